@@ -1,0 +1,49 @@
+# Helpers that give every source folder the same shape: one static library
+# from the folder's sources, and one test program per file of its tests/
+# folder, labelled with the folder's name so that `ctest -L <name>` runs one
+# subsystem's tests.
+
+# tarn_library(<target> [DEPS <targets...>] [PACKAGES <pkg-config targets...>])
+function(tarn_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${sources} ${headers})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tarn_tests(<label> LIBS <targets...>)
+# Each tests/*.cpp becomes its own test program, run through CTest.
+function(tarn_tests label)
+  if(NOT TARN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  foreach(source ${test_sources})
+    get_filename_component(stem ${source} NAME_WE)
+    set(exe ${label}_${stem})
+    add_executable(${exe} ${source})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${exe} PRIVATE
+      TARN_DATA_DIR="${TARN_DATA_DIR}"
+      TARN_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS ${label})
+  endforeach()
+endfunction()
+
+# tarn_add_folders(<dir>): adds every sub-folder of <dir> that has a
+# CMakeLists.txt, in name order.
+function(tarn_add_folders dir)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,87 @@
+#include "engine/platform/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+char AsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The name in `folder` that equals `name` ignoring case; empty when none does.
+std::string FindIgnoringCase(const std::string& folder, std::string_view name)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!dir)
+        return {};
+    std::string best;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view candidate(entry->d_name);
+        if (NamesEqualIgnoringCase(candidate, name) && (best.empty() || candidate < best))
+            best = candidate;
+    }
+    return best;
+}
+
+} // namespace
+
+bool NamesEqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+std::string ToSystemPath(std::string_view enginePath)
+{
+    std::string path(enginePath);
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    if (path.empty() || Exists(path))
+        return path;
+
+    // Resolve component by component; once one is missing, the rest is kept as given.
+    std::string resolved;
+    size_t start = 0;
+    if (path[0] == '/') {
+        resolved = "/";
+        start = 1;
+    }
+    bool searching = true;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string_view component(path.data() + start, end - start);
+        std::string name(component);
+        if (searching && !component.empty() && component != "." && component != "..") {
+            const std::string candidate = resolved + name;
+            if (!Exists(candidate)) {
+                std::string match = FindIgnoringCase(resolved, component);
+                if (match.empty())
+                    searching = false;
+                else
+                    name = std::move(match);
+            }
+        }
+        resolved += name;
+        if (end < path.size())
+            resolved += '/';
+        start = end + 1;
+    }
+    return resolved;
+}
