@@ -1,0 +1,42 @@
+// Writing a file so that a crash, a full disc or a failed write never leaves
+// it half-written: the data goes to a temporary file beside the target, which
+// Commit flushes to disc (fsync) and renames over the target. Until then the
+// target keeps its old content, and a file that is not committed is removed.
+//
+// Settings, saves, autosaves, caches and screenshots are written this way.
+// The script writer owns the file it writes and destroys it when done, so the
+// destructor commits as well: when no write has failed and no exception is
+// unwinding through it. Call Commit to have a failure thrown rather than
+// logged, or Discard to drop what was written.
+#pragma once
+
+#include "engine/platform/discfile.h"
+
+#include <string>
+
+class CSafeFile final : public CDiscFile
+{
+public:
+    // Opens the temporary file for writing; the folders of `path` are created.
+    // Throws CFileException "Could not open file: " + path.
+    CSafeFile(const std::string& path, int kind);
+    ~CSafeFile() override;
+
+    // Flushes the data to disc and replaces the target with it. Throws
+    // CFileException "Could not replace file: " + path, leaving the target
+    // as it was; a write that failed earlier is refused the same way.
+    void Commit();
+    // Drops what was written; the target is left alone.
+    void Discard();
+
+    bool IsCommitted() const { return m_state == EState::Committed; }
+    const std::string& GetTemporaryPath() const { return m_temporaryPath; }
+
+private:
+    enum class EState { Open, Committed, Discarded };
+
+    std::string m_targetPath;
+    std::string m_temporaryPath;
+    EState m_state = EState::Open;
+    int m_uncaughtAtOpen;
+};

@@ -1,0 +1,166 @@
+#include "engine/platform/log.h"
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/discfile.h"
+#include "engine/platform/memoryfile.h"
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// Collects the entries it receives.
+class CRecordingLog final : public CLogger
+{
+public:
+    void Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text) override
+    {
+        m_entries << channel << '|' << sourceFile << '|' << line << '|' << text << ';';
+    }
+    std::string Entries() const { return m_entries.str(); }
+
+private:
+    std::ostringstream m_entries;
+};
+
+// Installs a log manager for one test and removes it, with its bindings and
+// the default log, at the end.
+class LogTest : public CTempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        CTempFolderTest::SetUp();
+        SetLogger(std::make_unique<CLogManager>());
+    }
+    void TearDown() override
+    {
+        SetLogger(nullptr);
+        SetDefaultLog(nullptr);
+        CTempFolderTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST(LogChannels, AllProgramChannelsAreRegistered)
+{
+    const std::pair<uint32_t, const char*> channels[] = {
+        {0x10000, "Setup"},         {0x10001, "AI"},
+        {0x10002, "Game"},          {0x10003, "Error"},
+        {0x10004, "Memory"},        {0x10005, "Timing"},
+        {0, "Kernel Debug"},        {1, "Kernel Coarse"},
+        {2, "Kernel Fine"},         {3, "Kernel Release"},
+        {0x1000, "Kestrowind Error"}, {0x301, "Messaging debug"},
+        {0x302, "Application debug"}, {0x101, "System Debug"},
+        {0x102, "System Coarse"},   {0x104, "Clock Debug"},
+        {0x105, "Clock Coarse"},    {0x106, "Clock Fine"},
+        {0x107, "System Interface"}, {4, "Metaserver"},
+        {5, "Random"},              {0xF00D, "Text warnings"},
+    };
+    for (const auto& [id, name] : channels) {
+        const CLogChannel* channel = FindLogChannel(id);
+        ASSERT_NE(channel, nullptr) << id;
+        EXPECT_EQ(channel->GetName(), name);
+    }
+    EXPECT_EQ(GetLogChannelCount(), 22);
+    EXPECT_EQ(FindLogChannel(0x999), nullptr);
+    // 0x10002 and 0x10002 + 511 share a bucket; only the registered one is found.
+    EXPECT_EQ(FindLogChannel(0x10002 + 511), nullptr);
+}
+
+TEST(Logging, EntriesBeforeAnyLoggerAreDiscarded)
+{
+    SetLogger(nullptr);
+    TARN_LOG(LOG_GAME) << "lost" << std::endl;
+    EXPECT_NE(dynamic_cast<CNullLogger*>(&GetLogger()), nullptr);
+    SetLogger(nullptr);
+}
+
+TEST_F(LogTest, GameEntryReachesTheGameLogInTheLineFormat)
+{
+    auto gameLog = std::make_unique<CFileLog>(At("logs\\game.log"));
+    BindLogCategory(LOG_GAME, gameLog.get());
+    SetDefaultLog(std::make_unique<CDebugOutputLog>());
+
+    const int line = __LINE__ + 1;
+    TARN_LOG(0x10002) << "Loaded " << 3 << " provinces\n";
+    TARN_LOG(LOG_MEMORY) << "elsewhere\n";
+    EXPECT_EQ(ReadBytes("logs/game.log"), "Game[log_test.cpp:" + std::to_string(line) + "]: Loaded 3 provinces\n");
+
+    // Each entry is on disc as soon as it closes; the text gets no line break.
+    TARN_LOG(LOG_GAME) << "no break";
+    EXPECT_EQ(ReadBytes("logs/game.log").substr(ReadBytes("logs/game.log").size() - 8), "no break");
+    SetLogger(nullptr);
+}
+
+TEST_F(LogTest, UnboundChannelsGoToTheDefaultLog)
+{
+    std::ostringstream output;
+    SetDefaultLog(std::make_unique<CDebugOutputLog>(&output));
+    CRecordingLog game;
+    BindLogCategory(LOG_GAME, &game);
+
+    std::optional<CLogEntry> entry;
+    OpenLogEntry(entry, "c:\\src\\engine\\memory.cpp", 12, LOG_MEMORY) << "used " << 5;
+    CloseLogEntry(entry);
+    OpenLogEntry(entry, "plain.cpp", 7, 0x999) << "odd";
+    CloseLogEntry(entry);
+
+    EXPECT_EQ(output.str(), "Memory[memory.cpp:12]: used 5\n"
+                            "UNKNOWN CATEGORY: 2457  [plain.cpp:7]: odd\n");
+    EXPECT_EQ(game.Entries(), "");
+}
+
+TEST_F(LogTest, LaterBindingHidesTheEarlierOne)
+{
+    CRecordingLog first;
+    CRecordingLog second;
+    BindLogCategory(LOG_AI, &first);
+    BindLogCategory(LOG_AI, &second);
+    TARN_LOG(LOG_AI) << "x";
+    EXPECT_EQ(first.Entries(), "");
+    EXPECT_NE(second.Entries().find("|x;"), std::string::npos);
+}
+
+TEST_F(LogTest, DestroyingTheManagerRemovesTheBindings)
+{
+    CRecordingLog bound;
+    auto fallback = std::make_unique<CRecordingLog>();
+    CRecordingLog* defaultLog = fallback.get();
+    SetDefaultLog(std::move(fallback));
+    BindLogCategory(LOG_SETUP, &bound);
+    SetLogger(std::make_unique<CLogManager>());
+    TARN_LOG(LOG_SETUP) << "after";
+    EXPECT_EQ(bound.Entries(), "");
+    EXPECT_NE(defaultLog->Entries().find("after"), std::string::npos);
+}
+
+TEST(FileLog, FormatAndCallStack)
+{
+    CByteBuffer buffer;
+    CFileLog log(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+    log.Write(LOG_KERNEL_RELEASE, "src\\main.cpp", 208, "Tarn v2.2\n");
+    log.Write(LOG_GAME, "noslash.cpp", 1, "CALL_STACK");
+    log.Write(LOG_GAME, "noslash.cpp", 2, "CALL_STACK\n");
+    const std::string written(buffer.GetBytes().begin(), buffer.GetBytes().end());
+    EXPECT_EQ(written, "Kernel Release[main.cpp:208]: Tarn v2.2\nGame[noslash.cpp:2]: CALL_STACK\n");
+}
+
+TEST(FileLog, WriteFailureIsNotThrownToTheCaller)
+{
+    CFileLog log(std::make_unique<CDiscFile>("/dev/full", FILE_KIND_TEXT, true));
+    EXPECT_NO_THROW(log.Write(LOG_GAME, "a.cpp", 1, std::string(100000, 'x')));
+}
+
+TEST(LoggerEntry, OpenEntryOnALoggerBypassesTheInstalledOne)
+{
+    CRecordingLog log;
+    std::optional<CLogEntry> entry;
+    log.OpenEntry(entry, "file.cpp", 3, LOG_RANDOM) << "draw";
+    EXPECT_EQ(log.Entries(), "");
+    entry.reset();
+    EXPECT_EQ(log.Entries(), "5|file.cpp|3|draw;");
+}
