@@ -1,0 +1,280 @@
+#include "engine/platform/application.h"
+
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/gui/guievent.h"
+#include "engine/platform/applicationsettings.h"
+#include "engine/platform/exception.h"
+#include "engine/platform/input.h"
+#include "engine/platform/log.h"
+#include "engine/platform/music.h"
+#include "engine/platform/os/cursor.h"
+#include "engine/platform/os/window.h"
+#include "engine/platform/sound.h"
+#include "engine/platform/system.h"
+
+#include <chrono>
+#include <limits>
+#include <thread>
+
+namespace {
+
+CApplication* g_application = nullptr;
+
+constexpr uint32_t SLEEP_ACTIVE_MS = 0;
+constexpr uint32_t SLEEP_INACTIVE_MS = 50;
+constexpr uint32_t SLEEP_DEVICE_LOST_MS = 100;
+
+} // namespace
+
+CApplication* GetApplication()
+{
+    return g_application;
+}
+
+CApplication::CApplication(CSystem* system, CApplicationSettings* settings, std::string name)
+    : m_system(system),
+      m_settings(settings),
+      m_name(std::move(name)),
+      m_inputHandler(std::make_unique<CNullInputHandler>()),
+      m_keyboard(std::make_unique<CNullDirectInput>()),
+      m_idler(std::make_unique<CNullIdler>())
+{
+    CreateAppWindow();
+}
+
+CApplication::~CApplication()
+{
+    // The idlers go before the input objects they hold, those before the
+    // window the input handler reads.
+    m_nextIdler.reset();
+    m_idler.reset();
+    m_inputHandler.reset();
+    m_keyboard.reset();
+    m_window.reset();
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+void CApplication::CreateAppWindow()
+{
+    const CGraphicsSettings& graphics = GetGraphicsSettings();
+    COsWindow::SDescription description;
+    description.title = m_name;
+    description.width = graphics.GetSize().x;
+    description.height = graphics.GetSize().y;
+    description.fullScreen = graphics.IsFullScreen();
+    std::string error;
+    m_window = COsWindow::Create(
+        description, m_queue, [this](uint32_t message, uint32_t wParam, uint32_t lParam) {
+            return WindowProc(message, wParam, lParam);
+        },
+        error);
+    if (!m_window) {
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not create the window: " << error << "\n";
+        TARN_THROW(CException, "Could not create the window: " + error);
+    }
+    g_application = this;
+    // The game draws its own cursor until a screen sets one.
+    ShowOsCursor(false);
+}
+
+void CApplication::ShowAppWindow()
+{
+    m_window->Show();
+    m_keyboard = m_system->CreateDirectInput();
+    const CGraphicsSettings& graphics = GetGraphicsSettings();
+    m_inputHandler = m_system->CreateInputHandler(m_window.get(), graphics.IsFullScreen());
+    m_inputHandler->SetMousePosition(CPoint(0, 0));
+    m_inputHandler->SetScreenSize(graphics.GetSize().x, graphics.GetSize().y);
+}
+
+const CGraphicsSettings& CApplication::GetGraphicsSettings() const
+{
+    return m_settings->GetGraphicsSettings();
+}
+
+void CApplication::Run()
+{
+    OnRunStart();
+    SOsMessage message;
+    while (!m_quit) {
+        Sleep(ChooseSleepTime());
+
+        while (m_queue.PeekMessage(message))
+            if (message.message != WM_QUIT)
+                m_window->Dispatch(message);
+        if (message.message == WM_QUIT) {
+            m_quit = true;
+            break;
+        }
+
+        ApplyVolumes();
+        GetSoundManager().Update(static_cast<float>(m_system->GetTime()));
+        m_inputHandler->SetMouseSpeed(MouseSpeedFromSetting(m_settings->GetMouseSpeed()));
+        m_idler->Update();
+        if (m_switchPending)
+            SwitchIdler();
+    }
+    m_idler->Leave();
+    NotifyObservers([](CApplicationObserver& observer) { observer.OnRunEnd(); });
+}
+
+uint32_t CApplication::ChooseSleepTime() const
+{
+    const CGraphics* graphics = CGraphics::GetGraphics();
+    if (graphics != nullptr && !graphics->IsDeviceReady())
+        return SLEEP_DEVICE_LOST_MS;
+    return m_active ? SLEEP_ACTIVE_MS : SLEEP_INACTIVE_MS;
+}
+
+void CApplication::Sleep(uint32_t milliseconds)
+{
+    if (milliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void CApplication::ApplyVolumes()
+{
+    const float master = m_settings->GetMasterVolume() * 0.01f;
+    const float effects = m_settings->GetSoundFxVolume() * 0.01f * master;
+    const float music = m_settings->GetMusicVolume() * 0.01f * master;
+    if (effects != m_appliedEffectsVolume)
+        GetSoundManager().SetVolume(effects);
+    if (music != m_appliedMusicVolume)
+        GetMusicPlayer().SetVolume(music);
+    m_appliedEffectsVolume = effects;
+    m_appliedMusicVolume = music;
+}
+
+int32_t CApplication::MouseSpeedFromSetting(float mouseSpeed)
+{
+    // Double precision with 0.01 as the single-precision constant, cut toward
+    // zero: 0-25 gives 1, 26-50 gives 2, 51-75 gives 3, 76-100 gives 4.
+    const double speed = static_cast<double>(mouseSpeed) * static_cast<double>(0.01f) * 4.0 + 1.0;
+    // The setting comes from a file: keep the conversion defined for any value.
+    if (!(speed > std::numeric_limits<int32_t>::min() && speed < std::numeric_limits<int32_t>::max()))
+        return 0;
+    return static_cast<int32_t>(speed);
+}
+
+void CApplication::SetIdler(std::unique_ptr<CIdler> idler)
+{
+    if (!idler)
+        return;
+    m_switchPending = true;
+    m_nextIdler = std::move(idler);
+}
+
+void CApplication::SwitchIdler()
+{
+    m_idler->Leave();
+    m_idler = std::move(m_nextIdler);
+    m_switchPending = false;
+    m_idler->SetContext(m_inputHandler.get(), m_keyboard.get());
+    m_idler->Enter();
+    m_idler->AfterEnter();
+}
+
+uint32_t CApplication::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    switch (message) {
+    case WM_DESTROY:
+        m_queue.PostQuitMessage(0);
+        return 0;
+
+    case WM_ACTIVATE:
+        if (wParam == WA_INACTIVE)
+            m_active = false;
+        else if (wParam == WA_ACTIVE || wParam == WA_CLICKACTIVE)
+            m_active = true;
+        break;
+
+    case WM_ACTIVATEAPP:
+    case WM_SETCURSOR:
+        m_inputHandler->SetCursor(m_inputHandler->GetCursor());
+        return 0;
+
+    case WM_KEYDOWN:
+        if (IsControlKey({wParam, WM_KEYDOWN}) || m_keyboard->IsCtrlDown())
+            DispatchKey(WM_KEYDOWN, wParam, lParam);
+        return 0;
+
+    case WM_CHAR:
+        // Ctrl with a key is a key-down event; its character is dropped.
+        if (!m_keyboard->IsCtrlDown() && !IsControlKey({wParam, WM_CHAR}))
+            DispatchKey(WM_CHAR, wParam, lParam);
+        return 0;
+
+    case WM_SYSKEYDOWN:
+        // Alt+Return is the one system key the screens see.
+        if (wParam == VK_RETURN && (lParam & KEY_ALT_CONTEXT_BIT) != 0) {
+            DispatchKey(WM_SYSKEYDOWN, wParam, lParam);
+            return 0;
+        }
+        break;
+
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+        // A press on the caption is left to the window, so that it can be dragged.
+        if (wParam == HIT_CAPTION)
+            break;
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_NCLBUTTONUP:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDBLCLK:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_LEFT);
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT);
+        return 0;
+    case WM_RBUTTONUP:
+    case WM_NCRBUTTONUP:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_RIGHT);
+        return 0;
+    case WM_RBUTTONDBLCLK:
+    case WM_NCRBUTTONDBLCLK:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_RIGHT);
+        return 0;
+    case WM_MBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_MIDDLE);
+        return 0;
+    case WM_MBUTTONUP:
+    case WM_NCMBUTTONUP:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_MIDDLE);
+        return 0;
+    case WM_MBUTTONDBLCLK:
+    case WM_NCMBUTTONDBLCLK:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_MIDDLE);
+        return 0;
+    case WM_MOUSEWHEEL:
+        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL);
+        return 0;
+
+    default:
+        break;
+    }
+    return m_window->DefaultProcedure(message, wParam, lParam);
+}
+
+void CApplication::DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    CGuiEvent event(CInputEvent{wParam, message});
+    m_idler->HandleInput(event);
+    m_keyboard->HandleKeyMessage(message, wParam, lParam);
+}
+
+void CApplication::DispatchMouse(uint32_t message, uint32_t wParam, uint32_t lParam, int32_t action, int32_t button)
+{
+    m_inputHandler->HandleMouseMessage(message, wParam, lParam);
+    CGuiEvent event(m_inputHandler.get(), action, button);
+    m_idler->HandleInput(event);
+}

@@ -1,0 +1,122 @@
+// The application base: it owns the program's one window, the window's
+// message queue and procedure, the input objects and the current screen (an
+// idler), and runs the main loop on the main thread until the window is
+// destroyed. The game's application derives from it.
+//
+// Each pass of the main loop: a short sleep (none while the window is active),
+// every waiting message dispatched to the window procedure, changed volumes
+// handed to the sound manager and the music player, the sound manager's
+// update, the mouse speed, the current idler's update, and last the switch to
+// a pending idler. The window procedure turns key and mouse messages into
+// events for the current idler.
+//
+// Main thread only: the window procedure runs inside the message dispatch,
+// never at the same time as an idler's update.
+#pragma once
+
+#include "engine/platform/observable.h"
+#include "engine/platform/os/messagequeue.h"
+#include "game/interface/ingame/idler.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CApplicationSettings;
+class CDirectInput;
+class CGraphicsSettings;
+class CInputHandler;
+class COsWindow;
+class CSystem;
+
+// Told when the main loop has ended.
+class CApplicationObserver
+{
+public:
+    virtual ~CApplicationObserver() = default;
+    virtual void OnRunEnd() = 0;
+};
+
+// The screen of an application that has none yet: does nothing.
+class CNullIdler final : public CIdler
+{
+public:
+    void Update() override {}
+    void Enter() override {}
+};
+
+class CApplication : public CObservable<CApplicationObserver>
+{
+public:
+    // Opens the window (hidden until ShowAppWindow unless full screen). The
+    // system and the settings are not owned and must outlive the application.
+    // Throws CException when the desktop gives no window.
+    CApplication(CSystem* system, CApplicationSettings* settings, std::string name);
+    virtual ~CApplication();
+
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    // Shows the window and makes the real input objects. The game's
+    // application calls it from its start-up.
+    virtual void ShowAppWindow();
+    // Called once when the main loop starts.
+    virtual void OnRunStart() {}
+
+    // The main loop; returns once WM_QUIT has been removed from the queue.
+    void Run();
+
+    // Makes the idler the current one at the end of the current pass of the
+    // main loop. A second call before then replaces (and destroys) the first
+    // idler, which is never entered. A null idler is ignored.
+    void SetIdler(std::unique_ptr<CIdler> idler);
+
+    // The window procedure: handles one message and answers its result.
+    uint32_t WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam);
+
+    CApplicationSettings* GetSettings() const { return m_settings; }
+    const CGraphicsSettings& GetGraphicsSettings() const;
+    COsWindow* GetWindow() const { return m_window.get(); }
+    CInputHandler* GetInputHandler() const { return m_inputHandler.get(); }
+    CDirectInput* GetKeyboard() const { return m_keyboard.get(); }
+    CIdler* GetIdler() const { return m_idler.get(); }
+    COsMessageQueue& GetMessageQueue() { return m_queue; }
+    const std::string& GetName() const { return m_name; }
+    bool IsActive() const { return m_active; }
+
+    // The mouse speed (1 to 4) for a mouse_speed setting (0 to 100).
+    static int32_t MouseSpeedFromSetting(float mouseSpeed);
+
+protected:
+    // The pause at the start of a pass: 0 ms (a yield) while the window is
+    // active, 50 ms while it is not, 100 ms while the graphics device is lost.
+    uint32_t ChooseSleepTime() const;
+    virtual void Sleep(uint32_t milliseconds);
+
+private:
+    void CreateAppWindow();
+    void DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam);
+    void DispatchMouse(uint32_t message, uint32_t wParam, uint32_t lParam, int32_t action, int32_t button);
+    void ApplyVolumes();
+    void SwitchIdler();
+
+    CSystem* m_system;
+    CApplicationSettings* m_settings;
+    std::string m_name;
+    COsMessageQueue m_queue;
+    std::unique_ptr<COsWindow> m_window;
+    std::unique_ptr<CInputHandler> m_inputHandler;
+    std::unique_ptr<CDirectInput> m_keyboard;
+    std::unique_ptr<CIdler> m_idler;
+    std::unique_ptr<CIdler> m_nextIdler;
+    bool m_switchPending = false;
+    bool m_quit = false;
+    bool m_active = true;
+    // The volumes last handed to the sound manager and the music player; -1
+    // so that the first pass hands both.
+    float m_appliedEffectsVolume = -1.0f;
+    float m_appliedMusicVolume = -1.0f;
+};
+
+// The application that last opened its window, or null.
+CApplication* GetApplication();

@@ -1,0 +1,207 @@
+#include "engine/platform/os/cursor.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint16_t RESOURCE_ICON = 1;
+constexpr uint16_t RESOURCE_CURSOR = 2;
+constexpr size_t DIRECTORY_SIZE = 6;
+constexpr size_t ENTRY_SIZE = 16;
+constexpr uint32_t BITMAP_HEADER_SIZE = 40;
+
+// Little-endian reads that answer nothing past the end of the data.
+class CByteReader
+{
+public:
+    explicit CByteReader(std::span<const uint8_t> data) : m_data(data) {}
+
+    std::optional<uint32_t> U16(size_t at) const { return Read(at, 2); }
+    std::optional<uint32_t> U32(size_t at) const { return Read(at, 4); }
+    std::optional<int32_t> S32(size_t at) const
+    {
+        const auto value = Read(at, 4);
+        return value ? std::optional<int32_t>(static_cast<int32_t>(*value)) : std::nullopt;
+    }
+
+private:
+    std::optional<uint32_t> Read(size_t at, size_t count) const
+    {
+        if (at > m_data.size() || m_data.size() - at < count)
+            return std::nullopt;
+        uint32_t value = 0;
+        for (size_t i = 0; i < count; ++i)
+            value |= static_cast<uint32_t>(m_data[at + i]) << (8 * i);
+        return value;
+    }
+
+    std::span<const uint8_t> m_data;
+};
+
+size_t RowBytes(int32_t width, uint32_t bitCount)
+{
+    return ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+}
+
+// One bitmap image: the header, the palette, the colour rows bottom-up, then
+// the 1-bit transparency mask rows bottom-up.
+std::optional<SCursorImage> DecodeBitmap(std::span<const uint8_t> data)
+{
+    const CByteReader reader(data);
+    const auto headerSize = reader.U32(0);
+    const auto width = reader.S32(4);
+    const auto doubleHeight = reader.S32(8);
+    const auto bitCount = reader.U16(14);
+    const auto compression = reader.U32(16);
+    const auto coloursUsed = reader.U32(32);
+    if (!headerSize || !width || !doubleHeight || !bitCount || !compression || !coloursUsed)
+        return std::nullopt;
+    // The height counts the colour rows and the mask rows.
+    const int32_t height = *doubleHeight / 2;
+    if (*headerSize < BITMAP_HEADER_SIZE || *headerSize > data.size() || *compression != 0 || *width <= 0 ||
+        *width > MAX_CURSOR_SIDE || height <= 0 || height > MAX_CURSOR_SIDE)
+        return std::nullopt;
+    const uint32_t bits = *bitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
+        return std::nullopt;
+
+    // A palette of 2^bits colours, or of the count the header gives.
+    size_t paletteSize = 0;
+    if (bits <= 8)
+        paletteSize = *coloursUsed != 0 ? std::min<uint32_t>(*coloursUsed, 1u << bits) : 1u << bits;
+    const size_t paletteAt = *headerSize;
+    const size_t colourAt = paletteAt + paletteSize * 4;
+    const size_t colourRow = RowBytes(*width, bits);
+    const size_t maskAt = colourAt + colourRow * static_cast<size_t>(height);
+    const size_t maskRow = RowBytes(*width, 1);
+    if (maskAt + maskRow * static_cast<size_t>(height) > data.size())
+        return std::nullopt;
+
+    // Every row below lies inside the data (checked above).
+    const auto byteAt = [&data](size_t at) { return static_cast<uint32_t>(data[at]); };
+    const auto paletteColour = [&](uint32_t index) {
+        // An index outside a short palette is black.
+        if (index >= paletteSize)
+            return 0u;
+        const size_t at = paletteAt + index * 4;
+        return byteAt(at) | (byteAt(at + 1) << 8) | (byteAt(at + 2) << 16);
+    };
+
+    SCursorImage image;
+    image.width = *width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(*width) * static_cast<size_t>(height));
+    bool anyAlpha = false;
+    for (int32_t row = 0; row < height; ++row) {
+        // Bitmaps store their bottom row first.
+        const size_t rowAt = colourAt + colourRow * static_cast<size_t>(height - 1 - row);
+        for (int32_t column = 0; column < *width; ++column) {
+            const size_t bit = static_cast<size_t>(column) * bits;
+            const size_t at = rowAt + bit / 8;
+            uint32_t argb = 0;
+            if (bits <= 8)
+                argb = paletteColour((byteAt(at) >> (8 - bits - bit % 8)) & ((1u << bits) - 1));
+            else if (bits == 24)
+                argb = byteAt(at) | (byteAt(at + 1) << 8) | (byteAt(at + 2) << 16);
+            else
+                argb = byteAt(at) | (byteAt(at + 1) << 8) | (byteAt(at + 2) << 16) | (byteAt(at + 3) << 24);
+            anyAlpha = anyAlpha || (argb >> 24) != 0;
+            image.pixels[static_cast<size_t>(row) * static_cast<size_t>(*width) + static_cast<size_t>(column)] = argb;
+        }
+    }
+    // Images without alpha take their transparency from the mask.
+    if (!anyAlpha) {
+        for (int32_t row = 0; row < height; ++row) {
+            const size_t rowAt = maskAt + maskRow * static_cast<size_t>(height - 1 - row);
+            for (int32_t column = 0; column < *width; ++column) {
+                const bool transparent = ((byteAt(rowAt + static_cast<size_t>(column) / 8) >> (7 - column % 8)) & 1) != 0;
+                uint32_t& argb =
+                    image.pixels[static_cast<size_t>(row) * static_cast<size_t>(*width) + static_cast<size_t>(column)];
+                argb = transparent ? 0 : (argb | 0xFF000000u);
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+std::optional<SCursorImage> DecodeCursorFile(std::span<const uint8_t> file)
+{
+    const CByteReader reader(file);
+    const auto reserved = reader.U16(0);
+    const auto type = reader.U16(2);
+    const auto count = reader.U16(4);
+    if (!reserved || !type || !count || *reserved != 0 || (*type != RESOURCE_CURSOR && *type != RESOURCE_ICON))
+        return std::nullopt;
+    for (uint32_t entry = 0; entry < *count; ++entry) {
+        const size_t at = DIRECTORY_SIZE + entry * ENTRY_SIZE;
+        const auto hotX = reader.U16(at + 4);
+        const auto hotY = reader.U16(at + 6);
+        const auto size = reader.U32(at + 8);
+        const auto offset = reader.U32(at + 12);
+        if (!hotX || !hotY || !size || !offset)
+            return std::nullopt;
+        if (*offset > file.size() || *size > file.size() - *offset)
+            continue;
+        auto image = DecodeBitmap(file.subspan(*offset, *size));
+        if (!image)
+            continue;
+        // Icons have no hot spot: their centre takes the click.
+        if (*type == RESOURCE_CURSOR) {
+            image->hotX = std::min<int32_t>(static_cast<int32_t>(*hotX), image->width - 1);
+            image->hotY = std::min<int32_t>(static_cast<int32_t>(*hotY), image->height - 1);
+        } else {
+            image->hotX = image->width / 2;
+            image->hotY = image->height / 2;
+        }
+        return image;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<COsCursor> COsCursor::FromImage(const SCursorImage& image)
+{
+    std::vector<uint32_t> pixels = image.pixels;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.width, image.height, 32,
+                                                              image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return nullptr;
+    // Without a display there is no cursor to make; the object then shows nothing.
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+    SDL_FreeSurface(surface);
+    return std::unique_ptr<COsCursor>(new COsCursor(cursor, false));
+}
+
+std::unique_ptr<COsCursor> COsCursor::Arrow()
+{
+    return std::unique_ptr<COsCursor>(new COsCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW), true));
+}
+
+COsCursor::~COsCursor()
+{
+    if (m_cursor != nullptr)
+        SDL_FreeCursor(m_cursor);
+}
+
+void COsCursor::Activate() const
+{
+    if (m_cursor != nullptr)
+        SDL_SetCursor(m_cursor);
+}
+
+int32_t ShowOsCursor(bool show)
+{
+    static int32_t displayCount = 0;
+    displayCount += show ? 1 : -1;
+    SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return displayCount;
+}
+
+void GetCursorScreenPosition(int32_t& x, int32_t& y)
+{
+    x = y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+}

@@ -1,0 +1,130 @@
+#include "engine/platform/os/messagebox.h"
+#include "engine/platform/os/messagequeue.h"
+#include "engine/platform/os/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// Opens a real window with its GL context (run under Xvfb), pumps the
+// desktop's events, and closes it through the close request.
+TEST(WindowTest, OpensWithGl33CoreContextPumpsAndCloses)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+
+    COsMessageQueue queue;
+    std::vector<uint32_t> seen;
+    COsWindow* window = nullptr;
+    const auto procedure = [&](uint32_t message, uint32_t wParam, uint32_t lParam) -> uint32_t {
+        seen.push_back(message);
+        if (message == WM_DESTROY) {
+            queue.PostQuitMessage(0);
+            return 0;
+        }
+        return window->DefaultProcedure(message, wParam, lParam);
+    };
+
+    COsWindow::SDescription description;
+    description.title = "Tarn \xE9"; // Windows-1252 title
+    description.width = 320;
+    description.height = 240;
+    std::string error;
+    auto created = COsWindow::Create(description, queue, procedure, error);
+    ASSERT_NE(created, nullptr) << error;
+    window = created.get();
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_FALSE(window->IsFullScreen());
+
+    int major = 0;
+    int minor = 0;
+    int profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_CORE);
+    EXPECT_EQ(SDL_GetWindowTitle(window->GetSdlWindow()), std::string("Tarn \xC3\xA9"));
+
+    window->Show();
+    int32_t width = 0;
+    int32_t height = 0;
+    window->GetClientSize(width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    window->SwapBuffers();
+
+    // A few passes of the pump, then the desktop's close request.
+    SOsMessage message;
+    for (int pass = 0; pass < 3; ++pass)
+        while (queue.PeekMessage(message))
+            window->Dispatch(message);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+
+    bool quitSeen = false;
+    for (int pass = 0; pass < 100 && !quitSeen; ++pass) {
+        while (queue.PeekMessage(message)) {
+            if (message.message == WM_QUIT) {
+                quitSeen = true;
+                break;
+            }
+            window->Dispatch(message);
+        }
+    }
+    EXPECT_TRUE(quitSeen);
+    EXPECT_FALSE(window->IsOpen());
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], WM_CLOSE);
+    EXPECT_EQ(seen.back(), WM_DESTROY);
+}
+
+TEST(WindowTest, AltF4AsksTheWindowToClose)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+
+    COsMessageQueue queue;
+    std::string error;
+    auto window = COsWindow::Create({}, queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
+    ASSERT_NE(window, nullptr) << error;
+    window->DefaultProcedure(WM_SYSKEYDOWN, 115, KEY_ALT_CONTEXT_BIT);
+    SOsMessage message;
+    ASSERT_TRUE(queue.PeekMessage(message));
+    EXPECT_EQ(message, (SOsMessage{WM_CLOSE, 0, 0}));
+    window->DefaultProcedure(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window->IsOpen());
+}
+
+TEST(MessageBoxTest, WithoutADisplayTheMessageGoesToTheFallbackStream)
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = wayland != nullptr ? wayland : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::ostringstream fallback;
+    ShowMessageBox("The working directory doesn't seem to be correct.", "Error", MB_OK, fallback);
+    ShowMessageBox("Caf\xE9", "Warning", MB_ICONEXCLAMATION, fallback);
+    if (!savedDisplay.empty())
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (!savedWayland.empty())
+        setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    EXPECT_EQ(fallback.str(), "Error: The working directory doesn't seem to be correct.\nWarning: Caf\xC3\xA9\n");
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "engine/platform/os/window.h"
+
+#include "engine/platform/os/keys.h"
+#include "engine/platform/os/messagequeue.h"
+#include "engine/platform/os/text.h"
+
+#include <SDL.h>
+
+std::unique_ptr<COsWindow> COsWindow::Create(const SDescription& description, COsMessageQueue& queue,
+                                             Procedure procedure, std::string& error)
+{
+    std::unique_ptr<COsWindow> window(new COsWindow(queue, std::move(procedure), description.fullScreen));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    window->m_videoStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+
+    const std::string title = Windows1252ToUtf8(description.title);
+    // Not resizable: the client area keeps the size the settings give.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    int x = description.x;
+    int y = description.y;
+    if (description.fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN;
+        x = y = SDL_WINDOWPOS_UNDEFINED;
+    } else {
+        flags |= SDL_WINDOW_HIDDEN;
+    }
+    window->m_window = SDL_CreateWindow(title.c_str(), x, y, description.width, description.height, flags);
+    if (window->m_window == nullptr) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    window->m_context = SDL_GL_CreateContext(window->m_window);
+    if (window->m_context == nullptr) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return window;
+}
+
+COsWindow::COsWindow(COsMessageQueue& queue, Procedure procedure, bool fullScreen)
+    : m_queue(queue), m_procedure(std::move(procedure)), m_fullScreen(fullScreen)
+{
+}
+
+COsWindow::~COsWindow()
+{
+    Close();
+    if (m_videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The last user of SDL also releases what SDL set up for itself
+        // (its desktop-bus connection among others).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
+}
+
+void COsWindow::Show()
+{
+    if (m_window != nullptr)
+        SDL_ShowWindow(m_window);
+}
+
+void COsWindow::Destroy()
+{
+    if (m_window == nullptr)
+        return;
+    Dispatch({WM_DESTROY, 0, 0});
+    Close();
+}
+
+void COsWindow::Close()
+{
+    if (m_context != nullptr)
+        SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+    if (m_window != nullptr)
+        SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+}
+
+uint32_t COsWindow::Dispatch(const SOsMessage& message)
+{
+    // A destroyed window receives nothing more.
+    if (m_window == nullptr)
+        return 0;
+    return m_procedure(message.message, message.wParam, message.lParam);
+}
+
+uint32_t COsWindow::DefaultProcedure(uint32_t message, uint32_t wParam, uint32_t lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        Destroy();
+        break;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & KEY_ALT_CONTEXT_BIT) != 0)
+            m_queue.PostMessage({WM_CLOSE, 0, 0});
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void COsWindow::GetClientOrigin(int32_t& x, int32_t& y) const
+{
+    x = y = 0;
+    if (m_window != nullptr)
+        SDL_GetWindowPosition(m_window, &x, &y);
+}
+
+void COsWindow::GetClientSize(int32_t& width, int32_t& height) const
+{
+    width = height = 0;
+    if (m_window != nullptr)
+        SDL_GetWindowSize(m_window, &width, &height);
+}
+
+void COsWindow::SwapBuffers()
+{
+    if (m_window != nullptr)
+        SDL_GL_SwapWindow(m_window);
+}

@@ -1,0 +1,77 @@
+// The program's top-level window with its OpenGL 3.3 core context. Messages
+// that the queue hands out are dispatched to the window's procedure; the
+// procedure passes what it does not handle to DefaultProcedure, which closes
+// the window on WM_CLOSE (and on Alt+F4) by destroying it: the procedure
+// then receives WM_DESTROY.
+#pragma once
+
+#include "engine/platform/os/messages.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+class COsMessageQueue;
+
+class COsWindow
+{
+public:
+    using Procedure = std::function<uint32_t(uint32_t message, uint32_t wParam, uint32_t lParam)>;
+
+    struct SDescription
+    {
+        std::string title; // Windows-1252
+        int32_t width = 1024;
+        int32_t height = 768;
+        bool fullScreen = false;
+        // Screen position of the client area of a windowed window.
+        int32_t x = 30;
+        int32_t y = 30;
+    };
+
+    // Opens the window and its context: full screen at once, windowed hidden
+    // until Show. Answers null, with the reason in `error`, when the desktop
+    // refuses either.
+    static std::unique_ptr<COsWindow> Create(const SDescription& description, COsMessageQueue& queue,
+                                             Procedure procedure, std::string& error);
+    ~COsWindow();
+
+    COsWindow(const COsWindow&) = delete;
+    COsWindow& operator=(const COsWindow&) = delete;
+
+    // False once the window has been destroyed.
+    bool IsOpen() const { return m_window != nullptr; }
+
+    void Show();
+    // Sends WM_DESTROY to the procedure, then closes the window.
+    void Destroy();
+
+    // Hands the message to the procedure and answers its result (0 once the
+    // window is destroyed).
+    uint32_t Dispatch(const SOsMessage& message);
+    // What the window does with a message that the procedure leaves alone.
+    uint32_t DefaultProcedure(uint32_t message, uint32_t wParam, uint32_t lParam);
+
+    // The screen position of the client area's top-left corner.
+    void GetClientOrigin(int32_t& x, int32_t& y) const;
+    // The size of the client area.
+    void GetClientSize(int32_t& width, int32_t& height) const;
+    bool IsFullScreen() const { return m_fullScreen; }
+
+    // Presents the frame drawn into the context.
+    void SwapBuffers();
+    SDL_Window* GetSdlWindow() const { return m_window; }
+
+private:
+    COsWindow(COsMessageQueue& queue, Procedure procedure, bool fullScreen);
+    void Close();
+
+    COsMessageQueue& m_queue;
+    Procedure m_procedure;
+    bool m_fullScreen;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_videoStarted = false;
+};

@@ -1,0 +1,159 @@
+#include "engine/platform/random.h"
+
+#include "engine/platform/log.h"
+#include "engine/platform/system.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+constexpr int32_t REGENERATION_OFFSET = 397;
+
+std::array<uint32_t, CRandom::STATE_SIZE> MakeSeededState(uint32_t seed)
+{
+    std::array<uint32_t, CRandom::STATE_SIZE> state;
+    state[0] = seed;
+    for (uint32_t i = 1; i < state.size(); ++i)
+        state[i] = 1812433253u * (state[i - 1] ^ (state[i - 1] >> 30)) + i;
+    return state;
+}
+
+CRandom g_globalRandom;
+bool g_syncTraceEnabled = false;
+bool g_inSyncSection = false;
+
+} // namespace
+
+void CRandom::Seed(int32_t seed)
+{
+    // Seed 0 is the most common seeding of all; its state is computed once.
+    static const auto zeroState = MakeSeededState(0);
+    m_state = seed == 0 ? zeroState : MakeSeededState(static_cast<uint32_t>(seed));
+    m_index = 0;
+}
+
+void CRandom::SeedWithTime()
+{
+    Seed(static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr))));
+}
+
+void CRandom::Regenerate()
+{
+    // In place, in order: later steps read words that earlier ones replaced.
+    for (int32_t k = 0; k < STATE_SIZE; ++k) {
+        const uint32_t y = (m_state[k] & 0x80000000u) | (m_state[(k + 1) % STATE_SIZE] & 0x7FFFFFFFu);
+        m_state[k] = m_state[(k + REGENERATION_OFFSET) % STATE_SIZE] ^ (y >> 1) ^ ((y & 1u) != 0 ? 0x9908B0DFu : 0u);
+    }
+}
+
+int32_t CRandom::Next()
+{
+    if (m_index == 0)
+        Regenerate();
+    // The output step works on the signed word: its right shifts copy the sign
+    // bit, which leaves the result's sign bit clear. The left shifts go through
+    // unsigned arithmetic, where they are defined for every bit pattern.
+    int32_t y = static_cast<int32_t>(m_state[m_index]);
+    y ^= y >> 11;
+    y ^= static_cast<int32_t>((static_cast<uint32_t>(y) << 7) & 0x9D2C5680u);
+    y ^= static_cast<int32_t>((static_cast<uint32_t>(y) << 15) & 0xEFC60000u);
+    y ^= y >> 18;
+    m_index = (m_index + 1) % STATE_SIZE;
+    return y;
+}
+
+float CRandom::NextFloat()
+{
+    return RandomToFloat(Next() & 0x7FFFFFFF);
+}
+
+void CRandom::Skip(int32_t count)
+{
+    while (count > 0) {
+        if (m_index == 0)
+            Regenerate();
+        const int32_t step = std::min(count, STATE_SIZE - m_index);
+        m_index = (m_index + step) % STATE_SIZE;
+        count -= step;
+    }
+}
+
+float RandomToFloat(int32_t n)
+{
+    // Exact in double, so the conversion to float is the one rounding.
+    return static_cast<float>(static_cast<double>(n) * (1.0 / 2147483648.0));
+}
+
+namespace {
+
+int32_t DrawCounted()
+{
+    CSystem* system = GetSystem();
+    system->SetRandomCount(static_cast<int32_t>(static_cast<uint32_t>(system->GetRandomCount()) + 1u));
+    return g_globalRandom.Next();
+}
+
+} // namespace
+
+int32_t Random(int32_t tag)
+{
+    const int32_t n = DrawCounted();
+    if (g_syncTraceEnabled)
+        TARN_LOG(LOG_RANDOM) << ":" << tag << std::endl;
+    return n;
+}
+
+float RandomFloat(int32_t tag)
+{
+    const float value = RandomToFloat(DrawCounted());
+    if (g_syncTraceEnabled)
+        TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << value << std::endl;
+    return value;
+}
+
+CFixedPoint RandomFixed(int32_t tag)
+{
+    const int32_t thousandths = DrawCounted() % 1000;
+    if (g_syncTraceEnabled)
+        TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << static_cast<float>(thousandths) / 1000.0f
+                             << std::endl;
+    return CFixedPoint::FromThousandths(thousandths);
+}
+
+void SeedGlobalRandom()
+{
+    g_globalRandom.Seed(GetSystem()->GetRandomSeed());
+}
+
+void ReplayGlobalRandom()
+{
+    const CSystem* system = GetSystem();
+    g_globalRandom.Seed(system->GetRandomSeed());
+    g_globalRandom.Skip(system->GetRandomCount());
+}
+
+const CRandom& GetGlobalRandom()
+{
+    return g_globalRandom;
+}
+
+bool IsSyncTraceEnabled()
+{
+    return g_syncTraceEnabled;
+}
+
+void SetSyncTraceEnabled(bool enabled)
+{
+    g_syncTraceEnabled = enabled;
+}
+
+void SetInSyncSection(bool inSyncSection)
+{
+    g_inSyncSection = inSyncSection;
+}
+
+bool IsInSyncSection()
+{
+    return g_inSyncSection;
+}

@@ -1,0 +1,72 @@
+// The program's id state: this machine's id, the counter of run-time ids, the
+// two id tables and the registry of named objects.
+//
+// The program entry sets the state up with InitIdTables(0, 1) and tears it
+// down with FreeIdTables; starting a game calls InitIdTables(0, the session's
+// machine id), which drops every run-time id and every named registration and
+// restarts the counter. A save carries the highest run-time number of every
+// machine (CollectHighestIdNumbers) so that loading it can continue the
+// counter (ResumeIdCounter).
+//
+// Thread use: the main thread only; nothing is locked.
+#pragma once
+
+#include "engine/script/id.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CIdHolder;
+
+// The number of machine ids a save keeps counters for (types 4712 to 9422).
+inline constexpr int32_t kSavedIdCounterCount = 4711;
+
+// The holder registered last under `id`, or null (also when no table exists).
+CIdHolder* FindObjectById(const CId& id);
+
+// The holder registered under `id` when it is a T, else null: ids that arrive
+// from files and other machines must name an object of the expected kind.
+template <typename T>
+T* FindObjectById(const CId& id)
+{
+    return dynamic_cast<T*>(FindObjectById(id));
+}
+
+// Stores the machine id and creates the tables and the named-object registry
+// where they are missing. A non-zero counter start moves the counter there
+// and keeps every registration; 0 drops every run-time id and every named
+// registration and restarts the counter at 0.
+void InitIdTables(uint32_t counterStart, uint16_t machineId);
+// Drops every entry and both tables; holders destroyed later touch nothing.
+void FreeIdTables();
+
+// Continues the counter from a save's id statement when it is this machine's
+// run-time type; statements of other machines change nothing.
+void ResumeIdCounter(const CId& savedHighest);
+
+// Fills entry i with type 4712 + i and the highest number of any registered
+// holder of that type (0 when there is none).
+void CollectHighestIdNumbers(std::span<CId> entries);
+
+// An object that can be found by its name (a game session, for the lobby).
+class CNamedObject
+{
+public:
+    CNamedObject() = default;
+    virtual ~CNamedObject() = default;
+
+    virtual const std::string& GetName() const = 0;
+
+protected:
+    CNamedObject(const CNamedObject&) = default;
+    CNamedObject& operator=(const CNamedObject&) = default;
+};
+
+// Appends the object under its present name; sets up the id state with
+// InitIdTables(0, 0) first when it is not set up.
+void RegisterNamedObject(CNamedObject& object);
+// The first object registered under exactly that name, or null.
+CNamedObject* FindNamedObject(const std::string& name);
+// Removes the last registration under exactly that name.
+void UnregisterNamedObject(const std::string& name);

@@ -1,0 +1,54 @@
+#include "engine/script/persistent.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+
+void CPersistent::WriteBlock(CScriptWriter& writer) const
+{
+    writer.BeginBlock();
+    Write(writer);
+    writer.EndBlock();
+}
+
+void CPersistent::Write(CScriptWriter&) const
+{
+}
+
+void CPersistent::ReadBlock(CScriptReader& reader)
+{
+    for (;;) {
+        const CToken& next = reader.PeekToken();
+        if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_INPUT))
+            break;
+        reader.NextStatement();
+        HandleToken(reader, reader.GetKey().GetId());
+    }
+    reader.GetSource().ReadToken(); // the "}"
+
+    if (reader.HasNoErrors()) {
+        OnReadEnd();
+        return;
+    }
+    // Each block logs and clears what was recorded inside it, so every error
+    // is logged once, by the innermost block that ends after it.
+    TARN_LOG(LOG_KESTROWIND_ERROR) << "Error: \"" << reader.GetErrors() << "\" in file: \""
+                                   << reader.GetFileName() << "\".\n";
+    reader.ClearErrors();
+}
+
+void CPersistent::HandleToken(CScriptReader& reader, int32_t)
+{
+    reader.ReportUnexpected();
+}
+
+void CPersistent::OnReadEnd()
+{
+}
+
+std::unique_ptr<CPersistent> CScriptObjectFactory::CreateObject(CScriptReader& reader, int32_t)
+{
+    reader.ReportUnexpected();
+    return nullptr;
+}

@@ -1,0 +1,164 @@
+// The reader every loader and persistent object reads through. It sits on one
+// token source (text or binary), splits the token stream into statements of
+// the form key = value and converts the value to the type the caller asks
+// for. Data errors never stop a read: they are collected with their line and
+// token text, and the persistent read loop logs them at the end of each block
+// together with the file's name.
+//
+// Thread-safety: a reader and its source are used by one thread at a time.
+#pragma once
+
+#include "engine/script/token.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CByteBuffer;
+class CId;
+class CPersistent;
+class CPoint;
+class CScriptObjectFactory;
+class CTokenSource;
+
+// One recorded data error.
+class CScriptError
+{
+public:
+    CScriptError(std::string message, int32_t line, std::string token);
+
+    // "<message> token: <token>, near line: <line>"
+    std::string Format() const;
+
+    const std::string& GetMessage() const { return m_message; }
+    int32_t GetLine() const { return m_line; }
+    const std::string& GetToken() const { return m_token; }
+
+private:
+    std::string m_message; // "Unexpected" or "Malformed"
+    int32_t m_line;
+    std::string m_token;
+};
+
+class CScriptReader
+{
+public:
+    // The largest Base64 text ReadLongString joins: 4/3 of the largest
+    // buffer the engine decompresses (50,000,000 bytes), so that a message
+    // from another machine cannot grow the text without bound.
+    static constexpr size_t MaxLongStringLength = 50'000'000 / 3 * 4 + 4;
+
+    // Takes ownership of the source. The name is the one the reader was made
+    // with (commands read from it take it as their name); the file name of
+    // the error log comes from the source.
+    CScriptReader(std::unique_ptr<CTokenSource> source, std::string name);
+    virtual ~CScriptReader();
+
+    CScriptReader(const CScriptReader&) = delete;
+    CScriptReader& operator=(const CScriptReader&) = delete;
+
+    // Lets the object read its block (CPersistent::ReadBlock).
+    void Read(CPersistent& object);
+
+    // Reads the next statement and asks the factory for an object for its
+    // key; the object then reads its block. Null when the factory knows no
+    // such key (it has then recorded "Unexpected" and skipped the value),
+    // when no statement could be read, or when the source refused the rest of
+    // a damaged stream while the object was reading.
+    std::unique_ptr<CPersistent> ReadObject(CScriptObjectFactory& factory);
+
+    // Reads key, "=" and value. False at the end of input or when the token
+    // after the key is not "=": that token is then consumed and becomes the
+    // value (so that key { ... } reads as a block), except a "}", which is
+    // left for the block's end. A "{" in the key's place is a block without
+    // a key: key and value are both the "{".
+    bool NextStatement();
+
+    // When the value is "{", consumes the rest of that block, nested blocks
+    // included; otherwise does nothing.
+    void SkipBlock();
+
+    // The current statement. Undefined content before the first statement.
+    const CToken& GetKey() const { return m_key; }
+    const CToken& GetOperator() const { return m_operator; }
+    const CToken& GetValue() const { return m_value; }
+
+    // The token stream, for look-ahead (Peek) and for reading lists of bare
+    // values one token at a time.
+    CTokenSource& GetSource() { return *m_source; }
+    // The source's look-ahead; at the end of input it also records why the
+    // source refused the rest of a damaged stream.
+    const CToken& PeekToken();
+
+    // Typed reads of the current value. Each returns true when the value
+    // converted; otherwise it records "Malformed" and leaves the target
+    // unchanged, except where noted.
+
+    // A text holding a line feed is refused unless allowed: the target then
+    // becomes "Unreadable String".
+    bool ReadString(std::string& target, bool allowLineBreaks = false);
+    bool ReadBool(bool& target);         // "yes" / "no", any case
+    bool ReadInt(int32_t& target);       // decimal, 0x hexadecimal, leading-0 octal
+    bool ReadDigit(uint8_t& target);     // first character minus '0'
+    bool ReadUnsigned(uint32_t& target);
+    bool ReadHex(uint32_t& target);
+    bool ReadUnsignedShort(uint16_t& target); // target is 0 after a failure
+    bool ReadFloat(float& target);
+    // Text: the decimal text with up to three decimals. Binary: the integer
+    // is the raw count of thousandths.
+    bool ReadFixedPoint(CFixedPoint& target);
+
+    // Structured reads; the current value must be "{". A token that does not
+    // match the expected form records "Malformed" and reading goes on; the
+    // end of input stops the read quietly.
+    void ReadPoint(CPoint& target);                  // { x = int y = int }
+    void ReadFloatPoint(float& x, float& y);         // { x = float y = float }
+    void ReadVector3(std::array<float, 3>& target);  // { f f f }
+    void ReadVector4(std::array<float, 4>& target);  // { f f f f }
+    CId ReadId();                                    // { id = n type = t }
+    // Joins the block's string parts, decodes them as Base64 and appends the
+    // bytes to the target. Text beyond MaxLongStringLength, or text that is
+    // not Base64, records "Malformed" and appends nothing.
+    void ReadLongString(CByteBuffer& target);
+
+    // Records "Unexpected" with the key's text, then skips the value block.
+    void ReportUnexpected();
+    // Records "Malformed" with the text of the source's current token.
+    void ReportMalformed();
+
+    bool HasNoErrors() const { return m_errors.empty(); }
+    // Every error formatted and followed by a line feed, in recorded order.
+    std::string GetErrors() const;
+    void ClearErrors();
+    const std::vector<CScriptError>& GetErrorList() const { return m_errors; }
+
+    // The token source's file name and current line.
+    std::string GetFileName() const;
+    int32_t GetLine() const;
+    // The name given at construction.
+    const std::string& GetName() const { return m_name; }
+
+private:
+    bool ReadNext();
+    void NoteRefusedInput();
+    void Record(const char* message, std::string token);
+    // Records "Malformed" about the value token; answers false.
+    bool RecordAboutValue();
+    bool ExpectBlockValue();
+    // False only at the end of input; a token of another kind is recorded.
+    bool ExpectToken(int32_t id);
+    template <typename T, typename Convert>
+    bool ExpectNumber(T& target, Convert convert);
+    template <size_t N>
+    void ReadFloats(std::array<float, N>& target);
+
+    std::vector<CScriptError> m_errors;
+    bool m_inputErrorNoted = false;
+    std::unique_ptr<CTokenSource> m_source;
+    CToken m_key;
+    CToken m_operator;
+    CToken m_value;
+    std::string m_name;
+};

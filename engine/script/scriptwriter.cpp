@@ -1,0 +1,258 @@
+#include "engine/script/scriptwriter.h"
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/safefile.h"
+#include "engine/script/binarytoken.h"
+#include "engine/script/id.h"
+#include "engine/script/persistent.h"
+#include "engine/script/point.h"
+
+#include <algorithm>
+
+namespace {
+
+// A string value in text mode: the text between quotation marks, in one
+// token. The syntax has no escapes, so a quotation mark inside the text is
+// written as an apostrophe (it would otherwise end the string and leave the
+// rest of the file misread), and the text is cut so that the closing mark
+// still fits the token.
+CToken QuotedTextToken(const std::string& text)
+{
+    std::string quoted;
+    quoted.reserve(CToken::MaxTextLength);
+    quoted += '"';
+    quoted.append(text, 0, CToken::MaxTextLength - 2);
+    std::replace(quoted.begin() + 1, quoted.end(), '"', '\'');
+    quoted += '"';
+    return CToken(TOKEN_STRING, quoted);
+}
+
+} // namespace
+
+CScriptWriter::CScriptWriter(std::unique_ptr<CFile> file)
+    : m_file(std::move(file)), m_binary(m_file->IsBinary())
+{
+}
+
+// A whole file is written beside its target and replaces it only once it is
+// complete (when the writer and so the file are destroyed), so that a failed
+// save never destroys the previous one.
+CScriptWriter::CScriptWriter(const std::string& path, bool binary, int32_t depth)
+    : m_depth(depth),
+      m_file(std::make_unique<CSafeFile>(path, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT)),
+      m_binary(binary)
+{
+}
+
+CScriptWriter::~CScriptWriter() = default;
+
+void CScriptWriter::WriteValue(const CToken& token)
+{
+    if (m_binary)
+        WriteBinaryToken(*m_file, token);
+    else
+        m_file->WriteString(std::string(token.GetTextView()));
+}
+
+void CScriptWriter::WriteToken(int32_t id)
+{
+    CToken token;
+    token.Set(id, GetTokenTextView(id));
+    WriteValue(token);
+}
+
+void CScriptWriter::WriteTokenRepeated(int32_t id, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        WriteToken(id);
+}
+
+void CScriptWriter::WriteIndent()
+{
+    if (!m_binary && m_depth != 0)
+        WriteTokenRepeated(TOKEN_INDENT, m_depth - 1);
+}
+
+void CScriptWriter::WriteLineBreak()
+{
+    WriteToken(TOKEN_LINE_BREAK);
+}
+
+void CScriptWriter::BeginBlock()
+{
+    if (m_depth == -1) {
+        m_depth = 1;
+        return;
+    }
+    WriteToken(TOKEN_OPEN_BRACE);
+    WriteLineBreak();
+    ++m_depth;
+}
+
+void CScriptWriter::EndBlock()
+{
+    --m_depth;
+    WriteIndent();
+    if (m_depth == -1)
+        return;
+    WriteToken(TOKEN_CLOSE_BRACE);
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteKey(int32_t keyId)
+{
+    WriteIndent();
+    WriteToken(keyId);
+    WriteToken(TOKEN_EQUALS);
+}
+
+void CScriptWriter::WriteName(const std::string& name)
+{
+    WriteIndent();
+    WriteValue(CToken(name));
+    WriteToken(TOKEN_EQUALS);
+}
+
+void CScriptWriter::Write(const CPersistent& object)
+{
+    object.WriteBlock(*this);
+}
+
+void CScriptWriter::WriteTopLevel(const CPersistent& object)
+{
+    m_depth = -1;
+    object.WriteBlock(*this);
+}
+
+void CScriptWriter::WriteInt(int32_t keyId, int32_t value)
+{
+    WriteKey(keyId);
+    WriteValue(CToken(static_cast<int>(value)));
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteUnsigned(int32_t keyId, uint32_t value)
+{
+    WriteKey(keyId);
+    WriteValue(CToken(static_cast<unsigned int>(value)));
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteFloat(int32_t keyId, float value)
+{
+    WriteKey(keyId);
+    WriteValue(CToken(value));
+    WriteLineBreak();
+}
+
+// The binary form carries a fixed-point value as its raw thousandths, so that
+// it arrives exactly; the float record would keep only what a float holds.
+void CScriptWriter::WriteFixedPoint(int32_t keyId, CFixedPoint value)
+{
+    WriteKey(keyId);
+    WriteValue(m_binary ? CToken(static_cast<int>(value.GetThousandths())) : CToken(value));
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteNamedFixedPoint(const std::string& name, CFixedPoint value)
+{
+    WriteName(name);
+    WriteValue(m_binary ? CToken(static_cast<int>(value.GetThousandths())) : CToken(value));
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteBool(int32_t keyId, bool value)
+{
+    WriteKey(keyId);
+    WriteValue(CToken(value));
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteKeyword(int32_t keyId, int32_t keywordId)
+{
+    WriteKey(keyId);
+    WriteToken(keywordId);
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteNamedKeyword(const std::string& name, int32_t keywordId)
+{
+    WriteName(name);
+    WriteToken(keywordId);
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteString(int32_t keyId, const std::string& value)
+{
+    WriteKey(keyId);
+    WriteQuoted(value);
+}
+
+void CScriptWriter::WriteQuoted(const std::string& value)
+{
+    WriteValue(m_binary ? CToken(value) : QuotedTextToken(value));
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteQuotedPair(const std::string& name, const std::string& value)
+{
+    WriteValue(m_binary ? CToken(name) : QuotedTextToken(name));
+    WriteToken(TOKEN_EQUALS);
+    WriteQuoted(value);
+}
+
+void CScriptWriter::WriteObject(int32_t keyId, const CPersistent& object)
+{
+    WriteKey(keyId);
+    object.WriteBlock(*this);
+}
+
+void CScriptWriter::WriteNamedObject(const std::string& name, const CPersistent& object)
+{
+    WriteName(name);
+    object.WriteBlock(*this);
+}
+
+void CScriptWriter::WritePoint(int32_t keyId, const CPoint& point)
+{
+    WriteKey(keyId);
+    BeginBlock();
+    WriteInt(KEYWORD_X, point.x);
+    WriteInt(KEYWORD_Y, point.y);
+    EndBlock();
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteFloatPoint(int32_t keyId, float x, float y)
+{
+    WriteKey(keyId);
+    BeginBlock();
+    WriteFloat(KEYWORD_X, x);
+    WriteFloat(KEYWORD_Y, y);
+    EndBlock();
+    WriteLineBreak();
+}
+
+void CScriptWriter::WriteId(const CId& id)
+{
+    BeginBlock();
+    WriteUnsigned(KEYWORD_ID, id.GetNumber());
+    WriteUnsigned(KEYWORD_TYPE, id.GetType());
+    EndBlock();
+}
+
+void CScriptWriter::WriteKeyedId(int32_t keyId, const CId& id)
+{
+    WriteKey(keyId);
+    WriteId(id);
+}
+
+void CScriptWriter::WriteLongString(int32_t keyId, const CByteBuffer& buffer)
+{
+    const std::string text = buffer.ToBase64();
+    WriteKey(keyId);
+    BeginBlock();
+    for (size_t i = 0; i < text.size(); i += LongStringPartLength)
+        WriteValue(CToken(text.substr(i, LongStringPartLength)));
+    EndBlock();
+}

@@ -1,0 +1,149 @@
+#include "engine/gui/nametable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> SortedNames(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "name%05d", i);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+TEST(NameTableTest, FindsNamesWithoutRegardToCase)
+{
+    CNameTable<int> table;
+    table.Insert("Temple", 1);
+    table.Insert("tempest", 2);
+    table.Insert("a", 3);
+
+    ASSERT_NE(table.Find("temple"), nullptr);
+    EXPECT_EQ(*table.Find("TEMPLE"), 1);
+    EXPECT_EQ(*table.Find(std::string("TeMpEsT")), 2);
+    EXPECT_EQ(*table.Find("A"), 3);
+
+    // Prefixes and extensions of held names are not held.
+    EXPECT_EQ(table.Find("temp"), nullptr);
+    EXPECT_EQ(table.Find("temples"), nullptr);
+    EXPECT_EQ(table.Find("b"), nullptr);
+    EXPECT_EQ(table.Find(""), nullptr);
+}
+
+TEST(NameTableTest, OnlyAsciiLettersAreFolded)
+{
+    CNameTable<int> table;
+    table.Insert("\xC4gypten", 1); // upper-case A with diaeresis in Windows-1252
+    table.Insert("[x]", 2);
+    EXPECT_EQ(table.Find("\xE4gypten"), nullptr);
+    EXPECT_EQ(*table.Find("\xC4GYPTEN"), 1);
+    // '{' and '[' are 0x20 apart like a letter pair, but are not letters.
+    EXPECT_EQ(table.Find("{x]"), nullptr);
+}
+
+TEST(NameTableTest, InsertingAHeldNameReplacesItsValue)
+{
+    CNameTable<int> table;
+    table.Insert("stone", 1);
+    table.Insert("STONE", 2);
+    EXPECT_EQ(*table.Find("stone"), 2);
+    EXPECT_EQ(table.GetCount(), 2);
+}
+
+TEST(NameTableTest, EmptyNameIsAKeyOfItsOwn)
+{
+    CNameTable<int> table;
+    EXPECT_FALSE(table.HasEntries());
+    table.Insert("", 5);
+    EXPECT_TRUE(table.HasEntries());
+    EXPECT_EQ(*table.Find(""), 5);
+    EXPECT_EQ(table.Find("a"), nullptr);
+}
+
+TEST(NameTableTest, BulkNamesWaitUntilBalanced)
+{
+    CNameTable<int> table;
+    table.BeginBulk();
+    table.Add("gamma", 3);
+    table.Add("alpha", 1);
+    table.Add("Beta", 2);
+    EXPECT_TRUE(table.IsBulk());
+    EXPECT_EQ(table.GetPendingCount(), 3u);
+    EXPECT_EQ(table.Find("alpha"), nullptr);
+    EXPECT_FALSE(table.HasEntries());
+
+    table.Balance();
+    EXPECT_FALSE(table.IsBulk());
+    EXPECT_EQ(table.GetPendingCount(), 0u);
+    EXPECT_EQ(*table.Find("ALPHA"), 1);
+    EXPECT_EQ(*table.Find("beta"), 2);
+    EXPECT_EQ(*table.Find("Gamma"), 3);
+    EXPECT_EQ(table.GetCount(), 3);
+
+    // Outside bulk mode Add inserts at once.
+    table.Add("delta", 4);
+    EXPECT_EQ(*table.Find("DELTA"), 4);
+}
+
+TEST(NameTableTest, EqualPendingNamesKeepTheirOrderOfAddition)
+{
+    CNameTable<int> table;
+    table.BeginBulk();
+    table.Add("twin", 1);
+    table.Add("twin", 2);
+    table.Balance();
+    // The round enters list position 1 and the rest follow in list order, so
+    // the value added first is entered last and holds the name.
+    EXPECT_EQ(*table.Find("twin"), 1);
+    EXPECT_EQ(table.GetCount(), 2);
+}
+
+TEST(NameTableTest, BalancingKeepsTheTreeShallow)
+{
+    const std::vector<std::string> names = SortedNames(1500);
+
+    CNameTable<int> sequential;
+    for (size_t i = 0; i < names.size(); ++i)
+        sequential.Insert(names[i], static_cast<int>(i));
+
+    CNameTable<int> balanced;
+    balanced.BeginBulk();
+    for (size_t i = 0; i < names.size(); ++i)
+        balanced.Add(names[i], static_cast<int>(i));
+    balanced.Balance();
+
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(*balanced.Find(names[i]), static_cast<int>(i));
+    // Sorted insertion makes a chain per digit; the bulk fill a near-binary tree.
+    EXPECT_LT(balanced.GetDepth(), 40);
+    EXPECT_LT(balanced.GetDepth(), sequential.GetDepth());
+}
+
+TEST(NameTableTest, ClearEmptiesTreeAndPendingList)
+{
+    CNameTable<std::unique_ptr<int>> table;
+    table.Insert("held", std::make_unique<int>(1));
+    table.BeginBulk();
+    table.Add("pending", std::make_unique<int>(2));
+    table.Clear();
+    EXPECT_FALSE(table.HasEntries());
+    EXPECT_FALSE(table.IsBulk());
+    EXPECT_EQ(table.GetPendingCount(), 0u);
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_EQ(table.Find("held"), nullptr);
+
+    table.Insert("again", std::make_unique<int>(3));
+    ASSERT_NE(table.Find("AGAIN"), nullptr);
+    EXPECT_EQ(**table.Find("AGAIN"), 3);
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
+#include "engine/platform/tests/tempfolder.h"
+#include "engine/script/id.h"
+#include "engine/script/persistent.h"
+#include "engine/script/point.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Write(const std::function<void(CScriptWriter&)>& write, bool binary = false)
+{
+    CTokenSource::InitKeywords(); // the writer looks up keyword texts
+    CByteBuffer buffer;
+    {
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT));
+        EXPECT_EQ(writer.IsBinary(), binary);
+        write(writer);
+    }
+    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
+}
+
+std::string Code(uint16_t code)
+{
+    return std::string{static_cast<char>(code & 0xFF), static_cast<char>(code >> 8)};
+}
+
+std::string Int32(int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+    return bytes;
+}
+
+// Opens `count` blocks under the key "x", so that what follows is written at
+// depth `count`.
+void Descend(CScriptWriter& writer, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        writer.WriteKey(KEYWORD_X);
+        writer.BeginBlock();
+    }
+}
+
+class CEmpty : public CPersistent {};
+
+class CNamed : public CPersistent
+{
+public:
+    void Write(CScriptWriter& writer) const override { writer.WriteInt(KEYWORD_X, 1); }
+};
+
+struct SLayoutCase
+{
+    const char* name;
+    std::function<void(CScriptWriter&)> write;
+    const char* text;
+};
+
+class ScriptWriterLayoutTest : public ::testing::TestWithParam<SLayoutCase> {};
+
+TEST_P(ScriptWriterLayoutTest, WritesTheExactText)
+{
+    EXPECT_EQ(Write(GetParam().write), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ScriptWriterLayoutTest,
+    ::testing::Values(
+        SLayoutCase{"int_at_depth_2",
+                    [](CScriptWriter& w) {
+                        Descend(w, 2);
+                        w.WriteInt(KEYWORD_NAME, -3);
+                        EXPECT_EQ(w.GetDepth(), 2);
+                    },
+                    "x={\nx={\n    name=-3\n"},
+        SLayoutCase{"unsigned", [](CScriptWriter& w) { w.WriteUnsigned(KEYWORD_X, 4294967295u); }, "x=4294967295\n"},
+        SLayoutCase{"float", [](CScriptWriter& w) { w.WriteFloat(KEYWORD_X, 1.5f); }, "x=1.500000\n"},
+        SLayoutCase{"fixed_point",
+                    [](CScriptWriter& w) {
+                        w.WriteFixedPoint(KEYWORD_X, CFixedPoint::FromThousandths(-500));
+                        w.WriteFixedPoint(KEYWORD_Y, CFixedPoint::FromThousandths(1500));
+                    },
+                    "x=-0.500\ny=1.500\n"},
+        SLayoutCase{"bool",
+                    [](CScriptWriter& w) {
+                        w.WriteBool(KEYWORD_X, true);
+                        w.WriteBool(KEYWORD_Y, false);
+                    },
+                    "x=yes\ny=no\n"},
+        SLayoutCase{"keyword", [](CScriptWriter& w) { w.WriteKeyword(KEYWORD_X, KEYWORD_YES); }, "x=yes\n"},
+        SLayoutCase{"string", [](CScriptWriter& w) { w.WriteString(KEYWORD_NAME, "Capua Magna"); },
+                    "name=\"Capua Magna\"\n"},
+        SLayoutCase{"quoted_pair_ignores_depth",
+                    [](CScriptWriter& w) {
+                        Descend(w, 3);
+                        w.WriteQuotedPair("a b", "c");
+                    },
+                    "x={\nx={\n    x={\n\"a b\"=\"c\"\n"},
+        SLayoutCase{"named_statements_at_depth_2",
+                    [](CScriptWriter& w) {
+                        Descend(w, 2);
+                        w.WriteNamedKeyword("temple", KEYWORD_NO);
+                        w.WriteNamedFixedPoint("tax", CFixedPoint::FromThousandths(7));
+                        w.WriteNamedObject("child", CNamed());
+                    },
+                    "x={\nx={\n    temple=no\n    tax=0.007\n    child={\n        x=1\n    }\n"},
+        SLayoutCase{"object", [](CScriptWriter& w) { w.WriteObject(KEYWORD_PROVINCE, CNamed()); },
+                    "province={\nx=1\n}\n"},
+        SLayoutCase{"point_at_depth_1",
+                    [](CScriptWriter& w) {
+                        Descend(w, 1);
+                        w.WritePoint(KEYWORD_SIZE, CPoint(1, 2));
+                        w.WriteInt(KEYWORD_X, 0);
+                    },
+                    "x={\nsize={\n    x=1\n    y=2\n}\n\nx=0\n"},
+        SLayoutCase{"float_point", [](CScriptWriter& w) { w.WriteFloatPoint(KEYWORD_SIZE, 0.5f, -1.0f); },
+                    "size={\nx=0.500000\ny=-1.000000\n}\n\n"},
+        SLayoutCase{"id_writes_id_before_type", [](CScriptWriter& w) { w.WriteKeyedId(KEYWORD_ID, CId(47, 5)); },
+                    "id={\nid=5\ntype=47\n}\n"},
+        SLayoutCase{"bare_value_list",
+                    [](CScriptWriter& w) {
+                        Descend(w, 1);
+                        w.WriteKey(KEYWORD_DATA);
+                        w.BeginBlock();
+                        w.WriteIndent();
+                        for (int value : {1, 2, 3}) {
+                            w.WriteValue(CToken(value));
+                            w.WriteValue(CToken(" "));
+                        }
+                        w.EndBlock();
+                    },
+                    "x={\ndata={\n    1 2 3 }\n"},
+        SLayoutCase{"empty_block_at_depth_0", [](CScriptWriter& w) { w.Write(CEmpty()); }, "{\n}\n"},
+        SLayoutCase{"empty_block_at_depth_1",
+                    [](CScriptWriter& w) {
+                        Descend(w, 1);
+                        w.Write(CEmpty());
+                    },
+                    "x={\n{\n}\n"},
+        SLayoutCase{"empty_top_level", [](CScriptWriter& w) { w.WriteTopLevel(CEmpty()); }, "}\n"}),
+    [](const ::testing::TestParamInfo<SLayoutCase>& info) { return std::string(info.param.name); });
+
+class CCity : public CPersistent
+{
+public:
+    void Write(CScriptWriter& writer) const override
+    {
+        writer.WriteString(KEYWORD_NAME, "Capua");
+        writer.WriteFixedPoint(KEYWORD_VALUE, CFixedPoint::FromThousandths(1500));
+        writer.WriteObject(KEYWORD_PROVINCE, CNamed());
+    }
+};
+
+TEST(ScriptWriterTest, TopLevelFileHasNoOpeningBraceAndEndsWithOne)
+{
+    CByteBuffer buffer;
+    CTokenSource::InitKeywords();
+    CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+    writer.WriteTopLevel(CCity());
+    EXPECT_EQ(writer.GetDepth(), 0);
+    EXPECT_EQ(std::string(buffer.GetBytes().begin(), buffer.GetBytes().end()),
+              "name=\"Capua\"\nvalue=1.500\nprovince={\n    x=1\n}\n}\n");
+}
+
+TEST(ScriptWriterTest, QuotedTextKeepsItsClosingMark)
+{
+    // The syntax has no escapes: an inner quotation mark would end the string.
+    EXPECT_EQ(Write([](CScriptWriter& w) { w.WriteQuoted("say \"hi\""); }), "\"say 'hi'\"\n");
+
+    const std::string text = Write([](CScriptWriter& w) { w.WriteQuoted(std::string(300, 'a')); });
+    EXPECT_EQ(text, "\"" + std::string(253, 'a') + "\"\n");
+}
+
+TEST(ScriptWriterTest, BinaryFormHasNoLayout)
+{
+    const std::string bytes = Write(
+        [](CScriptWriter& w) {
+            Descend(w, 2);
+            w.WriteIndent();
+            w.WriteToken(TOKEN_LINE_BREAK);
+            w.WriteFixedPoint(KEYWORD_VALUE, CFixedPoint::FromThousandths(-500));
+            w.WriteBool(KEYWORD_Y, true);
+            w.EndBlock();
+            w.EndBlock();
+        },
+        true);
+    const std::string expected = Code(KEYWORD_X) + Code(TOKEN_EQUALS) + Code(TOKEN_OPEN_BRACE) + Code(KEYWORD_X) +
+                                 Code(TOKEN_EQUALS) + Code(TOKEN_OPEN_BRACE) + Code(KEYWORD_VALUE) +
+                                 Code(TOKEN_EQUALS) + Code(TOKEN_INTEGER) + Int32(-500) + Code(KEYWORD_Y) +
+                                 Code(TOKEN_EQUALS) + Code(TOKEN_BOOLEAN) + std::string(1, '\1') +
+                                 Code(TOKEN_CLOSE_BRACE) + Code(TOKEN_CLOSE_BRACE);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(ScriptWriterTest, BinaryStringsAreRecordsWithoutQuotes)
+{
+    const std::string bytes = Write([](CScriptWriter& w) { w.WriteQuotedPair("k", ""); }, true);
+    EXPECT_EQ(bytes, Code(TOKEN_STRING) + Code(1) + "k" + Code(TOKEN_EQUALS) + Code(TOKEN_STRING) + Code(0));
+}
+
+// The lengths of the string records inside the block of one WriteLongString.
+std::vector<size_t> LongStringParts(size_t byteCount)
+{
+    const CByteBuffer data(std::vector<uint8_t>(byteCount, 0x5A));
+    const std::string bytes = Write([&](CScriptWriter& w) { w.WriteLongString(KEYWORD_DATA, data); }, true);
+    std::vector<size_t> parts;
+    size_t at = 6; // key, "=", "{"
+    while (at + 4 <= bytes.size() && bytes.substr(at, 2) == Code(TOKEN_STRING)) {
+        const size_t length = static_cast<uint8_t>(bytes[at + 2]) | static_cast<uint8_t>(bytes[at + 3]) << 8;
+        parts.push_back(length);
+        at += 4 + length;
+    }
+    EXPECT_EQ(bytes.substr(at), Code(TOKEN_CLOSE_BRACE));
+    return parts;
+}
+
+TEST(ScriptWriterTest, LongStringIsCutIntoPartsOf254)
+{
+    // Base64 text lengths: 450 bytes give 600 characters, 189 give 252, ...
+    EXPECT_EQ(LongStringParts(450), (std::vector<size_t>{254, 254, 92}));
+    EXPECT_EQ(LongStringParts(189), (std::vector<size_t>{252}));
+    EXPECT_EQ(LongStringParts(192), (std::vector<size_t>{254, 2}));
+    EXPECT_EQ(LongStringParts(381), (std::vector<size_t>{254, 254}));
+    EXPECT_EQ(LongStringParts(0), (std::vector<size_t>{}));
+}
+
+TEST(ScriptWriterTest, LongStringInTextIsWrittenAsItStands)
+{
+    const CByteBuffer data(std::vector<uint8_t>{'A', 'B', 'C', 'D'});
+    EXPECT_EQ(Write([&](CScriptWriter& w) { w.WriteLongString(KEYWORD_DATA, data); }), "data={\nQUJDRA==}\n");
+}
+
+class ScriptWriterFileTest : public CTempFolderTest {};
+
+TEST_F(ScriptWriterFileTest, WriterOnAPathReplacesTheFileWhenDone)
+{
+    WriteBytes("save.txt", "old");
+    CTokenSource::InitKeywords();
+    {
+        CScriptWriter writer(At("save.txt"));
+        writer.WriteTopLevel(CCity());
+        EXPECT_EQ(ReadBytes("save.txt"), "old"); // the old file stands until the new one is whole
+    }
+    EXPECT_EQ(ReadBytes("save.txt"), "name=\"Capua\"\nvalue=1.500\nprovince={\n    x=1\n}\n}\n");
+}
+
+TEST_F(ScriptWriterFileTest, WriterOnAPathInBinaryWithADepth)
+{
+    CTokenSource::InitKeywords();
+    {
+        CScriptWriter writer(At("sub\\message.bin"), true, 0);
+        EXPECT_TRUE(writer.IsBinary());
+        writer.WriteInt(KEYWORD_X, 5);
+    }
+    {
+        CScriptWriter writer(At("settings.txt"), false, 1);
+        writer.WriteInt(KEYWORD_X, 5);
+        writer.EndBlock();
+    }
+    EXPECT_EQ(ReadBytes("sub/message.bin"), Code(KEYWORD_X) + Code(TOKEN_EQUALS) + Code(TOKEN_INTEGER) + Int32(5));
+    EXPECT_EQ(ReadBytes("settings.txt"), "x=5\n}\n");
+}
+
+} // namespace

@@ -1,0 +1,410 @@
+#include "engine/script/token.h"
+
+#include "engine/gui/nametable.h"
+#include "engine/script/tokensource.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Conversions keep 32-bit wrap-around without signed overflow.
+int32_t Wrap(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+struct SKeywordEntry
+{
+    int32_t id;
+    const char* text;
+};
+
+constexpr SKeywordEntry FixedKeywords[] = {
+#include "engine/script/keywords.inc"
+};
+static_assert(std::size(FixedKeywords) == FIXED_KEYWORD_COUNT);
+
+// The fixed table as tokens, filled once on first use.
+const std::array<CToken, FIXED_KEYWORD_COUNT>& InitKeywordTable()
+{
+    static const std::array<CToken, FIXED_KEYWORD_COUNT> table = [] {
+        std::array<CToken, FIXED_KEYWORD_COUNT> tokens;
+        for (size_t i = 0; i < tokens.size(); ++i)
+            tokens[i].Set(FixedKeywords[i].id, FixedKeywords[i].text);
+        return tokens;
+    }();
+    return table;
+}
+
+// The registry's state: the keyword map, the words registered at run time,
+// the next free id and the id-to-text table. Constant-initialised, so it is
+// ready before any static constructor runs and needs no guard on access.
+struct SKeywordRegistry
+{
+    CNameTable<int32_t> map;
+    std::vector<std::unique_ptr<CToken>> addedWords;
+    int32_t nextFreeId = 0;
+    bool built = false;
+    // The id-to-text table, next-free-id entries long while current. A
+    // registration appends to a current table; a build or a clear of the map
+    // leaves it to be rebuilt on the next lookup.
+    std::vector<std::string> texts;
+    std::vector<SShortTokenText> shortTexts;
+    bool textsCurrent = false;
+};
+
+constinit SKeywordRegistry TheRegistry;
+
+// Publishes the short texts for CToken::SetIdAndText while they are current.
+void PublishShortTexts(const SKeywordRegistry& registry)
+{
+    TokenTextTable = registry.textsCurrent ? registry.shortTexts.data() : nullptr;
+    TokenTextTableSize = registry.textsCurrent ? registry.shortTexts.size() : 0;
+}
+
+SKeywordRegistry& Registry()
+{
+    return TheRegistry;
+}
+
+// Brings the id-to-text table up to date with the keyword map.
+SKeywordRegistry& SyncedRegistry()
+{
+    SKeywordRegistry& registry = Registry();
+    if (!registry.built)
+        CTokenSource::InitKeywords();
+    if (!registry.textsCurrent)
+        BuildTokenTextTable();
+    return registry;
+}
+
+// Stores the text of an id in both forms of the id-to-text table.
+void StoreText(SKeywordRegistry& registry, int32_t id, std::string_view text)
+{
+    if (id < 0 || static_cast<size_t>(id) >= registry.texts.size())
+        return;
+    registry.texts[static_cast<size_t>(id)] = std::string(text);
+    SShortTokenText& entry = registry.shortTexts[static_cast<size_t>(id)];
+    entry = SShortTokenText{};
+    if (text.size() < SShortTokenText::Size)
+    {
+        std::memcpy(entry.text, text.data(), text.size());
+        entry.length = static_cast<int32_t>(text.size());
+    }
+    else
+        entry.length = -1;
+}
+} // namespace
+
+const SShortTokenText* TokenTextTable = nullptr;
+size_t TokenTextTableSize = 0;
+
+CToken::CToken(unsigned int value) : m_id(TOKEN_UNSIGNED)
+{
+    m_length = std::snprintf(m_text, sizeof(m_text), "%u", value);
+}
+
+CToken::CToken(int value) : m_id(TOKEN_INTEGER)
+{
+    m_length = std::snprintf(m_text, sizeof(m_text), "%d", value);
+}
+
+CToken::CToken(float value) : m_id(TOKEN_FLOAT)
+{
+    // The widest float in "%f" has 46 characters; the cut only guards the buffer.
+    const int written = std::snprintf(m_text, sizeof(m_text), "%f", static_cast<double>(value));
+    m_length = std::min(written, MaxTextLength);
+}
+
+CToken::CToken(bool value) : m_id(TOKEN_BOOLEAN)
+{
+    SetText(value ? "yes" : "no");
+}
+
+CToken::CToken(const std::string& text) : m_id(TOKEN_STRING)
+{
+    SetText(text);
+}
+
+CToken::CToken(const char* text) : m_id(TOKEN_STRING)
+{
+    SetText(text != nullptr ? std::string_view(text) : std::string_view());
+}
+
+CToken::CToken(CFixedPoint value) : m_id(TOKEN_FLOAT)
+{
+    const int32_t raw = value.GetThousandths();
+    const int32_t whole = raw / 1000;
+    const int32_t fraction = raw - whole * 1000;
+    if (fraction >= 0)
+        m_length = std::snprintf(m_text, sizeof(m_text), "%d.%03d", whole, fraction);
+    else if (whole < 0)
+        m_length = std::snprintf(m_text, sizeof(m_text), "%d.%03d", whole, -fraction);
+    else
+        m_length = std::snprintf(m_text, sizeof(m_text), "-%d.%03d", whole, -fraction);
+}
+
+CToken::CToken(int32_t id, const std::string& text) : m_id(id)
+{
+    SetText(text);
+}
+
+int CToken::ToInt() const
+{
+    return std::atoi(m_text);
+}
+
+bool CToken::ToFloat(float& target) const
+{
+    return std::sscanf(m_text, "%f", &target) == 1;
+}
+
+bool CToken::ToDigit(uint8_t& target) const
+{
+    char first = 0;
+    if (std::sscanf(m_text, "%c", &first) != 1)
+        return false;
+    target = static_cast<uint8_t>(first - '0');
+    return true;
+}
+
+bool CToken::ToIntAnyBase(int& target) const
+{
+    return std::sscanf(m_text, "%i", &target) == 1;
+}
+
+bool CToken::ToBool(bool& target) const
+{
+    if (EqualsIgnoringCase(GetTextView(), "yes"))
+        target = true;
+    else if (EqualsIgnoringCase(GetTextView(), "no"))
+        target = false;
+    else
+        return false;
+    return true;
+}
+
+bool CToken::ToHex(unsigned int& target) const
+{
+    return std::sscanf(m_text, "%x", &target) == 1;
+}
+
+bool CToken::ToUnsigned(unsigned int& target) const
+{
+    return std::sscanf(m_text, "%u", &target) == 1;
+}
+
+bool CToken::ToUnsignedShort(uint16_t& target) const
+{
+    unsigned int value = 0;
+    if (std::sscanf(m_text, "%u", &value) != 1)
+    {
+        target = 0;
+        return false;
+    }
+    target = static_cast<uint16_t>(value);
+    return true;
+}
+
+void CToken::ToThousandths(int& target) const
+{
+    const int whole = std::atoi(m_text);
+    int fraction = 0;
+    if (const char* point = std::strchr(m_text, '.'))
+    {
+        int digits = 0;
+        for (const char* p = point + 1; digits < 3 && IsDigit(*p); ++p, ++digits)
+            fraction = fraction * 10 + (*p - '0');
+        for (; digits < 3; ++digits)
+            fraction *= 10;
+    }
+    if (whole < 0 || (m_text[0] == '-' && whole == 0))
+        fraction = -fraction;
+    target = Wrap(int64_t{whole} * 1000 + fraction);
+}
+
+bool CToken::ToFixedPoint(CFixedPoint& target) const
+{
+    int whole = 0;
+    if (std::sscanf(m_text, "%i", &whole) != 1)
+        return false;
+    int32_t value = Wrap(int64_t{whole} * 1000);
+    if (const char* point = std::strchr(m_text, '.'))
+    {
+        // The three characters after the point, padded with '0'; leading
+        // zeros are skipped so that "%i" does not read them as octal.
+        char digits[4] = {'0', '0', '0', '\0'};
+        for (int i = 0; i < 3 && point[1 + i] != '\0'; ++i)
+            digits[i] = point[1 + i];
+        const char* rest = digits;
+        while (*rest == '0')
+            ++rest;
+        int fraction = 0;
+        std::sscanf(rest, "%i", &fraction);
+        value = whole < 0 ? Wrap(int64_t{value} - fraction) : Wrap(int64_t{value} + fraction);
+    }
+    if (m_text[0] == '-' && whole == 0)
+        value = Wrap(-int64_t{value});
+    target = CFixedPoint::FromThousandths(value);
+    return true;
+}
+
+bool CToken::ToString(std::string& target) const
+{
+    target.assign(m_text, static_cast<size_t>(m_length));
+    return true;
+}
+
+int32_t GetKeywordCount()
+{
+    return FIXED_KEYWORD_COUNT;
+}
+
+const CToken& GetKeyword(int32_t index)
+{
+    return InitKeywordTable().at(static_cast<size_t>(index));
+}
+
+void BuildKeywordMap()
+{
+    SKeywordRegistry& registry = Registry();
+    registry.map.BeginBulk();
+    for (const CToken& keyword : InitKeywordTable())
+        registry.map.Add(keyword.GetTextView(), keyword.GetId());
+    registry.map.Balance();
+    // Words registered before the build keep their ids.
+    registry.nextFreeId = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
+    registry.built = true;
+    registry.textsCurrent = false;
+    PublishShortTexts(registry);
+}
+
+bool IsKeywordMapBuilt()
+{
+    return Registry().built;
+}
+
+int32_t GetKeywordId(const std::string& word)
+{
+    // A fixed keyword looked up before the map exists must not be registered
+    // under a new id.
+    if (!IsKeywordMapBuilt())
+        CTokenSource::InitKeywords();
+
+    SKeywordRegistry& registry = Registry();
+    if (registry.map.HasEntries())
+        if (const int32_t* id = registry.map.Find(word))
+            return *id;
+
+    const int32_t id = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
+    registry.addedWords.push_back(std::make_unique<CToken>(id, word));
+    registry.map.Add(word, id);
+    registry.nextFreeId = id + 1;
+    if (registry.textsCurrent)
+    {
+        registry.texts.resize(static_cast<size_t>(registry.nextFreeId));
+        registry.shortTexts.resize(static_cast<size_t>(registry.nextFreeId));
+        StoreText(registry, id, registry.addedWords.back()->GetTextView());
+        PublishShortTexts(registry);
+    }
+    return id;
+}
+
+int32_t FindKeywordId(std::string_view word)
+{
+    const int32_t* id = Registry().map.Find(word);
+    return id != nullptr ? *id : 0;
+}
+
+int32_t GetNextFreeId()
+{
+    return Registry().nextFreeId;
+}
+
+void BuildTokenTextTable()
+{
+    SKeywordRegistry& registry = Registry();
+    const auto size = static_cast<size_t>(std::max(registry.nextFreeId, 0));
+    registry.texts.assign(size, std::string());
+    registry.shortTexts.assign(size, SShortTokenText{});
+    for (const CToken& keyword : InitKeywordTable())
+        StoreText(registry, keyword.GetId(), keyword.GetTextView());
+    for (const auto& word : registry.addedWords)
+        StoreText(registry, word->GetId(), word->GetTextView());
+    StoreText(registry, TOKEN_EQUALS, "=");
+    StoreText(registry, TOKEN_QUOTE, "\"");
+    StoreText(registry, TOKEN_OPEN_BRACE, "{");
+    StoreText(registry, TOKEN_CLOSE_BRACE, "}");
+    StoreText(registry, TOKEN_OPEN_PARENTHESIS, "(");
+    StoreText(registry, TOKEN_CLOSE_PARENTHESIS, ")");
+    StoreText(registry, TOKEN_COMMENT, "#");
+    StoreText(registry, TOKEN_COMMA, ",");
+    StoreText(registry, TOKEN_LINE_BREAK, "\n");
+    StoreText(registry, TOKEN_INDENT, "    ");
+    StoreText(registry, TOKEN_SPACE, " ");
+    registry.textsCurrent = true;
+    PublishShortTexts(registry);
+}
+
+std::string_view GetTokenTextView(int32_t id)
+{
+    const SKeywordRegistry& registry = SyncedRegistry();
+    if (id < 0 || static_cast<size_t>(id) >= registry.texts.size())
+        return {};
+    return registry.texts[static_cast<size_t>(id)];
+}
+
+bool CToken::SetIdAndTextSlowly(int32_t id)
+{
+    const SKeywordRegistry& registry = SyncedRegistry();
+    if (id < 0 || static_cast<size_t>(id) >= registry.texts.size())
+        return false;
+    m_id = id;
+    SetText(registry.texts[static_cast<size_t>(id)]);
+    return true;
+}
+
+std::string GetTokenText(int32_t id)
+{
+    return std::string(GetTokenTextView(id));
+}
+
+void ClearKeywords()
+{
+    SKeywordRegistry& registry = Registry();
+    registry.addedWords.clear();
+    registry.map.Clear();
+    registry.built = false;
+    registry.textsCurrent = false;
+    PublishShortTexts(registry);
+}
+
+const std::string& GetEmptyString()
+{
+    static const std::string empty;
+    return empty;
+}

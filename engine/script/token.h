@@ -1,0 +1,191 @@
+// Tokens and the keyword registry. Every script file, save game, settings file
+// and network message is a stream of tokens: a numeric id and up to 255 bytes
+// of text. Ids below 21 are punctuation and value kinds; every other id names
+// a keyword. The 1382 fixed keywords (ids 11 and 21 to 1401) are part of the
+// save and wire formats and never change; words registered at run time (type
+// names read from data files) get the ids from 1402 on.
+//
+// Thread-safety: the first build of the keyword map is serialised by the named
+// lock "KESTROWIND_LEXER_MUTEX". GetKeywordId, GetTokenText and ClearKeywords
+// take no lock: words are registered and texts looked up by the thread that
+// loads data (the main thread).
+#pragma once
+
+#include "engine/script/fixedpoint.h"
+#include "engine/script/keywordids.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// Punctuation and value kinds. Ids 0, 7 and 10 are unused.
+enum ETokenId : int32_t
+{
+    TOKEN_EQUALS = 1,
+    TOKEN_QUOTE = 2,
+    TOKEN_OPEN_BRACE = 3,
+    TOKEN_CLOSE_BRACE = 4,
+    TOKEN_OPEN_PARENTHESIS = 5,
+    TOKEN_CLOSE_PARENTHESIS = 6,
+    TOKEN_COMMA = 8,
+    TOKEN_COMMENT = 9,
+    TOKEN_INTEGER = 12,
+    TOKEN_FLOAT = 13, // also fixed-point values
+    TOKEN_BOOLEAN = 14,
+    TOKEN_STRING = 15,
+    TOKEN_LINE_BREAK = 16, // writer only
+    TOKEN_INDENT = 17,     // writer only: four spaces
+    TOKEN_SPACE = 18,      // writer only
+    TOKEN_END_OF_INPUT = 19,
+    TOKEN_UNSIGNED = 20,
+};
+
+// The number of fixed keywords, the largest fixed id and the first id given
+// to a word registered at run time.
+constexpr int32_t FIXED_KEYWORD_COUNT = 1382;
+constexpr int32_t LAST_FIXED_KEYWORD_ID = 1401;
+constexpr int32_t FIRST_REGISTERED_ID = LAST_FIXED_KEYWORD_ID + 1;
+
+class CToken
+{
+public:
+    static constexpr int32_t MaxTextLength = 255;
+
+    // Id 0 and an empty text.
+    CToken() = default;
+    // Value tokens; each text is cut to 255 characters.
+    explicit CToken(unsigned int value);     // id 20, "%u"
+    explicit CToken(int value);              // id 12, "%d"
+    explicit CToken(float value);            // id 13, "%f": 1.5 gives 1.500000
+    explicit CToken(bool value);             // id 14, "yes" or "no"
+    explicit CToken(const std::string& text); // id 15
+    explicit CToken(const char* text);       // id 15
+    explicit CToken(CFixedPoint value);      // id 13, "%d.%03d" with the sign kept
+    // A token of any id with the given text (keywords, punctuation).
+    CToken(int32_t id, const std::string& text);
+
+    int32_t GetId() const { return m_id; }
+    void SetId(int32_t id) { m_id = id; }
+    bool Is(int32_t id) const { return m_id == id; }
+
+    // The text, NUL-terminated.
+    const char* GetText() const { return m_text; }
+    std::string_view GetTextView() const { return {m_text, static_cast<size_t>(m_length)}; }
+    int32_t GetLength() const { return m_length; }
+
+    // Replace or extend the text; whatever passes 255 characters is dropped.
+    void SetText(std::string_view text)
+    {
+        m_length = 0;
+        AppendText(text);
+    }
+    void AppendText(std::string_view text)
+    {
+        const size_t count = std::min(static_cast<size_t>(MaxTextLength - m_length), text.size());
+        if (count > 0)
+            std::memcpy(m_text + m_length, text.data(), count);
+        m_length += static_cast<int32_t>(count);
+        m_text[m_length] = '\0';
+    }
+    void Set(int32_t id, std::string_view text)
+    {
+        m_id = id;
+        SetText(text);
+    }
+    // Id 12 and the value in decimal.
+    void SetInteger(int64_t value)
+    {
+        m_id = TOKEN_INTEGER;
+        m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, value).ptr - m_text);
+        m_text[m_length] = '\0';
+    }
+    // The id and its text from the id-to-text table (GetTokenText); false,
+    // with the token unchanged, for an id outside the table.
+    bool SetIdAndText(int32_t id);
+
+    // Conversions of the text. Those that take a target answer true when a
+    // value was read into it and otherwise leave it unchanged (except
+    // ToUnsignedShort, which sets it to 0).
+    int ToInt() const;                         // C atoi; 0 when no number
+    bool ToFloat(float& target) const;         // "%f"
+    bool ToDigit(uint8_t& target) const;       // first character minus '0'
+    bool ToIntAnyBase(int& target) const;      // "%i": decimal, 0x hex, 0 octal
+    bool ToBool(bool& target) const;           // "yes"/"no", any case
+    bool ToHex(unsigned int& target) const;    // "%x"
+    bool ToUnsigned(unsigned int& target) const; // "%u"
+    bool ToUnsignedShort(uint16_t& target) const; // "%u", low 16 bits kept
+    // Tolerant decimal to thousandths: never fails, 0 without a number.
+    void ToThousandths(int& target) const;
+    // Strict decimal to fixed point: fails unless the text begins with a number.
+    bool ToFixedPoint(CFixedPoint& target) const;
+    bool ToString(std::string& target) const;
+
+private:
+    bool SetIdAndTextSlowly(int32_t id);
+
+    int32_t m_id = 0;
+    int32_t m_length = 0;
+    char m_text[MaxTextLength + 1] = {};
+};
+
+// The id-to-text table in the form the binary source copies from: each text
+// NUL-padded to 32 bytes (length -1 for longer texts). The registry publishes
+// it while it is current, and null otherwise.
+struct SShortTokenText
+{
+    static constexpr size_t Size = 32;
+    char text[Size];
+    int32_t length;
+};
+extern const SShortTokenText* TokenTextTable;
+extern size_t TokenTextTableSize;
+
+// Inline: the binary source sets most of its tokens this way.
+inline bool CToken::SetIdAndText(int32_t id)
+{
+    if (static_cast<size_t>(id) < TokenTextTableSize && TokenTextTable[id].length >= 0)
+    {
+        static_assert(SShortTokenText::Size <= MaxTextLength + 1);
+        std::memcpy(m_text, TokenTextTable[id].text, SShortTokenText::Size);
+        m_length = TokenTextTable[id].length;
+        m_id = id;
+        return true;
+    }
+    return SetIdAndTextSlowly(id);
+}
+
+// The fixed keyword table: GetKeyword(0) is "id" (11), GetKeyword(i) has id
+// i + 20 for i from 1 to 1381.
+int32_t GetKeywordCount();
+const CToken& GetKeyword(int32_t index);
+
+// Enters the fixed table into the keyword map and sets the built flag. The
+// caller holds the lexer lock (CTokenSource::InitKeywords).
+void BuildKeywordMap();
+bool IsKeywordMapBuilt();
+// The id of a word, compared without regard to case; a word the map does not
+// hold is registered under the next id from 1402 on.
+int32_t GetKeywordId(const std::string& word);
+// The id of a word the keyword map holds (letters compared without regard to
+// case), or 0. Registers nothing: the lexer's lookup.
+int32_t FindKeywordId(std::string_view word);
+// One more than the largest id in use: codes at or above it name no token.
+int32_t GetNextFreeId();
+
+// The text of an id: the keyword or registered word, the punctuation text, or
+// empty for value kinds. Ids from 0 to GetNextFreeId() - 1.
+std::string GetTokenText(int32_t id);
+// The same text without a copy; empty for ids outside the table. Valid until
+// the next word is registered or the keywords are cleared.
+std::string_view GetTokenTextView(int32_t id);
+// Rebuilds the id-to-text table from the fixed table and the registered words.
+void BuildTokenTextTable();
+// Frees the registered words and empties the keyword map; the next token
+// source builds it again.
+void ClearKeywords();
+
+// A shared empty string that nothing writes.
+const std::string& GetEmptyString();

@@ -1,0 +1,128 @@
+// Token sources turn a file into a stream of tokens for the script reader:
+// CTextTokenSource lexes the script syntax of data files, settings and save
+// games; CBinaryTokenSource (binarytoken.h) reads the binary token form of
+// network messages. Both offer one token of look-ahead (Peek).
+//
+// The sources read their file in blocks into a buffer of their own and count
+// lines themselves, so that lexing costs no virtual call per character.
+//
+// Damaged input: a source that meets input it must refuse (a binary stream
+// from another machine with an impossible field) ends the input there and
+// keeps a description in GetInputError, which the reader records as an error.
+//
+// Thread-safety: a source and its file are used by one thread at a time.
+#pragma once
+
+#include "engine/script/token.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CFile;
+
+class CTokenSource
+{
+public:
+    // Opens the file at the path for reading (CBufferedFile); throws the
+    // file's exception ("Could not open file: ") when it cannot be opened.
+    explicit CTokenSource(const std::string& path);
+    // Takes ownership of an open file.
+    explicit CTokenSource(std::unique_ptr<CFile> file);
+    virtual ~CTokenSource();
+
+    CTokenSource(const CTokenSource&) = delete;
+    CTokenSource& operator=(const CTokenSource&) = delete;
+
+    // Reads the next token into the current token: true when one was read,
+    // false at the end of input. A token pushed back by Peek is delivered
+    // again without reading.
+    bool ReadToken()
+    {
+        if (!m_pushedBack)
+            return ReadNextToken();
+        m_pushedBack = false;
+        return m_savedResult;
+    }
+    // The next token without consuming it: it becomes the current token and
+    // the next ReadToken delivers it again. At the end of input its id is
+    // TOKEN_END_OF_INPUT. Repeated calls read nothing more.
+    const CToken& Peek();
+    const CToken& GetToken() const { return m_token; }
+
+    virtual bool IsBinary() const = 0;
+    // The line of the current token, counted from 1.
+    virtual int32_t GetLine() const = 0;
+    const std::string& GetFileName() const;
+
+    // Why the input was refused, or empty while it was not.
+    const std::string& GetInputError() const { return m_inputError; }
+
+    // Builds the keyword map once, under the named lock "KESTROWIND_LEXER_MUTEX"
+    // (without a lock when the system object gives none).
+    static void InitKeywords();
+
+protected:
+    // The source's own read of one token into CurrentToken().
+    virtual bool ReadNextToken() = 0;
+
+    CFile& GetFile() { return *m_file; }
+    const CFile& GetFile() const { return *m_file; }
+    CToken& CurrentToken() { return m_token; }
+    // Records why the input ends here; the first description is kept.
+    void RefuseInput(const std::string& description);
+
+private:
+    std::unique_ptr<CFile> m_file;
+    CToken m_token;
+    bool m_savedResult = false;
+    bool m_pushedBack = false;
+    std::string m_inputError;
+};
+
+// The lexer of the script syntax. White space (space, tab, line feed,
+// vertical tab, form feed, carriage return) separates tokens; "#", "!" and
+// ";" start a comment to the end of the line; a quotation mark starts a
+// string that runs to the next one (line breaks included, no escapes); the
+// six characters = { } ( ) , are tokens of their own; any other run of
+// characters is a word: a number (id 12) when it starts with a digit or "-",
+// else a keyword when the keyword map holds it, else a number when it holds
+// only digits, "." and "-", else a string (id 15).
+//
+// Words and strings longer than 255 characters keep their first 255; the rest
+// is read and dropped.
+class CTextTokenSource final : public CTokenSource
+{
+public:
+    explicit CTextTokenSource(const std::string& path);
+    explicit CTextTokenSource(std::unique_ptr<CFile> file);
+    ~CTextTokenSource() override;
+
+    bool IsBinary() const override { return false; }
+    int32_t GetLine() const override;
+
+protected:
+    bool ReadNextToken() override;
+
+private:
+    // Makes at least one unread byte available; false at the end of input.
+    bool Fill();
+    // Consumes white space up to the next other byte; false at the end of input.
+    bool SkipWhiteSpace();
+    void ReadComment();
+    void ReadString();
+    void ReadWord(char first);
+    // `droppedNumeric`: every character dropped from a cut word was a digit,
+    // "." or "-".
+    int32_t ClassifyWord(bool cut, bool droppedNumeric) const;
+
+    std::unique_ptr<char[]> m_buffer;
+    const char* m_position = nullptr;
+    const char* m_end = nullptr;
+    bool m_exhausted = false;
+    // Line feeds consumed so far; the line of the current token leaves out a
+    // line feed that was the last character consumed (as a file's line
+    // counter counts a line feed only once the character after it is read).
+    int32_t m_lineFeeds = 0;
+    bool m_lastWasLineFeed = false;
+};
