@@ -73,7 +73,7 @@ struct SKeywordRegistry
     // registration appends to a current table; a build or a clear of the map
     // leaves it to be rebuilt on the next lookup.
     std::vector<std::string> texts;
-    std::vector<SShortTokenText> shortTexts;
+    std::vector<token_detail::SShortText> shortTexts;
     bool textsCurrent = false;
 };
 
@@ -82,19 +82,14 @@ constinit SKeywordRegistry TheRegistry;
 // Publishes the short texts for CToken::SetIdAndText while they are current.
 void PublishShortTexts(const SKeywordRegistry& registry)
 {
-    TokenTextTable = registry.textsCurrent ? registry.shortTexts.data() : nullptr;
-    TokenTextTableSize = registry.textsCurrent ? registry.shortTexts.size() : 0;
-}
-
-SKeywordRegistry& Registry()
-{
-    return TheRegistry;
+    token_detail::ShortTexts = registry.textsCurrent ? registry.shortTexts.data() : nullptr;
+    token_detail::ShortTextCount = registry.textsCurrent ? registry.shortTexts.size() : 0;
 }
 
 // Brings the id-to-text table up to date with the keyword map.
 SKeywordRegistry& SyncedRegistry()
 {
-    SKeywordRegistry& registry = Registry();
+    SKeywordRegistry& registry = TheRegistry;
     if (!registry.built)
         CTokenSource::InitKeywords();
     if (!registry.textsCurrent)
@@ -108,11 +103,12 @@ void StoreText(SKeywordRegistry& registry, int32_t id, std::string_view text)
     if (id < 0 || static_cast<size_t>(id) >= registry.texts.size())
         return;
     registry.texts[static_cast<size_t>(id)] = std::string(text);
-    SShortTokenText& entry = registry.shortTexts[static_cast<size_t>(id)];
-    entry = SShortTokenText{};
-    if (text.size() < SShortTokenText::Size)
+    token_detail::SShortText& entry = registry.shortTexts[static_cast<size_t>(id)];
+    entry = token_detail::SShortText{};
+    if (text.size() < token_detail::SShortText::Size)
     {
-        std::memcpy(entry.text, text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(entry.text, text.data(), text.size());
         entry.length = static_cast<int32_t>(text.size());
     }
     else
@@ -120,8 +116,8 @@ void StoreText(SKeywordRegistry& registry, int32_t id, std::string_view text)
 }
 } // namespace
 
-const SShortTokenText* TokenTextTable = nullptr;
-size_t TokenTextTableSize = 0;
+const token_detail::SShortText* token_detail::ShortTexts = nullptr;
+size_t token_detail::ShortTextCount = 0;
 
 CToken::CToken(unsigned int value) : m_id(TOKEN_UNSIGNED)
 {
@@ -291,7 +287,7 @@ const CToken& GetKeyword(int32_t index)
 
 void BuildKeywordMap()
 {
-    SKeywordRegistry& registry = Registry();
+    SKeywordRegistry& registry = TheRegistry;
     registry.map.BeginBulk();
     for (const CToken& keyword : InitKeywordTable())
         registry.map.Add(keyword.GetTextView(), keyword.GetId());
@@ -305,7 +301,7 @@ void BuildKeywordMap()
 
 bool IsKeywordMapBuilt()
 {
-    return Registry().built;
+    return TheRegistry.built;
 }
 
 int32_t GetKeywordId(const std::string& word)
@@ -315,7 +311,7 @@ int32_t GetKeywordId(const std::string& word)
     if (!IsKeywordMapBuilt())
         CTokenSource::InitKeywords();
 
-    SKeywordRegistry& registry = Registry();
+    SKeywordRegistry& registry = TheRegistry;
     if (registry.map.HasEntries())
         if (const int32_t* id = registry.map.Find(word))
             return *id;
@@ -336,21 +332,21 @@ int32_t GetKeywordId(const std::string& word)
 
 int32_t FindKeywordId(std::string_view word)
 {
-    const int32_t* id = Registry().map.Find(word);
+    const int32_t* id = TheRegistry.map.Find(word);
     return id != nullptr ? *id : 0;
 }
 
 int32_t GetNextFreeId()
 {
-    return Registry().nextFreeId;
+    return TheRegistry.nextFreeId;
 }
 
 void BuildTokenTextTable()
 {
-    SKeywordRegistry& registry = Registry();
+    SKeywordRegistry& registry = TheRegistry;
     const auto size = static_cast<size_t>(std::max(registry.nextFreeId, 0));
     registry.texts.assign(size, std::string());
-    registry.shortTexts.assign(size, SShortTokenText{});
+    registry.shortTexts.assign(size, token_detail::SShortText{});
     for (const CToken& keyword : InitKeywordTable())
         StoreText(registry, keyword.GetId(), keyword.GetTextView());
     for (const auto& word : registry.addedWords)
@@ -395,7 +391,7 @@ std::string GetTokenText(int32_t id)
 
 void ClearKeywords()
 {
-    SKeywordRegistry& registry = Registry();
+    SKeywordRegistry& registry = TheRegistry;
     registry.addedWords.clear();
     registry.map.Clear();
     registry.built = false;

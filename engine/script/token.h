@@ -131,26 +131,31 @@ private:
     char m_text[MaxTextLength + 1] = {};
 };
 
-// The id-to-text table in the form the binary source copies from: each text
-// NUL-padded to 32 bytes (length -1 for longer texts). The registry publishes
-// it while it is current, and null otherwise.
-struct SShortTokenText
+namespace token_detail
+{
+// The id-to-text table in the form SetIdAndText copies from: each text
+// NUL-padded to 32 bytes (length -1 for longer texts). Only the keyword
+// registry writes these: it publishes the table while it is current and
+// withdraws it (null, size 0) otherwise.
+struct SShortText
 {
     static constexpr size_t Size = 32;
     char text[Size];
     int32_t length;
 };
-extern const SShortTokenText* TokenTextTable;
-extern size_t TokenTextTableSize;
+extern const SShortText* ShortTexts;
+extern size_t ShortTextCount;
+} // namespace token_detail
 
-// Inline: the binary source sets most of its tokens this way.
+// Inline because the binary source sets most of its tokens this way.
 inline bool CToken::SetIdAndText(int32_t id)
 {
-    if (static_cast<size_t>(id) < TokenTextTableSize && TokenTextTable[id].length >= 0)
+    using token_detail::ShortTexts;
+    if (static_cast<size_t>(id) < token_detail::ShortTextCount && ShortTexts[id].length >= 0)
     {
-        static_assert(SShortTokenText::Size <= MaxTextLength + 1);
-        std::memcpy(m_text, TokenTextTable[id].text, SShortTokenText::Size);
-        m_length = TokenTextTable[id].length;
+        static_assert(token_detail::SShortText::Size <= MaxTextLength + 1);
+        std::memcpy(m_text, ShortTexts[id].text, token_detail::SShortText::Size);
+        m_length = ShortTexts[id].length;
         m_id = id;
         return true;
     }

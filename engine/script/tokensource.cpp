@@ -63,6 +63,27 @@ bool IsNumberText(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), IsNumberCharacter);
 }
+
+// Holds a lock, when the system gave one, until the end of the scope.
+class CHeldLock
+{
+public:
+    explicit CHeldLock(std::unique_ptr<CCriticalSection> lock) : m_lock(std::move(lock))
+    {
+        if (m_lock)
+            m_lock->Lock();
+    }
+    ~CHeldLock()
+    {
+        if (m_lock)
+            m_lock->Unlock();
+    }
+    CHeldLock(const CHeldLock&) = delete;
+    CHeldLock& operator=(const CHeldLock&) = delete;
+
+private:
+    std::unique_ptr<CCriticalSection> m_lock;
+};
 } // namespace
 
 CTokenSource::CTokenSource(const std::string& path) : CTokenSource(std::make_unique<CBufferedFile>(path, false))
@@ -80,13 +101,9 @@ void CTokenSource::InitKeywords()
 {
     // Concurrent first readers build the map once: the flag is tested while
     // the lock is held.
-    std::unique_ptr<CCriticalSection> lock(GetSystem()->CreateCriticalSection("KESTROWIND_LEXER_MUTEX"));
-    if (lock)
-        lock->Lock();
+    const CHeldLock held(GetSystem()->CreateCriticalSection("KESTROWIND_LEXER_MUTEX"));
     if (!IsKeywordMapBuilt())
         BuildKeywordMap();
-    if (lock)
-        lock->Unlock();
 }
 
 const CToken& CTokenSource::Peek()
