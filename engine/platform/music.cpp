@@ -3,6 +3,7 @@
 namespace {
 
 std::unique_ptr<CMusicPlayer> g_musicPlayer;
+CMusicPlayList g_playList;
 
 } // namespace
 
@@ -16,4 +17,14 @@ CMusicPlayer& GetMusicPlayer()
 void SetMusicPlayer(std::unique_ptr<CMusicPlayer> player)
 {
     g_musicPlayer = std::move(player);
+}
+
+void CMusicPlayer::SetPlayList(CMusicPlayList playList)
+{
+    g_playList = std::move(playList);
+}
+
+CMusicPlayList& CMusicPlayer::GetPlayList()
+{
+    return g_playList;
 }

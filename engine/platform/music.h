@@ -4,8 +4,13 @@
 //
 // Volume levels are in hundredths of a decibel: 0 full, -10000 silent.
 //
+// The play list that PlayNext and PlayFirst take their tracks from is
+// process-wide: SetPlayList replaces it whichever player is installed.
+//
 // Thread use: main thread only.
 #pragma once
+
+#include "engine/platform/musicplaylist.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +25,8 @@ public:
     CMusicPlayer(const CMusicPlayer&) = delete;
     CMusicPlayer& operator=(const CMusicPlayer&) = delete;
 
+    // The process-wide play list takes the list's files, folder and index.
+    virtual void SetPlayList(CMusicPlayList playList);
     // Replaces the current track with the file and starts it.
     virtual bool PlayFile(std::string path) = 0;
     virtual bool Play() = 0;
@@ -37,6 +44,9 @@ public:
     virtual void PlayNext() = 0;
     virtual void PlayFirst() = 0;
     virtual bool IsPlaying() = 0;
+
+protected:
+    static CMusicPlayList& GetPlayList();
 };
 
 // The player of a program without music: it plays nothing, reports failure

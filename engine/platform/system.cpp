@@ -1,6 +1,8 @@
 #include "engine/platform/system.h"
 
 #include "engine/platform/clock.h"
+#include "engine/platform/directshowmusicplayer.h"
+#include "engine/platform/directsoundmanager.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/input.h"
 #include "engine/platform/music.h"
@@ -332,16 +334,14 @@ std::unique_ptr<CInputHandler> CWinSystem::CreateInputHandler(COsWindow* window,
     return std::make_unique<CWinInputHandler>(window, fullScreen);
 }
 
-// The sound and music devices are made by the application itself; the
-// system object hands out the silent stand-ins.
 std::unique_ptr<CSoundManager> CWinSystem::CreateSound()
 {
-    return std::make_unique<CSilentSoundManager>();
+    return std::make_unique<CDirectSoundManager>();
 }
 
 std::unique_ptr<CMusicPlayer> CWinSystem::CreateMusic()
 {
-    return std::make_unique<CSilentMusicPlayer>();
+    return std::make_unique<CDirectShowMusicPlayer>();
 }
 
 std::unique_ptr<CProcess> CWinSystem::CreateProcess(std::string commandLine)

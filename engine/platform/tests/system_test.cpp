@@ -1,6 +1,8 @@
 #include "engine/platform/system.h"
 
 #include "engine/platform/clock.h"
+#include "engine/platform/directshowmusicplayer.h"
+#include "engine/platform/directsoundmanager.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/input.h"
 #include "engine/platform/music.h"
@@ -191,8 +193,8 @@ TEST_F(SystemTest, WinSystemMakesRealProducts)
     EXPECT_NE(dynamic_cast<CHighPrefWinClock*>(clock.get()), nullptr);
     EXPECT_NE(dynamic_cast<CWinDirectInput*>(system->CreateDirectInput().get()), nullptr);
     EXPECT_NE(dynamic_cast<CWinInputHandler*>(system->CreateInputHandler(nullptr, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CSilentSoundManager*>(system->CreateSound().get()), nullptr);
-    EXPECT_NE(dynamic_cast<CSilentMusicPlayer*>(system->CreateMusic().get()), nullptr);
+    EXPECT_NE(dynamic_cast<CDirectSoundManager*>(system->CreateSound().get()), nullptr);
+    EXPECT_NE(dynamic_cast<CDirectShowMusicPlayer*>(system->CreateMusic().get()), nullptr);
 
     auto thread = system->CreateThread();
     ASSERT_NE(thread, nullptr);
