@@ -101,9 +101,10 @@ void CApplication::Run()
     while (!m_quit) {
         Sleep(ChooseSleepTime());
 
-        while (m_queue.PeekMessage(message))
-            if (message.message != WM_QUIT)
-                m_window->Dispatch(message);
+        // The quit message ends the pass at once: messages the desktop sends
+        // after it (focus changes of the closing window) are left unread.
+        while (m_queue.PeekMessage(message) && message.message != WM_QUIT)
+            m_window->Dispatch(message);
         if (message.message == WM_QUIT) {
             m_quit = true;
             break;

@@ -2,10 +2,10 @@
 
 #include "engine/platform/exception.h"
 #include "engine/platform/file.h"
-#include "engine/platform/strings.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -28,18 +28,30 @@ void PutUInt32(char* out, uint32_t value)
         out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// Little-endian fields, read with one load each.
+template <typename T>
+T GetLittleEndian(const char* in)
+{
+    T value;
+    std::memcpy(&value, in, sizeof(value));
+    if constexpr (std::endian::native == std::endian::big)
+    {
+        if constexpr (sizeof(T) == 2)
+            value = __builtin_bswap16(value);
+        else
+            value = __builtin_bswap32(value);
+    }
+    return value;
+}
+
 uint32_t GetUInt16(const char* in)
 {
-    return static_cast<uint32_t>(static_cast<unsigned char>(in[0])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(in[1])) << 8;
+    return GetLittleEndian<uint16_t>(in);
 }
 
 uint32_t GetUInt32(const char* in)
 {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
-    return value;
+    return GetLittleEndian<uint32_t>(in);
 }
 
 // Ids below the keywords that name no token; the writer never produces them.
@@ -47,6 +59,12 @@ uint32_t GetUInt32(const char* in)
 bool IsUnusedId(uint32_t code)
 {
     return code == 0 || code == 7 || code == 10 || code == TOKEN_END_OF_INPUT;
+}
+
+// The codes whose records carry a payload.
+bool IsValueKind(uint32_t code)
+{
+    return (code >= TOKEN_INTEGER && code <= TOKEN_STRING) || code == TOKEN_UNSIGNED;
 }
 } // namespace
 
@@ -100,8 +118,9 @@ void WriteBinaryToken(CFile& file, const CToken& token)
 }
 
 CBinaryTokenSource::CBinaryTokenSource(std::unique_ptr<CFile> file)
-    : CTokenSource(std::move(file)), m_buffer(std::make_unique<char[]>(BinaryBufferSize))
+    : CTokenSource(std::move(file)), m_buffer(std::make_unique<char[]>(BinaryBufferSize + CToken::CopyBlockSize))
 {
+    m_position = m_end = m_buffer.get();
 }
 
 CBinaryTokenSource::~CBinaryTokenSource() = default;
@@ -111,105 +130,161 @@ int32_t CBinaryTokenSource::GetLine() const
     return GetFile().GetLine();
 }
 
-void CBinaryTokenSource::Fill(int32_t count)
+void CBinaryTokenSource::Fill()
 {
-    if (m_end - m_position >= count)
-        return;
     // Keep the unread bytes of a record that crosses the buffer's end.
-    std::memmove(m_buffer.get(), m_buffer.get() + m_position, static_cast<size_t>(m_end - m_position));
-    m_end -= m_position;
-    m_position = 0;
-    while (!m_exhausted && m_end < count)
+    const auto unread = static_cast<int32_t>(m_end - m_position);
+    std::memmove(m_buffer.get(), m_position, static_cast<size_t>(unread));
+    int32_t end = unread;
+    while (!m_exhausted && end < MAX_BINARY_RECORD_SIZE)
     {
-        const int read = GetFile().ReadBytes(m_buffer.get() + m_end, BinaryBufferSize - m_end);
+        const int read = GetFile().ReadBytes(m_buffer.get() + end, BinaryBufferSize - end);
         if (read <= 0)
             m_exhausted = true;
         else
-            m_end += read;
+            end += read;
     }
+    m_position = m_buffer.get();
+    m_end = m_position + end;
 }
 
 bool CBinaryTokenSource::Refuse(const char* what, uint32_t value, const char* problem)
 {
     RefuseInput(what + std::to_string(value) + problem);
     // Nothing after a damaged record can be trusted: the input ends here.
-    m_position = m_end = 0;
+    m_position = m_end = m_buffer.get();
     m_exhausted = true;
     return false;
 }
 
-bool CBinaryTokenSource::ReadNextToken()
+inline bool CBinaryTokenSource::ReadValue(const char* record, uint32_t code)
 {
-    // Records are read straight from the buffer; it is refilled only when a
-    // whole record might not be in it.
-    if (m_end - m_position < MAX_BINARY_RECORD_SIZE)
-    {
-        Fill(MAX_BINARY_RECORD_SIZE);
-        if (m_end - m_position < 2)
-        {
-            m_position = m_end;
-            return false;
-        }
-    }
-    const uint32_t code = GetUInt16(m_buffer.get() + m_position);
-    const bool valueKind = (code >= TOKEN_INTEGER && code <= TOKEN_STRING) || code == TOKEN_UNSIGNED;
-    if (valueKind)
-        return ReadValue(code);
-
-    // Keywords and punctuation, most of any stream, take their text from the
-    // id-to-text table.
-    if (IsUnusedId(code) || !CurrentToken().SetIdAndText(static_cast<int32_t>(code)))
-        return Refuse("code ", code, " names no token");
-    m_position += 2;
-    return true;
-}
-
-bool CBinaryTokenSource::ReadValue(uint32_t code)
-{
-    const int32_t available = m_end - m_position;
-    const char* payload = m_buffer.get() + m_position + 2;
+    // Each record's size is checked against the bytes buffered once; a
+    // stream that ends inside a record goes the slow way.
+    const auto available = m_end - record;
     CToken& token = CurrentToken();
-
-    // Consumes the code and a payload of `size` bytes. A stream that ends
-    // inside the payload is consumed whole and gives a last token of value 0.
-    auto take = [this, available](int32_t size) {
-        if (available - 2 < size)
-        {
-            m_position = m_end;
-            return false;
-        }
-        m_position += 2 + size;
-        return true;
-    };
-
     switch (code)
     {
     case TOKEN_INTEGER:
-        token.SetInteger(take(4) ? static_cast<int32_t>(GetUInt32(payload)) : 0);
+        if (available < 6) [[unlikely]]
+            return ReadTruncatedValue(record, code);
+        // The position first: nothing needs keeping across the token's rare
+        // calls.
+        m_position = record + 6;
+        token.SetInteger(static_cast<int32_t>(GetUInt32(record + 2)));
         return true;
     case TOKEN_UNSIGNED:
-        token.SetInteger(take(4) ? GetUInt32(payload) : 0u);
+        if (available < 6) [[unlikely]]
+            return ReadTruncatedValue(record, code);
+        m_position = record + 6;
+        token.SetInteger(GetUInt32(record + 2));
         return true;
     case TOKEN_FLOAT:
-        token.Set(TOKEN_FLOAT, FloatToString(take(4) ? std::bit_cast<float>(GetUInt32(payload)) : 0.0f));
-        return true;
+        if (available < 6) [[unlikely]]
+            return ReadTruncatedValue(record, code);
+        m_position = record + 6;
+        return ReadFloat(std::bit_cast<float>(GetUInt32(record + 2)));
     case TOKEN_BOOLEAN:
     {
-        const int value = take(1) ? static_cast<unsigned char>(payload[0]) : 0;
+        if (available < 3) [[unlikely]]
+            return ReadTruncatedValue(record, code);
+        const auto value = static_cast<unsigned char>(record[2]);
         if (value > 1)
-            return Refuse("boolean byte ", static_cast<uint32_t>(value), " is neither 0 nor 1");
+            return Refuse("boolean byte ", value, " is neither 0 nor 1");
+        m_position = record + 3;
         token.Set(TOKEN_BOOLEAN, value == 1 ? "yes" : "no");
         return true;
     }
     default: // TOKEN_STRING
     {
-        const uint32_t length = take(2) ? GetUInt16(payload) : 0;
+        if (available < 4) [[unlikely]]
+            return ReadTruncatedValue(record, code);
+        const uint32_t length = GetUInt16(record + 2);
         if (length > static_cast<uint32_t>(CToken::MaxTextLength))
             return Refuse("string length ", length, " is above 255");
-        // The whole record is buffered unless the stream ends inside it.
-        const int32_t count = std::min(static_cast<int32_t>(length), m_end - m_position);
-        token.Set(TOKEN_STRING, std::string_view(m_buffer.get() + m_position, static_cast<size_t>(count)));
-        m_position += count;
+        if (available < 4 + static_cast<ptrdiff_t>(length)) [[unlikely]]
+            return ReadTruncatedValue(record, code);
+        m_position = record + 4 + length;
+        token.SetId(TOKEN_STRING);
+        token.SetPaddedText(record + 4, length);
+        return true;
+    }
+    }
+}
+
+bool CBinaryTokenSource::ReadNextToken()
+{
+    // Records are decoded straight from the buffer, which is refilled only
+    // when a whole record might not be in it. Keywords and punctuation, most
+    // of any stream, are read here without a call; the quick table refuses
+    // every other code, which is handed on.
+    const char* const record = m_position;
+    if (m_end - record < MAX_BINARY_RECORD_SIZE) [[unlikely]]
+        return ReadNearEnd();
+    const uint32_t code = GetUInt16(record);
+    if (CurrentToken().SetIdAndShortText(static_cast<int32_t>(code)))
+    {
+        m_position = record + 2;
+        return true;
+    }
+    if (IsValueKind(code))
+        return ReadValue(record, code);
+    return ReadRecord(record);
+}
+
+bool CBinaryTokenSource::ReadNearEnd()
+{
+    Fill();
+    if (m_end - m_position < 2)
+    {
+        m_position = m_end;
+        return false;
+    }
+    return ReadRecord(m_position);
+}
+
+bool CBinaryTokenSource::ReadRecord(const char* record)
+{
+    const uint32_t code = GetUInt16(record);
+    if (IsValueKind(code))
+        return ReadValue(record, code);
+    if (IsUnusedId(code) || !CurrentToken().SetIdAndText(static_cast<int32_t>(code)))
+        return Refuse("code ", code, " names no token");
+    m_position = record + 2;
+    return true;
+}
+
+bool CBinaryTokenSource::ReadFloat(float value)
+{
+    CurrentToken().SetFloat(value);
+    return true;
+}
+
+bool CBinaryTokenSource::ReadTruncatedValue(const char* record, uint32_t code)
+{
+    const char* const payload = record + 2;
+    const auto available = static_cast<size_t>(m_end - payload);
+    CToken& token = CurrentToken();
+    m_position = m_end;
+    switch (code)
+    {
+    case TOKEN_INTEGER:
+    case TOKEN_UNSIGNED:
+        token.SetInteger(0);
+        return true;
+    case TOKEN_FLOAT:
+        token.SetFloat(0.0f);
+        return true;
+    case TOKEN_BOOLEAN:
+        token.Set(TOKEN_BOOLEAN, "no");
+        return true;
+    default: // TOKEN_STRING
+    {
+        const uint32_t length = available >= 2 ? GetUInt16(payload) : 0;
+        if (length > static_cast<uint32_t>(CToken::MaxTextLength))
+            return Refuse("string length ", length, " is above 255");
+        const size_t count = available >= 2 ? std::min(static_cast<size_t>(length), available - 2) : 0;
+        token.Set(TOKEN_STRING, std::string_view(payload + 2, count));
         return true;
     }
     }

@@ -56,17 +56,32 @@ protected:
     bool ReadNextToken() override;
 
 private:
-    // Makes at least `count` unread bytes available when the stream holds
-    // them (fewer only at its end).
-    void Fill(int32_t count);
-    // Reads a record of a value kind (12, 13, 14, 15, 20) whose code is next.
-    [[gnu::noinline]] bool ReadValue(uint32_t code);
+    // Moves the unread bytes to the buffer's start and reads until a whole
+    // record of any kind is buffered or the stream ends.
+    void Fill();
+    // ReadNextToken when fewer bytes than the largest record are buffered.
+    [[gnu::noinline]] bool ReadNearEnd();
+    // Reads any record at `record`, checking its size against the bytes
+    // buffered.
+    [[gnu::noinline]] bool ReadRecord(const char* record);
+    // Reads the record of a value kind (12, 13, 14, 15, 20) at `record`.
+    bool ReadValue(const char* record, uint32_t code);
+    // Sets the token of a float value. Out of line: floats are rare, and
+    // their text takes a call.
+    [[gnu::noinline]] bool ReadFloat(float value);
+    // The stream ends inside the record of this value kind: its token is read
+    // from what there is (value 0, "no", or the string's bytes up to the end),
+    // and the input ends after it.
+    [[gnu::cold, gnu::noinline]] bool ReadTruncatedValue(const char* record, uint32_t code);
     // Ends the input with the description what + value + problem; answers
     // false. Out of line, so that reading good records stays lean.
     [[gnu::cold, gnu::noinline]] bool Refuse(const char* what, uint32_t value, const char* problem);
 
+    // The unread bytes lie between m_position and m_end. The buffer has
+    // CToken::CopyBlockSize bytes of padding after its capacity, so that
+    // strings are copied as one block (CToken::SetPaddedText).
     std::unique_ptr<char[]> m_buffer;
-    int32_t m_position = 0;
-    int32_t m_end = 0;
+    const char* m_position = nullptr;
+    const char* m_end = nullptr;
     bool m_exhausted = false;
 };

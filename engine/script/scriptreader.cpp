@@ -58,17 +58,9 @@ std::unique_ptr<CPersistent> CScriptReader::ReadObject(CScriptObjectFactory& fac
     return object;
 }
 
-const CToken& CScriptReader::PeekToken()
+inline bool CScriptReader::ReadNext()
 {
-    const CToken& token = m_source->Peek();
-    if (token.Is(TOKEN_END_OF_INPUT))
-        NoteRefusedInput();
-    return token;
-}
-
-bool CScriptReader::ReadNext()
-{
-    if (m_source->ReadToken())
+    if (m_source->ReadToken()) [[likely]]
         return true;
     NoteRefusedInput();
     return false;
@@ -86,9 +78,11 @@ void CScriptReader::NoteRefusedInput()
 
 bool CScriptReader::NextStatement()
 {
+    // The source's current token: each read below replaces its content.
+    const CToken& token = m_source->GetToken();
     if (!ReadNext())
         return false;
-    m_key = m_source->GetToken();
+    m_key = token;
     if (m_key.Is(TOKEN_OPEN_BRACE)) {
         // A block without a key: its value is the block itself, so that
         // reporting it skips it whole.
@@ -97,21 +91,22 @@ bool CScriptReader::NextStatement()
     }
 
     // A block's end after a lone key is left for the block's read loop.
-    const CToken& next = PeekToken();
-    if (IsBlockEnd(next)) {
-        m_value = next;
+    if (IsBlockEnd(PeekToken())) {
+        m_value = token;
         return false;
     }
-    ReadNext();
-    if (!m_source->GetToken().Is(TOKEN_EQUALS)) {
+    ReadNext(); // delivers the token just peeked
+    if (!token.Is(TOKEN_EQUALS)) {
         // key { ... } without "=": the "{" is consumed now, so the value must
         // say so, or skipping the value would leave the block's contents to
         // be read as keys of the enclosing block.
-        m_value = m_source->GetToken();
+        m_value = token;
         return false;
     }
-    m_operator = m_source->GetToken();
-    m_value = ReadNext() ? m_source->GetToken() : m_operator;
+    // The operator is always "=": copied once.
+    if (!m_operator.Is(TOKEN_EQUALS))
+        m_operator = token;
+    m_value = ReadNext() ? token : m_operator;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/script/token.h"
+#include "engine/script/tokensource.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,6 @@ class CId;
 class CPersistent;
 class CPoint;
 class CScriptObjectFactory;
-class CTokenSource;
 
 // One recorded data error.
 class CScriptError
@@ -90,7 +90,13 @@ public:
     CTokenSource& GetSource() { return *m_source; }
     // The source's look-ahead; at the end of input it also records why the
     // source refused the rest of a damaged stream.
-    const CToken& PeekToken();
+    const CToken& PeekToken()
+    {
+        const CToken& token = m_source->Peek();
+        if (token.Is(TOKEN_END_OF_INPUT))
+            NoteRefusedInput();
+        return token;
+    }
 
     // Typed reads of the current value. Each returns true when the value
     // converted; otherwise it records "Malformed" and leaves the target
@@ -141,8 +147,11 @@ public:
     const std::string& GetName() const { return m_name; }
 
 private:
+    // Reads the next token from the source; false at the end of input.
     bool ReadNext();
-    void NoteRefusedInput();
+    // At the end of input: records why the source refused the rest, once per
+    // ClearErrors.
+    [[gnu::cold]] void NoteRefusedInput();
     void Record(const char* message, std::string token);
     // Records "Malformed" about the value token; answers false.
     bool RecordAboutValue();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,12 +62,161 @@ const std::array<CToken, FIXED_KEYWORD_COUNT>& InitKeywordTable()
     return table;
 }
 
+// Eight bytes of a text from `text`, those past `count` (when below 8) set to
+// 0. Eight bytes must be readable.
+uint64_t LoadEight(const char* text, size_t count)
+{
+    uint64_t bytes;
+    std::memcpy(&bytes, text, sizeof(bytes));
+    if (count >= sizeof(bytes))
+        return bytes;
+    const unsigned kept = static_cast<unsigned>(count) * 8;
+    if constexpr (std::endian::native == std::endian::little)
+        return bytes & ((uint64_t{1} << kept) - 1);
+    else
+        return count == 0 ? 0 : bytes & ~((uint64_t{1} << (64 - kept)) - 1);
+}
+
+// The eight bytes with the ASCII capitals in lower case, all at once: a byte
+// is a capital when its low seven bits lie from 'A' to 'Z' and its high bit
+// is clear.
+uint64_t LowerEight(uint64_t bytes)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    const uint64_t low = bytes & (0x7F * Ones);
+    const uint64_t fromA = low + (0x80 - 'A') * Ones;
+    const uint64_t pastZ = low + (0x80 - 'Z' - 1) * Ones;
+    const uint64_t capitals = fromA & ~pastZ & ~bytes & (0x80 * Ones);
+    return bytes | (capitals >> 2);
+}
+
+// The lexer's index of the keyword map: the same words under the same ids,
+// letters compared without regard to case, found by a hash of the word in
+// lower case. The map walks one tree node per character; the index hashes and
+// compares the first and the last eight characters of a word at once, and
+// compares only longer words' middles in steps.
+class CKeywordIndex
+{
+public:
+    // Enters the word; a word that differs from it only in case gets its id.
+    void Add(std::string_view word, int32_t id)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        // A padded copy, so that every chunk can be read whole.
+        std::string padded(word);
+        padded.append(sizeof(uint64_t), '\0');
+        const SKey key = MakeKey(padded.data(), word.size());
+        SSlot& slot = m_slots[FindSlot(key, padded.data())];
+        if (slot.id == 0)
+        {
+            slot.key = key;
+            slot.middle = static_cast<uint32_t>(m_middles.size());
+            for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < word.size(); offset += sizeof(uint64_t))
+                m_middles.push_back(LowerEight(LoadEight(padded.data() + offset, sizeof(uint64_t))));
+            ++m_count;
+        }
+        slot.id = id;
+    }
+
+    // The id of the word, or 0. `text` must be readable for 8 bytes even when
+    // it is shorter.
+    int32_t Find(const char* text, size_t length) const
+    {
+        if (m_slots.empty())
+            return 0;
+        return m_slots[FindSlot(MakeKey(text, length), text)].id;
+    }
+
+    void Clear()
+    {
+        m_slots.clear();
+        m_middles.clear();
+        m_count = 0;
+    }
+
+private:
+    // A word in lower case: its first eight characters and its last eight
+    // (the same when it is shorter; zero-padded when below eight).
+    struct SKey
+    {
+        uint64_t first = 0;
+        uint64_t last = 0;
+        uint64_t length = 0;
+
+        bool operator==(const SKey&) const = default;
+        uint64_t Hash() const
+        {
+            const uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
+            return hash ^ (hash >> 29);
+        }
+    };
+
+    struct SSlot
+    {
+        SKey key;
+        uint32_t middle = 0; // the first chunk of the middle, for words above 16 characters
+        int32_t id = 0;      // 0: empty
+    };
+
+    static SKey MakeKey(const char* text, size_t length)
+    {
+        const uint64_t first = LowerEight(LoadEight(text, length));
+        const uint64_t last = length > sizeof(uint64_t) ? LowerEight(LoadEight(text + length - sizeof(uint64_t), sizeof(uint64_t))) : first;
+        return SKey{first, last, length};
+    }
+
+    // The slot holding the word, or the empty slot where it would go.
+    size_t FindSlot(const SKey& key, const char* text) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t index = key.Hash() & mask;; index = (index + 1) & mask)
+        {
+            const SSlot& slot = m_slots[index];
+            if (slot.id == 0 || (slot.key == key && MiddleMatches(slot, text)))
+                return index;
+        }
+    }
+
+    // The eight-character steps between the first and the last chunk.
+    bool MiddleMatches(const SSlot& slot, const char* text) const
+    {
+        const uint64_t* chunk = m_middles.data() + slot.middle;
+        for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < slot.key.length; offset += sizeof(uint64_t))
+            if (LowerEight(LoadEight(text + offset, sizeof(uint64_t))) != *chunk++)
+                return false;
+        return true;
+    }
+
+    void Grow()
+    {
+        std::vector<SSlot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(old.size() * 2, 4096), SSlot{});
+        const size_t mask = m_slots.size() - 1;
+        for (const SSlot& slot : old)
+        {
+            if (slot.id == 0)
+                continue;
+            size_t index = slot.key.Hash() & mask;
+            while (m_slots[index].id != 0)
+                index = (index + 1) & mask;
+            m_slots[index] = slot;
+        }
+    }
+
+    std::vector<SSlot> m_slots;      // a power of two long, at most half full
+    std::vector<uint64_t> m_middles; // the middles of longer words, in lower case
+    size_t m_count = 0;
+};
+
 // The registry's state: the keyword map, the words registered at run time,
 // the next free id and the id-to-text table. Constant-initialised, so it is
 // ready before any static constructor runs and needs no guard on access.
 struct SKeywordRegistry
 {
     CNameTable<int32_t> map;
+    // The map's words again, for the lexer's lookups.
+    CKeywordIndex index;
     std::vector<std::unique_ptr<CToken>> addedWords;
     int32_t nextFreeId = 0;
     bool built = false;
@@ -111,8 +262,6 @@ void StoreText(SKeywordRegistry& registry, int32_t id, std::string_view text)
             std::memcpy(entry.text, text.data(), text.size());
         entry.length = static_cast<int32_t>(text.size());
     }
-    else
-        entry.length = -1;
 }
 } // namespace
 
@@ -167,6 +316,22 @@ CToken::CToken(CFixedPoint value) : m_id(TOKEN_FLOAT)
 CToken::CToken(int32_t id, const std::string& text) : m_id(id)
 {
     SetText(text);
+}
+
+void CToken::SetLongInteger(int64_t value)
+{
+    m_id = TOKEN_INTEGER;
+    m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, value).ptr - m_text);
+    m_text[m_length] = '\0';
+}
+
+void CToken::SetFloat(float value)
+{
+    // "%g" with six significant digits, as a C-locale stream writes a float
+    // (FloatToString), without the stream's allocations.
+    m_id = TOKEN_FLOAT;
+    m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, value, std::chars_format::general, 6).ptr - m_text);
+    m_text[m_length] = '\0';
 }
 
 int CToken::ToInt() const
@@ -290,7 +455,10 @@ void BuildKeywordMap()
     SKeywordRegistry& registry = TheRegistry;
     registry.map.BeginBulk();
     for (const CToken& keyword : InitKeywordTable())
+    {
         registry.map.Add(keyword.GetTextView(), keyword.GetId());
+        registry.index.Add(keyword.GetTextView(), keyword.GetId());
+    }
     registry.map.Balance();
     // Words registered before the build keep their ids.
     registry.nextFreeId = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
@@ -319,6 +487,7 @@ int32_t GetKeywordId(const std::string& word)
     const int32_t id = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
     registry.addedWords.push_back(std::make_unique<CToken>(id, word));
     registry.map.Add(word, id);
+    registry.index.Add(word, id);
     registry.nextFreeId = id + 1;
     if (registry.textsCurrent)
     {
@@ -332,8 +501,17 @@ int32_t GetKeywordId(const std::string& word)
 
 int32_t FindKeywordId(std::string_view word)
 {
-    const int32_t* id = TheRegistry.map.Find(word);
-    return id != nullptr ? *id : 0;
+    // A padded copy: the index reads eight bytes of shorter words.
+    std::string padded(word);
+    padded.append(sizeof(uint64_t), '\0');
+    return TheRegistry.index.Find(padded.data(), word.size());
+}
+
+int32_t FindKeywordId(const CToken& token)
+{
+    // The token's storage is readable beyond the text.
+    static_assert(CToken::MaxTextLength + 1 >= sizeof(uint64_t));
+    return TheRegistry.index.Find(token.GetText(), static_cast<size_t>(token.GetLength()));
 }
 
 int32_t GetNextFreeId()
@@ -394,6 +572,7 @@ void ClearKeywords()
     SKeywordRegistry& registry = TheRegistry;
     registry.addedWords.clear();
     registry.map.Clear();
+    registry.index.Clear();
     registry.built = false;
     registry.textsCurrent = false;
     PublishShortTexts(registry);

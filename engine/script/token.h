@@ -15,7 +15,7 @@
 #include "engine/script/keywordids.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -53,9 +53,25 @@ class CToken
 {
 public:
     static constexpr int32_t MaxTextLength = 255;
+    // Texts shorter than this are copied as one fixed-size block, which costs
+    // less than a copy of the exact length. Readers that set texts from their
+    // own buffers keep this many bytes of padding after them (SetPaddedText).
+    static constexpr int32_t CopyBlockSize = 32;
 
     // Id 0 and an empty text.
     CToken() = default;
+    // Copies carry the used bytes only: readers copy tokens per statement.
+    CToken(const CToken& other) noexcept : m_id(other.m_id), m_length(other.m_length) { CopyTextFrom(other); }
+    CToken& operator=(const CToken& other) noexcept
+    {
+        if (this != &other)
+        {
+            m_id = other.m_id;
+            m_length = other.m_length;
+            CopyTextFrom(other);
+        }
+        return *this;
+    }
     // Value tokens; each text is cut to 255 characters.
     explicit CToken(unsigned int value);     // id 20, "%u"
     explicit CToken(int value);              // id 12, "%d"
@@ -95,16 +111,44 @@ public:
         m_id = id;
         SetText(text);
     }
+    // SetText for a text inside a buffer that can be read CopyBlockSize bytes
+    // past the text's start, however short the text.
+    void SetPaddedText(const char* text, size_t length)
+    {
+        if (length < static_cast<size_t>(CopyBlockSize))
+        {
+            std::memcpy(m_text, text, CopyBlockSize);
+            m_length = static_cast<int32_t>(length);
+            m_text[m_length] = '\0';
+        }
+        else
+            SetText(std::string_view(text, length));
+    }
     // Id 12 and the value in decimal.
     void SetInteger(int64_t value)
     {
+        const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        if (std::endian::native != std::endian::little || magnitude >= 100000000) [[unlikely]]
+        {
+            SetLongInteger(value);
+            return;
+        }
         m_id = TOKEN_INTEGER;
-        m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, value).ptr - m_text);
+        char* text = m_text;
+        if (value < 0)
+            *text++ = '-';
+        m_length = static_cast<int32_t>(WriteShortDecimal(text, magnitude) - m_text);
         m_text[m_length] = '\0';
     }
+    // Id 13 and the value as FloatToString gives it ("%g": 1.5 gives 1.5).
+    void SetFloat(float value);
     // The id and its text from the id-to-text table (GetTokenText); false,
     // with the token unchanged, for an id outside the table.
     bool SetIdAndText(int32_t id);
+    // SetIdAndText's quick half, without a call, for keyword and
+    // punctuation ids: false, with the token unchanged, unless the id names
+    // a keyword or punctuation with a short text and the table is current.
+    bool SetIdAndShortText(int32_t id);
 
     // Conversions of the text. Those that take a target answer true when a
     // value was read into it and otherwise leave it unchanged (except
@@ -124,42 +168,79 @@ public:
     bool ToString(std::string& target) const;
 
 private:
+    // Writes a value below 10^8 in decimal and answers the end. Most values
+    // the binary form carries are such; they take no branch per digit and no
+    // trip through memory: their eight digits are made at once in one
+    // register (little-endian machines).
+    static char* WriteShortDecimal(char* out, uint64_t value)
+    {
+        // Two lanes of four digits, four of two, then eight of one: digit i
+        // in byte i, the first digit in the lowest byte.
+        const auto number = static_cast<uint32_t>(value);
+        const uint64_t halves = number / 10000 | uint64_t{number % 10000} << 32;
+        const uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Full;
+        const uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
+        const uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;
+        const uint64_t digits = tens | (pairs - 10 * tens) << 8;
+        // Leading zero digits are the low zero bytes; the last digit always
+        // counts. Shifting them out leaves zero bytes after the digits.
+        const int zeroBits = std::countr_zero(digits | uint64_t{1} << 56) & ~7;
+        const uint64_t text = (digits + 0x3030303030303030ull) >> zeroBits;
+        std::memcpy(out, &text, sizeof(text));
+        return out + 8 - zeroBits / 8;
+    }
+    // SetInteger for any value, out of line.
+    void SetLongInteger(int64_t value);
+    void CopyTextFrom(const CToken& other)
+    {
+        if (other.m_length < CopyBlockSize)
+            std::memcpy(m_text, other.m_text, CopyBlockSize);
+        else
+            std::memcpy(m_text, other.m_text, static_cast<size_t>(other.m_length) + 1);
+    }
     bool SetIdAndTextSlowly(int32_t id);
 
     int32_t m_id = 0;
     int32_t m_length = 0;
+    // The text and its terminator; the bytes after the terminator are zero
+    // or left from earlier texts.
     char m_text[MaxTextLength + 1] = {};
 };
 
 namespace token_detail
 {
-// The id-to-text table in the form SetIdAndText copies from: each text
-// NUL-padded to 32 bytes (length -1 for longer texts). Only the keyword
-// registry writes these: it publishes the table while it is current and
-// withdraws it (null, size 0) otherwise.
+// The id-to-text table in the form SetIdAndShortText copies from: the texts
+// of keywords and punctuation, each NUL-padded to 32 bytes. Length -1 marks
+// the ids that it leaves to SetIdAndText: longer texts, and the value kinds
+// and unused ids, which have no text of their own. Only the keyword registry
+// writes these: it publishes the table while it is current and withdraws it
+// (null, size 0) otherwise.
 struct SShortText
 {
-    static constexpr size_t Size = 32;
-    char text[Size];
-    int32_t length;
+    static constexpr size_t Size = CToken::CopyBlockSize;
+    char text[Size] = {};
+    int32_t length = -1;
 };
 extern const SShortText* ShortTexts;
 extern size_t ShortTextCount;
 } // namespace token_detail
 
 // Inline because the binary source sets most of its tokens this way.
-inline bool CToken::SetIdAndText(int32_t id)
+inline bool CToken::SetIdAndShortText(int32_t id)
 {
     using token_detail::ShortTexts;
-    if (static_cast<size_t>(id) < token_detail::ShortTextCount && ShortTexts[id].length >= 0)
-    {
-        static_assert(token_detail::SShortText::Size <= MaxTextLength + 1);
-        std::memcpy(m_text, ShortTexts[id].text, token_detail::SShortText::Size);
-        m_length = ShortTexts[id].length;
-        m_id = id;
-        return true;
-    }
-    return SetIdAndTextSlowly(id);
+    if (static_cast<size_t>(id) >= token_detail::ShortTextCount || ShortTexts[id].length < 0)
+        return false;
+    static_assert(token_detail::SShortText::Size <= MaxTextLength + 1);
+    std::memcpy(m_text, ShortTexts[id].text, token_detail::SShortText::Size);
+    m_length = ShortTexts[id].length;
+    m_id = id;
+    return true;
+}
+
+inline bool CToken::SetIdAndText(int32_t id)
+{
+    return SetIdAndShortText(id) || SetIdAndTextSlowly(id);
 }
 
 // The fixed keyword table: GetKeyword(0) is "id" (11), GetKeyword(i) has id
@@ -175,8 +256,10 @@ bool IsKeywordMapBuilt();
 // hold is registered under the next id from 1402 on.
 int32_t GetKeywordId(const std::string& word);
 // The id of a word the keyword map holds (letters compared without regard to
-// case), or 0. Registers nothing: the lexer's lookup.
+// case), or 0. Registers nothing.
 int32_t FindKeywordId(std::string_view word);
+// The same for the token's text, without a copy: the lexer's lookup.
+int32_t FindKeywordId(const CToken& token);
 // One more than the largest id in use: codes at or above it name no token.
 int32_t GetNextFreeId();
 

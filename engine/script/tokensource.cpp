@@ -41,17 +41,21 @@ ECharClass ClassOf(char c)
     return CharClasses[static_cast<unsigned char>(c)];
 }
 
+// The token id of each punctuation character.
+constexpr std::array<uint8_t, 256> PunctuationIds = [] {
+    std::array<uint8_t, 256> ids{};
+    ids['='] = TOKEN_EQUALS;
+    ids['{'] = TOKEN_OPEN_BRACE;
+    ids['}'] = TOKEN_CLOSE_BRACE;
+    ids['('] = TOKEN_OPEN_PARENTHESIS;
+    ids[')'] = TOKEN_CLOSE_PARENTHESIS;
+    ids[','] = TOKEN_COMMA;
+    return ids;
+}();
+
 int32_t PunctuationId(char c)
 {
-    switch (c)
-    {
-    case '=': return TOKEN_EQUALS;
-    case '{': return TOKEN_OPEN_BRACE;
-    case '}': return TOKEN_CLOSE_BRACE;
-    case '(': return TOKEN_OPEN_PARENTHESIS;
-    case ')': return TOKEN_CLOSE_PARENTHESIS;
-    default: return TOKEN_COMMA;
-    }
+    return PunctuationIds[static_cast<unsigned char>(c)];
 }
 
 bool IsNumberCharacter(char c)
@@ -106,18 +110,6 @@ void CTokenSource::InitKeywords()
         BuildKeywordMap();
 }
 
-const CToken& CTokenSource::Peek()
-{
-    if (!m_pushedBack)
-    {
-        m_savedResult = ReadNextToken();
-        if (!m_savedResult)
-            m_token.SetId(TOKEN_END_OF_INPUT);
-        m_pushedBack = true;
-    }
-    return m_token;
-}
-
 const std::string& CTokenSource::GetFileName() const
 {
     return m_file->GetName();
@@ -133,13 +125,15 @@ void CTokenSource::RefuseInput(const std::string& description)
 }
 
 CTextTokenSource::CTextTokenSource(const std::string& path)
-    : CTokenSource(path), m_buffer(std::make_unique<char[]>(TextBufferSize))
+    : CTokenSource(path), m_buffer(std::make_unique<char[]>(TextBufferSize + CToken::CopyBlockSize))
 {
+    SetBlock(0);
 }
 
 CTextTokenSource::CTextTokenSource(std::unique_ptr<CFile> file)
-    : CTokenSource(std::move(file)), m_buffer(std::make_unique<char[]>(TextBufferSize))
+    : CTokenSource(std::move(file)), m_buffer(std::make_unique<char[]>(TextBufferSize + CToken::CopyBlockSize))
 {
+    SetBlock(0);
 }
 
 CTextTokenSource::~CTextTokenSource() = default;
@@ -149,71 +143,89 @@ int32_t CTextTokenSource::GetLine() const
     return 1 + m_lineFeeds - (m_lastWasLineFeed ? 1 : 0);
 }
 
+void CTextTokenSource::SetBlock(int32_t count)
+{
+    m_position = m_buffer.get();
+    m_end = m_position + count;
+    // A byte that is neither white space nor part of a word ends the scans
+    // of both at the end of the block, so that they need no bounds test of
+    // their own.
+    m_buffer[static_cast<size_t>(count)] = '"';
+}
+
 bool CTextTokenSource::Fill()
 {
     if (m_position != m_end)
         return true;
-    while (!m_exhausted)
+    if (m_exhausted)
+        return false;
+    const int count = GetFile().ReadBytes(m_buffer.get(), TextBufferSize);
+    if (count <= 0)
     {
-        const int count = GetFile().ReadBytes(m_buffer.get(), TextBufferSize);
-        if (count <= 0)
-        {
-            m_exhausted = true;
-            break;
-        }
-        m_position = m_buffer.get();
-        m_end = m_position + count;
-        return true;
+        m_exhausted = true;
+        SetBlock(0);
+        return false;
     }
-    return false;
+    SetBlock(count);
+    return true;
 }
 
 bool CTextTokenSource::ReadNextToken()
 {
-    for (;;)
-    {
-        if (!SkipWhiteSpace())
-        {
-            m_lastWasLineFeed = false;
-            return false;
-        }
-        const char first = *m_position++;
-        m_lastWasLineFeed = false;
-
-        switch (ClassOf(first))
-        {
-        case CHAR_COMMENT:
-            ReadComment();
-            continue;
-        case CHAR_QUOTE:
-            ReadString();
-            return true;
-        case CHAR_PUNCTUATION:
-            CurrentToken().Set(PunctuationId(first), std::string_view(&first, 1));
-            return true;
-        default:
-            ReadWord(first);
-            return true;
-        }
-    }
+    // The common case without a call: white space, then a token that begins
+    // in the buffered block. Comments and the ends of blocks go the long way.
+    const char* const position = SkipSpaces(m_position);
+    m_position = position;
+    if (position == m_end || ClassOf(*position) == CHAR_COMMENT) [[unlikely]]
+        return ReadPastCommentsAndBlocks();
+    return ReadTokenHere();
 }
 
-bool CTextTokenSource::SkipWhiteSpace()
+bool CTextTokenSource::ReadPastCommentsAndBlocks()
 {
     for (;;)
     {
-        // Locals: the compiler cannot tell the bytes from the members.
-        const char* position = m_position;
-        const char* const end = m_end;
-        int32_t lineFeeds = 0;
-        while (position != end && ClassOf(*position) == CHAR_WHITE_SPACE)
-            lineFeeds += *position++ == '\n';
-        m_position = position;
-        m_lineFeeds += lineFeeds;
-        if (position != end)
-            return true;
-        if (!Fill())
-            return false;
+        m_position = SkipSpaces(m_position);
+        if (m_position == m_end)
+        {
+            if (!Fill())
+            {
+                m_lastWasLineFeed = false;
+                return false;
+            }
+            continue;
+        }
+        if (ClassOf(*m_position) != CHAR_COMMENT)
+            return ReadTokenHere();
+        ++m_position;
+        ReadComment();
+    }
+}
+
+inline const char* CTextTokenSource::SkipSpaces(const char* position)
+{
+    int32_t lineFeeds = 0;
+    while (ClassOf(*position) == CHAR_WHITE_SPACE)
+        lineFeeds += *position++ == '\n';
+    m_lineFeeds += lineFeeds;
+    return position;
+}
+
+inline bool CTextTokenSource::ReadTokenHere()
+{
+    m_lastWasLineFeed = false;
+    const char first = *m_position;
+    switch (ClassOf(first))
+    {
+    case CHAR_QUOTE:
+        ++m_position;
+        return ReadString();
+    case CHAR_PUNCTUATION:
+        CurrentToken().SetPaddedText(m_position++, 1);
+        CurrentToken().SetId(PunctuationId(first));
+        return true;
+    default:
+        return ReadWord();
     }
 }
 
@@ -233,7 +245,22 @@ void CTextTokenSource::ReadComment()
     }
 }
 
-void CTextTokenSource::ReadString()
+bool CTextTokenSource::ReadString()
+{
+    // Most strings end inside the buffered block and fit the token.
+    const auto available = static_cast<size_t>(m_end - m_position);
+    const auto* quote = static_cast<const char*>(std::memchr(m_position, '"', available));
+    if (quote == nullptr || quote - m_position > CToken::MaxTextLength)
+        return ReadStringAcrossBlocks();
+    CToken& token = CurrentToken();
+    token.SetId(TOKEN_STRING);
+    token.SetPaddedText(m_position, static_cast<size_t>(quote - m_position));
+    m_lineFeeds += static_cast<int32_t>(std::count(m_position, quote, '\n'));
+    m_position = quote + 1;
+    return true;
+}
+
+bool CTextTokenSource::ReadStringAcrossBlocks()
 {
     CToken& token = CurrentToken();
     token.Set(TOKEN_STRING, {});
@@ -247,16 +274,36 @@ void CTextTokenSource::ReadString()
         if (quote != nullptr)
         {
             m_position = quote + 1;
-            return;
+            return true;
         }
         m_position = m_end;
     }
+    return true;
 }
 
-void CTextTokenSource::ReadWord(char first)
+bool CTextTokenSource::ReadWord()
+{
+    // Most words end inside the buffered block and fit the token.
+    const char* const start = m_position;
+    const char* const end = m_end;
+    const char* stop = start + 1;
+    while (ClassOf(*stop) == CHAR_WORD) // the block's end byte stops it
+        ++stop;
+    const auto length = static_cast<size_t>(stop - start);
+    if (stop == end || length > static_cast<size_t>(CToken::MaxTextLength))
+        return ReadWordAcrossBlocks();
+    CToken& token = CurrentToken();
+    token.SetPaddedText(start, length);
+    m_position = stop;
+    ConsumeWordEnd();
+    token.SetId(ClassifyWord(false, true));
+    return true;
+}
+
+bool CTextTokenSource::ReadWordAcrossBlocks()
 {
     CToken& token = CurrentToken();
-    token.SetText(std::string_view(&first, 1));
+    token.SetText({});
     bool cut = false;
     bool droppedNumeric = true;
     while (Fill())
@@ -276,17 +323,23 @@ void CTextTokenSource::ReadWord(char first)
         m_position = stop;
         if (stop == m_end)
             continue;
-        // White space ending the word is consumed; a word-ending character
-        // begins the next token.
-        if (ClassOf(*stop) == CHAR_WHITE_SPACE)
-        {
-            m_lastWasLineFeed = *stop == '\n';
-            m_lineFeeds += m_lastWasLineFeed;
-            ++m_position;
-        }
+        ConsumeWordEnd();
         break;
     }
     token.SetId(ClassifyWord(cut, droppedNumeric));
+    return true;
+}
+
+void CTextTokenSource::ConsumeWordEnd()
+{
+    // White space ending the word is consumed; a word-ending character
+    // begins the next token.
+    if (ClassOf(*m_position) == CHAR_WHITE_SPACE)
+    {
+        m_lastWasLineFeed = *m_position == '\n';
+        m_lineFeeds += m_lastWasLineFeed;
+        ++m_position;
+    }
 }
 
 int32_t CTextTokenSource::ClassifyWord(bool cut, bool droppedNumeric) const
@@ -297,7 +350,7 @@ int32_t CTextTokenSource::ClassifyWord(bool cut, bool droppedNumeric) const
         return TOKEN_INTEGER;
     // Only the first 255 characters of a cut word are known: it matches no keyword.
     if (!cut)
-        if (const int32_t id = FindKeywordId(text))
+        if (const int32_t id = FindKeywordId(GetToken()))
             return id;
     if (IsNumberText(text) && droppedNumeric)
         return TOKEN_INTEGER;

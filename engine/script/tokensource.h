@@ -47,7 +47,17 @@ public:
     // The next token without consuming it: it becomes the current token and
     // the next ReadToken delivers it again. At the end of input its id is
     // TOKEN_END_OF_INPUT. Repeated calls read nothing more.
-    const CToken& Peek();
+    const CToken& Peek()
+    {
+        if (!m_pushedBack)
+        {
+            m_savedResult = ReadNextToken();
+            if (!m_savedResult)
+                m_token.SetId(TOKEN_END_OF_INPUT);
+            m_pushedBack = true;
+        }
+        return m_token;
+    }
     const CToken& GetToken() const { return m_token; }
 
     virtual bool IsBinary() const = 0;
@@ -105,17 +115,36 @@ protected:
     bool ReadNextToken() override;
 
 private:
+    // Makes the first `count` bytes of the buffer the block to read.
+    void SetBlock(int32_t count);
     // Makes at least one unread byte available; false at the end of input.
     bool Fill();
-    // Consumes white space up to the next other byte; false at the end of input.
-    bool SkipWhiteSpace();
+    // The first byte at or after `position` that is not white space (the
+    // block's end at the latest); counts the line feeds passed.
+    const char* SkipSpaces(const char* position);
+    // ReadNextToken past comments and into the next blocks.
+    [[gnu::noinline]] bool ReadPastCommentsAndBlocks();
+    // Reads the token whose first byte, neither white space nor a comment's
+    // start, is the next unread one.
+    bool ReadTokenHere();
+    // Consumes the rest of a comment, its line feed included.
     void ReadComment();
-    void ReadString();
-    void ReadWord(char first);
+    // The opening quotation mark is consumed. These read functions answer
+    // true: a token has been read.
+    bool ReadString();
+    [[gnu::noinline]] bool ReadStringAcrossBlocks();
+    // The word's first byte is the next unread one.
+    bool ReadWord();
+    [[gnu::noinline]] bool ReadWordAcrossBlocks();
+    // Consumes the white space byte that ends a word, if one does.
+    void ConsumeWordEnd();
     // `droppedNumeric`: every character dropped from a cut word was a digit,
     // "." or "-".
     int32_t ClassifyWord(bool cut, bool droppedNumeric) const;
 
+    // The block read last, followed by a byte that ends scans (SetBlock) and
+    // by padding, so that short texts are copied as one block
+    // (CToken::SetPaddedText).
     std::unique_ptr<char[]> m_buffer;
     const char* m_position = nullptr;
     const char* m_end = nullptr;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,10 +202,34 @@ TEST_F(BinaryTokenTest, DamagedStreamsEndWithAnError)
 
 TEST_F(BinaryTokenTest, RegisteredWordsAreValidCodes)
 {
-    const int32_t id = GetKeywordId("Temple");
-    SBinaryInput input({static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)});
-    EXPECT_EQ(ReadAll(input.source), (std::vector<SToken>{{id, "Temple"}}));
-    EXPECT_TRUE(input.source.GetInputError().empty());
+    // Short and long texts, and one that its token cuts.
+    const std::string words[] = {"Temple", std::string(40, 'L'), std::string(300, 'C')};
+    for (const std::string& word : words)
+    {
+        const int32_t id = GetKeywordId(word);
+        SBinaryInput input({static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), 1, 0});
+        const std::vector<SToken> expected = {{id, word.substr(0, 255)}, {1, "="}};
+        EXPECT_EQ(ReadAll(input.source), expected) << word.size();
+        EXPECT_TRUE(input.source.GetInputError().empty());
+    }
+}
+
+TEST_F(BinaryTokenTest, IntegersOfEveryWidth)
+{
+    std::vector<CToken> tokens;
+    std::vector<SToken> expected;
+    for (int64_t power = 1; power <= 1000000000; power *= 10)
+        for (int64_t value : {power - 1, power, -power, 2 * power + 3})
+        {
+            tokens.emplace_back(static_cast<int32_t>(value));
+            expected.push_back({12, std::to_string(value)});
+        }
+    tokens.emplace_back(INT32_MIN);
+    expected.push_back({12, "-2147483648"});
+    tokens.emplace_back(4000000000u);
+    expected.push_back({12, "4000000000"});
+    SBinaryInput input(Encode(tokens));
+    EXPECT_EQ(ReadAll(input.source), expected);
 }
 
 TEST_F(BinaryTokenTest, RecordsAcrossBlockBoundaries)

@@ -145,6 +145,17 @@ TEST_F(TextTokenSourceTest, RegisteredWordsArriveAsKeywords)
     const int32_t id = GetKeywordId("Temple");
     EXPECT_EQ(id, 1402);
     EXPECT_EQ(Lex("TEMPLE")[0], (SToken{id, "TEMPLE", 1}));
+
+    // Words of any length up to the token's limit, in another case.
+    for (size_t length = 1; length <= 255; ++length)
+    {
+        const std::string word = "Q" + std::string(length - 1, 'w');
+        const int32_t wordId = GetKeywordId(word);
+        std::string upper = word;
+        for (char& c : upper)
+            c = static_cast<char>(c == 'w' ? 'W' : 'q');
+        EXPECT_EQ(Lex(upper + "=1")[0], (SToken{wordId, upper, 1})) << length;
+    }
 }
 
 TEST_F(TextTokenSourceTest, PeekLooksOneTokenAhead)

@@ -1,13 +1,16 @@
 #include "engine/script/token.h"
 #include "engine/script/tokensource.h"
 
+#include "engine/platform/strings.h"
 #include "engine/platform/system.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <climits>
 #include <atomic>
+#include <climits>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -230,6 +233,61 @@ TEST_F(KeywordRegistryTest, LongTextsComeWholeFromTheTable)
     EXPECT_STREQ(token.GetText(), "capital");
 }
 
+// Letters fold to lower case and nothing else does: bytes that differ from a
+// letter's other case by the same bit, and letters above 127, stay distinct.
+TEST_F(KeywordRegistryTest, OnlyAsciiLettersIgnoreCase)
+{
+    const std::pair<const char*, const char*> distinct[] = {
+        {"a@b", "a`b"},
+        {"x[y", "x{y"},
+        {"x]y", "x}y"},
+        {"under_score", "under\x7Fscore"},
+        {"\xC9glise", "\xE9glise"},
+        {"caf\xC9", "CAF\xE9"},
+    };
+    for (const auto& [first, second] : distinct)
+    {
+        const int32_t id = GetKeywordId(first);
+        EXPECT_EQ(FindKeywordId(second), 0) << first << " / " << second;
+        EXPECT_NE(GetKeywordId(second), id) << first << " / " << second;
+        EXPECT_EQ(FindKeywordId(first), id) << first;
+    }
+    const int32_t id = GetKeywordId("\xC9glise Saint-Pierre");
+    EXPECT_EQ(FindKeywordId("\xC9GLISE saint-pIERRE"), id);
+}
+
+// Words of every length up to the token's limit and beyond are found in any
+// case, and a word is never taken for a longer or shorter one.
+TEST_F(KeywordRegistryTest, RegisteredWordsOfAnyLengthAreFoundInAnyCase)
+{
+    std::vector<std::pair<std::string, int32_t>> words;
+    for (size_t length = 1; length <= 300; ++length)
+    {
+        std::string word;
+        for (size_t i = 0; i < length; ++i)
+            word += static_cast<char>('a' + (i * 7 + length) % 26);
+        word[length - 1] = 'Q'; // not a fixed keyword
+        words.emplace_back(word, GetKeywordId(word));
+    }
+    for (const auto& [word, id] : words)
+    {
+        EXPECT_EQ(FindKeywordId(Upper(word)), id) << word.size();
+        EXPECT_EQ(FindKeywordId(Lower(word)), id) << word.size();
+        EXPECT_NE(FindKeywordId(word + "q"), id) << word.size();
+        EXPECT_NE(FindKeywordId(word.substr(1)), id) << word.size();
+        if (word.size() <= static_cast<size_t>(CToken::MaxTextLength))
+        {
+            EXPECT_EQ(FindKeywordId(CToken(TOKEN_STRING, Upper(word))), id) << word.size();
+        }
+    }
+    // Words that share their first and last eight characters differ in the middle.
+    const int32_t first = GetKeywordId("abcdefgh_middle_one_zyxwvuts");
+    const int32_t second = GetKeywordId("abcdefgh_middle_two_zyxwvuts");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(FindKeywordId("ABCDEFGH_MIDDLE_TWO_ZYXWVUTS"), second);
+    EXPECT_EQ(FindKeywordId("abcdefgh_middle_six_zyxwvuts"), 0);
+}
+
 TEST_F(KeywordRegistryTest, LookingUpAKeywordBeforeTheBuildDoesNotRegisterIt)
 {
     ClearKeywords();
@@ -316,6 +374,67 @@ TEST(TokenTest, IntegerTexts)
         EXPECT_EQ(token.GetId(), TOKEN_INTEGER);
         EXPECT_STREQ(token.GetText(), text);
     }
+
+    // Every number of digits, at both ends, after a longer text.
+    std::vector<int64_t> values = {INT64_MIN, INT64_MAX, INT32_MIN, INT32_MAX, UINT32_MAX};
+    for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10)
+        for (int64_t value : {power - 1, power, power + 1, 2 * power, 9 * power + 7})
+        {
+            values.push_back(value);
+            values.push_back(-value);
+        }
+    for (int64_t value = -1000; value <= 100000; value += 7)
+        values.push_back(value);
+    for (int64_t value : values)
+    {
+        token.SetText(std::string(100, 'x'));
+        token.SetInteger(value);
+        EXPECT_EQ(token.GetTextView(), std::to_string(value));
+        EXPECT_EQ(token.GetText()[token.GetLength()], '\0');
+    }
+}
+
+// A float token's text is the one FloatToString gives for the value.
+TEST(TokenTest, FloatTextsAreThoseOfFloatToString)
+{
+    const float values[] = {0.0f, -0.0f, 1.5f, -2.75f, 0.001f, 1.234f, 100000.0f, 123456.0f, 1234567.0f,
+                            2147483.647f, -2147483.648f, 1e-5f, 3.0e38f, 1.17549435e-38f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    CToken token;
+    for (float value : values)
+    {
+        token.SetFloat(value);
+        EXPECT_EQ(token.GetId(), TOKEN_FLOAT);
+        EXPECT_EQ(token.GetTextView(), FloatToString(value)) << value;
+    }
+    for (int32_t thousandths = -3000000; thousandths <= 3000000; thousandths += 997)
+    {
+        const auto value = static_cast<float>(thousandths / 1000.0);
+        token.SetFloat(value);
+        EXPECT_EQ(token.GetTextView(), FloatToString(value)) << value;
+    }
+}
+
+// Tokens copy only their text's bytes; nothing of an earlier, longer text
+// shows through.
+TEST(TokenTest, CopiesCarryTheirTextWhateverItsLength)
+{
+    const std::string texts[] = {"", "a", std::string(31, 'b'), std::string(32, 'c'), std::string(255, 'd'), "e"};
+    CToken target(TOKEN_STRING, std::string(255, 'z'));
+    for (const std::string& text : texts)
+    {
+        const CToken source(KEYWORD_NAME, text);
+        target = source;
+        EXPECT_EQ(target.GetId(), KEYWORD_NAME);
+        EXPECT_EQ(target.GetTextView(), text);
+        EXPECT_EQ(std::string(target.GetText()), text);
+        const CToken copy(target);
+        EXPECT_EQ(copy.GetTextView(), text);
+        EXPECT_EQ(std::string(copy.GetText()), text);
+    }
+    const CToken& self = target;
+    target = self;
+    EXPECT_EQ(target.GetTextView(), "e");
 }
 
 TEST(TokenTest, LongTextsAreCutTo255Characters)

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End-to-end runs of the built game on the sample data, each in a scratch
+# folder that sees the data through links (as scripts/play sets it up):
+#   1. with a settings file holding only master_volume = -1 and an unsafe mod
+#      name: the game starts, its main loop runs, closing its window ends it
+#      with exit code 0, the ten log files are there (four of them written)
+#      and settings.txt is saved;
+#   2. without a settings file and with the sample mod: the mod loads and
+#      settings.txt is created;
+#   3. with an empty localisation folder: the start is refused with exit
+#      code 1 and the working-directory message on standard error.
+# Usage: run_game.sh <game program> <data folder>. Needs an X display (run
+# it under xvfb-run -a); the game's sound goes to SDL's dummy driver.
+set -euo pipefail
+
+game=$1
+data=$2
+repository=$(cd "$(dirname "$0")/../.." && pwd)
+
+export SDL_AUDIODRIVER=dummy
+# SDL and Mesa keep a few allocations of their own until exit.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repository/scripts/lsan.supp:fast_unwind_on_malloc=0}
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run_game: needs an X display; run it under xvfb-run -a" >&2
+  exit 1
+fi
+
+scratch=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# make_run_folder <name>: a folder whose entries link to the sample data.
+make_run_folder() {
+  local folder=$scratch/$1
+  mkdir -p "$folder"
+  local entry
+  for entry in "$data"/*; do
+    ln -s "$entry" "$folder/$(basename "$entry")"
+  done
+  echo "$folder"
+}
+
+# wait_for <seconds> <command...>: true once the command succeeds.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  while [ "$tries" -gt 0 ]; do
+    if "$@"; then return 0; fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+main_loop_runs() { grep -q "Main loop started." "$1/logs/game.log" 2>/dev/null; }
+game_ended() { ! kill -0 "$pid" 2>/dev/null; }
+window_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# play_and_close <folder> <arguments...>: starts the game in the folder, waits
+# until its main loop runs, closes its window with Alt+F4 and waits for the
+# game to end; its exit code goes to `status`.
+play_and_close() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$game" "$@") >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
+  pid=$!
+  wait_for 20 main_loop_runs "$folder" ||
+    fail "the main loop did not start in $folder: $(cat "$folder/stderr.txt")"
+  local window
+  window=$(xdotool search --all --pid "$pid" --name '^Tarn$' | head -n 1)
+  [ -n "$window" ] || fail "no window of the game"
+  # Close it as a player would: once the window has the keyboard focus and
+  # the game has had a moment to take it.
+  wait_for 20 window_has_focus "$window" || fail "the game's window never got the keyboard focus"
+  sleep 0.5
+  # The window is gone before the keys are released, which xdotool reports.
+  xdotool key --window "$window" alt+F4 2>/dev/null || true
+  wait_for 20 game_ended || fail "the game did not end when its window was closed"
+  status=0
+  wait "$pid" || status=$?
+  pid=
+}
+
+expect_line() { # <file> <text>
+  grep -qF -- "$2" "$1" || fail "$1 lacks \"$2\": $(cat "$1")"
+}
+
+log_files="game ai setup error system memory time message text random"
+
+# 1. Only a negative master volume in the settings, and a mod name that would
+#    leave the mod folder.
+folder=$(make_run_folder silent)
+printf 'master_volume = -1\n' >"$folder/settings.txt"
+play_and_close "$folder" -mod ../evil
+[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$folder/stderr.txt")"
+for name in $log_files; do
+  [ -f "$folder/logs/$name.log" ] || fail "logs/$name.log is missing"
+done
+for name in game setup error system; do
+  [ -s "$folder/logs/$name.log" ] || fail "logs/$name.log is empty"
+done
+for name in ai memory time message text random; do
+  [ ! -s "$folder/logs/$name.log" ] || fail "logs/$name.log is not empty: $(cat "$folder/logs/$name.log")"
+done
+expect_line "$folder/logs/system.log" "Tarn Version "
+expect_line "$folder/logs/setup.log" "Sound disabled (mastervolume is set to a negative value in settings.txt)."
+expect_line "$folder/logs/error.log" 'Refused mod name "../evil"'
+expect_line "$folder/settings.txt" "master_volume=-1.000000"
+expect_line "$folder/settings.txt" "sound_fx_volume=100.000000"
+expect_line "$folder/settings.txt" 'difficulty="NORMAL"'
+[ ! -e "$folder/settings.txt.tmp" ] || fail "settings.txt.tmp was left behind"
+
+# 2. No settings file, and the sample mod.
+folder=$(make_run_folder modded)
+play_and_close "$folder" -mod sample
+[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$folder/stderr.txt")"
+expect_line "$folder/logs/system.log" "Mod: sample"
+expect_line "$folder/settings.txt" "master_volume=100.000000"
+
+# 3. An empty localisation folder. The refusal is a message box, whose text
+#    goes to standard error when there is no desktop; SDL's offscreen video
+#    still gives the graphics check its OpenGL context.
+folder=$(make_run_folder untranslated)
+rm "$folder/localisation"
+mkdir "$folder/localisation"
+status=0
+(cd "$folder" && exec env -u DISPLAY SDL_VIDEODRIVER=offscreen timeout 60 "$game") \
+  >"$folder/stdout.txt" 2>"$folder/stderr.txt" || status=$?
+[ "$status" -eq 1 ] || fail "exit code $status instead of 1: $(cat "$folder/stderr.txt")"
+expect_line "$folder/stderr.txt" "The working directory doesn't seem to be correct."
+[ ! -e "$folder/settings.txt" ] || fail "a refused start wrote settings.txt"
+
+echo "run_game: all runs passed"

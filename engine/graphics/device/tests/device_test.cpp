@@ -1,0 +1,326 @@
+// The device draws a known scene; the back buffer is read back and compared
+// at chosen pixels, so that the top-left origin, the rows of render targets,
+// the depth mapping, blending, the alpha test and culling are checked by
+// what they draw.
+
+#include "glfixture.h"
+
+#include "engine/graphics/device/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t OPAQUE_RED = 0xFFFF0000;
+constexpr uint32_t OPAQUE_GREEN = 0xFF00FF00;
+constexpr uint32_t OPAQUE_BLUE = 0xFF0000FF;
+constexpr uint32_t OPAQUE_WHITE = 0xFFFFFFFF;
+constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
+
+constexpr uint32_t FVF_COLOURED_TEXTURED = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct SVertex
+{
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
+// Two triangles covering the pixel rectangle [left, right) x [top, bottom)
+// (pixel centres on whole coordinates, so the edges lie half a pixel out).
+std::vector<SVertex> Quad(float left, float top, float right, float bottom, float z, uint32_t colour)
+{
+    const float l = left - 0.5f;
+    const float t = top - 0.5f;
+    const float r = right - 0.5f;
+    const float b = bottom - 0.5f;
+    return {{l, t, z, colour, 0, 0}, {r, t, z, colour, 1, 0}, {l, b, z, colour, 0, 1},
+            {r, t, z, colour, 1, 0}, {r, b, z, colour, 1, 1}, {l, b, z, colour, 0, 1}};
+}
+
+class DeviceDrawTest : public GlDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GlDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_device->SetTransform(D3DTS_PROJECTION, ScreenProjection(WIDTH, HEIGHT));
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_device->SetFVF(FVF_COLOURED_TEXTURED);
+    }
+
+    void Draw(const std::vector<SVertex>& vertices)
+    {
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(vertices.size() / 3),
+                                            vertices.data(), sizeof(SVertex)),
+                  D3D_OK);
+    }
+
+    // A managed A8R8G8B8 texture of the given pixels (rows top first).
+    std::shared_ptr<CTexture> MakeTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels)
+    {
+        std::shared_ptr<CTexture> texture;
+        EXPECT_EQ(m_device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3D_OK);
+        SLockedRect locked;
+        EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+        for (uint32_t row = 0; row < height; ++row)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch, &pixels[row * width], width * 4);
+        texture->UnlockRect(0);
+        return texture;
+    }
+};
+
+TEST_F(DeviceDrawTest, ClearsOnlyTheViewportCountedFromTheTopLeft)
+{
+    ASSERT_EQ(m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->SetViewport({0, 0, 16, 8, 0.0f, 1.0f}), D3D_OK);
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_RED, 1.0f, 0);
+    ASSERT_EQ(m_device->SetViewport({WIDTH - 16, HEIGHT - 8, 16, 8, 0.0f, 1.0f}), D3D_OK);
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_GREEN, 1.0f, 0);
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 0, 0), OPAQUE_RED);
+    EXPECT_EQ(PixelAt(pixels, 15, 7), OPAQUE_RED);
+    EXPECT_EQ(PixelAt(pixels, 16, 7), OPAQUE_BLACK);
+    EXPECT_EQ(PixelAt(pixels, 15, 8), OPAQUE_BLACK);
+    EXPECT_EQ(PixelAt(pixels, WIDTH - 1, HEIGHT - 1), OPAQUE_GREEN);
+    EXPECT_EQ(PixelAt(pixels, WIDTH - 17, HEIGHT - 1), OPAQUE_BLACK);
+    EXPECT_EQ(PixelAt(pixels, WIDTH - 1, 0), OPAQUE_BLACK);
+}
+
+TEST_F(DeviceDrawTest, TexturedQuadBlendsWithItsAlphaTopRowFirst)
+{
+    // Red top-left, half-transparent green top-right, transparent bottom-left,
+    // white bottom-right.
+    const std::shared_ptr<CTexture> texture = MakeTexture(2, 2, {OPAQUE_RED, 0x8000FF00, 0x00000000, OPAQUE_WHITE});
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
+    m_device->SetTexture(0, texture);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_TRUE(ColourNear(PixelAt(pixels, 0, 0), OPAQUE_RED)) << std::hex << PixelAt(pixels, 0, 0);
+    EXPECT_TRUE(ColourNear(PixelAt(pixels, 10, 10), OPAQUE_RED));
+    EXPECT_TRUE(ColourNear(PixelAt(pixels, 50, 10) & 0x00FFFFFF, 0x0000807F)) << std::hex << PixelAt(pixels, 50, 10);
+    EXPECT_TRUE(ColourNear(PixelAt(pixels, 10, 40), OPAQUE_BLUE)) << std::hex << PixelAt(pixels, 10, 40);
+    EXPECT_TRUE(ColourNear(PixelAt(pixels, WIDTH - 1, HEIGHT - 1), OPAQUE_WHITE));
+
+    // The alpha test drops the half-transparent texels: blue shows there.
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLUE, 1.0f, 0);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    m_device->SetRenderState(D3DRS_ALPHAREF, 0x90);
+    m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+    const std::vector<uint32_t> tested = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(tested, 50, 10), OPAQUE_BLUE);
+    EXPECT_TRUE(ColourNear(PixelAt(tested, 10, 10), OPAQUE_RED));
+}
+
+TEST_F(DeviceDrawTest, TextureFactorAndStageOperationsTintTheTexture)
+{
+    const std::shared_ptr<CTexture> texture = MakeTexture(1, 1, {OPAQUE_WHITE});
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    m_device->SetTexture(0, texture);
+    m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF4080C0);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    Draw(Quad(0, 0, 32, HEIGHT, 0.5f, OPAQUE_WHITE));
+    // Stage 1 adds the diffuse colour to the tinted texture.
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    m_device->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    Draw(Quad(32, 0, WIDTH, HEIGHT, 0.5f, 0xFF202020));
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_TRUE(ColourNear(PixelAt(pixels, 5, 5), 0xFF4080C0)) << std::hex << PixelAt(pixels, 5, 5);
+    EXPECT_TRUE(ColourNear(PixelAt(pixels, 40, 5), 0xFF60A0E0)) << std::hex << PixelAt(pixels, 40, 5);
+}
+
+TEST_F(DeviceDrawTest, DepthRunsFromZeroAtTheNearPlaneToOneAtTheFar)
+{
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    // Green at depth 0.3 over the right three quarters, then red at 0.6 over
+    // the left three quarters: red stays behind green where they overlap.
+    Draw(Quad(16, 0, WIDTH, 40, 0.3f, OPAQUE_GREEN));
+    Draw(Quad(0, 0, 48, 40, 0.6f, OPAQUE_RED));
+    // Depth 1 passes against the cleared 1 (less-or-equal); depth below 0
+    // lies before the near plane and is clipped, even without a depth test.
+    Draw(Quad(0, 40, 32, HEIGHT, 1.0f, OPAQUE_WHITE));
+    m_device->SetRenderState(D3DRS_ZENABLE, 0);
+    Draw(Quad(32, 40, WIDTH, HEIGHT, -0.1f, OPAQUE_BLUE));
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 4, 20), OPAQUE_RED);
+    EXPECT_EQ(PixelAt(pixels, 30, 20), OPAQUE_GREEN);
+    EXPECT_EQ(PixelAt(pixels, 60, 20), OPAQUE_GREEN);
+    EXPECT_EQ(PixelAt(pixels, 4, 44), OPAQUE_WHITE);
+    EXPECT_EQ(PixelAt(pixels, 40, 44), OPAQUE_BLACK);
+}
+
+TEST_F(DeviceDrawTest, CullingFollowsTheWindingSeenOnScreen)
+{
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    // Clockwise on screen (y down): drawn. Counter-clockwise: culled.
+    const std::vector<SVertex> clockwise = {
+        {0, 0, 0.5f, OPAQUE_RED, 0, 0}, {32, 0, 0.5f, OPAQUE_RED, 0, 0}, {0, 48, 0.5f, OPAQUE_RED, 0, 0}};
+    const std::vector<SVertex> counterClockwise = {
+        {64, 0, 0.5f, OPAQUE_GREEN, 0, 0}, {32, 0, 0.5f, OPAQUE_GREEN, 0, 0}, {64, 48, 0.5f, OPAQUE_GREEN, 0, 0}};
+    Draw(clockwise);
+    Draw(counterClockwise);
+    std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 4, 4), OPAQUE_RED);
+    EXPECT_EQ(PixelAt(pixels, 60, 4), OPAQUE_BLACK);
+
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    Draw(clockwise);
+    Draw(counterClockwise);
+    pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 4, 4), OPAQUE_BLACK);
+    EXPECT_EQ(PixelAt(pixels, 60, 4), OPAQUE_GREEN);
+}
+
+TEST_F(DeviceDrawTest, RenderTargetTextureIsSampledTopRowFirst)
+{
+    std::shared_ptr<CTexture> target;
+    ASSERT_EQ(m_device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target),
+              D3D_OK);
+    std::shared_ptr<CSurface> backBuffer;
+    std::shared_ptr<CSurface> depth;
+    m_device->GetRenderTarget(0, backBuffer);
+    m_device->GetDepthStencilSurface(depth);
+
+    // Into the texture: red over its top half, in its own pixel space.
+    ASSERT_EQ(m_device->SetRenderTarget(0, target->GetSurfaceLevel(0)), D3D_OK);
+    m_device->SetDepthStencilSurface(nullptr);
+    EXPECT_EQ(m_device->GetViewport().width, 32u);
+    m_device->SetTransform(D3DTS_PROJECTION, ScreenProjection(32, 32));
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    Draw(Quad(0, 0, 32, 16, 0.5f, OPAQUE_RED));
+
+    std::vector<uint32_t> texels;
+    ASSERT_EQ(m_device->GetRenderTargetData(*target->GetSurfaceLevel(0), texels), D3D_OK);
+    EXPECT_EQ(texels[0], OPAQUE_RED);
+    EXPECT_EQ(texels[31 * 32], OPAQUE_BLACK);
+
+    // Back to the back buffer, drawing the texture over it.
+    m_device->SetRenderTarget(0, backBuffer);
+    m_device->SetDepthStencilSurface(depth);
+    m_device->SetTransform(D3DTS_PROJECTION, ScreenProjection(WIDTH, HEIGHT));
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
+    m_device->SetTexture(0, target);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 10, 5), OPAQUE_RED);
+    EXPECT_EQ(PixelAt(pixels, 10, 40), OPAQUE_BLACK);
+}
+
+TEST_F(DeviceDrawTest, IndexedDrawsFromBuffersReadColoursBlueFirst)
+{
+    const std::vector<SVertex> corners = {{-0.5f, -0.5f, 0.5f, 0xFF336699, 0, 0},
+                                          {63.5f, -0.5f, 0.5f, 0xFF336699, 0, 0},
+                                          {-0.5f, 47.5f, 0.5f, 0xFF336699, 0, 0},
+                                          {63.5f, 47.5f, 0.5f, 0xFF336699, 0, 0}};
+    std::shared_ptr<CVertexBuffer> vertices;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(SVertex) * 4, D3DUSAGE_WRITEONLY, FVF_COLOURED_TEXTURED,
+                                           D3DPOOL_MANAGED, vertices),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, corners.data(), sizeof(SVertex) * 4);
+    vertices->Unlock();
+    std::shared_ptr<CIndexBuffer> indices;
+    ASSERT_EQ(m_device->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices),
+              D3D_OK);
+    const uint16_t list[6] = {0, 1, 2, 1, 3, 2};
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, list, sizeof(list));
+    indices->Unlock();
+
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    m_device->SetStreamSource(0, vertices, 0, sizeof(SVertex));
+    m_device->SetIndices(indices);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    // A draw past the end of the index buffer is refused.
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 2), D3DERR_INVALIDCALL);
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 0, 0), 0xFF336699u);
+    EXPECT_EQ(PixelAt(pixels, WIDTH - 1, HEIGHT - 1), 0xFF336699u);
+}
+
+TEST_F(GlDeviceTest, PresentShowsTheBackBufferTheRightWayUp)
+{
+    m_window->Show();
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    m_device->SetViewport({0, 0, WIDTH, 8, 0.0f, 1.0f});
+    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_RED, 1.0f, 0);
+    ASSERT_EQ(m_device->Present(), D3D_OK);
+
+    // The window's own rows run bottom first: its last row is the top one.
+    std::vector<uint32_t> pixels(WIDTH * HEIGHT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadBuffer(GL_BACK);
+    EXPECT_EQ(pixels[(HEIGHT - 1) * WIDTH], OPAQUE_RED);
+    EXPECT_EQ(pixels[0], OPAQUE_BLACK);
+}
+
+TEST_F(GlDeviceTest, ResetWaitsForDefaultPoolResourcesAndRestoresDefaults)
+{
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    m_device->SimulateDeviceLoss(false);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_device->Present(), D3DERR_DEVICELOST);
+    m_device->SimulateDeviceLoss(true);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    std::shared_ptr<CVertexBuffer> dynamic;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, dynamic),
+              D3D_OK);
+    std::shared_ptr<CSurface> backBuffer;
+    m_device->GetBackBuffer(backBuffer);
+    SPresentParameters parameters = m_device->GetPresentParameters();
+    EXPECT_EQ(m_device->Reset(parameters), D3DERR_INVALIDCALL);
+    dynamic.reset();
+    EXPECT_EQ(m_device->Reset(parameters), D3DERR_INVALIDCALL);
+    backBuffer.reset();
+
+    // Managed resources survive.
+    std::shared_ptr<CVertexBuffer> managed;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, managed), D3D_OK);
+    EXPECT_EQ(m_device->Reset(parameters), D3D_OK);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(m_device->GetRenderState(D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(m_device->GetResourceBytes(D3DRTYPE_VERTEXBUFFER), 64u);
+}
+
+TEST_F(GlDeviceTest, ReportsFormatsAndSizes)
+{
+    EXPECT_EQ(m_device->GetDisplayMode().width, WIDTH);
+    EXPECT_EQ(m_device->GetDeviceCaps().pixelShaderVersion & 0xFFFF, 0x300u);
+    EXPECT_EQ(m_device->CheckDeviceFormat(0, D3DRTYPE_TEXTURE, D3DFMT_DXT5), D3D_OK);
+    EXPECT_EQ(m_device->CheckDeviceFormat(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_R16F), D3D_OK);
+    EXPECT_EQ(m_device->CheckDeviceFormat(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_X1R5G5B5),
+              D3DERR_NOTAVAILABLE);
+    std::shared_ptr<CTexture> texture;
+    ASSERT_EQ(m_device->CreateTexture(16, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, texture), D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 5u);
+    SLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(locked.pitch, 4 * 8);
+    texture->UnlockRect(0);
+    EXPECT_EQ(m_device->GetResourceBytes(D3DRTYPE_TEXTURE), 64u + 16u + 8u + 8u + 8u);
+}
+
+} // namespace

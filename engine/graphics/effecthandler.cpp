@@ -1,0 +1,82 @@
+#include "engine/graphics/effecthandler.h"
+
+#include "engine/graphics/device/effect.h"
+#include "engine/platform/log.h"
+
+CEffectHandler::CEffectHandler() = default;
+
+CEffectHandler::~CEffectHandler()
+{
+    m_effects.clear();
+    m_names.clear();
+    m_paths.clear();
+    m_indices.clear();
+}
+
+uint32_t CEffectHandler::GetEffect(const std::string& path, const std::string& name, CDevice& device)
+{
+    const auto found = m_indices.find(name);
+    if (found != m_indices.end())
+        return found->second;
+    m_effects.push_back(LoadEffect(path, device));
+    ++m_count;
+    m_indices.emplace(name, static_cast<uint32_t>(m_count));
+    m_names.push_back(name);
+    m_paths.push_back(path);
+    return static_cast<uint32_t>(m_count);
+}
+
+CEffect* CEffectHandler::GetEffectByIndex(uint32_t index) const
+{
+    if (index == 0 || index > m_effects.size())
+        return nullptr;
+    return m_effects[index - 1].get();
+}
+
+CEffect* CEffectHandler::FindEffect(const std::string& name) const
+{
+    const auto found = m_indices.find(name);
+    return found != m_indices.end() ? GetEffectByIndex(found->second) : nullptr;
+}
+
+bool CEffectHandler::ReloadEffect(const std::string& name, CDevice& device)
+{
+    const auto found = m_indices.find(name);
+    if (found == m_indices.end())
+        return false;
+    std::unique_ptr<CEffect> effect = LoadEffect(m_paths[found->second - 1], device);
+    if (!effect)
+        return false;
+    m_effects[found->second - 1] = std::move(effect);
+    return true;
+}
+
+std::unique_ptr<CEffect> CEffectHandler::LoadEffect(const std::string& path, CDevice& device)
+{
+    std::unique_ptr<CEffect> effect;
+    std::string errors;
+    const HRESULT result = CEffect::CreateFromFile(device, path, effect, errors);
+    if (Succeeded(result))
+        return effect;
+    if (errors.empty())
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "D3DXCreateEffectFromFile failed for file: " << path
+                                       << ". Couldn't open file.\n";
+    else
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "D3DXCreateEffectFromFile failed for file: " << path
+                                       << " with error: " << errors;
+    return nullptr;
+}
+
+void CEffectHandler::OnLostDevice()
+{
+    for (const std::unique_ptr<CEffect>& effect : m_effects)
+        if (effect)
+            effect->OnLostDevice();
+}
+
+void CEffectHandler::OnResetDevice()
+{
+    for (const std::unique_ptr<CEffect>& effect : m_effects)
+        if (effect)
+            effect->OnResetDevice();
+}

@@ -1,0 +1,51 @@
+// Effects loaded from ".fx" files and shared by name. A user registers an
+// effect once under a name and keeps the returned index (from 1; 0 means no
+// effect); the first registration of a name decides the file behind it. A
+// file that does not load still gets an index, with no effect behind it
+// (users then skip their effect draw). Indices stay valid for the handler's
+// life; a developer command can reload one effect by name while the game
+// runs.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CDevice;
+class CEffect;
+
+class CEffectHandler
+{
+public:
+    CEffectHandler();
+    virtual ~CEffectHandler();
+
+    CEffectHandler(const CEffectHandler&) = delete;
+    CEffectHandler& operator=(const CEffectHandler&) = delete;
+
+    // The index of the name; on first use the path is loaded and registered
+    // under it.
+    uint32_t GetEffect(const std::string& path, const std::string& name, CDevice& device);
+    // Null for 0, for an index never given out, and for a file that failed.
+    CEffect* GetEffectByIndex(uint32_t index) const;
+    CEffect* FindEffect(const std::string& name) const;
+    // Loads the name's file again; on success the new effect replaces the
+    // old one, on failure the old one stays and the answer is false.
+    bool ReloadEffect(const std::string& name, CDevice& device);
+    // One load with its log lines; null on failure.
+    std::unique_ptr<CEffect> LoadEffect(const std::string& path, CDevice& device);
+
+    void OnLostDevice();
+    void OnResetDevice();
+
+    int32_t GetCount() const { return m_count; }
+
+private:
+    std::vector<std::unique_ptr<CEffect>> m_effects;
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_paths;
+    std::map<std::string, uint32_t> m_indices;
+    int32_t m_count = 0;
+};

@@ -1,0 +1,87 @@
+// One vertex buffer with an optional index buffer and an optional vertex
+// declaration, as the drawable objects and the map layers keep their
+// geometry: made with the usage and pool the owner asks for, filled through
+// locks, drawn whole as triangles with one call, and released before a
+// device reset (default pool) or when the owner goes. A container belongs to
+// one owner and is never shared.
+#pragma once
+
+#include "engine/graphics/device/buffers.h"
+#include "engine/graphics/device/vertexformat.h"
+
+#include <cstdint>
+#include <memory>
+
+class CDevice;
+
+// The primitive types a container draws.
+enum EPrimitiveType : int32_t
+{
+    PRIMITIVE_TRIANGLE_LIST = 0,
+    PRIMITIVE_TRIANGLE_STRIP = 1,
+    PRIMITIVE_TRIANGLE_FAN = 2,
+};
+
+class CPrimitivesContainer
+{
+public:
+    CPrimitivesContainer(bool managed, int32_t primitiveType);
+    ~CPrimitivesContainer();
+
+    CPrimitivesContainer(const CPrimitivesContainer&) = delete;
+    CPrimitivesContainer& operator=(const CPrimitivesContainer&) = delete;
+
+    // The pool of the next creation: managed, or the default pool that a
+    // device reset loses.
+    void SetManaged(bool managed) { m_managed = managed; }
+
+    // A failure is logged and leaves the container empty (nothing drawn).
+    void CreateVertexBuffer(CDevice& device, int32_t vertexCount, int32_t stride, uint32_t fvf, bool dynamic,
+                            bool noDiscard);
+    // Takes the declaration, then as CreateVertexBuffer (the FVF is normally
+    // 0 with a declaration).
+    void CreateVertexBufferWithDeclaration(std::shared_ptr<CVertexDeclaration> declaration, CDevice& device,
+                                           int32_t vertexCount, int32_t stride, uint32_t fvf, bool dynamic,
+                                           bool noDiscard);
+    // Also sets the primitive count from the index count.
+    void CreateIndexBuffer(CDevice& device, int32_t indexCount, bool sixteenBit);
+
+    // The whole buffer's memory, or null when there is no buffer. A dynamic
+    // vertex buffer is locked discarding its old content unless made with
+    // no-discard.
+    void* LockVertices();
+    void UnlockVertices();
+    void* LockIndices();
+    void UnlockIndices();
+
+    // Draws the whole content with the caller's textures, states and
+    // transforms; nothing without vertices.
+    void Draw(CDevice& device);
+
+    // Releases the buffers and the declaration; counts and FVF become 0.
+    void Release();
+
+    int32_t GetVertexCount() const { return m_vertexCount; }
+    int32_t GetPrimitiveCount() const { return m_primitiveCount; }
+    int32_t GetStride() const { return m_stride; }
+    uint32_t GetFvf() const { return m_fvf; }
+    bool IsDynamic() const { return m_dynamic; }
+    bool HasIndices() const { return m_indexBuffer != nullptr; }
+    // For owners that draw a sub-range themselves.
+    const std::shared_ptr<CVertexBuffer>& GetVertexBuffer() const { return m_vertexBuffer; }
+    const std::shared_ptr<CIndexBuffer>& GetIndexBuffer() const { return m_indexBuffer; }
+
+private:
+    std::shared_ptr<CVertexBuffer> m_vertexBuffer;
+    std::shared_ptr<CIndexBuffer> m_indexBuffer;
+    std::shared_ptr<CVertexDeclaration> m_declaration;
+    int32_t m_vertexCount = 0;
+    int32_t m_primitiveCount = 0;
+    bool m_managed;
+    bool m_dynamic = false;
+    bool m_noDiscard = false;
+    bool m_sixteenBitIndices = false;
+    int32_t m_stride = 0;
+    uint32_t m_fvf = 0;
+    int32_t m_primitiveType;
+};

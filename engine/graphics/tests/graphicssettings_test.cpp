@@ -1,0 +1,232 @@
+// The graphics block of the settings file, the choice of resolution and
+// refresh rate, and the graphics manager's figures that need no device
+// (multisampling level, gamma ramp, frames per second).
+
+#include "engine/graphics/graphicssettings.h"
+
+#include "engine/graphics/device/devicetypes.h"
+#include "engine/graphics/framecounter.h"
+#include "engine/graphics/graphics.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "logrecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using graphicstest::CLogRecorder;
+
+// The block as the settings file's reader and writer see it.
+class CBlock final : public CPersistent
+{
+public:
+    void HandleToken(CScriptReader& reader, int32_t keyId) override { settings.HandleToken(reader, keyId); }
+    void Write(CScriptWriter& writer) const override { settings.Write(writer); }
+
+    CGraphicsSettings settings;
+};
+
+TEST(GraphicsSettings, DefaultsAreWrittenInTheFilesOrder)
+{
+    const CBlock block;
+    EXPECT_EQ(scripttest::WriteText(block), "size={\nx=1024\ny=768\n}\n\n"
+                                            "refreshRate=60\n"
+                                            "fullScreen=yes\n"
+                                            "shadows=no\n"
+                                            "shadowSize=2048\n"
+                                            "multi_sampling=0\n"
+                                            "anisotropic_filtering=0\n"
+                                            "gamma=50.000000\n");
+}
+
+TEST(GraphicsSettings, EveryKeySurvivesARoundTrip)
+{
+    CBlock block;
+    CLogRecorder log;
+    scripttest::ReadText(block, "size = { x = 1280 y = 1024 } refreshRate = 75 fullScreen = no vsync = no "
+                                "adapter = 1 anisotropic_filtering = 4 multi_sampling = 8 shadows = yes "
+                                "gamma = 60.5 shadowSize = 1024 debugmonitor = yes");
+    EXPECT_TRUE(log.GetLines().empty());
+    const CGraphicsSettings& read = block.settings;
+    EXPECT_EQ(read.GetSize(), CPoint(1280, 1024));
+    EXPECT_EQ(read.GetRefreshRate(), 75);
+    EXPECT_FALSE(read.IsFullScreen());
+    EXPECT_FALSE(read.IsVsync());
+    EXPECT_EQ(read.GetAdapter(), 1);
+    EXPECT_EQ(read.GetAnisotropicFiltering(), 4);
+    EXPECT_EQ(read.GetMultisampling(), 8);
+    EXPECT_TRUE(read.HasShadows());
+    EXPECT_FLOAT_EQ(read.GetGamma(), 60.5f);
+    EXPECT_EQ(read.GetShadowSize(), 1024);
+    EXPECT_TRUE(read.IsDebugMonitor());
+
+    const std::string text = scripttest::WriteText(block);
+    EXPECT_NE(text.find("adapter=1\nvsync=no\n"), std::string::npos) << text;
+    // The debug monitor is written only for adapter 0.
+    EXPECT_EQ(text.find("debugmonitor"), std::string::npos);
+    CBlock again;
+    scripttest::ReadText(again, text);
+    EXPECT_EQ(scripttest::WriteText(again), text);
+}
+
+TEST(GraphicsSettings, SizesBelowTheSmallestModeAreRaisedWithTheirMessages)
+{
+    CBlock block;
+    CLogRecorder log;
+    scripttest::ReadText(block, "size = { x = 800 y = 600 }");
+    EXPECT_EQ(block.settings.GetSize(), CPoint(1024, 768));
+    EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Resolution width to low. Setting it to 1024."));
+    EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Resolution height to low. Setting it to 768."));
+}
+
+TEST(GraphicsSettings, ShadowSizesAreBoundedToPowersOfTwo)
+{
+    for (const auto& [written, kept] : {std::pair(0, 256), std::pair(-5, 256), std::pair(5000, 4096),
+                                        std::pair(1000, 1024), std::pair(2048, 2048), std::pair(300, 512)}) {
+        CBlock block;
+        scripttest::ReadText(block, "shadowSize = " + std::to_string(written));
+        EXPECT_EQ(block.settings.GetShadowSize(), kept) << written;
+    }
+}
+
+TEST(GraphicsSettings, LegacyKeysAreReadAndIgnoredOthersAreUnexpected)
+{
+    CBlock block;
+    CLogRecorder log;
+    scripttest::ReadText(block, "firstRun = yes anti_alias_geometry = no dynamic_lights = yes userAnisotropy = 2 "
+                                "multisampling = 4 anisotropicFiltering = 8");
+    EXPECT_TRUE(log.GetLines().empty());
+    EXPECT_EQ(block.settings.GetMultisampling(), 0);
+    scripttest::ReadText(block, "colourDepth = 32");
+    ASSERT_FALSE(log.GetLines().empty());
+    EXPECT_NE(log.GetLines().back().text.find("Unexpected"), std::string::npos);
+}
+
+TEST(GraphicsSettings, ResolutionsAreChosenFromTheUsableModes)
+{
+    CGraphicsSettings settings;
+    settings.AddMode(1280, 768, 60);
+    settings.AddMode(1360, 768, 60);
+    settings.AddMode(1024, 768, 60);
+    settings.AddMode(1024, 768, 72);
+    settings.AddMode(1024, 768, 85);
+    ASSERT_EQ(settings.GetModes().size(), 3u);
+    EXPECT_EQ(settings.GetModes()[2].refreshRates, (std::vector<int32_t>{60, 72, 85}));
+
+    EXPECT_EQ(settings.ChooseResolution(1366, 768, CGraphicsSettings::REFRESH_NEAREST), CPoint(1360, 768));
+    settings.SetRefreshRate(75);
+    EXPECT_EQ(settings.ChooseResolution(1024, 768, CGraphicsSettings::REFRESH_NEAREST), CPoint(1024, 768));
+    EXPECT_EQ(settings.GetRefreshRate(), 72);
+    EXPECT_EQ(settings.ChooseResolution(1024, 768, CGraphicsSettings::REFRESH_LOWEST), CPoint(1024, 768));
+    EXPECT_EQ(settings.GetRefreshRate(), 60);
+    // The same width, the nearest height.
+    EXPECT_EQ(settings.ChooseResolution(1360, 1024, CGraphicsSettings::REFRESH_NEAREST), CPoint(1360, 768));
+
+    CLogRecorder log;
+    EXPECT_EQ(settings.ChooseResolution(1000, 1234, CGraphicsSettings::REFRESH_NEAREST), CPoint(1000, 1234));
+    EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "The resolution \"1000x1234\" (or something similar) isn't "
+                                                   "supported by your screen. Please change resolution in "
+                                                   "settings.txt."));
+}
+
+TEST(GraphicsSettings, RefreshRatesFollowTheirRules)
+{
+    CGraphicsSettings settings;
+    const CGraphicsSettings::SModeEntry entry{1024, 768, {85, 1200, 60, 75}};
+    settings.SetRefreshRate(0);
+    settings.ChooseNearestRefreshRate(entry);
+    EXPECT_EQ(settings.GetRefreshRate(), 0);
+    settings.ChooseLowestRefreshRate(entry);
+    EXPECT_EQ(settings.GetRefreshRate(), 60);
+    settings.ChooseLowestRefreshRate({1024, 768, {1200}});
+    EXPECT_EQ(settings.GetRefreshRate(), 60);
+
+    settings.SetRefreshRate(0);
+    settings.AddMode(1024, 768, 70);
+    settings.AddMode(1024, 768, 65);
+    settings.ChooseRefreshRate();
+    EXPECT_EQ(settings.GetRefreshRate(), 65);
+    CGraphicsSettings without;
+    without.SetRefreshRate(0);
+    without.ChooseRefreshRate();
+    EXPECT_EQ(without.GetRefreshRate(), 60);
+}
+
+TEST(GraphicsSettings, UsableMultisamplingNeedsSupportForTheSetting)
+{
+    CBlock block;
+    scripttest::ReadText(block, "multi_sampling = 4");
+    CGraphicsSettings& settings = block.settings;
+    EXPECT_EQ(settings.GetUsableMultisampling(), 0);
+    settings.SetMultisampleSupport(4, true, 0);
+    EXPECT_EQ(settings.GetUsableMultisampling(), 4);
+    EXPECT_EQ(settings.GetMultisampleEntry(-1).samples, 2);
+    EXPECT_EQ(settings.GetMultisampleEntry(99).samples, 16);
+}
+
+// The multisampling level chosen for 1920 x 1080 and its log lines.
+struct SMultisampleCase
+{
+    int32_t configured;
+    std::vector<int32_t> supported;
+    int32_t videoMemory;
+    int32_t chosen;
+    std::vector<std::string> messages;
+};
+
+TEST(GraphicsManager, MultisamplingIsLoweredToFitTheVideoMemory)
+{
+    const std::string disabled = "Multisampling disabled because your graphics card doesn't have enough memory.";
+    const std::string lowered = "Multisampling level was lowered because your graphics card doesn't have enough "
+                                "memory.";
+    const SMultisampleCase cases[] = {
+        // B(8) = 63 MB leaves 2 of 128; B(4) = 31 MB leaves 66.
+        {8, {2, 4, 8}, 128, 4, {lowered, "Using multisampling: 4"}},
+        {8, {2, 8}, 128, 2, {lowered, "Using multisampling: 2"}},
+        {4, {4}, 1024, 4, {"Using multisampling: 4"}},
+        {8, {2, 4, 8}, 60, 0, {disabled}},
+        {4, {2}, 1024, 0, {"Not using multisampling."}},
+        {1, {2, 4}, 1024, 0, {"Not using multisampling."}},
+    };
+    for (const SMultisampleCase& sample : cases) {
+        SCOPED_TRACE(sample.configured);
+        CBlock block;
+        scripttest::ReadText(block, "multi_sampling = " + std::to_string(sample.configured));
+        for (const int32_t samples : sample.supported)
+            block.settings.SetMultisampleSupport(samples, true, 0);
+        block.settings.SetVideoMemory(sample.videoMemory);
+        CLogRecorder log;
+        EXPECT_EQ(CGraphics::ChooseMultisampling(block.settings, 1920, 1080), sample.chosen);
+        ASSERT_EQ(log.GetLines().size(), sample.messages.size());
+        for (size_t i = 0; i < sample.messages.size(); ++i)
+            EXPECT_EQ(log.GetLines()[i].text, sample.messages[i] + "\n");
+    }
+}
+
+TEST(GraphicsManager, GammaRampsAreClampedAndLinear)
+{
+    const SGammaRamp identity = CGraphics::MakeGammaRamp(1.0f);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(identity.red[i], i * 257) << i;
+    // 0 is raised to 0.1, 4.0 lowered to 1.9.
+    const SGammaRamp dark = CGraphics::MakeGammaRamp(0.0f);
+    EXPECT_EQ(dark.green[255], static_cast<uint16_t>(static_cast<int32_t>(0.1f * 65535.0f)));
+    const SGammaRamp bright = CGraphics::MakeGammaRamp(4.0f);
+    EXPECT_EQ(bright.blue[100], static_cast<int32_t>(1.9f * 65535.0f) * 100 / 255);
+    EXPECT_EQ(bright.blue[255], 65535);
+}
+
+TEST(GraphicsManager, FramesPerSecondAreCountedOverMoreThanASecond)
+{
+    CFrameCounter counter;
+    for (uint32_t frame = 0; frame < 60; ++frame)
+        EXPECT_FALSE(counter.Count(frame * 16));
+    EXPECT_TRUE(counter.Count(1001));
+    EXPECT_FLOAT_EQ(counter.GetFramesPerSecond(), 61000.0f / 1001.0f);
+    // The milliseconds wrap in 32 bits.
+    CFrameCounter wrapping;
+    wrapping.Count(0xFFFFFF00u);
+    EXPECT_TRUE(wrapping.Count(0x400u));
+}
+
+} // namespace

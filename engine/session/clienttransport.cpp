@@ -1,0 +1,517 @@
+#include "engine/session/clienttransport.h"
+
+#include "engine/platform/clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/system.h"
+#include "engine/session/command.h"
+#include "engine/session/session.h"
+#include "engine/session/sessionmessages.h"
+#include "engine/session/versionblock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+// The peer slots of a client's host: the server, and the machines a scan of
+// the local network reaches.
+constexpr size_t kClientPeerSlots = 255;
+constexpr int32_t kClientServiceTimeoutMs = 35;
+
+using CSteadyClock = std::chrono::steady_clock;
+
+CSteadyClock::time_point After(int32_t milliseconds)
+{
+    return CSteadyClock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+uint32_t ResolveServer(const std::string& hostName)
+{
+    ENetAddress address{};
+    if (enet_address_set_host(&address, hostName.c_str()) != 0) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Could not resolve server address " << hostName << std::endl;
+        return 0;
+    }
+    return address.host;
+}
+
+bool IsAdmissionOver(int32_t state)
+{
+    return state == SESSION_STATE_GAME_STATE_RECEIVED || state == SESSION_STATE_BANNED ||
+           state == SESSION_STATE_VERSION_MISMATCH;
+}
+
+} // namespace
+
+CClientTransport::CClientTransport(CSession& session, const std::string& hostName, int32_t port,
+                                   int32_t incomingBandwidth, int32_t outgoingBandwidth)
+    : CTransport(session, port), m_hostName(hostName), m_serverAddress(ResolveServer(hostName))
+{
+    CreateClientHost(incomingBandwidth, outgoingBandwidth);
+}
+
+CClientTransport::CClientTransport(CSession& session, uint32_t address, int32_t port, int32_t incomingBandwidth,
+                                   int32_t outgoingBandwidth)
+    : CTransport(session, port), m_serverAddress(address)
+{
+    session.SetBackupHostAddress(address);
+    CreateClientHost(incomingBandwidth, outgoingBandwidth);
+}
+
+CClientTransport::~CClientTransport() = default;
+
+void CClientTransport::CreateClientHost(int32_t incomingBandwidth, int32_t outgoingBandwidth)
+{
+    SetServiceTimeout(kClientServiceTimeoutMs);
+    SetEnetHost(CEnetHost::Create(nullptr, kClientPeerSlots, static_cast<uint32_t>(incomingBandwidth),
+                                  static_cast<uint32_t>(outgoingBandwidth)));
+    if (GetEnetHost() == nullptr)
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Could not create the network host" << std::endl;
+}
+
+void CClientTransport::SetWaits(SClientWaits waits)
+{
+    m_waits = std::move(waits);
+}
+
+void CClientTransport::Pause(int32_t milliseconds) const
+{
+    if (m_waits.pause)
+        m_waits.pause(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool CClientTransport::IsFromServer(const ENetEvent& event)
+{
+    CEnetHost& host = *GetEnetHost();
+    const int32_t peer = host.GetPeerIndex(event.peer);
+    if (peer >= 0 && peer == m_serverPeer)
+        return true;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE)
+        enet_packet_destroy(event.packet);
+    else if (event.type == ENET_EVENT_TYPE_CONNECT) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Refused connection from " << host.GetPeerAddress(peer) << " "
+                                      << host.GetPeerPort(peer) << std::endl;
+        host.ResetPeer(peer);
+    }
+    return false;
+}
+
+// --- Joining -----------------------------------------------------------------
+
+bool CClientTransport::Connect(int32_t)
+{
+    CSession& session = GetSession();
+    if (m_updateClock == nullptr) {
+        m_updateClock = GetSystem()->CreateClock();
+        if (m_updateClock != nullptr)
+            m_updateClock->Start();
+    }
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr)
+        return false;
+    m_serverPeer = host->Connect(m_serverAddress, GetPort());
+    host->Flush();
+
+    bool connected = false;
+    int result = 0;
+    const auto windowEnd = After(m_waits.connectWindowMs);
+    while (CSteadyClock::now() < windowEnd) {
+        ENetEvent event{};
+        while ((result = host->Service(event, static_cast<uint32_t>(m_waits.connectServiceMs))) > 0) {
+            Pause(m_waits.connectPauseMs);
+            if (!IsFromServer(event))
+                continue;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            if (!connected && event.type == ENET_EVENT_TYPE_CONNECT) {
+                TARN_LOG(LOG_MESSAGING_DEBUG) << "Found server..." << std::endl;
+                connected = true;
+            }
+        }
+        host->Flush();
+        Pause(m_waits.connectPauseMs);
+        if (!connected)
+            continue;
+
+        SendControl(m_serverPeer, REQUEST_MACHINE_ID, 0);
+        host->Flush();
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Requesting machine id" << std::endl;
+        const auto admissionEnd = After(m_waits.admissionWindowMs);
+        while (session.GetState() != SESSION_STATE_RUNNING && !IsAdmissionOver(session.GetState()) &&
+               CSteadyClock::now() < admissionEnd) {
+            session.ExecuteCommands();
+            Pause(m_waits.admissionPauseMs);
+        }
+        connected = session.GetState() == SESSION_STATE_RUNNING || IsAdmissionOver(session.GetState());
+        break;
+    }
+    if (result < 0)
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Network service call failed" << std::endl;
+    if (connected) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Connection Succeeded" << std::endl;
+        return true;
+    }
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "Connection Failed" << std::endl;
+    host->Flush();
+    host->DisconnectPeer(m_serverPeer);
+    host->ResetPeer(m_serverPeer);
+    return false;
+}
+
+int32_t CClientTransport::GetServerType()
+{
+    CSession& session = GetSession();
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr)
+        return 0;
+    const uint32_t address = m_hostName.empty() ? session.GetBackupHostAddress() : ResolveServer(m_hostName);
+    m_serverPeer = host->Connect(address, GetPort());
+    int32_t serverType = 0;
+    const auto windowEnd = After(m_waits.probeWindowMs);
+    while (serverType == 0 && CSteadyClock::now() < windowEnd) {
+        ENetEvent event{};
+        while (host->Service(event, static_cast<uint32_t>(m_waits.probeServiceMs)) > 0) {
+            if (IsFromServer(event)) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    SendControl(m_serverPeer, VERSION_REQUEST, 0);
+                else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    const CEnetPacketPtr packet(event.packet);
+                    const std::optional<SControlMessage> message =
+                        event.channelID == CEnetHost::kControlChannel
+                            ? DecodeControlMessage(packet->data, packet->dataLength)
+                            : std::nullopt;
+                    if (message.has_value() && message->kind == APPLICATION_MESSAGE) {
+                        TARN_LOG(LOG_MESSAGING_DEBUG) << "Version message received" << std::endl;
+                        const std::optional<CGameVersion> version =
+                            ReadVersionBlock(GetControlMessageBlock(packet->data, packet->dataLength));
+                        if (version.has_value())
+                            CheckVersion(*version);
+                        else
+                            TARN_LOG(LOG_MESSAGING_DEBUG) << "Unreadable version block" << std::endl;
+                    } else if (message.has_value() && message->kind == SERVER_TYPE) {
+                        serverType = message->value;
+                    }
+                }
+            }
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Type received " << serverType << std::endl;
+        }
+        Pause(0);
+    }
+
+    host->Flush();
+    host->DisconnectPeer(m_serverPeer);
+    bool disconnected = false;
+    const auto disconnectEnd = After(m_waits.probeDisconnectMs);
+    while (!disconnected && CSteadyClock::now() < disconnectEnd) {
+        ENetEvent event{};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(disconnectEnd - CSteadyClock::now());
+        const auto wait = std::clamp<int64_t>(left.count(), 0, m_waits.probeServiceMs);
+        if (host->Service(event, static_cast<uint32_t>(wait)) > 0) {
+            if (IsFromServer(event)) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+                disconnected = event.type == ENET_EVENT_TYPE_DISCONNECT;
+            }
+        } else {
+            Pause(0);
+        }
+    }
+    if (!disconnected)
+        host->ResetPeer(m_serverPeer);
+    return serverType;
+}
+
+void CClientTransport::CheckVersion(const CGameVersion& version)
+{
+    CSession& session = GetSession();
+    const CGameVersion& own = session.GetOwnVersion();
+    if (version.IsEqual(own))
+        return;
+    session.SetState(SESSION_STATE_VERSION_MISMATCH);
+    session.SetHostVersion(version);
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "Bad bad version" << std::endl;
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "Other Version " << version.GetDisplayName() << std::endl;
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "exe: " << version.GetExecutableChecksum() << std::endl;
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "file: " << version.GetDataChecksum() << std::endl;
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "My Version " << own.GetDisplayName() << std::endl;
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "exe: " << own.GetExecutableChecksum() << std::endl;
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "file: " << own.GetDataChecksum() << std::endl;
+}
+
+void CClientTransport::Disconnect(int32_t timeoutMs)
+{
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr)
+        return;
+    host->Flush();
+    const int32_t server = m_serverPeer >= 0 ? m_serverPeer : 0;
+    host->DisconnectPeer(server);
+    ENetEvent event{};
+    while (host->Service(event, static_cast<uint32_t>(std::max(timeoutMs, 0))) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT && host->GetPeerIndex(event.peer) == server) {
+            std::cout << "Disconnection succeeded." << std::endl;
+            GetSession().SetState(SESSION_STATE_NOT_CONNECTED);
+            return;
+        }
+    }
+    host->ResetPeer(server);
+}
+
+CGameInfoList CClientTransport::FindLocalGames()
+{
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr)
+        return {};
+    CLanFinder finder(*host, GetSession().GetName(), GetPort(), ResolveLanScanPrefix(), m_waits.scan);
+    return finder.FindLocalGames();
+}
+
+void CClientTransport::StartScan()
+{
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr)
+        return;
+    m_finder = std::make_unique<CLanFinder>(*host, GetSession().GetName(), GetPort(), ResolveLanScanPrefix(),
+                                            m_waits.scan);
+    m_finder->StartScan();
+}
+
+const CGameInfoList& CClientTransport::UpdateScan()
+{
+    return m_finder != nullptr ? m_finder->UpdateScan() : CTransport::UpdateScan();
+}
+
+void CClientTransport::StopScan()
+{
+    if (m_finder != nullptr) {
+        m_finder->StopScan();
+        return;
+    }
+    if (CEnetHost* host = GetEnetHost()) {
+        for (int32_t peer = 0; peer < host->GetPeerSlotCount(); ++peer) {
+            host->DisconnectPeer(peer);
+            host->ResetPeer(peer);
+        }
+        host->Flush();
+    }
+}
+
+// --- Playing -----------------------------------------------------------------
+
+void CClientTransport::SendCommand(std::unique_ptr<CCommand> command)
+{
+    if (command == nullptr)
+        return;
+    if (command->IsTargetAsynchronous()) {
+        if (!SendPacket(m_serverPeer, CEnetHost::kCommandChannel, EncodeCommand(*command)))
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Failed to post order!" << std::endl;
+    } else {
+        command->SetIdentity(++m_identityCounter);
+        m_pending.push_back(std::move(command));
+    }
+    m_allSent = false;
+}
+
+void CClientTransport::SendQueuedCommands()
+{
+    CSession& session = GetSession();
+    if (!m_pending.empty())
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Sending " << m_pending.size() << " commands" << " on tick "
+                                      << session.GetSessionTick() << std::endl;
+    for (const std::unique_ptr<CCommand>& command : m_pending) {
+        command->SetTickstamp(TickstampFromSessionTick(session.GetSessionTick()));
+        m_lastSentTick = session.GetSessionTick();
+        m_allSent = true;
+        const CByteBuffer bytes = EncodeCommand(*command);
+        TARN_LOG(LOG_MESSAGING_DEBUG) << session.GetName() << " Sending packet size " << bytes.GetSize()
+                                      << std::endl;
+        if (!SendPacket(m_serverPeer, CEnetHost::kCommandChannel, bytes))
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Error while sending orders." << std::endl;
+        GetEnetHost()->Flush();
+    }
+    m_pending.clear();
+    GetOutgoing().clear();
+}
+
+bool CClientTransport::IsTickAcknowledged(int32_t tickstamp) const
+{
+    return m_allSent && m_lastSentTick < tickstamp;
+}
+
+void CClientTransport::Update()
+{
+    if (IsScanning())
+        return;
+    if (m_updateClock != nullptr) {
+        const double seconds = m_updateClock->GetTime();
+        if (seconds > 1.0)
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Long update! " << seconds << " since last update. " << std::endl;
+        m_updateClock->Stop();
+    }
+    CSession& session = GetSession();
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr)
+        return;
+
+    ENetEvent event{};
+    int result = 0;
+    for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
+        result = host->Service(event, static_cast<uint32_t>(GetServiceTimeout()));
+        if (result <= 0)
+            break;
+        // A banned machine takes one event per update and leaves it alone.
+        if (session.GetState() == SESSION_STATE_BANNED) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            break;
+        }
+        if (!IsFromServer(event))
+            continue;
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Server lost!" << std::endl;
+            session.SetServerLost();
+            host->SetPeerNumber(m_serverPeer, std::nullopt);
+            return;
+        }
+        if (event.type != ENET_EVENT_TYPE_RECEIVE)
+            continue;
+        const CEnetPacketPtr packet(event.packet);
+        if (event.channelID == CEnetHost::kControlChannel)
+            HandleControlMessage(packet->data, packet->dataLength);
+        else if (event.channelID == CEnetHost::kCommandChannel)
+            RouteCommand(packet->data, packet->dataLength);
+    }
+    if (result < 0)
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Error while updating" << std::endl;
+    SendQueuedCommands();
+    if (m_kicked) {
+        m_kicked = false;
+        session.SetState(SESSION_STATE_KICKED);
+        host->DisconnectPeer(m_serverPeer);
+        host->Flush();
+    }
+    if (m_updateClock != nullptr)
+        m_updateClock->Start();
+}
+
+void CClientTransport::RouteCommand(const uint8_t* data, size_t size)
+{
+    CSession& session = GetSession();
+    const int32_t state = session.GetState();
+    if (state != SESSION_STATE_RUNNING && state != SESSION_STATE_MACHINE_ID_ASSIGNED &&
+        state != SESSION_STATE_GAME_STATE_RECEIVED)
+        return;
+    if (state == SESSION_STATE_GAME_STATE_RECEIVED)
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "EARLY COMMAND RECEIVED" << std::endl;
+    std::unique_ptr<CCommand> command = DecodeCommand(data, size, session.GetName());
+    if (command == nullptr)
+        return;
+    if (state == SESSION_STATE_RUNNING) {
+        GetReceivedCommands().push_back(std::move(command));
+        return;
+    }
+    if (state == SESSION_STATE_GAME_STATE_RECEIVED && command->IsTargetAsynchronous()) {
+        GetCommandList().push_back(std::move(command));
+        return;
+    }
+    // Ordinary commands that come before the session has replayed the game
+    // state run right after the replay, in the order they came.
+    CCommandList& early = GetEarlyCommands();
+    if (early.size() >= kMaxCommandListCount) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Too many commands before the game state; command dropped" << std::endl;
+        return;
+    }
+    early.push_back(std::move(command));
+}
+
+void CClientTransport::HandleControlMessage(const uint8_t* data, size_t size)
+{
+    const std::optional<SControlMessage> message = DecodeControlMessage(data, size);
+    if (!message.has_value()) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Control message of " << size << " bytes dropped" << std::endl;
+        return;
+    }
+    CSession& session = GetSession();
+    const int32_t value = message->value;
+    switch (message->kind) {
+    case ASSIGN_MACHINE_ID:
+        session.AssignMachineId(value);
+        session.SetNextMachineId(value + 1);
+        session.SetState(SESSION_STATE_MACHINE_ID_ASSIGNED);
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "ASYNCHRONOUSLY_CONNECTED" << std::endl;
+        break;
+    case BACKUP_HOST_ADDRESS:
+        session.SetBackupHostAddress(static_cast<uint32_t>(value));
+        break;
+    case MACHINE_ADDED: {
+        // A machine takes part once; the list is no longer than a host has slots.
+        const std::vector<int32_t>& machines = session.GetMachines();
+        if (std::find(machines.begin(), machines.end(), value) == machines.end() &&
+            machines.size() < CEnetHost::kMaxPeerSlots) {
+            session.AddMachine(value);
+            session.SetNextMachineId(value + 1);
+        }
+        break;
+    }
+    case MACHINE_REMOVED:
+        session.RemoveMachine(value);
+        break;
+    case TICK_RESET:
+        session.SetSessionTick(value);
+        m_lastServerTick = value;
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Tick reset to " << value << std::endl;
+        break;
+    case TICK:
+        if (value == m_lastServerTick)
+            session.AdvanceSessionTick();
+        else
+            session.SetSessionTick(value);
+        m_lastServerTick = session.GetSessionTick();
+        break;
+    case BACKUP_HOST:
+        if (value == session.GetLocalPlayer())
+            session.SetBackupHost(true);
+        break;
+    case REJOIN_REFUSED:
+        session.SetState(SESSION_STATE_REFUSED);
+        break;
+    case GAME_STATE:
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Reading Game State" << std::endl;
+        if (size > kControlMessageHeaderSize)
+            session.SetReceivedGameState(std::make_unique<CByteBuffer>(GetControlMessageBlock(data, size)));
+        if (session.GetState() != SESSION_STATE_VERSION_MISMATCH)
+            session.SetState(SESSION_STATE_GAME_STATE_RECEIVED);
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "WAITING FOR SYNCHCOMPLETE" << std::endl;
+        break;
+    case MACHINE_KICKED:
+        if (value == session.GetLocalPlayer())
+            m_kicked = true;
+        else
+            session.RemoveMachine(value);
+        break;
+    case BANNED:
+        session.SetState(SESSION_STATE_BANNED);
+        break;
+    case APPLICATION_MESSAGE:
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Application Message received" << std::endl;
+        session.AddApplicationMessage(GetControlMessageBlock(data, size));
+        break;
+    case VERSION_CHECK:
+        if (!session.GetApplicationMessages().empty()) {
+            const std::optional<CGameVersion> version = ReadVersionBlock(session.GetApplicationMessages().front());
+            if (version.has_value() && !version->IsEqual(session.GetOwnVersion())) {
+                session.SetState(SESSION_STATE_VERSION_MISMATCH);
+                session.SetHostVersion(*version);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}

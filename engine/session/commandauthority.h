@@ -1,0 +1,105 @@
+// Who may post which command. In a network game the host numbers every
+// command and relays it to every machine, so a command it accepts runs
+// everywhere. Before it numbers a command that a joined machine sent, the
+// host checks the sender against the rule of the command's type:
+//
+//   HOST            control commands (the daily tick, reseeding, loading,
+//                   quitting, clearing controllers, transfers, conquests):
+//                   only the host itself
+//   ANY_MACHINE     any admitted machine (game speed)
+//   SPEAKER         any admitted machine; the host writes the sender's player
+//                   name, as it knows it, into the command (chat lines and
+//                   pauses), and refuses it when it knows no name
+//   NAMED_MACHINE   set-up commands that name a machine, and a transfer's
+//                   progress: only that machine (the command is a
+//                   CMachineActor, or a "chunkreceived" naming its receiver)
+//   COUNTRY         commands that act for a country: only the machine whose
+//                   player plays it (the command is a CCountryActor)
+//
+// A type without a rule is treated as HOST. The host's own commands are not
+// checked: the host orders the game, and its computer players act for the
+// countries nobody plays. What a command may do once accepted is still its
+// own IsValid's question, asked on every machine.
+//
+// Nothing changes on the wire: a refused command is dropped on the host and
+// never reaches another machine.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CCommand;
+
+enum class ECommandAuthority : uint8_t
+{
+    HOST,
+    ANY_MACHINE,
+    SPEAKER,
+    NAMED_MACHINE,
+    COUNTRY,
+};
+
+// The hosting machine's id.
+constexpr int32_t kHostMachineId = 1;
+
+// A command that acts in the name of one machine's player.
+class CMachineActor
+{
+public:
+    virtual ~CMachineActor() = default;
+    virtual int32_t GetActingMachine() const = 0;
+
+protected:
+    CMachineActor() = default;
+    CMachineActor(const CMachineActor&) = default;
+    CMachineActor& operator=(const CMachineActor&) = default;
+};
+
+// A command that acts for one country; the country's three-letter tag.
+class CCountryActor
+{
+public:
+    virtual ~CCountryActor() = default;
+    virtual std::string GetActingCountry() const = 0;
+
+protected:
+    CCountryActor() = default;
+    CCountryActor(const CCountryActor&) = default;
+    CCountryActor& operator=(const CCountryActor&) = default;
+};
+
+// What the host knows of the players: the running game installs it.
+class CPlayerDirectory
+{
+public:
+    virtual ~CPlayerDirectory() = default;
+    // The name of the player at the machine; empty when none plays there.
+    virtual std::string GetPlayerName(int32_t machineId) const = 0;
+    // Whether the player at the machine plays the country.
+    virtual bool PlaysCountry(int32_t machineId, const std::string& countryTag) const = 0;
+
+protected:
+    CPlayerDirectory() = default;
+    CPlayerDirectory(const CPlayerDirectory&) = default;
+    CPlayerDirectory& operator=(const CPlayerDirectory&) = default;
+};
+
+// Installs the directory (or none); the caller keeps it alive while
+// installed. Without one the host knows no player: joined machines may then
+// post neither chat nor country commands.
+void SetPlayerDirectory(const CPlayerDirectory* directory);
+
+// The rule of a command type: the built-in table, or what SetCommandAuthority set.
+ECommandAuthority GetCommandAuthority(int32_t typeId);
+// Gives a command type its rule, in place of the table's.
+void SetCommandAuthority(int32_t typeId, ECommandAuthority authority);
+// Drops every rule SetCommandAuthority set.
+void ResetCommandAuthorities();
+
+// Checks a command that the machine sent to the host. True when it may be
+// numbered; a SPEAKER command is then replaced by one that carries the
+// sender's player name. False, after a log line, when it is refused.
+bool AuthoriseCommand(std::unique_ptr<CCommand>& command, int32_t senderMachineId);

@@ -1,0 +1,191 @@
+#include "engine/session/enethost.h"
+
+#include <algorithm>
+
+namespace {
+
+// The peer time-outs with the time-out factor 1.
+constexpr uint32_t kPeerTimeoutMinimumMs = 30000;
+constexpr uint32_t kPeerTimeoutMaximumMs = 60000;
+
+ENetPacket* MakePacket(const void* data, size_t size, bool reliable)
+{
+    return enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+}
+
+// A packet that no peer took is still ours.
+void ReleaseIfUnsent(ENetPacket* packet)
+{
+    if (packet != nullptr && packet->referenceCount == 0)
+        enet_packet_destroy(packet);
+}
+
+} // namespace
+
+void SEnetPacketDeleter::operator()(ENetPacket* packet) const
+{
+    enet_packet_destroy(packet);
+}
+
+std::unique_ptr<CEnetHost> CEnetHost::Create(const ENetAddress* address, size_t peerSlots, uint32_t incomingBandwidth,
+                                             uint32_t outgoingBandwidth)
+{
+    ENetHost* host = enet_host_create(address, std::clamp<size_t>(peerSlots, 1, kMaxPeerSlots), kChannelCount,
+                                      incomingBandwidth, outgoingBandwidth);
+    if (host == nullptr)
+        return nullptr;
+    return std::unique_ptr<CEnetHost>(new CEnetHost(host));
+}
+
+CEnetHost::CEnetHost(ENetHost* host) : m_host(host), m_peerNumbers(host->peerCount)
+{
+}
+
+CEnetHost::~CEnetHost()
+{
+    enet_host_destroy(m_host);
+}
+
+uint16_t CEnetHost::GetBoundPort() const
+{
+    ENetAddress bound{};
+    if (enet_socket_get_address(m_host->socket, &bound) < 0)
+        return 0;
+    return bound.port;
+}
+
+int CEnetHost::Service(ENetEvent& event, uint32_t timeoutMs)
+{
+    const int result = enet_host_service(m_host, &event, timeoutMs);
+    if (result > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
+        enet_peer_timeout(event.peer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
+    return result;
+}
+
+void CEnetHost::Flush()
+{
+    enet_host_flush(m_host);
+}
+
+int32_t CEnetHost::Connect(uint32_t address, uint16_t port)
+{
+    const ENetAddress remote{address, port};
+    ENetPeer* peer = enet_host_connect(m_host, &remote, kChannelCount, 0);
+    if (peer == nullptr)
+        return -1;
+    enet_peer_timeout(peer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
+    return GetPeerIndex(peer);
+}
+
+bool CEnetHost::Send(int32_t peer, uint8_t channel, const void* data, size_t size, bool reliable)
+{
+    ENetPeer* target = PeerAt(peer);
+    if (target == nullptr)
+        return false;
+    ENetPacket* packet = MakePacket(data, size, reliable);
+    if (packet == nullptr)
+        return false;
+    const bool sent = enet_peer_send(target, channel, packet) == 0;
+    ReleaseIfUnsent(packet);
+    return sent;
+}
+
+void CEnetHost::Broadcast(uint8_t channel, const void* data, size_t size, bool reliable)
+{
+    ENetPacket* packet = MakePacket(data, size, reliable);
+    if (packet != nullptr)
+        enet_host_broadcast(m_host, channel, packet);
+}
+
+void CEnetHost::SendToNumberedPeers(uint8_t channel, const void* data, size_t size)
+{
+    ENetPacket* packet = MakePacket(data, size, true);
+    if (packet == nullptr)
+        return;
+    for (int32_t peer = 0; peer < GetPeerSlotCount(); ++peer)
+        if (m_peerNumbers[static_cast<size_t>(peer)].has_value() && IsConnected(peer))
+            enet_peer_send(&m_host->peers[peer], channel, packet);
+    ReleaseIfUnsent(packet);
+}
+
+int32_t CEnetHost::FindPeer(uint32_t address, uint16_t port, bool connectedOnly) const
+{
+    for (int32_t peer = 0; peer < GetPeerSlotCount(); ++peer) {
+        const ENetPeer& slot = m_host->peers[peer];
+        if (slot.address.host == address && slot.address.port == port &&
+            (!connectedOnly || slot.state == ENET_PEER_STATE_CONNECTED))
+            return peer;
+    }
+    return -1;
+}
+
+int32_t CEnetHost::GetPeerIndex(const ENetPeer* peer) const
+{
+    if (peer == nullptr || peer < m_host->peers || peer >= m_host->peers + m_host->peerCount)
+        return -1;
+    return static_cast<int32_t>(peer - m_host->peers);
+}
+
+bool CEnetHost::IsConnected(int32_t peer) const
+{
+    const ENetPeer* slot = PeerAt(peer);
+    return slot != nullptr && slot->state == ENET_PEER_STATE_CONNECTED;
+}
+
+uint32_t CEnetHost::GetPeerAddress(int32_t peer) const
+{
+    const ENetPeer* slot = PeerAt(peer);
+    return slot != nullptr ? slot->address.host : 0;
+}
+
+uint16_t CEnetHost::GetPeerPort(int32_t peer) const
+{
+    const ENetPeer* slot = PeerAt(peer);
+    return slot != nullptr ? slot->address.port : 0;
+}
+
+uint32_t CEnetHost::GetConnectId(int32_t peer) const
+{
+    const ENetPeer* slot = PeerAt(peer);
+    return slot != nullptr ? slot->connectID : 0;
+}
+
+int32_t CEnetHost::GetConnectedPeerCount() const
+{
+    int32_t count = 0;
+    for (int32_t peer = 0; peer < GetPeerSlotCount(); ++peer)
+        count += IsConnected(peer) ? 1 : 0;
+    return count;
+}
+
+void CEnetHost::DisconnectPeer(int32_t peer)
+{
+    if (ENetPeer* slot = PeerAt(peer))
+        enet_peer_disconnect(slot, 0);
+}
+
+void CEnetHost::ResetPeer(int32_t peer)
+{
+    if (ENetPeer* slot = PeerAt(peer))
+        enet_peer_reset(slot);
+}
+
+std::optional<int32_t> CEnetHost::GetPeerNumber(int32_t peer) const
+{
+    if (peer < 0 || peer >= GetPeerSlotCount())
+        return std::nullopt;
+    return m_peerNumbers[static_cast<size_t>(peer)];
+}
+
+void CEnetHost::SetPeerNumber(int32_t peer, std::optional<int32_t> number)
+{
+    if (peer >= 0 && peer < GetPeerSlotCount())
+        m_peerNumbers[static_cast<size_t>(peer)] = number;
+}
+
+ENetPeer* CEnetHost::PeerAt(int32_t peer) const
+{
+    if (peer < 0 || peer >= GetPeerSlotCount())
+        return nullptr;
+    return &m_host->peers[peer];
+}

@@ -1,0 +1,329 @@
+#include "engine/session/hosttransport.h"
+
+#include "engine/platform/log.h"
+#include "engine/session/command.h"
+#include "engine/session/commandauthority.h"
+#include "engine/session/session.h"
+#include "engine/session/sessionmessages.h"
+#include "engine/session/versionblock.h"
+
+#include <arpa/inet.h>
+
+#include <iterator>
+
+CHostTransport::CHostTransport(CSession& session, const std::string& hostName, int32_t port, int32_t peerCount,
+                               int32_t incomingBandwidth, int32_t outgoingBandwidth)
+    : CTransport(session, port)
+{
+    CreateHost(ResolveBindAddress(hostName), static_cast<uint16_t>(port), peerCount, incomingBandwidth,
+               outgoingBandwidth);
+}
+
+CHostTransport::CHostTransport(CSession& session, uint32_t address, int32_t port, int32_t peerCount,
+                               int32_t incomingBandwidth, int32_t outgoingBandwidth)
+    : CTransport(session, port)
+{
+    CreateHost(address, static_cast<uint16_t>(port), peerCount, incomingBandwidth, outgoingBandwidth);
+}
+
+CHostTransport::~CHostTransport() = default;
+
+void CHostTransport::Disconnect(int32_t)
+{
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr)
+        return;
+    // The disconnections must leave before the slots are forgotten, or no
+    // peer would hear of them and each would wait for its time-out.
+    for (int32_t peer = 0; peer < host->GetPeerSlotCount(); ++peer)
+        host->DisconnectPeer(peer);
+    host->Flush();
+    for (int32_t peer = 0; peer < host->GetPeerSlotCount(); ++peer) {
+        host->ResetPeer(peer);
+        host->SetPeerNumber(peer, std::nullopt);
+    }
+}
+
+void CHostTransport::SendCommand(std::unique_ptr<CCommand> command)
+{
+    if (command == nullptr)
+        return;
+    CSession& session = GetSession();
+    command->SetTickstamp(TickstampFromSessionTick(session.GetSessionTick()));
+    if (command->IsTargetAsynchronous()) {
+        const int32_t peer = FindPeer(command->GetTargetAddress(), command->GetTargetPort());
+        if (peer >= 0)
+            SendPacket(peer, CEnetHost::kCommandChannel, EncodeCommand(*command));
+        return;
+    }
+    command->SetIdentity(++m_identityCounter);
+    GetOutgoing().push_back(EncodeCommand(*command));
+    std::unique_ptr<CCommand> clone = command->Clone(session.GetName());
+    clone->SetIdentity(m_identityCounter);
+    m_pending.push_back(std::move(clone));
+}
+
+CCommandList& CHostTransport::GetReceivedCommands()
+{
+    CCommandList& received = CTransport::GetReceivedCommands();
+    for (const std::unique_ptr<CCommand>& command : received)
+        if (command->GetName() != GetSession().GetName())
+            command->SetName(GetSession().GetName());
+    return received;
+}
+
+void CHostTransport::Update()
+{
+    CSession& session = GetSession();
+    // This machine's own commands run in the update in which they leave.
+    if (!GetOutgoing().empty()) {
+        CCommandList& received = CTransport::GetReceivedCommands();
+        std::move(m_pending.begin(), m_pending.end(), std::back_inserter(received));
+        m_pending.clear();
+        SendQueuedCommands();
+    }
+
+    if (CEnetHost* host = GetEnetHost()) {
+        ENetEvent event{};
+        int result = 0;
+        for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
+            result = host->Service(event, static_cast<uint32_t>(GetServiceTimeout()));
+            if (result <= 0)
+                break;
+            HandleEvent(event);
+        }
+        if (result < 0)
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Network service call failed" << std::endl;
+        DisconnectDuePeers();
+        host->Flush();
+    }
+
+    if (m_updateCounter == kTickPeriod)
+        SendControl(-1, TICK, session.GetSessionTick());
+    session.AdvanceSessionTick();
+    m_updateCounter = m_updateCounter == kTickPeriod ? 0 : m_updateCounter + 1;
+
+    if (m_machineDeparted) {
+        m_machineDeparted = false;
+        session.NotifyListeners(SESSION_NOTIFY_MACHINE_LEFT);
+    }
+}
+
+void CHostTransport::HandleEvent(const ENetEvent& event)
+{
+    CEnetHost& host = *GetEnetHost();
+    const int32_t peer = host.GetPeerIndex(event.peer);
+    switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+        OnConnectionDetected(peer);
+        break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+        if (const std::optional<int32_t> machine = GetPeerMachine(peer))
+            Depart(peer, *machine);
+        host.SetPeerNumber(peer, std::nullopt);
+        break;
+    case ENET_EVENT_TYPE_RECEIVE: {
+        const CEnetPacketPtr packet(event.packet);
+        if (event.channelID == CEnetHost::kControlChannel)
+            HandleControlMessage(peer, packet->data, packet->dataLength);
+        else if (event.channelID == CEnetHost::kCommandChannel)
+            HandleCommandPacket(peer, packet->data, packet->dataLength);
+        break;
+    }
+    default:
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Unhandled network event" << std::endl;
+        break;
+    }
+}
+
+void CHostTransport::HandleControlMessage(int32_t peer, const uint8_t* data, size_t size)
+{
+    const std::optional<SControlMessage> message = DecodeControlMessage(data, size);
+    if (!message.has_value()) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Control message of " << size << " bytes dropped" << std::endl;
+        return;
+    }
+    CSession& session = GetSession();
+    switch (message->kind) {
+    case REQUEST_MACHINE_ID:
+        if (session.IsBanned(GetEnetHost()->GetPeerAddress(peer))) {
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Banned client attempt" << std::endl;
+            if (!SendControl(peer, BANNED, 0))
+                LogPeer("Failed to send ban to ", peer);
+            DisconnectAfterGrace(peer);
+        } else if (GetPeerMachine(peer).has_value()) {
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Machine id requested again by machine " << *GetPeerMachine(peer)
+                                          << "; ignored" << std::endl;
+        } else {
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Connection request received" << std::endl;
+            Admit(peer);
+        }
+        break;
+    case REJOIN:
+        SendControl(peer, REJOIN_REFUSED, 0);
+        break;
+    case TYPE_REQUEST:
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Type request received." << std::endl;
+        SendServerType(peer);
+        break;
+    case VERSION_REQUEST: {
+        const CByteBuffer block = WriteVersionBlock(session.GetOwnVersion());
+        if (!SendPacket(peer, CEnetHost::kControlChannel, EncodeControlMessage(APPLICATION_MESSAGE, 0, &block)))
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Failed to send version" << std::endl;
+        SendServerType(peer);
+        break;
+    }
+    case GAME_INFO_REQUEST: {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Gameinfo request received." << std::endl;
+        const CGameInfo info = session.GetGameInfo();
+        if (!SendControl(peer, SERVER_TYPE, session.GetAnnouncedServerType()))
+            LogPeer("Failed to send game info to ", peer);
+        SendControl(peer, GAME_STATUS, info.GetStatus());
+        CByteBuffer name;
+        name.AppendData(info.GetGameName().data(), static_cast<int>(info.GetGameName().size()));
+        if (!SendPacket(peer, CEnetHost::kControlChannel, name))
+            LogPeer("Failed to send game info to ", peer);
+        break;
+    }
+    default:
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Unknown message received" << std::endl;
+        break;
+    }
+}
+
+void CHostTransport::HandleCommandPacket(int32_t peer, const uint8_t* data, size_t size)
+{
+    const std::optional<int32_t> machine = GetPeerMachine(peer);
+    SMachineRecord* record = machine.has_value() ? FindMachineRecord(*machine) : nullptr;
+    if (record == nullptr || record->kicked) {
+        LogPeer("Command from a machine that takes no part dropped: ", peer);
+        return;
+    }
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "COMMAND RECEIVED" << std::endl;
+    CSession& session = GetSession();
+    std::unique_ptr<CCommand> command = DecodeCommand(data, size, session.GetName());
+    if (command == nullptr || !AuthoriseCommand(command, *machine))
+        return;
+    if (!command->IsValid()) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "COMMAND LOST! " << command->GetType() << "; Sent: "
+                                      << command->GetTickstamp() << "; Received: " << session.GetSessionTick()
+                                      << std::endl;
+        return;
+    }
+    // Asynchronous commands go from the host to one machine; joined machines
+    // take part in the game through the common order only.
+    if (command->IsTargetAsynchronous()) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Asynchronous command " << command->GetType() << " from machine "
+                                      << *machine << " dropped" << std::endl;
+        return;
+    }
+    if (command->GetIdentity() <= record->lastIdentity) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Out of order message with id " << command->GetIdentity()
+                                      << " Last id processed from client " << *machine << " was "
+                                      << record->lastIdentity << std::endl;
+        return;
+    }
+    record->lastIdentity = command->GetIdentity();
+    command->SetIdentity(++m_identityCounter);
+    const CByteBuffer bytes = EncodeCommand(*command);
+    CTransport::GetReceivedCommands().push_back(std::move(command));
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "New Command to all" << std::endl;
+    GetEnetHost()->SendToNumberedPeers(CEnetHost::kCommandChannel, bytes.GetData(),
+                                       static_cast<size_t>(bytes.GetSize()));
+}
+
+void CHostTransport::Admit(int32_t peer)
+{
+    CSession& session = GetSession();
+    CEnetHost& host = *GetEnetHost();
+    const int32_t machineId = session.NextMachineId();
+    const uint32_t address = host.GetPeerAddress(peer);
+    SendControl(peer, ASSIGN_MACHINE_ID, machineId);
+    for (const int32_t present : session.GetMachines())
+        SendControl(peer, MACHINE_ADDED, present);
+    AddMachineRecord({address, host.GetPeerPort(peer), 0, machineId});
+    session.AddMachine(machineId);
+    SendControl(-1, MACHINE_ADDED, machineId);
+    // The first machine to join becomes the backup host.
+    if (m_backupHost == 0)
+        AnnounceBackupHost(machineId, address);
+    else
+        AnnounceBackupHost(m_backupHost, session.GetBackupHostAddress());
+    SendControl(peer, TICK_RESET, session.GetSessionTick());
+    host.SetPeerNumber(peer, machineId);
+    host.Flush();
+    SendGameState(peer);
+    session.SetGameStateReceiver(peer);
+    session.NotifyListeners(SESSION_NOTIFY_MACHINE_SYNCHRONISED);
+    host.Flush();
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "New Client Connected" << std::endl;
+}
+
+void CHostTransport::AnnounceBackupHost(int32_t machineId, uint32_t address)
+{
+    SendControl(-1, BACKUP_HOST, static_cast<int16_t>(machineId));
+    m_backupHost = static_cast<int16_t>(machineId);
+    GetSession().SetBackupHostAddress(address);
+    SendControl(-1, BACKUP_HOST_ADDRESS, static_cast<int32_t>(address));
+}
+
+void CHostTransport::Depart(int32_t peer, int32_t machineId)
+{
+    CSession& session = GetSession();
+    const int32_t next = session.RemoveMachine(machineId);
+    const SMachineRecord* record = FindMachineRecord(machineId);
+    session.AddDepartedAddress(machineId, record != nullptr ? record->address : 0,
+                               record != nullptr ? record->port : 0);
+    m_machineDeparted = true;
+    if (machineId == m_backupHost && next != 0)
+        if (const SMachineRecord* successor = FindMachineRecord(next))
+            AnnounceBackupHost(next, successor->address);
+    SendControl(-1, MACHINE_REMOVED, machineId);
+    RemoveMachineRecord(machineId);
+    GetEnetHost()->SetPeerNumber(peer, std::nullopt);
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "Client Dissconnneced" << std::endl;
+}
+
+void CHostTransport::RemoveMachine(int32_t machineId)
+{
+    SendControl(-1, MACHINE_KICKED, machineId);
+    if (CEnetHost* host = GetEnetHost()) {
+        host->Flush();
+        // A kicked machine that does not leave by itself is sent away.
+        for (int32_t peer = 0; peer < host->GetPeerSlotCount(); ++peer)
+            if (GetPeerMachine(peer) == machineId)
+                DisconnectAfterGrace(peer);
+    }
+    if (SMachineRecord* record = FindMachineRecord(machineId))
+        record->kicked = true;
+    GetSession().RemoveMachine(machineId);
+}
+
+int32_t CHostTransport::GetMachineAddress(int32_t machineId) const
+{
+    const SMachineRecord* record = FindMachineRecord(machineId);
+    return record != nullptr ? static_cast<int32_t>(record->address) : -1;
+}
+
+uint16_t CHostTransport::GetMachinePort(int32_t machineId) const
+{
+    const SMachineRecord* record = FindMachineRecord(machineId);
+    return record != nullptr ? record->port : 0xFFFF;
+}
+
+int32_t CHostTransport::GetLocalAddress() const
+{
+    return static_cast<int32_t>(inet_addr(GetLocalAddressText().c_str()));
+}
+
+void CHostTransport::SendServerType(int32_t peer)
+{
+    if (!SendControl(peer, SERVER_TYPE, GetSession().GetAnnouncedServerType()))
+        LogPeer("Failed to send type to ", peer);
+}
+
+void CHostTransport::LogPeer(const char* text, int32_t peer) const
+{
+    const CEnetHost& host = *GetEnetHost();
+    TARN_LOG(LOG_MESSAGING_DEBUG) << text << host.GetPeerAddress(peer) << " " << host.GetPeerPort(peer) << std::endl;
+}

@@ -1,0 +1,57 @@
+// The running game as the clock and synchronisation commands reach it. The
+// session layer is built below the game, so these commands cannot call the
+// game state and the current screen themselves: the game state installs
+// itself as the session game while it exists, and the current screen
+// installs itself as the session screen while it is shown. With nothing
+// installed, the commands that need it change nothing.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CSessionGame
+{
+public:
+    virtual ~CSessionGame() = default;
+
+    // One game day: checks the random state against the poster's (seed and
+    // draw count), then advances the date and runs the day.
+    virtual void DailyTick(int32_t seed, int32_t drawCount) = 0;
+    // The speed index, 0 to 4.
+    virtual int32_t GetSpeed() const = 0;
+    // Stores the speed clamped to 0..4 and answers it.
+    virtual int32_t SetSpeed(int32_t speed) = 0;
+    // Records the synchronised generator's seed and draw count, which the
+    // next daily tick this machine posts carries.
+    virtual void StoreRandomState() = 0;
+
+protected:
+    CSessionGame() = default;
+    CSessionGame(const CSessionGame&) = default;
+    CSessionGame& operator=(const CSessionGame&) = default;
+};
+
+class CSessionScreen
+{
+public:
+    virtual ~CSessionScreen() = default;
+
+    virtual void TogglePause(bool pause, const std::string& playerName) = 0;
+    virtual bool IsHardPaused() const = 0;
+    virtual void SetAutosaveRequest(bool request) = 0;
+
+protected:
+    CSessionScreen() = default;
+    CSessionScreen(const CSessionScreen&) = default;
+    CSessionScreen& operator=(const CSessionScreen&) = default;
+};
+
+// Installs the game (or none); the caller keeps it alive while installed.
+void SetSessionGame(CSessionGame* game);
+CSessionGame* GetSessionGame();
+
+// Installs the current screen (or none); the caller keeps it alive while installed.
+void SetSessionScreen(CSessionScreen* screen);
+CSessionScreen* GetSessionScreen();

@@ -1,0 +1,162 @@
+// A peer that sends the host whatever it likes: random bytes on both
+// channels, cut-short and damaged command packets, short and unknown control
+// messages, commands only the host may post. The host must survive all of it
+// while a real client plays on, and every machine must go on executing the
+// same commands in the same order.
+#include "engine/session/tests/nettest.h"
+
+#include "engine/session/dailytickcommand.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace nettest;
+
+class CHostileTest : public CNetworkTest
+{
+protected:
+    static CByteBuffer RandomBytes(std::mt19937& random, size_t maxSize)
+    {
+        CByteBuffer bytes;
+        const size_t size = random() % (maxSize + 1);
+        for (size_t i = 0; i < size; ++i)
+            bytes.AppendByte(static_cast<char>(random() & 0xFF));
+        return bytes;
+    }
+    static CByteBuffer Prefix(const CByteBuffer& bytes, size_t size)
+    {
+        return bytes.GetRange(0, static_cast<int>(size));
+    }
+};
+
+TEST_F(CHostileTest, RandomAndTruncatedPacketsLeaveTheCommandStreamIntact)
+{
+    MakeHost();
+    CSession& client = MakeClient("Client");
+    Join(client);
+    auto& hostile = AddRaw(CRawPeer::Connector());
+    const int32_t peer = hostile.Connect(m_host->GetPort());
+    ASSERT_TRUE(PumpUntil([&hostile] { return hostile.connects == 1; }));
+
+    std::mt19937 random(1638);
+    const CByteBuffer command = EncodeCommand(CTestCommand(99, 5));
+    const CByteBuffer dailyTick = EncodeCommand(CDailyTickCommand(1, 1));
+    constexpr int kLegitimateCommands = 20;
+    int posted = 0;
+    for (int round = 0; round < 600; ++round) {
+        // Half way through the peer gets itself admitted: the rest of its
+        // packets come from a machine of the game.
+        if (round == 300)
+            hostile.SendControl(peer, REQUEST_MACHINE_ID, 0);
+        switch (random() % 8) {
+        case 0:
+            hostile.SendBytes(peer, CEnetHost::kCommandChannel, RandomBytes(random, 48));
+            break;
+        case 1:
+            hostile.SendBytes(peer, CEnetHost::kControlChannel, RandomBytes(random, 24));
+            break;
+        case 2:
+            hostile.SendBytes(peer, CEnetHost::kCommandChannel,
+                              Prefix(command, random() % static_cast<size_t>(command.GetSize())));
+            break;
+        case 3:
+            hostile.SendBytes(peer, CEnetHost::kControlChannel, RandomBytes(random, kControlMessageHeaderSize - 1));
+            break;
+        case 4: {
+            const int32_t kind = static_cast<int32_t>(random() % 24);
+            if (kind != REQUEST_MACHINE_ID)
+                hostile.SendControl(peer, kind, static_cast<int32_t>(random()));
+            break;
+        }
+        case 5:
+            hostile.SendBytes(peer, CEnetHost::kCommandChannel, dailyTick);
+            break;
+        case 6: {
+            CByteBuffer damaged = command;
+            damaged.GetData()[random() % static_cast<size_t>(damaged.GetSize())] ^=
+                static_cast<uint8_t>(1 + random() % 255);
+            hostile.SendBytes(peer, CEnetHost::kCommandChannel, damaged);
+            break;
+        }
+        default: {
+            const CByteBuffer block = RandomBytes(random, 32);
+            hostile.SendControl(peer, random() % 2 == 0 ? GAME_STATE : APPLICATION_MESSAGE, 0, &block);
+            break;
+        }
+        }
+        if (round % 25 == 0 && posted < kLegitimateCommands)
+            client.PostCommand(std::make_unique<CTestCommand>(100 + posted++, 0));
+        Pump();
+    }
+    while (posted < kLegitimateCommands)
+        client.PostCommand(std::make_unique<CTestCommand>(100 + posted++, 0));
+    ASSERT_TRUE(PumpUntil([this] {
+        return CountExecutions("Host", 100 + kLegitimateCommands - 1) == 1 &&
+               CountExecutions("Client", 100 + kLegitimateCommands - 1) == 1;
+    }));
+    Pump(10);
+
+    // Both machines ran the same commands under the same identities, one
+    // identity after the other, and every command of the client exactly once.
+    const std::vector<SExecution> onHost = ExecutionsOn("Host");
+    const std::vector<SExecution> onClient = ExecutionsOn("Client");
+    ASSERT_EQ(onHost.size(), onClient.size());
+    for (size_t i = 0; i < onHost.size(); ++i) {
+        EXPECT_EQ(onHost[i].payload, onClient[i].payload) << i;
+        EXPECT_EQ(onHost[i].identity, onClient[i].identity) << i;
+        if (i > 0) {
+            EXPECT_EQ(onHost[i].identity, onHost[i - 1].identity + 1) << i;
+        }
+    }
+    int32_t expected = 100;
+    for (const SExecution& execution : onHost) {
+        if (execution.payload >= 100 && execution.payload < 100 + kLegitimateCommands) {
+            EXPECT_EQ(execution.payload, expected++);
+        }
+    }
+    EXPECT_EQ(expected, 100 + kLegitimateCommands);
+
+    EXPECT_EQ(client.GetState(), SESSION_STATE_RUNNING);
+    EXPECT_TRUE(LoggedContaining("takes no part dropped"));
+    EXPECT_TRUE(LoggedContaining("Refused command 643 from machine 3"));
+    EXPECT_TRUE(LoggedContaining("bytes dropped"));
+}
+
+TEST_F(CHostileTest, APeerCannotTakeASecondMachineId)
+{
+    MakeHost();
+    auto& hostile = AddRaw(CRawPeer::Connector());
+    const int32_t peer = hostile.Connect(m_host->GetPort());
+    ASSERT_TRUE(PumpUntil([&hostile] { return hostile.connects == 1; }));
+    for (int i = 0; i < 5; ++i)
+        hostile.SendControl(peer, REQUEST_MACHINE_ID, 0);
+    ASSERT_TRUE(PumpUntil([this] { return LoggedContaining("Machine id requested again"); }));
+    Pump(5);
+    EXPECT_EQ(hostile.CountControl(ASSIGN_MACHINE_ID), 1);
+    EXPECT_EQ(m_host->GetMachines(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(CHostileTest, AMachineCannotReplayItsOwnNumbering)
+{
+    MakeHost();
+    auto& hostile = AddRaw(CRawPeer::Connector());
+    const int32_t peer = hostile.Connect(m_host->GetPort());
+    ASSERT_TRUE(PumpUntil([&hostile] { return hostile.connects == 1; }));
+    hostile.SendControl(peer, REQUEST_MACHINE_ID, 0);
+    ASSERT_TRUE(PumpUntil([&hostile] { return hostile.CountControl(ASSIGN_MACHINE_ID) == 1; }));
+    hostile.SendBytes(peer, CEnetHost::kCommandChannel, EncodeCommand(CTestCommand(1, 7)));
+    // The same identity again, and an asynchronous command: neither is taken.
+    hostile.SendBytes(peer, CEnetHost::kCommandChannel, EncodeCommand(CTestCommand(2, 7)));
+    hostile.SendBytes(peer, CEnetHost::kCommandChannel, EncodeCommand(CTestCommand(3, 0, true)));
+    ASSERT_TRUE(PumpUntil([this] { return LoggedContaining("Out of order message with id 7"); }));
+    ASSERT_TRUE(PumpUntil([this] { return LoggedContaining("Asynchronous command"); }));
+    Pump(3);
+    ASSERT_EQ(ExecutionsOn("Host").size(), 1u);
+    EXPECT_EQ(ExecutionsOn("Host")[0].payload, 1);
+    EXPECT_EQ(ExecutionsOn("Host")[0].identity, 2u);
+}
+
+} // namespace

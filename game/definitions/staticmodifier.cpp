@@ -1,0 +1,14 @@
+#include "game/definitions/staticmodifier.h"
+
+#include "engine/platform/localisation.h"
+#include "game/definitions/gamesettings.h"
+
+std::string CStaticModifier::GetName() const
+{
+    return GetText(TARN_SOURCE_LOCATION, m_name).GetString(GetSettings().GetTextFormat());
+}
+
+std::string CStaticModifier::GetDescriptionText() const
+{
+    return GetText(TARN_SOURCE_LOCATION, "desc_" + m_name).GetString(GetSettings().GetTextFormat());
+}

@@ -1,0 +1,29 @@
+// An owning list of strings in insertion order: lists of file names and of
+// names (every religion name, the names a new character must not get).
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/list.h"
+
+#include <cstdint>
+#include <string>
+
+class CStringList
+{
+public:
+    // Appends a copy at the tail and answers the count before it.
+    int32_t Add(const std::string& text);
+    // True when some entry equals the text exactly (same length, same bytes).
+    bool Contains(const std::string& text) const;
+    // Deletes every entry; the list can be filled again.
+    void Clear() { m_list.Clear(); }
+
+    int32_t GetCount() const { return m_list.GetCount(); }
+    // The nodes in insertion order, for walking the list.
+    const CListNode<std::string>* GetHead() const { return m_list.GetHead(); }
+    const CListNode<std::string>* GetTail() const { return m_list.GetTail(); }
+
+private:
+    CList<std::string> m_list;
+};

@@ -1,0 +1,300 @@
+#include "game/definitions/modifier.h"
+
+#include "game/definitions/staticmodifier.h"
+#include "game/map/province.h"
+#include "modifiersupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+namespace
+{
+using modifiertest::CTextReader;
+using modifiertest::Fixed;
+using modifiertest::ModifierTest;
+
+constexpr int32_t BUILD_COST = 0;
+constexpr int32_t LOCAL_REVOLT_RISK = 3;
+constexpr int32_t LOCAL_TAX_MODIFIER = 6;
+constexpr int32_t LAND_MORALE = 12;
+constexpr int32_t MONTHLY_CHARACTER_LOYALTY = 54;
+
+class ModifierValuesTest : public ModifierTest
+{
+protected:
+    // A modifier read from a block's statements.
+    static void Read(CModifier& modifier, const std::string& statements)
+    {
+        scripttest::ReadText(modifier, statements);
+    }
+    // Thousandths in the script form, "-0.003".
+    static std::string FixedText(int32_t thousandths)
+    {
+        const int64_t magnitude = thousandths < 0 ? -int64_t{thousandths} : thousandths;
+        const std::string fraction = std::to_string(1000 + magnitude % 1000).substr(1);
+        return (thousandths < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
+    }
+};
+
+struct SEntryCase
+{
+    int32_t kind;
+    int64_t thousandths;
+    const char* text;
+};
+
+TEST_F(ModifierValuesTest, ValueEntriesCarryColourSignNumberAndSuffix)
+{
+    const SEntryCase cases[] = {
+        {LOCAL_TAX_MODIFIER, 100, "\xA7G+10.0%\xA7W"},           // percent, positive is good
+        {LOCAL_REVOLT_RISK, 2500, "\xA7R+2.50\xA7W"},            // positive is bad
+        {BUILD_COST, -50, "\xA7G-5.0%\xA7W"},                    // a percent cost going down
+        {LAND_MORALE, -1500, "\xA7R-1.50\xA7W"},
+        {LAND_MORALE, 0, "\xA7Y0.00\xA7W"},
+        {LOCAL_TAX_MODIFIER, 0, "\xA7Y0.0%\xA7W"},
+        {LOCAL_TAX_MODIFIER, 1, "\xA7G+0.1%\xA7W"},
+        {LOCAL_TAX_MODIFIER, 30000000, "\xA7G+3000000.0%\xA7W"}, // 100 x the value needs 64 bits
+        {MONTHLY_CHARACTER_LOYALTY, 1000, "\xA7G+1.00\xA7W (monthly)"},
+        {MONTHLY_CHARACTER_LOYALTY, -250, "\xA7R-0.25\xA7W (monthly)"},
+    };
+    for (const SEntryCase& c : cases)
+        EXPECT_EQ(GetModifierValueEntry(GetModifierKind(c.kind), c.thousandths), c.text)
+            << c.kind << " " << c.thousandths;
+}
+
+TEST_F(ModifierValuesTest, ABlockSetsKindValuesAndTheIcon)
+{
+    CModifier modifier;
+    EXPECT_TRUE(modifier.IsEmpty());
+    Read(modifier, "build_cost = -0.1\nlocal_revolt_risk = 2\nicon = 3\nlocal_revolt_risk = 2.5\n");
+    EXPECT_EQ(modifier.GetValue(BUILD_COST).GetThousandths(), -100);
+    EXPECT_EQ(modifier.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 2500); // the later value
+    EXPECT_EQ(modifier.GetIcon(), 3);
+    EXPECT_FALSE(modifier.IsEmpty());
+    EXPECT_EQ(modifier.GetValueCount(), 140);
+    EXPECT_EQ(modifier.GetValue(140).GetThousandths(), 0);
+    EXPECT_EQ(modifier.GetValue(-1).GetThousandths(), 0);
+}
+
+TEST_F(ModifierValuesTest, AnIconAloneLeavesTheModifierEmpty)
+{
+    CModifier modifier;
+    Read(modifier, "icon = 7\n");
+    EXPECT_EQ(modifier.GetIcon(), 7);
+    EXPECT_TRUE(modifier.IsEmpty());
+}
+
+TEST_F(ModifierValuesTest, UnknownKeysAreLoggedAndTheirBlocksSkipped)
+{
+    CModifier modifier;
+    Read(modifier, "hoplite_zeal = 3\nstrange = { build_cost = 5 }\nlocal_revolt_risk = 1\n");
+    EXPECT_EQ(modifier.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 1000);
+    EXPECT_EQ(modifier.GetValue(BUILD_COST).GetThousandths(), 0);
+    const std::vector<std::string> errors = LinesOn(LOG_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("unknown modifier 'hoplite_zeal' in file ", 0), 0u);
+    EXPECT_EQ(errors[1].rfind("unknown modifier 'strange' in file ", 0), 0u);
+}
+
+TEST_F(ModifierValuesTest, AKindOrIconWithABlockIsRefusedAndTheRestIsRead)
+{
+    CModifier modifier;
+    Read(modifier, "local_revolt_risk = { build_cost = 5 }\nicon = { 2 }\nland_morale = 1\n");
+    EXPECT_EQ(modifier.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 0);
+    EXPECT_EQ(modifier.GetValue(BUILD_COST).GetThousandths(), 0);
+    EXPECT_EQ(modifier.GetIcon(), 0);
+    EXPECT_EQ(modifier.GetValue(LAND_MORALE).GetThousandths(), 1000);
+    ASSERT_EQ(LinesOn(LOG_KESTROWIND_ERROR).size(), 1u); // both recorded, logged at the block's end
+    EXPECT_NE(LinesOn(LOG_KESTROWIND_ERROR)[0].find("Unexpected"), std::string::npos);
+}
+
+TEST_F(ModifierValuesTest, AddingRecordsNonEmptyModifiersOnly)
+{
+    CModifier never;
+    CModifier zero;
+    Read(zero, "local_revolt_risk = 0\n");
+    CModifier sum;
+    sum.Add(never);
+    EXPECT_FALSE(sum.IsEmpty());
+    EXPECT_EQ(sum.GetChildren().GetCount(), 0);
+    sum.Add(zero);
+    EXPECT_EQ(sum.GetChildren().GetCount(), 1);
+    EXPECT_EQ(sum.GetSum().GetThousandths(), 0);
+}
+
+TEST_F(ModifierValuesTest, AddAndRemoveKeepValuesAndRecordsInStep)
+{
+    CModifier a;
+    Read(a, "local_revolt_risk = 1.5\nbuild_cost = 0.2\n");
+    CModifier sum;
+    sum.Add(a);
+    sum.Add(a);
+    EXPECT_EQ(sum.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 3000);
+    EXPECT_EQ(sum.GetChildren().GetCount(), 2);
+    EXPECT_EQ(sum.GetSum().GetThousandths(), 3400);
+    sum.Remove(a);
+    EXPECT_EQ(sum.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 1500);
+    EXPECT_EQ(sum.GetChildren().GetCount(), 1);
+
+    CModifier stranger;
+    Read(stranger, "build_cost = 1\n");
+    sum.Remove(stranger); // never added: subtracted all the same
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), -800);
+    EXPECT_EQ(sum.GetChildren().GetCount(), 1);
+}
+
+TEST_F(ModifierValuesTest, RemovingDuringAWalkOnlyMarksTheRecord)
+{
+    CModifier a;
+    Read(a, "build_cost = 1\n");
+    CModifier sum;
+    sum.Add(a);
+    CList<const CModifier*>& children = const_cast<CList<const CModifier*>&>(sum.GetChildren());
+    children.SetIterating();
+    sum.Remove(a);
+    EXPECT_EQ(children.GetCount(), 1);
+    EXPECT_TRUE(children.GetHead()->IsRemoved());
+    children.PurgeRemoved();
+    EXPECT_EQ(children.GetCount(), 0);
+}
+
+TEST_F(ModifierValuesTest, SumsWrapAroundIn32Bits)
+{
+    CModifier big;
+    Read(big, "local_revolt_risk = 2147483\n");
+    CModifier sum;
+    sum.Add(big);
+    sum.Add(big);
+    EXPECT_EQ(sum.GetValue(LOCAL_REVOLT_RISK).GetThousandths(),
+              static_cast<int32_t>(static_cast<uint32_t>(2147483000) * 2u));
+}
+
+TEST_F(ModifierValuesTest, MultiplyScalesThroughSixtyFourBitsAndTruncates)
+{
+    struct SCase
+    {
+        int32_t value;
+        int32_t factor;
+        int32_t result;
+    };
+    const SCase cases[] = {
+        {1500, 1000, 1500}, {1500, 0, 0},       {1500, -1000, -1500},   {-3, 500, -1},
+        {1500, 2000, 3000}, {3, 500, 1},        {2000000000, 1000, 2000000000}, {1000000, 1500, 1500000},
+    };
+    for (const SCase& c : cases) {
+        CModifier modifier;
+        Read(modifier, "local_revolt_risk = " + FixedText(c.value) + "\n");
+        ASSERT_EQ(modifier.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), c.value);
+        modifier.Multiply(Fixed(c.factor));
+        EXPECT_EQ(modifier.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), c.result) << c.value << " x " << c.factor;
+    }
+}
+
+TEST_F(ModifierValuesTest, ResetCopyAndCopyValuesKeepWhatTheySay)
+{
+    CModifier a;
+    Read(a, "build_cost = 1\nicon = 4\n");
+    CModifier sum;
+    sum.Add(a);
+    const CModifier copy(sum);
+    EXPECT_EQ(copy.GetChildren().GetCount(), 1);
+    EXPECT_EQ(copy.GetChildren().GetHead()->GetValue(), &a);
+    EXPECT_EQ(copy.GetValue(BUILD_COST).GetThousandths(), 1000);
+
+    sum.Reset();
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 0);
+    EXPECT_EQ(sum.GetChildren().GetCount(), 0);
+    EXPECT_FALSE(sum.IsEmpty()); // Reset leaves the flag
+
+    CModifier target;
+    target.Add(a);
+    CModifier empty;
+    target.CopyValues(empty);
+    EXPECT_TRUE(target.IsEmpty());
+    EXPECT_EQ(target.GetValue(BUILD_COST).GetThousandths(), 0);
+    EXPECT_EQ(target.GetChildren().GetCount(), 1);
+    target.CopyValues(a);
+    EXPECT_EQ(target.GetValue(BUILD_COST).GetThousandths(), 1000);
+    EXPECT_EQ(target.GetIcon(), 0);
+}
+
+TEST_F(ModifierValuesTest, TheDescriptionHasOneLinePerNonZeroValue)
+{
+    CModifier modifier;
+    EXPECT_EQ(modifier.GetDescription(), "");
+    Read(modifier, "monthly_character_loyalty = 1\nlocal_revolt_risk = 2\n");
+    EXPECT_EQ(modifier.GetDescription(),
+              "Local revolt risk: \xA7R+2.00\xA7W\nLoyalty: \xA7G+1.00\xA7W (monthly)");
+}
+
+class NamedModifierTextTest : public ModifierValuesTest
+{
+protected:
+    void SetUp() override
+    {
+        ModifierValuesTest::SetUp();
+        modifiertest::InstallTexts("LOCAL_REVOLT_RISK;Local revolt risk;\nMOD_MONTHLY;monthly;\n"
+                                   "war;At war;\npeace;At peace;\nlooted;Looted;\ndesc_war;The country is at war.;\n");
+    }
+};
+
+TEST_F(NamedModifierTextTest, ValueTextsNameTheirHolderAndScaleByTheFactor)
+{
+    CStaticModifier war("war");
+    Read(war, "local_revolt_risk = 1.5\n");
+    EXPECT_EQ(war.GetName(), "At war");
+    EXPECT_EQ(war.GetDescriptionText(), "The country is at war.");
+    EXPECT_EQ(war.GetValueText(LOCAL_REVOLT_RISK, Fixed(1000)), "At war: \xA7R+1.50\xA7W");
+    EXPECT_EQ(war.GetValueText(LOCAL_REVOLT_RISK, Fixed(2000)), "At war: \xA7R+3.00\xA7W");
+    EXPECT_EQ(war.GetValueText(BUILD_COST, Fixed(1000)), "At war: \xA7Y0.0%\xA7W");
+    CModifier plain;
+    EXPECT_EQ(plain.GetValueText(LAND_MORALE, Fixed(1000)), ": \xA7Y0.00\xA7W");
+}
+
+TEST_F(NamedModifierTextTest, BreakdownsListTheContributionsLineByLine)
+{
+    CStaticModifier war("war");
+    Read(war, "local_revolt_risk = 1\n");
+    CStaticModifier peace("peace");
+    Read(peace, "build_cost = 1\n");
+    CStaticModifier looted("looted");
+    Read(looted, "local_revolt_risk = 2\n");
+
+    CModifier sum;
+    sum.Add(war);
+    sum.Add(peace);
+    sum.Add(looted);
+    EXPECT_EQ(sum.GetBreakdownText(LOCAL_REVOLT_RISK, Fixed(1000)),
+              "At war: \xA7R+1.00\xA7W\nLooted: \xA7R+2.00\xA7W");
+
+    CModifier trailing;
+    trailing.Add(war);
+    trailing.Add(looted);
+    trailing.Add(peace);
+    EXPECT_EQ(trailing.GetBreakdownText(LOCAL_REVOLT_RISK, Fixed(1000)),
+              "At war: \xA7R+1.00\xA7W\nLooted: \xA7R+2.00\xA7W\n");
+
+    // A sum without records explains itself.
+    CModifier alone;
+    Read(alone, "local_revolt_risk = 1\n");
+    EXPECT_EQ(alone.GetBreakdownText(LOCAL_REVOLT_RISK, Fixed(1000)), ": \xA7R+1.00\xA7W");
+    EXPECT_EQ(alone.GetBreakdownText(BUILD_COST, Fixed(1000)), "");
+}
+
+TEST_F(NamedModifierTextTest, AProvinceContributionIsNamedAfterItsProvince)
+{
+    CStaticModifier looted("looted");
+    Read(looted, "local_revolt_risk = 2\n");
+    const CProvince province(17, "Syracusae");
+    COwnedModifier provinceSum(province);
+    EXPECT_TRUE(provinceSum.HasOwner());
+    provinceSum.Add(looted);
+
+    CModifier countrySum;
+    countrySum.Add(provinceSum);
+    EXPECT_EQ(countrySum.GetBreakdownText(LOCAL_REVOLT_RISK, Fixed(1000)), "Syracusae: Looted: \xA7R+2.00\xA7W");
+    EXPECT_EQ(countrySum.GetBreakdownText(BUILD_COST, Fixed(1000)), "");
+}
+} // namespace

@@ -1,0 +1,36 @@
+#include "game/map/province.h"
+
+#include "game/country/country.h"
+
+#include <algorithm>
+#include <utility>
+
+CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(name))
+{
+}
+
+CCountryTag CProvince::GetOwner() const
+{
+    return m_owner != nullptr ? m_owner->GetTag() : CCountryTag();
+}
+
+bool CProvince::HasOwner() const
+{
+    return m_owner != nullptr && m_owner->GetTag().IsValid();
+}
+
+bool CProvince::IsOwnerCapital() const
+{
+    return m_owner != nullptr && m_owner->GetCapital() == m_id;
+}
+
+void CProvince::AddCore(const CCountryTag& tag)
+{
+    if (!IsCore(tag))
+        m_cores.push_back(tag);
+}
+
+bool CProvince::IsCore(const CCountryTag& tag) const
+{
+    return std::find(m_cores.begin(), m_cores.end(), tag) != m_cores.end();
+}

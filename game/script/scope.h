@@ -1,0 +1,49 @@
+// The context in which conditions are tested and effects run: the country
+// acting ("this"), the country it acts upon ("from"), a province, a
+// character, a date, and a random generator of its own, seeded by whoever
+// builds the scope, so that what a scope decides does not depend on how many
+// draws other code made. So far it carries only these fields; the scope
+// changes of the triggers and effects come with them.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/platform/random.h"
+#include "engine/script/date.h"
+#include "game/country/countrytag.h"
+
+#include <cstdint>
+
+class CCharacter;
+class CProvince;
+
+class CScope
+{
+public:
+    // "---" for both countries, no province, no character, the default date.
+    explicit CScope(int32_t seed) { m_random.Seed(seed); }
+
+    CScope(const CScope&) = delete;
+    CScope& operator=(const CScope&) = delete;
+
+    const CCountryTag& GetThis() const { return m_this; }
+    void SetThis(const CCountryTag& tag) { m_this = tag; }
+    const CCountryTag& GetFrom() const { return m_from; }
+    void SetFrom(const CCountryTag& tag) { m_from = tag; }
+    CProvince* GetProvince() const { return m_province; }
+    void SetProvince(CProvince* province) { m_province = province; }
+    // Null stands for the null character.
+    CCharacter* GetCharacter() const { return m_character; }
+    void SetCharacter(CCharacter* character) { m_character = character; }
+    const CDate& GetDate() const { return m_date; }
+    void SetDate(const CDate& date) { m_date = date; }
+    CRandom& GetRandom() { return m_random; }
+
+private:
+    CCountryTag m_this;
+    CCountryTag m_from;
+    CProvince* m_province = nullptr;
+    CCharacter* m_character = nullptr;
+    CDate m_date;
+    CRandom m_random;
+};

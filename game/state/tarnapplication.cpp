@@ -1,0 +1,30 @@
+#include "game/state/tarnapplication.h"
+
+#include "engine/platform/applicationsettings.h"
+#include "engine/platform/log.h"
+#include "engine/platform/music.h"
+#include "engine/platform/sound.h"
+#include "engine/platform/system.h"
+
+CTarnApplication::CTarnApplication(CSystem* system, CApplicationSettings* settings)
+    : CApplication(system, settings, NAME)
+{
+}
+
+void CTarnApplication::Init()
+{
+    ShowAppWindow();
+    if (GetSettings()->GetMasterVolume() < 0.0f) {
+        TARN_LOG(LOG_SETUP) << "Sound disabled (mastervolume is set to a negative value in settings.txt).\n";
+        SetMusicPlayer(std::make_unique<CSilentMusicPlayer>());
+        SetSoundManager(std::make_unique<CSilentSoundManager>());
+    } else {
+        SetMusicPlayer(GetSystem()->CreateMusic());
+        SetSoundManager(GetSystem()->CreateSound());
+    }
+}
+
+void CTarnApplication::OnRunStart()
+{
+    TARN_LOG(LOG_GAME) << "Main loop started.\n";
+}
