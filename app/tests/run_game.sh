@@ -20,6 +20,8 @@ repository=$(cd "$(dirname "$0")/../.." && pwd)
 export SDL_AUDIODRIVER=dummy
 # SDL and Mesa keep a few allocations of their own until exit.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$repository/scripts/lsan.supp:fast_unwind_on_malloc=0}
+# llvmpipe hangs under that unwinding once it has generated code; softpipe has none.
+export GALLIUM_DRIVER=${GALLIUM_DRIVER:-softpipe}
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "run_game: needs an X display; run it under xvfb-run -a" >&2

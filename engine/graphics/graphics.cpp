@@ -77,8 +77,10 @@ struct CGraphics::SParts
     {
         clock.reset();
         defaultViewport.reset();
-        TARN_LOG(LOG_TEXTURES) << "Textures still loaded when Graphics exists:\n";
-        textureHandler.Report();
+        if (device) {
+            TARN_LOG(LOG_TEXTURES) << "Textures still loaded when Graphics exists:\n";
+            textureHandler.Report();
+        }
         textureHandler.ReleaseAll();
         // Effects and surfaces go while the device still lives.
         backBuffer.reset();
@@ -599,6 +601,11 @@ CDevice& CGraphics::GetDevice() const
 CTextureHandler& CGraphics::GetTextureHandler() const
 {
     return m_parts->textureHandler;
+}
+
+std::shared_ptr<CBaseTexture> CGraphics::GetTextureByIndex(int32_t index) const
+{
+    return m_parts->textureHandler.GetTextureByIndex(index);
 }
 
 CEffectHandler& CGraphics::GetEffectHandler() const

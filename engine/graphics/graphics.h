@@ -22,6 +22,7 @@
 #include <thread>
 #include <utility>
 
+class CBaseTexture;
 class CDevice;
 class CDeviceListener;
 class CEffectHandler;
@@ -110,6 +111,9 @@ public:
 
     CDevice& GetDevice() const;
     CTextureHandler& GetTextureHandler() const;
+    // The texture of a texture-handler slot; null for -1 and for an index
+    // outside the table.
+    std::shared_ptr<CBaseTexture> GetTextureByIndex(int32_t index) const;
     CEffectHandler& GetEffectHandler() const;
     CGraphicsSettings& GetSettings() const;
     const SDeviceCaps& GetDeviceCaps() const;

@@ -265,7 +265,7 @@ TEST_F(GraphicsTest, TheVideoMemoryReportListsSevenKindsAndTheirTotal)
 {
     Create();
     const int32_t texture = m_graphics->GetTextureHandler().GetTexture(TEXTURES + "dxt1.dds", true);
-    ASSERT_NE(m_graphics->GetTextureHandler().GetTextureByIndex(texture), nullptr);
+    ASSERT_NE(m_graphics->GetTextureByIndex(texture), nullptr);
     const std::string report = m_graphics->GetVideoMemoryReport();
     // The back buffer and its depth buffer: 1024 x 768 x 4 bytes each.
     EXPECT_EQ(report, "\n\t[Video Memory usage]\n"
