@@ -273,6 +273,17 @@ bool SkipDigits(std::string_view text, size_t& position, size_t limit)
         ++position;
     return position - start <= limit;
 }
+
+// Deep copies of the owned objects, in order.
+template <typename T>
+std::vector<std::unique_ptr<T>> CloneAll(const std::vector<std::unique_ptr<T>>& objects)
+{
+    std::vector<std::unique_ptr<T>> copies;
+    copies.reserve(objects.size());
+    for (const std::unique_ptr<T>& object : objects)
+        copies.push_back(object->Clone());
+    return copies;
+}
 } // namespace
 
 // ---- Attributes ---------------------------------------------------------
@@ -324,11 +335,8 @@ std::string CTextAttributes::ToText() const
 
 // ---- Variable list ------------------------------------------------------
 
-CTextVariableList::CTextVariableList(const CTextVariableList& other)
+CTextVariableList::CTextVariableList(const CTextVariableList& other) : m_variables(CloneAll(other.m_variables))
 {
-    m_variables.reserve(other.m_variables.size());
-    for (const auto& variable : other.m_variables)
-        m_variables.push_back(variable->Clone());
 }
 
 CTextVariableList& CTextVariableList::operator=(const CTextVariableList& other)
@@ -387,11 +395,8 @@ CTextTemplate::CTextTemplate(CTextDatabase& database, std::string_view text)
     Parse(database, text);
 }
 
-CTextTemplate::CTextTemplate(const CTextTemplate& other)
+CTextTemplate::CTextTemplate(const CTextTemplate& other) : m_segments(CloneAll(other.m_segments))
 {
-    m_segments.reserve(other.m_segments.size());
-    for (const auto& segment : other.m_segments)
-        m_segments.push_back(segment->Clone());
 }
 
 CTextTemplate& CTextTemplate::operator=(const CTextTemplate& other)

@@ -2,6 +2,7 @@
 
 #include "engine/gui/nametable.h"
 #include "engine/platform/log.h"
+#include "engine/platform/sounddefinition.h"
 
 #include <array>
 
@@ -78,15 +79,24 @@ void CSoundManager::PlayWithLoop(int32_t id, int32_t loop)
     PlayWithVolume(id, loop, m_defaultVolume, 128);
 }
 
-void CSoundManager::ReadSoundDefinitions(CScriptReader&)
+void CSoundManager::ReadSoundDefinitions(CScriptReader& reader)
 {
+    ReadSoundDefinitionsAs<CSoundDefinition>(reader);
 }
 
 int32_t CSoundManager::PlaySound(const std::string& name, bool report) const
 {
-    if (const int32_t* id = SoundNames().Find(name))
+    if (const int32_t* id = name.empty() ? nullptr : SoundNames().Find(name))
         return *id;
     if (report)
         TARN_LOG(LOG_KESTROWIND_ERROR) << "Sound " << name << " not found.\n";
     return -1;
+}
+
+void CSoundManager::PlaySound(const std::string& name)
+{
+    // One lookup, so that a missing name is reported once.
+    const int32_t id = PlaySound(name, true);
+    if (!IsPlaying(id))
+        Play(id);
 }

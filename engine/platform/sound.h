@@ -7,9 +7,10 @@
 // linearly to decibels, 10000 being 0 dB and 0 being -100 dB.
 //
 // Sounds have names as well as ids: the sound definitions register each name
-// with its id (RegisterSoundName), and code asks for the id of a name with
-// CSoundManager::PlaySound. The table of names is process-wide and ignores
-// the case of ASCII letters.
+// with its id (RegisterSoundName), and code plays a sound by name with
+// CSoundManager::PlaySound(name), or asks for the id of a name with
+// CSoundManager::PlaySound(name, report) and passes the id on. The table of
+// names is process-wide and ignores the case of ASCII letters.
 //
 // Thread use: main thread only.
 #pragma once
@@ -32,9 +33,8 @@ public:
     CSoundManager& operator=(const CSoundManager&) = delete;
 
     // Reads a sound definitions file, each definition loading its sound
-    // under the next id. The engine knows no definition format of its own:
-    // the game's manager (CGameSoundManager) reads the definitions, and this
-    // base leaves the file unread.
+    // under the next id (CSoundDefinition). The files are taken as written;
+    // the game's manager resolves them against the active mod.
     virtual void ReadSoundDefinitions(CScriptReader& reader);
     // Loads the file under `id`; polyphonic is 1 for a sound that may sound
     // several times at once.
@@ -72,9 +72,13 @@ public:
     // Advances the fades; `now` is the current time in seconds.
     virtual void Update(float now) = 0;
 
-    // The id registered for the name, or -1; with `report`, a missing name
-    // logs "Sound <name> not found.". Plays nothing: callers pass the id on.
-    int32_t PlaySound(const std::string& name, bool report) const;
+    // The id registered for the name, or -1 (always for an empty name); with
+    // `report`, a missing name logs "Sound <name> not found.". Plays nothing:
+    // callers pass the id on.
+    [[nodiscard]] int32_t PlaySound(const std::string& name, bool report) const;
+    // Plays the named sound once, unless it is sounding already: a click on a
+    // click does not restart it. A missing name is reported and plays nothing.
+    void PlaySound(const std::string& name);
 
     int32_t GetDefaultVolume() const { return m_defaultVolume; }
     bool IsEnabled() const { return m_enabled; }
@@ -87,8 +91,10 @@ private:
     CRandom m_variety;
 };
 
-// The manager of a program without sound: it loads and plays nothing.
-class CSilentSoundManager final : public CSoundManager
+// The manager of a program without sound: it loads and plays nothing, but
+// reads the sound definitions, so that every name still gets its id. Tests
+// derive their recording managers from it.
+class CSilentSoundManager : public CSoundManager
 {
 public:
     bool LoadSound(int32_t, std::string, int32_t) override { return false; }

@@ -84,15 +84,7 @@ void CHostTransport::Update()
     }
 
     if (CEnetHost* host = GetEnetHost()) {
-        ENetEvent event{};
-        int result = 0;
-        for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
-            result = host->Service(event, static_cast<uint32_t>(GetServiceTimeout()));
-            if (result <= 0)
-                break;
-            HandleEvent(event);
-        }
-        if (result < 0)
+        if (!ServicePeerEvents())
             TARN_LOG(LOG_MESSAGING_DEBUG) << "Network service call failed" << std::endl;
         DisconnectDuePeers();
         host->Flush();
@@ -109,34 +101,12 @@ void CHostTransport::Update()
     }
 }
 
-void CHostTransport::HandleEvent(const ENetEvent& event)
+void CHostTransport::OnUnknownEvent()
 {
-    CEnetHost& host = *GetEnetHost();
-    const int32_t peer = host.GetPeerIndex(event.peer);
-    switch (event.type) {
-    case ENET_EVENT_TYPE_CONNECT:
-        OnConnectionDetected(peer);
-        break;
-    case ENET_EVENT_TYPE_DISCONNECT:
-        if (const std::optional<int32_t> machine = GetPeerMachine(peer))
-            Depart(peer, *machine);
-        host.SetPeerNumber(peer, std::nullopt);
-        break;
-    case ENET_EVENT_TYPE_RECEIVE: {
-        const CEnetPacketPtr packet(event.packet);
-        if (event.channelID == CEnetHost::kControlChannel)
-            HandleControlMessage(peer, packet->data, packet->dataLength);
-        else if (event.channelID == CEnetHost::kCommandChannel)
-            HandleCommandPacket(peer, packet->data, packet->dataLength);
-        break;
-    }
-    default:
-        TARN_LOG(LOG_MESSAGING_DEBUG) << "Unhandled network event" << std::endl;
-        break;
-    }
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "Unhandled network event" << std::endl;
 }
 
-void CHostTransport::HandleControlMessage(int32_t peer, const uint8_t* data, size_t size)
+void CHostTransport::OnControlMessage(int32_t peer, const uint8_t* data, size_t size)
 {
     const std::optional<SControlMessage> message = DecodeControlMessage(data, size);
     if (!message.has_value()) {
@@ -191,7 +161,7 @@ void CHostTransport::HandleControlMessage(int32_t peer, const uint8_t* data, siz
     }
 }
 
-void CHostTransport::HandleCommandPacket(int32_t peer, const uint8_t* data, size_t size)
+void CHostTransport::OnCommandPacket(int32_t peer, const uint8_t* data, size_t size)
 {
     const std::optional<int32_t> machine = GetPeerMachine(peer);
     SMachineRecord* record = machine.has_value() ? FindMachineRecord(*machine) : nullptr;
@@ -250,13 +220,7 @@ void CHostTransport::Admit(int32_t peer)
     else
         AnnounceBackupHost(m_backupHost, session.GetBackupHostAddress());
     SendControl(peer, TICK_RESET, session.GetSessionTick());
-    host.SetPeerNumber(peer, machineId);
-    host.Flush();
-    SendGameState(peer);
-    session.SetGameStateReceiver(peer);
-    session.NotifyListeners(SESSION_NOTIFY_MACHINE_SYNCHRONISED);
-    host.Flush();
-    TARN_LOG(LOG_MESSAGING_DEBUG) << "New Client Connected" << std::endl;
+    CompleteAdmission(peer, machineId);
 }
 
 void CHostTransport::AnnounceBackupHost(int32_t machineId, uint32_t address)
@@ -267,21 +231,15 @@ void CHostTransport::AnnounceBackupHost(int32_t machineId, uint32_t address)
     SendControl(-1, BACKUP_HOST_ADDRESS, static_cast<int32_t>(address));
 }
 
-void CHostTransport::Depart(int32_t peer, int32_t machineId)
+void CHostTransport::OnMachineDeparted(int32_t machineId)
 {
-    CSession& session = GetSession();
-    const int32_t next = session.RemoveMachine(machineId);
-    const SMachineRecord* record = FindMachineRecord(machineId);
-    session.AddDepartedAddress(machineId, record != nullptr ? record->address : 0,
-                               record != nullptr ? record->port : 0);
+    const int32_t next = GetSession().RemoveMachine(machineId);
+    ForgetMachine(machineId);
     m_machineDeparted = true;
     if (machineId == m_backupHost && next != 0)
         if (const SMachineRecord* successor = FindMachineRecord(next))
             AnnounceBackupHost(next, successor->address);
     SendControl(-1, MACHINE_REMOVED, machineId);
-    RemoveMachineRecord(machineId);
-    GetEnetHost()->SetPeerNumber(peer, std::nullopt);
-    TARN_LOG(LOG_MESSAGING_DEBUG) << "Client Dissconnneced" << std::endl;
 }
 
 void CHostTransport::RemoveMachine(int32_t machineId)
@@ -299,12 +257,6 @@ void CHostTransport::RemoveMachine(int32_t machineId)
     GetSession().RemoveMachine(machineId);
 }
 
-int32_t CHostTransport::GetMachineAddress(int32_t machineId) const
-{
-    const SMachineRecord* record = FindMachineRecord(machineId);
-    return record != nullptr ? static_cast<int32_t>(record->address) : -1;
-}
-
 uint16_t CHostTransport::GetMachinePort(int32_t machineId) const
 {
     const SMachineRecord* record = FindMachineRecord(machineId);
@@ -320,10 +272,4 @@ void CHostTransport::SendServerType(int32_t peer)
 {
     if (!SendControl(peer, SERVER_TYPE, GetSession().GetAnnouncedServerType()))
         LogPeer("Failed to send type to ", peer);
-}
-
-void CHostTransport::LogPeer(const char* text, int32_t peer) const
-{
-    const CEnetHost& host = *GetEnetHost();
-    TARN_LOG(LOG_MESSAGING_DEBUG) << text << host.GetPeerAddress(peer) << " " << host.GetPeerPort(peer) << std::endl;
 }

@@ -56,7 +56,6 @@ public:
     // Tells every machine that the machine is kicked; its peer is dropped
     // after the grace.
     void RemoveMachine(int32_t machineId) override;
-    int32_t GetMachineAddress(int32_t machineId) const override;
     uint16_t GetMachinePort(int32_t machineId) const override;
     // This machine's address (GetLocalAddressText).
     int32_t GetLocalAddress() const override;
@@ -65,14 +64,14 @@ public:
     uint32_t GetIdentityCounter() const { return m_identityCounter; }
 
 private:
-    void HandleEvent(const ENetEvent& event);
-    void HandleControlMessage(int32_t peer, const uint8_t* data, size_t size);
-    void HandleCommandPacket(int32_t peer, const uint8_t* data, size_t size);
+    void OnMachineDeparted(int32_t machineId) override;
+    void OnControlMessage(int32_t peer, const uint8_t* data, size_t size) override;
+    void OnCommandPacket(int32_t peer, const uint8_t* data, size_t size) override;
+    // Logs "Unhandled network event".
+    void OnUnknownEvent() override;
     void Admit(int32_t peer);
-    void Depart(int32_t peer, int32_t machineId);
     void AnnounceBackupHost(int32_t machineId, uint32_t address);
     void SendServerType(int32_t peer);
-    void LogPeer(const char* text, int32_t peer) const;
 
     int16_t m_backupHost = 0;
     int32_t m_updateCounter = 0;

@@ -33,15 +33,7 @@ void CMetaserverTransport::SendCommand(std::unique_ptr<CCommand> command)
 void CMetaserverTransport::Update()
 {
     if (CEnetHost* host = GetEnetHost()) {
-        ENetEvent event{};
-        int result = 0;
-        for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
-            result = host->Service(event, static_cast<uint32_t>(GetServiceTimeout()));
-            if (result <= 0)
-                break;
-            HandleEvent(event);
-        }
-        if (result < 0)
+        if (!ServicePeerEvents())
             TARN_LOG(LOG_MESSAGING_DEBUG) << "Error while updating" << std::endl;
         SendQueuedCommands();
         DisconnectDuePeers();
@@ -53,33 +45,7 @@ void CMetaserverTransport::Update()
     }
 }
 
-void CMetaserverTransport::HandleEvent(const ENetEvent& event)
-{
-    CEnetHost& host = *GetEnetHost();
-    const int32_t peer = host.GetPeerIndex(event.peer);
-    switch (event.type) {
-    case ENET_EVENT_TYPE_CONNECT:
-        OnConnectionDetected(peer);
-        break;
-    case ENET_EVENT_TYPE_DISCONNECT:
-        if (const std::optional<int32_t> machine = GetPeerMachine(peer))
-            Depart(peer, *machine);
-        host.SetPeerNumber(peer, std::nullopt);
-        break;
-    case ENET_EVENT_TYPE_RECEIVE: {
-        const CEnetPacketPtr packet(event.packet);
-        if (event.channelID == CEnetHost::kControlChannel)
-            HandleControlMessage(peer, packet->data, packet->dataLength);
-        else if (event.channelID == CEnetHost::kCommandChannel)
-            HandleCommandPacket(peer, packet->data, packet->dataLength);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void CMetaserverTransport::HandleControlMessage(int32_t peer, const uint8_t* data, size_t size)
+void CMetaserverTransport::OnControlMessage(int32_t peer, const uint8_t* data, size_t size)
 {
     const std::optional<SControlMessage> message = DecodeControlMessage(data, size);
     if (!message.has_value()) {
@@ -108,8 +74,7 @@ void CMetaserverTransport::HandleControlMessage(int32_t peer, const uint8_t* dat
             TARN_LOG(LOG_MESSAGING_DEBUG) << "Failed to send version" << std::endl;
         TARN_LOG(LOG_MESSAGING_DEBUG) << "Sending Type..." << std::endl;
         if (!SendControl(peer, SERVER_TYPE, session.GetAnnouncedServerType()))
-            TARN_LOG(LOG_MESSAGING_DEBUG) << "Failed to send type to " << host.GetPeerAddress(peer) << " "
-                                          << host.GetPeerPort(peer) << std::endl;
+            LogPeer("Failed to send type to ", peer);
         break;
     }
     default:
@@ -117,14 +82,13 @@ void CMetaserverTransport::HandleControlMessage(int32_t peer, const uint8_t* dat
     }
 }
 
-void CMetaserverTransport::HandleCommandPacket(int32_t peer, const uint8_t* data, size_t size)
+void CMetaserverTransport::OnCommandPacket(int32_t peer, const uint8_t* data, size_t size)
 {
-    const CEnetHost& host = *GetEnetHost();
     if (!GetPeerMachine(peer).has_value()) {
-        TARN_LOG(LOG_MESSAGING_DEBUG) << "Command from a client without a machine id dropped: "
-                                      << host.GetPeerAddress(peer) << " " << host.GetPeerPort(peer) << std::endl;
+        LogPeer("Command from a client without a machine id dropped: ", peer);
         return;
     }
+    const CEnetHost& host = *GetEnetHost();
     TARN_LOG(LOG_MESSAGING_DEBUG) << "COMMAND RECEIVED" << std::endl;
     auto payload = std::make_unique<CByteBuffer>();
     payload->AppendData(data, static_cast<int>(size));
@@ -136,36 +100,18 @@ void CMetaserverTransport::HandleCommandPacket(int32_t peer, const uint8_t* data
 void CMetaserverTransport::Admit(int32_t peer)
 {
     CSession& session = GetSession();
-    CEnetHost& host = *GetEnetHost();
+    const CEnetHost& host = *GetEnetHost();
     const int32_t machineId = session.NextMachineId();
     SendControl(FindPeer(host.GetPeerAddress(peer), host.GetPeerPort(peer)), ASSIGN_MACHINE_ID, machineId);
     TARN_LOG(LOG_MESSAGING_DEBUG) << "Assigning machine id " << machineId << std::endl;
     AddMachineRecord({host.GetPeerAddress(peer), host.GetPeerPort(peer), 0, machineId});
     session.AddMachine(machineId);
-    host.SetPeerNumber(peer, machineId);
-    host.Flush();
-    SendGameState(peer);
-    session.SetGameStateReceiver(peer);
-    session.NotifyListeners(SESSION_NOTIFY_MACHINE_SYNCHRONISED);
-    host.Flush();
-    TARN_LOG(LOG_MESSAGING_DEBUG) << "New Client Connected" << std::endl;
+    CompleteAdmission(peer, machineId);
 }
 
-void CMetaserverTransport::Depart(int32_t peer, int32_t machineId)
+void CMetaserverTransport::OnMachineDeparted(int32_t machineId)
 {
-    CSession& session = GetSession();
-    const SMachineRecord* record = FindMachineRecord(machineId);
-    session.RemoveMachine(machineId);
-    session.AddDepartedAddress(machineId, record != nullptr ? record->address : 0,
-                               record != nullptr ? record->port : 0);
-    RemoveMachineRecord(machineId);
-    GetEnetHost()->SetPeerNumber(peer, std::nullopt);
-    TARN_LOG(LOG_MESSAGING_DEBUG) << "Client Dissconnneced" << std::endl;
+    GetSession().RemoveMachine(machineId);
+    ForgetMachine(machineId);
     m_machineDeparted = true;
-}
-
-int32_t CMetaserverTransport::GetMachineAddress(int32_t machineId) const
-{
-    const SMachineRecord* record = FindMachineRecord(machineId);
-    return record != nullptr ? static_cast<int32_t>(record->address) : -1;
 }

@@ -36,14 +36,12 @@ public:
     void SendCommand(std::unique_ptr<CCommand> command) override;
     void Update() override;
     int32_t GetServerType() override { return 4; }
-    int32_t GetMachineAddress(int32_t machineId) const override;
 
 private:
-    void HandleEvent(const ENetEvent& event);
-    void HandleControlMessage(int32_t peer, const uint8_t* data, size_t size);
-    void HandleCommandPacket(int32_t peer, const uint8_t* data, size_t size);
+    void OnMachineDeparted(int32_t machineId) override;
+    void OnControlMessage(int32_t peer, const uint8_t* data, size_t size) override;
+    void OnCommandPacket(int32_t peer, const uint8_t* data, size_t size) override;
     void Admit(int32_t peer);
-    void Depart(int32_t peer, int32_t machineId);
 
     bool m_machineDeparted = false;
 };

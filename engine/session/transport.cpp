@@ -111,6 +111,66 @@ void CTransport::OnConnectionDetected(int32_t peer)
     TARN_LOG(LOG_MESSAGING_DEBUG) << "CONNECTION DETECTED" << std::endl;
 }
 
+bool CTransport::ServicePeerEvents()
+{
+    ENetEvent event{};
+    int result = 0;
+    for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
+        result = m_host->Service(event, static_cast<uint32_t>(m_serviceTimeoutMs));
+        if (result <= 0)
+            break;
+        const int32_t peer = m_host->GetPeerIndex(event.peer);
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            OnConnectionDetected(peer);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (const std::optional<int32_t> machine = GetPeerMachine(peer))
+                OnMachineDeparted(*machine);
+            m_host->SetPeerNumber(peer, std::nullopt);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const CEnetPacketPtr packet(event.packet);
+            if (event.channelID == CEnetHost::kControlChannel)
+                OnControlMessage(peer, packet->data, packet->dataLength);
+            else if (event.channelID == CEnetHost::kCommandChannel)
+                OnCommandPacket(peer, packet->data, packet->dataLength);
+            break;
+        }
+        default:
+            OnUnknownEvent();
+            break;
+        }
+    }
+    return result >= 0;
+}
+
+void CTransport::CompleteAdmission(int32_t peer, int32_t machineId)
+{
+    m_host->SetPeerNumber(peer, machineId);
+    m_host->Flush();
+    SendGameState(peer);
+    m_session.SetGameStateReceiver(peer);
+    m_session.NotifyListeners(SESSION_NOTIFY_MACHINE_SYNCHRONISED);
+    m_host->Flush();
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "New Client Connected" << std::endl;
+}
+
+void CTransport::ForgetMachine(int32_t machineId)
+{
+    const SMachineRecord* record = FindMachineRecord(machineId);
+    m_session.AddDepartedAddress(machineId, record != nullptr ? record->address : 0,
+                                 record != nullptr ? record->port : 0);
+    RemoveMachineRecord(machineId);
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "Client Dissconnneced" << std::endl;
+}
+
+void CTransport::LogPeer(const char* text, int32_t peer) const
+{
+    TARN_LOG(LOG_MESSAGING_DEBUG) << text << m_host->GetPeerAddress(peer) << " " << m_host->GetPeerPort(peer)
+                                  << std::endl;
+}
+
 // --- Sending -----------------------------------------------------------------
 
 void CTransport::SendMessage(const void* data, size_t size, int32_t peer, bool reliable)
@@ -122,8 +182,7 @@ void CTransport::SendMessage(const void* data, size_t size, int32_t peer, bool r
         return;
     }
     if (!m_host->Send(peer, CEnetHost::kControlChannel, data, size, reliable))
-        TARN_LOG(LOG_MESSAGING_DEBUG) << "Failed to send message to " << m_host->GetPeerAddress(peer) << " "
-                                      << m_host->GetPeerPort(peer) << std::endl;
+        LogPeer("Failed to send message to ", peer);
 }
 
 bool CTransport::SendPacket(int32_t peer, uint8_t channel, const CByteBuffer& bytes)
@@ -151,8 +210,7 @@ void CTransport::SendGameState(int32_t peer)
         block = WriteCommandListBytes(kept);
     const CByteBuffer message = EncodeControlMessage(GAME_STATE, 0, kept.empty() ? nullptr : &block);
     if (!SendPacket(peer, CEnetHost::kControlChannel, message))
-        TARN_LOG(LOG_MESSAGING_DEBUG) << "Failed to send gamestate to " << m_host->GetPeerAddress(peer) << " "
-                                      << m_host->GetPeerPort(peer) << std::endl;
+        LogPeer("Failed to send gamestate to ", peer);
 }
 
 void CTransport::SendQueuedCommands()
@@ -181,6 +239,12 @@ const SMachineRecord* CTransport::FindMachineRecord(int32_t machineId) const
     return found != m_machines.end() ? &found->second : nullptr;
 }
 
+int32_t CTransport::GetMachineAddress(int32_t machineId) const
+{
+    const SMachineRecord* record = FindMachineRecord(machineId);
+    return record != nullptr ? static_cast<int32_t>(record->address) : -1;
+}
+
 void CTransport::DisconnectAfterGrace(int32_t peer)
 {
     const uint32_t connectId = m_host->GetConnectId(peer);
@@ -198,8 +262,7 @@ void CTransport::DisconnectDuePeers()
         if (now < leaving.deadline)
             return false;
         if (m_host->IsConnected(leaving.peer) && m_host->GetConnectId(leaving.peer) == leaving.connectId) {
-            TARN_LOG(LOG_MESSAGING_DEBUG) << "Disconnecting " << m_host->GetPeerAddress(leaving.peer) << " "
-                                          << m_host->GetPeerPort(leaving.peer) << std::endl;
+            LogPeer("Disconnecting ", leaving.peer);
             m_host->DisconnectPeer(leaving.peer);
         }
         return true;

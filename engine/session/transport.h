@@ -99,8 +99,10 @@ public:
     // Destroys every command still in the received list.
     virtual void ClearReceivedCommands();
     virtual void RemoveMachine(int32_t /*machineId*/) {}
-    // -1 and 0xFFFF for a machine the transport does not know.
-    virtual int32_t GetMachineAddress(int32_t /*machineId*/) const { return -1; }
+    // The address in the machine table (kept by the host and the lobby
+    // server); -1 for a machine the table does not hold.
+    int32_t GetMachineAddress(int32_t machineId) const;
+    // 0xFFFF for a machine the transport does not know.
     virtual uint16_t GetMachinePort(int32_t /*machineId*/) const { return 0xFFFF; }
     // The commands that arrived between the machine id and the game state.
     CCommandList& GetEarlyCommands() { return m_early; }
@@ -157,6 +159,29 @@ protected:
 
     // A new connection carries no machine id yet.
     void OnConnectionDetected(int32_t peer);
+
+    // The update of a transport that admits peers (the host and the lobby
+    // server): services the ENet host until it reports no event, at most
+    // kMaxEventsPerUpdate events, and dispatches each. A connection goes to
+    // OnConnectionDetected; a disconnection to OnMachineDeparted when the
+    // peer carries a machine id, after which the peer carries none; a packet
+    // to OnControlMessage or OnCommandPacket by its channel (dropped on any
+    // other channel); any other event to OnUnknownEvent. False when the last
+    // service call failed. Needs the ENet host.
+    bool ServicePeerEvents();
+    virtual void OnMachineDeparted(int32_t /*machineId*/) {}
+    virtual void OnControlMessage(int32_t /*peer*/, const uint8_t* /*data*/, size_t /*size*/) {}
+    virtual void OnCommandPacket(int32_t /*peer*/, const uint8_t* /*data*/, size_t /*size*/) {}
+    virtual void OnUnknownEvent() {}
+    // The end of an admission: the peer takes the machine id, receives the
+    // game state and becomes the session's game-state receiver, and the
+    // session's listeners hear that the machine is synchronised.
+    void CompleteAdmission(int32_t peer, int32_t machineId);
+    // The end of a departure: the machine's address and port join the
+    // session's departed addresses and its record leaves the machine table.
+    void ForgetMachine(int32_t machineId);
+    // Logs the text followed by the peer's address and port.
+    void LogPeer(const char* text, int32_t peer) const;
     // The bytes on the channel to the peer slot, reliable; false when they
     // could not be sent.
     bool SendPacket(int32_t peer, uint8_t channel, const CByteBuffer& bytes);

@@ -5,7 +5,7 @@
 // base folder otherwise; untouched, from the base folder.
 #pragma once
 
-#include "game/definitions/sounddefinition.h"
+#include "engine/platform/sounddefinition.h"
 
 #include <string>
 

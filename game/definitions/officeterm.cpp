@@ -1,23 +1,6 @@
 #include "game/definitions/officeterm.h"
 
-#include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
-#include "engine/script/scriptwriter.h"
-
-void CKeyValue::Write(CScriptWriter& writer) const
-{
-    writer.WriteString(KEYWORD_KEY, m_key);
-    writer.WriteInt(KEYWORD_VALUE, m_value);
-}
-
-void CKeyValue::HandleToken(CScriptReader& reader, int32_t keyId)
-{
-    switch (keyId) {
-    case KEYWORD_KEY: reader.ReadString(m_key); return;
-    case KEYWORD_VALUE: reader.ReadInt(m_value); return;
-    default: CPersistent::HandleToken(reader, keyId); return;
-    }
-}
 
 void COfficeTerms::AddTerm(const std::string& title, int32_t days)
 {

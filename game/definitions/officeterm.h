@@ -11,6 +11,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/script/keyedrecords.h"
 #include "engine/script/persistent.h"
 #include "game/definitions/namehash.h"
 
@@ -18,24 +19,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// A text key and a signed value, written as key = "text" and value = integer.
-class CKeyValue final : public CPersistent
-{
-public:
-    CKeyValue() = default;
-    CKeyValue(std::string key, int32_t value) : m_key(std::move(key)), m_value(value) {}
-
-    const std::string& GetKey() const { return m_key; }
-    int32_t GetValue() const { return m_value; }
-
-    void Write(CScriptWriter& writer) const override;
-    void HandleToken(CScriptReader& reader, int32_t keyId) override;
-
-private:
-    std::string m_key;
-    int32_t m_value = 0;
-};
 
 // The office terms of one government: the title keys in a 511-bucket name
 // hash. Each statement of its block is title = days.

@@ -45,27 +45,12 @@ public:
 };
 
 // Records the volumes and updates the main loop hands over.
-class CRecordingSoundManager final : public CSoundManager
+class CRecordingSoundManager final : public CSilentSoundManager
 {
 public:
     explicit CRecordingSoundManager(std::vector<float>& volumes, int& updates) : m_volumes(volumes), m_updates(updates) {}
 
-    bool LoadSound(int32_t, std::string, int32_t) override { return false; }
-    void UnloadSound(int32_t) override {}
-    void PlayWithVolume(int32_t, int32_t, int32_t, int32_t) override {}
-    void Stop(int32_t) override {}
-    void FadeOut(int32_t) override {}
-    void Pause(int32_t) override {}
-    void Resume(int32_t) override {}
-    void SetFrequency(int32_t, int32_t) override {}
-    void SetPan(int32_t, int32_t) override {}
-    void SetDefaultVolumeFactor(float) override {}
-    void SetDefaultVolume(int32_t) override {}
-    void SetSoundVolume(int32_t, int32_t) override {}
     void SetVolume(float volume) override { m_volumes.push_back(volume); }
-    void SetSoundVolumeFactor(float, int32_t) override {}
-    bool IsPlaying(int32_t) override { return false; }
-    bool IsFading(int32_t) override { return false; }
     void Update(float) override { ++m_updates; }
 
 private:

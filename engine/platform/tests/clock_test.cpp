@@ -2,6 +2,7 @@
 
 #include "engine/platform/exception.h"
 #include "engine/platform/log.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,6 @@ protected:
 private:
     int64_t m_count = 123'456'789;
     bool m_fails = false;
-};
-
-class CCaptureLogger final : public CLogger
-{
-public:
-    explicit CCaptureLogger(std::vector<std::string>& lines) : m_lines(lines) {}
-    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-    {
-        m_lines.push_back(std::to_string(channel) + ":" + text);
-    }
-
-private:
-    std::vector<std::string>& m_lines;
 };
 
 } // namespace
@@ -112,8 +100,7 @@ TEST(ClockTest, StartAndRestartOnARunningClockBeginAgainFromTheHeldSeconds)
 
 TEST(ClockTest, UnreadableCounterOnStartLogsAndThrows)
 {
-    std::vector<std::string> lines;
-    SetLogger(std::make_unique<CCaptureLogger>(lines));
+    const platformtest::CLogCapture log;
     CManualClock clock;
     clock.Fail();
     try {
@@ -122,8 +109,8 @@ TEST(ClockTest, UnreadableCounterOnStartLogsAndThrows)
     } catch (const CClockException& exception) {
         EXPECT_EQ(exception.GetDescription(), "Failed to get value of clock!");
     }
-    SetLogger(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{std::to_string(LOG_CLOCK_COARSE) + ":Failed to get value of clock!\n"}));
+    EXPECT_EQ(log.GetLines(),
+              (std::vector<platformtest::SLogLine>{{LOG_CLOCK_COARSE, "Failed to get value of clock!\n"}}));
 }
 
 TEST(ClockTest, RealCounterAdvances)

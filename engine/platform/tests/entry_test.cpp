@@ -3,6 +3,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct SLogLine
-{
-    uint32_t channel;
-    std::string text;
-};
-
-class CCaptureLogger final : public CLogger
-{
-public:
-    explicit CCaptureLogger(std::vector<SLogLine>& lines) : m_lines(lines) {}
-    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-    {
-        m_lines.push_back({channel, text});
-    }
-
-private:
-    std::vector<SLogLine>& m_lines;
-};
 
 // Makes a folder the working directory until the end of the scope.
 class CWorkingDirectory
@@ -76,12 +58,11 @@ TEST(GetModName, TheArgumentAfterTheOption)
 
 TEST(GetModName, NamesThatLeadOutOfTheModFolderAreRefused)
 {
-    std::vector<SLogLine> lines;
-    SetLogger(std::make_unique<CCaptureLogger>(lines));
+    const platformtest::CLogCapture log;
     for (const char* name : {"../evil", "..", "a/b", "a\\b", "x..y", "/etc/passwd"})
         EXPECT_EQ(GetModName({"-mod", name}), "") << name;
-    SetLogger(nullptr);
 
+    const std::vector<platformtest::SLogLine>& lines = log.GetLines();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].channel, LOG_KESTROWIND_ERROR);
     EXPECT_EQ(lines[0].text, "Refused mod name \"../evil\": a mod is named without folders.\n");

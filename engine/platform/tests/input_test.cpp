@@ -4,6 +4,7 @@
 #include "engine/platform/os/cursor.h"
 #include "engine/platform/os/messages.h"
 #include "engine/platform/os/tests/cursorfile.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -388,39 +389,9 @@ TEST(InputHandlerTest, ListenerMayRemoveItselfWhileBeingTold)
     EXPECT_EQ(second.calls, 1);
 }
 
-struct SLogLine
-{
-    uint32_t channel;
-    std::string text;
-};
-
-class CCaptureLogger final : public CLogger
-{
-public:
-    explicit CCaptureLogger(std::vector<SLogLine>& lines) : m_lines(lines) {}
-    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-    {
-        m_lines.push_back({channel, text});
-    }
-
-private:
-    std::vector<SLogLine>& m_lines;
-};
-
 class CursorLoadingTest : public CTempFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        CTempFolderTest::SetUp();
-        SetLogger(std::make_unique<CCaptureLogger>(m_log));
-    }
-    void TearDown() override
-    {
-        SetLogger(nullptr);
-        CTempFolderTest::TearDown();
-    }
-
     std::string WriteCursor(const std::string& name)
     {
         const auto bytes = cursorfile::Make(2, 2, 0, 0, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0});
@@ -428,7 +399,7 @@ protected:
         return At(name);
     }
 
-    std::vector<SLogLine> m_log;
+    platformtest::CLogCapture m_log;
 };
 
 TEST_F(CursorLoadingTest, TenPathsFillTenEntriesAndTheRestIsTheArrow)
@@ -452,10 +423,10 @@ TEST_F(CursorLoadingTest, TenPathsFillTenEntriesAndTheRestIsTheArrow)
     EXPECT_EQ(handler.GetCursorEntry(16), nullptr);
 
     // One line for each path that did not load; none for the empty path.
-    ASSERT_EQ(m_log.size(), 2u);
-    EXPECT_EQ(m_log[0].channel, LOG_KERNEL_RELEASE);
-    EXPECT_EQ(m_log[0].text, "Error loading cursor: " + At("missing.cur") + "\n");
-    EXPECT_EQ(m_log[1].text, "Error loading cursor: " + At("broken.cur") + "\n");
+    ASSERT_EQ(m_log.GetLines().size(), 2u);
+    EXPECT_EQ(m_log.GetLines()[0].channel, LOG_KERNEL_RELEASE);
+    EXPECT_EQ(m_log.GetLines()[0].text, "Error loading cursor: " + At("missing.cur") + "\n");
+    EXPECT_EQ(m_log.GetLines()[1].text, "Error loading cursor: " + At("broken.cur") + "\n");
 }
 
 TEST_F(CursorLoadingTest, PathsBeyondTheSixteenthAreIgnored)
@@ -463,7 +434,7 @@ TEST_F(CursorLoadingTest, PathsBeyondTheSixteenthAreIgnored)
     std::vector<std::string> paths(20, At("missing.cur"));
     CTestInputHandler handler;
     handler.LoadCursors(paths);
-    EXPECT_EQ(m_log.size(), 16u);
+    EXPECT_EQ(m_log.GetLines().size(), 16u);
 }
 
 TEST(InputHandlerTest, SetCursorSetsAgainOnlyForIndexZero)

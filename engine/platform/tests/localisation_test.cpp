@@ -4,6 +4,7 @@
 #include "engine/platform/discfile.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,6 @@
 
 namespace
 {
-struct SLogLine
-{
-    uint32_t m_channel;
-    std::string m_text;
-};
-
-class CCaptureLogger final : public CLogger
-{
-public:
-    explicit CCaptureLogger(std::vector<SLogLine>& lines) : m_lines(lines) {}
-    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-    {
-        m_lines.push_back({channel, text});
-    }
-
-private:
-    std::vector<SLogLine>& m_lines;
-};
-
 const std::string FIXTURES = std::string(TARN_TEST_FIXTURES) + "/localisation";
 const std::string BASE = FIXTURES + "/base";
 const std::string MOD = FIXTURES + "/mod";
@@ -64,14 +46,12 @@ protected:
     void SetUp() override
     {
         CTempFolderTest::SetUp();
-        SetLogger(std::make_unique<CCaptureLogger>(m_log));
         SetSystem(std::make_unique<CWinSystem>()); // the folder listings
     }
     void TearDown() override
     {
         SetTextDatabase(nullptr);
         DeleteSystem();
-        SetLogger(nullptr);
         CTempFolderTest::TearDown();
     }
 
@@ -87,15 +67,6 @@ protected:
         CreateTextDatabase(BufferOf(tables), language);
     }
 
-    std::vector<std::string> LinesOn(uint32_t channel) const
-    {
-        std::vector<std::string> lines;
-        for (const SLogLine& line : m_log)
-            if (line.m_channel == channel)
-                lines.push_back(line.m_text);
-        return lines;
-    }
-
     // Opens (and closes) a file, so that it is the last opened one.
     void OpenFileNamed(const std::string& name)
     {
@@ -103,7 +74,7 @@ protected:
         CDiscFile file(At(name), false);
     }
 
-    std::vector<SLogLine> m_log;
+    platformtest::CLogCapture m_log;
 };
 
 // ---- Languages --------------------------------------------------------------
@@ -175,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LocalisationTest, BuildLogsItsFramesOnTheRightChannels)
 {
     Build("a;1;2;3;\n", LANGUAGE_GERMAN);
-    EXPECT_EQ(LinesOn(LOG_KERNEL_RELEASE), (std::vector<std::string>{"Create table\n", "Create text database\n"}));
-    EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS),
+    EXPECT_EQ(m_log.GetTexts(LOG_KERNEL_RELEASE), (std::vector<std::string>{"Create table\n", "Create text database\n"}));
+    EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS),
               (std::vector<std::string>{"Text-log for language: GERMAN\n\n",
                                         "\n\n" + std::string(59, '*') + "\n\n\n"}));
 }
@@ -194,7 +165,7 @@ TEST_F(LocalisationTest, ShortRowIsLoggedAsEmptyAndShowsItsKey)
     EXPECT_EQ(Show("a", LANGUAGE_GERMAN), "A3");
     EXPECT_EQ(Show("short", LANGUAGE_GERMAN), "short");
     EXPECT_EQ(Show("c", LANGUAGE_GERMAN), "C3");
-    const std::vector<std::string> warnings = LinesOn(LOG_TEXT_WARNINGS);
+    const std::vector<std::string> warnings = m_log.GetTexts(LOG_TEXT_WARNINGS);
     ASSERT_EQ(warnings.size(), 3u);
     EXPECT_EQ(warnings[1], "Empty key \"short\" found.\n");
 }
@@ -232,7 +203,7 @@ TEST_F(LocalisationTest, FirstDefinitionWinsAndDuplicatesAreLogged)
     Build("#comment;not a text;\nkey;first;\nkey;second;\nkey;third;\n");
     EXPECT_EQ(Show("key"), "first");
     EXPECT_FALSE(IsDefined("#comment"));
-    const std::vector<std::string> warnings = LinesOn(LOG_TEXT_WARNINGS);
+    const std::vector<std::string> warnings = m_log.GetTexts(LOG_TEXT_WARNINGS);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Duplicate text-key \"key\".\n"), 2);
 }
 
@@ -265,7 +236,7 @@ TEST_F(LocalisationTest, SampleFaultTableReadsAsDocumented)
     hostile.AddVariable("X", "boom");
     EXPECT_EQ(hostile.GetString({LANGUAGE_GERMAN}), "Value: Unknown format: %s%s%n");
 
-    const std::vector<std::string> warnings = LinesOn(LOG_TEXT_WARNINGS);
+    const std::vector<std::string> warnings = m_log.GetTexts(LOG_TEXT_WARNINGS);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Duplicate text-key \"FIRST\".\n"), 1);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Empty key \"EMPTY_CELL\" found.\n"), 1);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Refused text format \"%s%s%n\" of variable \"X\".\n"),
@@ -324,7 +295,7 @@ TEST_F(LocalisationTest, MissingKeyShowsItselfAndIsReportedOnce)
     EXPECT_EQ(GetText({"caller.cpp", 43}, "MISSING_KEY").GetString({EN}), "MISSING_KEY");
     EXPECT_EQ(GetText({"caller.cpp", 44}, "present").GetString({EN}), "Here");
 
-    std::vector<std::string> warnings = LinesOn(LOG_TEXT_WARNINGS);
+    std::vector<std::string> warnings = m_log.GetTexts(LOG_TEXT_WARNINGS);
     warnings.erase(warnings.begin(), warnings.begin() + 2); // the build's frame
     EXPECT_EQ(warnings, std::vector<std::string>{"Missing text-key \"MISSING_KEY\" added to database [last file: " +
                                                  At("window.gui") + ", sourcefile: caller.cpp(42)].\n"});
@@ -338,10 +309,10 @@ TEST_F(LocalisationTest, MissingKeyIsReportedOnlyAfterInterfaceAndScriptFiles)
     for (const auto& [name, reported] : lastFiles)
     {
         OpenFileNamed(name);
-        m_log.clear();
+        m_log.Clear();
         const std::string missing = "MISSING_" + std::to_string(key++);
         EXPECT_EQ(GetText(TARN_SOURCE_LOCATION, missing).GetString({EN}), missing);
-        EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS).size(), reported ? 1u : 0u) << name;
+        EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS).size(), reported ? 1u : 0u) << name;
     }
 }
 
@@ -349,7 +320,7 @@ TEST_F(LocalisationTest, FirstLookupBeforeTheTablesMakesAnEmptyDatabase)
 {
     OpenFileNamed("early.txt");
     EXPECT_EQ(GetText(TARN_SOURCE_LOCATION, "EARLY").GetString({EN}), "EARLY");
-    EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS).size(), 1u);
+    EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS).size(), 1u);
 
     // The built database replaces the early one, missing keys and all.
     Build("EARLY;Now defined;\n");
@@ -360,12 +331,12 @@ TEST_F(LocalisationTest, EmptyKeyYieldsTheDefaultEntryOnce)
 {
     Build("a;1;\n");
     OpenFileNamed("interface.gui");
-    m_log.clear();
+    m_log.Clear();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(GetText(TARN_SOURCE_LOCATION, "").GetString({EN}), "");
     EXPECT_FALSE(IsDefined(""));
     EXPECT_EQ(GetTextDatabase().FindOrCreateEntry("").GetVariants().size(), 1u);
-    EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS).size(), 1u);
+    EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS).size(), 1u);
 }
 
 TEST_F(LocalisationTest, KeyEnteredWithoutTextIsPresentAndEmpty)
@@ -373,9 +344,9 @@ TEST_F(LocalisationTest, KeyEnteredWithoutTextIsPresentAndEmpty)
     Build("a;1;\n");
     GetTextDatabase().FindOrCreateEntry("ENTERED");
     OpenFileNamed("interface.gui");
-    m_log.clear();
+    m_log.Clear();
     EXPECT_EQ(GetText(TARN_SOURCE_LOCATION, "ENTERED").GetString({EN}), "");
-    EXPECT_TRUE(m_log.empty());
+    EXPECT_TRUE(m_log.GetLines().empty());
 }
 
 // ---- Gathering the tables ----------------------------------------------------
@@ -421,7 +392,7 @@ TEST_F(LocalisationTest, ModExtendsAndShadowsByFileName)
     EXPECT_EQ(Show("TAIL"), "Tail text");
     EXPECT_FALSE(IsDefined("SWALLOWED"));
 
-    const std::vector<std::string> warnings = LinesOn(LOG_TEXT_WARNINGS);
+    const std::vector<std::string> warnings = m_log.GetTexts(LOG_TEXT_WARNINGS);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Duplicate text-key \"BASE_ONLY\".\n"), 1);
 }
 
@@ -460,10 +431,10 @@ TEST_F(LocalisationTest, ShippedTablesDefineTheCalendarInEveryLanguage)
 
     for (int32_t language = 1; language <= LANGUAGE_COUNT; ++language)
     {
-        m_log.clear();
+        m_log.Clear();
         CreateTextDatabase(tables, language);
         // Nothing but the log's frame: no duplicate and no empty cell.
-        EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS).size(), 2u) << GetLanguageName(language);
+        EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS).size(), 2u) << GetLanguageName(language);
         for (const std::string& key : keys)
         {
             const CTextEntry* entry = GetTextDatabase().FindEntry(key);

@@ -2,6 +2,7 @@
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +11,12 @@
 
 namespace
 {
-struct SLogLine
-{
-    uint32_t m_channel;
-    std::string m_text;
-};
-
-class CCaptureLogger final : public CLogger
-{
-public:
-    explicit CCaptureLogger(std::vector<SLogLine>& lines) : m_lines(lines) {}
-    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-    {
-        m_lines.push_back({channel, text});
-    }
-
-private:
-    std::vector<SLogLine>& m_lines;
-};
-
 constexpr CTextAttributes ENGLISH{LANGUAGE_ENGLISH, 0, 0, 0};
 constexpr CTextAttributes FRENCH{LANGUAGE_FRENCH, 0, 0, 0};
 
 class LocalisedTextTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetLogger(std::make_unique<CCaptureLogger>(m_log)); }
-    void TearDown() override { SetLogger(nullptr); }
-
     // A text over a fresh key whose only variant is `markup`.
     CInternationalizedText Text(std::string_view markup)
     {
@@ -52,16 +31,7 @@ protected:
         m_database.FindOrCreateEntry(key).SetText(cell, language);
     }
 
-    std::vector<std::string> LinesOn(uint32_t channel) const
-    {
-        std::vector<std::string> lines;
-        for (const SLogLine& line : m_log)
-            if (line.m_channel == channel)
-                lines.push_back(line.m_text);
-        return lines;
-    }
-
-    std::vector<SLogLine> m_log;
+    platformtest::CLogCapture m_log;
     CTextDatabase m_database;
     int m_keys = 0;
 };
@@ -137,18 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LocalisedTextTest, UnclosedReferenceIsLoggedWithTheRestOfTheText)
 {
     EXPECT_EQ(Text("Hi $NAME").GetString(ENGLISH), "Hi NAME");
-    EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS), std::vector<std::string>{"TEXT ERROR: NAME\n"});
+    EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS), std::vector<std::string>{"TEXT ERROR: NAME\n"});
 
     // Nothing pending at the end: nothing to log, whatever the state.
-    m_log.clear();
+    m_log.Clear();
     EXPECT_EQ(Text("Hi $").GetString(ENGLISH), "Hi ");
-    EXPECT_TRUE(LinesOn(LOG_TEXT_WARNINGS).empty());
+    EXPECT_TRUE(m_log.GetTexts(LOG_TEXT_WARNINGS).empty());
 }
 
 TEST_F(LocalisedTextTest, MissingVariableIsLoggedOnKernelDebug)
 {
     Text("$GONE$").GetString(ENGLISH);
-    EXPECT_EQ(LinesOn(LOG_KERNEL_DEBUG), std::vector<std::string>{"Failed to find text key GONE\n"});
+    EXPECT_EQ(m_log.GetTexts(LOG_KERNEL_DEBUG), std::vector<std::string>{"Failed to find text key GONE\n"});
 }
 
 TEST_F(LocalisedTextTest, RefusedFormatIsLoggedOnceWhenParsed)
@@ -157,7 +127,7 @@ TEST_F(LocalisedTextTest, RefusedFormatIsLoggedOnceWhenParsed)
     text.AddVariable("X", "boom");
     EXPECT_EQ(text.GetString(ENGLISH), "Unknown format: %s%s%n");
     EXPECT_EQ(text.GetString(ENGLISH), "Unknown format: %s%s%n");
-    EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS),
+    EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS),
               std::vector<std::string>{"Refused text format \"%s%s%n\" of variable \"X\".\n"});
 }
 
@@ -324,14 +294,14 @@ TEST_F(LocalisedTextTest, AgreementWithAnUnknownKeyEntersItAndRendersNothing)
     text.AddVariable("N", 2);
     EXPECT_EQ(text.GetString(ENGLISH), "[]");
     EXPECT_NE(m_database.FindEntry("NO_SUCH_KEY"), nullptr);
-    EXPECT_TRUE(LinesOn(LOG_TEXT_WARNINGS).empty());
+    EXPECT_TRUE(m_log.GetTexts(LOG_TEXT_WARNINGS).empty());
 }
 
 TEST_F(LocalisedTextTest, AgreementWithAMissingVariableTakesTheDefaultForm)
 {
     Define("APPLE", "apple~apples\xBDPLURAL");
     EXPECT_EQ(Text("$APPLE#GONE$").GetString(ENGLISH), "apple");
-    EXPECT_EQ(LinesOn(LOG_KERNEL_DEBUG), std::vector<std::string>{"Failed to find text key GONE\n"});
+    EXPECT_EQ(m_log.GetTexts(LOG_KERNEL_DEBUG), std::vector<std::string>{"Failed to find text key GONE\n"});
 }
 
 TEST_F(LocalisedTextTest, SelfReferringAgreementIsCut)
@@ -340,7 +310,7 @@ TEST_F(LocalisedTextTest, SelfReferringAgreementIsCut)
     CInternationalizedText text = Text("$LOOP#N$");
     text.AddVariable("N", 1);
     EXPECT_EQ(text.GetString(ENGLISH), std::string(16, 'x'));
-    EXPECT_EQ(LinesOn(LOG_TEXT_WARNINGS),
+    EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS),
               std::vector<std::string>{"Text key \"LOOP\" agrees with itself; cut after 16 levels.\n"});
 }
 } // namespace

@@ -4,7 +4,7 @@
 #include "engine/platform/tests/tempfolder.h"
 #include "engine/platform/tests/wavebytes.h"
 #include "engine/script/scriptreader.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "engine/script/tokensource.h"
 
@@ -38,7 +38,7 @@ TEST(MusicVolumeTest, LevelIsTheFourthRootOfTheFactorInHundredthsOfADecibel)
 
 TEST(MusicPlayListTest, ReadsFolderAndFilesAndIgnoresOtherKeys)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     const CMusicPlayList list = MakeList("dir = \"music\\\" file = \"a.wav\"\n"
                                          "name = \"x\" extra = { file = \"no.wav\" }\n"
                                          "file = \"b.wav\" dir = \"tracks\\\" file = \"c.wav\"\n");

@@ -2,6 +2,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -61,19 +62,6 @@ private:
     }
 
     std::mt19937 m_engine;
-};
-
-class CCaptureLogger final : public CLogger
-{
-public:
-    explicit CCaptureLogger(std::vector<std::string>& lines) : m_lines(lines) {}
-    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-    {
-        m_lines.push_back(std::to_string(channel) + ":" + text);
-    }
-
-private:
-    std::vector<std::string>& m_lines;
 };
 
 } // namespace
@@ -273,19 +261,17 @@ TEST_F(GlobalRandomTest, FixedDrawsStayBelowOne)
 
 TEST_F(GlobalRandomTest, TraceWritesOneLinePerDrawOnTheRandomChannel)
 {
-    std::vector<std::string> lines;
-    SetLogger(std::make_unique<CCaptureLogger>(lines));
+    const platformtest::CLogCapture log;
     GetSystem()->SetRandomSeed(5489);
     SeedGlobalRandom();
     Random(30);
     SetSyncTraceEnabled(true);
     Random(31);
     RandomFixed(32);
-    SetLogger(nullptr);
 
-    const std::string channel = std::to_string(LOG_RANDOM) + ":";
     // Draw 3 is 2013143318: 318 thousandths.
-    EXPECT_EQ(lines, (std::vector<std::string>{channel + ":31\n", channel + "Random called from 32 0.318\n"}));
+    EXPECT_EQ(log.GetLines(), (std::vector<platformtest::SLogLine>{{LOG_RANDOM, ":31\n"},
+                                                                   {LOG_RANDOM, "Random called from 32 0.318\n"}}));
 }
 
 TEST_F(GlobalRandomTest, SyncSectionFlagIsKept)

@@ -1,15 +1,19 @@
 #include "engine/platform/directsoundmanager.h"
 
+#include "engine/platform/sounddefinition.h"
 #include "engine/platform/soundmixer.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/tempfolder.h"
 #include "engine/platform/tests/wavebytes.h"
 #include "engine/platform/wave.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
+#include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,9 +26,9 @@ namespace {
 
 constexpr int32_t kOutputRate = 44100;
 
-bool HasLine(const scripttest::CLogCapture& log, const std::string& text)
+bool HasLine(const platformtest::CLogCapture& log, const std::string& text)
 {
-    for (const scripttest::SLogLine& line : log.GetLines())
+    for (const platformtest::SLogLine& line : log.GetLines())
         if (line.text == text + "\n")
             return true;
     return false;
@@ -69,7 +73,7 @@ protected:
         return m_manager->GetBuffer(m_manager->GetSlotOfId(id), copy);
     }
 
-    scripttest::CLogCapture m_log;
+    platformtest::CLogCapture m_log;
     CSoundMixer* m_mixer = nullptr;
     std::unique_ptr<CDirectSoundManager> m_manager;
 };
@@ -362,10 +366,44 @@ TEST_F(CSoundManagerTest, UnloadedSoundIsGoneAndItsFileLoadsAfresh)
     EXPECT_FALSE(m_manager->LoadSound(1, At("long.wav"), 1));
 }
 
+TEST_F(CSoundManagerTest, PlayingByNameLeavesASoundingSoundAlone)
+{
+    ASSERT_TRUE(m_manager->LoadSound(0, At("long.wav"), 1));
+    ASSERT_TRUE(RegisterSoundName("by_name_long", 0));
+    m_manager->SetVolume(1.0f);
+    m_manager->PlaySound("by_name_long");
+    EXPECT_TRUE(IsSounding(Copy(0, 0)));
+    Pull(100);
+    const int32_t position = Copy(0, 0)->GetCurrentPosition();
+    EXPECT_GT(position, 0);
+
+    // Not restarted, and no second copy of the polyphonic sound started.
+    m_manager->PlaySound("BY_NAME_LONG");
+    EXPECT_EQ(Copy(0, 0)->GetCurrentPosition(), position);
+    EXPECT_FALSE(IsSounding(Copy(0, 1)));
+
+    m_manager->Stop(0);
+    m_manager->PlaySound("by_name_long");
+    EXPECT_TRUE(IsSounding(Copy(0, 0)));
+    EXPECT_EQ(Copy(0, 0)->GetCurrentPosition(), 0);
+}
+
+TEST_F(CSoundManagerTest, PlayingAMissingNameIsReportedOnceAndPlaysNothing)
+{
+    ASSERT_TRUE(m_manager->LoadSound(0, At("long.wav"), 1));
+    m_manager->SetVolume(1.0f);
+    m_manager->PlaySound("by_name_missing");
+    EXPECT_FALSE(m_manager->IsPlaying(0));
+    size_t reports = 0;
+    for (const platformtest::SLogLine& line : m_log.GetLines())
+        reports += line.text == "Sound by_name_missing not found.\n" ? 1 : 0;
+    EXPECT_EQ(reports, 1u);
+}
+
 TEST(SoundManagerWithoutDeviceTest, LogsTheFailureAndLoadsNothing)
 {
     SetSystem(std::make_unique<CWinSystem>());
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     CDirectSoundManager manager(nullptr);
     EXPECT_TRUE(HasLine(log, "Init DirectSound"));
     EXPECT_TRUE(HasLine(log, "Sound initialised with result -1"));
@@ -551,4 +589,146 @@ TEST(SoundMixerTest, EightBitSamplesAreCentredOnZero)
     EXPECT_EQ(block[1], 64 * 256);
     EXPECT_EQ(block[2], -64 * 256);
     EXPECT_EQ(block[3], 0);
+}
+
+namespace {
+
+// A manager that records what the sound definitions ask of it.
+class CRecordingSoundManager final : public CSilentSoundManager
+{
+public:
+    bool LoadSound(int32_t id, std::string path, int32_t polyphonic) override
+    {
+        Record("load " + std::to_string(id) + " " + path + " " + std::to_string(polyphonic));
+        return false;
+    }
+    void SetFrequency(int32_t id, int32_t frequency) override
+    {
+        Record("frequency " + std::to_string(id) + " " + std::to_string(frequency));
+    }
+    void SetPan(int32_t id, int32_t pan) override { Record("pan " + std::to_string(id) + " " + std::to_string(pan)); }
+    void SetSoundVolumeFactor(float factor, int32_t id) override
+    {
+        Record("factor " + std::to_string(id) + " " + std::to_string(static_cast<int32_t>(factor)));
+    }
+
+    const std::vector<std::string>& GetCalls() const { return m_calls; }
+
+private:
+    void Record(std::string call) { m_calls.push_back(std::move(call)); }
+
+    std::vector<std::string> m_calls;
+};
+
+void ReadSoundDefinitionsText(const std::string& text)
+{
+    CByteBuffer buffer;
+    buffer.AppendData(text.data(), static_cast<int>(text.size()));
+    std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, false);
+    GetSoundManager().ReadSoundDefinitions(*reader);
+}
+
+// Each definition's calls, with "#" standing for the id it takes.
+struct SDefinitionCase
+{
+    const char* text;
+    std::vector<std::string> calls;
+};
+
+std::vector<std::string> WithId(const std::vector<std::string>& calls, int32_t id)
+{
+    std::vector<std::string> result;
+    for (std::string call : calls) {
+        const size_t at = call.find('#');
+        result.push_back(call.replace(at, 1, std::to_string(id)));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(SoundDefinitionsTest, EachDefinitionLoadsItsFileAsWrittenAndSetsWhatItGives)
+{
+    const std::vector<SDefinitionCase> cases = {
+        {"def_plain = { file = \"click.wav\" }", {"load # click.wav 1", "factor # 1"}},
+        {"def_single = { file = \"a.wav\" voicetype = single }", {"load # a.wav 0", "factor # 1"}},
+        {"def_other_voice = { file = \"a.wav\" voicetype = Single }", {"load # a.wav 1", "factor # 1"}},
+        {"def_many = { file = \"a.wav\" voicetype = multiple }", {"load # a.wav 1", "factor # 1"}},
+        {"def_silent = { file = \"a.wav\" volume = 0 }", {"load # a.wav 1", "factor # 0"}},
+        {"def_pitch = { file = \"a.wav\" pitch = 22050 }", {"load # a.wav 1", "factor # 1", "frequency # 22050"}},
+        {"def_centre = { file = \"a.wav\" pan = 0 }", {"load # a.wav 1", "factor # 1"}},
+        {"def_left = { file = \"a.wav\" pan = -300 pitch = 100 }",
+         {"load # a.wav 1", "factor # 1", "frequency # 100", "pan # -300"}},
+        {"def_path = { file = \"effects\\b.wav\" }", {"load # effects\\b.wav 1", "factor # 1"}},
+        {"def_no_file = { volume = 1 }", {"load #  1", "factor # 1"}},
+    };
+    auto manager = std::make_unique<CRecordingSoundManager>();
+    const CRecordingSoundManager& recorder = *manager;
+    SetSoundManager(std::move(manager));
+    for (const SDefinitionCase& entry : cases) {
+        const size_t before = recorder.GetCalls().size();
+        const int32_t id = GetNextSoundId();
+        ReadSoundDefinitionsText(entry.text);
+        const std::vector<std::string> calls(recorder.GetCalls().begin() + static_cast<ptrdiff_t>(before),
+                                             recorder.GetCalls().end());
+        EXPECT_EQ(calls, WithId(entry.calls, id)) << entry.text;
+        EXPECT_EQ(GetNextSoundId(), id + 1) << entry.text;
+    }
+    SetSoundManager(nullptr);
+}
+
+TEST(SoundDefinitionsTest, DuplicateNameKeepsTheFirstIdAndStillUsesUpAnId)
+{
+    auto manager = std::make_unique<CRecordingSoundManager>();
+    const CRecordingSoundManager& recorder = *manager;
+    SetSoundManager(std::move(manager));
+    platformtest::CLogCapture log;
+    const int32_t first = GetNextSoundId();
+    ReadSoundDefinitionsText("Dup_Click = { file = \"a.wav\" }\ndup_click = { file = \"b.wav\" }\n"
+                             "dup_after = { file = \"c.wav\" }");
+    EXPECT_TRUE(HasLine(log, "Duplicate sound: dup_click"));
+    EXPECT_EQ(GetSoundManager().PlaySound("dup_click", false), first);
+    EXPECT_EQ(GetSoundManager().PlaySound("DUP_CLICK", false), first);
+    EXPECT_EQ(GetSoundManager().PlaySound("dup_after", false), first + 2);
+    EXPECT_EQ(GetNextSoundId(), first + 3);
+    // The second sound is loaded all the same, unreachable by name.
+    const std::vector<std::string>& calls = recorder.GetCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "load " + std::to_string(first + 1) + " b.wav 1"), calls.end());
+    EXPECT_TRUE(HasLine(log, "Loaded sound b.wav " + std::to_string(first + 2) + " 1"));
+    SetSoundManager(nullptr);
+}
+
+TEST(SoundDefinitionsTest, SilentDefaultStillGivesEveryDefinitionAnIdAndAName)
+{
+    SetSoundManager(nullptr);
+    platformtest::CLogCapture log;
+    const int32_t first = GetNextSoundId();
+    ReadSoundDefinitionsText("silent_one = { file = \"sub\\one.wav\" volume = 1 }\n"
+                             "stray = 5\n"
+                             "silent_two = { file = \"two.wav\" voicetype = single pitch = 500 }\n");
+    EXPECT_EQ(GetNextSoundId(), first + 2);
+    EXPECT_EQ(GetSoundManager().PlaySound("silent_one", true), first);
+    EXPECT_EQ(GetSoundManager().PlaySound("silent_two", true), first + 1);
+    EXPECT_TRUE(HasLine(log, "Loaded sound sub\\one.wav " + std::to_string(first + 1) + " 1"));
+    EXPECT_TRUE(HasLine(log, "Loaded sound two.wav " + std::to_string(first + 2) + " 1"));
+    EXPECT_FALSE(GetSoundManager().IsPlaying(first));
+    SetSoundManager(nullptr);
+}
+
+TEST(SoundDefinitionsTest, NamesAreFoundWhateverTheirCaseAndReportedOnlyWhenAsked)
+{
+    platformtest::CLogCapture log;
+    ASSERT_TRUE(RegisterSoundName("Find_Me", 42));
+    EXPECT_FALSE(RegisterSoundName("FIND_ME", 43));
+    const CSoundManager& manager = GetSoundManager();
+    EXPECT_EQ(manager.PlaySound("find_me", true), 42);
+    EXPECT_EQ(manager.PlaySound("find_m", false), -1);
+    EXPECT_EQ(manager.PlaySound("find_me_not", false), -1);
+    EXPECT_FALSE(HasLine(log, "Sound find_m not found."));
+    EXPECT_EQ(manager.PlaySound("find_m", true), -1);
+    EXPECT_TRUE(HasLine(log, "Sound find_m not found."));
+    // An empty name is never a sound, even when a definition gave it.
+    RegisterSoundName("", 44);
+    EXPECT_EQ(manager.PlaySound("", false), -1);
+    SetSoundManager(nullptr);
 }

@@ -298,29 +298,13 @@ TEST(MusicPlayerTest, GetterInstallsASilentPlayerAndSetterReplacesIt)
 namespace {
 
 // Records what the base operations of the sound manager ask of the device.
-class CRecordingSoundManager final : public CSoundManager
+class CRecordingSoundManager final : public CSilentSoundManager
 {
 public:
-    bool LoadSound(int32_t, std::string, int32_t) override { return true; }
-    void UnloadSound(int32_t) override {}
     void PlayWithVolume(int32_t id, int32_t loop, int32_t volume, int32_t fourth) override
     {
         m_played.push_back({id, loop, volume, fourth});
     }
-    void Stop(int32_t) override {}
-    void FadeOut(int32_t) override {}
-    void Pause(int32_t) override {}
-    void Resume(int32_t) override {}
-    void SetFrequency(int32_t, int32_t) override {}
-    void SetPan(int32_t, int32_t) override {}
-    void SetDefaultVolumeFactor(float) override {}
-    void SetDefaultVolume(int32_t) override {}
-    void SetSoundVolume(int32_t, int32_t) override {}
-    void SetVolume(float) override {}
-    void SetSoundVolumeFactor(float, int32_t) override {}
-    bool IsPlaying(int32_t) override { return false; }
-    bool IsFading(int32_t) override { return false; }
-    void Update(float) override {}
 
     std::vector<std::array<int32_t, 4>> m_played;
 };

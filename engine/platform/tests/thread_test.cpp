@@ -1,6 +1,7 @@
 #include "engine/platform/thread.h"
 
 #include "engine/platform/log.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct SLine
-{
-    uint32_t channel;
-    std::string text;
-};
-
-class CCaptureLogger final : public CLogger
-{
-public:
-    explicit CCaptureLogger(std::vector<SLine>& lines) : m_lines(lines) {}
-    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-    {
-        m_lines.push_back({channel, text});
-    }
-
-private:
-    std::vector<SLine>& m_lines;
-};
 
 // Answers whether another thread could take the lock right now.
 bool TryLockFromOtherThread(CCriticalSection& section)
@@ -148,17 +130,19 @@ TEST_F(CriticalSectionTest, HolderLocksAgainThroughAnyObjectOfTheName)
 TEST(CriticalSectionBeforeSystemTest, WarnsOnceAndMakesTheTables)
 {
     ASSERT_FALSE(CWinCriticalSection::TablesExist());
-    std::vector<SLine> lines;
-    SetLogger(std::make_unique<CCaptureLogger>(lines));
+    std::vector<platformtest::SLogLine> lines;
     {
-        CWinCriticalSection first("early");
-        CWinCriticalSection second("early");
-        EXPECT_TRUE(CWinCriticalSection::TablesExist());
-        first.Lock();
-        EXPECT_FALSE(TryLockFromOtherThread(second));
-        first.Unlock();
+        const platformtest::CLogCapture log;
+        {
+            CWinCriticalSection first("early");
+            CWinCriticalSection second("early");
+            EXPECT_TRUE(CWinCriticalSection::TablesExist());
+            first.Lock();
+            EXPECT_FALSE(TryLockFromOtherThread(second));
+            first.Unlock();
+        }
+        lines = log.GetLines();
     }
-    SetLogger(nullptr);
     CWinCriticalSection::DestroyTables();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].channel, LOG_KERNEL_DEBUG);
@@ -255,16 +239,18 @@ TEST(ThreadTest, PriorityMapsToTheWorkersNiceValue)
 // touching the destroyed object (the sanitizers watch for that).
 TEST(ThreadTest, DestructorLeavesAStuckWorkerRunningAndLogs)
 {
-    std::vector<SLine> lines;
-    SetLogger(std::make_unique<CCaptureLogger>(lines));
     // Outlives the detached worker's last steps.
     static CBlockingTask task;
+    std::vector<platformtest::SLogLine> lines;
     {
-        CWinThread thread;
-        thread.SetTask(&task);
-        thread.Start();
+        const platformtest::CLogCapture log;
+        {
+            CWinThread thread;
+            thread.SetTask(&task);
+            thread.Start();
+        }
+        lines = log.GetLines();
     }
-    SetLogger(nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].text.find("did not end within 2000 ms"), std::string::npos);
 

@@ -1,7 +1,7 @@
 #include "engine/script/containers.h"
 #include "engine/script/keyedrecords.h"
 
-#include "logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ TEST(KeyedRecordsTest, RoundTripInBothForms)
 
 TEST(KeyedRecordsTest, UnknownKeysAreSkippedWithoutAnError)
 {
-    scripttest::CLogCapture capture;
+    platformtest::CLogCapture capture;
     CIdValue record;
     ReadText(record, "colour = { 1 2 { 3 } } id = 4 extra = 9 value = 5");
     EXPECT_EQ(record.GetId(), 4);

@@ -1,4 +1,5 @@
 #include "engine/platform/log.h"
+#include "engine/platform/tests/logchannels.h"
 #include "engine/script/date.h"
 #include "engine/script/globals.h"
 
@@ -9,29 +10,11 @@
 
 namespace
 {
-struct SChannel
-{
-    uint32_t id;
-    const char* name;
-};
-
 // Nothing in this program registers a channel: the 22 channels come from
 // the globals alone.
 TEST(GlobalsTest, LogChannelsExistWhenTheEntryRuns)
 {
-    const SChannel channels[] = {
-        {0x10000, "Setup"},          {0x10001, "AI"},
-        {0x10002, "Game"},           {0x10003, "Error"},
-        {0x10004, "Memory"},         {0x10005, "Timing"},
-        {0, "Kernel Debug"},         {1, "Kernel Coarse"},
-        {2, "Kernel Fine"},          {3, "Kernel Release"},
-        {0x1000, "Kestrowind Error"}, {0x301, "Messaging debug"},
-        {0x302, "Application debug"}, {0x101, "System Debug"},
-        {0x102, "System Coarse"},    {0x104, "Clock Debug"},
-        {0x105, "Clock Coarse"},     {0x106, "Clock Fine"},
-        {0x107, "System Interface"}, {4, "Metaserver"},
-        {5, "Random"},               {0xF00D, "Text warnings"}};
-    for (const SChannel& channel : channels)
+    for (const platformtest::SLogChannelName& channel : platformtest::kProgramLogChannels)
     {
         ASSERT_NE(FindLogChannel(channel.id), nullptr) << channel.name;
         EXPECT_EQ(FindLogChannel(channel.id)->GetName(), channel.name);

@@ -2,7 +2,7 @@
 #include "engine/script/idholder.h"
 #include "engine/script/idtables.h"
 
-#include "logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 
 namespace
 {
-using scripttest::CLogCapture;
+using platformtest::CLogCapture;
 
 // Every test starts from the state the program entry sets up: machine 1,
 // counter 0, both tables empty.
@@ -70,7 +70,7 @@ TEST_F(IdTablesTest, NullIdTakesConsecutiveRunTimeIdsOfThisMachine)
 TEST_F(IdTablesTest, DuplicateIsLoggedAndTheLaterHolderIsFound)
 {
     CTestHolder older(CId(26, 27));
-    std::vector<scripttest::SLogLine> lines;
+    std::vector<platformtest::SLogLine> lines;
     {
         CLogCapture capture;
         auto newer = std::make_unique<CTestHolder>(CId(26, 27));

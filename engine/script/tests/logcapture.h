@@ -1,49 +1,11 @@
-// Test helper: installs a logger that keeps every entry for the lifetime of
-// the capture, then installs none again.
+// The log capture lives with the logger (engine/platform/tests/logcapture.h);
+// these names serve the tests that still include this header.
 #pragma once
 
-#include "engine/platform/log.h"
-
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include "engine/platform/tests/logcapture.h"
 
 namespace scripttest
 {
-struct SLogLine
-{
-    uint32_t channel;
-    std::string text;
-};
-
-class CLogCapture
-{
-public:
-    CLogCapture()
-    {
-        auto logger = std::make_unique<CKeepingLogger>();
-        m_logger = logger.get();
-        SetLogger(std::move(logger));
-    }
-    ~CLogCapture() { SetLogger(nullptr); }
-
-    CLogCapture(const CLogCapture&) = delete;
-    CLogCapture& operator=(const CLogCapture&) = delete;
-
-    const std::vector<SLogLine>& GetLines() const { return m_logger->lines; }
-
-private:
-    class CKeepingLogger final : public CLogger
-    {
-    public:
-        void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
-        {
-            lines.push_back({channel, text});
-        }
-        std::vector<SLogLine> lines;
-    };
-
-    CKeepingLogger* m_logger;
-};
+using platformtest::CLogCapture;
+using platformtest::SLogLine;
 } // namespace scripttest

@@ -1,6 +1,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/log.h"
 #include "engine/platform/memoryfile.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/platform/tests/tempfolder.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/id.h"
@@ -8,7 +9,7 @@
 #include "engine/script/point.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/script/tests/scriptroundtrip.h"
 #include "engine/script/tokensource.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@
 
 namespace {
 
-using scripttest::CLogCapture;
+using platformtest::CLogCapture;
+using scripttest::MakeReader;
 
 // A child object: x and an optional name.
 class CProvince : public CPersistent
@@ -197,17 +199,6 @@ CByteBuffer Bytes(const std::string& text)
 std::string Text(const CByteBuffer& buffer)
 {
     return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
-}
-
-std::unique_ptr<CScriptReader> MakeReader(CByteBuffer& buffer, bool binary)
-{
-    auto file = std::make_unique<CMemoryFile>(&buffer, false, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT);
-    std::unique_ptr<CTokenSource> source;
-    if (binary)
-        source = std::make_unique<CBinaryTokenSource>(std::move(file));
-    else
-        source = std::make_unique<CTextTokenSource>(std::move(file));
-    return std::make_unique<CScriptReader>(std::move(source), "test");
 }
 
 // Reads `bytes` as a whole file into the object.
@@ -419,7 +410,7 @@ std::string Code(uint16_t code)
 std::vector<std::string> ErrorLines(const CLogCapture& log)
 {
     std::vector<std::string> lines;
-    for (const scripttest::SLogLine& line : log.GetLines())
+    for (const platformtest::SLogLine& line : log.GetLines())
         if (line.channel == LOG_KESTROWIND_ERROR && line.text.starts_with("Error: "))
             lines.push_back(line.text);
     return lines;

@@ -2,7 +2,7 @@
 #include "engine/script/maprenderingoptions.h"
 #include "engine/script/point.h"
 
-#include "logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ TEST(FloatPointTest, ScriptForm)
 
 TEST(FloatPointTest, AnUnknownKeyIsReportedAndTheCoordinatesKept)
 {
-    scripttest::CLogCapture capture;
+    platformtest::CLogCapture capture;
     CFloatPoint point(7.0f, 8.0f);
     ReadText(point, "z = 3");
     EXPECT_EQ(point, CFloatPoint(7.0f, 8.0f));
@@ -102,7 +102,7 @@ TEST(MapRenderingOptionsTest, TreesFollowBitZero)
 
 TEST(MapRenderingOptionsTest, ReadingSetsTheBitsAtTheEnd)
 {
-    scripttest::CLogCapture capture;
+    platformtest::CLogCapture capture;
     CMapRenderingOptions options;
     ReadText(options, "renderTrees = no unknown = { renderTrees = yes } other = 1");
     EXPECT_FALSE(options.GetRenderTrees());

@@ -47,7 +47,7 @@ inline std::unique_ptr<CScriptReader> MakeReader(CByteBuffer& buffer, bool binar
 }
 
 // Reads the statements of `buffer` into the object. Data errors reach the
-// error log (see logcapture.h).
+// error log (see engine/platform/tests/logcapture.h).
 inline void ReadStatements(CPersistent& object, CByteBuffer& buffer, bool binary)
 {
     std::unique_ptr<CScriptReader> reader = MakeReader(buffer, binary);

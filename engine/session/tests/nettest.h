@@ -269,7 +269,7 @@ protected:
     }
     bool LoggedContaining(const std::string& text) const
     {
-        for (const scripttest::SLogLine& line : m_log->GetLines())
+        for (const platformtest::SLogLine& line : m_log->GetLines())
             if (line.text.find(text) != std::string::npos)
                 return true;
         return false;

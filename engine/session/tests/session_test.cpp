@@ -163,7 +163,7 @@ TEST_P(CSessionOrderCaseTest, AcceptsRefusesAndLogs)
     EXPECT_EQ(!Records().empty(), order.runs);
     EXPECT_EQ(m_session->GetLastIdentity(), order.lastIdentityAfter);
     std::vector<std::string> lines;
-    for (const scripttest::SLogLine& line : m_log->GetLines())
+    for (const platformtest::SLogLine& line : m_log->GetLines())
         lines.push_back(line.text);
     EXPECT_EQ(lines, order.lines);
     EXPECT_EQ(listener.codes, order.notifications);

@@ -8,12 +8,12 @@
 #include "engine/platform/memoryfile.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
-#include "engine/script/tests/logcapture.h"
 #include "engine/script/tokensource.h"
 #include "engine/session/command.h"
 #include "engine/session/commandregistry.h"
@@ -30,7 +30,7 @@
 
 namespace sessiontest
 {
-using scripttest::CLogCapture;
+using platformtest::CLogCapture;
 
 // The type id of the test command: a keyword that names no command type.
 constexpr int32_t kTestCommandType = KEYWORD_SIZE;
@@ -167,25 +167,14 @@ protected:
     }
 
     // The texts of the captured lines of a channel, in order.
-    std::vector<std::string> LogLines(uint32_t channel) const
-    {
-        std::vector<std::string> lines;
-        for (const scripttest::SLogLine& line : m_log->GetLines())
-            if (line.channel == channel)
-                lines.push_back(line.text);
-        return lines;
-    }
+    std::vector<std::string> LogLines(uint32_t channel) const { return m_log->GetTexts(channel); }
     bool Logged(const std::string& text) const
     {
         const auto& lines = m_log->GetLines();
         return std::any_of(lines.begin(), lines.end(),
-                           [&text](const scripttest::SLogLine& line) { return line.text == text + "\n"; });
+                           [&text](const platformtest::SLogLine& line) { return line.text == text + "\n"; });
     }
-    void ClearLog()
-    {
-        m_log.reset(); // its end uninstalls the logger: before the next one is installed
-        m_log = std::make_unique<CLogCapture>();
-    }
+    void ClearLog() { m_log->Clear(); }
 
     std::unique_ptr<CLogCapture> m_log;
 };

@@ -4,7 +4,7 @@
 #include "engine/session/tests/tcptest.h"
 
 #include "engine/platform/exception.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/session/tcpclient.h"
 #include "engine/session/tcpserver.h"
 
@@ -267,7 +267,7 @@ TEST(CTcpSocketTest, AnOversizedOrEmptyLengthIsRefused)
 // on a new one and says who it is again.
 TEST(CTcpSocketTest, AResetConnectionIsReplacedByANewOne)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     uint16_t port = 0;
     CRawSocket listener = CRawSocket::Listen(port);
     CTcpClient client(Loopback(), port, 5);
@@ -283,7 +283,7 @@ TEST(CTcpSocketTest, AResetConnectionIsReplacedByANewOne)
     ASSERT_TRUE(PumpUntil([&] { client.Update(); }, [&] { return client.IsIdSent(); }));
     EXPECT_EQ(second.ReadExactly(8), IdMessage(0, 5));
     const auto& lines = log.GetLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const scripttest::SLogLine& line) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const platformtest::SLogLine& line) {
         return line.text.starts_with("TCP: Error ") && line.text.ends_with(" Reconnecting\n");
     }));
 

@@ -52,7 +52,7 @@ TEST_F(CTransportTest, AHostWhosePortIsTakenCannotBeReached)
     }
     const auto& lines = m_log->GetLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const scripttest::SLogLine& line) { return line.text == "CONNECTION DETECTED\n"; }),
+                            [](const platformtest::SLogLine& line) { return line.text == "CONNECTION DETECTED\n"; }),
               1);
 }
 

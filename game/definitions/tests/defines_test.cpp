@@ -1,7 +1,7 @@
 #include "game/definitions/defines.h"
 
 #include "engine/platform/exception.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace
 {
-using scripttest::CLogCapture;
+using platformtest::CLogCapture;
 
 const std::string SAMPLE_DEFINES = std::string(TARN_DATA_DIR) + "/common/defines.txt";
 

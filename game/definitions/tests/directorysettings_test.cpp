@@ -2,7 +2,7 @@
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "settingsfixture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using scripttest::CLogCapture;
+using platformtest::CLogCapture;
 
 const std::string MOD_FIXTURES = std::string(TARN_TEST_FIXTURES) + "/mods";
 

@@ -1,6 +1,6 @@
 #include "game/definitions/gamesettings.h"
 
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "settingsfixture.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using scripttest::CLogCapture;
+using platformtest::CLogCapture;
 using scripttest::ReadText;
 using scripttest::WriteText;
 

@@ -5,7 +5,7 @@
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/modifierkind.h"
@@ -69,14 +69,7 @@ protected:
     }
 
     // The texts of the log lines of one channel, in order.
-    std::vector<std::string> LinesOn(uint32_t channel) const
-    {
-        std::vector<std::string> lines;
-        for (const scripttest::SLogLine& line : m_log->GetLines())
-            if (line.channel == channel)
-                lines.push_back(line.text);
-        return lines;
-    }
+    std::vector<std::string> LinesOn(uint32_t channel) const { return m_log->GetTexts(channel); }
 
     // The text log's complaints: missing, duplicate and empty keys.
     std::vector<std::string> TextProblems() const
@@ -88,7 +81,7 @@ protected:
         return problems;
     }
 
-    std::optional<scripttest::CLogCapture> m_log;
+    std::optional<platformtest::CLogCapture> m_log;
 };
 
 // Thousandths as a fixed-point value.

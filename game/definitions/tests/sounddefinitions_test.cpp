@@ -1,12 +1,12 @@
 #include "game/definitions/gamesoundmanager.h"
 
+#include "engine/platform/sounddefinition.h"
 #include "engine/platform/soundmixer.h"
 #include "engine/platform/tests/wavebytes.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesounddefinition.h"
-#include "game/definitions/sounddefinition.h"
 #include "game/definitions/tests/settingsfixture.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ protected:
     {
         const auto& lines = m_log.GetLines();
         return std::any_of(lines.begin(), lines.end(),
-                           [&](const scripttest::SLogLine& line) { return line.text == text + "\n"; });
+                           [&](const platformtest::SLogLine& line) { return line.text == text + "\n"; });
     }
 
     // "Loaded sound <path> <next id> <volume>" of the definition that took `id`.
@@ -74,7 +74,7 @@ protected:
         return "Loaded sound " + path + " " + std::to_string(id + 1) + " " + std::to_string(volume);
     }
 
-    scripttest::CLogCapture m_log;
+    platformtest::CLogCapture m_log;
     std::optional<CWorkingDirectory> m_directory;
     CGameSoundManager* m_manager = nullptr;
     int32_t m_firstId = 0;
@@ -172,7 +172,7 @@ TEST_F(CSoundDefinitionsTest, MalformedEntriesLoadNothingAndSpareTheOthers)
     EXPECT_EQ(GetNextSoundId(), m_firstId + 1);
     const auto& lines = m_log.GetLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const scripttest::SLogLine& line) { return line.text.rfind("Error: ", 0) == 0; }),
+                            [](const platformtest::SLogLine& line) { return line.text.rfind("Error: ", 0) == 0; }),
               2);
 }
 
@@ -186,7 +186,7 @@ TEST(SampleSoundDefinitionsTest, EverySampleSoundLoads)
         CGameSoundManager* installed = manager.get();
         SetSoundManager(std::move(manager));
         const int32_t firstId = GetNextSoundId();
-        scripttest::CLogCapture log;
+        platformtest::CLogCapture log;
 
         CScriptReader reader(std::make_unique<CTextTokenSource>("interface\\sound.sfx"), "UNNAMED_SESSION");
         GetSoundManager().ReadSoundDefinitions(reader);
@@ -194,7 +194,7 @@ TEST(SampleSoundDefinitionsTest, EverySampleSoundLoads)
         for (int32_t id = firstId; id < firstId + 7; ++id)
             EXPECT_NE(installed->GetSlotOfId(id), -1) << id;
         EXPECT_GE(installed->PlaySound("disband_unit", true), 0);
-        for (const scripttest::SLogLine& line : log.GetLines()) {
+        for (const platformtest::SLogLine& line : log.GetLines()) {
             EXPECT_NE(line.text.rfind("Error", 0), 0u) << line.text;
             EXPECT_NE(line.text.rfind("Couldn't", 0), 0u) << line.text;
         }

@@ -124,14 +124,7 @@ protected:
     }
 
     // The texts of the log lines of one channel, in order.
-    std::vector<std::string> LinesOn(uint32_t channel) const
-    {
-        std::vector<std::string> lines;
-        for (const scripttest::SLogLine& line : m_log->GetLines())
-            if (line.channel == channel)
-                lines.push_back(line.text);
-        return lines;
-    }
+    std::vector<std::string> LinesOn(uint32_t channel) const { return m_log->GetTexts(channel); }
     // The lines of a channel that begin with the prefix.
     std::vector<std::string> LinesStartingWith(uint32_t channel, const std::string& prefix) const
     {
@@ -194,6 +187,6 @@ protected:
     }
 
     std::optional<CWorkingDirectory> m_workingDirectory;
-    std::optional<scripttest::CLogCapture> m_log;
+    std::optional<platformtest::CLogCapture> m_log;
 };
 } // namespace techtest

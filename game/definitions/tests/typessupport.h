@@ -6,8 +6,8 @@
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/scriptreader.h"
-#include "engine/script/tests/logcapture.h"
 #include "engine/script/tokensource.h"
 #include "game/definitions/building.h"
 #include "game/definitions/culture.h"
@@ -102,14 +102,7 @@ protected:
     }
 
     // The texts of the log lines of one channel, in order.
-    std::vector<std::string> LinesOn(uint32_t channel) const
-    {
-        std::vector<std::string> lines;
-        for (const scripttest::SLogLine& line : m_log->GetLines())
-            if (line.channel == channel)
-                lines.push_back(line.text);
-        return lines;
-    }
+    std::vector<std::string> LinesOn(uint32_t channel) const { return m_log->GetTexts(channel); }
     // The setup lines that start with `word`.
     std::vector<std::string> SetupLines(const std::string& word) const
     {
@@ -124,7 +117,7 @@ protected:
     std::vector<std::string> ErrorLines() const
     {
         std::vector<std::string> lines;
-        for (const scripttest::SLogLine& line : m_log->GetLines())
+        for (const platformtest::SLogLine& line : m_log->GetLines())
             if (line.channel == LOG_ERROR || line.channel == LOG_KESTROWIND_ERROR)
                 lines.push_back(line.text);
         return lines;
@@ -147,7 +140,7 @@ protected:
     }
     void ClearLog() { m_log.emplace(); }
 
-    std::optional<scripttest::CLogCapture> m_log;
+    std::optional<platformtest::CLogCapture> m_log;
 };
 
 // Thousandths as a fixed-point value.

@@ -1,6 +1,6 @@
 #include "game/definitions/unitcounters.h"
 
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST(UnitCountersTest, ASaveRestoresBothCounters)
 
 TEST(UnitCountersTest, RebelTakesTheLeadingDigitsWithoutAnError)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     Read("rebel = \"12abc\"\n");
     EXPECT_EQ(GetRebelCounter(), 12);
     Read("rebel = \"abc\"\n");
@@ -60,7 +60,7 @@ TEST(UnitCountersTest, RebelTakesTheLeadingDigitsWithoutAnError)
 TEST(UnitCountersTest, AMalformedHordeIdIsRecordedAndGivesZero)
 {
     SetNextHordeId(9);
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     Read("horde_id = \"many\"\n");
     EXPECT_EQ(GetNextHordeId(), 0);
     ASSERT_EQ(log.GetLines().size(), 1u);

@@ -1,9 +1,9 @@
-#include "game/definitions/sounddefinition.h"
+#include "engine/platform/sounddefinition.h"
 
 #include "engine/platform/log.h"
 #include "engine/platform/sound.h"
 #include "engine/script/keywordids.h"
-#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
 
 namespace {
 
@@ -14,6 +14,22 @@ int32_t g_nextSoundId = 0;
 int32_t GetNextSoundId()
 {
     return g_nextSoundId;
+}
+
+bool NextSoundDefinition(CScriptReader& reader)
+{
+    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
+        reader.NextStatement();
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE) && !reader.GetKey().Is(TOKEN_OPEN_BRACE))
+            return true;
+        // The error is logged at once, so that it does not stop the next
+        // definition from loading.
+        reader.ReportUnexpected();
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "Error: \"" << reader.GetErrors() << "\" in file: \"" << reader.GetFileName()
+                                       << "\".\n";
+        reader.ClearErrors();
+    }
+    return false;
 }
 
 CSoundDefinition::CSoundDefinition(std::string name) : m_name(std::move(name)) {}
