@@ -3,7 +3,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/discfile.h"
 #include "engine/platform/memoryfile.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +92,9 @@ Bytes Row(const CBitmap& bitmap, int32_t row)
     return Bytes(start, start + count);
 }
 
-bool Logged(const scripttest::CLogCapture& log, const std::string& text)
+bool Logged(const platformtest::CLogCapture& log, const std::string& text)
 {
-    for (const scripttest::SLogLine& line : log.GetLines())
+    for (const platformtest::SLogLine& line : log.GetLines())
         if (line.text.find(text) != std::string::npos)
             return true;
     return false;
@@ -219,7 +219,7 @@ TEST_F(BitmapRunLengthTest, RunsAndDeltasLeavingThePictureAreClipped)
 
 TEST_F(BitmapRunLengthTest, DataEndingWithoutTheEndMarkFails)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     EXPECT_FALSE(Read({6, 0x01, 0, 0, 0, 5, 1, 2}));
     EXPECT_EQ(Row(3), (Bytes(6, 0x01)));
     EXPECT_TRUE(Logged(log, "without its end mark"));
@@ -227,7 +227,7 @@ TEST_F(BitmapRunLengthTest, DataEndingWithoutTheEndMarkFails)
 
 TEST(BitmapTest, ReadPixelsRefusesADestinationTooSmall)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     CBytesFile file(MakeFile(3, 2, 24, FileRows(kRgbRows)));
     CBitmap bitmap;
     Bytes destination(9 + 8, 0);
@@ -268,7 +268,7 @@ class BitmapHostileTest : public ::testing::TestWithParam<SHostileCase>
 
 TEST_P(BitmapHostileTest, IsRefusedWithALogLine)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     CBytesFile file(GetParam().bytes);
     CBitmap bitmap;
     EXPECT_FALSE(bitmap.Load(file.Get()));
@@ -335,7 +335,7 @@ TEST(BitmapTest, NewBitmapHasUnpaddedRowsPerDepth)
 
 TEST(BitmapTest, IllegalDepthOrSizeMakesNoPixels)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     EXPECT_EQ(CBitmap(4, 4, 12).GetPixels(), nullptr);
     EXPECT_TRUE(Logged(log, "Illegal bitdepth"));
     EXPECT_EQ(CBitmap(0, 4, 24).GetPixels(), nullptr);
@@ -417,7 +417,7 @@ TEST(BitmapTest, ThirtyTwoBitSavesFourBytesPerPixelButIsNotRead)
     EXPECT_EQ(Get32(bytes, 26), 1u | 32u << 16);
     EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.end()), Bytes(pixels, pixels + 8));
 
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     CBytesFile file(bytes);
     CBitmap loaded;
     EXPECT_FALSE(loaded.Load(file.Get()));
@@ -426,7 +426,7 @@ TEST(BitmapTest, ThirtyTwoBitSavesFourBytesPerPixelButIsNotRead)
 
 TEST(BitmapTest, SaveRefusesOneBitPicturesAndEmptyBitmaps)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     CByteBuffer buffer;
     CMemoryFile file(&buffer, true, FILE_KIND_BINARY);
     EXPECT_FALSE(CBitmap().Save(file));
@@ -469,7 +469,7 @@ TEST(BitmapTest, CopyRegionOf32BitKeepsAlpha)
 
 TEST(BitmapTest, CopyRegionNeedsEqualSupportedDepths)
 {
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     const CPattern source(2, 2, 24);
     CBitmap eight(2, 2, 8);
     eight.CopyRegion(source, 0, 0, 2, 2);

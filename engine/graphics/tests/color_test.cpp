@@ -2,7 +2,7 @@
 
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ class ColorReadTest : public ::testing::TestWithParam<SReadCase>
 TEST_P(ColorReadTest, ReadsThreeComponentsAndAnOptionalAlpha)
 {
     const SReadCase& c = GetParam();
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     CColoured object;
     scripttest::ReadText(object, std::string("color = ") + c.text + " value = 7");
     const std::array<float, 4> rgba = object.color.GetRGBA();
@@ -106,7 +106,7 @@ class ColorMalformedTest : public ::testing::TestWithParam<SMalformedCase>
 TEST_P(ColorMalformedTest, RecordsTheErrorAndKeepsTheRestOfTheFile)
 {
     const SMalformedCase& c = GetParam();
-    scripttest::CLogCapture log;
+    platformtest::CLogCapture log;
     CColoured object;
     scripttest::ReadText(object, std::string("color = ") + c.text + " value = 7");
     const std::array<float, 4> rgba = object.color.GetRGBA();

@@ -5,7 +5,7 @@
 
 #include "engine/graphics/device/effect.h"
 #include "engine/graphics/device/tests/glfixture.h"
-#include "logrecorder.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using graphicstest::CLogRecorder;
+using platformtest::CLogCapture;
 
 const std::string EFFECTS = std::string(TARN_TEST_FIXTURES) + "/effects/";
 
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(EffectHandlerTest, NamesGetIndicesFromOneWhetherOrNotTheirFilesLoad)
 {
-    CLogRecorder log;
+    CLogCapture log;
     EXPECT_EQ(m_handler.GetEffect(EFFECTS + "plain.fx", "plain", *m_device), 1u);
     EXPECT_EQ(m_handler.GetEffect(EFFECTS + "no such file.fx", "missing", *m_device), 2u);
     EXPECT_EQ(m_handler.GetEffect(EFFECTS + "broken.fx", "broken", *m_device), 3u);

@@ -11,7 +11,7 @@
 #include "engine/graphics/texturehandler.h"
 #include "engine/graphics/viewport.h"
 #include "engine/platform/system.h"
-#include "logrecorder.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-using graphicstest::CLogRecorder;
+using platformtest::CLogCapture;
 
 const std::string TEXTURES = std::string(TARN_TEST_FIXTURES) + "/textures/";
 
@@ -115,7 +115,7 @@ protected:
 TEST_F(GraphicsTest, CreatesTheDeviceFromTheSettingsWithTheDefaultStates)
 {
     m_settings.SetShadows(true);
-    CLogRecorder log;
+    CLogCapture log;
     Create();
     EXPECT_EQ(CGraphics::GetGraphics(), m_graphics.get());
     EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE, "Direct3D Created"));
@@ -189,7 +189,7 @@ TEST_F(GraphicsTest, ALossRunsTheLossAndResetChainsInOrder)
     // nothing.
     CDevice& device = m_graphics->GetDevice();
     device.SimulateDeviceLoss(false);
-    CLogRecorder log;
+    CLogCapture log;
     EXPECT_FALSE(m_graphics->CheckDevice());
     EXPECT_EQ(m_graphics->sleeps, std::vector<uint32_t>{1000});
     EXPECT_FALSE(m_graphics->IsDeviceUsable());
@@ -246,7 +246,7 @@ TEST_F(GraphicsTest, ResetForANewModeTellsTheListenersAndLogsItsOutcome)
     CJournalListener listener("listener", journal, &m_graphics->GetDevice());
     m_graphics->AddDeviceListener(&listener);
 
-    CLogRecorder log;
+    CLogCapture log;
     m_graphics->Reset(1280, 1024, 60, false);
     EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE, "Reset occurred."));
     EXPECT_EQ(journal, (std::vector<std::string>{"listener lost", "listener reset"}));
@@ -314,7 +314,7 @@ TEST_F(GraphicsTest, DestructionReportsTheTexturesStillLoaded)
 {
     Create();
     m_graphics->GetTextureHandler().GetTexture(TEXTURES + "top_left.tga", true);
-    CLogRecorder log;
+    CLogCapture log;
     m_graphics.reset();
     EXPECT_EQ(CGraphics::GetGraphics(), nullptr);
     EXPECT_TRUE(log.Contains(LOG_APPLICATION_DEBUG, "Textures still loaded when Graphics exists:\n"));

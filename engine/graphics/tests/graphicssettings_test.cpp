@@ -8,13 +8,13 @@
 #include "engine/graphics/framecounter.h"
 #include "engine/graphics/graphics.h"
 #include "engine/script/tests/scriptroundtrip.h"
-#include "logrecorder.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using graphicstest::CLogRecorder;
+using platformtest::CLogCapture;
 
 // The block as the settings file's reader and writer see it.
 class CBlock final : public CPersistent
@@ -42,7 +42,7 @@ TEST(GraphicsSettings, DefaultsAreWrittenInTheFilesOrder)
 TEST(GraphicsSettings, EveryKeySurvivesARoundTrip)
 {
     CBlock block;
-    CLogRecorder log;
+    CLogCapture log;
     scripttest::ReadText(block, "size = { x = 1280 y = 1024 } refreshRate = 75 fullScreen = no vsync = no "
                                 "adapter = 1 anisotropic_filtering = 4 multi_sampling = 8 shadows = yes "
                                 "gamma = 60.5 shadowSize = 1024 debugmonitor = yes");
@@ -72,7 +72,7 @@ TEST(GraphicsSettings, EveryKeySurvivesARoundTrip)
 TEST(GraphicsSettings, SizesBelowTheSmallestModeAreRaisedWithTheirMessages)
 {
     CBlock block;
-    CLogRecorder log;
+    CLogCapture log;
     scripttest::ReadText(block, "size = { x = 800 y = 600 }");
     EXPECT_EQ(block.settings.GetSize(), CPoint(1024, 768));
     EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Resolution width to low. Setting it to 1024."));
@@ -92,7 +92,7 @@ TEST(GraphicsSettings, ShadowSizesAreBoundedToPowersOfTwo)
 TEST(GraphicsSettings, LegacyKeysAreReadAndIgnoredOthersAreUnexpected)
 {
     CBlock block;
-    CLogRecorder log;
+    CLogCapture log;
     scripttest::ReadText(block, "firstRun = yes anti_alias_geometry = no dynamic_lights = yes userAnisotropy = 2 "
                                 "multisampling = 4 anisotropicFiltering = 8");
     EXPECT_TRUE(log.GetLines().empty());
@@ -122,7 +122,7 @@ TEST(GraphicsSettings, ResolutionsAreChosenFromTheUsableModes)
     // The same width, the nearest height.
     EXPECT_EQ(settings.ChooseResolution(1360, 1024, CGraphicsSettings::REFRESH_NEAREST), CPoint(1360, 768));
 
-    CLogRecorder log;
+    CLogCapture log;
     EXPECT_EQ(settings.ChooseResolution(1000, 1234, CGraphicsSettings::REFRESH_NEAREST), CPoint(1000, 1234));
     EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "The resolution \"1000x1234\" (or something similar) isn't "
                                                    "supported by your screen. Please change resolution in "
@@ -195,7 +195,7 @@ TEST(GraphicsManager, MultisamplingIsLoweredToFitTheVideoMemory)
         for (const int32_t samples : sample.supported)
             block.settings.SetMultisampleSupport(samples, true, 0);
         block.settings.SetVideoMemory(sample.videoMemory);
-        CLogRecorder log;
+        CLogCapture log;
         EXPECT_EQ(CGraphics::ChooseMultisampling(block.settings, 1920, 1080), sample.chosen);
         ASSERT_EQ(log.GetLines().size(), sample.messages.size());
         for (size_t i = 0; i < sample.messages.size(); ++i)

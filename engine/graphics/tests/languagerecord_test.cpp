@@ -1,6 +1,6 @@
 #include "engine/graphics/languagerecord.h"
 
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using scripttest::CLogCapture;
+using platformtest::CLogCapture;
 using scripttest::ReadText;
 using scripttest::WriteText;
 

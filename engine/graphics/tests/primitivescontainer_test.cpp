@@ -4,7 +4,7 @@
 #include "engine/graphics/primitivescontainer.h"
 
 #include "engine/graphics/device/tests/glfixture.h"
-#include "logrecorder.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using graphicstest::CLogRecorder;
+using platformtest::CLogCapture;
 
 constexpr uint32_t FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
@@ -132,7 +132,7 @@ TEST_F(PrimitivesContainerTest, AReleasedContainerDrawsAndLocksNothing)
 
 TEST_F(PrimitivesContainerTest, FailedCreationsAreLoggedAndLeaveTheContainerEmpty)
 {
-    CLogRecorder log;
+    CLogCapture log;
     CPrimitivesContainer container(true, PRIMITIVE_TRIANGLE_LIST);
     container.CreateVertexBuffer(*m_device, 0, 20, 258, true, false);
     ASSERT_EQ(log.GetLines().size(), 3u);

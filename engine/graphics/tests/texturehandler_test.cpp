@@ -7,7 +7,7 @@
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/device/texture.h"
 #include "engine/platform/system.h"
-#include "logrecorder.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using graphicstest::CLogRecorder;
+using platformtest::CLogCapture;
 
 const std::string TEXTURES = std::string(TARN_TEST_FIXTURES) + "/textures/";
 
@@ -54,7 +54,7 @@ TEST(TextureHandler, AFullTableRefusesAndNothingOutsideItIsTouched)
     CTextureHandler handler;
     for (int32_t i = 0; i < CTextureHandler::SLOT_COUNT; ++i)
         ASSERT_EQ(handler.GetTexture("n" + std::to_string(i), false), i);
-    CLogRecorder log;
+    CLogCapture log;
     EXPECT_EQ(handler.GetTexture("one too many", false), -1);
     EXPECT_EQ(handler.GetIndex("one too many"), -1);
     EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "The texture table is full"));
@@ -76,7 +76,7 @@ TEST(TextureHandler, AFullTableRefusesAndNothingOutsideItIsTouched)
 TEST(TextureHandler, MissingFilesKeepAnEmptySlotAndAreReported)
 {
     CTextureHandler handler;
-    CLogRecorder log;
+    CLogCapture log;
     const int32_t quiet = handler.GetTexture("gfx/quiet.tga", false);
     EXPECT_TRUE(log.GetLines().empty());
     const int32_t loud = handler.GetTexture("gfx/loud.tga", true);
@@ -206,7 +206,7 @@ TEST_F(TextureHandlerDeviceTest, AFileThatDoesNotLoadIsLoggedAndKeepsAnEmptySlot
         std::ofstream file(m_scratch / "broken.tga", std::ios::binary);
         file << "this is not an image";
     }
-    CLogRecorder log;
+    CLogCapture log;
     const std::string name = (m_scratch / "broken.tga").string();
     const int32_t index = m_handler->GetTexture(name, true);
     ASSERT_GE(index, 0);

@@ -45,6 +45,15 @@ public:
     const std::vector<SLogLine>& GetLines() const { return m_logger->lines; }
     void Clear() { m_logger->lines.clear(); }
 
+    // Whether an entry of the channel holds the text.
+    bool Contains(uint32_t channel, const std::string& text) const
+    {
+        for (const SLogLine& line : m_logger->lines)
+            if (line.channel == channel && line.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
     // The texts of the entries on one channel, in order.
     std::vector<std::string> GetTexts(uint32_t channel) const
     {

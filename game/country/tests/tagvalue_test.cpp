@@ -1,7 +1,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/tagvalue.h"
 
-#include "engine/script/tests/logcapture.h"
+#include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST(TagValueTest, WrittenAsLettersAndValue)
 
 TEST(TagValueTest, ReadsInAnyOrderAndSkipsOtherKeys)
 {
-    scripttest::CLogCapture capture;
+    platformtest::CLogCapture capture;
     for (const bool binary : {false, true})
     {
         CTagValue value(CCountryTag("ROM", 4), 0);
