@@ -179,6 +179,49 @@ void CApplication::SwitchIdler()
     m_idler->AfterEnter();
 }
 
+namespace {
+
+// The mouse messages the screens see, as an action on a button. Presses,
+// releases and double clicks in the window's frame count as in its client area.
+struct SMouseMessage
+{
+    uint32_t message;
+    int32_t action;
+    int32_t button;
+};
+
+constexpr SMouseMessage MOUSE_MESSAGES[] = {
+    {WM_LBUTTONDOWN, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT},
+    {WM_NCLBUTTONDOWN, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT},
+    {WM_LBUTTONUP, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT},
+    {WM_NCLBUTTONUP, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT},
+    {WM_LBUTTONDBLCLK, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_LEFT},
+    {WM_NCLBUTTONDBLCLK, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_LEFT},
+    {WM_RBUTTONDOWN, MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT},
+    {WM_NCRBUTTONDOWN, MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT},
+    {WM_RBUTTONUP, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_RIGHT},
+    {WM_NCRBUTTONUP, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_RIGHT},
+    {WM_RBUTTONDBLCLK, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_RIGHT},
+    {WM_NCRBUTTONDBLCLK, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_RIGHT},
+    {WM_MBUTTONDOWN, MOUSE_ACTION_PRESS, MOUSE_BUTTON_MIDDLE},
+    {WM_NCMBUTTONDOWN, MOUSE_ACTION_PRESS, MOUSE_BUTTON_MIDDLE},
+    {WM_MBUTTONUP, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_MIDDLE},
+    {WM_NCMBUTTONUP, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_MIDDLE},
+    {WM_MBUTTONDBLCLK, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_MIDDLE},
+    {WM_NCMBUTTONDBLCLK, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_MIDDLE},
+    {WM_MOUSEWHEEL, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL},
+};
+
+const SMouseMessage* FindMouseMessage(uint32_t message)
+{
+    for (const SMouseMessage& mouse : MOUSE_MESSAGES)
+        if (mouse.message == message)
+            return &mouse;
+    return nullptr;
+}
+
+} // namespace
+
 uint32_t CApplication::WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
     switch (message) {
@@ -222,45 +265,13 @@ uint32_t CApplication::WindowProc(uint32_t message, uint32_t wParam, uint32_t lP
         // A press on the caption is left to the window, so that it can be dragged.
         if (wParam == HIT_CAPTION)
             break;
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_NCLBUTTONUP:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-    case WM_NCLBUTTONDBLCLK:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_LEFT);
-        return 0;
-    case WM_RBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT);
-        return 0;
-    case WM_RBUTTONUP:
-    case WM_NCRBUTTONUP:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_RIGHT);
-        return 0;
-    case WM_RBUTTONDBLCLK:
-    case WM_NCRBUTTONDBLCLK:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_RIGHT);
-        return 0;
-    case WM_MBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_MIDDLE);
-        return 0;
-    case WM_MBUTTONUP:
-    case WM_NCMBUTTONUP:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_MIDDLE);
-        return 0;
-    case WM_MBUTTONDBLCLK:
-    case WM_NCMBUTTONDBLCLK:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_MIDDLE);
-        return 0;
-    case WM_MOUSEWHEEL:
-        DispatchMouse(message, wParam, lParam, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL);
-        return 0;
+        [[fallthrough]];
 
     default:
+        if (const SMouseMessage* mouse = FindMouseMessage(message)) {
+            DispatchMouse(message, wParam, lParam, mouse->action, mouse->button);
+            return 0;
+        }
         break;
     }
     return m_window->DefaultProcedure(message, wParam, lParam);
