@@ -1,12 +1,11 @@
 #include "engine/platform/system.h"
 
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/clock.h"
-#include "engine/platform/directshowmusicplayer.h"
-#include "engine/platform/directsoundmanager.h"
+#include "engine/platform/exception.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/input.h"
-#include "engine/platform/music.h"
-#include "engine/platform/sound.h"
 #include "engine/platform/thread.h"
 
 #include <sys/resource.h>
@@ -41,6 +40,27 @@ SSystemState& State()
 }
 
 std::shared_ptr<CHardwareInfo> g_hardwareInfo;
+SAudioMakers g_audioMakers;
+
+// The makers' products. The audio headers give the types only: nothing of
+// the audio library is called here, so it need not be linked below it.
+void RequireAudioMakers()
+{
+    if (g_audioMakers.createSound == nullptr || g_audioMakers.createMusic == nullptr)
+        throw CException(__LINE__, __FILE__, "Sound and music are asked for before InstallAudio.");
+}
+
+std::unique_ptr<CSoundManager> MakeSound(bool devices)
+{
+    RequireAudioMakers();
+    return g_audioMakers.createSound(devices);
+}
+
+std::unique_ptr<CMusicPlayer> MakeMusic(bool devices)
+{
+    RequireAudioMakers();
+    return g_audioMakers.createMusic(devices);
+}
 
 class CSectionLock
 {
@@ -202,6 +222,11 @@ CSystem* GetSystem()
     return state.installed;
 }
 
+void SetAudioMakers(const SAudioMakers& makers)
+{
+    g_audioMakers = makers;
+}
+
 void SetSystem(std::unique_ptr<CSystem> system)
 {
     SSystemState& state = State();
@@ -277,12 +302,12 @@ std::unique_ptr<CInputHandler> CDefaultSystem::CreateInputHandler(COsWindow*, bo
 
 std::unique_ptr<CSoundManager> CDefaultSystem::CreateSound()
 {
-    return std::make_unique<CSilentSoundManager>();
+    return MakeSound(false);
 }
 
 std::unique_ptr<CMusicPlayer> CDefaultSystem::CreateMusic()
 {
-    return std::make_unique<CSilentMusicPlayer>();
+    return MakeMusic(false);
 }
 
 std::unique_ptr<CProcess> CDefaultSystem::CreateProcess(std::string)
@@ -336,12 +361,12 @@ std::unique_ptr<CInputHandler> CWinSystem::CreateInputHandler(COsWindow* window,
 
 std::unique_ptr<CSoundManager> CWinSystem::CreateSound()
 {
-    return std::make_unique<CDirectSoundManager>();
+    return MakeSound(true);
 }
 
 std::unique_ptr<CMusicPlayer> CWinSystem::CreateMusic()
 {
-    return std::make_unique<CDirectShowMusicPlayer>();
+    return MakeMusic(true);
 }
 
 std::unique_ptr<CProcess> CWinSystem::CreateProcess(std::string commandLine)

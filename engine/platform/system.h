@@ -150,6 +150,19 @@ public:
     void SetRandomCount(int32_t count);
 };
 
+// The makers behind CreateSound and CreateMusic. The sound manager and the
+// music player read script files (sound definitions, play lists), so they are
+// built in the audio library (engine/platform/audio) above the script
+// library, which installs its makers here (InstallAudio). The flag asks for
+// objects on the machine's devices, else for silent ones. CreateSound and
+// CreateMusic throw CException while no makers are installed.
+struct SAudioMakers
+{
+    std::unique_ptr<CSoundManager> (*createSound)(bool devices) = nullptr;
+    std::unique_ptr<CMusicPlayer> (*createMusic)(bool devices) = nullptr;
+};
+void SetAudioMakers(const SAudioMakers& makers);
+
 // The installed system object; installs a CDefaultSystem when there is none.
 CSystem* GetSystem();
 // Installs the system, then makes its shared clock and starts it. A system or
@@ -159,7 +172,8 @@ void SetSystem(std::unique_ptr<CSystem> system);
 // since; afterwards neither a system nor a clock is installed.
 void DeleteSystem();
 
-// Stands in while nothing is installed: null products, no files, empty lists.
+// Stands in while nothing is installed: null products (silent sound and
+// music), no files, empty lists.
 class CDefaultSystem final : public CSystem
 {
 public:

@@ -11,19 +11,18 @@
 #include "engine/script/list.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/modifier.h"
+#include "game/definitions/ratedcountry.h"
+#include "game/map/provinceowner.h"
 
 #include <cstdint>
 #include <vector>
 
-class CCountry
+class CCountry : public CRatedCountry, public CProvinceOwner
 {
 public:
     explicit CCountry(const CCountryTag& tag);
 
-    CCountry(const CCountry&) = delete;
-    CCountry& operator=(const CCountry&) = delete;
-
-    const CCountryTag& GetTag() const { return m_tag; }
+    const CCountryTag& GetTag() const override { return m_tag; }
 
     // The sum of the modifiers that apply to the country.
     CModifier& GetModifier() { return m_modifier; }
@@ -31,32 +30,32 @@ public:
 
     // The ids of the provinces the country owns.
     CList<int32_t>& GetOwnedProvinces() { return m_ownedProvinces; }
-    const CList<int32_t>& GetOwnedProvinces() const { return m_ownedProvinces; }
+    const CList<int32_t>& GetOwnedProvinces() const override { return m_ownedProvinces; }
     // The id of the capital province; 0 when there is none.
-    int32_t GetCapital() const { return m_capital; }
+    int32_t GetCapital() const override { return m_capital; }
     void SetCapital(int32_t provinceId) { m_capital = provinceId; }
 
     // The state religion, by its index in the religion database.
-    int32_t GetReligionIndex() const { return m_religionIndex; }
+    int32_t GetReligionIndex() const override { return m_religionIndex; }
     void SetReligionIndex(int32_t religionIndex) { m_religionIndex = religionIndex; }
 
     // Counters that the country's refresh keeps: owned provinces with
     // population, ports, owned provinces on another continent than the
     // capital's, and owned provinces per religion index (0 for an index the
     // refresh has not counted).
-    int32_t GetNumOfCities() const { return m_numOfCities; }
+    int32_t GetNumOfCities() const override { return m_numOfCities; }
     void SetNumOfCities(int32_t count) { m_numOfCities = count; }
     int32_t GetNumOfPorts() const { return m_numOfPorts; }
     void SetNumOfPorts(int32_t count) { m_numOfPorts = count; }
     int32_t GetNumOfOverseasProvinces() const { return m_numOfOverseasProvinces; }
     void SetNumOfOverseasProvinces(int32_t count) { m_numOfOverseasProvinces = count; }
-    int32_t GetProvinceCountOfReligion(int32_t religionIndex) const;
+    int32_t GetProvinceCountOfReligion(int32_t religionIndex) const override;
     void SetProvinceCountOfReligion(int32_t religionIndex, int32_t count);
 
     CFixedPoint GetMaxManpower() const { return m_maxManpower; }
     void SetMaxManpower(CFixedPoint value) { m_maxManpower = value; }
     // Aggressive expansion, never below 0.
-    CFixedPoint GetBadboy() const { return m_badboy; }
+    CFixedPoint GetBadboy() const override { return m_badboy; }
     void SetBadboy(CFixedPoint value);
     // The tax income of the owned and controlled provinces for one month
     // (kept by the refresh) and the estimated income of a month.
@@ -66,22 +65,22 @@ public:
     void SetEstimatedMonthlyIncome(CFixedPoint value) { m_estimatedMonthlyIncome = value; }
     // Whether the country's technology lets its fleets blockade; true until
     // its technology says otherwise.
-    bool CanBlockade() const { return m_canBlockade; }
+    bool CanBlockade() const override { return m_canBlockade; }
     void SetCanBlockade(bool value) { m_canBlockade = value; }
 
     // min(1.5 x (1.1 x maximum manpower) / (cities x military define 5),
     // 1.0); -0.001 when there are no cities.
-    CFixedPoint GetLandNeed() const;
+    CFixedPoint GetLandNeed() const override;
     // min(ports x 0.1, 0.66).
-    CFixedPoint GetNavalNeed() const;
+    CFixedPoint GetNavalNeed() const override;
     // Monthly tax income / estimated monthly income; -0.001 when the
     // estimate is 0.
-    CFixedPoint GetTaxShare() const;
+    CFixedPoint GetTaxShare() const override;
     // 1.0 when every owned province is overseas, else 0 (whole-number
     // division of the two counts).
-    CFixedPoint GetOverseasShare() const;
+    CFixedPoint GetOverseasShare() const override;
     // Country define 2 plus the country's badboy_limit value.
-    CFixedPoint GetBadboyLimit() const;
+    CFixedPoint GetBadboyLimit() const override;
 
 private:
     CCountryTag m_tag;

@@ -7,6 +7,16 @@ namespace
 constinit CSingletonOwner<CCountryDatabase> g_countryDatabase;
 } // namespace
 
+CCountryDatabase::CCountryDatabase()
+{
+    SetCountryTagFinder(this);
+}
+
+CCountryDatabase::~CCountryDatabase()
+{
+    SetCountryTagFinder(nullptr);
+}
+
 CCountryTag CCountryDatabase::FindTag(std::string_view) const
 {
     // No country is registered yet.

@@ -129,7 +129,7 @@ void CBuilding::ResolveResourceRestriction()
                          [&](const std::string& name) { return database.GetTradeGoods(name); });
 }
 
-void CBuilding::UpdatePlayerCapitalWorth(const CProvince& capital)
+void CBuilding::UpdatePlayerCapitalWorth(const CRatedProvince& capital)
 {
     m_playerCapitalWorth = static_cast<float>(EvaluateForProvince(capital).GetThousandths()) / 1000.0f;
 }

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-class CProvince;
+class CRatedProvince;
 class CTradeGoods;
 
 class CBuilding : public CModifier, public CTypeObject
@@ -82,7 +82,7 @@ public:
     // The worth of the building's modifier to the player's capital, in
     // units (the province worth / 1000). The in-game screen hands in the
     // capital province of the player's country.
-    void UpdatePlayerCapitalWorth(const CProvince& capital);
+    void UpdatePlayerCapitalWorth(const CRatedProvince& capital);
     float GetPlayerCapitalWorth() const { return m_playerCapitalWorth; }
 
 private:

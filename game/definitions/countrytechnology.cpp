@@ -6,7 +6,6 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
 #include "engine/script/tokensource.h"
-#include "game/country/technologyowner.h"
 #include "game/definitions/building.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/government.h"
@@ -15,6 +14,7 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
+#include "game/definitions/technologyowner.h"
 #include "game/history/technologyhistoryentry.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // base folder otherwise; untouched, from the base folder.
 #pragma once
 
-#include "engine/platform/sounddefinition.h"
+#include "engine/platform/audio/sounddefinition.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // against the active mod's sound folder (CGameSoundDefinition).
 #pragma once
 
-#include "engine/platform/directsoundmanager.h"
+#include "engine/platform/audio/directsoundmanager.h"
 
 class CGameSoundManager final : public CDirectSoundManager
 {

@@ -7,7 +7,7 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/modifierkind.h"
-#include "game/map/province.h"
+#include "game/definitions/ratedprovince.h"
 
 namespace
 {

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-class CCountry;
 class CModifierKind;
-class CProvince;
+class CRatedCountry;
+class CRatedProvince;
 
 class CModifier : public CPersistent
 {
@@ -83,9 +83,9 @@ public:
     virtual bool HasOwner() const;
     // What the modifier is worth to a country: the mean, over the kinds it
     // changes, of the country's need of each kind.
-    virtual CFixedPoint EvaluateForCountry(const CCountry& country) const;
+    virtual CFixedPoint EvaluateForCountry(const CRatedCountry& country) const;
     // What the modifier is worth to a province: a weighted sum of its values.
-    virtual CFixedPoint EvaluateForProvince(const CProvince& province) const;
+    virtual CFixedPoint EvaluateForProvince(const CRatedProvince& province) const;
     // The sum of all values.
     virtual CFixedPoint GetSum() const;
 
@@ -101,13 +101,13 @@ private:
 class COwnedModifier final : public CModifier
 {
 public:
-    explicit COwnedModifier(const CProvince& owner) : m_owner(&owner) {}
+    explicit COwnedModifier(const CRatedProvince& owner) : m_owner(&owner) {}
 
     bool HasOwner() const override { return true; }
-    const CProvince& GetOwner() const { return *m_owner; }
+    const CRatedProvince& GetOwner() const { return *m_owner; }
 
 private:
-    const CProvince* m_owner;
+    const CRatedProvince* m_owner;
 };
 
 // The text of one value of a kind, in thousandths: the colour code, "+" for a

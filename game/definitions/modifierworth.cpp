@@ -1,10 +1,10 @@
 // The worth of a modifier to a country and to a province: the computer
 // players rate ideas with the first, and the province worth is the base that
 // the trade goods extend.
-#include "game/country/country.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/modifier.h"
-#include "game/map/province.h"
+#include "game/definitions/ratedcountry.h"
+#include "game/definitions/ratedprovince.h"
 
 namespace
 {
@@ -105,14 +105,14 @@ bool IsNavalKind(int32_t kind)
 
 // The share of the country's badboy in its limit that lowering badboy is
 // worth; nothing to a country without badboy.
-CFixedPoint BadboyRelief(const CCountry& country)
+CFixedPoint BadboyRelief(const CRatedCountry& country)
 {
     if (country.GetBadboy().GetThousandths() <= 0)
         return CFixedPoint();
     return DivideFixed(country.GetBadboy(), country.GetBadboyLimit());
 }
 
-CFixedPoint CountryWeight(const CCountry& country, int32_t kind, CFixedPoint value)
+CFixedPoint CountryWeight(const CRatedCountry& country, int32_t kind, CFixedPoint value)
 {
     if (IsLandKind(kind))
         return country.GetLandNeed();
@@ -166,7 +166,7 @@ int64_t Weighted(int32_t value, int32_t factor)
     return int64_t{value} * factor / 1000;
 }
 
-int64_t ProvinceContribution(const CProvince& province, int32_t kind, int32_t value)
+int64_t ProvinceContribution(const CRatedProvince& province, int32_t kind, int32_t value)
 {
     const bool core = province.IsCore(province.GetOwner());
     const bool capital = province.IsOwnerCapital();
@@ -196,7 +196,7 @@ int64_t ProvinceContribution(const CProvince& province, int32_t kind, int32_t va
 }
 } // namespace
 
-CFixedPoint CModifier::EvaluateForCountry(const CCountry& country) const
+CFixedPoint CModifier::EvaluateForCountry(const CRatedCountry& country) const
 {
     int64_t total = 0;
     int64_t counted = 0;
@@ -212,7 +212,7 @@ CFixedPoint CModifier::EvaluateForCountry(const CCountry& country) const
     return Thousandths(static_cast<int32_t>(total * 1000 / (counted * 1000)));
 }
 
-CFixedPoint CModifier::EvaluateForProvince(const CProvince& province) const
+CFixedPoint CModifier::EvaluateForProvince(const CRatedProvince& province) const
 {
     int64_t total = 0;
     for (int32_t kind = 0; kind < GetValueCount(); ++kind)

@@ -7,7 +7,7 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
 #include "game/character/character.h"
-#include "game/country/countrydatabase.h"
+#include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
@@ -174,7 +174,7 @@ void CParty::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
     case KEYWORD_COUNTRY:
-        m_country = GetCountryDatabase().FindTag(reader.GetValue().GetTextView());
+        m_country = FindCountryTag(reader.GetValue().GetTextView());
         break;
     case KEYWORD_STRENGTH:
         // As written; the country keeps the strengths within their range.

@@ -5,10 +5,10 @@
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
-#include "game/country/country.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/namesblock.h"
+#include "game/definitions/ratedcountry.h"
 
 namespace
 {
@@ -97,7 +97,7 @@ void CReligion::HandleToken(CScriptReader& reader, int32_t keyId)
     }
 }
 
-CFixedPoint CReligion::GetWorthForCountry(const CCountry& country, const CReligion* capitalReligion) const
+CFixedPoint CReligion::GetWorthForCountry(const CRatedCountry& country, const CReligion* capitalReligion) const
 {
     int64_t value = m_countryModifier.GetSum().GetThousandths();
     const int64_t provinces = country.GetOwnedProvinces().GetCount();

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-class CCountry;
+class CRatedCountry;
 class CReligion;
 
 class CReligionGroup
@@ -83,7 +83,7 @@ public:
     // modifier, scaled by the share of the country's provinces that hold it
     // plus 0.050, doubled when the country's capital holds it. The caller
     // gives the religion of the country's capital province.
-    virtual CFixedPoint GetWorthForCountry(const CCountry& country, const CReligion* capitalReligion) const;
+    virtual CFixedPoint GetWorthForCountry(const CRatedCountry& country, const CReligion* capitalReligion) const;
 
     // Turns the religion names read from the block into religions of the
     // database; unknown names and the religion itself are dropped.

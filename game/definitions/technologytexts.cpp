@@ -2,7 +2,6 @@
 // technology for its owner and the text of a block of technology effects.
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
-#include "game/country/technologyowner.h"
 #include "game/definitions/building.h"
 #include "game/definitions/countrytechnology.h"
 #include "game/definitions/fixedpointmath.h"
@@ -11,6 +10,7 @@
 #include "game/definitions/invention.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologygroup.h"
+#include "game/definitions/technologyowner.h"
 #include "game/interface/tooltips/tooltiptext.h"
 #include "game/military/subunittype.h"
 

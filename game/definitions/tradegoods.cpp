@@ -5,7 +5,7 @@
 #include "engine/script/scriptreader.h"
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
-#include "game/map/province.h"
+#include "game/definitions/ratedprovince.h"
 #include "game/military/subunitcategory.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ std::string CTradeGoods::GetDescription() const
     return text;
 }
 
-CFixedPoint CTradeGoods::EvaluateForProvince(const CProvince& province, const CUnitCategoryNeeds& owner) const
+CFixedPoint CTradeGoods::EvaluateForProvince(const CRatedProvince& province, const CUnitCategoryNeeds& owner) const
 {
     const bool hasOwner = province.HasOwner();
     const CCountryTag ownerTag = province.GetOwner();

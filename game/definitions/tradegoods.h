@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string>
 
-class CProvince;
+class CRatedProvince;
 
 // What the worth of goods to a province reads of the province's owner; the
 // country answers it.
@@ -60,7 +60,7 @@ public:
     using CModifier::EvaluateForProvince;
     // The modifier's worth to the province plus the worth of the allowed
     // categories to its owner, whose needs `owner` gives.
-    CFixedPoint EvaluateForProvince(const CProvince& province, const CUnitCategoryNeeds& owner) const;
+    CFixedPoint EvaluateForProvince(const CRatedProvince& province, const CUnitCategoryNeeds& owner) const;
     // False for the null goods only.
     virtual bool IsValid() const { return true; }
 

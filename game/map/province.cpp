@@ -1,6 +1,6 @@
 #include "game/map/province.h"
 
-#include "game/country/country.h"
+#include "game/map/provinceowner.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,48 +7,42 @@
 #pragma once
 
 #include "game/country/countrytag.h"
+#include "game/definitions/ratedprovince.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CCountry;
+class CProvinceOwner;
 
-class CProvince
+class CProvince : public CRatedProvince
 {
 public:
     // A province without owner, cores or port.
     CProvince(int32_t id, std::string name);
 
-    CProvince(const CProvince&) = delete;
-    CProvince& operator=(const CProvince&) = delete;
-
     int32_t GetId() const { return m_id; }
     // The display name (its template's name).
-    const std::string& GetName() const { return m_name; }
+    const std::string& GetName() const override { return m_name; }
 
     // The owning country; null while the province has none.
-    const CCountry* GetOwnerCountry() const { return m_owner; }
-    void SetOwner(const CCountry* owner) { m_owner = owner; }
-    // The owner's tag; the empty tag "---" without an owner.
-    CCountryTag GetOwner() const;
-    // An owner whose tag names a real country (not "XXX").
-    bool HasOwner() const;
-    // True when the province is its owner's capital.
-    bool IsOwnerCapital() const;
+    const CProvinceOwner* GetOwnerCountry() const { return m_owner; }
+    void SetOwner(const CProvinceOwner* owner) { m_owner = owner; }
+    CCountryTag GetOwner() const override;
+    bool HasOwner() const override;
+    bool IsOwnerCapital() const override;
 
     // Cores are compared by country index.
     void AddCore(const CCountryTag& tag);
-    bool IsCore(const CCountryTag& tag) const;
+    bool IsCore(const CCountryTag& tag) const override;
 
     void SetPort(bool port) { m_port = port; }
-    // A port of an owner.
-    bool HasOwnedPort() const { return HasOwner() && m_port; }
+    bool HasOwnedPort() const override { return HasOwner() && m_port; }
 
 private:
     int32_t m_id;
     std::string m_name;
-    const CCountry* m_owner = nullptr;
+    const CProvinceOwner* m_owner = nullptr;
     std::vector<CCountryTag> m_cores;
     bool m_port = false;
 };

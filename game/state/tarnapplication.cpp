@@ -1,9 +1,10 @@
 #include "game/state/tarnapplication.h"
 
+#include "engine/graphics/graphics.h"
 #include "engine/platform/applicationsettings.h"
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/log.h"
-#include "engine/platform/music.h"
-#include "engine/platform/sound.h"
 #include "engine/platform/system.h"
 
 CTarnApplication::CTarnApplication(CSystem* system, CApplicationSettings* settings)
@@ -27,4 +28,10 @@ void CTarnApplication::Init()
 void CTarnApplication::OnRunStart()
 {
     TARN_LOG(LOG_GAME) << "Main loop started.\n";
+}
+
+bool CTarnApplication::IsDeviceLost() const
+{
+    const CGraphics* graphics = CGraphics::GetGraphics();
+    return graphics != nullptr && !graphics->IsDeviceReady();
 }

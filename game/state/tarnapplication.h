@@ -4,7 +4,7 @@
 // so the application runs its empty first screen until the window closes.
 #pragma once
 
-#include "engine/platform/application.h"
+#include "engine/platform/application/application.h"
 
 class CApplicationSettings;
 class CSystem;
@@ -23,4 +23,8 @@ public:
 
     // Logs that the main loop runs.
     void OnRunStart() override;
+
+protected:
+    // The graphics engine's device, when there is one, is not ready.
+    bool IsDeviceLost() const override;
 };

@@ -1,12 +1,8 @@
 #include "engine/platform/system.h"
 
 #include "engine/platform/clock.h"
-#include "engine/platform/directshowmusicplayer.h"
-#include "engine/platform/directsoundmanager.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/input.h"
-#include "engine/platform/music.h"
-#include "engine/platform/sound.h"
 #include "engine/platform/thread.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +10,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,8 +50,9 @@ public:
     }
     std::unique_ptr<CDirectInput> CreateDirectInput() override { return nullptr; }
     std::unique_ptr<CInputHandler> CreateInputHandler(COsWindow*, bool) override { return nullptr; }
-    std::unique_ptr<CSoundManager> CreateSound() override { return nullptr; }
-    std::unique_ptr<CMusicPlayer> CreateMusic() override { return nullptr; }
+    // The audio classes live in a library above this one.
+    std::unique_ptr<CSoundManager> CreateSound() override { throw std::logic_error("no sound here"); }
+    std::unique_ptr<CMusicPlayer> CreateMusic() override { throw std::logic_error("no music here"); }
     std::unique_ptr<CProcess> CreateProcess(std::string) override { return nullptr; }
     std::shared_ptr<CHardwareInfo> GetHardwareInfo() override { return nullptr; }
     void DeleteFile(const std::string&) override {}
@@ -107,13 +105,6 @@ TEST_F(SystemTest, DefaultSystemStandsInWithNullProducts)
     EXPECT_NE(dynamic_cast<CNullInputHandler*>(mouse.get()), nullptr);
     EXPECT_EQ(mouse->GetCursor(), 0);
 
-    auto sound = system->CreateSound();
-    EXPECT_FALSE(sound->LoadSound(0, "sound\\click.wav", 1));
-    sound->Play(0);
-    EXPECT_FALSE(sound->IsPlaying(0));
-    auto music = system->CreateMusic();
-    EXPECT_FALSE(music->Play());
-    EXPECT_EQ(music->GetVolumeLevel(), -10000);
 
     auto process = system->CreateProcess("/bin/true");
     EXPECT_FALSE(process->IsRunning());
@@ -193,8 +184,6 @@ TEST_F(SystemTest, WinSystemMakesRealProducts)
     EXPECT_NE(dynamic_cast<CHighPrefWinClock*>(clock.get()), nullptr);
     EXPECT_NE(dynamic_cast<CWinDirectInput*>(system->CreateDirectInput().get()), nullptr);
     EXPECT_NE(dynamic_cast<CWinInputHandler*>(system->CreateInputHandler(nullptr, false).get()), nullptr);
-    EXPECT_NE(dynamic_cast<CDirectSoundManager*>(system->CreateSound().get()), nullptr);
-    EXPECT_NE(dynamic_cast<CDirectShowMusicPlayer*>(system->CreateMusic().get()), nullptr);
 
     auto thread = system->CreateThread();
     ASSERT_NE(thread, nullptr);
@@ -280,53 +269,3 @@ TEST_F(SystemTest, ThreadValuesBelongToTheirThread)
     EXPECT_EQ(system->GetThreadValue("name"), "main");
 }
 
-TEST(MusicPlayerTest, GetterInstallsASilentPlayerAndSetterReplacesIt)
-{
-    CMusicPlayer& silent = GetMusicPlayer();
-    EXPECT_NE(dynamic_cast<CSilentMusicPlayer*>(&silent), nullptr);
-    EXPECT_EQ(&GetMusicPlayer(), &silent);
-    EXPECT_FALSE(silent.IsPlaying());
-    EXPECT_FALSE(silent.CheckTrackEnd());
-
-    auto replacement = std::make_unique<CSilentMusicPlayer>();
-    CMusicPlayer* installed = replacement.get();
-    SetMusicPlayer(std::move(replacement));
-    EXPECT_EQ(&GetMusicPlayer(), installed);
-    SetMusicPlayer(nullptr);
-}
-
-namespace {
-
-// Records what the base operations of the sound manager ask of the device.
-class CRecordingSoundManager final : public CSilentSoundManager
-{
-public:
-    void PlayWithVolume(int32_t id, int32_t loop, int32_t volume, int32_t fourth) override
-    {
-        m_played.push_back({id, loop, volume, fourth});
-    }
-
-    std::vector<std::array<int32_t, 4>> m_played;
-};
-
-} // namespace
-
-TEST(SoundManagerTest, BaseOperationsPlayAtTheDefaultVolume)
-{
-    CRecordingSoundManager manager;
-    EXPECT_EQ(manager.GetDefaultVolume(), 10000);
-    EXPECT_TRUE(manager.IsEnabled());
-    manager.Play(3);
-    manager.PlayWithLoop(4, 1);
-    manager.SetEnabled(false);
-    EXPECT_FALSE(manager.IsEnabled());
-    ASSERT_EQ(manager.m_played.size(), 2u);
-    EXPECT_EQ(manager.m_played[0], (std::array<int32_t, 4>{3, 0, 10000, 128}));
-    EXPECT_EQ(manager.m_played[1], (std::array<int32_t, 4>{4, 1, 10000, 128}));
-
-    for (int i = 0; i < 50; ++i) {
-        manager.PlayOneOfThree(7, 8, 9);
-        const int32_t id = manager.m_played.back()[0];
-        ASSERT_TRUE(id == 7 || id == 8 || id == 9);
-    }
-}

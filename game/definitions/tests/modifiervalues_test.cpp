@@ -1,8 +1,8 @@
 #include "game/definitions/modifier.h"
 
 #include "game/definitions/staticmodifier.h"
-#include "game/map/province.h"
 #include "modifiersupport.h"
+#include "ratedfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +287,7 @@ TEST_F(NamedModifierTextTest, AProvinceContributionIsNamedAfterItsProvince)
 {
     CStaticModifier looted("looted");
     Read(looted, "local_revolt_risk = 2\n");
-    const CProvince province(17, "Syracusae");
+    const ratedtest::CFakeProvince province("Syracusae");
     COwnedModifier provinceSum(province);
     EXPECT_TRUE(provinceSum.HasOwner());
     provinceSum.Add(looted);

@@ -4,6 +4,7 @@
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
+#include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/modifierdatabase.h"
@@ -204,6 +205,35 @@ TEST_F(PartiesTest, ARecordWritesItsLeaderOnlyWhileHeExists)
     scripttest::ReadText(other, "strength = 120 mood = { happy }");
     EXPECT_EQ(other.GetStrength(), 120);
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+namespace
+{
+// Knows one country.
+class COneCountryFinder final : public CCountryTagFinder
+{
+public:
+    CCountryTag FindTag(std::string_view letters) const override
+    {
+        return letters == "ROM" ? CCountryTag("ROM", 4) : CCountryTag();
+    }
+};
+} // namespace
+
+TEST_F(PartiesTest, TheCountryIsLookedUpByItsLetters)
+{
+    CParty unknown;
+    scripttest::ReadText(unknown, "country = ROM");
+    EXPECT_EQ(unknown.GetCountry().GetLetters(), "---");
+
+    const COneCountryFinder finder;
+    SetCountryTagFinder(&finder);
+    for (const auto& [letters, index] : {std::pair<const char*, int32_t>{"ROM", 4}, {"CAR", 0}}) {
+        CParty party;
+        scripttest::ReadText(party, std::string("country = ") + letters);
+        EXPECT_EQ(party.GetCountry().GetIndex(), index) << letters;
+    }
+    SetCountryTagFinder(nullptr);
 }
 
 TEST_F(PartiesTest, OutsideARepublicNobodyLeads)

@@ -1,6 +1,6 @@
 #include "game/definitions/religion.h"
 
-#include "game/country/country.h"
+#include "ratedfakes.h"
 #include "typessupport.h"
 
 #include <gtest/gtest.h>
@@ -130,14 +130,14 @@ TEST_F(ReligionsTest, WorthForACountryFollowsItsShareOfProvinces)
     Load("g = { a = { country = { stability_cost = 10 global_tax_modifier = 0.2 } } b = { } }\n");
     const CReligion& a = *GetReligionDatabase().GetReligion("a");
     const CReligion& b = *GetReligionDatabase().GetReligion("b");
-    CCountry country(CCountryTag("ROM", 1));
+    ratedtest::CFakeCountry country;
     // No provinces: the share is -0.001, so the worth is 49/1000 of the sum.
     EXPECT_EQ(a.GetWorthForCountry(country, nullptr).GetThousandths(), 10200 * 49 / 1000);
     EXPECT_EQ(a.GetWorthForCountry(country, &a).GetThousandths(), 10200 * 49 / 1000 * 2);
 
     for (const int32_t id : {1, 2, 3, 4})
-        country.GetOwnedProvinces().PushBack(id);
-    country.SetProvinceCountOfReligion(a.GetIndex(), 3);
+        country.owned.PushBack(id);
+    country.ofReligion[a.GetIndex()] = 3;
     // Three of four: (750 + 50) x 10.2.
     EXPECT_EQ(a.GetWorthForCountry(country, &b).GetThousandths(), 8160);
     EXPECT_EQ(a.GetWorthForCountry(country, &a).GetThousandths(), 16320);

@@ -1,8 +1,8 @@
 #include "game/definitions/gamesoundmanager.h"
 
-#include "engine/platform/sounddefinition.h"
-#include "engine/platform/soundmixer.h"
-#include "engine/platform/tests/wavebytes.h"
+#include "engine/platform/audio/sounddefinition.h"
+#include "engine/platform/audio/soundmixer.h"
+#include "engine/platform/audio/tests/wavebytes.h"
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/definitions/directorysettings.h"

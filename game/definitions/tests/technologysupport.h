@@ -6,7 +6,6 @@
 
 #include "engine/platform/log.h"
 #include "engine/script/tokensource.h"
-#include "game/country/technologyowner.h"
 #include "game/definitions/building.h"
 #include "game/definitions/countrytechnology.h"
 #include "game/definitions/directorysettings.h"
@@ -18,6 +17,7 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
+#include "game/definitions/technologyowner.h"
 #include "game/history/technologyhistoryentry.h"
 #include "game/military/subunittypedatabase.h"
 #include "modifiersupport.h"

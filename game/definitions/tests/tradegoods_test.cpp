@@ -1,7 +1,6 @@
 #include "game/definitions/tradegoods.h"
 
-#include "game/country/country.h"
-#include "game/map/province.h"
+#include "ratedfakes.h"
 #include "typessupport.h"
 
 #include <gtest/gtest.h>
@@ -125,15 +124,15 @@ TEST_F(TradeGoodsTest, WorthToAProvinceWeighsTheOwnersWishes)
         {"trireme capital with port", 6, true, false, true, true, 4000, true, 4000},
         {"trireme no owner", 6, false, true, false, true, 4000, false, 0},
     };
-    CCountry owner(CCountryTag("ROM", 1));
-    owner.SetCapital(7);
+    const CCountryTag owner("ROM", 1);
     for (const SWorthCase& c : cases) {
-        CProvince province(c.capital ? 7 : 8, "Province");
+        ratedtest::CFakeProvince province;
         if (c.owned)
-            province.SetOwner(&owner);
+            province.owner = owner;
+        province.capital = c.capital;
         if (c.core)
-            province.AddCore(owner.GetTag());
-        province.SetPort(c.port);
+            province.cores.push_back(owner);
+        province.port = c.port;
         CFakeNeeds needs;
         needs.wishes[static_cast<size_t>(c.category)] = Fixed(c.wish);
         needs.hasGoods[static_cast<size_t>(c.category)] = c.ownerHasGoods;
@@ -145,9 +144,8 @@ TEST_F(TradeGoodsTest, WorthToAProvinceWeighsTheOwnersWishes)
 TEST_F(TradeGoodsTest, WorthToAProvinceAddsTheModifiersWorth)
 {
     Load("a = { allow_unit_type = militia local_tax_modifier = 0.5 }\n");
-    CCountry owner(CCountryTag("ROM", 1));
-    CProvince province(3, "Province");
-    province.SetOwner(&owner);
+    ratedtest::CFakeProvince province;
+    province.owner = CCountryTag("ROM", 1);
     CFakeNeeds needs;
     needs.wishes[0] = Fixed(1000);
     needs.hasGoods[0] = true;

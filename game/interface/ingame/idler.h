@@ -1,38 +1,10 @@
-// A screen of the program (front end, running game, editor): the application
-// drives the current one once per pass of its main loop and hands it every
-// keyboard and mouse event the window receives. The application owns the
-// idler it is given and destroys it when it switches away from it.
+// The base of the game's screens (front end, running game, editor): an idler
+// of the application's main loop. The operations the game's screens share
+// beyond the main loop's come with the in-game screen.
 #pragma once
 
-class CDirectInput;
-class CGuiEvent;
-class CInputHandler;
+#include "engine/platform/application/applicationidler.h"
 
-class CIdler
+class CIdler : public CApplicationIdler
 {
-public:
-    CIdler() = default;
-    virtual ~CIdler() = default;
-
-    CIdler(const CIdler&) = delete;
-    CIdler& operator=(const CIdler&) = delete;
-
-    // Once per pass of the main loop.
-    virtual void Update() = 0;
-    // The input objects of the window, handed over before Enter.
-    virtual void SetContext(CInputHandler* inputHandler, CDirectInput* keyboard)
-    {
-        m_inputHandler = inputHandler;
-        m_keyboard = keyboard;
-    }
-    virtual void Enter() = 0;
-    virtual void Leave() {}
-    // Right after Enter.
-    virtual void AfterEnter() {}
-    // One keyboard or mouse event.
-    virtual void HandleInput(CGuiEvent&) {}
-
-protected:
-    CInputHandler* m_inputHandler = nullptr;
-    CDirectInput* m_keyboard = nullptr;
 };

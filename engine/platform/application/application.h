@@ -14,9 +14,9 @@
 // never at the same time as an idler's update.
 #pragma once
 
+#include "engine/platform/application/applicationidler.h"
 #include "engine/platform/observable.h"
 #include "engine/platform/os/messagequeue.h"
-#include "game/interface/ingame/idler.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +38,7 @@ public:
 };
 
 // The screen of an application that has none yet: does nothing.
-class CNullIdler final : public CIdler
+class CNullIdler final : public CApplicationIdler
 {
 public:
     void Update() override {}
@@ -69,7 +69,7 @@ public:
     // Makes the idler the current one at the end of the current pass of the
     // main loop. A second call before then replaces (and destroys) the first
     // idler, which is never entered. A null idler is ignored.
-    void SetIdler(std::unique_ptr<CIdler> idler);
+    void SetIdler(std::unique_ptr<CApplicationIdler> idler);
 
     // The window procedure: handles one message and answers its result.
     uint32_t WindowProc(uint32_t message, uint32_t wParam, uint32_t lParam);
@@ -79,7 +79,7 @@ public:
     COsWindow* GetWindow() const { return m_window.get(); }
     CInputHandler* GetInputHandler() const { return m_inputHandler.get(); }
     CDirectInput* GetKeyboard() const { return m_keyboard.get(); }
-    CIdler* GetIdler() const { return m_idler.get(); }
+    CApplicationIdler* GetIdler() const { return m_idler.get(); }
     COsMessageQueue& GetMessageQueue() { return m_queue; }
     const std::string& GetName() const { return m_name; }
     bool IsActive() const { return m_active; }
@@ -92,6 +92,10 @@ protected:
     // active, 50 ms while it is not, 100 ms while the graphics device is lost.
     uint32_t ChooseSleepTime() const;
     virtual void Sleep(uint32_t milliseconds);
+    // Whether the graphics device is lost. The graphics engine sits above
+    // this library: the game's application answers from it; the base has no
+    // device to lose.
+    virtual bool IsDeviceLost() const { return false; }
 
 private:
     void CreateAppWindow();
@@ -107,8 +111,8 @@ private:
     std::unique_ptr<COsWindow> m_window;
     std::unique_ptr<CInputHandler> m_inputHandler;
     std::unique_ptr<CDirectInput> m_keyboard;
-    std::unique_ptr<CIdler> m_idler;
-    std::unique_ptr<CIdler> m_nextIdler;
+    std::unique_ptr<CApplicationIdler> m_idler;
+    std::unique_ptr<CApplicationIdler> m_nextIdler;
     bool m_switchPending = false;
     bool m_quit = false;
     bool m_active = true;

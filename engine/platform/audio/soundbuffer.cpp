@@ -1,6 +1,6 @@
-#include "engine/platform/soundbuffer.h"
+#include "engine/platform/audio/soundbuffer.h"
 
-#include "engine/platform/soundmixer.h"
+#include "engine/platform/audio/soundmixer.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/music.h"
+#include "engine/platform/audio/music.h"
 
 namespace {
 

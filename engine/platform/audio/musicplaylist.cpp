@@ -1,4 +1,4 @@
-#include "engine/platform/musicplaylist.h"
+#include "engine/platform/audio/musicplaylist.h"
 
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"

@@ -1,6 +1,6 @@
-#include "engine/platform/wave.h"
+#include "engine/platform/audio/wave.h"
 
-#include "engine/platform/tests/wavebytes.h"
+#include "engine/platform/audio/tests/wavebytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/wave.h"
+#include "engine/platform/audio/wave.h"
 
 #include <algorithm>
 #include <array>

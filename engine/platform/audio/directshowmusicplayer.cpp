@@ -1,6 +1,6 @@
-#include "engine/platform/directshowmusicplayer.h"
+#include "engine/platform/audio/directshowmusicplayer.h"
 
-#include "engine/platform/audiodevice.h"
+#include "engine/platform/audio/audiodevice.h"
 #include "engine/platform/com.h"
 #include "engine/platform/log.h"
 #include "engine/platform/path.h"

@@ -1,6 +1,6 @@
-#include "engine/platform/soundmixer.h"
+#include "engine/platform/audio/soundmixer.h"
 
-#include "engine/platform/wave.h"
+#include "engine/platform/audio/wave.h"
 
 #include <algorithm>
 #include <cmath>

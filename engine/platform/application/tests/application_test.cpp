@@ -1,13 +1,12 @@
-#include "engine/platform/application.h"
+#include "engine/platform/application/application.h"
 
-#include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guievent.h"
 #include "engine/platform/applicationsettings.h"
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/input.h"
-#include "engine/platform/music.h"
 #include "engine/platform/os/window.h"
-#include "engine/platform/sound.h"
 #include "engine/platform/system.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +81,7 @@ private:
 };
 
 // An idler that writes every call into a journal shared by the test.
-class CJournalIdler final : public CIdler
+class CJournalIdler final : public CApplicationIdler
 {
 public:
     CJournalIdler(std::string name, std::vector<std::string>& journal) : m_name(std::move(name)), m_journal(journal) {}
@@ -96,7 +95,7 @@ public:
     }
     void SetContext(CInputHandler* inputHandler, CDirectInput* keyboard) override
     {
-        CIdler::SetContext(inputHandler, keyboard);
+        CApplicationIdler::SetContext(inputHandler, keyboard);
         m_journal.push_back(m_name + ".SetContext");
     }
     void Enter() override { m_journal.push_back(m_name + ".Enter"); }
@@ -123,6 +122,7 @@ public:
     std::vector<uint32_t> sleeps;
     size_t passLimit = 10;
     std::function<void(size_t pass)> onPass;
+    bool deviceLost = false;
 
 protected:
     void Sleep(uint32_t milliseconds) override
@@ -133,12 +133,7 @@ protected:
         if (sleeps.size() >= passLimit)
             GetMessageQueue().PostQuitMessage(0);
     }
-};
-
-class CLostGraphics final : public CGraphics
-{
-public:
-    void Lose() { SetDeviceReady(false); }
+    bool IsDeviceLost() const override { return deviceLost; }
 };
 
 class CEndObserver final : public CApplicationObserver
@@ -357,15 +352,11 @@ TEST_F(ApplicationTest, ActivationFollowsWParam)
 TEST_F(ApplicationTest, SleepIsZeroWhileActiveFiftyWhileInactiveHundredWhileTheDeviceIsLost)
 {
     m_application->passLimit = 6;
-    CLostGraphics* graphics = nullptr;
-    std::unique_ptr<CLostGraphics> owner;
     m_application->onPass = [&](size_t pass) {
         if (pass == 2)
             m_application->GetMessageQueue().PostMessage({WM_ACTIVATE, WA_INACTIVE, 0});
         if (pass == 4) {
-            owner = std::make_unique<CLostGraphics>();
-            graphics = owner.get();
-            graphics->Lose();
+            m_application->deviceLost = true;
             m_application->GetMessageQueue().PostMessage({WM_ACTIVATE, WA_ACTIVE, 0});
         }
     };

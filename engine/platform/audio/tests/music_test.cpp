@@ -1,10 +1,10 @@
-#include "engine/platform/directshowmusicplayer.h"
+#include "engine/platform/audio/directshowmusicplayer.h"
 
-#include "engine/platform/musicplaylist.h"
-#include "engine/platform/tests/tempfolder.h"
-#include "engine/platform/tests/wavebytes.h"
-#include "engine/script/scriptreader.h"
+#include "engine/platform/audio/musicplaylist.h"
+#include "engine/platform/audio/tests/wavebytes.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
+#include "engine/script/scriptreader.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "engine/script/tokensource.h"
 

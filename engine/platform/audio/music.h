@@ -10,7 +10,7 @@
 // Thread use: main thread only.
 #pragma once
 
-#include "engine/platform/musicplaylist.h"
+#include "engine/platform/audio/musicplaylist.h"
 
 #include <cstdint>
 #include <memory>

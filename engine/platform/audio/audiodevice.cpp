@@ -1,6 +1,6 @@
-#include "engine/platform/audiodevice.h"
+#include "engine/platform/audio/audiodevice.h"
 
-#include "engine/platform/soundmixer.h"
+#include "engine/platform/audio/soundmixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

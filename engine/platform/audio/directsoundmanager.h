@@ -19,8 +19,8 @@
 // Thread use: main thread only; the mixer runs on the audio thread.
 #pragma once
 
-#include "engine/platform/sound.h"
-#include "engine/platform/soundbuffer.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/audio/soundbuffer.h"
 #include "engine/script/list.h"
 
 #include <array>

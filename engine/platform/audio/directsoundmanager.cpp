@@ -1,13 +1,13 @@
-#include "engine/platform/directsoundmanager.h"
+#include "engine/platform/audio/directsoundmanager.h"
 
-#include "engine/platform/audiodevice.h"
+#include "engine/platform/audio/audiodevice.h"
+#include "engine/platform/audio/soundmixer.h"
+#include "engine/platform/audio/wave.h"
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/com.h"
 #include "engine/platform/discfile.h"
 #include "engine/platform/log.h"
-#include "engine/platform/soundmixer.h"
 #include "engine/platform/system.h"
-#include "engine/platform/wave.h"
 
 #include <algorithm>
 #include <cmath>

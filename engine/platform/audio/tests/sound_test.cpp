@@ -1,12 +1,12 @@
-#include "engine/platform/directsoundmanager.h"
+#include "engine/platform/audio/directsoundmanager.h"
 
-#include "engine/platform/sounddefinition.h"
-#include "engine/platform/soundmixer.h"
+#include "engine/platform/audio/sounddefinition.h"
+#include "engine/platform/audio/soundmixer.h"
+#include "engine/platform/audio/tests/wavebytes.h"
+#include "engine/platform/audio/wave.h"
 #include "engine/platform/system.h"
-#include "engine/platform/tests/tempfolder.h"
-#include "engine/platform/tests/wavebytes.h"
-#include "engine/platform/wave.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 #include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>

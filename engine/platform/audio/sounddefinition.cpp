@@ -1,7 +1,7 @@
-#include "engine/platform/sounddefinition.h"
+#include "engine/platform/audio/sounddefinition.h"
 
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/log.h"
-#include "engine/platform/sound.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/tokensource.h"
 

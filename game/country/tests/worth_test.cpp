@@ -1,8 +1,8 @@
 #include "game/country/country.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
+#include "game/definitions/tests/modifiersupport.h"
 #include "game/map/province.h"
-#include "modifiersupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // operation on the main thread and by Mix on the audio thread.
 #pragma once
 
-#include "engine/platform/soundbuffer.h"
+#include "engine/platform/audio/soundbuffer.h"
 
 #include <cstdint>
 #include <memory>

@@ -13,7 +13,7 @@
 // Thread use: main thread only; the finished hook runs on the audio thread.
 #pragma once
 
-#include "engine/platform/music.h"
+#include "engine/platform/audio/music.h"
 
 #include <cstdint>
 #include <memory>

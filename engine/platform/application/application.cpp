@@ -1,16 +1,15 @@
-#include "engine/platform/application.h"
+#include "engine/platform/application/application.h"
 
-#include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guievent.h"
 #include "engine/platform/applicationsettings.h"
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/input.h"
 #include "engine/platform/log.h"
-#include "engine/platform/music.h"
 #include "engine/platform/os/cursor.h"
 #include "engine/platform/os/window.h"
-#include "engine/platform/sound.h"
 #include "engine/platform/system.h"
 
 #include <chrono>
@@ -123,8 +122,7 @@ void CApplication::Run()
 
 uint32_t CApplication::ChooseSleepTime() const
 {
-    const CGraphics* graphics = CGraphics::GetGraphics();
-    if (graphics != nullptr && !graphics->IsDeviceReady())
+    if (IsDeviceLost())
         return SLEEP_DEVICE_LOST_MS;
     return m_active ? SLEEP_ACTIVE_MS : SLEEP_INACTIVE_MS;
 }
@@ -161,7 +159,7 @@ int32_t CApplication::MouseSpeedFromSetting(float mouseSpeed)
     return static_cast<int32_t>(speed);
 }
 
-void CApplication::SetIdler(std::unique_ptr<CIdler> idler)
+void CApplication::SetIdler(std::unique_ptr<CApplicationIdler> idler)
 {
     if (!idler)
         return;

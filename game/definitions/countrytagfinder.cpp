@@ -1,0 +1,16 @@
+#include "game/definitions/countrytagfinder.h"
+
+namespace
+{
+const CCountryTagFinder* g_finder = nullptr;
+} // namespace
+
+void SetCountryTagFinder(const CCountryTagFinder* finder)
+{
+    g_finder = finder;
+}
+
+CCountryTag FindCountryTag(std::string_view letters)
+{
+    return g_finder != nullptr ? g_finder->FindTag(letters) : CCountryTag();
+}

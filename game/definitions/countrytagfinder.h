@@ -1,0 +1,26 @@
+// The lookup of a country's tag by its three letters, for the definitions
+// that name a country (a party's country). The country database, above this
+// library, implements it and installs itself while it exists.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/country/countrytag.h"
+
+#include <string_view>
+
+class CCountryTagFinder
+{
+public:
+    virtual ~CCountryTagFinder() = default;
+
+    // The tag of the country with these letters; "---" with index 0 when no
+    // country has them.
+    virtual CCountryTag FindTag(std::string_view letters) const = 0;
+};
+
+// Installs the finder, or none; the finder stays alive while installed.
+void SetCountryTagFinder(const CCountryTagFinder* finder);
+// The tag through the installed finder; the empty tag "---" while none is
+// installed.
+CCountryTag FindCountryTag(std::string_view letters);

@@ -1,0 +1,41 @@
+// What the ratings of the definitions read of a country: the worth of a
+// modifier (the computer players rate ideas with it) and of a religion. The
+// country (CCountry, in the country library above) implements it.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/fixedpoint.h"
+#include "engine/script/list.h"
+
+#include <cstdint>
+
+class CRatedCountry
+{
+public:
+    CRatedCountry() = default;
+    virtual ~CRatedCountry() = default;
+
+    CRatedCountry(const CRatedCountry&) = delete;
+    CRatedCountry& operator=(const CRatedCountry&) = delete;
+
+    // The ids of the provinces the country owns.
+    virtual const CList<int32_t>& GetOwnedProvinces() const = 0;
+    // The state religion, by its index in the religion database.
+    virtual int32_t GetReligionIndex() const = 0;
+    // Owned provinces with population; owned provinces of a religion index
+    // (0 for one not counted).
+    virtual int32_t GetNumOfCities() const = 0;
+    virtual int32_t GetProvinceCountOfReligion(int32_t religionIndex) const = 0;
+    // Aggressive expansion and its limit.
+    virtual CFixedPoint GetBadboy() const = 0;
+    virtual CFixedPoint GetBadboyLimit() const = 0;
+    // The country's need of land and of naval forces, its share of tax in
+    // its income and of overseas provinces in its own.
+    virtual CFixedPoint GetLandNeed() const = 0;
+    virtual CFixedPoint GetNavalNeed() const = 0;
+    virtual CFixedPoint GetTaxShare() const = 0;
+    virtual CFixedPoint GetOverseasShare() const = 0;
+    // Whether the country's technology lets its fleets blockade.
+    virtual bool CanBlockade() const = 0;
+};
