@@ -11,6 +11,7 @@ TARN_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool
+  python3
 )
 
 # tarn_install_packages <package...>: installs what is missing, or, without
