@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,8 +102,7 @@ int CProgram::StartAndRun()
             std::_Exit(EXIT_FAILURE);
         }
     } catch (const CFileException& exception) {
-        TARN_LOG(LOG_ERROR) << "File exception: " << exception.GetText() << "\n";
-        ShowMessageBox(exception.GetText(), "Error!", MB_OK | MB_ICONEXCLAMATION);
+        ReportFileException(exception, std::cerr);
         return EXIT_FAILURE;
     }
 
@@ -126,13 +126,8 @@ int CProgram::StartAndRun()
     RegisterAllCommands();
     m_application->Run();
 
-    // The settings are saved only after a normal end of the main loop; a
-    // failure to save them does not stop the shut-down.
-    try {
-        settings.SaveToFile();
-    } catch (const CException& exception) {
-        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not save the settings: " << exception.GetText() << "\n";
-    }
+    // The settings are saved only after a normal end of the main loop.
+    SaveSettingsAtExit([&settings] { settings.SaveToFile(); });
     return EXIT_SUCCESS;
 }
 

@@ -1,15 +1,18 @@
 #include "engine/platform/entry.h"
 
 #include "engine/platform/bytebuffer.h"
+#include "engine/platform/exception.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/memorymeter.h"
+#include "engine/platform/os/messagebox.h"
 #include "engine/platform/strings.h"
 #include "engine/platform/system.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <thread>
 
 namespace {
@@ -100,4 +103,24 @@ bool LoadLocalisation(const std::string& baseFolder, const std::string& modFolde
                          << " seconds...\n";
     TARN_LOG(LOG_MEMORY) << "text.csv takes " << static_cast<int32_t>(meter.GetGrowthKB()) << "KB memory.\n";
     return true;
+}
+
+void ReportFileException(const CException& exception, std::ostream& fallback)
+{
+    const std::string text = "File exception: " + exception.GetText();
+    TARN_LOG(LOG_ERROR) << text << "\n";
+    ShowMessageBox(text, "Error!", MB_OK | MB_ICONEXCLAMATION, fallback);
+}
+
+void SaveSettingsAtExit(const std::function<void()>& save)
+{
+    try {
+        save();
+    } catch (const CException& exception) {
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not save the settings: " << exception.GetText() << "\n";
+    } catch (const std::exception& exception) {
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not save the settings: " << exception.what() << "\n";
+    } catch (...) {
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not save the settings.\n";
+    }
 }

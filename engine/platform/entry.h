@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CException;
 class CFileLog;
 class CSystem;
 
@@ -70,3 +72,14 @@ private:
 // Throws CFileException when a listed table cannot be read.
 bool LoadLocalisation(const std::string& baseFolder, const std::string& modFolder, int32_t modMode,
                       int32_t language);
+
+// The start-up's answer to a localisation table that cannot be read: logs
+// "File exception: " and the exception's text on the error channel and
+// shows that same text in a box titled "Error!" with the exclamation icon
+// (written to `fallback` when there is no desktop).
+void ReportFileException(const CException& exception, std::ostream& fallback);
+
+// Runs `save`, the saving of the settings at the end of a normal run. Any
+// exception it throws, of whatever type, is caught and logged on the error
+// channel, so that the shut-down runs.
+void SaveSettingsAtExit(const std::function<void()>& save);

@@ -1,5 +1,6 @@
 #include "engine/platform/entry.h"
 
+#include "engine/platform/exception.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
@@ -9,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,6 +174,69 @@ TEST_F(EntryTest, FoldersWithoutTextBuildNothing)
 
     EXPECT_FALSE(LoadLocalisation(At("base"), At("mod"), LOCALISATION_MOD_NONE, 1));
     DeleteSystem();
+}
+
+// Takes the desktop away until the end of the scope, so that message boxes
+// go to their fallback stream.
+class CNoDesktop
+{
+public:
+    CNoDesktop()
+    {
+        for (const char* variable : VARIABLES) {
+            const char* value = std::getenv(variable);
+            m_saved.emplace_back(value != nullptr ? value : "");
+            unsetenv(variable);
+        }
+    }
+    ~CNoDesktop()
+    {
+        for (size_t i = 0; i < m_saved.size(); ++i)
+            if (!m_saved[i].empty())
+                setenv(VARIABLES[i], m_saved[i].c_str(), 1);
+    }
+
+    CNoDesktop(const CNoDesktop&) = delete;
+    CNoDesktop& operator=(const CNoDesktop&) = delete;
+
+private:
+    static constexpr const char* VARIABLES[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::string> m_saved;
+};
+
+TEST(EntryFailureTest, AFileExceptionIsLoggedAndShownWithItsPrefix)
+{
+    platformtest::CLogCapture log;
+    std::ostringstream fallback;
+    {
+        CNoDesktop noDesktop;
+        ReportFileException(CFileException(42, "localisation.cpp", "Could not open \"a.csv\""), fallback);
+    }
+    const std::string text =
+        "File exception: Exception in: localisation.cpp, line: 42. Description: Could not open \"a.csv\"";
+    EXPECT_EQ(fallback.str(), "Error!: " + text + "\n");
+    EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{text + "\n"});
+}
+
+TEST(EntryFailureTest, SavingTheSettingsAtExitSurvivesAnyException)
+{
+    platformtest::CLogCapture log;
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[] { throw CFileException(7, "safefile.cpp", "Disc full"); },
+         "Could not save the settings: Exception in: safefile.cpp, line: 7. Description: Disc full\n"},
+        {[] { throw std::runtime_error("bad value"); }, "Could not save the settings: bad value\n"},
+        {[] { throw 3; }, "Could not save the settings.\n"},
+    };
+    for (const auto& [save, line] : cases) {
+        log.Clear();
+        EXPECT_NO_THROW(SaveSettingsAtExit(save));
+        EXPECT_EQ(log.GetTexts(LOG_KESTROWIND_ERROR), std::vector<std::string>{line});
+    }
+    bool saved = false;
+    log.Clear();
+    SaveSettingsAtExit([&saved] { saved = true; });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(log.GetLines().empty());
 }
 
 } // namespace
