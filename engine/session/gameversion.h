@@ -24,6 +24,7 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
     void SetExecutableChecksum(int32_t checksum) { m_executableChecksum = checksum; }
+    void SetDataChecksum(int32_t checksum) { m_dataChecksum = checksum; }
     // Adds the file's checksum (ChecksumFile: its bytes summed as unsigned
     // values, 0 when it cannot be opened) to the data checksum, in 32-bit
     // wrap-around, and answers it.

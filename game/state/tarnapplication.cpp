@@ -8,7 +8,7 @@
 #include "engine/platform/system.h"
 
 CTarnApplication::CTarnApplication(CSystem* system, CApplicationSettings* settings)
-    : CApplication(system, settings, NAME)
+    : CApplication(system, settings, NAME, VERSION_NAME)
 {
 }
 

@@ -13,6 +13,7 @@ class CTarnApplication final : public CApplication
 {
 public:
     static constexpr const char* NAME = "Tarn";
+    static constexpr const char* VERSION_NAME = "Tarn v2.2";
 
     // Opens the (hidden) window. The system and the settings are not owned.
     CTarnApplication(CSystem* system, CApplicationSettings* settings);

@@ -11,6 +11,8 @@
 #include "engine/platform/os/cursor.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/system.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
 
 #include <chrono>
 #include <limits>
@@ -31,8 +33,11 @@ CApplication* GetApplication()
     return g_application;
 }
 
-CApplication::CApplication(CSystem* system, CApplicationSettings* settings, std::string name)
-    : m_system(system),
+CApplication::CApplication(CSystem* system, CApplicationSettings* settings, std::string name,
+                           std::string versionName)
+    : m_firstVersion(versionName),
+      m_version(std::move(versionName)),
+      m_system(system),
       m_settings(settings),
       m_name(std::move(name)),
       m_inputHandler(std::make_unique<CNullInputHandler>()),
@@ -86,6 +91,17 @@ void CApplication::ShowAppWindow()
     m_inputHandler = m_system->CreateInputHandler(m_window.get(), graphics.IsFullScreen());
     m_inputHandler->SetMousePosition(CPoint(0, 0));
     m_inputHandler->SetScreenSize(graphics.GetSize().x, graphics.GetSize().y);
+    m_version = CGameVersion(SHOWN_VERSION_NAME);
+    m_version.SetExecutableChecksum(SHOWN_EXECUTABLE_CHECKSUM);
+    m_version.SetDataChecksum(SHOWN_DATA_CHECKSUM);
+}
+
+void CApplication::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_NAME)
+        reader.ReadString(m_name);
+    else
+        reader.SkipBlock();
 }
 
 const CGraphicsSettings& CApplication::GetGraphicsSettings() const

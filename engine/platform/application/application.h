@@ -1,7 +1,8 @@
 // The application base: it owns the program's one window, the window's
-// message queue and procedure, the input objects and the current screen (an
-// idler), and runs the main loop on the main thread until the window is
-// destroyed. The game's application derives from it.
+// message queue and procedure, the input objects, the current screen (an
+// idler) and two version records, and runs the main loop on the main thread
+// until the window is destroyed. The game's application derives from it. As
+// a script object it reads only its name ("name") and writes no statement.
 //
 // Each pass of the main loop: a short sleep (none while the window is active),
 // every waiting message dispatched to the window procedure, changed volumes
@@ -17,6 +18,8 @@
 #include "engine/platform/application/applicationidler.h"
 #include "engine/platform/observable.h"
 #include "engine/platform/os/messagequeue.h"
+#include "engine/script/persistent.h"
+#include "engine/session/gameversion.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,23 +48,35 @@ public:
     void Enter() override {}
 };
 
-class CApplication : public CObservable<CApplicationObserver>
+class CApplication : public CPersistent, public CObservable<CApplicationObserver>
 {
 public:
-    // Opens the window (hidden until ShowAppWindow unless full screen). The
-    // system and the settings are not owned and must outlive the application.
-    // Throws CException when the desktop gives no window.
-    CApplication(CSystem* system, CApplicationSettings* settings, std::string name);
+    // The name and stamp that showing the window gives the version record.
+    static constexpr const char* SHOWN_VERSION_NAME = "vyr3 1.0";
+    static constexpr int32_t SHOWN_EXECUTABLE_CHECKSUM = 668;
+    static constexpr int32_t SHOWN_DATA_CHECKSUM = 667;
+
+    // Opens the window (hidden until ShowAppWindow unless full screen); both
+    // version records take the version name. The system and the settings
+    // are not owned and must outlive the application. Throws CException when
+    // the desktop gives no window.
+    CApplication(CSystem* system, CApplicationSettings* settings, std::string name, std::string versionName);
     virtual ~CApplication();
 
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
-    // Shows the window and makes the real input objects. The game's
-    // application calls it from its start-up.
+    // "name" reads the name; other keys are passed over without an error.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+
+    // Shows the window, makes the real input objects and stamps the version
+    // record (SHOWN_VERSION_NAME and its checksums). The game's application
+    // calls it from its start-up.
     virtual void ShowAppWindow();
     // Called once when the main loop starts.
     virtual void OnRunStart() {}
+    // The version record this machine shows its peers.
+    virtual const CGameVersion& GetVersion() const { return m_version; }
 
     // The main loop; returns once WM_QUIT has been removed from the queue.
     void Run();
@@ -97,6 +112,10 @@ protected:
     // device to lose.
     virtual bool IsDeviceLost() const { return false; }
 
+    // The first version record, named after the version name: the game's
+    // start-up adds the checksum of its data files to it.
+    CGameVersion& GetFirstVersion() { return m_firstVersion; }
+
 private:
     void CreateAppWindow();
     void DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam);
@@ -104,6 +123,8 @@ private:
     void ApplyVolumes();
     void SwitchIdler();
 
+    CGameVersion m_firstVersion;
+    CGameVersion m_version;
     CSystem* m_system;
     CApplicationSettings* m_settings;
     std::string m_name;

@@ -8,6 +8,9 @@
 #include "engine/platform/input.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "engine/session/gameversion.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -117,7 +121,9 @@ private:
 class CTestApplication final : public CApplication
 {
 public:
-    CTestApplication(CSystem* system, CTestSettings* settings) : CApplication(system, settings, "Tarn") {}
+    CTestApplication(CSystem* system, CTestSettings* settings) : CApplication(system, settings, "Tarn", "Tarn v2.2") {}
+
+    using CApplication::GetFirstVersion;
 
     std::vector<uint32_t> sleeps;
     size_t passLimit = 10;
@@ -222,6 +228,28 @@ TEST_F(ApplicationTest, ConstructionOpensTheWindowAndShowInstallsTheRealInputObj
     m_application->GetWindow()->GetClientSize(width, height);
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
+}
+
+TEST_F(ApplicationTest, ShowingTheWindowStampsTheVersionRecordOnly)
+{
+    const auto record = [](const CGameVersion& version) {
+        return std::tuple(version.GetName(), version.GetExecutableChecksum(), version.GetDataChecksum());
+    };
+    EXPECT_EQ(record(m_application->GetVersion()), std::tuple("Tarn v2.2", 0, 0));
+    m_application->GetFirstVersion().SetDataChecksum(12);
+
+    m_application->ShowAppWindow();
+    EXPECT_EQ(record(m_application->GetVersion()), std::tuple("vyr3 1.0", 668, 667));
+    EXPECT_EQ(record(m_application->GetFirstVersion()), std::tuple("Tarn v2.2", 0, 12));
+}
+
+TEST_F(ApplicationTest, AsAScriptObjectItReadsItsNameAndPassesOverOtherKeys)
+{
+    platformtest::CLogCapture log;
+    scripttest::ReadText(*m_application, "speed = { 3 } name = \"Tarn II\" size = 4");
+    EXPECT_EQ(m_application->GetName(), "Tarn II");
+    EXPECT_TRUE(log.GetLines().empty());
+    EXPECT_EQ(scripttest::WriteText(*m_application), "");
 }
 
 TEST_F(ApplicationTest, CtrlLetterIsKeyDownAndItsCharacterIsDropped)
