@@ -27,10 +27,8 @@ std::string Localise(const CSourceLocation& location, const std::string& key)
 // A flag set only by the keyword "yes"; any other value leaves it.
 void ReadYesFlag(CScriptReader& reader, bool& flag)
 {
-    if (reader.GetValue().Is(KEYWORD_YES))
+    if (ReadYes(reader))
         flag = true;
-    else
-        SkipMisplacedBlock(reader);
 }
 
 template <typename T, typename Find>

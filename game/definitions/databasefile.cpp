@@ -15,6 +15,12 @@ bool ReadEntryStatement(CScriptReader& reader)
     return false;
 }
 
+void LogUnknownTriggerType(const CScriptReader& reader)
+{
+    TARN_LOG(LOG_ERROR) << "Unknown trigger-type " << reader.GetKey().GetTextView() << " in " << reader.GetFileName()
+                        << " : " << reader.GetLine() << "\n";
+}
+
 void LogDatabaseEntry(const char* word, int32_t index, const std::string& name, const std::string& displayName)
 {
     TARN_LOG(LOG_SETUP) << word << index << " tag = " << name << " name = " << displayName << "\n";

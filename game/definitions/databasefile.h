@@ -18,3 +18,8 @@ bool ReadEntryStatement(CScriptReader& reader);
 // Writes word, index, " tag = ", name, " name = ", display name on the setup
 // channel, for example "Building #0 tag = nobuilding name = No building".
 void LogDatabaseEntry(const char* word, int32_t index, const std::string& name, const std::string& displayName);
+
+// Reports the reader's key as a condition keyword that no trigger knows, on
+// the error channel: "Unknown trigger-type ", the key, " in ", the file's
+// name, " : " and the line.
+void LogUnknownTriggerType(const CScriptReader& reader);

@@ -10,6 +10,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/idea.h"
+#include "game/definitions/namesblock.h"
 #include "game/definitions/religion.h"
 
 #include <optional>
@@ -88,13 +89,12 @@ CGovernment::CGovernment(std::string name, int32_t index)
 void CGovernment::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     const auto setKindWhenYes = [&reader, this](EGovernmentKind kind) {
-        bool yes = false;
-        if (reader.ReadBool(yes) && yes)
+        if (ReadYes(reader))
             m_kind = kind;
     };
     switch (keyId) {
     case KEYWORD_ALLOWED_CONVERSION: ReadAllowedConversions(reader); return;
-    case KEYWORD_RELIGION: reader.ReadBool(m_religious); return;
+    case KEYWORD_RELIGION: m_religious = ReadYes(reader); return;
     case KEYWORD_TRIBAL: setKindWhenYes(GOVERNMENT_TRIBAL); return;
     case KEYWORD_MONARCHY: setKindWhenYes(GOVERNMENT_MONARCHY); return;
     case KEYWORD_REPUBLIC: setKindWhenYes(GOVERNMENT_REPUBLIC); return;

@@ -7,6 +7,7 @@
 #include "engine/script/token.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/namesblock.h"
 
 #include <algorithm>
 
@@ -62,8 +63,7 @@ void CIdea::HandleToken(CScriptReader& reader, int32_t keyId)
         else
             reader.ReportMalformed();
     } else if (keyId == KEYWORD_CB_ON_RELIGIOUS_ENEMIES) {
-        m_cbOnReligiousEnemies = reader.GetValue().Is(KEYWORD_YES);
-        reader.SkipBlock();
+        m_cbOnReligiousEnemies = ReadYes(reader);
     } else {
         CModifier::HandleToken(reader, keyId);
     }

@@ -1,5 +1,6 @@
 #include "game/definitions/namesblock.h"
 
+#include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
 void ReadNamesBlock(CScriptReader& reader, std::vector<std::string>& names, bool singleLine)
@@ -33,6 +34,13 @@ void ReadNamesBlock(CScriptReader& reader, std::vector<std::string>& names, bool
             names.push_back(std::move(name));
         }
     }
+}
+
+bool ReadYes(CScriptReader& reader)
+{
+    if (SkipMisplacedBlock(reader))
+        return false;
+    return reader.GetValue().Is(KEYWORD_YES);
 }
 
 bool SkipMisplacedBlock(CScriptReader& reader)

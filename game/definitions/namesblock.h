@@ -20,3 +20,8 @@ void ReadNamesBlock(CScriptReader& reader, std::vector<std::string>& names, bool
 // value opens a block where a single value belongs; read as statements of
 // the enclosing block, its contents would end that block early.
 bool SkipMisplacedBlock(CScriptReader& reader);
+
+// A key read as "the value is yes": true for the word yes; any other word is
+// a no, without an error. A block in the word's place is a no as well, after
+// SkipMisplacedBlock.
+bool ReadYes(CScriptReader& reader);

@@ -88,8 +88,7 @@ void CReligion::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.SkipBlock();
         break;
     case KEYWORD_ANNEX:
-        m_annex = reader.GetValue().Is(KEYWORD_YES);
-        reader.SkipBlock();
+        m_annex = ReadYes(reader);
         break;
     default:
         reader.SkipBlock();

@@ -9,6 +9,7 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/invention.h"
+#include "game/definitions/namesblock.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/military/subunittypedatabase.h"
 
@@ -23,8 +24,7 @@ constexpr const char* kReaderName = "UNNAMED_SESSION";
 // Sets the bit when the value is "yes"; any other value changes nothing.
 void SetBitWhenYes(CScriptReader& reader, std::vector<bool>& bits, int32_t index)
 {
-    bool yes = false;
-    if (reader.ReadBool(yes) && yes && index >= 0 && static_cast<size_t>(index) < bits.size())
+    if (ReadYes(reader) && index >= 0 && static_cast<size_t>(index) < bits.size())
         bits[static_cast<size_t>(index)] = true;
 }
 
@@ -55,8 +55,8 @@ void CTechnologyLevel::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_LAND_MORALE: reader.ReadFixedPoint(m_landMorale); return;
     case KEYWORD_NAVAL_MORALE: reader.ReadFixedPoint(m_navalMorale); return;
     case KEYWORD_SPRITE_LEVEL: reader.ReadInt(m_spriteLevel); return;
-    case KEYWORD_BLOCKADE: reader.ReadBool(m_blockade); return;
-    case KEYWORD_REDUCED_NAVAL_ATTRITION: reader.ReadBool(m_reducedNavalAttrition); return;
+    case KEYWORD_BLOCKADE: m_blockade = ReadYes(reader); return;
+    case KEYWORD_REDUCED_NAVAL_ATTRITION: m_reducedNavalAttrition = ReadYes(reader); return;
     case KEYWORD_LOSE_INVENTION: {
         std::string name;
         reader.ReadString(name);

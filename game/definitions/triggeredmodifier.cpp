@@ -1,6 +1,5 @@
 #include "game/definitions/triggeredmodifier.h"
 
-#include "engine/platform/log.h"
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
 #include "game/definitions/databasefile.h"
@@ -12,8 +11,7 @@ constinit CSingletonOwner<CTriggeredModifierDatabase> g_triggeredModifierDatabas
 
 void CModifierTrigger::HandleToken(CScriptReader& reader, int32_t)
 {
-    TARN_LOG(LOG_ERROR) << "Unknown trigger-type " << reader.GetKey().GetText() << " in " << reader.GetFileName()
-                        << " : " << reader.GetLine() << "\n";
+    LogUnknownTriggerType(reader);
     reader.SkipBlock();
 }
 

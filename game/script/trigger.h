@@ -12,6 +12,7 @@
 #include "engine/platform/log.h"
 #include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"
+#include "game/definitions/databasefile.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 
@@ -72,8 +73,7 @@ public:
         const std::string key(reader.GetKey().GetTextView());
         CTechnology* technology = GetTechnologyDatabase().GetTechnology(key);
         if (technology == nullptr) {
-            TARN_LOG(LOG_ERROR) << "Unknown trigger-type " << key << " in file " << reader.GetFileName()
-                                << " near line " << reader.GetLine() << "\n";
+            LogUnknownTriggerType(reader);
             reader.SkipBlock();
             return;
         }

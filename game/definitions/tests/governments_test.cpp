@@ -136,17 +136,31 @@ TEST_F(GovernmentsTest, KeysOfAGovernmentBlock)
         {"republic = yes monarchy = no", GOVERNMENT_REPUBLIC, false, 0},
         {"religion = yes religion = no", GOVERNMENT_MONARCHY, false, 0},
         {"religion = yes", GOVERNMENT_MONARCHY, true, 0},
+        {"religion = yes religion = maybe", GOVERNMENT_MONARCHY, false, 0},
+        {"republic = yes tribal = perhaps", GOVERNMENT_REPUBLIC, false, 0},
         {"election_delay = soon", GOVERNMENT_MONARCHY, false, 0},
         {"election_delay = -3", GOVERNMENT_MONARCHY, false, -3},
         {"", GOVERNMENT_MONARCHY, false, 0},
     };
     for (const SCase& c : cases) {
+        ClearLog();
         LoadGovernments(std::string("state = { ") + c.block + " }");
         const CGovernment& government = Government("state");
         EXPECT_EQ(government.GetKind(), c.kind) << c.block;
         EXPECT_EQ(government.IsReligious(), c.religious) << c.block;
         EXPECT_EQ(government.GetElectionDelay(), c.electionDelay) << c.block;
+        // A word other than yes is a no, not an error.
+        EXPECT_EQ(ErrorLines(), std::vector<std::string>{}) << c.block;
     }
+}
+
+TEST_F(GovernmentsTest, ABlockWhereYesOrNoBelongsIsMalformedAndTheRestIsRead)
+{
+    LoadGovernments("state = { religion = { yes } republic = yes }\n");
+    const CGovernment& government = Government("state");
+    EXPECT_FALSE(government.IsReligious());
+    EXPECT_EQ(government.GetKind(), GOVERNMENT_REPUBLIC);
+    EXPECT_THAT(ErrorLines(), ElementsAre(HasSubstr("Malformed")));
 }
 
 TEST_F(GovernmentsTest, ConversionsToUnknownGovernmentsAreReportedAndPassedOver)

@@ -48,10 +48,10 @@ constexpr const char* kLandFile = "technology = { id = 0 average_year = 450 }\n"
                                   "    sprite_level = 2\n"
                                   "    enable = hastati\n"
                                   "    temple = yes\n"
-                                  "    market = no\n"
+                                  "    market = maybe\n"
                                   "    kingdom = yes\n"
                                   "    senate = no\n"
-                                  "    blockade = no\n"
+                                  "    blockade = perhaps\n"
                                   "    reduced_naval_attrition = yes\n"
                                   "    lose_invention = chariots\n"
                                   "}\n"
@@ -237,6 +237,8 @@ TEST_F(TechnologyLoadingTest, PhaseTwoReadsTheLevelsOfEachTechnologyFile)
     EXPECT_EQ(CSubunitTypeDatabase::GetInstance().GetTypes().size(), 3u);
     EXPECT_EQ(CSubunitTypeDatabase::GetInstance().Find("hastati"), &secondHastati);
 
+    // Keys read as "the value is yes" take any other word as no, quietly.
+    EXPECT_THAT(ErrorLines(), ::testing::Not(::testing::Contains(HasSubstr("Malformed"))));
     std::vector<std::string> errors = LinesOn(LOG_ERROR);
     EXPECT_EQ(errors.at(0), "Mismatch in technology id's \n");
     EXPECT_EQ(errors.at(1), "unknown technology command 'unknown_key' in file common\\technologies\\land.txt\n");
@@ -292,7 +294,8 @@ TEST_F(TechnologyLoadingTest, PhaseThreeNumbersInventionsAcrossFilesAndLinksThem
     EXPECT_THAT(Technology("land_tech").GetLevelEntry(1)->GetLostInventions(), IsEmpty());
 
     const std::vector<std::string> errors = LinesOn(LOG_ERROR);
-    EXPECT_THAT(errors, ::testing::Contains(HasSubstr("Unknown trigger-type unknown_trigger")));
+    EXPECT_THAT(errors,
+                ::testing::Contains("Unknown trigger-type unknown_trigger in common\\inventions\\second.txt : 1\n"));
     EXPECT_THAT(errors, ::testing::Contains("Unknown invention 'wheel' to remove.\n"));
 }
 
