@@ -100,7 +100,7 @@ TEST_F(EffectHandlerTest, TheButtonEffectDrawsTheFrameItsOffsetChooses)
     const float b = HEIGHT - 0.5f;
     const SVertex quad[4] = {{-0.5f, b, 1.0f, 0.0f, 1.0f}, {-0.5f, -0.5f, 1.0f, 0.0f, 0.0f},
                              {r, b, 1.0f, 0.25f, 1.0f},    {r, -0.5f, 1.0f, 0.25f, 0.0f}};
-    m_device->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     m_device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     effect->SetMatrix("WorldViewProjectionMatrix", ScreenProjection(WIDTH, HEIGHT));
     effect->SetTexture("tex0", strip);

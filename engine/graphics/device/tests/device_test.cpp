@@ -113,7 +113,7 @@ TEST_F(DeviceDrawTest, TexturedQuadBlendsWithItsAlphaTopRowFirst)
     EXPECT_TRUE(ColourNear(PixelAt(pixels, WIDTH - 1, HEIGHT - 1), OPAQUE_WHITE));
 
     // The alpha test drops the half-transparent texels: blue shows there.
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLUE, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
     m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
     m_device->SetRenderState(D3DRS_ALPHAREF, 0x90);
     m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
@@ -126,7 +126,7 @@ TEST_F(DeviceDrawTest, TexturedQuadBlendsWithItsAlphaTopRowFirst)
 TEST_F(DeviceDrawTest, TextureFactorAndStageOperationsTintTheTexture)
 {
     const std::shared_ptr<CTexture> texture = MakeTexture(1, 1, {OPAQUE_WHITE});
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
     m_device->SetTexture(0, texture);
     m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF4080C0);
     m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
@@ -165,7 +165,7 @@ TEST_F(DeviceDrawTest, DepthRunsFromZeroAtTheNearPlaneToOneAtTheFar)
 
 TEST_F(DeviceDrawTest, CullingFollowsTheWindingSeenOnScreen)
 {
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     // Clockwise on screen (y down): drawn. Counter-clockwise: culled.
     const std::vector<SVertex> clockwise = {
@@ -179,7 +179,7 @@ TEST_F(DeviceDrawTest, CullingFollowsTheWindingSeenOnScreen)
     EXPECT_EQ(PixelAt(pixels, 60, 4), OPAQUE_BLACK);
 
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
     Draw(clockwise);
     Draw(counterClockwise);
     pixels = ReadBackBuffer();

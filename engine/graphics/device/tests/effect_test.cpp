@@ -108,7 +108,7 @@ TEST_F(EffectTest, ParametersAndTechniquesAreFoundByNameAndSemantic)
 
 TEST_F(EffectTest, PassStatesApplyUntilEndPutsThemBack)
 {
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLUE, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
     ASSERT_EQ(m_effect->SetTechnique("blended"), D3D_OK);
     ASSERT_EQ(m_effect->SetVector("Color", {1.0f, 0.0f, 0.0f, 0.5f}), D3D_OK);
     uint32_t passes = 0;
@@ -131,7 +131,7 @@ TEST_F(EffectTest, PassStatesApplyUntilEndPutsThemBack)
 
 TEST_F(EffectTest, ValuesStayUntilSetAndCommitChangesSendsThem)
 {
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLUE, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
     ASSERT_EQ(m_effect->SetTechnique("opaque"), D3D_OK);
     // Color keeps the stage's own initial value until it is set.
     m_effect->Begin(nullptr, 0);
@@ -165,7 +165,7 @@ TEST_F(EffectTest, ValuesStayUntilSetAndCommitChangesSendsThem)
 
 TEST_F(EffectTest, EachPassDrawsWithItsOwnProgramAndStates)
 {
-    m_device->Clear(D3DCLEAR_TARGET, 0xFF000040, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0);
     m_effect->SetTechnique("twopasses");
     m_effect->SetVector("Color", {0.25f, 0.0f, 0.0f, 1.0f});
     uint32_t passes = 0;
@@ -184,7 +184,7 @@ TEST_F(EffectTest, EachPassDrawsWithItsOwnProgramAndStates)
 
 TEST_F(EffectTest, TheDeviceAlphaTestAppliesToEffectDraws)
 {
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLUE, 1.0f, 0);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
     m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
     m_device->SetRenderState(D3DRS_ALPHAREF, 8);
     m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
