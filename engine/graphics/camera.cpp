@@ -158,12 +158,7 @@ void CCamera::CopyFrom(const CCamera& other)
     m_orthographic = other.m_orthographic;
     m_projection = other.m_projection;
     m_view = other.m_view;
+    SetLocalTransform(other.m_local);
     m_world = other.m_world;
-    BuildView();
-}
-
-void CCamera::SetWorldTransform(const CMatrix4& world)
-{
-    m_world = world;
     BuildView();
 }

@@ -3,18 +3,20 @@
 // boxes. Every viewport embeds one; screens steer it with the operations
 // below.
 //
+// The camera is a 3D object: it hangs in the tree of graphical objects and
+// its eye and target follow its world transform.
+//
 // Eye and target are the base points its owner sets. The view is built from
 // the current eye and current target, which differ from the base points after
 // Translate, SetZoom and Look, both taken through the camera's world
 // transform (the up direction is not). The matrices always match the stored
-// settings after any public operation; the frustum planes change only in
-// UpdateFrustum, which the owner calls after moving the camera and before
-// culling with it.
-//
-// The camera holds its own world transform for now; it moves onto the
-// drawable-object base, which carries the same matrix, once that base exists.
+// settings after any camera operation; a new world transform (from
+// UpdateTransform) reaches the view at the next one. The frustum planes
+// change only in UpdateFrustum, which the owner calls after moving the
+// camera and before culling with it.
 #pragma once
 
+#include "engine/graphics/3dobject.h"
 #include "engine/graphics/matrix4.h"
 #include "engine/graphics/plane.h"
 #include "engine/graphics/vector3.h"
@@ -30,21 +32,17 @@ enum EFrustumTest : int32_t
     FRUSTUM_CROSSING = 2,
 };
 
-class CCamera
+class CCamera : public C3DObject
 {
 public:
     // Perspective: field of view in radians and aspect (width / height).
     // Orthographic: the view's width and height in their places. Looks from
     // (5, 0, 5) at the origin with up (0, 1, 0).
     CCamera(bool orthographic, float fieldOfView, float aspect, float nearPlane, float farPlane);
-    virtual ~CCamera() = default;
-
-    CCamera(const CCamera&) = delete;
-    CCamera& operator=(const CCamera&) = delete;
 
     // Current eye = eye + offset and current target = target + offset; the
     // base points stay, so repeated calls do not add up.
-    virtual void Translate(const CVector3& offset);
+    void Translate(const CVector3& offset) override;
 
     virtual const CMatrix4& GetViewMatrix() const { return m_view; }
     virtual const CMatrix4& GetProjectionMatrix() const { return m_projection; }
@@ -78,13 +76,9 @@ public:
     // The axis-aligned box against the frustum planes.
     EFrustumTest ClassifyBox(const CVector3& boxMin, const CVector3& boxMax) const;
 
-    // Takes the other camera's points, settings, mode, matrices and world
-    // transform, then rebuilds the view.
+    // Takes the other camera's points, settings, mode, matrices and local
+    // and world transforms, then rebuilds the view.
     void CopyFrom(const CCamera& other);
-
-    // The transform of the object the camera rides on; the view is rebuilt.
-    void SetWorldTransform(const CMatrix4& world);
-    const CMatrix4& GetWorldTransform() const { return m_world; }
 
     const CVector3& GetCurrentEye() const { return m_currentEye; }
     const CVector3& GetCurrentTarget() const { return m_currentTarget; }
@@ -114,6 +108,5 @@ private:
     bool m_orthographic;
     CMatrix4 m_projection;
     CMatrix4 m_view;
-    CMatrix4 m_world;
     std::array<CPlane, 6> m_frustum{};
 };

@@ -95,16 +95,33 @@ TEST(CameraTest, LookTurnsTheBaseDirectionFromTheCurrentEye)
     ExpectVectorNear(camera.GetCurrentTarget(), {0, 1, 0});
 }
 
+// Hangs the camera under a root with the local transform and brings its
+// world transform and view up to date.
+void PlaceUnder(CGraphicalObject& root, CCamera& camera, const CMatrix4& local)
+{
+    camera.Detach();
+    camera.AttachTo(&root);
+    camera.SetLocalTransform(local);
+    camera.UpdateTransform();
+    camera.Translate({0, 0, 0});
+}
+
 TEST(CameraTest, TheWorldTransformMovesEyeAndTargetButNotUp)
 {
+    C3DObject root;
     CCamera camera(false, kPi / 4.0f, 1.0f, 1.0f, 100.0f);
-    camera.SetWorldTransform(MatrixTranslation(0, 0, 10));
+    // The world transform reaches the view at the next camera operation.
+    camera.AttachTo(&root);
+    camera.SetLocalTransform(MatrixTranslation(0, 0, 10));
+    camera.UpdateTransform();
+    EXPECT_EQ(camera.GetViewMatrix(), MatrixLookAtLH({5, 0, 5}, {0, 0, 0}, {0, 1, 0}));
+    PlaceUnder(root, camera, MatrixTranslation(0, 0, 10));
     EXPECT_EQ(camera.GetViewMatrix(), MatrixLookAtLH({5, 0, 15}, {0, 0, 10}, {0, 1, 0}));
     EXPECT_EQ(camera.GetCurrentEye(), (CVector3{5, 0, 5}));
 
     // A quarter turn about z would tilt the up vector too if it were
     // transformed; it is not.
-    camera.SetWorldTransform(MatrixRotationZ(kPi / 2.0f));
+    PlaceUnder(root, camera, MatrixRotationZ(kPi / 2.0f));
     ExpectVectorNear(Vec3TransformCoord({0, 0, 0}, camera.GetViewMatrix()),
                      Vec3TransformCoord({0, 0, 0}, MatrixLookAtLH({0, 5, 5}, {0, 0, 0}, {0, 1, 0})));
 }
@@ -193,7 +210,8 @@ TEST(CameraTest, CopyFromTakesEverything)
     source.SetEye({1, 2, 3});
     source.SetTarget({4, 5, 6});
     source.SetUp({0, 0, 1});
-    source.SetWorldTransform(MatrixTranslation(1, 1, 1));
+    C3DObject root;
+    PlaceUnder(root, source, MatrixTranslation(1, 1, 1));
     source.SetZoom(0.5f);
 
     CCamera copy(false, kPi / 4.0f, 1.0f, 1.0f, 100.0f);
@@ -209,6 +227,7 @@ TEST(CameraTest, CopyFromTakesEverything)
     EXPECT_EQ(copy.GetNearPlane(), 2.0f);
     EXPECT_EQ(copy.GetFarPlane(), 80.0f);
     EXPECT_EQ(copy.GetWorldTransform(), source.GetWorldTransform());
+    EXPECT_EQ(copy.GetLocalTransform(), source.GetLocalTransform());
     EXPECT_EQ(copy.GetProjectionMatrix(), source.GetProjectionMatrix());
     EXPECT_EQ(copy.GetViewMatrix(), source.GetViewMatrix());
 }
