@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +31,14 @@ CMatrix4 Multiply(const CMatrix4& a, const CMatrix4& b)
             result.m[row][column] = sum;
         }
     return result;
+}
+
+// A point (w 1) or a direction (w 0) through an affine view matrix.
+CVector3 TransformByView(const CVector3& v, const CMatrix4& view, float w)
+{
+    return {v.x * view.m[0][0] + v.y * view.m[1][0] + v.z * view.m[2][0] + w * view.m[3][0],
+            v.x * view.m[0][1] + v.y * view.m[1][1] + v.z * view.m[2][1] + w * view.m[3][1],
+            v.x * view.m[0][2] + v.y * view.m[1][2] + v.z * view.m[2][2] + w * view.m[3][2]};
 }
 
 void ArgbToFloats(uint32_t argb, float rgba[4])
@@ -441,6 +450,8 @@ void CDevice::SetDefaultStates()
     }
     m_transforms.clear();
     m_material = SMaterial{};
+    m_lights.fill(SLight{});
+    m_lightEnabled.fill(false);
     m_viewport = CViewportRect{0, 0, GetTargetWidth(), GetTargetHeight(), 0.0f, 1.0f};
     m_fixedStatesDirty = true;
     ResetBindings();
@@ -708,6 +719,38 @@ const CMatrix4& CDevice::GetTransform(D3DTRANSFORMSTATETYPE type) const
 HRESULT CDevice::SetMaterial(const SMaterial& material)
 {
     m_material = material;
+    return D3D_OK;
+}
+
+HRESULT CDevice::SetLight(uint32_t index, const SLight& light)
+{
+    if (index >= MAX_ACTIVE_LIGHTS)
+        return D3DERR_INVALIDCALL;
+    m_lights[index] = light;
+    return D3D_OK;
+}
+
+HRESULT CDevice::GetLight(uint32_t index, SLight& light) const
+{
+    if (index >= MAX_ACTIVE_LIGHTS)
+        return D3DERR_INVALIDCALL;
+    light = m_lights[index];
+    return D3D_OK;
+}
+
+HRESULT CDevice::LightEnable(uint32_t index, bool enable)
+{
+    if (index >= MAX_ACTIVE_LIGHTS)
+        return D3DERR_INVALIDCALL;
+    m_lightEnabled[index] = enable;
+    return D3D_OK;
+}
+
+HRESULT CDevice::GetLightEnable(uint32_t index, bool& enabled) const
+{
+    if (index >= MAX_ACTIVE_LIGHTS)
+        return D3DERR_INVALIDCALL;
+    enabled = m_lightEnabled[index];
     return D3D_OK;
 }
 
@@ -1155,7 +1198,9 @@ const CShaderProgram* CDevice::GetFixedFunctionProgram(const CVertexLayout& layo
         textures[stage] = m_textures[stage] ? m_textures[stage]->GetKind() : TEXTURE_KIND_NONE;
     const bool fog = m_renderStates[D3DRS_FOGENABLE] != 0 && (m_renderStates[D3DRS_FOGTABLEMODE] == D3DFOG_LINEAR ||
                                                                m_renderStates[D3DRS_FOGVERTEXMODE] == D3DFOG_LINEAR);
-    const SFixedFunctionKey key = MakeFixedFunctionKey(layout, m_stageStates, textures, fog);
+    const SFixedFunctionKey key =
+        MakeFixedFunctionKey(layout, m_stageStates, textures, m_renderStates[D3DRS_LIGHTING] != 0,
+                             m_renderStates[D3DRS_SPECULARENABLE] != 0, fog);
     auto found = m_fixedFunctionPrograms.find(key);
     if (found != m_fixedFunctionPrograms.end())
         return found->second.get();
@@ -1206,6 +1251,57 @@ void CDevice::SetFixedFunctionUniforms(const CShaderProgram& program)
     glUniform4fv(program.GetUniformLocation("tarn_FogColor"), 1, colour);
     glUniform2f(program.GetUniformLocation("tarn_FogRange"), StateToFloat(m_renderStates[D3DRS_FOGSTART]),
                 StateToFloat(m_renderStates[D3DRS_FOGEND]));
+    if (program.GetUniformLocation("tarn_LightCount") >= 0)
+        SetLightingUniforms(program);
+}
+
+void CDevice::SetLightingUniforms(const CShaderProgram& program)
+{
+    const auto setColour = [&program](const char* name, const SColorValue& colour) {
+        glUniform4f(program.GetUniformLocation(name), colour.r, colour.g, colour.b, colour.a);
+    };
+    float ambient[4];
+    ArgbToFloats(m_renderStates[D3DRS_AMBIENT], ambient);
+    glUniform4fv(program.GetUniformLocation("tarn_SceneAmbient"), 1, ambient);
+    setColour("tarn_MaterialDiffuse", m_material.diffuse);
+    setColour("tarn_MaterialAmbient", m_material.ambient);
+    setColour("tarn_MaterialSpecular", m_material.specular);
+    setColour("tarn_MaterialEmissive", m_material.emissive);
+    glUniform1f(program.GetUniformLocation("tarn_MaterialPower"), m_material.power);
+
+    // The enabled lights in index order, carried into view space.
+    const CMatrix4& view = GetTransform(D3DTS_VIEW);
+    std::array<GLint, MAX_ACTIVE_LIGHTS> types{};
+    std::array<SColorValue, MAX_ACTIVE_LIGHTS> diffuse{}, specular{}, lightAmbient{};
+    std::array<CVector3, MAX_ACTIVE_LIGHTS> positions{}, directions{};
+    std::array<CVector4, MAX_ACTIVE_LIGHTS> attenuations{};
+    std::array<CVector3, MAX_ACTIVE_LIGHTS> cones{};
+    GLint count = 0;
+    for (uint32_t index = 0; index < MAX_ACTIVE_LIGHTS; ++index) {
+        if (!m_lightEnabled[index])
+            continue;
+        const SLight& light = m_lights[index];
+        const CVector3 position{light.position[0], light.position[1], light.position[2]};
+        const CVector3 direction{light.direction[0], light.direction[1], light.direction[2]};
+        types[count] = static_cast<GLint>(light.type);
+        diffuse[count] = light.diffuse;
+        specular[count] = light.specular;
+        lightAmbient[count] = light.ambient;
+        positions[count] = TransformByView(position, view, 1.0f);
+        directions[count] = Vec3Normalize(TransformByView(direction, view, 0.0f));
+        attenuations[count] = {light.attenuation0, light.attenuation1, light.attenuation2, light.range};
+        cones[count] = {std::cos(light.theta * 0.5f), std::cos(light.phi * 0.5f), light.falloff};
+        ++count;
+    }
+    glUniform1i(program.GetUniformLocation("tarn_LightCount"), count);
+    glUniform1iv(program.GetUniformLocation("tarn_LightType"), MAX_ACTIVE_LIGHTS, types.data());
+    glUniform4fv(program.GetUniformLocation("tarn_LightDiffuse"), MAX_ACTIVE_LIGHTS, &diffuse[0].r);
+    glUniform4fv(program.GetUniformLocation("tarn_LightSpecular"), MAX_ACTIVE_LIGHTS, &specular[0].r);
+    glUniform4fv(program.GetUniformLocation("tarn_LightAmbient"), MAX_ACTIVE_LIGHTS, &lightAmbient[0].r);
+    glUniform3fv(program.GetUniformLocation("tarn_LightPosition"), MAX_ACTIVE_LIGHTS, &positions[0].x);
+    glUniform3fv(program.GetUniformLocation("tarn_LightDirection"), MAX_ACTIVE_LIGHTS, &directions[0].x);
+    glUniform4fv(program.GetUniformLocation("tarn_LightAttenuation"), MAX_ACTIVE_LIGHTS, &attenuations[0].x);
+    glUniform3fv(program.GetUniformLocation("tarn_LightSpot"), MAX_ACTIVE_LIGHTS, &cones[0].x);
 }
 
 bool CDevice::PrepareDraw(const CVertexLayout*& layout)

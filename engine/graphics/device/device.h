@@ -22,8 +22,9 @@
 // - States. Alpha blending (factors and operation), the alpha test (in the
 //   programs' last step, on every program including effects), depth test,
 //   depth writes and comparison, culling, fill mode, colour write mask, the
-//   texture factor, linear fog and the texture-stage cascade (generated
-//   programs, fixedfunction.h); sampler filters (point, linear,
+//   texture factor, linear fog, the texture-stage cascade and per-vertex
+//   lighting with a material, the ambient state and up to eight lights
+//   (generated programs, fixedfunction.h); sampler filters (point, linear,
 //   anisotropic, mip filters), addressing, LOD bias.
 // - Buffers. Static and dynamic, managed and default pool, 16- and 32-bit
 //   indices, FVF codes and declarations, draws from buffers and from user
@@ -36,8 +37,7 @@
 //   or anybody holds the back buffer or the depth surface, and it sets every
 //   state back to its default.
 //
-// Left out: fixed-function lighting, materials and vertex blending (stored,
-// no effect), point sprites and point sizes, texture-coordinate generation
+// Left out: vertex blending (stored, no effect), point sprites and point sizes, texture-coordinate generation
 // and texture transforms, exponential fog, stencil, scissor rectangles,
 // cube textures, more than one stream.
 //
@@ -155,6 +155,12 @@ public:
     const CMatrix4& GetTransform(D3DTRANSFORMSTATETYPE type) const;
     HRESULT SetMaterial(const SMaterial& material);
     const SMaterial& GetMaterial() const { return m_material; }
+    // Lights 0 to 7; D3DERR_INVALIDCALL for another index. Enabled lights
+    // light the lit draws in index order.
+    HRESULT SetLight(uint32_t index, const SLight& light);
+    HRESULT GetLight(uint32_t index, SLight& light) const;
+    HRESULT LightEnable(uint32_t index, bool enable);
+    HRESULT GetLightEnable(uint32_t index, bool& enabled) const;
     // The rectangle is clipped to the render target.
     HRESULT SetViewport(const CViewportRect& viewport);
     const CViewportRect& GetViewport() const { return m_viewport; }
@@ -244,6 +250,7 @@ private:
     const CShaderProgram* GetFixedFunctionProgram(const CVertexLayout& layout);
     void SetDeviceUniforms(const CShaderProgram& program);
     void SetFixedFunctionUniforms(const CShaderProgram& program);
+    void SetLightingUniforms(const CShaderProgram& program);
     void BindVertices(const CVertexLayout& layout, GLuint buffer, uintptr_t offset, uint32_t stride);
     uint32_t GetTargetWidth() const;
     uint32_t GetTargetHeight() const;
@@ -281,6 +288,8 @@ private:
     std::array<GLuint, SAMPLER_COUNT> m_samplers{};
     std::map<uint32_t, CMatrix4> m_transforms;
     SMaterial m_material;
+    std::array<SLight, MAX_ACTIVE_LIGHTS> m_lights{};
+    std::array<bool, MAX_ACTIVE_LIGHTS> m_lightEnabled{};
     CViewportRect m_viewport;
     std::array<std::shared_ptr<CBaseTexture>, SAMPLER_COUNT> m_textures;
 

@@ -87,14 +87,14 @@ enum D3DRENDERSTATETYPE : uint32_t
     D3DRS_DITHERENABLE = 26, // stored only
     D3DRS_ALPHABLENDENABLE = 27,
     D3DRS_FOGENABLE = 28,
-    D3DRS_SPECULARENABLE = 29, // stored only
+    D3DRS_SPECULARENABLE = 29, // adds the specular colour after the texture stages
     D3DRS_FOGCOLOR = 34,
     D3DRS_FOGTABLEMODE = 35,
     D3DRS_FOGSTART = 36, // a float's bits
     D3DRS_FOGEND = 37,   // a float's bits
     D3DRS_TEXTUREFACTOR = 60,
-    D3DRS_LIGHTING = 137, // stored only: no fixed-function lighting
-    D3DRS_AMBIENT = 139,  // stored only
+    D3DRS_LIGHTING = 137, // lights vertices that carry a normal
+    D3DRS_AMBIENT = 139,  // the scene's ambient light, A8R8G8B8
     D3DRS_FOGVERTEXMODE = 140,
     D3DRS_VERTEXBLEND = 151,      // stored only
     D3DRS_POINTSIZE = 154,        // stored only
@@ -456,7 +456,7 @@ struct SColorValue
     float a = 0.0f;
 };
 
-// Material of the fixed-function pipeline; stored only.
+// Material of the fixed-function lighting.
 struct SMaterial
 {
     SColorValue diffuse;
@@ -464,6 +464,37 @@ struct SMaterial
     SColorValue specular;
     SColorValue emissive;
     float power = 0.0f;
+};
+
+enum D3DLIGHTTYPE : uint32_t
+{
+    D3DLIGHT_POINT = 1,
+    D3DLIGHT_SPOT = 2,
+    D3DLIGHT_DIRECTIONAL = 3,
+};
+
+// The lights of the fixed-function lighting: indices 0 to 7.
+constexpr uint32_t MAX_ACTIVE_LIGHTS = 8;
+
+// A light of the fixed-function lighting, in world space. Attenuation =
+// 1 / (attenuation0 + attenuation1 d + attenuation2 d^2) within the range;
+// a spot light is full inside the cone of angle theta, dark outside phi, and
+// falls off between them with the falloff as exponent.
+struct SLight
+{
+    D3DLIGHTTYPE type = D3DLIGHT_SPOT;
+    SColorValue diffuse;
+    SColorValue specular;
+    SColorValue ambient;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+    float direction[3] = {0.0f, 0.0f, 0.0f};
+    float range = 0.0f;
+    float falloff = 0.0f;
+    float attenuation0 = 0.0f;
+    float attenuation1 = 0.0f;
+    float attenuation2 = 0.0f;
+    float theta = 0.0f;
+    float phi = 0.0f;
 };
 
 struct SRect

@@ -94,6 +94,66 @@ std::string Operation(uint32_t op, const std::string& a1, const std::string& a2,
     }
 }
 
+// The lighting of the lit vertex stages, in view space (see fixedfunction.h).
+const char* const LIGHTING_FUNCTION = R"(uniform vec4 tarn_SceneAmbient;
+uniform vec4 tarn_MaterialDiffuse;
+uniform vec4 tarn_MaterialAmbient;
+uniform vec4 tarn_MaterialSpecular;
+uniform vec4 tarn_MaterialEmissive;
+uniform float tarn_MaterialPower;
+uniform int tarn_LightCount;
+uniform int tarn_LightType[8];
+uniform vec4 tarn_LightDiffuse[8];
+uniform vec4 tarn_LightSpecular[8];
+uniform vec4 tarn_LightAmbient[8];
+uniform vec3 tarn_LightPosition[8];
+uniform vec3 tarn_LightDirection[8];
+uniform vec4 tarn_LightAttenuation[8];
+uniform vec3 tarn_LightSpot[8];
+void Light(vec3 position, vec3 normal, vec4 materialDiffuse, vec4 materialSpecular, out vec4 diffuse,
+           out vec4 specular)
+{
+    vec3 ambient = tarn_SceneAmbient.rgb;
+    vec3 lit = vec3(0.0);
+    vec3 shine = vec3(0.0);
+    vec3 toEye = normalize(-position);
+    for (int i = 0; i < tarn_LightCount; ++i) {
+        vec3 toLight;
+        float factor = 1.0;
+        if (tarn_LightType[i] == 3) {
+            toLight = -tarn_LightDirection[i];
+        } else {
+            vec3 offset = tarn_LightPosition[i] - position;
+            float distance = length(offset);
+            vec4 attenuation = tarn_LightAttenuation[i];
+            if (distance > attenuation.w)
+                continue;
+            toLight = offset / distance;
+            factor = 1.0 / (attenuation.x + attenuation.y * distance + attenuation.z * distance * distance);
+            if (tarn_LightType[i] == 2) {
+                vec3 cone = tarn_LightSpot[i];
+                float rho = dot(-toLight, tarn_LightDirection[i]);
+                if (rho <= cone.y)
+                    factor = 0.0;
+                else if (rho <= cone.x)
+                    factor *= pow((rho - cone.y) / (cone.x - cone.y), cone.z);
+            }
+        }
+        ambient += tarn_LightAmbient[i].rgb * factor;
+        float facing = dot(normal, toLight);
+        if (facing > 0.0) {
+            lit += tarn_LightDiffuse[i].rgb * facing * factor;
+            float halfway = dot(normal, normalize(toEye + toLight));
+            if (halfway > 0.0 && tarn_MaterialPower > 0.0)
+                shine += tarn_LightSpecular[i].rgb * pow(halfway, tarn_MaterialPower) * factor;
+        }
+    }
+    diffuse = vec4(clamp(tarn_MaterialEmissive.rgb + tarn_MaterialAmbient.rgb * ambient +
+                         materialDiffuse.rgb * lit, 0.0, 1.0), materialDiffuse.a);
+    specular = vec4(clamp(materialSpecular.rgb * shine, 0.0, 1.0), materialSpecular.a);
+}
+)";
+
 const char* SamplerType(ETextureKind kind)
 {
     return kind == TEXTURE_KIND_3D ? "sampler3D" : "sampler2D";
@@ -102,11 +162,14 @@ const char* SamplerType(ETextureKind kind)
 } // namespace
 
 SFixedFunctionKey MakeFixedFunctionKey(const CVertexLayout& layout, std::span<const TextureStageStates> stages,
-                                       std::span<const ETextureKind> textures, bool fog)
+                                       std::span<const ETextureKind> textures, bool lighting, bool specular,
+                                       bool fog)
 {
     SFixedFunctionKey key;
     key.hasDiffuse = layout.Has(VERTEX_SLOT_COLOR0);
     key.hasSpecular = layout.Has(VERTEX_SLOT_COLOR1);
+    key.lighting = lighting && layout.Has(VERTEX_SLOT_NORMAL);
+    key.specularAdd = specular;
     key.fog = fog;
     for (uint32_t index = 0; index < stages.size() && index < TEXTURE_STAGE_COUNT; ++index) {
         const TextureStageStates& states = stages[index];
@@ -132,6 +195,8 @@ std::string GenerateFixedFunctionVertexStage(const SFixedFunctionKey& key)
 {
     std::ostringstream out;
     out << "in vec3 inPosition;\n";
+    if (key.lighting)
+        out << "in vec3 inNormal;\n" << LIGHTING_FUNCTION;
     if (key.hasDiffuse)
         out << "in vec4 inColor0;\n";
     if (key.hasSpecular)
@@ -151,10 +216,15 @@ std::string GenerateFixedFunctionVertexStage(const SFixedFunctionKey& key)
 
     out << "void main()\n{\n"
            "    vec4 viewPosition = tarn_WorldView * vec4(inPosition, 1.0);\n"
-           "    gl_Position = tarn_Projection * viewPosition;\n"
-        << "    vDiffuse = " << (key.hasDiffuse ? "inColor0" : "vec4(1.0)") << ";\n"
-        << "    vSpecular = " << (key.hasSpecular ? "inColor1" : "vec4(0.0)") << ";\n"
-        << "    vFogDepth = viewPosition.z;\n";
+           "    gl_Position = tarn_Projection * viewPosition;\n";
+    if (key.lighting)
+        out << "    vec3 viewNormal = normalize(transpose(inverse(mat3(tarn_WorldView))) * inNormal);\n"
+            << "    Light(viewPosition.xyz, viewNormal, " << (key.hasDiffuse ? "inColor0" : "tarn_MaterialDiffuse")
+            << ", " << (key.hasSpecular ? "inColor1" : "tarn_MaterialSpecular") << ", vDiffuse, vSpecular);\n";
+    else
+        out << "    vDiffuse = " << (key.hasDiffuse ? "inColor0" : "vec4(1.0)") << ";\n"
+            << "    vSpecular = " << (key.hasSpecular ? "inColor1" : "vec4(0.0)") << ";\n";
+    out << "    vFogDepth = viewPosition.z;\n";
     for (uint32_t index = 0; index < TEXTURE_STAGE_COUNT; ++index) {
         const SFixedFunctionStage& stage = key.stages[index];
         if (stage.texture == TEXTURE_KIND_NONE)
@@ -219,6 +289,8 @@ std::string GenerateFixedFunctionFragmentStage(const SFixedFunctionKey& key)
                             index);
         out << "    current = clamp(vec4(" << colour << ", " << alpha << "), 0.0, 1.0);\n";
     }
+    if (key.specularAdd)
+        out << "    current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
     if (key.fog)
         out << "    float fog = clamp((tarn_FogRange.y - vFogDepth) / (tarn_FogRange.y - tarn_FogRange.x), 0.0, "
                "1.0);\n"
