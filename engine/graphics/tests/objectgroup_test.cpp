@@ -282,4 +282,33 @@ TEST_F(LightingTest, LitSquaresMatchTheLightingFormula)
     EXPECT_EQ(PixelAt(pixels, 30, 40), 0xFF000000u);
 }
 
+TEST_F(LightingTest, TheSpecularStateAddsTheSpecularColourAfterTheStages)
+{
+    struct SColoured
+    {
+        float x, y, z;
+        uint32_t diffuse, specular;
+    };
+    m_device->SetTransform(D3DTS_PROJECTION, ScreenProjection(WIDTH, HEIGHT));
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetRenderState(D3DRS_LIGHTING, 0);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const auto square = [](float left, float z) {
+        const float l = left - 0.5f, r = left + 15.5f, t = -0.5f, b = 15.5f;
+        const uint32_t d = 0xFF402010, s = 0xFF102030;
+        return std::vector<SColoured>{{l, t, z, d, s}, {r, t, z, d, s}, {l, b, z, d, s},
+                                      {r, t, z, d, s}, {r, b, z, d, s}, {l, b, z, d, s}};
+    };
+    const auto draw = [this](const std::vector<SColoured>& vertices) {
+        m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, vertices.data(), sizeof(SColoured));
+    };
+    draw(square(0, 0.5f));
+    m_device->SetRenderState(D3DRS_SPECULARENABLE, 1);
+    draw(square(32, 0.5f));
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 8, 8), 0xFF402010u);
+    EXPECT_EQ(PixelAt(pixels, 40, 8), 0xFF504040u);
+}
+
 } // namespace
