@@ -1,13 +1,16 @@
 // A table from names to values, kept as ternary search trees (one per first
-// character) whose nodes hold one character each. Characters are compared after conversion to lower
-// case (ASCII letters only, whatever the locale), so names that differ only by
-// case are one key. A lookup walks the tree character by character without
-// copying the name.
+// character) whose nodes hold one character each. Characters are compared
+// after conversion to lower case (ASCII letters only, whatever the locale) as
+// signed bytes, so names that differ only by case are one key, and Visit
+// walks the names in ascending order of their lower-cased signed bytes. A
+// lookup walks the tree character by character without copying the name.
 //
-// Bulk mode: a table filled with many names at once (the keyword map, the
-// interface types) collects them in a list sorted by byte order and enters
-// them when Balance ends the bulk fill, middle entries first, so that the tree
-// stays shallow.
+// Batch mode: a table filled with many names at once (the keyword map, the
+// interface types) collects them between BeginBatch and EndBatch in a list
+// sorted by byte order and enters them at EndBatch, middle entries first, so
+// that the tree stays shallow. Lookups do not see the pending names.
+//
+// The empty name is a key of its own, kept beside the trees.
 //
 // The table owns its values; a table of pointers that it does not own is a
 // CNameTable<T*>.
@@ -33,62 +36,28 @@ public:
     TValue* Find(std::string_view name) { return FindValue(name); }
     const TValue* Find(std::string_view name) const { return const_cast<CNameTable*>(this)->FindValue(name); }
 
-    // In bulk mode the name waits in the sorted list until Balance; otherwise
-    // it is inserted at once.
-    void Add(std::string_view name, TValue value)
-    {
-        if (m_bulk)
-            AddSorted(name, std::move(value));
-        else
-            Insert(name, std::move(value));
-    }
-
-    // Enters the name, replacing the value of a name already held.
+    // In batch mode the name waits in the sorted list until EndBatch;
+    // otherwise it is entered at once, replacing the value of a name already
+    // held.
     void Insert(std::string_view name, TValue value)
     {
-        ++m_count;
-        if (name.empty())
-        {
-            m_emptyNameValue = static_cast<int32_t>(StoreValue(std::move(value), m_emptyNameValue));
-            return;
-        }
-        int32_t& first = m_firstLevel[Lower(name[0])];
-        if (first == NoNode)
-            first = NewNode(name[0]);
-        int32_t index = first;
-        for (size_t i = 0;;)
-        {
-            const unsigned char c = Lower(name[i]);
-            const unsigned char here = m_nodes[static_cast<size_t>(index)].character;
-            if (c < here)
-                index = Child(index, &SNode::lower, name[i]);
-            else if (c > here)
-                index = Child(index, &SNode::higher, name[i]);
-            else if (i + 1 == name.size())
-            {
-                const int32_t stored = static_cast<int32_t>(StoreValue(std::move(value), m_nodes[static_cast<size_t>(index)].value));
-                m_nodes[static_cast<size_t>(index)].value = stored;
-                return;
-            }
-            else
-            {
-                ++i;
-                index = Child(index, &SNode::equal, name[i]);
-            }
-        }
+        if (m_batch)
+            InsertPending(name, std::move(value));
+        else
+            InsertNode(name, std::move(value));
     }
 
-    void BeginBulk() { m_bulk = true; }
-    bool IsBulk() const { return m_bulk; }
+    void BeginBatch() { m_batch = true; }
+    bool IsBatch() const { return m_batch; }
 
-    // Leaves bulk mode and enters the pending names: in rounds, the entries at
-    // start, start + step, ... with start = n / 2 and step = (n + 1) / 2,
+    // Leaves batch mode and enters the pending names: in rounds, the entries
+    // at start, start + step, ... with start = n / 2 and step = (n + 1) / 2,
     // halving start and taking step to (step + 1) / 2 while it is above 2
     // (else step / 2) until it is 0; then every entry not yet entered, in
     // list order.
-    void Balance()
+    void EndBatch()
     {
-        m_bulk = false;
+        m_batch = false;
         std::vector<SPending> pending = std::move(m_pending);
         m_pending.clear();
         const size_t n = pending.size();
@@ -105,7 +74,7 @@ public:
             Enter(entry);
     }
 
-    // Empties the tree and the pending list and leaves bulk mode.
+    // Empties the tree and the pending list; batch mode stays as it was.
     void Clear()
     {
         m_nodes.clear();
@@ -114,7 +83,18 @@ public:
         m_firstLevel.fill(NoNode);
         m_emptyNameValue = NoNode;
         m_count = 0;
-        m_bulk = false;
+    }
+
+    // Calls the function with every value, in name order (the empty name
+    // first).
+    template <typename TFunction>
+    void Visit(TFunction&& function)
+    {
+        if (m_emptyNameValue != NoNode)
+            function(m_values[static_cast<size_t>(m_emptyNameValue)]);
+        // First characters in signed order: the bytes from 0x80 come first.
+        for (size_t k = 0; k < m_firstLevel.size(); ++k)
+            VisitTree(m_firstLevel[(k + 128) % 256], function);
     }
 
     // True when the tree holds any entry (pending names do not count).
@@ -151,6 +131,41 @@ private:
         bool entered = false;
     };
 
+    // Enters the name, replacing the value of a name already held.
+    void InsertNode(std::string_view name, TValue value)
+    {
+        ++m_count;
+        if (name.empty())
+        {
+            m_emptyNameValue = static_cast<int32_t>(StoreValue(std::move(value), m_emptyNameValue));
+            return;
+        }
+        int32_t& first = m_firstLevel[Lower(name[0])];
+        if (first == NoNode)
+            first = NewNode(name[0]);
+        int32_t index = first;
+        for (size_t i = 0;;)
+        {
+            const signed char c = Signed(Lower(name[i]));
+            const signed char here = Signed(m_nodes[static_cast<size_t>(index)].character);
+            if (c < here)
+                index = Child(index, &SNode::lower, name[i]);
+            else if (c > here)
+                index = Child(index, &SNode::higher, name[i]);
+            else if (i + 1 == name.size())
+            {
+                const int32_t stored = static_cast<int32_t>(StoreValue(std::move(value), m_nodes[static_cast<size_t>(index)].value));
+                m_nodes[static_cast<size_t>(index)].value = stored;
+                return;
+            }
+            else
+            {
+                ++i;
+                index = Child(index, &SNode::equal, name[i]);
+            }
+        }
+    }
+
     static constexpr std::array<int32_t, 256> MakeEmptyFirstLevel()
     {
         std::array<int32_t, 256> level{};
@@ -166,6 +181,7 @@ private:
     }();
 
     static unsigned char Lower(char c) { return LowerCase[static_cast<unsigned char>(c)]; }
+    static signed char Signed(unsigned char c) { return static_cast<signed char>(c); }
 
     TValue* FindValue(std::string_view name)
     {
@@ -174,20 +190,20 @@ private:
         const SNode* const nodes = m_nodes.data();
         int32_t index = m_firstLevel[Lower(name[0])];
         size_t i = 0;
-        unsigned char c = Lower(name[0]);
+        signed char c = Signed(Lower(name[0]));
         while (index != NoNode)
         {
             const SNode& node = nodes[index];
-            if (c < node.character)
+            if (c < Signed(node.character))
                 index = node.lower;
-            else if (c > node.character)
+            else if (c > Signed(node.character))
                 index = node.higher;
             else if (++i == name.size())
                 return node.value == NoNode ? nullptr : &m_values[static_cast<size_t>(node.value)];
             else
             {
                 index = node.equal;
-                c = Lower(name[i]);
+                c = Signed(Lower(name[i]));
             }
         }
         return nullptr;
@@ -224,7 +240,7 @@ private:
 
     // A pending entry goes before the first one whose name is greater in byte
     // order, so equal names keep their order of addition.
-    void AddSorted(std::string_view name, TValue value)
+    void InsertPending(std::string_view name, TValue value)
     {
         auto position = m_pending.begin();
         while (position != m_pending.end() && !IsGreater(position->name, name))
@@ -243,7 +259,38 @@ private:
         if (entry.entered)
             return;
         entry.entered = true;
-        Insert(entry.name, std::move(entry.value));
+        InsertNode(entry.name, std::move(entry.value));
+    }
+
+    // In order: lower subtree, the node's value, equal subtree, higher
+    // subtree. Iterative, so that a long name cannot exhaust the stack.
+    template <typename TFunction>
+    void VisitTree(int32_t root, TFunction& function)
+    {
+        // Each entry is a node and whether its lower subtree is done.
+        std::vector<std::pair<int32_t, bool>> stack;
+        if (root != NoNode)
+            stack.emplace_back(root, false);
+        while (!stack.empty())
+        {
+            const auto [index, lowerDone] = stack.back();
+            stack.pop_back();
+            const SNode& node = m_nodes[static_cast<size_t>(index)];
+            if (!lowerDone)
+            {
+                stack.emplace_back(index, true);
+                if (node.lower != NoNode)
+                    stack.emplace_back(node.lower, false);
+                continue;
+            }
+            if (node.value != NoNode)
+                function(m_values[static_cast<size_t>(node.value)]);
+            // Higher after equal: pushed first, taken last.
+            if (node.higher != NoNode)
+                stack.emplace_back(node.higher, false);
+            if (node.equal != NoNode)
+                stack.emplace_back(node.equal, false);
+        }
     }
 
     int32_t Depth(int32_t index) const
@@ -274,5 +321,5 @@ private:
     std::array<int32_t, 256> m_firstLevel = MakeEmptyFirstLevel();
     int32_t m_emptyNameValue = NoNode;
     int32_t m_count = 0;
-    bool m_bulk = false;
+    bool m_batch = false;
 };

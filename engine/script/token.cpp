@@ -453,13 +453,13 @@ const CToken& GetKeyword(int32_t index)
 void BuildKeywordMap()
 {
     SKeywordRegistry& registry = TheRegistry;
-    registry.map.BeginBulk();
+    registry.map.BeginBatch();
     for (const CToken& keyword : InitKeywordTable())
     {
-        registry.map.Add(keyword.GetTextView(), keyword.GetId());
+        registry.map.Insert(keyword.GetTextView(), keyword.GetId());
         registry.index.Add(keyword.GetTextView(), keyword.GetId());
     }
-    registry.map.Balance();
+    registry.map.EndBatch();
     // Words registered before the build keep their ids.
     registry.nextFreeId = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
     registry.built = true;
@@ -486,7 +486,7 @@ int32_t GetKeywordId(const std::string& word)
 
     const int32_t id = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
     registry.addedWords.push_back(std::make_unique<CToken>(id, word));
-    registry.map.Add(word, id);
+    registry.map.Insert(word, id);
     registry.index.Add(word, id);
     registry.nextFreeId = id + 1;
     if (registry.textsCurrent)

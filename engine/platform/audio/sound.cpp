@@ -36,7 +36,7 @@ bool RegisterSoundName(const std::string& name, int32_t id)
         TARN_LOG(LOG_KESTROWIND_ERROR) << "Duplicate sound: " << name << '\n';
         return false;
     }
-    SoundNames().Add(name, id);
+    SoundNames().Insert(name, id);
     return true;
 }
 

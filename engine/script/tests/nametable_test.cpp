@@ -69,42 +69,74 @@ TEST(NameTableTest, EmptyNameIsAKeyOfItsOwn)
     EXPECT_EQ(table.Find("a"), nullptr);
 }
 
-TEST(NameTableTest, BulkNamesWaitUntilBalanced)
+TEST(NameTableTest, BatchNamesWaitUntilTheBatchEnds)
 {
     CNameTable<int> table;
-    table.BeginBulk();
-    table.Add("gamma", 3);
-    table.Add("alpha", 1);
-    table.Add("Beta", 2);
-    EXPECT_TRUE(table.IsBulk());
+    table.BeginBatch();
+    table.Insert("gamma", 3);
+    table.Insert("alpha", 1);
+    table.Insert("Beta", 2);
+    EXPECT_TRUE(table.IsBatch());
     EXPECT_EQ(table.GetPendingCount(), 3u);
     EXPECT_EQ(table.Find("alpha"), nullptr);
     EXPECT_FALSE(table.HasEntries());
 
-    table.Balance();
-    EXPECT_FALSE(table.IsBulk());
+    table.EndBatch();
+    EXPECT_FALSE(table.IsBatch());
     EXPECT_EQ(table.GetPendingCount(), 0u);
     EXPECT_EQ(*table.Find("ALPHA"), 1);
     EXPECT_EQ(*table.Find("beta"), 2);
     EXPECT_EQ(*table.Find("Gamma"), 3);
     EXPECT_EQ(table.GetCount(), 3);
 
-    // Outside bulk mode Add inserts at once.
-    table.Add("delta", 4);
+    // Outside batch mode Insert enters the name at once.
+    table.Insert("delta", 4);
     EXPECT_EQ(*table.Find("DELTA"), 4);
 }
 
 TEST(NameTableTest, EqualPendingNamesKeepTheirOrderOfAddition)
 {
     CNameTable<int> table;
-    table.BeginBulk();
-    table.Add("twin", 1);
-    table.Add("twin", 2);
-    table.Balance();
+    table.BeginBatch();
+    table.Insert("twin", 1);
+    table.Insert("twin", 2);
+    table.EndBatch();
     // The round enters list position 1 and the rest follow in list order, so
     // the value added first is entered last and holds the name.
     EXPECT_EQ(*table.Find("twin"), 1);
     EXPECT_EQ(table.GetCount(), 2);
+}
+
+TEST(NameTableTest, AFirstLetterAloneIsNotANameUntilInserted)
+{
+    CNameTable<int> table;
+    table.Insert("ab", 1);
+    EXPECT_EQ(table.Find("a"), nullptr);
+    table.Insert("A", 2);
+    EXPECT_EQ(*table.Find("a"), 2);
+    EXPECT_EQ(*table.Find("AB"), 1);
+}
+
+TEST(NameTableTest, EndingAnEmptyBatchChangesNothingButTheFlag)
+{
+    CNameTable<int> table;
+    table.Insert("kept", 1);
+    table.BeginBatch();
+    table.EndBatch();
+    EXPECT_FALSE(table.IsBatch());
+    EXPECT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(*table.Find("kept"), 1);
+}
+
+TEST(NameTableTest, VisitWalksTheNamesInLowerCaseOrder)
+{
+    CNameTable<std::string> table;
+    for (const char* name : {"b", "A", "c", "ab", "", "B2", "\xE9t\xE9"})
+        table.Insert(name, name);
+    std::vector<std::string> visited;
+    table.Visit([&visited](const std::string& value) { visited.push_back(value); });
+    // The empty name first, then signed byte order: 0xE9 is below 'a'.
+    EXPECT_EQ(visited, (std::vector<std::string>{"", "\xE9t\xE9", "A", "ab", "b", "B2", "c"}));
 }
 
 TEST(NameTableTest, BalancingKeepsTheTreeShallow)
@@ -116,10 +148,10 @@ TEST(NameTableTest, BalancingKeepsTheTreeShallow)
         sequential.Insert(names[i], static_cast<int>(i));
 
     CNameTable<int> balanced;
-    balanced.BeginBulk();
+    balanced.BeginBatch();
     for (size_t i = 0; i < names.size(); ++i)
-        balanced.Add(names[i], static_cast<int>(i));
-    balanced.Balance();
+        balanced.Insert(names[i], static_cast<int>(i));
+    balanced.EndBatch();
 
     for (size_t i = 0; i < names.size(); ++i)
         ASSERT_EQ(*balanced.Find(names[i]), static_cast<int>(i));
@@ -132,12 +164,14 @@ TEST(NameTableTest, ClearEmptiesTreeAndPendingList)
 {
     CNameTable<std::unique_ptr<int>> table;
     table.Insert("held", std::make_unique<int>(1));
-    table.BeginBulk();
-    table.Add("pending", std::make_unique<int>(2));
+    table.BeginBatch();
+    table.Insert("pending", std::make_unique<int>(2));
     table.Clear();
     EXPECT_FALSE(table.HasEntries());
-    EXPECT_FALSE(table.IsBulk());
+    // Clearing leaves the batch flag as it was.
+    EXPECT_TRUE(table.IsBatch());
     EXPECT_EQ(table.GetPendingCount(), 0u);
+    table.EndBatch();
     EXPECT_EQ(table.GetCount(), 0);
     EXPECT_EQ(table.Find("held"), nullptr);
 
