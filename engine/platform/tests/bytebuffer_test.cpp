@@ -142,6 +142,14 @@ TEST(ByteBuffer, MalformedBase64IsRefusedAndChangesNothing)
     }
 }
 
+TEST(Base64, EncodedLengthIsFourPerStartedGroup)
+{
+    EXPECT_EQ(Base64EncodedLength(0), 0u);
+    EXPECT_EQ(Base64EncodedLength(1), 4u);
+    EXPECT_EQ(Base64EncodedLength(3), 4u);
+    EXPECT_EQ(Base64EncodedLength(4), 8u);
+}
+
 TEST(Base64, NullPointersAreInvalidParameters)
 {
     char out[8];
