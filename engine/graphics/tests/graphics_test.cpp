@@ -4,8 +4,9 @@
 
 #include "engine/graphics/graphics.h"
 
+#include "engine/graphics/tests/graphicsfixture.h"
+
 #include "engine/graphics/device/device.h"
-#include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/devicelistener.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/texturehandler.h"
@@ -23,17 +24,6 @@ namespace {
 using platformtest::CLogCapture;
 
 const std::string TEXTURES = std::string(TARN_TEST_FIXTURES) + "/textures/";
-
-// Records the pauses instead of waiting.
-class CTestGraphics final : public CGraphics
-{
-public:
-    using CGraphics::CGraphics;
-    std::vector<uint32_t> sleeps;
-
-protected:
-    void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
-};
 
 // Writes what it is told into a shared journal; may hold a default-pool
 // buffer that it gives back when the device is lost.
@@ -72,44 +62,6 @@ private:
     std::vector<std::string>& m_journal;
     CDevice* m_device;
     bool m_releases = true;
-};
-
-class GraphicsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0')
-            GTEST_SKIP() << "no display";
-        UseSoftwareRasteriser();
-        SetSystem(std::make_unique<CWinSystem>());
-        COsWindow::SDescription description;
-        description.title = "graphics test";
-        description.width = CGraphicsSettings::MIN_WIDTH;
-        description.height = CGraphicsSettings::MIN_HEIGHT;
-        std::string error;
-        m_window = COsWindow::Create(description, m_queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
-        ASSERT_NE(m_window, nullptr) << error;
-        m_settings.SetFullScreen(false);
-    }
-
-    void TearDown() override
-    {
-        m_graphics.reset();
-        m_window.reset();
-        DeleteSystem();
-    }
-
-    void Create()
-    {
-        m_graphics = std::make_unique<CTestGraphics>(m_window.get(), &m_settings);
-    }
-
-    COsMessageQueue m_queue;
-    std::unique_ptr<COsWindow> m_window;
-    CGraphicsSettings m_settings;
-    std::unique_ptr<CTestGraphics> m_graphics;
 };
 
 TEST_F(GraphicsTest, CreatesTheDeviceFromTheSettingsWithTheDefaultStates)

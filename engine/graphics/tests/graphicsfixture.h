@@ -1,0 +1,66 @@
+// A graphics manager on a hidden window of the smallest screen size, for the
+// tests that need the manager and not only the device. Without a display the
+// tests are skipped.
+#pragma once
+
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/platform/system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Records the pauses instead of waiting.
+class CTestGraphics final : public CGraphics
+{
+public:
+    using CGraphics::CGraphics;
+    std::vector<uint32_t> sleeps;
+
+protected:
+    void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+};
+
+class GraphicsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            GTEST_SKIP() << "no display";
+        UseSoftwareRasteriser();
+        SetSystem(std::make_unique<CWinSystem>());
+        COsWindow::SDescription description;
+        description.title = "graphics test";
+        description.width = CGraphicsSettings::MIN_WIDTH;
+        description.height = CGraphicsSettings::MIN_HEIGHT;
+        std::string error;
+        m_window = COsWindow::Create(description, m_queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
+        ASSERT_NE(m_window, nullptr) << error;
+        m_settings.SetFullScreen(false);
+    }
+
+    void TearDown() override
+    {
+        m_graphics.reset();
+        m_window.reset();
+        DeleteSystem();
+    }
+
+    void Create()
+    {
+        m_graphics = std::make_unique<CTestGraphics>(m_window.get(), &m_settings);
+    }
+
+    COsMessageQueue m_queue;
+    std::unique_ptr<COsWindow> m_window;
+    CGraphicsSettings m_settings;
+    std::unique_ptr<CTestGraphics> m_graphics;
+};
