@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,17 +31,12 @@ class GraphicsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0')
+        if (!HasDisplay())
             GTEST_SKIP() << "no display";
-        UseSoftwareRasteriser();
         SetSystem(std::make_unique<CWinSystem>());
-        COsWindow::SDescription description;
-        description.title = "graphics test";
-        description.width = CGraphicsSettings::MIN_WIDTH;
-        description.height = CGraphicsSettings::MIN_HEIGHT;
         std::string error;
-        m_window = COsWindow::Create(description, m_queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
+        m_window = OpenTestWindow("graphics test", CGraphicsSettings::MIN_WIDTH, CGraphicsSettings::MIN_HEIGHT,
+                                  m_queue, error);
         ASSERT_NE(m_window, nullptr) << error;
         m_settings.SetFullScreen(false);
     }

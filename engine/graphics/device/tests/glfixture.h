@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Mesa's llvmpipe registers the code it generates with the unwinder, and
@@ -33,6 +34,26 @@ inline void UseSoftwareRasteriser()
     static_cast<void>(driver);
 }
 
+// Whether an X display is there to open windows on.
+inline bool HasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// A hidden window of the size on the software rasteriser, or null with the
+// error.
+inline std::unique_ptr<COsWindow> OpenTestWindow(const char* title, uint32_t width, uint32_t height,
+                                                 COsMessageQueue& queue, std::string& error)
+{
+    UseSoftwareRasteriser();
+    COsWindow::SDescription description;
+    description.title = title;
+    description.width = static_cast<int32_t>(width);
+    description.height = static_cast<int32_t>(height);
+    return COsWindow::Create(description, queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
+}
+
 class GlDeviceTest : public ::testing::Test
 {
 public:
@@ -42,16 +63,10 @@ public:
 protected:
     void SetUp() override
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0')
+        if (!HasDisplay())
             GTEST_SKIP() << "no display";
-        UseSoftwareRasteriser();
-        COsWindow::SDescription description;
-        description.title = "device test";
-        description.width = static_cast<int32_t>(WIDTH);
-        description.height = static_cast<int32_t>(HEIGHT);
         std::string error;
-        m_window = COsWindow::Create(description, m_queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
+        m_window = OpenTestWindow("device test", WIDTH, HEIGHT, m_queue, error);
         ASSERT_NE(m_window, nullptr) << error;
         m_parameters.deviceWindow = m_window.get();
         m_parameters.backBufferWidth = WIDTH;
