@@ -326,9 +326,11 @@ TEST(CTextElement, HitTestIncludesTheRightAndBottomEdges)
 {
     CTextElement element(SCREEN_1024_768);
     element.SetOwnSize(20, 10);
-    element.SetScreenPosition({0, 0});
-    const float left = static_cast<float>(static_cast<int32_t>(element.GetWorldTransform().m[3][0]));
-    const float top = static_cast<float>(static_cast<int32_t>(-element.GetWorldTransform().m[3][1]));
+    // The point is compared with the world translation as it stands:
+    // (100 - 512, 384 - 0 - 50) from the pixel position (100, 50).
+    element.SetScreenPosition({100, 50});
+    const float left = -412.0f;
+    const float top = -334.0f;
     struct SCase
     {
         float x, y, expected;
