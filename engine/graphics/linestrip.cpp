@@ -121,6 +121,7 @@ void CLineStrip::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16
     const CMatrix4 view = device.GetTransform(D3DTS_VIEW);
     const CMatrix4 projection = device.GetTransform(D3DTS_PROJECTION);
     const uint32_t fvf = device.GetFVF();
+    const std::shared_ptr<CVertexDeclaration> declaration = device.GetVertexDeclaration();
     device.SetTransform(D3DTS_WORLD, CMatrix4{});
     device.SetTransform(D3DTS_VIEW, CMatrix4{});
     device.SetTransform(D3DTS_PROJECTION, PixelProjection(device.GetViewport()));
@@ -129,7 +130,10 @@ void CLineStrip::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16
     device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<uint32_t>(strip.size() - 2), strip.data(),
                            sizeof(SLineVertex));
 
-    device.SetFVF(fvf);
+    if (declaration)
+        device.SetVertexDeclaration(declaration);
+    else
+        device.SetFVF(fvf);
     device.SetTransform(D3DTS_WORLD, world);
     device.SetTransform(D3DTS_VIEW, view);
     device.SetTransform(D3DTS_PROJECTION, projection);

@@ -183,6 +183,7 @@ public:
     HRESULT SetFVF(uint32_t fvf);
     HRESULT SetVertexDeclaration(std::shared_ptr<CVertexDeclaration> declaration);
     uint32_t GetFVF() const { return m_fvf; }
+    const std::shared_ptr<CVertexDeclaration>& GetVertexDeclaration() const { return m_declaration; }
 
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount);
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertexIndex, uint32_t minVertexIndex,

@@ -108,6 +108,10 @@ TEST_F(LineStripTest, DrawsAWideConnectedLineInItsColourAndPutsTheStatesBack)
     line.AddPoint(60, 10);
     line.AddPoint(60, 40);
     const uint32_t zenable = device.GetRenderState(D3DRS_ZENABLE);
+    std::shared_ptr<CVertexDeclaration> declaration;
+    const SVertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+    ASSERT_EQ(device.CreateVertexDeclaration(elements, declaration), D3D_OK);
+    device.SetVertexDeclaration(declaration);
     pixels = DrawAndRead(line);
     EXPECT_EQ(At(pixels, 30, 10), 0xFFFF0000u);
     EXPECT_EQ(At(pixels, 30, 12), 0xFFFF0000u); // within half the width
@@ -117,6 +121,7 @@ TEST_F(LineStripTest, DrawsAWideConnectedLineInItsColourAndPutsTheStatesBack)
     EXPECT_EQ(At(pixels, 64, 25), 0xFF000000u);
     EXPECT_EQ(At(pixels, 30, 30), 0xFF000000u); // no fill between the segments
     EXPECT_EQ(device.GetRenderState(D3DRS_ZENABLE), zenable);
+    EXPECT_EQ(device.GetVertexDeclaration(), declaration);
     EXPECT_EQ(device.GetTextureStageState(0, D3DTSS_COLOROP), static_cast<uint32_t>(D3DTOP_MODULATE));
 }
 
