@@ -206,41 +206,53 @@ std::string CTextEntry::Render(const CTextVariableList& variables, const CTextAt
 std::vector<STextRow> SplitTableRows(std::string_view tableText, int32_t language)
 {
     constexpr size_t npos = std::string_view::npos;
+
+    // The first ';' at or after a position. Positions asked for only grow, so
+    // the search resumes where the last one stopped: every byte of the text
+    // is scanned once, however far apart its ';' lie.
+    size_t nextSemicolon = tableText.find(';');
+    const auto semicolonFrom = [&](size_t position) {
+        if (nextSemicolon != npos && nextSemicolon < position)
+            nextSemicolon = tableText.find(';', position);
+        return nextSemicolon;
+    };
+
     std::vector<STextRow> rows;
     size_t start = 0;
     while (start < tableText.size())
     {
-        // A row without ';' on its line takes the following lines into its key.
-        const size_t keyEnd = tableText.find(';', start);
-        if (keyEnd == npos)
-        {
-            rows.push_back({std::string(tableText.substr(start)), {}});
-            break;
-        }
         const size_t lineEnd = std::min(tableText.find('\n', start), tableText.size());
-        STextRow row{std::string(tableText.substr(start, keyEnd - start)), {}};
-
-        if (language > 0)
+        const size_t keyEnd = semicolonFrom(start);
+        if (keyEnd == npos || keyEnd > lineEnd)
         {
-            // Column n lies between the n-th and the (n+1)-th ';' of the row.
-            // Its opening ';' must stand on the row's line; the closing one
-            // may lie beyond it.
-            size_t open = keyEnd;
-            for (int32_t column = 1; column < language && open < lineEnd; ++column)
-                open = tableText.find(';', open + 1);
-            if (open < lineEnd)
-            {
-                const size_t close = tableText.find(';', open + 1);
-                if (close != npos)
-                    row.m_text = tableText.substr(open + 1, close - open - 1);
-            }
+            // No ';' on the line: the whole line is the key, with no text.
+            rows.push_back({std::string(tableText.substr(start, lineEnd - start)), {}});
         }
-        rows.push_back(std::move(row));
+        else
+        {
+            STextRow row{std::string(tableText.substr(start, keyEnd - start)), {}};
+            if (language > 0)
+            {
+                // Column n lies between the n-th and the (n+1)-th ';' of the
+                // row. Its opening ';' must stand on the row's line; the
+                // closing one may lie beyond it.
+                size_t open = keyEnd;
+                for (int32_t column = 1; column < language && open < lineEnd; ++column)
+                    open = semicolonFrom(open + 1);
+                if (open < lineEnd)
+                {
+                    const size_t close = semicolonFrom(open + 1);
+                    if (close != npos)
+                        row.m_text = tableText.substr(open + 1, close - open - 1);
+                }
+            }
+            rows.push_back(std::move(row));
+        }
 
         if (lineEnd == tableText.size())
             break;
         start = lineEnd + 1;
-        if (tableText.find(';', start) == npos)
+        if (semicolonFrom(start) == npos)
             break; // what follows the last ';' holds no cells
     }
     return rows;

@@ -123,8 +123,13 @@ struct STextRow
 // Splits the joined table text into rows for `language`. '\n' and ';' are the
 // only separators: there is no quoting, and carriage returns are ordinary
 // bytes. A row whose line holds fewer than `language` ';' has the empty text;
-// a language of 0 or below takes no column at all. Reading stops after the row
-// that holds the text's last ';'.
+// a language of 0 or below takes no column at all. A line without ';' (a table
+// saved with commas, an empty line) is a row whose key is the whole line and
+// whose text is empty: a key never runs past its line, so reading is linear in
+// the size of the text whatever it holds. The chosen cell ends at the next ';'
+// wherever that lies, so a row with exactly `language` ';' takes the start of
+// the next line into its cell. Reading stops after the row that holds the
+// text's last ';'.
 std::vector<STextRow> SplitTableRows(std::string_view tableText, int32_t language);
 
 // The store of every text, a chained hash of 511 buckets that never grows.

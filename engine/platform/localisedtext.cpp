@@ -33,21 +33,58 @@ bool IsWordDelimiter(char c)
     return c == TEXT_WORD_DELIMITER || c == TEXT_ATTRIBUTE_DELIMITER;
 }
 
-// Agreement renders other keys, whose texts may refer back; a table that
-// refers to itself must not recurse without end.
+// Agreement renders other keys, whose texts may refer back to themselves or to
+// each other. Depth alone does not bound that: a text with k references fans
+// out k-fold at every level. So one rendering, with every text nested in it,
+// also has a budget of work: one unit per segment rendered, plus the bytes that
+// texts reached through agreement produce. Past it the rendering stops where it
+// is. Honest texts stay far below both limits.
 constexpr int MAX_AGREEMENT_DEPTH = 16;
-thread_local int g_agreementDepth = 0;
+constexpr size_t MAX_RENDER_WORK = size_t{1} << 16;
+
+struct SRenderState
+{
+    int m_templates = 0;      // template renderings under way, nested
+    int m_agreementDepth = 0; // agreement segments under way, nested
+    size_t m_work = 0;        // spent by the outermost rendering so far
+    bool m_cut = false;       // a limit was hit and logged
+};
+thread_local SRenderState g_render;
+
+// One template rendering; the outermost starts a fresh budget.
+class CRenderScope
+{
+public:
+    CRenderScope()
+    {
+        if (g_render.m_templates++ == 0)
+        {
+            g_render.m_work = 0;
+            g_render.m_cut = false;
+        }
+    }
+    ~CRenderScope() { --g_render.m_templates; }
+    CRenderScope(const CRenderScope&) = delete;
+    CRenderScope& operator=(const CRenderScope&) = delete;
+};
 
 class CAgreementDepthGuard
 {
 public:
-    CAgreementDepthGuard() { ++g_agreementDepth; }
-    ~CAgreementDepthGuard() { --g_agreementDepth; }
+    CAgreementDepthGuard() { ++g_render.m_agreementDepth; }
+    ~CAgreementDepthGuard() { --g_render.m_agreementDepth; }
     CAgreementDepthGuard(const CAgreementDepthGuard&) = delete;
     CAgreementDepthGuard& operator=(const CAgreementDepthGuard&) = delete;
 
-    bool IsTooDeep() const { return g_agreementDepth > MAX_AGREEMENT_DEPTH; }
+    bool IsTooDeep() const { return g_render.m_agreementDepth > MAX_AGREEMENT_DEPTH; }
 };
+
+// True the first time in a rendering that a limit cuts it, so that the cut is
+// logged once, not at every leaf of a fanned-out text.
+bool IsFirstCut()
+{
+    return !std::exchange(g_render.m_cut, true);
+}
 
 // Looks a variable up, logging a missing one.
 const CTextVariable* FindReferencedVariable(const CTextVariableList& variables, const std::string& name)
@@ -181,15 +218,15 @@ private:
 };
 
 // Formats come from the tables, which mods ship: only a format that
-// IsSafeTextFormat accepts ever reaches snprintf, with the one value its
+// GetTextFormatConversion accepts ever reaches snprintf, with the one value its
 // conversion asks for. Any other renders "Unknown format: " and the format.
 class CFormattedVariableSegment final : public CTextSegment
 {
 public:
     CFormattedVariableSegment(std::string name, std::string format)
-        : m_name(std::move(name)), m_format(std::move(format)), m_safe(IsSafeTextFormat(m_format))
+        : m_name(std::move(name)), m_format(std::move(format)), m_conversion(GetTextFormatConversion(m_format))
     {
-        if (!m_safe)
+        if (m_conversion == 0)
             TARN_LOG(LOG_TEXT_WARNINGS) << "Refused text format \"" << m_format << "\" of variable \"" << m_name
                                         << "\".\n";
     }
@@ -200,7 +237,7 @@ public:
     }
     std::string Render(const CTextVariableList& variables, const CTextAttributes& requested) const override
     {
-        if (!m_safe)
+        if (m_conversion == 0)
             return "Unknown format: " + m_format;
         const CTextVariable* variable = FindReferencedVariable(variables, m_name);
         if (variable == nullptr)
@@ -208,7 +245,7 @@ public:
 
         // Room for 4095 bytes; a longer result is cut there.
         std::array<char, 4096> buffer{};
-        if (m_format.back() == 'd')
+        if (m_conversion == 'd')
             std::snprintf(buffer.data(), buffer.size(), m_format.c_str(), static_cast<int>(variable->GetInt()));
         else
             std::snprintf(buffer.data(), buffer.size(), m_format.c_str(), variable->GetString(requested).c_str());
@@ -220,7 +257,7 @@ public:
 private:
     std::string m_name;
     std::string m_format;
-    bool m_safe;
+    char m_conversion; // 'd', 's', or 0 for a refused format
 };
 
 class CAgreementSegment final : public CTextSegment
@@ -241,8 +278,9 @@ public:
         const CAgreementDepthGuard depth;
         if (depth.IsTooDeep())
         {
-            TARN_LOG(LOG_TEXT_WARNINGS) << "Text key \"" << m_key << "\" agrees with itself; cut after "
-                                        << MAX_AGREEMENT_DEPTH << " levels.\n";
+            if (IsFirstCut())
+                TARN_LOG(LOG_TEXT_WARNINGS) << "Text key \"" << m_key << "\" agrees with itself; cut after "
+                                            << MAX_AGREEMENT_DEPTH << " levels.\n";
             return {};
         }
         const CTextEntry& entry = m_database->FindOrCreateEntry(m_key);
@@ -361,24 +399,38 @@ const CTextVariable* CTextVariableList::Find(std::string_view name) const
 
 // ---- Formats ------------------------------------------------------------
 
-bool IsSafeTextFormat(std::string_view format)
+char GetTextFormatConversion(std::string_view format)
 {
     constexpr size_t MAX_DIGITS = 4;
     size_t position = 0;
     if (position >= format.size() || format[position] != '%')
-        return false;
+        return 0;
     ++position;
     while (position < format.size() && std::string_view("-+ #0").find(format[position]) != std::string_view::npos)
         ++position;
     if (!SkipDigits(format, position, MAX_DIGITS))
-        return false;
+        return 0;
     if (position < format.size() && format[position] == '.')
     {
         ++position;
         if (!SkipDigits(format, position, MAX_DIGITS))
-            return false;
+            return 0;
     }
-    return position + 1 == format.size() && (format[position] == 'd' || format[position] == 's');
+    if (position >= format.size() || (format[position] != 'd' && format[position] != 's'))
+        return 0;
+    const char conversion = format[position];
+
+    // The rest is printed as it stands; "%%" prints one '%', and any other
+    // '%' would ask for a second value.
+    for (size_t i = position + 1; i < format.size(); ++i)
+    {
+        if (format[i] != '%')
+            continue;
+        if (i + 1 == format.size() || format[i + 1] != '%')
+            return 0;
+        ++i;
+    }
+    return conversion;
 }
 
 std::unique_ptr<CTextSegment> MakeFormattedSegment(std::string name, std::string format)
@@ -545,9 +597,20 @@ void CTextTemplate::Parse(CTextDatabase& database, std::string_view text)
 
 std::string CTextTemplate::Render(const CTextVariableList& variables, const CTextAttributes& requested) const
 {
+    const CRenderScope scope;
     std::string result;
     for (const auto& segment : m_segments)
-        result += segment->Render(variables, requested);
+    {
+        if (g_render.m_work >= MAX_RENDER_WORK)
+        {
+            if (IsFirstCut())
+                TARN_LOG(LOG_TEXT_WARNINGS) << "Text rendering cut after " << MAX_RENDER_WORK << " units of work.\n";
+            break;
+        }
+        const std::string part = segment->Render(variables, requested);
+        g_render.m_work += 1 + (g_render.m_agreementDepth > 0 ? part.size() : 0);
+        result += part;
+    }
     return result;
 }
 

@@ -8,8 +8,9 @@
 //                               agreement reads (0xBD may stand for 0x80)
 //   $NAME$                      the value of a variable
 //   $NAME:%5d$                  the value formatted; only one 'd' or 's'
-//                               conversion with flags, width and precision
-//                               is honoured (see CFormattedVariableSegment)
+//                               conversion with flags, width and precision,
+//                               then literal text, is honoured
+//                               (see GetTextFormatConversion)
 //   $KEY#NAME$                  the text of KEY in the form that agrees with
 //                               the variable NAME
 //   \x                          x is not taken as mark-up; both bytes stay
@@ -123,10 +124,11 @@ protected:
 // format starts with '%', else the literal "UNKNOWN TEXT FORMAT".
 std::unique_ptr<CTextSegment> MakeFormattedSegment(std::string name, std::string format);
 
-// True when `format` is one printf conversion that is safe to hand one value:
-// '%', flags from "-+ #0", up to four width digits, optionally '.' and up to
-// four precision digits, then 'd' or 's', and nothing after it.
-bool IsSafeTextFormat(std::string_view format);
+// The conversion byte, 'd' or 's', when `format` is one printf conversion that
+// is safe to hand one value: '%', flags from "-+ #0", up to four width digits,
+// optionally '.' and up to four precision digits, then 'd' or 's', followed by
+// literal text in which only "%%" may stand for a '%'. 0 for any other format.
+char GetTextFormatConversion(std::string_view format);
 
 // The parsed form of one text variant. Parsing happens once, when the variant
 // is added to its entry; rendering only walks the segments.

@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         SSplitCase{"ShortRowHasEmptyText", "k;en;\nnext;a;b;c;\n", 3, {{"k", ""}, {"next", "c"}}},
         SSplitCase{"LastRowWithoutLineBreak", "a;1;\nb;2;", 1, {{"a", "1"}, {"b", "2"}}},
         SSplitCase{"CellRunsIntoTheNextRow", "k;a;b;c\nx;y;z;w;\n", 3, {{"k", "c\nx"}, {"x", "w"}}},
-        SSplitCase{"EmptyLineJoinsTheNextKey", "a;1;\n\nb;2;\n", 1, {{"a", "1"}, {"\nb", ""}, {"b", "2"}}},
+        SSplitCase{"EmptyLineIsAnEmptyRow", "a;1;\n\nb;2;\n", 1, {{"a", "1"}, {"", ""}, {"b", "2"}}},
+        SSplitCase{"LineWithoutSemicolonIsItsOwnKey", "a,1\nb,2\nc;3;\n", 1, {{"a,1", ""}, {"b,2", ""}, {"c", "3"}}},
+        SSplitCase{"NoSemicolonKeyEndsAtItsLine", "a b\nc d", 1, {{"a b", ""}}},
         SSplitCase{"NothingAfterTheLastSemicolon", "a;1;\ntrailing words\n", 1, {{"a", "1"}}},
         SSplitCase{"NoSemicolonAtAll", "just words", 1, {{"just words", ""}}},
         SSplitCase{"NoCellAfterTheKey", "a;1;\nb;", 1, {{"a", "1"}, {"b", ""}}},
@@ -198,6 +200,20 @@ TEST_F(LocalisationTest, CellEscapesAndVariantsAreTaken)
     EXPECT_EQ(hidden[0].GetTemplate().GetSegments()[0]->GetSource(), "$a\xBD$");
 }
 
+TEST_F(LocalisationTest, AFormatMayEndInLiteralText)
+{
+    Build("TIMES;$n:%dx$;\nSHARE;$n:%d%%$ of $N:%d$;\nTWO;$n:%d%d$;\n");
+    const auto show = [](std::string_view key) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+        text.AddVariable("n", 42);
+        text.AddVariable("N", 50);
+        return text.GetString({LANGUAGE_ENGLISH});
+    };
+    EXPECT_EQ(show("TIMES"), "42x");
+    EXPECT_EQ(show("SHARE"), "42% of 50");
+    EXPECT_EQ(show("TWO"), "Unknown format: %d%d");
+}
+
 TEST_F(LocalisationTest, FirstDefinitionWinsAndDuplicatesAreLogged)
 {
     Build("#comment;not a text;\nkey;first;\nkey;second;\nkey;third;\n");
@@ -206,6 +222,66 @@ TEST_F(LocalisationTest, FirstDefinitionWinsAndDuplicatesAreLogged)
     const std::vector<std::string> warnings = m_log.GetTexts(LOG_TEXT_WARNINGS);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Duplicate text-key \"key\".\n"), 2);
 }
+
+// Careless tables: whatever they hold, every byte lands in at most one key and
+// at most one text, so the rows (and the time to make them) grow with the table.
+struct SHostileTable
+{
+    const char* m_name;
+    std::string (*m_make)(int lines);
+    int32_t m_language;
+};
+
+class HostileTableTest : public LocalisationTest, public ::testing::WithParamInterface<SHostileTable>
+{
+};
+
+TEST_P(HostileTableTest, RowsGrowLinearlyAndTheTableStillLoads)
+{
+    for (const int lines : {1000, 10000})
+    {
+        const std::string table = GetParam().m_make(lines) + "END;last;\n";
+        size_t held = 0;
+        const std::vector<STextRow> rows = SplitTableRows(table, GetParam().m_language);
+        for (const STextRow& row : rows)
+            held += row.m_key.size() + row.m_text.size();
+        EXPECT_LE(held, 2 * table.size()) << lines << " lines";
+        EXPECT_LE(rows.size(), static_cast<size_t>(lines) + 2) << lines << " lines";
+    }
+    Build(GetParam().m_make(10000) + "END;last;\n", GetParam().m_language);
+    EXPECT_TRUE(IsDefined("END"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Careless, HostileTableTest,
+    ::testing::Values(
+        SHostileTable{"SavedWithCommas",
+                      [](int lines) {
+                          std::string table;
+                          for (int i = 0; i < lines; ++i)
+                              table += "KEY_" + std::to_string(i) + ",English text,Texte\n";
+                          return table;
+                      },
+                      LANGUAGE_ENGLISH},
+        SHostileTable{"EmptyLines", [](int lines) { return std::string(static_cast<size_t>(lines), '\n'); },
+                      LANGUAGE_ENGLISH},
+        SHostileTable{"CellOverCommaLines",
+                      [](int lines) {
+                          std::string table = "OPEN;";
+                          for (int i = 0; i < lines; ++i)
+                              table += "a,b,c\n";
+                          return table + ";\n";
+                      },
+                      LANGUAGE_ENGLISH},
+        SHostileTable{"ShortRowsInTheLastLanguage",
+                      [](int lines) {
+                          std::string table;
+                          for (int i = 0; i < lines; ++i)
+                              table += "k" + std::to_string(i) + ";a;\n";
+                          return table;
+                      },
+                      LANGUAGE_FINNISH}),
+    [](const auto& info) { return std::string(info.param.m_name); });
 
 TEST_F(LocalisationTest, SampleFaultTableReadsAsDocumented)
 {

@@ -58,6 +58,7 @@ TEST_P(LocalisedTextRenderTest, RendersWithTheStandardVariables)
     text.AddVariable("ONE", 1);
     text.AddVariable("MINUS", -5);
     text.AddVariable("N", 7);
+    text.AddVariable("n", 42);
     text.AddVariable("DIGITS", "42abc");
     text.AddVariable("DUP", "first");
     text.AddVariable("DUP", "second");
@@ -100,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         SRenderCase{"OtherConversion", "$N:%x$", "Unknown format: %x"},
         SRenderCase{"LengthModifier", "$N:%ld$", "Unknown format: %ld"},
         SRenderCase{"StarWidth", "$N:%*d$", "Unknown format: %*d"},
-        SRenderCase{"TextAfterConversion", "$N:%d items$", "Unknown format: %d items"},
+        SRenderCase{"TextAfterConversion", "$N:%d items$", "7 items"},
+        SRenderCase{"LetterAfterConversion", "$n:%dx$", "42x"},
+        SRenderCase{"PercentAfterConversion", "$N:%d%%$", "7%"},
+        SRenderCase{"SecondConversion", "$N:%d%d$", "Unknown format: %d%d"},
+        SRenderCase{"LonePercentAfterConversion", "$N:%d%$", "Unknown format: %d%"},
         SRenderCase{"PercentLiteral", "$N:%%$", "Unknown format: %%"}),
     [](const auto& info) { return std::string(info.param.m_name); });
 
@@ -133,12 +138,15 @@ TEST_F(LocalisedTextTest, RefusedFormatIsLoggedOnceWhenParsed)
 
 TEST(TextFormat, AcceptsOnlyOneSafeConversion)
 {
-    for (const char* format : {"%d", "%s", "%5d", "%-5s", "%+d", "% d", "%#d", "%05d", "%.3s", "%8.2d", "%-+ #0d",
-                               "%9999d", "%.9999s"})
-        EXPECT_TRUE(IsSafeTextFormat(format)) << format;
+    for (const char* format : {"%d", "%5d", "%+d", "% d", "%#d", "%05d", "%8.2d", "%-+ #0d", "%9999d", "%d ", "%dx",
+                               "%d items", "%d%%", "%d%% of %%"})
+        EXPECT_EQ(GetTextFormatConversion(format), 'd') << format;
+    for (const char* format : {"%s", "%-5s", "%.3s", "%.9999s", "%s!"})
+        EXPECT_EQ(GetTextFormatConversion(format), 's') << format;
     for (const char* format : {"", "%", "d", "%%", "%n", "%x", "%f", "%p", "%ld", "%hd", "%*d", "%.*s", "%1$s",
-                               "%s%s%n", "%d%d", "%d ", " %d", "%5", "%.", "%10000d", "%.10000s", "%5.3.2d"})
-        EXPECT_FALSE(IsSafeTextFormat(format)) << format;
+                               "%s%s%n", "%d%d", "%d %s", "%d%", "%d%n", "%s%%%", " %d", "%5", "%.", "%10000d",
+                               "%.10000s", "%5.3.2d"})
+        EXPECT_EQ(GetTextFormatConversion(format), 0) << format;
 }
 
 TEST_F(LocalisedTextTest, FormattedValueIsCutAt4095Bytes)
@@ -302,6 +310,26 @@ TEST_F(LocalisedTextTest, AgreementWithAMissingVariableTakesTheDefaultForm)
     Define("APPLE", "apple~apples\xBDPLURAL");
     EXPECT_EQ(Text("$APPLE#GONE$").GetString(ENGLISH), "apple");
     EXPECT_EQ(m_log.GetTexts(LOG_KERNEL_DEBUG), std::vector<std::string>{"Failed to find text key GONE\n"});
+}
+
+TEST_F(LocalisedTextTest, FanningAgreementIsCutByItsWork)
+{
+    // Three references to itself would render 3^16 texts; a fourth key
+    // doubles the fan-out once more. Each stops within the budget, logged once.
+    Define("FAN", "x$FAN#N$$FAN#N$$FAN#N$");
+    Define("WIDE", "$FAN#N$$FAN#N$$WIDE#N$$WIDE#N$" + std::string(1000, 'w'));
+    for (const char* key : {"FAN", "WIDE"})
+    {
+        m_log.Clear();
+        CInternationalizedText text = Text(std::string("$") + key + "#N$ end");
+        text.AddVariable("N", 1);
+        const std::string result = text.GetString(ENGLISH);
+        EXPECT_LT(result.size(), size_t{1} << 20) << key;
+        EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS).size(), 1u) << key;
+    }
+
+    // Each rendering has its own budget: the next text renders whole.
+    EXPECT_EQ(Text("after").GetString(ENGLISH), "after");
 }
 
 TEST_F(LocalisedTextTest, SelfReferringAgreementIsCut)
