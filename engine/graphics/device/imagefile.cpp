@@ -352,6 +352,14 @@ bool DecodeWithStb(std::span<const uint8_t> bytes, D3DXIMAGE_FILEFORMAT fileForm
         error = std::string("the image cannot be read: ") + (stbi_failure_reason() ? stbi_failure_reason() : "");
         return false;
     }
+    // Run-length pixels say nothing of the file's size: a few bytes may
+    // describe the largest image the sides allow.
+    const uint64_t decodedBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
+    if (decodedBytes > MAX_IMAGE_BYTES) {
+        error = "the image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels would decode to " +
+                std::to_string(decodedBytes) + " bytes, more than " + std::to_string(MAX_IMAGE_BYTES);
+        return false;
+    }
     int decodedChannels = 0;
     const std::unique_ptr<stbi_uc, SStbFree> rgba(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &decodedChannels, 4));

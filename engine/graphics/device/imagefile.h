@@ -7,7 +7,7 @@
 // the whole image within MAX_IMAGE_BYTES, the data within the file's bytes),
 // and an unknown or unsupported format is refused with the reason. TGA and
 // BMP pixels are decoded by stb_image only after their header has passed
-// these checks.
+// these checks and their decoded size is known to fit MAX_IMAGE_BYTES.
 #pragma once
 
 #include "engine/graphics/device/devicetypes.h"

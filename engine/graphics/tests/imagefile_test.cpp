@@ -222,6 +222,65 @@ TEST(ImageFile, VolumeDdsKeepsItsSlices)
     EXPECT_EQ(Pixel(image.levels[0], 2, 0, 2), 0xFFFFFF00u); // first texel of the second slice
 }
 
+// A run-length true-colour TGA of the given sides holding one packet: 128
+// copies of a single pixel. The header alone claims the whole size.
+std::vector<uint8_t> MakeRunLengthTga(uint16_t width, uint16_t height)
+{
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 10; // run-length true colour
+    bytes[12] = static_cast<uint8_t>(width);
+    bytes[13] = static_cast<uint8_t>(width >> 8);
+    bytes[14] = static_cast<uint8_t>(height);
+    bytes[15] = static_cast<uint8_t>(height >> 8);
+    bytes[16] = 24;
+    bytes.insert(bytes.end(), {0xFF, 1, 2, 3, 0});
+    return bytes;
+}
+
+// An uncompressed 1-bit BMP, bottom row first, every pixel of colour 0.
+std::vector<uint8_t> MakeMonochromeBmp(uint32_t width, uint32_t height)
+{
+    const uint32_t dataOffset = 14 + 40 + 8;
+    const uint32_t rowBytes = (width + 31) / 32 * 4;
+    std::vector<uint8_t> bytes(dataOffset + static_cast<size_t>(rowBytes) * height, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutU32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+    PutU32(bytes, 10, dataOffset);
+    PutU32(bytes, 14, 40);
+    PutU32(bytes, 18, width);
+    PutU32(bytes, 22, height);
+    bytes[26] = 1; // planes
+    bytes[28] = 1; // bits per pixel
+    PutU32(bytes, 58, 0x00FFFFFF); // palette: black, white
+    return bytes;
+}
+
+TEST(ImageFile, DecodedSizeIsCappedBeforeDecoding)
+{
+    // 23 bytes that would ask for a gigabyte, and images just past the cap.
+    EXPECT_EQ(MakeRunLengthTga(16384, 16384).size(), 23u);
+    for (const auto& bytes : {MakeRunLengthTga(16384, 16384), MakeRunLengthTga(16384, 4097),
+                              MakeMonochromeBmp(16384, 4097)}) {
+        SImage image;
+        std::string error;
+        EXPECT_FALSE(ReadImageFile(bytes, image, error));
+        EXPECT_NE(error.find("would decode to"), std::string::npos) << error;
+        EXPECT_TRUE(image.levels.empty());
+    }
+
+    // Within the cap the same files decode; the pixels past the one packet
+    // are whatever the decoder fills in, so only the sizes are checked.
+    for (const auto& bytes : {MakeRunLengthTga(64, 32), MakeMonochromeBmp(64, 32)}) {
+        SImage image;
+        std::string error;
+        ASSERT_TRUE(ReadImageFile(bytes, image, error)) << error;
+        EXPECT_EQ(image.width, 64u);
+        EXPECT_EQ(image.height, 32u);
+        EXPECT_EQ(image.levels[0].size(), 64u * 32u * 4u);
+    }
+}
+
 TEST(ImageFile, MalformedFilesAreRefusedAndLeaveTheImageAlone)
 {
     const std::vector<uint8_t> pixel = {1, 2, 3, 4};
