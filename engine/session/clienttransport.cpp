@@ -27,6 +27,19 @@ CSteadyClock::time_point After(int32_t milliseconds)
     return CSteadyClock::now() + std::chrono::milliseconds(milliseconds);
 }
 
+// Services the host once, waiting at most `serviceMs` and never past `end`.
+// Once `end` has passed it answers 0 (no event) without servicing, so that a
+// stream of events (a host running fast, peers coming and going) cannot hold
+// a wait beyond its window.
+int ServiceBefore(CEnetHost& host, ENetEvent& event, CSteadyClock::time_point end, int32_t serviceMs)
+{
+    const int64_t left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - CSteadyClock::now()).count();
+    if (left < 0)
+        return 0;
+    return host.Service(event, static_cast<uint32_t>(std::clamp<int64_t>(left, 0, std::max(serviceMs, 0))));
+}
+
 uint32_t ResolveServer(const std::string& hostName)
 {
     ENetAddress address{};
@@ -121,12 +134,12 @@ bool CClientTransport::Connect(int32_t)
     const auto windowEnd = After(m_waits.connectWindowMs);
     while (CSteadyClock::now() < windowEnd) {
         ENetEvent event{};
-        while ((result = host->Service(event, static_cast<uint32_t>(m_waits.connectServiceMs))) > 0) {
+        while ((result = ServiceBefore(*host, event, windowEnd, m_waits.connectServiceMs)) > 0) {
             Pause(m_waits.connectPauseMs);
-            if (!IsFromServer(event))
-                continue;
             if (event.type == ENET_EVENT_TYPE_RECEIVE)
                 enet_packet_destroy(event.packet);
+            if (!IsFromServer(event))
+                continue;
             if (!connected && event.type == ENET_EVENT_TYPE_CONNECT) {
                 TARN_LOG(LOG_MESSAGING_DEBUG) << "Found server..." << std::endl;
                 connected = true;
@@ -174,8 +187,11 @@ int32_t CClientTransport::GetServerType()
     const auto windowEnd = After(m_waits.probeWindowMs);
     while (serverType == 0 && CSteadyClock::now() < windowEnd) {
         ENetEvent event{};
-        while (host->Service(event, static_cast<uint32_t>(m_waits.probeServiceMs)) > 0) {
-            if (IsFromServer(event)) {
+        while (ServiceBefore(*host, event, windowEnd, m_waits.probeServiceMs) > 0) {
+            if (!IsFromServer(event)) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+            } else {
                 if (event.type == ENET_EVENT_TYPE_CONNECT)
                     SendControl(m_serverPeer, VERSION_REQUEST, 0);
                 else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
@@ -208,14 +224,10 @@ int32_t CClientTransport::GetServerType()
     const auto disconnectEnd = After(m_waits.probeDisconnectMs);
     while (!disconnected && CSteadyClock::now() < disconnectEnd) {
         ENetEvent event{};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(disconnectEnd - CSteadyClock::now());
-        const auto wait = std::clamp<int64_t>(left.count(), 0, m_waits.probeServiceMs);
-        if (host->Service(event, static_cast<uint32_t>(wait)) > 0) {
-            if (IsFromServer(event)) {
-                if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                    enet_packet_destroy(event.packet);
-                disconnected = event.type == ENET_EVENT_TYPE_DISCONNECT;
-            }
+        if (ServiceBefore(*host, event, disconnectEnd, m_waits.probeServiceMs) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            disconnected = IsFromServer(event) && event.type == ENET_EVENT_TYPE_DISCONNECT;
         } else {
             Pause(0);
         }
@@ -251,7 +263,8 @@ void CClientTransport::Disconnect(int32_t timeoutMs)
     const int32_t server = m_serverPeer >= 0 ? m_serverPeer : 0;
     host->DisconnectPeer(server);
     ENetEvent event{};
-    while (host->Service(event, static_cast<uint32_t>(std::max(timeoutMs, 0))) > 0) {
+    const auto end = After(std::max(timeoutMs, 0));
+    while (ServiceBefore(*host, event, end, timeoutMs) > 0) {
         if (event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
         else if (event.type == ENET_EVENT_TYPE_DISCONNECT && host->GetPeerIndex(event.peer) == server) {

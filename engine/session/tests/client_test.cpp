@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace nettest;
@@ -198,6 +202,62 @@ TEST_F(CClientTest, AServerThatNeverAdmitsTheClientFailsTheConnection)
     EXPECT_FALSE(client.Connect(0));
     EXPECT_EQ(client.GetState(), SESSION_STATE_NOT_CONNECTED);
     EXPECT_TRUE(Logged("Connection Failed"));
+}
+
+TEST_F(CClientTest, AClientJoinsWhileEventsKeepArriving)
+{
+    // On a thread of its own, a host running fast sends a tick every
+    // millisecond, and a stranger connects to the client and leaves again,
+    // over and over. The flood stops by itself after kFlood, so that a client
+    // that waits for a quiet moment fails the test instead of hanging it; a
+    // client that keeps its windows joins long before.
+    constexpr auto kFlood = std::chrono::seconds(10);
+    const std::unique_ptr<CRawPeer> server = CRawPeer::Listen();
+    const std::unique_ptr<CRawPeer> stranger = CRawPeer::Connector();
+    CSession& client = MakeClient("Client", CGameVersion("Tarn 1.0"), server->GetPort());
+
+    std::atomic<bool> joined = false;
+    std::atomic<bool> flooding = true;
+    std::atomic<int> visits = 0;
+    std::thread host([&] {
+        const auto start = std::chrono::steady_clock::now();
+        bool answered = false;
+        int32_t strangerPeer = -1;
+        int32_t tick = 0;
+        while (!joined && std::chrono::steady_clock::now() < start + 3 * kFlood) {
+            server->Service(1);
+            const int32_t peer = server->lastConnected;
+            if (peer < 0)
+                continue;
+            flooding = std::chrono::steady_clock::now() < start + kFlood;
+            if (flooding) {
+                server->SendControl(peer, TICK, ++tick);
+                if (strangerPeer < 0) {
+                    strangerPeer = stranger->Connect(server->Host().GetPeerPort(peer));
+                } else if (stranger->connects > visits) {
+                    ++visits;
+                    stranger->Host().DisconnectPeer(strangerPeer);
+                    strangerPeer = -1;
+                }
+                stranger->Service();
+            }
+            if (!answered && server->CountControl(REQUEST_MACHINE_ID) == 1) {
+                answered = true;
+                server->SendControl(peer, ASSIGN_MACHINE_ID, 2);
+                server->SendControl(peer, TICK_RESET, 40);
+                server->SendControl(peer, GAME_STATE, 0);
+            }
+        }
+    });
+    const bool connected = client.Connect(0);
+    const bool joinedDuringTheFlood = flooding;
+    joined = true;
+    host.join();
+
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(joinedDuringTheFlood);
+    EXPECT_EQ(client.GetState(), SESSION_STATE_GAME_STATE_RECEIVED);
+    EXPECT_GT(visits, 0);
 }
 
 TEST_F(CClientTest, NoServerFailsTheConnection)
