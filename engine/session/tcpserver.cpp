@@ -16,8 +16,9 @@ constexpr int32_t kSizeMessageSize = 4;
 
 } // namespace
 
-CTcpServer::CTcpServer(uint16_t port, TIdCheck idCheck, uint32_t bindAddress)
-    : CTcpSocket(port), m_slots(kSlotCount), m_idCheck(std::move(idCheck)), m_bindAddress(bindAddress)
+CTcpServer::CTcpServer(uint16_t port, TIdCheck idCheck, uint32_t bindAddress, STcpServerLimits limits)
+    : CTcpSocket(port), m_slots(kSlotCount), m_idCheck(std::move(idCheck)), m_bindAddress(bindAddress),
+      m_limits(limits)
 {
 }
 
@@ -78,10 +79,11 @@ void CTcpServer::Update()
 {
     if (!GetSocket().IsOpen())
         return;
+    FreeIdleSlots();
 
-    // The listening socket first, then the slots in index order: those
-    // still to identify themselves for reading, those with a message for
-    // writing.
+    // The listening socket first, then the slots in index order: every slot
+    // for reading (an id to come, or a hang-up), those with a message also
+    // for writing.
     std::vector<pollfd> entries;
     std::vector<size_t> slotOfEntry;
     entries.push_back({GetSocket().Get(), POLLIN, 0});
@@ -89,12 +91,8 @@ void CTcpServer::Update()
         const SClientSlot& slot = m_slots[i];
         if (!slot.socket.IsOpen())
             continue;
-        if (slot.clientId == -1)
-            entries.push_back({slot.socket.Get(), POLLIN, 0});
-        else if (slot.message != nullptr)
-            entries.push_back({slot.socket.Get(), POLLOUT, 0});
-        else
-            continue;
+        const bool sending = slot.clientId != -1 && slot.message != nullptr;
+        entries.push_back({slot.socket.Get(), static_cast<short>(sending ? POLLOUT : POLLIN), 0});
         slotOfEntry.push_back(i);
     }
     if (::poll(entries.data(), entries.size(), 0) < 0)
@@ -108,8 +106,28 @@ void CTcpServer::Update()
         const size_t index = slotOfEntry[e - 1];
         if (m_slots[index].clientId == -1)
             ReceiveId(index);
-        else
+        else if (m_slots[index].message != nullptr)
             SendToSlot(index);
+        else
+            CheckHangUp(index);
+    }
+}
+
+void CTcpServer::FreeIdleSlots()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        const SClientSlot& slot = m_slots[i];
+        if (!slot.socket.IsOpen())
+            continue;
+        if (slot.clientId == -1 && now - slot.acceptedAt >= m_limits.identifyTimeout) {
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "TCP: Socket " << i << " gave no id in time. Disconnecting." << std::endl;
+            FreeSlot(i);
+        } else if (slot.clientId != -1 && !m_idCheck(slot.clientId, slot.peerAddress)) {
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "TCP: Machine " << slot.clientId << " of socket " << i
+                                          << " has left. Disconnecting." << std::endl;
+            FreeSlot(i);
+        }
     }
 }
 
@@ -128,14 +146,29 @@ void CTcpServer::Accept()
     if (!SetNonBlocking(accepted.Get()))
         TCP_THROW_ERROR(errno, " setting new server option.");
 
+    // One address cannot take every slot, and refused connections close at
+    // once.
+    if (CountSlotsOf(peer.sin_addr.s_addr) >= m_limits.connectionsPerAddress) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "TCP: Refusing another connection from " << ntohl(peer.sin_addr.s_addr)
+                                      << std::endl;
+        return;
+    }
     const int32_t index = FindFreeConnection();
     if (index < 0)
-        return; // every slot is taken: the connection closes at once
+        return; // every slot is taken
     TARN_LOG(LOG_MESSAGING_DEBUG) << "TCP: Saving socket " << index << std::endl;
     SClientSlot& slot = m_slots[static_cast<size_t>(index)];
     slot = SClientSlot{};
     slot.socket = std::move(accepted);
     slot.peerAddress = peer.sin_addr.s_addr;
+    slot.acceptedAt = std::chrono::steady_clock::now();
+}
+
+int32_t CTcpServer::CountSlotsOf(uint32_t peerAddress) const
+{
+    return static_cast<int32_t>(std::count_if(m_slots.begin(), m_slots.end(), [peerAddress](const SClientSlot& slot) {
+        return slot.socket.IsOpen() && slot.peerAddress == peerAddress;
+    }));
 }
 
 void CTcpServer::SendToSlot(size_t index)
@@ -214,6 +247,18 @@ void CTcpServer::ReceiveId(size_t index)
         return;
     }
     slot.clientId = clientId;
+}
+
+void CTcpServer::CheckHangUp(size_t index)
+{
+    // What a client sends after its id means nothing; a little is read and
+    // dropped per update, so that its end shows.
+    std::array<uint8_t, 64> ignored{};
+    const ssize_t received = ::recv(m_slots[index].socket.Get(), ignored.data(), ignored.size(), 0);
+    if (received > 0 || (received < 0 && WouldBlock(errno)))
+        return;
+    TARN_LOG(LOG_MESSAGING_DEBUG) << "Socket " << index << " lost during read. Disconnecting." << std::endl;
+    FreeSlot(index);
 }
 
 void CTcpServer::FreeSlot(size_t index)

@@ -347,8 +347,9 @@ TEST(CTcpSocketTest, AThirtyThirdClientIsTurnedAwayAndCloseClientFreesSlots)
 {
     const std::unique_ptr<CTcpServer> server = StartServer();
     std::vector<CRawSocket> clients;
+    // From several addresses, since one address holds only a few slots.
     for (int i = 0; i < CTcpServer::kSlotCount + 1; ++i) {
-        clients.push_back(CRawSocket::Connect(server->GetPort()));
+        clients.push_back(CRawSocket::Connect(server->GetPort(), Loopback(static_cast<uint8_t>(1 + i / 4))));
         server->Update();
     }
     ASSERT_TRUE(PumpUntil([&] { server->Update(); }, [&] { return server->GetClientCount() == 32; }));
@@ -367,6 +368,110 @@ TEST(CTcpSocketTest, AThirtyThirdClientIsTurnedAwayAndCloseClientFreesSlots)
     server->Close();
     EXPECT_EQ(server->GetClientCount(), 0);
     EXPECT_EQ(server->GetState(), 0);
+}
+
+// Every slot taken by connections from eight addresses (four each), made
+// while the server keeps updating.
+std::vector<CRawSocket> FillEverySlot(CTcpServer& server)
+{
+    std::vector<CRawSocket> clients;
+    for (int i = 0; i < CTcpServer::kSlotCount; ++i) {
+        clients.push_back(CRawSocket::Connect(server.GetPort(), Loopback(static_cast<uint8_t>(10 + i / 4))));
+        server.Update();
+    }
+    EXPECT_TRUE(PumpUntil([&] { server.Update(); }, [&] { return server.GetClientCount() == CTcpServer::kSlotCount; }));
+    return clients;
+}
+
+// Delivers a small message to a real client of machine 2 at 127.0.0.1.
+void ExpectMachineTwoServed(CTcpServer& server)
+{
+    CTcpClient client(Loopback(1), server.GetPort(), 2);
+    ASSERT_TRUE(client.Start());
+    auto buffer = std::make_unique<CByteBuffer>(Pattern(3000, 9));
+    ASSERT_TRUE(SendWhenIdentified(server, buffer, 2, &client));
+    const CByteBuffer* message = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            server.Update();
+            client.Update();
+        },
+        [&] { return (message = client.TakeMessage()) != nullptr; }, std::chrono::seconds(5)));
+    EXPECT_EQ(Bytes(*message), Bytes(Pattern(3000, 9)));
+}
+
+TEST(CTcpSocketTest, ConnectionsThatNeverIdentifyAreDroppedAfterTheTimeOut)
+{
+    STcpServerLimits limits;
+    limits.identifyTimeout = std::chrono::milliseconds(200);
+    CTcpServer server(0, &KnownMachine, Loopback(), limits);
+    ASSERT_TRUE(server.Start());
+    std::vector<CRawSocket> idle = FillEverySlot(server);
+    EXPECT_EQ(server.FindFreeConnection(), -1);
+
+    ASSERT_TRUE(PumpUntil([&] { server.Update(); }, [&] { return server.GetClientCount() == 0; },
+                          std::chrono::seconds(5)));
+    std::vector<uint8_t> nothing;
+    EXPECT_EQ(idle.front().ReadSome(nothing, 10, 1000), 0) << "closed, without data";
+    ExpectMachineTwoServed(server);
+}
+
+TEST(CTcpSocketTest, ClientsThatIdentifyAndHangUpFreeTheirSlots)
+{
+    CTcpServer server(0, [](int32_t, uint32_t) { return true; }, Loopback());
+    ASSERT_TRUE(server.Start());
+    std::vector<CRawSocket> clients = FillEverySlot(server);
+    for (size_t i = 0; i < clients.size(); ++i) {
+        const std::vector<uint8_t> id = IdMessage(0, static_cast<int32_t>(100 + i));
+        clients[i].SendAll(id.data(), id.size());
+    }
+    // Every slot is identified and has received a message before anyone
+    // leaves.
+    for (size_t i = 0; i < clients.size(); ++i) {
+        auto buffer = std::make_unique<CByteBuffer>(Pattern(10, 1));
+        ASSERT_TRUE(SendWhenIdentified(server, buffer, static_cast<int32_t>(100 + i)));
+        std::vector<uint8_t> received;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                server.Update();
+                clients[i].ReadSome(received, 14 - received.size());
+            },
+            [&] { return received.size() == 14; }, std::chrono::seconds(5)));
+    }
+    clients.clear();
+
+    ASSERT_TRUE(PumpUntil([&] { server.Update(); }, [&] { return server.GetClientCount() == 0; },
+                          std::chrono::seconds(5)));
+    ExpectMachineTwoServed(server);
+}
+
+TEST(CTcpSocketTest, OneAddressHoldsOnlyItsShareOfTheSlots)
+{
+    const std::unique_ptr<CTcpServer> server = StartServer();
+    std::vector<CRawSocket> clients;
+    for (int i = 0; i < 6; ++i) {
+        clients.push_back(CRawSocket::Connect(server->GetPort(), Loopback(5)));
+        server->Update();
+    }
+    ASSERT_TRUE(PumpUntil([&] { server->Update(); }, [&] { return server->GetClientCount() == 4; }));
+    std::vector<uint8_t> nothing;
+    EXPECT_EQ(clients.back().ReadSome(nothing, 10, 1000), 0) << "the sixth is turned away";
+    ExpectMachineTwoServed(*server);
+}
+
+TEST(CTcpSocketTest, AMachineThatLeavesTheGameLosesItsSlot)
+{
+    bool present = true;
+    CTcpServer server(0, [&present](int32_t clientId, uint32_t) { return present && clientId == 2; }, Loopback());
+    ASSERT_TRUE(server.Start());
+    CTcpClient client(Loopback(1), server.GetPort(), 2);
+    ASSERT_TRUE(client.Start());
+    auto buffer = std::make_unique<CByteBuffer>(Pattern(10, 1));
+    ASSERT_TRUE(SendWhenIdentified(server, buffer, 2, &client));
+    present = false;
+    server.Update();
+    EXPECT_EQ(server.GetClientCount(), 0);
+    EXPECT_EQ(server.FindFreeConnection(), 0);
 }
 
 TEST(CTcpSocketTest, AClientThatCannotConnectFailsAndStaysClosed)
