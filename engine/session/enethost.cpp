@@ -39,6 +39,7 @@ std::unique_ptr<CEnetHost> CEnetHost::Create(const ENetAddress* address, size_t 
 
 CEnetHost::CEnetHost(ENetHost* host) : m_host(host), m_peerNumbers(host->peerCount)
 {
+    m_host->duplicatePeers = kPeersPerAddress;
 }
 
 CEnetHost::~CEnetHost()

@@ -37,6 +37,10 @@ public:
     static constexpr uint8_t kControlChannel = 1;
     // ENet refuses a host with more peer slots than its protocol can name.
     static constexpr size_t kMaxPeerSlots = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    // Slots that connections from one address may hold at once, connected or
+    // still shaking hands; ENet refuses further connection requests from it.
+    // Handshakes that are never finished thus cannot fill the host.
+    static constexpr size_t kPeersPerAddress = 16;
 
     // A host bound to `address` (null: not bound, so it can connect out but
     // cannot be reached) with the peer slots, at most kMaxPeerSlots; null

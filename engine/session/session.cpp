@@ -348,6 +348,8 @@ std::vector<int32_t> CSession::TakeDepartedMachines()
 
 void CSession::AddDepartedAddress(int32_t machineId, uint32_t address, uint16_t port)
 {
+    if (m_departedAddresses.size() >= kMaxDepartedAddresses)
+        m_departedAddresses.erase(m_departedAddresses.begin());
     m_departedAddresses.push_back({machineId, address, port});
 }
 

@@ -107,6 +107,9 @@ public:
     static constexpr size_t kProcessedWindow = 100;
     // Application messages kept at most; the oldest go first.
     static constexpr size_t kMaxApplicationMessages = 64;
+    // Departed machines' addresses kept at most; the oldest go first, so
+    // that peers joining and leaving in a loop cannot grow the list.
+    static constexpr size_t kMaxDepartedAddresses = 64;
 
     // A session from explicit arguments; the last argument is not used.
     CSession(std::string name, std::string hostAddress, int32_t mode, int32_t port, int32_t peerCount,
@@ -145,6 +148,8 @@ public:
     const std::vector<int32_t>& GetMachines() const { return m_machines; }
     // The departed machines; the session's list is emptied.
     std::vector<int32_t> TakeDepartedMachines();
+    // Remembers where a departed machine was, forgetting the oldest entry
+    // beyond kMaxDepartedAddresses.
     void AddDepartedAddress(int32_t machineId, uint32_t address, uint16_t port);
     const std::vector<SDepartedAddress>& GetDepartedAddresses() const { return m_departedAddresses; }
     // Bans the machine's address, when the transport knows it.

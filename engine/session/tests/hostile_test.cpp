@@ -159,4 +159,38 @@ TEST_F(CHostileTest, AMachineCannotReplayItsOwnNumbering)
     EXPECT_EQ(ExecutionsOn("Host")[0].identity, 2u);
 }
 
+TEST_F(CHostileTest, HandshakesFromOneAddressCannotFillTheHost)
+{
+    MakeHost(CGameVersion("Tarn 1.0"), 4 * static_cast<int32_t>(CEnetHost::kPeersPerAddress));
+    // Peers at 127.0.0.2 that ask to connect and never answer the host: each
+    // holds a slot until ENet gives up on it, but only so many are taken.
+    const uint32_t elsewhere = inet_addr("127.0.0.2");
+    std::vector<std::unique_ptr<CRawPeer>> silent;
+    for (size_t i = 0; i < CEnetHost::kPeersPerAddress / 8 + 1; ++i) {
+        silent.push_back(CRawPeer::Connector(elsewhere));
+        for (int c = 0; c < 8; ++c)
+            silent.back()->Connect(m_host->GetPort());
+        silent.back()->Host().Flush();
+    }
+    Pump(20);
+
+    // One more from that address is refused even though it answers ...
+    auto& late = AddRaw(CRawPeer::Connector(elsewhere));
+    late.Connect(m_host->GetPort());
+    EXPECT_FALSE(PumpUntil([&late] { return late.connects == 1; }, 500));
+    // ... while a machine elsewhere joins.
+    CSession& client = MakeClient("Client");
+    Join(client);
+}
+
+TEST_F(CHostileTest, MachinesJoiningAndLeavingInALoopLeaveABoundedTrace)
+{
+    MakeHost();
+    for (int32_t i = 0; i < 3 * static_cast<int32_t>(CSession::kMaxDepartedAddresses); ++i)
+        m_host->AddDepartedAddress(i, kLoopback, static_cast<uint16_t>(i));
+    const std::vector<SDepartedAddress>& departed = m_host->GetDepartedAddresses();
+    ASSERT_EQ(departed.size(), CSession::kMaxDepartedAddresses);
+    EXPECT_EQ(departed.back().machineId, 3 * static_cast<int32_t>(CSession::kMaxDepartedAddresses) - 1);
+}
+
 } // namespace

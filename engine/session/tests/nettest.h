@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,9 +58,12 @@ public:
         const ENetAddress address{kLoopback, 0};
         return std::unique_ptr<CRawPeer>(new CRawPeer(CEnetHost::Create(&address, 8, 0, 0)));
     }
-    static std::unique_ptr<CRawPeer> Connector()
+    // Connecting from any address, or from the given loopback address.
+    static std::unique_ptr<CRawPeer> Connector(std::optional<uint32_t> from = std::nullopt)
     {
-        return std::unique_ptr<CRawPeer>(new CRawPeer(CEnetHost::Create(nullptr, 8, 0, 0)));
+        const ENetAddress address{from.value_or(0), 0};
+        return std::unique_ptr<CRawPeer>(
+            new CRawPeer(CEnetHost::Create(from.has_value() ? &address : nullptr, 8, 0, 0)));
     }
 
     CEnetHost& Host() { return *m_host; }
@@ -169,9 +173,9 @@ protected:
         CSessionTest::TearDown();
     }
 
-    CSession& MakeHost(const CGameVersion& version = CGameVersion("Tarn 1.0"))
+    CSession& MakeHost(const CGameVersion& version = CGameVersion("Tarn 1.0"), int32_t peerSlots = 16)
     {
-        m_host = std::make_unique<CSession>("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 16, 0, 0, version);
+        m_host = std::make_unique<CSession>("Host", "127.0.0.1", SESSION_MODE_HOST, 0, peerSlots, 0, 0, version);
         m_host->GetTransport().SetServiceTimeout(1);
         m_host->GetTransport().SetDisconnectGrace(200);
         return *m_host;
