@@ -1,20 +1,35 @@
 #include "engine/platform/safefile.h"
 
 #include "engine/platform/exception.h"
-#include "engine/platform/log.h"
 #include "engine/platform/path.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <exception>
+#include <filesystem>
 
 namespace {
 
 std::string TemporaryPathFor(const std::string& systemPath)
 {
     return systemPath + ".tmp";
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link), so that replacing it keeps the links. A chain that loops is cut.
+std::string ResolveLinks(const std::string& systemPath)
+{
+    constexpr int MAX_LINKS = 40;
+    std::filesystem::path path = systemPath;
+    std::error_code error;
+    for (int i = 0; i < MAX_LINKS && std::filesystem::is_symlink(path, error); ++i) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path.string();
 }
 
 // Makes the rename itself durable; failing to is not an error.
@@ -32,28 +47,15 @@ void SyncFolderOf(const std::string& systemPath)
 } // namespace
 
 CSafeFile::CSafeFile(const std::string& path, int kind)
-    : CDiscFile(path, kind, TemporaryPathFor(ToSystemPath(path))),
-      m_targetPath(ToSystemPath(path)),
-      m_temporaryPath(TemporaryPathFor(m_targetPath)),
-      m_uncaughtAtOpen(std::uncaught_exceptions())
+    : CDiscFile(path, kind, TemporaryPathFor(ResolveLinks(ToSystemPath(path)))),
+      m_targetPath(ResolveLinks(ToSystemPath(path))),
+      m_temporaryPath(TemporaryPathFor(m_targetPath))
 {
 }
 
 CSafeFile::~CSafeFile()
 {
-    if (m_state != EState::Open)
-        return;
-    // Committed only when the writer finished normally: not while an exception
-    // unwinds through it, and not after a write failed.
-    if (HasWriteFailed() || std::uncaught_exceptions() != m_uncaughtAtOpen) {
-        Discard();
-        return;
-    }
-    try {
-        Commit();
-    } catch (const CException& e) {
-        TARN_LOG(LOG_KESTROWIND_ERROR) << e.GetText() << std::endl;
-    }
+    Discard();
 }
 
 void CSafeFile::Commit()

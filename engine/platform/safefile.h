@@ -1,13 +1,14 @@
 // Writing a file so that a crash, a full disc or a failed write never leaves
 // it half-written: the data goes to a temporary file beside the target, which
 // Commit flushes to disc (fsync) and renames over the target. Until then the
-// target keeps its old content, and a file that is not committed is removed.
+// target keeps its old content, and a file destroyed without Commit is
+// removed, so that every failure of the final flush reaches the caller of
+// Commit as an exception instead of passing unseen in a destructor.
+//
+// A target that is a symbolic link stays one: the file it leads to is
+// replaced.
 //
 // Settings, saves, autosaves, caches and screenshots are written this way.
-// The script writer owns the file it writes and destroys it when done, so the
-// destructor commits as well: when no write has failed and no exception is
-// unwinding through it. Call Commit to have a failure thrown rather than
-// logged, or Discard to drop what was written.
 #pragma once
 
 #include "engine/platform/discfile.h"
@@ -20,6 +21,7 @@ public:
     // Opens the temporary file for writing; the folders of `path` are created.
     // Throws CFileException "Could not open file: " + path.
     CSafeFile(const std::string& path, int kind);
+    // Discards what was not committed.
     ~CSafeFile() override;
 
     // Flushes the data to disc and replaces the target with it. Throws
@@ -38,5 +40,4 @@ private:
     std::string m_targetPath;
     std::string m_temporaryPath;
     EState m_state = EState::Open;
-    int m_uncaughtAtOpen;
 };

@@ -35,8 +35,8 @@ CScriptWriter::CScriptWriter(std::unique_ptr<CFile> file)
 }
 
 // A whole file is written beside its target and replaces it only once it is
-// complete (when the writer and so the file are destroyed), so that a failed
-// save never destroys the previous one.
+// complete and committed, so that a failed save never destroys the previous
+// one.
 CScriptWriter::CScriptWriter(const std::string& path, bool binary, int32_t depth)
     : m_depth(depth),
       m_file(std::make_unique<CSafeFile>(path, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT)),
@@ -45,6 +45,12 @@ CScriptWriter::CScriptWriter(const std::string& path, bool binary, int32_t depth
 }
 
 CScriptWriter::~CScriptWriter() = default;
+
+void CScriptWriter::Commit()
+{
+    if (auto* file = dynamic_cast<CSafeFile*>(m_file.get()))
+        file->Commit();
+}
 
 void CScriptWriter::WriteValue(const CToken& token)
 {

@@ -34,10 +34,18 @@ public:
 
     // Takes ownership of the file; binary exactly when the file is.
     explicit CScriptWriter(std::unique_ptr<CFile> file);
-    // Creates (or truncates) a disc file on the path; the writer owns it.
-    // Throws the file's exception when it cannot be opened.
+    // Writes a file on the path safely (CSafeFile): the target is replaced
+    // only by Commit, so a writer destroyed without it (a failed or abandoned
+    // save) leaves the old file as it was. Throws the file's exception when
+    // it cannot be opened.
     explicit CScriptWriter(const std::string& path, bool binary = false, int32_t depth = 0);
     virtual ~CScriptWriter();
+
+    // For a writer on a path: flushes what was written to disc and replaces
+    // the target with it. Throws CFileException when that fails, a full disc
+    // included; the target then keeps its old content. Nothing to do for a
+    // writer on a file of the caller's.
+    void Commit();
 
     CScriptWriter(const CScriptWriter&) = delete;
     CScriptWriter& operator=(const CScriptWriter&) = delete;

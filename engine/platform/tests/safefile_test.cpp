@@ -1,10 +1,12 @@
 #include "engine/platform/safefile.h"
 
 #include "engine/platform/exception.h"
+#include "engine/platform/tests/filesizelimit.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -29,14 +31,59 @@ TEST_F(SafeFileTest, CommitReplacesTheTarget)
     EXPECT_FALSE(Exists("settings.txt.tmp"));
 }
 
-TEST_F(SafeFileTest, DestroyingAFinishedWriterCommits)
+TEST_F(SafeFileTest, OnlyCommitReplacesTheTarget)
 {
-    // The script writer owns its file and deletes it when done.
-    std::unique_ptr<CFile> file = std::make_unique<CSafeFile>(m_root.string() + "\\save\\game.sav", FILE_KIND_TEXT);
+    // The folders of the path are made; the target appears only on Commit.
+    auto file = std::make_unique<CSafeFile>(m_root.string() + "\\save\\game.sav", FILE_KIND_TEXT);
     file->WriteString("date = 1.1.1\n");
+    file->Commit();
     file.reset();
     EXPECT_EQ(ReadBytes("save/game.sav"), "date = 1.1.1\n");
     EXPECT_FALSE(Exists("save/game.sav.tmp"));
+
+    // Destroyed without Commit: what was written is dropped.
+    {
+        CSafeFile abandoned(At("settings.txt"), FILE_KIND_TEXT);
+        abandoned.WriteString("new = yes\n");
+    }
+    EXPECT_EQ(ReadBytes("settings.txt"), "old = yes\n");
+    EXPECT_FALSE(Exists("settings.txt.tmp"));
+}
+
+TEST_F(SafeFileTest, AFinalFlushOnAFullDiscIsReportedByCommit)
+{
+    bool thrown = false;
+    {
+        const platformtest::CFileSizeLimit fullDisc(16);
+        CSafeFile file(At("settings.txt"), FILE_KIND_TEXT);
+        // Small enough for the write buffer: only the final flush meets the
+        // full disc.
+        file.WriteString(std::string(100, 'x'));
+        try {
+            file.Commit();
+        } catch (const CFileException&) {
+            thrown = true;
+        }
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(ReadBytes("settings.txt"), "old = yes\n");
+    EXPECT_FALSE(Exists("settings.txt.tmp"));
+}
+
+TEST_F(SafeFileTest, WritingThroughALinkReplacesTheFileItLeadsTo)
+{
+    std::filesystem::create_directory(m_root / "real");
+    WriteBytes("real/settings.txt", "old\n");
+    std::filesystem::create_symlink("real/settings.txt", m_root / "settings.link");
+    std::filesystem::create_symlink("settings.link", m_root / "second.link");
+
+    CSafeFile file(At("second.link"), FILE_KIND_TEXT);
+    file.WriteString("new\n");
+    file.Commit();
+    EXPECT_TRUE(std::filesystem::is_symlink(m_root / "settings.link"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_root / "second.link"));
+    EXPECT_EQ(ReadBytes("real/settings.txt"), "new\n");
+    EXPECT_FALSE(Exists("real/settings.txt.tmp"));
 }
 
 TEST_F(SafeFileTest, FailedWriteLeavesTheOldFile)

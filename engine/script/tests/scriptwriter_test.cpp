@@ -242,14 +242,20 @@ TEST(ScriptWriterTest, LongStringInTextIsWrittenAsItStands)
 
 class ScriptWriterFileTest : public CTempFolderTest {};
 
-TEST_F(ScriptWriterFileTest, WriterOnAPathReplacesTheFileWhenDone)
+TEST_F(ScriptWriterFileTest, WriterOnAPathReplacesTheFileOnlyWhenCommitted)
 {
     WriteBytes("save.txt", "old");
     CTokenSource::InitKeywords();
     {
         CScriptWriter writer(At("save.txt"));
         writer.WriteTopLevel(CCity());
+    }
+    EXPECT_EQ(ReadBytes("save.txt"), "old"); // abandoned: the old file stands
+    {
+        CScriptWriter writer(At("save.txt"));
+        writer.WriteTopLevel(CCity());
         EXPECT_EQ(ReadBytes("save.txt"), "old"); // the old file stands until the new one is whole
+        writer.Commit();
     }
     EXPECT_EQ(ReadBytes("save.txt"), "name=\"Capua\"\nvalue=1.500\nprovince={\n    x=1\n}\n}\n");
 }
@@ -261,11 +267,13 @@ TEST_F(ScriptWriterFileTest, WriterOnAPathInBinaryWithADepth)
         CScriptWriter writer(At("sub\\message.bin"), true, 0);
         EXPECT_TRUE(writer.IsBinary());
         writer.WriteInt(KEYWORD_X, 5);
+        writer.Commit();
     }
     {
         CScriptWriter writer(At("settings.txt"), false, 1);
         writer.WriteInt(KEYWORD_X, 5);
         writer.EndBlock();
+        writer.Commit();
     }
     EXPECT_EQ(ReadBytes("sub/message.bin"), Code(KEYWORD_X) + Code(TOKEN_EQUALS) + Code(TOKEN_INTEGER) + Int32(5));
     EXPECT_EQ(ReadBytes("settings.txt"), "x=5\n}\n");
