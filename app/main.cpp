@@ -127,7 +127,7 @@ int CProgram::StartAndRun()
     m_application->Run();
 
     // The settings are saved only after a normal end of the main loop.
-    SaveSettingsAtExit([&settings] { settings.SaveToFile(); });
+    SaveSettingsAtExit([&settings] { settings.SaveToFile(); }, std::cerr);
     return EXIT_SUCCESS;
 }
 

@@ -97,6 +97,14 @@ void CGraphicsSettings::HandleToken(CScriptReader& reader, int32_t keyId)
             TARN_LOG(LOG_KESTROWIND_ERROR) << "Resolution height to low. Setting it to 768.\n";
             m_size.y = MIN_HEIGHT;
         }
+        if (m_size.x > MAX_SIDE) {
+            TARN_LOG(LOG_KESTROWIND_ERROR) << "Resolution width too high. Setting it to " << MAX_SIDE << ".\n";
+            m_size.x = MAX_SIDE;
+        }
+        if (m_size.y > MAX_SIDE) {
+            TARN_LOG(LOG_KESTROWIND_ERROR) << "Resolution height too high. Setting it to " << MAX_SIDE << ".\n";
+            m_size.y = MAX_SIDE;
+        }
         break;
     case KEYWORD_FULLSCREEN:
         reader.ReadBool(m_fullScreen);

@@ -24,6 +24,9 @@ public:
     // The smallest screen mode the game draws.
     static constexpr int32_t MIN_WIDTH = 1024;
     static constexpr int32_t MIN_HEIGHT = 768;
+    // The largest side the settings file may give the screen: a size from a
+    // file never reaches the window or the device unbounded.
+    static constexpr int32_t MAX_SIDE = 16384;
     static constexpr int32_t MULTISAMPLE_ENTRIES = 15;
 
     // A usable screen size with its refresh rates in the order the display

@@ -112,15 +112,20 @@ void ReportFileException(const CException& exception, std::ostream& fallback)
     ShowMessageBox(text, "Error!", MB_OK | MB_ICONEXCLAMATION, fallback);
 }
 
-void SaveSettingsAtExit(const std::function<void()>& save)
+void SaveSettingsAtExit(const std::function<void()>& save, std::ostream& fallback)
 {
+    std::string text;
     try {
         save();
+        return;
     } catch (const CException& exception) {
-        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not save the settings: " << exception.GetText() << "\n";
+        text = "Could not save the settings: " + exception.GetText();
     } catch (const std::exception& exception) {
-        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not save the settings: " << exception.what() << "\n";
+        text = "Could not save the settings: " + std::string(exception.what());
     } catch (...) {
-        TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not save the settings.\n";
+        text = "Could not save the settings.";
     }
+    TARN_LOG(LOG_KESTROWIND_ERROR) << text << "\n";
+    // The log may sit on the very disc that is full: the player is told too.
+    ShowMessageBox(text, "Error!", MB_OK | MB_ICONEXCLAMATION, fallback);
 }

@@ -80,6 +80,7 @@ bool LoadLocalisation(const std::string& baseFolder, const std::string& modFolde
 void ReportFileException(const CException& exception, std::ostream& fallback);
 
 // Runs `save`, the saving of the settings at the end of a normal run. Any
-// exception it throws, of whatever type, is caught and logged on the error
-// channel, so that the shut-down runs.
-void SaveSettingsAtExit(const std::function<void()>& save);
+// exception it throws, of whatever type, is caught, logged on the error
+// channel and shown in a box titled "Error!" (written to `fallback` when there
+// is no desktop), so that the player learns of it and the shut-down runs.
+void SaveSettingsAtExit(const std::function<void()>& save, std::ostream& fallback);

@@ -1,10 +1,12 @@
 #include "game/definitions/systemsettings.h"
 
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/discfile.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/file.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memoryfile.h"
 #include "engine/platform/path.h"
-#include "engine/platform/safefile.h"
 #include "engine/platform/system.h"
 #include "engine/platform/systemreport.h"
 #include "engine/script/scriptreader.h"
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,28 +62,86 @@ void CSystemSettings::Load(const std::string& path)
 
 void CSystemSettings::ReadFile(const std::string& path)
 {
+    m_unreadable = false;
     if (!GetSystem()->FileExists(path))
         return;
+    CByteBuffer bytes;
     try {
-        CScriptReader reader(std::make_unique<CTextTokenSource>(path), READER_NAME);
-        reader.Read(*this);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(ToSystemPath(path), error))
+            TARN_THROW(CFileException, "Could not open file: " + path);
+        CDiscFile file(path, FILE_KIND_TEXT, false);
+        file.ReadAll(bytes);
     } catch (const CFileException& exception) {
         TARN_LOG(LOG_KESTROWIND_ERROR) << exception.GetText() << "\n";
+        m_unreadable = true;
+        return;
+    }
+
+    // A statement that cannot be read is skipped with the rest of its line,
+    // and reading goes on from the next line, so that one damaged line costs
+    // only what it holds.
+    const std::string text(bytes.GetBytes().begin(), bytes.GetBytes().end());
+    size_t start = 0;
+    int32_t firstLine = 1;
+    while (start < text.size()) {
+        const std::optional<int32_t> badLine = ReadStatements(std::string_view(text).substr(start));
+        if (!badLine.has_value())
+            break;
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "Skipped a malformed statement at line " << firstLine + *badLine - 1
+                                       << " of " << path << ".\n";
+        for (int32_t line = 0; line < *badLine && start < text.size(); ++line) {
+            const size_t lineEnd = text.find('\n', start);
+            start = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        }
+        firstLine += *badLine;
+    }
+    OnReadEnd();
+}
+
+std::optional<int32_t> CSystemSettings::ReadStatements(std::string_view text)
+{
+    CByteBuffer buffer(std::vector<uint8_t>(text.begin(), text.end()));
+    CScriptReader reader(
+        std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&buffer, false, FILE_KIND_TEXT)),
+        READER_NAME);
+    for (;;) {
+        const CToken& next = reader.PeekToken();
+        if (next.Is(TOKEN_END_OF_INPUT))
+            return std::nullopt;
+        const int32_t line = reader.GetSource().GetLine();
+        // A '}' here closes nothing; a statement must be "key = value".
+        if (next.Is(TOKEN_CLOSE_BRACE) || !reader.NextStatement())
+            return line;
+        HandleToken(reader, reader.GetKey().GetId());
+        if (!reader.HasNoErrors()) {
+            TARN_LOG(LOG_KESTROWIND_ERROR) << "Error: \"" << reader.GetErrors() << "\" in file: \""
+                                           << reader.GetFileName() << "\".\n";
+            reader.ClearErrors();
+        }
     }
 }
 
 void CSystemSettings::SaveToFile(const std::string& path) const
 {
+    // A file that could not be read is not replaced by the defaults unseen.
+    if (m_unreadable && GetSystem()->FileExists(path)) {
+        const std::string kept = path + ".bak";
+        std::error_code error;
+        std::filesystem::rename(ToSystemPath(path), ToSystemPath(kept), error);
+        if (error)
+            TARN_THROW(CFileException, "Could not keep the unreadable " + path + " as " + kept);
+        TARN_LOG(LOG_KERNEL_RELEASE) << "The settings file " << path << " could not be read: it is kept as " << kept
+                                     << ".\n";
+    }
     if (IsReadOnly(path))
         TARN_LOG(LOG_KERNEL_RELEASE) << "The settings file " << path
                                      << " is read-only: it is made writable to save the settings.\n";
     GetSystem()->SetFileAttributes(path);
 
-    auto file = std::make_unique<CSafeFile>(path, FILE_KIND_TEXT);
-    CSafeFile& target = *file;
-    CScriptWriter writer(std::move(file));
+    CScriptWriter writer(path);
     Write(writer);
-    target.Commit();
+    writer.Commit();
 }
 
 void CSystemSettings::Write(CScriptWriter& writer) const

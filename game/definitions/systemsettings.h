@@ -17,7 +17,9 @@
 #include "engine/script/persistent.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class CSystemSettings : public CPersistent, public CApplicationSettings
 {
@@ -30,12 +32,16 @@ public:
     // logs the system report and detects the graphics capabilities.
     void Load(const std::string& path = FILE_NAME);
     // Reads the file when it exists. A file that cannot be opened is logged
-    // and leaves the settings as they are.
+    // and leaves the settings as they are; saving then keeps it (below). A
+    // statement that cannot be read is skipped with a log line, and reading
+    // goes on at the next line.
     void ReadFile(const std::string& path = FILE_NAME);
     // Writes the file safely: a temporary file beside it, flushed, then
     // renamed over it. A read-only file is made writable first, with a line
-    // on the system log. Throws CFileException when the file cannot be
-    // written; the old file is then left as it was.
+    // on the system log; a file that the last ReadFile could not open is
+    // first renamed to path + ".bak", with a line on the system log. Throws
+    // CFileException when the file cannot be written (the old file is then
+    // left as it was) or the unreadable one cannot be kept.
     void SaveToFile(const std::string& path = FILE_NAME) const;
 
     // "gui", "graphics", then the eight numbers in their fixed order.
@@ -64,6 +70,10 @@ public:
     void SetModName(std::string name) { m_modName = std::move(name); }
 
 private:
+    // Reads the statements of `text` until its end (nullopt) or until one
+    // that cannot be read, whose line (from 1) it answers.
+    std::optional<int32_t> ReadStatements(std::string_view text);
+
     CGraphicsSettings m_graphics;
     CLanguageRecord m_gui;
     float m_masterVolume = 100.0f;
@@ -75,4 +85,5 @@ private:
     float m_zoomSpeed = 50.0f;
     float m_mouseSpeed = 50.0f;
     std::string m_modName;
+    bool m_unreadable = false; // the file exists but could not be opened
 };

@@ -79,6 +79,16 @@ TEST(GraphicsSettings, SizesBelowTheSmallestModeAreRaisedWithTheirMessages)
     EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Resolution height to low. Setting it to 768."));
 }
 
+TEST(GraphicsSettings, SizesAboveTheLargestSideAreLoweredWithTheirMessages)
+{
+    CBlock block;
+    CLogCapture log;
+    scripttest::ReadText(block, "size = { x = 2147483647 y = 100000 }");
+    EXPECT_EQ(block.settings.GetSize(), CPoint(CGraphicsSettings::MAX_SIDE, CGraphicsSettings::MAX_SIDE));
+    EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Resolution width too high. Setting it to 16384."));
+    EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Resolution height too high. Setting it to 16384."));
+}
+
 TEST(GraphicsSettings, ShadowSizesAreBoundedToPowersOfTwo)
 {
     for (const auto& [written, kept] : {std::pair(0, 256), std::pair(-5, 256), std::pair(5000, 4096),

@@ -227,16 +227,22 @@ TEST(EntryFailureTest, SavingTheSettingsAtExitSurvivesAnyException)
         {[] { throw std::runtime_error("bad value"); }, "Could not save the settings: bad value\n"},
         {[] { throw 3; }, "Could not save the settings.\n"},
     };
+    CNoDesktop noDesktop;
     for (const auto& [save, line] : cases) {
         log.Clear();
-        EXPECT_NO_THROW(SaveSettingsAtExit(save));
+        std::ostringstream fallback;
+        EXPECT_NO_THROW(SaveSettingsAtExit(save, fallback));
         EXPECT_EQ(log.GetTexts(LOG_KESTROWIND_ERROR), std::vector<std::string>{line});
+        // The player is told as well, not only a log that may sit on a full disc.
+        EXPECT_EQ(fallback.str(), "Error!: " + line);
     }
     bool saved = false;
     log.Clear();
-    SaveSettingsAtExit([&saved] { saved = true; });
+    std::ostringstream fallback;
+    SaveSettingsAtExit([&saved] { saved = true; }, fallback);
     EXPECT_TRUE(saved);
     EXPECT_TRUE(log.GetLines().empty());
+    EXPECT_TRUE(fallback.str().empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/definitions/gamesettings.h"
 
+#include "engine/platform/tests/filesizelimit.h"
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "settingsfixture.h"
@@ -200,6 +201,67 @@ TEST_F(SettingsFileTest, AFailedSaveThrowsAndKeepsTheOldFile)
     EXPECT_THROW(settings.SaveToFile(At("settings.txt")), CFileException);
     EXPECT_TRUE(std::filesystem::is_directory(At("settings.txt")));
     EXPECT_FALSE(Exists("settings.txt.tmp"));
+}
+
+// A damaged line costs only what it holds: the statements after it are read.
+TEST_F(SettingsFileTest, AMalformedLineIsSkippedAndReadingGoesOn)
+{
+    for (const std::string garbage : {"garbage", "}", "{", "master_volume", "%%%", "mouse_speed = { }",
+                                      "graphics = { size = { y = 1 x = 2 } }", "\"text\" words", "= 5"}) {
+        WriteBytes("settings.txt", "zoom_speed = 20\n" + garbage + "\nmusic_volume = 21\nscroll_speed = 22\n");
+        CLogCapture capture;
+        CGameSettings settings;
+        settings.ReadFile(At("settings.txt"));
+        EXPECT_EQ(settings.GetZoomSpeed(), 20.0f) << garbage;
+        EXPECT_EQ(settings.GetMusicVolume(), 21.0f) << garbage;
+        EXPECT_EQ(settings.GetScrollSpeed(), 22.0f) << garbage;
+        EXPECT_FALSE(capture.GetLines().empty()) << garbage;
+    }
+
+    WriteBytes("settings.txt", "zoom_speed = 20\n}\nmusic_volume = 21\n");
+    CLogCapture capture;
+    CGameSettings settings;
+    settings.ReadFile(At("settings.txt"));
+    ASSERT_EQ(capture.GetLines().size(), 1u);
+    EXPECT_EQ(capture.GetLines()[0].text,
+              "Skipped a malformed statement at line 2 of " + At("settings.txt") + ".\n");
+}
+
+TEST_F(SettingsFileTest, AnUnreadableFileIsKeptBeforeTheDefaultsAreSaved)
+{
+    // A folder where the file should be cannot be read as settings.
+    std::filesystem::create_directory(At("settings.txt"));
+    WriteBytes("settings.txt/inside", "kept");
+    CLogCapture capture;
+    CGameSettings settings;
+    settings.ReadFile(At("settings.txt"));
+    ExpectDefaults(settings);
+
+    settings.SaveToFile(At("settings.txt"));
+    EXPECT_EQ(ReadBytes("settings.txt.bak/inside"), "kept");
+    CGameSettings reread;
+    reread.ReadFile(At("settings.txt"));
+    ExpectDefaults(reread);
+    bool told = false;
+    for (const auto& line : capture.GetLines())
+        told = told || line.text.find("kept as " + At("settings.txt") + ".bak") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
+TEST_F(SettingsFileTest, AFailedFinalFlushFailsTheSave)
+{
+    WriteBytes("settings.txt", "master_volume = 5\n");
+    bool thrown = false;
+    {
+        const platformtest::CFileSizeLimit fullDisc(64);
+        try {
+            CGameSettings().SaveToFile(At("settings.txt"));
+        } catch (const CFileException&) {
+            thrown = true;
+        }
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(ReadBytes("settings.txt"), "master_volume = 5\n");
 }
 
 TEST(GameSettings, MalformedValuesAreLoggedAndKeepTheirMember)
