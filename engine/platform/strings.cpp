@@ -213,6 +213,12 @@ void MakeUpper(std::string& text)
         c = static_cast<char>(CASE_TABLES.upper[static_cast<unsigned char>(c)]);
 }
 
+void CapitalizeFirst(std::string& text)
+{
+    if (!text.empty())
+        text[0] = static_cast<char>(CASE_TABLES.upper[static_cast<unsigned char>(text[0])]);
+}
+
 void StringToUpper(std::string& text)
 {
     for (char& c : text)

@@ -56,6 +56,8 @@ std::string StripFormattingCodes(const std::string& text);
 // Windows-1252 aware: accented letters of the code page change too.
 void MakeLower(std::string& text);
 void MakeUpper(std::string& text);
+// The first byte upper-cased, as MakeUpper would.
+void CapitalizeFirst(std::string& text);
 // Only the letters a to z.
 void StringToUpper(std::string& text);
 // h = (h + signed byte) * 61 for every byte, in 32-bit wrap-around.

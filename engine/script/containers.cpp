@@ -53,6 +53,11 @@ bool CFlags::HasFlag(std::string_view name) const
     return found != m_flags.end() && found->second;
 }
 
+bool CFlags::HasAnyFlag() const
+{
+    return std::any_of(m_flags.begin(), m_flags.end(), [](const auto& entry) { return entry.second; });
+}
+
 void CFlags::Enter(std::string_view name, bool set)
 {
     if (const auto found = m_flags.find(name); found != m_flags.end())
@@ -87,6 +92,12 @@ CFixedPoint CVariables::GetValue(std::string_view name) const
 {
     const auto found = m_values.find(name);
     return found != m_values.end() ? found->second : CFixedPoint();
+}
+
+bool CVariables::HasAnyValue() const
+{
+    return std::any_of(m_values.begin(), m_values.end(),
+                       [](const auto& entry) { return entry.second.GetThousandths() != 0; });
 }
 
 void CVariables::Write(CScriptWriter& writer) const

@@ -36,6 +36,8 @@ public:
     void ClearFlag(std::string_view name);
     // False for a name never set.
     bool HasFlag(std::string_view name) const;
+    // True when some flag is set.
+    bool HasAnyFlag() const;
     // Forgets every entry.
     void Clear() { m_flags.clear(); }
 
@@ -61,6 +63,8 @@ public:
     void SetValue(std::string_view name, CFixedPoint value);
     // 0 for a name never set.
     CFixedPoint GetValue(std::string_view name) const;
+    // True when some variable is not 0.
+    bool HasAnyValue() const;
     void Clear() { m_values.clear(); }
 
     // <name>=<value> for every variable that is not 0, as a fixed-point value.

@@ -1,126 +1,359 @@
-// A character: a member of a country's court, family and parties, found by
-// its id. So far it holds what naming new characters and choosing party
-// leaders read: sex, names, age, culture, religion, party, party affinities,
-// popularity, the party-leader mark and the references to parents and
-// children. The rest of the character (attributes, traits, jobs, titles,
-// its save-game block and its updates) is built on top of this.
+// A character: a ruler, heir, courtier, senator, governor, general, admiral,
+// envoy or plain member of a family. He belongs to one country and one
+// family, is found by his id (type 44), and carries his attributes, traits,
+// held titles, party leanings, relatives, friends and rivals and the values
+// the simulation changes day by day (loyalty, popularity, wealth,
+// corruption, prominence, fertility, health).
+//
+// Characters come from the history files (one per character, named by his
+// id number), from save games, from random generation and from births. His
+// block in a save game and his history file share one set of keys, written
+// by Write in a fixed order and read by HandleToken.
+//
+// Relations to other characters are references by id (characterref.h): a
+// reference that names nobody counts as absent, so a save holding the id of
+// a character who no longer exists still loads.
+//
+// Dates: the rules that need today's date take it as an argument; the game
+// state passes its current date.
 //
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/globals.h"
-#include "engine/script/idholder.h"
+#include "engine/script/containers.h"
+#include "engine/script/date.h"
+#include "engine/script/fixedpoint.h"
 #include "engine/script/list.h"
-#include "game/definitions/idref.h"
+#include "game/character/characterattributes.h"
+#include "game/character/charactermodifier.h"
+#include "game/character/characterref.h"
+#include "game/character/heldtitle.h"
+#include "game/character/unbornchild.h"
+#include "game/country/countrytag.h"
+#include "game/definitions/characterview.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <utility>
+#include <vector>
 
-class CCulture;
-class CReligion;
-class CScope;
+class CTrait;
 
-class CCharacter : public CIdHolder
+class CCharacter : public CCharacterView
 {
 public:
+    static constexpr uint32_t ID_TYPE = 44;
     static constexpr int32_t PARTY_COUNT = 5;
     // The party index of a character whose party is not set.
     static constexpr int32_t NO_PARTY = 5;
+    // The most entries a save may give one reference list or the conquered
+    // list; more are refused.
+    static constexpr int32_t MAX_LIST_ENTRIES = 1000;
 
-    // Not registered; the null character is one of these.
-    CCharacter() = default;
-    // Registered under the id (a new run-time id for the null id).
-    explicit CCharacter(const CId& id) : CIdHolder(id) {}
+    // The sums that make up his modifier (RecalculateModifiers).
+    enum EModifierPart : int32_t
+    {
+        MODIFIER_TOTAL = 0,
+        MODIFIER_COUNTRY = 1,
+        MODIFIER_PROVINCE = 2,
+        MODIFIER_CHARISMA = 3,
+        MODIFIER_FINESSE = 4,
+        MODIFIER_MARTIAL = 5,
+        MODIFIER_CHARISMA_BONUS = 6,
+        MODIFIER_FINESSE_BONUS = 7,
+        MODIFIER_MARTIAL_BONUS = 8,
+        MODIFIER_WEALTH_BONUS = 9,
+        MODIFIER_LOYAL_COHORT_BONUS = 10,
+        MODIFIER_PART_COUNT = 11,
+    };
 
-    // The shared null character, made on first use; it stands for nobody.
+    // A character with every field at its Reset value, not registered.
+    CCharacter();
+    // The same, registered under the id (a new run-time id for the null id).
+    explicit CCharacter(const CId& id);
+    ~CCharacter() override;
+
+    // The shared null character, made on first use: never registered, named
+    // by the text of "NO_CHAR"; every empty character slot stands for him.
     static CCharacter& GetNullCharacter();
 
-    // False for the null character only.
-    virtual bool IsValid() const { return true; }
+    // Every field back to its Reset value.
+    void Reset();
 
-    bool IsFemale() const { return m_female; }
-    void SetFemale(bool female) { m_female = female; }
-    const std::string& GetFirstName() const { return m_firstName; }
-    void SetFirstName(std::string name) { m_firstName = std::move(name); }
-    // The second part of the name, beside the first name.
-    const std::string& GetNickname() const { return m_nickname; }
-    void SetNickname(std::string nickname) { m_nickname = std::move(nickname); }
-    // The age in whole years.
-    int32_t GetAge() const { return m_age; }
-    void SetAge(int32_t years) { m_age = years; }
+    // Registers under {44, the family database's character counter + 1},
+    // advancing the counter.
+    bool RegisterNewId();
 
-    // Null until set.
-    const CCulture* GetCulture() const { return m_culture; }
-    void SetCulture(const CCulture* culture) { m_culture = culture; }
-    const CReligion* GetReligion() const { return m_religion; }
-    void SetReligion(const CReligion* religion) { m_religion = religion; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    // Joins the family of his family name.
+    void OnReadEnd() override;
 
-    // 0 military, 1 mercantile, 2 religious, 3 civic, 4 populist; 5 while
-    // not set.
-    int32_t GetParty() const { return m_party; }
+    bool IsValid() const override { return true; }
+
+    // --- Names ---
+    const std::string& GetName() const { return m_name; }
+    // Also renames his first six modifier sums.
+    void SetName(std::string name);
+    const std::string& GetPersonalName() const override { return m_personalName; }
+    const std::string& GetNickname() const override { return m_nickname; }
+    const std::string& GetFamilyDisplayName() const { return m_familyDisplayName; }
+    const std::string& GetFamilyName() const { return m_familyName; }
+    // Moves him to the family of that name (lower-cased) and rebuilds the
+    // family display name.
+    void SetFamilyName(const std::string& name);
+    void UpdateFamilyDisplayName();
+    // Personal name and nickname from the name; a one-word name is rebuilt
+    // from the parts when the family display name is set.
+    void SplitName();
+    // The full name from the parts through his culture group's template.
+    std::string BuildFullName() const;
+    // Family name first, then the other words.
+    std::string GetSortName() const;
+    // The name with leading words cut to initials to stay below the length.
+    std::string GetShortName(int32_t maxLength) const;
+
+    // --- Party ---
+    int32_t GetParty() const override;
     void SetParty(int32_t party) { m_party = party; }
-    // Two values per party (0 to 4); 0 for any other index.
-    int32_t GetPartyAffinity(int32_t set, int32_t party) const
-    {
-        return IsAffinityIndex(set, party) ? m_affinities[static_cast<size_t>(set)][static_cast<size_t>(party)] : 0;
-    }
-    void SetPartyAffinity(int32_t set, int32_t party, int32_t value)
-    {
-        if (IsAffinityIndex(set, party))
-            m_affinities[static_cast<size_t>(set)][static_cast<size_t>(party)] = value;
-    }
-    // In thousandths, 0 to 100000.
-    int32_t GetPopularity() const { return m_popularity; }
-    void SetPopularity(int32_t thousandths) { m_popularity = thousandths; }
-    // Set on a party's current leader.
-    bool HasPartyLeaderMark() const { return m_partyLeaderMark; }
-    void SetPartyLeaderMark(bool mark) { m_partyLeaderMark = mark; }
+    int32_t ComputeParty() const;
+    int32_t GetPartyAffinity(int32_t party) const override;
+    int32_t GetPartyConviction(int32_t party) const override;
+    void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
+    bool IsPartyFixed() const { return m_partyFixed; }
+    // Adds to a leaning, spreading what goes above 100.000 over the other
+    // parties; nothing while the party is fixed.
+    void AddPartyAffinity(int32_t party, int32_t amount);
+    // Adds his conviction modifiers to the convictions, unless fixed.
+    void ApplyConvictions();
+    void UpdateTitles(CScope&) override {}
 
-    // Copies of the references; their ids may name nobody.
-    CIdRef GetFatherRef() const { return m_father; }
-    CIdRef GetMotherRef() const { return m_mother; }
-    void SetFather(const CIdRef& father) { m_father = father; }
-    void SetMother(const CIdRef& mother) { m_mother = mother; }
-    const CList<CIdRef>& GetChildren() const { return m_children; }
-    void AddChild(const CIdRef& child) { m_children.PushBack(child); }
+    // --- Plain fields ---
+    bool IsFemale() const override { return m_female; }
+    void SetFemale(bool female) { m_female = female; }
+    int32_t GetAge() const override { return m_age; }
+    const CCulture* GetCulture() const override { return m_culture; }
+    void SetCulture(const CCulture* culture) { m_culture = culture; }
+    const CReligion* GetReligion() const override { return m_religion; }
+    void SetReligion(const CReligion* religion) { m_religion = religion; }
+    int32_t GetProvince() const { return m_province; }
+    void SetProvince(int32_t id) { m_province = id; }
+    int32_t GetHoldings() const { return m_holdings; }
+    bool HasHoldings() const { return m_holdings > 0; }
+    void SetHoldings(int32_t id) { m_holdings = id; }
+    const CCountryTag& GetCountryTag() const { return m_country; }
+    void SetCountryTag(const CCountryTag& tag) { m_country = tag; }
+    const CCountryTag& GetHomeCountry() const { return m_homeCountry; }
+    void SetHomeCountry(const CCountryTag& tag) { m_homeCountry = tag; }
+    bool IsRuler() const { return m_ruler; }
+    void SetRuler(bool ruler) { m_ruler = ruler; }
+    bool IsHistorical() const { return m_historical; }
+    void SetHistorical() { m_historical = true; }
+    bool IsBastard() const { return m_bastard; }
+    void SetBastard(bool bastard) { m_bastard = bastard; }
+    bool IsPrisoner() const { return m_prisoner; }
+    const CCountryTag& GetPrisonerHome() const { return m_prisonerHome; }
+    void SetPrisonerHome(const CCountryTag& tag) { m_prisonerHome = tag; }
+    const std::string& GetDna() const { return m_dna; }
+    CFlags& GetFlags() { return m_flags; }
+    CVariables& GetVariables() { return m_variables; }
+    const CList<int32_t>& GetConquered() const { return m_conquered; }
+    void AddConqueredProvince(int32_t id);
 
-    // Re-evaluates which titles the character holds against the titles'
-    // conditions in the scope. Titles come with the character subsystem;
-    // until then a character holds none.
-    void UpdateTitles(CScope&) {}
+    // --- Dates and age ---
+    const CDate& GetBirthDate() const { return m_birthDate; }
+    void SetBirthDate(const CDate& date) { m_birthDate = date; }
+    const CDate& GetDeathDate() const { return m_deathDate; }
+    void SetDeathDate(const CDate& date) { m_deathDate = date; }
+    const CDate& GetLastRulerTerm() const { return m_lastRulerTerm; }
+    void SetLastRulerTerm(const CDate& date) { m_lastRulerTerm = date; }
+    const CDate& GetLastVictory() const { return m_lastVictory; }
+    void SetLastVictory(const CDate& date) { m_lastVictory = date; }
+    // Born on or before today and today before his death date.
+    bool IsAlive(const CDate& today) const;
+    // No death date (its year 1 or less), or alive.
+    bool IsLiving(const CDate& today) const;
+    void UpdateAge(const CDate& today);
+    // The age of majority in whole years: character define 0 / 1000, read
+    // once.
+    static int32_t GetAdultAge();
+
+    // --- Values in thousandths ---
+    CFixedPoint GetLoyalty() const { return m_loyalty; }
+    void SetLoyalty(CFixedPoint value);
+    void AddLoyalty(CFixedPoint delta);
+    CFixedPoint GetPopularity() const override { return m_popularity; }
+    void SetPopularity(CFixedPoint value);
+    void AddPopularity(CFixedPoint delta);
+    CFixedPoint GetStoredProminence() const { return m_prominence; }
+    void SetProminence(CFixedPoint value);
+    void AddProminence(CFixedPoint delta);
+    CFixedPoint GetStoredCorruption() const { return m_corruption; }
+    void AddCorruption(CFixedPoint delta);
+    CFixedPoint GetWealth() const { return m_wealth; }
+    void SetWealth(CFixedPoint value) { m_wealth = value; }
+    void AddWealth(CFixedPoint value);
+    CFixedPoint GetStoredFertility() const { return m_fertility; }
+    void SetFertility(CFixedPoint value) { m_fertility = value; }
+    CFixedPoint GetStoredHealth() const { return m_health; }
+    void SetHealth(CFixedPoint value);
+    // The stored values with his modifier added, within their ranges.
+    CFixedPoint GetCorruption() const;
+    CFixedPoint GetProminence() const;
+    CFixedPoint GetFertility() const;
+    CFixedPoint GetHealth() const;
+    // Effective finesse / 10 in single precision, as fixed point, plus his
+    // "intrigue_missions" value.
+    CFixedPoint GetIntrigueSkill() const;
+
+    // --- Attributes ---
+    int32_t GetMartial() const { return m_attributes.Get(ATTRIBUTE_MARTIAL); }
+    int32_t GetCharisma() const { return m_attributes.Get(ATTRIBUTE_CHARISMA); }
+    int32_t GetFinesse() const { return m_attributes.Get(ATTRIBUTE_FINESSE); }
+    void SetMartial(int32_t value) { m_attributes.Set(ATTRIBUTE_MARTIAL, value); }
+    void SetCharisma(int32_t value) { m_attributes.Set(ATTRIBUTE_CHARISMA, value); }
+    void SetFinesse(int32_t value) { m_attributes.Set(ATTRIBUTE_FINESSE, value); }
+    void ChangeMartial(int32_t delta) { SetMartial(AddWrapping(GetMartial(), delta)); }
+    void ChangeCharisma(int32_t delta) { SetCharisma(AddWrapping(GetCharisma(), delta)); }
+    void ChangeFinesse(int32_t delta) { SetFinesse(AddWrapping(GetFinesse(), delta)); }
+    // The attribute plus the modifier of the same name / 1000, at least 0.
+    int32_t GetEffectiveAttribute(int32_t attribute) const;
+    // Scales a child's attributes by age / age of majority.
+    void ScaleAttributesToAge();
+
+    // --- Traits ---
+    const CList<const CTrait*>& GetTraits() const { return m_traits; }
+    bool HasTrait(const CTrait& trait) const;
+    // Not held, not excluded by a held trait's opposites, and not a second
+    // trait with a combat event.
+    bool CanHaveTrait(const CTrait& trait) const;
+    // Adds a valid trait not yet held; false otherwise.
+    bool AddTrait(const CTrait& trait);
+    bool RemoveTrait(const CTrait& trait);
+
+    // --- Titles ---
+    const CList<CHeldTitle>& GetTitles() const { return m_titles; }
+    CList<CHeldTitle>& GetTitles() { return m_titles; }
+
+    // --- Modifier ---
+    const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
+    CModifier& GetModifierPart(int32_t part) { return m_modifiers[static_cast<size_t>(part)]; }
+    const CModifier& GetModifierPart(int32_t part) const { return m_modifiers[static_cast<size_t>(part)]; }
+
+    // --- Relations ---
+    CIdRef GetFatherRef() const override { return m_father; }
+    CIdRef GetMotherRef() const override { return m_mother; }
+    void SetFatherRef(const CCharacterRef& father) { m_father = father; }
+    void SetMotherRef(const CCharacterRef& mother) { m_mother = mother; }
+    const CList<CIdRef>& GetChildren() const override { return m_children; }
+    const CCharacterRefList& GetSpouses() const { return m_spouses; }
+    const CCharacterRefList& GetFriends() const { return m_friends; }
+    const CCharacterRefList& GetRivals() const { return m_rivals; }
+    bool IsSpouse(const CCharacterRef& other) const { return ContainsCharacter(m_spouses, other.GetId()); }
+    bool IsChild(const CCharacterRef& other) const { return ContainsCharacter(m_children, other.GetId()); }
+    bool IsFriend(const CCharacterRef& other) const { return ContainsCharacter(m_friends, other.GetId()); }
+    bool IsRival(const CCharacterRef& other) const { return ContainsCharacter(m_rivals, other.GetId()); }
+    bool HasSpouse() const { return !m_spouses.IsEmpty(); }
+    bool HasChildren() const { return !m_children.IsEmpty(); }
+    // The last spouse resolves and is living.
+    bool IsMarried(const CDate& today) const;
+    void AddSpouse(const CCharacterRef& spouse);
+    void RemoveSpouse(const CCharacterRef& spouse);
+    void AddChild(const CCharacterRef& child) { m_children.PushBack(child); }
+    // Keeps the children ordered by birth date.
+    void InsertChildByBirthDate(const CCharacterRef& child) { InsertByBirthDate(m_children, child); }
+    int32_t CountLivingChildren(const CDate& today) const;
+    // The oldest son, dead or alive; the null character when none.
+    CCharacter& GetOldestSon() const;
+    bool IsSibling(const CCharacterRef& other) const;
+    CCharacterRefList GetSiblings() const;
+    // Parent, sibling by either parent, grandparent, child or grandchild.
+    bool IsCloseRelative(const CCharacter& other) const;
+    // Friendship and rivalry hold on both sides and exclude each other.
+    void AddFriend(CCharacter& other, const CDate& today);
+    void AddRival(CCharacter& other, const CDate& today);
+    void RemoveFriend(const CCharacterRef& other);
+    void RemoveRival(const CCharacterRef& other);
+
+    // --- Expected children ---
+    const CList<CUnbornChild>& GetUnbornChildren() const { return m_unborn; }
+    // A child of this character as mother and the father, due in 9 months.
+    void AddUnbornChild(const CCharacter& father, bool bastard, const CDate& today);
 
 private:
-    static bool IsAffinityIndex(int32_t set, int32_t party)
+    static int32_t AddWrapping(int32_t a, int32_t b)
     {
-        return set >= 0 && set < 2 && party >= 0 && party < PARTY_COUNT;
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     }
+    CFixedPoint GetModifierValue(int32_t kindIndex) const;
+    void ReadTag(CScriptReader& reader, CCountryTag& tag);
+    void ReadDate(CScriptReader& reader, CDate& date);
+    void ReadReference(CScriptReader& reader, CCharacterRef& reference);
+    // Removes the first node of the list naming the id; false when none.
+    static bool RemoveFromList(CCharacterRefList& list, const CId& id);
 
-    bool m_female = false;
-    std::string m_firstName;
+    bool m_ruler = false;
+    std::string m_name;
+    std::string m_personalName;
     std::string m_nickname;
+    std::string m_familyDisplayName;
+    int32_t m_province = 0;
+    int32_t m_holdings = 0;
+    bool m_female = false;
     int32_t m_age = 0;
-    const CCulture* m_culture = nullptr;
-    const CReligion* m_religion = nullptr;
+    std::array<int32_t, PARTY_COUNT> m_affinities{};
+    std::array<int32_t, PARTY_COUNT> m_convictions{};
+    bool m_partyFixed = false;
     int32_t m_party = NO_PARTY;
-    std::array<std::array<int32_t, PARTY_COUNT>, 2> m_affinities{};
-    int32_t m_popularity = 0;
-    bool m_partyLeaderMark = false;
-    CIdRef m_father;
-    CIdRef m_mother;
-    CList<CIdRef> m_children;
+    CDate m_birthDate;
+    CDate m_deathDate;
+    CDate m_lastRulerTerm;
+    CCharacterRef m_father;
+    CCharacterRef m_mother;
+    CCharacterRefList m_spouses;
+    CCharacterRefList m_children;
+    CFlags m_flags;
+    CVariables m_variables;
+    CCharacterAttributes m_attributes;
+    CFixedPoint m_fertility = CFixedPoint::FromThousandths(500);
+    CFixedPoint m_health = CFixedPoint::FromThousandths(5000);
+    CList<const CTrait*> m_traits;
+    std::vector<bool> m_traitMarks;
+    CList<CHeldTitle> m_titles;
+    std::array<CNamedModifier, MODIFIER_PART_COUNT> m_modifiers;
+    CFixedPoint m_corruption;
+    CFixedPoint m_loyalty = CFixedPoint::FromThousandths(75000);
+    CFixedPoint m_popularity = CFixedPoint::FromThousandths(50000);
+    CFixedPoint m_wealth;
+    CFixedPoint m_prominence;
+    const CReligion* m_religion = nullptr;
+    const CCulture* m_culture = nullptr;
+    CCharacterRefList m_rivals;
+    CCharacterRefList m_friends;
+    CCountryTag m_country;
+    CCountryTag m_homeCountry;
+    CList<CUnbornChild> m_unborn;
+    std::string m_familyName;
+    bool m_historical = false;
+    bool m_bastard = false;
+    CCountryTag m_prisonerHome;
+    bool m_prisoner = false;
+    std::string m_dna = "000000000";
+    CDate m_lastVictory;
+    CList<int32_t> m_conquered;
+
+    friend class CNullCharacter;
+    struct SBare
+    {
+    };
+    // Every "new" value, no Reset: the null character.
+    explicit CCharacter(SBare);
 };
 
 class CNullCharacter final : public CCharacter
 {
 public:
+    CNullCharacter();
     bool IsValid() const override { return false; }
 };
-
-inline constinit CSingletonOwner<CNullCharacter> g_nullCharacter;
-
-inline CCharacter& CCharacter::GetNullCharacter()
-{
-    return g_nullCharacter.Get();
-}

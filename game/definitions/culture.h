@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-class CCharacter;
+class CCharacterView;
 class CCultureGroup;
 class CGraphicalCultureType;
 class CStringList;
@@ -100,10 +100,10 @@ public:
     // A first name: for the child of a valid father, an ordinal name, a
     // forebear's name or the father's own; otherwise one drawn from the
     // lists. The father and the names to avoid may be absent.
-    std::string GenerateCharacterName(bool female, const CCharacter* father, const CStringList* namesToAvoid) const;
+    std::string GenerateCharacterName(bool female, const CCharacterView* father, const CStringList* namesToAvoid) const;
     // A nickname: the father's (for a daughter of the "latin" group its
     // feminine form; other daughters get none), or a drawn one for a son.
-    std::string GenerateNickname(const CCharacter& character) const;
+    std::string GenerateNickname(const CCharacterView& character) const;
     // The masculine form of a drawn family, not `familyToAvoid` where the
     // group has another.
     std::string PickRandomFamily(const std::string& familyToAvoid) const;
@@ -114,7 +114,7 @@ public:
 private:
     // A forebear whose name a child may take: resolved, valid, of this
     // group, and not among the names to avoid.
-    bool IsUsable(const CCharacter* forebear, const CStringList* namesToAvoid) const;
+    bool IsUsable(const CCharacterView* forebear, const CStringList* namesToAvoid) const;
 
     CList<CCulture*> m_cultures;
     std::vector<std::unique_ptr<CCulture>> m_ownedCultures;

@@ -5,8 +5,8 @@
 
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
-#include "game/character/character.h"
-#include "game/character/femininename.h"
+#include "game/definitions/characterview.h"
+#include "game/definitions/femininename.h"
 #include "game/definitions/stringlist.h"
 
 #include <algorithm>
@@ -26,20 +26,20 @@ std::string Draw(const std::vector<std::string>& names, size_t count)
     return names[static_cast<size_t>(Random(TAG_NAME)) % count];
 }
 
-const CCharacter* Resolve(const CIdRef& reference)
+const CCharacterView* Resolve(const CIdRef& reference)
 {
-    return reference.Get<CCharacter>();
+    return reference.Get<CCharacterView>();
 }
 } // namespace
 
-bool CCultureGroup::IsUsable(const CCharacter* forebear, const CStringList* namesToAvoid) const
+bool CCultureGroup::IsUsable(const CCharacterView* forebear, const CStringList* namesToAvoid) const
 {
     return forebear != nullptr && forebear->IsValid() && forebear->GetCulture() != nullptr &&
            &forebear->GetCulture()->GetCultureGroup() == this &&
-           (namesToAvoid == nullptr || !namesToAvoid->Contains(forebear->GetFirstName()));
+           (namesToAvoid == nullptr || !namesToAvoid->Contains(forebear->GetPersonalName()));
 }
 
-std::string CCultureGroup::GenerateCharacterName(bool female, const CCharacter* father,
+std::string CCultureGroup::GenerateCharacterName(bool female, const CCharacterView* father,
                                                  const CStringList* namesToAvoid) const
 {
     if (father != nullptr && father->IsValid()) {
@@ -47,29 +47,29 @@ std::string CCultureGroup::GenerateCharacterName(bool female, const CCharacter* 
             // Daughters take the ordinal names in the order of their birth.
             int32_t daughters = 0;
             for (const CIdRef& child : father->GetChildren())
-                if (const CCharacter* sibling = Resolve(child); sibling != nullptr && sibling->IsFemale())
+                if (const CCharacterView* sibling = Resolve(child); sibling != nullptr && sibling->IsFemale())
                     ++daughters;
             if (static_cast<size_t>(daughters) < m_femaleOrderNames.size())
                 return m_femaleOrderNames[static_cast<size_t>(daughters)];
-            if (const CCharacter* grandmother = Resolve(father->GetMotherRef()); IsUsable(grandmother, namesToAvoid))
-                return grandmother->GetFirstName();
+            if (const CCharacterView* grandmother = Resolve(father->GetMotherRef()); IsUsable(grandmother, namesToAvoid))
+                return grandmother->GetPersonalName();
         } else {
             // Sons are named after their grandfather or great-grandfather.
-            if (const CCharacter* grandfather = Resolve(father->GetFatherRef());
+            if (const CCharacterView* grandfather = Resolve(father->GetFatherRef());
                 grandfather != nullptr && grandfather->IsValid()) {
                 if (IsUsable(grandfather, namesToAvoid))
-                    return grandfather->GetFirstName();
-                if (const CCharacter* greatGrandfather = Resolve(grandfather->GetFatherRef());
+                    return grandfather->GetPersonalName();
+                if (const CCharacterView* greatGrandfather = Resolve(grandfather->GetFatherRef());
                     IsUsable(greatGrandfather, namesToAvoid))
-                    return greatGrandfather->GetFirstName();
+                    return greatGrandfather->GetPersonalName();
             }
             // or, one time in four, after their father.
             const bool fatherOfThisGroup =
                 father->GetCulture() != nullptr && &father->GetCulture()->GetCultureGroup() == this;
             if (!father->IsFemale() && fatherOfThisGroup &&
-                (namesToAvoid == nullptr || !namesToAvoid->Contains(father->GetFirstName())) &&
+                (namesToAvoid == nullptr || !namesToAvoid->Contains(father->GetPersonalName())) &&
                 Random(TAG_FATHERS_NAME) % 4 == 0)
-                return father->GetFirstName();
+                return father->GetPersonalName();
         }
     }
     if (!female)
@@ -79,10 +79,10 @@ std::string CCultureGroup::GenerateCharacterName(bool female, const CCharacter* 
     return Draw(m_femaleNames, m_femaleNames.size());
 }
 
-std::string CCultureGroup::GenerateNickname(const CCharacter& character) const
+std::string CCultureGroup::GenerateNickname(const CCharacterView& character) const
 {
     if (character.IsValid()) {
-        if (const CCharacter* father = Resolve(character.GetFatherRef()); father != nullptr && father->IsValid()) {
+        if (const CCharacterView* father = Resolve(character.GetFatherRef()); father != nullptr && father->IsValid()) {
             if (character.IsFemale())
                 return m_name == "latin" ? MakeFeminineName(father->GetNickname(), false) : std::string();
             if (!father->GetNickname().empty())

@@ -6,7 +6,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
-#include "game/character/character.h"
+#include "game/definitions/characterview.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
@@ -72,13 +72,13 @@ const CCultureGroup* GroupOf(const CCulture* culture)
 
 // The candidate's score for the party, in 32-bit integers through 64-bit
 // intermediates, truncated toward zero.
-int32_t ScoreCandidate(const CCharacter& candidate, int32_t party, const CPartyCountry& country)
+int32_t ScoreCandidate(const CCharacterView& candidate, int32_t party, const CPartyCountry& country)
 {
-    int64_t affinity = static_cast<int32_t>(static_cast<uint32_t>(candidate.GetPartyAffinity(0, party)) +
-                                            static_cast<uint32_t>(candidate.GetPartyAffinity(1, party)));
+    int64_t affinity = static_cast<int32_t>(static_cast<uint32_t>(candidate.GetPartyAffinity(party)) +
+                                            static_cast<uint32_t>(candidate.GetPartyConviction(party)));
     if (candidate.GetParty() == party)
         affinity = static_cast<int32_t>(affinity + OWN_PARTY_AFFINITY);
-    const int64_t popularity = static_cast<int32_t>(int64_t{candidate.GetPopularity()} * 1000 / 100000);
+    const int64_t popularity = static_cast<int32_t>(int64_t{candidate.GetPopularity().GetThousandths()} * 1000 / 100000);
     int64_t value = static_cast<int32_t>(popularity * affinity / 1000);
     if (candidate.GetReligion() != country.GetReligion())
         value = static_cast<int32_t>(value * 1000 / 100000);
@@ -89,7 +89,7 @@ int32_t ScoreCandidate(const CCharacter& candidate, int32_t party, const CPartyC
     return static_cast<int32_t>(value / 1000);
 }
 
-bool LeadsAParty(const CCharacter& character, CPartyCountry& country)
+bool LeadsAParty(const CCharacterView& character, CPartyCountry& country)
 {
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
         const CId leader = country.GetParty(party).GetLeader().GetId();
@@ -166,7 +166,7 @@ void CParty::Write(CScriptWriter& writer) const
     writer.WriteString(KEYWORD_COUNTRY, m_country.GetLetters());
     writer.WriteInt(KEYWORD_STRENGTH, m_strength);
     // Only a leader who still exists is written; the id block ends its line.
-    if (FindObjectById<CCharacter>(m_leader.GetId()) != nullptr)
+    if (FindObjectById<CCharacterView>(m_leader.GetId()) != nullptr)
         writer.WriteKeyedId(KEYWORD_LEADER, m_leader.GetId());
 }
 
@@ -202,24 +202,24 @@ void CParty::AddStrength(int32_t change)
     SetStrength(static_cast<int32_t>(static_cast<uint32_t>(m_strength) + static_cast<uint32_t>(change)));
 }
 
-void CParty::SetLeader(const CCharacter& leader)
+void CParty::SetLeader(const CCharacterView& leader)
 {
-    m_leader = CIdRef(leader.GetId(), leader.GetFirstName());
+    m_leader = CIdRef(leader.GetId(), leader.GetPersonalName());
 }
 
 void CParty::UpdateLeader(CPartyCountry& country)
 {
     if (country.GetGovernmentKind() != REPUBLIC) {
-        SetLeader(CCharacter::GetNullCharacter());
+        m_leader = CIdRef();
         return;
     }
-    if (CCharacter* current = m_leader.Resolve<CCharacter>(); current != nullptr && current->IsValid())
-        current->SetPartyLeaderMark(false);
+    if (CCharacterView* current = m_leader.Resolve<CCharacterView>(); current != nullptr && current->IsValid())
+        current->SetPartyFixed(false);
 
     const int32_t adultAge = GetDefines().GetCharacter(0).GetThousandths() / 1000;
-    CCharacter* best = &CCharacter::GetNullCharacter();
+    CCharacterView* best = nullptr;
     int32_t bestScore = NO_SCORE;
-    for (CCharacter* candidate : country.GetCharacters()) {
+    for (CCharacterView* candidate : country.GetCharacters()) {
         if (candidate->IsFemale() || candidate->GetAge() < adultAge || LeadsAParty(*candidate, country))
             continue;
         // On a tie the earlier candidate stays.
@@ -228,17 +228,17 @@ void CParty::UpdateLeader(CPartyCountry& country)
             bestScore = score;
         }
     }
-    if (!best->IsValid())
+    if (best == nullptr)
         return;
     SetLeader(*best);
     CScope scope(Random(TAG_LEADER_SCOPE));
     best->UpdateTitles(scope);
-    best->SetPartyLeaderMark(true);
+    best->SetPartyFixed(true);
 }
 
 void CParty::ChangeRulingParty(CPartyCountry& country)
 {
-    const CCharacter* ruler = country.GetMonarch();
+    const CCharacterView* ruler = country.GetMonarch();
     if (ruler == nullptr || !ruler->IsValid())
         return;
     const CStaticModifier* partyModifier = GetPartyStaticModifier(m_party);

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <string>
 
-class CCharacter;
+class CCharacterView;
 class CCulture;
 class CIdea;
 class CParty;
@@ -74,13 +74,13 @@ public:
     // The government's idea slots, all groups together.
     virtual int32_t GetIdeaSlotCount() const = 0;
     // The country's characters in list order.
-    virtual const CList<CCharacter*>& GetCharacters() const = 0;
+    virtual const CList<CCharacterView*>& GetCharacters() const = 0;
     // The record of a party index 0 to 4.
     virtual CParty& GetParty(int32_t party) = 0;
     virtual const CReligion* GetReligion() const = 0;
     virtual const CCulture* GetPrimaryCulture() const = 0;
     // The ruler; null when there is none.
-    virtual CCharacter* GetMonarch() const = 0;
+    virtual CCharacterView* GetMonarch() const = 0;
     virtual std::string GetRulerTitle() const = 0;
     virtual bool HasIdea(const CIdea& idea) const = 0;
     // Puts the idea into a slot from 0 to the slot count - 1.
@@ -119,7 +119,7 @@ public:
     // Clamped to 1 to 96.
     void SetStrength(int32_t strength);
     void AddStrength(int32_t change);
-    void SetLeader(const CCharacter& leader);
+    void SetLeader(const CCharacterView& leader);
     CIdRef GetLeader() const { return m_leader; }
 
     // Chooses the party's leader among the country's men who are of age and

@@ -3,8 +3,8 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
-#include "game/character/character.h"
-#include "game/character/femininename.h"
+#include "game/definitions/tests/fakecharacter.h"
+#include "game/definitions/femininename.h"
 #include "game/definitions/stringlist.h"
 #include "typessupport.h"
 
@@ -55,10 +55,10 @@ protected:
     }
 
     // A registered character of a culture, child of the given parents.
-    CCharacter& Make(const std::string& name, bool female, const std::string& culture,
-                     CCharacter* father = nullptr, CCharacter* mother = nullptr)
+    CFakeCharacter& Make(const std::string& name, bool female, const std::string& culture,
+                     CFakeCharacter* father = nullptr, CFakeCharacter* mother = nullptr)
     {
-        auto character = std::make_unique<CCharacter>(CId());
+        auto character = std::make_unique<CFakeCharacter>(CId());
         character->SetFirstName(name);
         character->SetFemale(female);
         character->SetCulture(&GetCultureDatabase().GetCulture(culture));
@@ -100,13 +100,13 @@ protected:
 
     const CCultureGroup* m_latin = nullptr;
     const CCultureGroup* m_hellenic = nullptr;
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
+    std::vector<std::unique_ptr<CFakeCharacter>> m_characters;
 };
 
 TEST_F(NamesTest, DaughtersTakeTheOrdinalNamesInTurn)
 {
-    CCharacter& grandmother = Make("Cornelia", true, "roman");
-    CCharacter& father = Make("Gaius", false, "roman", nullptr, &grandmother);
+    CFakeCharacter& grandmother = Make("Cornelia", true, "roman");
+    CFakeCharacter& father = Make("Gaius", false, "roman", nullptr, &grandmother);
     Make("Lucius", false, "roman", &father); // sons do not count
     const int32_t before = DrawCount();
     EXPECT_EQ(m_latin->GenerateCharacterName(true, &father, nullptr), "A");
@@ -134,9 +134,9 @@ TEST_F(NamesTest, DaughtersTakeTheOrdinalNamesInTurn)
 
 TEST_F(NamesTest, SonsAreNamedAfterTheirForebears)
 {
-    CCharacter& greatGrandfather = Make("Appius", false, "roman");
-    CCharacter& grandfather = Make("Servius", false, "roman", &greatGrandfather);
-    CCharacter& father = Make("Gaius", false, "roman", &grandfather);
+    CFakeCharacter& greatGrandfather = Make("Appius", false, "roman");
+    CFakeCharacter& grandfather = Make("Servius", false, "roman", &greatGrandfather);
+    CFakeCharacter& father = Make("Gaius", false, "roman", &grandfather);
     const int32_t before = DrawCount();
     EXPECT_EQ(m_latin->GenerateCharacterName(false, &father, nullptr), "Servius");
     CStringList avoid;
@@ -145,8 +145,8 @@ TEST_F(NamesTest, SonsAreNamedAfterTheirForebears)
     EXPECT_EQ(DrawCount(), before);
 
     // A grandfather of another culture group is not usable either.
-    CCharacter& greekGrandfather = Make("Kleon", false, "greek");
-    CCharacter& son = Make("Marcus", false, "roman", &greekGrandfather);
+    CFakeCharacter& greekGrandfather = Make("Kleon", false, "greek");
+    CFakeCharacter& son = Make("Marcus", false, "roman", &greekGrandfather);
     SetSyncTraceEnabled(true);
     const int32_t draw = SeedForNextDraw([](int32_t n) { return n % 4 == 0; });
     const int32_t start = DrawCount();
@@ -157,7 +157,7 @@ TEST_F(NamesTest, SonsAreNamedAfterTheirForebears)
 
 TEST_F(NamesTest, ASonNotNamedAfterHisFatherDrawsTwice)
 {
-    CCharacter& father = Make("Marcus", false, "roman");
+    CFakeCharacter& father = Make("Marcus", false, "roman");
     SetSyncTraceEnabled(true);
     SeedForNextDraw([](int32_t draw) { return draw % 4 != 0; });
     const int32_t second = NextDraws(2)[1];
@@ -169,7 +169,7 @@ TEST_F(NamesTest, ASonNotNamedAfterHisFatherDrawsTwice)
 
     // A father of another group, or one whose name is to be avoided, is not
     // drawn for.
-    CCharacter& greekFather = Make("Kleon", false, "greek");
+    CFakeCharacter& greekFather = Make("Kleon", false, "greek");
     CStringList avoid;
     avoid.Add("Marcus");
     for (const auto& [who, list] : {std::pair{&greekFather, static_cast<CStringList*>(nullptr)},
@@ -190,7 +190,7 @@ TEST_F(NamesTest, WithoutAFatherOneDrawPicksTheName)
     EXPECT_EQ(m_hellenic->GenerateCharacterName(true, nullptr, nullptr),
               m_hellenic->GetFemaleNames()[static_cast<size_t>(NextDraws(1)[0]) % 2]);
     // The null character is no father.
-    EXPECT_EQ(m_latin->GenerateCharacterName(true, &CCharacter::GetNullCharacter(), nullptr).size(), 1u);
+    EXPECT_EQ(m_latin->GenerateCharacterName(true, &CFakeCharacter::GetNullCharacter(), nullptr).size(), 1u);
     EXPECT_EQ(DrawCount(), start + 3);
 }
 
@@ -208,9 +208,9 @@ TEST_F(NamesTest, AnEmptyListGivesNoNameAndNoDraw)
 
 TEST_F(NamesTest, NicknamesFollowTheFather)
 {
-    CCharacter& magnus = Make("Gnaeus", false, "roman");
+    CFakeCharacter& magnus = Make("Gnaeus", false, "roman");
     magnus.SetNickname("Magnus");
-    CCharacter& plain = Make("Titus", false, "roman");
+    CFakeCharacter& plain = Make("Titus", false, "roman");
     const int32_t start = DrawCount();
     EXPECT_EQ(m_latin->GenerateNickname(Make("Pompeia", true, "roman", &magnus)), "Magni");
     EXPECT_EQ(m_latin->GenerateNickname(Make("Tita", true, "roman", &plain)), "");

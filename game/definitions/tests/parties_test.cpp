@@ -3,8 +3,8 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
-#include "game/character/character.h"
 #include "game/definitions/countrytagfinder.h"
+#include "game/definitions/tests/fakecharacter.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/modifierdatabase.h"
@@ -40,11 +40,11 @@ public:
     std::string GetTagName() const override { return "Rome"; }
     int32_t GetGovernmentKind() const override { return governmentKind; }
     int32_t GetIdeaSlotCount() const override { return static_cast<int32_t>(ideas.size()); }
-    const CList<CCharacter*>& GetCharacters() const override { return characters; }
+    const CList<CCharacterView*>& GetCharacters() const override { return characters; }
     CParty& GetParty(int32_t party) override { return parties[static_cast<size_t>(party)]; }
     const CReligion* GetReligion() const override { return religion; }
     const CCulture* GetPrimaryCulture() const override { return culture; }
-    CCharacter* GetMonarch() const override { return monarch; }
+    CFakeCharacter* GetMonarch() const override { return monarch; }
     std::string GetRulerTitle() const override { return "Consul"; }
     bool HasIdea(const CIdea& idea) const override
     {
@@ -64,11 +64,11 @@ public:
 
     CCountryTag tag{"ROM", 1};
     int32_t governmentKind = 2;
-    CList<CCharacter*> characters;
+    CList<CCharacterView*> characters;
     std::array<CParty, PARTY_COUNT> parties;
     const CReligion* religion = nullptr;
     const CCulture* culture = nullptr;
-    CCharacter* monarch = nullptr;
+    CFakeCharacter* monarch = nullptr;
     std::vector<CIdea*> ideas;
     int32_t recalculations = 0;
     int32_t maintenanceUpdates = 0;
@@ -106,7 +106,7 @@ protected:
     {
         const char* name;
         int32_t affinity = 0; // the two affinity values for the party, together
-        int32_t party = CCharacter::NO_PARTY;
+        int32_t party = CFakeCharacter::NO_PARTY;
         int32_t popularity = 100000;
         const char* religion = "roman_pantheon";
         const char* culture = "roman";
@@ -115,9 +115,9 @@ protected:
     };
 
     // A registered character of the country.
-    CCharacter& Add(const SCandidate& c, int32_t forParty = PARTY_MILITARY)
+    CFakeCharacter& Add(const SCandidate& c, int32_t forParty = PARTY_MILITARY)
     {
-        auto character = std::make_unique<CCharacter>(CId());
+        auto character = std::make_unique<CFakeCharacter>(CId());
         character->SetFirstName(c.name);
         character->SetPartyAffinity(0, forParty, c.affinity / 2);
         character->SetPartyAffinity(1, forParty, c.affinity - c.affinity / 2);
@@ -134,14 +134,14 @@ protected:
     // The first name of the party's leader; "" for nobody.
     std::string Leader(int32_t party = PARTY_MILITARY)
     {
-        const CCharacter* leader = m_country.GetParty(party).GetLeader().Get<CCharacter>();
+        const CFakeCharacter* leader = m_country.GetParty(party).GetLeader().Get<CFakeCharacter>();
         return leader != nullptr ? leader->GetFirstName() : std::string();
     }
     static int32_t DrawCount() { return GetSystem()->GetRandomCount(); }
     static const std::vector<CMessage>& Posted() { return CMessageHandler::GetInstance().GetPosted(); }
 
     CFakeCountry m_country;
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
+    std::vector<std::unique_ptr<CFakeCharacter>> m_characters;
 };
 
 TEST_F(PartiesTest, StrengthsStayWithinTheirRange)
@@ -252,14 +252,14 @@ TEST_F(PartiesTest, OnlyMenOfAgeWhoLeadNoPartyStand)
 {
     Add({.name = "Boy", .affinity = 9000, .age = 13});
     Add({.name = "Woman", .affinity = 9000, .female = true});
-    CCharacter& other = Add({.name = "Civic leader", .affinity = 9000});
+    CFakeCharacter& other = Add({.name = "Civic leader", .affinity = 9000});
     m_country.GetParty(PARTY_CIVIC).SetLeader(other);
     const int32_t start = DrawCount();
     m_country.GetParty(PARTY_MILITARY).UpdateLeader(m_country);
     EXPECT_EQ(Leader(), ""); // nobody qualified: no draw
     EXPECT_EQ(DrawCount(), start);
 
-    CCharacter& youth = Add({.name = "Youth", .affinity = 10, .age = 14});
+    CFakeCharacter& youth = Add({.name = "Youth", .affinity = 10, .age = 14});
     SetSyncTraceEnabled(true);
     m_country.GetParty(PARTY_MILITARY).UpdateLeader(m_country);
     EXPECT_EQ(Leader(), "Youth");
@@ -303,7 +303,7 @@ TEST_F(PartiesTest, TheBestScoreLeadsAndTheEarlierWinsATie)
     };
     for (const SCase& c : cases) {
         m_country.characters.Clear();
-        m_country.GetParty(PARTY_MILITARY).SetLeader(CCharacter::GetNullCharacter());
+        m_country.GetParty(PARTY_MILITARY).SetLeader(CFakeCharacter::GetNullCharacter());
         Add(c.first);
         Add(c.second);
         m_country.GetParty(PARTY_MILITARY).UpdateLeader(m_country);
@@ -313,7 +313,7 @@ TEST_F(PartiesTest, TheBestScoreLeadsAndTheEarlierWinsATie)
 
 TEST_F(PartiesTest, ANewLeaderTakesTheMarkFromTheOld)
 {
-    CCharacter& old = Add({.name = "Old", .affinity = 1000, .age = 60});
+    CFakeCharacter& old = Add({.name = "Old", .affinity = 1000, .age = 60});
     CParty& party = m_country.GetParty(PARTY_MILITARY);
     party.UpdateLeader(m_country);
     ASSERT_TRUE(old.HasPartyLeaderMark());
@@ -376,7 +376,7 @@ TEST_F(RulingPartyTest, TheRulingPartyIsReportedWithItsEffect)
 
 TEST_F(RulingPartyTest, NothingHappensWithoutAValidRuler)
 {
-    for (CCharacter* ruler : {static_cast<CCharacter*>(nullptr), &CCharacter::GetNullCharacter()}) {
+    for (CFakeCharacter* ruler : {static_cast<CFakeCharacter*>(nullptr), &CFakeCharacter::GetNullCharacter()}) {
         m_country.monarch = ruler;
         m_country.GetParty(PARTY_CIVIC).ChangeRulingParty(m_country);
         EXPECT_TRUE(Posted().empty());

@@ -1,0 +1,949 @@
+#include "game/character/character.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/strings.h"
+#include "engine/script/globals.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "game/character/trait.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/femininename.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/party.h"
+#include "game/definitions/religion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constinit CSingletonOwner<CNullCharacter> g_nullCharacter;
+
+// Indexes of the modifier kinds a character reads.
+constexpr int32_t KIND_INTRIGUE_MISSIONS = 65;
+constexpr int32_t KIND_CORRUPTION = 68;
+constexpr int32_t KIND_MARTIAL = 110;
+constexpr int32_t KIND_FINESSE = 111;
+constexpr int32_t KIND_CHARISMA = 112;
+constexpr int32_t KIND_FERTILITY = 113;
+constexpr int32_t KIND_HEALTH = 114;
+constexpr int32_t KIND_PROMINENCE = 120;
+constexpr int32_t KIND_FIRST_CONVICTION = 121;
+
+constexpr int32_t MAX_SHARE = 100000;     // loyalty, popularity, prominence, affinities
+constexpr int32_t MAX_CORRUPTION = 1000;
+constexpr int32_t MAX_HEALTH = 10000;
+constexpr size_t DNA_LENGTH = 9;
+
+CFixedPoint Clamp(int64_t value, int32_t high)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(value, 0, high)));
+}
+
+int32_t Add32(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// The year of a date: hours from year 0 in whole days, / 365.0, truncated.
+int32_t DateYear(const CDate& date)
+{
+    const int32_t days = (date.GetHours() - CDate::kYearZeroHours) / CDate::kHoursPerDay;
+    return static_cast<int32_t>(std::trunc(days / 365.0));
+}
+
+const CCultureGroup* GroupOf(const CCulture* culture)
+{
+    return culture != nullptr ? &culture->GetCultureGroup() : nullptr;
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (std::string& word : SplitString(Trim(text), ' '))
+        if (!word.empty())
+            words.push_back(std::move(word));
+    return words;
+}
+} // namespace
+
+CCharacter::CCharacter(SBare) : m_traitMarks(static_cast<size_t>(CTraitDatabase::GetInstance().GetCount()), false)
+{
+    GetAdultAge();
+}
+
+CCharacter::CCharacter() : CCharacter(SBare{})
+{
+    Reset();
+}
+
+CCharacter::CCharacter(const CId& id) : CCharacter()
+{
+    Register(id);
+}
+
+CCharacter::~CCharacter()
+{
+    m_unborn.Clear();
+}
+
+CNullCharacter::CNullCharacter() : CCharacter(SBare{})
+{
+    SetName(GetText(TARN_SOURCE_LOCATION, "NO_CHAR").GetString(GetSettings().GetTextFormat()));
+}
+
+CCharacter& CCharacter::GetNullCharacter()
+{
+    return g_nullCharacter.Get();
+}
+
+int32_t CCharacter::GetAdultAge()
+{
+    static const int32_t adultAge = GetDefines().GetCharacter(0).GetThousandths() / 1000;
+    return adultAge;
+}
+
+void CCharacter::Reset()
+{
+    m_ruler = false;
+    m_name.clear();
+    m_familyDisplayName.clear();
+    m_province = 0;
+    m_holdings = 0;
+    m_female = false;
+    m_affinities.fill(0);
+    m_convictions.fill(0);
+    m_deathDate = CDate();
+    m_father = CCharacterRef();
+    m_mother = CCharacterRef();
+    m_spouses.Clear();
+    m_children.Clear();
+    m_flags.Clear();
+    m_variables.Clear();
+    m_attributes = CCharacterAttributes();
+    m_fertility = CFixedPoint::FromThousandths(500);
+    m_health = CFixedPoint::FromThousandths(1000);
+    m_traits.Clear();
+    std::fill(m_traitMarks.begin(), m_traitMarks.end(), false);
+    m_titles.Clear();
+    m_loyalty = CFixedPoint::FromThousandths(75000);
+    m_popularity = CFixedPoint::FromThousandths(50000);
+    m_wealth = CFixedPoint();
+    m_religion = &GetNoReligion();
+    m_culture = &GetNoCulture();
+    m_rivals.Clear();
+    m_friends.Clear();
+    m_country = CCountryTag();
+    m_homeCountry = CCountryTag();
+    m_unborn.Clear();
+    m_familyName.clear();
+    m_prisonerHome = CCountryTag();
+    m_prisoner = false;
+    m_dna = "000000000";
+    m_lastVictory = CDate();
+}
+
+// --- Save-game and history block ---
+
+void CCharacter::Write(CScriptWriter& writer) const
+{
+    writer.WriteString(KEYWORD_NAME, m_name);
+    if (m_historical)
+        writer.WriteBool(KEYWORD_HISTORICAL, true);
+    writer.WriteString(KEYWORD_COUNTRY, m_country.GetLetters());
+    writer.WriteString(KEYWORD_HOME_COUNTRY, m_homeCountry.GetLetters());
+    writer.WriteInt(KEYWORD_PROVINCE, m_province);
+    if (m_holdings > 0)
+        writer.WriteInt(KEYWORD_HOLDINGS, m_holdings);
+    if (m_female)
+        writer.WriteBool(KEYWORD_FEMALE, true);
+    writer.WriteString(KEYWORD_BIRTH_DATE, m_birthDate.ToString());
+    if (m_deathDate.GetHours() != 0)
+        writer.WriteString(KEYWORD_DEATH_DATE, m_deathDate.ToString());
+    if (m_lastRulerTerm.GetHours() != 0)
+        writer.WriteString(KEYWORD_LAST_RULER_TERM, m_lastRulerTerm.ToString());
+    if (FindCharacter(m_father) != nullptr)
+        writer.WriteKeyedId(KEYWORD_FATHER, m_father.GetId());
+    if (FindCharacter(m_mother) != nullptr)
+        writer.WriteKeyedId(KEYWORD_MOTHER, m_mother.GetId());
+    WriteCharacterRefList(writer, KEYWORD_CHILDREN, m_children);
+    writer.WriteObject(KEYWORD_ATTRIBUTES, m_attributes);
+    WriteCharacterRefList(writer, KEYWORD_SPOUSE, m_spouses);
+    for (const auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext())
+        writer.WriteKeyword(KEYWORD_TRAIT, node->GetValue()->GetKeywordId());
+    for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext())
+        writer.WriteObject(KEYWORD_TITLE, node->GetValue());
+    writer.WriteFixedPoint(KEYWORD_LOYALTY, m_loyalty);
+    writer.WriteFixedPoint(KEYWORD_POPULARITY, m_popularity);
+    writer.WriteFixedPoint(KEYWORD_WEALTH, m_wealth);
+    if (m_corruption.GetThousandths() != 0)
+        writer.WriteFixedPoint(KEYWORD_CORRUPTION, m_corruption);
+    if (m_prominence.GetThousandths() != 0)
+        writer.WriteFixedPoint(KEYWORD_PROMINENCE, m_prominence);
+    writer.WriteFixedPoint(KEYWORD_FERTILITY, m_fertility);
+    writer.WriteFixedPoint(KEYWORD_HEALTH, m_health);
+    writer.WriteString(KEYWORD_RELIGION, m_religion != nullptr ? m_religion->GetName() : GetNoReligion().GetName());
+    writer.WriteString(KEYWORD_CULTURE, m_culture != nullptr ? m_culture->GetName() : GetNoCulture().GetName());
+    WriteCharacterRefList(writer, KEYWORD_FRIENDS, m_friends);
+    WriteCharacterRefList(writer, KEYWORD_RIVALS, m_rivals);
+    if (!m_unborn.IsEmpty()) {
+        writer.WriteKey(KEYWORD_UNBORN);
+        writer.BeginBlock();
+        for (const auto* node = m_unborn.GetHead(); node != nullptr; node = node->GetNext()) {
+            writer.WriteIndent();
+            writer.Write(node->GetValue());
+        }
+        writer.EndBlock();
+    }
+    writer.WriteString(KEYWORD_FAMILY_NAME, m_familyName);
+    if (m_prisoner) {
+        writer.WriteBool(KEYWORD_IS_PRISONER, true);
+        writer.WriteString(KEYWORD_PRISONER_HOME, m_prisonerHome.GetLetters());
+    }
+    if (m_bastard)
+        writer.WriteBool(KEYWORD_IS_BASTARD, true);
+    if (!m_dna.empty() && m_dna[0] != '0' && m_dna[0] != '`')
+        writer.WriteString(KEYWORD_DNA, m_dna);
+    if (m_flags.HasAnyFlag())
+        writer.WriteObject(KEYWORD_FLAGS, m_flags);
+    if (m_variables.HasAnyValue())
+        writer.WriteObject(KEYWORD_VARIABLES, m_variables);
+    if (m_lastVictory > CDate())
+        writer.WriteString(KEYWORD_LAST_VICTORY, m_lastVictory.ToString());
+    for (const auto* node = m_conquered.GetHead(); node != nullptr; node = node->GetNext())
+        writer.WriteInt(KEYWORD_CONQUERED, node->GetValue());
+    // When the leanings alone would not give his party back (a tie of whole
+    // values), the written leaning of his party is 0.001 higher, so that it
+    // wins the tie once the save is read back. Only the written value is
+    // raised: saving changes nothing in the game, and a block read back is
+    // written unchanged.
+    const int32_t party = GetParty() != ComputeParty() ? GetParty() : NO_PARTY;
+    for (int32_t i = 0; i < PARTY_COUNT; ++i) {
+        int32_t value = m_affinities[static_cast<size_t>(i)];
+        if (i == party)
+            value = Add32(value, 1);
+        writer.WriteFixedPoint(GetPartyKeyword(i), CFixedPoint::FromThousandths(value));
+    }
+}
+
+void CCharacter::ReadTag(CScriptReader& reader, CCountryTag& tag)
+{
+    tag = GetCountryDatabase().FindTag(reader.GetValue().GetTextView());
+}
+
+void CCharacter::ReadDate(CScriptReader& reader, CDate& date)
+{
+    if (!date.Parse(std::string(reader.GetValue().GetTextView())))
+        reader.ReportMalformed();
+}
+
+void CCharacter::ReadReference(CScriptReader& reader, CCharacterRef& reference)
+{
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        reference = CCharacterRef(reader.ReadId(), std::string());
+    else
+        reader.ReportMalformed();
+}
+
+void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_NAME: {
+        std::string name;
+        if (reader.ReadString(name)) {
+            SetName(std::move(name));
+            SplitName();
+        }
+        break;
+    }
+    case KEYWORD_HISTORICAL:
+        reader.ReadBool(m_historical);
+        break;
+    case KEYWORD_COUNTRY:
+        ReadTag(reader, m_country);
+        break;
+    case KEYWORD_HOME_COUNTRY:
+        ReadTag(reader, m_homeCountry);
+        break;
+    case KEYWORD_PROVINCE:
+        reader.ReadInt(m_province);
+        break;
+    case KEYWORD_HOLDINGS:
+        reader.ReadInt(m_holdings);
+        break;
+    case KEYWORD_FEMALE:
+        reader.ReadBool(m_female);
+        break;
+    case KEYWORD_BIRTH_DATE:
+        ReadDate(reader, m_birthDate);
+        break;
+    case KEYWORD_DEATH_DATE:
+        ReadDate(reader, m_deathDate);
+        break;
+    case KEYWORD_LAST_RULER_TERM:
+        ReadDate(reader, m_lastRulerTerm);
+        break;
+    case KEYWORD_FATHER:
+        ReadReference(reader, m_father);
+        break;
+    case KEYWORD_MOTHER:
+        ReadReference(reader, m_mother);
+        break;
+    case KEYWORD_CHILDREN:
+        ReadCharacterRefList(reader, m_children, MAX_LIST_ENTRIES);
+        break;
+    case KEYWORD_SPOUSE:
+        ReadCharacterRefList(reader, m_spouses, MAX_LIST_ENTRIES);
+        break;
+    case KEYWORD_FRIENDS:
+        ReadCharacterRefList(reader, m_friends, MAX_LIST_ENTRIES);
+        break;
+    case KEYWORD_RIVALS:
+        ReadCharacterRefList(reader, m_rivals, MAX_LIST_ENTRIES);
+        break;
+    case KEYWORD_ATTRIBUTES:
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+            m_attributes.ReadBlock(reader);
+        else
+            reader.ReportMalformed();
+        break;
+    case KEYWORD_TRAIT:
+        AddTrait(CTraitDatabase::GetInstance().GetTrait(std::string(reader.GetValue().GetTextView())));
+        break;
+    case KEYWORD_TITLE:
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            CHeldTitle title;
+            title.ReadBlock(reader);
+            m_titles.PushBack(title);
+        } else {
+            reader.ReportMalformed();
+        }
+        break;
+    case KEYWORD_LOYALTY:
+        reader.ReadFixedPoint(m_loyalty);
+        break;
+    case KEYWORD_POPULARITY:
+        reader.ReadFixedPoint(m_popularity);
+        break;
+    case KEYWORD_WEALTH:
+        reader.ReadFixedPoint(m_wealth);
+        break;
+    case KEYWORD_CORRUPTION:
+        reader.ReadFixedPoint(m_corruption);
+        break;
+    case KEYWORD_PROMINENCE:
+        reader.ReadFixedPoint(m_prominence);
+        break;
+    case KEYWORD_FERTILITY:
+        reader.ReadFixedPoint(m_fertility);
+        break;
+    case KEYWORD_HEALTH:
+        reader.ReadFixedPoint(m_health);
+        break;
+    case KEYWORD_RELIGION:
+        if (CReligion* religion = GetReligionDatabase().GetReligion(std::string(reader.GetValue().GetTextView())))
+            m_religion = religion;
+        else
+            m_religion = &GetNoReligion();
+        break;
+    case KEYWORD_CULTURE:
+        m_culture = &GetCultureDatabase().GetCulture(std::string(reader.GetValue().GetTextView()));
+        break;
+    case KEYWORD_UNBORN:
+        if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportMalformed();
+            break;
+        }
+        ReadUnnamedBlocks(reader, [&] {
+            CUnbornChild child;
+            child.ReadBlock(reader);
+            if (m_unborn.GetCount() >= MAX_LIST_ENTRIES)
+                return false;
+            m_unborn.PushBack(child);
+            return true;
+        });
+        break;
+    case KEYWORD_FAMILY_NAME: {
+        std::string name;
+        if (reader.ReadString(name)) {
+            m_familyName = std::move(name);
+            UpdateFamilyDisplayName();
+        }
+        break;
+    }
+    case KEYWORD_IS_PRISONER:
+        reader.ReadBool(m_prisoner);
+        break;
+    case KEYWORD_PRISONER_HOME:
+        ReadTag(reader, m_prisonerHome);
+        break;
+    case KEYWORD_IS_BASTARD:
+        reader.ReadBool(m_bastard);
+        break;
+    case KEYWORD_DNA: {
+        // Genes are '0' (unset) or 'a' to 'p'; a shorter text leaves the
+        // rest unset, other letters are refused.
+        std::string text(reader.GetValue().GetTextView());
+        text.resize(std::min(text.size(), DNA_LENGTH));
+        if (std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || (c >= 'a' && c <= 'p'); }))
+            m_dna = text + std::string(DNA_LENGTH - text.size(), '0');
+        else
+            reader.ReportMalformed();
+        break;
+    }
+    case KEYWORD_FLAGS:
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+            m_flags.ReadBlock(reader);
+        else
+            reader.ReportMalformed();
+        break;
+    case KEYWORD_VARIABLES:
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+            m_variables.ReadBlock(reader);
+        else
+            reader.ReportMalformed();
+        break;
+    case KEYWORD_LAST_VICTORY:
+        ReadDate(reader, m_lastVictory);
+        break;
+    case KEYWORD_CONQUERED: {
+        int32_t province = 0;
+        if (reader.ReadInt(province)) {
+            if (m_conquered.GetCount() < MAX_LIST_ENTRIES)
+                AddConqueredProvince(province);
+            else
+                reader.ReportMalformed();
+        }
+        break;
+    }
+    case KEYWORD_ID:
+        CIdHolder::HandleToken(reader, keyId);
+        break;
+    default:
+        if (const int32_t party = GetPartyFromKeyword(keyId); party < PARTY_COUNT) {
+            CFixedPoint value;
+            if (reader.ReadFixedPoint(value))
+                m_affinities[static_cast<size_t>(party)] = value.GetThousandths();
+            break;
+        }
+        CPersistent::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+void CCharacter::OnReadEnd()
+{
+    ApplyConvictions();
+}
+
+// --- Names ---
+
+void CCharacter::SetName(std::string name)
+{
+    m_name = std::move(name);
+    for (int32_t part = MODIFIER_TOTAL; part <= MODIFIER_MARTIAL; ++part)
+        m_modifiers[static_cast<size_t>(part)].SetName(m_name);
+}
+
+void CCharacter::SetFamilyName(const std::string& name)
+{
+    m_familyName = name;
+    MakeLower(m_familyName);
+    UpdateFamilyDisplayName();
+}
+
+void CCharacter::UpdateFamilyDisplayName()
+{
+    const CCultureGroup* group = GroupOf(m_culture);
+    if (m_female)
+        m_familyDisplayName = group != nullptr ? group->GetFemaleFamilyName(m_familyName) : std::string();
+    if (m_familyDisplayName.empty()) {
+        m_familyDisplayName = m_familyName + " ";
+        if (m_female)
+            ReplaceFirst(m_familyDisplayName, "ii", "ia");
+        else
+            ReplaceFirst(m_familyDisplayName, "ii ", "ius");
+    }
+    m_familyDisplayName = Trim(m_familyDisplayName);
+    if (!m_familyDisplayName.empty())
+        CapitalizeFirst(m_familyDisplayName);
+}
+
+void CCharacter::SplitName()
+{
+    const std::vector<std::string> words = SplitString(m_name, ' ');
+    const CCultureGroup* group = GroupOf(m_culture);
+    if (m_female && group != nullptr && group->GetName() == "latin") {
+        if (words.size() == 3) {
+            m_nickname = words[1];
+            m_personalName = words[2];
+        } else if (words.size() == 2) {
+            m_personalName = words[1];
+        }
+    } else {
+        if (!words.empty())
+            m_personalName = words[0];
+        if (words.size() >= 3)
+            m_nickname = words[2];
+    }
+    if (words.size() == 1 && !m_familyDisplayName.empty())
+        SetName(BuildFullName());
+}
+
+std::string CCharacter::BuildFullName() const
+{
+    const CCultureGroup* group = GroupOf(m_culture);
+    const std::string groupName = group != nullptr ? group->GetName() : std::string();
+    CInternationalizedText text =
+        GetText(TARN_SOURCE_LOCATION, groupName + (m_female ? "_femalename" : "_malename"));
+    text.AddVariable("NAME_MALE", m_personalName);
+    text.AddVariable("NAME_FEMALE", m_personalName);
+    text.AddVariable("FEMALE_ORDER", m_personalName);
+    text.AddVariable("NICKNAME", m_nickname);
+    std::string family = m_familyDisplayName + " ";
+    bool latinDynasty = false;
+    if (groupName == "latin" && family.find("id ", 1) != std::string::npos) {
+        ReplaceFirst(family, "id ", "us ");
+        latinDynasty = true;
+    }
+    text.AddVariable("FAMILY_MALE", Trim(family));
+    text.AddVariable("FAMILY_FEMALE", Trim(latinDynasty ? MakeFeminineName(family, false) : family));
+    return Trim(text.GetString(GetSettings().GetTextFormat()));
+}
+
+std::string CCharacter::GetSortName() const
+{
+    const std::vector<std::string> words = SplitString(Trim(m_name), ' ');
+    if (words.size() <= 1)
+        return words.empty() ? std::string() : words[0];
+    std::string result = words[1] + ", ";
+    if (words.size() == 3)
+        result += words[0] + " '" + words[2] + "'";
+    else if (words.size() == 2)
+        result += words[0];
+    return result;
+}
+
+std::string CCharacter::GetShortName(int32_t maxLength) const
+{
+    const std::vector<std::string> words = SplitString(m_name, ' ');
+    if (words.size() <= 1)
+        return m_name;
+    std::string result;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        // The text so far, this word, one blank, every later word but the
+        // last with one blank each, and the last word.
+        size_t measure = result.size() + words[i].size() + 1;
+        for (size_t j = i + 1; j + 1 < words.size(); ++j)
+            measure += words[j].size() + 1;
+        measure += words.back().size();
+        if (static_cast<int64_t>(measure) < maxLength || words[i].size() == 1)
+            result += words[i] + " ";
+        else
+            result += words[i].substr(0, 1) + ". ";
+    }
+    return result + words.back();
+}
+
+// --- Party ---
+
+int32_t CCharacter::GetParty() const
+{
+    return m_party != NO_PARTY ? m_party : ComputeParty();
+}
+
+int32_t CCharacter::ComputeParty() const
+{
+    int32_t result = PARTY_RELIGIOUS;
+    int32_t best = 0;
+    for (int32_t i = 0; i < PARTY_COUNT; ++i) {
+        const int32_t affinity = m_affinities[static_cast<size_t>(i)];
+        const int32_t conviction = m_convictions[static_cast<size_t>(i)];
+        const int64_t value = int64_t{conviction / 1000} * 1000 + affinity;
+        if (value > int64_t{best} * 1000) {
+            result = i;
+            best = affinity / 1000 + conviction / 1000;
+        }
+    }
+    return result;
+}
+
+int32_t CCharacter::GetPartyAffinity(int32_t party) const
+{
+    return party >= 0 && party < PARTY_COUNT ? m_affinities[static_cast<size_t>(party)] : 0;
+}
+
+int32_t CCharacter::GetPartyConviction(int32_t party) const
+{
+    return party >= 0 && party < PARTY_COUNT ? m_convictions[static_cast<size_t>(party)] : 0;
+}
+
+void CCharacter::AddPartyAffinity(int32_t party, int32_t amount)
+{
+    if (m_partyFixed || party < 0 || party >= PARTY_COUNT)
+        return;
+    int32_t& affinity = m_affinities[static_cast<size_t>(party)];
+    affinity = Add32(affinity, amount);
+    if (affinity > MAX_SHARE) {
+        const int32_t excess = affinity - MAX_SHARE;
+        affinity = MAX_SHARE;
+        const int32_t share = static_cast<int32_t>(int64_t{-excess} * 1000 / 4000);
+        for (int32_t other = 0; other < PARTY_COUNT; ++other)
+            if (other != party)
+                AddPartyAffinity(other, share);
+    } else if (affinity < 0) {
+        affinity = 0;
+    }
+}
+
+void CCharacter::ApplyConvictions()
+{
+    if (m_partyFixed)
+        return;
+    for (int32_t i = 0; i < PARTY_COUNT; ++i)
+        m_convictions[static_cast<size_t>(i)] =
+            Add32(m_convictions[static_cast<size_t>(i)], GetModifierValue(KIND_FIRST_CONVICTION + i).GetThousandths());
+}
+
+// --- Plain fields ---
+
+void CCharacter::AddConqueredProvince(int32_t id)
+{
+    if (!m_conquered.Contains(id))
+        m_conquered.PushBack(id);
+}
+
+// --- Dates and age ---
+
+bool CCharacter::IsAlive(const CDate& today) const
+{
+    return m_birthDate <= today && today < m_deathDate;
+}
+
+bool CCharacter::IsLiving(const CDate& today) const
+{
+    return DateYear(m_deathDate) <= 1 || IsAlive(today);
+}
+
+void CCharacter::UpdateAge(const CDate& today)
+{
+    if (DateYear(m_deathDate) >= 2 && !IsAlive(today)) {
+        m_age = DateYear(m_deathDate) - DateYear(m_birthDate);
+        return;
+    }
+    int32_t age = DateYear(today) - DateYear(m_birthDate);
+    if (m_birthDate.GetMonth() > today.GetMonth() ||
+        (m_birthDate.GetMonth() == today.GetMonth() && m_birthDate.GetDay() > today.GetDay()))
+        --age;
+    m_age = std::max(age, 0);
+}
+
+// --- Values ---
+
+void CCharacter::SetLoyalty(CFixedPoint value)
+{
+    m_loyalty = Clamp(value.GetThousandths(), MAX_SHARE);
+}
+
+void CCharacter::AddLoyalty(CFixedPoint delta)
+{
+    m_loyalty = Clamp(Add32(m_loyalty.GetThousandths(), delta.GetThousandths()), MAX_SHARE);
+}
+
+void CCharacter::SetPopularity(CFixedPoint value)
+{
+    m_popularity = Clamp(value.GetThousandths(), MAX_SHARE);
+}
+
+void CCharacter::AddPopularity(CFixedPoint delta)
+{
+    m_popularity = Clamp(Add32(m_popularity.GetThousandths(), delta.GetThousandths()), MAX_SHARE);
+}
+
+void CCharacter::SetProminence(CFixedPoint value)
+{
+    m_prominence = Clamp(value.GetThousandths(), MAX_SHARE);
+}
+
+void CCharacter::AddProminence(CFixedPoint delta)
+{
+    m_prominence = Clamp(Add32(m_prominence.GetThousandths(), delta.GetThousandths()), MAX_SHARE);
+}
+
+void CCharacter::AddCorruption(CFixedPoint delta)
+{
+    m_corruption = Clamp(Add32(m_corruption.GetThousandths(), delta.GetThousandths()), MAX_CORRUPTION);
+}
+
+void CCharacter::AddWealth(CFixedPoint value)
+{
+    m_wealth = CFixedPoint::FromThousandths(Add32(m_wealth.GetThousandths(), value.GetThousandths()));
+}
+
+void CCharacter::SetHealth(CFixedPoint value)
+{
+    m_health = Clamp(value.GetThousandths(), MAX_HEALTH);
+}
+
+CFixedPoint CCharacter::GetModifierValue(int32_t kindIndex) const
+{
+    return GetModifier().GetValue(kindIndex);
+}
+
+CFixedPoint CCharacter::GetCorruption() const
+{
+    return Clamp(Add32(m_corruption.GetThousandths(), GetModifierValue(KIND_CORRUPTION).GetThousandths()),
+                 MAX_CORRUPTION);
+}
+
+CFixedPoint CCharacter::GetProminence() const
+{
+    return Clamp(Add32(m_prominence.GetThousandths(), GetModifierValue(KIND_PROMINENCE).GetThousandths()),
+                 MAX_SHARE);
+}
+
+CFixedPoint CCharacter::GetFertility() const
+{
+    const int32_t value = Add32(m_fertility.GetThousandths(), GetModifierValue(KIND_FERTILITY).GetThousandths());
+    return CFixedPoint::FromThousandths(std::max(value, 0));
+}
+
+CFixedPoint CCharacter::GetHealth() const
+{
+    const int32_t value = Add32(m_health.GetThousandths(), GetModifierValue(KIND_HEALTH).GetThousandths());
+    return CFixedPoint::FromThousandths(std::max(value, 0));
+}
+
+CFixedPoint CCharacter::GetIntrigueSkill() const
+{
+    const auto finesse = static_cast<float>(GetEffectiveAttribute(ATTRIBUTE_FINESSE));
+    float x = static_cast<float>(finesse / 10.0);
+    x = static_cast<float>(x + 0.0005);
+    x = x * 1000.0f;
+    const auto base = static_cast<int32_t>(std::floor(x));
+    return CFixedPoint::FromThousandths(Add32(base, GetModifierValue(KIND_INTRIGUE_MISSIONS).GetThousandths()));
+}
+
+// --- Attributes ---
+
+int32_t CCharacter::GetEffectiveAttribute(int32_t attribute) const
+{
+    static constexpr int32_t KINDS[ATTRIBUTE_COUNT] = {KIND_MARTIAL, KIND_CHARISMA, KIND_FINESSE};
+    if (attribute < 0 || attribute >= ATTRIBUTE_COUNT)
+        return 0;
+    const int32_t value =
+        Add32(m_attributes.Get(attribute), GetModifierValue(KINDS[attribute]).GetThousandths() / 1000);
+    return std::max(value, 0);
+}
+
+void CCharacter::ScaleAttributesToAge()
+{
+    const int32_t adultAge = GetAdultAge();
+    if (m_age >= adultAge)
+        return;
+    const int64_t divisor = int64_t{adultAge} * 1000;
+    const int64_t ratio = divisor != 0 ? int64_t{m_age} * 1000 * 1000 / divisor : -1;
+    for (int32_t a = 0; a < ATTRIBUTE_COUNT; ++a)
+        m_attributes.Set(a, static_cast<int32_t>(int64_t{m_attributes.Get(a)} * 1000 * ratio / 1000 / 1000));
+}
+
+// --- Traits ---
+
+bool CCharacter::HasTrait(const CTrait& trait) const
+{
+    const auto index = static_cast<size_t>(trait.GetIndex());
+    return trait.IsValid() && index < m_traitMarks.size() && m_traitMarks[index];
+}
+
+bool CCharacter::CanHaveTrait(const CTrait& trait) const
+{
+    if (HasTrait(trait))
+        return false;
+    bool combat = false;
+    for (const auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext()) {
+        const CTrait* held = node->GetValue();
+        if (held == &trait || held->IsOpposite(trait))
+            return false;
+        combat = combat || held->HasCombatEvent();
+    }
+    return !(combat && trait.HasCombatEvent());
+}
+
+bool CCharacter::AddTrait(const CTrait& trait)
+{
+    const auto index = static_cast<size_t>(trait.GetIndex());
+    if (!trait.IsValid() || HasTrait(trait))
+        return false;
+    if (index >= m_traitMarks.size())
+        m_traitMarks.resize(index + 1, false);
+    m_traitMarks[index] = true;
+    m_traits.PushBack(&trait);
+    return true;
+}
+
+bool CCharacter::RemoveTrait(const CTrait& trait)
+{
+    if (!HasTrait(trait))
+        return false;
+    m_traitMarks[static_cast<size_t>(trait.GetIndex())] = false;
+    for (auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext())
+        if (!node->IsRemoved() && node->GetValue() == &trait)
+            return m_traits.RemoveNode(node);
+    return true;
+}
+
+// --- Relations ---
+
+bool CCharacter::RemoveFromList(CCharacterRefList& list, const CId& id)
+{
+    return list.RemoveNode(FindCharacterNode(list, id));
+}
+
+bool CCharacter::IsMarried(const CDate& today) const
+{
+    if (m_spouses.IsEmpty())
+        return false;
+    const CCharacter* spouse = FindCharacter(m_spouses.GetTail()->GetValue());
+    return spouse != nullptr && spouse->IsLiving(today);
+}
+
+void CCharacter::AddSpouse(const CCharacterRef& spouse)
+{
+    if (!IsSpouse(spouse))
+        m_spouses.PushBack(spouse);
+}
+
+void CCharacter::RemoveSpouse(const CCharacterRef& spouse)
+{
+    RemoveFromList(m_spouses, spouse.GetId());
+}
+
+int32_t CCharacter::CountLivingChildren(const CDate& today) const
+{
+    int32_t count = 0;
+    for (const auto* node = m_children.GetHead(); node != nullptr; node = node->GetNext())
+        if (const CCharacter* child = FindCharacter(node->GetValue()); child != nullptr && child->IsLiving(today))
+            ++count;
+    return count;
+}
+
+CCharacter& CCharacter::GetOldestSon() const
+{
+    CCharacter* result = &GetNullCharacter();
+    int32_t bestAge = -1;
+    for (const auto* node = m_children.GetHead(); node != nullptr; node = node->GetNext())
+        if (CCharacter* child = FindCharacter(node->GetValue());
+            child != nullptr && !child->IsFemale() && child->GetAge() > bestAge) {
+            result = child;
+            bestAge = child->GetAge();
+        }
+    return *result;
+}
+
+bool CCharacter::IsSibling(const CCharacterRef& other) const
+{
+    for (const CCharacterRef* parent : {&m_father, &m_mother})
+        if (const CCharacter* found = FindCharacter(*parent); found != nullptr && found->IsChild(other))
+            return true;
+    return false;
+}
+
+CCharacterRefList CCharacter::GetSiblings() const
+{
+    CCharacterRefList siblings;
+    for (const CCharacterRef* parent : {&m_father, &m_mother}) {
+        const CCharacter* found = FindCharacter(*parent);
+        if (found == nullptr)
+            continue;
+        for (const auto* node = found->m_children.GetHead(); node != nullptr; node = node->GetNext()) {
+            const CId& id = node->GetValue().GetId();
+            if (id != GetId() && !ContainsCharacter(siblings, id))
+                siblings.PushBack(node->GetValue());
+        }
+    }
+    return siblings;
+}
+
+bool CCharacter::IsCloseRelative(const CCharacter& other) const
+{
+    const CId otherId = other.GetId();
+    const CId selfId = GetId();
+    // Parents, siblings through a parent, grandparents.
+    if (const CCharacter* father = FindCharacter(m_father)) {
+        if (otherId == m_father.GetId() || other.m_father.GetId() == m_father.GetId() ||
+            otherId == father->m_father.GetId() || otherId == father->m_mother.GetId())
+            return true;
+    }
+    if (const CCharacter* mother = FindCharacter(m_mother)) {
+        if (otherId == m_mother.GetId() || other.m_mother.GetId() == m_mother.GetId() ||
+            otherId == mother->m_father.GetId() || otherId == mother->m_mother.GetId())
+            return true;
+    }
+    // Children and grandchildren.
+    if (const CCharacter* father = FindCharacter(other.m_father)) {
+        if (other.m_father.GetId() == selfId || father->m_father.GetId() == selfId ||
+            father->m_mother.GetId() == selfId)
+            return true;
+    }
+    if (const CCharacter* mother = FindCharacter(other.m_mother)) {
+        if (other.m_mother.GetId() == selfId || mother->m_father.GetId() == selfId ||
+            mother->m_mother.GetId() == selfId)
+            return true;
+    }
+    return false;
+}
+
+void CCharacter::AddFriend(CCharacter& other, const CDate& today)
+{
+    const CCharacterRef reference = MakeCharacterRef(other);
+    RemoveRival(reference);
+    if (!other.IsLiving(today))
+        return;
+    if (!IsFriend(reference))
+        m_friends.PushBack(reference);
+    if (!other.IsFriend(MakeCharacterRef(*this)))
+        other.AddFriend(*this, today);
+}
+
+void CCharacter::AddRival(CCharacter& other, const CDate& today)
+{
+    const CCharacterRef reference = MakeCharacterRef(other);
+    RemoveFriend(reference);
+    if (!other.IsLiving(today))
+        return;
+    if (!IsRival(reference))
+        m_rivals.PushBack(reference);
+    if (!other.IsRival(MakeCharacterRef(*this)))
+        other.AddRival(*this, today);
+}
+
+void CCharacter::RemoveFriend(const CCharacterRef& other)
+{
+    CCharacter* found = FindCharacter(other);
+    if (found == nullptr)
+        return;
+    RemoveFromList(m_friends, other.GetId());
+    if (found->IsFriend(MakeCharacterRef(*this)))
+        found->RemoveFriend(MakeCharacterRef(*this));
+}
+
+void CCharacter::RemoveRival(const CCharacterRef& other)
+{
+    CCharacter* found = FindCharacter(other);
+    if (found == nullptr)
+        return;
+    RemoveFromList(m_rivals, other.GetId());
+    if (found->IsRival(MakeCharacterRef(*this)))
+        found->RemoveRival(MakeCharacterRef(*this));
+}
+
+void CCharacter::AddUnbornChild(const CCharacter& father, bool bastard, const CDate& today)
+{
+    CDate due = today;
+    due.SetMonth(due.GetMonth() + 9);
+    m_unborn.PushBack(CUnbornChild(MakeCharacterRef(*this), MakeCharacterRef(father), due, bastard));
+}

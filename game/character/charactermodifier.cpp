@@ -1,0 +1,13 @@
+#include "game/character/charactermodifier.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/script/token.h"
+#include "game/definitions/gamesettings.h"
+
+CCharacterModifier::CCharacterModifier(std::string key) : m_key(std::move(key))
+{
+    if (m_key.empty())
+        return;
+    m_keywordId = ::GetKeywordId(m_key);
+    m_displayName = GetText(TARN_SOURCE_LOCATION, m_key).GetString(GetSettings().GetTextFormat());
+}

@@ -1,0 +1,49 @@
+// The base of the modifiers that characters carry: traits, titles and
+// objective types. Besides its values it has the key it was read under and
+// that key's text, which explanations of a character's modifier show.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/definitions/modifier.h"
+
+#include <string>
+
+class CCharacterModifier : public CModifier
+{
+public:
+    // Registers the key as a keyword, so that files and saves hold it as one,
+    // and looks up the display name, the key's text in the settings'
+    // language.
+    explicit CCharacterModifier(std::string key);
+
+    // The key in the data file.
+    const std::string& GetKey() const { return m_key; }
+    // The keyword of the key; 0 for the null object's empty key.
+    int32_t GetKeywordId() const { return m_keywordId; }
+    const std::string& GetLocalisedName() const { return m_displayName; }
+    std::string GetName() const override { return m_displayName; }
+
+    // False only for the null object of each kind.
+    virtual bool IsValid() const { return true; }
+
+private:
+    std::string m_key;
+    int32_t m_keywordId = 0;
+    std::string m_displayName;
+};
+
+// A modifier that carries a name of its own: the layers of a trait or title
+// and the sums a character keeps, named after their holder.
+class CNamedModifier : public CModifier
+{
+public:
+    CNamedModifier() = default;
+    explicit CNamedModifier(std::string name) : m_name(std::move(name)) {}
+
+    void SetName(std::string name) { m_name = std::move(name); }
+    std::string GetName() const override { return m_name; }
+
+private:
+    std::string m_name;
+};

@@ -1,0 +1,73 @@
+// Test helpers of the character tests: a fixture with the sample cultures,
+// religions and texts loaded, an id table, a few country tags and registered
+// characters made on demand.
+#pragma once
+
+#include "engine/script/idtables.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "game/character/character.h"
+#include "game/character/trait.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/tests/typessupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace charactertest
+{
+using typestest::CTextReader;
+
+class CharacterTest : public typestest::TypeDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TypeDatabaseTest::SetUp();
+        InitIdTables(0, 0);
+        LoadSampleFolder();
+        for (const char* letters : {"ROM", "CAR", "SPA"})
+            GetCountryDatabase().AddTag(letters);
+        // The sample cultures leave a known data error; each test starts clean.
+        m_log->Clear();
+    }
+    void TearDown() override
+    {
+        m_characters.clear();
+        CTraitDatabase::Destroy();
+        GetCountryDatabase().Clear();
+        FreeIdTables();
+        TypeDatabaseTest::TearDown();
+    }
+
+    // A character registered under {44, number}.
+    CCharacter& Make(uint32_t number, const std::string& name = std::string(), const char* birth = "450.1.1")
+    {
+        m_characters.push_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, number)));
+        CCharacter& character = *m_characters.back();
+        character.SetName(name);
+        character.SetBirthDate(CDate(birth));
+        return character;
+    }
+    // Makes `child` a child of the parents, on both sides.
+    static void Parent(CCharacter& child, CCharacter* father, CCharacter* mother)
+    {
+        if (father != nullptr) {
+            child.SetFatherRef(MakeCharacterRef(*father));
+            father->AddChild(MakeCharacterRef(child));
+        }
+        if (mother != nullptr) {
+            child.SetMotherRef(MakeCharacterRef(*mother));
+            mother->AddChild(MakeCharacterRef(child));
+        }
+    }
+
+    static void LoadTraits(const std::string& text)
+    {
+        CTextReader reader(text);
+        CTraitDatabase::GetInstance().Load(reader.Get());
+    }
+
+    std::vector<std::unique_ptr<CCharacter>> m_characters;
+};
+} // namespace charactertest

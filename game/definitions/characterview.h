@@ -1,0 +1,56 @@
+// What the definitions read and mark of a character: the naming of new
+// characters reads the names and sexes of parents and siblings, and the
+// choice of party leaders reads party leanings, popularity, age, religion and
+// culture. The character itself (game/character) implements this view and
+// registers under its id, so a reference resolves to it with
+// FindObjectById<CCharacterView>.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/fixedpoint.h"
+#include "engine/script/idholder.h"
+#include "engine/script/list.h"
+#include "game/definitions/idref.h"
+
+#include <cstdint>
+#include <string>
+
+class CCulture;
+class CReligion;
+class CScope;
+
+class CCharacterView : public CIdHolder
+{
+public:
+    CCharacterView() = default;
+    explicit CCharacterView(const CId& id) : CIdHolder(id) {}
+
+    // False for the null character only.
+    virtual bool IsValid() const = 0;
+    virtual bool IsFemale() const = 0;
+    // The given name and the nickname split off the full name.
+    virtual const std::string& GetPersonalName() const = 0;
+    virtual const std::string& GetNickname() const = 0;
+    // The age in whole years.
+    virtual int32_t GetAge() const = 0;
+    virtual const CCulture* GetCulture() const = 0;
+    virtual const CReligion* GetReligion() const = 0;
+    // Copies of the references; their ids may name nobody.
+    virtual CIdRef GetFatherRef() const = 0;
+    virtual CIdRef GetMotherRef() const = 0;
+    virtual const CList<CIdRef>& GetChildren() const = 0;
+
+    // 0 military, 1 mercantile, 2 religious, 3 civic, 4 populist.
+    virtual int32_t GetParty() const = 0;
+    // Leanings towards a party (0 to 4), in thousandths; 0 for any other
+    // index.
+    virtual int32_t GetPartyAffinity(int32_t party) const = 0;
+    virtual int32_t GetPartyConviction(int32_t party) const = 0;
+    virtual CFixedPoint GetPopularity() const = 0;
+    // Set on a party's leader: his leanings no longer change.
+    virtual void SetPartyFixed(bool fixed) = 0;
+    // Re-evaluates which titles the character holds against the titles'
+    // conditions in the scope.
+    virtual void UpdateTitles(CScope& scope) = 0;
+};
