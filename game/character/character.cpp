@@ -7,6 +7,8 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
@@ -86,10 +88,7 @@ CCharacter::CCharacter(const CId& id) : CCharacter()
     Register(id);
 }
 
-CCharacter::~CCharacter()
-{
-    m_unborn.Clear();
-}
+CCharacter::~CCharacter() = default;
 
 CNullCharacter::CNullCharacter() : CCharacter(SBare{})
 {
@@ -145,6 +144,7 @@ void CCharacter::Reset()
     m_prisoner = false;
     m_dna = "000000000";
     m_lastVictory = CDate();
+    m_job.reset();
 }
 
 // --- Save-game and history block ---
@@ -200,6 +200,8 @@ void CCharacter::Write(CScriptWriter& writer) const
         writer.EndBlock();
     }
     writer.WriteString(KEYWORD_FAMILY_NAME, m_familyName);
+    if (HasJob())
+        writer.WriteObject(m_job->GetKeyword(), *m_job);
     if (m_prisoner) {
         writer.WriteBool(KEYWORD_IS_PRISONER, true);
         writer.WriteString(KEYWORD_PRISONER_HOME, m_prisonerHome.GetLetters());
@@ -318,7 +320,11 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             CHeldTitle title;
             title.ReadBlock(reader);
-            m_titles.PushBack(title);
+            // Saves hold title indices: one that names no title is refused.
+            if (title.GetIndex() > 0 && title.GetIndex() < CTitleDatabase::GetInstance().GetCount())
+                m_titles.PushBack(title);
+            else
+                reader.ReportMalformed();
         } else {
             reader.ReportMalformed();
         }
@@ -424,6 +430,15 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         CIdHolder::HandleToken(reader, keyId);
         break;
     default:
+        if (IsJobKeyword(keyId)) {
+            if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+                reader.ReportMalformed();
+                break;
+            }
+            m_job = CreateJob(keyId);
+            m_job->ReadBlock(reader);
+            break;
+        }
         if (const int32_t party = GetPartyFromKeyword(keyId); party < PARTY_COUNT) {
             CFixedPoint value;
             if (reader.ReadFixedPoint(value))
@@ -794,6 +809,82 @@ bool CCharacter::RemoveTrait(const CTrait& trait)
         if (!node->IsRemoved() && node->GetValue() == &trait)
             return m_traits.RemoveNode(node);
     return true;
+}
+
+// --- Post ---
+
+CJob& CCharacter::GetJob() const
+{
+    return m_job != nullptr ? *m_job : CNullJob::GetInstance();
+}
+
+bool CCharacter::HasJob() const
+{
+    return GetJob().IsValid();
+}
+
+void CCharacter::SetJob(std::unique_ptr<CJob> job)
+{
+    if (job != nullptr && job->IsValid() && job->GetHolder().GetId() != GetId())
+        TARN_LOG(LOG_ERROR) << "Character mismatch in job assignment, Char ID: " << GetId().GetNumber()
+                            << " and Char ID: " << job->GetHolder().GetId().GetNumber() << " )\n";
+    m_job = job != nullptr && job->IsValid() ? std::move(job) : nullptr;
+}
+
+const CCountryTag& CCharacter::GetEmployerTag() const
+{
+    if (m_prisoner)
+        return m_prisonerHome;
+    if (HasJob())
+        return m_job->GetCountry();
+    return m_country;
+}
+
+// --- Titles ---
+
+bool CCharacter::HoldsTitle(const CTitle& title) const
+{
+    for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext())
+        if (!node->IsRemoved() && node->GetValue().GetIndex() == title.GetIndex())
+            return true;
+    if (HasJob() && &m_job->GetTitle() == &title)
+        return true;
+    return m_ruler && &CTitleDatabase::GetInstance().GetTitleByType(TITLE_RULER) == &title;
+}
+
+CDate CCharacter::GetTitleGrantDate(const CTitle& title) const
+{
+    for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext())
+        if (!node->IsRemoved() && node->GetValue().GetIndex() == title.GetIndex())
+            return node->GetValue().GetDate();
+    return CDate();
+}
+
+bool CCharacter::HasGrantableTitle() const
+{
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext()) {
+        const CTitle& title = titles.GetTitleByIndex(node->GetValue().GetIndex());
+        if (title.IsValid() && title.IsGrantable())
+            return true;
+    }
+    return false;
+}
+
+bool CCharacter::HasCourtierOrSenatorialTitle() const
+{
+    return GetCourtierOrSenatorialTitle() != nullptr;
+}
+
+const CTitle* CCharacter::GetCourtierOrSenatorialTitle() const
+{
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext()) {
+        const CTitle& title = titles.GetTitleByIndex(node->GetValue().GetIndex());
+        if (title.IsCourtier() || title.IsSenatorial())
+            return &title;
+    }
+    return nullptr;
 }
 
 // --- Relations ---

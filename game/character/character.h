@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+class CJob;
+class CTitle;
 class CTrait;
 
 class CCharacter : public CCharacterView
@@ -232,9 +234,30 @@ public:
     bool AddTrait(const CTrait& trait);
     bool RemoveTrait(const CTrait& trait);
 
+    // --- Post ---
+    // His post; the shared null job when he has none.
+    CJob& GetJob() const;
+    bool HasJob() const;
+    // Makes the job his post (null: the null job) and deletes the previous
+    // real job. A job whose holder is someone else is still given, and
+    // logged.
+    void SetJob(std::unique_ptr<CJob> job);
+    // The country he acts for: his prisoner home while a prisoner, else the
+    // country of his post, else his own.
+    const CCountryTag& GetEmployerTag() const;
+
     // --- Titles ---
     const CList<CHeldTitle>& GetTitles() const { return m_titles; }
     CList<CHeldTitle>& GetTitles() { return m_titles; }
+    // A held record of the title, the title of his post, or the ruler's
+    // title while he rules.
+    bool HoldsTitle(const CTitle& title) const;
+    // The date of the first record of the title; the default date when none.
+    CDate GetTitleGrantDate(const CTitle& title) const;
+    bool HasGrantableTitle() const;
+    bool HasCourtierOrSenatorialTitle() const;
+    // The first held courtier or senatorial title; null when none.
+    const CTitle* GetCourtierOrSenatorialTitle() const;
 
     // --- Modifier ---
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
@@ -342,6 +365,8 @@ private:
     std::string m_dna = "000000000";
     CDate m_lastVictory;
     CList<int32_t> m_conquered;
+    // Null while he holds the null job.
+    std::unique_ptr<CJob> m_job;
 
     friend class CNullCharacter;
     struct SBare

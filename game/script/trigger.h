@@ -26,6 +26,9 @@ class CInvention;
 class CTrigger : public CPersistent
 {
 public:
+    // True when the node has at least one condition below it.
+    bool HasConditions() const { return !m_children.empty(); }
+
     // Registers the invention with this node, then with every node below
     // it, in order.
     void RegisterInvention(const CInvention& invention)

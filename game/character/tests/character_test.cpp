@@ -105,6 +105,8 @@ protected:
     {
         CharacterTest::SetUp();
         LoadTraits("brave = { martial = 1 }\nclever = { finesse = 1 }\n");
+        LoadSampleTitles();
+        m_log->Clear();
         Make(1, "Father");
         Make(2, "Wife");
         Make(3, "Son");

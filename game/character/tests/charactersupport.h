@@ -6,6 +6,7 @@
 #include "engine/script/idtables.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/character/character.h"
+#include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/tests/typessupport.h"
@@ -35,6 +36,7 @@ protected:
     {
         m_characters.clear();
         CTraitDatabase::Destroy();
+        CTitleDatabase::Destroy();
         GetCountryDatabase().Clear();
         FreeIdTables();
         TypeDatabaseTest::TearDown();
@@ -66,6 +68,11 @@ protected:
     {
         CTextReader reader(text);
         CTraitDatabase::GetInstance().Load(reader.Get());
+    }
+
+    static void LoadSampleTitles()
+    {
+        CTitleDatabase::GetInstance().Load(*typestest::OpenDataFile("common/titles.txt"));
     }
 
     std::vector<std::unique_ptr<CCharacter>> m_characters;

@@ -1,0 +1,208 @@
+#include "game/character/title.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/globals.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "game/character/trait.h"
+#include "game/definitions/databasefile.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+constinit CSingletonOwner<CTitleDatabase> g_titleDatabase;
+constinit CSingletonOwner<CNullTitle> g_nullTitle;
+
+// The tags of the title types 1 to 10; type 9 names no title.
+constexpr std::array<std::pair<int32_t, const char*>, 9> TITLE_TYPES = {{
+    {TITLE_LAND_TECH, "title_land_tech"},
+    {TITLE_NAVAL_TECH, "title_naval_tech"},
+    {TITLE_CONSTRUCTION_TECH, "title_construction_tech"},
+    {TITLE_CIVIC_TECH, "title_civic_tech"},
+    {TITLE_RELIGIOUS_TECH, "title_religious_tech"},
+    {TITLE_GOVERNOR, "title_governor"},
+    {TITLE_GENERAL, "title_general"},
+    {TITLE_ADMIRAL, "title_admiral"},
+    {TITLE_RULER, "title_ruler"},
+}};
+
+void ReadBlockInto(CScriptReader& reader, CPersistent& target)
+{
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        target.ReadBlock(reader);
+    else
+        reader.ReportMalformed();
+}
+} // namespace
+
+CTitle::CTitle(std::string tag, int32_t index)
+    : CCharacterModifier(std::move(tag)), m_index(index), m_charismaModifier(GetKey()), m_finesseModifier(GetKey()),
+      m_martialModifier(GetKey()), m_countryModifier(GetKey()), m_provinceModifier(GetKey()),
+      m_combatEvent(COMBAT_NONE)
+{
+}
+
+bool CTitle::IsOfficeTitle() const
+{
+    const CTitleDatabase& database = CTitleDatabase::GetInstance();
+    for (int32_t type = TITLE_LAND_TECH; type <= TITLE_RULER; ++type)
+        if (&database.GetTitleByType(type) == this)
+            return true;
+    return false;
+}
+
+void CTitle::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_CHARISMA_MODIFIER:
+        ReadBlockInto(reader, m_charismaModifier);
+        break;
+    case KEYWORD_FINESSE_MODIFIER:
+        ReadBlockInto(reader, m_finesseModifier);
+        break;
+    case KEYWORD_MARTIAL_MODIFIER:
+        ReadBlockInto(reader, m_martialModifier);
+        break;
+    case KEYWORD_COUNTRY:
+        ReadBlockInto(reader, m_countryModifier);
+        break;
+    case KEYWORD_PROVINCE:
+        ReadBlockInto(reader, m_provinceModifier);
+        break;
+    case KEYWORD_COMBAT:
+        m_combatEvent = GetCombatEventFromKeyword(reader.GetValue().GetId());
+        break;
+    case KEYWORD_ALLOW:
+        ReadBlockInto(reader, m_allow);
+        break;
+    case KEYWORD_GAIN_TRIGGER:
+        ReadBlockInto(reader, m_gainTrigger);
+        break;
+    case KEYWORD_LOSE_TRIGGER:
+        ReadBlockInto(reader, m_loseTrigger);
+        break;
+    case KEYWORD_DISMISSAL_TRIGGER:
+        ReadBlockInto(reader, m_dismissalTrigger);
+        break;
+    case KEYWORD_GAIN_EFFECT:
+    case KEYWORD_DISMISSAL_EFFECT:
+    case KEYWORD_LOSE_EFFECT:
+        // The effects are run by the effects of the scripts, which read
+        // these blocks; the title passes over them.
+        reader.SkipBlock();
+        break;
+    case KEYWORD_COURTIER:
+        m_courtier = reader.GetValue().Is(KEYWORD_YES);
+        break;
+    case KEYWORD_SENATORIAL:
+        m_senatorial = reader.GetValue().Is(KEYWORD_YES);
+        break;
+    case KEYWORD_GRANTABLE:
+        m_grantable = reader.GetValue().Is(KEYWORD_YES);
+        break;
+    case KEYWORD_GRANT_LIMIT:
+        reader.ReadInt(m_grantLimit);
+        break;
+    default:
+        CModifier::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+std::string CTitle::GetValueText(int32_t kindIndex, CFixedPoint factor) const
+{
+    std::string text;
+    for (const CModifier* layer : {static_cast<const CModifier*>(&m_provinceModifier),
+                                   static_cast<const CModifier*>(&m_countryModifier),
+                                   static_cast<const CModifier*>(&m_charismaModifier),
+                                   static_cast<const CModifier*>(&m_finesseModifier),
+                                   static_cast<const CModifier*>(&m_martialModifier)})
+        if (layer->GetValue(kindIndex).GetThousandths() != 0)
+            text += layer->GetValueText(kindIndex, factor);
+    if (GetValue(kindIndex).GetThousandths() != 0)
+        text += CModifier::GetValueText(kindIndex, factor);
+    return text;
+}
+
+CNullTitle& CNullTitle::GetInstance()
+{
+    return g_nullTitle.Get();
+}
+
+CTitleDatabase& CTitleDatabase::GetInstance()
+{
+    return g_titleDatabase.Get();
+}
+
+void CTitleDatabase::Destroy()
+{
+    g_titleDatabase.Destroy();
+}
+
+void CTitleDatabase::Load(CScriptReader& reader)
+{
+    m_courtierCount = 0;
+    m_senatorialCount = 0;
+    m_names.Clear();
+    m_titles.clear();
+    m_gainedTitles.clear();
+    CTitle& nullTitle = CNullTitle::GetInstance();
+    m_names.Add(nullTitle.GetKey(), nullTitle);
+    m_titles.push_back(&nullTitle);
+
+    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
+        if (!ReadEntryStatement(reader))
+            continue;
+        auto title = std::make_unique<CTitle>(std::string(reader.GetKey().GetTextView()), GetCount());
+        CTitle& added = *title;
+        m_owned.push_back(std::move(title));
+        m_names.Add(added.GetKey(), added);
+        m_titles.push_back(&added);
+        added.ReadBlock(reader);
+        if (added.HasGainTrigger())
+            m_gainedTitles.push_back(&added);
+        m_courtierCount += added.IsCourtier() ? 1 : 0;
+        m_senatorialCount += added.IsSenatorial() ? 1 : 0;
+    }
+    for (const CTitle* title : m_titles)
+        LogDatabaseEntry("Title #", title->GetIndex(), title->GetKey(), title->GetLocalisedName());
+}
+
+CTitle& CTitleDatabase::GetTitle(const std::string& tag) const
+{
+    CTitle* title = m_names.Find(tag);
+    return title != nullptr ? *title : CNullTitle::GetInstance();
+}
+
+CTitle& CTitleDatabase::GetTitleByType(int32_t type) const
+{
+    for (const auto& [known, tag] : TITLE_TYPES)
+        if (known == type)
+            return GetTitle(tag);
+    return CNullTitle::GetInstance();
+}
+
+CTitle& CTitleDatabase::GetTitleByIndex(int32_t index) const
+{
+    if (index >= 0 && index < GetCount())
+        return *m_titles[static_cast<size_t>(index)];
+    return CNullTitle::GetInstance();
+}
+
+bool DoesDismissalProvokeRevolt(int32_t shortfall, bool computerEmployer, CFixedPoint stabilityFactor, int32_t draw)
+{
+    if (shortfall <= 0)
+        return false;
+    int64_t c = shortfall;
+    if (computerEmployer)
+        c = c * 1000 / 20000;
+    const int64_t m = int64_t{100000} * stabilityFactor.GetThousandths() / 1000 / 1000;
+    // A factor below 0.010 would leave nothing to draw from: the dismissal
+    // then provokes nobody.
+    if (m <= 0)
+        return false;
+    const int64_t r = draw % m;
+    return !(c < r * 1000);
+}
