@@ -7,6 +7,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
@@ -88,7 +89,15 @@ CCharacter::CCharacter(const CId& id) : CCharacter()
     Register(id);
 }
 
-CCharacter::~CCharacter() = default;
+CCharacter::~CCharacter()
+{
+    CFamilyDatabase::Forget(*this);
+}
+
+bool CCharacter::RegisterNewId()
+{
+    return Register(CId(ID_TYPE, CFamilyDatabase::GetInstance().NewCharacterIdNumber()));
+}
 
 CNullCharacter::CNullCharacter() : CCharacter(SBare{})
 {
@@ -452,7 +461,31 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CCharacter::OnReadEnd()
 {
+    GetFamily().AddMember(*this);
     ApplyConvictions();
+}
+
+void CCharacter::DropUnknownReferences()
+{
+    auto report = [&](const char* what, const CCharacterRef& reference) {
+        TARN_LOG(LOG_ERROR) << "Character " << GetId().GetNumber() << " (" << m_name << "): " << what << " "
+                            << reference.GetId().GetNumber() << " names no character and is dropped\n";
+    };
+    for (auto [what, reference] : {std::pair{"father", &m_father}, std::pair{"mother", &m_mother}})
+        if (!reference->GetId().IsNull() && FindCharacter(*reference) == nullptr) {
+            report(what, *reference);
+            *reference = CCharacterRef();
+        }
+    for (auto [what, list] : {std::pair{"child", &m_children}, std::pair{"spouse", &m_spouses},
+                              std::pair{"friend", &m_friends}, std::pair{"rival", &m_rivals}})
+        for (auto* node = list->GetHead(); node != nullptr;) {
+            auto* next = node->GetNext();
+            if (!node->IsRemoved() && FindCharacter(node->GetValue()) == nullptr) {
+                report(what, node->GetValue());
+                list->RemoveNode(node);
+            }
+            node = next;
+        }
 }
 
 // --- Names ---
@@ -464,10 +497,17 @@ void CCharacter::SetName(std::string name)
         m_modifiers[static_cast<size_t>(part)].SetName(m_name);
 }
 
+CFamily& CCharacter::GetFamily() const
+{
+    return CFamilyDatabase::GetInstance().GetFamily(m_familyName);
+}
+
 void CCharacter::SetFamilyName(const std::string& name)
 {
+    GetFamily().RemoveMember(*this);
     m_familyName = name;
     MakeLower(m_familyName);
+    GetFamily().AddMember(*this);
     UpdateFamilyDisplayName();
 }
 

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+class CFamily;
 class CJob;
 class CTitle;
 class CTrait;
@@ -89,8 +90,11 @@ public:
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
-    // Joins the family of his family name.
+    // Joins the family of his family name and applies his convictions.
     void OnReadEnd() override;
+    // Drops his parents, children, spouses, friends and rivals that name
+    // nobody, with an error line for each; a save read is complete first.
+    void DropUnknownReferences();
 
     bool IsValid() const override { return true; }
 
@@ -102,6 +106,8 @@ public:
     const std::string& GetNickname() const override { return m_nickname; }
     const std::string& GetFamilyDisplayName() const { return m_familyDisplayName; }
     const std::string& GetFamilyName() const { return m_familyName; }
+    // The family of his family name; the null family when none has it.
+    CFamily& GetFamily() const;
     // Moves him to the family of that name (lower-cased) and rebuilds the
     // family display name.
     void SetFamilyName(const std::string& name);

@@ -1,0 +1,132 @@
+#include "game/character/tests/charactersupport.h"
+
+#include "game/character/family.h"
+#include "game/character/job.h"
+#include "game/definitions/directorysettings.h"
+#include "game/definitions/tests/settingsfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using charactertest::CharacterTest;
+using scripttest::ReadText;
+using scripttest::WriteText;
+
+class FamiliesTest : public CharacterTest
+{
+protected:
+    void TearDown() override
+    {
+        CFamilyDatabase::Destroy();
+        DestroyDirectorySettings();
+        CharacterTest::TearDown();
+    }
+    static CFamilyDatabase& Families() { return CFamilyDatabase::GetInstance(); }
+};
+
+TEST_F(FamiliesTest, TheSampleFilesAndCulturesGiveTheFamilySet)
+{
+    {
+        const CWorkingDirectory data(typestest::DATA_DIR);
+        Families().Load();
+    }
+    EXPECT_EQ(Families().GetFamilyNames(),
+              (std::vector<std::string>{"fabii", "iulii", "lagidai", "aemilii", "claudii", "cornelii", "julii",
+                                        "valerii", "marcellus", "argeadai", "antigonidai", "seleukidai"}));
+    EXPECT_EQ(Families().GetFamily("fabii").GetPrestige(), 10);
+    EXPECT_EQ(Families().GetFamily("fabii").GetDisplayName(), "Fabii");
+    EXPECT_EQ(Families().GetFamily("fabii").GetMarkedName("fabii"), "(*) Fabii");
+    EXPECT_EQ(Families().GetFamily("fabii").GetMarkedName("iulii"), "Fabii");
+    EXPECT_EQ(Families().GetFamily("cornelii").GetPrestige(), 0);
+    EXPECT_FALSE(Families().GetFamily("cornelius").IsValid());
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+}
+
+TEST_F(FamiliesTest, MembersFollowTheFamilyName)
+{
+    Families().AddFamily("iulii");
+    Families().AddFamily("cornelii");
+    CCharacter& gaius = Make(1, "Gaius");
+    gaius.SetFamilyName("iulii");
+    EXPECT_EQ(Families().GetFamily("iulii").GetMembers().GetCount(), 1);
+    gaius.SetFamilyName("cornelii");
+    EXPECT_EQ(Families().GetFamily("iulii").GetMembers().GetCount(), 0);
+    EXPECT_EQ(&gaius.GetFamily(), &Families().GetFamily("cornelii"));
+
+    // A character destroyed anywhere leaves his family.
+    m_characters.clear();
+    EXPECT_EQ(Families().GetFamily("cornelii").GetMembers().GetCount(), 0);
+}
+
+TEST_F(FamiliesTest, TheLeadingMemberScoresAgeSexMajorityRuleWealthAndPost)
+{
+    Families().AddFamily("iulii");
+    const CDate today("480.1.1");
+    CCharacter& man = Make(1, "Man", "450.1.1");
+    man.AddWealth(CFixedPoint::FromThousandths(1000000));
+    CCharacter& ruler = Make(2, "Ruler", "470.1.1");
+    ruler.SetFemale(true);
+    for (CCharacter* member : {&man, &ruler}) {
+        member->UpdateAge(today);
+        member->SetFamilyName("iulii");
+    }
+    // 30 + 500 + 700 + 5 = 1235 against 10 + 1000 = 1010.
+    EXPECT_EQ(Families().GetFamily("iulii").GetLeadingMember(today), &man);
+    ruler.SetRuler(true);
+    ruler.SetJob(std::make_unique<CDiploJob>(ruler, GetCountryDatabase().FindTag("ROM"),
+                                             GetCountryDatabase().FindTag("CAR"), today));
+    ruler.AddWealth(CFixedPoint::FromThousandths(200000 * 1000));
+    EXPECT_EQ(Families().GetFamily("iulii").GetLeadingMember(today), &ruler);
+    // The unborn and the dead do not lead.
+    EXPECT_EQ(Families().GetFamily("iulii").GetLeadingMember(CDate("460.1.1")), &man);
+    man.SetDeathDate(CDate("479.1.1"));
+    ruler.SetDeathDate(CDate("479.1.1"));
+    EXPECT_EQ(Families().GetFamily("iulii").GetLeadingMember(today), nullptr);
+}
+
+TEST_F(FamiliesTest, TheSaveBlockRoundTripsAndDropsWhatNamesNothing)
+{
+    Families().AddFamily("iulii");
+    Families().SetToday(CDate("480.1.1"));
+    ReadText(Families(), "12 = { name = \"Gaius Iulius\" family_name = \"iulii\" birth_date = \"440.1.1\"\n"
+                         "       father = { id = 13 type = 44 } children = { { id = 14 type = 44 } }\n"
+                         "       friends = { { id = 99 type = 44 } } }\n"
+                         "13 = { name = \"Lucius Iulius\" family_name = \"iulii\" birth_date = \"410.1.1\"\n"
+                         "       death_date = \"470.1.1\" children = { { id = 12 type = 44 } } }\n"
+                         "14 = { name = \"Iulia\" female = yes family_name = \"iulii\" birth_date = \"465.1.1\" }\n"
+                         "family = { name = \"iulii\" prestige = 30 }\n"
+                         "family = { name = \"fabii\" prestige = 5 }\n"
+                         "lots = { name = \"Nobody\" }\n"
+                         "0 = { name = \"Nobody\" }\n");
+    EXPECT_EQ(Families().GetLiving().GetCount(), 2);
+    EXPECT_EQ(Families().GetDead().GetCount(), 1);
+    EXPECT_EQ(Families().GetCounter(), 14u);
+    EXPECT_EQ(Families().GetFamily("iulii").GetPrestige(), 30);
+    EXPECT_EQ(Families().GetFamily("iulii").GetMembers().GetCount(), 3);
+    EXPECT_EQ(Families().GetFamily("fabii").GetPrestige(), 5);
+
+    // The friend 99 names nobody: dropped, with an error line.
+    const CCharacter* gaius = FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, 12));
+    ASSERT_NE(gaius, nullptr);
+    EXPECT_TRUE(gaius->GetFriends().IsEmpty());
+    EXPECT_EQ(gaius->GetChildren().GetCount(), 1);
+    EXPECT_EQ(gaius->GetFatherRef().GetId(), CId(CCharacter::ID_TYPE, 13));
+    bool reported = false;
+    for (const std::string& line : ErrorLines())
+        reported = reported || line.find("friend 99 names no character") != std::string::npos;
+    EXPECT_TRUE(reported);
+
+    // New ids come after every id of the save.
+    CCharacter fresh;
+    fresh.RegisterNewId();
+    EXPECT_EQ(fresh.GetId(), CId(CCharacter::ID_TYPE, 15));
+
+    const std::string written = WriteText(Families());
+    m_log->Clear();
+    ReadText(Families(), written);
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+    EXPECT_EQ(WriteText(Families()), written);
+    EXPECT_EQ(Families().GetLiving().GetCount(), 2);
+}
+} // namespace
