@@ -9,6 +9,7 @@
 #include "engine/script/scriptwriter.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
+#include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/countrydatabase.h"
@@ -154,6 +155,7 @@ void CCharacter::Reset()
     m_dna = "000000000";
     m_lastVictory = CDate();
     m_job.reset();
+    m_objectives.clear();
 }
 
 // --- Save-game and history block ---
@@ -924,6 +926,29 @@ const CTitle* CCharacter::GetCourtierOrSenatorialTitle() const
         if (title.IsCourtier() || title.IsSenatorial())
             return &title;
     }
+    return nullptr;
+}
+
+// --- Objectives ---
+
+void CCharacter::AddObjective(std::unique_ptr<CObjective> objective)
+{
+    m_objectives.push_back(std::move(objective));
+}
+
+CObjective* CCharacter::GetActiveObjective(const CDate& today) const
+{
+    for (const std::unique_ptr<CObjective>& objective : m_objectives)
+        if (!objective->IsFinished(today))
+            return objective.get();
+    return nullptr;
+}
+
+CObjective* CCharacter::FindObjective(const std::string& typeName) const
+{
+    for (const std::unique_ptr<CObjective>& objective : m_objectives)
+        if (objective->GetType().GetKey() == typeName)
+            return objective.get();
     return nullptr;
 }
 

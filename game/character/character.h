@@ -40,6 +40,7 @@
 
 class CFamily;
 class CJob;
+class CObjective;
 class CTitle;
 class CTrait;
 
@@ -265,6 +266,16 @@ public:
     // The first held courtier or senatorial title; null when none.
     const CTitle* GetCourtierOrSenatorialTitle() const;
 
+    // --- Objectives ---
+    // His current and finished objectives, in the order taken; he owns them.
+    const std::vector<std::unique_ptr<CObjective>>& GetObjectives() const { return m_objectives; }
+    void AddObjective(std::unique_ptr<CObjective> objective);
+    // The first objective not finished today; null when none.
+    CObjective* GetActiveObjective(const CDate& today) const;
+    bool HasActiveObjective(const CDate& today) const { return GetActiveObjective(today) != nullptr; }
+    // The first objective, finished or not, of the type of exactly that name.
+    CObjective* FindObjective(const std::string& typeName) const;
+
     // --- Modifier ---
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
     CModifier& GetModifierPart(int32_t part) { return m_modifiers[static_cast<size_t>(part)]; }
@@ -373,6 +384,7 @@ private:
     CList<int32_t> m_conquered;
     // Null while he holds the null job.
     std::unique_ptr<CJob> m_job;
+    std::vector<std::unique_ptr<CObjective>> m_objectives;
 
     friend class CNullCharacter;
     struct SBare

@@ -11,3 +11,10 @@ CCharacterModifier::CCharacterModifier(std::string key) : m_key(std::move(key))
     m_keywordId = ::GetKeywordId(m_key);
     m_displayName = GetText(TARN_SOURCE_LOCATION, m_key).GetString(GetSettings().GetTextFormat());
 }
+
+CCharacterModifier::CCharacterModifier(std::string key, std::string displayName)
+    : m_key(std::move(key)), m_displayName(std::move(displayName))
+{
+    if (!m_key.empty())
+        m_keywordId = ::GetKeywordId(m_key);
+}

@@ -16,6 +16,8 @@ public:
     // and looks up the display name, the key's text in the settings'
     // language.
     explicit CCharacterModifier(std::string key);
+    // The same with a display name of its own.
+    CCharacterModifier(std::string key, std::string displayName);
 
     // The key in the data file.
     const std::string& GetKey() const { return m_key; }

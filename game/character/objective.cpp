@@ -1,0 +1,281 @@
+#include "game/character/objective.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/strings.h"
+#include "engine/script/globals.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "game/character/character.h"
+#include "game/definitions/databasefile.h"
+#include "game/definitions/gamesettings.h"
+#include "game/script/scope.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constinit CSingletonOwner<CObjectiveDatabase> g_objectiveDatabase;
+constinit CSingletonOwner<CNullObjectiveType> g_nullObjectiveType;
+
+constexpr int32_t TAG_OBJECTIVE = 0;
+
+constexpr std::array<std::pair<int32_t, int32_t>, 6> TARGET_KEYWORDS = {{
+    {KEYWORD_COUNTRY_REGIONS, TARGET_COUNTRY_REGIONS},
+    {KEYWORD_RIVALS, TARGET_RIVALS},
+    {KEYWORD_FRIENDS, TARGET_FRIENDS},
+    {KEYWORD_CHILDREN, TARGET_CHILDREN},
+    {KEYWORD_SIBLINGS, TARGET_SIBLINGS},
+    {KEYWORD_NEIGHBOR_COUNTRIES, TARGET_NEIGHBOR_COUNTRIES},
+}};
+
+// The "chance" block: its factor is the weight the scripts start from.
+class CChanceBlock final : public CPersistent
+{
+public:
+    explicit CChanceBlock(CFixedPoint& factor) : m_factor(factor) {}
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        if (keyId == KEYWORD_FACTOR)
+            reader.ReadFixedPoint(m_factor);
+        else
+            CPersistent::HandleToken(reader, keyId);
+    }
+
+private:
+    CFixedPoint& m_factor;
+};
+
+void ReadBlockInto(CScriptReader& reader, CPersistent& target)
+{
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        target.ReadBlock(reader);
+    else
+        reader.ReportMalformed();
+}
+
+// One target of a type: what the scope takes for it.
+struct STarget
+{
+    CCountryTag country;
+    CCharacter* character = nullptr;
+    CProvince* province = nullptr;
+};
+
+std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope, CObjectiveWorld& world)
+{
+    const STarget self{scope.GetThis(), scope.GetCharacter(), scope.GetProvince()};
+    std::vector<STarget> targets;
+    const CCharacter* character = scope.GetCharacter();
+    auto addCharacters = [&](const CCharacterRefList& list) {
+        for (const auto* node = list.GetHead(); node != nullptr; node = node->GetNext())
+            if (CCharacter* other = FindCharacter(node->GetValue()))
+                targets.push_back({self.country, other, self.province});
+    };
+    switch (kind) {
+    case TARGET_COUNTRY_REGIONS:
+        for (CProvince* province : world.GetGovernorshipProvinces(self.country))
+            targets.push_back({self.country, self.character, province});
+        break;
+    case TARGET_RIVALS:
+    case TARGET_FRIENDS:
+    case TARGET_CHILDREN:
+    case TARGET_SIBLINGS:
+        if (character == nullptr)
+            break;
+        if (kind == TARGET_RIVALS)
+            addCharacters(character->GetRivals());
+        else if (kind == TARGET_FRIENDS)
+            addCharacters(character->GetFriends());
+        else if (kind == TARGET_CHILDREN)
+            addCharacters(character->GetChildren());
+        else
+            addCharacters(character->GetSiblings());
+        break;
+    case TARGET_NEIGHBOR_COUNTRIES:
+        for (const CCountryTag& neighbour : world.GetNeighbours(self.country))
+            targets.push_back({neighbour, self.character, self.province});
+        break;
+    default:
+        targets.push_back(self);
+        break;
+    }
+    return targets;
+}
+
+void SetTarget(CScope& scope, const STarget& target)
+{
+    scope.SetThis(target.country);
+    scope.SetCharacter(target.character);
+    scope.SetProvince(target.province);
+}
+} // namespace
+
+CObjectiveType::CObjectiveType(std::string name, int32_t index)
+    : CCharacterModifier(std::move(name),
+                         GetText(TARN_SOURCE_LOCATION, "CURRENT_AMBITION").GetString(GetSettings().GetTextFormat())),
+      m_index(index)
+{
+}
+
+void CObjectiveType::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_TYPE: {
+        m_targetKind = TARGET_SELF;
+        for (const auto& [keyword, kind] : TARGET_KEYWORDS)
+            if (reader.GetValue().Is(keyword))
+                m_targetKind = kind;
+        break;
+    }
+    case KEYWORD_CHANCE: {
+        CChanceBlock chance(m_chanceFactor);
+        ReadBlockInto(reader, chance);
+        break;
+    }
+    case KEYWORD_ABORT:
+        ReadBlockInto(reader, m_abort);
+        break;
+    case KEYWORD_ALLOW:
+        ReadBlockInto(reader, m_allow);
+        break;
+    case KEYWORD_SUCCESS:
+        ReadBlockInto(reader, m_success);
+        break;
+    case KEYWORD_EFFECT:
+        // Run by the effects of the scripts, which read the block.
+        reader.SkipBlock();
+        break;
+    default:
+        CModifier::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+std::string CObjectiveType::GetValueText(int32_t kindIndex, CFixedPoint factor) const
+{
+    if (GetValue(kindIndex).GetThousandths() == 0)
+        return std::string();
+    return CModifier::GetValueText(kindIndex, factor);
+}
+
+CObjectiveType& GetNullObjectiveType()
+{
+    return g_nullObjectiveType.Get();
+}
+
+CObjectiveDatabase& CObjectiveDatabase::GetInstance()
+{
+    return g_objectiveDatabase.Get();
+}
+
+void CObjectiveDatabase::Destroy()
+{
+    g_objectiveDatabase.Destroy();
+}
+
+void CObjectiveDatabase::Load(CScriptReader& reader)
+{
+    m_names.Clear();
+    m_types.clear();
+    CObjectiveType& nullType = GetNullObjectiveType();
+    m_names.Add(nullType.GetKey(), nullType);
+    m_types.push_back(&nullType);
+    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
+        if (!ReadEntryStatement(reader))
+            continue;
+        auto type = std::make_unique<CObjectiveType>(std::string(reader.GetKey().GetTextView()), GetCount());
+        CObjectiveType& added = *type;
+        m_owned.push_back(std::move(type));
+        m_names.Add(added.GetKey(), added);
+        m_types.push_back(&added);
+        added.ReadBlock(reader);
+    }
+    for (const CObjectiveType* type : m_types)
+        TARN_LOG(LOG_SETUP) << "Objective #" << type->GetIndex() << " tag = " << type->GetKey() << "\n";
+}
+
+int32_t ChooseWeighted(const std::vector<int32_t>& weights, const std::function<int32_t()>& draw,
+                       const std::function<void(size_t)>& examined)
+{
+    if (weights.empty())
+        return -1;
+    int64_t total = 0;
+    for (const int32_t weight : weights)
+        total += weight;
+    if (total * 10 < 1000)
+        return 0;
+    const int64_t n = total * 10 / 1000;
+    int64_t roll = int64_t{draw() % n} * 1000;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        if (examined)
+            examined(i);
+        roll -= int64_t{weights[i]} * 10;
+        if (roll < 0)
+            return static_cast<int32_t>(i);
+    }
+    return 0;
+}
+
+const CObjectiveType& CObjectiveDatabase::ChooseObjective(CScope& scope, const std::vector<std::string>& excluded,
+                                                          CObjectiveWorld& world) const
+{
+    struct SCandidate
+    {
+        const CObjectiveType* type;
+        STarget target;
+    };
+    std::vector<SCandidate> candidates;
+    std::vector<int32_t> weights;
+    const bool trace = IsSyncTraceEnabled();
+    for (const CObjectiveType* type : m_types) {
+        if (!type->IsValid() || std::find(excluded.begin(), excluded.end(), type->GetKey()) != excluded.end())
+            continue;
+        for (const STarget& target : TargetsOf(type->GetTargetKind(), scope, world)) {
+            CScope copy(0);
+            copy.SetFrom(scope.GetFrom());
+            copy.SetDate(scope.GetDate());
+            copy.GetRandom() = scope.GetRandom();
+            SetTarget(copy, target);
+            const bool neighbour = type->GetTargetKind() == TARGET_NEIGHBOR_COUNTRIES;
+            if (trace && neighbour)
+                TARN_LOG(LOG_RANDOM) << "evaluating " << type->GetKey() << " with " << target.country.GetLetters()
+                                     << "\n";
+            const bool allowed = world.IsAllowed(*type, copy);
+            if (trace && neighbour)
+                TARN_LOG(LOG_RANDOM) << (allowed ? "   woot all fine!" : " skipped..") << "\n";
+            if (!allowed)
+                continue;
+            candidates.push_back({type, target});
+            weights.push_back(world.GetWeight(*type, copy).GetThousandths());
+        }
+    }
+    if (candidates.empty())
+        return GetNullObjectiveType();
+
+    int64_t total = 0;
+    for (const int32_t weight : weights)
+        total += weight;
+    const int32_t chosen = ChooseWeighted(
+        weights,
+        [&] {
+            const int32_t r = Random(TAG_OBJECTIVE);
+            if (trace) {
+                const CCharacter* character = scope.GetCharacter();
+                TARN_LOG(LOG_RANDOM) << (character != nullptr ? character->GetName() : std::string())
+                                     << " is looking at objectives - #" << total * 10 / 1000 << " weight & "
+                                     << candidates.size() << " objectives. \n";
+            }
+            return r;
+        },
+        [&](size_t i) {
+            if (trace)
+                TARN_LOG(LOG_RANDOM) << candidates[i].type->GetKey() << " with "
+                                     << candidates[i].target.country.GetLetters() << " # "
+                                     << FixedPointToStringFixed(weights[i] * 10, 3) << "\n";
+        });
+    SetTarget(scope, candidates[static_cast<size_t>(chosen)].target);
+    return *candidates[static_cast<size_t>(chosen)].type;
+}
