@@ -156,6 +156,7 @@ void CCharacter::Reset()
     m_lastVictory = CDate();
     m_job.reset();
     m_objectives.clear();
+    RecalculateModifiers();
 }
 
 // --- Save-game and history block ---
@@ -839,18 +840,20 @@ bool CCharacter::AddTrait(const CTrait& trait)
         m_traitMarks.resize(index + 1, false);
     m_traitMarks[index] = true;
     m_traits.PushBack(&trait);
+    RecalculateModifiers();
     return true;
 }
 
 bool CCharacter::RemoveTrait(const CTrait& trait)
 {
-    if (!HasTrait(trait))
-        return false;
-    m_traitMarks[static_cast<size_t>(trait.GetIndex())] = false;
-    for (auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext())
+    bool removed = false;
+    for (auto* node = m_traits.GetHead(); node != nullptr && !removed; node = node->GetNext())
         if (!node->IsRemoved() && node->GetValue() == &trait)
-            return m_traits.RemoveNode(node);
-    return true;
+            removed = m_traits.RemoveNode(node);
+    if (const auto index = static_cast<size_t>(trait.GetIndex()); index < m_traitMarks.size())
+        m_traitMarks[index] = false;
+    RecalculateModifiers();
+    return removed;
 }
 
 // --- Post ---

@@ -131,6 +131,12 @@ public:
     int32_t GetPartyConviction(int32_t party) const override;
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
     bool IsPartyFixed() const { return m_partyFixed; }
+    // Set by his objectives' conditions when they need him to rule or to
+    // hold an office; nothing clears them.
+    bool SeeksRule() const { return m_seeksRule; }
+    bool SeeksOffice() const { return m_seeksOffice; }
+    void SetSeeksRule() { m_seeksRule = true; }
+    void SetSeeksOffice() { m_seeksOffice = true; }
     // Adds to a leaning, spreading what goes above 100.000 over the other
     // parties; nothing while the party is fixed.
     void AddPartyAffinity(int32_t party, int32_t amount);
@@ -156,6 +162,8 @@ public:
     const CCountryTag& GetHomeCountry() const { return m_homeCountry; }
     void SetHomeCountry(const CCountryTag& tag) { m_homeCountry = tag; }
     bool IsRuler() const { return m_ruler; }
+    bool IsClanChief() const { return m_clanChief; }
+    void SetClanChief(bool chief) { m_clanChief = chief; }
     void SetRuler(bool ruler) { m_ruler = ruler; }
     bool IsHistorical() const { return m_historical; }
     void SetHistorical() { m_historical = true; }
@@ -237,7 +245,8 @@ public:
     // Not held, not excluded by a held trait's opposites, and not a second
     // trait with a combat event.
     bool CanHaveTrait(const CTrait& trait) const;
-    // Adds a valid trait not yet held; false otherwise.
+    // Adds a valid trait not yet held; false otherwise. Both rebuild his
+    // modifier.
     bool AddTrait(const CTrait& trait);
     bool RemoveTrait(const CTrait& trait);
 
@@ -277,6 +286,22 @@ public:
     CObjective* FindObjective(const std::string& typeName) const;
 
     // --- Modifier ---
+    // Rebuilds his modifier sums from his country, traits, titles,
+    // objectives, post, wealth, holdings, loyal units and his relation to
+    // the ruler; nothing changes while he acts for another country.
+    void RecalculateModifiers();
+    // 100.000 for the ruler; else his loyalty less his country's tyranny,
+    // at least 0.
+    CFixedPoint GetEffectiveLoyalty() const;
+    // Not his country's ruler and an effective loyalty below 33.000.
+    bool IsDisloyal() const;
+    // The combat events his traits, titles and post give him.
+    bool HasCombatTactic(int32_t event) const;
+    // His loyal regiments and ships, counted; their owners keep the count.
+    int32_t GetLoyalSubunitCount() const { return m_loyalSubunits; }
+    void SetLoyalSubunitCount(int32_t count) { m_loyalSubunits = count; }
+    // The name followed by his offices: " (§Y" office "§W)".
+    std::string GetDisplayName() const;
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
     CModifier& GetModifierPart(int32_t part) { return m_modifiers[static_cast<size_t>(part)]; }
     const CModifier& GetModifierPart(int32_t part) const { return m_modifiers[static_cast<size_t>(part)]; }
@@ -327,13 +352,18 @@ private:
         return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     }
     CFixedPoint GetModifierValue(int32_t kindIndex) const;
+    // Marks the title's combat event and adds its layers into the sums.
+    void AddHeldTitle(const CTitle& title);
+    void MarkCombatTactic(int32_t event);
     void ReadTag(CScriptReader& reader, CCountryTag& tag);
     void ReadDate(CScriptReader& reader, CDate& date);
     void ReadReference(CScriptReader& reader, CCharacterRef& reference);
     // Removes the first node of the list naming the id; false when none.
     static bool RemoveFromList(CCharacterRefList& list, const CId& id);
 
+    bool m_clanChief = false;
     bool m_ruler = false;
+    int32_t m_loyalSubunits = 0;
     std::string m_name;
     std::string m_personalName;
     std::string m_nickname;
@@ -344,7 +374,10 @@ private:
     int32_t m_age = 0;
     std::array<int32_t, PARTY_COUNT> m_affinities{};
     std::array<int32_t, PARTY_COUNT> m_convictions{};
+    std::array<bool, 5> m_combatTactics{};
     bool m_partyFixed = false;
+    bool m_seeksRule = false;
+    bool m_seeksOffice = false;
     int32_t m_party = NO_PARTY;
     CDate m_birthDate;
     CDate m_deathDate;

@@ -1,5 +1,6 @@
 #include "game/character/job.h"
 
+#include "engine/platform/localisation.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -8,6 +9,7 @@
 #include "game/character/title.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 
@@ -18,6 +20,11 @@ constinit CSingletonOwner<CNullJob> g_nullJob;
 CCountryTag ReadTag(CScriptReader& reader)
 {
     return GetCountryDatabase().FindTag(reader.GetValue().GetTextView());
+}
+
+std::string Localise(const std::string& key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 void ReadDate(CScriptReader& reader, CDate& date)
@@ -43,6 +50,11 @@ CJob::CJob(const CCharacter& holder, const CCountryTag& country, const CDate& to
 const CTitle& CJob::GetTitle() const
 {
     return CTitleDatabase::GetInstance().GetTitleByType(GetTitleType());
+}
+
+std::string CJob::GetOfficeName(const std::string& culture) const
+{
+    return GetTitle().GetNameForCulture(culture);
 }
 
 void CJob::Write(CScriptWriter& writer) const
@@ -126,6 +138,11 @@ int32_t CProvinceJob::GetTitleType() const
     return TITLE_GOVERNOR;
 }
 
+std::string CProvinceJob::GetOfficeName(const std::string& culture) const
+{
+    return CJob::GetOfficeName(culture) + ": \xA7Y" + Localise(m_region) + "\xA7W";
+}
+
 void CProvinceJob::Write(CScriptWriter& writer) const
 {
     CJob::Write(writer);
@@ -156,6 +173,11 @@ int32_t CUnitJob::GetTitleType() const
     return m_navy ? TITLE_ADMIRAL : TITLE_GENERAL;
 }
 
+std::string CUnitJob::GetOfficeName(const std::string& culture) const
+{
+    return CJob::GetOfficeName(culture) + ": \xA7Y" + m_unit.GetName() + "\xA7W";
+}
+
 void CUnitJob::Write(CScriptWriter& writer) const
 {
     CJob::Write(writer);
@@ -182,6 +204,13 @@ CDiploJob::CDiploJob(const CCharacter& holder, const CCountryTag& employer, cons
 int32_t CDiploJob::GetKeyword() const
 {
     return KEYWORD_DIPLO_JOB;
+}
+
+std::string CDiploJob::GetOfficeName(const std::string& culture) const
+{
+    const std::string key = "diplo_job_" + culture;
+    const std::string text = Localise(key);
+    return text != key ? text : Localise("diplo_job");
 }
 
 void CDiploJob::Write(CScriptWriter& writer) const

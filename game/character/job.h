@@ -54,6 +54,9 @@ public:
     const CTitle& GetTitle() const;
     // "job" and the kind: "job_land_tech", "job_province", "job_army" ...
     virtual std::string GetKindKey() const { return "job"; }
+    // The office as shown, for a country of the culture: the office
+    // title's name and what the post is about.
+    virtual std::string GetOfficeName(const std::string& culture) const;
 
     // "who", "character", "start_date", then the kind's own keys.
     void Write(CScriptWriter& writer) const override;
@@ -103,6 +106,7 @@ public:
     int32_t GetKeyword() const override;
     int32_t GetTitleType() const override;
     std::string GetKindKey() const override { return "job_province"; }
+    std::string GetOfficeName(const std::string& culture) const override;
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
@@ -125,6 +129,7 @@ public:
     // 7 for an army, 8 for a navy.
     int32_t GetTitleType() const override;
     std::string GetKindKey() const override { return m_navy ? "job_navy" : "job_army"; }
+    std::string GetOfficeName(const std::string& culture) const override;
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
@@ -149,6 +154,7 @@ public:
     int32_t GetKeyword() const override;
     int32_t GetTitleType() const override { return TITLE_TYPE_DIPLOMAT; }
     std::string GetKindKey() const override { return "job_diplomat"; }
+    std::string GetOfficeName(const std::string& culture) const override;
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
@@ -169,6 +175,7 @@ public:
     bool IsValid() const override { return false; }
     int32_t GetKeyword() const override;
     std::string GetKindKey() const override { return "job_null"; }
+    std::string GetOfficeName(const std::string&) const override { return std::string(); }
 };
 
 // True for the four keywords of real jobs.

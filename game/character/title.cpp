@@ -1,11 +1,13 @@
 #include "game/character/title.h"
 
+#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "game/character/trait.h"
 #include "game/definitions/databasefile.h"
+#include "game/definitions/gamesettings.h"
 
 #include <array>
 #include <utility>
@@ -51,6 +53,13 @@ bool CTitle::IsOfficeTitle() const
         if (&database.GetTitleByType(type) == this)
             return true;
     return false;
+}
+
+std::string CTitle::GetNameForCulture(const std::string& culture) const
+{
+    const std::string key = GetKey() + "_" + culture;
+    const std::string text = GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    return text != key ? text : GetLocalisedName();
 }
 
 void CTitle::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -68,6 +68,8 @@ public:
     // True when the title of one of the types 1 to 10 is this one; types 9
     // and 0 give the null title, so the null title counts as an office.
     bool IsOfficeTitle() const;
+    // The text of "<tag>_<culture>" when there is one, else the name.
+    std::string GetNameForCulture(const std::string& culture) const;
 
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // The value texts of one kind: province, country, charisma, finesse and

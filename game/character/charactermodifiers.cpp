@@ -1,0 +1,242 @@
+// The character's modifier sums and the values and texts built on them.
+#include "game/character/character.h"
+
+#include "engine/platform/localisation.h"
+#include "game/character/characterworld.h"
+#include "game/character/job.h"
+#include "game/character/objective.h"
+#include "game/character/title.h"
+#include "game/character/trait.h"
+#include "game/country/country.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/party.h"
+#include "game/definitions/staticmodifier.h"
+
+namespace
+{
+constexpr int32_t GOVERNMENT_MONARCHY = 0;
+constexpr int32_t GOVERNMENT_TRIBAL = 1;
+constexpr int32_t GOVERNMENT_REPUBLIC = 2;
+constexpr int32_t FULL_LOYALTY = 100000;
+constexpr int32_t DISLOYAL_BELOW = 33000;
+constexpr int32_t KIND_MARTIAL = 110;
+constexpr int32_t KIND_FINESSE = 111;
+constexpr int32_t KIND_CHARISMA = 112;
+
+const CStaticModifier* Static(const char* name)
+{
+    return GetModifierDatabase().GetModifier(name);
+}
+
+void AddStatic(CModifier& total, const char* name)
+{
+    if (const CStaticModifier* modifier = Static(name))
+        total.Add(*modifier);
+}
+
+CFixedPoint Whole(int64_t factor)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(factor * 1000));
+}
+
+std::string Localise(std::string_view key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::string Office(const std::string& text)
+{
+    return " (\xA7Y" + text + "\xA7W)";
+}
+} // namespace
+
+void CCharacter::MarkCombatTactic(int32_t event)
+{
+    if (event >= 0 && event < COMBAT_EVENT_COUNT)
+        m_combatTactics[static_cast<size_t>(event)] = true;
+}
+
+bool CCharacter::HasCombatTactic(int32_t event) const
+{
+    return event >= 0 && event < COMBAT_EVENT_COUNT && m_combatTactics[static_cast<size_t>(event)];
+}
+
+void CCharacter::AddHeldTitle(const CTitle& title)
+{
+    MarkCombatTactic(title.GetCombatEvent());
+    m_modifiers[MODIFIER_TOTAL].Add(title);
+    m_modifiers[MODIFIER_COUNTRY].Add(title.GetCountryModifier());
+    m_modifiers[MODIFIER_PROVINCE].Add(title.GetProvinceModifier());
+    m_modifiers[MODIFIER_CHARISMA].Add(title.GetCharismaModifier());
+    m_modifiers[MODIFIER_FINESSE].Add(title.GetFinesseModifier());
+    m_modifiers[MODIFIER_MARTIAL].Add(title.GetMartialModifier());
+}
+
+void CCharacter::RecalculateModifiers()
+{
+    if (!(GetEmployerTag() == m_country))
+        return;
+    const CCharacterWorld* world = GetCharacterWorld();
+    const CDate today = world != nullptr ? world->GetToday() : CDate();
+    CModifier& total = m_modifiers[MODIFIER_TOTAL];
+
+    m_combatTactics.fill(false);
+    total.Reset();
+    if (const CCountry* country = world != nullptr ? world->FindCountry(m_country) : nullptr)
+        total.Add(country->GetModifier());
+    for (int32_t part = MODIFIER_COUNTRY; part <= MODIFIER_MARTIAL_BONUS; ++part)
+        m_modifiers[static_cast<size_t>(part)].Reset();
+    const std::string displayName = GetDisplayName();
+    for (int32_t part = MODIFIER_CHARISMA; part <= MODIFIER_MARTIAL; ++part)
+        m_modifiers[static_cast<size_t>(part)].SetName(displayName);
+
+    for (const auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext()) {
+        const CTrait& trait = *node->GetValue();
+        MarkCombatTactic(trait.GetCombatEvent());
+        total.Add(trait);
+        m_modifiers[MODIFIER_PROVINCE].Add(trait.GetGovernorModifier());
+        if (m_ruler)
+            m_modifiers[MODIFIER_COUNTRY].Add(trait.GetRulerModifier());
+    }
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext())
+        if (!node->IsRemoved())
+            AddHeldTitle(titles.GetTitleByIndex(node->GetValue().GetIndex()));
+    for (const std::unique_ptr<CObjective>& objective : m_objectives)
+        if (!objective->IsFinished(today))
+            total.Add(objective->GetType());
+
+    const int32_t government = world != nullptr ? world->GetGovernmentType(m_country) : -1;
+    const bool adult = m_age >= GetAdultAge();
+    if (HasJob()) {
+        if (const CTitle& title = m_job->GetTitle(); title.IsValid())
+            AddHeldTitle(title);
+        if (m_job->IsProvinceJob()) {
+            // Once per province of the region that another country owns;
+            // a region held whole by his country makes him a core governor.
+            int32_t foreign = 0;
+            const auto& region = static_cast<const CProvinceJob&>(*m_job).GetRegion();
+            if (world != nullptr)
+                for (const CCountryTag& owner : world->GetRegionProvinceOwners(region))
+                    if (!(owner == m_job->GetCountry())) {
+                        AddStatic(total, "border_governor");
+                        ++foreign;
+                    }
+            if (foreign == 0)
+                AddStatic(total, "core_governor");
+        }
+    } else if (!HasCourtierOrSenatorialTitle() && !HasGrantableTitle() && m_seeksOffice && !m_female &&
+               !m_prisoner && adult && government == GOVERNMENT_REPUBLIC) {
+        AddStatic(total, "unemployed_adult_male");
+    }
+    if (government == GOVERNMENT_MONARCHY && adult) {
+        const std::vector<CCharacter*> heirs = world->GetHeirs(m_country);
+        for (size_t position = 1; position < heirs.size() && position < 3; ++position)
+            if (heirs[position] == this)
+                AddStatic(total, "pretender_modifier");
+    }
+    if (adult) {
+        if (const CStaticModifier* wealth = Static("character_wealth_mod")) {
+            CNamedModifier& bonus = m_modifiers[MODIFIER_WEALTH_BONUS];
+            bonus.CopyValues(*wealth);
+            bonus.SetName(wealth->GetName());
+            bonus.Multiply(Whole(m_wealth.GetThousandths() / 1000 / 100));
+            total.Add(bonus);
+        }
+    }
+    if (m_holdings > 0)
+        AddStatic(total, "has_holdings_mod");
+    if (m_ruler)
+        AddHeldTitle(titles.GetTitleByType(TITLE_RULER));
+    CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
+    if (m_loyalSubunits > 0 && ruler != this) {
+        if (const CStaticModifier* cohorts = Static("loyal_cohorts")) {
+            CNamedModifier& bonus = m_modifiers[MODIFIER_LOYAL_COHORT_BONUS];
+            bonus.CopyValues(*cohorts);
+            bonus.SetName(cohorts->GetName());
+            bonus.Multiply(Whole(m_loyalSubunits));
+            total.Add(bonus);
+        }
+    }
+    if (ruler != nullptr && ruler != this && ruler->IsValid()) {
+        if (ruler->m_familyName == m_familyName)
+            AddStatic(total, "same_family_as_ruler");
+        if (government == GOVERNMENT_REPUBLIC)
+            AddStatic(total, ruler->GetParty() == GetParty() ? "same_party_as_ruler" : "not_from_ruler_party");
+        if (IsFriend(MakeCharacterRef(*ruler)))
+            AddStatic(total, "friend_of_ruler");
+        if (IsRival(MakeCharacterRef(*ruler)))
+            AddStatic(total, "rival_of_ruler");
+    }
+
+    // The effective attributes after the steps above scale the parts and
+    // make the static bonuses.
+    const int32_t charisma = GetEffectiveAttribute(ATTRIBUTE_CHARISMA);
+    const int32_t finesse = GetEffectiveAttribute(ATTRIBUTE_FINESSE);
+    const int32_t martial = GetEffectiveAttribute(ATTRIBUTE_MARTIAL);
+    m_modifiers[MODIFIER_CHARISMA].Multiply(Whole(charisma - 1));
+    m_modifiers[MODIFIER_FINESSE].Multiply(Whole(finesse - 1));
+    m_modifiers[MODIFIER_MARTIAL].Multiply(Whole(martial - 1));
+    const std::array<std::tuple<int32_t, const char*, int32_t>, 3> bonuses = {{
+        {MODIFIER_CHARISMA_BONUS, "static_charisma_mod", charisma},
+        {MODIFIER_FINESSE_BONUS, "static_finesse_mod", finesse},
+        {MODIFIER_MARTIAL_BONUS, "static_martial_mod", martial},
+    }};
+    for (const auto& [part, name, value] : bonuses)
+        if (const CStaticModifier* modifier = Static(name)) {
+            CNamedModifier& bonus = m_modifiers[static_cast<size_t>(part)];
+            bonus.CopyValues(*modifier);
+            bonus.SetName(modifier->GetName());
+            bonus.Multiply(Whole(value - 5));
+            total.Add(bonus);
+        }
+    ApplyConvictions();
+}
+
+CFixedPoint CCharacter::GetEffectiveLoyalty() const
+{
+    if (m_ruler)
+        return CFixedPoint::FromThousandths(FULL_LOYALTY);
+    const CCharacterWorld* world = GetCharacterWorld();
+    const int64_t tyranny = world != nullptr ? world->GetTyranny(m_country).GetThousandths() : 0;
+    return CFixedPoint::FromThousandths(
+        static_cast<int32_t>(std::max<int64_t>(int64_t{m_loyalty.GetThousandths()} - tyranny, 0)));
+}
+
+bool CCharacter::IsDisloyal() const
+{
+    const CCharacterWorld* world = GetCharacterWorld();
+    const CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
+    return ruler != this && GetEffectiveLoyalty().GetThousandths() < DISLOYAL_BELOW;
+}
+
+std::string CCharacter::GetDisplayName() const
+{
+    const CCharacterWorld* world = GetCharacterWorld();
+    if (world == nullptr)
+        return m_name;
+    const CCountryTag& country = GetEmployerTag();
+    const std::string culture = world->GetPrimaryCultureName(country);
+    std::string suffix;
+    if (m_ruler)
+        suffix = Office(world->GetRulerTitle(country));
+    if (suffix.empty()) {
+        const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+        for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext()) {
+            const CTitle& title = titles.GetTitleByIndex(node->GetValue().GetIndex());
+            if (title.IsCourtier() || title.IsSenatorial() || title.GetKey() == "title_consort")
+                suffix += Office(title.GetNameForCulture(culture));
+        }
+    }
+    const int32_t government = world->GetGovernmentType(country);
+    if (suffix.empty() && government == GOVERNMENT_TRIBAL && m_clanChief)
+        suffix = Office(CTitleDatabase::GetInstance().GetTitle("title_clan_chief").GetNameForCulture(culture));
+    if (suffix.empty() && HasJob())
+        suffix = Office(m_job->GetOfficeName(culture));
+    if (suffix.empty() && government == GOVERNMENT_REPUBLIC)
+        for (int32_t party = 0; party < PARTY_COUNT; ++party)
+            if (const CId leader = world->GetPartyLeader(country, party); !leader.IsNull() && leader == GetId())
+                suffix += Office(GetPartyName(party) + " " + Localise("LEADER"));
+    return m_name + suffix;
+}

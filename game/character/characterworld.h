@@ -1,0 +1,54 @@
+// What characters ask of the game around them: their country's summed
+// modifier, government, ruler, heirs, tyranny, texts and party leaders, and
+// the owners of a region's provinces. The countries and the map lie below
+// the characters but hold their characters by id, and the game state that
+// joins them lies above; the game state implements this view and installs
+// it. While none is installed, a character is taken to stand in no country:
+// the rules that need one leave those parts out.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/date.h"
+#include "engine/script/fixedpoint.h"
+#include "engine/script/id.h"
+#include "game/country/countrytag.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CCharacter;
+class CCountry;
+
+class CCharacterWorld
+{
+public:
+    virtual ~CCharacterWorld() = default;
+
+    // The game's current date.
+    virtual CDate GetToday() const = 0;
+    // Null for a tag that names no country.
+    virtual const CCountry* FindCountry(const CCountryTag& tag) const = 0;
+    // 0 monarchy, 1 tribal, 2 republic.
+    virtual int32_t GetGovernmentType(const CCountryTag& tag) const = 0;
+    // Null when the country has no ruler.
+    virtual CCharacter* GetRuler(const CCountryTag& tag) const = 0;
+    // The country's heirs, best first.
+    virtual std::vector<CCharacter*> GetHeirs(const CCountryTag& tag) const = 0;
+    virtual CFixedPoint GetTyranny(const CCountryTag& tag) const = 0;
+    // The title its ruler bears ("Consul"), as shown.
+    virtual std::string GetRulerTitle(const CCountryTag& tag) const = 0;
+    // The name of the country's primary culture.
+    virtual std::string GetPrimaryCultureName(const CCountryTag& tag) const = 0;
+    // The id of the leader of a party (0 to 4); the null id for none.
+    virtual CId GetPartyLeader(const CCountryTag& tag, int32_t party) const = 0;
+    // The owner of every province of the region, in the region's order; an
+    // unknown region has none.
+    virtual std::vector<CCountryTag> GetRegionProvinceOwners(const std::string& region) const = 0;
+};
+
+// Installs the view, or none; it stays alive while installed.
+void SetCharacterWorld(const CCharacterWorld* world);
+// The installed view; null while none is.
+const CCharacterWorld* GetCharacterWorld();

@@ -1,0 +1,239 @@
+#include "game/character/tests/charactersupport.h"
+
+#include "game/character/characterworld.h"
+#include "game/character/job.h"
+#include "game/country/country.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/party.h"
+#include "game/definitions/staticmodifier.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using charactertest::CharacterTest;
+
+constexpr int32_t KIND_MONTHLY_LOYALTY = 54;
+constexpr int32_t KIND_MONTHLY_PROMINENCE = 57;
+constexpr int32_t KIND_MILITARY_CONVICTION = 121;
+
+class CFakeWorld final : public CCharacterWorld
+{
+public:
+    CDate GetToday() const override { return today; }
+    const CCountry* FindCountry(const CCountryTag& tag) const override
+    {
+        return tag.GetIndex() == rome.GetTag().GetIndex() ? &rome : nullptr;
+    }
+    int32_t GetGovernmentType(const CCountryTag&) const override { return government; }
+    CCharacter* GetRuler(const CCountryTag&) const override { return ruler; }
+    std::vector<CCharacter*> GetHeirs(const CCountryTag&) const override { return heirs; }
+    CFixedPoint GetTyranny(const CCountryTag&) const override { return tyranny; }
+    std::string GetRulerTitle(const CCountryTag&) const override { return "Consul"; }
+    std::string GetPrimaryCultureName(const CCountryTag&) const override { return "roman"; }
+    CId GetPartyLeader(const CCountryTag&, int32_t party) const override
+    {
+        const auto found = leaders.find(party);
+        return found != leaders.end() ? found->second : CId();
+    }
+    std::vector<CCountryTag> GetRegionProvinceOwners(const std::string& region) const override
+    {
+        const auto found = regions.find(region);
+        return found != regions.end() ? found->second : std::vector<CCountryTag>();
+    }
+
+    CDate today{"480.1.1"};
+    CCountry rome{CCountryTag("ROM", 1)};
+    int32_t government = 0;
+    CCharacter* ruler = nullptr;
+    std::vector<CCharacter*> heirs;
+    CFixedPoint tyranny;
+    std::map<int32_t, CId> leaders;
+    std::map<std::string, std::vector<CCountryTag>> regions;
+};
+
+class CharacterModifiersTest : public CharacterTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterTest::SetUp();
+        LoadSampleTitles();
+        SetCharacterWorld(&m_world);
+        m_rome = GetCountryDatabase().FindTag("ROM");
+        m_carthage = GetCountryDatabase().FindTag("CAR");
+    }
+    void TearDown() override
+    {
+        m_characters.clear();
+        SetCharacterWorld(nullptr);
+        CharacterTest::TearDown();
+    }
+    // An adult of Rome.
+    CCharacter& Roman(uint32_t number, const char* name)
+    {
+        CCharacter& character = Make(number, name, "440.1.1");
+        character.SetCountryTag(m_rome);
+        character.UpdateAge(m_world.today);
+        return character;
+    }
+    static int32_t Count(const CCharacter& character, const char* staticName)
+    {
+        const CStaticModifier* wanted = GetModifierDatabase().GetModifier(staticName);
+        int32_t count = 0;
+        for (const auto* node = character.GetModifier().GetChildren().GetHead(); node != nullptr;
+             node = node->GetNext())
+            count += node->GetValue() == wanted ? 1 : 0;
+        return count;
+    }
+
+    CFakeWorld m_world;
+    CCountryTag m_rome;
+    CCountryTag m_carthage;
+};
+
+TEST_F(CharacterModifiersTest, AGovernorCountsTheForeignProvincesOfHisRegion)
+{
+    m_world.regions["latium"] = {m_rome, m_carthage, m_rome, m_carthage, GetCountryDatabase().FindTag("SPA")};
+    m_world.regions["campania"] = {m_rome, m_rome};
+    CCharacter& governor = Roman(1, "Governor");
+    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_world.today));
+    governor.RecalculateModifiers();
+    EXPECT_EQ(Count(governor, "border_governor"), 3);
+    EXPECT_EQ(Count(governor, "core_governor"), 0);
+    // His post's title is held with its layers.
+    EXPECT_NE(governor.GetModifierPart(CCharacter::MODIFIER_PROVINCE).GetValue(3).GetThousandths(), 0);
+
+    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "campania", m_world.today));
+    governor.RecalculateModifiers();
+    EXPECT_EQ(Count(governor, "border_governor"), 0);
+    EXPECT_EQ(Count(governor, "core_governor"), 1);
+}
+
+TEST_F(CharacterModifiersTest, TheSumStartsFromTheCountryAndKeepsStillWhileHeServesAbroad)
+{
+    m_world.rome.GetModifier().Add(*GetModifierDatabase().GetModifier("same_party_as_ruler"));
+    CCharacter& character = Roman(1, "Servant");
+    character.RecalculateModifiers();
+    EXPECT_EQ(character.GetModifier().GetChildren().GetHead()->GetValue(), &m_world.rome.GetModifier());
+
+    // Acting for another country, his modifiers keep their last values.
+    const int32_t before = character.GetModifier().GetChildren().GetCount();
+    character.SetJob(std::make_unique<CDiploJob>(character, m_carthage, m_rome, m_world.today));
+    character.SetHoldings(12);
+    character.RecalculateModifiers();
+    EXPECT_EQ(character.GetModifier().GetChildren().GetCount(), before);
+    EXPECT_EQ(Count(character, "has_holdings_mod"), 0);
+}
+
+TEST_F(CharacterModifiersTest, WealthRulerHeirsAndRelations)
+{
+    CCharacter& ruler = Roman(1, "Ruler");
+    ruler.SetRuler(true);
+    ruler.SetFamilyName("iulii");
+    m_world.ruler = &ruler;
+    CCharacter& heir = Roman(2, "Heir");
+    CCharacter& second = Roman(3, "Second");
+    CCharacter& fourth = Roman(4, "Fourth");
+    m_world.heirs = {&heir, &second, &Roman(5, "Third"), &fourth};
+    second.SetFamilyName("iulii");
+    second.AddFriend(ruler, m_world.today);
+    second.AddWealth(CFixedPoint::FromThousandths(199999));
+    for (CCharacter* character : {&heir, &second, &fourth})
+        character->RecalculateModifiers();
+    EXPECT_EQ(Count(heir, "pretender_modifier"), 0);
+    EXPECT_EQ(Count(second, "pretender_modifier"), 1);
+    EXPECT_EQ(Count(fourth, "pretender_modifier"), 0);
+    EXPECT_EQ(Count(second, "same_family_as_ruler"), 1);
+    EXPECT_EQ(Count(second, "friend_of_ruler"), 1);
+    EXPECT_EQ(Count(heir, "friend_of_ruler"), 0);
+    // Wealth 199.999 makes one unit of the wealth bonus.
+    EXPECT_EQ(second.GetModifierPart(CCharacter::MODIFIER_WEALTH_BONUS).GetValue(KIND_MONTHLY_PROMINENCE),
+              GetModifierDatabase().GetModifier("character_wealth_mod")->GetValue(KIND_MONTHLY_PROMINENCE));
+
+    // The ruler holds the ruler's title; his loyalty is whole.
+    ruler.RecalculateModifiers();
+    EXPECT_TRUE(ruler.HoldsTitle(CTitleDatabase::GetInstance().GetTitleByType(TITLE_RULER)));
+    EXPECT_EQ(ruler.GetProminence().GetThousandths(), 20000);
+    EXPECT_EQ(ruler.GetEffectiveLoyalty().GetThousandths(), 100000);
+    EXPECT_FALSE(ruler.IsDisloyal());
+}
+
+TEST_F(CharacterModifiersTest, TyrannyMakesCourtiersDisloyal)
+{
+    CCharacter& courtier = Roman(1, "Courtier");
+    courtier.SetLoyalty(CFixedPoint::FromThousandths(40000));
+    m_world.tyranny = CFixedPoint::FromThousandths(8000);
+    EXPECT_EQ(courtier.GetEffectiveLoyalty().GetThousandths(), 32000);
+    EXPECT_TRUE(courtier.IsDisloyal());
+    m_world.tyranny = CFixedPoint::FromThousandths(50000);
+    EXPECT_EQ(courtier.GetEffectiveLoyalty().GetThousandths(), 0);
+}
+
+TEST_F(CharacterModifiersTest, AttributesScaleTheirPartsAndBonuses)
+{
+    CCharacter& character = Roman(1, "Scaled");
+    character.SetCharisma(5);
+    character.SetMartial(0);
+    character.RecalculateModifiers();
+    const CStaticModifier& martial = *GetModifierDatabase().GetModifier("static_martial_mod");
+    EXPECT_EQ(character.GetModifierPart(CCharacter::MODIFIER_CHARISMA_BONUS).GetValue(56).GetThousandths(), 0);
+    EXPECT_EQ(character.GetModifierPart(CCharacter::MODIFIER_MARTIAL_BONUS).GetValue(KIND_MONTHLY_PROMINENCE)
+                  .GetThousandths(),
+              -5 * martial.GetValue(KIND_MONTHLY_PROMINENCE).GetThousandths());
+}
+
+TEST_F(CharacterModifiersTest, ConvictionsGrowWithEveryRebuild)
+{
+    LoadTraits("zealot = { military_conviction = 2 }\n");
+    CCharacter& character = Roman(1, "Zealot");
+    character.AddTrait(CTraitDatabase::GetInstance().GetTrait("zealot"));
+    const int32_t before = character.GetPartyConviction(PARTY_MILITARY);
+    character.RecalculateModifiers();
+    character.RecalculateModifiers();
+    EXPECT_EQ(character.GetPartyConviction(PARTY_MILITARY) - before, 4000);
+    EXPECT_EQ(character.GetModifier().GetValue(KIND_MILITARY_CONVICTION).GetThousandths(), 2000);
+    // A party leader's convictions stay.
+    character.SetPartyFixed(true);
+    character.RecalculateModifiers();
+    EXPECT_EQ(character.GetPartyConviction(PARTY_MILITARY) - before, 4000);
+}
+
+TEST_F(CharacterModifiersTest, TraitCombatEventsMarkTactics)
+{
+    LoadTraits("brave = { combat = rally }\n");
+    CCharacter& character = Roman(1, "Brave");
+    character.AddTrait(CTraitDatabase::GetInstance().GetTrait("brave"));
+    EXPECT_TRUE(character.HasCombatTactic(COMBAT_RALLY));
+    character.RemoveTrait(CTraitDatabase::GetInstance().GetTrait("brave"));
+    EXPECT_FALSE(character.HasCombatTactic(COMBAT_RALLY));
+    // Removing a trait he does not hold still rebuilds, and answers false.
+    EXPECT_FALSE(character.RemoveTrait(CTraitDatabase::GetInstance().GetTrait("brave")));
+}
+
+TEST_F(CharacterModifiersTest, DisplayNamesShowTheOffices)
+{
+    CCharacter& ruler = Roman(1, "Gaius Iulius");
+    ruler.SetRuler(true);
+    const CTitle& priest = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
+    const CTitle& horse = CTitleDatabase::GetInstance().GetTitle("title_master_of_horse");
+    ruler.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
+    EXPECT_EQ(ruler.GetDisplayName(), "Gaius Iulius (\xA7YConsul\xA7W)");
+
+    CCharacter& courtier = Roman(2, "Marcus");
+    courtier.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
+    courtier.GetTitles().PushBack(CHeldTitle(horse.GetIndex(), m_world.today));
+    EXPECT_EQ(courtier.GetDisplayName(), "Marcus (\xA7YHigh Priest\xA7W) (\xA7YMaster of Horse\xA7W)");
+
+    CCharacter& governor = Roman(3, "Lucius");
+    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_world.today));
+    EXPECT_EQ(governor.GetDisplayName(), "Lucius (\xA7YPropraetor: \xA7Ylatium\xA7W\xA7W)");
+
+    m_world.government = 2;
+    CCharacter& leader = Roman(4, "Titus");
+    m_world.leaders[PARTY_CIVIC] = leader.GetId();
+    EXPECT_EQ(leader.GetDisplayName(), "Titus (\xA7Y" + GetPartyName(PARTY_CIVIC) + " leader\xA7W)");
+}
+} // namespace
