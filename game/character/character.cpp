@@ -10,6 +10,7 @@
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
+#include "game/character/scriptvalues.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/countrydatabase.h"
@@ -249,20 +250,6 @@ void CCharacter::ReadTag(CScriptReader& reader, CCountryTag& tag)
     tag = GetCountryDatabase().FindTag(reader.GetValue().GetTextView());
 }
 
-void CCharacter::ReadDate(CScriptReader& reader, CDate& date)
-{
-    if (!date.Parse(std::string(reader.GetValue().GetTextView())))
-        reader.ReportMalformed();
-}
-
-void CCharacter::ReadReference(CScriptReader& reader, CCharacterRef& reference)
-{
-    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-        reference = CCharacterRef(reader.ReadId(), std::string());
-    else
-        reader.ReportMalformed();
-}
-
 void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
@@ -293,19 +280,19 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.ReadBool(m_female);
         break;
     case KEYWORD_BIRTH_DATE:
-        ReadDate(reader, m_birthDate);
+        ReadDateValue(reader, m_birthDate);
         break;
     case KEYWORD_DEATH_DATE:
-        ReadDate(reader, m_deathDate);
+        ReadDateValue(reader, m_deathDate);
         break;
     case KEYWORD_LAST_RULER_TERM:
-        ReadDate(reader, m_lastRulerTerm);
+        ReadDateValue(reader, m_lastRulerTerm);
         break;
     case KEYWORD_FATHER:
-        ReadReference(reader, m_father);
+        ReadIdRefValue(reader, m_father);
         break;
     case KEYWORD_MOTHER:
-        ReadReference(reader, m_mother);
+        ReadIdRefValue(reader, m_mother);
         break;
     case KEYWORD_CHILDREN:
         ReadCharacterRefList(reader, m_children, MAX_LIST_ENTRIES);
@@ -320,10 +307,7 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         ReadCharacterRefList(reader, m_rivals, MAX_LIST_ENTRIES);
         break;
     case KEYWORD_ATTRIBUTES:
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            m_attributes.ReadBlock(reader);
-        else
-            reader.ReportMalformed();
+        ReadBlockValue(reader, m_attributes);
         break;
     case KEYWORD_TRAIT:
         AddTrait(CTraitDatabase::GetInstance().GetTrait(std::string(reader.GetValue().GetTextView())));
@@ -414,19 +398,13 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     }
     case KEYWORD_FLAGS:
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            m_flags.ReadBlock(reader);
-        else
-            reader.ReportMalformed();
+        ReadBlockValue(reader, m_flags);
         break;
     case KEYWORD_VARIABLES:
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            m_variables.ReadBlock(reader);
-        else
-            reader.ReportMalformed();
+        ReadBlockValue(reader, m_variables);
         break;
     case KEYWORD_LAST_VICTORY:
-        ReadDate(reader, m_lastVictory);
+        ReadDateValue(reader, m_lastVictory);
         break;
     case KEYWORD_CONQUERED: {
         int32_t province = 0;

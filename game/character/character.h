@@ -356,8 +356,6 @@ private:
     void AddHeldTitle(const CTitle& title);
     void MarkCombatTactic(int32_t event);
     void ReadTag(CScriptReader& reader, CCountryTag& tag);
-    void ReadDate(CScriptReader& reader, CDate& date);
-    void ReadReference(CScriptReader& reader, CCharacterRef& reference);
     // Removes the first node of the list naming the id; false when none.
     static bool RemoveFromList(CCharacterRefList& list, const CId& id);
 

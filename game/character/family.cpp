@@ -1,7 +1,7 @@
 #include "game/character/family.h"
 
-#include "engine/platform/log.h"
 #include "engine/platform/filesystem.h"
+#include "engine/platform/log.h"
 #include "engine/platform/strings.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"

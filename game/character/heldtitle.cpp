@@ -3,6 +3,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/character/scriptvalues.h"
 
 void CHeldTitle::Write(CScriptWriter& writer) const
 {
@@ -17,8 +18,7 @@ void CHeldTitle::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.ReadInt(m_index);
         break;
     case KEYWORD_DATE:
-        if (!m_date.Parse(std::string(reader.GetValue().GetTextView())))
-            reader.ReportMalformed();
+        ReadDateValue(reader, m_date);
         break;
     default:
         CPersistent::HandleToken(reader, keyId);

@@ -6,6 +6,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/character/character.h"
+#include "game/character/scriptvalues.h"
 #include "game/character/title.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -27,19 +28,6 @@ std::string Localise(const std::string& key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
-void ReadDate(CScriptReader& reader, CDate& date)
-{
-    if (!date.Parse(std::string(reader.GetValue().GetTextView())))
-        reader.ReportMalformed();
-}
-
-void ReadIdRef(CScriptReader& reader, CIdRef& reference)
-{
-    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-        reference = CIdRef(reader.ReadId(), std::string());
-    else
-        reader.ReportMalformed();
-}
 } // namespace
 
 CJob::CJob(const CCharacter& holder, const CCountryTag& country, const CDate& today)
@@ -72,10 +60,10 @@ void CJob::HandleToken(CScriptReader& reader, int32_t keyId)
         m_country = ReadTag(reader);
         break;
     case KEYWORD_CHARACTER:
-        ReadIdRef(reader, m_holder);
+        ReadIdRefValue(reader, m_holder);
         break;
     case KEYWORD_START_DATE:
-        ReadDate(reader, m_startDate);
+        ReadDateValue(reader, m_startDate);
         break;
     default:
         CPersistent::HandleToken(reader, keyId);
@@ -187,7 +175,7 @@ void CUnitJob::Write(CScriptWriter& writer) const
 void CUnitJob::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     if (keyId == KEYWORD_UNIT)
-        ReadIdRef(reader, m_unit);
+        ReadIdRefValue(reader, m_unit);
     else
         CJob::HandleToken(reader, keyId);
 }
@@ -225,7 +213,7 @@ void CDiploJob::HandleToken(CScriptReader& reader, int32_t keyId)
     if (keyId == KEYWORD_COUNTRY)
         m_host = ReadTag(reader);
     else if (keyId == KEYWORD_DATE)
-        ReadDate(reader, m_endDate);
+        ReadDateValue(reader, m_endDate);
     else
         CJob::HandleToken(reader, keyId);
 }

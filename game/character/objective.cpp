@@ -8,6 +8,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "game/character/character.h"
+#include "game/character/scriptvalues.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
 #include "game/script/scope.h"
@@ -47,14 +48,6 @@ public:
 private:
     CFixedPoint& m_factor;
 };
-
-void ReadBlockInto(CScriptReader& reader, CPersistent& target)
-{
-    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-        target.ReadBlock(reader);
-    else
-        reader.ReportMalformed();
-}
 
 // One target of a type: what the scope takes for it.
 struct STarget
@@ -132,17 +125,17 @@ void CObjectiveType::HandleToken(CScriptReader& reader, int32_t keyId)
     }
     case KEYWORD_CHANCE: {
         CChanceBlock chance(m_chanceFactor);
-        ReadBlockInto(reader, chance);
+        ReadBlockValue(reader, chance);
         break;
     }
     case KEYWORD_ABORT:
-        ReadBlockInto(reader, m_abort);
+        ReadBlockValue(reader, m_abort);
         break;
     case KEYWORD_ALLOW:
-        ReadBlockInto(reader, m_allow);
+        ReadBlockValue(reader, m_allow);
         break;
     case KEYWORD_SUCCESS:
-        ReadBlockInto(reader, m_success);
+        ReadBlockValue(reader, m_success);
         break;
     case KEYWORD_EFFECT:
         // Run by the effects of the scripts, which read the block.
@@ -178,22 +171,8 @@ void CObjectiveDatabase::Destroy()
 
 void CObjectiveDatabase::Load(CScriptReader& reader)
 {
-    m_names.Clear();
-    m_types.clear();
-    CObjectiveType& nullType = GetNullObjectiveType();
-    m_names.Add(nullType.GetKey(), nullType);
-    m_types.push_back(&nullType);
-    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
-        if (!ReadEntryStatement(reader))
-            continue;
-        auto type = std::make_unique<CObjectiveType>(std::string(reader.GetKey().GetTextView()), GetCount());
-        CObjectiveType& added = *type;
-        m_owned.push_back(std::move(type));
-        m_names.Add(added.GetKey(), added);
-        m_types.push_back(&added);
-        added.ReadBlock(reader);
-    }
-    for (const CObjectiveType* type : m_types)
+    ReadEntries(reader);
+    for (const CObjectiveType* type : GetElements())
         TARN_LOG(LOG_SETUP) << "Objective #" << type->GetIndex() << " tag = " << type->GetKey() << "\n";
 }
 
@@ -230,7 +209,7 @@ const CObjectiveType& CObjectiveDatabase::ChooseObjective(CScope& scope, const s
     std::vector<SCandidate> candidates;
     std::vector<int32_t> weights;
     const bool trace = IsSyncTraceEnabled();
-    for (const CObjectiveType* type : m_types) {
+    for (const CObjectiveType* type : GetElements()) {
         if (!type->IsValid() || std::find(excluded.begin(), excluded.end(), type->GetKey()) != excluded.end())
             continue;
         for (const STarget& target : TargetsOf(type->GetTargetKind(), scope, world)) {

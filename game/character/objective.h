@@ -23,8 +23,8 @@
 #include "engine/script/date.h"
 #include "engine/script/fixedpoint.h"
 #include "game/character/charactermodifier.h"
+#include "game/character/charactermodifierdatabase.h"
 #include "game/country/countrytag.h"
-#include "game/definitions/namehash.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -107,9 +107,11 @@ public:
 // The null type "no_objective", made on first use.
 CObjectiveType& GetNullObjectiveType();
 
-class CObjectiveDatabase
+class CObjectiveDatabase final : public CCharacterModifierDatabase<CObjectiveType>
 {
 public:
+    CObjectiveDatabase() : CCharacterModifierDatabase(&GetNullObjectiveType) {}
+
     static CObjectiveDatabase& GetInstance();
     static void Destroy();
 
@@ -117,21 +119,12 @@ public:
     // type per entry in file order, then an "Objective #" setup line each.
     void Load(CScriptReader& reader);
 
-    // The type read last under exactly this name, or null.
-    CObjectiveType* FindByName(const std::string& name) const { return m_names.Find(name); }
-    int32_t GetCount() const { return static_cast<int32_t>(m_types.size()); }
-
     // Weighs every valid type not named in `excluded` for every target of
     // its kind and draws one (see the .cpp). Writes the chosen target into
     // the scope and answers its type; the null type, with the scope
     // unchanged, when nothing qualifies.
     const CObjectiveType& ChooseObjective(CScope& scope, const std::vector<std::string>& excluded,
                                           CObjectiveWorld& world) const;
-
-private:
-    CNameHash<CObjectiveType> m_names;
-    std::vector<CObjectiveType*> m_types;
-    std::vector<std::unique_ptr<CObjectiveType>> m_owned;
 };
 
 // A weighted choice on a grid of 0.1 weight units: with weights in

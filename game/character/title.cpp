@@ -5,6 +5,7 @@
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
+#include "game/character/scriptvalues.h"
 #include "game/character/trait.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
@@ -30,13 +31,6 @@ constexpr std::array<std::pair<int32_t, const char*>, 9> TITLE_TYPES = {{
     {TITLE_RULER, "title_ruler"},
 }};
 
-void ReadBlockInto(CScriptReader& reader, CPersistent& target)
-{
-    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-        target.ReadBlock(reader);
-    else
-        reader.ReportMalformed();
-}
 } // namespace
 
 CTitle::CTitle(std::string tag, int32_t index)
@@ -66,34 +60,34 @@ void CTitle::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
     case KEYWORD_CHARISMA_MODIFIER:
-        ReadBlockInto(reader, m_charismaModifier);
+        ReadBlockValue(reader, m_charismaModifier);
         break;
     case KEYWORD_FINESSE_MODIFIER:
-        ReadBlockInto(reader, m_finesseModifier);
+        ReadBlockValue(reader, m_finesseModifier);
         break;
     case KEYWORD_MARTIAL_MODIFIER:
-        ReadBlockInto(reader, m_martialModifier);
+        ReadBlockValue(reader, m_martialModifier);
         break;
     case KEYWORD_COUNTRY:
-        ReadBlockInto(reader, m_countryModifier);
+        ReadBlockValue(reader, m_countryModifier);
         break;
     case KEYWORD_PROVINCE:
-        ReadBlockInto(reader, m_provinceModifier);
+        ReadBlockValue(reader, m_provinceModifier);
         break;
     case KEYWORD_COMBAT:
         m_combatEvent = GetCombatEventFromKeyword(reader.GetValue().GetId());
         break;
     case KEYWORD_ALLOW:
-        ReadBlockInto(reader, m_allow);
+        ReadBlockValue(reader, m_allow);
         break;
     case KEYWORD_GAIN_TRIGGER:
-        ReadBlockInto(reader, m_gainTrigger);
+        ReadBlockValue(reader, m_gainTrigger);
         break;
     case KEYWORD_LOSE_TRIGGER:
-        ReadBlockInto(reader, m_loseTrigger);
+        ReadBlockValue(reader, m_loseTrigger);
         break;
     case KEYWORD_DISMISSAL_TRIGGER:
-        ReadBlockInto(reader, m_dismissalTrigger);
+        ReadBlockValue(reader, m_dismissalTrigger);
         break;
     case KEYWORD_GAIN_EFFECT:
     case KEYWORD_DISMISSAL_EFFECT:
@@ -150,39 +144,25 @@ void CTitleDatabase::Destroy()
     g_titleDatabase.Destroy();
 }
 
-void CTitleDatabase::Load(CScriptReader& reader)
+CTitle& CTitleDatabase::GetNullTitle()
 {
-    m_courtierCount = 0;
-    m_senatorialCount = 0;
-    m_names.Clear();
-    m_titles.clear();
-    m_gainedTitles.clear();
-    CTitle& nullTitle = CNullTitle::GetInstance();
-    m_names.Add(nullTitle.GetKey(), nullTitle);
-    m_titles.push_back(&nullTitle);
-
-    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
-        if (!ReadEntryStatement(reader))
-            continue;
-        auto title = std::make_unique<CTitle>(std::string(reader.GetKey().GetTextView()), GetCount());
-        CTitle& added = *title;
-        m_owned.push_back(std::move(title));
-        m_names.Add(added.GetKey(), added);
-        m_titles.push_back(&added);
-        added.ReadBlock(reader);
-        if (added.HasGainTrigger())
-            m_gainedTitles.push_back(&added);
-        m_courtierCount += added.IsCourtier() ? 1 : 0;
-        m_senatorialCount += added.IsSenatorial() ? 1 : 0;
-    }
-    for (const CTitle* title : m_titles)
-        LogDatabaseEntry("Title #", title->GetIndex(), title->GetKey(), title->GetLocalisedName());
+    return CNullTitle::GetInstance();
 }
 
-CTitle& CTitleDatabase::GetTitle(const std::string& tag) const
+void CTitleDatabase::Load(CScriptReader& reader)
 {
-    CTitle* title = m_names.Find(tag);
-    return title != nullptr ? *title : CNullTitle::GetInstance();
+    ReadEntries(reader);
+    m_courtierCount = 0;
+    m_senatorialCount = 0;
+    m_gainedTitles.clear();
+    for (CTitle* title : GetElements()) {
+        if (title->HasGainTrigger())
+            m_gainedTitles.push_back(title);
+        m_courtierCount += title->IsCourtier() ? 1 : 0;
+        m_senatorialCount += title->IsSenatorial() ? 1 : 0;
+    }
+    for (const CTitle* title : GetElements())
+        LogDatabaseEntry("Title #", title->GetIndex(), title->GetKey(), title->GetLocalisedName());
 }
 
 CTitle& CTitleDatabase::GetTitleByType(int32_t type) const
@@ -190,13 +170,6 @@ CTitle& CTitleDatabase::GetTitleByType(int32_t type) const
     for (const auto& [known, tag] : TITLE_TYPES)
         if (known == type)
             return GetTitle(tag);
-    return CNullTitle::GetInstance();
-}
-
-CTitle& CTitleDatabase::GetTitleByIndex(int32_t index) const
-{
-    if (index >= 0 && index < GetCount())
-        return *m_titles[static_cast<size_t>(index)];
     return CNullTitle::GetInstance();
 }
 

@@ -19,7 +19,7 @@
 #pragma once
 
 #include "game/character/charactermodifier.h"
-#include "game/definitions/namehash.h"
+#include "game/character/charactermodifierdatabase.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -102,9 +102,11 @@ public:
     bool IsValid() const override { return false; }
 };
 
-class CTitleDatabase
+class CTitleDatabase final : public CCharacterModifierDatabase<CTitle>
 {
 public:
+    CTitleDatabase() : CCharacterModifierDatabase(&GetNullTitle) {}
+
     static CTitleDatabase& GetInstance();
     // Drops the singleton (tests and shut-down).
     static void Destroy();
@@ -114,24 +116,21 @@ public:
     void Load(CScriptReader& reader);
 
     // The title read last under exactly this tag, or the null title.
-    CTitle& GetTitle(const std::string& tag) const;
+    CTitle& GetTitle(const std::string& tag) const { return GetByName(tag); }
     // The title of a post type (table in the .cpp), or the null title.
     CTitle& GetTitleByType(int32_t type) const;
     // Indices come from saves: one outside the database gives the null
     // title.
-    CTitle& GetTitleByIndex(int32_t index) const;
-    // The number of titles, the null title included; 0 before loading.
-    int32_t GetCount() const { return static_cast<int32_t>(m_titles.size()); }
+    CTitle& GetTitleByIndex(int32_t index) const { return GetByIndex(index); }
     // The titles that can be gained by themselves, in file order.
     const std::vector<CTitle*>& GetGainedTitles() const { return m_gainedTitles; }
     int32_t GetCourtierCount() const { return m_courtierCount; }
     int32_t GetSenatorialCount() const { return m_senatorialCount; }
 
 private:
-    CNameHash<CTitle> m_names;
-    std::vector<CTitle*> m_titles;
+    static CTitle& GetNullTitle();
+
     std::vector<CTitle*> m_gainedTitles;
-    std::vector<std::unique_ptr<CTitle>> m_owned;
     int32_t m_courtierCount = 0;
     int32_t m_senatorialCount = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
+#include "game/character/scriptvalues.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/namesblock.h"
@@ -42,13 +43,6 @@ private:
     std::vector<STraitOpinion>& m_opinions;
 };
 
-void ReadLayer(CScriptReader& reader, CModifier& layer)
-{
-    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-        layer.ReadBlock(reader);
-    else
-        reader.ReportMalformed();
-}
 } // namespace
 
 int32_t GetCombatEventFromKeyword(int32_t keywordId)
@@ -69,10 +63,10 @@ void CTrait::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
     case KEYWORD_COUNTRY:
-        ReadLayer(reader, m_rulerModifier);
+        ReadBlockValue(reader, m_rulerModifier);
         break;
     case KEYWORD_PROVINCE:
-        ReadLayer(reader, m_governorModifier);
+        ReadBlockValue(reader, m_governorModifier);
         break;
     case KEYWORD_COMBAT:
         m_combatEvent = GetCombatEventFromKeyword(reader.GetValue().GetId());
@@ -81,13 +75,11 @@ void CTrait::HandleToken(CScriptReader& reader, int32_t keyId)
         ReadNamesBlock(reader, m_oppositeNames);
         break;
     case KEYWORD_OPINIONS:
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
-            COpinionsBlock block(m_opinions);
-            block.ReadBlock(reader);
-        } else {
-            reader.ReportMalformed();
-        }
+    {
+        COpinionsBlock block(m_opinions);
+        ReadBlockValue(reader, block);
         break;
+    }
     case KEYWORD_CONGENITAL:
         m_congenital = reader.GetValue().Is(KEYWORD_YES);
         break;
@@ -152,40 +144,11 @@ void CTraitDatabase::Destroy()
 
 void CTraitDatabase::Load(CScriptReader& reader)
 {
-    m_names.Clear();
-    m_traits.clear();
-    CTrait& nullTrait = GetNullTrait();
-    m_names.Add(nullTrait.GetKey(), nullTrait);
-    m_traits.push_back(&nullTrait);
-
-    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
-        if (!ReadEntryStatement(reader))
-            continue;
-        auto trait = std::make_unique<CTrait>(std::string(reader.GetKey().GetTextView()), GetCount());
-        CTrait& added = *trait;
-        m_owned.push_back(std::move(trait));
-        m_names.Add(added.GetKey(), added);
-        m_traits.push_back(&added);
-        added.ReadBlock(reader);
-    }
-
-    for (CTrait* trait : m_traits) {
+    ReadEntries(reader);
+    for (CTrait* trait : GetElements()) {
         LinkOpposites(*trait);
         LogDatabaseEntry("Trait #", trait->GetIndex(), trait->GetKey(), trait->GetLocalisedName());
     }
-}
-
-CTrait& CTraitDatabase::GetTrait(const std::string& name) const
-{
-    CTrait* trait = FindByName(name);
-    return trait != nullptr ? *trait : GetNullTrait();
-}
-
-CTrait& CTraitDatabase::GetTraitByIndex(int32_t index) const
-{
-    if (index >= 0 && index < GetCount())
-        return *m_traits[static_cast<size_t>(index)];
-    return GetNullTrait();
 }
 
 void CTraitDatabase::LinkOpposites(CTrait& trait)

@@ -18,7 +18,7 @@
 
 #include "engine/script/list.h"
 #include "game/character/charactermodifier.h"
-#include "game/definitions/namehash.h"
+#include "game/character/charactermodifierdatabase.h"
 
 #include <cstdint>
 #include <memory>
@@ -101,9 +101,11 @@ public:
 // of every failed lookup.
 CTrait& GetNullTrait();
 
-class CTraitDatabase
+class CTraitDatabase final : public CCharacterModifierDatabase<CTrait>
 {
 public:
+    CTraitDatabase() : CCharacterModifierDatabase(&GetNullTrait) {}
+
     static CTraitDatabase& GetInstance();
     // Drops the singleton (tests and shut-down).
     static void Destroy();
@@ -114,18 +116,10 @@ public:
     void Load(CScriptReader& reader);
 
     // The trait read last under exactly this name, or the null trait.
-    CTrait& GetTrait(const std::string& name) const;
-    // The same, null when absent.
-    CTrait* FindByName(const std::string& name) const { return m_names.Find(name); }
+    CTrait& GetTrait(const std::string& name) const { return GetByName(name); }
     // Indices come from saves: one outside the database gives the null trait.
-    CTrait& GetTraitByIndex(int32_t index) const;
-    // The number of traits, the null trait included.
-    int32_t GetCount() const { return static_cast<int32_t>(m_traits.size()); }
+    CTrait& GetTraitByIndex(int32_t index) const { return GetByIndex(index); }
 
 private:
     void LinkOpposites(CTrait& trait);
-
-    CNameHash<CTrait> m_names;
-    std::vector<CTrait*> m_traits;
-    std::vector<std::unique_ptr<CTrait>> m_owned;
 };

@@ -3,6 +3,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/character/scriptvalues.h"
 
 void CUnbornChild::Write(CScriptWriter& writer) const
 {
@@ -18,14 +19,10 @@ void CUnbornChild::HandleToken(CScriptReader& reader, int32_t keyId)
     switch (keyId) {
     case KEYWORD_MOTHER:
     case KEYWORD_FATHER:
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            (keyId == KEYWORD_MOTHER ? m_mother : m_father) = CCharacterRef(reader.ReadId(), std::string());
-        else
-            reader.ReportMalformed();
+        ReadIdRefValue(reader, keyId == KEYWORD_MOTHER ? m_mother : m_father);
         break;
     case KEYWORD_DATE:
-        if (!m_date.Parse(std::string(reader.GetValue().GetTextView())))
-            reader.ReportMalformed();
+        ReadDateValue(reader, m_date);
         break;
     case KEYWORD_IS_BASTARD:
         reader.ReadBool(m_bastard);

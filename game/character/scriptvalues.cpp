@@ -1,0 +1,25 @@
+#include "game/character/scriptvalues.h"
+
+#include "engine/script/scriptreader.h"
+
+void ReadBlockValue(CScriptReader& reader, CPersistent& target)
+{
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        target.ReadBlock(reader);
+    else
+        reader.ReportMalformed();
+}
+
+void ReadDateValue(CScriptReader& reader, CDate& date)
+{
+    if (!date.Parse(std::string(reader.GetValue().GetTextView())))
+        reader.ReportMalformed();
+}
+
+void ReadIdRefValue(CScriptReader& reader, CIdRef& reference)
+{
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        reference = CIdRef(reader.ReadId(), std::string());
+    else
+        reader.ReportMalformed();
+}
