@@ -2,6 +2,7 @@
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
 #include "engine/platform/strings.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
@@ -38,6 +39,9 @@ constexpr int32_t KIND_FERTILITY = 113;
 constexpr int32_t KIND_HEALTH = 114;
 constexpr int32_t KIND_PROMINENCE = 120;
 constexpr int32_t KIND_FIRST_CONVICTION = 121;
+
+// Trace tag of the draws of starting leanings.
+constexpr int32_t TAG_PARTY_AFFINITY = 52;
 
 constexpr int32_t MAX_SHARE = 100000;     // loyalty, popularity, prominence, affinities
 constexpr int32_t MAX_CORRUPTION = 1000;
@@ -645,7 +649,44 @@ void CCharacter::ApplyConvictions()
             Add32(m_convictions[static_cast<size_t>(i)], GetModifierValue(KIND_FIRST_CONVICTION + i).GetThousandths());
 }
 
+void CCharacter::InitPartyAffinities(const CDate& today)
+{
+    if (m_age < GetAdultAge())
+        return;
+    auto usable = [&](const CCharacterRef& reference) -> const CCharacter* {
+        const CCharacter* parent = FindCharacter(reference);
+        return parent != nullptr && parent->IsValid() && parent->IsLiving(today) ? parent : nullptr;
+    };
+    const CCharacter* father = usable(m_father);
+    const CCharacter* mother = usable(m_mother);
+    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        int32_t amount = 0;
+        if (father != nullptr)
+            amount = static_cast<int32_t>(int64_t{father->GetPartyAffinity(party)} * 1000 / 10000);
+        else if (mother != nullptr)
+            amount = static_cast<int32_t>(int64_t{mother->GetPartyAffinity(party)} * 1000 / 10000);
+        else
+            amount = Random(TAG_PARTY_AFFINITY) % 10 * 1000;
+        AddPartyAffinity(party, amount);
+    }
+    const int32_t martial = GetEffectiveAttribute(ATTRIBUTE_MARTIAL);
+    const int32_t charisma = GetEffectiveAttribute(ATTRIBUTE_CHARISMA);
+    const int32_t finesse = GetEffectiveAttribute(ATTRIBUTE_FINESSE);
+    AddPartyAffinity(PARTY_MILITARY, 2000 * martial);
+    AddPartyAffinity(PARTY_MERCANTILE, 1000 * (finesse + charisma));
+    AddPartyAffinity(PARTY_RELIGIOUS, 2000 * charisma);
+    AddPartyAffinity(PARTY_CIVIC, 2000 * finesse);
+    AddPartyAffinity(PARTY_POPULIST, 1000 * (18 - martial - finesse));
+}
+
 // --- Plain fields ---
+
+void CCharacter::OnHoldingsLost()
+{
+    if (!m_ruler)
+        AddLoyalty(CFixedPoint::FromThousandths(-25000));
+    GetFamily().AddPrestige(-5);
+}
 
 void CCharacter::AddConqueredProvince(int32_t id)
 {
@@ -1032,6 +1073,29 @@ bool CCharacter::IsCloseRelative(const CCharacter& other) const
             return true;
     }
     return false;
+}
+
+CFixedPoint CCharacter::GetMarriagePortion(const CCharacter& bride, CCharacterRef& payer, const CDate& today) const
+{
+    const int64_t p6 = GetDefines().GetCharacter(6).GetThousandths();
+    const int64_t p7 = GetDefines().GetCharacter(7).GetThousandths();
+    int64_t amount = p6;
+    const CFamily& groomFamily = GetFamily();
+    const CFamily& brideFamily = bride.GetFamily();
+    if (groomFamily.IsValid() && !brideFamily.IsValid())
+        amount = p7;
+    if (groomFamily.IsValid() && brideFamily.IsValid()) {
+        const int64_t divisor = int64_t{brideFamily.GetPrestige()} * 1000;
+        const int64_t ratio = divisor != 0 ? int64_t{groomFamily.GetPrestige()} * 1000 * 1000 / divisor : -1;
+        amount = std::min(ratio * p6 / 1000, p7);
+    }
+    if (const CCharacter* father = FindCharacter(bride.m_father)) {
+        if (father->IsLiving(today))
+            payer = bride.m_father;
+        else if (const CCharacter& son = father->GetOldestSon(); son.IsRegistered())
+            payer = MakeCharacterRef(son);
+    }
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(amount));
 }
 
 void CCharacter::AddFriend(CCharacter& other, const CDate& today)

@@ -142,6 +142,10 @@ public:
     void AddPartyAffinity(int32_t party, int32_t amount);
     // Adds his conviction modifiers to the convictions, unless fixed.
     void ApplyConvictions();
+    // His leanings on coming of age: a tenth of his living father's (else
+    // mother's) leaning, or a draw of 0 to 9.000, for each party; then what
+    // his effective attributes add. Nothing before the age of majority.
+    void InitPartyAffinities(const CDate& today);
     void UpdateTitles(CScope&) override {}
 
     // --- Plain fields ---
@@ -157,6 +161,9 @@ public:
     int32_t GetHoldings() const { return m_holdings; }
     bool HasHoldings() const { return m_holdings > 0; }
     void SetHoldings(int32_t id) { m_holdings = id; }
+    // His holdings were taken from him (the province sets them to 0 first):
+    // loyalty -25.000 unless he rules, and his family's prestige -5.
+    void OnHoldingsLost();
     const CCountryTag& GetCountryTag() const { return m_country; }
     void SetCountryTag(const CCountryTag& tag) { m_country = tag; }
     const CCountryTag& GetHomeCountry() const { return m_homeCountry; }
@@ -335,6 +342,10 @@ public:
     CCharacterRefList GetSiblings() const;
     // Parent, sibling by either parent, grandparent, child or grandchild.
     bool IsCloseRelative(const CCharacter& other) const;
+    // The dowry this groom's marriage to the bride asks (character defines 6
+    // and 7, scaled by the families' prestige); the payer becomes the
+    // bride's living father, or the eldest son of her dead father.
+    CFixedPoint GetMarriagePortion(const CCharacter& bride, CCharacterRef& payer, const CDate& today) const;
     // Friendship and rivalry hold on both sides and exclude each other.
     void AddFriend(CCharacter& other, const CDate& today);
     void AddRival(CCharacter& other, const CDate& today);

@@ -85,6 +85,55 @@ TEST_F(FamiliesTest, TheLeadingMemberScoresAgeSexMajorityRuleWealthAndPost)
     EXPECT_EQ(Families().GetFamily("iulii").GetLeadingMember(today), nullptr);
 }
 
+TEST_F(FamiliesTest, TheDowryFollowsTheFamiliesPrestige)
+{
+    const CDate today("480.1.1");
+    Families().AddFamily("iulii").SetPrestige(10);
+    Families().AddFamily("fabii").SetPrestige(10);
+    CCharacter& groom = Make(1, "Groom");
+    groom.SetFamilyName("iulii");
+    CCharacter& bride = Make(2, "Bride");
+    bride.SetFamilyName("fabii");
+    CCharacter& father = Make(3, "Father", "420.1.1");
+    Parent(bride, &father, nullptr);
+
+    // The sample defines: 0.050 for equal families, at most 0.100.
+    CCharacterRef payer;
+    EXPECT_EQ(groom.GetMarriagePortion(bride, payer, today).GetThousandths(), 50);
+    EXPECT_EQ(payer.GetId(), father.GetId());
+    Families().GetFamily("iulii").SetPrestige(30);
+    EXPECT_EQ(groom.GetMarriagePortion(bride, payer, today).GetThousandths(), 100);
+    Families().GetFamily("iulii").SetPrestige(15);
+    EXPECT_EQ(groom.GetMarriagePortion(bride, payer, today).GetThousandths(), 75);
+
+    // A dead father's eldest son pays.
+    CCharacter& brother = Make(4, "Brother", "445.1.1");
+    Parent(brother, &father, nullptr);
+    brother.UpdateAge(today);
+    father.SetDeathDate(CDate("470.1.1"));
+    CCharacterRef heirPayer;
+    groom.GetMarriagePortion(bride, heirPayer, today);
+    EXPECT_EQ(heirPayer.GetId(), brother.GetId());
+
+    // A bride of no family costs the most.
+    bride.SetFamilyName("nobody");
+    EXPECT_EQ(groom.GetMarriagePortion(bride, payer, today).GetThousandths(), 100);
+}
+
+TEST_F(FamiliesTest, LostHoldingsCostLoyaltyAndPrestige)
+{
+    Families().AddFamily("iulii").SetPrestige(10);
+    CCharacter& holder = Make(1, "Holder");
+    holder.SetFamilyName("iulii");
+    holder.SetLoyalty(CFixedPoint::FromThousandths(30000));
+    holder.OnHoldingsLost();
+    EXPECT_EQ(holder.GetLoyalty().GetThousandths(), 5000);
+    EXPECT_EQ(Families().GetFamily("iulii").GetPrestige(), 5);
+    holder.SetRuler(true);
+    holder.OnHoldingsLost();
+    EXPECT_EQ(holder.GetLoyalty().GetThousandths(), 5000);
+}
+
 TEST_F(FamiliesTest, TheSaveBlockRoundTripsAndDropsWhatNamesNothing)
 {
     Families().AddFamily("iulii");

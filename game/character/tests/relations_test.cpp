@@ -81,6 +81,37 @@ TEST_F(CharacterQueryTest, AffinityAboveTheTopSpreadsOverTheOthers)
     EXPECT_EQ(character.GetPartyAffinity(PARTY_POPULIST), 0);
 }
 
+TEST_F(CharacterQueryTest, LeaningsOnComingOfAgeFollowTheFatherAndTheAttributes)
+{
+    const CDate today("470.1.1");
+    CCharacter& father = Make(1, "Father", "430.1.1");
+    father.AddPartyAffinity(PARTY_MILITARY, 50000);
+    CCharacter& son = Make(2, "Son", "455.1.1");
+    Parent(son, &father, nullptr);
+    son.UpdateAge(today);
+    son.InitPartyAffinities(today);
+    EXPECT_EQ(son.GetPartyAffinity(PARTY_MILITARY), 5000);
+    EXPECT_EQ(son.GetPartyAffinity(PARTY_CIVIC), 0);
+    // Effective martial 0 and finesse 0 give the populists 18.000.
+    EXPECT_EQ(son.GetPartyAffinity(PARTY_POPULIST), 18000);
+
+    CCharacter& able = Make(3, "Able", "455.1.1");
+    Parent(able, &father, nullptr);
+    able.SetMartial(10);
+    able.SetFinesse(10);
+    able.UpdateAge(today);
+    able.InitPartyAffinities(today);
+    EXPECT_EQ(able.GetPartyAffinity(PARTY_POPULIST), 0);
+    EXPECT_EQ(able.GetPartyAffinity(PARTY_MILITARY), 25000);
+    EXPECT_EQ(able.GetPartyAffinity(PARTY_CIVIC), 20000);
+
+    // A child changes nothing.
+    CCharacter& child = Make(4, "Child", "465.1.1");
+    child.UpdateAge(today);
+    child.InitPartyAffinities(today);
+    EXPECT_EQ(child.GetPartyAffinity(PARTY_POPULIST), 0);
+}
+
 TEST_F(CharacterQueryTest, ChildrenScaleTheirAttributesToTheirAge)
 {
     CCharacter& child = Make(1, "Child", "100.1.1");
