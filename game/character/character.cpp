@@ -8,6 +8,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/character/characterworld.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
@@ -21,6 +22,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
+#include "game/script/scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +41,10 @@ constexpr int32_t KIND_FERTILITY = 113;
 constexpr int32_t KIND_HEALTH = 114;
 constexpr int32_t KIND_PROMINENCE = 120;
 constexpr int32_t KIND_FIRST_CONVICTION = 121;
+
+// The seed of the scope in which a title's conditions are tested for a
+// grant.
+constexpr int32_t TITLE_GRANT_SEED = 4455;
 
 // Trace tag of the draws of starting leanings.
 constexpr int32_t TAG_PARTY_AFFINITY = 52;
@@ -97,7 +103,23 @@ CCharacter::CCharacter(const CId& id) : CCharacter()
 
 CCharacter::~CCharacter()
 {
+    // Every list that names him lets go of him here: his family and the
+    // family database, his country's court, and the post he held.
     CFamilyDatabase::Forget(*this);
+    if (CCharacterWorld* world = GetCharacterWorld()) {
+        if (m_country.IsValid())
+            world->DetachCharacter(m_country, *this);
+        ReleaseJob();
+    }
+}
+
+void CCharacter::ReleaseJob()
+{
+    if (m_job == nullptr)
+        return;
+    if (CCharacterWorld* world = GetCharacterWorld())
+        world->FreePost(*m_job);
+    m_job.reset();
 }
 
 bool CCharacter::RegisterNewId()
@@ -159,7 +181,7 @@ void CCharacter::Reset()
     m_prisoner = false;
     m_dna = "000000000";
     m_lastVictory = CDate();
-    m_job.reset();
+    ReleaseJob();
     m_objectives.clear();
     RecalculateModifiers();
 }
@@ -429,6 +451,7 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
                 reader.ReportMalformed();
                 break;
             }
+            ReleaseJob();
             m_job = CreateJob(keyId);
             m_job->ReadBlock(reader);
             break;
@@ -892,6 +915,7 @@ void CCharacter::SetJob(std::unique_ptr<CJob> job)
     if (job != nullptr && job->IsValid() && job->GetHolder().GetId() != GetId())
         TARN_LOG(LOG_ERROR) << "Character mismatch in job assignment, Char ID: " << GetId().GetNumber()
                             << " and Char ID: " << job->GetHolder().GetId().GetNumber() << " )\n";
+    ReleaseJob();
     m_job = job != nullptr && job->IsValid() ? std::move(job) : nullptr;
 }
 
@@ -972,6 +996,95 @@ CObjective* CCharacter::FindObjective(const std::string& typeName) const
         if (objective->GetType().GetKey() == typeName)
             return objective.get();
     return nullptr;
+}
+
+bool CCharacter::CanBeGrantedTitle(const CTitle& title, bool skipAllow) const
+{
+    if (HoldsTitle(title))
+        return false;
+    CCharacterWorld* world = GetCharacterWorld();
+    if (title.IsGrantable() && !title.IsCourtier() && !title.IsSenatorial()) {
+        int32_t holders = 0;
+        if (world != nullptr)
+            for (const CCharacter* member : world->GetCourt(m_country))
+                holders += member != this && member->HoldsTitle(title) ? 1 : 0;
+        if (holders >= title.GetGrantLimit())
+            return false;
+    }
+    if (skipAllow)
+        return true;
+    if (world == nullptr)
+        return false;
+    CScope scope(TITLE_GRANT_SEED);
+    scope.SetThis(m_country);
+    scope.SetCharacter(const_cast<CCharacter*>(this));
+    return world->IsTitleAllowed(title, scope);
+}
+
+int32_t CCharacter::CountGrantableTitles() const
+{
+    int32_t count = 0;
+    for (const CTitle* title : CTitleDatabase::GetInstance().GetElements())
+        if (title->IsValid() && title->IsGrantable() && !title->IsCourtier() && !title->IsSenatorial() &&
+            CanBeGrantedTitle(*title, false))
+            ++count;
+    return count;
+}
+
+void CCharacter::AddTitle(const CTitle& title)
+{
+    if (!title.IsValid() || title.IsOfficeTitle() || !CanBeGrantedTitle(title, false))
+        return;
+    CCharacterWorld* world = GetCharacterWorld();
+    m_titles.PushBack(CHeldTitle(title.GetIndex(), world != nullptr ? world->GetToday() : CDate()));
+    if (world != nullptr) {
+        if (title.IsCourtier())
+            world->SetCourtPositionHolder(m_country, title, this);
+        else if (title.IsSenatorial())
+            world->AddSenator(m_country, GetId());
+    }
+    RecalculateModifiers();
+}
+
+void CCharacter::RemoveTitle(const CTitle& title)
+{
+    if (title.IsOfficeTitle())
+        return;
+    bool removed = false;
+    for (auto* node = m_titles.GetHead(); node != nullptr && !removed; node = node->GetNext())
+        if (!node->IsRemoved() && node->GetValue().GetIndex() == title.GetIndex())
+            removed = m_titles.RemoveNode(node);
+    if (!removed)
+        return;
+    if (CCharacterWorld* world = GetCharacterWorld()) {
+        if (title.IsCourtier())
+            world->SetCourtPositionHolder(m_country, title, nullptr);
+        else if (title.IsSenatorial())
+            world->RemoveSenator(m_country, GetId());
+    }
+    RecalculateModifiers();
+}
+
+void CCharacter::RemoveCourtTitles()
+{
+    RemoveTitlesWhere([](const CTitle& title) { return title.IsGrantable() || title.IsCourtier() || title.IsSenatorial(); });
+}
+
+void CCharacter::RemoveCourtAndSenateTitles()
+{
+    RemoveTitlesWhere([](const CTitle& title) { return title.IsCourtier() || title.IsSenatorial(); });
+}
+
+void CCharacter::RemoveTitlesWhere(const std::function<bool(const CTitle&)>& matches)
+{
+    std::vector<const CTitle*> matching;
+    for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext()) {
+        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByIndex(node->GetValue().GetIndex());
+        if (!node->IsRemoved() && title.IsValid() && matches(title))
+            matching.push_back(&title);
+    }
+    for (const CTitle* title : matching)
+        RemoveTitle(*title);
 }
 
 // --- Relations ---

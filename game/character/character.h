@@ -34,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +282,24 @@ public:
     bool HasCourtierOrSenatorialTitle() const;
     // The first held courtier or senatorial title; null when none.
     const CTitle* GetCourtierOrSenatorialTitle() const;
+    // Not yet held; a grantable title that is neither courtier nor
+    // senatorial also needs room under its limit in his country's court;
+    // then, unless skipped, the title's "allow" conditions.
+    bool CanBeGrantedTitle(const CTitle& title, bool skipAllow) const;
+    // The grantable titles, neither courtier nor senatorial, he could be
+    // granted.
+    int32_t CountGrantableTitles() const;
+    // Grants a real title that is no office and that he can be granted,
+    // dated today: a courtier title makes him the holder of that court
+    // position, a senatorial one a senator of his country.
+    void AddTitle(const CTitle& title);
+    // Takes a held title that is no office away, freeing his court position
+    // or senate seat.
+    void RemoveTitle(const CTitle& title);
+    // Every held grantable, courtier or senatorial title.
+    void RemoveCourtTitles();
+    // Every held courtier or senatorial title.
+    void RemoveCourtAndSenateTitles();
 
     // --- Objectives ---
     // His current and finished objectives, in the order taken; he owns them.
@@ -363,6 +382,9 @@ private:
         return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
     }
     CFixedPoint GetModifierValue(int32_t kindIndex) const;
+    // Deletes a real job, freeing its post in its country.
+    void ReleaseJob();
+    void RemoveTitlesWhere(const std::function<bool(const CTitle&)>& matches);
     // Marks the title's combat event and adds its layers into the sums.
     void AddHeldTitle(const CTitle& title);
     void MarkCombatTactic(int32_t event);

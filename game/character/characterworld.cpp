@@ -2,15 +2,15 @@
 
 namespace
 {
-const CCharacterWorld* g_world = nullptr;
+CCharacterWorld* g_world = nullptr;
 } // namespace
 
-void SetCharacterWorld(const CCharacterWorld* world)
+void SetCharacterWorld(CCharacterWorld* world)
 {
     g_world = world;
 }
 
-const CCharacterWorld* GetCharacterWorld()
+CCharacterWorld* GetCharacterWorld()
 {
     return g_world;
 }

@@ -20,6 +20,9 @@
 
 class CCharacter;
 class CCountry;
+class CJob;
+class CScope;
+class CTitle;
 
 class CCharacterWorld
 {
@@ -46,9 +49,24 @@ public:
     // The owner of every province of the region, in the region's order; an
     // unknown region has none.
     virtual std::vector<CCountryTag> GetRegionProvinceOwners(const std::string& region) const = 0;
+    // The members of the country's court, in list order.
+    virtual std::vector<CCharacter*> GetCourt(const CCountryTag& tag) const = 0;
+    // The title's "allow" conditions in the scope.
+    virtual bool IsTitleAllowed(const CTitle& title, CScope& scope) const = 0;
+
+    // The country's holder of a courtier title; null for nobody.
+    virtual void SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder) = 0;
+    virtual void AddSenator(const CCountryTag& tag, const CId& id) = 0;
+    virtual void RemoveSenator(const CCountryTag& tag, const CId& id) = 0;
+    // Takes the character out of the country's court list, and nothing
+    // more; he is going away.
+    virtual void DetachCharacter(const CCountryTag& tag, const CCharacter& character) = 0;
+    // The post's country no longer has it filled: its technology leader or
+    // the governor of its region becomes nobody.
+    virtual void FreePost(const CJob& job) = 0;
 };
 
 // Installs the view, or none; it stays alive while installed.
-void SetCharacterWorld(const CCharacterWorld* world);
+void SetCharacterWorld(CCharacterWorld* world);
 // The installed view; null while none is.
-const CCharacterWorld* GetCharacterWorld();
+CCharacterWorld* GetCharacterWorld();

@@ -2,6 +2,8 @@
 
 #include "game/character/characterworld.h"
 #include "game/character/job.h"
+#include "game/character/title.h"
+#include "game/script/scope.h"
 #include "game/country/country.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/party.h"
@@ -44,8 +46,32 @@ public:
         return found != regions.end() ? found->second : std::vector<CCountryTag>();
     }
 
+    std::vector<CCharacter*> GetCourt(const CCountryTag&) const override { return court; }
+    bool IsTitleAllowed(const CTitle&, CScope& scope) const override
+    {
+        allowTested = scope.GetCharacter();
+        return allowTitles;
+    }
+    void SetCourtPositionHolder(const CCountryTag&, const CTitle& title, CCharacter* holder) override
+    {
+        positions[title.GetKey()] = holder;
+    }
+    void AddSenator(const CCountryTag&, const CId& id) override { senators.push_back(id); }
+    void RemoveSenator(const CCountryTag&, const CId& id) override { std::erase(senators, id); }
+    void DetachCharacter(const CCountryTag&, const CCharacter& character) override
+    {
+        std::erase(court, &character);
+    }
+    void FreePost(const CJob& job) override { freedPosts.push_back(job.GetKindKey()); }
+
     CDate today{"480.1.1"};
     CCountry rome{CCountryTag("ROM", 1)};
+    std::vector<CCharacter*> court;
+    bool allowTitles = true;
+    mutable CCharacter* allowTested = nullptr;
+    std::map<std::string, CCharacter*> positions;
+    std::vector<CId> senators;
+    std::vector<std::string> freedPosts;
     int32_t government = 0;
     CCharacter* ruler = nullptr;
     std::vector<CCharacter*> heirs;
@@ -235,5 +261,70 @@ TEST_F(CharacterModifiersTest, DisplayNamesShowTheOffices)
     CCharacter& leader = Roman(4, "Titus");
     m_world.leaders[PARTY_CIVIC] = leader.GetId();
     EXPECT_EQ(leader.GetDisplayName(), "Titus (\xA7Y" + GetPartyName(PARTY_CIVIC) + " leader\xA7W)");
+}
+} // namespace
+
+namespace
+{
+using CharacterTitlesTest = CharacterModifiersTest;
+
+TEST_F(CharacterTitlesTest, GrantsRespectTheLimitExceptForCourtAndSenate)
+{
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    const CTitle& friendOfThePeople = titles.GetTitle("title_friend_of_the_people"); // grantable, limit 2
+    const CTitle& priest = titles.GetTitle("title_high_priest");
+    std::vector<CCharacter*> courtiers;
+    for (uint32_t number = 1; number <= 3; ++number) {
+        courtiers.push_back(&Roman(number, "Courtier"));
+        m_world.court.push_back(courtiers.back());
+    }
+    courtiers[0]->AddTitle(friendOfThePeople);
+    courtiers[1]->AddTitle(friendOfThePeople);
+    EXPECT_TRUE(courtiers[1]->HoldsTitle(friendOfThePeople));
+    EXPECT_FALSE(courtiers[2]->CanBeGrantedTitle(friendOfThePeople, true));
+    courtiers[2]->AddTitle(friendOfThePeople);
+    EXPECT_FALSE(courtiers[2]->HoldsTitle(friendOfThePeople));
+    EXPECT_EQ(courtiers[2]->CountGrantableTitles(), 0);
+
+    // A courtier title ignores the limit and takes the court position.
+    courtiers[0]->AddTitle(priest);
+    EXPECT_TRUE(courtiers[1]->CanBeGrantedTitle(priest, false));
+    EXPECT_EQ(m_world.allowTested, courtiers[1]);
+    EXPECT_EQ(m_world.positions["title_high_priest"], courtiers[0]);
+    m_world.allowTitles = false;
+    EXPECT_FALSE(courtiers[1]->CanBeGrantedTitle(priest, false));
+    EXPECT_TRUE(courtiers[1]->CanBeGrantedTitle(priest, true));
+
+    // Office titles are never granted or taken as records.
+    courtiers[2]->AddTitle(titles.GetTitleByType(TITLE_GENERAL));
+    EXPECT_TRUE(courtiers[2]->GetTitles().IsEmpty());
+
+    courtiers[0]->RemoveCourtTitles();
+    EXPECT_TRUE(courtiers[0]->GetTitles().IsEmpty());
+    EXPECT_EQ(m_world.positions["title_high_priest"], nullptr);
+}
+
+TEST_F(CharacterTitlesTest, SenatorsAndTitlesNotHeld)
+{
+    const CTitle& senator = CTitleDatabase::GetInstance().GetTitle("title_senator");
+    CCharacter& character = Roman(1, "Senator");
+    character.AddTitle(senator);
+    EXPECT_EQ(m_world.senators, std::vector<CId>{character.GetId()});
+    character.RemoveTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"));
+    EXPECT_EQ(character.GetTitles().GetCount(), 1);
+    character.RemoveCourtAndSenateTitles();
+    EXPECT_TRUE(m_world.senators.empty());
+}
+
+TEST_F(CharacterTitlesTest, ACharacterGoneLeavesHisCourtAndPost)
+{
+    CCharacter& governor = Roman(1, "Governor");
+    m_world.court.push_back(&governor);
+    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_world.today));
+    governor.SetJob(std::make_unique<CDiploJob>(governor, m_rome, m_carthage, m_world.today));
+    EXPECT_EQ(m_world.freedPosts, std::vector<std::string>{"job_province"});
+    m_characters.clear();
+    EXPECT_TRUE(m_world.court.empty());
+    EXPECT_EQ(m_world.freedPosts, (std::vector<std::string>{"job_province", "job_diplomat"}));
 }
 } // namespace
