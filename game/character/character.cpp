@@ -108,7 +108,7 @@ CCharacter::~CCharacter()
     CFamilyDatabase::Forget(*this);
     if (CCharacterWorld* world = GetCharacterWorld()) {
         if (m_country.IsValid())
-            world->DetachCharacter(m_country, *this);
+            world->DetachCharacter(m_country, *this, false);
         ReleaseJob();
     }
 }
@@ -896,6 +896,57 @@ bool CCharacter::RemoveTrait(const CTrait& trait)
         m_traitMarks[index] = false;
     RecalculateModifiers();
     return removed;
+}
+
+// --- Country ---
+
+void CCharacter::SetCountry(const CCountryTag& tag, bool history)
+{
+    CCharacterWorld* world = GetCharacterWorld();
+    if (world != nullptr && m_country.IsValid())
+        world->DetachCharacter(m_country, *this, history);
+    m_country = tag;
+    if (world != nullptr && tag.IsValid())
+        world->AddCharacter(tag, *this);
+}
+
+void CCharacter::LeaveCountry()
+{
+    if (CCharacterWorld* world = GetCharacterWorld(); world != nullptr && m_country.IsValid())
+        world->DetachCharacter(m_country, *this, false);
+}
+
+void CCharacter::Imprison(const CCountryTag& captor)
+{
+    m_prisonerHome = HasJob() ? m_job->GetCountry() : m_country;
+    CCharacterWorld* world = GetCharacterWorld();
+    if (!(captor == m_country)) {
+        SetCountry(captor, false);
+    } else {
+        if (HasJob())
+            SetJob(nullptr);
+        if (const CTitle* title = GetCourtierOrSenatorialTitle())
+            RemoveTitle(*title);
+        CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
+        if (ruler != nullptr && !m_spouses.IsEmpty() &&
+            m_spouses.GetTail()->GetValue().GetId() == ruler->GetId() && IsMarried(world->GetToday())) {
+            RemoveSpouse(MakeCharacterRef(*ruler));
+            ruler->RemoveSpouse(MakeCharacterRef(*this));
+        }
+    }
+    const CDate today = world != nullptr ? world->GetToday() : CDate();
+    for (auto objective = m_objectives.begin(); objective != m_objectives.end(); ++objective)
+        if (!(*objective)->IsFinished(today)) {
+            m_objectives.erase(objective);
+            break;
+        }
+    m_prisoner = true;
+}
+
+void CCharacter::Release()
+{
+    m_prisoner = false;
+    SetCountry(m_prisonerHome, false);
 }
 
 // --- Post ---

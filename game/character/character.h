@@ -178,6 +178,18 @@ public:
     bool IsBastard() const { return m_bastard; }
     void SetBastard(bool bastard) { m_bastard = bastard; }
     bool IsPrisoner() const { return m_prisoner; }
+    // Moves him from his country's court (fully, with `history`: also his
+    // rule, post and court titles) into the court of the new country.
+    void SetCountry(const CCountryTag& tag, bool history);
+    // Takes him out of his country's court; his tag stays.
+    void LeaveCountry();
+    // A prisoner of the captor: his prisoner home is the country he acted
+    // for. A foreign captor takes him into his court with post, titles and
+    // marriage; his own country takes his post, his first court title and a
+    // marriage to its ruler. Either way his first unfinished objective ends.
+    void Imprison(const CCountryTag& captor);
+    // Back to his prisoner home.
+    void Release();
     const CCountryTag& GetPrisonerHome() const { return m_prisonerHome; }
     void SetPrisonerHome(const CCountryTag& tag) { m_prisonerHome = tag; }
     const std::string& GetDna() const { return m_dna; }

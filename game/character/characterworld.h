@@ -58,9 +58,13 @@ public:
     virtual void SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder) = 0;
     virtual void AddSenator(const CCountryTag& tag, const CId& id) = 0;
     virtual void RemoveSenator(const CCountryTag& tag, const CId& id) = 0;
-    // Takes the character out of the country's court list, and nothing
-    // more; he is going away.
-    virtual void DetachCharacter(const CCountryTag& tag, const CCharacter& character) = 0;
+    // Takes the character into the country's court list and out of its
+    // list of diplomats.
+    virtual void AddCharacter(const CCountryTag& tag, CCharacter& character) = 0;
+    // Takes the character out of the country's court list; with `full` the
+    // country also replaces him as ruler, dismisses his post and court
+    // titles and clears his clan chief and party leadership.
+    virtual void DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full) = 0;
     // The post's country no longer has it filled: its technology leader or
     // the governor of its region becomes nobody.
     virtual void FreePost(const CJob& job) = 0;

@@ -2,6 +2,7 @@
 
 #include "game/character/characterworld.h"
 #include "game/character/job.h"
+#include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/script/scope.h"
 #include "game/country/country.h"
@@ -58,9 +59,17 @@ public:
     }
     void AddSenator(const CCountryTag&, const CId& id) override { senators.push_back(id); }
     void RemoveSenator(const CCountryTag&, const CId& id) override { std::erase(senators, id); }
-    void DetachCharacter(const CCountryTag&, const CCharacter& character) override
+    void AddCharacter(const CCountryTag& tag, CCharacter& character) override
     {
+        courts[tag.GetLetters()].push_back(&character);
+        if (tag.GetIndex() == rome.GetTag().GetIndex())
+            court.push_back(&character);
+    }
+    void DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full) override
+    {
+        std::erase(courts[tag.GetLetters()], &character);
         std::erase(court, &character);
+        fullDetaches += full ? 1 : 0;
     }
     void FreePost(const CJob& job) override { freedPosts.push_back(job.GetKindKey()); }
 
@@ -72,6 +81,8 @@ public:
     std::map<std::string, CCharacter*> positions;
     std::vector<CId> senators;
     std::vector<std::string> freedPosts;
+    std::map<std::string, std::vector<const CCharacter*>> courts;
+    int32_t fullDetaches = 0;
     int32_t government = 0;
     CCharacter* ruler = nullptr;
     std::vector<CCharacter*> heirs;
@@ -326,5 +337,58 @@ TEST_F(CharacterTitlesTest, ACharacterGoneLeavesHisCourtAndPost)
     m_characters.clear();
     EXPECT_TRUE(m_world.court.empty());
     EXPECT_EQ(m_world.freedPosts, (std::vector<std::string>{"job_province", "job_diplomat"}));
+}
+} // namespace
+
+namespace
+{
+using CharacterMembershipTest = CharacterModifiersTest;
+
+TEST_F(CharacterMembershipTest, AForeignCaptorTakesHimWithHisPost)
+{
+    CCharacter& general = Roman(1, "General");
+    general.SetJob(std::make_unique<CUnitJob>(general, m_rome, CIdRef(), false, m_world.today));
+    general.Imprison(m_carthage);
+    EXPECT_TRUE(general.IsPrisoner());
+    EXPECT_EQ(general.GetPrisonerHome().GetLetters(), "ROM");
+    EXPECT_EQ(general.GetCountryTag().GetLetters(), "CAR");
+    EXPECT_TRUE(general.HasJob());
+    EXPECT_EQ(m_world.courts["CAR"], std::vector<const CCharacter*>{&general});
+    EXPECT_EQ(general.GetEmployerTag().GetLetters(), "ROM");
+
+    general.Release();
+    EXPECT_FALSE(general.IsPrisoner());
+    EXPECT_EQ(general.GetCountryTag().GetLetters(), "ROM");
+    EXPECT_TRUE(m_world.courts["CAR"].empty());
+    EXPECT_EQ(m_world.fullDetaches, 0);
+}
+
+TEST_F(CharacterMembershipTest, HisOwnCountryTakesPostTitleMarriageAndAmbition)
+{
+    CCharacter& ruler = Roman(1, "Ruler");
+    m_world.ruler = &ruler;
+    CCharacter& consort = Roman(2, "Consort");
+    consort.SetFemale(true);
+    consort.AddSpouse(MakeCharacterRef(ruler));
+    ruler.AddSpouse(MakeCharacterRef(consort));
+    consort.SetJob(std::make_unique<CProvinceJob>(consort, m_rome, "latium", m_world.today));
+    consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"));
+    consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_senator"));
+    consort.AddObjective(std::make_unique<CObjective>(GetNullObjectiveType(), m_world.today));
+
+    consort.Imprison(m_rome);
+    EXPECT_TRUE(consort.IsPrisoner());
+    EXPECT_FALSE(consort.HasJob());
+    EXPECT_EQ(m_world.freedPosts, std::vector<std::string>{"job_province"});
+    ASSERT_EQ(consort.GetTitles().GetCount(), 1);
+    EXPECT_EQ(consort.GetCourtierOrSenatorialTitle()->GetKey(), "title_senator");
+    EXPECT_FALSE(consort.HasSpouse());
+    EXPECT_FALSE(ruler.HasSpouse());
+    EXPECT_TRUE(consort.GetObjectives().empty());
+
+    // Released by her own country, she stays in its court.
+    consort.Release();
+    EXPECT_EQ(consort.GetCountryTag().GetLetters(), "ROM");
+    EXPECT_EQ(std::count(m_world.court.begin(), m_world.court.end(), &consort), 1);
 }
 } // namespace
