@@ -271,11 +271,6 @@ void CCharacter::Write(CScriptWriter& writer) const
     }
 }
 
-void CCharacter::ReadTag(CScriptReader& reader, CCountryTag& tag)
-{
-    tag = GetCountryDatabase().FindTag(reader.GetValue().GetTextView());
-}
-
 void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
@@ -291,10 +286,10 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.ReadBool(m_historical);
         break;
     case KEYWORD_COUNTRY:
-        ReadTag(reader, m_country);
+        ReadTagValue(reader, m_country);
         break;
     case KEYWORD_HOME_COUNTRY:
-        ReadTag(reader, m_homeCountry);
+        ReadTagValue(reader, m_homeCountry);
         break;
     case KEYWORD_PROVINCE:
         reader.ReadInt(m_province);
@@ -342,8 +337,10 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             CHeldTitle title;
             title.ReadBlock(reader);
-            // Saves hold title indices: one that names no title is refused.
-            if (title.GetIndex() > 0 && title.GetIndex() < CTitleDatabase::GetInstance().GetCount())
+            // Saves hold title indices: one that names no title, or more
+            // records than a save may give, is refused.
+            if (title.GetIndex() > 0 && title.GetIndex() < CTitleDatabase::GetInstance().GetCount() &&
+                m_titles.GetCount() < MAX_LIST_ENTRIES)
                 m_titles.PushBack(title);
             else
                 reader.ReportMalformed();
@@ -407,7 +404,7 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.ReadBool(m_prisoner);
         break;
     case KEYWORD_PRISONER_HOME:
-        ReadTag(reader, m_prisonerHome);
+        ReadTagValue(reader, m_prisonerHome);
         break;
     case KEYWORD_IS_BASTARD:
         reader.ReadBool(m_bastard);

@@ -400,7 +400,6 @@ private:
     // Marks the title's combat event and adds its layers into the sums.
     void AddHeldTitle(const CTitle& title);
     void MarkCombatTactic(int32_t event);
-    void ReadTag(CScriptReader& reader, CCountryTag& tag);
     // Removes the first node of the list naming the id; false when none.
     static bool RemoveFromList(CCharacterRefList& list, const CId& id);
 

@@ -20,6 +20,10 @@
 namespace
 {
 constinit CSingletonOwner<CFamilyDatabase> g_familyDatabase;
+// The database while it exists. Characters that outlive it (the null
+// character lives until the program's end) must not reach it through the
+// singleton, whose own destruction order at exit is not fixed.
+CFamilyDatabase* g_liveFamilyDatabase = nullptr;
 
 bool Contains(const CList<CCharacter*>& list, const CCharacter& character)
 {
@@ -132,9 +136,15 @@ void CFamily::HandleToken(CScriptReader& reader, int32_t keyId)
 
 // --- The database ---
 
+CFamilyDatabase::CFamilyDatabase()
+{
+    g_liveFamilyDatabase = this;
+}
+
 CFamilyDatabase::~CFamilyDatabase()
 {
     DeleteAllCharacters();
+    g_liveFamilyDatabase = nullptr;
 }
 
 CFamilyDatabase& CFamilyDatabase::GetInstance()
@@ -149,11 +159,9 @@ void CFamilyDatabase::Destroy()
 
 void CFamilyDatabase::Forget(const CCharacter& character)
 {
-    // While the database itself is being deleted it is no longer reachable,
-    // and its lists are already empty.
-    if (!g_familyDatabase.IsCreated())
+    if (g_liveFamilyDatabase == nullptr)
         return;
-    CFamilyDatabase& database = g_familyDatabase.Get();
+    CFamilyDatabase& database = *g_liveFamilyDatabase;
     for (CList<CCharacter*>* list : {&database.m_living, &database.m_pending, &database.m_dead})
         while (Remove(*list, character)) {
         }

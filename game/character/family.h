@@ -81,7 +81,7 @@ public:
     // Character id numbers from a save lie in 1 .. this.
     static constexpr uint32_t MAX_ID_NUMBER = 0x7FFFFFFF;
 
-    CFamilyDatabase() = default;
+    CFamilyDatabase();
     ~CFamilyDatabase() override;
 
     CFamilyDatabase(const CFamilyDatabase&) = delete;

@@ -18,11 +18,6 @@ namespace
 {
 constinit CSingletonOwner<CNullJob> g_nullJob;
 
-CCountryTag ReadTag(CScriptReader& reader)
-{
-    return GetCountryDatabase().FindTag(reader.GetValue().GetTextView());
-}
-
 std::string Localise(const std::string& key)
 {
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
@@ -57,7 +52,7 @@ void CJob::HandleToken(CScriptReader& reader, int32_t keyId)
     switch (keyId) {
     case KEYWORD_WHO:
     case KEYWORD_EMPLOYER_COUNTRY:
-        m_country = ReadTag(reader);
+        ReadTagValue(reader, m_country);
         break;
     case KEYWORD_CHARACTER:
         ReadIdRefValue(reader, m_holder);
@@ -211,7 +206,7 @@ void CDiploJob::Write(CScriptWriter& writer) const
 void CDiploJob::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     if (keyId == KEYWORD_COUNTRY)
-        m_host = ReadTag(reader);
+        ReadTagValue(reader, m_host);
     else if (keyId == KEYWORD_DATE)
         ReadDateValue(reader, m_endDate);
     else

@@ -1,6 +1,7 @@
 #include "game/character/scriptvalues.h"
 
 #include "engine/script/scriptreader.h"
+#include "game/country/countrydatabase.h"
 
 void ReadBlockValue(CScriptReader& reader, CPersistent& target)
 {
@@ -21,5 +22,13 @@ void ReadIdRefValue(CScriptReader& reader, CIdRef& reference)
     if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
         reference = CIdRef(reader.ReadId(), std::string());
     else
+        reader.ReportMalformed();
+}
+
+void ReadTagValue(CScriptReader& reader, CCountryTag& tag)
+{
+    const std::string_view letters = reader.GetValue().GetTextView();
+    tag = GetCountryDatabase().FindTag(letters);
+    if (tag.GetIndex() == 0 && letters != "---")
         reader.ReportMalformed();
 }

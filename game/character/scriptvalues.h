@@ -7,6 +7,7 @@
 
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
+#include "game/country/countrytag.h"
 #include "game/definitions/idref.h"
 
 class CScriptReader;
@@ -17,3 +18,7 @@ void ReadBlockValue(CScriptReader& reader, CPersistent& target);
 void ReadDateValue(CScriptReader& reader, CDate& date);
 // An id block ({ id = n type = t }) as a reference without a name.
 void ReadIdRefValue(CScriptReader& reader, CIdRef& reference);
+// A country's letters: the tag of that country. Letters that name no country
+// give the empty tag "---" and are recorded as malformed ("---" itself is
+// no error).
+void ReadTagValue(CScriptReader& reader, CCountryTag& tag);

@@ -228,6 +228,16 @@ TEST_F(CharacterRecordTest, MalformedValuesAreRefusedAndLeaveTheField)
     EXPECT_EQ(shortDna.GetDna(), "ab0000000");
 }
 
+TEST_F(CharacterRecordTest, CountriesThatDoNotExistAreDropped)
+{
+    CCharacter character;
+    ReadText(character, "country = \"ZZZ\"\nhome_country = \"---\"\nprisoner_home = \"rom\"\n");
+    EXPECT_EQ(character.GetCountryTag().GetLetters(), "---");
+    EXPECT_EQ(character.GetPrisonerHome().GetLetters(), "ROM");
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_NE(ErrorLines()[0].find("ZZZ"), std::string::npos);
+}
+
 TEST_F(CharacterRecordTest, ListsFromASaveAreBounded)
 {
     std::string text = "friends={\n";
