@@ -315,6 +315,27 @@ void CFamilyDatabase::DeleteAllCharacters()
     m_counter = 0;
 }
 
+void CFamilyDatabase::ResetForNewGame()
+{
+    std::vector<CCharacter*> kept;
+    std::vector<CCharacter*> dropped;
+    for (CList<CCharacter*>* list : {&m_living, &m_pending, &m_dead}) {
+        for (const auto* node = list->GetHead(); node != nullptr; node = node->GetNext()) {
+            if (node->IsRemoved())
+                continue;
+            CCharacter* character = node->GetValue();
+            character->Reset();
+            (character->IsHistorical() ? kept : dropped).push_back(character);
+        }
+        list->Clear();
+    }
+    m_justRead.clear();
+    for (CCharacter* character : dropped)
+        delete character;
+    for (CCharacter* character : kept)
+        m_pending.PushBack(character);
+}
+
 void CFamilyDatabase::Write(CScriptWriter& writer) const
 {
     for (const CList<CCharacter*>* list : {&m_living, &m_dead})

@@ -124,6 +124,10 @@ public:
     // Living when he lives on `today`, else dead; no longer pending.
     void AddLoadedCharacter(CCharacter& character, const CDate& today);
     void DeleteAllCharacters();
+    // Before a new game or a load: every character is reset, those that
+    // history did not make are deleted, and the historical ones wait in
+    // the pending list again.
+    void ResetForNewGame();
 
     const CList<CCharacter*>& GetLiving() const { return m_living; }
     const CList<CCharacter*>& GetPending() const { return m_pending; }

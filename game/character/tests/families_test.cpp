@@ -85,6 +85,29 @@ TEST_F(FamiliesTest, TheLeadingMemberScoresAgeSexMajorityRuleWealthAndPost)
     EXPECT_EQ(Families().GetFamily("iulii").GetLeadingMember(today), nullptr);
 }
 
+TEST_F(FamiliesTest, ANewGameKeepsOnlyTheHistoricalCharacters)
+{
+    auto* historical = new CCharacter(CId(CCharacter::ID_TYPE, 1));
+    historical->SetHistorical();
+    historical->AddWealth(CFixedPoint::FromThousandths(5000));
+    Families().AddPendingCharacter(*historical);
+    Families().ActivateCharacter(*historical);
+    auto* random = new CCharacter(CId(CCharacter::ID_TYPE, 2));
+    Families().AddCharacter(*random);
+    auto* dead = new CCharacter(CId(CCharacter::ID_TYPE, 3));
+    dead->SetHistorical();
+    Families().AddCharacter(*dead);
+    Families().MarkDead(*dead);
+    EXPECT_EQ(Families().GetDead().GetCount(), 1);
+
+    Families().ResetForNewGame();
+    EXPECT_EQ(Families().GetPending().GetCount(), 2);
+    EXPECT_TRUE(Families().GetLiving().IsEmpty());
+    EXPECT_TRUE(Families().GetDead().IsEmpty());
+    EXPECT_EQ(FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, 2)), nullptr);
+    EXPECT_EQ(historical->GetWealth().GetThousandths(), 0);
+}
+
 TEST_F(FamiliesTest, TheDowryFollowsTheFamiliesPrestige)
 {
     const CDate today("480.1.1");
