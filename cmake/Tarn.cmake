@@ -13,13 +13,15 @@ function(tarn_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# tarn_tests(<label> LIBS <targets...>)
-# Each tests/*.cpp becomes its own test program, run through CTest.
+# tarn_tests(<label> LIBS <targets...> [SERIAL <stems...>])
+# Each tests/*.cpp becomes its own test program, run through CTest. The
+# programs named by SERIAL (file stems) run alone: they read what a window
+# shows on the shared X display, which another test's window could cover.
 function(tarn_tests label)
   if(NOT TARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SERIAL" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   foreach(source ${test_sources})
     get_filename_component(stem ${source} NAME_WE)
@@ -29,10 +31,14 @@ function(tarn_tests label)
     target_compile_definitions(${exe} PRIVATE
       TARN_DATA_DIR="${TARN_DATA_DIR}"
       TARN_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+    set(serial FALSE)
+    if(stem IN_LIST ARG_SERIAL)
+      set(serial TRUE)
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label})
+      PROPERTIES LABELS ${label} RUN_SERIAL ${serial})
   endforeach()
 endfunction()
 

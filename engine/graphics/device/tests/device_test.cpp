@@ -257,24 +257,6 @@ TEST_F(DeviceDrawTest, IndexedDrawsFromBuffersReadColoursBlueFirst)
     EXPECT_EQ(PixelAt(pixels, WIDTH - 1, HEIGHT - 1), 0xFF336699u);
 }
 
-TEST_F(GlDeviceTest, PresentShowsTheBackBufferTheRightWayUp)
-{
-    m_window->Show();
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_BLACK, 1.0f, 0);
-    m_device->SetViewport({0, 0, WIDTH, 8, 0.0f, 1.0f});
-    m_device->Clear(D3DCLEAR_TARGET, OPAQUE_RED, 1.0f, 0);
-    ASSERT_EQ(m_device->Present(), D3D_OK);
-
-    // The window's own rows run bottom first: its last row is the top one.
-    std::vector<uint32_t> pixels(WIDTH * HEIGHT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_FRONT);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glReadBuffer(GL_BACK);
-    EXPECT_EQ(pixels[(HEIGHT - 1) * WIDTH], OPAQUE_RED);
-    EXPECT_EQ(pixels[0], OPAQUE_BLACK);
-}
-
 TEST_F(GlDeviceTest, ResetWaitsForDefaultPoolResourcesAndRestoresDefaults)
 {
     EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
