@@ -8,7 +8,7 @@ TARN_BUILD_PACKAGES=(
   libgl1-mesa-dri
 )
 TARN_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool
   python3
