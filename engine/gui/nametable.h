@@ -60,6 +60,7 @@ public:
         m_batch = false;
         std::vector<SPending> pending = std::move(m_pending);
         m_pending.clear();
+        SortPending(pending);
         const size_t n = pending.size();
         size_t start = n / 2;
         size_t step = (n + 1) / 2;
@@ -238,20 +239,20 @@ private:
         return m_values.size() - 1;
     }
 
-    // A pending entry goes before the first one whose name is greater in byte
-    // order, so equal names keep their order of addition.
+    // Pending entries are kept in byte order of their names, equal names in
+    // their order of addition. They are appended here and put in that order
+    // by one stable sort when EndBatch needs it, not moved into place one by
+    // one: a batch of n names costs n log n, not n squared.
     void InsertPending(std::string_view name, TValue value)
     {
-        auto position = m_pending.begin();
-        while (position != m_pending.end() && !IsGreater(position->name, name))
-            ++position;
-        m_pending.insert(position, SPending{std::move(value), std::string(name)});
+        m_pending.push_back(SPending{std::move(value), std::string(name)});
     }
 
-    static bool IsGreater(std::string_view a, std::string_view b)
+    static void SortPending(std::vector<SPending>& pending)
     {
-        // std::string_view compares as unsigned char, which is byte order.
-        return a.compare(b) > 0;
+        // std::string compares as unsigned char, which is byte order.
+        std::stable_sort(pending.begin(), pending.end(),
+                         [](const SPending& a, const SPending& b) { return a.name < b.name; });
     }
 
     void Enter(SPending& entry)

@@ -118,7 +118,7 @@ void WriteBinaryToken(CFile& file, const CToken& token)
 }
 
 CBinaryTokenSource::CBinaryTokenSource(std::unique_ptr<CFile> file)
-    : CTokenSource(std::move(file)), m_buffer(std::make_unique<char[]>(BinaryBufferSize + CToken::CopyBlockSize))
+    : CTokenSource(std::move(file)), m_buffer(std::make_unique_for_overwrite<char[]>(BinaryBufferSize + CToken::CopyBlockSize))
 {
     m_position = m_end = m_buffer.get();
 }
@@ -234,7 +234,10 @@ bool CBinaryTokenSource::ReadNextToken()
 
 bool CBinaryTokenSource::ReadNearEnd()
 {
-    Fill();
+    // Once the file is read to its end, the rest is decoded where it lies:
+    // a small message is wholly in this state.
+    if (!m_exhausted)
+        Fill();
     if (m_end - m_position < 2)
     {
         m_position = m_end;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstdio>
@@ -95,28 +96,47 @@ uint64_t LowerEight(uint64_t bytes)
 // lower case. The map walks one tree node per character; the index hashes and
 // compares the first and the last eight characters of a word at once, and
 // compares only longer words' middles in steps.
+//
+// The probed table holds only twelve bits of each word's hash and the place
+// of its entry, four bytes a slot, at most half full: for the fixed keywords
+// it is 16 KB, so that it stays in the level-1 cache while a file is read,
+// and a word that is no keyword is mostly turned away by the hash bits alone.
+// The entries, with the whole key, are read only for a word whose hash bits
+// match. The index takes up to MaxEntries words; the registry looks further
+// words up in the keyword map.
 class CKeywordIndex
 {
 public:
+    // A slot: 1 + the entry's place in the low EntryBits, the hash's top
+    // bits above them; 0 when empty.
+    static constexpr unsigned EntryBits = 20;
+    static constexpr size_t MaxEntries = (size_t{1} << EntryBits) - 1;
+
     // Enters the word; a word that differs from it only in case gets its id.
-    void Add(std::string_view word, int32_t id)
+    // False, with nothing entered, when the index is full.
+    bool Add(std::string_view word, int32_t id)
     {
-        if (2 * (m_count + 1) > m_slots.size())
+        if (2 * (m_entries.size() + 1) > m_slots.size())
             Grow();
         // A padded copy, so that every chunk can be read whole.
         std::string padded(word);
         padded.append(sizeof(uint64_t), '\0');
         const SKey key = MakeKey(padded.data(), word.size());
-        SSlot& slot = m_slots[FindSlot(key, padded.data())];
-        if (slot.id == 0)
+        const uint64_t hash = key.Hash();
+        uint32_t& slot = m_slots[FindSlot(key, hash, padded.data())];
+        if (slot != 0)
         {
-            slot.key = key;
-            slot.middle = static_cast<uint32_t>(m_middles.size());
-            for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < word.size(); offset += sizeof(uint64_t))
-                m_middles.push_back(LowerEight(LoadEight(padded.data() + offset, sizeof(uint64_t))));
-            ++m_count;
+            m_entries[EntryOf(slot)].id = id;
+            return true;
         }
-        slot.id = id;
+        if (m_entries.size() == MaxEntries)
+            return false;
+        SEntry entry{key, static_cast<uint32_t>(m_middles.size()), id};
+        for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < word.size(); offset += sizeof(uint64_t))
+            m_middles.push_back(LowerEight(LoadEight(padded.data() + offset, sizeof(uint64_t))));
+        m_entries.push_back(entry);
+        slot = MakeSlot(hash, m_entries.size() - 1);
+        return true;
     }
 
     // The id of the word, or 0. `text` must be readable for 8 bytes even when
@@ -125,14 +145,16 @@ public:
     {
         if (m_slots.empty())
             return 0;
-        return m_slots[FindSlot(MakeKey(text, length), text)].id;
+        const SKey key = MakeKey(text, length);
+        const uint32_t slot = m_slots[FindSlot(key, key.Hash(), text)];
+        return slot == 0 ? 0 : m_entries[EntryOf(slot)].id;
     }
 
     void Clear()
     {
         m_slots.clear();
+        m_entries.clear();
         m_middles.clear();
-        m_count = 0;
     }
 
 private:
@@ -152,12 +174,18 @@ private:
         }
     };
 
-    struct SSlot
+    struct SEntry
     {
         SKey key;
         uint32_t middle = 0; // the first chunk of the middle, for words above 16 characters
-        int32_t id = 0;      // 0: empty
+        int32_t id = 0;
     };
+
+    static constexpr uint32_t EntryMask = (uint32_t{1} << EntryBits) - 1;
+
+    static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> (64 - (32 - EntryBits))) << EntryBits; }
+    static uint32_t MakeSlot(uint64_t hash, size_t entry) { return TagOf(hash) | static_cast<uint32_t>(entry + 1); }
+    static size_t EntryOf(uint32_t slot) { return (slot & EntryMask) - 1; }
 
     static SKey MakeKey(const char* text, size_t length)
     {
@@ -167,22 +195,29 @@ private:
     }
 
     // The slot holding the word, or the empty slot where it would go.
-    size_t FindSlot(const SKey& key, const char* text) const
+    size_t FindSlot(const SKey& key, uint64_t hash, const char* text) const
     {
         const size_t mask = m_slots.size() - 1;
-        for (size_t index = key.Hash() & mask;; index = (index + 1) & mask)
+        const uint32_t tag = TagOf(hash);
+        for (size_t index = hash & mask;; index = (index + 1) & mask)
         {
-            const SSlot& slot = m_slots[index];
-            if (slot.id == 0 || (slot.key == key && MiddleMatches(slot, text)))
+            const uint32_t slot = m_slots[index];
+            if (slot == 0)
                 return index;
+            if ((slot & ~EntryMask) == tag)
+            {
+                const SEntry& entry = m_entries[EntryOf(slot)];
+                if (entry.key == key && MiddleMatches(entry, text))
+                    return index;
+            }
         }
     }
 
     // The eight-character steps between the first and the last chunk.
-    bool MiddleMatches(const SSlot& slot, const char* text) const
+    bool MiddleMatches(const SEntry& entry, const char* text) const
     {
-        const uint64_t* chunk = m_middles.data() + slot.middle;
-        for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < slot.key.length; offset += sizeof(uint64_t))
+        const uint64_t* chunk = m_middles.data() + entry.middle;
+        for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < entry.key.length; offset += sizeof(uint64_t))
             if (LowerEight(LoadEight(text + offset, sizeof(uint64_t))) != *chunk++)
                 return false;
         return true;
@@ -190,23 +225,21 @@ private:
 
     void Grow()
     {
-        std::vector<SSlot> old = std::move(m_slots);
-        m_slots.assign(std::max<size_t>(old.size() * 2, 4096), SSlot{});
+        m_slots.assign(std::max<size_t>(m_slots.size() * 2, 4096), 0);
         const size_t mask = m_slots.size() - 1;
-        for (const SSlot& slot : old)
+        for (size_t place = 0; place < m_entries.size(); ++place)
         {
-            if (slot.id == 0)
-                continue;
-            size_t index = slot.key.Hash() & mask;
-            while (m_slots[index].id != 0)
+            const uint64_t hash = m_entries[place].key.Hash();
+            size_t index = hash & mask;
+            while (m_slots[index] != 0)
                 index = (index + 1) & mask;
-            m_slots[index] = slot;
+            m_slots[index] = MakeSlot(hash, place);
         }
     }
 
-    std::vector<SSlot> m_slots;      // a power of two long, at most half full
+    std::vector<uint32_t> m_slots;   // a power of two long, at most half full
+    std::vector<SEntry> m_entries;   // in order of addition
     std::vector<uint64_t> m_middles; // the middles of longer words, in lower case
-    size_t m_count = 0;
 };
 
 // The registry's state: the keyword map, the words registered at run time,
@@ -215,11 +248,15 @@ private:
 struct SKeywordRegistry
 {
     CNameTable<int32_t> map;
-    // The map's words again, for the lexer's lookups.
+    // The map's words again, for the lexer's lookups; false once a word did
+    // not fit it, so that lookups that miss it ask the map.
     CKeywordIndex index;
+    bool indexComplete = true;
     std::vector<std::unique_ptr<CToken>> addedWords;
     int32_t nextFreeId = 0;
-    bool built = false;
+    // Set (release) once the map is complete, so that a token source that
+    // finds it set (acquire) may use the map without taking the lexer lock.
+    std::atomic<bool> built = false;
     // The id-to-text table, next-free-id entries long while current. A
     // registration appends to a current table; a build or a clear of the map
     // leaves it to be rebuilt on the next lookup.
@@ -241,7 +278,7 @@ void PublishShortTexts(const SKeywordRegistry& registry)
 SKeywordRegistry& SyncedRegistry()
 {
     SKeywordRegistry& registry = TheRegistry;
-    if (!registry.built)
+    if (!registry.built.load(std::memory_order_acquire))
         CTokenSource::InitKeywords();
     if (!registry.textsCurrent)
         BuildTokenTextTable();
@@ -457,19 +494,19 @@ void BuildKeywordMap()
     for (const CToken& keyword : InitKeywordTable())
     {
         registry.map.Insert(keyword.GetTextView(), keyword.GetId());
-        registry.index.Add(keyword.GetTextView(), keyword.GetId());
+        registry.indexComplete = registry.index.Add(keyword.GetTextView(), keyword.GetId()) && registry.indexComplete;
     }
     registry.map.EndBatch();
     // Words registered before the build keep their ids.
     registry.nextFreeId = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
-    registry.built = true;
+    registry.built.store(true, std::memory_order_release);
     registry.textsCurrent = false;
     PublishShortTexts(registry);
 }
 
 bool IsKeywordMapBuilt()
 {
-    return TheRegistry.built;
+    return TheRegistry.built.load(std::memory_order_acquire);
 }
 
 int32_t GetKeywordId(const std::string& word)
@@ -487,7 +524,7 @@ int32_t GetKeywordId(const std::string& word)
     const int32_t id = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
     registry.addedWords.push_back(std::make_unique<CToken>(id, word));
     registry.map.Insert(word, id);
-    registry.index.Add(word, id);
+    registry.indexComplete = registry.index.Add(word, id) && registry.indexComplete;
     registry.nextFreeId = id + 1;
     if (registry.textsCurrent)
     {
@@ -504,14 +541,16 @@ int32_t FindKeywordId(std::string_view word)
     // A padded copy: the index reads eight bytes of shorter words.
     std::string padded(word);
     padded.append(sizeof(uint64_t), '\0');
-    return TheRegistry.index.Find(padded.data(), word.size());
+    return FindPaddedKeywordId(padded.data(), word.size());
 }
 
-int32_t FindKeywordId(const CToken& token)
+int32_t FindPaddedKeywordId(const char* text, size_t length)
 {
-    // The token's storage is readable beyond the text.
-    static_assert(CToken::MaxTextLength + 1 >= sizeof(uint64_t));
-    return TheRegistry.index.Find(token.GetText(), static_cast<size_t>(token.GetLength()));
+    const SKeywordRegistry& registry = TheRegistry;
+    if (const int32_t id = registry.index.Find(text, length); id != 0 || registry.indexComplete) [[likely]]
+        return id;
+    const int32_t* id = registry.map.Find(std::string_view(text, length));
+    return id != nullptr ? *id : 0;
 }
 
 int32_t GetNextFreeId()
@@ -573,7 +612,8 @@ void ClearKeywords()
     registry.addedWords.clear();
     registry.map.Clear();
     registry.index.Clear();
-    registry.built = false;
+    registry.indexComplete = true;
+    registry.built.store(false, std::memory_order_release);
     registry.textsCurrent = false;
     PublishShortTexts(registry);
 }

@@ -258,8 +258,10 @@ int32_t GetKeywordId(const std::string& word);
 // The id of a word the keyword map holds (letters compared without regard to
 // case), or 0. Registers nothing.
 int32_t FindKeywordId(std::string_view word);
-// The same for the token's text, without a copy: the lexer's lookup.
-int32_t FindKeywordId(const CToken& token);
+// The same without a copy, for a text that can be read 8 bytes past its
+// start however short it is (a token's text, or a reader's padded buffer):
+// the lexer's lookup.
+int32_t FindPaddedKeywordId(const char* text, size_t length);
 // One more than the largest id in use: codes at or above it name no token.
 int32_t GetNextFreeId();
 

@@ -103,8 +103,11 @@ CTokenSource::~CTokenSource() = default;
 
 void CTokenSource::InitKeywords()
 {
-    // Concurrent first readers build the map once: the flag is tested while
-    // the lock is held.
+    // Once the map is built every source finds it so without making the
+    // named lock. Concurrent first readers build it once: the flag is tested
+    // again while the lock is held.
+    if (IsKeywordMapBuilt())
+        return;
     const CHeldLock held(GetSystem()->CreateCriticalSection("KESTROWIND_LEXER_MUTEX"));
     if (!IsKeywordMapBuilt())
         BuildKeywordMap();
@@ -125,13 +128,13 @@ void CTokenSource::RefuseInput(const std::string& description)
 }
 
 CTextTokenSource::CTextTokenSource(const std::string& path)
-    : CTokenSource(path), m_buffer(std::make_unique<char[]>(TextBufferSize + CToken::CopyBlockSize))
+    : CTokenSource(path), m_buffer(std::make_unique_for_overwrite<char[]>(TextBufferSize + CToken::CopyBlockSize))
 {
     SetBlock(0);
 }
 
 CTextTokenSource::CTextTokenSource(std::unique_ptr<CFile> file)
-    : CTokenSource(std::move(file)), m_buffer(std::make_unique<char[]>(TextBufferSize + CToken::CopyBlockSize))
+    : CTokenSource(std::move(file)), m_buffer(std::make_unique_for_overwrite<char[]>(TextBufferSize + CToken::CopyBlockSize))
 {
     SetBlock(0);
 }
@@ -296,7 +299,9 @@ bool CTextTokenSource::ReadWord()
     token.SetPaddedText(start, length);
     m_position = stop;
     ConsumeWordEnd();
-    token.SetId(ClassifyWord(false, true));
+    // Classified from the block, which is padded: the word's bytes are read
+    // there, not back from the token just written.
+    token.SetId(ClassifyWord(std::string_view(start, length), false, true));
     return true;
 }
 
@@ -326,7 +331,9 @@ bool CTextTokenSource::ReadWordAcrossBlocks()
         ConsumeWordEnd();
         break;
     }
-    token.SetId(ClassifyWord(cut, droppedNumeric));
+    // The token's storage is readable beyond its text.
+    static_assert(CToken::MaxTextLength + 1 >= sizeof(uint64_t));
+    token.SetId(ClassifyWord(token.GetTextView(), cut, droppedNumeric));
     return true;
 }
 
@@ -342,15 +349,14 @@ void CTextTokenSource::ConsumeWordEnd()
     }
 }
 
-int32_t CTextTokenSource::ClassifyWord(bool cut, bool droppedNumeric) const
+int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, bool droppedNumeric)
 {
-    const std::string_view text = GetToken().GetTextView();
     const char first = text.front();
     if ((first >= '0' && first <= '9') || first == '-')
         return TOKEN_INTEGER;
     // Only the first 255 characters of a cut word are known: it matches no keyword.
     if (!cut)
-        if (const int32_t id = FindKeywordId(GetToken()))
+        if (const int32_t id = FindPaddedKeywordId(text.data(), text.size()))
             return id;
     if (IsNumberText(text) && droppedNumeric)
         return TOKEN_INTEGER;

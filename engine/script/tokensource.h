@@ -138,9 +138,10 @@ private:
     [[gnu::noinline]] bool ReadWordAcrossBlocks();
     // Consumes the white space byte that ends a word, if one does.
     void ConsumeWordEnd();
-    // `droppedNumeric`: every character dropped from a cut word was a digit,
-    // "." or "-".
-    int32_t ClassifyWord(bool cut, bool droppedNumeric) const;
+    // The id of the word `text`, which can be read 8 bytes past its start
+    // (FindPaddedKeywordId). `droppedNumeric`: every character dropped from a
+    // cut word was a digit, "." or "-".
+    static int32_t ClassifyWord(std::string_view text, bool cut, bool droppedNumeric);
 
     // The block read last, followed by a byte that ends scans (SetBlock) and
     // by padding, so that short texts are copied as one block

@@ -277,7 +277,8 @@ TEST_F(KeywordRegistryTest, RegisteredWordsOfAnyLengthAreFoundInAnyCase)
         EXPECT_NE(FindKeywordId(word.substr(1)), id) << word.size();
         if (word.size() <= static_cast<size_t>(CToken::MaxTextLength))
         {
-            EXPECT_EQ(FindKeywordId(CToken(TOKEN_STRING, Upper(word))), id) << word.size();
+            const CToken token(TOKEN_STRING, Upper(word));
+            EXPECT_EQ(FindPaddedKeywordId(token.GetText(), static_cast<size_t>(token.GetLength())), id) << word.size();
         }
     }
     // Words that share their first and last eight characters differ in the middle.
