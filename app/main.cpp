@@ -70,7 +70,8 @@ int CProgram::Run()
     SetSystem(std::move(system));
     ProgramStartTime = static_cast<float>(GetSystem()->GetTime());
 
-    m_logs = std::make_unique<CProgramLogs>();
+    m_logs = std::make_unique<CProgramLogs>(HasDebugOutputOption(m_arguments) ? &std::cerr : nullptr);
+    FlushLogsOnAbnormalEnd();
     try {
         return StartAndRun();
     } catch (const CException& exception) {
@@ -99,6 +100,7 @@ int CProgram::StartAndRun()
                               directories.GetModDirectory(DIRECTORY_LOCALISATION),
                               directories.GetMode(DIRECTORY_LOCALISATION), settings.GetTextFormat().m_language)) {
             ShowMessageBox("The working directory doesn't seem to be correct.", "Error", MB_OK);
+            FlushLogs();
             std::_Exit(EXIT_FAILURE);
         }
     } catch (const CFileException& exception) {

@@ -224,6 +224,7 @@ void CGraphicsSettings::DetectCapabilities()
         ShowMessageBox(text, "Error", MB_OK);
         // The start-up cannot go on; a non-zero exit code tells whoever
         // started the program.
+        FlushLogs();
         std::_Exit(EXIT_FAILURE);
     }
     TARN_LOG(LOG_KERNEL_RELEASE) << "Succeeded to create a device [D3DCREATE_HARDWARE_VERTEXPROCESSING].\n";

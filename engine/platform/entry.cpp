@@ -68,6 +68,11 @@ std::string GetModName(const std::vector<std::string>& arguments)
     return name;
 }
 
+bool HasDebugOutputOption(const std::vector<std::string>& arguments)
+{
+    return std::find(arguments.begin(), arguments.end(), DEBUG_OUTPUT_OPTION) != arguments.end();
+}
+
 CProgramLogs::CProgramLogs(std::ostream* debugOutput)
 {
     auto manager = std::make_unique<CLogManager>();

@@ -38,6 +38,11 @@ void RunMoviePlayer(CSystem& system, const std::string& commandLine,
 // with a line on the error log, and the base game runs.
 std::string GetModName(const std::vector<std::string>& arguments);
 
+// The command-line option that shows the debugger output (the entries of the
+// channels without a log file) on standard error.
+inline constexpr const char* DEBUG_OUTPUT_OPTION = "-debugoutput";
+bool HasDebugOutputOption(const std::vector<std::string>& arguments);
+
 // The ten log files of the program, opened (emptied) in this order:
 // game, ai, setup, error, system, memory, time, message, text and random
 // under "logs\". Four channels reach files: Game (0x10002) game.log, Setup

@@ -2,10 +2,17 @@
 
 #include "engine/platform/discfile.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
 #include <ostream>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +83,38 @@ std::string LinePrefix(uint32_t channel, const std::string& sourceFile, int32_t 
     std::string prefix = found != nullptr ? found->GetName()
                                           : "UNKNOWN CATEGORY: " + std::to_string(channel) + "  ";
     return prefix + "[" + FileNamePart(sourceFile) + ":" + std::to_string(line) + "]: ";
+}
+
+// Entries on these channels are written at once, with whatever the batch
+// held before them.
+bool IsErrorChannel(uint32_t channel)
+{
+    return channel == LOG_ERROR || channel == LOG_KESTROWIND_ERROR;
+}
+
+// The file logs that exist, for FlushLogs and the signal handler: a fixed
+// table, so that the handler neither allocates nor locks.
+constexpr size_t MAX_FILE_LOGS = 32;
+std::array<std::atomic<CFileLog*>, MAX_FILE_LOGS> g_fileLogs = {};
+
+void RegisterFileLog(CFileLog* log)
+{
+    // A log beyond the table's size still flushes at its errors, its batch
+    // size and its end.
+    for (std::atomic<CFileLog*>& slot : g_fileLogs) {
+        CFileLog* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, log))
+            return;
+    }
+}
+
+void UnregisterFileLog(CFileLog* log)
+{
+    for (std::atomic<CFileLog*>& slot : g_fileLogs) {
+        CFileLog* expected = log;
+        if (slot.compare_exchange_strong(expected, nullptr))
+            return;
+    }
 }
 
 // The program's channels, registered during static initialisation.
@@ -193,23 +232,119 @@ void CLogManager::Write(uint32_t channel, const std::string& sourceFile, int32_t
         state.defaultLog->Write(channel, sourceFile, line, text);
 }
 
-CFileLog::CFileLog(const std::string& path) : m_file(std::make_unique<CDiscFile>(path, true)) {}
+CFileLog::CFileLog(const std::string& path) : CFileLog(std::make_unique<CDiscFile>(path, true)) {}
 
-CFileLog::CFileLog(std::unique_ptr<CFile> file) : m_file(std::move(file)) {}
+CFileLog::CFileLog(std::unique_ptr<CFile> file) : m_file(std::move(file))
+{
+    if (FILE* handle = m_file->GetHandle())
+        m_descriptor = fileno(handle);
+    m_batch.reserve(BatchSize + 1024);
+    RegisterFileLog(this);
+}
 
-CFileLog::~CFileLog() = default;
+CFileLog::~CFileLog()
+{
+    UnregisterFileLog(this);
+    Flush();
+}
 
 void CFileLog::Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text)
 {
     if (text == "CALL_STACK")
         return;
+    m_batch += LinePrefix(channel, sourceFile, line);
+    m_batch += text;
+    if (m_batch.size() >= BatchSize || IsErrorChannel(channel))
+        Flush();
+}
+
+void CFileLog::Flush()
+{
     // A log line must never fail its caller (entries close in destructors):
-    // a line that cannot be written is lost.
+    // lines that cannot be written are lost.
     try {
-        m_file->WriteString(LinePrefix(channel, sourceFile, line) + text);
+        if (!m_batch.empty())
+            m_file->WriteString(m_batch);
         m_file->Flush();
     } catch (const CException&) {
     }
+    m_batch.clear();
+}
+
+void CFileLog::WriteFromSignalHandler()
+{
+    if (m_descriptor < 0)
+        return;
+    // What the file's stream holds was flushed with the last batch.
+    const char* data = m_batch.data();
+    size_t left = m_batch.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_descriptor, data, left);
+        if (written <= 0)
+            return;
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    m_batch.clear();
+}
+
+void FlushLogs()
+{
+    for (std::atomic<CFileLog*>& slot : g_fileLogs)
+        if (CFileLog* log = slot.load())
+            log->Flush();
+}
+
+void FlushLogsFromSignalHandler()
+{
+    for (std::atomic<CFileLog*>& slot : g_fileLogs)
+        if (CFileLog* log = slot.load())
+            log->WriteFromSignalHandler();
+}
+
+namespace {
+
+constexpr std::array<int, 8> FLUSHED_SIGNALS = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTERM, SIGINT, SIGHUP};
+// The action each signal had before, indexed like FLUSHED_SIGNALS.
+std::array<struct sigaction, FLUSHED_SIGNALS.size()> g_previousActions = {};
+
+void FlushOnSignal(int signal, siginfo_t* info, void*)
+{
+    FlushLogsFromSignalHandler();
+    // The signal's previous action follows: a fault raised by an instruction
+    // meets it when the instruction runs again; a sent signal is sent again.
+    for (size_t index = 0; index < FLUSHED_SIGNALS.size(); ++index)
+        if (FLUSHED_SIGNALS[index] == signal)
+            sigaction(signal, &g_previousActions[index], nullptr);
+    if (info == nullptr || info->si_code <= 0 || signal == SIGABRT || signal == SIGTERM || signal == SIGINT ||
+        signal == SIGHUP)
+        std::raise(signal);
+}
+
+std::terminate_handler g_previousTerminate = nullptr;
+
+void FlushOnTerminate()
+{
+    FlushLogs();
+    if (g_previousTerminate != nullptr)
+        g_previousTerminate();
+    std::abort();
+}
+
+} // namespace
+
+void FlushLogsOnAbnormalEnd()
+{
+    static std::atomic<bool> installed = false;
+    if (installed.exchange(true))
+        return;
+    struct sigaction action = {};
+    action.sa_sigaction = FlushOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    for (size_t index = 0; index < FLUSHED_SIGNALS.size(); ++index)
+        sigaction(FLUSHED_SIGNALS[index], &action, &g_previousActions[index]);
+    g_previousTerminate = std::set_terminate(FlushOnTerminate);
 }
 
 CDebugOutputLog::CDebugOutputLog(std::ostream* output) : m_output(output) {}

@@ -10,8 +10,13 @@
 //
 // The program installs a CLogManager, which hands each entry to the log bound
 // to its exact channel id (BindLogCategory) or else to the default log. A file
-// log writes "name[file:line]: text" and flushes, so a log file is complete up
-// to the last closed entry.
+// log writes "name[file:line]: text" lines in batches: it keeps the lines of
+// a batch and writes and flushes them together when the batch is full, when
+// an entry on an error channel arrives, whenever FlushLogs is called (the
+// main loop does so at the end of every frame), when the log is destroyed,
+// and, once FlushLogsOnAbnormalEnd is installed, when the process ends on a
+// fatal signal, a termination request or an unhandled exception. So nothing
+// logged before a crash is lost, and a line costs no system call of its own.
 //
 // Thread use: none of this is locked; all logging happens on the main thread.
 #pragma once
@@ -139,27 +144,51 @@ public:
     void Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text) override;
 };
 
-// Writes each entry to a file as "name[file:line]: text" and flushes it. The
-// text is written as given (it carries its own line break); an entry whose
-// whole text is "CALL_STACK" is left out.
+// Writes each entry to a file as "name[file:line]: text", in batches (see
+// above). The text is written as given (it carries its own line break); an
+// entry whose whole text is "CALL_STACK" is left out.
 class CFileLog final : public CLogger
 {
 public:
+    // A batch is written once it holds this many bytes.
+    static constexpr size_t BatchSize = 16 * 1024;
+
     // Opens the path as a text file for writing.
     explicit CFileLog(const std::string& path);
     explicit CFileLog(std::unique_ptr<CFile> file);
+    // Writes the batch, then closes the file.
     ~CFileLog() override;
     void Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text) override;
+    // Writes the lines kept so far and flushes the file.
+    void Flush();
 
 private:
+    // Writes the kept lines from a signal handler: one system call on the
+    // file's descriptor, nothing that allocates or locks.
+    void WriteFromSignalHandler();
+    friend void FlushLogsFromSignalHandler();
+
     std::unique_ptr<CFile> m_file;
+    int m_descriptor = -1; // of m_file, or -1 when it has none
+    std::string m_batch;
 };
+
+// Writes every file log's batch and flushes the files: at the end of each
+// frame, and before the process ends without running its destructors.
+void FlushLogs();
+
+// Makes the process write every file log's batch before it ends on a fatal
+// signal (segmentation fault, bus error, illegal instruction, arithmetic
+// fault, abort), a termination request (SIGTERM, SIGINT, SIGHUP) or an
+// unhandled exception; the signal's own action follows. Installed once; later
+// calls do nothing.
+void FlushLogsOnAbnormalEnd();
 
 // The debugger output: "name[file:line]: text" and a line break, or
 // "UNKNOWN CATEGORY: <id>  [file:line]: text" for an unregistered id. Nobody
 // watches it unless asked: it writes to `output` (the program passes std::cerr
-// when its debug-output switch is on) and to nothing when that is null, so
-// tests stay quiet.
+// when it is started with the option "-debugoutput", see HasDebugOutputOption)
+// and to nothing when that is null, so tests stay quiet.
 class CDebugOutputLog final : public CLogger
 {
 public:

@@ -131,6 +131,8 @@ void CApplication::Run()
         m_idler->Update();
         if (m_switchPending)
             SwitchIdler();
+        // The frame's log lines reach the files.
+        FlushLogs();
     }
     m_idler->Leave();
     NotifyObservers([](CApplicationObserver& observer) { observer.OnRunEnd(); });

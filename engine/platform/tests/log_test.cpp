@@ -76,12 +76,72 @@ TEST_F(LogTest, GameEntryReachesTheGameLogInTheLineFormat)
     const int line = __LINE__ + 1;
     TARN_LOG(0x10002) << "Loaded " << 3 << " provinces\n";
     TARN_LOG(LOG_MEMORY) << "elsewhere\n";
+    // Lines wait in the batch until the logs are flushed (at each frame's end).
+    EXPECT_EQ(ReadBytes("logs/game.log"), "");
+    FlushLogs();
     EXPECT_EQ(ReadBytes("logs/game.log"), "Game[log_test.cpp:" + std::to_string(line) + "]: Loaded 3 provinces\n");
 
-    // Each entry is on disc as soon as it closes; the text gets no line break.
+    // The text gets no line break.
     TARN_LOG(LOG_GAME) << "no break";
+    FlushLogs();
     EXPECT_EQ(ReadBytes("logs/game.log").substr(ReadBytes("logs/game.log").size() - 8), "no break");
     SetLogger(nullptr);
+}
+
+TEST_F(LogTest, BatchesReachTheFileWhenFullOnErrorsAndAtTheEnd)
+{
+    auto gameLog = std::make_unique<CFileLog>(At("logs\\game.log"));
+    BindLogCategory(LOG_GAME, gameLog.get());
+    BindLogCategory(LOG_ERROR, gameLog.get());
+
+    // An entry on an error channel is written at once, after the batch before it.
+    TARN_LOG(LOG_GAME) << "before\n";
+    TARN_LOG(LOG_ERROR) << "failed\n";
+    const std::string both = ReadBytes("logs/game.log");
+    EXPECT_NE(both.find("before\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("failed\n"), std::string::npos) << both;
+
+    // A full batch is written without waiting for a flush.
+    const std::string line(1000, 'x');
+    size_t entries = 0;
+    while (ReadBytes("logs/game.log") == both) {
+        TARN_LOG(LOG_GAME) << line << "\n";
+        ASSERT_LE(++entries * line.size(), CFileLog::BatchSize + line.size());
+    }
+    EXPECT_GE((entries + 1) * (line.size() + 1), CFileLog::BatchSize);
+
+    // The rest is written when the log goes.
+    TARN_LOG(LOG_GAME) << "last\n";
+    SetLogger(nullptr);
+    gameLog.reset();
+    const std::string text = ReadBytes("logs/game.log");
+    EXPECT_EQ(text.substr(text.size() - 5), "last\n");
+}
+
+// A process that ends abnormally still writes what it logged: on a fatal
+// signal and on an unhandled exception.
+TEST_F(LogTest, LinesLoggedBeforeAnAbnormalEndReachTheFile)
+{
+    const struct
+    {
+        const char* name;
+        void (*end)();
+    } ends[] = {
+        {"abort", [] { std::abort(); }},
+        {"exception", [] { std::terminate(); }},
+    };
+    for (const auto& end : ends) {
+        const std::string path = At(std::string("logs\\") + end.name + ".log");
+        EXPECT_DEATH(
+            {
+                FlushLogsOnAbnormalEnd();
+                CFileLog* log = new CFileLog(path); // never destroyed: the process ends first
+                log->Write(LOG_GAME, "crash.cpp", 1, "last words\n");
+                end.end();
+            },
+            "");
+        EXPECT_EQ(ReadBytes(std::string("logs/") + end.name + ".log"), "Game[crash.cpp:1]: last words\n") << end.name;
+    }
 }
 
 TEST_F(LogTest, UnboundChannelsGoToTheDefaultLog)
@@ -133,6 +193,7 @@ TEST(FileLog, FormatAndCallStack)
     log.Write(LOG_KERNEL_RELEASE, "src\\main.cpp", 208, "Tarn v2.2\n");
     log.Write(LOG_GAME, "noslash.cpp", 1, "CALL_STACK");
     log.Write(LOG_GAME, "noslash.cpp", 2, "CALL_STACK\n");
+    log.Flush();
     const std::string written(buffer.GetBytes().begin(), buffer.GetBytes().end());
     EXPECT_EQ(written, "Kernel Release[main.cpp:208]: Tarn v2.2\nGame[noslash.cpp:2]: CALL_STACK\n");
 }
