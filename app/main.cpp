@@ -14,6 +14,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/os/messagebox.h"
+#include "engine/platform/os/window.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
 #include "engine/script/token.h"
@@ -55,6 +56,9 @@ private:
 
     std::vector<std::string> m_arguments;
     std::unique_ptr<CProgramLogs> m_logs;
+    // From before the graphics check until the window is gone: the video
+    // system and the OpenGL driver are loaded once.
+    std::unique_ptr<COsVideoSystem> m_video;
     std::unique_ptr<CTarnApplication> m_application;
 };
 
@@ -89,6 +93,7 @@ int CProgram::StartAndRun()
     TARN_LOG(LOG_MEMORY) << "Not compiled with _DEBUG. Memory usage info will be limited.\n";
     InitIdTables(0, 1);
     CGameSettings& settings = GetSettings();
+    m_video = std::make_unique<COsVideoSystem>();
     settings.Load();
     CreateDirectorySettings();
     TARN_LOG(LOG_KERNEL_RELEASE) << "Tarn Version " << __DATE__ << " : " << __TIME__ << "\n";
@@ -151,6 +156,7 @@ void CProgram::ShutDown()
 {
     ClearCommandRegistry();
     m_application.reset();
+    m_video.reset();
     DeleteSystem();
     m_logs.reset();
     SetTextDatabase(nullptr);

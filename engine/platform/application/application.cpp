@@ -112,6 +112,8 @@ const CGraphicsSettings& CApplication::GetGraphicsSettings() const
 void CApplication::Run()
 {
     OnRunStart();
+    // What the start-up logged reaches the files before the first frame.
+    FlushLogs();
     SOsMessage message;
     while (!m_quit) {
         Sleep(ChooseSleepTime());

@@ -6,6 +6,34 @@
 
 #include <SDL.h>
 
+namespace {
+
+// Ends SDL when nothing uses it any more: the last user also releases what
+// SDL set up for itself (its desktop-bus connection among others).
+void QuitVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+} // namespace
+
+COsVideoSystem::COsVideoSystem()
+{
+    m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // The driver stays loaded while a load is held (windows hold their own).
+    m_driverLoaded = m_videoStarted && SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
+COsVideoSystem::~COsVideoSystem()
+{
+    if (m_driverLoaded)
+        SDL_GL_UnloadLibrary();
+    if (m_videoStarted)
+        QuitVideo();
+}
+
 std::unique_ptr<COsWindow> COsWindow::Create(const SDescription& description, COsMessageQueue& queue,
                                              Procedure procedure, std::string& error)
 {
@@ -55,13 +83,8 @@ COsWindow::COsWindow(COsMessageQueue& queue, Procedure procedure, bool fullScree
 COsWindow::~COsWindow()
 {
     Close();
-    if (m_videoStarted) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        // The last user of SDL also releases what SDL set up for itself
-        // (its desktop-bus connection among others).
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();
-    }
+    if (m_videoStarted)
+        QuitVideo();
 }
 
 void COsWindow::Show()

@@ -15,6 +15,30 @@
 struct SDL_Window;
 class COsMessageQueue;
 
+// Keeps the video system and the OpenGL driver loaded while it lives. Each
+// window starts the video system and loads the driver for itself and releases
+// both when it goes; the last release unloads them. The program holds one of
+// these from before the graphics check (which opens a window of its own and
+// closes it) until its real window is gone, so that the driver is loaded once
+// in a run, not once per window.
+class COsVideoSystem
+{
+public:
+    COsVideoSystem();
+    ~COsVideoSystem();
+
+    COsVideoSystem(const COsVideoSystem&) = delete;
+    COsVideoSystem& operator=(const COsVideoSystem&) = delete;
+
+    // False when the video system could not be started; windows then fail
+    // with the reason when they are created.
+    bool IsStarted() const { return m_videoStarted; }
+
+private:
+    bool m_videoStarted = false;
+    bool m_driverLoaded = false;
+};
+
 class COsWindow
 {
 public:
