@@ -18,8 +18,9 @@ namespace {
 
 // The size of the hidden probe window.
 constexpr int32_t PROBE_SIZE = 128;
-// Assumed when the driver reports no video memory.
-constexpr uint64_t DEFAULT_VIDEO_MEMORY_BYTES = 256'000'000;
+// Assumed when the driver reports no video memory: 128 MiB, which the report
+// gives as 134MB.
+constexpr uint64_t DEFAULT_VIDEO_MEMORY_BYTES = 134'217'728;
 constexpr int32_t MIN_SHADOW_SIZE = 256;
 constexpr int32_t MAX_SHADOW_SIZE = 4096;
 // Modes slower or smaller than these are not offered.

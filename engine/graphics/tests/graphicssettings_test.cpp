@@ -240,3 +240,15 @@ TEST(GraphicsManager, FramesPerSecondAreCountedOverMoreThanASecond)
 }
 
 } // namespace
+
+// The graphics check on the test machine's driver (Mesa), which reports no
+// video memory: the amount assumed is 128 MiB, reported in millions of bytes.
+TEST(GraphicsSettings, CheckWithoutAVideoMemoryFigureAssumes128MiB)
+{
+    CLogCapture log;
+    CGraphicsSettings settings;
+    settings.DetectCapabilities();
+    EXPECT_EQ(settings.GetVideoMemory(), 134);
+    EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE, "Video memory amount: 134MB\n"));
+    EXPECT_GE(settings.GetPixelShaderVersion(), 0x200);
+}
