@@ -118,7 +118,10 @@ void WriteBinaryToken(CFile& file, const CToken& token)
 }
 
 CBinaryTokenSource::CBinaryTokenSource(std::unique_ptr<CFile> file)
-    : CTokenSource(std::move(file)), m_buffer(std::make_unique_for_overwrite<char[]>(BinaryBufferSize + CToken::CopyBlockSize))
+    : CTokenSource(std::move(file)),
+      // A message smaller than the buffer gets a buffer of its size.
+      m_capacity(std::clamp(GetFile().GetSize(), MAX_BINARY_RECORD_SIZE, BinaryBufferSize)),
+      m_buffer(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_capacity + CToken::CopyBlockSize)))
 {
     m_position = m_end = m_buffer.get();
 }
@@ -138,7 +141,7 @@ void CBinaryTokenSource::Fill()
     int32_t end = unread;
     while (!m_exhausted && end < MAX_BINARY_RECORD_SIZE)
     {
-        const int read = GetFile().ReadBytes(m_buffer.get() + end, BinaryBufferSize - end);
+        const int read = GetFile().ReadBytes(m_buffer.get() + end, m_capacity - end);
         if (read <= 0)
             m_exhausted = true;
         else
@@ -215,11 +218,14 @@ inline bool CBinaryTokenSource::ReadValue(const char* record, uint32_t code)
 bool CBinaryTokenSource::ReadNextToken()
 {
     // Records are decoded straight from the buffer, which is refilled only
-    // when a whole record might not be in it. Keywords and punctuation, most
-    // of any stream, are read here without a call; the quick table refuses
-    // every other code, which is handed on.
+    // when a whole record might not be in it; once the file is read to its
+    // end (a small message at once) the rest is decoded where it lies, each
+    // value's size checked against it. Keywords and punctuation, most of any
+    // stream, are read here without a call; the quick table refuses every
+    // other code, which is handed on.
     const char* const record = m_position;
-    if (m_end - record < MAX_BINARY_RECORD_SIZE) [[unlikely]]
+    const auto available = m_end - record;
+    if (available < MAX_BINARY_RECORD_SIZE && (!m_exhausted || available < 2)) [[unlikely]]
         return ReadNearEnd();
     const uint32_t code = GetUInt16(record);
     if (CurrentToken().SetIdAndShortText(static_cast<int32_t>(code)))
@@ -234,8 +240,6 @@ bool CBinaryTokenSource::ReadNextToken()
 
 bool CBinaryTokenSource::ReadNearEnd()
 {
-    // Once the file is read to its end, the rest is decoded where it lies:
-    // a small message is wholly in this state.
     if (!m_exhausted)
         Fill();
     if (m_end - m_position < 2)

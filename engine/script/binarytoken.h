@@ -77,6 +77,9 @@ private:
     // false. Out of line, so that reading good records stays lean.
     [[gnu::cold, gnu::noinline]] bool Refuse(const char* what, uint32_t value, const char* problem);
 
+    // The buffer's size: the file's when that is smaller than the usual size,
+    // but enough for the largest record.
+    int32_t m_capacity;
     // The unread bytes lie between m_position and m_end. The buffer has
     // CToken::CopyBlockSize bytes of padding after its capacity, so that
     // strings are copied as one block (CToken::SetPaddedText).

@@ -59,7 +59,9 @@ public:
     static constexpr int32_t CopyBlockSize = 32;
 
     // Id 0 and an empty text.
-    CToken() = default;
+    // Only the text's first byte is set: readers make tokens per source and
+    // per statement, and nothing reads past the terminator.
+    CToken() { m_text[0] = '\0'; }
     // Copies carry the used bytes only: readers copy tokens per statement.
     CToken(const CToken& other) noexcept : m_id(other.m_id), m_length(other.m_length) { CopyTextFrom(other); }
     CToken& operator=(const CToken& other) noexcept
@@ -202,9 +204,10 @@ private:
 
     int32_t m_id = 0;
     int32_t m_length = 0;
-    // The text and its terminator; the bytes after the terminator are zero
-    // or left from earlier texts.
-    char m_text[MaxTextLength + 1] = {};
+    // The text and its terminator; the bytes after the terminator are
+    // left from earlier texts or unset: they are only copied along, or read
+    // and masked away.
+    char m_text[MaxTextLength + 1];
 };
 
 namespace token_detail
