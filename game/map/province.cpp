@@ -1,6 +1,8 @@
 #include "game/map/province.h"
 
+#include "game/map/map.h"
 #include "game/map/provinceowner.h"
+#include "game/map/provincetemplate.h"
 
 #include <algorithm>
 #include <utility>
@@ -33,4 +35,17 @@ void CProvince::AddCore(const CCountryTag& tag)
 bool CProvince::IsCore(const CCountryTag& tag) const
 {
     return std::find(m_cores.begin(), m_cores.end(), tag) != m_cores.end();
+}
+
+void CProvince::CreatePort(int32_t seaZone)
+{
+    m_port = true;
+    m_portSeaZone = seaZone;
+}
+
+int32_t CProvince::GetMovementCost(int32_t neighbourIndex) const
+{
+    const CMap* map = GetMap();
+    const CPixelPath* path = map != nullptr ? map->GetProvinceTemplate(m_id)->GetPath(neighbourIndex) : nullptr;
+    return path != nullptr ? path->cost.GetThousandths() : 0;
 }

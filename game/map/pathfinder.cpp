@@ -1,0 +1,232 @@
+#include "game/map/pathfinder.h"
+
+#include "game/map/binaryheap.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+
+#include <vector>
+
+namespace
+{
+// The weight of the straight-line distance in the estimate, in thousandths.
+constexpr int64_t DISTANCE_WEIGHT = 1250;
+
+struct SSearchNode
+{
+    const CProvince* province = nullptr;
+    int32_t estimate = 0;
+    int32_t cost = 0;
+    const SSearchNode* parent = nullptr;
+};
+
+struct SSearchNodeKey
+{
+    int32_t operator()(const SSearchNode& node) const { return node.estimate; }
+};
+
+// What one search works in: its nodes (one per province reached, so the
+// vector never moves them), its visited flags and its open list. Kept from
+// one search to the next so that a search allocates nothing once the space
+// has grown to the map.
+struct SSearchSpace
+{
+    std::vector<SSearchNode> nodes;
+    std::vector<uint8_t> visited;
+    CBinaryHeap<SSearchNode, SSearchNodeKey> open;
+};
+
+SSearchSpace& GetSearchSpace(int32_t provinceCount)
+{
+    thread_local SSearchSpace space;
+    space.nodes.clear();
+    space.nodes.reserve(static_cast<size_t>(provinceCount) + 1);
+    space.visited.assign(static_cast<size_t>(provinceCount), 0);
+    space.open.Clear();
+    return space;
+}
+
+const CProvinceTemplate& TemplateOf(const CProvince& province)
+{
+    return *GetMap()->GetProvinceTemplate(province.GetId());
+}
+
+bool IsSeaZone(const CProvince& province)
+{
+    return !TemplateOf(province).IsLand();
+}
+
+// The search every finder runs. `canPass(from, to, adjacency)` decides each
+// step, `isGoal(province)` the end; `expand(province)` whether a province's
+// neighbours are looked at at all.
+template <typename CanPass, typename IsGoal>
+bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path, CanPass canPass, IsGoal isGoal)
+{
+    const CMap& map = *GetMap();
+    SSearchSpace& space = GetSearchSpace(map.GetProvinceCount());
+    const CPoint goalCentre = TemplateOf(goal).GetCentre();
+    space.visited[static_cast<size_t>(start.GetId())] = 1;
+    space.nodes.push_back(SSearchNode{&start, 0, 0, nullptr});
+    space.open.Push(&space.nodes.back());
+
+    CList<int32_t> found;
+    while (const SSearchNode* node = space.open.Pop()) {
+        if (isGoal(*node->province)) {
+            for (const SSearchNode* step = node; step != nullptr; step = step->parent)
+                found.PushFront(step->province->GetId());
+            break;
+        }
+        const CProvinceTemplate& from = TemplateOf(*node->province);
+        for (int32_t i = 0; i < from.GetAdjacencyCount(); ++i) {
+            const CAdjacency& adjacency = from.GetAdjacency(i);
+            const CProvince& to = *map.GetProvince(adjacency.neighbour);
+            if (adjacency.kind == ADJACENCY_IMPASSABLE || !canPass(*node->province, to, adjacency))
+                continue;
+            uint8_t& visited = space.visited[static_cast<size_t>(to.GetId())];
+            if (visited != 0)
+                continue;
+            const int32_t cost = node->province->GetMovementCost(i);
+            if (cost >= 0) {
+                const CPoint centre = TemplateOf(to).GetCentre();
+                const int32_t dx = goalCentre.x - centre.x;
+                const int32_t dy = goalCentre.y - centre.y;
+                const int64_t root = IntegerSquareRoot(dx * dx + dy * dy);
+                const int64_t estimate = root * 1000 * DISTANCE_WEIGHT / 1000;
+                const int32_t total = static_cast<int32_t>(int64_t{node->cost} + cost);
+                space.nodes.push_back(
+                    SSearchNode{&to, static_cast<int32_t>(total + estimate), total, node});
+                space.open.Push(&space.nodes.back());
+            }
+            visited = 1;
+        }
+    }
+    space.open.Clear();
+    if (found.IsEmpty())
+        return false;
+    found.RemoveNode(found.GetHead());
+    path = std::move(found);
+    return true;
+}
+} // namespace
+
+bool CPathFinder::FindPath(const IPathUnit& unit, const CProvince& start, const CProvince& goal, CList<int32_t>& path)
+{
+    if (!CanStart(unit, start, goal))
+        return false;
+    return Search(
+        start, goal, path,
+        [&](const CProvince& from, const CProvince& to, const CAdjacency& adjacency) {
+            return CanPass(unit, goal, from, to, adjacency);
+        },
+        [&](const CProvince& current) { return IsGoal(unit, goal, current); });
+}
+
+bool CPathFinder::FindCountryPath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
+                                  CList<int32_t>& path)
+{
+    if (!country.CanEnterProvince(goal))
+        return false;
+    return Search(
+        start, goal, path,
+        [&](const CProvince&, const CProvince& to, const CAdjacency&) {
+            return country.CanEnterProvince(to) && !country.IsAtWarWithOwnerOf(to);
+        },
+        [&](const CProvince& current) { return &current == &goal; });
+}
+
+bool CPathFinder::FindLandPath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
+                               CList<int32_t>& path, const IPathCountry& target)
+{
+    if (!country.CanEnterProvince(goal) && !target.Owns(goal))
+        return false;
+    return Search(
+        start, goal, path,
+        [&](const CProvince& from, const CProvince& to, const CAdjacency&) {
+            return !IsSeaZone(from) && (country.CanEnterProvince(to) || target.Owns(to));
+        },
+        [&](const CProvince& current) { return &current == &goal; });
+}
+
+bool CPathFinder::FindSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path)
+{
+    return Search(
+        start, goal, path,
+        [&](const CProvince&, const CProvince& to, const CAdjacency&) {
+            return &to == &goal || (IsSeaZone(to) && !TemplateOf(to).IsEnclosedSea());
+        },
+        [&](const CProvince& current) { return &current == &goal; });
+}
+
+bool CPathFinder::FindTradePath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
+                                CList<int32_t>& path)
+{
+    return Search(
+        start, goal, path,
+        [&](const CProvince&, const CProvince& to, const CAdjacency&) {
+            return &to == &goal || (!IsSeaZone(to) && country.CanTradeThrough(to, start, goal) &&
+                                    country.HasTradeTransit(to));
+        },
+        [&](const CProvince& current) { return &current == &goal; });
+}
+
+bool CPathFinder::CanStart(const IPathUnit& unit, const CProvince&, const CProvince& goal) const
+{
+    return unit.CanEnter(goal);
+}
+
+bool CPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
+                          const CAdjacency& adjacency) const
+{
+    if (adjacency.kind == ADJACENCY_IMPASSABLE || &from == &to)
+        return false;
+    if (adjacency.kind == ADJACENCY_SEA && adjacency.through != 0 &&
+        unit.IsSeaZoneClosed(*GetMap()->GetProvince(adjacency.through)))
+        return false;
+    const bool fromSea = IsSeaZone(from);
+    const bool toSea = IsSeaZone(to);
+    if (unit.IsNavy()) {
+        if (!fromSea && !toSea)
+            return false;
+        if (!fromSea && TemplateOf(from).GetPortSeaZone() != to.GetId())
+            return false;
+        if (fromSea && !toSea && TemplateOf(to).GetPortSeaZone() != from.GetId())
+            return false;
+    } else if (toSea && &to != &goal) {
+        return false;
+    }
+    return unit.CanEnter(to);
+}
+
+bool CPathFinder::IsGoal(const IPathUnit&, const CProvince& goal, const CProvince& current) const
+{
+    return &current == &goal;
+}
+
+bool CCautiousPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from,
+                                  const CProvince& to, const CAdjacency& adjacency) const
+{
+    if (!CPathFinder::CanPass(unit, goal, from, to, adjacency))
+        return false;
+    if (&to == &goal)
+        return true;
+    const int64_t hostile = unit.GetHostileStrength(to);
+    return hostile >= 0 && hostile <= unit.GetTotalStrength();
+}
+
+bool CCautiousOwnedPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from,
+                                       const CProvince& to, const CAdjacency& adjacency) const
+{
+    if (!CCautiousPathFinder::CanPass(unit, goal, from, to, adjacency))
+        return false;
+    return &to == &goal || IsSeaZone(to) || to.HasOwner();
+}
+
+int32_t IntegerSquareRoot(int32_t a)
+{
+    if (a <= 1)
+        return a;
+    int32_t x = a / 2;
+    for (int32_t next = (x + a / x) / 2; next < x; next = (x + a / x) / 2)
+        x = next;
+    return x;
+}

@@ -1,0 +1,129 @@
+// The path search over provinces: a best-first search along the provinces'
+// adjacency entries, its open list ordered by an estimate (the movement cost
+// so far plus 1.25 times the straight-line distance between province
+// centres, both in thousandths). FindPath asks three exchangeable passage
+// rules (CanStart, CanPass, IsGoal) that the derived finders override; the
+// four fixed searches (country, land, sea, trade) carry their rules built in.
+// No search ever crosses an impassable border, and each province enters a
+// search at most once, from the first node that reached it.
+//
+// The map sits below the units and the countries, so the finder sees them
+// through two small interfaces that those layers implement: IPathUnit for
+// the unit that moves and IPathCountry for the country a fixed search runs
+// for.
+//
+// A path is a list of province ids, first step first, ending with the goal;
+// the start is not in it. Every search answers true when it found a path
+// (the list then holds it) and false otherwise (the list is left as it was).
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/list.h"
+
+#include <cstdint>
+
+class CProvince;
+struct CAdjacency;
+
+// The unit whose move is planned.
+class IPathUnit
+{
+public:
+    virtual ~IPathUnit() = default;
+    virtual bool IsNavy() const = 0;
+    // The unit's own test of whether it may enter the province.
+    virtual bool CanEnter(const CProvince& province) const = 0;
+    // True when the sea zone holds a navy whose owner is at war with the
+    // unit's owner, which is neither retreating nor in combat and has at
+    // least one ship: such a navy closes the sea crossings over the zone.
+    virtual bool IsSeaZoneClosed(const CProvince& seaZone) const = 0;
+    // The unit's total strength.
+    virtual int64_t GetTotalStrength() const = 0;
+    // The strength of the units in the province hostile to the unit's owner
+    // (hostile navies for a navy, armies of countries at war with the owner
+    // for an army); -1 when a hostile rebel army stands in a province the
+    // owner does not own, which closes it.
+    virtual int64_t GetHostileStrength(const CProvince& province) const = 0;
+};
+
+// The country a fixed search runs for.
+class IPathCountry
+{
+public:
+    virtual ~IPathCountry() = default;
+    // The country's test of whether it may enter the province.
+    virtual bool CanEnterProvince(const CProvince& province) const = 0;
+    // The country is at war with the province's owner.
+    virtual bool IsAtWarWithOwnerOf(const CProvince& province) const = 0;
+    // The country owns the province.
+    virtual bool Owns(const CProvince& province) const = 0;
+    // A trade route of the country between start and goal may pass the
+    // province: its controller owns the start or the goal, or else the
+    // country's trade-passage test of the province passes.
+    virtual bool CanTradeThrough(const CProvince& province, const CProvince& start, const CProvince& goal) const = 0;
+    // The province carries trade through it: one of its timed modifiers is
+    // the trade transit modifier, or else its "trade_transit_capacity" is
+    // above 0.
+    virtual bool HasTradeTransit(const CProvince& province) const = 0;
+};
+
+class CPathFinder
+{
+public:
+    CPathFinder() = default;
+    virtual ~CPathFinder() = default;
+
+    // The search by the passage rules below.
+    bool FindPath(const IPathUnit& unit, const CProvince& start, const CProvince& goal, CList<int32_t>& path);
+    // For a country: it may enter every province on the way and is at war
+    // with none of their owners.
+    bool FindCountryPath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
+                         CList<int32_t>& path);
+    // Over land only: through provinces the country may enter or the target
+    // country owns.
+    bool FindLandPath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
+                      CList<int32_t>& path, const IPathCountry& target);
+    // Through open sea zones only (no lake), ending at the goal.
+    bool FindSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path);
+    // Over land that carries the country's trade.
+    bool FindTradePath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
+                       CList<int32_t>& path);
+
+    // Whether a search may start: the unit may enter the goal.
+    virtual bool CanStart(const IPathUnit& unit, const CProvince& start, const CProvince& goal) const;
+    // The movement rules: never across an impassable border or into the
+    // province itself; not over a sea crossing closed by a hostile navy; a
+    // navy only between sea zones and between a port and its own sea zone;
+    // an army into a sea zone only when it is the goal; and the unit must
+    // be able to enter the province.
+    virtual bool CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
+                         const CAdjacency& adjacency) const;
+    virtual bool IsGoal(const IPathUnit& unit, const CProvince& goal, const CProvince& current) const;
+};
+
+// The movement rules, then: the goal, or a province whose hostile strength
+// is not above the unit's own.
+class CCautiousPathFinder : public CPathFinder
+{
+public:
+    bool CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
+                 const CAdjacency& adjacency) const override;
+};
+
+// The cautious rules, then: the goal, a sea zone, or a province with an
+// owner.
+class CCautiousOwnedPathFinder : public CCautiousPathFinder
+{
+public:
+    bool CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
+                 const CAdjacency& adjacency) const override;
+};
+
+// The movement rules, for trade routes.
+class CTradePathFinder : public CPathFinder
+{
+};
+
+// The floor of the square root for a >= 0; a itself for a <= 1.
+int32_t IntegerSquareRoot(int32_t a);

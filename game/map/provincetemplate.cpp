@@ -1,0 +1,266 @@
+#include "game/map/provincetemplate.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
+#include "game/definitions/gamesettings.h"
+#include "game/map/map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// What CalculateCentre starts from: an origin beyond any pixel and a
+// distance beyond any offset.
+constexpr int32_t ORIGIN_START = 10000;
+constexpr int32_t BEST_DISTANCE_START = 200000;
+// The name label stands this far below the default position.
+constexpr float TEXT_OFFSET = 2.0f;
+
+// Rounded to one decimal, as the positions file holds it.
+float RoundToTenth(float value)
+{
+    return std::floor(value * 10.0f + 0.5f) / 10.0f;
+}
+
+CFloatPoint Rounded(const CFloatPoint& point)
+{
+    return CFloatPoint(RoundToTenth(point.x), RoundToTenth(point.y));
+}
+} // namespace
+
+CProvinceTemplate::CProvinceTemplate(int32_t id, int32_t colour) : m_color(colour), m_id(id)
+{
+    const CMap* map = GetMap();
+    m_land = map == nullptr || id < map->GetSeaStart();
+    m_name = GetText(TARN_SOURCE_LOCATION, "PROV" + std::to_string(id)).GetString(GetSettings().GetTextFormat());
+}
+
+CProvinceTemplate::~CProvinceTemplate() = default;
+
+void CProvinceTemplate::AddAdjacency(const CAdjacency& adjacency)
+{
+    if (!IsNeighbour(adjacency.neighbour))
+        m_adjacencies.push_back(adjacency);
+}
+
+void CProvinceTemplate::SetAdjacency(int32_t index, int32_t kind, int32_t through)
+{
+    CAdjacency& adjacency = m_adjacencies.at(static_cast<size_t>(index));
+    adjacency.kind = kind;
+    adjacency.through = through;
+}
+
+int32_t CProvinceTemplate::GetNeighbourId(int32_t index) const
+{
+    if (index < 0 || index >= GetAdjacencyCount())
+        return 0;
+    return m_adjacencies[static_cast<size_t>(index)].neighbour;
+}
+
+int32_t CProvinceTemplate::FindNeighbourIndex(int32_t id) const
+{
+    for (size_t i = 0; i < m_adjacencies.size(); ++i)
+        if (m_adjacencies[i].neighbour == id)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool CProvinceTemplate::IsEnclosedSea() const
+{
+    const CMap* map = GetMap();
+    if (map == nullptr || m_land)
+        return false;
+    return std::all_of(m_adjacencies.begin(), m_adjacencies.end(), [map](const CAdjacency& adjacency) {
+        return map->GetProvinceTemplate(adjacency.neighbour)->IsLand();
+    });
+}
+
+bool CProvinceTemplate::IsIsland() const
+{
+    const CMap* map = GetMap();
+    if (map == nullptr)
+        return true;
+    if (!m_land)
+        return false;
+    return std::none_of(m_adjacencies.begin(), m_adjacencies.end(), [map](const CAdjacency& adjacency) {
+        return map->GetProvinceTemplate(adjacency.neighbour)->IsLand();
+    });
+}
+
+const CPixelPath* CProvinceTemplate::GetPath(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_paths.size())
+        return nullptr;
+    return m_paths[static_cast<size_t>(index)].get();
+}
+
+bool CProvinceTemplate::ReadPositionKey(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_SIEGE:
+        reader.ReadFloatPoint(m_siegePosition.x, m_siegePosition.y);
+        return true;
+    case KEYWORD_CITY:
+        reader.ReadFloatPoint(m_cityPosition.x, m_cityPosition.y);
+        return true;
+    case KEYWORD_PORT_ROTATION:
+        reader.ReadFloat(m_portRotation);
+        return true;
+    case KEYWORD_MANUFACTORY:
+        reader.ReadFloatPoint(m_manufactoryPosition.x, m_manufactoryPosition.y);
+        return true;
+    case KEYWORD_CITY_NUDGE:
+        reader.ReadFloat(m_cityNudge);
+        return true;
+    case KEYWORD_MANUFACTORY_NUDGE:
+        reader.ReadFloat(m_manufactoryNudge);
+        return true;
+    case KEYWORD_TEXT_POSITION:
+        reader.ReadFloatPoint(m_textPosition.x, m_textPosition.y);
+        return true;
+    case KEYWORD_TEXT_ROTATION:
+        reader.ReadFloat(m_textRotation);
+        return true;
+    case KEYWORD_TEXT_SCALE:
+        reader.ReadFloat(m_textScale);
+        return true;
+    case KEYWORD_SIEGE_NUDGE:
+        reader.ReadFloat(m_siegeNudge);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CProvinceTemplate::CalculateCentre()
+{
+    m_centre = CPoint();
+    m_defaultPosition = CPoint();
+    m_origin = CPoint(ORIGIN_START, ORIGIN_START);
+    int32_t best = BEST_DISTANCE_START;
+    if (!m_pixels.empty()) {
+        int64_t sumX = 0;
+        int64_t sumY = 0;
+        for (const CPoint& pixel : m_pixels) {
+            m_origin.x = std::min(m_origin.x, pixel.x);
+            m_origin.y = std::min(m_origin.y, pixel.y);
+            sumX += pixel.x;
+            sumY += pixel.y;
+        }
+        const int64_t count = static_cast<int64_t>(m_pixels.size());
+        m_centre = CPoint(static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count));
+    }
+    for (CPoint& pixel : m_pixels) {
+        pixel -= m_origin;
+        const int32_t distance = std::abs(pixel.x) + std::abs(pixel.y);
+        if (distance < best) {
+            m_defaultPosition = m_centre + pixel;
+            best = distance;
+        }
+    }
+    if (m_centre.x == 0 || m_centre.y == 0) {
+        m_centre = CPoint(1, 1);
+        m_defaultPosition = m_centre;
+    }
+    m_unitPosition = m_defaultPosition;
+    const CFloatPoint position(m_defaultPosition);
+    m_cityPosition = position;
+    m_portPosition = position;
+    m_manufactoryPosition = position;
+    m_siegePosition = position;
+    m_textPosition = position;
+    m_textPosition.y -= TEXT_OFFSET;
+}
+
+void CProvinceTemplate::AddPixel(const CPoint& pixel)
+{
+    if (m_pixels.empty()) {
+        m_boxX = pixel.x;
+        m_boxY = pixel.y;
+        m_boxWidth = 1;
+        m_boxHeight = 1;
+    } else {
+        if (pixel.x < m_boxX) {
+            m_boxWidth += m_boxX - pixel.x;
+            m_boxX = pixel.x;
+        } else if (pixel.x >= m_boxX + m_boxWidth) {
+            m_boxWidth = pixel.x - m_boxX + 1;
+        }
+        if (pixel.y < m_boxY) {
+            m_boxHeight += m_boxY - pixel.y;
+            m_boxY = pixel.y;
+        } else if (pixel.y >= m_boxY + m_boxHeight) {
+            m_boxHeight = pixel.y - m_boxY + 1;
+        }
+    }
+    m_pixels.push_back(pixel);
+}
+
+void CProvinceTemplate::ClearPixels()
+{
+    m_pixels.clear();
+    m_pixels.shrink_to_fit();
+}
+
+void CProvinceTemplate::MarkCoast()
+{
+    if (m_land)
+        m_coastal = true;
+    else
+        m_touchesLand = true;
+}
+
+void CProvinceTemplate::WriteBlock(CScriptWriter& writer) const
+{
+    const auto differs = [this](const CFloatPoint& point) { return point.ToPoint() != m_defaultPosition; };
+    const bool city = m_land && (differs(m_cityPosition) || m_cityNudge != 0.0f);
+    const bool unit = m_unitPosition != m_defaultPosition || !m_land;
+    const bool port = m_land && m_coastal && differs(m_portPosition);
+    const bool siege = differs(m_siegePosition) || m_siegeNudge != 0.0f;
+    const bool manufactory = m_land && (differs(m_manufactoryPosition) || m_manufactoryNudge != 0.0f);
+    const CFloatPoint defaultText(static_cast<float>(m_defaultPosition.x),
+                                  static_cast<float>(m_defaultPosition.y) - TEXT_OFFSET);
+    const bool text = !(m_textPosition == defaultText);
+    const bool rotation = m_textRotation != 0.0f;
+    if (m_land && !city && !unit && !port && !siege && !manufactory && !text && !rotation)
+        return;
+
+    writer.WriteValue(CToken("#" + m_name + "\n" + std::to_string(m_id) + " = "));
+    writer.BeginBlock();
+    if (city) {
+        writer.WriteObject(KEYWORD_CITY, Rounded(m_cityPosition));
+        if (m_cityNudge != 0.0f)
+            writer.WriteFloat(KEYWORD_CITY_NUDGE, m_cityNudge);
+    }
+    if (unit) {
+        const CFloatPoint position = Rounded(CFloatPoint(m_unitPosition));
+        writer.WriteFloatPoint(KEYWORD_UNIT, position.x, position.y);
+    }
+    if (port) {
+        writer.WriteObject(KEYWORD_PORT, Rounded(m_portPosition));
+        writer.WriteFloat(KEYWORD_PORT_ROTATION, m_portRotation);
+    }
+    if (siege) {
+        writer.WriteObject(KEYWORD_SIEGE, Rounded(m_siegePosition));
+        if (m_siegeNudge != 0.0f)
+            writer.WriteFloat(KEYWORD_SIEGE_NUDGE, m_siegeNudge);
+    }
+    if (manufactory) {
+        writer.WriteObject(KEYWORD_MANUFACTORY, Rounded(m_manufactoryPosition));
+        if (m_manufactoryNudge != 0.0f)
+            writer.WriteFloat(KEYWORD_MANUFACTORY_NUDGE, m_manufactoryNudge);
+    }
+    if (text)
+        writer.WriteObject(KEYWORD_TEXT_POSITION, Rounded(m_textPosition));
+    if (rotation)
+        writer.WriteFloat(KEYWORD_TEXT_ROTATION, m_textRotation);
+    if (m_textScale != 0.0f)
+        writer.WriteFloat(KEYWORD_TEXT_SCALE, m_textScale);
+    writer.EndBlock();
+    writer.WriteValue(CToken("\n"));
+}

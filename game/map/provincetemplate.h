@@ -1,0 +1,214 @@
+// The static map data of one province: its id and colour in the province
+// bitmap, its name, land or sea, its pixels, centre and bounding box, where
+// the map draws its city, units, port, siege, manufactory and name, its port,
+// its climate, its neighbours and the pixel paths to them. The map makes one
+// template per province id, 0 (the null province) included, and keeps them
+// for the whole run; only the fog flag, the changed mark and the adjacency
+// kinds that the path costs correct once at load ever change afterwards.
+//
+// Coordinates are pixels of the province bitmap, row 0 at the bottom.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/fixedpoint.h"
+#include "engine/script/floatpoint.h"
+#include "engine/script/persistent.h"
+#include "engine/script/point.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CTerrain;
+
+// Kinds of a border between two provinces.
+enum EAdjacencyKind : int32_t
+{
+    ADJACENCY_PLAIN = 0,      // the provinces' pixels touch
+    ADJACENCY_SEA = 1,        // a crossing over water
+    ADJACENCY_RIVER = 2,      // a border along a river
+    ADJACENCY_IMPASSABLE = 3, // never crossed
+};
+
+// One neighbour of a province.
+struct CAdjacency
+{
+    int32_t kind = ADJACENCY_PLAIN;
+    int32_t neighbour = 0;
+    // For a sea crossing, the sea zone it passes over; 0 otherwise.
+    int32_t through = 0;
+};
+
+// The line of pixels a unit walks from a province to a neighbour, start and
+// goal included, and the sum of the terrain movement costs along it.
+struct CPixelPath
+{
+    std::vector<CPoint> pixels;
+    CFixedPoint cost;
+};
+
+class CProvinceTemplate : public CPersistent
+{
+public:
+    // Land when the id is below the map's "sea_starts" (or when there is no
+    // map yet); named by the text "PROV<id>".
+    CProvinceTemplate(int32_t id, int32_t colour);
+    ~CProvinceTemplate() override;
+
+    CProvinceTemplate(const CProvinceTemplate&) = delete;
+    CProvinceTemplate& operator=(const CProvinceTemplate&) = delete;
+
+    int32_t GetId() const { return m_id; }
+    // Packed red x 65536 + green x 256 + blue.
+    int32_t GetColor() const { return m_color; }
+    std::string GetName() const { return m_name; }
+    bool IsLand() const { return m_land; }
+
+    // Adjacency; entries are addressed by index, 0 to count - 1.
+    // Appends the entry unless its neighbour is listed already.
+    void AddAdjacency(const CAdjacency& adjacency);
+    void SetAdjacency(int32_t index, int32_t kind, int32_t through);
+    int32_t GetAdjacencyCount() const { return static_cast<int32_t>(m_adjacencies.size()); }
+    const CAdjacency& GetAdjacency(int32_t index) const { return m_adjacencies.at(static_cast<size_t>(index)); }
+    // 0 for an index outside the entries.
+    int32_t GetNeighbourId(int32_t index) const;
+    // -1 when the province is no neighbour.
+    int32_t FindNeighbourIndex(int32_t id) const;
+    bool IsNeighbour(int32_t id) const { return FindNeighbourIndex(id) >= 0; }
+    // A sea zone all of whose neighbours are land (a lake, or a sea zone
+    // without neighbours); false for land and when no map exists.
+    bool IsEnclosedSea() const;
+    // Land all of whose neighbours are sea zones (or that has none); true
+    // when no map exists.
+    bool IsIsland() const;
+
+    // The pixel path of an adjacency entry; null before the paths are built
+    // or for an index outside them.
+    const CPixelPath* GetPath(int32_t index) const;
+    // Builds one pixel path per adjacency entry: read from the province's
+    // cache file when `regenerate` is false and the file is current, else
+    // searched and written to the cache.
+    void CalculatePaths(bool regenerate);
+    // Each path's cost from the terrain under its pixels; a plain border
+    // whose path crosses a river pixel inside the neighbour becomes a river
+    // border.
+    void CalculatePathCosts();
+
+    // Port.
+    bool HasPort() const { return m_portSeaZone != 0; }
+    int32_t GetPortSeaZone() const { return m_portSeaZone; }
+    void SetPortSeaZone(int32_t seaZone) { m_portSeaZone = seaZone; }
+    // Index of the province among the naval nodes; -1 for none.
+    int32_t GetPortIndex() const { return m_portIndex; }
+    void SetPortIndex(int32_t index) { m_portIndex = index; }
+    const CTerrain* GetPortTerrain() const { return m_portTerrain; }
+    void SetPortTerrain(const CTerrain* terrain) { m_portTerrain = terrain; }
+
+    // Positions.
+    CPoint GetCentre() const { return m_centre; }
+    CPoint GetOrigin() const { return m_origin; }
+    CPoint GetDefaultPosition() const { return m_defaultPosition; }
+    CPoint GetUnitPosition() const { return m_unitPosition; }
+    void SetUnitPosition(const CPoint& position) { m_unitPosition = position; }
+    const CFloatPoint& GetCityPosition() const { return m_cityPosition; }
+    const CFloatPoint& GetPortPosition() const { return m_portPosition; }
+    const CFloatPoint& GetSiegePosition() const { return m_siegePosition; }
+    const CFloatPoint& GetManufactoryPosition() const { return m_manufactoryPosition; }
+    const CFloatPoint& GetTextPosition() const { return m_textPosition; }
+    float GetTextRotation() const { return m_textRotation; }
+    float GetTextScale() const { return m_textScale; }
+    float GetPortRotation() const { return m_portRotation; }
+    float GetCityNudge() const { return m_cityNudge; }
+    float GetSiegeNudge() const { return m_siegeNudge; }
+    float GetManufactoryNudge() const { return m_manufactoryNudge; }
+    // Applies one key of the positions file whose value the reader holds;
+    // false for a key that is not a position.
+    bool ReadPositionKey(CScriptReader& reader, int32_t keyId);
+    void SetPortPosition(const CFloatPoint& position) { m_portPosition = position; }
+
+    // Centre, origin and default position from the pixels, which become
+    // relative to the origin, and every position's default.
+    void CalculateCentre();
+
+    // Pixels and bounding box, filled by the map's bitmap scan.
+    void AddPixel(const CPoint& pixel);
+    const std::vector<CPoint>& GetPixels() const { return m_pixels; }
+    void ClearPixels();
+    int32_t GetBoxX() const { return m_boxX; }
+    int32_t GetBoxY() const { return m_boxY; }
+    int32_t GetBoxWidth() const { return m_boxWidth; }
+    int32_t GetBoxHeight() const { return m_boxHeight; }
+
+    // Coast, set by the map display while it builds the map mesh.
+    void MarkCoast();
+    bool IsCoastal() const { return m_coastal; }
+    bool TouchesLand() const { return m_touchesLand; }
+
+    // Climate (0 none, 1 mild, 2 normal, 3 severe winter).
+    int32_t GetWinterLevel() const { return m_winterLevel; }
+    void SetWinterLevel(int32_t level) { m_winterLevel = level; }
+    bool IsTropical() const { return m_tropical; }
+    void SetTropical(bool tropical) { m_tropical = tropical; }
+
+    // Display state.
+    bool IsFogged() const { return m_fogged; }
+    void SetFogged(bool fogged) { m_fogged = fogged; }
+    int32_t GetFogShown() const { return m_fogShown; }
+    void SetFogShown(int32_t fogShown) { m_fogShown = fogShown; }
+    bool IsChanged() const { return m_changed; }
+    void SetChanged(bool changed) { m_changed = changed; }
+    bool GetDisplayFlag() const { return m_displayFlag; }
+    void SetDisplayFlag(bool display) { m_displayFlag = display; }
+
+    // The entry of the positions file: only what differs from the defaults,
+    // nothing for a land province at its defaults. Points are written
+    // rounded to one decimal; the template keeps its values.
+    void WriteBlock(CScriptWriter& writer) const override;
+
+private:
+    // The cache file of the pixel paths.
+    std::string GetPathCacheFile() const;
+    bool ReadPathCache(const std::string& path);
+    void WritePathCache(const std::string& path) const;
+    void SearchPaths();
+
+    bool m_changed = false;
+    bool m_displayFlag = true;
+    bool m_fogged = false;
+    bool m_land = true;
+    int32_t m_color = 0;
+    CPoint m_centre;
+    CPoint m_origin;
+    CFloatPoint m_textPosition;
+    float m_textRotation = 0.0f;
+    float m_textScale = 1.0f;
+    CPoint m_defaultPosition;
+    CFloatPoint m_cityPosition;
+    float m_cityNudge = 0.0f;
+    CPoint m_unitPosition;
+    CFloatPoint m_portPosition;
+    CFloatPoint m_manufactoryPosition;
+    float m_manufactoryNudge = 0.0f;
+    float m_portRotation = 0.0f;
+    CFloatPoint m_siegePosition;
+    float m_siegeNudge = 0.0f;
+    std::vector<CPoint> m_pixels;
+    int32_t m_id = 0;
+    int32_t m_boxX = 0;
+    int32_t m_boxY = 0;
+    int32_t m_boxWidth = 0;
+    int32_t m_boxHeight = 0;
+    std::vector<CAdjacency> m_adjacencies;
+    std::vector<std::unique_ptr<CPixelPath>> m_paths;
+    bool m_coastal = false;
+    bool m_touchesLand = false;
+    int32_t m_portSeaZone = 0;
+    int32_t m_winterLevel = 0;
+    bool m_tropical = false;
+    int32_t m_fogShown = 0;
+    const CTerrain* m_portTerrain = nullptr;
+    int32_t m_portIndex = -1;
+    std::string m_name;
+};

@@ -1,0 +1,116 @@
+// The map's caches: written on the first start, read on the next, rebuilt
+// when an input changes, and never trusted when damaged.
+#include "game/map/tests/mapsupport.h"
+
+#include "game/map/provincetemplate.h"
+
+using namespace maptest;
+
+namespace
+{
+// Every naval distance and every pixel path with its cost.
+struct SMapResults
+{
+    std::vector<int32_t> naval;
+    std::vector<std::vector<CPoint>> paths;
+    std::vector<int32_t> costs;
+    bool operator==(const SMapResults&) const = default;
+};
+
+SMapResults Collect(const CMap& map)
+{
+    SMapResults results;
+    for (int32_t a = 0; a < map.GetProvinceCount(); ++a) {
+        for (int32_t b = 0; b < map.GetProvinceCount(); ++b)
+            results.naval.push_back(map.GetNavalDistance(a, b).GetThousandths());
+        const CProvinceTemplate& province = *map.GetProvinceTemplate(a);
+        for (int32_t i = 0; i < province.GetAdjacencyCount(); ++i) {
+            const CPixelPath* path = province.GetPath(i);
+            results.paths.push_back(path != nullptr ? path->pixels : std::vector<CPoint>{});
+            results.costs.push_back(path != nullptr ? path->cost.GetThousandths() : -1);
+        }
+    }
+    return results;
+}
+} // namespace
+
+TEST_F(MapTest, FirstStartWritesTheCachesAndTheNextReadsThem)
+{
+    const SMapResults computed = Collect(LoadAndStamp());
+    EXPECT_EQ(m_graphics.drawn, std::vector<std::string>{"Calculating paths..."});
+    EXPECT_TRUE(std::filesystem::exists(MapFile("cache/time")));
+    EXPECT_TRUE(std::filesystem::exists(MapFile("cache/navaldist.bin")));
+    EXPECT_TRUE(std::filesystem::exists(MapFile("cache/1-paths.bin")));
+    EXPECT_FALSE(std::filesystem::exists(MapFile("cache/0-paths.bin")));
+
+    CMap& map = Load();
+    EXPECT_FALSE(map.IsCacheOutdated());
+    EXPECT_TRUE(m_graphics.drawn.empty());
+    EXPECT_EQ(Collect(map), computed);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    // Distances along the sea and a province without port.
+    EXPECT_GT(map.GetNavalDistance(1, 42).GetThousandths(), 0);
+    EXPECT_EQ(map.GetNavalDistance(1, 42), map.GetNavalDistance(42, 1));
+    EXPECT_EQ(map.GetNavalDistance(2, 31).GetThousandths(), 0);
+}
+
+TEST_F(MapTest, ChangedInputsRebuildTheCaches)
+{
+    const SMapResults computed = Collect(LoadAndStamp());
+    for (const char* input : {"adjacencies.csv", "terrain.txt", "rivers.bmp", "default.map"}) {
+        SCOPED_TRACE(input);
+        Touch(input);
+        CMap& map = LoadAndStamp();
+        EXPECT_TRUE(map.IsCacheOutdated());
+        EXPECT_EQ(m_graphics.drawn.size(), 1u);
+        EXPECT_EQ(Collect(map), computed);
+        EXPECT_FALSE(Load().IsCacheOutdated());
+    }
+    // A change of content with an older time is caught by the checksum.
+    const auto time = std::filesystem::last_write_time(MapFile("terrain.txt"));
+    WriteMapFile("terrain.txt", ReadMapFile("terrain.txt") + "\n");
+    std::filesystem::last_write_time(MapFile("terrain.txt"), time - std::chrono::hours(1));
+    EXPECT_TRUE(Load().IsCacheOutdated());
+
+    // The regions are not an input of the caches.
+    LoadAndStamp();
+    Touch("region.txt");
+    EXPECT_FALSE(Load().IsCacheOutdated());
+}
+
+TEST_F(MapTest, DamagedCacheFilesAreComputedAgain)
+{
+    const SMapResults computed = Collect(LoadAndStamp());
+    const std::string paths = ReadMapFile("cache/5-paths.bin");
+    const std::string naval = ReadMapFile("cache/navaldist.bin");
+    const std::string damaged[] = {"", paths.substr(0, paths.size() / 2), "garbage", paths + "x",
+                                   std::string(paths.size(), '\xFF')};
+    for (const std::string& bytes : damaged) {
+        WriteMapFile("cache/5-paths.bin", bytes);
+        WriteMapFile("cache/navaldist.bin", naval.substr(0, naval.size() - 4));
+        CMap& map = Load();
+        EXPECT_FALSE(map.IsCacheOutdated());
+        EXPECT_EQ(Collect(map), computed);
+        EXPECT_EQ(ReadMapFile("cache/5-paths.bin"), paths) << "the computed paths are written again";
+        EXPECT_EQ(ReadMapFile("cache/navaldist.bin"), naval);
+    }
+    // A cache file of another province is not taken for this one's.
+    WriteMapFile("cache/5-paths.bin", ReadMapFile("cache/6-paths.bin"));
+    EXPECT_EQ(Collect(Load()), computed);
+}
+
+TEST_F(MapTest, AModMapKeepsItsCachesInItsOwnFolder)
+{
+    LoadAndStamp();
+    std::filesystem::create_directories(m_root / "mod" / "isles" / "map");
+    std::ofstream(m_root / "mod" / "isles.mod") << "name = \"Isles\"\nextend = map\n";
+    std::filesystem::copy_file(MapFile("adjacencies.csv"), m_root / "mod" / "isles" / "map" / "adjacencies.csv");
+    ASSERT_TRUE(GetDirectorySettings().LoadMod("isles"));
+    const auto baseTime = std::filesystem::last_write_time(MapFile("cache/time"));
+
+    CMap& map = LoadAndStamp();
+    EXPECT_TRUE(map.IsCacheOutdated()) << "the mod has no caches of its own yet";
+    EXPECT_TRUE(std::filesystem::exists(m_root / "mod" / "isles" / "map" / "cache" / "navaldist.bin"));
+    EXPECT_EQ(std::filesystem::last_write_time(MapFile("cache/time")), baseTime);
+    EXPECT_FALSE(Load().IsCacheOutdated());
+}

@@ -1,0 +1,237 @@
+// Loading the sample world: the load sequence's log, the templates and their
+// adjacency, ports, regions, continents and climate, and the refusals of
+// malformed map files.
+#include "game/map/tests/mapsupport.h"
+
+#include "engine/platform/exception.h"
+#include "game/definitions/terrain.h"
+#include "game/map/continent.h"
+#include "game/map/mapprovince.h"
+#include "game/map/provincetemplate.h"
+#include "game/map/region.h"
+
+using namespace maptest;
+
+namespace
+{
+// Sample world ids (see data/README.md).
+constexpr int32_t ALDMOOR = 1, BRACKWOOD = 2, COLVANE = 3, DUNHARROW = 4, EASTFOLD = 5, FERNLEA = 6, HIGHCRAG = 8,
+                  IRONBAY = 9, JARNPEAK = 10, LOWSAND = 12, NORTHREACH = 14, OAKHOLLOW = 15, QUARRY_POINT = 17,
+                  REDMARSH = 18, BRIGHTSHORE = 28, SEA_OF_STORMS = 31, NORTHERN_NARROWS = 33, SUNRISE_SEA = 35,
+                  SOUTHERN_NARROWS = 36, MIRROR_LAKE = 38, CORAL_SEA = 39, SHALLOWS = 40, FAR_REACHES = 42;
+
+std::vector<int32_t> Neighbours(const CProvinceTemplate& province)
+{
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < province.GetAdjacencyCount(); ++i)
+        ids.push_back(province.GetNeighbourId(i));
+    return ids;
+}
+
+const CAdjacency& Border(const CMap& map, int32_t from, int32_t to)
+{
+    const CProvinceTemplate& province = *map.GetProvinceTemplate(from);
+    return province.GetAdjacency(province.FindNeighbourIndex(to));
+}
+} // namespace
+
+TEST_F(MapTest, LoadsTheSampleWorldWithoutErrors)
+{
+    CMap& map = LoadAndStamp();
+    EXPECT_EQ(map.GetProvinceCount(), 43);
+    EXPECT_EQ(map.GetSeaStart(), 31);
+    EXPECT_EQ(map.GetWidth(), 96);
+    EXPECT_EQ(map.GetHeight(), 60);
+    ASSERT_EQ(map.GetProvinces().size(), 43u);
+    for (int32_t id = 0; id < 43; ++id) {
+        EXPECT_EQ(map.GetProvinceTemplate(id)->GetId(), id);
+        EXPECT_EQ(map.GetProvince(id)->GetId(), id);
+        EXPECT_EQ(map.GetProvinceTemplate(id)->IsLand(), id < 31);
+    }
+    EXPECT_EQ(map.GetProvinceTemplate(ALDMOOR)->GetName(), "Aldmoor");
+    EXPECT_EQ(map.GetProvince(FAR_REACHES)->GetName(), "Far Reaches");
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+
+    // The timing lines, in order.
+    const std::vector<std::string> timing = LinesOn(LOG_TIMING);
+    ASSERT_EQ(timing.size(), 3u);
+    EXPECT_NE(timing[0].find("seconds to generate map tables."), std::string::npos);
+    EXPECT_NE(timing[1].find("seconds to generate bounding boxes."), std::string::npos);
+    EXPECT_NE(timing[2].find("in total to init map-logics."), std::string::npos);
+
+    EXPECT_TRUE(Logged(LOG_SETUP, "Bounding Box of 1 => (0,42) - (12,54)\n"));
+    EXPECT_TRUE(Logged(LOG_SETUP, "Adjacencies for 0 ==> NONE\n"));
+    EXPECT_TRUE(Logged(LOG_SETUP, "Adjacencies for 1 ==> 17 5 2 31 \n"));
+    EXPECT_TRUE(Logged(LOG_SETUP, "Terrain #5 name = Ocean with 1 colors assigned.\n"));
+    EXPECT_TRUE(Logged(LOG_SETUP, "Continent #0 name = West with 15province assigned.\n"));
+    EXPECT_TRUE(Logged(LOG_SETUP, "Region #4 name = Westmere region with 4province assigned.\n"));
+    EXPECT_TRUE(Logged(LOG_SETUP, "Tree #0 name = pine with texture pine.dds added.\n"));
+}
+
+TEST_F(MapTest, AdjacencyWrapsEastWestOnlyAndTakesTheAdjacenciesFile)
+{
+    CMap& map = Load();
+    // Touching across the east-west seam, not across the top and bottom rows
+    // and not at a corner.
+    EXPECT_EQ(Neighbours(*map.GetProvinceTemplate(ALDMOOR)),
+              (std::vector<int32_t>{QUARRY_POINT, EASTFOLD, BRACKWOOD, SEA_OF_STORMS}));
+    EXPECT_TRUE(map.GetProvinceTemplate(QUARRY_POINT)->IsNeighbour(ALDMOOR));
+    EXPECT_FALSE(map.GetProvinceTemplate(SEA_OF_STORMS)->IsNeighbour(CORAL_SEA));
+    EXPECT_FALSE(map.GetProvinceTemplate(ALDMOOR)->IsNeighbour(FERNLEA));
+    EXPECT_FALSE(map.GetProvinceTemplate(0)->GetAdjacencyCount());
+
+    struct SBorder { int32_t from, to, kind, through; };
+    const SBorder borders[] = {
+        {DUNHARROW, NORTHREACH, ADJACENCY_SEA, NORTHERN_NARROWS},   // the strait: added by the file
+        {NORTHREACH, DUNHARROW, ADJACENCY_SEA, NORTHERN_NARROWS},
+        {HIGHCRAG, JARNPEAK, ADJACENCY_IMPASSABLE, 0},               // touching, retyped by the file
+        {JARNPEAK, HIGHCRAG, ADJACENCY_IMPASSABLE, 0},
+        {BRACKWOOD, COLVANE, ADJACENCY_RIVER, 0},
+        {NORTHREACH, OAKHOLLOW, ADJACENCY_RIVER, 0},                // its path crosses a river pixel of Oakhollow
+        {OAKHOLLOW, NORTHREACH, ADJACENCY_PLAIN, 0},                // the river pixels are Oakhollow's own
+        {ALDMOOR, BRACKWOOD, ADJACENCY_PLAIN, 0},
+    };
+    for (const SBorder& border : borders) {
+        SCOPED_TRACE(std::to_string(border.from) + " - " + std::to_string(border.to));
+        EXPECT_EQ(Border(map, border.from, border.to).kind, border.kind);
+        EXPECT_EQ(Border(map, border.from, border.to).through, border.through);
+    }
+    // Every template lists each neighbour once, never itself, both ways.
+    for (int32_t id = 0; id < map.GetProvinceCount(); ++id) {
+        const CProvinceTemplate& province = *map.GetProvinceTemplate(id);
+        std::vector<int32_t> ids = Neighbours(province);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+        for (const int32_t other : ids) {
+            EXPECT_NE(other, id);
+            EXPECT_TRUE(map.GetProvinceTemplate(other)->IsNeighbour(id));
+        }
+        EXPECT_EQ(province.GetPath(province.GetAdjacencyCount()), nullptr);
+        if (id > 0)
+            EXPECT_NE(province.GetPath(province.GetAdjacencyCount() - 1), nullptr);
+    }
+}
+
+TEST_F(MapTest, PortsAndNavalNodes)
+{
+    CMap& map = Load();
+    struct SPort { int32_t province, seaZone, index; };
+    // Ports in the order of the positions file, then the open sea zones.
+    const SPort ports[] = {{ALDMOOR, SEA_OF_STORMS, 0}, {DUNHARROW, NORTHERN_NARROWS, 1},
+                           {IRONBAY, SOUTHERN_NARROWS, 2}, {LOWSAND, SHALLOWS, 3},
+                           {NORTHREACH, NORTHERN_NARROWS, 4}, {QUARRY_POINT, SUNRISE_SEA, 5},
+                           {REDMARSH, NORTHERN_NARROWS, 6}, {BRIGHTSHORE, FAR_REACHES, 7}};
+    for (const SPort& port : ports) {
+        SCOPED_TRACE(port.province);
+        const CProvinceTemplate& province = *map.GetProvinceTemplate(port.province);
+        EXPECT_TRUE(province.HasPort());
+        EXPECT_EQ(province.GetPortSeaZone(), port.seaZone);
+        EXPECT_EQ(province.GetPortIndex(), port.index);
+        EXPECT_EQ(map.GetProvince(port.province)->GetPortSeaZone(), port.seaZone);
+        ASSERT_NE(province.GetPortTerrain(), nullptr);
+        EXPECT_EQ(province.GetPortTerrain()->GetName(), "ocean");
+    }
+    EXPECT_FALSE(map.GetProvinceTemplate(BRACKWOOD)->HasPort());
+    EXPECT_EQ(map.GetProvinceTemplate(BRACKWOOD)->GetPortIndex(), -1);
+    EXPECT_EQ(map.GetProvinceTemplate(SEA_OF_STORMS)->GetPortIndex(), 8);
+    EXPECT_TRUE(map.GetProvinceTemplate(MIRROR_LAKE)->IsEnclosedSea());
+    EXPECT_EQ(map.GetProvinceTemplate(MIRROR_LAKE)->GetPortIndex(), -1);
+    EXPECT_EQ(map.GetProvinceTemplate(FAR_REACHES)->GetPortIndex(), 18);
+    EXPECT_EQ(map.GetPortCount(), 19);
+}
+
+TEST_F(MapTest, ContinentsRegionsAndClimate)
+{
+    CMap& map = Load();
+    ASSERT_NE(map.FindContinent("west"), nullptr);
+    EXPECT_EQ(map.FindContinent("West"), nullptr);
+    EXPECT_EQ(map.GetProvince(ALDMOOR)->GetContinent(), map.FindContinent("west"));
+    EXPECT_EQ(map.GetProvince(NORTHREACH)->GetContinent(), map.FindContinent("east"));
+    EXPECT_EQ(map.GetProvince(SEA_OF_STORMS)->GetContinent(), nullptr);
+
+    const CRegion* region = map.FindRegion("aldmoor_region");
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(map.FindRegion("Aldmoor_region"), nullptr);
+    EXPECT_EQ(region->GetTag(), "ALD");
+    EXPECT_EQ(region->GetProvinces(), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(map.GetProvince(BRACKWOOD)->GetRegions(), std::vector<const CRegion*>{region});
+    EXPECT_TRUE(map.GetProvince(JARNPEAK)->GetRegions().empty());
+
+    map.AssignRegionColors({CColor(1.0f, 0.0f, 0.0f, 1.0f)});
+    EXPECT_EQ(map.GetRegions()[0]->GetColor().GetRGBA(), (std::array<float, 4>{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(map.GetRegions()[1]->GetColor().GetRGBA(), (std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f}));
+
+    EXPECT_EQ(map.GetProvinceTemplate(ALDMOOR)->GetWinterLevel(), 2);
+    EXPECT_EQ(map.GetProvinceTemplate(EASTFOLD)->GetWinterLevel(), 1);
+    EXPECT_EQ(map.GetProvinceTemplate(NORTHREACH)->GetWinterLevel(), 3);
+    EXPECT_EQ(map.GetProvinceTemplate(JARNPEAK)->GetWinterLevel(), 0);
+    EXPECT_TRUE(map.GetProvinceTemplate(BRIGHTSHORE)->IsTropical());
+    EXPECT_FALSE(map.GetProvinceTemplate(ALDMOOR)->IsTropical());
+}
+
+TEST_F(MapTest, ProvinceOutsideTheMapIsProvinceZero)
+{
+    CMap& map = Load();
+    EXPECT_EQ(map.GetProvince(43)->GetId(), 0);
+    EXPECT_EQ(map.GetProvince(-1)->GetId(), 0);
+    EXPECT_TRUE(Logged(LOG_ERROR, "Province 43 referenced but does nor exist"));
+    EXPECT_TRUE(Logged(LOG_ERROR, "Province -1 referenced but does nor exist"));
+}
+
+TEST_F(MapTest, UnknownMapKeyIsLoggedAndTheRestLoads)
+{
+    WriteMapFile("default.map", ReadMapFile("default.map") + "harbours = \"none.txt\"\n");
+    CMap& map = Load();
+    EXPECT_TRUE(Logged(LOG_ERROR, "Unknown field 'harbours' in mapfile"));
+    EXPECT_EQ(map.GetProvinceCount(), 43);
+}
+
+TEST_F(MapTest, AdjacencyRowsOutsideTheMapAreRefusedAndTheFileMayEndWithoutMarker)
+{
+    WriteMapFile("adjacencies.csv", "From;To;Type;Through\n"
+                                    "2;99;sea;33;too far\n"
+                                    "-5;3;river;0\n");
+    CMap& map = Load();
+    EXPECT_FALSE(map.GetProvinceTemplate(DUNHARROW)->IsNeighbour(NORTHREACH));
+    EXPECT_EQ(Border(map, BRACKWOOD, COLVANE).kind, ADJACENCY_PLAIN);
+
+    WriteMapFile("adjacencies.csv", "From;To;Type;Through\n"
+                                    "2;99;sea;33;too far\n"
+                                    "0;4;14;sea;33\n"
+                                    "8;10;impassable;0");
+    CMap& again = Load();
+    EXPECT_TRUE(Logged(LOG_ERROR, "Adjacency 2;99;sea;33 names a province outside 1 to 42"));
+    EXPECT_EQ(Border(again, HIGHCRAG, JARNPEAK).kind, ADJACENCY_PLAIN) << "a last line without its end is not read";
+    EXPECT_EQ(Border(again, DUNHARROW, NORTHREACH).kind, ADJACENCY_SEA) << "From 0 reads the next field as From";
+}
+
+TEST_F(MapTest, BitmapsOfDifferentSizesStopTheLoad)
+{
+    // A 2 x 1 8-bit river bitmap.
+    std::string bytes = "BM";
+    const auto put = [&bytes](uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
+    };
+    put(58, 4), put(0, 4), put(54, 4);
+    put(40, 4), put(2, 4), put(1, 4), put(1, 2), put(8, 2), put(0, 4), put(4, 4);
+    for (int i = 0; i < 4; ++i)
+        put(0, 4);
+    put(0xFFFF, 4);
+    WriteMapFile("rivers.bmp", bytes);
+    EXPECT_THROW(Load(), CDatabaseException);
+    EXPECT_TRUE(Logged(LOG_ERROR, "rivers.bmp is 2 x 1, the province bitmap 96 x 60"));
+}
+
+TEST_F(MapTest, TerrainIndicesOutsideTheTableAreRefused)
+{
+    WriteMapFile("terrain.txt", ReadMapFile("terrain.txt") + "swamp = { color = { 300 -1 12 } movement_cost = 3 }\n"
+                                                             "marsh = { color = { 12 } movement_cost = 3 }\n");
+    CMap& map = Load();
+    EXPECT_TRUE(Logged(LOG_ERROR, "Terrain <swamp> uses index (300), which is outside 0 to 255."));
+    EXPECT_TRUE(Logged(LOG_ERROR, "Terrain <swamp> uses index (-1), which is outside 0 to 255."));
+    EXPECT_TRUE(Logged(LOG_ERROR, "Terrain <marsh> attempts to use index (12), which is already used."));
+    EXPECT_EQ(map.FindTerrain("swamp"), nullptr) << "the later type takes the index";
+    ASSERT_NE(map.FindTerrain("marsh"), nullptr);
+    EXPECT_EQ(map.GetTerrainCount(), 8);
+}

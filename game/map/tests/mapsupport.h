@@ -1,0 +1,142 @@
+// Test helpers of the map tests: a fixture that copies a map folder (the
+// sample world by default) into a scratch folder, works there, installs the
+// sample texts and keeps every log line; loads the map and reads what it
+// logged and cached.
+#pragma once
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
+#include "game/definitions/directorysettings.h"
+#include "game/map/map.h"
+#include "game/map/mapservices.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace maptest
+{
+inline const std::string DATA_DIR = TARN_DATA_DIR;
+
+// The tables of the sample localisation folder, in name order, in English.
+inline void InstallSampleTexts()
+{
+    std::vector<std::filesystem::path> tables;
+    for (const auto& entry : std::filesystem::directory_iterator(DATA_DIR + "/localisation"))
+        if (entry.path().extension() == ".csv")
+            tables.push_back(entry.path());
+    std::sort(tables.begin(), tables.end());
+    CByteBuffer buffer;
+    for (const std::filesystem::path& table : tables) {
+        std::ifstream in(table, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        buffer.AppendData(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    CreateTextDatabase(buffer, LANGUAGE_ENGLISH);
+}
+
+// Records what the map asks of the graphics system.
+class CRecordingGraphics final : public IMapGraphics
+{
+public:
+    void DrawLoadingScreen(const std::string& text) override { drawn.push_back(text); }
+    int32_t GetTexture(const std::string& file) override
+    {
+        textures.push_back(file);
+        return 7;
+    }
+    std::vector<std::string> drawn;
+    std::vector<std::string> textures;
+};
+
+class MapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_map_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_previous = std::filesystem::current_path();
+        std::filesystem::copy(DATA_DIR + "/map", m_root / "map", std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(m_root);
+        SetSystem(std::make_unique<CWinSystem>());
+        m_log.emplace();
+        InstallSampleTexts();
+        CreateDirectorySettings();
+    }
+    void TearDown() override
+    {
+        DestroyMap();
+        DestroyDirectorySettings();
+        SetTextDatabase(nullptr);
+        m_log.reset();
+        DeleteSystem();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_root);
+    }
+
+    // Loads the map of the scratch folder, as the application does.
+    CMap& Load()
+    {
+        m_log->Clear();
+        m_graphics.drawn.clear();
+        CMap* map = CreateMap(&m_graphics);
+        return *map;
+    }
+    // Loads the map, then stamps its caches current as the map display does.
+    CMap& LoadAndStamp()
+    {
+        CMap& map = Load();
+        map.CheckCacheVersion();
+        return map;
+    }
+
+    // A file of the scratch map folder.
+    std::filesystem::path MapFile(const std::string& name) const { return m_root / "map" / name; }
+    void WriteMapFile(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(MapFile(name), std::ios::binary) << text;
+    }
+    std::string ReadMapFile(const std::string& name) const
+    {
+        std::ifstream in(MapFile(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Makes the file a microsecond newer than the caches' time stamp, as an
+    // edit after the last start would.
+    void Touch(const std::string& name) const
+    {
+        const auto stamp = std::filesystem::last_write_time(MapFile("cache/time"));
+        std::filesystem::last_write_time(MapFile(name), stamp + std::chrono::microseconds(1));
+    }
+
+    std::vector<std::string> LinesOn(uint32_t channel) const { return m_log->GetTexts(channel); }
+    // The lines of both error channels.
+    std::vector<std::string> ErrorLines() const
+    {
+        std::vector<std::string> lines;
+        for (const platformtest::SLogLine& line : m_log->GetLines())
+            if (line.channel == LOG_ERROR || line.channel == LOG_KESTROWIND_ERROR)
+                lines.push_back(line.text);
+        return lines;
+    }
+    bool Logged(uint32_t channel, const std::string& text) const { return m_log->Contains(channel, text); }
+
+    std::filesystem::path m_root;
+    std::filesystem::path m_previous;
+    std::optional<platformtest::CLogCapture> m_log;
+    CRecordingGraphics m_graphics;
+};
+} // namespace maptest
