@@ -1,0 +1,163 @@
+// The map's queries: distances, colours, terrain, heights, picking and fog;
+// the positions file written back.
+#include "game/map/tests/mapsupport.h"
+
+#include "engine/graphics/camera.h"
+#include "game/definitions/terrain.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+
+#include <cmath>
+
+using namespace maptest;
+
+namespace
+{
+// A screen whose camera looks at the map from a point above it.
+class CTestScreen final : public IMapScreen
+{
+public:
+    CTestScreen(const CVector3& eye, const CVector3& target) : m_camera(false, 0.8f, 4.0f / 3.0f, 1.0f, 10000.0f)
+    {
+        m_camera.SetEye(eye);
+        m_camera.SetTarget(target);
+    }
+    const CMatrix4& GetViewMatrix() const override { return m_camera.GetViewMatrix(); }
+    const CMatrix4& GetProjectionMatrix() const override { return m_camera.GetProjectionMatrix(); }
+    int32_t GetViewportWidth() const override { return 800; }
+    int32_t GetViewportHeight() const override { return 600; }
+
+private:
+    CCamera m_camera;
+};
+} // namespace
+
+TEST_F(MapTest, DistancesTakeTheShorterWayRoundTheWrap)
+{
+    CMap& map = Load();
+    struct SCase { int32_t a, b, thousandths; };
+    // Centres: Aldmoor (5, 47), Quarry Point (92, 44), Brackwood (17, 47),
+    // Eastfold (4, 36); Aldmoor and Quarry Point lie 9 and 3 pixels apart
+    // across the seam of a map 96 wide.
+    const SCase cases[] = {{1, 17, 9487}, {17, 1, 9487}, {1, 1, 0}, {1, 2, 12000}, {1, 5, 11045}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " - " + std::to_string(c.b));
+        EXPECT_EQ(map.GetDistance(c.a, c.b).GetThousandths(), c.thousandths);
+    }
+    EXPECT_EQ(map.GetProvinceTemplate(1)->GetCentre(), CPoint(5, 47));
+    EXPECT_EQ(map.GetProvinceTemplate(17)->GetCentre(), CPoint(92, 44));
+}
+
+TEST_F(MapTest, ColourLookup)
+{
+    CMap& map = Load();
+    struct SCase { int32_t x, y, index; };
+    const SCase cases[] = {{0, 42, 1},  {95, 59, 35}, {95, 0, -1}, {94, 0, -1}, {93, 0, 0},
+                           {-1, 5, -1}, {96, 5, -1},  {5, -1, -1}, {5, 60, -1}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        EXPECT_EQ(map.GetProvinceIndexAt(c.x, c.y), c.index);
+        const CProvinceTemplate* province = map.GetProvinceTemplateAt(CPoint(c.x, c.y));
+        EXPECT_EQ(province != nullptr ? province->GetId() : -1, c.index);
+    }
+    EXPECT_EQ(map.FindProvinceByColor(1, 2, 3), 0);
+    const int32_t color = map.GetProvinceTemplate(7)->GetColor();
+    EXPECT_EQ(map.FindProvinceByColor(color >> 16, (color >> 8) & 0xFF, color & 0xFF), 7);
+}
+
+TEST_F(MapTest, TerrainHeightAndRiverQueries)
+{
+    CMap& map = Load();
+    struct SCase { CPoint pixel; const char* terrain; int32_t variant; };
+    // Aldmoor is plains (index 0, variant 4), its second cell row plains
+    // index 1 (variant 3); the sea is ocean, the lake lake.
+    const SCase cases[] = {{{0, 48}, "plains", 4}, {{0, 42}, "plains", 3}, {{50, 40}, "ocean", 4},
+                           {{20, 35}, "lake", 4},   {{96, 40}, nullptr, 0},  {{0, -1}, nullptr, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixel.x) + ", " + std::to_string(c.pixel.y));
+        const CTerrain* terrain = map.GetTerrainAt(c.pixel);
+        EXPECT_EQ(terrain != nullptr ? terrain->GetName() : std::string("none"),
+                  c.terrain != nullptr ? c.terrain : "none");
+        EXPECT_EQ(map.GetTerrainVariant(c.pixel), c.variant);
+    }
+    EXPECT_EQ(map.GetTerrainCount(), 7);
+    EXPECT_EQ(map.FindTerrain("hills")->GetName(), "hills");
+    EXPECT_EQ(map.FindTerrain("Hills"), nullptr);
+    EXPECT_TRUE(map.GetTerrainPixelsAt255(0, 0, 96, 60).empty());
+
+    // Topology of Aldmoor: 40 + (x + y) % 5 tenths of a unit.
+    EXPECT_FLOAT_EQ(map.GetHeightAt(CPoint(0, 48)), 4.3f);
+    EXPECT_FLOAT_EQ(map.GetHeightAt(CPoint(1, 48)), 4.4f);
+    EXPECT_FLOAT_EQ(map.GetHeightAt(CPoint(50, 40)), 0.0f);
+    EXPECT_FLOAT_EQ(map.GetHeightAt(CPoint(-1, 40)), 0.0f);
+    // A pixel corner averages the four pixels around it; a centre is the pixel.
+    EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(1.0f, 49.0f),
+                    (map.GetHeightAt(CPoint(0, 48)) + map.GetHeightAt(CPoint(1, 48)) +
+                     map.GetHeightAt(CPoint(0, 49)) + map.GetHeightAt(CPoint(1, 49))) / 4.0f);
+    EXPECT_FLOAT_EQ(map.GetInterpolatedHeight(0.5f, 48.5f), map.GetHeightAt(CPoint(0, 48)));
+
+    EXPECT_EQ(map.GetRiverAt(CPoint(66, 50)), 100);
+    EXPECT_EQ(map.GetRiverAt(CPoint(67, 50)), 255);
+    EXPECT_EQ(map.GetRiverAt(CPoint(200, 50)), 255);
+
+    ASSERT_EQ(map.GetTreeDefinitions().size(), 2u);
+    EXPECT_NE(map.FindTreeDefinition("oak"), nullptr);
+    EXPECT_EQ(map.GetTreeTexture(), -1);
+}
+
+TEST_F(MapTest, PickingAndFog)
+{
+    CMap& map = Load();
+    EXPECT_EQ(map.GetPixelAtScreen(400.0f, 300.0f), CPoint(0, 0)) << "no screen";
+
+    // Straight down onto (40, 20) from a little to the south.
+    CTestScreen above(CVector3{40.0f, 100.0f, 19.0f}, CVector3{40.0f, 0.0f, 20.0f});
+    map.SetScreen(&above);
+    EXPECT_EQ(map.GetProvince(3)->GetScreen(), &above);
+    const CVector3 centre = map.ScreenToMap(400.0f, 300.0f, false);
+    EXPECT_NEAR(centre.x, 40.0f, 0.01f);
+    EXPECT_NEAR(centre.z, 20.0f, 0.01f);
+    EXPECT_EQ(centre.y, 0.0f);
+    EXPECT_EQ(map.GetPixelAtScreen(400.0f, 300.0f), CPoint(40, 20));
+
+    // Looking level: the ray never meets the ground and stops 6000 along.
+    CTestScreen level(CVector3{10.0f, 5.0f, 10.0f}, CVector3{10.0f, 5.0f, 100.0f});
+    map.SetScreen(&level);
+    const CVector3 far = map.ScreenToMap(400.0f, 300.0f, false);
+    EXPECT_NEAR(far.z, 6010.0f, 0.5f);
+    EXPECT_NEAR(map.ScreenToMap(400.0f, 300.0f, true).z, 6010.0f - 60.0f, 0.5f);
+    map.SetScreen(nullptr);
+
+    map.GetProvinceTemplate(35)->SetFogged(true);
+    EXPECT_EQ(map.GetFogAt(95, 59), 1.0f);
+    EXPECT_EQ(map.GetFogAt(500, 500), 1.0f) << "beyond the top right corner: its last pixel";
+    EXPECT_EQ(map.GetFogAt(0, 45), 0.0f);
+    EXPECT_EQ(map.GetFogAt(95, 0), 1.0f) << "no province";
+}
+
+TEST_F(MapTest, PositionsAreWrittenSafelyAndReadBack)
+{
+    CMap& map = Load();
+    std::vector<CPoint> units;
+    std::vector<CFloatPoint> ports;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        map.GetProvinceTemplate(id)->MarkCoast();
+        units.push_back(map.GetProvinceTemplate(id)->GetUnitPosition());
+        ports.push_back(map.GetProvinceTemplate(id)->GetPortPosition());
+    }
+    map.GetProvinceTemplate(2)->SetPortPosition(CFloatPoint(12.34f, 47.25f));
+    map.WritePositions();
+    EXPECT_FLOAT_EQ(map.GetProvinceTemplate(2)->GetPortPosition().x, 12.34f) << "rounding is for the file";
+    const std::string written = ReadMapFile("positions.txt");
+    EXPECT_NE(written.find("#Brackwood\n2 = "), std::string::npos);
+    EXPECT_NE(written.find("x=12.300000"), std::string::npos);
+
+    CMap& again = Load();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    for (int32_t id = 1; id < again.GetProvinceCount(); ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(again.GetProvinceTemplate(id)->GetUnitPosition(), units[static_cast<size_t>(id - 1)]);
+        if (id != 2 && again.GetProvinceTemplate(id)->HasPort())
+            EXPECT_EQ(again.GetProvinceTemplate(id)->GetPortPosition(), ports[static_cast<size_t>(id - 1)]);
+    }
+}

@@ -1,0 +1,275 @@
+// The province path finder on the sample world, its open list and the
+// integer square root of its estimate.
+#include "game/map/tests/mapsupport.h"
+
+#include "game/map/binaryheap.h"
+#include "game/map/pathfinder.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+
+#include <set>
+
+using namespace maptest;
+
+namespace
+{
+class CTestUnit final : public IPathUnit
+{
+public:
+    explicit CTestUnit(bool navy) : m_navy(navy) {}
+    bool IsNavy() const override { return m_navy; }
+    bool CanEnter(const CProvince& province) const override { return !barred.count(province.GetId()); }
+    bool IsSeaZoneClosed(const CProvince& seaZone) const override { return closed.count(seaZone.GetId()) != 0; }
+    int64_t GetTotalStrength() const override { return 1000; }
+    int64_t GetHostileStrength(const CProvince& province) const override
+    {
+        const auto found = hostile.find(province.GetId());
+        return found != hostile.end() ? found->second : 0;
+    }
+    std::set<int32_t> barred;
+    std::set<int32_t> closed;
+    std::map<int32_t, int64_t> hostile;
+
+private:
+    bool m_navy;
+};
+
+class CTestCountry final : public IPathCountry
+{
+public:
+    bool CanEnterProvince(const CProvince& province) const override { return !barred.count(province.GetId()); }
+    bool IsAtWarWithOwnerOf(const CProvince& province) const override { return enemies.count(province.GetId()) != 0; }
+    bool Owns(const CProvince& province) const override { return owned.count(province.GetId()) != 0; }
+    bool CanTradeThrough(const CProvince& province, const CProvince&, const CProvince&) const override
+    {
+        return !barred.count(province.GetId());
+    }
+    bool HasTradeTransit(const CProvince& province) const override { return transit.count(province.GetId()) != 0; }
+    std::set<int32_t> barred;
+    std::set<int32_t> enemies;
+    std::set<int32_t> owned;
+    std::set<int32_t> transit;
+};
+
+std::vector<int32_t> ToVector(const CList<int32_t>& list)
+{
+    return std::vector<int32_t>(list.begin(), list.end());
+}
+
+class PathFinderTest : public MapTest
+{
+protected:
+    void SetUp() override
+    {
+        MapTest::SetUp();
+        m_map = &Load();
+    }
+    const CProvince& P(int32_t id) const { return *m_map->GetProvince(id); }
+    // The path of a search, or {-1} when it found none.
+    template <typename Search>
+    std::vector<int32_t> Run(Search search)
+    {
+        CList<int32_t> path;
+        return search(path) ? ToVector(path) : std::vector<int32_t>{-1};
+    }
+    bool IsLand(int32_t id) const { return m_map->GetProvinceTemplate(id)->IsLand(); }
+
+    CMap* m_map = nullptr;
+    CPathFinder m_finder;
+};
+
+struct SNode
+{
+    int32_t key;
+    char name;
+};
+struct SNodeKey
+{
+    int32_t operator()(const SNode& node) const { return node.key; }
+};
+} // namespace
+
+TEST(IntegerSquareRootTest, FloorOfTheRoot)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1},   {2, 1},      {3, 1},   {4, 2}, {8, 2},
+                                                 {9, 3}, {99, 9},  {100, 10},   {-5, -5}, {2147395600, 46340}};
+    for (const auto& [a, root] : cases)
+        EXPECT_EQ(IntegerSquareRoot(a), root) << a;
+}
+
+TEST(BinaryHeapTest, PopsInKeyOrderAndEqualKeysByTheSiftRules)
+{
+    SNode nodes[] = {{5, 'a'}, {3, 'b'}, {8, 'c'}, {1, 'd'}, {9, 'e'}, {3, 'f'}, {0, 'g'}};
+    CBinaryHeap<SNode, SNodeKey> heap;
+    EXPECT_EQ(heap.Pop(), nullptr);
+    for (SNode& node : nodes)
+        heap.Push(&node);
+    EXPECT_EQ(heap.GetCount(), 7);
+    EXPECT_EQ(heap.Top()->name, 'g');
+    std::string visited;
+    heap.ForEach([&](const SNode* node) { visited += node->name; });
+    EXPECT_EQ(visited, "gbaedcf") << "pre-order: node, left, right";
+    std::string order;
+    while (SNode* node = heap.Pop())
+        order += node->name;
+    EXPECT_EQ(order, "gdbface");
+    EXPECT_TRUE(heap.IsEmpty());
+
+    // Equal keys: a pushed node never rises above an equal one, and the
+    // sift takes the left child on a tie.
+    SNode equal[] = {{1, 'A'}, {2, 'B'}, {2, 'C'}, {2, 'D'}};
+    for (SNode& node : equal)
+        heap.Push(&node);
+    order.clear();
+    while (SNode* node = heap.Pop())
+        order += node->name;
+    EXPECT_EQ(order, "ADCB");
+
+    for (SNode& node : nodes)
+        heap.Push(&node);
+    heap.Clear();
+    EXPECT_EQ(heap.GetCount(), 0);
+    EXPECT_EQ(heap.Top(), nullptr);
+    EXPECT_EQ(nodes[0].key, 5) << "values are left alone";
+}
+
+TEST_F(PathFinderTest, ArmiesWalkOverLandAndEndInTheSeaAtMost)
+{
+    CTestUnit army(false);
+    const auto find = [&](int32_t from, int32_t to) {
+        return Run([&](CList<int32_t>& path) { return m_finder.FindPath(army, P(from), P(to), path); });
+    };
+    EXPECT_EQ(find(1, 3), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(find(1, 1), std::vector<int32_t>{});
+    EXPECT_EQ(find(1, 17), std::vector<int32_t>{17}) << "across the seam";
+    EXPECT_EQ(find(1, 31), std::vector<int32_t>{31}) << "a sea zone as the goal";
+    EXPECT_EQ(find(4, 14), std::vector<int32_t>{14}) << "over the strait";
+
+    // Never through a sea zone, never across the Jarnpeak range.
+    for (const auto& [from, to] : {std::pair{1, 4}, std::pair{8, 10}, std::pair{13, 28}, std::pair{3, 24}}) {
+        const std::vector<int32_t> path = find(from, to);
+        ASSERT_FALSE(path.empty());
+        ASSERT_EQ(path.back(), to);
+        for (const int32_t id : path)
+            EXPECT_TRUE(IsLand(id)) << id;
+        EXPECT_NE(path.front(), from == 8 ? 10 : -2);
+    }
+
+    // A barred goal stops the search at once and leaves the list alone.
+    army.barred = {3};
+    CList<int32_t> path;
+    path.PushBack(99);
+    EXPECT_FALSE(m_finder.FindPath(army, P(1), P(3), path));
+    EXPECT_EQ(ToVector(path), std::vector<int32_t>{99});
+    // A barred province on the way is walked round.
+    army.barred = {2};
+    EXPECT_EQ(find(1, 6), (std::vector<int32_t>{5, 6}));
+
+    // A hostile navy in the narrows closes the strait to every unit.
+    army.barred.clear();
+    army.closed = {33};
+    const std::vector<int32_t> round = find(4, 14);
+    EXPECT_GT(round.size(), 1u);
+    EXPECT_EQ(round.back(), 14);
+}
+
+TEST_F(PathFinderTest, NaviesSailBetweenSeaZonesAndTheirOwnPorts)
+{
+    CTestUnit navy(true);
+    const auto find = [&](int32_t from, int32_t to) {
+        return Run([&](CList<int32_t>& path) { return m_finder.FindPath(navy, P(from), P(to), path); });
+    };
+    EXPECT_EQ(find(4, 32), (std::vector<int32_t>{33, 32})) << "out through the port's own sea zone";
+    EXPECT_EQ(find(31, 1), std::vector<int32_t>{1}) << "into Aldmoor's port";
+    EXPECT_EQ(find(32, 3), std::vector<int32_t>{-1}) << "Colvane has no port";
+    EXPECT_EQ(find(1, 2), std::vector<int32_t>{-1});
+    const std::vector<int32_t> across = find(1, 28);
+    ASSERT_EQ(across.back(), 28);
+    for (size_t i = 0; i + 1 < across.size(); ++i)
+        EXPECT_FALSE(IsLand(across[i])) << across[i];
+}
+
+TEST_F(PathFinderTest, CautiousSearchesAvoidStrongerEnemiesAndUnownedLand)
+{
+    CTestUnit army(false);
+    CCautiousPathFinder cautious;
+    army.hostile = {{2, 5000}};
+    CList<int32_t> path;
+    ASSERT_TRUE(cautious.FindPath(army, P(1), P(3), path));
+    EXPECT_EQ(std::count(path.begin(), path.end(), 2), 0);
+    army.hostile = {{2, 1000}};
+    ASSERT_TRUE(cautious.FindPath(army, P(1), P(3), path = {}));
+    EXPECT_EQ(ToVector(path), (std::vector<int32_t>{2, 3})) << "an equal strength passes";
+    army.hostile = {{3, -1}, {2, 5000}};
+    EXPECT_TRUE(cautious.FindPath(army, P(1), P(3), path = {})) << "the goal is always taken";
+
+    // Every province of the sample world is unowned: only the goal or the sea.
+    CCautiousOwnedPathFinder owned;
+    army.hostile.clear();
+    EXPECT_TRUE(owned.FindPath(army, P(1), P(2), path = {}));
+    EXPECT_FALSE(owned.FindPath(army, P(1), P(3), path = {}));
+}
+
+TEST_F(PathFinderTest, FixedSearches)
+{
+    CTestCountry country;
+    CTestCountry target;
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindCountryPath(country, P(1), P(3), path); }),
+              (std::vector<int32_t>{2, 3}));
+    country.enemies = {2};
+    const std::vector<int32_t> detour =
+        Run([&](CList<int32_t>& path) { return m_finder.FindCountryPath(country, P(1), P(3), path); });
+    EXPECT_EQ(std::count(detour.begin(), detour.end(), 2), 0);
+    EXPECT_EQ(detour.back(), 3);
+
+    // Over land only; the target's land is open even where the country may
+    // not go.
+    country.barred = {2, 5, 17, 31};
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindLandPath(country, P(1), P(3), path, target); }),
+              std::vector<int32_t>{-1});
+    target.owned = {2};
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindLandPath(country, P(1), P(3), path, target); }),
+              (std::vector<int32_t>{2, 3}));
+    country.barred.clear();
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindLandPath(country, P(4), P(14), path, target); }),
+              std::vector<int32_t>{14}) << "the strait is a land border";
+
+    const std::vector<int32_t> sea =
+        Run([&](CList<int32_t>& path) { return m_finder.FindSeaPath(P(31), P(36), path); });
+    ASSERT_NE(sea, std::vector<int32_t>{-1});
+    for (const int32_t id : sea)
+        EXPECT_FALSE(IsLand(id));
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindSeaPath(P(31), P(38), path); }),
+              std::vector<int32_t>{-1}) << "the lake is reached by no sea route";
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindSeaPath(P(32), P(4), path); }),
+              std::vector<int32_t>{4});
+
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindTradePath(country, P(1), P(3), path); }),
+              std::vector<int32_t>{-1});
+    country.transit = {2};
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindTradePath(country, P(1), P(3), path); }),
+              (std::vector<int32_t>{2, 3}));
+    country.barred = {2};
+    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindTradePath(country, P(1), P(3), path); }),
+              std::vector<int32_t>{-1});
+}
+
+TEST_F(PathFinderTest, NoSearchCrossesAnImpassableBorder)
+{
+    CTestUnit army(false);
+    CTestCountry country;
+    CList<int32_t> path;
+    for (int32_t to = 1; to < m_map->GetProvinceCount(); ++to) {
+        for (const int32_t from : {8, 10}) {
+            CList<int32_t> found;
+            if (!m_finder.FindPath(army, P(from), P(to), found))
+                continue;
+            int32_t previous = from;
+            for (const int32_t id : found) {
+                EXPECT_FALSE((previous == 8 && id == 10) || (previous == 10 && id == 8));
+                previous = id;
+            }
+        }
+    }
+    EXPECT_FALSE(m_finder.FindCountryPath(country, P(8), P(10), path) && ToVector(path) == std::vector<int32_t>{10});
+}
