@@ -199,7 +199,9 @@ void CMap::ReleaseLoadingData()
 
 std::vector<uint8_t>& CMap::GetSearchScratch()
 {
-    m_scratch.assign(static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight()), 0);
+    const size_t size = static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight());
+    if (m_scratch.size() != size)
+        m_scratch.assign(size, 0);
     return m_scratch;
 }
 

@@ -160,8 +160,9 @@ public:
     // Writes the positions file anew through the safe file writer.
     void WritePositions() const;
 
-    // The pixel search's visited flags, one per pixel, cleared; grows with
-    // the map and goes with ReleaseLoadingData.
+    // The pixel search's visited flags, one per pixel, all clear: a search
+    // clears the flags it set before it ends. Sized to the map on first use
+    // and freed by ReleaseLoadingData.
     std::vector<uint8_t>& GetSearchScratch();
 
     // The graphics object kept for the loading screen; may be null.

@@ -1,0 +1,44 @@
+// The determinism check's workload: a fixed list of steps, each running part
+// of the engine from fixed inputs and a fixed seed and feeding every result
+// that must come out the same on every machine into one digest. The check is
+// built by two compilers and run twice; the digests must be equal.
+//
+// To add a step, write a function taking the context and append it to the
+// table in workload.cpp; keep the order of the steps fixed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// FNV-1a over the bytes of every value added, in order.
+class CDigest
+{
+public:
+    void Add(const void* data, size_t size);
+    void AddInt(int64_t value);
+    void AddFloat(float value);
+    uint64_t GetValue() const { return m_value; }
+
+private:
+    uint64_t m_value = 0xCBF29CE484222325ull;
+};
+
+struct SWorkloadContext
+{
+    // The sample data folder and a folder holding the large generated map
+    // ("<folder>/map"); steps work in copies under the scratch folder.
+    std::string dataFolder;
+    std::string largeFolder;
+    std::string scratchFolder;
+    CDigest digest;
+};
+
+struct SWorkloadStep
+{
+    const char* name;
+    void (*run)(SWorkloadContext& context);
+};
+
+// The steps, in the order they run.
+const std::vector<SWorkloadStep>& GetWorkloadSteps();
