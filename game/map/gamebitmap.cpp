@@ -17,7 +17,7 @@ bool CGameBitmap::Load(CFile& stream)
     m_loaded = false;
     CBitmapFileHeader fileHeader;
     CBitmapInfoHeader infoHeader;
-    if (stream.Seek(0) && ReadBitmapHeader(stream, fileHeader, infoHeader)) {
+    if ((stream.Seek(0) || stream.Rewind()) && ReadBitmapHeader(stream, fileHeader, infoHeader)) {
         const int32_t depth = infoHeader.bitCount;
         if (depth != 1 && depth != 8 && depth != 16 && depth != 24) {
             TARN_LOG(LOG_KESTROWIND_ERROR) << "We do not support bitdepth at " << depth << "\n";

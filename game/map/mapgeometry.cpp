@@ -135,9 +135,18 @@ int32_t CMap::GetProvinceIndexAt(int32_t x, int32_t y) const
 void CMap::CalculateBoundingBoxes()
 {
     const int32_t width = GetWidth();
+    // Provinces lie in runs of one colour: the last lookup is kept.
+    int32_t lastColor = -1;
+    int32_t lastIndex = -1;
     for (int32_t y = 0; y < GetHeight(); ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            const int32_t index = GetProvinceIndexAt(x, y);
+            const uint8_t* pixel = m_provinceBitmap.GetPixel(x, y);
+            const int32_t color = PackColor(pixel[2], pixel[1], pixel[0]);
+            if (color != lastColor) {
+                lastColor = color;
+                lastIndex = GetProvinceIndexAt(x, y);
+            }
+            const int32_t index = lastIndex;
             if (index < 0 || index >= m_provinceCount)
                 continue;
             CProvinceTemplate* province = m_templates[static_cast<size_t>(index)].get();
@@ -169,7 +178,8 @@ void CMap::BuildAdjacencies()
                     continue;
                 if (next.x >= width)
                     next.x -= width;
-                const CProvinceTemplate* other = GetProvinceTemplateAt(next);
+                const CProvinceTemplate* other =
+                    m_grid[static_cast<size_t>(next.y) * static_cast<size_t>(width) + static_cast<size_t>(next.x)];
                 if (other == nullptr || other->GetId() == 0 || other->GetId() == id)
                     continue;
                 const int32_t otherId = other->GetId();

@@ -74,12 +74,13 @@ void CMap::ReadTerrainDefinitions()
 void CMap::CheckTerrainBitmap()
 {
     LoadGameBitmap(m_terrainBitmap, m_terrainFile);
+    if (!m_terrainBitmap.HasPixels() || m_terrainBitmap.GetBitDepth() != 8)
+        return;
     for (int32_t y = 0; y < m_terrainBitmap.GetHeight(); ++y) {
-        for (int32_t x = 0; x < m_terrainBitmap.GetWidth(); ++x) {
-            const uint8_t* pixel = m_terrainBitmap.GetPixel(x, y);
-            if (pixel != nullptr && m_terrainByIndex[*pixel] == nullptr)
+        const uint8_t* row = m_terrainBitmap.GetPixel(0, y);
+        for (int32_t x = 0; x < m_terrainBitmap.GetWidth(); ++x)
+            if (m_terrainByIndex[row[x]] == nullptr)
                 TARN_LOG(LOG_ERROR) << "Terrain bitmap has invalid color at <" << x << ", " << y << ">.\n";
-        }
     }
 }
 

@@ -34,11 +34,18 @@ struct SSearchSpace
     std::vector<SSearchNode> nodes;
     std::vector<uint8_t> visited;
     CBinaryHeap<SSearchNode, SSearchNodeKey> open;
+    int64_t nodeCount = 0;
 };
+
+SSearchSpace& GetSpace()
+{
+    thread_local SSearchSpace space;
+    return space;
+}
 
 SSearchSpace& GetSearchSpace(int32_t provinceCount)
 {
-    thread_local SSearchSpace space;
+    SSearchSpace& space = GetSpace();
     space.nodes.clear();
     space.nodes.reserve(static_cast<size_t>(provinceCount) + 1);
     space.visited.assign(static_cast<size_t>(provinceCount), 0);
@@ -101,6 +108,7 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
         }
     }
     space.open.Clear();
+    space.nodeCount += static_cast<int64_t>(space.nodes.size());
     if (found.IsEmpty())
         return false;
     found.RemoveNode(found.GetHead());
@@ -219,6 +227,11 @@ bool CCautiousOwnedPathFinder::CanPass(const IPathUnit& unit, const CProvince& g
     if (!CCautiousPathFinder::CanPass(unit, goal, from, to, adjacency))
         return false;
     return &to == &goal || IsSeaZone(to) || to.HasOwner();
+}
+
+int64_t CPathFinder::GetNodeCount()
+{
+    return GetSpace().nodeCount;
 }
 
 int32_t IntegerSquareRoot(int32_t a)

@@ -100,6 +100,10 @@ public:
     virtual bool CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
                          const CAdjacency& adjacency) const;
     virtual bool IsGoal(const IPathUnit& unit, const CProvince& goal, const CProvince& current) const;
+
+    // The search nodes every search of this thread has made so far: a
+    // measure of the work done, for benchmarks.
+    static int64_t GetNodeCount();
 };
 
 // The movement rules, then: the goal, or a province whose hostile strength
