@@ -8,6 +8,7 @@
 // Goals on the development machine: loading from the caches within 5 times
 // the time to read the files' bytes; the path finder at least as fast per
 // search as the plain Dijkstra.
+#include "app/determinism/workload.h"
 #include "engine/script/list.h"
 #include "game/definitions/directorysettings.h"
 #include "game/map/map.h"
@@ -84,16 +85,6 @@ std::vector<std::pair<int32_t, int32_t>> SearchPairs(int32_t count)
         pairs.emplace_back(next(), next());
     return pairs;
 }
-
-class CFreeArmy final : public IPathUnit
-{
-public:
-    bool IsNavy() const override { return false; }
-    bool CanEnter(const CProvince&) const override { return true; }
-    bool IsSeaZoneClosed(const CProvince&) const override { return false; }
-    int64_t GetTotalStrength() const override { return 0; }
-    int64_t GetHostileStrength(const CProvince&) const override { return 0; }
-};
 
 void BM_ReadMapFiles(benchmark::State& state)
 {

@@ -36,17 +36,6 @@ void CDigest::AddFloat(float value)
 
 namespace
 {
-// An army that may go anywhere, for the searches of the workload.
-class CFreeArmy final : public IPathUnit
-{
-public:
-    bool IsNavy() const override { return false; }
-    bool CanEnter(const CProvince&) const override { return true; }
-    bool IsSeaZoneClosed(const CProvince&) const override { return false; }
-    int64_t GetTotalStrength() const override { return 0; }
-    int64_t GetHostileStrength(const CProvince&) const override { return 0; }
-};
-
 // A fixed 32-bit linear congruential sequence for the search pairs.
 uint32_t Next(uint32_t& state)
 {

@@ -7,6 +7,8 @@
 // table in workload.cpp; keep the order of the steps fixed.
 #pragma once
 
+#include "game/map/pathfinder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +24,18 @@ public:
 
 private:
     uint64_t m_value = 0xCBF29CE484222325ull;
+};
+
+// An army that may go anywhere: the searches of the workload and of the
+// map's benchmark are made with it.
+class CFreeArmy final : public IPathUnit
+{
+public:
+    bool IsNavy() const override { return false; }
+    bool CanEnter(const CProvince&) const override { return true; }
+    bool IsSeaZoneClosed(const CProvince&) const override { return false; }
+    int64_t GetTotalStrength() const override { return 0; }
+    int64_t GetHostileStrength(const CProvince&) const override { return 0; }
 };
 
 struct SWorkloadContext

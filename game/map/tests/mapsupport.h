@@ -4,11 +4,11 @@
 // logged and cached.
 #pragma once
 
-#include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
 #include "game/definitions/directorysettings.h"
+#include "game/definitions/tests/typessupport.h"
 #include "game/map/map.h"
 #include "game/map/mapservices.h"
 
@@ -29,22 +29,7 @@ namespace maptest
 {
 inline const std::string DATA_DIR = TARN_DATA_DIR;
 
-// The tables of the sample localisation folder, in name order, in English.
-inline void InstallSampleTexts()
-{
-    std::vector<std::filesystem::path> tables;
-    for (const auto& entry : std::filesystem::directory_iterator(DATA_DIR + "/localisation"))
-        if (entry.path().extension() == ".csv")
-            tables.push_back(entry.path());
-    std::sort(tables.begin(), tables.end());
-    CByteBuffer buffer;
-    for (const std::filesystem::path& table : tables) {
-        std::ifstream in(table, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        buffer.AppendData(bytes.data(), static_cast<int>(bytes.size()));
-    }
-    CreateTextDatabase(buffer, LANGUAGE_ENGLISH);
-}
+using typestest::InstallSampleTexts;
 
 // Records what the map asks of the graphics system.
 class CRecordingGraphics final : public IMapGraphics
