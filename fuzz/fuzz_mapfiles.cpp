@@ -54,17 +54,23 @@ std::string Bitmap(int depth, const std::string& rows)
     return bytes;
 }
 
-// A map of four provinces in a scratch folder made once: land 1 and 2 in
-// the bottom row, sea zones 3 in the top row. The cache folder's place is
-// taken by a file, so that no load writes caches.
+std::string& ScratchFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// A map of four provinces in a scratch folder made once and removed at exit:
+// land 1 and 2 in the bottom row, sea zone 3 in the top row. The cache
+// folder's place is taken by a file, so that no load writes caches.
 void MakeMapFolder()
 {
-    static bool made = false;
-    if (made)
+    std::string& folder = ScratchFolder();
+    if (!folder.empty())
         return;
-    made = true;
-    std::string folder = (std::filesystem::temp_directory_path() / "tarn_fuzz_map_XXXXXX").string();
+    folder = (std::filesystem::temp_directory_path() / "tarn_fuzz_map_XXXXXX").string();
     Require(::mkdtemp(folder.data()) != nullptr);
+    std::atexit([] { std::filesystem::remove_all(ScratchFolder()); });
     std::filesystem::current_path(folder);
     std::filesystem::create_directory("map");
     Write("map/default.map", "max_provinces = 4\nsea_starts = 3\nprovinces = \"p.bmp\"\n"
@@ -82,7 +88,7 @@ void MakeMapFolder()
     Write("map/positions.txt", "1 = { port = { x = 0.5 y = 0.5 } }\n");
     for (const char* name : {"map/trees.txt", "map/continent.txt", "map/region.txt", "map/climate.txt"})
         Write(name, "");
-    Write("map/definition.csv", "province;red;green;blue\n1;16;1;1\n2;32;2;2\n3;48;3;3\n");
+    Write("map/definition.csv", "province;red;green;blue;x\n1;16;1;1;x\n2;32;2;2;x\n3;48;3;3;x\n");
     Write("map/adjacencies.csv", "From;To;Type;Through\n-1;-1;;\n");
     Write("map/cache", "");
     CreateDirectorySettings();
@@ -124,7 +130,7 @@ void CheckMapLoad(const char* file, const uint8_t* data, size_t size)
         }
     }
     DestroyMap();
-    Write("map/definition.csv", "province;red;green;blue\n1;16;1;1\n2;32;2;2\n3;48;3;3\n");
+    Write("map/definition.csv", "province;red;green;blue;x\n1;16;1;1;x\n2;32;2;2;x\n3;48;3;3;x\n");
     Write("map/adjacencies.csv", "From;To;Type;Through\n-1;-1;;\n");
 }
 } // namespace

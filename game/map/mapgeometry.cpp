@@ -56,7 +56,11 @@ void CMap::ReadDefinitions()
         int blue = 0;
         if (!reader.ReadInt(index) || !reader.ReadInt(red) || !reader.ReadInt(green) || !reader.ReadInt(blue))
             break;
-        if (index >= 0 && index < m_provinceCount) {
+        const bool channels = red >= 0 && red <= 255 && green >= 0 && green <= 255 && blue >= 0 && blue <= 255;
+        if (!channels) {
+            TARN_LOG(LOG_ERROR) << "Province " << index << " has the colour " << red << ";" << green << ";" << blue
+                                << ", outside 0 to 255\n";
+        } else if (index >= 0 && index < m_provinceCount) {
             m_colorTable[static_cast<size_t>(index)] = PackColor(red, green, blue);
             m_colorHash[BucketOf(red, green, blue)].push_back(index);
         }

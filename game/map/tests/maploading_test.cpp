@@ -235,3 +235,18 @@ TEST_F(MapTest, TerrainIndicesOutsideTheTableAreRefused)
     ASSERT_NE(map.FindTerrain("marsh"), nullptr);
     EXPECT_EQ(map.GetTerrainCount(), 8);
 }
+
+TEST_F(MapTest, DefinitionsWithChannelsOutsideAByteAreRefused)
+{
+    // The header and the lines of provinces 1 and 2 replaced.
+    std::string rest = ReadMapFile("definition.csv");
+    for (int line = 0; line < 3; ++line)
+        rest = rest.substr(rest.find('\n') + 1);
+    WriteMapFile("definition.csv", "province;red;green;blue;x\n1;256;0;0;x\n2;0;-1;0;x\n" + rest);
+    CMap& map = Load();
+    EXPECT_TRUE(Logged(LOG_ERROR, "Province 1 has the colour 256;0;0, outside 0 to 255"));
+    EXPECT_TRUE(Logged(LOG_ERROR, "Province 2 has the colour 0;-1;0, outside 0 to 255"));
+    EXPECT_EQ(map.GetProvinceTemplate(1)->GetColor(), 0);
+    EXPECT_EQ(map.GetProvinceTemplate(2)->GetColor(), 0);
+    EXPECT_NE(map.GetProvinceTemplate(3)->GetColor(), 0) << "the lines after them are read";
+}
