@@ -50,12 +50,6 @@ CCacheWriter::CCacheWriter(const std::string& path, uint32_t magic, uint32_t ver
     WriteInt(static_cast<int32_t>(version));
 }
 
-CCacheWriter::~CCacheWriter()
-{
-    if (!m_file->IsCommitted())
-        m_file->Discard();
-}
-
 void CCacheWriter::WriteInt(int32_t value)
 {
     const uint32_t word = static_cast<uint32_t>(value);

@@ -43,10 +43,6 @@ class CCacheWriter
 public:
     // Opens the temporary file and writes the header; throws CFileException.
     CCacheWriter(const std::string& path, uint32_t magic, uint32_t version);
-    ~CCacheWriter();
-
-    CCacheWriter(const CCacheWriter&) = delete;
-    CCacheWriter& operator=(const CCacheWriter&) = delete;
 
     void WriteInt(int32_t value);
     void WriteFloat(float value);

@@ -157,7 +157,8 @@ public:
     std::vector<std::string> GetCacheVersionFiles() const;
     bool IsCacheOutdated() const { return m_cacheOutdated; }
 
-    // Writes the positions file anew through the safe file writer.
+    // Writes the positions file anew through the safe file writer; throws
+    // CFileException when it cannot be written, the old file then kept.
     void WritePositions() const;
 
     // The pixel search's visited flags, one per pixel, all clear: a search

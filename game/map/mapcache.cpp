@@ -6,7 +6,6 @@
 #include "engine/platform/exception.h"
 #include "engine/platform/log.h"
 #include "engine/platform/path.h"
-#include "engine/platform/safefile.h"
 #include "engine/script/list.h"
 #include "game/map/cachefile.h"
 #include "game/map/mapprovince.h"

@@ -6,7 +6,6 @@
 #include "engine/platform/discfile.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/log.h"
-#include "engine/platform/safefile.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -405,7 +404,8 @@ void CMap::ReadClimate()
 
 void CMap::WritePositions() const
 {
-    CScriptWriter writer(std::make_unique<CSafeFile>(m_positionsFile, FILE_KIND_TEXT));
+    CScriptWriter writer(m_positionsFile);
     for (int32_t id = 1; id < m_provinceCount; ++id)
         m_templates[static_cast<size_t>(id)]->WriteBlock(writer);
+    writer.Commit();
 }
