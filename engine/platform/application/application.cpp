@@ -2,6 +2,7 @@
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guievent.h"
+#include "engine/platform/application/emptyidler.h"
 #include "engine/platform/applicationsettings.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
@@ -42,7 +43,7 @@ CApplication::CApplication(CSystem* system, CApplicationSettings* settings, std:
       m_name(std::move(name)),
       m_inputHandler(std::make_unique<CNullInputHandler>()),
       m_keyboard(std::make_unique<CNullDirectInput>()),
-      m_idler(std::make_unique<CNullIdler>())
+      m_idler(CreateEmptyIdler())
 {
     CreateAppWindow();
 }

@@ -40,14 +40,6 @@ public:
     virtual void OnRunEnd() = 0;
 };
 
-// The screen of an application that has none yet: does nothing.
-class CNullIdler final : public CApplicationIdler
-{
-public:
-    void Update() override {}
-    void Enter() override {}
-};
-
 class CApplication : public CPersistent, public CObservable<CApplicationObserver>
 {
 public:

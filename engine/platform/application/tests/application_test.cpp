@@ -2,6 +2,7 @@
 
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guievent.h"
+#include "engine/platform/application/emptyidler.h"
 #include "engine/platform/applicationsettings.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
@@ -390,6 +391,31 @@ TEST_F(ApplicationTest, SleepIsZeroWhileActiveFiftyWhileInactiveHundredWhileTheD
     };
     m_application->Run();
     EXPECT_EQ(m_application->sleeps, (std::vector<uint32_t>{0, 0, 50, 50, 100, 100}));
+}
+
+TEST_F(ApplicationTest, TheEmptyScreenIsCurrentUntilTheFirstScreenAndDropsItsEvents)
+{
+    m_application->ShowAppWindow();
+    CApplicationIdler* const empty = m_application->GetIdler();
+    ASSERT_NE(dynamic_cast<CEmptyIdler*>(empty), nullptr);
+    auto idler = std::make_unique<CJournalIdler>("A", m_journal);
+    const CJournalIdler& first = *idler;
+    bool emptyUntilSet = false;
+    m_application->onPass = [&](size_t pass) {
+        if (pass != 2)
+            return;
+        // Input of the first passes reaches the empty screen only.
+        EXPECT_EQ(Send(WM_KEYDOWN, VK_RETURN), 0u);
+        EXPECT_EQ(Send(WM_LBUTTONDOWN), 0u);
+        emptyUntilSet = m_application->GetIdler() == empty;
+        m_application->SetIdler(std::move(idler));
+    };
+    m_application->passLimit = 4;
+    m_application->Run();
+    EXPECT_TRUE(emptyUntilSet);
+    EXPECT_EQ(m_application->GetIdler(), &first);
+    EXPECT_TRUE(first.events.empty());
+    EXPECT_NE(dynamic_cast<CEmptyIdler*>(CreateEmptyIdler().get()), nullptr);
 }
 
 TEST_F(ApplicationTest, IdlerSwitchLeavesDestroysThenEntersInOrder)

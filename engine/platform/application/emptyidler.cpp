@@ -1,0 +1,6 @@
+#include "engine/platform/application/emptyidler.h"
+
+std::unique_ptr<CApplicationIdler> CreateEmptyIdler()
+{
+    return std::make_unique<CEmptyIdler>();
+}
