@@ -200,6 +200,8 @@ public:
 
     const CMatrix4& GetLocalTransform() const { return m_local; }
     const CMatrix4& GetWorldTransform() const { return m_world; }
+    // The draw passes place the objects of their trees.
+    void SetWorldTransform(const CMatrix4& world) { m_world = world; }
 
     // Screen placement --------------------------------------------------------
 

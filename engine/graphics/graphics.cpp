@@ -102,6 +102,15 @@ CGraphics::CGraphics(COsWindow* window, CGraphicsSettings* settings)
         Instance() = nullptr;
         throw;
     }
+    CreateScene();
+}
+
+CGraphics::~CGraphics()
+{
+    m_scene.reset();
+    m_parts.reset();
+    if (Instance() == this)
+        Instance() = nullptr;
 }
 
 void CGraphics::CreateDevice()

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/graphics/device/devicetypes.h"
+#include "engine/script/persistent.h"
 
 #include <chrono>
 #include <cstdint>
@@ -21,8 +22,19 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+class C2DObjectType;
+class C3DObjectType;
 class CBaseTexture;
+class CGraphicalObject;
+class CObjectGroup;
+class CObjectType;
+class CObjectTypeTable;
+class CPickListener;
+class CRenderPart;
+struct CMatrix4;
+struct CVector3;
 class CDevice;
 class CDeviceListener;
 class CEffectHandler;
@@ -32,7 +44,28 @@ class CTextureHandler;
 class CViewport;
 struct SGammaRamp;
 
-class CGraphics
+// Figures of the last passes.
+struct SDrawStatistics
+{
+    int32_t objects3D = 0;
+    int32_t objects2D = 0;
+};
+
+// What the definition files' top-level keys fill: sprite types (screen
+// objects), object types (3D), light types and the two font tables.
+enum EObjectTypeTable
+{
+    TABLE_FONTS,
+    TABLE_BITMAP_FONTS,
+    TABLE_SPRITE_TYPES,
+    TABLE_OBJECT_TYPES,
+    TABLE_LIGHT_TYPES,
+    TABLE_COUNT,
+};
+
+// The graphics manager reads the graphics definition files (".gfx") as a
+// script object: its keys are the top-level blocks.
+class CGraphics : public CPersistent
 {
 public:
     // Creates the device on the window from the settings (their size, mode,
@@ -40,12 +73,7 @@ public:
     // is tried once more at the desktop's size), sets the default states and
     // shows one black frame. Throws CException when no device can be made.
     CGraphics(COsWindow* window, CGraphicsSettings* settings);
-    virtual ~CGraphics()
-    {
-        m_parts.reset();
-        if (Instance() == this)
-            Instance() = nullptr;
-    }
+    ~CGraphics() override;
 
     CGraphics(const CGraphics&) = delete;
     CGraphics& operator=(const CGraphics&) = delete;
@@ -134,6 +162,100 @@ public:
 
     // The multisampling level a device of the size can use with the
     // settings, with its log lines; 0 when multisampling stays off.
+    // Object types and definition files ----------------------------------------
+
+    // Reads one definition file; its errors are logged with its name.
+    void ReadDefinitionFile(const std::string& path);
+    // The top-level keys "fonts", "bitmapfonts", "spriteTypes",
+    // "objectTypes", "lightTypes": each block's entries are read into its
+    // table. Any other key is unexpected.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    // The type of an entry keyword, before it reads its block; null after
+    // reporting an unknown keyword as unexpected. The game adds its own.
+    virtual std::unique_ptr<CObjectType> CreateObjectType(CScriptReader& reader, int32_t keyId);
+    // Null when absent, and when the entry is not of the table's family.
+    C2DObjectType* FindSpriteType(const std::string& name) const;
+    C3DObjectType* FindMapObjectType(const std::string& name) const;
+    // The font table, then the bitmap-font table.
+    CObjectType* FindObjectType(const std::string& name) const;
+    const CObjectTypeTable& GetTypeTable(EObjectTypeTable table) const;
+    // Loads the types whose load set is the one given (sprite types first;
+    // loaded 3D types hand over their render parts).
+    void LoadObjectTypeSet(int32_t loadSet);
+    void UnloadObjectTypeSet(int32_t loadSet);
+    // Loads every type of load set 0, once every file is read.
+    void LoadAllObjectTypes();
+    // A 3D type made by code: loaded (its loaded mark stays clear), its parts
+    // collected, then registered.
+    void AddObjectType(std::unique_ptr<C3DObjectType> type);
+    void UnloadLightTypes(const std::vector<std::string>& names);
+    const std::vector<CRenderPart*>& GetRenderParts() const;
+
+    // Objects and draw trees ---------------------------------------------------------
+
+    // The roots of the default tree (drawn by DrawDefaultTree) and of the
+    // interface tree (DrawGui, on top of everything).
+    CGraphicalObject& GetDefaultTree() const;
+    CGraphicalObject& GetGuiTree() const;
+    // A screen object of the sprite type, owned by the manager until
+    // released, under the interface tree (gui), the node, or the default
+    // tree. A font name gives it an empty text in that font. Null, with a
+    // log line, when no such sprite type exists.
+    CGraphicalObject* CreateObject(const std::string& spriteType, CGraphicalObject* node, bool gui,
+                                   const std::string& font);
+    // A 3D object of the object type, handed to the group, which owns it.
+    // Null, with a log line, when no such object type exists.
+    CGraphicalObject* CreateMapObject(const std::string& objectType, CObjectGroup& group);
+    void AddObject(CGraphicalObject* object);
+    // To the node, or the default tree for null.
+    void MoveObjectToList(CGraphicalObject* object, CGraphicalObject* node);
+    void MoveObjectToGuiTree(CGraphicalObject* object);
+    // Links the object in front of the reference (the default tree for null).
+    void InsertObjectBefore(CGraphicalObject* object, CGraphicalObject* reference);
+    // Hides and unlinks an object the manager made and drops its first
+    // interface registration; deletes it now, or (later) at the next
+    // picking, the last released first.
+    void ReleaseObject(CGraphicalObject* object, bool later);
+    int32_t GetCreatedObjectCount() const;
+
+    // Drawing -------------------------------------------------------------------------
+
+    // The 3D pass of the group's draw queue with the viewport's camera; with
+    // the switch on inside its own BeginScene / EndScene. Counts the frame.
+    void Render(CViewport& viewport, CObjectGroup& group, bool beginEnd);
+    void DrawScene3D(CViewport& viewport, CObjectGroup& group);
+    // The 2D passes: the default tree, then the interface tree on top.
+    void DrawDefaultTree(bool beginEnd);
+    void DrawGui(bool beginEnd);
+    // Pixel-space device state for screen objects.
+    void Setup2D();
+    const SDrawStatistics& GetDrawStatistics() const;
+
+    // Viewports and picking -------------------------------------------------------------
+
+    // Picking looks through these viewports, in creation order.
+    CViewport* CreateViewport(uint32_t packedPosition, uint32_t packedSize, const CVector3& eye,
+                              const CVector3& target, const CVector3& up, bool orthographic, float fieldOfView,
+                              float aspect, float nearPlane, float farPlane, bool enabled);
+    void DeleteViewport(CViewport* viewport);
+    // Registrations of listeners for screen objects (answered from the
+    // objects under the mouse in the last 2D passes) and for 3D objects
+    // (answered by the pick ray of each viewport).
+    void AddGuiListener(CGraphicalObject* object, CPickListener* listener);
+    // Right after the registration (listener, reference); appended when that
+    // is absent or last.
+    void InsertGuiListenerAfter(CGraphicalObject* object, CPickListener* listener, CGraphicalObject* reference);
+    bool RemoveGuiListener(CGraphicalObject* object, CPickListener* listener);
+    void AddObjectListener(CGraphicalObject* object, CPickListener* listener);
+    bool RemoveObjectListener(CGraphicalObject* object, CPickListener* listener);
+    // Once per frame: deletes the objects released for later, stores the
+    // mouse position for the next 2D passes, finds the registrations hit
+    // (3D ones per viewport, then screen objects from the top one down) and
+    // notifies them in reverse order. The list is valid until the next call.
+    const std::vector<std::pair<CPickListener*, CGraphicalObject*>>& PickAtMouse(float x, float y);
+    // The screen objects under the mouse that the last passes collected.
+    const std::vector<CGraphicalObject*>& GetHitList() const;
+
     static int32_t ChooseMultisampling(const CGraphicsSettings& settings, int32_t width, int32_t height);
     // The gamma ramp of a gamma value.
     static SGammaRamp MakeGammaRamp(float value);
@@ -151,6 +273,12 @@ protected:
 
 private:
     struct SParts;
+    struct SScene;
+
+    void CreateScene();
+    void ReadTypeBlock(CScriptReader& reader, EObjectTypeTable table);
+    void CollectGuiTree(CGraphicalObject* node, const CMatrix4& parent);
+    void DrawGuiList();
 
     static CGraphics*& Instance()
     {
@@ -165,5 +293,8 @@ private:
 
     // Made and destroyed in graphics.cpp.
     std::unique_ptr<SParts, void (*)(SParts*)> m_parts{nullptr, nullptr};
+    // Types, objects, trees and pick registrations (graphicsscene.cpp); they
+    // go before the parts, whose handlers and device they use.
+    std::unique_ptr<SScene, void (*)(SScene*)> m_scene{nullptr, nullptr};
     bool m_deviceUsable = true;
 };

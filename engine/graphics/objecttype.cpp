@@ -1,5 +1,7 @@
 #include "engine/graphics/objecttype.h"
 
+#include "engine/graphics/graphicalobject.h"
+
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
@@ -59,3 +61,29 @@ bool CObjectType::UnloadResources(CGraphics& graphics, int32_t loadType)
     Unload(graphics);
     return true;
 }
+
+bool C2DObjectType::HitTest(uint16_t, uint16_t, int16_t, int16_t, float) const
+{
+    return false;
+}
+
+std::pair<int32_t, int32_t> C2DObjectType::GetTextureSize() const
+{
+    return {0, 0};
+}
+
+bool C2DObjectType::IsTransparentAt(const CPoint&, int16_t) const
+{
+    return false;
+}
+
+int32_t C2DObjectType::GetEffectIndex() const
+{
+    return -1;
+}
+
+void C2DObjectType::SetTransparenceCheck(bool) {}
+
+void C2DObjectType::SetAlwaysTransparent(bool) {}
+
+void C3DObjectType::CollectRenderParts(std::vector<CRenderPart*>&) {}

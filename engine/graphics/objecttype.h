@@ -14,14 +14,20 @@
 
 #include "engine/script/persistent.h"
 
+#include "engine/script/point.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBaseTexture;
+class CGraphicalObject;
 class CDevice;
 class CEffect;
 class CGraphics;
+class CRenderPart;
 struct CMatrix4;
 
 constexpr int32_t LOAD_TYPE_ANY = 0;
@@ -87,4 +93,36 @@ protected:
     bool m_noRefCount = false;
     int32_t m_loadType = LOAD_TYPE_ANY;
     bool m_loaded = false;
+};
+
+// The types of the screen (the sprite-type table): they make screen objects
+// for a screen size packed as width in the low 16 bits and height in the
+// high 16 bits, and answer their objects' hit and transparency tests.
+class C2DObjectType : public CObjectType
+{
+public:
+    // Whether the point lies on an object drawn with its upper-left corner
+    // at the origin and the scale. False in the base.
+    virtual bool HitTest(uint16_t x, uint16_t y, int16_t originX, int16_t originY, float scale) const;
+    // The texture's size in pixels; (0, 0) in the base.
+    virtual std::pair<int32_t, int32_t> GetTextureSize() const;
+    // Whether the object shows nothing at the pixel (relative to its corner)
+    // of the frame; false in the base.
+    virtual bool IsTransparentAt(const CPoint& pixel, int16_t frame) const;
+    // The effect-handler index of the type's effect, -1 when it keeps none.
+    virtual int32_t GetEffectIndex() const;
+    virtual void SetTransparenceCheck(bool check);
+    virtual std::unique_ptr<CGraphicalObject> CreateObject(uint32_t packedScreenSize) = 0;
+    virtual void SetAlwaysTransparent(bool alwaysTransparent);
+};
+
+// The types of the 3D scene (the object-type table): they make the objects
+// of the map and of scenes, and hand the parts of their models to the
+// graphics manager's render-part list when they load.
+class C3DObjectType : public CObjectType
+{
+public:
+    virtual std::unique_ptr<CGraphicalObject> CreateObject() = 0;
+    // Nothing in the base, which has no parts.
+    virtual void CollectRenderParts(std::vector<CRenderPart*>& parts);
 };

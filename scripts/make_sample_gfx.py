@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Writes the textures of the sample interface graphics (data/gfx/interface).
+
+Every picture is made here from flat colours, so that a screenshot test can
+tell each part apart:
+
+  button.tga      4 frames of 32 x 16 side by side (128 x 16): red, green,
+                  blue and grey, each with a white 8 x 8 square in its upper-
+                  left corner (so that turns and crops show) and a fully
+                  transparent right-most column
+  frame.tga       96 x 64 nine-part frame with borders of 8 x 6: yellow
+                  corners, green edges, a dark blue centre with a cyan dot
+  tile.tga        32 x 32 checker of orange and purple 16 x 16 squares
+  resize.tga      2 frames of 32 x 16 (64 x 16): olive and teal
+  scroll.tga      64 x 16: four vertical bands, red, yellow, green, blue
+  bar_back.tga    64 x 16 dark grey, bar_fill.tga 100 x 20 light green
+  water.tga       16 x 16 blue, oceanBump.tga 16 x 16 mid grey
+  white.tga       4 x 4 white
+
+Usage: scripts/make_sample_gfx.py [folder]
+(default: data/gfx/interface beside scripts/)
+"""
+
+import os
+import struct
+import sys
+
+RED = (255, 0, 0, 255)
+GREEN = (0, 200, 0, 255)
+BLUE = (0, 0, 255, 255)
+GREY = (128, 128, 128, 255)
+WHITE = (255, 255, 255, 255)
+CLEAR = (0, 0, 0, 0)
+YELLOW = (255, 255, 0, 255)
+DARK_BLUE = (0, 0, 96, 255)
+CYAN = (0, 255, 255, 255)
+ORANGE = (255, 128, 0, 255)
+PURPLE = (128, 0, 160, 255)
+OLIVE = (128, 128, 0, 255)
+TEAL = (0, 128, 128, 255)
+DARK_GREY = (48, 48, 48, 255)
+LIGHT_GREEN = (128, 255, 128, 255)
+MID_GREY = (100, 100, 100, 255)
+
+
+def tga_file(rows):
+    """Uncompressed 32-bit TGA, rows stored top first."""
+    height = len(rows)
+    width = len(rows[0])
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    pixels = bytearray()
+    for row in rows:
+        for red, green, blue, alpha in row:
+            pixels += bytes([blue, green, red, alpha])
+    return header + bytes(pixels)
+
+
+def picture(width, height, colour_at):
+    return [[colour_at(x, y) for x in range(width)] for y in range(height)]
+
+
+def button(x, y):
+    frame, fx = divmod(x, 32)
+    if fx == 31:
+        return CLEAR
+    if fx < 8 and y < 8:
+        return WHITE
+    return (RED, GREEN, BLUE, GREY)[frame]
+
+
+def frame(x, y):
+    left, right = x < 8, x >= 88
+    top, bottom = y < 6, y >= 58
+    if (left or right) and (top or bottom):
+        return YELLOW
+    if left or right or top or bottom:
+        return GREEN
+    if 44 <= x < 52 and 28 <= y < 36:
+        return CYAN
+    return DARK_BLUE
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "interface")
+    os.makedirs(folder, exist_ok=True)
+    files = {
+        "button.tga": picture(128, 16, button),
+        "frame.tga": picture(96, 64, frame),
+        "tile.tga": picture(32, 32, lambda x, y: ORANGE if (x // 16 + y // 16) % 2 == 0 else PURPLE),
+        "resize.tga": picture(64, 16, lambda x, y: OLIVE if x < 32 else TEAL),
+        "scroll.tga": picture(64, 16, lambda x, y: (RED, YELLOW, GREEN, BLUE)[x // 16]),
+        "bar_back.tga": picture(64, 16, lambda x, y: DARK_GREY),
+        "bar_fill.tga": picture(100, 20, lambda x, y: LIGHT_GREEN),
+        "water.tga": picture(16, 16, lambda x, y: BLUE),
+        "oceanBump.tga": picture(16, 16, lambda x, y: MID_GREY),
+        "white.tga": picture(4, 4, lambda x, y: WHITE),
+    }
+    for name, rows in files.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(tga_file(rows))
+
+
+if __name__ == "__main__":
+    main()
