@@ -290,3 +290,10 @@ std::optional<CVector3> Vec3Unproject(const CVector3& point, const CViewportRect
         (point.z - viewport.minZ) / (viewport.maxZ - viewport.minZ)};
     return Vec3TransformCoord(clip, *inverse);
 }
+
+CVector3 RotatePoint(float x, float y, float z, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {x * c - y * s, y * c + x * s, z};
+}

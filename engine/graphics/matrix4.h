@@ -83,6 +83,9 @@ CMatrix4 MatrixOrthoOffCenterLH(float left, float right, float bottom, float top
 CVector3 Vec3TransformCoord(const CVector3& v, const CMatrix4& matrix);
 // (x, y, z, 1) x M, w kept.
 CVector4 Vec3Transform(const CVector3& v, const CMatrix4& matrix);
+// The point turned about the z axis: (x cos a - y sin a, y cos a + x sin a,
+// z); screen objects turn their quads and hit-test points with it.
+CVector3 RotatePoint(float x, float y, float z, float angle);
 // The world point of a screen point (x, y in pixels of the viewport's back
 // buffer, z in its depth range): the inverse of world x view x projection
 // applied to the point in clip space. Null when that product has no inverse.

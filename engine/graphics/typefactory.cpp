@@ -1,5 +1,8 @@
 #include "engine/graphics/typefactory.h"
 
+#include "engine/graphics/corneredtilesprite.h"
+#include "engine/graphics/effectquad.h"
+#include "engine/graphics/resizeablesprite.h"
 #include "engine/graphics/spritetype.h"
 #include "engine/script/keywordids.h"
 
@@ -10,6 +13,14 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CSpriteType>(graphics);
     case KEYWORD_TILESPRITETYPE:
         return std::make_unique<CTileSpriteType>(graphics);
+    case KEYWORD_CORNEREDTILESPRITETYPE:
+        return std::make_unique<CCorneredTileSpriteType>(graphics);
+    case KEYWORD_RESIZEABLESPRITETYPE:
+        return std::make_unique<CResizeableSpriteType>(graphics);
+    case KEYWORD_SCROLLINGSPRITE:
+        return std::make_unique<CScrollingSpriteType>(graphics);
+    case KEYWORD_PROGRESSBARTYPE:
+        return std::make_unique<CProgressBarType>(graphics);
     default:
         return nullptr;
     }
