@@ -1,5 +1,7 @@
 #include "engine/graphics/3dobject.h"
 
+#include "engine/graphics/objecttype.h"
+
 namespace {
 
 // Rows 0 to 2 of the matrix transformed by the rotation; row 3 kept.
@@ -95,4 +97,18 @@ void C3DObject::SetPosition3D(const CVector3& position)
     m_local.m[3][1] = position.y;
     m_local.m[3][2] = position.z;
     m_local.m[3][3] = 1.0f;
+}
+
+void C3DObject::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float value, int16_t frame,
+                     CBaseTexture* textureOverride)
+{
+    Update();
+    if (m_type != nullptr)
+        m_type->DrawInstance(graphics, device, world, value, frame, textureOverride);
+}
+
+void C3DObject::PrepareDraw(CGraphics& graphics, bool flag)
+{
+    if (m_type != nullptr)
+        m_type->PrepareInstance(graphics, flag);
 }

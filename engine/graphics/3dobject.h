@@ -14,6 +14,12 @@ class C3DObject : public CGraphicalObject
 public:
     C3DObject() = default;
 
+    // Update, then the type draws the object (nothing without a type).
+    void Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float value, int16_t frame,
+              CBaseTexture* textureOverride) override;
+    // The type draws the geometry alone.
+    void PrepareDraw(CGraphics& graphics, bool flag) override;
+
     // local = local x translation: the object moves along the parent's axes,
     // whatever rotation the local matrix holds.
     void Translate(const CVector3& offset) override;

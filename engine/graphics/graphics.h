@@ -14,8 +14,11 @@
 #pragma once
 
 #include "engine/graphics/device/devicetypes.h"
+#include "engine/graphics/vector2.h"
+#include "engine/graphics/vector3.h"
 #include "engine/script/persistent.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -32,6 +35,9 @@ class CObjectGroup;
 class CObjectType;
 class CObjectTypeTable;
 class CPickListener;
+struct CPrimitiveRecord;
+struct CTexturedPrimitive;
+struct CVector2;
 class CRenderPart;
 struct CMatrix4;
 struct CVector3;
@@ -230,6 +236,24 @@ public:
     // Pixel-space device state for screen objects.
     void Setup2D();
     const SDrawStatistics& GetDrawStatistics() const;
+
+    // Static primitives (texturedprimitive.h) ------------------------------------------
+
+    // One vertex a position with the normal (1, 1, 1), then its colour and
+    // texture coordinates where given (at least one of the two, as many as
+    // positions). Null, with a log line, for other input.
+    std::unique_ptr<CPrimitiveRecord> CreateColouredPrimitive(std::vector<CVector3> positions,
+                                                              std::vector<CVector2> textureCoordinates,
+                                                              const CMatrix4& world, std::vector<uint32_t> colours);
+    // The layout follows the texture names given: colour and the first pair
+    // (second name only, a colour and coordinates), both pairs (two names),
+    // one pair (first name), else the colour. The names resolve to slots
+    // already loaded. Null, with a log line, when an array is too short.
+    std::unique_ptr<CTexturedPrimitive> CreateTexturedPrimitive(std::vector<CVector3> positions,
+                                                                std::vector<CVector3> normals, const CMatrix4& world,
+                                                                uint32_t colour, const std::string& firstTexture,
+                                                                const std::string& secondTexture,
+                                                                std::vector<std::array<CVector2, 2>> textureCoordinates);
 
     // Viewports and picking -------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "engine/graphics/effectquad.h"
 #include "engine/graphics/resizeablesprite.h"
 #include "engine/graphics/spritetype.h"
+#include "engine/graphics/surfaces.h"
 #include "engine/script/keywordids.h"
 
 std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t keyId)
@@ -21,6 +22,12 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CScrollingSpriteType>(graphics);
     case KEYWORD_PROGRESSBARTYPE:
         return std::make_unique<CProgressBarType>(graphics);
+    case KEYWORD_PROGRESSBAR3DTYPE:
+        return std::make_unique<CProgressBar3DType>(graphics);
+    case KEYWORD_PRIMITIVETYPE:
+        return std::make_unique<CPrimitiveType>(graphics);
+    case KEYWORD_PANELTYPE:
+        return std::make_unique<CPanelType>(graphics);
     default:
         return nullptr;
     }

@@ -67,6 +67,7 @@ shader = {
     }
 }
 
+# Depth-tested, so that a bar in the scene stays in front of its border.
 technique = {
     name = "tec0"
     pass = {
@@ -75,8 +76,9 @@ technique = {
         AlphaBlendEnable = yes
         SrcBlend = srcalpha
         DestBlend = invsrcalpha
-        ZEnable = no
-        ZWriteEnable = no
+        ZEnable = yes
+        ZFunc = lessequal
+        ZWriteEnable = yes
         CullMode = none
     }
 }
