@@ -15,8 +15,10 @@ CDeviceBuffer::CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE 
 
 CDeviceBuffer::~CDeviceBuffer()
 {
-    if (IsDeviceAlive())
+    if (IsDeviceAlive()) {
         glDeleteBuffers(1, &m_buffer);
+        NoteBindingsChanged();
+    }
 }
 
 HRESULT CDeviceBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags)

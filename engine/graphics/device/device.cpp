@@ -459,6 +459,7 @@ void CDevice::SetDefaultStates()
 
 void CDevice::ResetBindings()
 {
+    ForgetAppliedBindings();
     for (std::shared_ptr<CBaseTexture>& texture : m_textures)
         texture.reset();
     m_streamBuffer.reset();
@@ -832,6 +833,9 @@ HRESULT CDevice::SetIndices(std::shared_ptr<CIndexBuffer> buffer)
 
 HRESULT CDevice::SetFVF(uint32_t fvf)
 {
+    if (fvf == m_fvf && m_fvfLayout && !m_declaration)
+        return D3D_OK;
+    ++m_layoutSerial;
     m_fvf = fvf;
     m_fvfLayout = CVertexLayout::FromFvf(fvf);
     m_declaration.reset();
@@ -840,6 +844,8 @@ HRESULT CDevice::SetFVF(uint32_t fvf)
 
 HRESULT CDevice::SetVertexDeclaration(std::shared_ptr<CVertexDeclaration> declaration)
 {
+    if (declaration != m_declaration)
+        ++m_layoutSerial;
     m_declaration = std::move(declaration);
     m_fvf = 0;
     m_fvfLayout.reset();
@@ -1090,9 +1096,12 @@ void CDevice::ApplyRenderTargets()
 
 void CDevice::ApplyFixedStates()
 {
-    glViewport(static_cast<GLint>(m_viewport.x), static_cast<GLint>(m_viewport.y),
-               static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
-    glDepthRange(m_viewport.minZ, m_viewport.maxZ);
+    if (!m_appliedViewport || !(*m_appliedViewport == m_viewport)) {
+        glViewport(static_cast<GLint>(m_viewport.x), static_cast<GLint>(m_viewport.y),
+                   static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
+        glDepthRange(m_viewport.minZ, m_viewport.maxZ);
+        m_appliedViewport = m_viewport;
+    }
     if (!m_fixedStatesDirty)
         return;
     m_fixedStatesDirty = false;
@@ -1152,11 +1161,21 @@ void CDevice::ApplyFixedStates()
 
 void CDevice::ApplySamplers()
 {
+    bool unitChanged = false;
     for (uint32_t unit = 0; unit < SAMPLER_COUNT; ++unit) {
         const std::shared_ptr<CBaseTexture>& texture = m_textures[unit];
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, texture && texture->GetGlTarget() == GL_TEXTURE_2D ? texture->GetGlName() : 0);
-        glBindTexture(GL_TEXTURE_3D, texture && texture->GetGlTarget() == GL_TEXTURE_3D ? texture->GetGlName() : 0);
+        const GLuint name2D = texture && texture->GetGlTarget() == GL_TEXTURE_2D ? texture->GetGlName() : 0;
+        const GLuint name3D = texture && texture->GetGlTarget() == GL_TEXTURE_3D ? texture->GetGlName() : 0;
+        std::array<GLuint, 2>& bound = m_boundTextures[unit];
+        if (bound[0] != name2D || bound[1] != name3D) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            unitChanged = true;
+            if (bound[0] != name2D)
+                glBindTexture(GL_TEXTURE_2D, name2D);
+            if (bound[1] != name3D)
+                glBindTexture(GL_TEXTURE_3D, name3D);
+            bound = {name2D, name3D};
+        }
         if (!m_samplersDirty[unit])
             continue;
         m_samplersDirty[unit] = false;
@@ -1188,7 +1207,9 @@ void CDevice::ApplySamplers()
             glSamplerParameterf(sampler, TEXTURE_MAX_ANISOTROPY, anisotropic ? static_cast<float>(maximum) : 1.0f);
         }
     }
-    glActiveTexture(GL_TEXTURE0);
+    // Resources bind on unit 0 when they are made or filled.
+    if (unitChanged)
+        glActiveTexture(GL_TEXTURE0);
 }
 
 const CShaderProgram* CDevice::GetFixedFunctionProgram(const CVertexLayout& layout)
@@ -1309,6 +1330,10 @@ bool CDevice::PrepareDraw(const CVertexLayout*& layout)
     layout = m_declaration ? &m_declaration->GetLayout() : m_fvfLayout ? &*m_fvfLayout : nullptr;
     if (layout == nullptr)
         return false;
+    if (m_life->bindingGeneration != m_appliedGeneration) {
+        ForgetAppliedBindings();
+        m_appliedGeneration = m_life->bindingGeneration;
+    }
     ApplyRenderTargets();
     ApplyFixedStates();
     ApplySamplers();
@@ -1324,16 +1349,32 @@ bool CDevice::PrepareDraw(const CVertexLayout*& layout)
 
 void CDevice::BindVertices(const CVertexLayout& layout, GLuint buffer, uintptr_t offset, uint32_t stride)
 {
+    const SAppliedVertices wanted{m_layoutSerial, buffer, offset, stride};
+    if (m_appliedVertices && *m_appliedVertices == wanted)
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    std::array<bool, VERTEX_SLOT_COUNT> used{};
+    uint32_t used = 0;
     for (const SVertexAttribute& attribute : layout.GetAttributes()) {
         const SGlAttributeType type = AttributeType(attribute.type);
-        used[attribute.slot] = true;
-        glEnableVertexAttribArray(attribute.slot);
+        used |= 1u << attribute.slot;
+        if (!m_arraysKnown || (m_enabledArrays & (1u << attribute.slot)) == 0)
+            glEnableVertexAttribArray(attribute.slot);
         glVertexAttribPointer(attribute.slot, type.size, type.type, type.normalised, static_cast<GLsizei>(stride),
                               reinterpret_cast<const void*>(offset + attribute.offset));
     }
     for (uint32_t slot = 0; slot < VERTEX_SLOT_COUNT; ++slot)
-        if (!used[slot])
+        if ((used & (1u << slot)) == 0 && (!m_arraysKnown || (m_enabledArrays & (1u << slot)) != 0))
             glDisableVertexAttribArray(slot);
+    m_enabledArrays = used;
+    m_arraysKnown = true;
+    m_appliedVertices = wanted;
+}
+
+void CDevice::ForgetAppliedBindings()
+{
+    m_appliedViewport.reset();
+    for (std::array<GLuint, 2>& bound : m_boundTextures)
+        bound = {UNKNOWN_BINDING, UNKNOWN_BINDING};
+    m_appliedVertices.reset();
+    m_arraysKnown = false;
 }

@@ -252,7 +252,10 @@ private:
     void SetDeviceUniforms(const CShaderProgram& program);
     void SetFixedFunctionUniforms(const CShaderProgram& program);
     void SetLightingUniforms(const CShaderProgram& program);
+    // Skipped when the same layout, buffer, offset and stride are in place.
     void BindVertices(const CVertexLayout& layout, GLuint buffer, uintptr_t offset, uint32_t stride);
+    // What is bound is no longer known: the next draw sends it all again.
+    void ForgetAppliedBindings();
     uint32_t GetTargetWidth() const;
     uint32_t GetTargetHeight() const;
 
@@ -306,6 +309,26 @@ private:
     // Vertices and indices of the draws from user memory.
     GLuint m_userVertices = 0;
     GLuint m_userIndices = 0;
+
+    // What the last draws left bound, so that a draw sends only what
+    // changed; valid for one binding generation of the resources.
+    struct SAppliedVertices
+    {
+        uint64_t layoutSerial;
+        GLuint buffer;
+        uintptr_t offset;
+        uint32_t stride;
+        bool operator==(const SAppliedVertices&) const = default;
+    };
+    static constexpr GLuint UNKNOWN_BINDING = ~0u;
+    uint64_t m_appliedGeneration = ~0ull;
+    uint64_t m_layoutSerial = 0;
+    std::optional<CViewportRect> m_appliedViewport;
+    std::array<std::array<GLuint, 2>, SAMPLER_COUNT> m_boundTextures{};
+    std::optional<SAppliedVertices> m_appliedVertices;
+    // Bit per attribute slot, when known.
+    uint32_t m_enabledArrays = 0;
+    bool m_arraysKnown = false;
 
     const CShaderProgram* m_program = nullptr;
     GLuint m_currentGlProgram = 0;

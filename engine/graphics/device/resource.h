@@ -22,6 +22,10 @@ struct SDeviceLife
     std::array<uint64_t, 8> bytesByType{};
     // Live resources of the default pool: a reset succeeds only without any.
     uint32_t defaultPoolCount = 0;
+    // Changes whenever a resource binds or deletes OpenGL objects behind the
+    // device's back (textures made or filled, buffers or textures deleted):
+    // the device's caches of what is bound hold for one value only.
+    uint64_t bindingGeneration = 0;
 };
 
 class CDeviceResource
@@ -40,6 +44,8 @@ protected:
 
     // False once the device is gone: OpenGL objects are then left alone.
     bool IsDeviceAlive() const { return m_life->alive; }
+    // The resource changed OpenGL bindings the device keeps track of.
+    void NoteBindingsChanged() { ++m_life->bindingGeneration; }
 
 private:
     std::shared_ptr<SDeviceLife> m_life;

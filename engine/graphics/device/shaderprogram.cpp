@@ -173,5 +173,10 @@ CShaderProgram::~CShaderProgram()
 
 GLint CShaderProgram::GetUniformLocation(const char* name) const
 {
-    return glGetUniformLocation(m_program, name);
+    const auto found = m_locations.find(std::string_view(name));
+    if (found != m_locations.end())
+        return found->second;
+    const GLint location = glGetUniformLocation(m_program, name);
+    m_locations.emplace(name, location);
+    return location;
 }

@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ public:
     CShaderProgram& operator=(const CShaderProgram&) = delete;
 
     GLuint GetName() const { return m_program; }
-    // -1 when the program has no such active uniform.
+    // -1 when the program has no such active uniform. OpenGL is asked once
+    // per name; later calls answer from the program's own table.
     GLint GetUniformLocation(const char* name) const;
     GLint GetDeviceUniform(EDeviceUniform uniform) const { return m_deviceUniforms[uniform]; }
 
@@ -71,4 +73,5 @@ private:
     GLuint m_program;
     std::array<GLint, DEVICE_UNIFORM_COUNT> m_deviceUniforms{};
     std::vector<SUniform> m_uniforms;
+    mutable std::map<std::string, GLint, std::less<>> m_locations;
 };

@@ -86,12 +86,15 @@ CBaseTexture::CBaseTexture(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE ty
     const GLint* swizzle = decoded ? SWIZZLE_RGBA : upload.swizzle;
     glTexParameteriv(m_target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glBindTexture(m_target, 0);
+    NoteBindingsChanged();
 }
 
 CBaseTexture::~CBaseTexture()
 {
-    if (IsDeviceAlive())
+    if (IsDeviceAlive()) {
         glDeleteTextures(1, &m_texture);
+        NoteBindingsChanged();
+    }
 }
 
 void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, uint32_t depth,
@@ -130,6 +133,7 @@ void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, 
         glTexImage2D(GL_TEXTURE_2D, lod, upload.internalFormat, w, h, 0, upload.format, upload.type, bytes);
     }
     glBindTexture(m_target, 0);
+    NoteBindingsChanged();
 }
 
 // CTexture ------------------------------------------------------------------

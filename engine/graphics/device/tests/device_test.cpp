@@ -223,6 +223,50 @@ TEST_F(DeviceDrawTest, RenderTargetTextureIsSampledTopRowFirst)
     EXPECT_EQ(PixelAt(pixels, 10, 40), OPAQUE_BLACK);
 }
 
+TEST_F(DeviceDrawTest, BindingsKeptBetweenDrawsFollowResourcesMadeAndDeletedMeanwhile)
+{
+    // A texture made between two draws binds itself on the way; the second
+    // draw must still sample the first texture.
+    const std::shared_ptr<CTexture> red = MakeTexture(1, 1, {OPAQUE_RED});
+    m_device->SetTexture(0, red);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    Draw(Quad(0, 0, 8, 8, 0.5f, OPAQUE_WHITE));
+    const std::shared_ptr<CTexture> green = MakeTexture(1, 1, {OPAQUE_GREEN});
+    Draw(Quad(8, 0, 16, 8, 0.5f, OPAQUE_WHITE));
+    m_device->SetTexture(0, green);
+    Draw(Quad(16, 0, 24, 8, 0.5f, OPAQUE_WHITE));
+
+    // A stream buffer deleted and another made (OpenGL may hand out the same
+    // name): the draw reads the new one.
+    const auto streamQuad = [&](uint32_t colour) {
+        const std::vector<SVertex> quad = Quad(0, 16, 8, 24, 0.5f, colour);
+        std::shared_ptr<CVertexBuffer> buffer;
+        EXPECT_EQ(m_device->CreateVertexBuffer(sizeof(SVertex) * 6, D3DUSAGE_WRITEONLY, FVF_COLOURED_TEXTURED,
+                                               D3DPOOL_MANAGED, buffer),
+                  D3D_OK);
+        void* data = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, quad.data(), sizeof(SVertex) * 6);
+        buffer->Unlock();
+        return buffer;
+    };
+    m_device->SetTexture(0, nullptr);
+    std::shared_ptr<CVertexBuffer> first = streamQuad(OPAQUE_BLUE);
+    m_device->SetStreamSource(0, first, 0, sizeof(SVertex));
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    first.reset();
+    std::shared_ptr<CVertexBuffer> second = streamQuad(OPAQUE_WHITE);
+    m_device->SetStreamSource(0, second, 0, sizeof(SVertex));
+    ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 4, 4), OPAQUE_RED);
+    EXPECT_EQ(PixelAt(pixels, 12, 4), OPAQUE_RED);
+    EXPECT_EQ(PixelAt(pixels, 20, 4), OPAQUE_GREEN);
+    EXPECT_EQ(PixelAt(pixels, 4, 20), OPAQUE_WHITE);
+}
+
 TEST_F(DeviceDrawTest, IndexedDrawsFromBuffersReadColoursBlueFirst)
 {
     const std::vector<SVertex> corners = {{-0.5f, -0.5f, 0.5f, 0xFF336699, 0, 0},
