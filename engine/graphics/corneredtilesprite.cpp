@@ -29,30 +29,9 @@ std::vector<SSpriteVertex>& Scratch()
 
 } // namespace
 
-CCorneredTileSpriteType::CCorneredTileSpriteType(CGraphics& graphics) : m_graphics(graphics) {}
-
-CCorneredTileSpriteType::~CCorneredTileSpriteType()
-{
-    if (m_textureIndex >= 0)
-        m_graphics.GetTextureHandler().Release(m_textureIndex);
-}
-
 void CCorneredTileSpriteType::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
-    case KEYWORD_NOOFFRAMES:
-        reader.ReadUnsigned(m_frameCount);
-        if (m_frameCount == 0)
-            m_frameCount = 1;
-        break;
-    case KEYWORD_TEXTUREFILE:
-        reader.ReadString(m_textureFile);
-        break;
-    case KEYWORD_SIZE:
-        reader.ReadPoint(m_defaultSize);
-        m_width = std::max(m_defaultSize.x, 0);
-        m_height = std::max(m_defaultSize.y, 0);
-        break;
     case KEYWORD_EFFECTFILE:
         reader.ReadString(m_effectFile);
         break;
@@ -64,7 +43,7 @@ void CCorneredTileSpriteType::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     }
     default:
-        CObjectType::HandleToken(reader, keyId);
+        CSizedScreenType::HandleToken(reader, keyId);
         break;
     }
 }
@@ -76,30 +55,21 @@ void CCorneredTileSpriteType::Load(CGraphics& graphics)
         m_ownEffect =
             effects.GetEffectByIndex(effects.GetEffect(m_effectFile, BUTTON_EFFECT_NAME, graphics.GetDevice()));
     }
-    CTextureHandler& textures = graphics.GetTextureHandler();
-    m_textureIndex = textures.GetTexture(m_textureFile, true);
-    m_texture = textures.GetTextureByIndex(m_textureIndex);
-    std::tie(m_textureWidth, m_textureHeight) = textures.GetSize(m_textureIndex);
+    TakeTexture(graphics);
     BuildGeometry(m_builtFrame);
 }
 
 void CCorneredTileSpriteType::Unload(CGraphics& graphics)
 {
-    if (m_textureIndex >= 0)
-        graphics.GetTextureHandler().Release(m_textureIndex);
-    m_textureIndex = -1;
-    m_texture.reset();
+    ReleaseTexture(graphics);
     m_vertices.clear();
 }
 
 void CCorneredTileSpriteType::SetSize(int32_t width, int32_t height)
 {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width == m_width && height == m_height)
+    if (std::max(width, 0) == m_width && std::max(height, 0) == m_height)
         return;
-    m_width = width;
-    m_height = height;
+    CSizedScreenType::SetSize(width, height);
     m_builtFrame = -1;
 }
 
@@ -246,25 +216,14 @@ void CCorneredTileSpriteType::DrawInstance(CGraphics& graphics, CDevice& device,
 // The object ----------------------------------------------------------------------
 
 CCorneredTileSprite::CCorneredTileSprite(uint32_t packedScreenSize, CCorneredTileSpriteType& type)
-    : CSprite(packedScreenSize),
-      m_tileType(type),
-      m_width(static_cast<uint16_t>(type.GetDefaultSize().x)),
-      m_height(static_cast<uint16_t>(type.GetDefaultSize().y))
+    : CSizedSprite(packedScreenSize, type), m_tileType(type)
 {
-    m_type = &type;
 }
 
 void CCorneredTileSprite::Update()
 {
-    m_tileType.SetSize(m_width, m_height);
+    CSizedSprite::Update();
     m_tileType.SetColour(GetColor());
-}
-
-void CCorneredTileSprite::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float, int16_t frame,
-                               CBaseTexture* textureOverride)
-{
-    Update();
-    m_tileType.DrawInstance(graphics, device, world, 0.0f, frame, textureOverride);
 }
 
 void CCorneredTileSprite::SetPosition(const CPoint& position)
@@ -281,22 +240,7 @@ CPoint CCorneredTileSprite::GetPosition() const
                   static_cast<int32_t>(static_cast<float>(m_screenHeight / 2) - m_world.m[3][1])};
 }
 
-SObjectSize CCorneredTileSprite::GetSize() const
-{
-    return {static_cast<int16_t>(m_width), static_cast<int16_t>(m_height)};
-}
-
-void CCorneredTileSprite::SetSize(uint32_t packedSize)
-{
-    m_width = static_cast<uint16_t>(packedSize & 0xFFFFu);
-    m_height = static_cast<uint16_t>(packedSize >> 16);
-}
-
 float CCorneredTileSprite::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
-    const CPoint corner = GetPosition();
-    return m_tileType.HitTest(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<int16_t>(corner.x),
-                              static_cast<int16_t>(corner.y), 1.0f)
-               ? 1.0f
-               : 0.0f;
+    return HitTestAt(x, y, GetPosition());
 }

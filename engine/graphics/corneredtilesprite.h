@@ -15,20 +15,19 @@
 #pragma once
 
 #include "engine/graphics/color.h"
-#include "engine/graphics/objecttype.h"
-#include "engine/graphics/sprite.h"
+#include "engine/graphics/sizedscreentype.h"
 #include "engine/graphics/spritetype.h"
 
 #include <vector>
 
-class CCorneredTileSpriteType final : public C2DObjectType
+class CCorneredTileSpriteType final : public CSizedScreenType
 {
 public:
     static constexpr int32_t SCRATCH_VERTICES = 20000;
 
-    explicit CCorneredTileSpriteType(CGraphics& graphics);
-    ~CCorneredTileSpriteType() override;
+    using CSizedScreenType::CSizedScreenType;
 
+    // The shared keys, "effectFile" and "borderSize".
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     void Load(CGraphics& graphics) override;
     void Unload(CGraphics& graphics) override;
@@ -38,61 +37,39 @@ public:
 
     // origin <= point <= origin + size, both ends included.
     bool HitTest(uint16_t x, uint16_t y, int16_t originX, int16_t originY, float scale) const override;
-    std::pair<int32_t, int32_t> GetTextureSize() const override { return {m_textureWidth, m_textureHeight}; }
     std::unique_ptr<CGraphicalObject> CreateObject(uint32_t packedScreenSize) override;
 
-    // Negative values count as 0; a change forces a rebuild.
-    void SetSize(int32_t width, int32_t height);
+    // A change of size forces a rebuild.
+    void SetSize(int32_t width, int32_t height) override;
     void SetColour(const CColor& colour) { m_colour = colour; }
     void BuildGeometry(int32_t frame);
 
-    CPoint GetDefaultSize() const { return m_defaultSize; }
     const std::vector<SSpriteVertex>& GetVertices() const { return m_vertices; }
 
 private:
-    CGraphics& m_graphics;
     CColor m_colour;
-    std::string m_textureFile;
-    uint32_t m_frameCount = 1;
-    int32_t m_textureIndex = -1;
-    int32_t m_textureWidth = 0;
-    int32_t m_textureHeight = 0;
-    CPoint m_defaultSize;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
     int32_t m_borderX = 0;
     int32_t m_borderY = 0;
     std::vector<SSpriteVertex> m_vertices;
     int32_t m_builtFrame = 0;
     std::string m_effectFile;
     CEffect* m_ownEffect = nullptr;
-    std::shared_ptr<CBaseTexture> m_texture;
     bool m_refusalLogged = false;
 };
 
-class CCorneredTileSprite final : public CSprite
+class CCorneredTileSprite final : public CSizedSprite
 {
 public:
     CCorneredTileSprite(uint32_t packedScreenSize, CCorneredTileSpriteType& type);
 
-    void Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float value, int16_t frame,
-              CBaseTexture* textureOverride) override;
-    void SetFrame(int16_t frame) override { m_frame = frame; }
-    int16_t GetFrame() const override { return m_frame; }
     // Hands the size and the colour to the type.
     void Update() override;
     // The local matrix moves the frame's top-left corner to the pixel.
     void SetPosition(const CPoint& position) override;
     CPoint GetPosition() const override;
-    SObjectSize GetSize() const override;
-    void SetSize(uint32_t packedSize) override;
     float HitTest(float x, float y, const CMatrix4& matrix, const CVector3& ray, CVector3* hitPoint,
                   bool orthographic) override;
-    const CSpriteTexture* GetTexture() const override { return nullptr; }
 
 private:
-    int16_t m_frame = 0;
     CCorneredTileSpriteType& m_tileType;
-    uint16_t m_width;
-    uint16_t m_height;
 };

@@ -9,6 +9,16 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
+void SetBarColours(CEffect& effect, const CColor& first, const CColor& second)
+{
+    const auto vector = [](const CColor& colour) {
+        const std::array<float, 4> rgba = colour.GetRGBA();
+        return CVector4{rgba[0], rgba[1], rgba[2], rgba[3]};
+    };
+    effect.SetVector("vFirstColor", vector(first));
+    effect.SetVector("vSecondColor", vector(second));
+}
+
 CEffectQuadType::~CEffectQuadType()
 {
     ReleaseTexture(m_textureIndex1);
@@ -251,12 +261,7 @@ void CProgressBarType::Draw(CGraphics& graphics, CDevice& device, const CMatrix4
         effect->SetTexture("tex0", graphics.GetTextureByIndex(m_textureIndex1));
         effect->SetTexture("tex1", graphics.GetTextureByIndex(m_textureIndex2));
     }
-    const auto vector = [](const CColor& colour) {
-        const std::array<float, 4> rgba = colour.GetRGBA();
-        return CVector4{rgba[0], rgba[1], rgba[2], rgba[3]};
-    };
-    effect->SetVector("vFirstColor", vector(first));
-    effect->SetVector("vSecondColor", vector(second));
+    SetBarColours(*effect, first, second);
     effect->SetFloat("CurrentState", static_cast<float>(progress) / 100.0f * m_uMax);
     DrawQuad(graphics, device, *effect, transform);
 }

@@ -16,6 +16,10 @@
 
 #include <array>
 
+// The two colours of a progress bar's effect: "vFirstColor" and
+// "vSecondColor" (red, green, blue, alpha).
+void SetBarColours(CEffect& effect, const CColor& first, const CColor& second);
+
 class CEffectQuadType : public C2DObjectType
 {
 public:

@@ -9,58 +9,22 @@
 
 #include <cmath>
 
-CResizeableSpriteType::~CResizeableSpriteType()
-{
-    if (m_textureIndex >= 0)
-        m_graphics.GetTextureHandler().Release(m_textureIndex);
-}
-
 void CResizeableSpriteType::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    switch (keyId) {
-    case KEYWORD_NOOFFRAMES:
-        reader.ReadUnsigned(m_frameCount);
-        if (m_frameCount == 0)
-            m_frameCount = 1;
-        break;
-    case KEYWORD_DEFAULTANIMATIONTIME:
+    if (keyId == KEYWORD_DEFAULTANIMATIONTIME)
         reader.ReadFloat(m_animationTime);
-        break;
-    case KEYWORD_TEXTUREFILE:
-        reader.ReadString(m_textureFile);
-        break;
-    case KEYWORD_SIZE:
-        reader.ReadPoint(m_defaultSize);
-        SetSize(m_defaultSize.x, m_defaultSize.y);
-        break;
-    default:
-        CObjectType::HandleToken(reader, keyId);
-        break;
-    }
+    else
+        CSizedScreenType::HandleToken(reader, keyId);
 }
 
 void CResizeableSpriteType::Load(CGraphics& graphics)
 {
-    CTextureHandler& textures = graphics.GetTextureHandler();
-    m_textureIndex = textures.GetTexture(m_textureFile, true);
-    if (m_textureIndex < 0)
-        return;
-    m_texture = textures.GetTextureByIndex(m_textureIndex);
-    std::tie(m_textureWidth, m_textureHeight) = textures.GetSize(m_textureIndex);
+    TakeTexture(graphics);
 }
 
 void CResizeableSpriteType::Unload(CGraphics& graphics)
 {
-    if (m_textureIndex >= 0)
-        graphics.GetTextureHandler().Release(m_textureIndex);
-    m_textureIndex = -1;
-    m_texture.reset();
-}
-
-void CResizeableSpriteType::SetSize(int32_t width, int32_t height)
-{
-    m_width = std::max(width, 0);
-    m_height = std::max(height, 0);
+    ReleaseTexture(graphics);
 }
 
 bool CResizeableSpriteType::HitTest(uint16_t x, uint16_t y, int16_t originX, int16_t originY, float) const
@@ -160,43 +124,8 @@ void CResizeableSpriteType::DrawInstance(CGraphics&, CDevice& device, const CMat
 
 // The object -------------------------------------------------------------------
 
-CResizeableSprite::CResizeableSprite(uint32_t packedScreenSize, CResizeableSpriteType& type)
-    : CSprite(packedScreenSize),
-      m_resizeableType(type),
-      m_width(static_cast<uint16_t>(type.GetDefaultSize().x)),
-      m_height(static_cast<uint16_t>(type.GetDefaultSize().y))
-{
-    m_type = &type;
-}
-
-void CResizeableSprite::Update()
-{
-    m_resizeableType.SetSize(m_width, m_height);
-}
-
-void CResizeableSprite::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float value, int16_t frame,
-                             CBaseTexture* textureOverride)
-{
-    Update();
-    m_resizeableType.DrawInstance(graphics, device, world, value, frame, textureOverride);
-}
-
-SObjectSize CResizeableSprite::GetSize() const
-{
-    return {static_cast<int16_t>(m_width), static_cast<int16_t>(m_height)};
-}
-
-void CResizeableSprite::SetSize(uint32_t packedSize)
-{
-    m_width = static_cast<uint16_t>(packedSize & 0xFFFFu);
-    m_height = static_cast<uint16_t>(packedSize >> 16);
-}
-
 float CResizeableSprite::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
     const CVector2 corner = GetScreenPosition();
-    return m_resizeableType.HitTest(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
-                                    static_cast<int16_t>(corner.x), static_cast<int16_t>(corner.y), 1.0f)
-               ? 1.0f
-               : 0.0f;
+    return HitTestAt(x, y, CPoint{static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y)});
 }

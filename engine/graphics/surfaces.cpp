@@ -3,6 +3,7 @@
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/effect.h"
 #include "engine/graphics/effecthandler.h"
+#include "engine/graphics/effectquad.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/intersection.h"
 #include "engine/graphics/texturehandler.h"
@@ -38,20 +39,40 @@ void ReadNumbers(CScriptReader& reader, std::vector<float>& numbers)
 
 } // namespace
 
-// The primitive type and its water surfaces -------------------------------------------
+// Types holding a texture -------------------------------------------------------------
 
-CPrimitiveType::~CPrimitiveType()
+CTextureHoldingType::~CTextureHoldingType()
 {
     if (m_holdsTexture)
         m_graphics.GetTextureHandler().ReleaseByName(m_textureFile);
 }
 
+void CTextureHoldingType::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_TEXTUREFILE)
+        reader.ReadString(m_textureFile);
+    else
+        CObjectType::HandleToken(reader, keyId);
+}
+
+void CTextureHoldingType::Load(CGraphics& graphics)
+{
+    if (!m_holdsTexture && !m_textureFile.empty())
+        m_holdsTexture = graphics.GetTextureHandler().GetTexture(m_textureFile, true) >= 0;
+}
+
+void CTextureHoldingType::Unload(CGraphics& graphics)
+{
+    if (m_holdsTexture)
+        graphics.GetTextureHandler().ReleaseByName(m_textureFile);
+    m_holdsTexture = false;
+}
+
+// The primitive type and its water surfaces -------------------------------------------
+
 void CPrimitiveType::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
-    case KEYWORD_TEXTUREFILE:
-        reader.ReadString(m_textureFile);
-        break;
     case KEYWORD_SIZE:
         ReadNumbers(reader, m_size);
         break;
@@ -59,22 +80,9 @@ void CPrimitiveType::HandleToken(CScriptReader& reader, int32_t keyId)
         ReadNumbers(reader, m_position);
         break;
     default:
-        CObjectType::HandleToken(reader, keyId);
+        CTextureHoldingType::HandleToken(reader, keyId);
         break;
     }
-}
-
-void CPrimitiveType::Load(CGraphics& graphics)
-{
-    if (!m_holdsTexture && !m_textureFile.empty())
-        m_holdsTexture = graphics.GetTextureHandler().GetTexture(m_textureFile, true) >= 0;
-}
-
-void CPrimitiveType::Unload(CGraphics& graphics)
-{
-    if (m_holdsTexture)
-        graphics.GetTextureHandler().ReleaseByName(m_textureFile);
-    m_holdsTexture = false;
 }
 
 std::unique_ptr<CGraphicalObject> CPrimitiveType::CreateObject()
@@ -134,33 +142,6 @@ float CWater::HitTest(float, float, const CMatrix4&, const CVector3&, CVector3*,
 }
 
 // The panel type and its panels -----------------------------------------------------------
-
-CPanelType::~CPanelType()
-{
-    if (m_holdsTexture)
-        m_graphics.GetTextureHandler().ReleaseByName(m_textureFile);
-}
-
-void CPanelType::HandleToken(CScriptReader& reader, int32_t keyId)
-{
-    if (keyId == KEYWORD_TEXTUREFILE)
-        reader.ReadString(m_textureFile);
-    else
-        CObjectType::HandleToken(reader, keyId);
-}
-
-void CPanelType::Load(CGraphics& graphics)
-{
-    if (!m_holdsTexture && !m_textureFile.empty())
-        m_holdsTexture = graphics.GetTextureHandler().GetTexture(m_textureFile, true) >= 0;
-}
-
-void CPanelType::Unload(CGraphics& graphics)
-{
-    if (m_holdsTexture)
-        graphics.GetTextureHandler().ReleaseByName(m_textureFile);
-    m_holdsTexture = false;
-}
 
 std::unique_ptr<CGraphicalObject> CPanelType::CreateObject()
 {
@@ -275,12 +256,7 @@ void CProgressBar3DType::Draw(CGraphics& graphics, CDevice& device, const CMatri
     effect->SetTechnique("tec0");
     effect->SetMatrix("WorldViewProjectionMatrix",
                       world * device.GetTransform(D3DTS_VIEW) * device.GetTransform(D3DTS_PROJECTION));
-    const auto vector = [](const CColor& colour) {
-        const std::array<float, 4> rgba = colour.GetRGBA();
-        return CVector4{rgba[0], rgba[1], rgba[2], rgba[3]};
-    };
-    effect->SetVector("vFirstColor", vector(m_colour));
-    effect->SetVector("vSecondColor", vector(m_colourTwo));
+    SetBarColours(*effect, m_colour, m_colourTwo);
     effect->SetFloat("CurrentState", static_cast<float>(progress) / 100.0f);
     uint32_t passes = 0;
     effect->Begin(&passes, 0);
@@ -288,9 +264,8 @@ void CProgressBar3DType::Draw(CGraphics& graphics, CDevice& device, const CMatri
     effect->CommitChanges();
     device.SetFVF(SPRITE_VERTEX_FVF);
     device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, m_bar.data(), SPRITE_VERTEX_STRIDE);
-    const CVector4 black{0.0f, 0.0f, 0.0f, 1.0f};
-    effect->SetVector("vFirstColor", black);
-    effect->SetVector("vSecondColor", black);
+    const CColor black(0.0f, 0.0f, 0.0f, 1.0f);
+    SetBarColours(*effect, black, black);
     effect->CommitChanges();
     device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, m_border.data(), SPRITE_VERTEX_STRIDE);
     effect->CommitChanges();

@@ -31,17 +31,31 @@ class CEffect;
 inline constexpr const char* WATER_BUMP_TEXTURE = "gfx\\interface\\oceanBump.tga";
 inline constexpr const char* WATER_EFFECT_FILE = "gfx//fx//water.fx";
 
-class CPrimitiveType final : public C3DObjectType
+// A 3D type that holds one reference on its texture ("textureFile") while
+// it is loaded, for the objects made from it.
+class CTextureHoldingType : public C3DObjectType
 {
 public:
-    explicit CPrimitiveType(CGraphics& graphics) : m_graphics(graphics) {}
-    ~CPrimitiveType() override;
+    explicit CTextureHoldingType(CGraphics& graphics) : m_graphics(graphics) {}
+    ~CTextureHoldingType() override;
 
-    // "textureFile", and "size" and "position" as lists of numbers.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
-    // One reference on the texture, for the surfaces made from the type.
     void Load(CGraphics& graphics) override;
     void Unload(CGraphics& graphics) override;
+
+protected:
+    CGraphics& m_graphics;
+    std::string m_textureFile;
+    bool m_holdsTexture = false;
+};
+
+class CPrimitiveType final : public CTextureHoldingType
+{
+public:
+    using CTextureHoldingType::CTextureHoldingType;
+
+    // The texture, and "size" and "position" as lists of numbers.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // A water surface; null, with a log line, when "size" holds fewer than
     // two numbers or "position" fewer than three.
     std::unique_ptr<CGraphicalObject> CreateObject() override;
@@ -50,11 +64,8 @@ public:
     const std::vector<float>& GetPositionValues() const { return m_position; }
 
 private:
-    CGraphics& m_graphics;
-    std::string m_textureFile;
     std::vector<float> m_size;
     std::vector<float> m_position;
-    bool m_holdsTexture = false;
 };
 
 class CWater final : public C3DObject
@@ -83,21 +94,12 @@ private:
     int32_t m_bumpTexture = -1;
 };
 
-class CPanelType final : public C3DObjectType
+class CPanelType final : public CTextureHoldingType
 {
 public:
-    explicit CPanelType(CGraphics& graphics) : m_graphics(graphics) {}
-    ~CPanelType() override;
+    using CTextureHoldingType::CTextureHoldingType;
 
-    void HandleToken(CScriptReader& reader, int32_t keyId) override;
-    void Load(CGraphics& graphics) override;
-    void Unload(CGraphics& graphics) override;
     std::unique_ptr<CGraphicalObject> CreateObject() override;
-
-private:
-    CGraphics& m_graphics;
-    std::string m_textureFile;
-    bool m_holdsTexture = false;
 };
 
 class CPanel final : public C3DObject
