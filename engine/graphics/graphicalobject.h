@@ -47,14 +47,39 @@ class CEffect;
 class CGraphics;
 class CObjectType;
 
+// What the scene pass hands every part it draws: the object's world matrix,
+// the camera's view and projection, the first shadow light's direction,
+// colour and ambient colour, and the fog range.
+struct CSceneParameters
+{
+    CMatrix4 world;
+    CMatrix4 view;
+    CMatrix4 projection;
+    CVector3 lightDirection;
+    std::array<float, 3> lightColour{};
+    std::array<float, 3> lightAmbient{};
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+};
+
 // One drawable part of a model (a mesh subset with its material). A model
 // that draws in parts lists them, and the group number of the object that
-// draws the model reaches every part.
+// draws the model reaches every part. The scene pass draws the parts of all
+// objects batched by their first texture; the materials supply the drawing,
+// the base draws nothing.
 class CRenderPart
 {
 public:
     virtual ~CRenderPart() = default;
     virtual void SetGroup(int32_t group) = 0;
+    // The texture-handler slot of the part's first texture, -1 for none.
+    virtual int32_t GetFirstTexture() const { return -1; }
+    virtual bool HasEffect() const { return false; }
+    virtual void SelectTechnique(const std::string&) {}
+    virtual void SelectDefaultTechnique() {}
+    // Draws the part with the parameters, the object's colour and whether
+    // the colour stage is on.
+    virtual void Draw(CGraphics&, CDevice&, CSceneParameters&, const CColor&, bool) {}
 };
 
 using RenderPartList = std::vector<CRenderPart*>;

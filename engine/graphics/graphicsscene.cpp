@@ -7,6 +7,7 @@
 #include "engine/graphics/device/effect.h"
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/light.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/objecttypetable.h"
 #include "engine/graphics/picklistener.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 
 namespace {
 
@@ -338,6 +340,9 @@ void CGraphics::ReleaseObject(CGraphicalObject* object, bool later)
     m_scene->guiListeners.Remove(object, nullptr);
     if (found == created.end())
         return;
+    // The last passes' lists forget it, so that picking never meets it.
+    std::erase(m_scene->hitList, object);
+    std::erase(m_scene->drawList, object);
     object->Detach();
     std::unique_ptr<CGraphicalObject> owned = std::move(*found);
     created.erase(found);
@@ -415,14 +420,25 @@ void CGraphics::DrawScene3D(CViewport& viewport, CObjectGroup& group)
             effect->SetMatrix("ProjectionMatrix", camera.GetProjectionMatrix());
     }
 
+    // Parts by their first texture, each list in the objects' order; the
+    // transparent and the on-top objects wait for the end.
+    std::map<int32_t, std::vector<std::pair<CGraphicalObject*, CRenderPart*>>> batches;
+    std::vector<CGraphicalObject*> transparent;
+    std::vector<CGraphicalObject*> onTop;
     for (CGraphicalObject* object : objects) {
         if (!object->IsDrawable())
             continue;
         ++m_scene->statistics.objects3D;
-        // Objects drawn in parts wait for the parts' materials, which draw
-        // them batched by texture.
-        if (object->GetParts() != nullptr)
+        if (RenderPartList* parts = object->GetParts()) {
+            if (object->IsTransparent())
+                transparent.push_back(object);
+            else if (object->GetExtraFlag())
+                onTop.push_back(object);
+            else
+                for (CRenderPart* part : *parts)
+                    batches[part->GetFirstTexture()].emplace_back(object, part);
             continue;
+        }
         device.SetTransform(D3DTS_WORLD, object->GetWorldTransform());
         const bool onTop = object->GetExtraFlag();
         const uint32_t zEnable = device.GetRenderState(D3DRS_ZENABLE);
@@ -438,11 +454,48 @@ void CGraphics::DrawScene3D(CViewport& viewport, CObjectGroup& group)
     }
 
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    CSceneParameters parameters;
+    parameters.view = camera.GetViewMatrix();
+    parameters.projection = camera.GetProjectionMatrix();
     group.ApplyLights(device);
+    const std::vector<CLight*> shadowLights = group.GetLights();
+    if (!shadowLights.empty()) {
+        const SLight light = shadowLights.front()->GetD3DLight();
+        parameters.lightDirection =
+            Vec3Normalize(CVector3{light.direction[0], light.direction[1], light.direction[2]});
+        parameters.lightColour = {light.diffuse.r, light.diffuse.g, light.diffuse.b};
+        parameters.lightAmbient = {light.ambient.r, light.ambient.g, light.ambient.b};
+    }
+    std::tie(parameters.fogStart, parameters.fogEnd) = GetFogRange();
     setBlendStages();
+
+    const auto drawPart = [&](CGraphicalObject& object, CRenderPart& part, bool ownTechnique) {
+        device.SetTransform(D3DTS_WORLD, object.GetWorldTransform());
+        parameters.world = object.GetWorldTransform();
+        if (ownTechnique && part.HasEffect())
+            object.ApplyEffectParameters();
+        if (ownTechnique && object.IsAnimated())
+            part.SelectTechnique(object.GetSecondaryResourceName());
+        else
+            part.SelectDefaultTechnique();
+        part.Draw(*this, device, parameters, object.GetColor(), object.GetColorFlag());
+    };
+    for (const auto& [texture, parts] : batches) {
+        device.SetTexture(0, GetTextureByIndex(texture));
+        for (const auto& [object, part] : parts)
+            drawPart(*object, *part, true);
+    }
     device.SetRenderState(D3DRS_LIGHTING, 0);
     device.SetRenderState(D3DRS_SPECULARENABLE, 0);
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    for (CGraphicalObject* object : transparent)
+        for (CRenderPart* part : *object->GetParts())
+            drawPart(*object, *part, false);
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device.SetRenderState(D3DRS_ZENABLE, 0);
+    for (CGraphicalObject* object : onTop)
+        for (CRenderPart* part : *object->GetParts())
+            drawPart(*object, *part, false);
     device.SetRenderState(D3DRS_ZENABLE, 1);
     device.SetTexture(0, nullptr);
 }

@@ -107,9 +107,11 @@ TEST_F(PickingTest, WithoutViewportsNothingIsPickedButReleasedObjectsGo)
     Frame();
     EXPECT_TRUE(m_graphics->PickAtMouse(105, 105).empty());
 
+    EXPECT_EQ(m_graphics->GetHitList(), (std::vector<CGraphicalObject*>{button}));
     const int32_t live = CGraphicalObject::GetLiveCount();
     m_graphics->ReleaseObject(button, true);
     EXPECT_EQ(CGraphicalObject::GetLiveCount(), live);
+    EXPECT_TRUE(m_graphics->GetHitList().empty());
     EXPECT_EQ(m_graphics->GetCreatedObjectCount(), 0);
     EXPECT_EQ(button->GetParent(), nullptr);
     m_graphics->PickAtMouse(-5, -5);

@@ -196,3 +196,78 @@ TEST_F(SurfacesTest, ABarOfOneHundredByTenSpansTwoByAFifthOfAUnit)
 }
 
 } // namespace
+
+namespace {
+
+// A part that notes its draws.
+class CJournalPart final : public CRenderPart
+{
+public:
+    CJournalPart(std::string name, int32_t texture, std::vector<std::string>& journal, CDevice& device)
+        : m_name(std::move(name)), m_texture(texture), m_journal(journal), m_device(device)
+    {
+    }
+    void SetGroup(int32_t) override {}
+    int32_t GetFirstTexture() const override { return m_texture; }
+    void Draw(CGraphics&, CDevice&, CSceneParameters& parameters, const CColor&, bool) override
+    {
+        std::string entry = m_name;
+        if (m_device.GetRenderState(D3DRS_ZENABLE) == 0)
+            entry += " no depth";
+        if (m_device.GetRenderState(D3DRS_ALPHABLENDENABLE) != 0)
+            entry += " blended";
+        if (parameters.world.m[3][0] != 0.0f)
+            entry += " moved";
+        m_journal.push_back(entry);
+    }
+
+private:
+    std::string m_name;
+    int32_t m_texture;
+    std::vector<std::string>& m_journal;
+    CDevice& m_device;
+};
+
+class CPartsObject final : public C3DObject
+{
+public:
+    RenderPartList* GetParts() override { return &parts; }
+    bool IsTransparent() const override { return transparent; }
+    bool GetExtraFlag() const override { return onTop; }
+    RenderPartList parts;
+    bool transparent = false;
+    bool onTop = false;
+};
+
+TEST_F(SurfacesTest, PartsAreDrawnByTextureThenTransparentThenOnTop)
+{
+    std::vector<std::string> journal;
+    CDevice& device = m_graphics->GetDevice();
+    CJournalPart a7("a7", 7, journal, device), b7("b7", 7, journal, device), c3("c3", 3, journal, device),
+        t1("t1", 1, journal, device), o1("o1", 1, journal, device);
+    CPartsObject first, second, glass, label;
+    first.parts = {&a7};
+    second.parts = {&c3, &b7};
+    glass.parts = {&t1};
+    glass.transparent = true;
+    label.parts = {&o1};
+    label.onTop = true;
+    second.SetLocalTransform(MatrixTranslation(2.0f, 0.0f, 0.0f));
+    CObjectGroup group;
+    for (CPartsObject* object : {&label, &glass, &first, &second}) {
+        object->Show();
+        group.AddMember(object);
+    }
+    group.UpdateTransforms();
+    for (CPartsObject* object : {&label, &glass, &first, &second})
+        group.QueueMember(object);
+    m_graphics->Render(SceneViewport(), group, false);
+    // Texture 3 before 7 (in the objects' order), blended; then the
+    // transparent object; the on-top one last, without depth test or
+    // blending.
+    EXPECT_EQ(journal, (std::vector<std::string>{"c3 blended moved", "a7 blended", "b7 blended moved", "t1 blended",
+                                                 "o1 no depth"}));
+    group.ClearMembers();
+}
+
+} // namespace
