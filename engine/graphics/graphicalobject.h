@@ -80,6 +80,8 @@ public:
     // Draws the part with the parameters, the object's colour and whether
     // the colour stage is on.
     virtual void Draw(CGraphics&, CDevice&, CSceneParameters&, const CColor&, bool) {}
+    // Draws the geometry alone, setting no state (shadow and depth passes).
+    virtual void DrawSubset(CDevice&) {}
 };
 
 using RenderPartList = std::vector<CRenderPart*>;

@@ -43,6 +43,7 @@ struct CMatrix4;
 struct CVector3;
 class CDevice;
 class CDeviceListener;
+class CEffect;
 class CEffectHandler;
 class CGraphicsSettings;
 class COsWindow;
@@ -230,6 +231,10 @@ public:
     // the switch on inside its own BeginScene / EndScene. Counts the frame.
     void Render(CViewport& viewport, CObjectGroup& group, bool beginEnd);
     void DrawScene3D(CViewport& viewport, CObjectGroup& group);
+    // The geometry alone of the group's draw queue, in the scene pass's
+    // order, with the world transform and, given an effect, its
+    // "WorldViewMatrix" and "ProjectionMatrix"; no render state is set.
+    void DrawScene(CObjectGroup& group, const CMatrix4& view, const CMatrix4& projection, CEffect* effect, bool flag);
     // The 2D passes: the default tree, then the interface tree on top.
     void DrawDefaultTree(bool beginEnd);
     void DrawGui(bool beginEnd);

@@ -67,6 +67,32 @@ struct SPickList
     }
 };
 
+// The parts of the multi-part objects of a scene: by their first texture,
+// each list in the objects' order; the transparent objects and those drawn
+// on top wait for the end, in order.
+struct SPartBatches
+{
+    std::map<int32_t, std::vector<std::pair<CGraphicalObject*, CRenderPart*>>> byTexture;
+    std::vector<CGraphicalObject*> transparent;
+    std::vector<CGraphicalObject*> onTop;
+
+    // Files the object's parts; false for an object drawn whole.
+    bool Add(CGraphicalObject& object)
+    {
+        RenderPartList* parts = object.GetParts();
+        if (parts == nullptr)
+            return false;
+        if (object.IsTransparent())
+            transparent.push_back(&object);
+        else if (object.GetExtraFlag())
+            onTop.push_back(&object);
+        else
+            for (CRenderPart* part : *parts)
+                byTexture[part->GetFirstTexture()].emplace_back(&object, part);
+        return true;
+    }
+};
+
 // The farthest distance a 3D pick may report.
 constexpr float PICK_DISTANCE_LIMIT = 100000.0f;
 
@@ -420,25 +446,13 @@ void CGraphics::DrawScene3D(CViewport& viewport, CObjectGroup& group)
             effect->SetMatrix("ProjectionMatrix", camera.GetProjectionMatrix());
     }
 
-    // Parts by their first texture, each list in the objects' order; the
-    // transparent and the on-top objects wait for the end.
-    std::map<int32_t, std::vector<std::pair<CGraphicalObject*, CRenderPart*>>> batches;
-    std::vector<CGraphicalObject*> transparent;
-    std::vector<CGraphicalObject*> onTop;
+    SPartBatches batches;
     for (CGraphicalObject* object : objects) {
         if (!object->IsDrawable())
             continue;
         ++m_scene->statistics.objects3D;
-        if (RenderPartList* parts = object->GetParts()) {
-            if (object->IsTransparent())
-                transparent.push_back(object);
-            else if (object->GetExtraFlag())
-                onTop.push_back(object);
-            else
-                for (CRenderPart* part : *parts)
-                    batches[part->GetFirstTexture()].emplace_back(object, part);
+        if (batches.Add(*object))
             continue;
-        }
         device.SetTransform(D3DTS_WORLD, object->GetWorldTransform());
         const bool onTop = object->GetExtraFlag();
         const uint32_t zEnable = device.GetRenderState(D3DRS_ZENABLE);
@@ -480,7 +494,7 @@ void CGraphics::DrawScene3D(CViewport& viewport, CObjectGroup& group)
             part.SelectDefaultTechnique();
         part.Draw(*this, device, parameters, object.GetColor(), object.GetColorFlag());
     };
-    for (const auto& [texture, parts] : batches) {
+    for (const auto& [texture, parts] : batches.byTexture) {
         device.SetTexture(0, GetTextureByIndex(texture));
         for (const auto& [object, part] : parts)
             drawPart(*object, *part, true);
@@ -488,16 +502,52 @@ void CGraphics::DrawScene3D(CViewport& viewport, CObjectGroup& group)
     device.SetRenderState(D3DRS_LIGHTING, 0);
     device.SetRenderState(D3DRS_SPECULARENABLE, 0);
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    for (CGraphicalObject* object : transparent)
+    for (CGraphicalObject* object : batches.transparent)
         for (CRenderPart* part : *object->GetParts())
             drawPart(*object, *part, false);
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     device.SetRenderState(D3DRS_ZENABLE, 0);
-    for (CGraphicalObject* object : onTop)
+    for (CGraphicalObject* object : batches.onTop)
         for (CRenderPart* part : *object->GetParts())
             drawPart(*object, *part, false);
     device.SetRenderState(D3DRS_ZENABLE, 1);
     device.SetTexture(0, nullptr);
+}
+
+void CGraphics::DrawScene(CObjectGroup& group, const CMatrix4& view, const CMatrix4& projection, CEffect* effect,
+                          bool flag)
+{
+    const std::deque<CGraphicalObject*>& objects = group.GetDrawQueue();
+    if (objects.empty())
+        return;
+    CDevice& device = GetDevice();
+    if (effect != nullptr)
+        effect->SetMatrix("ProjectionMatrix", projection);
+    const auto place = [&](const CGraphicalObject& object) {
+        device.SetTransform(D3DTS_WORLD, object.GetWorldTransform());
+        if (effect != nullptr) {
+            effect->SetMatrix("WorldViewMatrix", object.GetWorldTransform() * view);
+            effect->CommitChanges();
+        }
+    };
+    SPartBatches batches;
+    for (CGraphicalObject* object : objects) {
+        if (!object->IsDrawable() || batches.Add(*object))
+            continue;
+        place(*object);
+        object->PrepareDraw(*this, flag);
+    }
+    for (const auto& [texture, parts] : batches.byTexture)
+        for (const auto& [object, part] : parts) {
+            place(*object);
+            part->DrawSubset(device);
+        }
+    for (const std::vector<CGraphicalObject*>* list : {&batches.transparent, &batches.onTop})
+        for (CGraphicalObject* object : *list)
+            for (CRenderPart* part : *object->GetParts()) {
+                place(*object);
+                part->DrawSubset(device);
+            }
 }
 
 void CGraphics::Setup2D()

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/device/buffers.h"
 #include "engine/graphics/device/effect.h"
+#include "engine/graphics/effecthandler.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/surfaces.h"
 #include "engine/graphics/texturehandler.h"
@@ -209,6 +210,7 @@ public:
     }
     void SetGroup(int32_t) override {}
     int32_t GetFirstTexture() const override { return m_texture; }
+    void DrawSubset(CDevice&) override { m_journal.push_back(m_name + " geometry"); }
     void Draw(CGraphics&, CDevice&, CSceneParameters& parameters, const CColor&, bool) override
     {
         std::string entry = m_name;
@@ -267,6 +269,14 @@ TEST_F(SurfacesTest, PartsAreDrawnByTextureThenTransparentThenOnTop)
     // blending.
     EXPECT_EQ(journal, (std::vector<std::string>{"c3 blended moved", "a7 blended", "b7 blended moved", "t1 blended",
                                                  "o1 no depth"}));
+
+    // The geometry alone, in the same order, with the effect's matrices.
+    journal.clear();
+    CEffect& effect = *m_graphics->GetEffectHandler().GetEffectByIndex(
+        m_graphics->GetEffectHandler().GetEffect("gfx\\FX\\water.fx", "plain", device));
+    m_graphics->DrawScene(group, MatrixTranslation(0.0f, 0.0f, 5.0f), CMatrix4{}, &effect, false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c3 geometry", "a7 geometry", "b7 geometry", "t1 geometry",
+                                                 "o1 geometry"}));
     group.ClearMembers();
 }
 
