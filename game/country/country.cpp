@@ -1,13 +1,40 @@
 #include "game/country/country.h"
 
+#include "engine/platform/log.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/gamelink.h"
+#include "game/country/valueblock.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/definitions/government.h"
+#include "game/definitions/governmentdatabase.h"
+#include "game/definitions/invention.h"
+#include "game/definitions/omen.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/definitions/technologygroup.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
 constexpr int32_t kBadboyLimitKind = 31; // badboy_limit
+// Five years of 365 days.
+constexpr int32_t kMissionPauseHours = 43800;
+// A country file lists at most this many ship names.
+constexpr size_t kMaxShipNames = 10000;
+
+constexpr std::array<const char*, 5> SUCCESSION_KEYWORDS = {"agnatic", "cognatic", "agnatic_seniority",
+                                                            "egyptian_succession", "old_egyptian_succession"};
+constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
+    KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
 
 CFixedPoint Thousandths(int32_t value)
 {
@@ -19,10 +46,197 @@ CFixedPoint Whole(int32_t count)
 {
     return Thousandths(static_cast<int32_t>(static_cast<uint32_t>(count) * 1000u));
 }
+
+CFixedPoint NotNegative(CFixedPoint value)
+{
+    return value.GetThousandths() < 0 ? CFixedPoint() : value;
+}
+
+void ReadDate(CScriptReader& reader, CDate& date)
+{
+    std::string text;
+    if (reader.ReadString(text))
+        date = CDate(text);
+}
+
+void WriteDate(CScriptWriter& writer, int32_t keyId, const CDate& date)
+{
+    writer.WriteString(keyId, date.ToString());
+}
+
+// Written only when later than the default date.
+void WriteLaterDate(CScriptWriter& writer, int32_t keyId, const CDate& date)
+{
+    if (CDate() < date)
+        WriteDate(writer, keyId, date);
+}
+
+// key=word, unquoted.
+void WriteWord(CScriptWriter& writer, int32_t keyId, const std::string& word)
+{
+    writer.WriteKeyword(keyId, GetKeywordId(word));
+}
+
+void WriteCharacters(CScriptWriter& writer, int32_t keyId, const std::vector<CIdRef>& list)
+{
+    for (const CIdRef& reference : list)
+        writer.WriteKeyedId(keyId, reference.GetId());
+}
 } // namespace
 
 CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
 {
+    Reset();
+}
+
+CCountry::~CCountry() = default;
+
+void CCountry::Reset()
+{
+    m_civilWarStart = CDate();
+    m_region.clear();
+    m_parent = CCountryTag();
+    m_graphicalCulture = "greekgfx";
+    m_primaryCulture = &GetNoCulture();
+    m_religion = &GetNoReligion();
+    m_government = &GetNoGovernment();
+    m_technologyGroup = &GetNoTechnologyGroup();
+    m_successionLaw = SUCCESSION_NONE;
+    m_convert = false;
+    m_modifier = CModifier();
+    m_capital = 0;
+    m_treasury = CFixedPoint();
+    m_currentIncome = CFixedPoint();
+    m_estimatedMonthlyIncome = CFixedPoint();
+    m_averagedIncome = CFixedPoint();
+    m_landMaintenance = Thousandths(1000);
+    m_navalMaintenance = Thousandths(1000);
+    m_ledger.Reset();
+    m_stability = CFixedPoint();
+    m_manpower = CFixedPoint();
+    m_warExhaustion = CFixedPoint();
+    m_tyranny = CFixedPoint();
+    m_badboy = CFixedPoint();
+    m_omen = &GetNoOmen();
+    m_omenPower = Thousandths(1000);
+    m_omenStart = CDate();
+    m_lastVictory = CDate();
+    m_lastStabilityBoost = CDate();
+    m_lastAssassination = CDate();
+    m_lastMissionCancel = CDate();
+    m_lastMission.clear();
+    m_monarch = CIdRef();
+    m_previousMonarchs.clear();
+    m_characters.clear();
+    m_diplomats.clear();
+    m_clanChiefs.clear();
+    for (auto& list : m_inventions)
+        list.clear();
+    m_flags.Clear();
+    m_variables.Clear();
+    for (const auto& relation : m_relations)
+        relation->Reset();
+    m_numOfCities = 0;
+    m_numOfPorts = 0;
+    m_numOfOverseasProvinces = 0;
+    m_provincesOfReligion.clear();
+    m_maxManpower = CFixedPoint();
+    m_monthlyTaxIncome = CFixedPoint();
+}
+
+std::string CCountry::GetName() const
+{
+    return m_tag.GetBaseName();
+}
+
+void CCountry::SetColor(const CColor& color)
+{
+    m_color = color;
+    m_hasColor = true;
+}
+
+const std::vector<std::string>& CCountry::GetShipNames() const
+{
+    // Up the parent chain, at most once round the database.
+    const CCountry* country = this;
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t steps = 0; steps < database.GetCount() && country->m_parent.IsValid(); ++steps) {
+        const CCountry* parent = database.GetCountry(country->m_parent);
+        if (parent == nullptr)
+            break;
+        country = parent;
+    }
+    return country->m_shipNames;
+}
+
+void CCountry::SetReligion(const CReligion& religion)
+{
+    m_religion = &religion;
+    RequestInGameUpdate(UPDATE_MAP_COLORS);
+}
+
+int32_t CCountry::GetSuccessionLawIndex(const std::string& keyword)
+{
+    const auto found = std::find(SUCCESSION_KEYWORDS.begin(), SUCCESSION_KEYWORDS.end(), keyword);
+    return static_cast<int32_t>(found - SUCCESSION_KEYWORDS.begin());
+}
+
+int32_t CCountry::GetReligionIndex() const
+{
+    return m_religion->GetIndex();
+}
+
+void CCountry::SetManpower(CFixedPoint value)
+{
+    m_manpower = NotNegative(value);
+}
+
+void CCountry::SetWarExhaustion(CFixedPoint value)
+{
+    m_warExhaustion = NotNegative(value);
+}
+
+void CCountry::SetTyranny(CFixedPoint value)
+{
+    m_tyranny = NotNegative(value);
+}
+
+void CCountry::SetBadboy(CFixedPoint value)
+{
+    m_badboy = NotNegative(value);
+}
+
+void CCountry::SetOmen(const COmen& omen, CFixedPoint power, const CDate& start)
+{
+    m_omen = &omen;
+    m_omenPower = power;
+    m_omenStart = start;
+}
+
+bool CCountry::HasOmen() const
+{
+    CDate end = m_omenStart;
+    end.SetYear(end.GetYear() + 1);
+    return GetToday() < end;
+}
+
+CDate CCountry::GetNextMissionDate() const
+{
+    return CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(m_lastMissionCancel.GetHours()) +
+                                                 static_cast<uint32_t>(kMissionPauseHours)));
+}
+
+CCountryRelation& CCountry::GetRelation(const CCountryTag& other) const
+{
+    return GetRelation(other.GetIndex());
+}
+
+void CCountry::CreateRelations()
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    m_relations.clear();
+    for (int32_t i = 0; i < database.GetCount(); ++i)
+        m_relations.push_back(std::make_unique<CCountryRelation>(database.GetTagAt(i)));
 }
 
 int32_t CCountry::GetProvinceCountOfReligion(int32_t religionIndex) const
@@ -39,11 +253,6 @@ void CCountry::SetProvinceCountOfReligion(int32_t religionIndex, int32_t count)
     if (static_cast<size_t>(religionIndex) >= m_provincesOfReligion.size())
         m_provincesOfReligion.resize(static_cast<size_t>(religionIndex) + 1);
     m_provincesOfReligion[static_cast<size_t>(religionIndex)] = count;
-}
-
-void CCountry::SetBadboy(CFixedPoint value)
-{
-    m_badboy = value.GetThousandths() < 0 ? CFixedPoint() : value;
 }
 
 CFixedPoint CCountry::GetLandNeed() const
@@ -81,4 +290,247 @@ CFixedPoint CCountry::GetBadboyLimit() const
     const uint32_t base = static_cast<uint32_t>(GetDefines().GetCountry(2).GetThousandths());
     const uint32_t modifier = static_cast<uint32_t>(m_modifier.GetValue(kBadboyLimitKind).GetThousandths());
     return Thousandths(static_cast<int32_t>(base + modifier));
+}
+
+void CCountry::Write(CScriptWriter& writer) const
+{
+    writer.WriteObject(KEYWORD_FLAGS, m_flags);
+    writer.WriteObject(KEYWORD_VARIABLES, m_variables);
+    if (!m_region.empty())
+        writer.WriteString(KEYWORD_REGION, m_region);
+    if (m_parent.IsValid())
+        writer.WriteString(KEYWORD_PARENT, m_parent.GetLetters());
+    writer.WriteInt(KEYWORD_CAPITAL, m_capital);
+    if (m_primaryCulture->IsValid())
+        WriteWord(writer, KEYWORD_PRIMARY_CULTURE, m_primaryCulture->GetName());
+    if (m_religion->IsValid())
+        WriteWord(writer, KEYWORD_RELIGION, m_religion->GetName());
+    if (m_technologyGroup->IsValid())
+        WriteWord(writer, KEYWORD_TECHNOLOGY_GROUP, m_technologyGroup->GetKey());
+    writer.WriteString(KEYWORD_GRAPHICAL_CULTURE, m_graphicalCulture);
+    if (m_convert)
+        writer.WriteKeyword(KEYWORD_CONVERT, KEYWORD_YES);
+    writer.WriteFixedPoint(KEYWORD_STABILITY, m_stability);
+    writer.WriteFixedPoint(KEYWORD_TREASURY, m_treasury);
+    writer.WriteFixedPoint(KEYWORD_CURRENT_INCOME, m_currentIncome);
+    writer.WriteFixedPoint(KEYWORD_ESTIMATED_MONTHLY_INCOME, m_estimatedMonthlyIncome);
+    writer.WriteFixedPoint(KEYWORD_AVERAGED_INCOME, m_averagedIncome);
+    writer.WriteFixedPoint(KEYWORD_WAR_EXHAUSTION, m_warExhaustion);
+    writer.WriteFixedPoint(KEYWORD_LAND_MAINTENANCE, m_landMaintenance);
+    writer.WriteFixedPoint(KEYWORD_NAVAL_MAINTENANCE, m_navalMaintenance);
+    writer.WriteObject(KEYWORD_LEDGER, m_ledger);
+    writer.WriteFixedPoint(KEYWORD_BADBOY, m_badboy);
+    writer.WriteFixedPoint(KEYWORD_TYRANNY, m_tyranny);
+    writer.WriteKeyword(KEYWORD_SUCCESSION,
+                        m_successionLaw >= 0 && m_successionLaw < SUCCESSION_NONE
+                            ? GetKeywordId(SUCCESSION_KEYWORDS[static_cast<size_t>(m_successionLaw)])
+                            : KEYWORD_NONE);
+    if (HasOmen()) {
+        writer.WriteString(KEYWORD_OMEN, m_omen->GetKey());
+        writer.WriteFixedPoint(KEYWORD_OMEN_POWER, m_omenPower);
+        WriteDate(writer, KEYWORD_OMEN_START, m_omenStart);
+    }
+    if (m_government->IsValid())
+        WriteWord(writer, KEYWORD_GOVERNMENT, m_government->GetKey());
+    writer.WriteFixedPoint(KEYWORD_MANPOWER, m_manpower);
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (const auto& relation : m_relations) {
+        const CCountry* other = database.GetCountry(relation->GetOther());
+        if (other != nullptr && other->Exists())
+            writer.WriteNamedObject(relation->GetOther().GetLetters(), *relation);
+    }
+    for (int32_t list = 0; list < INVENTION_LIST_COUNT; ++list) {
+        std::vector<int32_t> indices;
+        for (const CInvention* invention : m_inventions[static_cast<size_t>(list)])
+            indices.push_back(invention->GetIndex());
+        WriteIntegerList(writer, INVENTION_KEYS[static_cast<size_t>(list)], indices);
+    }
+    if (!m_monarch.GetId().IsNull())
+        writer.WriteKeyedId(KEYWORD_MONARCH, m_monarch.GetId());
+    WriteCharacters(writer, KEYWORD_PREVIOUS_MONARCH, m_previousMonarchs);
+    WriteCharacters(writer, KEYWORD_CHARACTER, m_characters);
+    WriteCharacters(writer, KEYWORD_DIPLOMAT, m_diplomats);
+    WriteLaterDate(writer, KEYWORD_LAST_VICTORY, m_lastVictory);
+    WriteLaterDate(writer, KEYWORD_CIVIL_WAR_START, m_civilWarStart);
+    WriteLaterDate(writer, KEYWORD_ASSASSINATE, m_lastAssassination);
+    WriteLaterDate(writer, KEYWORD_LAST_STABILITY_BOOST, m_lastStabilityBoost);
+    WriteDate(writer, KEYWORD_LAST_MISSION_CANCEL, m_lastMissionCancel);
+    if (!m_lastMission.empty() && m_lastMission != "no_mission")
+        writer.WriteString(KEYWORD_LAST_MISSION, m_lastMission);
+    if (m_government->GetKind() == GOVERNMENT_TRIBAL)
+        WriteCharacters(writer, KEYWORD_CLAN_CHIEF, m_clanChiefs);
+}
+
+void CCountry::LogDataError(int32_t line, const std::string& text) const
+{
+    std::optional<CLogEntry> entry;
+    OpenLogEntry(entry, "country", line, LOG_ERROR) << text << std::endl;
+}
+
+void CCountry::ReadCharacter(CScriptReader& reader, std::vector<CIdRef>& list, const char* what)
+{
+    const CId id = reader.ReadId();
+    CIdRef reference(id, std::string());
+    if (reference.Get() == nullptr) {
+        LogDataError(__LINE__,
+                     "Country " + GetName() + " atempted to read invalid " + what + "with ID: " +
+                         std::to_string(id.GetNumber()));
+        return;
+    }
+    list.push_back(reference);
+}
+
+void CCountry::ReadInventionList(CScriptReader& reader, int32_t list)
+{
+    const CTechnologyDatabase& database = GetTechnologyDatabase();
+    auto& inventions = m_inventions[static_cast<size_t>(list)];
+    ReadValueBlock(reader, [&](const CToken& token) {
+        int index = 0;
+        // The null invention at index 0 is not held.
+        if (!token.ToIntAnyBase(index) || index <= 0 || index >= database.GetInventionCount()) {
+            LogDataError(__LINE__,
+                         "Country " + m_tag.GetLetters() + " names no invention " + std::string(token.GetTextView()) +
+                             " in " + reader.GetFileName());
+            return;
+        }
+        inventions.push_back(&database.GetInventionByIndex(index));
+    });
+}
+
+void CCountry::ReadShipNames(CScriptReader& reader)
+{
+    ReadValueBlock(reader, [&](const CToken& token) {
+        if (m_shipNames.size() < kMaxShipNames)
+            m_shipNames.emplace_back(token.GetTextView());
+    });
+}
+
+void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    std::string text;
+    CColor color;
+    CFixedPoint value;
+    switch (keyId) {
+    case KEYWORD_PARENT:
+        if (reader.ReadString(text))
+            m_parent = GetCountryDatabase().FindTag(text);
+        break;
+    case KEYWORD_COLOR:
+        if (ReadObjectBlock(reader, color)) {
+            SetColor(color);
+            m_colorSlots[0] = color;
+        }
+        break;
+    case KEYWORD_COLOR2:
+        if (ReadObjectBlock(reader, color))
+            m_colorSlots[1] = color;
+        break;
+    case KEYWORD_CHARACTER: ReadCharacter(reader, m_characters, "character "); break;
+    case KEYWORD_DIPLOMAT: ReadCharacter(reader, m_diplomats, "diplomat character "); break;
+    case KEYWORD_PREVIOUS_MONARCH: ReadCharacter(reader, m_previousMonarchs, "previous monarch "); break;
+    case KEYWORD_CLAN_CHIEF: ReadCharacter(reader, m_clanChiefs, "clan chief "); break;
+    case KEYWORD_MONARCH: {
+        std::vector<CIdRef> monarch;
+        ReadCharacter(reader, monarch, "monarch ");
+        if (!monarch.empty())
+            m_monarch = monarch.front();
+        break;
+    }
+    case KEYWORD_PRIMARY_CULTURE:
+        if (reader.ReadString(text)) {
+            const CCulture& culture = GetCultureDatabase().GetCulture(text);
+            if (culture.IsValid())
+                m_primaryCulture = &culture;
+        }
+        break;
+    case KEYWORD_ACCEPTED_CULTURE: break;
+    case KEYWORD_RELIGION:
+        if (reader.ReadString(text))
+            if (const CReligion* religion = GetReligionDatabase().GetReligion(text))
+                m_religion = religion;
+        break;
+    case KEYWORD_STABILITY: reader.ReadFixedPoint(m_stability); break;
+    case KEYWORD_TREASURY: reader.ReadFixedPoint(m_treasury); break;
+    case KEYWORD_CURRENT_INCOME: reader.ReadFixedPoint(m_currentIncome); break;
+    case KEYWORD_MANPOWER:
+        if (reader.ReadFixedPoint(value))
+            SetManpower(value);
+        break;
+    case KEYWORD_LAND_MAINTENANCE: reader.ReadFixedPoint(m_landMaintenance); break;
+    case KEYWORD_NAVAL_MAINTENANCE: reader.ReadFixedPoint(m_navalMaintenance); break;
+    case KEYWORD_BADBOY:
+        if (reader.ReadFixedPoint(value))
+            SetBadboy(value);
+        break;
+    case KEYWORD_WAR_EXHAUSTION:
+        if (reader.ReadFixedPoint(value))
+            SetWarExhaustion(value);
+        break;
+    case KEYWORD_ESTIMATED_MONTHLY_INCOME: reader.ReadFixedPoint(m_estimatedMonthlyIncome); break;
+    case KEYWORD_AVERAGED_INCOME: reader.ReadFixedPoint(m_averagedIncome); break;
+    case KEYWORD_TYRANNY:
+        if (reader.ReadFixedPoint(value))
+            SetTyranny(value);
+        break;
+    case KEYWORD_LEDGER: ReadObjectBlock(reader, m_ledger); break;
+    case KEYWORD_CAPITAL: reader.ReadInt(m_capital); break;
+    case KEYWORD_TECHNOLOGY_GROUP:
+        if (reader.ReadString(text))
+            if (const CTechnologyGroup* group = GetTechnologyDatabase().GetTechnologyGroup(text))
+                m_technologyGroup = group;
+        break;
+    case KEYWORD_GOVERNMENT:
+        if (reader.ReadString(text))
+            if (const CGovernment* government = GetGovernmentDatabase().GetGovernment(text))
+                m_government = government;
+        break;
+    case KEYWORD_GRAPHICAL_CULTURE: reader.ReadString(m_graphicalCulture); break;
+    case KEYWORD_SHIP_NAMES: ReadShipNames(reader); break;
+    case KEYWORD_FLAGS: ReadObjectBlock(reader, m_flags); break;
+    case KEYWORD_VARIABLES: ReadObjectBlock(reader, m_variables); break;
+    case KEYWORD_SUCCESSION:
+        if (reader.ReadString(text))
+            m_successionLaw = GetSuccessionLawIndex(text);
+        break;
+    case KEYWORD_CONVERT:
+        if (reader.GetValue().Is(KEYWORD_YES))
+            m_convert = true;
+        break;
+    case KEYWORD_CIVIL_WAR_FACTION:
+        if (reader.ReadString(m_civilWarFactionName))
+            m_civilWarFaction = GetCountryDatabase().FindTag(m_civilWarFactionName).IsValid();
+        break;
+    case KEYWORD_REGION: reader.ReadString(m_region); break;
+    case KEYWORD_ACTIVE_INVENTIONS: ReadInventionList(reader, 0); break;
+    case KEYWORD_POSSIBLE_INVENTIONS: ReadInventionList(reader, 1); break;
+    case KEYWORD_ILLEGAL_INVENTIONS: ReadInventionList(reader, 2); break;
+    case KEYWORD_OMEN:
+        if (reader.ReadString(text))
+            if (const COmen* omen = GetOmenDatabase().GetOmen(text))
+                m_omen = omen;
+        break;
+    case KEYWORD_OMEN_POWER: reader.ReadFixedPoint(m_omenPower); break;
+    case KEYWORD_OMEN_START: ReadDate(reader, m_omenStart); break;
+    case KEYWORD_LAST_VICTORY: ReadDate(reader, m_lastVictory); break;
+    case KEYWORD_ASSASSINATE: ReadDate(reader, m_lastAssassination); break;
+    case KEYWORD_LAST_STABILITY_BOOST: ReadDate(reader, m_lastStabilityBoost); break;
+    case KEYWORD_CIVIL_WAR_START: ReadDate(reader, m_civilWarStart); break;
+    case KEYWORD_LAST_MISSION_CANCEL: ReadDate(reader, m_lastMissionCancel); break;
+    case KEYWORD_LAST_MISSION: reader.ReadString(m_lastMission); break;
+    default: ReadOtherKey(reader); break;
+    }
+}
+
+void CCountry::ReadOtherKey(CScriptReader& reader)
+{
+    // A registered tag holds this country's record about that country.
+    const std::string key(reader.GetKey().GetTextView());
+    const CCountryTag other = GetCountryDatabase().FindTag(key);
+    if (other.IsValid() && other.GetIndex() < GetRelationCount()) {
+        ReadObjectBlock(reader, GetRelation(other));
+        return;
+    }
+    LogDataError(__LINE__, "Unknown tag ==>'" + key + "'<==  in country file " + reader.GetFileName() + " # " +
+                               std::to_string(reader.GetLine()));
+    reader.SkipBlock();
 }

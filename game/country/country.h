@@ -1,34 +1,132 @@
-// A country: so far the part of its state that the rating of modifiers reads
-// (its summed modifier, its provinces and the counters its refresh keeps) and
-// the few quantities computed from it. The rest of the country (rulers,
-// treasury, units, relations, its save-game block and its refresh) is built
-// on top of this.
+// A country: one per tag of the country database, the null country at index
+// 0 included. It holds the country's identity and colours, culture,
+// religion, government, technology group and succession law, its money
+// (treasury, incomes, maintenance settings, the budget ledger), manpower,
+// stability, badboy, tyranny and war exhaustion, its omen, its dated
+// markers, its court by character reference, the inventions it holds, its
+// record about every other country, and the counters its refresh keeps.
+// It reads itself from its country file and from its block of a save game
+// and writes that block back, so that the block reads back to the same
+// country.
+//
+//     ROM = {
+//         flags = { }
+//         variables = { }
+//         capital = 12
+//         primary_culture = roman
+//         ...
+//         SAM = { value = 25 }
+//     }
 //
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/graphics/color.h"
+#include "engine/script/containers.h"
+#include "engine/script/date.h"
 #include "engine/script/fixedpoint.h"
 #include "engine/script/list.h"
+#include "engine/script/persistent.h"
+#include "game/country/countryrelation.h"
 #include "game/country/countrytag.h"
+#include "game/country/ledger.h"
+#include "game/definitions/idref.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/map/provinceowner.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-class CCountry : public CRatedCountry, public CProvinceOwner
+class CCulture;
+class CGovernment;
+class CInvention;
+class COmen;
+class CReligion;
+class CTechnologyGroup;
+
+enum ESuccessionLaw : int32_t
+{
+    SUCCESSION_AGNATIC = 0,
+    SUCCESSION_COGNATIC = 1,
+    SUCCESSION_AGNATIC_SENIORITY = 2,
+    SUCCESSION_EGYPTIAN = 3,
+    SUCCESSION_OLD_EGYPTIAN = 4,
+    SUCCESSION_NONE = 5,
+};
+
+class CCountry : public CPersistent, public CRatedCountry, public CProvinceOwner
 {
 public:
+    static constexpr int32_t COLOR_SLOT_COUNT = 3;
+    static constexpr int32_t INVENTION_LIST_COUNT = 3;
+
+    // A country with the tag, every field at its reset value.
     explicit CCountry(const CCountryTag& tag);
+    ~CCountry() override;
+
+    // Every field back to its start value; the relation records are reset,
+    // not removed.
+    void Reset();
 
     const CCountryTag& GetTag() const override { return m_tag; }
+    // The file the country was read from; empty for a save.
+    const std::string& GetFileName() const { return m_fileName; }
+    void SetFileName(std::string name) { m_fileName = std::move(name); }
+    // The display name: the tag's base name.
+    std::string GetName() const;
+
+    // Owns at least one province.
+    bool Exists() const { return !m_ownedProvinces.IsEmpty(); }
+
+    // Identity and colours.
+    const std::string& GetRegion() const { return m_region; }
+    const CCountryTag& GetParent() const { return m_parent; }
+    const CColor& GetColor() const { return m_color; }
+    void SetColor(const CColor& color);
+    bool HasColor() const { return m_hasColor; }
+    // Slots 0 to 2 of the country colours file.
+    const CColor& GetColorSlot(int32_t slot) const { return m_colorSlots.at(static_cast<size_t>(slot)); }
+    void SetColorSlot(int32_t slot, const CColor& color) { m_colorSlots.at(static_cast<size_t>(slot)) = color; }
+    const std::string& GetGraphicalCulture() const { return m_graphicalCulture; }
+    void SetGraphicalCulture(std::string name) { m_graphicalCulture = std::move(name); }
+    // The country's own ship names, or those of the first country up its
+    // parent chain that has no valid parent.
+    const std::vector<std::string>& GetShipNames() const;
+
+    // The civil war: the tag text of the other side, the side it resolves
+    // to once every tag is registered, and whether the text named a
+    // registered tag when it was read.
+    const std::string& GetCivilWarFactionName() const { return m_civilWarFactionName; }
+    const CCountryTag& GetCivilWarOpponent() const { return m_civilWarOpponent; }
+    void SetCivilWarOpponent(const CCountryTag& tag) { m_civilWarOpponent = tag; }
+    bool IsCivilWarFaction() const { return m_civilWarFaction; }
+    const CDate& GetCivilWarStart() const { return m_civilWarStart; }
+
+    // Culture, religion, government, technology group: never null (the
+    // null objects stand for none).
+    const CCulture& GetPrimaryCulture() const { return *m_primaryCulture; }
+    const CReligion& GetReligion() const { return *m_religion; }
+    const CGovernment& GetGovernment() const { return *m_government; }
+    const CTechnologyGroup& GetTechnologyGroup() const { return *m_technologyGroup; }
+    void SetPrimaryCulture(const CCulture& culture) { m_primaryCulture = &culture; }
+    void SetReligion(const CReligion& religion);
+    void SetGovernment(const CGovernment& government) { m_government = &government; }
+    void SetTechnologyGroup(const CTechnologyGroup& group) { m_technologyGroup = &group; }
+    int32_t GetSuccessionLaw() const { return m_successionLaw; }
+    void SetSuccessionLaw(int32_t law) { m_successionLaw = law; }
+    // 0 to 4 for the five laws' keywords, 5 for any other word.
+    static int32_t GetSuccessionLawIndex(const std::string& keyword);
+    bool IsConverting() const { return m_convert; }
 
     // The sum of the modifiers that apply to the country.
     CModifier& GetModifier() { return m_modifier; }
     const CModifier& GetModifier() const { return m_modifier; }
 
-    // The ids of the provinces the country owns.
+    // Provinces.
     CList<int32_t>& GetOwnedProvinces() { return m_ownedProvinces; }
     const CList<int32_t>& GetOwnedProvinces() const override { return m_ownedProvinces; }
     // The id of the capital province; 0 when there is none.
@@ -36,8 +134,72 @@ public:
     void SetCapital(int32_t provinceId) { m_capital = provinceId; }
 
     // The state religion, by its index in the religion database.
-    int32_t GetReligionIndex() const override { return m_religionIndex; }
-    void SetReligionIndex(int32_t religionIndex) { m_religionIndex = religionIndex; }
+    int32_t GetReligionIndex() const override;
+
+    // Money and state.
+    CFixedPoint GetTreasury() const { return m_treasury; }
+    void SetTreasury(CFixedPoint value) { m_treasury = value; }
+    CFixedPoint GetCurrentIncome() const { return m_currentIncome; }
+    CFixedPoint GetEstimatedMonthlyIncome() const { return m_estimatedMonthlyIncome; }
+    void SetEstimatedMonthlyIncome(CFixedPoint value) { m_estimatedMonthlyIncome = value; }
+    CFixedPoint GetAveragedIncome() const { return m_averagedIncome; }
+    CFixedPoint GetLandMaintenance() const { return m_landMaintenance; }
+    CFixedPoint GetNavalMaintenance() const { return m_navalMaintenance; }
+    CLedger& GetLedger() { return m_ledger; }
+    const CLedger& GetLedger() const { return m_ledger; }
+    CFixedPoint GetStability() const { return m_stability; }
+    void SetStability(CFixedPoint value) { m_stability = value; }
+    CFixedPoint GetManpower() const { return m_manpower; }
+    // Never below 0.
+    void SetManpower(CFixedPoint value);
+    CFixedPoint GetWarExhaustion() const { return m_warExhaustion; }
+    void SetWarExhaustion(CFixedPoint value);
+    CFixedPoint GetTyranny() const { return m_tyranny; }
+    void SetTyranny(CFixedPoint value);
+    // Aggressive expansion, never below 0.
+    CFixedPoint GetBadboy() const override { return m_badboy; }
+    void SetBadboy(CFixedPoint value);
+
+    // The omen and whether it still holds: today lies before its start plus
+    // twelve months.
+    const COmen& GetOmen() const { return *m_omen; }
+    CFixedPoint GetOmenPower() const { return m_omenPower; }
+    const CDate& GetOmenStart() const { return m_omenStart; }
+    void SetOmen(const COmen& omen, CFixedPoint power, const CDate& start);
+    bool HasOmen() const;
+
+    // Dated markers.
+    const CDate& GetLastVictory() const { return m_lastVictory; }
+    const CDate& GetLastStabilityBoost() const { return m_lastStabilityBoost; }
+    const CDate& GetLastAssassination() const { return m_lastAssassination; }
+    const CDate& GetLastMissionCancel() const { return m_lastMissionCancel; }
+    const std::string& GetLastMission() const { return m_lastMission; }
+    // The last mission cancel plus five years of 365 days.
+    CDate GetNextMissionDate() const;
+
+    // The court, by character reference.
+    const CIdRef& GetMonarch() const { return m_monarch; }
+    const std::vector<CIdRef>& GetPreviousMonarchs() const { return m_previousMonarchs; }
+    const std::vector<CIdRef>& GetCharacters() const { return m_characters; }
+    const std::vector<CIdRef>& GetDiplomats() const { return m_diplomats; }
+    const std::vector<CIdRef>& GetClanChiefs() const { return m_clanChiefs; }
+
+    // The inventions held: 0 active, 1 possible, 2 illegal.
+    const std::vector<const CInvention*>& GetInventions(int32_t list) const
+    {
+        return m_inventions.at(static_cast<size_t>(list));
+    }
+
+    CFlags& GetFlags() { return m_flags; }
+    CVariables& GetVariables() { return m_variables; }
+
+    // The record about the country of the tag; the index must lie within
+    // the database.
+    CCountryRelation& GetRelation(const CCountryTag& other) const;
+    CCountryRelation& GetRelation(int32_t index) const { return *m_relations.at(static_cast<size_t>(index)); }
+    int32_t GetRelationCount() const { return static_cast<int32_t>(m_relations.size()); }
+    // One record per country of the database, at its index.
+    void CreateRelations();
 
     // Counters that the country's refresh keeps: owned provinces with
     // population, ports, owned provinces on another continent than the
@@ -54,15 +216,10 @@ public:
 
     CFixedPoint GetMaxManpower() const { return m_maxManpower; }
     void SetMaxManpower(CFixedPoint value) { m_maxManpower = value; }
-    // Aggressive expansion, never below 0.
-    CFixedPoint GetBadboy() const override { return m_badboy; }
-    void SetBadboy(CFixedPoint value);
     // The tax income of the owned and controlled provinces for one month
-    // (kept by the refresh) and the estimated income of a month.
+    // (kept by the refresh).
     CFixedPoint GetMonthlyTaxIncome() const { return m_monthlyTaxIncome; }
     void SetMonthlyTaxIncome(CFixedPoint value) { m_monthlyTaxIncome = value; }
-    CFixedPoint GetEstimatedMonthlyIncome() const { return m_estimatedMonthlyIncome; }
-    void SetEstimatedMonthlyIncome(CFixedPoint value) { m_estimatedMonthlyIncome = value; }
     // Whether the country's technology lets its fleets blockade; true until
     // its technology says otherwise.
     bool CanBlockade() const override { return m_canBlockade; }
@@ -82,19 +239,74 @@ public:
     // Country define 2 plus the country's badboy_limit value.
     CFixedPoint GetBadboyLimit() const override;
 
+    void Write(CScriptWriter& writer) const override;
+    // The keys of the country file and the save block; bad values are
+    // logged and skipped, and reading goes on.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+
 private:
+    void ReadCharacter(CScriptReader& reader, std::vector<CIdRef>& list, const char* what);
+    void ReadInventionList(CScriptReader& reader, int32_t list);
+    void ReadShipNames(CScriptReader& reader);
+    void ReadOtherKey(CScriptReader& reader);
+    void LogDataError(int32_t line, const std::string& text) const;
+
     CCountryTag m_tag;
+    std::string m_fileName;
+    std::string m_civilWarFactionName;
+    CCountryTag m_civilWarOpponent;
+    bool m_civilWarFaction = false;
+    CDate m_civilWarStart;
+    std::string m_region;
+    CCountryTag m_parent;
+    CColor m_color;
+    bool m_hasColor = false;
+    std::array<CColor, COLOR_SLOT_COUNT> m_colorSlots;
+    std::string m_graphicalCulture;
+    std::vector<std::string> m_shipNames;
+    const CCulture* m_primaryCulture;
+    const CReligion* m_religion;
+    const CGovernment* m_government;
+    const CTechnologyGroup* m_technologyGroup;
+    int32_t m_successionLaw = SUCCESSION_NONE;
+    bool m_convert = false;
     CModifier m_modifier;
     CList<int32_t> m_ownedProvinces;
     int32_t m_capital = 0;
-    int32_t m_religionIndex = 0;
+    CFixedPoint m_treasury;
+    CFixedPoint m_currentIncome;
+    CFixedPoint m_estimatedMonthlyIncome;
+    CFixedPoint m_averagedIncome;
+    CFixedPoint m_landMaintenance;
+    CFixedPoint m_navalMaintenance;
+    CLedger m_ledger;
+    CFixedPoint m_stability;
+    CFixedPoint m_manpower;
+    CFixedPoint m_warExhaustion;
+    CFixedPoint m_tyranny;
+    CFixedPoint m_badboy;
+    const COmen* m_omen;
+    CFixedPoint m_omenPower;
+    CDate m_omenStart;
+    CDate m_lastVictory;
+    CDate m_lastStabilityBoost;
+    CDate m_lastAssassination;
+    CDate m_lastMissionCancel;
+    std::string m_lastMission;
+    CIdRef m_monarch;
+    std::vector<CIdRef> m_previousMonarchs;
+    std::vector<CIdRef> m_characters;
+    std::vector<CIdRef> m_diplomats;
+    std::vector<CIdRef> m_clanChiefs;
+    std::array<std::vector<const CInvention*>, INVENTION_LIST_COUNT> m_inventions;
+    CFlags m_flags;
+    CVariables m_variables;
+    std::vector<std::unique_ptr<CCountryRelation>> m_relations;
     int32_t m_numOfCities = 0;
     int32_t m_numOfPorts = 0;
     int32_t m_numOfOverseasProvinces = 0;
     std::vector<int32_t> m_provincesOfReligion;
     CFixedPoint m_maxManpower;
-    CFixedPoint m_badboy;
     CFixedPoint m_monthlyTaxIncome;
-    CFixedPoint m_estimatedMonthlyIncome;
     bool m_canBlockade = true;
 };

@@ -1,12 +1,93 @@
 #include "game/country/countrydatabase.h"
 
-#include "engine/platform/strings.h"
+#include "engine/graphics/color.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
 #include "engine/script/globals.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
+#include "game/country/country.h"
+#include "game/country/gamelink.h"
+#include "game/definitions/directorysettings.h"
+#include "game/definitions/gamesettings.h"
+
+#include <cctype>
+#include <map>
+#include <optional>
 
 namespace
 {
 constinit CSingletonOwner<CCountryDatabase> g_countryDatabase;
+
+// The localised names and adjectives of the registered tags, by letters.
+std::map<std::string, std::string>& NameCache()
+{
+    static std::map<std::string, std::string> cache;
+    return cache;
+}
+
+std::map<std::string, std::string>& AdjectiveCache()
+{
+    static std::map<std::string, std::string> cache;
+    return cache;
+}
+
+std::string Cached(const std::map<std::string, std::string>& cache, const std::string& letters)
+{
+    const auto found = cache.find(letters);
+    return found != cache.end() ? found->second : std::string();
+}
+
+std::string LocalisedText(const std::string& key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::ostream& Log(std::optional<CLogEntry>& entry, int32_t line, uint32_t channel)
+{
+    return OpenLogEntry(entry, "countrydatabase", line, channel);
+}
+
+bool SameLetters(std::string_view a, std::string_view b)
+{
+    for (size_t i = 0; i < 3; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Up to "}" or the end of input.
+bool AtBlockEnd(CScriptReader& reader)
+{
+    const CToken& next = reader.PeekToken();
+    return next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_INPUT);
+}
 } // namespace
+
+CCountry* CCountryTag::GetCountry() const
+{
+    return GetCountryDatabase().GetCountry(*this);
+}
+
+std::string CCountryTag::GetBaseName() const
+{
+    if (IsGenerated() && GetCountryGameLink() != nullptr)
+        return GetCountryGameLink()->GetGeneratedCountryName(*this);
+    return Cached(NameCache(), m_letters);
+}
+
+std::string CCountryTag::GetAdjective() const
+{
+    if (IsGenerated() && GetCountryGameLink() != nullptr)
+        return GetCountryGameLink()->GetGeneratedCountryAdjective(*this);
+    return Cached(AdjectiveCache(), m_letters);
+}
+
+std::string CCountryTag::GetName() const
+{
+    return GetBaseName();
+}
 
 CCountryDatabase::CCountryDatabase()
 {
@@ -18,28 +99,209 @@ CCountryDatabase::~CCountryDatabase()
     SetCountryTagFinder(nullptr);
 }
 
+int32_t CCountryDatabase::GetBucket(std::string_view letters)
+{
+    int32_t sum = 0;
+    for (size_t i = 0; i < 3 && i < letters.size(); ++i)
+        sum += static_cast<signed char>(letters[i]);
+    return ((sum % BUCKET_COUNT) + BUCKET_COUNT) % BUCKET_COUNT;
+}
+
 CCountryTag CCountryDatabase::FindTag(std::string_view letters) const
 {
-    for (size_t i = 0; i < m_letters.size(); ++i) {
-        std::string lower(letters);
-        std::string known = m_letters[i];
-        MakeLower(lower);
-        MakeLower(known);
-        if (lower == known)
-            return CCountryTag(m_letters[i], static_cast<int32_t>(i + 1));
-    }
+    if (letters.size() < 3)
+        return CCountryTag();
+    for (const CCountryTag& tag : m_buckets[static_cast<size_t>(GetBucket(letters))])
+        if (SameLetters(tag.GetLetters(), letters))
+            return tag;
     return CCountryTag();
 }
 
-CCountryTag CCountryDatabase::AddTag(const std::string& letters)
+CCountry* CCountryDatabase::GetCountry(const CCountryTag& tag) const
 {
-    if (const CCountryTag found = FindTag(letters); found.GetIndex() != 0)
-        return found;
-    m_letters.push_back(letters);
-    return CCountryTag(letters, static_cast<int32_t>(m_letters.size()));
+    return GetCountry(tag.GetIndex());
+}
+
+CCountry* CCountryDatabase::GetCountry(int32_t index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_countries[static_cast<size_t>(index)].get();
+}
+
+CCountryTag CCountryDatabase::GetTagAt(int32_t index) const
+{
+    const CCountry* country = GetCountry(index);
+    return country != nullptr ? country->GetTag() : CCountryTag();
+}
+
+void CCountryDatabase::SwapCountries(const CCountryTag& a, const CCountryTag& b)
+{
+    if (GetCountry(a) != nullptr && GetCountry(b) != nullptr)
+        std::swap(m_countries[static_cast<size_t>(a.GetIndex())], m_countries[static_cast<size_t>(b.GetIndex())]);
+}
+
+void CCountryDatabase::Clear()
+{
+    m_countries.clear();
+    for (auto& bucket : m_buckets)
+        bucket.clear();
+}
+
+void CCountryDatabase::Register(const CCountryTag& tag)
+{
+    m_buckets[static_cast<size_t>(GetBucket(tag.GetLetters()))].push_back(tag);
+}
+
+std::string CCountryDatabase::GetCountryFilePath(const std::string& name)
+{
+    // A name from a mod's data stays inside the common folder.
+    if (name.empty() || name.front() == '\\' || name.front() == '/' || name.find(':') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return std::string();
+    return GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\" + name);
+}
+
+void CCountryDatabase::ReadCountryFile(CCountry& country, const std::string& name)
+{
+    const std::string path = GetCountryFilePath(name);
+    if (path.empty()) {
+        std::optional<CLogEntry> entry;
+        Log(entry, __LINE__, LOG_ERROR) << "Country file " << name << " of " << country.GetTag().GetLetters()
+                                        << " lies outside the common folder; not read" << std::endl;
+        return;
+    }
+    CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+    country.SetFileName(path);
+    reader.Read(country);
+}
+
+void CCountryDatabase::Load(CScriptReader& reader)
+{
+    Clear();
+    m_countries.push_back(std::make_unique<CCountry>(CCountryTag()));
+    Register(CCountryTag("XXX", 0));
+
+    while (!AtBlockEnd(reader)) {
+        reader.NextStatement();
+        const std::string key(reader.GetKey().GetTextView());
+        if (key.size() != 3) {
+            reader.SkipBlock();
+            continue;
+        }
+        const CCountryTag known = FindTag(key);
+        if (known.GetIndex() != 0 && !known.IsNull()) {
+            std::optional<CLogEntry> entry;
+            Log(entry, __LINE__, LOG_ERROR) << "Duplicate Country Tag - " << key << std::endl;
+            reader.SkipBlock();
+            continue;
+        }
+        const CCountryTag tag(key, GetCount());
+        m_countries.push_back(std::make_unique<CCountry>(tag));
+        Register(tag);
+        NameCache()[key] = LocalisedText(key);
+        AdjectiveCache()[key] = LocalisedText(key + "_ADJ");
+        CCountry& country = *m_countries.back();
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            country.SetFileName(reader.GetFileName());
+            reader.Read(country);
+        } else {
+            std::string name;
+            if (reader.ReadString(name))
+                ReadCountryFile(country, name);
+        }
+    }
+
+    for (const auto& country : m_countries)
+        country->CreateRelations();
+    for (const auto& country : m_countries)
+        if (country->GetCivilWarFactionName().size() > 2)
+            country->SetCivilWarOpponent(FindTag(country->GetCivilWarFactionName()));
+    LogCountries();
+}
+
+void CCountryDatabase::LogCountries() const
+{
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        const CCountry& country = *m_countries[static_cast<size_t>(i)];
+        const std::string& letters = country.GetTag().GetLetters();
+        {
+            std::optional<CLogEntry> entry;
+            Log(entry, __LINE__, LOG_SETUP) << "Country ID #" << i << " tag = " << letters
+                                            << " name = " << Cached(NameCache(), letters) << std::endl;
+        }
+        if (i <= 2)
+            continue;
+        if (country.GetShipNames().size() < 10 && country.GetRegion().empty()) {
+            std::optional<CLogEntry> entry;
+            Log(entry, __LINE__, LOG_ERROR) << letters << " has less than 10 random ship names " << std::endl;
+        }
+        if (!country.HasColor()) {
+            std::optional<CLogEntry> entry;
+            Log(entry, __LINE__, LOG_ERROR) << letters << " has no color defined. " << std::endl;
+        }
+    }
+    for (int32_t j = 0; j < BUCKET_COUNT; ++j) {
+        std::optional<CLogEntry> entry;
+        Log(entry, __LINE__, LOG_SETUP) << "Bucket #" << j << " size = " << GetBucketSize(j) << std::endl;
+    }
+}
+
+namespace
+{
+// One tag's block of country_colors.txt: color1, color2 and color3 in any
+// order.
+class CCountryColors final : public CPersistent
+{
+public:
+    explicit CCountryColors(CCountry* country) : m_country(country) {}
+
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        const int32_t slot = keyId == KEYWORD_COLOR1 ? 0 : keyId == KEYWORD_COLOR2 ? 1 : keyId == KEYWORD_COLOR3 ? 2 : -1;
+        if (slot < 0 || !reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportUnexpected();
+            return;
+        }
+        CColor color;
+        color.ReadBlock(reader);
+        if (m_country != nullptr)
+            m_country->SetColorSlot(slot, color);
+    }
+
+private:
+    CCountry* m_country;
+};
+} // namespace
+
+void CCountryDatabase::LoadColors(CScriptReader& reader)
+{
+    while (!AtBlockEnd(reader)) {
+        reader.NextStatement();
+        const CCountryTag tag = FindTag(reader.GetKey().GetTextView());
+        if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportMalformed();
+            continue;
+        }
+        CCountry* country = tag.IsValid() ? GetCountry(tag) : nullptr;
+        if (country == nullptr) {
+            std::optional<CLogEntry> entry;
+            Log(entry, __LINE__, LOG_ERROR) << "Colours for unknown country tag " << reader.GetKey().GetTextView() << " skipped"
+                                            << std::endl;
+        }
+        CCountryColors colors(country);
+        colors.ReadBlock(reader);
+    }
 }
 
 CCountryDatabase& GetCountryDatabase()
 {
     return g_countryDatabase.Get();
+}
+
+void DestroyCountryDatabase()
+{
+    NameCache().clear();
+    AdjectiveCache().clear();
+    g_countryDatabase.Destroy();
 }

@@ -1,39 +1,86 @@
-// The registry of all countries, made on first use by whoever needs it and
-// deleted at exit. So far it holds the tags of the countries (index 0 is the
-// null country); the countries themselves are loaded by the country
-// subsystem. While it exists, the definitions find country tags through it.
+// The registry of all countries: it reads countries.txt (every tag and the
+// file or block that describes its country), makes one CCountry per tag,
+// registers the tags in its tag index, caches each tag's localised name and
+// adjective, and reads the extra colours of country_colors.txt. Index 0 is
+// the null country, registered as "XXX". Made on first use by whoever needs
+// it; while it exists, the definitions find country tags through it.
+//
+//     ROM = "countries/Rome.txt"
+//     SAM = { color = { 120 90 40 } ... }
+//
+// Thread use: the main thread only.
 #pragma once
 
 #include "game/country/countrytag.h"
 #include "game/definitions/countrytagfinder.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CCountry;
+class CScriptReader;
+
 class CCountryDatabase final : public CCountryTagFinder
 {
 public:
+    static constexpr int32_t BUCKET_COUNT = 64;
+
     CCountryDatabase();
     ~CCountryDatabase() override;
 
     CCountryDatabase(const CCountryDatabase&) = delete;
     CCountryDatabase& operator=(const CCountryDatabase&) = delete;
 
+    // Rebuilds the database from countries.txt: the null country, then one
+    // country per three-letter key not registered before (a repeated key
+    // is logged and its value skipped), each read from its block or its
+    // file of the common folder; then every country's relation records, the
+    // civil-war sides, and the setup and error lines of every country.
+    void Load(CScriptReader& reader);
+    // country_colors.txt: per tag, "color1", "color2" and "color3" into the
+    // country's colour slots 0 to 2. A tag that is not registered is logged
+    // and skipped.
+    void LoadColors(CScriptReader& reader);
+
     // The tag of the country with these three letters, compared without
-    // regard to case; "---" with index 0 when no country has them.
+    // regard to case within the bucket of the letters as given; "---" with
+    // index 0 when no country has them (also for fewer than three letters).
     CCountryTag FindTag(std::string_view letters) const override;
 
-    // Registers three letters under the next index (1, 2, ...) and answers
-    // their tag; letters already registered keep their tag.
-    CCountryTag AddTag(const std::string& letters);
-    // Forgets every tag.
-    void Clear() { m_letters.clear(); }
+    int32_t GetCount() const { return static_cast<int32_t>(m_countries.size()); }
+    // The country at the tag's index; null outside the database.
+    CCountry* GetCountry(const CCountryTag& tag) const;
+    CCountry* GetCountry(int32_t index) const;
+    // The own tag of the country at the index.
+    CCountryTag GetTagAt(int32_t index) const;
+    // Exchanges the countries at the two tags' indices; the tag index and
+    // the countries' own tags stay.
+    void SwapCountries(const CCountryTag& a, const CCountryTag& b);
+
+    // The bucket of a name: the sum of its first three characters, each a
+    // signed byte, as a remainder from 0 to 63.
+    static int32_t GetBucket(std::string_view letters);
+    int32_t GetBucketSize(int32_t bucket) const { return static_cast<int32_t>(m_buckets.at(static_cast<size_t>(bucket)).size()); }
 
 private:
-    // The letters of index i + 1.
-    std::vector<std::string> m_letters;
+    void Clear();
+    void Register(const CCountryTag& tag);
+    // The path of a country file of the common folder; empty for a name that
+    // leaves the folder.
+    static std::string GetCountryFilePath(const std::string& name);
+    void ReadCountryFile(CCountry& country, const std::string& name);
+    void LogCountries() const;
+
+    std::vector<std::unique_ptr<CCountry>> m_countries;
+    std::array<std::vector<CCountryTag>, BUCKET_COUNT> m_buckets;
 };
 
 // The country database, made on first use.
 CCountryDatabase& GetCountryDatabase();
+// Empties the name and adjective caches and deletes the database and its
+// countries; the next use makes an empty one.
+void DestroyCountryDatabase();

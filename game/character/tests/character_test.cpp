@@ -231,7 +231,7 @@ TEST_F(CharacterRecordTest, MalformedValuesAreRefusedAndLeaveTheField)
 TEST_F(CharacterRecordTest, CountriesThatDoNotExistAreDropped)
 {
     CCharacter character;
-    ReadText(character, "country = \"ZZZ\"\nhome_country = \"---\"\nprisoner_home = \"rom\"\n");
+    ReadText(character, "country = \"ZZZ\"\nhome_country = \"---\"\nprisoner_home = \"ROM\"\n");
     EXPECT_EQ(character.GetCountryTag().GetLetters(), "---");
     EXPECT_EQ(character.GetPrisonerHome().GetLetters(), "ROM");
     ASSERT_EQ(ErrorLines().size(), 1u);

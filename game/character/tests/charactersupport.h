@@ -27,8 +27,7 @@ protected:
         TypeDatabaseTest::SetUp();
         InitIdTables(0, 0);
         LoadSampleFolder();
-        for (const char* letters : {"ROM", "CAR", "SPA"})
-            GetCountryDatabase().AddTag(letters);
+        LoadCountries("ROM = { }\nCAR = { }\nSPA = { }\n");
         // The sample cultures leave a known data error; each test starts clean.
         m_log->Clear();
     }
@@ -37,9 +36,16 @@ protected:
         m_characters.clear();
         CTraitDatabase::Destroy();
         CTitleDatabase::Destroy();
-        GetCountryDatabase().Clear();
+        DestroyCountryDatabase();
         FreeIdTables();
         TypeDatabaseTest::TearDown();
+    }
+
+    // The countries of the text, as countries.txt lists them.
+    static void LoadCountries(const std::string& text)
+    {
+        CTextReader reader(text);
+        GetCountryDatabase().Load(reader.Get());
     }
 
     // A character registered under {44, number}.

@@ -24,11 +24,11 @@ protected:
     void SetUp() override
     {
         CharacterTest::SetUp();
-        for (const char* letters : {"ALD", "EAS", "NOR", "RED", "WES"})
-            GetCountryDatabase().AddTag(letters);
         CTraitDatabase::GetInstance().Load(*typestest::OpenDataFile("common/traits.txt"));
         {
             const CWorkingDirectory data(typestest::DATA_DIR);
+            // The sample world's countries in place of the fixture's.
+            GetCountryDatabase().Load(*typestest::OpenDataFile("common/countries.txt"));
             CFamilyDatabase::GetInstance().Load();
         }
         const CList<std::string> files = FileSystem::GetFiles(typestest::DATA_DIR + "/history/characters", ".txt", false);

@@ -1,6 +1,7 @@
 #include "game/country/country.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
+#include "game/definitions/religion.h"
 #include "game/definitions/tests/modifiersupport.h"
 #include "game/map/province.h"
 
@@ -86,7 +87,8 @@ TEST_F(WorthTest, ReligiousPrestigeIsWorthTheValueWithoutCities)
 {
     EXPECT_EQ(CountryWorth("local_religious_prestige = 2\n"), 2000);
     m_country->SetNumOfCities(2);
-    m_country->SetReligionIndex(4);
+    const CReligion faith(GetNoReligionGroup(), 4, "faith_four");
+    m_country->SetReligion(faith);
     m_country->SetProvinceCountOfReligion(4, 3);
     EXPECT_EQ(CountryWorth("global_religious_prestige = 2\n"), 1000); // 3 / 2 = 1
 }
@@ -94,7 +96,8 @@ TEST_F(WorthTest, ReligiousPrestigeIsWorthTheValueWithoutCities)
 TEST_F(WorthTest, RevoltRiskMattersWhenProvincesHoldAnotherFaith)
 {
     Own(3);
-    m_country->SetReligionIndex(1);
+    const CReligion faith(GetNoReligionGroup(), 1, "faith_one");
+    m_country->SetReligion(faith);
     m_country->SetProvinceCountOfReligion(1, 3);
     EXPECT_EQ(CountryWorth("local_revolt_risk = 1\n"), 0);
     m_country->SetProvinceCountOfReligion(1, 2);

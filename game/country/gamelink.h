@@ -1,0 +1,46 @@
+// What the countries read of the running game, which lives in the game state
+// above this library: today's date, whether the in-game screen is up, the
+// screen's redraw request and the names of countries made during the game.
+// The game state implements it and installs itself while it exists; with
+// none installed, today is the default date and no game is running.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/date.h"
+
+#include <cstdint>
+#include <string>
+
+class CCountryTag;
+
+class CCountryGameLink
+{
+public:
+    CCountryGameLink() = default;
+    virtual ~CCountryGameLink() = default;
+
+    CCountryGameLink(const CCountryGameLink&) = delete;
+    CCountryGameLink& operator=(const CCountryGameLink&) = delete;
+
+    virtual CDate GetDate() const = 0;
+    virtual bool IsInGame() const = 0;
+    // Asks the in-game screen to redraw what the flags name.
+    virtual void RequestUpdate(int32_t flags) = 0;
+    // The name and adjective of a country made during the game.
+    virtual std::string GetGeneratedCountryName(const CCountryTag& tag) const = 0;
+    virtual std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const = 0;
+};
+
+// Installs the link, or none; the link stays alive while installed.
+void SetCountryGameLink(CCountryGameLink* link);
+CCountryGameLink* GetCountryGameLink();
+// Today's date; the default date while no game is linked.
+CDate GetToday();
+// Whether the in-game screen is up.
+bool IsInGame();
+// Asks the in-game screen to redraw, while it is up.
+void RequestInGameUpdate(int32_t flags);
+
+// The update flag that redraws the map's political colours.
+constexpr int32_t UPDATE_MAP_COLORS = 256;

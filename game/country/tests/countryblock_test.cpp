@@ -1,0 +1,192 @@
+#include "countrysupport.h"
+
+#include "engine/script/idholder.h"
+#include "engine/script/idtables.h"
+#include "game/definitions/invention.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using countrytest::CountryTest;
+using countrytest::Date;
+using countrytest::WriteReadWrite;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class CountryBlockTest : public CountryTest
+{
+protected:
+    void SetUp() override
+    {
+        CountryTest::SetUp();
+        LoadSampleCountries();
+        GiveProvinces({"ALD", "EAS", "NOR"});
+        m_game.date = Date("480.1.1");
+        InitIdTables(0, 0);
+        ClearLog();
+    }
+    void TearDown() override
+    {
+        FreeIdTables();
+        CountryTest::TearDown();
+    }
+
+    // Reads the statements into the country.
+    static void Read(CCountry& country, const std::string& text) { scripttest::ReadText(country, text); }
+
+    // A country of the database made afresh, to read a block into.
+    static std::unique_ptr<CCountry> Fresh(const char* letters)
+    {
+        auto country = std::make_unique<CCountry>(GetCountryDatabase().FindTag(letters));
+        country->CreateRelations();
+        return country;
+    }
+};
+
+TEST_F(CountryBlockTest, ASampleCountryWritesItsBlock)
+{
+    EXPECT_EQ(scripttest::WriteText(Country("ALD")), "flags={\n}\n"
+                                                     "variables={\n}\n"
+                                                     "capital=1\n"
+                                                     "primary_culture=roman\n"
+                                                     "religion=roman_pantheon\n"
+                                                     "technology_group=mediterranean\n"
+                                                     "graphical_culture=\"romangfx\"\n"
+                                                     "stability=0.000\n"
+                                                     "treasury=0.000\n"
+                                                     "current_income=0.000\n"
+                                                     "estimated_monthly_income=0.000\n"
+                                                     "averaged_income=0.000\n"
+                                                     "war_exhaustion=0.000\n"
+                                                     "land_maintenance=1.000\n"
+                                                     "naval_maintenance=1.000\n"
+                                                     "ledger={\n"
+                                                     "income={\n    0.000 0.000 0.000 0.000 }\n"
+                                                     "expense={\n    0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }\n"
+                                                     "thismonthincome={\n    0.000 0.000 0.000 0.000 }\n"
+                                                     "thismonthexpense={\n    0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }\n"
+                                                     "lastmonthincometable={\n    0.000 0.000 0.000 0.000 }\n"
+                                                     "lastmonthexpensetable={\n    0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }\n"
+                                                     "lastyearincome={\n    0.000 0.000 0.000 0.000 }\n"
+                                                     "lastyearexpense={\n    0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }\n"
+                                                     "lastmonthincome=0.000\n"
+                                                     "lastmonthexpense=0.000\n"
+                                                     "}\n"
+                                                     "badboy=0.000\n"
+                                                     "tyranny=0.000\n"
+                                                     "succession=none\n"
+                                                     "government=oligarchic_republic\n"
+                                                     "manpower=0.000\n"
+                                                     "ALD={\nvalue=0\n}\n"
+                                                     "EAS={\nvalue=0\n}\n"
+                                                     "NOR={\nvalue=0\n}\n"
+                                                     "last_mission_cancel=\"1.1.1\"\n");
+}
+
+TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
+{
+    CIdHolder ruler(CId(44, 7));
+    CIdHolder courtier(CId(44, 8));
+    CIdHolder envoy(CId(44, 9));
+    CCountry& samnium = Country("EAS");
+    Read(samnium, "flags = { raided = yes }\n"
+                  "variables = { spoils = 2.5 }\n"
+                  "region = \"Apennines\"\n"
+                  "parent = \"ALD\"\n"
+                  "convert = yes\n"
+                  "stability = -1.5\n treasury = 123.456\n current_income = 4.25\n"
+                  "estimated_monthly_income = 5\n averaged_income = 4.5\n war_exhaustion = 2\n"
+                  "land_maintenance = 0.5\n naval_maintenance = 0.25\n badboy = 3.125\n tyranny = 1\n"
+                  "ledger = { income = { 1 2 3 4 } lastmonthincome = 0.5 }\n"
+                  "omen = omen_of_war\n omen_power = 1.75\n omen_start = \"479.6.1\"\n"
+                  "manpower = 4.5\n"
+                  "ALD = { value = 57.999 military_access = yes last_war = \"470.1.1\" }\n"
+                  "NOR = { trade = yes }\n"
+                  "active_inventions = { 1 3 }\n possible_inventions = { 2 }\n"
+                  "monarch = { id = 7 type = 44 }\n"
+                  "previous_monarch = { id = 8 type = 44 }\n"
+                  "character = { id = 8 type = 44 }\n"
+                  "diplomat = { id = 9 type = 44 }\n"
+                  "clan_chief = { id = 8 type = 44 }\n"
+                  "last_victory = \"478.2.3\"\n assassinate = \"477.1.1\"\n"
+                  "last_stability_boost = \"476.1.1\"\n civil_war_start = \"475.1.1\"\n"
+                  "last_mission_cancel = \"474.1.1\"\n last_mission = \"conquer_rome\"\n");
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+    EXPECT_EQ(samnium.GetRelation(CCountryTag("ALD", 4)).GetValue(), CFixedPoint::FromThousandths(57999));
+    EXPECT_TRUE(samnium.HasOmen());
+    EXPECT_EQ(samnium.GetInventions(0).size(), 2u);
+
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCountry> copy = Fresh("EAS");
+        const auto [first, second] = WriteReadWrite(samnium, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        EXPECT_EQ(copy->GetTreasury(), CFixedPoint::FromThousandths(123456));
+        EXPECT_EQ(copy->GetOmenPower(), CFixedPoint::FromThousandths(1750));
+        EXPECT_EQ(copy->GetMonarch().GetId(), CId(44, 7));
+        EXPECT_EQ(copy->GetClanChiefs().size(), 1u); // a tribal government writes them
+        EXPECT_EQ(copy->GetInventions(1).front(), &GetTechnologyDatabase().GetInventionByIndex(2));
+    }
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+}
+
+TEST_F(CountryBlockTest, WrittenOnlyWhenTheyApply)
+{
+    CIdHolder chief(CId(44, 3));
+    CCountry& rome = Country("ALD");
+    Read(rome, "omen = omen_of_war\n omen_start = \"479.1.1\"\n last_mission = \"no_mission\"\n"
+               "clan_chief = { id = 3 type = 44 }\n succession = \"elective\"\n accepted_culture = greek\n");
+    EXPECT_EQ(rome.GetSuccessionLaw(), SUCCESSION_NONE);
+    const std::string text = scripttest::WriteText(rome);
+    // An omen of exactly twelve months ago has run out.
+    EXPECT_EQ(text.find("omen"), std::string::npos);
+    EXPECT_EQ(text.find("last_mission="), std::string::npos);
+    EXPECT_EQ(text.find("clan_chief"), std::string::npos); // not tribal
+    EXPECT_NE(text.find("succession=none\n"), std::string::npos);
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+}
+
+TEST_F(CountryBlockTest, BadValuesAreLoggedAndSkipped)
+{
+    CCountry& rome = Country("ALD");
+    const std::string before = scripttest::WriteText(rome);
+    Read(rome, "character = { id = 99 type = 44 }\n"
+               "diplomat = { id = 98 type = 44 }\n"
+               "active_inventions = { 0 2 6 -1 abc }\n"
+               "primary_culture = klingon\n religion = nothing\n government = anarchy\n technology_group = none\n"
+               "QQQ = { value = 5 }\n"
+               "WES = { value = 5 }\n"
+               "wibble = 3\n");
+    EXPECT_THAT(ErrorLines(),
+                ElementsAre("Country Aldmoor atempted to read invalid character with ID: 99\n",
+                            "Country Aldmoor atempted to read invalid diplomat character with ID: 98\n",
+                            "Country ALD names no invention 0 in \n", "Country ALD names no invention 6 in \n",
+                            "Country ALD names no invention -1 in \n", "Country ALD names no invention abc in \n",
+                            "Unknown tag ==>'QQQ'<==  in country file  # 8\n",
+                            "Unknown tag ==>'wibble'<==  in country file  # 10\n"));
+    EXPECT_EQ(rome.GetInventions(0).size(), 1u);
+    EXPECT_EQ(rome.GetPrimaryCulture().GetName(), "roman");
+    // The record about a country without provinces is read but not written.
+    EXPECT_EQ(rome.GetRelation(GetCountryDatabase().FindTag("WES")).GetValue(), CFixedPoint::FromThousandths(5000));
+    const std::string after = scripttest::WriteText(rome);
+    EXPECT_EQ(after.find("WES="), std::string::npos);
+    EXPECT_NE(after, before);
+}
+
+TEST_F(CountryBlockTest, AColourWithoutASecondKeepsWhiteThere)
+{
+    std::unique_ptr<CCountry> country = Fresh("PIR");
+    Read(*country, "color = { 255 0 0 }");
+    EXPECT_TRUE(country->HasColor());
+    EXPECT_EQ(country->GetColorSlot(0).GetRGBA(), country->GetColor().GetRGBA());
+    EXPECT_TRUE(country->GetColorSlot(1).IsOpaqueWhite());
+}
+
+TEST_F(CountryBlockTest, ShipNamesComeFromTheTopOfTheParentChain)
+{
+    std::unique_ptr<CCountry> colony = Fresh("PIR");
+    Read(*colony, "parent = \"ALD\" ship_names = { \"Only\" }");
+    EXPECT_EQ(colony->GetShipNames().size(), 11u);
+    EXPECT_EQ(colony->GetParent().GetLetters(), "ALD");
+}
+} // namespace

@@ -1,0 +1,170 @@
+#include "countrysupport.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using countrytest::CountryTest;
+using modifiertest::CTextReader;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(CountryTagTest, SpecialTags)
+{
+    EXPECT_TRUE(CCountryTag("REB", 7).IsRebel());
+    EXPECT_FALSE(CCountryTag("reb", 7).IsRebel());
+    EXPECT_TRUE(CCountryTag("PIR", 0).IsPirate());
+    EXPECT_TRUE(CCountryTag("BAR", 3).IsBarbarian());
+    EXPECT_FALSE(CCountryTag("BAR", 3).IsNormalCountry());
+    EXPECT_FALSE(CCountryTag().IsNormalCountry());
+    EXPECT_FALSE(CCountryTag("XXX", 2).IsNormalCountry());
+    EXPECT_TRUE(CCountryTag("ROM", 4).IsNormalCountry());
+    for (const char* generated : {"B07", "B99", "B00"})
+        EXPECT_TRUE(CCountryTag(generated, 9).IsGenerated()) << generated;
+    for (const char* other : {"BAR", "BA7", "B7A", "C07", "b07"})
+        EXPECT_FALSE(CCountryTag(other, 9).IsGenerated()) << other;
+    EXPECT_EQ(CCountryTag("ROME", 1).GetLetters(), "ROM");
+    EXPECT_EQ(CCountryTag("---", 0), CCountryTag("XXX", 0));
+}
+
+TEST_F(CountryTest, TheSampleCountriesLoad)
+{
+    LoadSampleCountries();
+    EXPECT_THAT(LinesStartingWith(LOG_SETUP, "Country ID #"),
+                ElementsAre("Country ID #0 tag = --- name = \n", "Country ID #1 tag = REB name = Rebels\n",
+                            "Country ID #2 tag = PIR name = Pirates\n", "Country ID #3 tag = BAR name = Barbarians\n",
+                            "Country ID #4 tag = ALD name = Aldmoor\n", "Country ID #5 tag = EAS name = Eastfold\n",
+                            "Country ID #6 tag = NOR name = Northreach\n", "Country ID #7 tag = RED name = Redmarsh\n",
+                            "Country ID #8 tag = WES name = Westmere\n"));
+    EXPECT_EQ(LinesStartingWith(LOG_SETUP, "Bucket #").size(), 64u);
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+    EXPECT_THAT(TextProblems(), IsEmpty());
+
+    const CCountryDatabase& database = GetCountryDatabase();
+    EXPECT_EQ(database.GetCount(), 9);
+    const CCountry& aldmoor = Country("ALD");
+    EXPECT_EQ(aldmoor.GetTag().GetIndex(), 4);
+    EXPECT_EQ(aldmoor.GetTag().GetAdjective(), "Aldish");
+    EXPECT_EQ(aldmoor.GetPrimaryCulture().GetName(), "roman");
+    EXPECT_EQ(aldmoor.GetReligion().GetName(), "roman_pantheon");
+    EXPECT_EQ(aldmoor.GetGovernment().GetKey(), "oligarchic_republic");
+    EXPECT_EQ(aldmoor.GetTechnologyGroup().GetKey(), "mediterranean");
+    EXPECT_EQ(aldmoor.GetCapital(), 1);
+    EXPECT_EQ(aldmoor.GetShipNames().size(), 11u);
+    EXPECT_TRUE(aldmoor.HasColor());
+    EXPECT_EQ(aldmoor.GetColorSlot(1).GetRGBA(), (CColor(230 / 255.0f, 190 / 255.0f, 60 / 255.0f, 1.0f).GetRGBA()));
+    EXPECT_EQ(Country("EAS").GetSuccessionLaw(), SUCCESSION_AGNATIC_SENIORITY);
+    EXPECT_EQ(aldmoor.GetSuccessionLaw(), SUCCESSION_NONE);
+    // One record per country, itself included.
+    EXPECT_EQ(aldmoor.GetRelationCount(), 9);
+    EXPECT_EQ(aldmoor.GetRelation(aldmoor.GetTag()).GetOther(), aldmoor.GetTag());
+    EXPECT_FALSE(aldmoor.GetRelation(aldmoor.GetTag()).HasAgreement());
+    EXPECT_EQ(CCountryTag("XXX", 0).GetCountry(), database.GetCountry(0));
+    EXPECT_EQ(CCountryTag().GetName(), "");
+}
+
+TEST_F(CountryTest, FindTagHashesTheLettersAsGivenAndComparesWithoutCase)
+{
+    LoadCountries("ROM = { }\nAbC = { }\n");
+    // "aBC" has the byte sum of "AbC" and shares its bucket; "ABC" does not.
+    ASSERT_EQ(CCountryDatabase::GetBucket("aBC"), CCountryDatabase::GetBucket("AbC"));
+    ASSERT_NE(CCountryDatabase::GetBucket("ABC"), CCountryDatabase::GetBucket("AbC"));
+    struct Case
+    {
+        const char* name;
+        const char* letters;
+        int32_t index;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ROM", "ROM", 1},
+             {"ROMA", "ROM", 1}, // only the first three characters count
+             {"rom", "---", 0},  // another bucket
+             {"RO", "---", 0},   // too short
+             {"", "---", 0},
+             {"XXX", "XXX", 0},
+             {"---", "---", 0}, // not registered
+             {"AbC", "AbC", 2},
+             {"aBC", "AbC", 2}, // same bucket, other case
+             {"ABC", "---", 0},
+             {"\xE9\xE9\xE9", "---", 0},
+         }) {
+        const CCountryTag tag = GetCountryDatabase().FindTag(c.name);
+        EXPECT_EQ(tag.GetLetters(), c.letters) << c.name;
+        EXPECT_EQ(tag.GetIndex(), c.index) << c.name;
+    }
+    // Bytes above 127 count as negative; the bucket stays within 0 to 63.
+    EXPECT_EQ(CCountryDatabase::GetBucket("\xE9\xE9\xE9"), 3 * -23 + 128);
+}
+
+TEST_F(CountryTest, DuplicateTagsAndMissingColoursAreLogged)
+{
+    LoadCountries("AAA = { }\n"
+                  "BBB = { }\n"
+                  "CCC = { color = { 1 2 3 } ship_names = { a b c d e f g h i j } }\n"
+                  "CCC = { color = { 9 9 9 } region = \"x\" }\n"
+                  "DDD = { region = \"Hills\" }\n"
+                  "TOOLONG = { capital = 3 }\n"
+                  "EE = \"missing.txt\"\n"
+                  "XXX = { }\n"
+                  "FFF = \"..\\outside.txt\"\n");
+    EXPECT_THAT(ErrorLines(),
+                ElementsAre("Duplicate Country Tag - CCC\n",
+                            "Country file ..\\outside.txt of FFF lies outside the common folder; not read\n",
+                            "DDD has no color defined. \n", "XXX has less than 10 random ship names \n",
+                            "XXX has no color defined. \n", "FFF has less than 10 random ship names \n",
+                            "FFF has no color defined. \n"));
+    const CCountryDatabase& database = GetCountryDatabase();
+    EXPECT_EQ(database.GetCount(), 7);
+    // The first definition holds.
+    EXPECT_EQ(Country("CCC").GetRegion(), "");
+    EXPECT_EQ(Country("CCC").GetShipNames().size(), 10u);
+    // The built-in null country keeps "XXX"; the listed one comes after it.
+    EXPECT_EQ(database.FindTag("XXX").GetIndex(), 0);
+    EXPECT_EQ(database.GetTagAt(5).GetLetters(), "XXX");
+}
+
+TEST_F(CountryTest, AnEmptyListHoldsTheNullCountryAlone)
+{
+    LoadCountries("");
+    EXPECT_EQ(GetCountryDatabase().GetCount(), 1);
+    EXPECT_EQ(GetCountryDatabase().FindTag("XXX").GetIndex(), 0);
+    EXPECT_EQ(GetCountryDatabase().FindTag("xxx").GetIndex(), 0);
+}
+
+TEST_F(CountryTest, CivilWarSidesResolveOnceEveryTagExists)
+{
+    LoadCountries("AAA = { civil_war_faction = \"BBB\" }\nBBB = { civil_war_faction = \"AAA\" }\n");
+    EXPECT_FALSE(Country("AAA").IsCivilWarFaction()); // BBB was not registered yet
+    EXPECT_TRUE(Country("BBB").IsCivilWarFaction());
+    EXPECT_EQ(Country("AAA").GetCivilWarOpponent().GetLetters(), "BBB");
+    EXPECT_EQ(Country("BBB").GetCivilWarOpponent().GetLetters(), "AAA");
+}
+
+TEST_F(CountryTest, ColoursForAnUnknownTagAreSkipped)
+{
+    LoadCountries("ROM = { }\n");
+    CTextReader reader("ZZZ = { color1 = { 1 1 1 } }\nROM = { color3 = { 0 0 0 } color1 = { 255 0 0 } }\n");
+    GetCountryDatabase().LoadColors(reader.Get());
+    EXPECT_EQ(Country("ROM").GetColorSlot(0).GetRGBA(), (CColor(1, 0, 0, 1).GetRGBA()));
+    EXPECT_EQ(Country("ROM").GetColorSlot(2).GetRGBA(), (CColor(0, 0, 0, 1).GetRGBA()));
+    EXPECT_TRUE(GetCountryDatabase().GetCountry(0)->GetColorSlot(0).IsOpaqueWhite());
+    EXPECT_THAT(ErrorLines(), ElementsAre("Colours for unknown country tag ZZZ skipped\n"));
+}
+
+TEST_F(CountryTest, GeneratedTagsTakeTheGamesNames)
+{
+    EXPECT_EQ(CCountryTag("B07", 12).GetName(), "New B07");
+    EXPECT_EQ(CCountryTag("B07", 12).GetAdjective(), "Newer B07");
+}
+
+TEST_F(CountryTest, SwappingExchangesTheCountriesOnly)
+{
+    LoadCountries("AAA = { }\nBBB = { }\n");
+    CCountryDatabase& database = GetCountryDatabase();
+    CCountry* a = database.GetCountry(1);
+    database.SwapCountries(database.FindTag("AAA"), database.FindTag("BBB"));
+    EXPECT_EQ(database.GetCountry(2), a);
+    EXPECT_EQ(database.FindTag("AAA").GetIndex(), 1);
+    EXPECT_EQ(a->GetTag().GetLetters(), "AAA");
+}
+} // namespace

@@ -1,0 +1,142 @@
+// Test helpers of the country tests: the sample data folder as the working
+// directory with its texts, the definitions the countries name (cultures,
+// religions, omens, governments, technology), the country database loaded
+// from countries.txt and country_colors.txt, and every database undone at
+// the end. Scripts in memory are read and written in text and binary form.
+#pragma once
+
+#include "engine/script/scriptreader.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "engine/script/tokensource.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
+#include "game/country/gamelink.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/directorysettings.h"
+#include "game/definitions/governmentdatabase.h"
+#include "game/definitions/omen.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/definitions/tests/technologysupport.h"
+#include "game/render/graphicalculturetype.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace countrytest
+{
+using modifiertest::CTextReader;
+
+// A game date the tests set; no game screen.
+class CTestGameLink final : public CCountryGameLink
+{
+public:
+    CTestGameLink() { SetCountryGameLink(this); }
+    ~CTestGameLink() override { SetCountryGameLink(nullptr); }
+
+    CDate GetDate() const override { return date; }
+    bool IsInGame() const override { return false; }
+    void RequestUpdate(int32_t) override {}
+    std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return "New " + tag.GetLetters(); }
+    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override
+    {
+        return "Newer " + tag.GetLetters();
+    }
+
+    CDate date;
+};
+
+// The date of the text "year.month.day".
+inline CDate Date(const std::string& text)
+{
+    return CDate(text);
+}
+
+class CountryTest : public techtest::CDefinitionsTest
+{
+protected:
+    void SetUp() override
+    {
+        CDefinitionsTest::SetUp();
+        m_workingDirectory.reset();
+        m_workingDirectory.emplace(TARN_DATA_DIR);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        GetGraphicalCultureTypeDatabase().Load(*Open("\\graphicalculturetype.txt"));
+        GetCultureDatabase().Load(*Open("\\cultures.txt"));
+        GetReligionDatabase().Load(*Open("\\religion.txt"));
+        GetOmenDatabase().Load(*Open("\\omens.txt"));
+        CTechnologyDatabase& technology = GetTechnologyDatabase();
+        technology.Load(*Open("\\technology.txt"));
+        GetIdeaDatabase().Load(*Open("\\ideas.txt"));
+        GetGovernmentDatabase().Load(*Open("\\governments.txt"));
+        technology.LoadTechnologyFiles();
+        technology.LoadInventions();
+        ClearLog();
+    }
+    void TearDown() override
+    {
+        GetDiplomacy().DeleteRelations();
+        g_diplomacy.Destroy();
+        DestroyCountryDatabase();
+        DestroyOmenDatabase();
+        DestroyReligionDatabase();
+        DestroyCultureDatabase();
+        FreeGraphicalCultureTypeDatabase();
+        CDefinitionsTest::TearDown();
+    }
+
+    static std::unique_ptr<CScriptReader> Open(const char* file)
+    {
+        return std::make_unique<CScriptReader>(
+            std::make_unique<CTextTokenSource>(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, file)),
+            "UNNAMED_SESSION");
+    }
+
+    // The sample countries as the application loads them.
+    static void LoadSampleCountries()
+    {
+        GetCountryDatabase().Load(*Open("\\countries.txt"));
+        GetCountryDatabase().LoadColors(*Open("\\country_colors.txt"));
+    }
+    static void LoadCountries(const std::string& text)
+    {
+        CTextReader reader(text);
+        GetCountryDatabase().Load(reader.Get());
+    }
+    static CCountry& Country(const char* letters)
+    {
+        return *GetCountryDatabase().FindTag(letters).GetCountry();
+    }
+    // Each country that owns a province (a province id of its own), so that
+    // the others write their records about it.
+    static void GiveProvinces(const std::vector<const char*>& letters)
+    {
+        int32_t id = 1;
+        for (const char* tag : letters)
+            Country(tag).GetOwnedProvinces().PushBack(id++);
+    }
+
+    CTestGameLink m_game;
+};
+
+// The object's statements in text or binary form, as bytes.
+inline std::string Written(const CPersistent& object, bool binary)
+{
+    const CByteBuffer buffer = scripttest::WriteStatements(object, binary);
+    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
+}
+
+// Writes the object, reads that into `target` and writes `target`: both
+// writings, in the same form.
+inline std::pair<std::string, std::string> WriteReadWrite(const CPersistent& object, CPersistent& target,
+                                                          bool binary)
+{
+    const std::string first = Written(object, binary);
+    scripttest::RoundTrip(object, target, binary);
+    return {first, Written(target, binary)};
+}
+} // namespace countrytest

@@ -1,0 +1,75 @@
+#include "game/country/valueblock.h"
+
+#include "engine/script/persistent.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+
+void ReadValueBlock(CScriptReader& reader, const std::function<void(const CToken&)>& visit)
+{
+    if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        return;
+    }
+    CTokenSource& source = reader.GetSource();
+    for (int32_t depth = 1; depth > 0 && source.ReadToken();) {
+        const CToken& token = source.GetToken();
+        if (token.Is(TOKEN_OPEN_BRACE))
+            ++depth;
+        else if (token.Is(TOKEN_CLOSE_BRACE))
+            --depth;
+        else if (depth == 1)
+            visit(token);
+    }
+}
+
+namespace
+{
+template <typename T, typename MakeToken>
+void WriteList(CScriptWriter& writer, int32_t keyId, const std::vector<T>& values, MakeToken makeToken)
+{
+    if (values.empty())
+        return;
+    writer.WriteKey(keyId);
+    writer.BeginBlock();
+    writer.WriteIndent();
+    for (const T& value : values) {
+        writer.WriteValue(makeToken(value));
+        writer.WriteToken(TOKEN_SPACE);
+    }
+    writer.EndBlock();
+}
+} // namespace
+
+void WriteFixedPointList(CScriptWriter& writer, int32_t keyId, const std::vector<CFixedPoint>& values)
+{
+    const bool binary = writer.IsBinary();
+    WriteList(writer, keyId, values, [binary](CFixedPoint value) {
+        return binary ? CToken(static_cast<int>(value.GetThousandths())) : CToken(value);
+    });
+}
+
+void WriteIntegerList(CScriptWriter& writer, int32_t keyId, const std::vector<int32_t>& values)
+{
+    WriteList(writer, keyId, values, [](int32_t value) { return CToken(static_cast<int>(value)); });
+}
+
+bool ToFixedPoint(CScriptReader& reader, const CToken& token, CFixedPoint& target)
+{
+    if (!reader.GetSource().IsBinary())
+        return token.ToFixedPoint(target);
+    int thousandths = 0;
+    if (!token.ToIntAnyBase(thousandths))
+        return false;
+    target = CFixedPoint::FromThousandths(thousandths);
+    return true;
+}
+
+bool ReadObjectBlock(CScriptReader& reader, CPersistent& object)
+{
+    if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        return false;
+    }
+    object.ReadBlock(reader);
+    return true;
+}

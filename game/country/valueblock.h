@@ -1,0 +1,33 @@
+// Blocks of bare values, "key={ v v v }", as the ledger tables, the invention
+// lists and the ship names are written.
+#pragma once
+
+#include "engine/script/fixedpoint.h"
+#include "engine/script/token.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CScriptReader;
+class CScriptWriter;
+
+// Hands each value of the block the reader's value opens to the visitor, in
+// order, up to its closing "}"; nested blocks are passed over. A value that
+// is not "{" is recorded as malformed.
+void ReadValueBlock(CScriptReader& reader, const std::function<void(const CToken&)>& visit);
+
+// key={ then each value followed by a blank, then }; nothing for an empty
+// list. Fixed-point values go out as "%d.%03d" in text and as their raw
+// thousandths in the binary form.
+void WriteFixedPointList(CScriptWriter& writer, int32_t keyId, const std::vector<CFixedPoint>& values);
+void WriteIntegerList(CScriptWriter& writer, int32_t keyId, const std::vector<int32_t>& values);
+
+// The value as a fixed-point number as the reader's form carries it.
+bool ToFixedPoint(CScriptReader& reader, const CToken& token, CFixedPoint& target);
+
+class CPersistent;
+
+// The object reads the block the reader's value opens; a value that is not
+// "{" is recorded as malformed and nothing is read (false).
+bool ReadObjectBlock(CScriptReader& reader, CPersistent& object);
