@@ -132,6 +132,7 @@ void CCountry::Reset()
     m_clanChiefs.clear();
     for (auto& list : m_inventions)
         list.clear();
+    m_history.Clear();
     m_flags.Clear();
     m_variables.Clear();
     for (const auto& relation : m_relations)
@@ -169,10 +170,38 @@ const std::vector<std::string>& CCountry::GetShipNames() const
     return country->m_shipNames;
 }
 
-void CCountry::SetReligion(const CReligion& religion)
+void CCountry::AddHistoryEntry(CCountryHistoryEntry entry, const CDate& date)
+{
+    m_history.AddEntry(std::move(entry), date);
+}
+
+void CCountry::SetPrimaryCulture(const CCulture& culture, bool record)
+{
+    m_primaryCulture = &culture;
+    if (record)
+        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_PRIMARY_CULTURE, culture.GetName()), GetToday());
+}
+
+void CCountry::SetReligion(const CReligion& religion, bool record)
 {
     m_religion = &religion;
+    if (record)
+        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_RELIGION, religion.GetName()), GetToday());
     RequestInGameUpdate(UPDATE_MAP_COLORS);
+}
+
+void CCountry::SetTechnologyGroup(const CTechnologyGroup& group, bool record)
+{
+    m_technologyGroup = &group;
+    if (record)
+        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_TECHNOLOGY_GROUP, group.GetKey()), GetToday());
+}
+
+void CCountry::SetCapital(int32_t provinceId, bool record)
+{
+    m_capital = provinceId;
+    if (record)
+        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_CAPITAL, provinceId), GetToday());
 }
 
 int32_t CCountry::GetSuccessionLawIndex(const std::string& keyword)
@@ -294,6 +323,8 @@ CFixedPoint CCountry::GetBadboyLimit() const
 
 void CCountry::Write(CScriptWriter& writer) const
 {
+    if (!m_history.IsEmpty())
+        writer.WriteObject(KEYWORD_HISTORY, m_history);
     writer.WriteObject(KEYWORD_FLAGS, m_flags);
     writer.WriteObject(KEYWORD_VARIABLES, m_variables);
     if (!m_region.empty())
@@ -486,6 +517,7 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     case KEYWORD_GRAPHICAL_CULTURE: reader.ReadString(m_graphicalCulture); break;
     case KEYWORD_SHIP_NAMES: ReadShipNames(reader); break;
+    case KEYWORD_HISTORY: ReadObjectBlock(reader, m_history); break;
     case KEYWORD_FLAGS: ReadObjectBlock(reader, m_flags); break;
     case KEYWORD_VARIABLES: ReadObjectBlock(reader, m_variables); break;
     case KEYWORD_SUCCESSION:

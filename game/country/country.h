@@ -27,6 +27,7 @@
 #include "engine/script/fixedpoint.h"
 #include "engine/script/list.h"
 #include "engine/script/persistent.h"
+#include "game/country/countryhistory.h"
 #include "game/country/countryrelation.h"
 #include "game/country/countrytag.h"
 #include "game/country/ledger.h"
@@ -112,10 +113,12 @@ public:
     const CReligion& GetReligion() const { return *m_religion; }
     const CGovernment& GetGovernment() const { return *m_government; }
     const CTechnologyGroup& GetTechnologyGroup() const { return *m_technologyGroup; }
-    void SetPrimaryCulture(const CCulture& culture) { m_primaryCulture = &culture; }
-    void SetReligion(const CReligion& religion);
+    // The setters with a record flag also file the change in the history,
+    // dated today. A new religion redraws the in-game screen.
+    void SetPrimaryCulture(const CCulture& culture, bool record = false);
+    void SetReligion(const CReligion& religion, bool record = false);
     void SetGovernment(const CGovernment& government) { m_government = &government; }
-    void SetTechnologyGroup(const CTechnologyGroup& group) { m_technologyGroup = &group; }
+    void SetTechnologyGroup(const CTechnologyGroup& group, bool record = false);
     int32_t GetSuccessionLaw() const { return m_successionLaw; }
     void SetSuccessionLaw(int32_t law) { m_successionLaw = law; }
     // 0 to 4 for the five laws' keywords, 5 for any other word.
@@ -131,7 +134,7 @@ public:
     const CList<int32_t>& GetOwnedProvinces() const override { return m_ownedProvinces; }
     // The id of the capital province; 0 when there is none.
     int32_t GetCapital() const override { return m_capital; }
-    void SetCapital(int32_t provinceId) { m_capital = provinceId; }
+    void SetCapital(int32_t provinceId, bool record = false);
 
     // The state religion, by its index in the religion database.
     int32_t GetReligionIndex() const override;
@@ -189,6 +192,10 @@ public:
     {
         return m_inventions.at(static_cast<size_t>(list));
     }
+
+    const CCountryHistory& GetHistory() const { return m_history; }
+    // Files the entry in the history's block of the date.
+    void AddHistoryEntry(CCountryHistoryEntry entry, const CDate& date);
 
     CFlags& GetFlags() { return m_flags; }
     CVariables& GetVariables() { return m_variables; }
@@ -299,6 +306,7 @@ private:
     std::vector<CIdRef> m_diplomats;
     std::vector<CIdRef> m_clanChiefs;
     std::array<std::vector<const CInvention*>, INVENTION_LIST_COUNT> m_inventions;
+    CCountryHistory m_history;
     CFlags m_flags;
     CVariables m_variables;
     std::vector<std::unique_ptr<CCountryRelation>> m_relations;

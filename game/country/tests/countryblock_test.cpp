@@ -189,4 +189,38 @@ TEST_F(CountryBlockTest, ShipNamesComeFromTheTopOfTheParentChain)
     EXPECT_EQ(colony->GetShipNames().size(), 11u);
     EXPECT_EQ(colony->GetParent().GetLetters(), "ALD");
 }
+TEST_F(CountryBlockTest, RecordedChangesOfOneDayShareOneDatedBlock)
+{
+    CCountry& eastfold = Country("EAS");
+    m_game.date = Date("480.3.1");
+    eastfold.SetReligion(*GetReligionDatabase().GetReligion("hellenic_pantheon"), true);
+    eastfold.SetCapital(7, true);
+    eastfold.SetCapital(6); // not recorded
+    m_game.date = Date("480.3.2");
+    eastfold.SetPrimaryCulture(GetCultureDatabase().GetCulture("samnite"), true);
+    eastfold.SetTechnologyGroup(*GetTechnologyDatabase().GetTechnologyGroup("levantine"), true);
+
+    const std::string text = scripttest::WriteText(eastfold);
+    EXPECT_EQ(text.substr(0, text.find("flags=")), "history={\n"
+                                                  "480.3.1={\n"
+                                                  "    religion=hellenic_pantheon\n"
+                                                  "    capital=7\n"
+                                                  "}\n"
+                                                  "480.3.2={\n"
+                                                  "    primary_culture=samnite\n"
+                                                  "    technology_group=levantine\n"
+                                                  "}\n"
+                                                  "}\n");
+    EXPECT_EQ(eastfold.GetCapital(), 6);
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCountry> copy = Fresh("EAS");
+        const auto [first, second] = WriteReadWrite(eastfold, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        ASSERT_EQ(copy->GetHistory().GetBlocks().size(), 2u);
+        EXPECT_EQ(copy->GetHistory().GetBlocks()[1].GetEntries(), eastfold.GetHistory().GetBlocks()[1].GetEntries());
+    }
+    // A country without history writes no history key.
+    EXPECT_EQ(scripttest::WriteText(Country("ALD")).rfind("flags={", 0), 0u);
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+}
 } // namespace
