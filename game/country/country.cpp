@@ -30,6 +30,8 @@ constexpr int32_t kBadboyLimitKind = 31; // badboy_limit
 constexpr int32_t kMissionPauseHours = 43800;
 // A country file lists at most this many ship names.
 constexpr size_t kMaxShipNames = 10000;
+// Each party's strength after a reset.
+constexpr int32_t kPartyStrength = 20;
 
 constexpr std::array<const char*, 5> SUCCESSION_KEYWORDS = {"agnatic", "cognatic", "agnatic_seniority",
                                                             "egyptian_succession", "old_egyptian_succession"};
@@ -130,6 +132,11 @@ void CCountry::Reset()
     m_characters.clear();
     m_diplomats.clear();
     m_clanChiefs.clear();
+    m_rulersByDate.clear();
+    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        m_parties[static_cast<size_t>(party)] = CParty(party, m_tag);
+        m_parties[static_cast<size_t>(party)].SetStrength(kPartyStrength);
+    }
     for (auto& list : m_inventions)
         list.clear();
     m_history.Clear();
@@ -253,6 +260,35 @@ CDate CCountry::GetNextMissionDate() const
 {
     return CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(m_lastMissionCancel.GetHours()) +
                                                  static_cast<uint32_t>(kMissionPauseHours)));
+}
+
+void CCountry::AddPreviousMonarch(const CIdRef& character)
+{
+    const auto listed = std::find_if(m_previousMonarchs.begin(), m_previousMonarchs.end(),
+                                     [&](const CIdRef& held) { return held.GetId() == character.GetId(); });
+    if (listed == m_previousMonarchs.end())
+        m_previousMonarchs.push_back(character);
+}
+
+void CCountry::PushMonarchToPrevious()
+{
+    if (m_monarch.Get() != nullptr)
+        AddPreviousMonarch(m_monarch);
+}
+
+void CCountry::RemoveLastPreviousMonarch()
+{
+    if (!m_previousMonarchs.empty())
+        m_previousMonarchs.pop_back();
+}
+
+void CCountry::AddRulerByDate(const CIdRef& character, const CDate& date)
+{
+    const auto later = std::find_if(m_rulersByDate.begin(), m_rulersByDate.end(),
+                                    [&](const auto& entry) { return date <= entry.second; });
+    if (later != m_rulersByDate.end() && later->second == date)
+        return;
+    m_rulersByDate.insert(later, {character, date});
 }
 
 CCountryRelation& CCountry::GetRelation(const CCountryTag& other) const
@@ -388,6 +424,8 @@ void CCountry::Write(CScriptWriter& writer) const
     WriteDate(writer, KEYWORD_LAST_MISSION_CANCEL, m_lastMissionCancel);
     if (!m_lastMission.empty() && m_lastMission != "no_mission")
         writer.WriteString(KEYWORD_LAST_MISSION, m_lastMission);
+    for (int32_t party = 0; party < PARTY_COUNT; ++party)
+        writer.WriteObject(GetPartyKeyword(party), m_parties[static_cast<size_t>(party)]);
     if (m_government->GetKind() == GOVERNMENT_TRIBAL)
         WriteCharacters(writer, KEYWORD_CLAN_CHIEF, m_clanChiefs);
 }
@@ -549,12 +587,18 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_CIVIL_WAR_START: ReadDate(reader, m_civilWarStart); break;
     case KEYWORD_LAST_MISSION_CANCEL: ReadDate(reader, m_lastMissionCancel); break;
     case KEYWORD_LAST_MISSION: reader.ReadString(m_lastMission); break;
-    default: ReadOtherKey(reader); break;
+    default: ReadOtherKey(reader, keyId); break;
     }
 }
 
-void CCountry::ReadOtherKey(CScriptReader& reader)
+void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
 {
+    if (const int32_t party = GetPartyFromKeyword(keyId); party < PARTY_COUNT) {
+        CParty read(party, m_tag);
+        if (ReadObjectBlock(reader, read))
+            m_parties[static_cast<size_t>(party)] = read;
+        return;
+    }
     // A registered tag holds this country's record about that country.
     const std::string key(reader.GetKey().GetTextView());
     const CCountryTag other = GetCountryDatabase().FindTag(key);

@@ -33,6 +33,7 @@
 #include "game/country/ledger.h"
 #include "game/definitions/idref.h"
 #include "game/definitions/modifier.h"
+#include "game/definitions/party.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/map/provinceowner.h"
 
@@ -40,6 +41,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCulture;
@@ -186,6 +188,20 @@ public:
     const std::vector<CIdRef>& GetCharacters() const { return m_characters; }
     const std::vector<CIdRef>& GetDiplomats() const { return m_diplomats; }
     const std::vector<CIdRef>& GetClanChiefs() const { return m_clanChiefs; }
+    // Appends the character to the previous monarchs unless he is listed.
+    void AddPreviousMonarch(const CIdRef& character);
+    // The monarch, when there is one, joins the previous monarchs.
+    void PushMonarchToPrevious();
+    // Takes the last previous monarch off the list (history reverted).
+    void RemoveLastPreviousMonarch();
+    // Every ruler with the date his reign began, in date order; a date is
+    // entered once.
+    const std::vector<std::pair<CIdRef, CDate>>& GetRulersByDate() const { return m_rulersByDate; }
+    void AddRulerByDate(const CIdRef& character, const CDate& date);
+
+    // The five parties, by party index 0 to 4.
+    CParty& GetParty(int32_t party) { return m_parties.at(static_cast<size_t>(party)); }
+    const CParty& GetParty(int32_t party) const { return m_parties.at(static_cast<size_t>(party)); }
 
     // The inventions held: 0 active, 1 possible, 2 illegal.
     const std::vector<const CInvention*>& GetInventions(int32_t list) const
@@ -255,7 +271,7 @@ private:
     void ReadCharacter(CScriptReader& reader, std::vector<CIdRef>& list, const char* what);
     void ReadInventionList(CScriptReader& reader, int32_t list);
     void ReadShipNames(CScriptReader& reader);
-    void ReadOtherKey(CScriptReader& reader);
+    void ReadOtherKey(CScriptReader& reader, int32_t keyId);
     void LogDataError(int32_t line, const std::string& text) const;
 
     CCountryTag m_tag;
@@ -305,6 +321,8 @@ private:
     std::vector<CIdRef> m_characters;
     std::vector<CIdRef> m_diplomats;
     std::vector<CIdRef> m_clanChiefs;
+    std::vector<std::pair<CIdRef, CDate>> m_rulersByDate;
+    std::array<CParty, PARTY_COUNT> m_parties;
     std::array<std::vector<const CInvention*>, INVENTION_LIST_COUNT> m_inventions;
     CCountryHistory m_history;
     CFlags m_flags;

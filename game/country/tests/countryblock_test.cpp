@@ -81,7 +81,12 @@ TEST_F(CountryBlockTest, ASampleCountryWritesItsBlock)
                                                      "ALD={\nvalue=0\n}\n"
                                                      "EAS={\nvalue=0\n}\n"
                                                      "NOR={\nvalue=0\n}\n"
-                                                     "last_mission_cancel=\"1.1.1\"\n");
+                                                     "last_mission_cancel=\"1.1.1\"\n"
+"military_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
+"mercantile_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
+"religious_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
+"civic_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
+"populist_party={\ncountry=\"ALD\"\nstrength=20\n}\n");
 }
 
 TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
@@ -222,5 +227,45 @@ TEST_F(CountryBlockTest, RecordedChangesOfOneDayShareOneDatedBlock)
     // A country without history writes no history key.
     EXPECT_EQ(scripttest::WriteText(Country("ALD")).rfind("flags={", 0), 0u);
     EXPECT_THAT(ErrorLines(), IsEmpty());
+}
+TEST_F(CountryBlockTest, RulersAreKeptByDateAndPreviousMonarchsOnce)
+{
+    CIdHolder first(CId(44, 1));
+    CIdHolder second(CId(44, 2));
+    const CIdRef a(CId(44, 1), "A");
+    const CIdRef b(CId(44, 2), "B");
+    CCountry& aldmoor = Country("ALD");
+    aldmoor.AddRulerByDate(b, Date("470.1.1"));
+    aldmoor.AddRulerByDate(a, Date("460.1.1"));
+    aldmoor.AddRulerByDate(a, Date("470.1.1")); // that date is taken
+    ASSERT_EQ(aldmoor.GetRulersByDate().size(), 2u);
+    EXPECT_EQ(aldmoor.GetRulersByDate()[0].first.GetId(), a.GetId());
+    EXPECT_EQ(aldmoor.GetRulersByDate()[1].first.GetId(), b.GetId());
+
+    aldmoor.PushMonarchToPrevious(); // no monarch
+    aldmoor.AddPreviousMonarch(a);
+    aldmoor.AddPreviousMonarch(b);
+    aldmoor.AddPreviousMonarch(a);
+    EXPECT_EQ(aldmoor.GetPreviousMonarchs().size(), 2u);
+    aldmoor.RemoveLastPreviousMonarch();
+    ASSERT_EQ(aldmoor.GetPreviousMonarchs().size(), 1u);
+    EXPECT_EQ(aldmoor.GetPreviousMonarchs()[0].GetId(), a.GetId());
+}
+
+TEST_F(CountryBlockTest, PartiesReadBackIntoTheirSlots)
+{
+    CCountry& aldmoor = Country("ALD");
+    EXPECT_EQ(aldmoor.GetParty(PARTY_CIVIC).GetStrength(), 20);
+    Read(aldmoor, "civic_party = { country = \"ALD\" strength = 35 }\n");
+    EXPECT_EQ(aldmoor.GetParty(PARTY_CIVIC).GetStrength(), 35);
+    EXPECT_EQ(aldmoor.GetParty(PARTY_CIVIC).GetParty(), PARTY_CIVIC);
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCountry> copy = Fresh("ALD");
+        const auto [first, second] = WriteReadWrite(aldmoor, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        EXPECT_EQ(copy->GetParty(PARTY_CIVIC).GetStrength(), 35);
+    }
+    aldmoor.Reset();
+    EXPECT_EQ(aldmoor.GetParty(PARTY_CIVIC).GetStrength(), 20);
 }
 } // namespace
