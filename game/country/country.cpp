@@ -106,6 +106,7 @@ void CCountry::Reset()
     m_successionLaw = SUCCESSION_NONE;
     m_convert = false;
     m_modifier = CModifier();
+    m_timedModifiers.clear();
     m_capital = 0;
     m_treasury = CFixedPoint();
     m_currentIncome = CFixedPoint();
@@ -399,6 +400,8 @@ void CCountry::Write(CScriptWriter& writer) const
     }
     if (m_government->IsValid())
         WriteWord(writer, KEYWORD_GOVERNMENT, m_government->GetKey());
+    for (const CTimedModifier& modifier : m_timedModifiers)
+        writer.WriteObject(KEYWORD_MODIFIER, modifier);
     writer.WriteFixedPoint(KEYWORD_MANPOWER, m_manpower);
     const CCountryDatabase& database = GetCountryDatabase();
     for (const auto& relation : m_relations) {
@@ -556,6 +559,13 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_GRAPHICAL_CULTURE: reader.ReadString(m_graphicalCulture); break;
     case KEYWORD_SHIP_NAMES: ReadShipNames(reader); break;
     case KEYWORD_HISTORY: ReadObjectBlock(reader, m_history); break;
+    case KEYWORD_MODIFIER: {
+        // Kept only when it names a modifier.
+        CTimedModifier modifier;
+        if (ReadObjectBlock(reader, modifier) && modifier.GetModifier() != nullptr)
+            m_timedModifiers.push_back(modifier);
+        break;
+    }
     case KEYWORD_FLAGS: ReadObjectBlock(reader, m_flags); break;
     case KEYWORD_VARIABLES: ReadObjectBlock(reader, m_variables); break;
     case KEYWORD_SUCCESSION:

@@ -34,6 +34,7 @@
 #include "game/definitions/idref.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/party.h"
+#include "game/definitions/timedmodifier.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/map/provinceowner.h"
 
@@ -126,6 +127,10 @@ public:
     // 0 to 4 for the five laws' keywords, 5 for any other word.
     static int32_t GetSuccessionLawIndex(const std::string& keyword);
     bool IsConverting() const { return m_convert; }
+
+    // The modifiers the country received for a time, in the order received.
+    const std::vector<CTimedModifier>& GetTimedModifiers() const { return m_timedModifiers; }
+    void AddTimedModifier(const CTimedModifier& modifier) { m_timedModifiers.push_back(modifier); }
 
     // The sum of the modifiers that apply to the country.
     CModifier& GetModifier() { return m_modifier; }
@@ -294,6 +299,7 @@ private:
     int32_t m_successionLaw = SUCCESSION_NONE;
     bool m_convert = false;
     CModifier m_modifier;
+    std::vector<CTimedModifier> m_timedModifiers;
     CList<int32_t> m_ownedProvinces;
     int32_t m_capital = 0;
     CFixedPoint m_treasury;

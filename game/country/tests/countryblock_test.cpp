@@ -106,6 +106,8 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
                   "ledger = { income = { 1 2 3 4 } lastmonthincome = 0.5 }\n"
                   "omen = omen_of_war\n omen_power = 1.75\n omen_start = \"479.6.1\"\n"
                   "manpower = 4.5\n"
+                  "modifier = { modifier = \"great_harvest\" date = \"481.1.1\" }\n"
+                  "modifier = { modifier = \"no_such_thing\" date = \"481.1.1\" }\n"
                   "ALD = { value = 57.999 military_access = yes last_war = \"470.1.1\" }\n"
                   "NOR = { trade = yes }\n"
                   "active_inventions = { 1 3 }\n possible_inventions = { 2 }\n"
@@ -130,6 +132,7 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
         EXPECT_EQ(copy->GetOmenPower(), CFixedPoint::FromThousandths(1750));
         EXPECT_EQ(copy->GetMonarch().GetId(), CId(44, 7));
         EXPECT_EQ(copy->GetClanChiefs().size(), 1u); // a tribal government writes them
+        EXPECT_EQ(copy->GetTimedModifiers().size(), 1u);
         EXPECT_EQ(copy->GetInventions(1).front(), &GetTechnologyDatabase().GetInventionByIndex(2));
     }
     EXPECT_THAT(ErrorLines(), IsEmpty());

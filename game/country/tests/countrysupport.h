@@ -1,8 +1,8 @@
 // Test helpers of the country tests: the sample data folder as the working
 // directory with its texts, the definitions the countries name (cultures,
-// religions, omens, governments, technology), the country database loaded
-// from countries.txt and country_colors.txt, and every database undone at
-// the end. Scripts in memory are read and written in text and binary form.
+// religions, omens, event modifiers, governments, technology), the country
+// database loaded from countries.txt and country_colors.txt, and every
+// database undone at the end. Scripts in memory are read and written in text and binary form.
 #pragma once
 
 #include "engine/script/scriptreader.h"
@@ -15,6 +15,7 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/governmentdatabase.h"
+#include "game/definitions/modifierdatabase.h"
 #include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technologydatabase.h"
@@ -69,6 +70,7 @@ protected:
         GetCultureDatabase().Load(*Open("\\cultures.txt"));
         GetReligionDatabase().Load(*Open("\\religion.txt"));
         GetOmenDatabase().Load(*Open("\\omens.txt"));
+        GetModifierDatabase().LoadStaticModifiers(*Open("\\event_modifiers.txt"), {});
         CTechnologyDatabase& technology = GetTechnologyDatabase();
         technology.Load(*Open("\\technology.txt"));
         GetIdeaDatabase().Load(*Open("\\ideas.txt"));
@@ -83,6 +85,7 @@ protected:
         g_diplomacy.Destroy();
         DestroyCountryDatabase();
         DestroyOmenDatabase();
+        DestroyModifierDatabase();
         DestroyReligionDatabase();
         DestroyCultureDatabase();
         FreeGraphicalCultureTypeDatabase();
