@@ -6,8 +6,8 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/gamelink.h"
-#include "game/country/valueblock.h"
+#include "game/map/gamelink.h"
+#include "game/map/valueblock.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
@@ -35,6 +35,11 @@ constexpr int32_t kPartyStrength = 20;
 
 constexpr std::array<const char*, 5> SUCCESSION_KEYWORDS = {"agnatic", "cognatic", "agnatic_seniority",
                                                             "egyptian_succession", "old_egyptian_succession"};
+// What a country's history records.
+const HistoryKeys HISTORY_KEYS = {{KEYWORD_PRIMARY_CULTURE, HISTORY_NAME},
+                                  {KEYWORD_RELIGION, HISTORY_NAME},
+                                  {KEYWORD_TECHNOLOGY_GROUP, HISTORY_NAME},
+                                  {KEYWORD_CAPITAL, HISTORY_INTEGER}};
 constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
     KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
 
@@ -86,7 +91,7 @@ void WriteCharacters(CScriptWriter& writer, int32_t keyId, const std::vector<CId
 }
 } // namespace
 
-CCountry::CCountry(const CCountryTag& tag) : m_tag(tag)
+CCountry::CCountry(const CCountryTag& tag) : m_tag(tag), m_history(HISTORY_KEYS)
 {
     Reset();
 }
@@ -178,7 +183,7 @@ const std::vector<std::string>& CCountry::GetShipNames() const
     return country->m_shipNames;
 }
 
-void CCountry::AddHistoryEntry(CCountryHistoryEntry entry, const CDate& date)
+void CCountry::AddHistoryEntry(CHistoryEntry entry, const CDate& date)
 {
     m_history.AddEntry(std::move(entry), date);
 }
@@ -187,14 +192,14 @@ void CCountry::SetPrimaryCulture(const CCulture& culture, bool record)
 {
     m_primaryCulture = &culture;
     if (record)
-        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_PRIMARY_CULTURE, culture.GetName()), GetToday());
+        AddHistoryEntry(CHistoryEntry(KEYWORD_PRIMARY_CULTURE, culture.GetName()), GetToday());
 }
 
 void CCountry::SetReligion(const CReligion& religion, bool record)
 {
     m_religion = &religion;
     if (record)
-        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_RELIGION, religion.GetName()), GetToday());
+        AddHistoryEntry(CHistoryEntry(KEYWORD_RELIGION, religion.GetName()), GetToday());
     RequestInGameUpdate(UPDATE_MAP_COLORS);
 }
 
@@ -202,14 +207,14 @@ void CCountry::SetTechnologyGroup(const CTechnologyGroup& group, bool record)
 {
     m_technologyGroup = &group;
     if (record)
-        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_TECHNOLOGY_GROUP, group.GetKey()), GetToday());
+        AddHistoryEntry(CHistoryEntry(KEYWORD_TECHNOLOGY_GROUP, group.GetKey()), GetToday());
 }
 
 void CCountry::SetCapital(int32_t provinceId, bool record)
 {
     m_capital = provinceId;
     if (record)
-        AddHistoryEntry(CCountryHistoryEntry(KEYWORD_CAPITAL, provinceId), GetToday());
+        AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, provinceId), GetToday());
 }
 
 int32_t CCountry::GetSuccessionLawIndex(const std::string& keyword)

@@ -27,7 +27,6 @@
 #include "engine/script/fixedpoint.h"
 #include "engine/script/list.h"
 #include "engine/script/persistent.h"
-#include "game/country/countryhistory.h"
 #include "game/country/countryrelation.h"
 #include "game/country/countrytag.h"
 #include "game/country/ledger.h"
@@ -36,6 +35,7 @@
 #include "game/definitions/party.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/ratedcountry.h"
+#include "game/map/datedhistory.h"
 #include "game/map/provinceowner.h"
 
 #include <array>
@@ -214,9 +214,9 @@ public:
         return m_inventions.at(static_cast<size_t>(list));
     }
 
-    const CCountryHistory& GetHistory() const { return m_history; }
+    const CDatedHistory& GetHistory() const { return m_history; }
     // Files the entry in the history's block of the date.
-    void AddHistoryEntry(CCountryHistoryEntry entry, const CDate& date);
+    void AddHistoryEntry(CHistoryEntry entry, const CDate& date);
 
     CFlags& GetFlags() { return m_flags; }
     CVariables& GetVariables() { return m_variables; }
@@ -330,7 +330,7 @@ private:
     std::vector<std::pair<CIdRef, CDate>> m_rulersByDate;
     std::array<CParty, PARTY_COUNT> m_parties;
     std::array<std::vector<const CInvention*>, INVENTION_LIST_COUNT> m_inventions;
-    CCountryHistory m_history;
+    CDatedHistory m_history;
     CFlags m_flags;
     CVariables m_variables;
     std::vector<std::unique_ptr<CCountryRelation>> m_relations;

@@ -8,7 +8,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
 #include "game/country/country.h"
-#include "game/country/gamelink.h"
+#include "game/map/gamelink.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 
@@ -72,15 +72,15 @@ CCountry* CCountryTag::GetCountry() const
 
 std::string CCountryTag::GetBaseName() const
 {
-    if (IsGenerated() && GetCountryGameLink() != nullptr)
-        return GetCountryGameLink()->GetGeneratedCountryName(*this);
+    if (IsGenerated() && GetGameLink() != nullptr)
+        return GetGameLink()->GetGeneratedCountryName(*this);
     return Cached(NameCache(), m_letters);
 }
 
 std::string CCountryTag::GetAdjective() const
 {
-    if (IsGenerated() && GetCountryGameLink() != nullptr)
-        return GetCountryGameLink()->GetGeneratedCountryAdjective(*this);
+    if (IsGenerated() && GetGameLink() != nullptr)
+        return GetGameLink()->GetGeneratedCountryAdjective(*this);
     return Cached(AdjectiveCache(), m_letters);
 }
 
@@ -92,11 +92,18 @@ std::string CCountryTag::GetName() const
 CCountryDatabase::CCountryDatabase()
 {
     SetCountryTagFinder(this);
+    SetProvinceOwnerFinder(this);
 }
 
 CCountryDatabase::~CCountryDatabase()
 {
+    SetProvinceOwnerFinder(nullptr);
     SetCountryTagFinder(nullptr);
+}
+
+const CProvinceOwner* CCountryDatabase::FindOwner(const CCountryTag& tag) const
+{
+    return GetCountry(tag);
 }
 
 int32_t CCountryDatabase::GetBucket(std::string_view letters)

@@ -3,7 +3,8 @@
 // registers the tags in its tag index, caches each tag's localised name and
 // adjective, and reads the extra colours of country_colors.txt. Index 0 is
 // the null country, registered as "XXX". Made on first use by whoever needs
-// it; while it exists, the definitions find country tags through it.
+// it; while it exists, the definitions find country tags through it and the
+// provinces their owners.
 //
 //     ROM = "countries/Rome.txt"
 //     SAM = { color = { 120 90 40 } ... }
@@ -13,6 +14,7 @@
 
 #include "game/country/countrytag.h"
 #include "game/definitions/countrytagfinder.h"
+#include "game/map/provinceowner.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +26,7 @@
 class CCountry;
 class CScriptReader;
 
-class CCountryDatabase final : public CCountryTagFinder
+class CCountryDatabase final : public CCountryTagFinder, public CProvinceOwnerFinder
 {
 public:
     static constexpr int32_t BUCKET_COUNT = 64;
@@ -50,6 +52,8 @@ public:
     // regard to case within the bucket of the letters as given; "---" with
     // index 0 when no country has them (also for fewer than three letters).
     CCountryTag FindTag(std::string_view letters) const override;
+
+    const CProvinceOwner* FindOwner(const CCountryTag& tag) const override;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_countries.size()); }
     // The country at the tag's index; null outside the database.

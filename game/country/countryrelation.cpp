@@ -4,7 +4,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/country/diplomacy.h"
-#include "game/country/gamelink.h"
+#include "game/map/gamelink.h"
 
 #include <algorithm>
 #include <string>

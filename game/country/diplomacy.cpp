@@ -7,8 +7,8 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryrelation.h"
-#include "game/country/gamelink.h"
-#include "game/country/valueblock.h"
+#include "game/map/gamelink.h"
+#include "game/map/valueblock.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,7 +4,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
-#include "game/country/valueblock.h"
+#include "game/map/valueblock.h"
 #include "game/definitions/gamesettings.h"
 
 #include <array>

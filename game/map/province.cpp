@@ -1,33 +1,153 @@
 #include "game/map/province.h"
 
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
+#include "game/definitions/building.h"
+#include "game/definitions/countrytagfinder.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/tradegoods.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/provinceowner.h"
 #include "game/map/provincetemplate.h"
+#include "game/map/valueblock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
-CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(name))
+namespace
 {
+const CProvinceOwnerFinder* g_ownerFinder = nullptr;
+
+// What a province's history records.
+const HistoryKeys HISTORY_KEYS = {{KEYWORD_CULTURE, HISTORY_NAME},      {KEYWORD_RELIGION, HISTORY_NAME},
+                                  {KEYWORD_TRADE_GOODS, HISTORY_NAME},  {KEYWORD_REVOLT_RISK, HISTORY_FIXED_POINT},
+                                  {KEYWORD_CAPITAL, HISTORY_TEXT},      {KEYWORD_OWNER, HISTORY_TEXT},
+                                  {KEYWORD_CONTROLLER, HISTORY_TEXT},   {KEYWORD_ADD_CORE, HISTORY_TEXT}};
+
+constexpr std::array<int32_t, CProvince::POPULATION_CLASSES> POPULATION_KEYS = {KEYWORD_CITIZENS, KEYWORD_FREEDMEN,
+                                                                               KEYWORD_SLAVES};
+// The mercenary value after a reset: defines country value 21.
+constexpr int32_t kMercenaryDefine = 21;
+
+// Fewer than 180 days between the date and today.
+bool IsWithinLootedTime(const CDate& date)
+{
+    return static_cast<int64_t>(GetToday().GetHours()) - date.GetHours() < CProvince::LOOTED_HOURS;
 }
 
-CCountryTag CProvince::GetOwner() const
+CFixedPoint Clamp(CFixedPoint value, int32_t low, int32_t high)
 {
-    return m_owner != nullptr ? m_owner->GetTag() : CCountryTag();
+    return CFixedPoint::FromThousandths(std::clamp(value.GetThousandths(), low, high));
 }
 
-bool CProvince::HasOwner() const
+CFixedPoint NotNegative(CFixedPoint value)
 {
-    return m_owner != nullptr && m_owner->GetTag().IsValid();
+    return value.GetThousandths() < 0 ? CFixedPoint() : value;
+}
+
+size_t PopulationIndex(int32_t index)
+{
+    if (index < 0 || index >= CProvince::POPULATION_CLASSES)
+        throw std::out_of_range("population class " + std::to_string(index));
+    return static_cast<size_t>(index);
+}
+
+void ReadDate(CScriptReader& reader, CDate& date)
+{
+    std::string text;
+    if (reader.ReadString(text))
+        date = CDate(text);
+}
+
+// The tag the value names.
+bool ReadTag(CScriptReader& reader, CCountryTag& tag)
+{
+    std::string letters;
+    if (!reader.ReadString(letters))
+        return false;
+    tag = FindCountryTag(letters);
+    return true;
+}
+
+void WriteFixedIfPositive(CScriptWriter& writer, int32_t keyId, CFixedPoint value)
+{
+    if (value.GetThousandths() > 0)
+        writer.WriteFixedPoint(keyId, value);
+}
+} // namespace
+
+void SetProvinceOwnerFinder(const CProvinceOwnerFinder* finder)
+{
+    g_ownerFinder = finder;
+}
+
+const CProvinceOwner* FindProvinceOwner(const CCountryTag& tag)
+{
+    return g_ownerFinder != nullptr ? g_ownerFinder->FindOwner(tag) : nullptr;
+}
+
+CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(name)), m_history(HISTORY_KEYS)
+{
+    Reset();
+}
+
+void CProvince::Reset()
+{
+    m_populationText = "40.40.20";
+    m_winter = 0;
+    m_flags.Clear();
+    m_variables.Clear();
+    m_history.Clear();
+    m_population.fill(CFixedPoint());
+    m_garrison = CFixedPoint();
+    m_civilizationValue = CFixedPoint();
+    m_barbarianPower = CFixedPoint();
+    m_owner = CCountryTag();
+    m_controller = CCountryTag();
+    m_culture = &GetNoCulture();
+    m_religion = &GetNoReligion();
+    m_tradeGoods = &GetNoTradeGoods();
+    m_capital.clear();
+    m_revoltRisk = CFixedPoint();
+    m_blockaded = false;
+    m_timedModifiers.clear();
+    m_buildings.assign(GetBuildingDatabase().GetElements().size(), &GetNoBuilding());
+    m_cores.clear();
+    m_lootedDate = CDate();
+    m_looted = false;
+    m_colony = false;
+    m_mercenary = GetDefines().GetCountry(kMercenaryDefine);
+}
+
+const CProvinceOwner* CProvince::GetOwnerCountry() const
+{
+    return HasOwner() ? FindProvinceOwner(m_owner) : nullptr;
 }
 
 bool CProvince::IsOwnerCapital() const
 {
-    return m_owner != nullptr && m_owner->GetCapital() == m_id;
+    const CProvinceOwner* owner = GetOwnerCountry();
+    return owner != nullptr && owner->GetCapital() == m_id;
 }
 
-void CProvince::AddCore(const CCountryTag& tag)
+void CProvince::AddHistoryEntry(CHistoryEntry entry, const CDate& date)
 {
+    m_history.AddEntry(std::move(entry), date);
+}
+
+void CProvince::AddCore(const CCountryTag& tag, bool record)
+{
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_ADD_CORE, tag.GetLetters()), GetToday());
     if (!IsCore(tag))
         m_cores.push_back(tag);
 }
@@ -48,4 +168,275 @@ int32_t CProvince::GetMovementCost(int32_t neighbourIndex) const
     const CMap* map = GetMap();
     const CPixelPath* path = map != nullptr ? map->GetProvinceTemplate(m_id)->GetPath(neighbourIndex) : nullptr;
     return path != nullptr ? path->cost.GetThousandths() : 0;
+}
+
+void CProvince::SetCulture(const CCulture& culture, bool record)
+{
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_CULTURE, culture.GetName()), GetToday());
+    m_culture = &culture;
+}
+
+void CProvince::SetReligion(const CReligion& religion, bool record)
+{
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_RELIGION, religion.GetName()), GetToday());
+    if (religion.IsValid()) {
+        auto& held = const_cast<CReligion&>(religion);
+        held.SetProvinceCount(held.GetProvinceCount() + 1);
+        auto& previous = const_cast<CReligion&>(*m_religion);
+        previous.SetProvinceCount(previous.GetProvinceCount() - 1);
+    }
+    m_religion = &religion;
+}
+
+void CProvince::SetTradeGoods(const CTradeGoods& goods, bool record)
+{
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_TRADE_GOODS, goods.GetKey()), GetToday());
+    m_tradeGoods = &goods;
+}
+
+void CProvince::SetCapital(const std::string& name, bool record)
+{
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, name), GetToday());
+    m_capital = name;
+}
+
+CFixedPoint CProvince::GetPopulation(int32_t index) const
+{
+    return m_population[PopulationIndex(index)];
+}
+
+void CProvince::SetPopulation(int32_t index, CFixedPoint value)
+{
+    m_population[PopulationIndex(index)] = Clamp(value, 0, MAX_POPULATION);
+}
+
+void CProvince::AddPopulation(int32_t index, CFixedPoint change)
+{
+    const int64_t sum = static_cast<int64_t>(GetPopulation(index).GetThousandths()) + change.GetThousandths();
+    SetPopulation(index, CFixedPoint::FromThousandths(static_cast<int32_t>(
+                             std::clamp<int64_t>(sum, 0, MAX_POPULATION))));
+    RefreshPopulationText();
+}
+
+CFixedPoint CProvince::GetTotalPopulation() const
+{
+    // Each class is at most 99999.000, so the sum fits.
+    int32_t total = 0;
+    for (const CFixedPoint value : m_population)
+        total += value.GetThousandths();
+    return CFixedPoint::FromThousandths(total);
+}
+
+CFixedPoint CProvince::GetPopulationShare(int32_t index) const
+{
+    const int64_t total = GetTotalPopulation().GetThousandths();
+    if (total == 0)
+        return CFixedPoint::FromThousandths(-1);
+    return CFixedPoint::FromThousandths(
+        static_cast<int32_t>(static_cast<int64_t>(GetPopulation(index).GetThousandths()) * 1000 / total));
+}
+
+void CProvince::RefreshPopulationText()
+{
+    std::string text;
+    float sum = 0.0f;
+    for (int32_t i = 0; i < POPULATION_CLASSES; ++i) {
+        const int32_t share = std::max(GetPopulationShare(i).GetThousandths() * 100000 / 1000, 0);
+        const float percent = static_cast<float>(share) / 1000.0f;
+        sum += percent;
+        char part[16];
+        std::snprintf(part, sizeof(part), "%.0f", static_cast<double>(percent));
+        text += (i > 0 ? "." : "") + std::string(part);
+    }
+    if (sum > 10.0f)
+        m_populationText = text;
+}
+
+void CProvince::SetRevoltRisk(CFixedPoint value, bool record)
+{
+    m_revoltRisk = NotNegative(value);
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_REVOLT_RISK, m_revoltRisk), GetToday());
+}
+
+void CProvince::SetCivilizationValue(CFixedPoint value)
+{
+    m_civilizationValue = Clamp(value, 0, MAX_CIVILIZATION);
+}
+
+void CProvince::SetBarbarianPower(CFixedPoint value)
+{
+    m_barbarianPower = NotNegative(value);
+}
+
+bool CProvince::HasBuilding(const CBuilding& building) const
+{
+    const auto index = static_cast<size_t>(building.GetIndex());
+    return building.IsValid() && index < m_buildings.size() && m_buildings[index] == &building;
+}
+
+void CProvince::SetBuilding(const CBuilding& building, bool built)
+{
+    const auto index = static_cast<size_t>(building.GetIndex());
+    if (index < m_buildings.size())
+        m_buildings[index] = built ? &building : &GetNoBuilding();
+}
+
+int32_t CProvince::CountBuildings() const
+{
+    return static_cast<int32_t>(
+        std::count_if(m_buildings.begin(), m_buildings.end(), [](const CBuilding* held) { return held->IsValid(); }));
+}
+
+void CProvince::SetLooted()
+{
+    m_lootedDate = GetToday();
+    m_looted = IsWithinLootedTime(m_lootedDate);
+}
+
+bool CProvince::HasTimedModifier(const CStaticModifier& modifier) const
+{
+    return std::any_of(m_timedModifiers.begin(), m_timedModifiers.end(),
+                       [&](const CTimedModifier& held) { return held.GetModifier() == &modifier; });
+}
+
+void CProvince::RemoveTimedModifier(const CStaticModifier& modifier)
+{
+    std::erase_if(m_timedModifiers, [&](const CTimedModifier& held) { return held.GetModifier() == &modifier; });
+}
+
+void CProvince::Write(CScriptWriter& writer) const
+{
+    writer.WriteObject(KEYWORD_FLAGS, m_flags);
+    writer.WriteObject(KEYWORD_VARIABLES, m_variables);
+    if (m_owner.IsValid())
+        writer.WriteString(KEYWORD_OWNER, m_owner.GetLetters());
+    if (m_controller.IsValid())
+        writer.WriteString(KEYWORD_CONTROLLER, m_controller.GetLetters());
+    for (const CCountryTag& core : m_cores)
+        writer.WriteString(KEYWORD_CORE, core.GetLetters());
+    if (m_culture->IsValid())
+        writer.WriteKeyword(KEYWORD_CULTURE, GetKeywordId(m_culture->GetName()));
+    if (m_religion->IsValid())
+        writer.WriteKeyword(KEYWORD_RELIGION, GetKeywordId(m_religion->GetName()));
+    if (!m_capital.empty())
+        writer.WriteString(KEYWORD_CAPITAL, m_capital);
+    for (int32_t i = POPULATION_CLASSES - 1; i >= 0; --i)
+        WriteFixedIfPositive(writer, POPULATION_KEYS[static_cast<size_t>(i)], m_population[static_cast<size_t>(i)]);
+    WriteFixedIfPositive(writer, KEYWORD_GARRISON, m_garrison);
+    WriteFixedIfPositive(writer, KEYWORD_CIVILIZATION_VALUE, m_civilizationValue);
+    WriteFixedIfPositive(writer, KEYWORD_BARBARIAN_POWER, m_barbarianPower);
+    WriteFixedIfPositive(writer, KEYWORD_REVOLT_RISK, m_revoltRisk);
+    if (m_tradeGoods->IsValid())
+        writer.WriteKeyword(KEYWORD_TRADE_GOODS, m_tradeGoods->GetKeywordId());
+    writer.WriteFixedPoint(KEYWORD_MERCENARY, m_mercenary);
+    for (const CBuilding* building : m_buildings)
+        if (building->IsValid())
+            writer.WriteKeyword(building->GetKeywordId(), KEYWORD_YES);
+    if (!m_history.IsEmpty())
+        writer.WriteObject(KEYWORD_HISTORY, m_history);
+    if (m_looted)
+        writer.WriteString(KEYWORD_LOOTED, m_lootedDate.ToString());
+    if (m_colony)
+        writer.WriteKeyword(KEYWORD_COLONY, KEYWORD_YES);
+    if (m_winter > 0)
+        writer.WriteInt(KEYWORD_WINTER, m_winter);
+    for (const CTimedModifier& modifier : m_timedModifiers)
+        writer.WriteObject(KEYWORD_MODIFIER, modifier);
+}
+
+void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    std::string text;
+    CFixedPoint value;
+    CCountryTag tag;
+    switch (keyId) {
+    case KEYWORD_HISTORY: ReadObjectBlock(reader, m_history); break;
+    case KEYWORD_FLAGS: ReadObjectBlock(reader, m_flags); break;
+    case KEYWORD_VARIABLES: ReadObjectBlock(reader, m_variables); break;
+    case KEYWORD_CULTURE:
+        if (reader.ReadString(text))
+            if (const CCulture& culture = GetCultureDatabase().GetCulture(text); culture.IsValid())
+                m_culture = &culture;
+        break;
+    case KEYWORD_RELIGION:
+        if (reader.ReadString(text))
+            if (const CReligion* religion = GetReligionDatabase().GetReligion(text))
+                SetReligion(*religion);
+        break;
+    case KEYWORD_TRADE_GOODS:
+        if (reader.ReadString(text))
+            if (const CTradeGoods* goods = GetTradeGoodsDatabase().GetTradeGoods(text))
+                m_tradeGoods = goods;
+        break;
+    case KEYWORD_OWNER:
+        if (ReadTag(reader, tag))
+            m_owner = tag;
+        break;
+    case KEYWORD_CONTROLLER:
+        if (ReadTag(reader, tag))
+            m_controller = tag;
+        break;
+    case KEYWORD_CORE:
+        if (ReadTag(reader, tag))
+            AddCore(tag);
+        break;
+    case KEYWORD_CAPITAL: reader.ReadString(m_capital); break;
+    case KEYWORD_REVOLT_RISK: reader.ReadFixedPoint(m_revoltRisk); break;
+    case KEYWORD_GARRISON: reader.ReadFixedPoint(m_garrison); break;
+    case KEYWORD_MERCENARY: reader.ReadFixedPoint(m_mercenary); break;
+    case KEYWORD_BARBARIAN_POWER: reader.ReadFixedPoint(m_barbarianPower); break;
+    case KEYWORD_CIVILIZATION_VALUE:
+        if (reader.ReadFixedPoint(value))
+            SetCivilizationValue(value);
+        break;
+    case KEYWORD_CITIZENS:
+    case KEYWORD_FREEDMEN:
+    case KEYWORD_SLAVES:
+        if (reader.ReadFixedPoint(value)) {
+            const auto index = std::find(POPULATION_KEYS.begin(), POPULATION_KEYS.end(), keyId) - POPULATION_KEYS.begin();
+            SetPopulation(static_cast<int32_t>(index), value);
+        }
+        break;
+    case KEYWORD_WINTER:
+        // Winter levels run from 0 to 3.
+        if (int32_t winter = 0; reader.ReadInt(winter))
+            m_winter = std::clamp(winter, 0, 3);
+        break;
+    case KEYWORD_COLONY: reader.ReadBool(m_colony); break;
+    case KEYWORD_LOOTED:
+        // The flag follows from the date at once, so that a saved looting
+        // is kept by the next save.
+        ReadDate(reader, m_lootedDate);
+        m_looted = IsWithinLootedTime(m_lootedDate);
+        break;
+    case KEYWORD_LAST_CONTROL_CHANGE: {
+        CDate dropped;
+        ReadDate(reader, dropped);
+        break;
+    }
+    case KEYWORD_MODIFIER: {
+        // Kept only when it names a modifier.
+        CTimedModifier modifier;
+        if (ReadObjectBlock(reader, modifier) && modifier.GetModifier() != nullptr)
+            m_timedModifiers.push_back(modifier);
+        break;
+    }
+    default:
+        if (const CBuilding* building = GetBuildingDatabase().GetBuilding(std::string(reader.GetKey().GetTextView()));
+            building != nullptr && building->IsValid())
+            SetBuilding(*building, reader.GetValue().Is(KEYWORD_YES));
+        else
+            reader.SkipBlock();
+        break;
+    }
+}
+
+void CProvince::OnReadEnd()
+{
+    RefreshPopulationText();
 }

@@ -1,43 +1,81 @@
-// A province of the map: so far the part of its state that the rating of
-// modifiers reads (its id and name, its owner, its cores and its port). The
-// rest of the province (population, buildings, its modifier, constructions,
-// its save-game block) is built on top of this.
+// A province: the game state of one area of the map. Who owns and controls
+// it, who holds cores on it, its culture, religion and trade goods, its three
+// population classes, its buildings, its fort garrison, civilization,
+// barbarian power and revolt risk, its timed modifiers, winter, looting and
+// its dated history. It writes itself into the save game as one block and
+// reads that block back.
+//
+//     owner = "ALD"
+//     controller = "ALD"
+//     core = "ALD"
+//     culture = roman
+//     citizens = 4.000
+//     mercenary = 0.100
+//     temple = yes
 //
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/script/containers.h"
+#include "engine/script/date.h"
+#include "engine/script/fixedpoint.h"
+#include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/ratedprovince.h"
+#include "game/definitions/timedmodifier.h"
+#include "game/map/datedhistory.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CBuilding;
 class CContinent;
+class CCulture;
 class CProvinceOwner;
 class CRegion;
+class CReligion;
+class CTradeGoods;
 class IMapScreen;
 
-class CProvince : public CRatedProvince
+class CProvince : public CPersistent, public CRatedProvince
 {
 public:
-    // A province without owner, cores or port.
+    static constexpr int32_t POPULATION_CLASSES = 3; // citizens, freedmen, slaves
+    static constexpr int32_t MAX_POPULATION = 99999000;
+    static constexpr int32_t MAX_CIVILIZATION = 100000;
+    // Looting shows for 180 days.
+    static constexpr int32_t LOOTED_HOURS = 4320;
+
+    // A province without owner, cores or port, every value at its reset.
     CProvince(int32_t id, std::string name);
+
+    // Every value back to the start of a game.
+    void Reset();
 
     int32_t GetId() const { return m_id; }
     // The display name (its template's name).
     const std::string& GetName() const override { return m_name; }
 
-    // The owning country; null while the province has none.
-    const CProvinceOwner* GetOwnerCountry() const { return m_owner; }
-    void SetOwner(const CProvinceOwner* owner) { m_owner = owner; }
-    CCountryTag GetOwner() const override;
-    bool HasOwner() const override;
+    // Owner and controller by tag; "---" for none. The owning country is
+    // found through the installed finder (null while none is installed or
+    // the province has no owner).
+    CCountryTag GetOwner() const override { return m_owner; }
+    const CCountryTag& GetController() const { return m_controller; }
+    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
+    void SetController(const CCountryTag& controller) { m_controller = controller; }
+    const CProvinceOwner* GetOwnerCountry() const;
+    // The owner tag names a country and is not "XXX".
+    bool HasOwner() const override { return m_owner.IsValid(); }
+    bool IsOccupied() const { return m_owner.GetIndex() != m_controller.GetIndex(); }
     bool IsOwnerCapital() const override;
 
-    // Cores are compared by country index.
-    void AddCore(const CCountryTag& tag);
+    // Cores are compared by country index; a core is added once. With the
+    // record flag the change is filed in the history, dated today.
+    void AddCore(const CCountryTag& tag, bool record = false);
     bool IsCore(const CCountryTag& tag) const override;
+    const std::vector<CCountryTag>& GetCores() const { return m_cores; }
 
     void SetPort(bool port) { m_port = port; }
     bool HasOwnedPort() const override { return HasOwner() && m_port; }
@@ -58,14 +96,115 @@ public:
     // cost of the pixel path to it.
     int32_t GetMovementCost(int32_t neighbourIndex) const;
 
+    // Culture, religion and trade goods; never null (the null objects stand
+    // for none). A new religion that is a real one moves one province from
+    // the old religion's count to its own.
+    const CCulture& GetCulture() const { return *m_culture; }
+    const CReligion& GetReligion() const { return *m_religion; }
+    const CTradeGoods& GetTradeGoods() const { return *m_tradeGoods; }
+    void SetCulture(const CCulture& culture, bool record = false);
+    void SetReligion(const CReligion& religion, bool record = false);
+    void SetTradeGoods(const CTradeGoods& goods, bool record = false);
+
+    // The capital's name; the province's name when none is set.
+    const std::string& GetCapital() const { return m_capital; }
+    const std::string& GetCapitalName() const { return m_capital.empty() ? m_name : m_capital; }
+    void SetCapital(const std::string& name, bool record = false);
+
+    // Population: 0 citizens, 1 freedmen, 2 slaves, each 0 to 99999.000;
+    // another index is refused (std::out_of_range).
+    CFixedPoint GetPopulation(int32_t index) const;
+    void SetPopulation(int32_t index, CFixedPoint value);
+    // Sets the value plus the change, then renews the population text.
+    void AddPopulation(int32_t index, CFixedPoint change);
+    CFixedPoint GetTotalPopulation() const;
+    bool HasPopulation() const { return GetTotalPopulation().GetThousandths() > 0; }
+    // population[index] / total in thousandths; -0.001 without population.
+    CFixedPoint GetPopulationShare(int32_t index) const;
+    // The shares as whole per cents joined by "." ("40.40.20" at first).
+    const std::string& GetPopulationText() const { return m_populationText; }
+    // Renews the text from the shares when they add up to more than 10 %.
+    void RefreshPopulationText();
+
+    CFixedPoint GetRevoltRisk() const { return m_revoltRisk; }
+    // Negative values become 0.
+    void SetRevoltRisk(CFixedPoint value, bool record = false);
+    CFixedPoint GetCivilizationValue() const { return m_civilizationValue; }
+    // Clamped to 0 to 100.000.
+    void SetCivilizationValue(CFixedPoint value);
+    CFixedPoint GetBarbarianPower() const { return m_barbarianPower; }
+    // Negative values become 0.
+    void SetBarbarianPower(CFixedPoint value);
+    CFixedPoint GetGarrison() const { return m_garrison; }
+    CFixedPoint GetMercenary() const { return m_mercenary; }
+
+    // Whether the slot of the building's index holds that building.
+    bool HasBuilding(const CBuilding& building) const;
+    // Puts the building into its slot, or the null building.
+    void SetBuilding(const CBuilding& building, bool built);
+    // The number of real buildings.
+    int32_t CountBuildings() const;
+
+    // Looted today: shows for 180 days.
+    void SetLooted();
+    bool IsLooted() const { return m_looted; }
+    const CDate& GetLootedDate() const { return m_lootedDate; }
+
+    int32_t GetWinter() const { return m_winter; }
+    bool IsColony() const { return m_colony; }
+    void SetColony(bool colony) { m_colony = colony; }
+    bool IsBlockaded() const { return m_blockaded; }
+    void SetBlockaded(bool blockaded) { m_blockaded = blockaded; }
+
+    const std::vector<CTimedModifier>& GetTimedModifiers() const { return m_timedModifiers; }
+    void AddTimedModifier(const CTimedModifier& modifier) { m_timedModifiers.push_back(modifier); }
+    bool HasTimedModifier(const CStaticModifier& modifier) const;
+    // Removes every entry of the modifier.
+    void RemoveTimedModifier(const CStaticModifier& modifier);
+
+    CFlags& GetFlags() { return m_flags; }
+    CVariables& GetVariables() { return m_variables; }
+    const CDatedHistory& GetHistory() const { return m_history; }
+    // Files the entry in the history's block of the date.
+    void AddHistoryEntry(CHistoryEntry entry, const CDate& date);
+
+    void Write(CScriptWriter& writer) const override;
+    // The keys of the save block; names the databases do not hold leave the
+    // value as it was, and tags name what the country database finds.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    // Renews the population text from what was read.
+    void OnReadEnd() override;
+
 private:
     int32_t m_id;
     std::string m_name;
-    const CProvinceOwner* m_owner = nullptr;
+    CDatedHistory m_history;
+    CFlags m_flags;
+    CVariables m_variables;
+    std::vector<CTimedModifier> m_timedModifiers;
+    CDate m_lootedDate;
+    bool m_looted = false;
+    std::string m_capital;
+    std::vector<const CBuilding*> m_buildings;
+    std::string m_populationText;
+    std::array<CFixedPoint, POPULATION_CLASSES> m_population{};
+    CFixedPoint m_barbarianPower;
+    CFixedPoint m_civilizationValue;
+    CFixedPoint m_garrison;
+    CFixedPoint m_revoltRisk;
+    const CCulture* m_culture;
+    const CReligion* m_religion;
+    const CTradeGoods* m_tradeGoods;
+    CCountryTag m_owner;
+    CCountryTag m_controller;
     std::vector<CCountryTag> m_cores;
     bool m_port = false;
     const CContinent* m_continent = nullptr;
     std::vector<const CRegion*> m_regions;
     int32_t m_portSeaZone = 0;
     IMapScreen* m_screen = nullptr;
+    int32_t m_winter = 0;
+    bool m_colony = false;
+    bool m_blockaded = false;
+    CFixedPoint m_mercenary;
 };

@@ -1,6 +1,7 @@
 // What a province reads of the country that owns it: its tag and its
 // capital. The country (CCountry, in the country library above) implements
-// it.
+// it; the country database finds the country of a tag and installs itself
+// as the finder while it exists.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -22,3 +23,18 @@ public:
     // The id of the capital province; 0 when there is none.
     virtual int32_t GetCapital() const = 0;
 };
+
+class CProvinceOwnerFinder
+{
+public:
+    virtual ~CProvinceOwnerFinder() = default;
+
+    // The country of the tag; null for none.
+    virtual const CProvinceOwner* FindOwner(const CCountryTag& tag) const = 0;
+};
+
+// Installs the finder, or none; it stays alive while installed.
+void SetProvinceOwnerFinder(const CProvinceOwnerFinder* finder);
+// The country of the tag through the installed finder; null while none is
+// installed.
+const CProvinceOwner* FindProvinceOwner(const CCountryTag& tag);

@@ -11,7 +11,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
-#include "game/country/gamelink.h"
+#include "game/map/gamelink.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/governmentdatabase.h"
@@ -33,11 +33,11 @@ namespace countrytest
 using modifiertest::CTextReader;
 
 // A game date the tests set; no game screen.
-class CTestGameLink final : public CCountryGameLink
+class CTestGameLink final : public CGameLink
 {
 public:
-    CTestGameLink() { SetCountryGameLink(this); }
-    ~CTestGameLink() override { SetCountryGameLink(nullptr); }
+    CTestGameLink() { SetGameLink(this); }
+    ~CTestGameLink() override { SetGameLink(nullptr); }
 
     CDate GetDate() const override { return date; }
     bool IsInGame() const override { return false; }

@@ -4,6 +4,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/modifiersupport.h"
 #include "game/map/province.h"
+#include "game/map/provinceowner.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,8 @@ TEST_F(WorthTest, TaxAndOverseasKindsWeighTheirShares)
     EXPECT_EQ(CountryWorth("overseas_income = 0.1\n"), 1000);
 }
 
-class ProvinceWorthTest : public WorthTest
+// The provinces find their owner, the fixture's country, through it.
+class ProvinceWorthTest : public WorthTest, public CProvinceOwnerFinder
 {
 protected:
     ProvinceWorthTest() : m_capital(7, "Roma"), m_core(8, "Ostia"), m_other(9, "Neapolis") {}
@@ -158,11 +160,22 @@ protected:
     void SetUp() override
     {
         WorthTest::SetUp();
+        SetProvinceOwnerFinder(this);
         m_country->SetCapital(7);
         for (CProvince* province : {&m_capital, &m_core, &m_other})
-            province->SetOwner(m_country.get());
+            province->SetOwner(m_country->GetTag());
         m_capital.AddCore(m_country->GetTag());
         m_core.AddCore(m_country->GetTag());
+    }
+
+    void TearDown() override
+    {
+        SetProvinceOwnerFinder(nullptr);
+        WorthTest::TearDown();
+    }
+    const CProvinceOwner* FindOwner(const CCountryTag& tag) const override
+    {
+        return tag == m_country->GetTag() ? m_country.get() : nullptr;
     }
 
     CProvince m_capital;

@@ -1,8 +1,9 @@
-// What the countries read of the running game, which lives in the game state
-// above this library: today's date, whether the in-game screen is up, the
-// screen's redraw request and the names of countries made during the game.
-// The game state implements it and installs itself while it exists; with
-// none installed, today is the default date and no game is running.
+// What provinces and countries read of the running game, which lives in the
+// game state above these libraries: today's date, whether the in-game screen
+// is up, the screen's redraw request and the names of countries made during
+// the game. The game state implements it and installs itself while it
+// exists; with none installed, today is the default date and no game is
+// running.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -14,14 +15,14 @@
 
 class CCountryTag;
 
-class CCountryGameLink
+class CGameLink
 {
 public:
-    CCountryGameLink() = default;
-    virtual ~CCountryGameLink() = default;
+    CGameLink() = default;
+    virtual ~CGameLink() = default;
 
-    CCountryGameLink(const CCountryGameLink&) = delete;
-    CCountryGameLink& operator=(const CCountryGameLink&) = delete;
+    CGameLink(const CGameLink&) = delete;
+    CGameLink& operator=(const CGameLink&) = delete;
 
     virtual CDate GetDate() const = 0;
     virtual bool IsInGame() const = 0;
@@ -33,8 +34,8 @@ public:
 };
 
 // Installs the link, or none; the link stays alive while installed.
-void SetCountryGameLink(CCountryGameLink* link);
-CCountryGameLink* GetCountryGameLink();
+void SetGameLink(CGameLink* link);
+CGameLink* GetGameLink();
 // Today's date; the default date while no game is linked.
 CDate GetToday();
 // Whether the in-game screen is up.

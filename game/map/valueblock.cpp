@@ -1,4 +1,4 @@
-#include "game/country/valueblock.h"
+#include "game/map/valueblock.h"
 
 #include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"

@@ -1,16 +1,16 @@
-#include "game/country/gamelink.h"
+#include "game/map/gamelink.h"
 
 namespace
 {
-CCountryGameLink* g_link = nullptr;
+CGameLink* g_link = nullptr;
 } // namespace
 
-void SetCountryGameLink(CCountryGameLink* link)
+void SetGameLink(CGameLink* link)
 {
     g_link = link;
 }
 
-CCountryGameLink* GetCountryGameLink()
+CGameLink* GetGameLink()
 {
     return g_link;
 }

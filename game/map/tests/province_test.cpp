@@ -1,0 +1,206 @@
+#include "game/map/province.h"
+
+#include "engine/script/tests/scriptroundtrip.h"
+#include "game/definitions/building.h"
+#include "game/definitions/countrytagfinder.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/tests/typessupport.h"
+#include "game/definitions/tradegoods.h"
+#include "game/map/gamelink.h"
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+using ::testing::IsEmpty;
+
+CFixedPoint Fixed(int32_t thousandths)
+{
+    return CFixedPoint::FromThousandths(thousandths);
+}
+
+// Tags "ALD" (1) and "EAS" (2); today's date as the test sets it.
+class ProvinceTest : public typestest::TypeDatabaseTest, public CCountryTagFinder, public CGameLink
+{
+protected:
+    void SetUp() override
+    {
+        TypeDatabaseTest::SetUp();
+        LoadSampleFolder();
+        SetCountryTagFinder(this);
+        SetGameLink(this);
+        ClearLog();
+    }
+    void TearDown() override
+    {
+        SetGameLink(nullptr);
+        SetCountryTagFinder(nullptr);
+        TypeDatabaseTest::TearDown();
+    }
+
+    CCountryTag FindTag(std::string_view letters) const override
+    {
+        if (letters == "ALD")
+            return CCountryTag("ALD", 1);
+        if (letters == "EAS")
+            return CCountryTag("EAS", 2);
+        return letters == "XXX" ? CCountryTag("XXX", 0) : CCountryTag();
+    }
+    CDate GetDate() const override { return m_today; }
+    bool IsInGame() const override { return false; }
+    void RequestUpdate(int32_t) override {}
+    std::string GetGeneratedCountryName(const CCountryTag&) const override { return {}; }
+    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return {}; }
+
+    static std::string Written(const CProvince& province, bool binary)
+    {
+        const CByteBuffer buffer = scripttest::WriteStatements(province, binary);
+        return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
+    }
+
+    CDate m_today = CDate("480.1.1");
+};
+
+TEST_F(ProvinceTest, AProvinceBlockReadsBackToTheSameBlock)
+{
+    CProvince province(1, "Aldmoor");
+    scripttest::ReadText(province, "flags = { walled = yes }\n"
+                                   "owner = \"ALD\"\n controller = \"EAS\"\n core = \"ALD\"\n core = \"EAS\"\n"
+                                   "culture = roman\n religion = roman_pantheon\n capital = \"Ald\"\n"
+                                   "citizens = 4.5\n freedmen = 3\n slaves = 2.5\n garrison = 1.25\n"
+                                   "civilization_value = 250\n barbarian_power = 0.5\n revolt_risk = 2\n"
+                                   "trade_goods = wine\n mercenary = 0.3\n temple = yes\n forum = yes\n forum = no\n"
+                                   "looted = \"479.12.1\"\n colony = yes\n winter = 2\n"
+                                   "modifier = { modifier = \"great_harvest\" date = \"481.1.1\" }\n"
+                                   "last_control_change = \"470.1.1\"\n unknown_key = { 1 2 }\n"
+                                   "history = { 470.1.1 = { owner = \"ALD\" culture = roman } }\n");
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+    EXPECT_TRUE(province.IsOccupied());
+    EXPECT_EQ(province.GetCivilizationValue(), Fixed(100000));
+    EXPECT_FALSE(province.HasBuilding(*GetBuildingDatabase().GetBuilding("forum")));
+    EXPECT_EQ(province.GetPopulationText(), "45.30.25");
+    // Looted 31 days ago: it still shows, so that the block reads back whole.
+    EXPECT_TRUE(province.IsLooted());
+    m_today = CDate("480.6.30");
+    scripttest::ReadText(province, "looted = \"480.1.1\"");
+    EXPECT_FALSE(province.IsLooted()); // 180 days
+    m_today = CDate("480.1.1");
+    province.SetLooted();
+    EXPECT_EQ(Written(province, false), "flags={\n"
+                                        "walled=yes\n"
+                                        "}\n"
+                                        "variables={\n"
+                                        "}\n"
+                                        "owner=\"ALD\"\n"
+                                        "controller=\"EAS\"\n"
+                                        "core=\"ALD\"\n"
+                                        "core=\"EAS\"\n"
+                                        "culture=roman\n"
+                                        "religion=roman_pantheon\n"
+                                        "capital=\"Ald\"\n"
+                                        "slaves=2.500\n"
+                                        "freedmen=3.000\n"
+                                        "citizens=4.500\n"
+                                        "garrison=1.250\n"
+                                        "civilization_value=100.000\n"
+                                        "barbarian_power=0.500\n"
+                                        "revolt_risk=2.000\n"
+                                        "trade_goods=wine\n"
+                                        "mercenary=0.300\n"
+                                        "temple=yes\n"
+                                        "history={\n"
+                                        "470.1.1={\n"
+                                        "    owner=\"ALD\"\n"
+                                        "    culture=roman\n"
+                                        "}\n"
+                                        "}\n"
+                                        "looted=\"480.1.1\"\n"
+                                        "colony=yes\n"
+                                        "winter=2\n"
+                                        "modifier={\n"
+                                        "modifier=\"great_harvest\"\n"
+                                        "date=\"481.1.1\"\n"
+                                        "}\n");
+    for (const bool binary : {false, true}) {
+        CProvince copy(1, "Aldmoor");
+        const std::string first = Written(province, binary);
+        scripttest::RoundTrip(province, copy, binary);
+        EXPECT_EQ(Written(copy, binary), first) << binary;
+        EXPECT_EQ(copy.GetLootedDate(), CDate("480.1.1"));
+    }
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+}
+
+TEST_F(ProvinceTest, AnEmptyProvinceWritesOnlyWhatAlwaysGoes)
+{
+    CProvince province(3, "Colvane");
+    scripttest::ReadText(province, "owner = \"XXX\"\ncontroller = \"XXX\"\n");
+    EXPECT_FALSE(province.HasOwner());
+    EXPECT_EQ(Written(province, false), "flags={\n}\nvariables={\n}\nmercenary=10.000\n");
+    // Unknown names leave the values as they were; mercenary is always
+    // written (defines country value 21 after a reset).
+    scripttest::ReadText(province, "culture = nobody\nreligion = none\ntrade_goods = sand\n");
+    EXPECT_FALSE(province.GetCulture().IsValid());
+    EXPECT_FALSE(province.GetTradeGoods().IsValid());
+}
+
+TEST_F(ProvinceTest, PopulationIsClampedAndItsTextFollowsTheShares)
+{
+    CProvince province(2, "Brackwood");
+    EXPECT_EQ(province.GetPopulationShare(0), Fixed(-1));
+    province.RefreshPopulationText();
+    EXPECT_EQ(province.GetPopulationText(), "40.40.20"); // kept without population
+    province.SetPopulation(0, Fixed(-5000));
+    EXPECT_EQ(province.GetPopulation(0), Fixed(0));
+    province.SetPopulation(1, Fixed(100000000));
+    EXPECT_EQ(province.GetPopulation(1), Fixed(99999000));
+    province.AddPopulation(2, Fixed(99999000));
+    EXPECT_EQ(province.GetPopulationText(), "0.50.50");
+    EXPECT_EQ(province.GetPopulationShare(1), Fixed(500));
+    EXPECT_THROW(province.GetPopulation(3), std::out_of_range);
+    EXPECT_THROW(province.SetPopulation(-1, Fixed(1)), std::out_of_range);
+}
+
+TEST_F(ProvinceTest, RecordedChangesOfOneDayShareOneDatedBlock)
+{
+    CProvince province(5, "Eastfold");
+    province.SetCulture(GetCultureDatabase().GetCulture("samnite"), true);
+    province.SetRevoltRisk(Fixed(-2000), true);
+    province.AddCore(CCountryTag("EAS", 2), true);
+    m_today = CDate("480.1.2");
+    province.SetCapital("Foldmarket", true);
+    province.SetTradeGoods(*GetTradeGoodsDatabase().GetTradeGoods("iron"), true);
+    province.SetReligion(*GetReligionDatabase().GetReligion("roman_pantheon"));
+    const auto& blocks = province.GetHistory().GetBlocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].GetEntries().size(), 3u);
+    EXPECT_EQ(blocks[1].GetEntries().size(), 2u);
+    EXPECT_EQ(province.GetRevoltRisk(), Fixed(0));
+    for (const bool binary : {false, true}) {
+        CProvince copy(5, "Eastfold");
+        const std::string first = Written(province, binary);
+        scripttest::RoundTrip(province, copy, binary);
+        EXPECT_EQ(Written(copy, binary), first) << binary;
+        ASSERT_EQ(copy.GetHistory().GetBlocks().size(), 2u);
+        EXPECT_EQ(copy.GetHistory().GetBlocks()[0].GetEntries(), blocks[0].GetEntries());
+    }
+}
+
+TEST_F(ProvinceTest, AReligionChangeMovesTheProvinceCount)
+{
+    CReligion& roman = *GetReligionDatabase().GetReligion("roman_pantheon");
+    CReligion& hellenic = *GetReligionDatabase().GetReligion("hellenic_pantheon");
+    const int32_t romans = roman.GetProvinceCount();
+    CProvince province(6, "Fernlea");
+    province.SetReligion(roman);
+    province.SetReligion(hellenic);
+    EXPECT_EQ(roman.GetProvinceCount(), romans);
+    EXPECT_EQ(hellenic.GetProvinceCount(), 1);
+    hellenic.SetProvinceCount(0);
+}
+} // namespace
