@@ -8,7 +8,9 @@
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
 #include "game/map/gamelink.h"
@@ -126,6 +128,7 @@ void CProvince::Reset()
     m_looted = false;
     m_colony = false;
     m_mercenary = GetDefines().GetCountry(kMercenaryDefine);
+    m_modifiers.Reset();
 }
 
 const CProvinceOwner* CProvince::GetOwnerCountry() const
@@ -296,6 +299,96 @@ void CProvince::SetLooted()
 {
     m_lootedDate = GetToday();
     m_looted = IsWithinLootedTime(m_lootedDate);
+}
+
+void CProvince::SetGarrison(CFixedPoint value)
+{
+    m_garrison = CFixedPoint::FromThousandths(
+        std::min(NotNegative(value).GetThousandths(), GetMaxGarrison().GetThousandths()));
+}
+
+CFixedPoint CProvince::GetMaxGarrison() const
+{
+    return MultiplyFixed(CFixedPoint::FromThousandths(GetFortLevel() * 1000), GetDefines().GetMilitary(0));
+}
+
+CFixedPoint CProvince::ModifierValue(int32_t keywordId) const
+{
+    const CModifierKind* kind = FindModifierKind(keywordId);
+    return kind != nullptr ? m_modifiers.GetValue(kind->GetIndex()) : CFixedPoint();
+}
+
+CFixedPoint CProvince::GetBaseManpower() const
+{
+    return MultiplyFixed(m_population[1], GetDefines().GetCountry(14));
+}
+
+CFixedPoint CProvince::GetBaseTax() const
+{
+    return MultiplyFixed(m_population[2], GetDefines().GetCountry(15));
+}
+
+CFixedPoint CProvince::GetBaseResearch() const
+{
+    return MultiplyFixed(m_population[0], GetDefines().GetCountry(16));
+}
+
+CFixedPoint CProvince::GetManpower() const
+{
+    const int64_t base =
+        static_cast<int64_t>(GetBaseManpower().GetThousandths()) + ModifierValue(KEYWORD_LOCAL_MANPOWER).GetThousandths();
+    const int64_t factor = std::max<int64_t>(0, 1000 + ModifierValue(KEYWORD_LOCAL_MANPOWER_MODIFIER).GetThousandths());
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::max<int64_t>(0, base * factor / 1000)));
+}
+
+int32_t CProvince::GetFortLevel() const
+{
+    return HasOwner() ? ModifierValue(KEYWORD_FORT_LEVEL).GetThousandths() / 1000 + 1 : 0;
+}
+
+int32_t CProvince::GetMaxAttrition() const
+{
+    return ModifierValue(KEYWORD_MAX_ATTRITION).GetThousandths() / 1000;
+}
+
+int32_t CProvince::GetValue() const
+{
+    if (!HasOwner())
+        return 2;
+    const int32_t population = std::min(GetTotalPopulation().GetThousandths() / 1000 / 8, 20) + 1;
+    const int32_t civilization = m_civilizationValue.GetThousandths() * 1000 / 10000 / 1000;
+    return std::max(population + civilization + CountBuildings() / 2, 2);
+}
+
+CFixedPoint CProvince::GetValueShare(int32_t total) const
+{
+    if (total < 1)
+        return CFixedPoint::FromThousandths(1000);
+    const int64_t share = static_cast<int64_t>(GetValue()) * 1000 * 1000 / (static_cast<int64_t>(total) * 1000);
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(share * 100000 / 1000));
+}
+
+CDate CProvince::FindOwnerSince(const CCountryTag& tag) const
+{
+    for (const CHistoryBlock& block : m_history.GetBlocks())
+        for (const CHistoryEntry& entry : block.GetEntries())
+            if (entry.GetKeyId() == KEYWORD_OWNER &&
+                (!tag.IsValid() || FindCountryTag(std::get<std::string>(entry.GetValue())) == tag))
+                return block.GetDate();
+    return CDate();
+}
+
+int32_t CProvince::GetYearsToCore() const
+{
+    if (!HasOwner() || IsCore(m_owner))
+        return 0;
+    int32_t ownerEntries = 0;
+    for (const CHistoryBlock& block : m_history.GetBlocks())
+        for (const CHistoryEntry& entry : block.GetEntries())
+            if (entry.GetKeyId() == KEYWORD_OWNER && FindCountryTag(std::get<std::string>(entry.GetValue())).IsValid())
+                ++ownerEntries;
+    const int32_t years = GetToday().GetYear() - FindOwnerSince(m_owner).GetYear();
+    return years < 30 && ownerEntries > 1 ? 30 - years : 0;
 }
 
 bool CProvince::HasTimedModifier(const CStaticModifier& modifier) const

@@ -21,6 +21,7 @@
 #include "engine/script/fixedpoint.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
+#include "game/definitions/modifier.h"
 #include "game/definitions/ratedprovince.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/map/datedhistory.h"
@@ -136,7 +137,42 @@ public:
     // Negative values become 0.
     void SetBarbarianPower(CFixedPoint value);
     CFixedPoint GetGarrison() const { return m_garrison; }
+    // Negative values become 0; at most the maximum garrison.
+    void SetGarrison(CFixedPoint value);
+    void FillGarrison() { m_garrison = GetMaxGarrison(); }
+    // Fort level x defines military value 0.
+    CFixedPoint GetMaxGarrison() const;
     CFixedPoint GetMercenary() const { return m_mercenary; }
+
+    // The province's summed modifiers, rebuilt by its modifier set.
+    CModifier& GetModifiers() { return m_modifiers; }
+    const CModifier& GetModifiers() const { return m_modifiers; }
+
+    // Values derived from the population and the modifiers: manpower from
+    // the freedmen, tax from the slaves, research from the citizens (defines
+    // country values 14, 15 and 16).
+    CFixedPoint GetBaseManpower() const;
+    CFixedPoint GetBaseTax() const;
+    CFixedPoint GetBaseResearch() const;
+    // (base manpower + local_manpower) x (1 + local_manpower_modifier), at
+    // least 0.
+    CFixedPoint GetManpower() const;
+    // 0 without an owner, else fort_level + 1.
+    int32_t GetFortLevel() const;
+    int32_t GetMaxAttrition() const;
+    // 2 without an owner; else from population, civilization and buildings,
+    // at least 2.
+    int32_t GetValue() const;
+    // The value as a per cent of a total, in thousandths; 1.000 for a total
+    // below 1.
+    CFixedPoint GetValueShare(int32_t total) const;
+    // The years until the owner gets a core: 30 less the years since its
+    // first owner entry, when the history holds more than one owner entry;
+    // else 0.
+    int32_t GetYearsToCore() const;
+    // The date of the first owner entry naming the tag (any owner entry for
+    // an invalid tag); the default date when there is none.
+    CDate FindOwnerSince(const CCountryTag& tag) const;
 
     // Whether the slot of the building's index holds that building.
     bool HasBuilding(const CBuilding& building) const;
@@ -176,9 +212,13 @@ public:
     void OnReadEnd() override;
 
 private:
+    // The summed value of the modifier kind of the keyword; 0 for none.
+    CFixedPoint ModifierValue(int32_t keywordId) const;
+
     int32_t m_id;
     std::string m_name;
     CDatedHistory m_history;
+    CModifier m_modifiers;
     CFlags m_flags;
     CVariables m_variables;
     std::vector<CTimedModifier> m_timedModifiers;

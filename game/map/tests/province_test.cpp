@@ -203,4 +203,59 @@ TEST_F(ProvinceTest, AReligionChangeMovesTheProvinceCount)
     EXPECT_EQ(hellenic.GetProvinceCount(), 1);
     hellenic.SetProvinceCount(0);
 }
+// Reads modifier statements into the province's summed modifiers.
+void SetModifiers(CProvince& province, const std::string& statements)
+{
+    province.GetModifiers().Reset();
+    scripttest::ReadText(province.GetModifiers(), statements);
+}
+
+TEST_F(ProvinceTest, DerivedValuesFollowPopulationModifiersAndOwner)
+{
+    CProvince province(7, "Greyhill");
+    EXPECT_EQ(province.GetFortLevel(), 0); // no owner
+    EXPECT_EQ(province.GetValue(), 2);
+    province.SetOwner(CCountryTag("ALD", 1));
+    EXPECT_EQ(province.GetFortLevel(), 1);
+    EXPECT_EQ(province.GetValue(), 2);
+    province.SetPopulation(1, Fixed(200000));
+    EXPECT_EQ(province.GetValue(), 21);
+    province.SetCivilizationValue(Fixed(50000));
+    province.SetBuilding(*GetBuildingDatabase().GetBuilding("temple"), true);
+    province.SetBuilding(*GetBuildingDatabase().GetBuilding("forum"), true);
+    EXPECT_EQ(province.GetValue(), 21 + 5 + 1);
+    EXPECT_EQ(province.GetValueShare(54), Fixed(50000)); // half of it, in per cent
+    EXPECT_EQ(province.GetValueShare(0), Fixed(1000));
+
+    // Manpower never goes below 0.
+    SetModifiers(province, "local_manpower_modifier = -2\n");
+    EXPECT_EQ(province.GetManpower(), Fixed(0));
+    SetModifiers(province, "local_manpower = 1\nfort_level = 2\nmax_attrition = 3.9\n");
+    EXPECT_EQ(province.GetManpower().GetThousandths(),
+              province.GetBaseManpower().GetThousandths() + 1000);
+    EXPECT_EQ(province.GetFortLevel(), 3);
+    EXPECT_EQ(province.GetMaxAttrition(), 3);
+    province.SetGarrison(Fixed(-1));
+    EXPECT_EQ(province.GetGarrison(), Fixed(0));
+    province.SetGarrison(Fixed(1000000000));
+    EXPECT_EQ(province.GetGarrison(), province.GetMaxGarrison());
+}
+
+TEST_F(ProvinceTest, YearsToCoreCountFromTheFirstOwnerEntry)
+{
+    CProvince province(8, "Highcrag");
+    province.SetOwner(CCountryTag("ALD", 1));
+    scripttest::ReadText(province, "history = { 470.1.1 = { owner = \"EAS\" } 475.1.1 = { owner = \"ALD\" } }");
+    EXPECT_EQ(province.FindOwnerSince(CCountryTag("ALD", 1)), CDate("475.1.1"));
+    EXPECT_EQ(province.FindOwnerSince(CCountryTag()), CDate("470.1.1"));
+    EXPECT_EQ(province.GetYearsToCore(), 25); // 480 - 475
+    province.AddCore(CCountryTag("ALD", 1));
+    EXPECT_EQ(province.GetYearsToCore(), 0);
+
+    // One owner entry alone gives no wait, however recent.
+    CProvince single(9, "Ironbay");
+    single.SetOwner(CCountryTag("EAS", 2));
+    scripttest::ReadText(single, "history = { 479.1.1 = { owner = \"EAS\" } }");
+    EXPECT_EQ(single.GetYearsToCore(), 0);
+}
 } // namespace
