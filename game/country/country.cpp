@@ -489,8 +489,11 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     CFixedPoint value;
     switch (keyId) {
     case KEYWORD_PARENT:
-        if (reader.ReadString(text))
+        if (reader.ReadString(text)) {
             m_parent = GetCountryDatabase().FindTag(text);
+            if (!m_parent.IsValid())
+                LogDataError(__LINE__, "Country " + m_tag.GetLetters() + " names no parent country " + text);
+        }
         break;
     case KEYWORD_COLOR:
         if (ReadObjectBlock(reader, color)) {

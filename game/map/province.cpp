@@ -1,5 +1,7 @@
 #include "game/map/province.h"
 
+#include "engine/platform/exception.h"
+#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -70,13 +73,22 @@ void ReadDate(CScriptReader& reader, CDate& date)
         date = CDate(text);
 }
 
-// The tag the value names.
-bool ReadTag(CScriptReader& reader, CCountryTag& tag)
+// The tag the value names; a name no country has is logged and refused
+// ("---" and "XXX" stand for no country).
+bool ReadTag(CScriptReader& reader, int32_t provinceId, CCountryTag& tag)
 {
     std::string letters;
     if (!reader.ReadString(letters))
         return false;
-    tag = FindCountryTag(letters);
+    const CCountryTag found = FindCountryTag(letters);
+    if (found.GetIndex() == 0 && letters != "---" && !found.IsNull()) {
+        std::optional<CLogEntry> entry;
+        OpenLogEntry(entry, SourceBaseName(__FILE__), __LINE__, LOG_ERROR)
+            << "Province " << provinceId << " names no country " << letters << " as its "
+            << reader.GetKey().GetTextView() << "; skipped" << std::endl;
+        return false;
+    }
+    tag = found;
     return true;
 }
 
@@ -467,15 +479,15 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
                 m_tradeGoods = goods;
         break;
     case KEYWORD_OWNER:
-        if (ReadTag(reader, tag))
+        if (ReadTag(reader, m_id, tag))
             m_owner = tag;
         break;
     case KEYWORD_CONTROLLER:
-        if (ReadTag(reader, tag))
+        if (ReadTag(reader, m_id, tag))
             m_controller = tag;
         break;
     case KEYWORD_CORE:
-        if (ReadTag(reader, tag))
+        if (ReadTag(reader, m_id, tag))
             AddCore(tag);
         break;
     case KEYWORD_CAPITAL: reader.ReadString(m_capital); break;

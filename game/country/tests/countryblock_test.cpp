@@ -164,14 +164,16 @@ TEST_F(CountryBlockTest, BadValuesAreLoggedAndSkipped)
                "primary_culture = klingon\n religion = nothing\n government = anarchy\n technology_group = none\n"
                "QQQ = { value = 5 }\n"
                "WES = { value = 5 }\n"
-               "wibble = 3\n");
+               "wibble = 3\n"
+               "parent = \"QQQ\"\n");
     EXPECT_THAT(ErrorLines(),
                 ElementsAre("Country Aldmoor atempted to read invalid character with ID: 99\n",
                             "Country Aldmoor atempted to read invalid diplomat character with ID: 98\n",
                             "Country ALD names no invention 0 in \n", "Country ALD names no invention 6 in \n",
                             "Country ALD names no invention -1 in \n", "Country ALD names no invention abc in \n",
                             "Unknown tag ==>'QQQ'<==  in country file  # 8\n",
-                            "Unknown tag ==>'wibble'<==  in country file  # 10\n"));
+                            "Unknown tag ==>'wibble'<==  in country file  # 10\n",
+                            "Country ALD names no parent country QQQ\n"));
     EXPECT_EQ(rome.GetInventions(0).size(), 1u);
     EXPECT_EQ(rome.GetPrimaryCulture().GetName(), "roman");
     // The record about a country without provinces is read but not written.

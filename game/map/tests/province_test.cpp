@@ -258,4 +258,14 @@ TEST_F(ProvinceTest, YearsToCoreCountFromTheFirstOwnerEntry)
     scripttest::ReadText(single, "history = { 479.1.1 = { owner = \"EAS\" } }");
     EXPECT_EQ(single.GetYearsToCore(), 0);
 }
+TEST_F(ProvinceTest, TagsOfNoCountryAreLoggedAndSkipped)
+{
+    CProvince province(4, "Dunharrow");
+    scripttest::ReadText(province, "owner = \"ALD\"\nowner = \"QQQ\"\ncore = \"ZZZ\"\ncontroller = \"---\"\n");
+    EXPECT_EQ(province.GetOwner().GetLetters(), "ALD");
+    EXPECT_TRUE(province.GetCores().empty());
+    EXPECT_EQ(province.GetController().GetLetters(), "---");
+    EXPECT_EQ(ErrorLines(), (std::vector<std::string>{"Province 4 names no country QQQ as its owner; skipped\n",
+                                                      "Province 4 names no country ZZZ as its core; skipped\n"}));
+}
 } // namespace
