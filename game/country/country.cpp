@@ -59,13 +59,6 @@ CFixedPoint NotNegative(CFixedPoint value)
     return value.GetThousandths() < 0 ? CFixedPoint() : value;
 }
 
-void ReadDate(CScriptReader& reader, CDate& date)
-{
-    std::string text;
-    if (reader.ReadString(text))
-        date = CDate(text);
-}
-
 void WriteDate(CScriptWriter& writer, int32_t keyId, const CDate& date)
 {
     writer.WriteString(keyId, date.ToString());

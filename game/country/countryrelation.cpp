@@ -5,29 +5,18 @@
 #include "engine/script/scriptwriter.h"
 #include "game/country/diplomacy.h"
 #include "game/map/gamelink.h"
+#include "game/map/valueblock.h"
 
 #include <algorithm>
 #include <string>
 
 namespace
 {
-CDate AddHours(const CDate& date, int32_t hours)
-{
-    return CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(date.GetHours()) + static_cast<uint32_t>(hours)));
-}
-
 // A date is written only after year 1.
 void WriteDateAfterYearOne(CScriptWriter& writer, int32_t keyId, const CDate& date)
 {
     if (date.GetYear() > 1)
         writer.WriteString(keyId, date.ToString());
-}
-
-void ReadDate(CScriptReader& reader, CDate& date)
-{
-    std::string text;
-    if (reader.ReadString(text))
-        date = CDate(text);
 }
 } // namespace
 

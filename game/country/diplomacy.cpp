@@ -22,11 +22,6 @@ void ReadTag(CScriptReader& reader, CCountryTag& tag)
     if (reader.ReadString(letters))
         tag = GetCountryDatabase().FindTag(letters);
 }
-
-CDate AddHours(const CDate& date, int32_t hours)
-{
-    return CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(date.GetHours()) + static_cast<uint32_t>(hours)));
-}
 } // namespace
 
 void CDiplomaticRelation::SetParties(const CCountryTag& first, const CCountryTag& second, const CDate& start)
@@ -70,18 +65,11 @@ void CDiplomaticRelation::Write(CScriptWriter& writer) const
 
 void CDiplomaticRelation::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    std::string text;
     switch (keyId) {
     case KEYWORD_FIRST: ReadTag(reader, m_first); break;
     case KEYWORD_SECOND: ReadTag(reader, m_second); break;
-    case KEYWORD_START_DATE:
-        if (reader.ReadString(text))
-            m_startDate = CDate(text);
-        break;
-    case KEYWORD_END_DATE:
-        if (reader.ReadString(text))
-            m_endDate = CDate(text);
-        break;
+    case KEYWORD_START_DATE: ReadDate(reader, m_startDate); break;
+    case KEYWORD_END_DATE: ReadDate(reader, m_endDate); break;
     case KEYWORD_CANCEL: m_cancelled = reader.GetValue().Is(KEYWORD_YES); break;
     default: reader.SkipBlock(); break;
     }

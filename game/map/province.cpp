@@ -66,13 +66,6 @@ size_t PopulationIndex(int32_t index)
     return static_cast<size_t>(index);
 }
 
-void ReadDate(CScriptReader& reader, CDate& date)
-{
-    std::string text;
-    if (reader.ReadString(text))
-        date = CDate(text);
-}
-
 // The tag the value names; a name no country has is logged and refused
 // ("---" and "XXX" stand for no country).
 bool ReadTag(CScriptReader& reader, int32_t provinceId, CCountryTag& tag)

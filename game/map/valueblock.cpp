@@ -4,6 +4,8 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 
+#include <string>
+
 void ReadValueBlock(CScriptReader& reader, const std::function<void(const CToken&)>& visit)
 {
     if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
@@ -72,4 +74,16 @@ bool ReadObjectBlock(CScriptReader& reader, CPersistent& object)
     }
     object.ReadBlock(reader);
     return true;
+}
+
+void ReadDate(CScriptReader& reader, CDate& date)
+{
+    std::string text;
+    if (reader.ReadString(text))
+        date = CDate(text);
+}
+
+CDate AddHours(const CDate& date, int32_t hours)
+{
+    return CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(date.GetHours()) + static_cast<uint32_t>(hours)));
 }

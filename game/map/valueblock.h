@@ -1,7 +1,9 @@
-// Blocks of bare values, "key={ v v v }", as the ledger tables, the invention
-// lists and the ship names are written.
+// Reading and writing helpers of the game's save blocks: blocks of bare
+// values, "key={ v v v }", as the ledger tables, the invention lists and the
+// ship names are written; object blocks; dates.
 #pragma once
 
+#include "engine/script/date.h"
 #include "engine/script/fixedpoint.h"
 #include "engine/script/token.h"
 
@@ -31,3 +33,10 @@ class CPersistent;
 // The object reads the block the reader's value opens; a value that is not
 // "{" is recorded as malformed and nothing is read (false).
 bool ReadObjectBlock(CScriptReader& reader, CPersistent& object);
+
+// The value's text as a date ("480.3.1"); a text that is no date leaves the
+// default date, as CDate reads it.
+void ReadDate(CScriptReader& reader, CDate& date);
+
+// The date `hours` later, wrapping like the 32-bit count it is.
+CDate AddHours(const CDate& date, int32_t hours);
