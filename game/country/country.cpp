@@ -12,12 +12,14 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/government.h"
+#include "game/definitions/idea.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/invention.h"
 #include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
+#include "game/military/subunittypedatabase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -475,6 +477,34 @@ void CCountry::ReadShipNames(CScriptReader& reader)
     });
 }
 
+void CCountry::ReadHistoricalIdeas(CScriptReader& reader)
+{
+    ReadValueBlock(reader, [&](const CToken& token) {
+        const std::string name(token.GetTextView());
+        const CIdea* idea = GetIdeaDatabase().GetIdea(name);
+        if (idea == nullptr || !idea->IsValid()) {
+            LogDataError(__LINE__, "Unknown idea-type ==>'" + name + "'<== for historical ideas in country file " +
+                                       reader.GetFileName());
+            return;
+        }
+        m_historicalIdeas.push_back(idea);
+    });
+}
+
+void CCountry::ReadHistoricalUnits(CScriptReader& reader)
+{
+    ReadValueBlock(reader, [&](const CToken& token) {
+        const std::string name(token.GetTextView());
+        const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find(name);
+        if (type == nullptr) {
+            LogDataError(__LINE__, "Unknown unit-type ==>'" + name + "'<== for historical units in country file " +
+                                       reader.GetFileName());
+            return;
+        }
+        m_historicalUnits.push_back(type);
+    });
+}
+
 void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     std::string text;
@@ -559,6 +589,8 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     case KEYWORD_GRAPHICAL_CULTURE: reader.ReadString(m_graphicalCulture); break;
     case KEYWORD_SHIP_NAMES: ReadShipNames(reader); break;
+    case KEYWORD_HISTORICAL_IDEAS: ReadHistoricalIdeas(reader); break;
+    case KEYWORD_HISTORICAL_UNITS: ReadHistoricalUnits(reader); break;
     case KEYWORD_HISTORY: ReadObjectBlock(reader, m_history); break;
     case KEYWORD_MODIFIER: {
         // Kept only when it names a modifier.

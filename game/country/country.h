@@ -47,6 +47,8 @@
 
 class CCulture;
 class CGovernment;
+class CIdea;
+class CSubunitType;
 class CInvention;
 class COmen;
 class CReligion;
@@ -218,6 +220,11 @@ public:
     // Files the entry in the history's block of the date.
     void AddHistoryEntry(CHistoryEntry entry, const CDate& date);
 
+    // What the country file lists of the country's start: ideas and unit
+    // types, in file order.
+    const std::vector<const CIdea*>& GetHistoricalIdeas() const { return m_historicalIdeas; }
+    const std::vector<const CSubunitType*>& GetHistoricalUnits() const { return m_historicalUnits; }
+
     CFlags& GetFlags() { return m_flags; }
     CVariables& GetVariables() { return m_variables; }
 
@@ -276,6 +283,8 @@ private:
     void ReadCharacter(CScriptReader& reader, std::vector<CIdRef>& list, const char* what);
     void ReadInventionList(CScriptReader& reader, int32_t list);
     void ReadShipNames(CScriptReader& reader);
+    void ReadHistoricalIdeas(CScriptReader& reader);
+    void ReadHistoricalUnits(CScriptReader& reader);
     void ReadOtherKey(CScriptReader& reader, int32_t keyId);
     void LogDataError(int32_t line, const std::string& text) const;
 
@@ -292,6 +301,8 @@ private:
     std::array<CColor, COLOR_SLOT_COUNT> m_colorSlots;
     std::string m_graphicalCulture;
     std::vector<std::string> m_shipNames;
+    std::vector<const CIdea*> m_historicalIdeas;
+    std::vector<const CSubunitType*> m_historicalUnits;
     const CCulture* m_primaryCulture;
     const CReligion* m_religion;
     const CGovernment* m_government;

@@ -51,6 +51,8 @@ TEST_F(CountryTest, TheSampleCountriesLoad)
     EXPECT_EQ(aldmoor.GetTechnologyGroup().GetKey(), "mediterranean");
     EXPECT_EQ(aldmoor.GetCapital(), 1);
     EXPECT_EQ(aldmoor.GetShipNames().size(), 11u);
+    ASSERT_EQ(aldmoor.GetHistoricalIdeas().size(), 1u);
+    EXPECT_EQ(aldmoor.GetHistoricalIdeas()[0]->GetKey(), "levy_discipline");
     EXPECT_TRUE(aldmoor.HasColor());
     EXPECT_EQ(aldmoor.GetColorSlot(1).GetRGBA(), (CColor(230 / 255.0f, 190 / 255.0f, 60 / 255.0f, 1.0f).GetRGBA()));
     EXPECT_EQ(Country("EAS").GetSuccessionLaw(), SUCCESSION_AGNATIC_SENIORITY);
@@ -121,6 +123,17 @@ TEST_F(CountryTest, DuplicateTagsAndMissingColoursAreLogged)
     // The built-in null country keeps "XXX"; the listed one comes after it.
     EXPECT_EQ(database.FindTag("XXX").GetIndex(), 0);
     EXPECT_EQ(database.GetTagAt(5).GetLetters(), "XXX");
+}
+
+TEST_F(CountryTest, UnknownHistoricalIdeasAndUnitsAreLogged)
+{
+    LoadCountries("AAA = { historical_ideas = { levy_discipline no_idea } historical_units = { hoplites golems } }\n");
+    EXPECT_THAT(ErrorLines(),
+                ElementsAre("Unknown idea-type ==>'no_idea'<== for historical ideas in country file \n",
+                            "Unknown unit-type ==>'golems'<== for historical units in country file \n"));
+    EXPECT_EQ(Country("AAA").GetHistoricalIdeas().size(), 1u);
+    ASSERT_EQ(Country("AAA").GetHistoricalUnits().size(), 1u);
+    EXPECT_EQ(Country("AAA").GetHistoricalUnits()[0]->GetName(), "hoplites");
 }
 
 TEST_F(CountryTest, AnEmptyListHoldsTheNullCountryAlone)
