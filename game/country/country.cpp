@@ -20,6 +20,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
 #include "game/military/subunittypedatabase.h"
+#include "game/render/graphicalculturetype.h"
 
 #include <algorithm>
 #include <cmath>
@@ -587,7 +588,10 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
             if (const CGovernment* government = GetGovernmentDatabase().GetGovernment(text))
                 m_government = government;
         break;
-    case KEYWORD_GRAPHICAL_CULTURE: reader.ReadString(m_graphicalCulture); break;
+    case KEYWORD_GRAPHICAL_CULTURE:
+        if (reader.ReadString(text) && GetGraphicalCultureTypeDatabase().GetType(text) != nullptr)
+            m_graphicalCulture = text;
+        break;
     case KEYWORD_SHIP_NAMES: ReadShipNames(reader); break;
     case KEYWORD_HISTORICAL_IDEAS: ReadHistoricalIdeas(reader); break;
     case KEYWORD_HISTORICAL_UNITS: ReadHistoricalUnits(reader); break;

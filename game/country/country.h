@@ -97,6 +97,8 @@ public:
     // Slots 0 to 2 of the country colours file.
     const CColor& GetColorSlot(int32_t slot) const { return m_colorSlots.at(static_cast<size_t>(slot)); }
     void SetColorSlot(int32_t slot, const CColor& color) { m_colorSlots.at(static_cast<size_t>(slot)) = color; }
+    // The name of the graphical culture type; "greekgfx" until set. A name
+    // the type database does not hold is ignored when read.
     const std::string& GetGraphicalCulture() const { return m_graphicalCulture; }
     void SetGraphicalCulture(std::string name) { m_graphicalCulture = std::move(name); }
     // The country's own ship names, or those of the first country up its

@@ -162,6 +162,7 @@ TEST_F(CountryBlockTest, BadValuesAreLoggedAndSkipped)
                "diplomat = { id = 98 type = 44 }\n"
                "active_inventions = { 0 2 6 -1 abc }\n"
                "primary_culture = klingon\n religion = nothing\n government = anarchy\n technology_group = none\n"
+               "graphical_culture = martiangfx\n"
                "QQQ = { value = 5 }\n"
                "WES = { value = 5 }\n"
                "wibble = 3\n"
@@ -171,11 +172,12 @@ TEST_F(CountryBlockTest, BadValuesAreLoggedAndSkipped)
                             "Country Aldmoor atempted to read invalid diplomat character with ID: 98\n",
                             "Country ALD names no invention 0 in \n", "Country ALD names no invention 6 in \n",
                             "Country ALD names no invention -1 in \n", "Country ALD names no invention abc in \n",
-                            "Unknown tag ==>'QQQ'<==  in country file  # 8\n",
-                            "Unknown tag ==>'wibble'<==  in country file  # 10\n",
+                            "Unknown tag ==>'QQQ'<==  in country file  # 9\n",
+                            "Unknown tag ==>'wibble'<==  in country file  # 11\n",
                             "Country ALD names no parent country QQQ\n"));
     EXPECT_EQ(rome.GetInventions(0).size(), 1u);
     EXPECT_EQ(rome.GetPrimaryCulture().GetName(), "roman");
+    EXPECT_EQ(rome.GetGraphicalCulture(), "romangfx");
     // The record about a country without provinces is read but not written.
     EXPECT_EQ(rome.GetRelation(GetCountryDatabase().FindTag("WES")).GetValue(), CFixedPoint::FromThousandths(5000));
     const std::string after = scripttest::WriteText(rome);
