@@ -180,4 +180,44 @@ TEST_F(CountryTest, SwappingExchangesTheCountriesOnly)
     EXPECT_EQ(database.FindTag("AAA").GetIndex(), 1);
     EXPECT_EQ(a->GetTag().GetLetters(), "AAA");
 }
+// A game folder of its own, with a mod that extends or replaces the common
+// folder.
+class CountryModTest : public techtest::CDefinitionsTest
+{
+protected:
+    void TearDown() override
+    {
+        DestroyCountryDatabase();
+        CDefinitionsTest::TearDown();
+    }
+    void Load(const char* mode)
+    {
+        WriteFile("mod/m.mod", std::string("name = \"m\"\n") + mode + " = common\n");
+        WriteFile("mod/m/common/countries/A.txt", "region = \"from the mod\"\n");
+        WriteFile("common/countries/A.txt", "region = \"from the base\"\n");
+        WriteFile("common/countries/B.txt", "region = \"base only\"\n");
+        ASSERT_TRUE(GetDirectorySettings().LoadMod("m"));
+        CTextReader reader("AAA = \"countries/A.txt\"\nBBB = \"countries/B.txt\"\n");
+        GetCountryDatabase().Load(reader.Get());
+    }
+    static std::string Region(const char* letters)
+    {
+        return GetCountryDatabase().FindTag(letters).GetCountry()->GetRegion();
+    }
+};
+
+TEST_F(CountryModTest, AnExtendingModIsSearchedFirst)
+{
+    Load("extend");
+    EXPECT_EQ(Region("AAA"), "from the mod");
+    EXPECT_EQ(Region("BBB"), "base only");
+}
+
+TEST_F(CountryModTest, AReplacingModAloneIsRead)
+{
+    WriteFile("mod/m/common/countries/B.txt", "region = \"replaced\"\n");
+    Load("replace");
+    EXPECT_EQ(Region("AAA"), "from the mod");
+    EXPECT_EQ(Region("BBB"), "replaced");
+}
 } // namespace
