@@ -113,6 +113,12 @@ public:
     void SetCivilWarOpponent(const CCountryTag& tag) { m_civilWarOpponent = tag; }
     bool IsCivilWarFaction() const { return m_civilWarFaction; }
     const CDate& GetCivilWarStart() const { return m_civilWarStart; }
+    // The tag the civil-war code gives the country beside its own; "---"
+    // until then.
+    const CCountryTag& GetSecondaryTag() const { return m_secondaryTag; }
+    void SetSecondaryTag(const CCountryTag& tag) { m_secondaryTag = tag; }
+    // The secondary tag names a country (a non-zero index, not "XXX").
+    bool HasSecondaryTag() const { return m_secondaryTag.IsValid(); }
 
     // Culture, religion, government, technology group: never null (the
     // null objects stand for none).
@@ -296,6 +302,7 @@ private:
     CCountryTag m_civilWarOpponent;
     bool m_civilWarFaction = false;
     CDate m_civilWarStart;
+    CCountryTag m_secondaryTag;
     std::string m_region;
     CCountryTag m_parent;
     CColor m_color;

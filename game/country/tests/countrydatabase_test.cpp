@@ -62,6 +62,11 @@ TEST_F(CountryTest, TheSampleCountriesLoad)
     EXPECT_EQ(aldmoor.GetRelation(aldmoor.GetTag()).GetOther(), aldmoor.GetTag());
     EXPECT_FALSE(aldmoor.GetRelation(aldmoor.GetTag()).HasAgreement());
     EXPECT_EQ(CCountryTag("XXX", 0).GetCountry(), database.GetCountry(0));
+    EXPECT_FALSE(aldmoor.HasSecondaryTag());
+    Country("EAS").SetSecondaryTag(CCountryTag("XXX", 4));
+    EXPECT_FALSE(Country("EAS").HasSecondaryTag());
+    Country("EAS").SetSecondaryTag(aldmoor.GetTag());
+    EXPECT_TRUE(Country("EAS").HasSecondaryTag());
     EXPECT_EQ(CCountryTag().GetName(), "");
 }
 
