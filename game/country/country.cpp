@@ -17,8 +17,10 @@
 #include "game/definitions/invention.h"
 #include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
+#include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
+#include "game/history/technologyhistoryentry.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/render/graphicalculturetype.h"
 
@@ -87,8 +89,12 @@ void WriteCharacters(CScriptWriter& writer, int32_t keyId, const std::vector<CId
 }
 } // namespace
 
-CCountry::CCountry(const CCountryTag& tag) : m_tag(tag), m_history(HISTORY_KEYS)
+CCountry::CCountry(const CCountryTag& tag)
+    : m_tag(tag), m_historyKeys(HISTORY_KEYS), m_technology(*this), m_history(m_historyKeys)
 {
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
+        m_historyKeys.emplace_back(technologies.GetTechnologyByIndex(i)->GetKeywordId(), HISTORY_INTEGER);
     Reset();
 }
 
@@ -142,6 +148,7 @@ void CCountry::Reset()
     for (auto& list : m_inventions)
         list.clear();
     m_history.Clear();
+    m_technology.Reset();
     m_flags.Clear();
     m_variables.Clear();
     for (const auto& relation : m_relations)
@@ -264,6 +271,26 @@ CDate CCountry::GetNextMissionDate() const
                                                  static_cast<uint32_t>(kMissionPauseHours)));
 }
 
+std::string CCountry::GetUnitTypeName(const CSubunitType& type) const
+{
+    return type.GetName();
+}
+
+CDate CCountry::GetGameDate() const
+{
+    return GetToday();
+}
+
+void CCountry::RemoveInvention(const CInvention& invention)
+{
+    std::erase(m_inventions[0], &invention);
+}
+
+void CCountry::AddHistoryEntry(std::unique_ptr<CTechnologyHistoryEntry> entry, const CDate& date)
+{
+    AddHistoryEntry(CHistoryEntry(entry->GetTechnology().GetKeywordId(), entry->GetLevel()), date);
+}
+
 void CCountry::AddPreviousMonarch(const CIdRef& character)
 {
     const auto listed = std::find_if(m_previousMonarchs.begin(), m_previousMonarchs.end(),
@@ -376,6 +403,7 @@ void CCountry::Write(CScriptWriter& writer) const
         WriteWord(writer, KEYWORD_RELIGION, m_religion->GetName());
     if (m_technologyGroup->IsValid())
         WriteWord(writer, KEYWORD_TECHNOLOGY_GROUP, m_technologyGroup->GetKey());
+    writer.WriteObject(KEYWORD_TECHNOLOGY, m_technology);
     writer.WriteString(KEYWORD_GRAPHICAL_CULTURE, m_graphicalCulture);
     if (m_convert)
         writer.WriteKeyword(KEYWORD_CONVERT, KEYWORD_YES);
@@ -596,6 +624,7 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_HISTORICAL_IDEAS: ReadHistoricalIdeas(reader); break;
     case KEYWORD_HISTORICAL_UNITS: ReadHistoricalUnits(reader); break;
     case KEYWORD_HISTORY: ReadObjectBlock(reader, m_history); break;
+    case KEYWORD_TECHNOLOGY: ReadObjectBlock(reader, m_technology); break;
     case KEYWORD_MODIFIER: {
         // Kept only when it names a modifier.
         CTimedModifier modifier;

@@ -30,9 +30,11 @@
 #include "game/country/countryrelation.h"
 #include "game/country/countrytag.h"
 #include "game/country/ledger.h"
+#include "game/definitions/countrytechnology.h"
 #include "game/definitions/idref.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/party.h"
+#include "game/definitions/technologyowner.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/map/datedhistory.h"
@@ -64,7 +66,7 @@ enum ESuccessionLaw : int32_t
     SUCCESSION_NONE = 5,
 };
 
-class CCountry : public CPersistent, public CRatedCountry, public CProvinceOwner
+class CCountry : public CPersistent, public CRatedCountry, public CProvinceOwner, public CTechnologyOwner
 {
 public:
     static constexpr int32_t COLOR_SLOT_COUNT = 3;
@@ -79,6 +81,22 @@ public:
     void Reset();
 
     const CCountryTag& GetTag() const override { return m_tag; }
+
+    // The technology state: a level and progress per technology.
+    CCountryTechnology& GetTechnology() { return m_technology; }
+    const CCountryTechnology& GetTechnology() const override { return m_technology; }
+    // What the technology rules read of the country: its population and
+    // research points (kept by the refresh), today's date, the unit type's
+    // name; what they change: the active inventions and the history.
+    CFixedPoint GetTotalPopulation() const override { return m_totalPopulation; }
+    void SetTotalPopulation(CFixedPoint value) { m_totalPopulation = value; }
+    CFixedPoint GetMonthlyResearchPoints() const override { return m_monthlyResearchPoints; }
+    void SetMonthlyResearchPoints(CFixedPoint value) { m_monthlyResearchPoints = value; }
+    std::string GetUnitTypeName(const CSubunitType& type) const override;
+    CDate GetGameDate() const override;
+    void RemoveInvention(const CInvention& invention) override;
+    // Files the new level of the technology in the history.
+    void AddHistoryEntry(std::unique_ptr<CTechnologyHistoryEntry> entry, const CDate& date) override;
     // The file the country was read from; empty for a save.
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(std::string name) { m_fileName = std::move(name); }
@@ -125,7 +143,7 @@ public:
     const CCulture& GetPrimaryCulture() const { return *m_primaryCulture; }
     const CReligion& GetReligion() const { return *m_religion; }
     const CGovernment& GetGovernment() const { return *m_government; }
-    const CTechnologyGroup& GetTechnologyGroup() const { return *m_technologyGroup; }
+    const CTechnologyGroup& GetTechnologyGroup() const override { return *m_technologyGroup; }
     // The setters with a record flag also file the change in the history,
     // dated today. A new religion redraws the in-game screen.
     void SetPrimaryCulture(const CCulture& culture, bool record = false);
@@ -144,7 +162,7 @@ public:
 
     // The sum of the modifiers that apply to the country.
     CModifier& GetModifier() { return m_modifier; }
-    const CModifier& GetModifier() const { return m_modifier; }
+    const CModifier& GetModifier() const override { return m_modifier; }
 
     // Provinces.
     CList<int32_t>& GetOwnedProvinces() { return m_ownedProvinces; }
@@ -297,6 +315,11 @@ private:
     void LogDataError(int32_t line, const std::string& text) const;
 
     CCountryTag m_tag;
+    // What the history records: the base keys and each technology's level.
+    HistoryKeys m_historyKeys;
+    CCountryTechnology m_technology;
+    CFixedPoint m_totalPopulation;
+    CFixedPoint m_monthlyResearchPoints;
     std::string m_fileName;
     std::string m_civilWarFactionName;
     CCountryTag m_civilWarOpponent;

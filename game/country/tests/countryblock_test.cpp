@@ -3,6 +3,7 @@
 #include "engine/script/idholder.h"
 #include "engine/script/idtables.h"
 #include "game/definitions/invention.h"
+#include "game/definitions/technology.h"
 
 #include <gmock/gmock.h>
 
@@ -52,6 +53,7 @@ TEST_F(CountryBlockTest, ASampleCountryWritesItsBlock)
                                                      "primary_culture=roman\n"
                                                      "religion=roman_pantheon\n"
                                                      "technology_group=mediterranean\n"
+                                                     "technology={\nland_tech={0 0.000}\nnaval_tech={0 0.000}\n}\n"
                                                      "graphical_culture=\"romangfx\"\n"
                                                      "stability=0.000\n"
                                                      "treasury=0.000\n"
@@ -274,5 +276,23 @@ TEST_F(CountryBlockTest, PartiesReadBackIntoTheirSlots)
     }
     aldmoor.Reset();
     EXPECT_EQ(aldmoor.GetParty(PARTY_CIVIC).GetStrength(), 20);
+}
+TEST_F(CountryBlockTest, TechnologyLevelsAreSavedAndRecorded)
+{
+    CCountry& aldmoor = Country("ALD");
+    m_game.date = Date("481.2.3");
+    const CTechnology& land = *GetTechnologyDatabase().GetTechnology("land_tech");
+    aldmoor.GetTechnology().SetLevel(land, 2, true);
+    aldmoor.GetTechnology().SetProgress(land, CFixedPoint::FromThousandths(250));
+    const std::string text = scripttest::WriteText(aldmoor);
+    EXPECT_NE(text.find("history={\n481.2.3={\n    land_tech=2\n}\n}\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("land_tech={2 0.250}"), std::string::npos) << text;
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCountry> copy = Fresh("ALD");
+        const auto [first, second] = WriteReadWrite(aldmoor, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        EXPECT_EQ(copy->GetTechnology().GetLevel(land), 2);
+    }
+    EXPECT_THAT(ErrorLines(), IsEmpty());
 }
 } // namespace
