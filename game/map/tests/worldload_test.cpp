@@ -5,6 +5,7 @@
 
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/governmentdatabase.h"
@@ -42,6 +43,7 @@ protected:
     void TearDown() override
     {
         DestroyMap();
+        DestroyCountryDatabase();
         DestroyTriggeredModifierDatabase();
         DestroyOmenDatabase();
         CSubunitTypeDatabase::DestroyInstance();
@@ -77,6 +79,8 @@ TEST_F(WorldLoadTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
     GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
     GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
     GetTechnologyDatabase().LoadTechnologyFiles();
+    GetCountryDatabase().Load(*OpenCommon("countries.txt"));
+    GetCountryDatabase().LoadColors(*OpenCommon("country_colors.txt"));
     GetOmenDatabase().Load(*OpenCommon("omens.txt"));
     CMap& map = *CreateMap(&m_graphics);
     GetGovernmentDatabase().LoadOfficeTerms(*OpenCommon("officeterms.txt"));
@@ -88,5 +92,8 @@ TEST_F(WorldLoadTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{
                                 "Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n"});
     EXPECT_EQ(map.GetProvinceCount(), 43);
+    // The null country, the rebels, pirates and barbarians and the five
+    // countries of the sample world.
+    EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
     EXPECT_EQ(m_graphics.drawn, std::vector<std::string>{"Calculating paths..."});
 }
