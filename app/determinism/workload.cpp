@@ -1,14 +1,37 @@
 #include "app/determinism/workload.h"
 
+#include "engine/platform/localisation.h"
+#include "engine/platform/memoryfile.h"
+#include "engine/script/binarytoken.h"
+#include "engine/script/keywordids.h"
 #include "engine/script/list.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/building.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
+#include "game/definitions/governmentdatabase.h"
+#include "game/definitions/idea.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
+#include "game/definitions/omen.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/definitions/tradegoods.h"
 #include "game/map/map.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/render/graphicalculturetype.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 
 void CDigest::Add(const void* data, size_t size)
 {
@@ -108,6 +131,138 @@ void LoadMapInto(SWorkloadContext& context, const std::string& source, const std
     fs::current_path(previous);
 }
 
+// Writes the object's block, reads it into a fresh copy and writes the
+// copy, in text and in binary form; both writings must be the same bytes,
+// which go into the digest.
+template <typename MakeCopy>
+void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCopy makeCopy)
+{
+    for (const bool binary : {false, true}) {
+        const auto copy = makeCopy();
+        const int32_t kind = binary ? FILE_KIND_BINARY : FILE_KIND_TEXT;
+        CByteBuffer first;
+        {
+            CScriptWriter writer(std::make_unique<CMemoryFile>(&first, true, kind));
+            object.Write(writer);
+        }
+        {
+            auto file = std::make_unique<CMemoryFile>(&first, false, kind);
+            std::unique_ptr<CTokenSource> source;
+            if (binary)
+                source = std::make_unique<CBinaryTokenSource>(std::move(file));
+            else
+                source = std::make_unique<CTextTokenSource>(std::move(file));
+            CScriptReader(std::move(source), "workload").Read(*copy);
+        }
+        CByteBuffer second;
+        {
+            CScriptWriter writer(std::make_unique<CMemoryFile>(&second, true, kind));
+            copy->Write(writer);
+        }
+        if (first.GetBytes() != second.GetBytes())
+            throw std::runtime_error(std::string("a save block does not read back to itself in ") +
+                                     (binary ? "binary" : "text") + " form");
+        context.digest.Add(first.GetBytes().data(), first.GetBytes().size());
+    }
+}
+
+std::unique_ptr<CScriptReader> OpenCommon(const std::string& file)
+{
+    return std::make_unique<CScriptReader>(
+        std::make_unique<CTextTokenSource>(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\" + file)),
+        "UNNAMED_SESSION");
+}
+
+// The definitions and the countries of the sample world, in the
+// application's order, in a copy of the data folder; then every country's
+// and every province's save block written, read back and written again. The
+// provinces are given owners, population, buildings and dated history
+// entries by a fixed rule, as a game would.
+void SampleBlocks(SWorkloadContext& context)
+{
+    namespace fs = std::filesystem;
+    const fs::path work = fs::path(context.scratchFolder) / "blocks";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const char* folder : {"common", "map", "localisation"})
+        fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
+    const fs::path previous = fs::current_path();
+    fs::current_path(work);
+    CreateDirectorySettings();
+    CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+    GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
+    BuildModifierKinds();
+    CTechnologyDatabase& technology = GetTechnologyDatabase();
+    technology.Load(*OpenCommon("technology.txt"));
+    const std::vector<std::string> technologies = technology.GetTechnologyNames();
+    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("static_modifiers.txt"), technologies);
+    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("event_modifiers.txt"), technologies);
+    GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
+    GetReligionDatabase().Load(*OpenCommon("religion.txt"));
+    GetBuildingDatabase().Load(*OpenCommon("buildings.txt"));
+    GetTradeGoodsDatabase().Load(*OpenCommon("tradegoods.txt"));
+    GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
+    GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
+    technology.LoadTechnologyFiles();
+    CCountryDatabase& countries = GetCountryDatabase();
+    countries.Load(*OpenCommon("countries.txt"));
+    countries.LoadColors(*OpenCommon("country_colors.txt"));
+    GetOmenDatabase().Load(*OpenCommon("omens.txt"));
+    const CMap& map = *CreateMap(nullptr);
+
+    const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
+    const std::vector<CTradeGoods*>& goods = GetTradeGoodsDatabase().GetElements();
+    const CDate start("470.1.1");
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        CProvince& province = *map.GetProvince(id);
+        // The playable countries stand at indices 4 to 8.
+        CCountry& owner = *countries.GetCountry(4 + id % 5);
+        province.SetOwner(owner.GetTag());
+        province.SetController(countries.GetTagAt(4 + (id + id / 7) % 5));
+        province.AddCore(owner.GetTag());
+        province.SetCulture(owner.GetPrimaryCulture(), false);
+        province.SetReligion(owner.GetReligion(), false);
+        province.SetTradeGoods(*goods[static_cast<size_t>(1 + id % (static_cast<int32_t>(goods.size()) - 1))], false);
+        for (int32_t i = 0; i < CProvince::POPULATION_CLASSES; ++i)
+            province.AddPopulation(i, CFixedPoint::FromThousandths(id * 1237 * (i + 1) % 9000 * 1000 + id * 7));
+        province.SetBuilding(*buildings[static_cast<size_t>(1 + id % (static_cast<int32_t>(buildings.size()) - 1))],
+                             true);
+        province.SetCivilizationValue(CFixedPoint::FromThousandths(id * 2311 % 100000));
+        province.AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetTag().GetLetters()), start);
+        province.AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, province.GetName()), start);
+        owner.GetOwnedProvinces().PushBack(id);
+        owner.GetRelation(countries.GetTagAt(4 + (id + 1) % 5)).SetValue(CFixedPoint::FromThousandths(id * 4567 - 90000));
+        owner.GetLedger().AddIncome(id % INCOME_CATEGORY_COUNT, CFixedPoint::FromThousandths(id * 333));
+        WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
+    }
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        WriteReadWrite(context, country, [&] {
+            auto copy = std::make_unique<CCountry>(country.GetTag());
+            copy->CreateRelations();
+            return copy;
+        });
+    }
+
+    DestroyMap();
+    DestroyCountryDatabase();
+    DestroyOmenDatabase();
+    CSubunitTypeDatabase::DestroyInstance();
+    DestroyTechnologyDatabase();
+    DestroyGovernmentDatabase();
+    DestroyIdeaDatabase();
+    DestroyTradeGoodsDatabase();
+    DestroyBuildingDatabase();
+    DestroyReligionDatabase();
+    DestroyCultureDatabase();
+    DestroyModifierDatabase();
+    FreeGraphicalCultureTypeDatabase();
+    ClearModifierKinds();
+    SetTextDatabase(nullptr);
+    DestroyDirectorySettings();
+    fs::current_path(previous);
+}
+
 void SampleMap(SWorkloadContext& context)
 {
     LoadMapInto(context, context.dataFolder, "sample", 200);
@@ -124,6 +279,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
     static const std::vector<SWorkloadStep> steps = {
         {"sample map", &SampleMap},
         {"large map", &LargeMap},
+        {"sample blocks", &SampleBlocks},
     };
     return steps;
 }
