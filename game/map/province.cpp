@@ -258,7 +258,9 @@ void CProvince::RefreshPopulationText()
         sum += percent;
         char part[16];
         std::snprintf(part, sizeof(part), "%.0f", static_cast<double>(percent));
-        text += (i > 0 ? "." : "") + std::string(part);
+        if (i > 0)
+            text += '.';
+        text += part;
     }
     if (sum > 10.0f)
         m_populationText = text;
