@@ -2,12 +2,17 @@
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
+#include "engine/platform/filesystem.h"
 #include "engine/script/binarytoken.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/list.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
+#include "game/character/trait.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
@@ -173,9 +178,35 @@ std::unique_ptr<CScriptReader> OpenCommon(const std::string& file)
         "UNNAMED_SESSION");
 }
 
+// The sample characters, one history file each named by his id number, read
+// as the history loader reads them; then every character's block written,
+// read back and written again.
+void SampleCharacters(SWorkloadContext& context)
+{
+    CTraitDatabase::GetInstance().Load(*OpenCommon("traits.txt"));
+    CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    families.Load();
+    const CList<std::string> files = FileSystem::GetFiles("history\\characters", ".txt", false);
+    for (const std::string& file : files) {
+        const auto number = static_cast<uint32_t>(std::stoul(file.substr(0, file.size() - 4)));
+        auto* character = new CCharacter(CId(CCharacter::ID_TYPE, number));
+        families.AddPendingCharacter(*character);
+        character->SetHistorical();
+        CScriptReader(std::make_unique<CTextTokenSource>("history\\characters\\" + file), "UNNAMED_SESSION")
+            .Read(*character);
+    }
+    if (families.GetPending().GetCount() != files.GetCount())
+        throw std::runtime_error("a sample character was not read");
+    for (const CCharacter* character : families.GetPending())
+        WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
+    CFamilyDatabase::Destroy();
+    CTraitDatabase::Destroy();
+}
+
 // The definitions and the countries of the sample world, in the
 // application's order, in a copy of the data folder; then every country's
-// and every province's save block written, read back and written again. The
+// and every province's save block written, read back and written again, and
+// the sample characters' blocks likewise. The
 // provinces are given owners, population, buildings and dated history
 // entries by a fixed rule, as a game would.
 void SampleBlocks(SWorkloadContext& context)
@@ -184,11 +215,12 @@ void SampleBlocks(SWorkloadContext& context)
     const fs::path work = fs::path(context.scratchFolder) / "blocks";
     fs::remove_all(work);
     fs::create_directories(work);
-    for (const char* folder : {"common", "map", "localisation"})
+    for (const char* folder : {"common", "map", "localisation", "history"})
         fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
     const fs::path previous = fs::current_path();
     fs::current_path(work);
     CreateDirectorySettings();
+    InitIdTables(0, 0);
     CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
     GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
     BuildModifierKinds();
@@ -243,6 +275,7 @@ void SampleBlocks(SWorkloadContext& context)
             return copy;
         });
     }
+    SampleCharacters(context);
 
     DestroyMap();
     DestroyCountryDatabase();
@@ -259,6 +292,7 @@ void SampleBlocks(SWorkloadContext& context)
     FreeGraphicalCultureTypeDatabase();
     ClearModifierKinds();
     SetTextDatabase(nullptr);
+    FreeIdTables();
     DestroyDirectorySettings();
     fs::current_path(previous);
 }

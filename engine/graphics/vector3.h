@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-class CMatrix3;
+struct CMatrix3;
 
 struct CVector3
 {

@@ -76,14 +76,6 @@ const CCultureGroup* GroupOf(const CCulture* culture)
     return culture != nullptr ? &culture->GetCultureGroup() : nullptr;
 }
 
-std::vector<std::string> Words(const std::string& text)
-{
-    std::vector<std::string> words;
-    for (std::string& word : SplitString(Trim(text), ' '))
-        if (!word.empty())
-            words.push_back(std::move(word));
-    return words;
-}
 } // namespace
 
 CCharacter::CCharacter(SBare) : m_traitMarks(static_cast<size_t>(CTraitDatabase::GetInstance().GetCount()), false)

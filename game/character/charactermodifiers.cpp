@@ -20,9 +20,6 @@ constexpr int32_t GOVERNMENT_TRIBAL = 1;
 constexpr int32_t GOVERNMENT_REPUBLIC = 2;
 constexpr int32_t FULL_LOYALTY = 100000;
 constexpr int32_t DISLOYAL_BELOW = 33000;
-constexpr int32_t KIND_MARTIAL = 110;
-constexpr int32_t KIND_FINESSE = 111;
-constexpr int32_t KIND_CHARISMA = 112;
 
 const CStaticModifier* Static(const char* name)
 {

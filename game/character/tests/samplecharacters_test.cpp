@@ -61,8 +61,9 @@ TEST_F(SampleCharactersTest, EveryCharacterLoadsAndRoundTrips)
         EXPECT_TRUE(character.GetFamily().IsValid());
         EXPECT_FALSE(character.GetTraits().IsEmpty());
         for (const CCharacterRef& parent : {character.GetFatherRef(), character.GetMotherRef()})
-            if (!parent.GetId().IsNull())
+            if (!parent.GetId().IsNull()) {
                 EXPECT_NE(FindCharacter(parent), nullptr);
+            }
         for (const bool binary : {false, true}) {
             CCharacter copy;
             RoundTrip(character, copy, binary);

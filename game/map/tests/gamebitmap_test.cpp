@@ -84,7 +84,8 @@ TEST(GameBitmapTest, RefusedFormatsKeepNoPixels)
         EXPECT_FALSE(Load(bitmap, c.file));
         EXPECT_FALSE(bitmap.HasPixels());
         EXPECT_EQ(bitmap.GetPixel(0, 0), nullptr);
-        if (c.log != nullptr)
+        if (c.log != nullptr) {
             EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, c.log));
+        }
     }
 }

@@ -107,8 +107,9 @@ TEST_F(MapTest, AdjacencyWrapsEastWestOnlyAndTakesTheAdjacenciesFile)
             EXPECT_TRUE(map.GetProvinceTemplate(other)->IsNeighbour(id));
         }
         EXPECT_EQ(province.GetPath(province.GetAdjacencyCount()), nullptr);
-        if (id > 0)
+        if (id > 0) {
             EXPECT_NE(province.GetPath(province.GetAdjacencyCount() - 1), nullptr);
+        }
     }
 }
 

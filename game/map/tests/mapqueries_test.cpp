@@ -157,7 +157,8 @@ TEST_F(MapTest, PositionsAreWrittenSafelyAndReadBack)
     for (int32_t id = 1; id < again.GetProvinceCount(); ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(again.GetProvinceTemplate(id)->GetUnitPosition(), units[static_cast<size_t>(id - 1)]);
-        if (id != 2 && again.GetProvinceTemplate(id)->HasPort())
+        if (id != 2 && again.GetProvinceTemplate(id)->HasPort()) {
             EXPECT_EQ(again.GetProvinceTemplate(id)->GetPortPosition(), ports[static_cast<size_t>(id - 1)]);
+        }
     }
 }
