@@ -1,5 +1,6 @@
 #include "engine/graphics/typefactory.h"
 
+#include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/corneredtilesprite.h"
 #include "engine/graphics/effectquad.h"
 #include "engine/graphics/resizeablesprite.h"
@@ -28,6 +29,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CPrimitiveType>(graphics);
     case KEYWORD_PANELTYPE:
         return std::make_unique<CPanelType>(graphics);
+    case KEYWORD_BITMAPFONT:
+        return std::make_unique<CBitmapFont>(graphics);
     default:
         return nullptr;
     }

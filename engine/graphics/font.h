@@ -1,0 +1,60 @@
+// The font interface every text object draws and measures through. Two kinds
+// exist: the bitmap font (bitmapfont.h; keyword "bitmapfont" in a
+// "bitmapfonts" block), whose glyphs come from a ".fnt" file and its page,
+// and the system font (keyword "font" in a "fonts" block), laid out from a
+// font face. Both sit in the graphics manager's font tables and are found by
+// name with CGraphics::FindObjectType.
+//
+// Texts are Windows-1252 bytes. Main thread only.
+#pragma once
+
+#include "engine/graphics/color.h"
+#include "engine/graphics/objecttype.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CFont : public CObjectType
+{
+public:
+    // "effect" (yes / no): whether formatting codes are honoured; the base
+    // keys otherwise.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    // Fonts load their resources when their block has been read.
+    void Load(CGraphics&) override {}
+    void Unload(CGraphics&) override {}
+
+    // The height of the text's box; 0 for a bitmap font.
+    virtual int32_t GetTextHeight(const std::string& text) = 0;
+    // The width of the widest line.
+    virtual int32_t GetTextWidth(const std::string& text) = 0;
+    // The face's height in pixels; 0 for a bitmap font.
+    virtual int32_t GetFontSize() const = 0;
+    // The text as it fits the box (width 0 means 320) inside the margins,
+    // cut with a mark of omission when it does not. Nothing in the base.
+    virtual void TruncateToFit(const std::string& text, std::string& out, int32_t boxWidth, int32_t boxHeight,
+                               int32_t marginX, int32_t marginY);
+    // The size the text takes wrapped at the width (0 means 320), margins
+    // included, as width and height. Nothing in the base.
+    virtual void MeasureText(const std::string& text, int32_t boxWidth, int32_t boxHeight, int32_t marginX,
+                             int32_t marginY, std::array<uint16_t, 2>& size);
+    // One saved colour, not a stack: a second push overwrites the first save.
+    virtual void PushColor(const CColor& color) = 0;
+    virtual CColor GetColor() const = 0;
+    virtual void PopColor() = 0;
+    // The width of "O".
+    virtual int32_t GetCharWidth() = 0;
+
+    bool HasFormatting() const { return m_formatting; }
+    // Turns formatting on; the argument is not consulted.
+    void EnableFormatting(bool) { m_formatting = true; }
+
+    // The ARGB value of a colour: each channel times 255, truncated, masked
+    // to 8 bits; and back, each byte divided by 255.
+    static uint32_t PackColor(const CColor& color);
+    static CColor UnpackColor(uint32_t argb);
+
+private:
+    bool m_formatting = true;
+};
