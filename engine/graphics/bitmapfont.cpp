@@ -33,12 +33,17 @@ constexpr int32_t SMALL_ICON_WIDTH = 8;
 constexpr int32_t LONG_WORD = 50;
 } // namespace
 
-CBitmapFont::CBitmapFont(CGraphics& graphics) : m_graphics(graphics) {}
+CBitmapFont::CBitmapFont(CGraphics& graphics) : m_graphics(graphics)
+{
+    std::tie(m_screenWidth, m_screenHeight) = graphics.GetResolution();
+    graphics.AddDeviceListener(this);
+}
 
 CBitmapFont::~CBitmapFont()
 {
     if (m_pageTexture >= 0)
         m_graphics.GetTextureHandler().Release(m_pageTexture);
+    m_graphics.RemoveDeviceListener(this);
 }
 
 void CBitmapFont::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -22,20 +22,30 @@
 // Main thread only.
 #pragma once
 
+#include "engine/graphics/devicelistener.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/fontfile.h"
 
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 class CGraphics;
+class CVertexBuffer;
 
-class CBitmapFont : public CFont
+class CBitmapFont : public CFont, public CDeviceListener
 {
 public:
     static constexpr int32_t DEFAULT_WRAP_WIDTH = 320;
     static constexpr size_t MAX_COLOR_CODES = 256;
+    // Screen texts: the first characters laid out, the most lines, and the
+    // glyphs drawn at once.
+    static constexpr size_t MAX_SCREEN_TEXT = 1024;
+    static constexpr int32_t MAX_LINES = 55;
+    static constexpr size_t GLYPHS_PER_DRAW = 194;
+    // The cache of drawn texts.
+    static constexpr size_t CACHE_SIZE = 40;
 
     explicit CBitmapFont(CGraphics& graphics);
     ~CBitmapFont() override;
@@ -66,8 +76,38 @@ public:
     void PopColor() override;
     int32_t GetCharWidth() override;
 
+    // Draws the text in a box (width 0: centred on the screen, wrapped at
+    // 320) under the 2D pass's projection (origin at the screen's centre, y
+    // up). The position is in screen pixels from the upper-left corner, y
+    // down; the orientation anchors it: 0 upper left, 2 lower left, 4
+    // centre, others the origin. Alignment: 0 left, 1 right, 2 centred.
+    // Writes the screen size the font was made for. Texts of fewer than
+    // three characters, all white space, draw nothing. The geometry of a
+    // text without icons is kept in the cache, keyed by text, position,
+    // box, alignment and margins (not by colour), and drawn from there
+    // again; a text on its first frame is drawn from memory.
+    void DrawText(const std::string& text, int32_t alignment, int32_t orientation, int32_t x, int32_t y,
+                  int32_t boxWidth, int32_t boxHeight, int32_t marginX, int32_t marginY,
+                  std::array<int32_t, 2>& screenSize);
+
+    // The icon hooks, given the pen and the line's top; the game's font
+    // draws them with its own textures. Nothing here.
+    virtual void DrawFlagIcon(const std::string& code, int32_t x, int32_t y);
+    virtual void DrawNumberIcon(int32_t strip, int32_t x, int32_t y, int32_t number);
+    virtual void DrawNamedIcon(const std::string& name, int32_t x, int32_t y);
     // The width of the game's named icons; 0 here.
     virtual int32_t GetNamedIconWidth() const { return 0; }
+
+    // Empties the cache and frees its buffers.
+    void OnLostDevice() override;
+    void OnResetDevice() override {}
+
+    // The cache's keys, in entry order (0 marks a free entry).
+    std::array<uint32_t, CACHE_SIZE> GetCacheKeys() const;
+    // The key of a screen text; the hash of the text takes its bytes as
+    // signed values.
+    static uint32_t MakeCacheKey(std::string_view text, int32_t alignment, int32_t orientation, int32_t x, int32_t y,
+                                 int32_t boxWidth, int32_t boxHeight, int32_t marginX, int32_t marginY);
 
     const std::string& GetFontName() const { return m_fontName; }
     uint32_t GetArgb() const { return m_color; }
@@ -106,9 +146,22 @@ protected:
     int32_t GetAdvance(std::string_view text, size_t position) const;
 
 private:
+    struct SCacheEntry
+    {
+        uint32_t key = 0;
+        uint32_t triangles = 0;
+        std::shared_ptr<CVertexBuffer> buffer;
+    };
+    struct SScreenLayout;
+
     void ReadColorCodes(CScriptReader& reader);
+    void LayOutScreenText(std::string_view source, int32_t wrap, int32_t marginX, SScreenLayout& layout) const;
+    void SetTextStates();
+    void RestoreTextStates();
 
     CGraphics& m_graphics;
+    int32_t m_screenWidth = 0;
+    int32_t m_screenHeight = 0;
     uint32_t m_color = 0;
     uint32_t m_savedColor = 0;
     CColor m_colorValue;
@@ -118,4 +171,5 @@ private:
     int32_t m_pageTexture = -1;
     int32_t m_pageWidth = 0;
     int32_t m_pageHeight = 0;
+    std::array<SCacheEntry, CACHE_SIZE> m_cache;
 };
