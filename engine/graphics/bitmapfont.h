@@ -90,6 +90,15 @@ public:
                   int32_t boxWidth, int32_t boxHeight, int32_t marginX, int32_t marginY,
                   std::array<int32_t, 2>& screenSize);
 
+    // The first 99 characters of the text (wrap width 0 means 320), colour
+    // codes always applied, as quads of 0.05 x scale world units per pixel
+    // at the position along the right and up axes, with the alpha; alignment
+    // 2 centres each line, others start it at the position. The first line's
+    // top lies 15 pixels up.
+    void DrawWorldText(const std::string& text, int32_t alignment, int32_t wrapWidth, const CVector3& position,
+                       const CVector3& up, const CVector3& right, float scale, float alpha) override;
+    static constexpr size_t MAX_WORLD_TEXT = 99;
+
     // The icon hooks, given the pen and the line's top; the game's font
     // draws them with its own textures. Nothing here.
     virtual void DrawFlagIcon(const std::string& code, int32_t x, int32_t y);

@@ -395,3 +395,126 @@ void CBitmapFont::DrawText(const std::string& text, int32_t alignment, int32_t o
     }
     RestoreTextStates();
 }
+
+void CBitmapFont::DrawWorldText(const std::string& text, int32_t alignment, int32_t wrapWidth,
+                                const CVector3& position, const CVector3& up, const CVector3& right, float scale,
+                                float alpha)
+{
+    const std::string_view source = std::string_view(text).substr(0, std::min(text.size(), MAX_WORLD_TEXT));
+    if (source.empty() || m_graphics.GetTextureByIndex(m_pageTexture) == nullptr || m_pageWidth <= 0 ||
+        m_pageHeight <= 0)
+        return;
+    const int32_t wrap = wrapWidth == 0 ? DEFAULT_WRAP_WIDTH : wrapWidth;
+
+    // Layout: colour codes and glyphs only; the width of each line is kept.
+    SScreenLayout layout;
+    std::string wordText;
+    int32_t line = 0;
+    int32_t word = 0;
+    int32_t n = 0;
+    for (size_t i = 0; i < source.size(); ++i) {
+        const SCode code = FindCode(source, i);
+        if (code.kind == CODE_COLOR) {
+            wordText.append(source.substr(i, code.length));
+            i += code.length - 1;
+            continue;
+        }
+        const char c = source[i];
+        wordText += c;
+        const CBitmapGlyph* glyph = GetGlyphs().GetGlyph(static_cast<uint8_t>(c));
+        if (glyph != nullptr && c != '\n' && c != '\r') {
+            const int32_t advance = GetAdvance(source, i);
+            line += advance;
+            word += advance;
+            if (glyph->IsBlank()) {
+                if (line > wrap) {
+                    layout.text += '\n';
+                    layout.StoreWidth(n++, line - word);
+                    line = word;
+                }
+                layout.text += wordText;
+                wordText.clear();
+                word = 0;
+            }
+        } else if (c == '\n' || c == '\r') {
+            layout.text += wordText;
+            wordText.clear();
+            layout.StoreWidth(n++, line);
+            line = 0;
+            word = 0;
+        }
+    }
+    layout.text += wordText;
+    layout.StoreWidth(n, line);
+
+    CDevice& device = m_graphics.GetDevice();
+    device.SetTexture(0, m_graphics.GetTextureByIndex(m_pageTexture));
+    const uint32_t lighting = device.GetRenderState(D3DRS_LIGHTING);
+    device.SetRenderState(D3DRS_LIGHTING, 0);
+    device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    const uint32_t alphaBits = static_cast<uint32_t>(static_cast<int32_t>(alpha * 255.0f)) << 24;
+    uint32_t color = (GetArgb() & 0x00FFFFFF) | alphaBits;
+    const auto lineStart = [&](int32_t index) { return alignment == 2 ? -layout.GetWidth(index) / 2 : 0; };
+    int32_t lineIndex = 0;
+    int32_t pen = lineStart(0);
+    int32_t base = 15;
+    const float unit = 0.05f * scale;
+    const float pageWidth = static_cast<float>(m_pageWidth);
+    const float pageHeight = static_cast<float>(m_pageHeight);
+    std::vector<STextVertex> vertices;
+    const std::string_view laid = layout.text;
+    for (size_t i = 0; i < laid.size(); ++i) {
+        const SCode code = FindCode(laid, i);
+        if (code.kind == CODE_COLOR) {
+            if (code.length == 2)
+                if (const CColor* entry = FindColorCode(static_cast<uint8_t>(laid[i + 1])))
+                    color = (entry->ToArgb() & 0x00FFFFFF) | alphaBits;
+            i += code.length - 1;
+            continue;
+        }
+        const char c = laid[i];
+        const CBitmapGlyph* glyph = GetGlyphs().GetGlyph(static_cast<uint8_t>(c));
+        if (glyph == nullptr || c == '\n' || c == '\r') {
+            if (c == '\n' || c == '\r') {
+                ++lineIndex;
+                pen = lineStart(lineIndex);
+                base -= GetLineHeight();
+            }
+            continue;
+        }
+        if (glyph->height < 1) {
+            pen += glyph->xAdvance;
+            continue;
+        }
+        const float left = static_cast<float>(pen + glyph->xOffset) * unit;
+        const float rightEdge = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
+        const float top = static_cast<float>(base - glyph->yOffset) * unit;
+        const float bottom = static_cast<float>(base - glyph->yOffset - glyph->height) * unit;
+        const float uLeft = static_cast<float>(glyph->x) / pageWidth;
+        const float uRight = static_cast<float>(glyph->x + glyph->width) / pageWidth;
+        const float vTop = static_cast<float>(glyph->y) / pageHeight;
+        const float vBottom = static_cast<float>(glyph->y + glyph->height) / pageHeight;
+        const auto vertex = [&](float x, float y, float u, float v) {
+            const CVector3 p = position + right * x + up * y;
+            return STextVertex{p.x, p.y, p.z, color, u, v};
+        };
+        vertices.insert(vertices.end(),
+                        {vertex(left, bottom, uLeft, vBottom), vertex(rightEdge, bottom, uRight, vBottom),
+                         vertex(left, top, uLeft, vTop), vertex(rightEdge, top, uRight, vTop),
+                         vertex(rightEdge, bottom, uRight, vBottom), vertex(left, top, uLeft, vTop)});
+        pen += GetAdvance(laid, i);
+    }
+    device.SetFVF(TEXT_FVF);
+    if (!vertices.empty())
+        device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(vertices.size() / 3), vertices.data(),
+                               sizeof(STextVertex));
+    device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device.SetRenderState(D3DRS_LIGHTING, lighting);
+}

@@ -11,6 +11,11 @@ void CFont::HandleToken(CScriptReader& reader, int32_t keyId)
         CObjectType::HandleToken(reader, keyId);
 }
 
+void CFont::DrawWorldText(const std::string&, int32_t, int32_t, const CVector3&, const CVector3&, const CVector3&,
+                          float, float)
+{
+}
+
 void CFont::TruncateToFit(const std::string&, std::string&, int32_t, int32_t, int32_t, int32_t) {}
 
 void CFont::MeasureText(const std::string&, int32_t, int32_t, int32_t, int32_t, std::array<uint16_t, 2>&) {}

@@ -10,6 +10,7 @@
 
 #include "engine/graphics/color.h"
 #include "engine/graphics/objecttype.h"
+#include "engine/graphics/vector3.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +26,11 @@ public:
     void Load(CGraphics&) override {}
     void Unload(CGraphics&) override {}
 
+    // Draws a short text in the world, at the position along the right and
+    // up axes, with the alpha; nothing in the base.
+    virtual void DrawWorldText(const std::string& text, int32_t alignment, int32_t wrapWidth,
+                               const CVector3& position, const CVector3& up, const CVector3& right, float scale,
+                               float alpha);
     // The height of the text's box; 0 for a bitmap font.
     virtual int32_t GetTextHeight(const std::string& text) = 0;
     // The width of the widest line.

@@ -1,5 +1,6 @@
 #include "engine/graphics/typefactory.h"
 
+#include "engine/graphics/animatedmaptexttype.h"
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/corneredtilesprite.h"
 #include "engine/graphics/effectquad.h"
@@ -29,6 +30,10 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CPrimitiveType>(graphics);
     case KEYWORD_PANELTYPE:
         return std::make_unique<CPanelType>(graphics);
+    case KEYWORD_ANIMATEDMAPTEXT:
+        return std::make_unique<CAnimatedMapTextType>(graphics);
+    case KEYWORD_MAPTEXTTYPE:
+        return std::make_unique<CMapTextType>();
     case KEYWORD_BITMAPFONT:
         return std::make_unique<CBitmapFont>(graphics);
     default:
