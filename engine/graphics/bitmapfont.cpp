@@ -29,6 +29,8 @@ bool IsIconNameCharacter(char c)
 
 constexpr int32_t FLAG_ICON_WIDTH = 24;
 constexpr int32_t SMALL_ICON_WIDTH = 8;
+// The screen layout gives the plain icon more room than the measures do.
+constexpr int32_t PLAIN_ICON_SCREEN_WIDTH = 16;
 // A word wider than this that reaches the margin is broken where it is.
 constexpr int32_t LONG_WORD = 50;
 } // namespace
@@ -160,6 +162,26 @@ CBitmapFont::SCode CBitmapFont::FindCode(std::string_view text, size_t position)
     }
 }
 
+int32_t CBitmapFont::GetCodeWidth(ECode kind, ECodeUse use) const
+{
+    switch (kind) {
+    case CODE_COLOR:
+        return 0;
+    case CODE_FLAG_ICON:
+        return use == USE_MEASURE ? -1 : FLAG_ICON_WIDTH;
+    case CODE_NAMED_ICON:
+        return GetNamedIconWidth();
+    case CODE_PLAIN_ICON:
+        return use == USE_WIDTH ? SMALL_ICON_WIDTH : use == USE_SCREEN_LAYOUT ? PLAIN_ICON_SCREEN_WIDTH : -1;
+    case CODE_NUMBER_ICON:
+        return use == USE_SCREEN_LAYOUT ? -1 : SMALL_ICON_WIDTH;
+    case CODE_DOLLAR_PAIR:
+        return use == USE_SCREEN_LAYOUT ? 0 : -1;
+    default:
+        return -1;
+    }
+}
+
 int32_t CBitmapFont::GetAdvance(std::string_view text, size_t position) const
 {
     const CBitmapGlyph* glyph = m_glyphs.GetGlyph(static_cast<uint8_t>(text[position]));
@@ -178,24 +200,7 @@ int32_t CBitmapFont::GetTextWidth(const std::string& text)
     for (size_t i = 0; i < text.size();) {
         if (HasFormatting()) {
             const SCode code = FindCode(text, i);
-            int32_t width = -1;
-            switch (code.kind) {
-            case CODE_COLOR:
-                width = 0;
-                break;
-            case CODE_FLAG_ICON:
-                width = FLAG_ICON_WIDTH;
-                break;
-            case CODE_NAMED_ICON:
-                width = GetNamedIconWidth();
-                break;
-            case CODE_PLAIN_ICON:
-            case CODE_NUMBER_ICON:
-                width = SMALL_ICON_WIDTH;
-                break;
-            default:
-                break;
-            }
+            const int32_t width = GetCodeWidth(code.kind, USE_WIDTH);
             if (width >= 0) {
                 line += width;
                 i += code.length;
@@ -231,8 +236,8 @@ void CBitmapFont::MeasureText(const std::string& text, int32_t boxWidth, int32_t
     int32_t breaks = 0;
     for (size_t i = 0; i < text.size();) {
         const SCode code = FindCode(text, i);
-        if (code.kind == CODE_COLOR || code.kind == CODE_NAMED_ICON || code.kind == CODE_NUMBER_ICON) {
-            line += code.kind == CODE_COLOR ? 0 : code.kind == CODE_NAMED_ICON ? GetNamedIconWidth() : SMALL_ICON_WIDTH;
+        if (const int32_t width = GetCodeWidth(code.kind, USE_MEASURE); width >= 0) {
+            line += width;
             i += code.length;
             continue;
         }
@@ -284,9 +289,7 @@ void CBitmapFont::TruncateToFit(const std::string& text, std::string& out, int32
     size_t cut = std::string::npos;
     for (size_t i = 0; i < text.size() && cut == std::string::npos;) {
         const SCode code = FindCode(text, i);
-        if (code.kind == CODE_COLOR || code.kind == CODE_NAMED_ICON || code.kind == CODE_NUMBER_ICON) {
-            const int32_t width =
-                code.kind == CODE_COLOR ? 0 : code.kind == CODE_NAMED_ICON ? GetNamedIconWidth() : SMALL_ICON_WIDTH;
+        if (const int32_t width = GetCodeWidth(code.kind, USE_MEASURE); width >= 0) {
             line += width;
             word += width;
             i += code.length;

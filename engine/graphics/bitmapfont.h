@@ -148,8 +148,19 @@ protected:
         // Characters the code takes, never past the text's end.
         size_t length = 1;
     };
+    // Which operation lays the text out: the width, the measured box and
+    // truncation, the screen layout.
+    enum ECodeUse
+    {
+        USE_WIDTH,
+        USE_MEASURE,
+        USE_SCREEN_LAYOUT,
+    };
     // The code that starts at the position (CODE_NONE for other characters).
     static SCode FindCode(std::string_view text, size_t position);
+    // The width the code adds in the operation; -1 where its characters are
+    // ordinary ones there.
+    int32_t GetCodeWidth(ECode kind, ECodeUse use) const;
     // The glyph's advance with the kerning of the next character; 0 without
     // a glyph.
     int32_t GetAdvance(std::string_view text, size_t position) const;

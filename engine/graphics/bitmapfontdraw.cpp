@@ -26,9 +26,6 @@ static_assert(sizeof(STextVertex) == 24);
 
 constexpr uint32_t CACHE_BUFFER_VERTICES = 1200;
 constexpr int32_t LONG_WORD = 50;
-constexpr int32_t FLAG_ICON_WIDTH = 24;
-constexpr int32_t PLAIN_ICON_SCREEN_WIDTH = 16;
-constexpr int32_t NUMBER_ICON_WIDTH = 8;
 constexpr size_t MAX_ICON_NAME = 127;
 } // namespace
 
@@ -99,25 +96,7 @@ void CBitmapFont::LayOutScreenText(std::string_view source, int32_t wrap, int32_
     for (size_t m = 0; m < source.size() && n < MAX_LINES; ++m) {
         if (HasFormatting()) {
             const SCode code = FindCode(source, m);
-            int32_t width = -1;
-            switch (code.kind) {
-            case CODE_COLOR:
-            case CODE_DOLLAR_PAIR:
-                width = 0;
-                break;
-            case CODE_FLAG_ICON:
-                width = FLAG_ICON_WIDTH;
-                break;
-            case CODE_NAMED_ICON:
-                width = GetNamedIconWidth();
-                break;
-            case CODE_PLAIN_ICON:
-                width = PLAIN_ICON_SCREEN_WIDTH;
-                break;
-            default: // a number icon is laid out as ordinary characters
-                break;
-            }
-            if (width >= 0) {
+            if (const int32_t width = GetCodeWidth(code.kind, USE_SCREEN_LAYOUT); width >= 0) {
                 wordText.append(source.substr(m, code.length));
                 line += width;
                 m += code.length - 1;
@@ -309,7 +288,7 @@ void CBitmapFont::DrawText(const std::string& text, int32_t alignment, int32_t o
             case CODE_FLAG_ICON:
                 DrawFlagIcon(std::string(laid.substr(i + 1, code.length - 1)), pen, top);
                 restorePage();
-                pen += FLAG_ICON_WIDTH;
+                pen += GetCodeWidth(CODE_FLAG_ICON, USE_SCREEN_LAYOUT);
                 cacheable = false;
                 break;
             case CODE_NAMED_ICON:
@@ -328,7 +307,8 @@ void CBitmapFont::DrawText(const std::string& text, int32_t alignment, int32_t o
                 DrawNumberIcon(plain ? 0 : 1, pen, top, number);
                 restorePage();
                 device.SetRenderState(D3DRS_TEXTUREFACTOR, color);
-                pen += plain ? PLAIN_ICON_SCREEN_WIDTH : NUMBER_ICON_WIDTH;
+                // The number icon's pen step is its measured width.
+                pen += GetCodeWidth(code.kind, plain ? USE_SCREEN_LAYOUT : USE_WIDTH);
                 cacheable = false;
                 break;
             }
