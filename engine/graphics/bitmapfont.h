@@ -98,6 +98,12 @@ public:
     void DrawWorldText(const std::string& text, int32_t alignment, int32_t wrapWidth, const CVector3& position,
                        const CVector3& up, const CVector3& right, float scale, float alpha) override;
     static constexpr size_t MAX_WORLD_TEXT = 99;
+    // Appends the quads of the text (no formatting codes, wrapped at 320,
+    // each line centred, the first line's top at the number of lines times
+    // the line height) to the vertices as x, y, z, u, v; answers the number
+    // of vertices written (six per drawn glyph).
+    int32_t BuildWorldTextGeometry(std::vector<float>& vertices, const std::string& text, const CVector3& position,
+                                   const CVector3& up, const CVector3& right, float scale) const;
 
     // The icon hooks, given the pen and the line's top; the game's font
     // draws them with its own textures. Nothing here.
@@ -176,6 +182,9 @@ private:
 
     void ReadColorCodes(CScriptReader& reader);
     void LayOutScreenText(std::string_view source, int32_t wrap, int32_t marginX, SScreenLayout& layout) const;
+    // World texts break at blanks once the line is wider than the wrap
+    // width, and at line feeds and carriage returns.
+    void LayOutWorldText(std::string_view source, int32_t wrap, bool colorCodes, SScreenLayout& layout) const;
     void SetTextStates();
     void RestoreTextStates();
 

@@ -376,25 +376,16 @@ void CBitmapFont::DrawText(const std::string& text, int32_t alignment, int32_t o
     RestoreTextStates();
 }
 
-void CBitmapFont::DrawWorldText(const std::string& text, int32_t alignment, int32_t wrapWidth,
-                                const CVector3& position, const CVector3& up, const CVector3& right, float scale,
-                                float alpha)
+void CBitmapFont::LayOutWorldText(std::string_view source, int32_t wrap, bool colorCodes,
+                                  SScreenLayout& layout) const
 {
-    const std::string_view source = std::string_view(text).substr(0, std::min(text.size(), MAX_WORLD_TEXT));
-    if (source.empty() || m_graphics.GetTextureByIndex(m_pageTexture) == nullptr || m_pageWidth <= 0 ||
-        m_pageHeight <= 0)
-        return;
-    const int32_t wrap = wrapWidth == 0 ? DEFAULT_WRAP_WIDTH : wrapWidth;
-
-    // Layout: colour codes and glyphs only; the width of each line is kept.
-    SScreenLayout layout;
     std::string wordText;
     int32_t line = 0;
     int32_t word = 0;
     int32_t n = 0;
-    for (size_t i = 0; i < source.size(); ++i) {
+    for (size_t i = 0; i < source.size() && n < MAX_LINES; ++i) {
         const SCode code = FindCode(source, i);
-        if (code.kind == CODE_COLOR) {
+        if (colorCodes && code.kind == CODE_COLOR) {
             wordText.append(source.substr(i, code.length));
             i += code.length - 1;
             continue;
@@ -426,6 +417,75 @@ void CBitmapFont::DrawWorldText(const std::string& text, int32_t alignment, int3
     }
     layout.text += wordText;
     layout.StoreWidth(n, line);
+    layout.lines = std::min(n, MAX_LINES - 1) + 1;
+}
+
+int32_t CBitmapFont::BuildWorldTextGeometry(std::vector<float>& vertices, const std::string& text,
+                                            const CVector3& position, const CVector3& up, const CVector3& right,
+                                            float scale) const
+{
+    if (text.empty() || m_pageWidth <= 0 || m_pageHeight <= 0)
+        return 0;
+    SScreenLayout layout;
+    LayOutWorldText(text, DEFAULT_WRAP_WIDTH, false, layout);
+    const int32_t lineHeight = GetLineHeight();
+    int32_t top = layout.lines * lineHeight;
+    int32_t line = 0;
+    int32_t pen = -layout.GetWidth(0) / 2;
+    const float unit = 0.05f * scale;
+    int32_t written = 0;
+    const std::string_view laid = layout.text;
+    for (size_t i = 0; i < laid.size(); ++i) {
+        const char c = laid[i];
+        const CBitmapGlyph* glyph = GetGlyphs().GetGlyph(static_cast<uint8_t>(c));
+        if (glyph == nullptr || c == '\n' || c == '\r') {
+            if (c == '\n' || c == '\r') {
+                ++line;
+                pen = -layout.GetWidth(line) / 2;
+                top -= lineHeight;
+            }
+            continue;
+        }
+        if (glyph->height < 1) {
+            pen += glyph->xAdvance;
+            continue;
+        }
+        const float left = static_cast<float>(pen + glyph->xOffset) * unit;
+        const float rightEdge = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
+        const float glyphTop = static_cast<float>(top - glyph->yOffset) * unit;
+        const float bottom = static_cast<float>(top - glyph->yOffset - glyph->height) * unit;
+        const float uLeft = static_cast<float>(glyph->x) / static_cast<float>(m_pageWidth);
+        const float uRight = static_cast<float>(glyph->x + glyph->width) / static_cast<float>(m_pageWidth);
+        const float vTop = static_cast<float>(glyph->y) / static_cast<float>(m_pageHeight);
+        const float vBottom = static_cast<float>(glyph->y + glyph->height) / static_cast<float>(m_pageHeight);
+        const auto vertex = [&](float x, float y, float u, float v) {
+            const CVector3 p = position + right * x + up * y;
+            vertices.insert(vertices.end(), {p.x, p.y, p.z, u, v});
+        };
+        vertex(left, bottom, uLeft, vBottom);
+        vertex(rightEdge, bottom, uRight, vBottom);
+        vertex(left, glyphTop, uLeft, vTop);
+        vertex(rightEdge, glyphTop, uRight, vTop);
+        vertex(rightEdge, bottom, uRight, vBottom);
+        vertex(left, glyphTop, uLeft, vTop);
+        written += 6;
+        pen += GetAdvance(laid, i);
+    }
+    return written;
+}
+
+void CBitmapFont::DrawWorldText(const std::string& text, int32_t alignment, int32_t wrapWidth,
+                                const CVector3& position, const CVector3& up, const CVector3& right, float scale,
+                                float alpha)
+{
+    const std::string_view source = std::string_view(text).substr(0, std::min(text.size(), MAX_WORLD_TEXT));
+    if (source.empty() || m_graphics.GetTextureByIndex(m_pageTexture) == nullptr || m_pageWidth <= 0 ||
+        m_pageHeight <= 0)
+        return;
+    const int32_t wrap = wrapWidth == 0 ? DEFAULT_WRAP_WIDTH : wrapWidth;
+
+    SScreenLayout layout;
+    LayOutWorldText(source, wrap, true, layout);
 
     CDevice& device = m_graphics.GetDevice();
     device.SetTexture(0, m_graphics.GetTextureByIndex(m_pageTexture));

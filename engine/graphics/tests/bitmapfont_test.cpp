@@ -284,6 +284,26 @@ TEST_F(BitmapFontTest, TruncateCutsWithAMarkOfTheSameLength)
     EXPECT_EQ(Truncate("ABC", 5, 12), "");
 }
 
+TEST_F(BitmapFontTest, WorldLabelCentresEachLineAndStartsAtItsLineCount)
+{
+    std::vector<float> vertices;
+    // Three lines of 20, 10 and 30 pixels; grid glyphs are 8 x 10 with y
+    // offset 1, at 0.05 world units a pixel.
+    EXPECT_EQ(m_font->BuildWorldTextGeometry(vertices, "AB\nC\nDEF", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1.0f), 36);
+    ASSERT_EQ(vertices.size(), 36u * 5);
+    const auto x = [&](int vertex) { return vertices[vertex * 5]; };
+    const auto y = [&](int vertex) { return vertices[vertex * 5 + 1]; };
+    EXPECT_FLOAT_EQ(x(0), -10 * 0.05f);      // first line from -20 / 2
+    EXPECT_FLOAT_EQ(y(2), (36 - 1) * 0.05f); // its top: 3 x 12, less the offset
+    EXPECT_FLOAT_EQ(x(12), -5 * 0.05f);      // "C" from -10 / 2
+    EXPECT_FLOAT_EQ(y(14), (24 - 1) * 0.05f);
+    EXPECT_FLOAT_EQ(x(18), -15 * 0.05f);     // "DEF" from -30 / 2
+    EXPECT_FLOAT_EQ(vertices[3], 0.0f);      // u of the page's left edge
+    vertices.clear();
+    EXPECT_EQ(m_font->BuildWorldTextGeometry(vertices, "", {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1.0f), 0);
+    EXPECT_TRUE(vertices.empty());
+}
+
 TEST_F(BitmapFontTest, LongAndHostileTextsStayInsideTheirBuffers)
 {
     std::mt19937 random(27);
@@ -306,6 +326,9 @@ TEST_F(BitmapFontTest, LongAndHostileTextsStayInsideTheirBuffers)
             EXPECT_LT(out.size(), text->size());
             font->TruncateToFit(text->substr(text->size() - 3), out, 0, 1000, 0, 0);
             EXPECT_EQ(out.size(), 3u);
+            std::vector<float> vertices;
+            EXPECT_LE(font->BuildWorldTextGeometry(vertices, *text, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1.0f),
+                      static_cast<int32_t>(text->size() * 6));
         }
     }
 }
