@@ -179,6 +179,28 @@ private:
         std::shared_ptr<CVertexBuffer> buffer;
     };
     struct SScreenLayout;
+    // A glyph's quad: its edges (pixels times the unit, plus the offset) and
+    // its page coordinates.
+    struct SGlyphQuad
+    {
+        float left, right, top, bottom;
+        float uLeft, uRight, vTop, vBottom;
+    };
+
+    SGlyphQuad GetGlyphQuad(const CBitmapGlyph& glyph, int32_t pen, int32_t lineTop, float unit, float offset) const;
+    // Hands the quad's six corners, two triangles, to the function as
+    // (x, y, u, v): bottom left, bottom right, top left, top right, bottom
+    // right, top left.
+    template <typename Emit>
+    static void ForEachCorner(const SGlyphQuad& quad, Emit emit)
+    {
+        emit(quad.left, quad.bottom, quad.uLeft, quad.vBottom);
+        emit(quad.right, quad.bottom, quad.uRight, quad.vBottom);
+        emit(quad.left, quad.top, quad.uLeft, quad.vTop);
+        emit(quad.right, quad.top, quad.uRight, quad.vTop);
+        emit(quad.right, quad.bottom, quad.uRight, quad.vBottom);
+        emit(quad.left, quad.top, quad.uLeft, quad.vTop);
+    }
 
     void ReadColorCodes(CScriptReader& reader);
     void LayOutScreenText(std::string_view source, int32_t wrap, int32_t marginX, SScreenLayout& layout) const;

@@ -51,6 +51,24 @@ struct CBitmapFont::SScreenLayout
     }
 };
 
+CBitmapFont::SGlyphQuad CBitmapFont::GetGlyphQuad(const CBitmapGlyph& glyph, int32_t pen, int32_t lineTop, float unit,
+                                                   float offset) const
+{
+    const auto edge = [&](int32_t pixels) { return static_cast<float>(pixels) * unit + offset; };
+    const float pageWidth = static_cast<float>(m_pageWidth);
+    const float pageHeight = static_cast<float>(m_pageHeight);
+    const int32_t left = pen + glyph.xOffset;
+    const int32_t top = lineTop - glyph.yOffset;
+    return {edge(left),
+            edge(left + glyph.width),
+            edge(top),
+            edge(top - glyph.height),
+            static_cast<float>(glyph.x) / pageWidth,
+            static_cast<float>(glyph.x + glyph.width) / pageWidth,
+            static_cast<float>(glyph.y) / pageHeight,
+            static_cast<float>(glyph.y + glyph.height) / pageHeight};
+}
+
 void CBitmapFont::DrawFlagIcon(const std::string&, int32_t, int32_t) {}
 void CBitmapFont::DrawNumberIcon(int32_t, int32_t, int32_t, int32_t) {}
 void CBitmapFont::DrawNamedIcon(const std::string&, int32_t, int32_t) {}
@@ -271,8 +289,6 @@ void CBitmapFont::DrawText(const std::string& text, int32_t alignment, int32_t o
         device.SetFVF(TEXT_FVF);
         device.SetTexture(0, m_graphics.GetTextureByIndex(m_pageTexture));
     };
-    const float pageWidth = static_cast<float>(m_pageWidth);
-    const float pageHeight = static_cast<float>(m_pageHeight);
     const std::string_view laid = layout.text;
     int32_t line = 0;
     for (size_t i = 0; i < laid.size(); ++i) {
@@ -335,19 +351,10 @@ void CBitmapFont::DrawText(const std::string& text, int32_t alignment, int32_t o
             pen += glyph->xAdvance;
             continue;
         }
-        const float left = static_cast<float>(pen + glyph->xOffset) + 0.5f;
-        const float right = left + static_cast<float>(glyph->width);
-        const float glyphTop = static_cast<float>(top - glyph->yOffset) + 0.5f;
-        const float bottom = glyphTop - static_cast<float>(glyph->height);
-        const float uLeft = static_cast<float>(glyph->x) / pageWidth;
-        const float uRight = static_cast<float>(glyph->x + glyph->width) / pageWidth;
-        const float vTop = static_cast<float>(glyph->y) / pageHeight;
-        const float vBottom = static_cast<float>(glyph->y + glyph->height) / pageHeight;
-        const STextVertex bottomLeft{left, bottom, 1.0f, color, uLeft, vBottom};
-        const STextVertex bottomRight{right, bottom, 1.0f, color, uRight, vBottom};
-        const STextVertex topLeft{left, glyphTop, 1.0f, color, uLeft, vTop};
-        const STextVertex topRight{right, glyphTop, 1.0f, color, uRight, vTop};
-        vertices.insert(vertices.end(), {bottomLeft, bottomRight, topLeft, topRight, bottomRight, topLeft});
+        // Half a pixel onto the texel centres.
+        ForEachCorner(GetGlyphQuad(*glyph, pen, top, 1.0f, 0.5f), [&](float cx, float cy, float u, float v) {
+            vertices.push_back({cx, cy, 1.0f, color, u, v});
+        });
         if (vertices.size() >= GLYPHS_PER_DRAW * 6) {
             flush();
             cacheable = false;
@@ -450,24 +457,10 @@ int32_t CBitmapFont::BuildWorldTextGeometry(std::vector<float>& vertices, const 
             pen += glyph->xAdvance;
             continue;
         }
-        const float left = static_cast<float>(pen + glyph->xOffset) * unit;
-        const float rightEdge = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
-        const float glyphTop = static_cast<float>(top - glyph->yOffset) * unit;
-        const float bottom = static_cast<float>(top - glyph->yOffset - glyph->height) * unit;
-        const float uLeft = static_cast<float>(glyph->x) / static_cast<float>(m_pageWidth);
-        const float uRight = static_cast<float>(glyph->x + glyph->width) / static_cast<float>(m_pageWidth);
-        const float vTop = static_cast<float>(glyph->y) / static_cast<float>(m_pageHeight);
-        const float vBottom = static_cast<float>(glyph->y + glyph->height) / static_cast<float>(m_pageHeight);
-        const auto vertex = [&](float x, float y, float u, float v) {
-            const CVector3 p = position + right * x + up * y;
+        ForEachCorner(GetGlyphQuad(*glyph, pen, top, unit, 0.0f), [&](float cx, float cy, float u, float v) {
+            const CVector3 p = position + right * cx + up * cy;
             vertices.insert(vertices.end(), {p.x, p.y, p.z, u, v});
-        };
-        vertex(left, bottom, uLeft, vBottom);
-        vertex(rightEdge, bottom, uRight, vBottom);
-        vertex(left, glyphTop, uLeft, vTop);
-        vertex(rightEdge, glyphTop, uRight, vTop);
-        vertex(rightEdge, bottom, uRight, vBottom);
-        vertex(left, glyphTop, uLeft, vTop);
+        });
         written += 6;
         pen += GetAdvance(laid, i);
     }
@@ -504,8 +497,6 @@ void CBitmapFont::DrawWorldText(const std::string& text, int32_t alignment, int3
     int32_t pen = lineStart(0);
     int32_t base = 15;
     const float unit = 0.05f * scale;
-    const float pageWidth = static_cast<float>(m_pageWidth);
-    const float pageHeight = static_cast<float>(m_pageHeight);
     std::vector<STextVertex> vertices;
     const std::string_view laid = layout.text;
     for (size_t i = 0; i < laid.size(); ++i) {
@@ -531,22 +522,10 @@ void CBitmapFont::DrawWorldText(const std::string& text, int32_t alignment, int3
             pen += glyph->xAdvance;
             continue;
         }
-        const float left = static_cast<float>(pen + glyph->xOffset) * unit;
-        const float rightEdge = static_cast<float>(pen + glyph->xOffset + glyph->width) * unit;
-        const float top = static_cast<float>(base - glyph->yOffset) * unit;
-        const float bottom = static_cast<float>(base - glyph->yOffset - glyph->height) * unit;
-        const float uLeft = static_cast<float>(glyph->x) / pageWidth;
-        const float uRight = static_cast<float>(glyph->x + glyph->width) / pageWidth;
-        const float vTop = static_cast<float>(glyph->y) / pageHeight;
-        const float vBottom = static_cast<float>(glyph->y + glyph->height) / pageHeight;
-        const auto vertex = [&](float x, float y, float u, float v) {
-            const CVector3 p = position + right * x + up * y;
-            return STextVertex{p.x, p.y, p.z, color, u, v};
-        };
-        vertices.insert(vertices.end(),
-                        {vertex(left, bottom, uLeft, vBottom), vertex(rightEdge, bottom, uRight, vBottom),
-                         vertex(left, top, uLeft, vTop), vertex(rightEdge, top, uRight, vTop),
-                         vertex(rightEdge, bottom, uRight, vBottom), vertex(left, top, uLeft, vTop)});
+        ForEachCorner(GetGlyphQuad(*glyph, pen, base, unit, 0.0f), [&](float cx, float cy, float u, float v) {
+            const CVector3 p = position + right * cx + up * cy;
+            vertices.push_back({p.x, p.y, p.z, color, u, v});
+        });
         pen += GetAdvance(laid, i);
     }
     device.SetFVF(TEXT_FVF);
