@@ -18,14 +18,8 @@ void CPersistent::Write(CScriptWriter&) const
 
 void CPersistent::ReadBlock(CScriptReader& reader)
 {
-    for (;;) {
-        const CToken& next = reader.PeekToken();
-        if (next.Is(TOKEN_CLOSE_BRACE) || next.Is(TOKEN_END_OF_INPUT))
-            break;
-        reader.NextStatement();
+    while (reader.NextBlockStatement())
         HandleToken(reader, reader.GetKey().GetId());
-    }
-    reader.GetSource().ReadToken(); // the "}"
 
     if (reader.HasNoErrors()) {
         OnReadEnd();

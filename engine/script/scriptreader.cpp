@@ -78,10 +78,29 @@ void CScriptReader::NoteRefusedInput()
 
 bool CScriptReader::NextStatement()
 {
+    return ReadNext() && ReadStatementAfterKey();
+}
+
+bool CScriptReader::NextBlockStatement()
+{
+    // The key is read at once rather than peeked first: a block's statements
+    // far outnumber its end.
+    if (!ReadNext()) {
+        // Left as a look-ahead at the end would leave it.
+        m_source->PushBack(false);
+        m_source->ReadToken();
+        return false;
+    }
+    if (m_source->GetToken().Is(TOKEN_CLOSE_BRACE))
+        return false;
+    ReadStatementAfterKey();
+    return true;
+}
+
+inline bool CScriptReader::ReadStatementAfterKey()
+{
     // The source's current token: each read below replaces its content.
     const CToken& token = m_source->GetToken();
-    if (!ReadNext())
-        return false;
     m_key = token;
     if (m_key.Is(TOKEN_OPEN_BRACE)) {
         // A block without a key: its value is the block itself, so that
@@ -91,11 +110,12 @@ bool CScriptReader::NextStatement()
     }
 
     // A block's end after a lone key is left for the block's read loop.
-    if (IsBlockEnd(PeekToken())) {
+    const bool read = ReadNext();
+    if (!read || token.Is(TOKEN_CLOSE_BRACE)) {
+        m_source->PushBack(read);
         m_value = token;
         return false;
     }
-    ReadNext(); // delivers the token just peeked
     if (!token.Is(TOKEN_EQUALS)) {
         // key { ... } without "=": the "{" is consumed now, so the value must
         // say so, or skipping the value would leave the block's contents to

@@ -75,6 +75,10 @@ public:
     // left for the block's end. A "{" in the key's place is a block without
     // a key: key and value are both the "{".
     bool NextStatement();
+    // The next statement of a block, as NextStatement reads it: false, with
+    // the block's "}" consumed, at the block's end or the end of input
+    // (whatever NextStatement answered, true when a statement was read).
+    bool NextBlockStatement();
 
     // When the value is "{", consumes the rest of that block, nested blocks
     // included; otherwise does nothing.
@@ -149,6 +153,8 @@ public:
 private:
     // Reads the next token from the source; false at the end of input.
     bool ReadNext();
+    // NextStatement once the key is the source's current token.
+    bool ReadStatementAfterKey();
     // At the end of input: records why the source refused the rest, once per
     // ClearErrors.
     [[gnu::cold]] void NoteRefusedInput();

@@ -50,13 +50,19 @@ public:
     const CToken& Peek()
     {
         if (!m_pushedBack)
-        {
-            m_savedResult = ReadNextToken();
-            if (!m_savedResult)
-                m_token.SetId(TOKEN_END_OF_INPUT);
-            m_pushedBack = true;
-        }
+            PushBack(ReadNextToken());
         return m_token;
+    }
+    // Makes the token just read, with the answer ReadToken gave, the next one
+    // again, as if it had been peeked: for readers that find out only after
+    // reading it that a token belongs to what follows. Only right after a
+    // ReadToken.
+    void PushBack(bool result)
+    {
+        m_savedResult = result;
+        if (!result)
+            m_token.SetId(TOKEN_END_OF_INPUT);
+        m_pushedBack = true;
     }
     const CToken& GetToken() const { return m_token; }
 

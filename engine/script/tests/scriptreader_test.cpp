@@ -236,6 +236,30 @@ TEST(ScriptReaderTest, LoneKeyLeavesTheBlockEnd)
     EXPECT_EQ(reader->PeekToken().GetId(), TOKEN_CLOSE_BRACE);
 }
 
+TEST(ScriptReaderTest, BlockStatementsEndAtTheBlockEndOrTheInputEnd)
+{
+    CReaderOn reader("a = 1 b } c = 2 d");
+    ASSERT_TRUE(reader->NextBlockStatement());
+    EXPECT_STREQ(reader->GetKey().GetText(), "a");
+    EXPECT_STREQ(reader->GetValue().GetText(), "1");
+    // A lone key: its value is the block's end, which is left to end the block.
+    ASSERT_TRUE(reader->NextBlockStatement());
+    EXPECT_STREQ(reader->GetKey().GetText(), "b");
+    EXPECT_EQ(reader->GetValue().GetId(), TOKEN_CLOSE_BRACE);
+    EXPECT_FALSE(reader->NextBlockStatement()); // consumes the "}"
+    EXPECT_STREQ(reader->PeekToken().GetText(), "c");
+    ASSERT_TRUE(reader->NextBlockStatement());
+    EXPECT_STREQ(reader->GetValue().GetText(), "2");
+    // A lone key at the end of input, then the end itself.
+    ASSERT_TRUE(reader->NextBlockStatement());
+    EXPECT_STREQ(reader->GetKey().GetText(), "d");
+    EXPECT_EQ(reader->GetValue().GetId(), TOKEN_END_OF_INPUT);
+    EXPECT_FALSE(reader->NextBlockStatement());
+    EXPECT_EQ(reader->GetSource().GetToken().GetId(), TOKEN_END_OF_INPUT);
+    EXPECT_FALSE(reader->NextBlockStatement());
+    EXPECT_TRUE(reader->HasNoErrors());
+}
+
 TEST(ScriptReaderTest, ReadsIdBlocksInEitherOrder)
 {
     struct SCase
