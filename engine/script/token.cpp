@@ -207,14 +207,16 @@ private:
             if ((slot & ~EntryMask) == tag)
             {
                 const SEntry& entry = m_entries[EntryOf(slot)];
-                if (entry.key == key && MiddleMatches(entry, text))
+                // Most words are no longer than their first and last chunks.
+                if (entry.key == key && (key.length <= 2 * sizeof(uint64_t) || MiddleMatches(entry, text)))
                     return index;
             }
         }
     }
 
-    // The eight-character steps between the first and the last chunk.
-    bool MiddleMatches(const SEntry& entry, const char* text) const
+    // The eight-character steps between the first and the last chunk. Out
+    // of line: the common lookups then need fewer registers.
+    [[gnu::noinline]] bool MiddleMatches(const SEntry& entry, const char* text) const
     {
         const uint64_t* chunk = m_middles.data() + entry.middle;
         for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < entry.key.length; offset += sizeof(uint64_t))
