@@ -349,7 +349,7 @@ void CTextTokenSource::ConsumeWordEnd()
     }
 }
 
-int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, bool droppedNumeric)
+inline int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, bool droppedNumeric)
 {
     const char first = text.front();
     if ((first >= '0' && first <= '9') || first == '-')

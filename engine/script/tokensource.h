@@ -146,8 +146,9 @@ private:
     void ConsumeWordEnd();
     // The id of the word `text`, which can be read 8 bytes past its start
     // (FindPaddedKeywordId). `droppedNumeric`: every character dropped from a
-    // cut word was a digit, "." or "-".
-    static int32_t ClassifyWord(std::string_view text, bool cut, bool droppedNumeric);
+    // cut word was a digit, "." or "-". Inlined into the reads of words: as
+    // a call it saved and restored registers for every word.
+    [[gnu::always_inline]] static int32_t ClassifyWord(std::string_view text, bool cut, bool droppedNumeric);
 
     // The block read last, followed by a byte that ends scans (SetBlock) and
     // by padding, so that short texts are copied as one block
