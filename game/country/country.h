@@ -47,7 +47,9 @@
 #include <utility>
 #include <vector>
 
+class CCasusBelliRelation;
 class CCulture;
+class CProvince;
 class CGovernment;
 class CIdea;
 class CSubunitType;
@@ -262,6 +264,50 @@ public:
     // One record per country of the database, at its index.
     void CreateRelations();
 
+    // Wars and relations. Rebels, barbarians and pirates are at war with
+    // every other country and every country with them; a country in a civil
+    // war is at war with its opponent.
+    bool IsAtWarWith(const CCountryTag& other) const;
+    // The diplomat may not go to the country of the index before the day
+    // after its "last_send_diplomat" date.
+    bool HasDiplomatCooldown(int32_t index) const;
+    const CDate& GetDiplomatDate(int32_t index) const { return GetRelation(index).GetLastSendDiplomat(); }
+    // The date plus one calendar month.
+    void StartDiplomatCooldown(int32_t index, const CDate& date);
+    // A casus belli against the target, dated today, applied and listed in
+    // the diplomacy; none (null) against the country itself.
+    CCasusBelliRelation* AddCasusBelli(const CCountryTag& target);
+    // Whether trade may pass through the province: an own province always;
+    // never with a war against its owner or controller; an owned land
+    // province needs trade access from the controller.
+    bool CanTradeThrough(const CProvince& province) const;
+    // The share of the owned provinces held by another country (or, when
+    // counting sieges, besieged), as a whole per cent; 0 for the null
+    // country, rebels, barbarians and a country without provinces.
+    int32_t GetOccupiedPercent(bool countSieges) const;
+
+    // The cached war status: rebuilt from the relation records, each record
+    // at war stamped with today as its last war.
+    void UpdateWarStatus();
+    bool IsAtWar() const { return m_atWar; }
+    const CList<CCountryTag>& GetEnemies() const { return m_enemies; }
+    // The cached subject status: rebuilt from the unions and tributes.
+    bool UpdateSubjectStatus();
+    bool IsTributary() const { return m_tributary; }
+    // A tributary or the junior partner of a union.
+    bool IsSubject() const { return m_subject; }
+    bool IsUnionJunior() const { return m_unionJunior; }
+    // The union senior or the tribute receiver; "---" for none.
+    const CCountryTag& GetOverlord() const { return m_overlord; }
+    // Whether this country's units may pass the other's land: itself, a
+    // union partner, its own subject, while at war an ally or war ally, and
+    // when asked for, military access.
+    bool HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) const;
+    // Whether this country's units may enter the province.
+    bool CanEnterProvince(const CProvince& province) const;
+    // The civil-war opponent still owns a province.
+    bool IsInCivilWar() const;
+
     // Counters that the country's refresh keeps: owned provinces with
     // population, ports, owned provinces on another continent than the
     // capital's, and owned provinces per religion index (0 for an index the
@@ -384,4 +430,10 @@ private:
     CFixedPoint m_maxManpower;
     CFixedPoint m_monthlyTaxIncome;
     bool m_canBlockade = true;
+    bool m_atWar = false;
+    CList<CCountryTag> m_enemies;
+    bool m_tributary = false;
+    bool m_subject = false;
+    bool m_unionJunior = false;
+    CCountryTag m_overlord;
 };

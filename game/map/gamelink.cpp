@@ -20,6 +20,11 @@ CDate GetToday()
     return g_link != nullptr ? g_link->GetDate() : CDate();
 }
 
+CProvince* FindProvince(int32_t id)
+{
+    return g_link != nullptr ? g_link->GetProvince(id) : nullptr;
+}
+
 bool IsInGame()
 {
     return g_link != nullptr && g_link->IsInGame();

@@ -1,6 +1,6 @@
 // What provinces and countries read of the running game, which lives in the
-// game state above these libraries: today's date, whether the in-game screen
-// is up, the screen's redraw request and the names of countries made during
+// game state above these libraries: today's date, the game's provinces,
+// whether the in-game screen is up, the screen's redraw request and the names of countries made during
 // the game. The game state implements it and installs itself while it
 // exists; with none installed, today is the default date and no game is
 // running.
@@ -14,6 +14,7 @@
 #include <string>
 
 class CCountryTag;
+class CProvince;
 
 class CGameLink
 {
@@ -25,6 +26,8 @@ public:
     CGameLink& operator=(const CGameLink&) = delete;
 
     virtual CDate GetDate() const = 0;
+    // The game's province of the id; null for an id the game does not hold.
+    virtual CProvince* GetProvince(int32_t id) const = 0;
     virtual bool IsInGame() const = 0;
     // Asks the in-game screen to redraw what the flags name.
     virtual void RequestUpdate(int32_t flags) = 0;
@@ -38,6 +41,9 @@ void SetGameLink(CGameLink* link);
 CGameLink* GetGameLink();
 // Today's date; the default date while no game is linked.
 CDate GetToday();
+// The game's province of the id; null while no game is linked or for an id
+// the game does not hold.
+CProvince* FindProvince(int32_t id);
 // Whether the in-game screen is up.
 bool IsInGame();
 // Asks the in-game screen to redraw, while it is up.

@@ -140,6 +140,7 @@ void CMap::OnReadEnd()
     for (int32_t id = 0; id < m_provinceCount; ++id) {
         m_templates.push_back(std::make_unique<CProvinceTemplate>(id, m_colorTable[static_cast<size_t>(id)]));
         m_ownedProvinces.push_back(std::make_unique<CMapProvince>(id, m_templates.back()->GetName()));
+        m_ownedProvinces.back()->SetLand(m_templates.back()->IsLand());
         m_provinces.push_back(m_ownedProvinces.back().get());
     }
     TARN_LOG(LOG_TIMING) << "It takes <" << Now() - stage << "> seconds to generate map tables.\n";

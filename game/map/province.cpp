@@ -126,6 +126,7 @@ void CProvince::Reset()
     m_capital.clear();
     m_revoltRisk = CFixedPoint();
     m_blockaded = false;
+    m_siege.reset();
     m_timedModifiers.clear();
     m_buildings.assign(GetBuildingDatabase().GetElements().size(), &GetNoBuilding());
     m_cores.clear();

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class CContinent;
 class CCulture;
 class CProvinceOwner;
 class CRegion;
+class CSiegeCombat;
 class CReligion;
 class CTradeGoods;
 class IMapScreen;
@@ -79,6 +81,10 @@ public:
     const std::vector<CCountryTag>& GetCores() const { return m_cores; }
 
     void SetPort(bool port) { m_port = port; }
+    // Land or sea zone, as the map hands it over from the template; land
+    // until then.
+    bool IsLand() const { return m_land; }
+    void SetLand(bool land) { m_land = land; }
     bool HasOwnedPort() const override { return HasOwner() && m_port; }
 
     // What the map hands over at load: the continent (null for none), the
@@ -189,6 +195,10 @@ public:
     int32_t GetWinter() const { return m_winter; }
     bool IsColony() const { return m_colony; }
     void SetColony(bool colony) { m_colony = colony; }
+    // The siege running in the province, held by the combat code; none once
+    // that has ended it.
+    bool HasSiege() const { return !m_siege.expired(); }
+    void SetSiege(const std::weak_ptr<CSiegeCombat>& siege) { m_siege = siege; }
     bool IsBlockaded() const { return m_blockaded; }
     void SetBlockaded(bool blockaded) { m_blockaded = blockaded; }
 
@@ -239,6 +249,7 @@ private:
     CCountryTag m_controller;
     std::vector<CCountryTag> m_cores;
     bool m_port = false;
+    bool m_land = true;
     const CContinent* m_continent = nullptr;
     std::vector<const CRegion*> m_regions;
     int32_t m_portSeaZone = 0;
@@ -246,5 +257,6 @@ private:
     int32_t m_winter = 0;
     bool m_colony = false;
     bool m_blockaded = false;
+    std::weak_ptr<CSiegeCombat> m_siege;
     CFixedPoint m_mercenary;
 };

@@ -12,6 +12,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
 #include "game/map/gamelink.h"
+#include "game/map/province.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/governmentdatabase.h"
@@ -32,7 +33,7 @@ namespace countrytest
 {
 using modifiertest::CTextReader;
 
-// A game date the tests set; no game screen.
+// A game date and provinces the tests set; no game screen.
 class CTestGameLink final : public CGameLink
 {
 public:
@@ -40,6 +41,13 @@ public:
     ~CTestGameLink() override { SetGameLink(nullptr); }
 
     CDate GetDate() const override { return date; }
+    CProvince* GetProvince(int32_t id) const override
+    {
+        for (const auto& province : provinces)
+            if (province->GetId() == id)
+                return province.get();
+        return nullptr;
+    }
     bool IsInGame() const override { return false; }
     void RequestUpdate(int32_t) override {}
     std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return "New " + tag.GetLetters(); }
@@ -49,6 +57,7 @@ public:
     }
 
     CDate date;
+    std::vector<std::unique_ptr<CProvince>> provinces;
 };
 
 // The date of the text "year.month.day".
@@ -124,6 +133,37 @@ protected:
     }
 
     CTestGameLink m_game;
+};
+
+// The sample countries on 480.1.1, with relations made as the game makes
+// them.
+class DiplomacyTest : public CountryTest
+{
+protected:
+    void SetUp() override
+    {
+        CountryTest::SetUp();
+        LoadSampleCountries();
+        ClearLog();
+        m_game.date = Date("480.1.1");
+    }
+
+    static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
+    // A relation between the two, applied and listed in the diplomacy.
+    template <typename T>
+    static T& Make(const char* first, const char* second, const CDate& start)
+    {
+        auto relation = std::make_unique<T>();
+        relation->SetParties(Tag(first), Tag(second), start);
+        relation->Apply();
+        T& held = *relation;
+        GetDiplomacy().AddRelation(std::move(relation));
+        return held;
+    }
+    static CCountryRelation& Record(const char* country, const char* other)
+    {
+        return Country(country).GetRelation(Tag(other));
+    }
 };
 
 // The object's statements in text or binary form, as bytes.

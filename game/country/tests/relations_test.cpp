@@ -143,32 +143,7 @@ TEST_F(CountryTest, RelationRecordsKeepDatesAccessAndTrade)
     EXPECT_EQ(relation.GetLastWar(), CDate());
 }
 
-class DiplomacyTest : public CountryTest
-{
-protected:
-    void SetUp() override
-    {
-        CountryTest::SetUp();
-        LoadSampleCountries();
-        ClearLog();
-        m_game.date = Date("480.1.1");
-    }
-
-    template <typename T>
-    T& Make(const char* first, const char* second, const CDate& start)
-    {
-        auto relation = std::make_unique<T>();
-        relation->SetParties(GetCountryDatabase().FindTag(first), GetCountryDatabase().FindTag(second), start);
-        relation->Apply();
-        T& held = *relation;
-        GetDiplomacy().AddRelation(std::move(relation));
-        return held;
-    }
-    static CCountryRelation& Record(const char* country, const char* other)
-    {
-        return Country(country).GetRelation(GetCountryDatabase().FindTag(other));
-    }
-};
+using countrytest::DiplomacyTest;
 
 TEST_F(DiplomacyTest, RelationsGoIntoTheRecordsOfBothParties)
 {

@@ -1,0 +1,167 @@
+// The country's war, relation, subject and access tests.
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+bool IsRebelOrBarbarian(const CCountryTag& tag)
+{
+    return tag.IsRebel() || tag.IsBarbarian();
+}
+} // namespace
+
+bool CCountry::IsAtWarWith(const CCountryTag& other) const
+{
+    if (other == m_tag)
+        return false;
+    if (GetRelation(other).IsAtWar())
+        return true;
+    if (IsRebelOrBarbarian(other))
+        return true;
+    if (!IsRebelOrBarbarian(m_tag) && !m_tag.IsPirate() && !other.IsPirate())
+        return other == m_civilWarOpponent;
+    return true;
+}
+
+bool CCountry::HasDiplomatCooldown(int32_t index) const
+{
+    return GetRelation(index).GetLastSendDiplomat() >= GetToday();
+}
+
+void CCountry::StartDiplomatCooldown(int32_t index, const CDate& date)
+{
+    CDate until = date;
+    until.SetMonth(until.GetMonth() + 1);
+    GetRelation(index).SetLastSendDiplomat(until);
+}
+
+CCasusBelliRelation* CCountry::AddCasusBelli(const CCountryTag& target)
+{
+    if (target == m_tag)
+        return nullptr;
+    auto relation = std::make_unique<CCasusBelliRelation>();
+    relation->SetParties(m_tag, target, GetToday());
+    relation->Apply();
+    CCasusBelliRelation* added = relation.get();
+    GetDiplomacy().AddRelation(std::move(relation));
+    return added;
+}
+
+bool CCountry::CanTradeThrough(const CProvince& province) const
+{
+    const CCountryTag owner = province.GetOwner();
+    if (owner == m_tag)
+        return true;
+    if (GetRelation(owner).IsAtWar() || GetRelation(province.GetController()).IsAtWar())
+        return false;
+    if (province.IsLand() && owner.IsValid())
+        return GetRelation(province.GetController()).HasTradeAccess();
+    return true;
+}
+
+int32_t CCountry::GetOccupiedPercent(bool countSieges) const
+{
+    if (m_tag.IsNull() || IsRebelOrBarbarian(m_tag) || m_tag.GetIndex() == 0)
+        return 0;
+    int32_t owned = 0;
+    int32_t occupied = 0;
+    for (const int32_t id : m_ownedProvinces) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr || !(province->GetOwner() == m_tag))
+            continue;
+        ++owned;
+        if (!(province->GetController() == m_tag) || (countSieges && province->HasSiege()))
+            ++occupied;
+    }
+    // A country without provinces has none occupied.
+    if (owned == 0)
+        return 0;
+    return static_cast<int32_t>(std::nearbyint(100.0 * occupied / owned));
+}
+
+void CCountry::UpdateWarStatus()
+{
+    m_atWar = false;
+    m_enemies.Clear();
+    const CDate today = GetToday();
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount() && i < GetRelationCount(); ++i) {
+        CCountryRelation& relation = GetRelation(i);
+        if (!relation.IsAtWar())
+            continue;
+        m_atWar = true;
+        m_enemies.PushBack(database.GetTagAt(i));
+        relation.SetLastWar(today);
+    }
+}
+
+bool CCountry::UpdateSubjectStatus()
+{
+    m_tributary = false;
+    m_subject = false;
+    m_unionJunior = false;
+    m_overlord = CCountryTag();
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < GetRelationCount(); ++i) {
+        const CCountryRelation& relation = GetRelation(i);
+        if (relation.OtherIsSeniorPartner()) {
+            m_subject = true;
+            m_unionJunior = true;
+            m_overlord = database.GetTagAt(i);
+        }
+        if (relation.OtherReceivesTribute()) {
+            m_subject = true;
+            m_tributary = true;
+            m_overlord = database.GetTagAt(i);
+        }
+    }
+    return true;
+}
+
+bool CCountry::HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) const
+{
+    if (other == m_tag)
+        return true;
+    const CCountry* country = other.GetCountry();
+    if (country != nullptr) {
+        const CCountryRelation& theirs = country->GetRelation(m_tag);
+        if (theirs.OtherIsJuniorPartner() || theirs.OtherIsSeniorPartner())
+            return true;
+        if (country->GetOverlord() == m_tag)
+            return true;
+        if (m_atWar && (theirs.HasAlliance() || theirs.IsWarAlly()))
+            return true;
+    }
+    return countMilitaryAccess && GetRelation(other).HasMilitaryAccess();
+}
+
+bool CCountry::CanEnterProvince(const CProvince& province) const
+{
+    const CCountryTag owner = province.GetOwner();
+    const CCountryTag& controller = province.GetController();
+    if (GetRelation(owner).IsAtWar() || GetRelation(controller).IsAtWar())
+        return true;
+    if (m_civilWarOpponent.GetIndex() == controller.GetIndex())
+        return true;
+    if (!province.IsLand())
+        return true;
+    if (HasAccessTo(controller, true) || HasAccessTo(owner, true))
+        return true;
+    if (!owner.IsValid())
+        return true;
+    return IsRebelOrBarbarian(m_tag);
+}
+
+bool CCountry::IsInCivilWar() const
+{
+    if (m_civilWarOpponent.GetIndex() == 0 || m_civilWarOpponent.IsNull())
+        return false;
+    const CCountry* opponent = m_civilWarOpponent.GetCountry();
+    return opponent != nullptr && opponent->Exists();
+}
