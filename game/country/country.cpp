@@ -686,3 +686,9 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
                                std::to_string(reader.GetLine()));
     reader.SkipBlock();
 }
+
+void CCountry::AddTerritoryGroup(CTerritoryGroup* group)
+{
+    if (!m_territoryGroups.Contains(group))
+        m_territoryGroups.PushBack(group);
+}

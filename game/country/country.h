@@ -50,6 +50,8 @@
 class CCasusBelliRelation;
 class CCulture;
 class CProvince;
+class CTerritory;
+class CTerritoryGroup;
 class CGovernment;
 class CIdea;
 class CSubunitType;
@@ -169,8 +171,22 @@ public:
     // Provinces.
     CList<int32_t>& GetOwnedProvinces() { return m_ownedProvinces; }
     const CList<int32_t>& GetOwnedProvinces() const override { return m_ownedProvinces; }
+    CList<int32_t>& GetControlledProvinces() { return m_controlledProvinces; }
+    const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
     // The id of the capital province; 0 when there is none.
     int32_t GetCapital() const override { return m_capital; }
+
+    // The country's territories and their groups; the territory code makes
+    // and destroys both, the country only points to them. A group is listed
+    // once; removing what is not listed does nothing.
+    const CList<CTerritory*>& GetTerritories() const { return m_territories; }
+    void AddTerritory(CTerritory* territory) { m_territories.PushBack(territory); }
+    void RemoveTerritory(CTerritory* territory) { m_territories.RemoveItem(territory); }
+    void ClearTerritories() { m_territories.Clear(); }
+    const CList<CTerritoryGroup*>& GetTerritoryGroups() const { return m_territoryGroups; }
+    virtual void AddTerritoryGroup(CTerritoryGroup* group);
+    virtual void RemoveTerritoryGroup(CTerritoryGroup* group) { m_territoryGroups.RemoveItem(group); }
+    void ClearTerritoryGroups() { m_territoryGroups.Clear(); }
     void SetCapital(int32_t provinceId, bool record = false);
 
     // The state religion, by its index in the religion database.
@@ -390,6 +406,9 @@ private:
     CModifier m_modifier;
     std::vector<CTimedModifier> m_timedModifiers;
     CList<int32_t> m_ownedProvinces;
+    CList<int32_t> m_controlledProvinces;
+    CList<CTerritory*> m_territories;
+    CList<CTerritoryGroup*> m_territoryGroups;
     int32_t m_capital = 0;
     CFixedPoint m_treasury;
     CFixedPoint m_currentIncome;

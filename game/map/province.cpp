@@ -18,6 +18,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/provinceowner.h"
+#include "game/map/provincesiege.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/valueblock.h"
 
@@ -164,6 +165,16 @@ void CProvince::AddCore(const CCountryTag& tag, bool record)
 bool CProvince::IsCore(const CCountryTag& tag) const
 {
     return std::find(m_cores.begin(), m_cores.end(), tag) != m_cores.end();
+}
+
+CCountryTag CProvince::GetControllerOrBesieger() const
+{
+    if (m_siege != nullptr) {
+        const CCountryTag besieger = m_siege->GetBesieger();
+        if (besieger.GetIndex() != 0)
+            return besieger;
+    }
+    return m_controller;
 }
 
 void CProvince::CreatePort(int32_t seaZone)

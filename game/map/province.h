@@ -37,7 +37,8 @@ class CContinent;
 class CCulture;
 class CProvinceOwner;
 class CRegion;
-class CSiegeCombat;
+class CProvinceSiege;
+class CTerritory;
 class CReligion;
 class CTradeGoods;
 class IMapScreen;
@@ -195,10 +196,18 @@ public:
     int32_t GetWinter() const { return m_winter; }
     bool IsColony() const { return m_colony; }
     void SetColony(bool colony) { m_colony = colony; }
-    // The siege running in the province, held by the combat code; none once
-    // that has ended it.
-    bool HasSiege() const { return !m_siege.expired(); }
-    void SetSiege(const std::weak_ptr<CSiegeCombat>& siege) { m_siege = siege; }
+    // The siege running in the province; none once the combat code has
+    // ended it.
+    bool HasSiege() const { return m_siege != nullptr; }
+    void SetSiege(std::shared_ptr<CProvinceSiege> siege) { m_siege = std::move(siege); }
+    // The leading besieger while a siege with besiegers runs, else the
+    // controller.
+    CCountryTag GetControllerOrBesieger() const;
+
+    // The connected block of provinces of one holder the province belongs
+    // to; null for none.
+    CTerritory* GetTerritory() const { return m_territory; }
+    void SetTerritory(CTerritory* territory) { m_territory = territory; }
     bool IsBlockaded() const { return m_blockaded; }
     void SetBlockaded(bool blockaded) { m_blockaded = blockaded; }
 
@@ -257,6 +266,7 @@ private:
     int32_t m_winter = 0;
     bool m_colony = false;
     bool m_blockaded = false;
-    std::weak_ptr<CSiegeCombat> m_siege;
+    std::shared_ptr<CProvinceSiege> m_siege;
+    CTerritory* m_territory = nullptr;
     CFixedPoint m_mercenary;
 };

@@ -12,6 +12,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
@@ -33,7 +34,8 @@ namespace countrytest
 {
 using modifiertest::CTextReader;
 
-// A game date and provinces the tests set; no game screen.
+// A game date and provinces the tests set, else the loaded map's; no game
+// screen.
 class CTestGameLink final : public CGameLink
 {
 public:
@@ -46,7 +48,8 @@ public:
         for (const auto& province : provinces)
             if (province->GetId() == id)
                 return province.get();
-        return nullptr;
+        const CMap* map = GetMap();
+        return map != nullptr && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
     }
     bool IsInGame() const override { return false; }
     void RequestUpdate(int32_t) override {}

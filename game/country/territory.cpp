@@ -1,0 +1,512 @@
+#include "game/country/territory.h"
+
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/binaryheap.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+namespace
+{
+// Every territory and group there is; destroying one is taking it from here.
+std::vector<std::unique_ptr<CTerritory>> g_territories;
+std::vector<std::unique_ptr<CTerritoryGroup>> g_groups;
+// Numbers territories for the whole run.
+int32_t g_nextTerritoryId = 0;
+
+CTerritory& CreateTerritory()
+{
+    g_territories.push_back(std::make_unique<CTerritory>());
+    return *g_territories.back();
+}
+
+void DestroyTerritory(CTerritory& territory)
+{
+    const auto held = std::find_if(g_territories.begin(), g_territories.end(),
+                                   [&](const auto& owned) { return owned.get() == &territory; });
+    if (held != g_territories.end())
+        g_territories.erase(held);
+}
+
+void DestroyGroup(CTerritoryGroup& group)
+{
+    const auto held =
+        std::find_if(g_groups.begin(), g_groups.end(), [&](const auto& owned) { return owned.get() == &group; });
+    if (held != g_groups.end())
+        g_groups.erase(held);
+}
+
+// A holder that names a country: a non-zero index, not "XXX".
+bool IsRealHolder(const CCountryTag& tag)
+{
+    return tag.GetIndex() != 0 && !tag.IsNull();
+}
+
+bool SameHolder(const CProvince& province, const CCountryTag& holder)
+{
+    return province.GetControllerOrBesieger().GetIndex() == holder.GetIndex();
+}
+
+// The game's provinces next to the province, in adjacency order.
+std::vector<CProvince*> Neighbours(const CProvince& province)
+{
+    std::vector<CProvince*> neighbours;
+    const CMap* map = GetMap();
+    if (map == nullptr)
+        return neighbours;
+    const CProvinceTemplate* provinceTemplate = map->GetProvinceTemplate(province.GetId());
+    for (int32_t i = 0; i < provinceTemplate->GetAdjacencyCount(); ++i)
+        if (CProvince* neighbour = FindProvince(provinceTemplate->GetNeighbourId(i)))
+            neighbours.push_back(neighbour);
+    return neighbours;
+}
+
+// Changes the counts between the two territories by the delta, both ways.
+void AddBorders(CTerritory& a, CTerritory& b, int32_t delta)
+{
+    a.AddBorder(&b, delta);
+    b.AddBorder(&a, delta);
+}
+
+// Takes every record about the territory out of the lists of the
+// territories it borders.
+void DropBordersWith(CTerritory& territory, const std::vector<CTerritory::CBorder>& borders)
+{
+    for (const CTerritory::CBorder& border : borders)
+        border.territory->AddBorder(&territory, -border.territory->GetBorderCount(&territory));
+}
+
+CCountry* HolderCountry(const CCountryTag& tag)
+{
+    return GetCountryDatabase().GetCountry(tag);
+}
+
+// Where the province leaves its territory for the old holder.
+void LeaveTerritory(CProvince& province, const CCountryTag& oldHolder)
+{
+    CTerritory* territory = province.GetTerritory();
+    if (territory == nullptr || !IsRealHolder(oldHolder))
+        return;
+    for (CProvince* neighbour : Neighbours(province))
+        if (neighbour->GetTerritory() != nullptr && neighbour->GetTerritory() != territory)
+            AddBorders(*territory, *neighbour->GetTerritory(), -1);
+    territory->RemoveProvince(province);
+    province.SetTerritory(nullptr);
+    if (territory->GetProvinces().empty()) {
+        DropBordersWith(*territory, territory->GetBorders());
+        if (CCountry* country = HolderCountry(oldHolder))
+            country->RemoveTerritory(territory);
+        DestroyTerritory(*territory);
+    } else if (territory->GetProvinces().size() > 1) {
+        territory->Split(oldHolder);
+        territory->CountBorders();
+    }
+}
+
+// The new holder's territory next to the province, the others it links
+// merged into it; null when none borders it.
+CTerritory* JoinNeighbours(const CProvince& province, const CCountryTag& newHolder)
+{
+    CTerritory* candidate = nullptr;
+    for (const CProvince* neighbour : Neighbours(province)) {
+        CTerritory* territory = neighbour->GetTerritory();
+        if (territory == nullptr || !SameHolder(*neighbour, newHolder) || territory == candidate)
+            continue;
+        if (candidate == nullptr) {
+            candidate = territory;
+            continue;
+        }
+        CTerritory* absorber = territory->GetProvinces().size() > candidate->GetProvinces().size() ? territory : candidate;
+        CTerritory* absorbed = absorber == territory ? candidate : territory;
+        const std::vector<CTerritory::CBorder> bordered = absorbed->GetBorders();
+        absorber->Merge(*absorbed);
+        DropBordersWith(*absorbed, bordered);
+        absorber->AddBorder(absorbed, -absorber->GetBorderCount(absorbed));
+        if (CCountry* country = HolderCountry(newHolder))
+            country->RemoveTerritory(absorbed);
+        DestroyTerritory(*absorbed);
+        candidate = absorber;
+    }
+    return candidate;
+}
+} // namespace
+
+CTerritory::CTerritory() : m_id(g_nextTerritoryId++) {}
+
+CTerritory::~CTerritory()
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount(); ++i)
+        database.GetCountry(i)->RemoveTerritory(this);
+    if (m_group != nullptr)
+        m_group->RemoveTerritory(*this);
+}
+
+void CTerritory::AddProvince(CProvince& province)
+{
+    if (std::find(m_provinces.begin(), m_provinces.end(), &province) == m_provinces.end())
+        m_provinces.push_back(&province);
+    UpdateMainProvince();
+}
+
+void CTerritory::RemoveProvince(CProvince& province)
+{
+    std::erase(m_provinces, &province);
+    UpdateMainProvince();
+}
+
+int32_t CTerritory::GetBorderCount(const CTerritory* territory) const
+{
+    for (const CBorder& border : m_borders)
+        if (border.territory == territory)
+            return border.count;
+    return 0;
+}
+
+void CTerritory::UpdateMainProvince()
+{
+    m_landlocked = true;
+    if (m_provinces.empty()) {
+        m_mainProvince = 0;
+        return;
+    }
+    m_mainProvince = m_provinces.front()->GetId();
+    int32_t best = 0;
+    for (const CProvince* province : m_provinces) {
+        int32_t value = 1;
+        if (province->HasOwnedPort()) {
+            value = province->GetTotalPopulation().GetThousandths() / 1000;
+            m_landlocked = false;
+        }
+        if (value > best) {
+            best = value;
+            m_mainProvince = province->GetId();
+        }
+    }
+}
+
+CTerritory::CBorder* CTerritory::FindBorder(const CTerritory* territory)
+{
+    for (CBorder& border : m_borders)
+        if (border.territory == territory)
+            return &border;
+    return nullptr;
+}
+
+void CTerritory::AddBorder(CTerritory* territory, int32_t delta)
+{
+    if (territory == this)
+        return;
+    if (CBorder* border = FindBorder(territory)) {
+        border->count += delta;
+        if (border->count < 1)
+            std::erase_if(m_borders, [&](const CBorder& held) { return held.territory == territory; });
+    } else if (delta >= 1) {
+        m_borders.push_back({territory, delta});
+    }
+}
+
+void CTerritory::CountBorders()
+{
+    m_borders.clear();
+    for (const CProvince* province : m_provinces)
+        for (const CProvince* neighbour : Neighbours(*province))
+            if (neighbour->GetTerritory() != nullptr && neighbour->GetTerritory() != this)
+                AddBorder(neighbour->GetTerritory(), 1);
+}
+
+void CTerritory::Flood(CProvince& province)
+{
+    AddProvince(province);
+    province.SetTerritory(this);
+    const CCountryTag holder = province.GetControllerOrBesieger();
+    for (CProvince* neighbour : Neighbours(province))
+        if (neighbour->GetTerritory() == nullptr && SameHolder(*neighbour, holder))
+            Flood(*neighbour);
+    UpdateMainProvince();
+}
+
+void CTerritory::Merge(CTerritory& other)
+{
+    for (CProvince* province : other.m_provinces) {
+        AddProvince(*province);
+        province->SetTerritory(this);
+    }
+    other.m_provinces.clear();
+    for (const CBorder& border : other.m_borders) {
+        if (border.territory == this)
+            continue;
+        AddBorder(border.territory, border.count);
+        const int32_t theirs = border.territory->GetBorderCount(&other);
+        border.territory->AddBorder(this, theirs);
+        border.territory->AddBorder(&other, -theirs);
+    }
+    other.m_borders.clear();
+    other.UpdateMainProvince();
+    UpdateMainProvince();
+}
+
+void CTerritory::MoveProvinceTo(CProvince& province, CTerritory& target)
+{
+    RemoveProvince(province);
+    target.AddProvince(province);
+    province.SetTerritory(&target);
+}
+
+void CTerritory::Split(const CCountryTag& oldHolder)
+{
+    for (CProvince* province : m_provinces)
+        province->SetTerritory(nullptr);
+    if (m_provinces.empty())
+        return;
+    std::deque<CProvince*> queue{m_provinces.front()};
+    m_provinces.front()->SetTerritory(this);
+    while (!queue.empty()) {
+        const CProvince* province = queue.front();
+        queue.pop_front();
+        for (CProvince* neighbour : Neighbours(*province)) {
+            if (neighbour->GetTerritory() == nullptr && SameHolder(*neighbour, oldHolder)) {
+                neighbour->SetTerritory(this);
+                queue.push_back(neighbour);
+            }
+        }
+    }
+    const std::vector<CProvince*> members = m_provinces;
+    for (CProvince* member : members) {
+        if (member->GetTerritory() != nullptr)
+            continue;
+        CTerritory& part = CreateTerritory();
+        MoveProvinceTo(*member, part);
+        queue.push_back(member);
+        while (!queue.empty()) {
+            const CProvince* province = queue.front();
+            queue.pop_front();
+            for (CProvince* neighbour : Neighbours(*province)) {
+                CTerritory* other = neighbour->GetTerritory();
+                if (other == nullptr && SameHolder(*neighbour, oldHolder)) {
+                    MoveProvinceTo(*neighbour, part);
+                    queue.push_back(neighbour);
+                } else if (other != nullptr && other != this && other != &part) {
+                    AddBorders(part, *other, 1);
+                    AddBorders(*other, *this, -1);
+                }
+            }
+        }
+        part.CountBorders();
+        if (CCountry* country = HolderCountry(oldHolder))
+            country->AddTerritory(&part);
+    }
+}
+
+CCountryTag CTerritory::GetTag() const
+{
+    return m_provinces.empty() ? CCountryTag() : m_provinces.front()->GetControllerOrBesieger();
+}
+
+bool CTerritory::BordersCountry(const CCountryTag& tag) const
+{
+    return std::any_of(m_borders.begin(), m_borders.end(),
+                       [&](const CBorder& border) { return border.territory->GetTag().GetIndex() == tag.GetIndex(); });
+}
+
+namespace
+{
+struct CSearchNode
+{
+    CTerritory* territory;
+    float cost;
+    const CSearchNode* parent;
+};
+
+struct CSearchNodeCost
+{
+    float operator()(const CSearchNode& node) const { return node.cost; }
+};
+} // namespace
+
+bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost& cost,
+                          std::vector<CTerritory*>& path)
+{
+    if (&from == &to)
+        return true;
+    std::deque<CSearchNode> nodes; // keeps the addresses the heap and parents hold
+    CBinaryHeap<CSearchNode, CSearchNodeCost> heap;
+    std::vector<const CTerritory*> visited{&from};
+    const auto isVisited = [&](const CTerritory* territory) {
+        return std::find(visited.begin(), visited.end(), territory) != visited.end();
+    };
+    for (const CBorder& border : from.m_borders) {
+        const float entry = cost.GetCost(*border.territory);
+        if (entry >= 0.0f) {
+            heap.Push(&nodes.emplace_back(CSearchNode{border.territory, entry, nullptr}));
+            visited.push_back(border.territory);
+        }
+    }
+    while (!heap.IsEmpty()) {
+        const CSearchNode* node = heap.Pop();
+        if (node->territory == &to) {
+            path.push_back(&to);
+            for (const CSearchNode* step = node->parent; step != nullptr; step = step->parent)
+                path.insert(path.begin(), step->territory);
+            return true;
+        }
+        for (const CBorder& border : node->territory->m_borders) {
+            if (isVisited(border.territory))
+                continue;
+            const float entry = border.territory == &to ? 0.0f : cost.GetCost(*border.territory);
+            if (entry < 0.0f)
+                continue;
+            heap.Push(&nodes.emplace_back(CSearchNode{border.territory, node->cost + entry, node}));
+            visited.push_back(border.territory);
+        }
+    }
+    return false;
+}
+
+float CTerritoryCost::GetCost(const CTerritory& territory) const
+{
+    if (territory.GetProvinces().empty())
+        return -1.0f;
+    const CProvince& first = *territory.GetProvinces().front();
+    if (!IsRealHolder(first.GetOwner()))
+        return -1.0f;
+    const CCountry* country = m_tag.GetCountry();
+    if (country != nullptr && country->CanEnterProvince(first))
+        return 1.0f;
+    if (first.GetOwner() == m_tag)
+        return 0.0f;
+    return 2.0f;
+}
+
+CTerritoryGroup::~CTerritoryGroup()
+{
+    Clear();
+}
+
+void CTerritoryGroup::AddTerritory(CTerritory& territory)
+{
+    territory.SetGroup(this);
+    if (CCountry* country = HolderCountry(territory.GetTag()))
+        country->AddTerritoryGroup(this);
+    m_territories.push_back(&territory);
+}
+
+void CTerritoryGroup::RemoveTerritory(CTerritory& territory)
+{
+    std::erase(m_territories, &territory);
+    if (!m_territories.empty())
+        return;
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount(); ++i)
+        database.GetCountry(i)->RemoveTerritoryGroup(this);
+    DestroyGroup(*this);
+}
+
+void CTerritoryGroup::Clear()
+{
+    for (CTerritory* territory : m_territories) {
+        if (CCountry* country = HolderCountry(territory->GetTag()))
+            country->RemoveTerritoryGroup(this);
+        territory->SetGroup(nullptr);
+    }
+    m_territories.clear();
+}
+
+void BuildTerritories()
+{
+    ClearTerritories();
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
+        const CCountry& country = *database.GetCountry(i);
+        for (const int32_t id : country.GetControlledProvinces()) {
+            CProvince* province = FindProvince(id);
+            if (province == nullptr || province->GetTerritory() != nullptr)
+                continue;
+            // A besieged province's territory is the besieger's.
+            CCountry* holder = HolderCountry(province->GetControllerOrBesieger());
+            if (holder == nullptr || !IsRealHolder(holder->GetTag()))
+                continue;
+            CTerritory& territory = CreateTerritory();
+            territory.Flood(*province);
+            holder->AddTerritory(&territory);
+        }
+    }
+    for (int32_t i = 0; i < database.GetCount(); ++i)
+        for (CTerritory* territory : database.GetCountry(i)->GetTerritories())
+            territory->CountBorders();
+}
+
+void ClearTerritories()
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount(); ++i)
+        database.GetCountry(i)->ClearTerritories();
+    for (const auto& territory : g_territories)
+        for (CProvince* province : territory->GetProvinces())
+            province->SetTerritory(nullptr);
+    // Destroyed one by one: each leaves its group, which may go with it.
+    while (!g_territories.empty())
+        g_territories.pop_back();
+}
+
+void OnProvinceHolderChanged(CProvince& province, const CCountryTag& newHolder, const CCountryTag& oldHolder)
+{
+    if (newHolder.GetIndex() == oldHolder.GetIndex() && province.GetTerritory() != nullptr)
+        return;
+    LeaveTerritory(province, oldHolder);
+    if (!IsRealHolder(newHolder))
+        return;
+    CTerritory* territory = JoinNeighbours(province, newHolder);
+    if (territory == nullptr)
+        territory = &CreateTerritory();
+    territory->AddProvince(province);
+    province.SetTerritory(territory);
+    for (CProvince* neighbour : Neighbours(province))
+        if (neighbour->GetTerritory() != nullptr)
+            AddBorders(*territory, *neighbour->GetTerritory(), 1);
+    if (territory->GetProvinces().size() == 1)
+        if (CCountry* country = HolderCountry(newHolder))
+            country->AddTerritory(territory);
+    territory->UpdateMainProvince();
+}
+
+CCountryDatabase& RebuildTerritories()
+{
+    ClearTerritoryGroups();
+    RebuildTerritoryGroups();
+    return GetCountryDatabase();
+}
+
+void ClearTerritoryGroups()
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
+        CCountry& country = *database.GetCountry(i);
+        for (CTerritory* territory : country.GetTerritories()) {
+            if (CTerritoryGroup* group = territory->GetGroup()) {
+                group->Clear();
+                DestroyGroup(*group);
+            }
+        }
+        country.ClearTerritoryGroups();
+    }
+}
+
+void RebuildTerritoryGroups()
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
+        for (CTerritory* territory : database.GetCountry(i)->GetTerritories()) {
+            if (territory->GetGroup() != nullptr)
+                continue;
+            g_groups.push_back(std::make_unique<CTerritoryGroup>());
+            g_groups.back()->AddTerritory(*territory);
+        }
+    }
+}

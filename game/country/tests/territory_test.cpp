@@ -1,0 +1,287 @@
+// Territories on the sample world: built whole, then kept up province by
+// province; after every change the incremental state equals a fresh build.
+#include "countrysupport.h"
+
+#include "game/country/territory.h"
+#include "game/map/provincesiege.h"
+#include "game/map/provincetemplate.h"
+#include "game/map/tests/mapsupport.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace
+{
+using countrytest::Date;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A territory as the ids of its provinces.
+using Members = std::set<int32_t>;
+// Per country letters: each territory with the pairs counted towards each
+// bordering territory.
+using Layout = std::map<std::string, std::map<Members, std::map<Members, int32_t>>>;
+
+Members MembersOf(const CTerritory& territory)
+{
+    Members members;
+    for (const CProvince* province : territory.GetProvinces())
+        members.insert(province->GetId());
+    return members;
+}
+
+class TerritoryTest : public countrytest::DiplomacyTest
+{
+protected:
+    void SetUp() override
+    {
+        DiplomacyTest::SetUp();
+        m_workingDirectory.reset();
+        std::filesystem::create_directories(m_root / "map");
+        std::filesystem::copy(std::string(TARN_DATA_DIR) + "/map", m_root / "map",
+                              std::filesystem::copy_options::recursive);
+        m_workingDirectory.emplace(m_root);
+        ASSERT_NE(CreateMap(&m_graphics), nullptr);
+        // Land provinces 1 to 30 go to ALD, EAS and NOR in turns of five.
+        const char* holders[] = {"ALD", "EAS", "NOR"};
+        for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
+            Hold(id, holders[((id - 1) / 5) % 3]);
+        BuildTerritories();
+        ClearLog();
+    }
+    void TearDown() override
+    {
+        ClearTerritoryGroups();
+        ClearTerritories();
+        DestroyMap();
+        DiplomacyTest::TearDown();
+    }
+
+    static CProvince& Province(int32_t id) { return *GetMap()->GetProvince(id); }
+    // Gives the province to the country as owner and controller.
+    static void Hold(int32_t id, const char* letters)
+    {
+        Province(id).SetOwner(Tag(letters));
+        Province(id).SetController(Tag(letters));
+        Country(letters).GetControlledProvinces().PushBack(id);
+        Country(letters).GetOwnedProvinces().PushBack(id);
+    }
+    // The country takes control of the province, as the game tells the
+    // territories.
+    static void TakeControl(int32_t id, const char* letters)
+    {
+        CProvince& province = Province(id);
+        const CCountryTag old = province.GetControllerOrBesieger();
+        Country(old.GetLetters().c_str()).GetControlledProvinces().RemoveItem(id);
+        province.SetController(Tag(letters));
+        Country(letters).GetControlledProvinces().PushBack(id);
+        OnProvinceHolderChanged(province, Tag(letters), old);
+    }
+    static bool Adjacent(int32_t a, int32_t b)
+    {
+        const CProvinceTemplate& provinceTemplate = *GetMap()->GetProvinceTemplate(a);
+        for (int32_t i = 0; i < provinceTemplate.GetAdjacencyCount(); ++i)
+            if (provinceTemplate.GetNeighbourId(i) == b)
+                return true;
+        return false;
+    }
+
+    // The territories as the countries list them; each province points to
+    // the territory that lists it, and every listed territory is the tag's.
+    static Layout Snapshot()
+    {
+        Layout layout;
+        const CCountryDatabase& database = GetCountryDatabase();
+        for (int32_t i = 0; i < database.GetCount(); ++i) {
+            const CCountry& country = *database.GetCountry(i);
+            for (const CTerritory* territory : country.GetTerritories()) {
+                EXPECT_EQ(territory->GetTag(), country.GetTag());
+                for (const CProvince* province : territory->GetProvinces())
+                    EXPECT_EQ(province->GetTerritory(), territory) << province->GetId();
+                auto& borders = layout[country.GetTag().GetLetters()][MembersOf(*territory)];
+                for (const CTerritory::CBorder& border : territory->GetBorders())
+                    borders[MembersOf(*border.territory)] = border.count;
+            }
+        }
+        return layout;
+    }
+    // The incremental state equals a fresh build.
+    static void ExpectAsBuilt()
+    {
+        const Layout incremental = Snapshot();
+        BuildTerritories();
+        EXPECT_EQ(incremental, Snapshot());
+    }
+    static const CTerritory& TerritoryOf(int32_t id) { return *Province(id).GetTerritory(); }
+
+    maptest::CRecordingGraphics m_graphics;
+};
+
+TEST_F(TerritoryTest, TheSampleWorldBuildsConnectedBlocks)
+{
+    // Every land province has a territory of its holder; sea zones none.
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+        const CTerritory* territory = Province(id).GetTerritory();
+        if (id >= GetMap()->GetSeaStart()) {
+            EXPECT_EQ(territory, nullptr) << id;
+            continue;
+        }
+        ASSERT_NE(territory, nullptr) << id;
+        EXPECT_EQ(territory->GetTag(), Province(id).GetController());
+        // Neighbours of one holder share the territory.
+        for (int32_t other = 1; other < GetMap()->GetSeaStart(); ++other) {
+            if (Adjacent(id, other) && Province(other).GetController() == Province(id).GetController()) {
+                EXPECT_EQ(Province(other).GetTerritory(), territory) << id << " " << other;
+            }
+        }
+    }
+    // Border counts agree in both directions.
+    for (const auto& [letters, territories] : Snapshot())
+        for (const auto& [members, borders] : territories)
+            for (const auto& [neighbour, count] : borders) {
+                const CTerritory& other = TerritoryOf(*neighbour.begin());
+                EXPECT_EQ(other.GetBorderCount(&TerritoryOf(*members.begin())), count);
+            }
+    EXPECT_EQ(MembersOf(TerritoryOf(1)), (Members{1, 2, 3, 4, 5, 16, 17, 18, 19, 20}));
+    EXPECT_EQ(Country("EAS").GetTerritories().GetCount(), 3);
+    EXPECT_EQ(Country("NOR").GetTerritories().GetCount(), 2);
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+}
+
+TEST_F(TerritoryTest, EveryChangeOfHolderEqualsAFreshBuild)
+{
+    // Every land province passes to the next country in turn, then back.
+    const char* takers[] = {"EAS", "NOR", "ALD", "WES"};
+    for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id) {
+        TakeControl(id, takers[id % 4]);
+        ExpectAsBuilt();
+    }
+    for (int32_t id = GetMap()->GetSeaStart() - 1; id >= 1; --id) {
+        TakeControl(id, "RED");
+        ExpectAsBuilt();
+    }
+    EXPECT_EQ(Country("RED").GetTerritories().GetCount(), 1);
+    EXPECT_TRUE(Country("ALD").GetTerritories().IsEmpty());
+}
+
+TEST_F(TerritoryTest, TakingAProvinceThatLinksTwoTerritoriesMergesThemIntoTheLarger)
+{
+    // Eastfold holds {6, 8, 10} and {7, 9}; 12 touches 7, 9 and 10.
+    const int32_t larger = TerritoryOf(10).GetId();
+    ASSERT_NE(&TerritoryOf(7), &TerritoryOf(10));
+    EXPECT_EQ(Country("EAS").GetTerritories().GetCount(), 3);
+    TakeControl(12, "EAS");
+    EXPECT_EQ(TerritoryOf(7).GetId(), larger);
+    EXPECT_EQ(MembersOf(TerritoryOf(12)), (Members{6, 7, 8, 9, 10, 12}));
+    EXPECT_EQ(Country("EAS").GetTerritories().GetCount(), 2);
+    ExpectAsBuilt();
+}
+
+TEST_F(TerritoryTest, LosingTheLinkSplitsATerritoryAndTheFirstMembersPartKeepsItsNumber)
+{
+    // Aldmoor reaches 18 only through 19.
+    const int32_t old = TerritoryOf(1).GetId();
+    TakeControl(19, "EAS");
+    EXPECT_EQ(TerritoryOf(1).GetId(), old);
+    EXPECT_EQ(MembersOf(TerritoryOf(1)), (Members{1, 2, 3, 4, 5, 16, 17, 20}));
+    EXPECT_EQ(MembersOf(TerritoryOf(18)), (Members{18}));
+    EXPECT_NE(TerritoryOf(18).GetId(), old);
+    EXPECT_EQ(TerritoryOf(18).GetTag().GetLetters(), "ALD");
+    EXPECT_EQ(Country("ALD").GetTerritories().GetCount(), 2);
+    EXPECT_EQ(MembersOf(TerritoryOf(19)), (Members{19, 21, 22, 23, 24, 25}));
+    EXPECT_EQ(TerritoryOf(18).GetBorderCount(&TerritoryOf(19)), 2); // 18-19 and 18-21
+    ExpectAsBuilt();
+}
+
+TEST_F(TerritoryTest, ATerritoryThatLosesItsLastProvinceIsGone)
+{
+    const CTerritory* northern = &TerritoryOf(14);
+    EXPECT_TRUE(TerritoryOf(1).BordersCountry(Tag("NOR")));
+    TakeControl(14, "ALD");
+    TakeControl(15, "ALD");
+    for (const CTerritory* territory : Country("NOR").GetTerritories())
+        EXPECT_NE(territory, northern);
+    EXPECT_EQ(Country("NOR").GetTerritories().GetCount(), 1);
+    for (const CTerritory::CBorder& border : TerritoryOf(1).GetBorders())
+        EXPECT_NE(border.territory, northern);
+    EXPECT_EQ(MembersOf(TerritoryOf(14)).count(1), 1u);
+    ExpectAsBuilt();
+}
+
+// A siege led by the first besieger.
+class CTestSiege final : public CProvinceSiege
+{
+public:
+    explicit CTestSiege(const CCountryTag& besieger) : m_besieger(besieger) {}
+    CCountryTag GetBesieger() const override { return m_besieger; }
+
+private:
+    CCountryTag m_besieger;
+};
+
+TEST_F(TerritoryTest, ABesiegedProvinceBelongsToTheBesiegerWhileTheSiegeLasts)
+{
+    CProvince& province = Province(19);
+    province.SetSiege(std::make_shared<CTestSiege>(Tag("EAS")));
+    OnProvinceHolderChanged(province, Tag("EAS"), Tag("ALD"));
+    EXPECT_EQ(TerritoryOf(19).GetTag().GetLetters(), "EAS");
+    EXPECT_EQ(MembersOf(TerritoryOf(18)), (Members{18}));
+    ExpectAsBuilt();
+    // A siege without besiegers leaves the controller holding it.
+    province.SetSiege(std::make_shared<CTestSiege>(CCountryTag()));
+    OnProvinceHolderChanged(province, Tag("ALD"), Tag("EAS"));
+    EXPECT_EQ(&TerritoryOf(19), &TerritoryOf(1));
+    EXPECT_EQ(&TerritoryOf(18), &TerritoryOf(1));
+    province.SetSiege(nullptr);
+    ExpectAsBuilt();
+}
+
+TEST_F(TerritoryTest, TheSearchCrossesBorderingTerritoriesByTheirCost)
+{
+    CTerritory& northern = *Province(14).GetTerritory();
+    CTerritory& aldmoor = *Province(1).GetTerritory();
+    CTerritory& eastern = *Province(7).GetTerritory();
+    const CTerritoryCost cost(Tag("NOR"));
+    std::vector<CTerritory*> path;
+    EXPECT_TRUE(CTerritory::FindPath(northern, northern, cost, path));
+    EXPECT_THAT(path, IsEmpty());
+    EXPECT_TRUE(CTerritory::FindPath(northern, eastern, cost, path));
+    EXPECT_THAT(path, ElementsAre(&aldmoor, &eastern));
+    EXPECT_EQ(cost.GetCost(aldmoor), 2.0f);
+    EXPECT_EQ(cost.GetCost(northern), 1.0f); // its own land may always be entered
+    Record("NOR", "ALD").SetMilitaryAccess(true);
+    EXPECT_EQ(cost.GetCost(aldmoor), 1.0f);
+
+    // A goal the rule rejects is still reached at no cost past an accepted
+    // territory; a step it rejects is never taken.
+    Province(7).SetOwner(CCountryTag());
+    EXPECT_EQ(cost.GetCost(eastern), -1.0f);
+    path.clear();
+    EXPECT_TRUE(CTerritory::FindPath(northern, eastern, cost, path));
+    EXPECT_THAT(path, ElementsAre(&aldmoor, &eastern));
+    Province(1).SetOwner(CCountryTag());
+    path.clear();
+    EXPECT_FALSE(CTerritory::FindPath(northern, eastern, cost, path));
+    EXPECT_FALSE(CTerritory::FindPath(northern, aldmoor, cost, path));
+    EXPECT_THAT(path, IsEmpty());
+}
+
+TEST_F(TerritoryTest, EachTerritoryGetsAGroupThatGoesWithIt)
+{
+    RebuildTerritories();
+    EXPECT_EQ(Country("EAS").GetTerritoryGroups().GetCount(), 3);
+    const CTerritoryGroup* group = TerritoryOf(7).GetGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_THAT(group->GetTerritories(), ElementsAre(&TerritoryOf(7)));
+    // The merge destroys {7, 9}, and its group leaves the country's list.
+    TakeControl(12, "EAS");
+    EXPECT_EQ(Country("EAS").GetTerritoryGroups().GetCount(), 2);
+    EXPECT_FALSE(Country("EAS").GetTerritoryGroups().Contains(const_cast<CTerritoryGroup*>(group)));
+    RebuildTerritories();
+    EXPECT_EQ(Country("EAS").GetTerritoryGroups().GetCount(), 2);
+    EXPECT_EQ(Country("NOR").GetTerritoryGroups().GetCount(), 2);
+}
+} // namespace
