@@ -301,6 +301,10 @@ public:
     // counting sieges, besieged), as a whole per cent; 0 for the null
     // country, rebels, barbarians and a country without provinces.
     int32_t GetOccupiedPercent(bool countSieges) const;
+    // At war: the share of the value of its owned cores in or next to the
+    // capital's territory that another country holds, plus 0.100 when the
+    // capital is held by another; 0 at peace.
+    CFixedPoint GetHomelandOccupation() const;
 
     // The cached war status: rebuilt from the relation records, each record
     // at war stamped with today as its last war.

@@ -2,9 +2,12 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
+#include "game/country/territory.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -83,6 +86,34 @@ int32_t CCountry::GetOccupiedPercent(bool countSieges) const
     if (owned == 0)
         return 0;
     return static_cast<int32_t>(std::nearbyint(100.0 * occupied / owned));
+}
+
+CFixedPoint CCountry::GetHomelandOccupation() const
+{
+    if (!m_atWar)
+        return CFixedPoint();
+    const CProvince* capital = FindProvince(m_capital);
+    const CTerritory* home = capital != nullptr ? capital->GetTerritory() : nullptr;
+    int32_t total = 0;
+    int32_t own = 0;
+    for (const int32_t id : m_ownedProvinces) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr || !province->IsCore(m_tag) || province->GetTerritory() == nullptr)
+            continue;
+        const CTerritory* territory = province->GetTerritory();
+        if (territory != home && territory->GetBorderCount(home) == 0)
+            continue;
+        total += province->GetValue();
+        if (province->GetController() == m_tag)
+            own += province->GetValue();
+    }
+    total = std::max(total, 1);
+    const CFixedPoint held =
+        DivideFixed(CFixedPoint::FromThousandths(own * 1000), CFixedPoint::FromThousandths(total * 1000));
+    int32_t result = 1000 - held.GetThousandths();
+    if (capital != nullptr && !(capital->GetController() == m_tag))
+        result += 100;
+    return CFixedPoint::FromThousandths(result);
 }
 
 void CCountry::UpdateWarStatus()

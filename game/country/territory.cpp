@@ -122,7 +122,8 @@ CTerritory* JoinNeighbours(const CProvince& province, const CCountryTag& newHold
             candidate = territory;
             continue;
         }
-        CTerritory* absorber = territory->GetProvinces().size() > candidate->GetProvinces().size() ? territory : candidate;
+        CTerritory* absorber =
+            territory->GetProvinces().size() > candidate->GetProvinces().size() ? territory : candidate;
         CTerritory* absorbed = absorber == territory ? candidate : territory;
         const std::vector<CTerritory::CBorder> bordered = absorbed->GetBorders();
         absorber->Merge(*absorbed);
