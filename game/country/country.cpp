@@ -687,6 +687,12 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
     reader.SkipBlock();
 }
 
+void CCountry::AddCoreProvince(int32_t provinceId)
+{
+    if (!m_coreProvinces.Contains(provinceId))
+        m_coreProvinces.PushBack(provinceId);
+}
+
 void CCountry::AddTerritoryGroup(CTerritoryGroup* group)
 {
     if (!m_territoryGroups.Contains(group))

@@ -171,6 +171,10 @@ public:
     // Provinces.
     CList<int32_t>& GetOwnedProvinces() { return m_ownedProvinces; }
     const CList<int32_t>& GetOwnedProvinces() const override { return m_ownedProvinces; }
+    // The provinces that hold the country as a core, each once.
+    const CList<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
+    void AddCoreProvince(int32_t provinceId) override;
+    void RemoveCoreProvince(int32_t provinceId) override { m_coreProvinces.RemoveItem(provinceId); }
     CList<int32_t>& GetControlledProvinces() { return m_controlledProvinces; }
     const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
     // The id of the capital province; 0 when there is none.
@@ -411,6 +415,7 @@ private:
     std::vector<CTimedModifier> m_timedModifiers;
     CList<int32_t> m_ownedProvinces;
     CList<int32_t> m_controlledProvinces;
+    CList<int32_t> m_coreProvinces;
     CList<CTerritory*> m_territories;
     CList<CTerritoryGroup*> m_territoryGroups;
     int32_t m_capital = 0;

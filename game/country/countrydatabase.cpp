@@ -101,7 +101,7 @@ CCountryDatabase::~CCountryDatabase()
     SetCountryTagFinder(nullptr);
 }
 
-const CProvinceOwner* CCountryDatabase::FindOwner(const CCountryTag& tag) const
+CProvinceOwner* CCountryDatabase::FindOwner(const CCountryTag& tag) const
 {
     return GetCountry(tag);
 }

@@ -53,7 +53,7 @@ public:
     // index 0 when no country has them (also for fewer than three letters).
     CCountryTag FindTag(std::string_view letters) const override;
 
-    const CProvinceOwner* FindOwner(const CCountryTag& tag) const override;
+    CProvinceOwner* FindOwner(const CCountryTag& tag) const override;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_countries.size()); }
     // The country at the tag's index; null outside the database.

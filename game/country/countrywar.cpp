@@ -96,9 +96,9 @@ CFixedPoint CCountry::GetHomelandOccupation() const
     const CTerritory* home = capital != nullptr ? capital->GetTerritory() : nullptr;
     int32_t total = 0;
     int32_t own = 0;
-    for (const int32_t id : m_ownedProvinces) {
+    for (const int32_t id : m_coreProvinces) {
         const CProvince* province = FindProvince(id);
-        if (province == nullptr || !province->IsCore(m_tag) || province->GetTerritory() == nullptr)
+        if (province == nullptr || !(province->GetOwner() == m_tag) || province->GetTerritory() == nullptr)
             continue;
         const CTerritory* territory = province->GetTerritory();
         if (territory != home && territory->GetBorderCount(home) == 0)

@@ -37,7 +37,8 @@ const CProvinceOwnerFinder* g_ownerFinder = nullptr;
 const HistoryKeys HISTORY_KEYS = {{KEYWORD_CULTURE, HISTORY_NAME},      {KEYWORD_RELIGION, HISTORY_NAME},
                                   {KEYWORD_TRADE_GOODS, HISTORY_NAME},  {KEYWORD_REVOLT_RISK, HISTORY_FIXED_POINT},
                                   {KEYWORD_CAPITAL, HISTORY_TEXT},      {KEYWORD_OWNER, HISTORY_TEXT},
-                                  {KEYWORD_CONTROLLER, HISTORY_TEXT},   {KEYWORD_ADD_CORE, HISTORY_TEXT}};
+                                  {KEYWORD_CONTROLLER, HISTORY_TEXT},   {KEYWORD_ADD_CORE, HISTORY_TEXT},
+                                  {KEYWORD_REMOVE_CORE, HISTORY_TEXT}};
 
 constexpr std::array<int32_t, CProvince::POPULATION_CLASSES> POPULATION_KEYS = {KEYWORD_CITIZENS, KEYWORD_FREEDMEN,
                                                                                KEYWORD_SLAVES};
@@ -98,7 +99,7 @@ void SetProvinceOwnerFinder(const CProvinceOwnerFinder* finder)
     g_ownerFinder = finder;
 }
 
-const CProvinceOwner* FindProvinceOwner(const CCountryTag& tag)
+CProvinceOwner* FindProvinceOwner(const CCountryTag& tag)
 {
     return g_ownerFinder != nullptr ? g_ownerFinder->FindOwner(tag) : nullptr;
 }
@@ -156,10 +157,30 @@ void CProvince::AddHistoryEntry(CHistoryEntry entry, const CDate& date)
 
 void CProvince::AddCore(const CCountryTag& tag, bool record)
 {
+    if (IsCore(tag)) {
+        TARN_LOG(LOG_ERROR) << "Failed to set prov " << m_id << " as core for " << tag.GetLetters()
+                            << ", it is allready core!\n";
+        return;
+    }
     if (record)
         AddHistoryEntry(CHistoryEntry(KEYWORD_ADD_CORE, tag.GetLetters()), GetToday());
-    if (!IsCore(tag))
-        m_cores.push_back(tag);
+    m_cores.push_back(tag);
+    if (CProvinceOwner* country = FindProvinceOwner(tag))
+        country->AddCoreProvince(m_id);
+}
+
+void CProvince::RemoveCore(const CCountryTag& tag, bool record)
+{
+    if (!IsCore(tag)) {
+        TARN_LOG(LOG_ERROR) << "Failed to remove prov " << m_id << " as core for " << tag.GetLetters()
+                            << ", it hasnt got it!\n";
+        return;
+    }
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_REMOVE_CORE, tag.GetLetters()), GetToday());
+    std::erase(m_cores, tag);
+    if (CProvinceOwner* country = FindProvinceOwner(tag))
+        country->RemoveCoreProvince(m_id);
 }
 
 bool CProvince::IsCore(const CCountryTag& tag) const

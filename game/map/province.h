@@ -75,9 +75,12 @@ public:
     bool IsOccupied() const { return m_owner.GetIndex() != m_controller.GetIndex(); }
     bool IsOwnerCapital() const override;
 
-    // Cores are compared by country index; a core is added once. With the
-    // record flag the change is filed in the history, dated today.
+    // Cores are compared by country index. A core is added once and removed
+    // when held; anything else is logged as an error and changes nothing.
+    // With the record flag the change is filed in the history, dated today.
+    // The country of the tag lists the province among its cores.
     void AddCore(const CCountryTag& tag, bool record = false);
+    void RemoveCore(const CCountryTag& tag, bool record = false);
     bool IsCore(const CCountryTag& tag) const override;
     const std::vector<CCountryTag>& GetCores() const { return m_cores; }
 

@@ -1,5 +1,6 @@
-// What a province reads of the country that owns it: its tag and its
-// capital. The country (CCountry, in the country library above) implements
+// What a province reads of the country that owns it, its tag and its
+// capital, and what it tells a country: that it became or stopped being one
+// of its cores. The country (CCountry, in the country library above) implements
 // it; the country database finds the country of a tag and installs itself
 // as the finder while it exists.
 //
@@ -22,6 +23,9 @@ public:
     virtual const CCountryTag& GetTag() const = 0;
     // The id of the capital province; 0 when there is none.
     virtual int32_t GetCapital() const = 0;
+    // The province id joins (once) or leaves the country's core provinces.
+    virtual void AddCoreProvince(int32_t provinceId) = 0;
+    virtual void RemoveCoreProvince(int32_t provinceId) = 0;
 };
 
 class CProvinceOwnerFinder
@@ -30,11 +34,11 @@ public:
     virtual ~CProvinceOwnerFinder() = default;
 
     // The country of the tag; null for none.
-    virtual const CProvinceOwner* FindOwner(const CCountryTag& tag) const = 0;
+    virtual CProvinceOwner* FindOwner(const CCountryTag& tag) const = 0;
 };
 
 // Installs the finder, or none; it stays alive while installed.
 void SetProvinceOwnerFinder(const CProvinceOwnerFinder* finder);
 // The country of the tag through the installed finder; null while none is
 // installed.
-const CProvinceOwner* FindProvinceOwner(const CCountryTag& tag);
+CProvinceOwner* FindProvinceOwner(const CCountryTag& tag);

@@ -173,7 +173,7 @@ protected:
         SetProvinceOwnerFinder(nullptr);
         WorthTest::TearDown();
     }
-    const CProvinceOwner* FindOwner(const CCountryTag& tag) const override
+    CProvinceOwner* FindOwner(const CCountryTag& tag) const override
     {
         return tag == m_country->GetTag() ? m_country.get() : nullptr;
     }
