@@ -6,6 +6,7 @@
 #include <utime.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,9 +33,10 @@ protected:
     void SetUp() override
     {
         m_previous = fs::current_path();
-        m_root = fs::temp_directory_path() /
-                 ("tarn_filesystem_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name ends in "/<index>": one folder, not two.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_root = fs::temp_directory_path() / ("tarn_filesystem_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         fs::current_path(m_root);
