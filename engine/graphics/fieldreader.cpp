@@ -32,10 +32,13 @@ bool CFieldReader::SkipLines(int count)
 bool CFieldReader::ReadField(std::string& field)
 {
     field.clear();
+    m_lastFieldEndedLine = false;
     char byte = 0;
     while (NextByte(byte)) {
-        if (byte == ';' || byte == '\n')
+        if (byte == ';' || byte == '\n') {
+            m_lastFieldEndedLine = byte == '\n';
             return true;
+        }
         field += byte;
     }
     return false;

@@ -35,10 +35,14 @@ public:
     // leading decimal number (0 when there is none) and answers true; at the
     // end of the data answers false and leaves the value alone.
     bool ReadInt(int& value);
+    // Whether the last field read was ended by a line feed: the record is
+    // then complete and its rest must not be skipped.
+    bool LastFieldEndedLine() const { return m_lastFieldEndedLine; }
 
 private:
     // The next byte, or false at the end of the data.
     bool NextByte(char& byte);
 
     std::unique_ptr<CFile> m_file;
+    bool m_lastFieldEndedLine = false;
 };

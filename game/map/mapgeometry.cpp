@@ -63,7 +63,9 @@ void CMap::ReadDefinitions()
             m_colorTable[static_cast<size_t>(index)] = PackColor(red, green, blue);
             m_colorHash[BucketOf(red, green, blue)].push_back(index);
         }
-        if (!reader.SkipLines(1))
+        // The name and any further fields are not needed; a line of just
+        // the four numbers is already complete.
+        if (!reader.LastFieldEndedLine() && !reader.SkipLines(1))
             break;
     }
 }

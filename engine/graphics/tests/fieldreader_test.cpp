@@ -67,6 +67,18 @@ TEST_F(FieldReaderTest, EmptyFieldsReadAsEmpty)
     EXPECT_EQ(field, "");
 }
 
+TEST_F(FieldReaderTest, TellsWhetherTheLastFieldEndedTheLine)
+{
+    CFieldReader& reader = Open("1;2\n3");
+    int value = 0;
+    EXPECT_TRUE(reader.ReadInt(value));
+    EXPECT_FALSE(reader.LastFieldEndedLine());
+    EXPECT_TRUE(reader.ReadInt(value));
+    EXPECT_TRUE(reader.LastFieldEndedLine());
+    EXPECT_FALSE(reader.ReadInt(value));
+    EXPECT_FALSE(reader.LastFieldEndedLine()) << "the end of the data is not a line feed";
+}
+
 TEST_F(FieldReaderTest, LastFieldWithoutLineFeedComesBackWithFalse)
 {
     CFieldReader& reader = Open("1;Roma");

@@ -251,3 +251,15 @@ TEST_F(MapTest, DefinitionsWithChannelsOutsideAByteAreRefused)
     EXPECT_EQ(map.GetProvinceTemplate(2)->GetColor(), 0);
     EXPECT_NE(map.GetProvinceTemplate(3)->GetColor(), 0) << "the lines after them are read";
 }
+
+TEST_F(MapTest, DefinitionLinesOfJustTheFourNumbersAreEachRead)
+{
+    std::string rest = ReadMapFile("definition.csv");
+    for (int line = 0; line < 3; ++line)
+        rest = rest.substr(rest.find('\n') + 1);
+    WriteMapFile("definition.csv", "province;red;green;blue\n1;56;3;4\n2;109;3;5\n" + rest);
+    CMap& map = Load();
+    EXPECT_EQ(map.FindProvinceByColor(56, 3, 4), 1);
+    EXPECT_EQ(map.FindProvinceByColor(109, 3, 5), 2) << "not swallowed by the line before";
+    EXPECT_NE(map.GetProvinceTemplate(3)->GetColor(), 0);
+}
