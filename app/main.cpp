@@ -8,7 +8,6 @@
 // exception is logged to the error log and shown in a message box.
 
 #include "engine/graphics/mathtables.h"
-#include "engine/platform/audio/audio.h"
 #include "engine/platform/entry.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/localisation.h"
@@ -70,7 +69,6 @@ int CProgram::Run()
     RunMoviePlayer(*system, INTRO_MOVIE_LOGO);
     RunMoviePlayer(*system, INTRO_MOVIE_GAME);
     BuildMathTables();
-    InstallAudio();
     SetSystem(std::move(system));
     ProgramStartTime = static_cast<float>(GetSystem()->GetTime());
 

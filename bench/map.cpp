@@ -9,7 +9,7 @@
 // the time to read the files' bytes; the path finder at least as fast per
 // search as the plain Dijkstra.
 #include "app/determinism/workload.h"
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 #include "game/definitions/directorysettings.h"
 #include "game/map/map.h"
 #include "game/map/pathfinder.h"

@@ -6,8 +6,22 @@ Usage: check_layers.py <graphviz file> [<source root>]
 The graphviz file is CMake's `--graphviz` output for a configured build tree.
 Fails (exit status 1, one line per fault) when
 - the static libraries link each other in a cycle,
-- a library under engine/ links a library under game/, or
-- a file under engine/ includes a header under game/.
+- a library links a library that is not below it in the layer order,
+- a file under engine/ includes a header under game/, or
+- a library's source (a file outside the tests/ folders) includes a header of
+  a layer that is not below its own. In game/, a header without a source file
+  of its own beside it may be included from below: the small forms of later
+  subsystems sit in their own folders, where their issues grow them, and
+  nothing of them is linked.
+
+The layer order, lowest first: engine/platform/os < engine/platform <
+engine/script < {engine/session, engine/platform/audio,
+engine/graphics/device < engine/graphics} < engine/platform/application <
+engine/gui < game/definitions < game/map < game/country < game/character <
+{every other game folder} < game/state < game/render < game/interface <
+game/lobby < game/tools. The folders within braces are not ordered among
+themselves: those of the engine use none of each other, and those of the game
+may use each other so long as their links form no cycle.
 """
 
 import pathlib
@@ -17,7 +31,75 @@ import sys
 NODE = re.compile(r'^\s*"(node\d+)" \[ label = "([^"]*)", shape = (\w+) \];')
 EDGE = re.compile(r'^\s*"(node\d+)" -> "(node\d+)"')
 LIBRARY = re.compile(r'tarn_library\(\s*(\w+)')
-GAME_INCLUDE = re.compile(r'^\s*#\s*include\s*"game/')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"((?:engine|game)/[^"]+)"')
+SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
+
+# Each layer with the layers directly below it.
+ENGINE_LAYERS = {
+    "engine/platform/os": [],
+    "engine/platform": ["engine/platform/os"],
+    "engine/script": ["engine/platform"],
+    "engine/session": ["engine/script"],
+    "engine/platform/audio": ["engine/script"],
+    "engine/graphics/device": ["engine/script"],
+    "engine/graphics": ["engine/graphics/device"],
+    "engine/platform/application": ["engine/session", "engine/platform/audio", "engine/graphics"],
+    "engine/gui": ["engine/platform/application"],
+}
+GAME_BELOW_REST = ["definitions", "map", "country", "character"]
+GAME_ABOVE_REST = ["state", "render", "interface", "lobby", "tools"]
+
+
+def layer_of(path):
+    """The layer of a path relative to the source root ("engine/graphics",
+    "game/map" ...), or None outside engine/ and game/."""
+    parts = pathlib.PurePosixPath(path).parts
+    if len(parts) < 3 or parts[0] not in ("engine", "game"):
+        return None
+    if parts[0] == "game":
+        return "/".join(parts[:2])
+    nested = "/".join(parts[:3])
+    return nested if nested in ENGINE_LAYERS else "/".join(parts[:2])
+
+
+def engine_layers_below(layer):
+    """Every engine layer below an engine layer (none below a folder the
+    order does not name)."""
+    below = set()
+    pending = list(ENGINE_LAYERS.get(layer, []))
+    while pending:
+        lower = pending.pop()
+        if lower not in below:
+            below.add(lower)
+            pending.extend(ENGINE_LAYERS[lower])
+    return below
+
+
+def game_rank(layer):
+    """The position of a game layer in the order; the folders between
+    character and state (every folder not named) share one."""
+    name = layer.split("/", 1)[1]
+    if name in GAME_BELOW_REST:
+        return GAME_BELOW_REST.index(name)
+    if name in GAME_ABOVE_REST:
+        return len(GAME_BELOW_REST) + 1 + GAME_ABOVE_REST.index(name)
+    return len(GAME_BELOW_REST)
+
+
+def may_use(user, used):
+    """True when a file or library of layer `user` may use layer `used`."""
+    if user == used:
+        return True
+    if user.startswith("engine/"):
+        return used in engine_layers_below(user)
+    if used.startswith("engine/"):
+        return True
+    user_rank = game_rank(user)
+    used_rank = game_rank(used)
+    if user_rank == used_rank:
+        # Two folders between character and state.
+        return True
+    return used_rank < user_rank
 
 
 def read_links(graph_file):
@@ -72,12 +154,60 @@ def find_cycles(libraries, links):
     return groups
 
 
-def libraries_under(root, folder):
-    """The libraries whose CMakeLists.txt lies under root/folder."""
-    found = set()
-    for lists in (root / folder).rglob("CMakeLists.txt"):
-        found.update(LIBRARY.findall(lists.read_text()))
-    return found
+def library_layers(root):
+    """The layer of each library, from the folder of the CMakeLists.txt that
+    declares it."""
+    layers = {}
+    for top in ("engine", "game"):
+        for lists in sorted((root / top).rglob("CMakeLists.txt")):
+            layer = layer_of(lists.parent.relative_to(root).as_posix() + "/CMakeLists.txt")
+            for library in LIBRARY.findall(lists.read_text()):
+                layers[library] = layer
+    return layers
+
+
+def link_faults(libraries, links, layers):
+    faults = []
+    for group in find_cycles(libraries, links):
+        faults.append("libraries link each other in a cycle: " + ", ".join(group))
+    for library in sorted(libraries & layers.keys()):
+        for target in sorted(links.get(library, set()) & layers.keys()):
+            if not may_use(layers[library], layers[target]):
+                faults.append(f"library {library} ({layers[library]}) links {target} ({layers[target]}), "
+                              "which is not below it")
+    return faults
+
+
+def include_faults(root):
+    faults = []
+    for top in ("engine", "game"):
+        for source in sorted((root / top).rglob("*")):
+            if source.suffix not in SOURCE_SUFFIXES:
+                continue
+            relative = source.relative_to(root).as_posix()
+            user = layer_of(relative)
+            in_tests = "tests" in source.relative_to(root).parts
+            for number, line in enumerate(source.read_text(errors="replace").splitlines(), 1):
+                include = INCLUDE.match(line)
+                if not include:
+                    continue
+                header = include.group(1)
+                used = layer_of(header)
+                if top == "engine" and header.startswith("game/"):
+                    faults.append(f"{relative}:{number}: engine file includes a game header")
+                elif in_tests or used is None or may_use(user, used):
+                    continue
+                elif used.startswith("game/") and user.startswith("game/") and not has_source(root, header):
+                    continue
+                else:
+                    faults.append(f"{relative}:{number}: {user} includes {header}, which is not below it")
+    return faults
+
+
+def has_source(root, header):
+    """True when a source file of the header's name lies beside it."""
+    path = root / header
+    return path.suffix == ".h" and path.with_suffix(".cpp").exists()
 
 
 def main():
@@ -85,26 +215,12 @@ def main():
         sys.exit(__doc__)
     graph_file = pathlib.Path(sys.argv[1])
     root = pathlib.Path(sys.argv[2] if len(sys.argv) == 3 else ".")
-    faults = []
 
     libraries, links = read_links(graph_file)
     if not libraries:
         sys.exit(f"{graph_file}: no libraries found")
-    for group in find_cycles(libraries, links):
-        faults.append("libraries link each other in a cycle: " + ", ".join(group))
-
-    engine = libraries_under(root, "engine")
-    game = libraries_under(root, "game")
-    for library in sorted(engine):
-        for target in sorted(links.get(library, set()) & game):
-            faults.append(f"engine library {library} links game library {target}")
-
-    for source in sorted((root / "engine").rglob("*")):
-        if source.suffix not in (".h", ".cpp", ".inc"):
-            continue
-        for number, line in enumerate(source.read_text(errors="replace").splitlines(), 1):
-            if GAME_INCLUDE.match(line):
-                faults.append(f"{source.relative_to(root)}:{number}: engine file includes a game header")
+    faults = link_faults(libraries, links, library_layers(root))
+    faults += include_faults(root)
 
     for fault in faults:
         print(f"layers: {fault}", file=sys.stderr)

@@ -6,7 +6,7 @@
 #include "engine/script/binarytoken.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"

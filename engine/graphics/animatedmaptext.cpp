@@ -2,9 +2,9 @@
 
 #include "engine/graphics/animatedmaptexttype.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/graphics.h"
-#include "engine/graphics/matrix4.h"
 #include "engine/graphics/viewport.h"
 
 CAnimatedMapText::CAnimatedMapText(CGraphics& graphics, void* context, const CTextFormat& format,

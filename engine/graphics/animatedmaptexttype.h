@@ -8,9 +8,9 @@
 // "mapTextType": only the base keys; its objects are plain 3D nodes.
 #pragma once
 
+#include "engine/graphics/device/vector3.h"
 #include "engine/graphics/objecttype.h"
 #include "engine/graphics/textformat.h"
-#include "engine/graphics/vector3.h"
 
 class CGraphics;
 

@@ -17,9 +17,9 @@
 #pragma once
 
 #include "engine/graphics/3dobject.h"
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
+#include "engine/graphics/device/vector3.h"
 #include "engine/graphics/plane.h"
-#include "engine/graphics/vector3.h"
 
 #include <array>
 #include <cstdint>

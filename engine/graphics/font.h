@@ -9,8 +9,8 @@
 #pragma once
 
 #include "engine/graphics/color.h"
+#include "engine/graphics/device/vector3.h"
 #include "engine/graphics/objecttype.h"
-#include "engine/graphics/vector3.h"
 
 #include <array>
 #include <cstdint>

@@ -30,10 +30,10 @@
 #pragma once
 
 #include "engine/graphics/color.h"
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
+#include "engine/graphics/device/vector3.h"
 #include "engine/graphics/vector2.h"
-#include "engine/graphics/vector3.h"
-#include "engine/script/point.h"
+#include "engine/platform/point.h"
 
 #include <array>
 #include <cstdint>

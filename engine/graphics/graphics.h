@@ -14,8 +14,8 @@
 #pragma once
 
 #include "engine/graphics/device/devicetypes.h"
+#include "engine/graphics/device/vector3.h"
 #include "engine/graphics/vector2.h"
-#include "engine/graphics/vector3.h"
 #include "engine/script/persistent.h"
 
 #include <array>

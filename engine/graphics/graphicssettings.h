@@ -9,9 +9,10 @@
 // the script layer or the device.
 #pragma once
 
-#include "engine/script/point.h"
+#include "engine/platform/point.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Intersection tests on segments, triangles and boxes.
 #pragma once
 
-#include "engine/graphics/vector3.h"
+#include "engine/graphics/device/vector3.h"
 
 #include <optional>
 

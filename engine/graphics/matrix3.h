@@ -4,7 +4,7 @@
 // model after its own transform.
 #pragma once
 
-#include "engine/graphics/vector3.h"
+#include "engine/graphics/device/vector3.h"
 
 struct CMatrix3
 {

@@ -14,7 +14,7 @@
 
 #include "engine/script/persistent.h"
 
-#include "engine/script/point.h"
+#include "engine/platform/point.h"
 
 #include <cstdint>
 #include <memory>

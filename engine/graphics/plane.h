@@ -3,7 +3,7 @@
 // is the signed distance to it, positive on the side the normal points to.
 #pragma once
 
-#include "engine/graphics/vector3.h"
+#include "engine/graphics/device/vector3.h"
 
 #include <optional>
 

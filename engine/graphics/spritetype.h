@@ -16,7 +16,7 @@
 #pragma once
 
 #include "engine/graphics/color.h"
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/objecttype.h"
 #include "engine/graphics/primitivescontainer.h"
 #include "engine/graphics/sprite.h"

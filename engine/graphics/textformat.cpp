@@ -1,7 +1,7 @@
 #include "engine/graphics/textformat.h"
 
+#include "engine/platform/point.h"
 #include "engine/script/keywordids.h"
-#include "engine/script/point.h"
 #include "engine/script/scriptreader.h"
 
 void CTextFormat::HandleToken(CScriptReader& reader, int32_t keyId)

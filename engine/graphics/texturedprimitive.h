@@ -6,9 +6,9 @@
 // texture stages back afterwards.
 #pragma once
 
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
+#include "engine/graphics/device/vector3.h"
 #include "engine/graphics/vector2.h"
-#include "engine/graphics/vector3.h"
 
 #include <array>
 #include <cstdint>

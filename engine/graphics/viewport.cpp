@@ -1,6 +1,6 @@
 #include "engine/graphics/viewport.h"
 
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
 
 #include <numbers>
 #include <optional>

@@ -9,9 +9,9 @@
 #pragma once
 
 #include "engine/graphics/camera.h"
+#include "engine/graphics/device/vector3.h"
+#include "engine/graphics/device/viewportrect.h"
 #include "engine/graphics/plane.h"
-#include "engine/graphics/vector3.h"
-#include "engine/graphics/viewportrect.h"
 
 #include <array>
 #include <cstdint>

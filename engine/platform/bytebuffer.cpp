@@ -1,6 +1,6 @@
 #include "engine/platform/bytebuffer.h"
 
-#include "engine/gui/base64.h"
+#include "engine/platform/base64.h"
 
 #include <algorithm>
 

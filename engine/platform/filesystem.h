@@ -11,7 +11,7 @@
 // main thread.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 
 #include <sys/types.h>
 

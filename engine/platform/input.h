@@ -15,10 +15,10 @@
 // CNullInputHandler stand in. Main thread only.
 #pragma once
 
-#include "engine/gui/guievent.h"
+#include "engine/platform/guievent.h"
 #include "engine/platform/observable.h"
 #include "engine/platform/os/keys.h"
-#include "engine/script/point.h"
+#include "engine/platform/point.h"
 
 #include <array>
 #include <bitset>

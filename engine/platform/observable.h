@@ -8,7 +8,7 @@
 // together with using-declarations.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 
 template <typename TObserver>
 class CObservable

@@ -18,7 +18,7 @@
 // belong to the main thread, where the simulation runs.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,5 @@
 #include "engine/platform/system.h"
 
-#include "engine/platform/audio/music.h"
-#include "engine/platform/audio/sound.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/filesystem.h"
@@ -40,27 +38,6 @@ SSystemState& State()
 }
 
 std::shared_ptr<CHardwareInfo> g_hardwareInfo;
-SAudioMakers g_audioMakers;
-
-// The makers' products. The audio headers give the types only: nothing of
-// the audio library is called here, so it need not be linked below it.
-void RequireAudioMakers()
-{
-    if (g_audioMakers.createSound == nullptr || g_audioMakers.createMusic == nullptr)
-        throw CException(__LINE__, __FILE__, "Sound and music are asked for before InstallAudio.");
-}
-
-std::unique_ptr<CSoundManager> MakeSound(bool devices)
-{
-    RequireAudioMakers();
-    return g_audioMakers.createSound(devices);
-}
-
-std::unique_ptr<CMusicPlayer> MakeMusic(bool devices)
-{
-    RequireAudioMakers();
-    return g_audioMakers.createMusic(devices);
-}
 
 class CSectionLock
 {
@@ -222,11 +199,6 @@ CSystem* GetSystem()
     return state.installed;
 }
 
-void SetAudioMakers(const SAudioMakers& makers)
-{
-    g_audioMakers = makers;
-}
-
 void SetSystem(std::unique_ptr<CSystem> system)
 {
     SSystemState& state = State();
@@ -300,16 +272,6 @@ std::unique_ptr<CInputHandler> CDefaultSystem::CreateInputHandler(COsWindow*, bo
     return std::make_unique<CNullInputHandler>();
 }
 
-std::unique_ptr<CSoundManager> CDefaultSystem::CreateSound()
-{
-    return MakeSound(false);
-}
-
-std::unique_ptr<CMusicPlayer> CDefaultSystem::CreateMusic()
-{
-    return MakeMusic(false);
-}
-
 std::unique_ptr<CProcess> CDefaultSystem::CreateProcess(std::string)
 {
     return std::make_unique<CNullProcess>();
@@ -357,16 +319,6 @@ std::unique_ptr<CDirectInput> CWinSystem::CreateDirectInput()
 std::unique_ptr<CInputHandler> CWinSystem::CreateInputHandler(COsWindow* window, bool fullScreen)
 {
     return std::make_unique<CWinInputHandler>(window, fullScreen);
-}
-
-std::unique_ptr<CSoundManager> CWinSystem::CreateSound()
-{
-    return MakeSound(true);
-}
-
-std::unique_ptr<CMusicPlayer> CWinSystem::CreateMusic()
-{
-    return MakeMusic(true);
 }
 
 std::unique_ptr<CProcess> CWinSystem::CreateProcess(std::string commandLine)

@@ -16,7 +16,7 @@
 // guarded by its lock "KESTROWIND_SYSTEM_MUTEX".
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 
 #include <cstdint>
 #include <memory>
@@ -117,8 +117,14 @@ public:
     virtual std::unique_ptr<CDirectInput> CreateDirectInput() = 0;
     // The full-screen flag of the graphics settings is passed on unchanged.
     virtual std::unique_ptr<CInputHandler> CreateInputHandler(COsWindow* window, bool fullScreen) = 0;
-    virtual std::unique_ptr<CSoundManager> CreateSound() = 0;
-    virtual std::unique_ptr<CMusicPlayer> CreateMusic() = 0;
+    // A new sound manager and music player: on the machine's devices when the
+    // system has them, silent ones otherwise. They read script files (sound
+    // definitions, play lists), so they are built in the audio library
+    // (engine/platform/audio) above the script library, which defines these
+    // two: a program that calls them links that library.
+    std::unique_ptr<CSoundManager> CreateSound();
+    std::unique_ptr<CMusicPlayer> CreateMusic();
+    virtual bool HasAudioDevices() const = 0;
     // The process is started already.
     virtual std::unique_ptr<CProcess> CreateProcess(std::string commandLine) = 0;
     virtual std::shared_ptr<CHardwareInfo> GetHardwareInfo() = 0;
@@ -150,19 +156,6 @@ public:
     void SetRandomCount(int32_t count);
 };
 
-// The makers behind CreateSound and CreateMusic. The sound manager and the
-// music player read script files (sound definitions, play lists), so they are
-// built in the audio library (engine/platform/audio) above the script
-// library, which installs its makers here (InstallAudio). The flag asks for
-// objects on the machine's devices, else for silent ones. CreateSound and
-// CreateMusic throw CException while no makers are installed.
-struct SAudioMakers
-{
-    std::unique_ptr<CSoundManager> (*createSound)(bool devices) = nullptr;
-    std::unique_ptr<CMusicPlayer> (*createMusic)(bool devices) = nullptr;
-};
-void SetAudioMakers(const SAudioMakers& makers);
-
 // The installed system object; installs a CDefaultSystem when there is none.
 CSystem* GetSystem();
 // Installs the system, then makes its shared clock and starts it. A system or
@@ -180,8 +173,7 @@ public:
     std::unique_ptr<CClock> CreateClock() override;
     std::unique_ptr<CDirectInput> CreateDirectInput() override;
     std::unique_ptr<CInputHandler> CreateInputHandler(COsWindow* window, bool fullScreen) override;
-    std::unique_ptr<CSoundManager> CreateSound() override;
-    std::unique_ptr<CMusicPlayer> CreateMusic() override;
+    bool HasAudioDevices() const override { return false; }
     std::unique_ptr<CProcess> CreateProcess(std::string commandLine) override;
     // A new null object on every call.
     std::shared_ptr<CHardwareInfo> GetHardwareInfo() override;
@@ -217,8 +209,7 @@ public:
     std::unique_ptr<CClock> CreateClock() override;
     std::unique_ptr<CDirectInput> CreateDirectInput() override;
     std::unique_ptr<CInputHandler> CreateInputHandler(COsWindow* window, bool fullScreen) override;
-    std::unique_ptr<CSoundManager> CreateSound() override;
-    std::unique_ptr<CMusicPlayer> CreateMusic() override;
+    bool HasAudioDevices() const override { return true; }
     std::unique_ptr<CProcess> CreateProcess(std::string commandLine) override;
     // The installed hardware information, made the real one on first use.
     std::shared_ptr<CHardwareInfo> GetHardwareInfo() override;

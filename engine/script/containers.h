@@ -11,7 +11,7 @@
 // which flags were set. A cleared flag and a variable of 0 are not written.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/persistent.h"
 
 #include <cstdint>

@@ -2,9 +2,8 @@
 // y = <float>, in this order.
 #pragma once
 
-#include "engine/graphics/vector3.h"
+#include "engine/platform/point.h"
 #include "engine/script/persistent.h"
-#include "engine/script/point.h"
 
 #include <cstdint>
 
@@ -27,7 +26,6 @@ public:
     // Coordinates truncated toward zero. Coordinates come from data files, so
     // values beyond the int range are held at its ends and a NaN gives 0.
     CPoint ToPoint() const;
-    CVector3 ToVector3() const { return CVector3{x, 0.0f, y}; }
 
     void Write(CScriptWriter& writer) const override;
     // "x" and "y"; other keys are reported as unexpected.

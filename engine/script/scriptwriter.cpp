@@ -1,11 +1,11 @@
 #include "engine/script/scriptwriter.h"
 
 #include "engine/platform/bytebuffer.h"
+#include "engine/platform/point.h"
 #include "engine/platform/safefile.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/id.h"
 #include "engine/script/persistent.h"
-#include "engine/script/point.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/script/token.h"
 
-#include "engine/gui/nametable.h"
+#include "engine/script/nametable.h"
 #include "engine/script/tokensource.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 // loads data (the main thread).
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/keywordids.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // the screens show the display name.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/persistent.h"
 
 #include <cstdint>

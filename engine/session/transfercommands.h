@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/platform/bytebuffer.h"
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/id.h"
 #include "engine/session/command.h"
 

@@ -20,10 +20,10 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "engine/script/containers.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
-#include "engine/script/list.h"
 #include "game/character/characterattributes.h"
 #include "game/character/charactermodifier.h"
 #include "game/character/characterref.h"

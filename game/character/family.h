@@ -17,8 +17,8 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/list.h"
 #include "engine/script/date.h"
-#include "engine/script/list.h"
 #include "engine/script/persistent.h"
 
 #include <cstdint>

@@ -20,8 +20,8 @@
 // Thread use: the main thread only; the database is read-only after loading.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
 #include "game/character/charactermodifier.h"
 #include "game/character/charactermodifierdatabase.h"
 #include "game/country/countrytag.h"

@@ -16,7 +16,7 @@
 // Thread use: the main thread only; read-only after loading.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 #include "game/character/charactermodifier.h"
 #include "game/character/charactermodifierdatabase.h"
 

@@ -17,9 +17,9 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
-#include "engine/script/list.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 

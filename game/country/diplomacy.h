@@ -18,8 +18,8 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
 #include "engine/script/globals.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"

@@ -13,7 +13,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/persistent.h"
 
 #include <cstdint>

@@ -17,8 +17,8 @@
 // province count and the worth at the player's capital.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
-#include "engine/script/list.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/typedatabase.h"
 #include "game/definitions/typeobject.h"

@@ -8,9 +8,9 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "engine/script/idholder.h"
-#include "engine/script/list.h"
 #include "game/definitions/idref.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "game/definitions/technologylevel.h"
 
 #include <cstdint>

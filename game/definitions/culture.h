@@ -17,7 +17,7 @@
 // Thread use: the main thread only; read-only after loading.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 #include "engine/script/persistent.h"
 #include "game/definitions/namehash.h"
 

@@ -12,8 +12,8 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
 #include "engine/script/persistent.h"
 
 #include <cstdint>

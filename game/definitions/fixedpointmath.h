@@ -4,7 +4,7 @@
 // and every machine gets the same result. A result beyond 32 bits wraps.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 
 #include <cstdint>
 

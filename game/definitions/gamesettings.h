@@ -7,7 +7,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 #include "engine/script/maprenderingoptions.h"
 #include "game/definitions/systemsettings.h"
 

@@ -19,7 +19,7 @@
 // Thread use: the main thread only; read-only after loading.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/namehash.h"

@@ -16,7 +16,7 @@
 // synchronised generator, so every machine makes the same choices.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/idref.h"

@@ -5,8 +5,8 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
-#include "engine/script/list.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 
 #include <cstdint>
 

@@ -22,9 +22,9 @@
 #pragma once
 
 #include "engine/graphics/color.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
-#include "engine/script/list.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/namehash.h"

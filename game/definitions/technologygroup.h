@@ -7,7 +7,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "game/definitions/typeobject.h"
 
 #include <cstdint>

@@ -17,7 +17,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/persistent.h"
 #include "game/definitions/stringlist.h"
 

@@ -16,7 +16,7 @@
 // Thread use: the main thread only; read-only after loading.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/persistent.h"
 
 #include <cstdint>

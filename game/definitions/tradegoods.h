@@ -15,8 +15,8 @@
 #pragma once
 
 #include "engine/graphics/color.h"
-#include "engine/script/fixedpoint.h"
-#include "engine/script/list.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/typedatabase.h"
 #include "game/definitions/typeobject.h"

@@ -1,7 +1,7 @@
 #include "game/map/map.h"
 
 #include "engine/graphics/color.h"
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"

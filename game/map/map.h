@@ -36,10 +36,10 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/graphics/vector3.h"
-#include "engine/script/fixedpoint.h"
+#include "engine/graphics/device/vector3.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/point.h"
 #include "engine/script/persistent.h"
-#include "engine/script/point.h"
 #include "game/map/gamebitmap.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 
 #include "engine/platform/discfile.h"
 #include "engine/platform/exception.h"
+#include "engine/platform/list.h"
 #include "engine/platform/log.h"
 #include "engine/platform/path.h"
-#include "engine/script/list.h"
 #include "game/map/cachefile.h"
 #include "game/map/mapprovince.h"
 #include "game/map/pathfinder.h"

@@ -6,7 +6,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
 
 #include <cstdint>
 #include <string>

@@ -19,7 +19,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 
 #include <cstdint>
 

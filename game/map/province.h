@@ -16,9 +16,9 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/containers.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/modifier.h"

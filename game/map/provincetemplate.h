@@ -11,10 +11,10 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/script/fixedpoint.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/point.h"
 #include "engine/script/floatpoint.h"
 #include "engine/script/persistent.h"
-#include "engine/script/point.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 // ship names are written; object blocks; dates.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/date.h"
-#include "engine/script/fixedpoint.h"
 #include "engine/script/token.h"
 
 #include <cstdint>

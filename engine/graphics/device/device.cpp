@@ -20,19 +20,6 @@ constexpr GLenum TEXTURE_MAX_ANISOTROPY = 0x84FE;
 // The largest index of the blend cascade the generated programs read.
 constexpr uint32_t FIXED_FUNCTION_STAGES = TEXTURE_STAGE_COUNT;
 
-CMatrix4 Multiply(const CMatrix4& a, const CMatrix4& b)
-{
-    CMatrix4 result;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a.m[row][k] * b.m[k][column];
-            result.m[row][column] = sum;
-        }
-    return result;
-}
-
 // A point (w 1) or a direction (w 0) through an affine view matrix.
 CVector3 TransformByView(const CVector3& v, const CMatrix4& view, float w)
 {
@@ -1261,7 +1248,7 @@ void CDevice::SetDeviceUniforms(const CShaderProgram& program)
 
 void CDevice::SetFixedFunctionUniforms(const CShaderProgram& program)
 {
-    const CMatrix4 worldView = Multiply(GetTransform(D3DTS_WORLD), GetTransform(D3DTS_VIEW));
+    const CMatrix4 worldView = GetTransform(D3DTS_WORLD) * GetTransform(D3DTS_VIEW);
     glUniformMatrix4fv(program.GetUniformLocation("tarn_WorldView"), 1, GL_FALSE, worldView.GetData());
     glUniformMatrix4fv(program.GetUniformLocation("tarn_Projection"), 1, GL_FALSE,
                        GetTransform(D3DTS_PROJECTION).GetData());

@@ -47,10 +47,10 @@
 #include "engine/graphics/device/buffers.h"
 #include "engine/graphics/device/devicetypes.h"
 #include "engine/graphics/device/fixedfunction.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/device/texture.h"
 #include "engine/graphics/device/vertexformat.h"
-#include "engine/graphics/matrix4.h"
-#include "engine/graphics/viewportrect.h"
+#include "engine/graphics/device/viewportrect.h"
 
 #include <epoxy/gl.h>
 

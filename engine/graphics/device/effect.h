@@ -18,8 +18,8 @@
 #pragma once
 
 #include "engine/graphics/device/devicetypes.h"
-#include "engine/graphics/matrix4.h"
-#include "engine/graphics/vector4.h"
+#include "engine/graphics/device/matrix4.h"
+#include "engine/graphics/device/vector4.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/graphicalobject.h"
-#include "engine/graphics/matrix4.h"
 
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"

@@ -4,8 +4,8 @@
 #include "engine/graphics/animatedmaptext.h"
 #include "engine/graphics/animatedmaptexttype.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/graphicalobject.h"
-#include "engine/graphics/matrix4.h"
 #include "engine/graphics/textformat.h"
 #include "engine/graphics/viewport.h"
 

@@ -1,14 +1,16 @@
+#include "engine/graphics/device/matrix4.h"
+#include "engine/graphics/device/viewportrect.h"
+#include "engine/graphics/groundpoint.h"
 #include "engine/graphics/intersection.h"
 #include "engine/graphics/mathtables.h"
 #include "engine/graphics/matrix3.h"
-#include "engine/graphics/matrix4.h"
 #include "engine/graphics/plane.h"
 #include "engine/graphics/vector2.h"
-#include "engine/graphics/viewportrect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -272,6 +274,14 @@ TEST(MatrixTest, IsNearNeedsEveryComponentStrictlyWithinTheTolerance)
     EXPECT_FALSE(a.IsNear({1.5f, 2.0f, 3.0f}, 0.5f)); // a difference equal to the tolerance
     EXPECT_FALSE(a.IsNear({1.0f, 2.0f, 2.25f}, 0.25f));
     EXPECT_TRUE(a.IsNear({0.9f, 2.1f, 2.9f}, 0.125f));
+}
+
+TEST(MatrixTest, MapPointsLieOnTheGroundPlane)
+{
+    EXPECT_EQ(ToVector3(CPoint(3, -4)), (CVector3{3.0f, 0.0f, -4.0f}));
+    EXPECT_EQ(ToVector3(CFloatPoint(5.5f, 6.0f)), (CVector3{5.5f, 0.0f, 6.0f}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(ToVector3(CFloatPoint(nan, 0.0f)) == ToVector3(CFloatPoint(nan, 0.0f)));
 }
 
 TEST(MathTablesTest, SineTableHoldsTheSingleFloatValues)

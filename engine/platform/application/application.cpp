@@ -1,12 +1,12 @@
 #include "engine/platform/application/application.h"
 
 #include "engine/graphics/graphicssettings.h"
-#include "engine/gui/guievent.h"
 #include "engine/platform/application/emptyidler.h"
 #include "engine/platform/applicationsettings.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/exception.h"
+#include "engine/platform/guievent.h"
 #include "engine/platform/input.h"
 #include "engine/platform/log.h"
 #include "engine/platform/os/cursor.h"

@@ -21,7 +21,7 @@
 
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/audio/soundbuffer.h"
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/platform/audio/sound.h"
 
-#include "engine/gui/nametable.h"
 #include "engine/platform/audio/sounddefinition.h"
 #include "engine/platform/log.h"
+#include "engine/script/nametable.h"
 
 #include <array>
 

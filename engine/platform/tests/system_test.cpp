@@ -10,7 +10,6 @@
 #include <array>
 #include <future>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,9 +49,7 @@ public:
     }
     std::unique_ptr<CDirectInput> CreateDirectInput() override { return nullptr; }
     std::unique_ptr<CInputHandler> CreateInputHandler(COsWindow*, bool) override { return nullptr; }
-    // The audio classes live in a library above this one.
-    std::unique_ptr<CSoundManager> CreateSound() override { throw std::logic_error("no sound here"); }
-    std::unique_ptr<CMusicPlayer> CreateMusic() override { throw std::logic_error("no music here"); }
+    bool HasAudioDevices() const override { return false; }
     std::unique_ptr<CProcess> CreateProcess(std::string) override { return nullptr; }
     std::shared_ptr<CHardwareInfo> GetHardwareInfo() override { return nullptr; }
     void DeleteFile(const std::string&) override {}

@@ -1,4 +1,4 @@
-#include "engine/gui/nametable.h"
+#include "engine/script/nametable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "engine/platform/point.h"
 #include "engine/script/floatpoint.h"
 #include "engine/script/maprenderingoptions.h"
-#include "engine/script/point.h"
 
 #include "engine/platform/tests/logcapture.h"
 #include "scriptroundtrip.h"
@@ -26,7 +26,6 @@ TEST(PointTest, Arithmetic)
     EXPECT_EQ(a, CPoint(11, -18));
     a -= b;
     EXPECT_EQ(a, CPoint(1, 2));
-    EXPECT_EQ(CPoint(3, 4).ToVector3(), (CVector3{3.0f, 0.0f, 4.0f}));
     // Coordinates from data files wrap instead of overflowing.
     EXPECT_EQ(CPoint(INT_MAX, INT_MIN) + CPoint(1, -1), CPoint(INT_MIN, INT_MAX));
 }
@@ -38,11 +37,9 @@ TEST(FloatPointTest, ConversionsToIntegerPoints)
     CFloatPoint point;
     point = CPoint(5, 6);
     EXPECT_EQ(point, CFloatPoint(5.0f, 6.0f));
-    EXPECT_EQ(point.ToVector3(), (CVector3{5.0f, 0.0f, 6.0f}));
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(CFloatPoint(nan, 0.0f) == CFloatPoint(nan, 0.0f));
-    EXPECT_FALSE((CVector3{nan, 0.0f, 0.0f}) == (CVector3{nan, 0.0f, 0.0f}));
     // Out of range and NaN coordinates (from data files) stay defined.
     EXPECT_EQ(CFloatPoint(1e20f, -1e20f).ToPoint(), CPoint(INT_MAX, INT_MIN));
     EXPECT_EQ(CFloatPoint(nan, std::numeric_limits<float>::infinity()).ToPoint(), CPoint(0, INT_MAX));

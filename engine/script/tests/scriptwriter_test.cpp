@@ -1,9 +1,9 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/memoryfile.h"
+#include "engine/platform/point.h"
 #include "engine/platform/tests/tempfolder.h"
 #include "engine/script/id.h"
 #include "engine/script/persistent.h"
-#include "engine/script/point.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/graphics/device/device.h"
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/platform/os/messagequeue.h"
 #include "engine/platform/os/window.h"
 

@@ -1,11 +1,11 @@
 #include "engine/platform/application/application.h"
 
 #include "engine/graphics/graphicssettings.h"
-#include "engine/gui/guievent.h"
 #include "engine/platform/application/emptyidler.h"
 #include "engine/platform/applicationsettings.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
+#include "engine/platform/guievent.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/system.h"

@@ -1,10 +1,7 @@
-#include "engine/platform/audio/audio.h"
-
 #include "engine/platform/audio/directshowmusicplayer.h"
 #include "engine/platform/audio/directsoundmanager.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
-#include "engine/platform/exception.h"
 #include "engine/platform/system.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +10,9 @@
 #include <memory>
 #include <vector>
 
-TEST(AudioMakersTest, SystemsMakeAudioOnlyOnceTheMakersAreInstalled)
+TEST(SystemAudioTest, TheRunningProgramsSystemMakesAudioOnTheDevicesAndTheStandInSilentOnes)
 {
-    SetAudioMakers({});
     CDefaultSystem standIn;
-    EXPECT_THROW(standIn.CreateSound(), CException);
-    EXPECT_THROW(standIn.CreateMusic(), CException);
-
-    InstallAudio();
     auto sound = standIn.CreateSound();
     ASSERT_NE(dynamic_cast<CSilentSoundManager*>(sound.get()), nullptr);
     EXPECT_FALSE(sound->LoadSound(0, "sound\\click.wav", 1));

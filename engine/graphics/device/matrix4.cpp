@@ -1,6 +1,6 @@
-#include "engine/graphics/matrix4.h"
+#include "engine/graphics/device/matrix4.h"
 
-#include "engine/graphics/viewportrect.h"
+#include "engine/graphics/device/viewportrect.h"
 
 #include <cmath>
 

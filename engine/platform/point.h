@@ -3,8 +3,6 @@
 // writer's point operations.
 #pragma once
 
-#include "engine/graphics/vector3.h"
-
 #include <cstdint>
 
 class CPoint
@@ -34,10 +32,4 @@ public:
     }
     friend constexpr CPoint operator+(CPoint a, const CPoint& b) { return a += b; }
     friend constexpr CPoint operator-(CPoint a, const CPoint& b) { return a -= b; }
-
-    // The map position as a 3D vector on the ground plane: (x, 0, y).
-    constexpr CVector3 ToVector3() const
-    {
-        return CVector3{static_cast<float>(x), 0.0f, static_cast<float>(y)};
-    }
 };

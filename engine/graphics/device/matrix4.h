@@ -18,8 +18,8 @@
 // written; nothing normalises, orthogonalises or checks its input.
 #pragma once
 
-#include "engine/graphics/vector3.h"
-#include "engine/graphics/vector4.h"
+#include "engine/graphics/device/vector3.h"
+#include "engine/graphics/device/vector4.h"
 
 #include <optional>
 

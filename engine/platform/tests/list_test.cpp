@@ -1,4 +1,4 @@
-#include "engine/script/list.h"
+#include "engine/platform/list.h"
 
 #include <gtest/gtest.h>
 
