@@ -30,6 +30,11 @@ bool IsInGame()
     return g_link != nullptr && g_link->IsInGame();
 }
 
+int32_t GetPlayerTagIndex()
+{
+    return g_link != nullptr ? g_link->GetPlayerTagIndex() : -1;
+}
+
 void RequestInGameUpdate(int32_t flags)
 {
     if (IsInGame())

@@ -34,6 +34,9 @@ public:
     // The name and adjective of a country made during the game.
     virtual std::string GetGeneratedCountryName(const CCountryTag& tag) const = 0;
     virtual std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const = 0;
+    // The country-database index of the country this machine's player
+    // plays; -1 when he plays none.
+    virtual int32_t GetPlayerTagIndex() const { return -1; }
 };
 
 // Installs the link, or none; the link stays alive while installed.
@@ -46,6 +49,9 @@ CDate GetToday();
 CProvince* FindProvince(int32_t id);
 // Whether the in-game screen is up.
 bool IsInGame();
+// The index of the player's country; -1 while no game is linked or he plays
+// none.
+int32_t GetPlayerTagIndex();
 // Asks the in-game screen to redraw, while it is up.
 void RequestInGameUpdate(int32_t flags);
 

@@ -17,6 +17,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/port.h"
 #include "game/map/provinceowner.h"
 #include "game/map/provincesiege.h"
 #include "game/map/provincetemplate.h"
@@ -109,6 +110,8 @@ CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(
     Reset();
 }
 
+CProvince::~CProvince() = default;
+
 void CProvince::Reset()
 {
     m_populationText = "40.40.20";
@@ -200,8 +203,12 @@ CCountryTag CProvince::GetControllerOrBesieger() const
 
 void CProvince::CreatePort(int32_t seaZone)
 {
-    m_port = true;
-    m_portSeaZone = seaZone;
+    m_port = std::make_unique<CPort>(seaZone);
+}
+
+bool CProvince::HasShipsInPort() const
+{
+    return HasOwner() && m_port != nullptr && m_port->CountShips() > 0;
 }
 
 int32_t CProvince::GetMovementCost(int32_t neighbourIndex) const

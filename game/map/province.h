@@ -35,6 +35,7 @@
 class CBuilding;
 class CContinent;
 class CCulture;
+class CPort;
 class CProvinceOwner;
 class CRegion;
 class CProvinceSiege;
@@ -54,6 +55,7 @@ public:
 
     // A province without owner, cores or port, every value at its reset.
     CProvince(int32_t id, std::string name);
+    ~CProvince() override;
 
     // Every value back to the start of a game.
     void Reset();
@@ -84,12 +86,11 @@ public:
     bool IsCore(const CCountryTag& tag) const override;
     const std::vector<CCountryTag>& GetCores() const { return m_cores; }
 
-    void SetPort(bool port) { m_port = port; }
     // Land or sea zone, as the map hands it over from the template; land
     // until then.
     bool IsLand() const { return m_land; }
     void SetLand(bool land) { m_land = land; }
-    bool HasOwnedPort() const override { return HasOwner() && m_port; }
+    bool HasOwnedPort() const override { return HasOwner() && m_port != nullptr; }
 
     // What the map hands over at load: the continent (null for none), the
     // regions in region-file order, the port and the in-game screen.
@@ -97,9 +98,12 @@ public:
     void SetContinent(const CContinent* continent) { m_continent = continent; }
     const std::vector<const CRegion*>& GetRegions() const { return m_regions; }
     void AddRegion(const CRegion* region) { m_regions.push_back(region); }
-    // Creates the port in front of the province, in the sea zone.
+    // Creates the port in front of the province, in the sea zone; null
+    // while the province has none.
     void CreatePort(int32_t seaZone);
-    int32_t GetPortSeaZone() const { return m_portSeaZone; }
+    CPort* GetPort() const { return m_port.get(); }
+    // An owned port where fleets with at least one ship lie.
+    bool HasShipsInPort() const;
     IMapScreen* GetScreen() const { return m_screen; }
     void SetScreen(IMapScreen* screen) { m_screen = screen; }
 
@@ -260,11 +264,10 @@ private:
     CCountryTag m_owner;
     CCountryTag m_controller;
     std::vector<CCountryTag> m_cores;
-    bool m_port = false;
+    std::unique_ptr<CPort> m_port;
     bool m_land = true;
     const CContinent* m_continent = nullptr;
     std::vector<const CRegion*> m_regions;
-    int32_t m_portSeaZone = 0;
     IMapScreen* m_screen = nullptr;
     int32_t m_winter = 0;
     bool m_colony = false;

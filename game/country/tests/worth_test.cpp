@@ -192,11 +192,11 @@ TEST_F(ProvinceWorthTest, PopulationGrowthCountsMostInTheCapital)
 
 TEST_F(ProvinceWorthTest, ShipRecruitmentDependsOnAnOwnedPort)
 {
-    m_other.SetPort(true);
+    m_other.CreatePort(11);
     EXPECT_EQ(ProvinceWorth("local_ship_recruit_speed = 0.1\n", m_other), -150);
     EXPECT_EQ(ProvinceWorth("local_ship_recruit_speed = 0.1\n", m_core), 100);
     CProvince ownerless(10, "Insula");
-    ownerless.SetPort(true);
+    ownerless.CreatePort(11);
     EXPECT_EQ(ProvinceWorth("local_ship_recruit_speed = 0.1\n", ownerless), 100);
 }
 

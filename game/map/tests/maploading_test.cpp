@@ -7,6 +7,7 @@
 #include "game/definitions/terrain.h"
 #include "game/map/continent.h"
 #include "game/map/mapprovince.h"
+#include "game/map/port.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/region.h"
 
@@ -128,7 +129,8 @@ TEST_F(MapTest, PortsAndNavalNodes)
         EXPECT_TRUE(province.HasPort());
         EXPECT_EQ(province.GetPortSeaZone(), port.seaZone);
         EXPECT_EQ(province.GetPortIndex(), port.index);
-        EXPECT_EQ(map.GetProvince(port.province)->GetPortSeaZone(), port.seaZone);
+        ASSERT_NE(map.GetProvince(port.province)->GetPort(), nullptr);
+        EXPECT_EQ(map.GetProvince(port.province)->GetPort()->GetSeaZone(), port.seaZone);
         ASSERT_NE(province.GetPortTerrain(), nullptr);
         EXPECT_EQ(province.GetPortTerrain()->GetName(), "ocean");
     }

@@ -9,6 +9,7 @@
 #include "game/definitions/tests/typessupport.h"
 #include "game/definitions/tradegoods.h"
 #include "game/map/gamelink.h"
+#include "game/map/port.h"
 
 #include <gmock/gmock.h>
 
@@ -148,6 +149,41 @@ TEST_F(ProvinceTest, AnEmptyProvinceWritesOnlyWhatAlwaysGoes)
     scripttest::ReadText(province, "culture = nobody\nreligion = none\ntrade_goods = sand\n");
     EXPECT_FALSE(province.GetCulture().IsValid());
     EXPECT_FALSE(province.GetTradeGoods().IsValid());
+}
+
+// A fleet of the given number of ships.
+class CShips final : public CPortFleet
+{
+public:
+    explicit CShips(int32_t ships) : m_ships(ships) {}
+    const CCountryTag& GetCountryTag() const override { return m_tag; }
+    int32_t GetSubunitCount() const override { return m_ships; }
+    int32_t GetItemKind() const override { return 5; }
+    bool Test() const override { return true; }
+    std::string GetTooltipText() const override { return {}; }
+    void Select(CMapSelection&) override {}
+    std::string GetItemName() const override { return {}; }
+
+private:
+    CCountryTag m_tag{"ALD", 1};
+    int32_t m_ships;
+};
+
+TEST_F(ProvinceTest, ShipsInPortNeedAnOwnerAPortAndAShip)
+{
+    CProvince province(3, "Colvane");
+    EXPECT_EQ(province.GetPort(), nullptr);
+    EXPECT_FALSE(province.HasShipsInPort());
+    province.CreatePort(20);
+    CShips empty(0);
+    CShips two(2);
+    province.GetPort()->AddFleet(empty);
+    EXPECT_FALSE(province.HasShipsInPort()) << "no owner";
+    scripttest::ReadText(province, "owner = \"ALD\"\n");
+    EXPECT_FALSE(province.HasShipsInPort()) << "a fleet without ships";
+    province.GetPort()->AddFleet(two);
+    EXPECT_TRUE(province.HasShipsInPort());
+    EXPECT_TRUE(province.HasOwnedPort());
 }
 
 TEST_F(ProvinceTest, PopulationIsClampedAndItsTextFollowsTheShares)
