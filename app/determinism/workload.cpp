@@ -171,6 +171,15 @@ void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCo
     }
 }
 
+// Reads the statements of the text into the object, as a block is read.
+void ReadStatements(CPersistent& object, const std::string& text)
+{
+    CByteBuffer buffer(std::vector<uint8_t>(text.begin(), text.end()));
+    CScriptReader(std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&buffer, false, FILE_KIND_TEXT)),
+                  "workload")
+        .Read(object);
+}
+
 std::unique_ptr<CScriptReader> OpenCommon(const std::string& file)
 {
     return std::make_unique<CScriptReader>(
@@ -268,7 +277,17 @@ void SampleBlocks(SWorkloadContext& context)
         WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
     }
     for (int32_t index = 1; index < countries.GetCount(); ++index) {
-        const CCountry& country = *countries.GetCountry(index);
+        CCountry& country = *countries.GetCountry(index);
+        // Strategy entries and governors by a fixed rule.
+        const std::string other = countries.GetTagAt(4 + index % 5).GetLetters();
+        const std::string province = std::to_string(1 + index * 3 % (map.GetProvinceCount() - 1));
+        ReadStatements(country, "ai_hard_strategy = { conquer_prov = { id = " + province + " value = " +
+                                    std::to_string(index * 7) + " } rival = { id = \"" + other + "\" value = " +
+                                    std::to_string(index % 4 + 1) + " } }\n"
+                                    "ai = { initialized = yes building_prov = { key = \"temple\" id = " + province +
+                                    " value = 3 } threat = { id = \"" + other + "\" value = 12 } }\n"
+                                    "governor = { key = \"region" + std::to_string(index) + "\" id = { id = " +
+                                    std::to_string(index) + " type = 44 } }\n");
         WriteReadWrite(context, country, [&] {
             auto copy = std::make_unique<CCountry>(country.GetTag());
             copy->CreateRelations();

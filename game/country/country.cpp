@@ -95,6 +95,8 @@ CCountry::CCountry(const CCountryTag& tag)
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
         m_historyKeys.emplace_back(technologies.GetTechnologyByIndex(i)->GetKeywordId(), HISTORY_INTEGER);
+    m_hardAIStrategy.SetOwner(tag);
+    m_aiStrategy.SetOwner(tag);
     Reset();
 }
 
@@ -141,6 +143,10 @@ void CCountry::Reset()
     m_diplomats.clear();
     m_clanChiefs.clear();
     m_rulersByDate.clear();
+    m_hardAIStrategy.Clear();
+    m_aiStrategy.Clear();
+    m_governorsByRegion.clear();
+    m_governors.clear();
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
         m_parties[static_cast<size_t>(party)] = CParty(party, m_tag);
         m_parties[static_cast<size_t>(party)].SetStrength(kPartyStrength);
@@ -456,8 +462,12 @@ void CCountry::Write(CScriptWriter& writer) const
     WriteDate(writer, KEYWORD_LAST_MISSION_CANCEL, m_lastMissionCancel);
     if (!m_lastMission.empty() && m_lastMission != "no_mission")
         writer.WriteString(KEYWORD_LAST_MISSION, m_lastMission);
+    writer.WriteObject(KEYWORD_AI_HARD_STRATEGY, m_hardAIStrategy);
+    writer.WriteObject(KEYWORD_AI, m_aiStrategy);
     for (int32_t party = 0; party < PARTY_COUNT; ++party)
         writer.WriteObject(GetPartyKeyword(party), m_parties[static_cast<size_t>(party)]);
+    for (const auto& governor : m_governors)
+        writer.WriteObject(KEYWORD_GOVERNOR, *governor);
     if (m_government->GetKind() == GOVERNMENT_TRIBAL)
         WriteCharacters(writer, KEYWORD_CLAN_CHIEF, m_clanChiefs);
 }
@@ -663,6 +673,9 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_CIVIL_WAR_START: ReadDate(reader, m_civilWarStart); break;
     case KEYWORD_LAST_MISSION_CANCEL: ReadDate(reader, m_lastMissionCancel); break;
     case KEYWORD_LAST_MISSION: reader.ReadString(m_lastMission); break;
+    case KEYWORD_AI_HARD_STRATEGY: ReadObjectBlock(reader, m_hardAIStrategy); break;
+    case KEYWORD_AI: ReadObjectBlock(reader, m_aiStrategy); break;
+    case KEYWORD_GOVERNOR: ReadGovernor(reader); break;
     default: ReadOtherKey(reader, keyId); break;
     }
 }

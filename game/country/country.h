@@ -27,8 +27,10 @@
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
 #include "engine/script/persistent.h"
+#include "game/ai/aistrategy.h"
 #include "game/country/countryrelation.h"
 #include "game/country/countrytag.h"
+#include "game/country/governorrecord.h"
 #include "game/country/ledger.h"
 #include "game/definitions/countrytechnology.h"
 #include "game/definitions/idref.h"
@@ -42,6 +44,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -370,6 +373,16 @@ public:
     // Country define 2 plus the country's badboy_limit value.
     CFixedPoint GetBadboyLimit() const override;
 
+    // The computer player's strategies: the base one, which the working one
+    // is rebuilt from.
+    const CAIStrategy& GetHardAIStrategy() const { return m_hardAIStrategy; }
+    const CAIStrategy& GetAIStrategy() const { return m_aiStrategy; }
+
+    // The governors of the regions, in the order their records were made,
+    // and the record of a region by its exact name (null for none).
+    const std::vector<std::unique_ptr<CGovernorRecord>>& GetGovernorRecords() const { return m_governors; }
+    const CGovernorRecord* FindGovernorRecord(const std::string& region) const;
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
     // logged and skipped, and reading goes on.
@@ -383,6 +396,7 @@ private:
     void ReadHistoricalUnits(CScriptReader& reader);
     void ReadOtherKey(CScriptReader& reader, int32_t keyId);
     void LogDataError(int32_t line, const std::string& text) const;
+    void ReadGovernor(CScriptReader& reader);
 
     CCountryTag m_tag;
     // What the history records: the base keys and each technology's level.
@@ -464,4 +478,8 @@ private:
     bool m_subject = false;
     bool m_unionJunior = false;
     CCountryTag m_overlord;
+    CAIStrategy m_hardAIStrategy;
+    CAIStrategy m_aiStrategy;
+    std::vector<std::unique_ptr<CGovernorRecord>> m_governors;
+    std::map<std::string, CGovernorRecord*> m_governorsByRegion;
 };

@@ -84,6 +84,10 @@ TEST_F(CountryBlockTest, ASampleCountryWritesItsBlock)
                                                      "EAS={\nvalue=0\n}\n"
                                                      "NOR={\nvalue=0\n}\n"
                                                      "last_mission_cancel=\"1.1.1\"\n"
+                                                     "ai_hard_strategy={\ninitialized=no\nconsolidate=yes\n"
+                                                     "date=\"1.1.1\"\nstatic=no\n}\n"
+                                                     "ai={\ninitialized=no\nconsolidate=yes\n"
+                                                     "date=\"1.1.1\"\nstatic=no\n}\n"
 "military_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
 "mercantile_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
 "religious_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
@@ -120,7 +124,17 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
                   "clan_chief = { id = 8 type = 44 }\n"
                   "last_victory = \"478.2.3\"\n assassinate = \"477.1.1\"\n"
                   "last_stability_boost = \"476.1.1\"\n civil_war_start = \"475.1.1\"\n"
-                  "last_mission_cancel = \"474.1.1\"\n last_mission = \"conquer_rome\"\n");
+                  "last_mission_cancel = \"474.1.1\"\n last_mission = \"conquer_rome\"\n"
+                  "ai_hard_strategy = { initialized = yes consolidate = no date = \"479.3.1\" static = yes\n"
+                  "    conquer_prov = { id = 2 value = 10 } conquer_prov = { id = 3 value = 30 }\n"
+                  "    conquer_prov = { id = 4 value = 10 } colonize_prov = { id = 5 value = 1 }\n"
+                  "    building_prov = { key = \"temple\" id = 2 value = 7 }\n"
+                  "    threat = { id = \"ALD\" value = 40 } antagonize = { id = \"NOR\" value = 3 }\n"
+                  "    befriend = { id = \"ALD\" value = 2 } protect = { id = \"NOR\" value = 1 }\n"
+                  "    rival = { id = \"ALD\" value = 9 } vassal = { id = \"NOR\" value = 4 } }\n"
+                  "ai = { date = \"479.4.1\" rival = { id = \"NOR\" value = 5 } }\n"
+                  "governor = { key = \"Latium\" id = { id = 8 type = 44 } }\n"
+                  "governor = { key = \"Apulia\" id = { id = 9 type = 44 } }\n");
     EXPECT_THAT(ErrorLines(), IsEmpty());
     EXPECT_EQ(samnium.GetRelation(CCountryTag("ALD", 4)).GetValue(), CFixedPoint::FromThousandths(57999));
     EXPECT_TRUE(samnium.HasOmen());
@@ -136,6 +150,21 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
         EXPECT_EQ(copy->GetClanChiefs().size(), 1u); // a tribal government writes them
         EXPECT_EQ(copy->GetTimedModifiers().size(), 1u);
         EXPECT_EQ(copy->GetInventions(1).front(), &GetTechnologyDatabase().GetInventionByIndex(2));
+        // Entries of equal value keep the order they were read in.
+        const CAIStrategy& base = copy->GetHardAIStrategy();
+        EXPECT_TRUE(base.IsStatic());
+        EXPECT_FALSE(base.IsConsolidating());
+        EXPECT_EQ(base.GetDate(), Date("479.3.1"));
+        std::vector<int32_t> conquests;
+        for (const CAIStrategyEntry& entry : base.GetEntries(CAIStrategy::CONQUEST))
+            conquests.push_back(entry.GetProvince());
+        EXPECT_THAT(conquests, ElementsAre(3, 2, 4));
+        EXPECT_EQ(base.GetEntries(CAIStrategy::BUILDINGS).front().GetBuilding(), "temple");
+        EXPECT_EQ(copy->GetAIStrategy().GetEntries(CAIStrategy::RIVALS).front().GetCountry().GetLetters(), "NOR");
+        ASSERT_EQ(copy->GetGovernorRecords().size(), 2u);
+        ASSERT_NE(copy->FindGovernorRecord("Apulia"), nullptr);
+        EXPECT_EQ(copy->FindGovernorRecord("Apulia")->GetCharacter(), CId(44, 9));
+        EXPECT_EQ(copy->FindGovernorRecord("Samnium"), nullptr);
     }
     EXPECT_THAT(ErrorLines(), IsEmpty());
 }
@@ -185,6 +214,30 @@ TEST_F(CountryBlockTest, BadValuesAreLoggedAndSkipped)
     const std::string after = scripttest::WriteText(rome);
     EXPECT_EQ(after.find("WES="), std::string::npos);
     EXPECT_NE(after, before);
+}
+
+TEST_F(CountryBlockTest, StrategyEntriesNamingNothingAreLoggedAndDropped)
+{
+    CCountry& rome = Country("ALD");
+    Read(rome, "ai = { rival = { id = \"QQQ\" value = 5 } threat = { id = \"XXX\" value = 1 }\n"
+               "      conquer_prov = { id = 0 value = 5 } conquer_prov = { id = 2 value = 4 wibble = { 1 } }\n"
+               "      befriend = { id = \"EAS\" value = 2 } }\n");
+    EXPECT_THAT(ErrorLines(), ElementsAre("AI strategy of ALD names no country QQQ\n",
+                                          "AI strategy of ALD names no country XXX\n",
+                                          "AI strategy of ALD names no province 0\n"));
+    const CAIStrategy& strategy = rome.GetAIStrategy();
+    EXPECT_THAT(strategy.GetEntries(CAIStrategy::RIVALS), IsEmpty());
+    EXPECT_THAT(strategy.GetEntries(CAIStrategy::THREATS), IsEmpty());
+    ASSERT_EQ(strategy.GetEntries(CAIStrategy::CONQUEST).size(), 1u);
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::CONQUEST).front().GetValue(), 4);
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS).size(), 1u);
+
+    // A reset empties both strategies and the governors.
+    Read(rome, "governor = { key = \"Latium\" id = { id = 8 type = 44 } }\n");
+    rome.Reset();
+    EXPECT_THAT(rome.GetAIStrategy().GetEntries(CAIStrategy::FRIENDS), IsEmpty());
+    EXPECT_THAT(rome.GetGovernorRecords(), IsEmpty());
+    EXPECT_EQ(rome.FindGovernorRecord("Latium"), nullptr);
 }
 
 TEST_F(CountryBlockTest, AColourWithoutASecondKeepsWhiteThere)
