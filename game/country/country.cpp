@@ -95,6 +95,7 @@ CCountry::CCountry(const CCountryTag& tag)
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
         m_historyKeys.emplace_back(technologies.GetTechnologyByIndex(i)->GetKeywordId(), HISTORY_INTEGER);
+    m_techLeaders.resize(static_cast<size_t>(technologies.GetTechnologyCount()));
     m_hardAIStrategy.SetOwner(tag);
     m_aiStrategy.SetOwner(tag);
     Reset();
@@ -143,6 +144,7 @@ void CCountry::Reset()
     m_diplomats.clear();
     m_clanChiefs.clear();
     m_rulersByDate.clear();
+    std::fill(m_techLeaders.begin(), m_techLeaders.end(), CIdRef());
     m_hardAIStrategy.Clear();
     m_aiStrategy.Clear();
     m_governorsByRegion.clear();
@@ -433,6 +435,7 @@ void CCountry::Write(CScriptWriter& writer) const
         writer.WriteFixedPoint(KEYWORD_OMEN_POWER, m_omenPower);
         WriteDate(writer, KEYWORD_OMEN_START, m_omenStart);
     }
+    WriteTechLeaders(writer);
     if (m_government->IsValid())
         WriteWord(writer, KEYWORD_GOVERNMENT, m_government->GetKey());
     for (const CTimedModifier& modifier : m_timedModifiers)
@@ -688,8 +691,10 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
             m_parties[static_cast<size_t>(party)] = read;
         return;
     }
-    // A registered tag holds this country's record about that country.
     const std::string key(reader.GetKey().GetTextView());
+    if (ReadTechLeader(reader, key))
+        return;
+    // A registered tag holds this country's record about that country.
     const CCountryTag other = GetCountryDatabase().FindTag(key);
     if (other.IsValid() && other.GetIndex() < GetRelationCount()) {
         ReadObjectBlock(reader, GetRelation(other));

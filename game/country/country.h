@@ -58,6 +58,7 @@ class CTerritoryGroup;
 class CGovernment;
 class CIdea;
 class CSubunitType;
+class CTechnology;
 class CInvention;
 class COmen;
 class CReligion;
@@ -373,6 +374,12 @@ public:
     // Country define 2 plus the country's badboy_limit value.
     CFixedPoint GetBadboyLimit() const override;
 
+    // The character leading each technology; the null reference for none.
+    const CIdRef& GetTechLeader(const CTechnology& technology) const;
+    // The technology's leader names a character that exists.
+    bool HasTechLeader(const CTechnology& technology) const;
+    void SetTechLeader(const CTechnology& technology, const CIdRef& character);
+
     // The computer player's strategies: the base one, which the working one
     // is rebuilt from.
     const CAIStrategy& GetHardAIStrategy() const { return m_hardAIStrategy; }
@@ -397,6 +404,9 @@ private:
     void ReadOtherKey(CScriptReader& reader, int32_t keyId);
     void LogDataError(int32_t line, const std::string& text) const;
     void ReadGovernor(CScriptReader& reader);
+    // A technology's key names its leader; false for another key.
+    bool ReadTechLeader(CScriptReader& reader, const std::string& key);
+    void WriteTechLeaders(CScriptWriter& writer) const;
 
     CCountryTag m_tag;
     // What the history records: the base keys and each technology's level.
@@ -478,6 +488,8 @@ private:
     bool m_subject = false;
     bool m_unionJunior = false;
     CCountryTag m_overlord;
+    // By technology index.
+    std::vector<CIdRef> m_techLeaders;
     CAIStrategy m_hardAIStrategy;
     CAIStrategy m_aiStrategy;
     std::vector<std::unique_ptr<CGovernorRecord>> m_governors;

@@ -134,7 +134,8 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
                   "    rival = { id = \"ALD\" value = 9 } vassal = { id = \"NOR\" value = 4 } }\n"
                   "ai = { date = \"479.4.1\" rival = { id = \"NOR\" value = 5 } }\n"
                   "governor = { key = \"Latium\" id = { id = 8 type = 44 } }\n"
-                  "governor = { key = \"Apulia\" id = { id = 9 type = 44 } }\n");
+                  "governor = { key = \"Apulia\" id = { id = 9 type = 44 } }\n"
+                  "land_tech = { id = 7 type = 44 }\n naval_tech = { id = 99 type = 44 }\n");
     EXPECT_THAT(ErrorLines(), IsEmpty());
     EXPECT_EQ(samnium.GetRelation(CCountryTag("ALD", 4)).GetValue(), CFixedPoint::FromThousandths(57999));
     EXPECT_TRUE(samnium.HasOmen());
@@ -165,6 +166,11 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
         ASSERT_NE(copy->FindGovernorRecord("Apulia"), nullptr);
         EXPECT_EQ(copy->FindGovernorRecord("Apulia")->GetCharacter(), CId(44, 9));
         EXPECT_EQ(copy->FindGovernorRecord("Samnium"), nullptr);
+        // A leader who names no character is not taken.
+        const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+        EXPECT_EQ(copy->GetTechLeader(*technologies.GetTechnology("land_tech")).GetId(), CId(44, 7));
+        EXPECT_TRUE(copy->HasTechLeader(*technologies.GetTechnology("land_tech")));
+        EXPECT_FALSE(copy->HasTechLeader(*technologies.GetTechnology("naval_tech")));
     }
     EXPECT_THAT(ErrorLines(), IsEmpty());
 }
