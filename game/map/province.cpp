@@ -132,6 +132,7 @@ void CProvince::Reset()
     m_revoltRisk = CFixedPoint();
     m_blockaded = false;
     m_siege.reset();
+    m_battle.reset();
     m_timedModifiers.clear();
     m_buildings.assign(GetBuildingDatabase().GetElements().size(), &GetNoBuilding());
     m_cores.clear();
@@ -204,6 +205,12 @@ CCountryTag CProvince::GetControllerOrBesieger() const
 void CProvince::CreatePort(int32_t seaZone)
 {
     m_port = std::make_unique<CPort>(seaZone);
+}
+
+void CProvince::SetBattle(const std::shared_ptr<CProvinceBattle>& battle)
+{
+    if (m_battle.expired())
+        m_battle = battle;
 }
 
 bool CProvince::HasShipsInPort() const

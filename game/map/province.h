@@ -36,6 +36,7 @@ class CBuilding;
 class CContinent;
 class CCulture;
 class CPort;
+class CProvinceBattle;
 class CProvinceOwner;
 class CRegion;
 class CProvinceSiege;
@@ -207,6 +208,11 @@ public:
     // ended it.
     bool HasSiege() const { return m_siege != nullptr; }
     void SetSiege(std::shared_ptr<CProvinceSiege> siege) { m_siege = std::move(siege); }
+    // The battle fought in the province, while it lasts. A new battle is
+    // taken only when the one held has ended.
+    bool HasCombat() const { return !m_battle.expired(); }
+    void SetBattle(const std::shared_ptr<CProvinceBattle>& battle);
+    void ClearBattle() { m_battle.reset(); }
     // The leading besieger while a siege with besiegers runs, else the
     // controller.
     CCountryTag GetControllerOrBesieger() const;
@@ -273,6 +279,7 @@ private:
     bool m_colony = false;
     bool m_blockaded = false;
     std::shared_ptr<CProvinceSiege> m_siege;
+    std::weak_ptr<CProvinceBattle> m_battle;
     CTerritory* m_territory = nullptr;
     CFixedPoint m_mercenary;
 };

@@ -10,6 +10,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/map/gamelink.h"
 #include "game/map/port.h"
+#include "game/map/provincebattle.h"
 
 #include <gmock/gmock.h>
 
@@ -184,6 +185,31 @@ TEST_F(ProvinceTest, ShipsInPortNeedAnOwnerAPortAndAShip)
     province.GetPort()->AddFleet(two);
     EXPECT_TRUE(province.HasShipsInPort());
     EXPECT_TRUE(province.HasOwnedPort());
+}
+
+TEST_F(ProvinceTest, ABattleIsHeldWhileItLastsAndNotReplacedBefore)
+{
+    CProvince province(3, "Colvane");
+    EXPECT_FALSE(province.HasCombat());
+    auto first = std::make_shared<CProvinceBattle>();
+    auto second = std::make_shared<CProvinceBattle>();
+    province.SetBattle(first);
+    EXPECT_TRUE(province.HasCombat());
+    // The earlier battle goes on: the new one is not taken.
+    province.SetBattle(second);
+    second.reset();
+    EXPECT_TRUE(province.HasCombat());
+    // Ended elsewhere, without the province being told.
+    first.reset();
+    EXPECT_FALSE(province.HasCombat());
+    auto third = std::make_shared<CProvinceBattle>();
+    province.SetBattle(third);
+    EXPECT_TRUE(province.HasCombat());
+    province.ClearBattle();
+    EXPECT_FALSE(province.HasCombat());
+    province.SetBattle(third);
+    province.Reset();
+    EXPECT_FALSE(province.HasCombat());
 }
 
 TEST_F(ProvinceTest, PopulationIsClampedAndItsTextFollowsTheShares)
