@@ -149,6 +149,7 @@ void CCountry::Reset()
     m_aiStrategy.Clear();
     m_governorsByRegion.clear();
     m_governors.clear();
+    m_pendingActions.clear();
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
         m_parties[static_cast<size_t>(party)] = CParty(party, m_tag);
         m_parties[static_cast<size_t>(party)].SetStrength(kPartyStrength);

@@ -39,6 +39,7 @@
 #include "game/definitions/technologyowner.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/ratedcountry.h"
+#include "game/diplomacy/diplomaticaction.h"
 #include "game/map/datedhistory.h"
 #include "game/map/provinceowner.h"
 
@@ -57,6 +58,7 @@ class CTerritory;
 class CTerritoryGroup;
 class CGovernment;
 class CIdea;
+class CStaticModifier;
 class CSubunitType;
 class CTechnology;
 class CInvention;
@@ -235,7 +237,7 @@ public:
     // Dated markers.
     const CDate& GetLastVictory() const { return m_lastVictory; }
     const CDate& GetLastStabilityBoost() const { return m_lastStabilityBoost; }
-    const CDate& GetLastAssassination() const { return m_lastAssassination; }
+    const CDate& GetAssassinationDate() const { return m_lastAssassination; }
     const CDate& GetLastMissionCancel() const { return m_lastMissionCancel; }
     const std::string& GetLastMission() const { return m_lastMission; }
     // The last mission cancel plus five years of 365 days.
@@ -374,6 +376,31 @@ public:
     // Country define 2 plus the country's badboy_limit value.
     CFixedPoint GetBadboyLimit() const override;
 
+    // Dated markers and the ledger's year (countryaccessors.cpp).
+    void SetCivilWarStart(const CDate& date) { m_civilWarStart = date; }
+    void SetLastVictory(const CDate& date) { m_lastVictory = date; }
+    void SetAssassinationDate(const CDate& date) { m_lastAssassination = date; }
+    // The ledger starts a new year.
+    void NewLedgerYear() { m_ledger.NewYear(); }
+    // One of the timed modifiers is of the static modifier.
+    bool HasTimedModifier(const CStaticModifier& modifier) const;
+    bool HasActiveInvention(const CInvention& invention) const;
+    // The capital's province in the game, and the territory holding it;
+    // null for none.
+    CProvince* GetCapitalProvince() const;
+    CTerritory* GetCapitalTerritory() const;
+
+    // The diplomatic actions addressed to the country that its daily
+    // processing has not answered yet, in the order they arrived; the
+    // country owns them. An action added is stamped with today.
+    const std::vector<std::unique_ptr<CDiplomaticAction>>& GetPendingDiplomaticActions() const
+    {
+        return m_pendingActions;
+    }
+    void AddPendingDiplomaticAction(std::unique_ptr<CDiplomaticAction> action);
+    // Destroys every pending action.
+    void ClearPendingDiplomaticActions() { m_pendingActions.clear(); }
+
     // The character leading each technology; the null reference for none.
     const CIdRef& GetTechLeader(const CTechnology& technology) const;
     // The technology's leader names a character that exists.
@@ -490,6 +517,7 @@ private:
     CCountryTag m_overlord;
     // By technology index.
     std::vector<CIdRef> m_techLeaders;
+    std::vector<std::unique_ptr<CDiplomaticAction>> m_pendingActions;
     CAIStrategy m_hardAIStrategy;
     CAIStrategy m_aiStrategy;
     std::vector<std::unique_ptr<CGovernorRecord>> m_governors;

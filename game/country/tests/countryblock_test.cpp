@@ -246,6 +246,51 @@ TEST_F(CountryBlockTest, StrategyEntriesNamingNothingAreLoggedAndDropped)
     EXPECT_EQ(rome.FindGovernorRecord("Latium"), nullptr);
 }
 
+// An action that counts its destruction.
+class CCountedAction final : public CDiplomaticAction
+{
+public:
+    explicit CCountedAction(int& destroyed) : m_destroyed(destroyed) {}
+    ~CCountedAction() override { ++m_destroyed; }
+
+private:
+    int& m_destroyed;
+};
+
+TEST_F(CountryBlockTest, AccessorsAnswerFromTheRecord)
+{
+    CCountry& rome = Country("ALD");
+    const CStaticModifier& harvest = *GetModifierDatabase().GetModifier("great_harvest");
+    EXPECT_FALSE(rome.HasTimedModifier(harvest));
+    const CInvention& first = GetTechnologyDatabase().GetInventionByIndex(1);
+    Read(rome, "modifier = { modifier = \"great_harvest\" date = \"481.1.1\" }\n active_inventions = { 1 }\n");
+    EXPECT_TRUE(rome.HasTimedModifier(harvest));
+    EXPECT_TRUE(rome.HasActiveInvention(first));
+    EXPECT_FALSE(rome.HasActiveInvention(GetTechnologyDatabase().GetInventionByIndex(2)));
+
+    // The capital as the game holds it.
+    m_game.provinces.push_back(std::make_unique<CProvince>(12, "Roma"));
+    rome.SetCapital(12);
+    EXPECT_EQ(rome.GetCapitalProvince(), m_game.provinces.back().get());
+    EXPECT_EQ(rome.GetCapitalTerritory(), nullptr);
+    rome.SetCapital(13);
+    EXPECT_EQ(rome.GetCapitalProvince(), nullptr);
+
+    int destroyed = 0;
+    rome.AddPendingDiplomaticAction(std::make_unique<CCountedAction>(destroyed));
+    m_game.date = Date("480.1.2");
+    rome.AddPendingDiplomaticAction(std::make_unique<CCountedAction>(destroyed));
+    ASSERT_EQ(rome.GetPendingDiplomaticActions().size(), 2u);
+    EXPECT_EQ(rome.GetPendingDiplomaticActions()[0]->GetDate(), Date("480.1.1"));
+    EXPECT_EQ(rome.GetPendingDiplomaticActions()[1]->GetDate(), Date("480.1.2"));
+    rome.ClearPendingDiplomaticActions();
+    EXPECT_EQ(destroyed, 2);
+    rome.AddPendingDiplomaticAction(std::make_unique<CCountedAction>(destroyed));
+    rome.Reset();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_THAT(rome.GetPendingDiplomaticActions(), IsEmpty());
+}
+
 TEST_F(CountryBlockTest, AColourWithoutASecondKeepsWhiteThere)
 {
     std::unique_ptr<CCountry> country = Fresh("PIR");
