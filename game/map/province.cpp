@@ -424,12 +424,7 @@ CFixedPoint CProvince::GetValueShare(int32_t total) const
 
 CDate CProvince::FindOwnerSince(const CCountryTag& tag) const
 {
-    for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries())
-            if (entry.GetKeyId() == KEYWORD_OWNER &&
-                (!tag.IsValid() || FindCountryTag(std::get<std::string>(entry.GetValue())) == tag))
-                return block.GetDate();
-    return CDate();
+    return FindTagEntrySince(KEYWORD_OWNER, tag, true);
 }
 
 int32_t CProvince::GetYearsToCore() const

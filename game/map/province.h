@@ -189,6 +189,32 @@ public:
     // an invalid tag); the default date when there is none.
     CDate FindOwnerSince(const CCountryTag& tag) const;
 
+    // ---- History searches and map queries (provincequeries.cpp) ----
+    // The date of the first controller or core entry naming the tag's
+    // country; the default date when there is none.
+    CDate FindControllerSince(const CCountryTag& tag) const;
+    CDate FindCoreSince(const CCountryTag& tag) const;
+    // The culture or religion of the first such entry of the history; the
+    // present one when the history names none.
+    const CCulture& GetHistoricalCulture() const;
+    const CReligion& GetHistoricalReligion() const;
+    // The first region listing the province (its governorship); null for
+    // none.
+    const CRegion* GetFirstRegion() const { return m_regions.empty() ? nullptr : m_regions.front(); }
+    // The map's distance and sea distance to the province of the id; 0
+    // while no map is loaded.
+    CFixedPoint GetDistanceTo(int32_t provinceId) const;
+    CFixedPoint GetNavalDistanceTo(int32_t provinceId) const;
+    // The sea crossings of the province's template, in adjacency order:
+    // the neighbour and the sea zone passed over. Built anew on each call.
+    struct SSeaLink
+    {
+        int32_t neighbour = 0;
+        int32_t through = 0;
+        friend bool operator==(const SSeaLink&, const SSeaLink&) = default;
+    };
+    const std::vector<SSeaLink>& GetSeaLinks();
+
     // Whether the slot of the building's index holds that building.
     bool HasBuilding(const CBuilding& building) const;
     // Puts the building into its slot, or the null building.
@@ -244,6 +270,11 @@ public:
     void OnReadEnd() override;
 
 private:
+    // The date of the first entry of the kind naming the tag's country; with
+    // the flag, an invalid tag finds the first entry of the kind.
+    CDate FindTagEntrySince(int32_t keyId, const CCountryTag& tag, bool anyForInvalidTag) const;
+    // The value of the first entry of the kind; null for none.
+    const std::string* FindFirstName(int32_t keyId) const;
     // The summed value of the modifier kind of the keyword; 0 for none.
     CFixedPoint ModifierValue(int32_t keywordId) const;
 
@@ -280,6 +311,7 @@ private:
     bool m_blockaded = false;
     std::shared_ptr<CProvinceSiege> m_siege;
     std::weak_ptr<CProvinceBattle> m_battle;
+    std::vector<SSeaLink> m_seaLinks;
     CTerritory* m_territory = nullptr;
     CFixedPoint m_mercenary;
 };

@@ -97,6 +97,10 @@ TEST_F(MapTest, AdjacencyWrapsEastWestOnlyAndTakesTheAdjacenciesFile)
         EXPECT_EQ(Border(map, border.from, border.to).kind, border.kind);
         EXPECT_EQ(Border(map, border.from, border.to).through, border.through);
     }
+    // The strait is Dunharrow's one sea crossing.
+    EXPECT_EQ(map.GetProvince(DUNHARROW)->GetSeaLinks(),
+              (std::vector<CProvince::SSeaLink>{{NORTHREACH, NORTHERN_NARROWS}}));
+    EXPECT_TRUE(map.GetProvince(ALDMOOR)->GetSeaLinks().empty());
     // Every template lists each neighbour once, never itself, both ways.
     for (int32_t id = 0; id < map.GetProvinceCount(); ++id) {
         const CProvinceTemplate& province = *map.GetProvinceTemplate(id);

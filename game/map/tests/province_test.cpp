@@ -321,6 +321,29 @@ TEST_F(ProvinceTest, YearsToCoreCountFromTheFirstOwnerEntry)
     scripttest::ReadText(single, "history = { 479.1.1 = { owner = \"EAS\" } }");
     EXPECT_EQ(single.GetYearsToCore(), 0);
 }
+TEST_F(ProvinceTest, HistorySearchesFindTheFirstEntryOfTheirKind)
+{
+    CProvince province(8, "Highcrag");
+    scripttest::ReadText(province, "culture = roman\n religion = roman_pantheon\n"
+                                   "history = { 470.1.1 = { controller = \"EAS\" add_core = \"EAS\" }\n"
+                                   "            472.1.1 = { controller = \"ALD\" culture = greek religion = nothing }\n"
+                                   "            474.1.1 = { add_core = \"ALD\" culture = roman } }");
+    EXPECT_EQ(province.FindControllerSince(CCountryTag("ALD", 1)), CDate("472.1.1"));
+    EXPECT_EQ(province.FindControllerSince(CCountryTag("EAS", 2)), CDate("470.1.1"));
+    EXPECT_EQ(province.FindCoreSince(CCountryTag("ALD", 1)), CDate("474.1.1"));
+    // Only owner searches take an invalid tag for any entry.
+    EXPECT_EQ(province.FindCoreSince(CCountryTag()), CDate());
+    EXPECT_EQ(province.GetHistoricalCulture().GetName(), "greek");
+    // A religion the database does not hold leaves the present one.
+    EXPECT_EQ(province.GetHistoricalReligion().GetName(), "roman_pantheon");
+
+    CProvince fresh(9, "Ironbay");
+    EXPECT_EQ(&fresh.GetHistoricalCulture(), &fresh.GetCulture());
+    EXPECT_EQ(fresh.GetFirstRegion(), nullptr);
+    EXPECT_TRUE(fresh.GetSeaLinks().empty()) << "no map";
+    EXPECT_EQ(fresh.GetDistanceTo(8), CFixedPoint());
+}
+
 TEST_F(ProvinceTest, TagsOfNoCountryAreLoggedAndSkipped)
 {
     CProvince province(4, "Dunharrow");
