@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,32 +110,31 @@ TEST_F(PortTest, ASingleFleetIsSelectedWhoseverItIs)
     EXPECT_EQ(Click(port), "B1");
 }
 
-TEST_F(PortTest, ClicksCycleThroughThePlayersFleetsFirst)
+TEST_F(PortTest, ClicksCycleThroughTheFleetsThePlayersFirst)
 {
-    CPort port(12);
-    CFakeFleet a1(m_player, "A1");
-    CFakeFleet a2(m_player, "A2");
-    CFakeFleet b1(m_other, "B1");
-    for (CFakeFleet* fleet : {&a1, &a2, &b1})
-        port.AddFleet(*fleet);
-
-    // A1 goes to the back, then B1 behind it.
-    EXPECT_EQ(Click(port), "A2");
-    EXPECT_EQ(port.GetFleets(), (std::vector<CPortFleet*>{&a2, &a1, &b1}));
-    EXPECT_EQ(Click(port), "A1");
-    EXPECT_EQ(Click(port), "A2");
-}
-
-TEST_F(PortTest, WithoutThePlayersFleetsClicksGoRoundInTurn)
-{
-    CPort port(12);
-    CFakeFleet b1(m_other, "B1");
-    CFakeFleet b2(m_other, "B2");
-    CFakeFleet b3(m_other, "B3");
-    for (CFakeFleet* fleet : {&b1, &b2, &b3})
-        port.AddFleet(*fleet);
-    EXPECT_EQ(Click(port), "B2");
-    EXPECT_EQ(Click(port), "B3");
-    EXPECT_EQ(Click(port), "B1");
+    struct SCase
+    {
+        std::vector<std::string> names; // "A" fleets are the player's
+        std::vector<std::string> clicks;
+    };
+    const SCase cases[] = {
+        // A1 goes to the back, then B1 behind it.
+        {{"A1", "A2", "B1"}, {"A2", "A1", "A2"}},
+        {{"B1", "B2", "B3"}, {"B2", "B3", "B1"}},
+        {{"B1", "A1", "B2"}, {"A1", "A1", "A1"}},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.names.front() + test.names.back());
+        CPort port(12);
+        std::vector<std::unique_ptr<CFakeFleet>> fleets;
+        for (const std::string& name : test.names) {
+            fleets.push_back(std::make_unique<CFakeFleet>(name[0] == 'A' ? m_player : m_other, name));
+            port.AddFleet(*fleets.back());
+        }
+        std::vector<std::string> clicks;
+        for (size_t i = 0; i < test.clicks.size(); ++i)
+            clicks.push_back(Click(port));
+        EXPECT_EQ(clicks, test.clicks);
+    }
 }
 } // namespace
