@@ -213,6 +213,10 @@ public:
     // A 3D object of the object type, handed to the group, which owns it.
     // Null, with a log line, when no such object type exists.
     CGraphicalObject* CreateMapObject(const std::string& objectType, CObjectGroup& group);
+    // The interface's line strip and pie chart, owned by the manager until
+    // released, under the node or the default tree.
+    CGraphicalObject* CreateLineObject(CGraphicalObject* node);
+    CGraphicalObject* CreateChartObject(CGraphicalObject* node);
     void AddObject(CGraphicalObject* object);
     // To the node, or the default tree for null.
     void MoveObjectToList(CGraphicalObject* object, CGraphicalObject* node);
@@ -305,6 +309,8 @@ private:
     struct SScene;
 
     void CreateScene();
+    // Records an object the manager made and owns.
+    CGraphicalObject* Adopt(std::unique_ptr<CGraphicalObject> object);
     void ReadTypeBlock(CScriptReader& reader, EObjectTypeTable table);
     void CollectGuiTree(CGraphicalObject* node, const CMatrix4& parent);
     void DrawGuiList();

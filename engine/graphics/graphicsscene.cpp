@@ -9,9 +9,11 @@
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/light.h"
+#include "engine/graphics/linestrip.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/objecttypetable.h"
 #include "engine/graphics/picklistener.h"
+#include "engine/graphics/piechart.h"
 #include "engine/graphics/textelement.h"
 #include "engine/graphics/typefactory.h"
 #include "engine/graphics/viewport.h"
@@ -96,6 +98,11 @@ struct SPartBatches
 // The farthest distance a 3D pick may report.
 constexpr float PICK_DISTANCE_LIMIT = 100000.0f;
 
+uint32_t PackResolution(std::pair<int32_t, int32_t> resolution)
+{
+    return static_cast<uint32_t>(resolution.first) | (static_cast<uint32_t>(resolution.second) << 16);
+}
+
 uint32_t ToByte(float component)
 {
     return static_cast<uint32_t>(static_cast<uint8_t>(component * 255.0f));
@@ -137,9 +144,7 @@ struct CGraphics::SScene
 
 void CGraphics::CreateScene()
 {
-    const auto [width, height] = GetResolution();
-    const uint32_t packed = static_cast<uint32_t>(width) | (static_cast<uint32_t>(height) << 16);
-    m_scene = {new SScene(packed), [](SScene* scene) { delete scene; }};
+    m_scene = {new SScene(PackResolution(GetResolution())), [](SScene* scene) { delete scene; }};
 }
 
 // Object types and definition files --------------------------------------------
@@ -292,15 +297,31 @@ CGraphicalObject* CGraphics::CreateObject(const std::string& spriteType, CGraphi
         TARN_LOG(LOG_KESTROWIND_ERROR) << "No sprite type \"" << spriteType << "\" to create an object of.\n";
         return nullptr;
     }
-    const auto [width, height] = GetResolution();
-    std::unique_ptr<CGraphicalObject> made =
-        type->CreateObject(static_cast<uint32_t>(width) | (static_cast<uint32_t>(height) << 16));
-    CGraphicalObject* object = made.get();
-    m_scene->created.push_back(std::move(made));
+    CGraphicalObject* object = Adopt(type->CreateObject(PackResolution(GetResolution())));
     if (!font.empty())
         object->RenderText(*this, "", font, "", 0, 0, 0, 0, 2, true);
     object->AttachTo(gui ? &m_scene->guiTree : node != nullptr ? node : &m_scene->defaultTree);
     return object;
+}
+
+CGraphicalObject* CGraphics::CreateLineObject(CGraphicalObject* node)
+{
+    CGraphicalObject* object = Adopt(std::make_unique<CLineStrip>(PackResolution(GetResolution()), this));
+    object->AttachTo(node != nullptr ? node : &m_scene->defaultTree);
+    return object;
+}
+
+CGraphicalObject* CGraphics::CreateChartObject(CGraphicalObject* node)
+{
+    CGraphicalObject* object = Adopt(std::make_unique<CPieChart>(*this, nullptr));
+    object->AttachTo(node != nullptr ? node : &m_scene->defaultTree);
+    return object;
+}
+
+CGraphicalObject* CGraphics::Adopt(std::unique_ptr<CGraphicalObject> object)
+{
+    m_scene->created.push_back(std::move(object));
+    return m_scene->created.back().get();
 }
 
 CGraphicalObject* CGraphics::CreateMapObject(const std::string& objectType, CObjectGroup& group)

@@ -4,6 +4,7 @@
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/corneredtilesprite.h"
 #include "engine/graphics/effectquad.h"
+#include "engine/graphics/piechart.h"
 #include "engine/graphics/resizeablesprite.h"
 #include "engine/graphics/spritetype.h"
 #include "engine/graphics/surfaces.h"
@@ -24,6 +25,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CScrollingSpriteType>(graphics);
     case KEYWORD_PROGRESSBARTYPE:
         return std::make_unique<CProgressBarType>(graphics);
+    case KEYWORD_PIECHARTTYPE:
+        return std::make_unique<CPieChartType>(graphics);
     case KEYWORD_PROGRESSBAR3DTYPE:
         return std::make_unique<CProgressBar3DType>(graphics);
     case KEYWORD_PRIMITIVETYPE:
