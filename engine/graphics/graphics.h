@@ -31,6 +31,7 @@ class C2DObjectType;
 class C3DObjectType;
 class CBaseTexture;
 class CGraphicalObject;
+class CLight;
 class CObjectGroup;
 class CObjectType;
 class CObjectTypeTable;
@@ -217,6 +218,10 @@ public:
     // released, under the node or the default tree.
     CGraphicalObject* CreateLineObject(CGraphicalObject* node);
     CGraphicalObject* CreateChartObject(CGraphicalObject* node);
+    // A light of the light type, kept by the manager until its destruction
+    // and handed to the group when one is given. Null, with a log line, when
+    // no such light type exists.
+    CLight* CreateLight(const std::string& lightType, CObjectGroup* group);
     void AddObject(CGraphicalObject* object);
     // To the node, or the default tree for null.
     void MoveObjectToList(CGraphicalObject* object, CGraphicalObject* node);

@@ -9,6 +9,7 @@
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/light.h"
+#include "engine/graphics/lighttype.h"
 #include "engine/graphics/linestrip.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/objecttypetable.h"
@@ -134,6 +135,8 @@ struct CGraphics::SScene
     std::vector<CGraphicalObject*> drawList;
     std::vector<CGraphicalObject*> hitList;
     std::vector<std::unique_ptr<CViewport>> viewports;
+    // Kept until the manager goes.
+    std::vector<std::unique_ptr<CLight>> lights;
     SPickList guiListeners;
     SPickList objectListeners;
     std::vector<std::pair<CPickListener*, CGraphicalObject*>> picked;
@@ -335,6 +338,19 @@ CGraphicalObject* CGraphics::CreateMapObject(const std::string& objectType, CObj
     CGraphicalObject* object = made.release();
     group.AddMember(object);
     return object;
+}
+
+CLight* CGraphics::CreateLight(const std::string& lightType, CObjectGroup* group)
+{
+    const auto* type = dynamic_cast<const CLightType*>(m_scene->tables[TABLE_LIGHT_TYPES].Find(lightType));
+    if (type == nullptr) {
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "No light type \"" << lightType << "\" to create a light of.\n";
+        return nullptr;
+    }
+    CLight* light = m_scene->lights.emplace_back(type->CreateLight()).get();
+    if (group != nullptr)
+        group->AddLight(light);
+    return light;
 }
 
 void CGraphics::AddObject(CGraphicalObject* object)

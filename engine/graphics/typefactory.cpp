@@ -4,6 +4,7 @@
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/corneredtilesprite.h"
 #include "engine/graphics/effectquad.h"
+#include "engine/graphics/lighttype.h"
 #include "engine/graphics/piechart.h"
 #include "engine/graphics/resizeablesprite.h"
 #include "engine/graphics/spritetype.h"
@@ -37,6 +38,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CAnimatedMapTextType>(graphics);
     case KEYWORD_MAPTEXTTYPE:
         return std::make_unique<CMapTextType>();
+    case KEYWORD_LIGHTTYPE:
+        return std::make_unique<CLightType>();
     case KEYWORD_BITMAPFONT:
         return std::make_unique<CBitmapFont>(graphics);
     default:
