@@ -101,12 +101,12 @@ bool CGraphicalObject::IsVisibleTo(const CCamera&) const
     return m_visible;
 }
 
-void CGraphicalObject::SetOwner(void* owner)
+void CGraphicalObject::SetOwner(CObjectOwner* owner)
 {
     m_owner = owner;
 }
 
-void* CGraphicalObject::GetOwner() const
+CObjectOwner* CGraphicalObject::GetOwner() const
 {
     return m_owner;
 }
@@ -178,6 +178,7 @@ int32_t CGraphicalObject::GetGroup() const
 
 void CGraphicalObject::MarkDirty(int32_t) {}
 void CGraphicalObject::Rebuild() {}
+void CGraphicalObject::PlayAnimation(int32_t) {}
 
 void CGraphicalObject::AttachTo(CGraphicalObject* parent)
 {

@@ -45,6 +45,7 @@ class CCamera;
 class CDevice;
 class CEffect;
 class CGraphics;
+class CGraphicalObject;
 class CObjectType;
 
 // What the scene pass hands every part it draws: the object's world matrix,
@@ -85,6 +86,17 @@ public:
 };
 
 using RenderPartList = std::vector<CRenderPart*>;
+
+// What owns a graphical object (an object group, a widget ...): the graphics
+// manager asks it to give the object up when it destroys the object.
+class CObjectOwner
+{
+public:
+    virtual ~CObjectOwner() = default;
+    // Forgets the object and unlinks it; it is not deleted. Nothing for an
+    // object the owner does not hold.
+    virtual void RemoveChild(CGraphicalObject* object) = 0;
+};
 
 // A width and a height in pixels.
 struct SObjectSize
@@ -150,8 +162,8 @@ public:
     // Whether the camera can see the object; the visible flag in the base.
     virtual bool IsVisibleTo(const CCamera& camera) const;
 
-    virtual void SetOwner(void* owner);
-    virtual void* GetOwner() const;
+    virtual void SetOwner(CObjectOwner* owner);
+    virtual CObjectOwner* GetOwner() const;
     // Category bits: walks over the map's objects visit only objects whose
     // mask shares a bit with the walk's.
     virtual void SetMask(uint32_t mask);
@@ -185,6 +197,13 @@ public:
     virtual int32_t GetGroup() const;
     virtual void MarkDirty(int32_t flags);
     virtual void Rebuild();
+    // Starts the object's animation; nothing in the base. A timed object is
+    // told to play when the graphics manager starts to run it.
+    virtual void PlayAnimation(int32_t index);
+    // Raised by a timed object that is done: the graphics manager's next
+    // update of its timed objects destroys it.
+    bool IsFinished() const { return m_finished; }
+    void SetFinished(bool finished) { m_finished = finished; }
 
     // The tree --------------------------------------------------------------
 
@@ -296,6 +315,7 @@ protected:
     CObjectType* m_type = nullptr;
     bool m_blocking = false;
     bool m_shown = false;
+    bool m_finished = false;
     int32_t m_group = 0;
     CColor m_colour;
     bool m_colourFlag = true;
@@ -306,7 +326,7 @@ protected:
     CGraphicalObject* m_previous = nullptr;
     CGraphicalObject* m_firstChild = nullptr;
     CGraphicalObject* m_next = nullptr;
-    void* m_owner = nullptr;
+    CObjectOwner* m_owner = nullptr;
     uint32_t m_mask = 0xFFFFFFFFu;
 };
 

@@ -329,6 +329,11 @@ float CGraphics::GetFramesPerSecond() const
     return g_frameCounter.GetFramesPerSecond();
 }
 
+float CGraphics::GetClockTime() const
+{
+    return m_parts->clock ? static_cast<float>(m_parts->clock->GetTime()) : 0.0f;
+}
+
 // Device loss ------------------------------------------------------------------
 
 void CGraphics::RunLossChain()

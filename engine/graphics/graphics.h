@@ -33,6 +33,7 @@ class CBaseTexture;
 class CGraphicalObject;
 class CLight;
 class CObjectGroup;
+class CObjectOwner;
 class CObjectType;
 class CObjectTypeTable;
 class CPickListener;
@@ -233,6 +234,19 @@ public:
     // picking, the last released first.
     void ReleaseObject(CGraphicalObject* object, bool later);
     int32_t GetCreatedObjectCount() const;
+    // Hides the object, has its owner (else the owner given) give it up,
+    // drops it from every list of the manager and deletes it.
+    void DestroyObject(CGraphicalObject* object, CObjectOwner* owner);
+
+    // Time-driven objects ------------------------------------------------------------
+
+    // Tells the object to play, shows it and runs it from now on: each update
+    // hands it the seconds since it was added (SetValue), until it raises its
+    // finished flag; the next update then destroys it with the owner given.
+    void AddTimedObject(CGraphicalObject* object, CObjectOwner* owner);
+    // Once per frame, after the frame.
+    void UpdateTimedObjects();
+    int32_t GetTimedObjectCount() const;
 
     // Drawing -------------------------------------------------------------------------
 
@@ -303,6 +317,8 @@ protected:
     // only the device-usable flag works.
     CGraphics() { Instance() = this; }
     void SetDeviceReady(bool ready) { m_deviceUsable = ready; }
+    // Seconds of the manager's clock.
+    virtual float GetClockTime() const;
     // The pause of the first frame of a loss.
     virtual void Sleep(uint32_t milliseconds)
     {
@@ -316,6 +332,9 @@ private:
     void CreateScene();
     // Records an object the manager made and owns.
     CGraphicalObject* Adopt(std::unique_ptr<CGraphicalObject> object);
+    // Drops the object, about to be deleted, from the last passes' lists, the
+    // pick registrations and the timed objects.
+    void Forget(CGraphicalObject* object);
     void ReadTypeBlock(CScriptReader& reader, EObjectTypeTable table);
     void CollectGuiTree(CGraphicalObject* node, const CMatrix4& parent);
     void DrawGuiList();

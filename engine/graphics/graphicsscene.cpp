@@ -63,11 +63,35 @@ struct SPickList
         return true;
     }
 
+    // Every registration of the object.
+    void RemoveAll(CGraphicalObject* object)
+    {
+        for (auto entry = entries.begin(); entry != entries.end();) {
+            if (entry->object != object) {
+                ++entry;
+            } else if (walking) {
+                (entry++)->removed = true;
+            } else {
+                entry = entries.erase(entry);
+            }
+        }
+    }
+
     void EndWalk()
     {
         walking = false;
         entries.remove_if([](const SPickEntry& entry) { return entry.removed; });
     }
+};
+
+// An object the manager runs by time: its owner, and the clock's time when
+// it was added. Marked instead of erased while the list is walked.
+struct STimedObject
+{
+    CGraphicalObject* object;
+    CObjectOwner* owner;
+    float startTime;
+    bool removed = false;
 };
 
 // The parts of the multi-part objects of a scene: by their first texture,
@@ -137,6 +161,10 @@ struct CGraphics::SScene
     std::vector<std::unique_ptr<CViewport>> viewports;
     // Kept until the manager goes.
     std::vector<std::unique_ptr<CLight>> lights;
+    // Entries added during a walk wait at the end; the walk does not reach
+    // them.
+    std::list<STimedObject> timed;
+    bool walkingTimed = false;
     SPickList guiListeners;
     SPickList objectListeners;
     std::vector<std::pair<CPickListener*, CGraphicalObject*>> picked;
@@ -403,14 +431,87 @@ void CGraphics::ReleaseObject(CGraphicalObject* object, bool later)
     m_scene->guiListeners.Remove(object, nullptr);
     if (found == created.end())
         return;
-    // The last passes' lists forget it, so that picking never meets it.
-    std::erase(m_scene->hitList, object);
-    std::erase(m_scene->drawList, object);
+    Forget(object);
     object->Detach();
     std::unique_ptr<CGraphicalObject> owned = std::move(*found);
     created.erase(found);
     if (later)
         m_scene->deferred.push_back(std::move(owned));
+}
+
+void CGraphics::DestroyObject(CGraphicalObject* object, CObjectOwner* owner)
+{
+    object->Hide();
+    if (CObjectOwner* container = object->GetOwner() != nullptr ? object->GetOwner() : owner)
+        container->RemoveChild(object);
+    object->Detach();
+    Forget(object);
+    // An object the manager holds is taken from its list, so that it is
+    // deleted once.
+    std::unique_ptr<CGraphicalObject> owned;
+    for (std::vector<std::unique_ptr<CGraphicalObject>>* list : {&m_scene->created, &m_scene->deferred}) {
+        const auto found = std::find_if(list->begin(), list->end(), [&](const std::unique_ptr<CGraphicalObject>& entry) {
+            return entry.get() == object;
+        });
+        if (found != list->end()) {
+            owned = std::move(*found);
+            list->erase(found);
+        }
+    }
+    if (owned == nullptr)
+        owned.reset(object);
+}
+
+void CGraphics::Forget(CGraphicalObject* object)
+{
+    // The last passes' lists forget it, so that picking never meets it.
+    std::erase(m_scene->hitList, object);
+    std::erase(m_scene->drawList, object);
+    m_scene->guiListeners.RemoveAll(object);
+    m_scene->objectListeners.RemoveAll(object);
+    for (auto entry = m_scene->timed.begin(); entry != m_scene->timed.end();) {
+        if (entry->object != object)
+            ++entry;
+        else if (m_scene->walkingTimed)
+            (entry++)->removed = true;
+        else
+            entry = m_scene->timed.erase(entry);
+    }
+}
+
+// Time-driven objects -------------------------------------------------------------
+
+void CGraphics::AddTimedObject(CGraphicalObject* object, CObjectOwner* owner)
+{
+    m_scene->timed.push_back({object, owner, GetClockTime()});
+    object->PlayAnimation(0);
+    object->Show();
+}
+
+void CGraphics::UpdateTimedObjects()
+{
+    SScene& scene = *m_scene;
+    const float now = GetClockTime();
+    scene.walkingTimed = true;
+    // Entries appended during the walk start with the next update.
+    const size_t count = scene.timed.size();
+    auto entry = scene.timed.begin();
+    for (size_t i = 0; i < count; ++i, ++entry) {
+        if (entry->removed)
+            continue;
+        if (entry->object->IsFinished())
+            DestroyObject(entry->object, entry->owner);
+        else
+            entry->object->SetValue(now - entry->startTime);
+    }
+    scene.walkingTimed = false;
+    scene.timed.remove_if([](const STimedObject& timed) { return timed.removed; });
+}
+
+int32_t CGraphics::GetTimedObjectCount() const
+{
+    return static_cast<int32_t>(std::count_if(m_scene->timed.begin(), m_scene->timed.end(),
+                                               [](const STimedObject& timed) { return !timed.removed; }));
 }
 
 int32_t CGraphics::GetCreatedObjectCount() const

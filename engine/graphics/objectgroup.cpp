@@ -22,6 +22,8 @@ void CObjectGroup::DeleteMembers()
 
 void CObjectGroup::ClearMembers()
 {
+    for (CGraphicalObject* member : m_members)
+        member->SetOwner(nullptr);
     m_members.clear();
     m_drawQueue.clear();
 }
@@ -43,10 +45,16 @@ void CObjectGroup::AddMember(CGraphicalObject* object)
 void CObjectGroup::RemoveMember(CGraphicalObject* object)
 {
     object->Detach();
-    m_members.erase(object);
+    if (m_members.erase(object) > 0 && object->GetOwner() == this)
+        object->SetOwner(nullptr);
     const auto queued = std::find(m_drawQueue.begin(), m_drawQueue.end(), object);
     if (queued != m_drawQueue.end())
         m_drawQueue.erase(queued);
+}
+
+void CObjectGroup::RemoveChild(CGraphicalObject* object)
+{
+    RemoveMember(object);
 }
 
 void CObjectGroup::ClearDrawQueue()

@@ -6,8 +6,9 @@
 // graphics manager, which draws the queue with each member's world matrix.
 //
 // Ownership: the group deletes its members in DeleteMembers and when it is
-// destroyed; ClearMembers forgets them without deleting them, handing them
-// back to the caller. The lights are never owned.
+// destroyed; ClearMembers and RemoveMember forget them without deleting them,
+// handing them back to the caller, which then owns them (their owner link is
+// cleared). The lights are never owned.
 //
 // Main thread only.
 #pragma once
@@ -21,11 +22,11 @@
 class CDevice;
 class CLight;
 
-class CObjectGroup
+class CObjectGroup : public CObjectOwner
 {
 public:
     CObjectGroup() = default;
-    virtual ~CObjectGroup();
+    ~CObjectGroup() override;
 
     CObjectGroup(const CObjectGroup&) = delete;
     CObjectGroup& operator=(const CObjectGroup&) = delete;
@@ -42,6 +43,8 @@ public:
     // Detaches the object, forgets it and takes its first queue entry out;
     // the object is not deleted.
     virtual void RemoveMember(CGraphicalObject* object);
+    // The owner's name for RemoveMember.
+    void RemoveChild(CGraphicalObject* object) override;
     virtual const std::set<CGraphicalObject*>& GetMembers() const { return m_members; }
     virtual void ClearDrawQueue();
     virtual void QueueMember(CGraphicalObject* object);

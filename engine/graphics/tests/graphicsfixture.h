@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@ class CTestGraphics final : public CGraphics
 public:
     using CGraphics::CGraphics;
     std::vector<uint32_t> sleeps;
+    // When set, the manager's clock reads it.
+    std::optional<float> clockTime;
 
 protected:
     void Sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+    float GetClockTime() const override { return clockTime ? *clockTime : CGraphics::GetClockTime(); }
 };
 
 class GraphicsTest : public ::testing::Test
