@@ -573,15 +573,20 @@ void CGraphics::ResetTextureFactorStates()
 {
     CDevice& device = *m_parts->device;
     device.SetRenderState(D3DRS_TEXTUREFACTOR, OPAQUE_WHITE);
+    SetModulatingStage(device);
+    device.SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device.SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+}
+
+void CGraphics::SetModulatingStage(CDevice& device)
+{
     device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
     device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
-    device.SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device.SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
-    device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
 }
 
 bool CGraphics::IsTextureFormatSupported(D3DFORMAT format) const

@@ -139,6 +139,9 @@ public:
     // that take a colour need.
     void SetTextureFactorStates(uint32_t factor, bool modulate, bool texture, bool textureColourOnly);
     void ResetTextureFactorStates();
+    // Stage 0 modulates the texture by the current colour, for colour and
+    // alpha.
+    static void SetModulatingStage(CDevice& device);
     bool IsTextureFormatSupported(D3DFORMAT format) const;
     void SetFogRange(float start, float end);
     std::pair<float, float> GetFogRange() const;

@@ -79,12 +79,7 @@ void CPieChart::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_
     fan.push_back(rim(0, colour));
     DrawFan(device, fan);
 
-    device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
-    device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    CGraphics::SetModulatingStage(device);
 }
 
 float CPieChart::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)

@@ -16,17 +16,9 @@ using platformtest::CLogCapture;
 
 const std::string GFX = std::string(TARN_TEST_FIXTURES) + "/gfx/";
 
-class DefinitionFilesTest : public GraphicsTest
+class DefinitionFilesTest : public GraphicsManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        GraphicsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Create();
-    }
-
     int32_t Count(EObjectTypeTable table) const { return m_graphics->GetTypeTable(table).GetCount(); }
     CObjectType* Sprite(const std::string& name) const
     {

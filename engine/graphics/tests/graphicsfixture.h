@@ -62,3 +62,15 @@ protected:
     CGraphicsSettings m_settings;
     std::unique_ptr<CTestGraphics> m_graphics;
 };
+
+// A graphics test whose manager is made before each test.
+class GraphicsManagerTest : public GraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            Create();
+    }
+};

@@ -15,15 +15,14 @@ namespace {
 
 using platformtest::CLogCapture;
 
-class LightTypeTest : public GraphicsTest
+class LightTypeTest : public GraphicsManagerTest
 {
 protected:
     void SetUp() override
     {
-        GraphicsTest::SetUp();
+        GraphicsManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Create();
         CLogCapture log;
         m_graphics->ReadDefinitionFile(std::string(TARN_TEST_FIXTURES) + "/gfx/lights.gfx");
         EXPECT_TRUE(log.GetTexts(LOG_KESTROWIND_ERROR).empty()) << ::testing::PrintToString(log.GetLines());
