@@ -21,7 +21,9 @@ engine/gui < game/definitions < game/map < game/country < game/character <
 {every other game folder} < game/state < game/render < game/interface <
 game/lobby < game/tools. The folders within braces are not ordered among
 themselves: those of the engine use none of each other, and those of the game
-may use each other so long as their links form no cycle.
+may use each other so long as their links form no cycle. The animation kit,
+engine/graphics/animationkit, stands on engine/platform alone, below
+engine/graphics.
 """
 
 import pathlib
@@ -42,7 +44,8 @@ ENGINE_LAYERS = {
     "engine/session": ["engine/script"],
     "engine/platform/audio": ["engine/script"],
     "engine/graphics/device": ["engine/script"],
-    "engine/graphics": ["engine/graphics/device"],
+    "engine/graphics/animationkit": ["engine/platform"],
+    "engine/graphics": ["engine/graphics/device", "engine/graphics/animationkit"],
     "engine/platform/application": ["engine/session", "engine/platform/audio", "engine/graphics"],
     "engine/gui": ["engine/platform/application"],
 }
