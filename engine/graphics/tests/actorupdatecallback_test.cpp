@@ -3,6 +3,7 @@
 
 #include "engine/graphics/actorupdatecallback.h"
 #include "engine/graphics/emfxactor.h"
+#include "engine/graphics/emfxsystem.h"
 #include "engine/graphics/device/matrix4.h"
 #include "engine/platform/system.h"
 
@@ -15,17 +16,6 @@
 
 namespace {
 
-// The kit runs with the program's callback while the object lives.
-struct SRunningKit
-{
-    SRunningKit()
-    {
-        StartAnimationKit();
-        GetActorManager()->SetCallback(std::make_unique<CActorUpdateCallback>());
-    }
-    ~SRunningKit() { StopAnimationKit(); }
-};
-
 // A shown actor of a new instance.
 std::unique_ptr<CEmfxActor> Actor()
 {
@@ -37,14 +27,14 @@ std::unique_ptr<CEmfxActor> Actor()
 class ActorUpdateCallbackTest : public ::testing::Test
 {
 protected:
-    SRunningKit m_kit;
+    CEmfxSystem m_animation;
 };
 
 // The draw passes need a graphics manager.
 class ActorDrawTest : public GraphicsManagerTest
 {
 protected:
-    SRunningKit m_kit;
+    CEmfxSystem m_animation;
 };
 
 TEST_F(ActorDrawTest, OnlyShownDrawableActorsAreUpdatedAndDrawn)
@@ -122,6 +112,16 @@ TEST_F(ActorUpdateCallbackTest, InstancesOutlivingNoObjectAreLeftAlone)
     EXPECT_EQ(rider->GetInstance().GetAttachedTo(), nullptr);
     late.reset();
     rider.reset();
+}
+
+TEST(CEmfxSystem, RunsTheKitWithTheProgramsCallback)
+{
+    {
+        CEmfxSystem system;
+        ASSERT_NE(GetActorManager(), nullptr);
+        EXPECT_NE(dynamic_cast<CActorUpdateCallback*>(&GetActorManager()->GetCallback()), nullptr);
+    }
+    EXPECT_EQ(GetActorManager(), nullptr);
 }
 
 TEST(QuaternionFromMatrix, EachBranchGivesTheRotation)
