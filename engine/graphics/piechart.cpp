@@ -5,6 +5,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -85,11 +86,15 @@ void CPieChart::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_
 float CPieChart::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
     // The world translation has its origin at the screen's centre, y upward.
+    // Whole pixels of 16 bits, wrapping rather than overflowing.
+    const auto pixel = [](float value) {
+        return static_cast<int32_t>(static_cast<int16_t>(static_cast<int32_t>(std::clamp(value, -1.0e9f, 1.0e9f))));
+    };
     const auto [width, height] = m_graphics.GetResolution();
-    const int32_t centreX = static_cast<int16_t>(width / 2 + static_cast<int32_t>(m_world.m[3][0]));
-    const int32_t centreY = static_cast<int16_t>(height / 2 - static_cast<int32_t>(m_world.m[3][1]));
-    const int32_t dx = static_cast<int16_t>(x) - centreX;
-    const int32_t dy = static_cast<int16_t>(y) - centreY;
+    const int32_t centreX = pixel(static_cast<float>(width / 2) + m_world.m[3][0]);
+    const int32_t centreY = pixel(static_cast<float>(height / 2) - m_world.m[3][1]);
+    const int32_t dx = pixel(x) - centreX;
+    const int32_t dy = pixel(y) - centreY;
     const float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
     return distance < static_cast<float>(m_radiusX) ? 1.0f : 0.0f;
 }
