@@ -49,6 +49,15 @@ constexpr int32_t FIXED_KEYWORD_COUNT = 1382;
 constexpr int32_t LAST_FIXED_KEYWORD_ID = 1401;
 constexpr int32_t FIRST_REGISTERED_ID = LAST_FIXED_KEYWORD_ID + 1;
 
+namespace token_detail
+{
+// CopyBlockSize bytes of 0xFF, then as many of 0: read from CopyBlockSize -
+// length on, the mask that keeps a text's first `length` bytes of a block.
+inline constexpr unsigned char PaddingMasks[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+} // namespace token_detail
+
 class CToken
 {
 public:
@@ -119,9 +128,18 @@ public:
     {
         if (length < static_cast<size_t>(CopyBlockSize))
         {
-            std::memcpy(m_text, text, CopyBlockSize);
+            // The block is masked in registers and stored once, terminator
+            // and all: a terminator stored on its own into the block just
+            // written would stall every copy of the token that follows (the
+            // processor cannot forward two stores into one load).
+            uint64_t words[CopyBlockSize / sizeof(uint64_t)];
+            uint64_t masks[CopyBlockSize / sizeof(uint64_t)];
+            std::memcpy(words, text, sizeof(words));
+            std::memcpy(masks, token_detail::PaddingMasks + CopyBlockSize - length, sizeof(masks));
+            for (size_t i = 0; i < std::size(words); ++i)
+                words[i] &= masks[i];
+            std::memcpy(m_text, words, sizeof(words));
             m_length = static_cast<int32_t>(length);
-            m_text[m_length] = '\0';
         }
         else
             SetText(std::string_view(text, length));
@@ -209,6 +227,8 @@ private:
     // and masked away.
     char m_text[MaxTextLength + 1];
 };
+
+static_assert(sizeof(token_detail::PaddingMasks) == 2 * CToken::CopyBlockSize);
 
 namespace token_detail
 {
