@@ -9,6 +9,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // The size of the text source's read buffer.
@@ -56,6 +60,30 @@ constexpr std::array<uint8_t, 256> PunctuationIds = [] {
 int32_t PunctuationId(char c)
 {
     return PunctuationIds[static_cast<unsigned char>(c)];
+}
+
+// The line feeds from `begin` to `end`, 16 bytes at a time where the
+// processor allows.
+int32_t CountLineFeeds(const char* begin, const char* end)
+{
+    int64_t count = 0;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (end - begin >= 16)
+    {
+        // Up to 255 rounds of 16 byte-wide counts, then their sum.
+        const char* const stop = begin + std::min<ptrdiff_t>((end - begin) / 16, 255) * 16;
+        __m128i counts = _mm_setzero_si128();
+        for (; begin != stop; begin += 16)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lineFeed));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    return static_cast<int32_t>(count + std::count(begin, end, '\n'));
 }
 
 bool IsNumberCharacter(char c)
@@ -143,12 +171,20 @@ CTextTokenSource::~CTextTokenSource() = default;
 
 int32_t CTextTokenSource::GetLine() const
 {
-    return 1 + m_lineFeeds - (m_lastWasLineFeed ? 1 : 0);
+    // Lines are counted when asked for, from where the last count stopped.
+    m_lineFeeds += CountLineFeeds(m_counted, m_position);
+    m_counted = m_position;
+    // A line feed is counted once the character after it is read: not while
+    // it is the last character consumed, but at the end of input. (A block is
+    // replaced only once the next byte is needed, and a token read after that
+    // consumes one; at the end of input the block is empty.)
+    const bool lastWasLineFeed = m_position != m_buffer.get() && m_position[-1] == '\n';
+    return 1 + m_lineFeeds - (lastWasLineFeed ? 1 : 0);
 }
 
 void CTextTokenSource::SetBlock(int32_t count)
 {
-    m_position = m_buffer.get();
+    m_position = m_counted = m_buffer.get();
     m_end = m_position + count;
     // A byte that is neither white space nor part of a word ends the scans
     // of both at the end of the block, so that they need no bounds test of
@@ -162,6 +198,9 @@ bool CTextTokenSource::Fill()
         return true;
     if (m_exhausted)
         return false;
+    // The block read so far is consumed whole: its lines are counted before
+    // it is replaced.
+    GetLine();
     const int count = GetFile().ReadBytes(m_buffer.get(), TextBufferSize);
     if (count <= 0)
     {
@@ -192,10 +231,7 @@ bool CTextTokenSource::ReadPastCommentsAndBlocks()
         if (m_position == m_end)
         {
             if (!Fill())
-            {
-                m_lastWasLineFeed = false;
                 return false;
-            }
             continue;
         }
         if (ClassOf(*m_position) != CHAR_COMMENT)
@@ -207,16 +243,13 @@ bool CTextTokenSource::ReadPastCommentsAndBlocks()
 
 inline const char* CTextTokenSource::SkipSpaces(const char* position)
 {
-    int32_t lineFeeds = 0;
     while (ClassOf(*position) == CHAR_WHITE_SPACE)
-        lineFeeds += *position++ == '\n';
-    m_lineFeeds += lineFeeds;
+        ++position;
     return position;
 }
 
 inline bool CTextTokenSource::ReadTokenHere()
 {
-    m_lastWasLineFeed = false;
     const char first = *m_position;
     switch (ClassOf(first))
     {
@@ -240,8 +273,6 @@ void CTextTokenSource::ReadComment()
         if (lineFeed != nullptr)
         {
             m_position = lineFeed + 1;
-            ++m_lineFeeds;
-            m_lastWasLineFeed = true;
             return;
         }
         m_position = m_end;
@@ -258,7 +289,6 @@ bool CTextTokenSource::ReadString()
     CToken& token = CurrentToken();
     token.SetId(TOKEN_STRING);
     token.SetPaddedText(m_position, static_cast<size_t>(quote - m_position));
-    m_lineFeeds += static_cast<int32_t>(std::count(m_position, quote, '\n'));
     m_position = quote + 1;
     return true;
 }
@@ -272,7 +302,6 @@ bool CTextTokenSource::ReadStringAcrossBlocks()
         const auto available = static_cast<size_t>(m_end - m_position);
         const auto* quote = static_cast<const char*>(std::memchr(m_position, '"', available));
         const char* stop = quote != nullptr ? quote : m_end;
-        m_lineFeeds += static_cast<int32_t>(std::count(m_position, stop, '\n'));
         token.AppendText(std::string_view(m_position, static_cast<size_t>(stop - m_position)));
         if (quote != nullptr)
         {
@@ -342,11 +371,7 @@ void CTextTokenSource::ConsumeWordEnd()
     // White space ending the word is consumed; a word-ending character
     // begins the next token.
     if (ClassOf(*m_position) == CHAR_WHITE_SPACE)
-    {
-        m_lastWasLineFeed = *m_position == '\n';
-        m_lineFeeds += m_lastWasLineFeed;
         ++m_position;
-    }
 }
 
 inline int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, bool droppedNumeric)

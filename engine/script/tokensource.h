@@ -157,9 +157,8 @@ private:
     const char* m_position = nullptr;
     const char* m_end = nullptr;
     bool m_exhausted = false;
-    // Line feeds consumed so far; the line of the current token leaves out a
-    // line feed that was the last character consumed (as a file's line
-    // counter counts a line feed only once the character after it is read).
-    int32_t m_lineFeeds = 0;
-    bool m_lastWasLineFeed = false;
+    // The line feeds before m_counted, which GetLine moves up to the current
+    // position: lines cost nothing until they are asked for.
+    mutable int32_t m_lineFeeds = 0;
+    mutable const char* m_counted = nullptr;
 };

@@ -220,6 +220,17 @@ TEST_F(TextTokenSourceTest, TokensAcrossBlockBoundaries)
     ASSERT_EQ(expected.size(), 10u);
     for (size_t padding = 64 * 1024 - sample.size() - 2; padding <= 64 * 1024 + 2; ++padding)
         ASSERT_EQ(Lex(std::string(padding, ' ') + sample), expected) << padding;
+
+    // A word whose line feed ends a block stays on its line; the tokens
+    // after it count that line feed.
+    std::vector<SToken> shifted = {{15, "w", 1}};
+    for (SToken token : expected)
+    {
+        ++token.line;
+        shifted.push_back(token);
+    }
+    for (size_t padding = 64 * 1024 - 4; padding <= 64 * 1024 + 1; ++padding)
+        ASSERT_EQ(Lex(std::string(padding, ' ') + "w\n" + sample), shifted) << padding;
 }
 
 TEST_F(TextTokenSourceTest, ReadsAFileByPath)
