@@ -60,7 +60,17 @@ std::unique_ptr<CPersistent> CScriptReader::ReadObject(CScriptObjectFactory& fac
 
 inline bool CScriptReader::ReadNext()
 {
-    if (m_source->ReadToken()) [[likely]]
+    return CheckRead(m_source->ReadToken());
+}
+
+inline bool CScriptReader::ReadNextInto(CToken& target)
+{
+    return CheckRead(m_source->ReadTokenInto(target));
+}
+
+inline bool CScriptReader::CheckRead(bool read)
+{
+    if (read) [[likely]]
         return true;
     NoteRefusedInput();
     return false;
@@ -78,20 +88,20 @@ void CScriptReader::NoteRefusedInput()
 
 bool CScriptReader::NextStatement()
 {
-    return ReadNext() && ReadStatementAfterKey();
+    return ReadNextInto(m_key) && ReadStatementAfterKey();
 }
 
 bool CScriptReader::NextBlockStatement()
 {
     // The key is read at once rather than peeked first: a block's statements
     // far outnumber its end.
-    if (!ReadNext()) {
+    if (!ReadNextInto(m_key)) {
         // Left as a look-ahead at the end would leave it.
         m_source->PushBack(false);
         m_source->ReadToken();
         return false;
     }
-    if (m_source->GetToken().Is(TOKEN_CLOSE_BRACE))
+    if (m_key.Is(TOKEN_CLOSE_BRACE))
         return false;
     ReadStatementAfterKey();
     return true;
@@ -99,9 +109,8 @@ bool CScriptReader::NextBlockStatement()
 
 inline bool CScriptReader::ReadStatementAfterKey()
 {
-    // The source's current token: each read below replaces its content.
-    const CToken& token = m_source->GetToken();
-    m_key = token;
+    // The key and the value are read straight into the reader's tokens: a
+    // statement copies no token.
     if (m_key.Is(TOKEN_OPEN_BRACE)) {
         // A block without a key: its value is the block itself, so that
         // reporting it skips it whole.
@@ -109,24 +118,25 @@ inline bool CScriptReader::ReadStatementAfterKey()
         return false;
     }
 
-    // A block's end after a lone key is left for the block's read loop.
-    const bool read = ReadNext();
-    if (!read || token.Is(TOKEN_CLOSE_BRACE)) {
+    // The token after the key is the value unless it is "=".
+    const bool read = ReadNextInto(m_value);
+    if (!read || m_value.Is(TOKEN_CLOSE_BRACE)) {
+        // A block's end after a lone key is left for the block's read loop.
         m_source->PushBack(read);
-        m_value = token;
+        if (!read)
+            m_value = m_source->GetToken();
         return false;
     }
-    if (!token.Is(TOKEN_EQUALS)) {
-        // key { ... } without "=": the "{" is consumed now, so the value must
-        // say so, or skipping the value would leave the block's contents to
-        // be read as keys of the enclosing block.
-        m_value = token;
+    // key { ... } without "=": the "{" is consumed now, so it stays the
+    // value, or skipping the value would leave the block's contents to be
+    // read as keys of the enclosing block.
+    if (!m_value.Is(TOKEN_EQUALS))
         return false;
-    }
     // The operator is always "=": copied once.
     if (!m_operator.Is(TOKEN_EQUALS))
-        m_operator = token;
-    m_value = ReadNext() ? token : m_operator;
+        m_operator = m_value;
+    if (!ReadNextInto(m_value))
+        m_value = m_operator;
     return true;
 }
 

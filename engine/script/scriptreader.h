@@ -153,6 +153,10 @@ public:
 private:
     // Reads the next token from the source; false at the end of input.
     bool ReadNext();
+    // The same into the given token of the reader's (ReadTokenInto).
+    bool ReadNextInto(CToken& target);
+    // Answers the read; at the end of input notes why the source ended.
+    bool CheckRead(bool read);
     // NextStatement once the key is the source's current token.
     bool ReadStatementAfterKey();
     // At the end of input: records why the source refused the rest, once per

@@ -37,11 +37,25 @@ public:
     // Reads the next token into the current token: true when one was read,
     // false at the end of input. A token pushed back by Peek is delivered
     // again without reading.
-    bool ReadToken()
+    bool ReadToken() { return ReadTokenInto(m_token); }
+    // ReadToken into a token of the caller's, which becomes the current
+    // token, so that a reader keeps the tokens it needs (a statement's key and
+    // value) without copying them. The token must live until the next read;
+    // it is left unchanged at the end of input. A pushed-back token is copied
+    // into it.
+    bool ReadTokenInto(CToken& target)
     {
-        if (!m_pushedBack)
+        if (!m_pushedBack) [[likely]]
+        {
+            m_current = &target;
             return ReadNextToken();
+        }
         m_pushedBack = false;
+        if (m_current != &target)
+        {
+            target = *m_current;
+            m_current = &target;
+        }
         return m_savedResult;
     }
     // The next token without consuming it: it becomes the current token and
@@ -50,21 +64,28 @@ public:
     const CToken& Peek()
     {
         if (!m_pushedBack)
+        {
+            m_current = &m_token;
             PushBack(ReadNextToken());
-        return m_token;
+        }
+        return *m_current;
     }
     // Makes the token just read, with the answer ReadToken gave, the next one
     // again, as if it had been peeked: for readers that find out only after
     // reading it that a token belongs to what follows. Only right after a
-    // ReadToken.
+    // ReadToken. At the end of input the current token becomes the source's
+    // own, with the id TOKEN_END_OF_INPUT; a caller's token is left alone.
     void PushBack(bool result)
     {
         m_savedResult = result;
         if (!result)
+        {
+            m_current = &m_token;
             m_token.SetId(TOKEN_END_OF_INPUT);
+        }
         m_pushedBack = true;
     }
-    const CToken& GetToken() const { return m_token; }
+    const CToken& GetToken() const { return *m_current; }
 
     virtual bool IsBinary() const = 0;
     // The line of the current token, counted from 1.
@@ -79,18 +100,21 @@ public:
     static void InitKeywords();
 
 protected:
-    // The source's own read of one token into CurrentToken().
+    // The source's own read of one token into CurrentToken(), which it sets
+    // whole when it answers true and leaves alone otherwise.
     virtual bool ReadNextToken() = 0;
 
     CFile& GetFile() { return *m_file; }
     const CFile& GetFile() const { return *m_file; }
-    CToken& CurrentToken() { return m_token; }
+    CToken& CurrentToken() { return *m_current; }
     // Records why the input ends here; the first description is kept.
     void RefuseInput(const std::string& description);
 
 private:
     std::unique_ptr<CFile> m_file;
     CToken m_token;
+    // The token the last read went to: m_token, or a caller's (ReadTokenInto).
+    CToken* m_current = &m_token;
     bool m_savedResult = false;
     bool m_pushedBack = false;
     std::string m_inputError;
