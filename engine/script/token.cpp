@@ -143,11 +143,11 @@ public:
     // it is shorter.
     int32_t Find(const char* text, size_t length) const
     {
-        if (m_slots.empty())
-            return 0;
-        const SKey key = MakeKey(text, length);
-        const uint32_t slot = m_slots[FindSlot(key, key.Hash(), text)];
-        return slot == 0 ? 0 : m_entries[EntryOf(slot)].id;
+        // Most words are no longer than their first and last chunks: their
+        // lookup calls nothing, so it keeps its values in registers.
+        if (length > 2 * sizeof(uint64_t)) [[unlikely]]
+            return FindLong(text, length);
+        return FindIn<false>(text, length);
     }
 
     void Clear()
@@ -194,7 +194,21 @@ private:
         return SKey{first, last, length};
     }
 
-    // The slot holding the word, or the empty slot where it would go.
+    template <bool Long>
+    int32_t FindIn(const char* text, size_t length) const
+    {
+        if (m_slots.empty())
+            return 0;
+        const SKey key = MakeKey(text, length);
+        const uint32_t slot = m_slots[FindSlot<Long>(key, key.Hash(), text)];
+        return slot == 0 ? 0 : m_entries[EntryOf(slot)].id;
+    }
+
+    [[gnu::noinline]] int32_t FindLong(const char* text, size_t length) const { return FindIn<true>(text, length); }
+
+    // The slot holding the word, or the empty slot where it would go. Only
+    // a Long lookup compares the middles of words above 16 characters.
+    template <bool Long = true>
     size_t FindSlot(const SKey& key, uint64_t hash, const char* text) const
     {
         const size_t mask = m_slots.size() - 1;
@@ -207,8 +221,7 @@ private:
             if ((slot & ~EntryMask) == tag)
             {
                 const SEntry& entry = m_entries[EntryOf(slot)];
-                // Most words are no longer than their first and last chunks.
-                if (entry.key == key && (key.length <= 2 * sizeof(uint64_t) || MiddleMatches(entry, text)))
+                if (entry.key == key && (!Long || key.length <= 2 * sizeof(uint64_t) || MiddleMatches(entry, text)))
                     return index;
             }
         }
