@@ -132,13 +132,13 @@ public:
             // and all: a terminator stored on its own into the block just
             // written would stall every copy of the token that follows (the
             // processor cannot forward two stores into one load).
-            uint64_t words[CopyBlockSize / sizeof(uint64_t)];
-            uint64_t masks[CopyBlockSize / sizeof(uint64_t)];
-            std::memcpy(words, text, sizeof(words));
-            std::memcpy(masks, token_detail::PaddingMasks + CopyBlockSize - length, sizeof(masks));
-            for (size_t i = 0; i < std::size(words); ++i)
-                words[i] &= masks[i];
-            std::memcpy(m_text, words, sizeof(words));
+            using TBlock = unsigned char __attribute__((vector_size(CopyBlockSize)));
+            TBlock block;
+            TBlock mask;
+            std::memcpy(&block, text, sizeof(block));
+            std::memcpy(&mask, token_detail::PaddingMasks + CopyBlockSize - length, sizeof(mask));
+            block &= mask;
+            std::memcpy(m_text, &block, sizeof(block));
             m_length = static_cast<int32_t>(length);
         }
         else
