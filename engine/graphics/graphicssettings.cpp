@@ -16,8 +16,6 @@
 
 namespace {
 
-// The size of the hidden probe window.
-constexpr int32_t PROBE_SIZE = 128;
 // Assumed when the driver reports no video memory: 128 MiB, which the report
 // gives as 134MB.
 constexpr uint64_t DEFAULT_VIDEO_MEMORY_BYTES = 134'217'728;
@@ -162,13 +160,15 @@ void CGraphicsSettings::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CGraphicsSettings::DetectCapabilities()
 {
+    // The hidden window opens at the size the program's window will have:
+    // that window takes it up, context and all (see KeepWindow below).
     COsMessageQueue queue;
     COsWindow::SDescription description;
     description.title = "VyR3DetectWindow";
-    description.width = PROBE_SIZE;
-    description.height = PROBE_SIZE;
+    description.width = m_size.x;
+    description.height = m_size.y;
     std::string error;
-    const std::unique_ptr<COsWindow> window = COsWindow::Create(
+    std::unique_ptr<COsWindow> window = COsWindow::Create(
         description, queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
 
     const uint32_t adapters = GetAdapterCount();
@@ -252,6 +252,7 @@ void CGraphicsSettings::DetectCapabilities()
     if (m_instancing)
         TARN_LOG(LOG_KERNEL_RELEASE) << "Instancing supported.\n";
     device.reset();
+    COsVideoSystem::KeepWindow(std::move(window));
 
     TARN_LOG(LOG_KERNEL_RELEASE) << "Video memory amount: " << m_videoMemory << "MB\n";
     if (m_hardwareTransformAndLight)

@@ -70,11 +70,15 @@ void CApplication::CreateAppWindow()
     description.height = graphics.GetSize().y;
     description.fullScreen = graphics.IsFullScreen();
     std::string error;
-    m_window = COsWindow::Create(
-        description, m_queue, [this](uint32_t message, uint32_t wParam, uint32_t lParam) {
-            return WindowProc(message, wParam, lParam);
-        },
-        error);
+    COsWindow::Procedure procedure = [this](uint32_t message, uint32_t wParam, uint32_t lParam) {
+        return WindowProc(message, wParam, lParam);
+    };
+    // The window the graphics check opened is taken up when it is kept.
+    m_window = COsVideoSystem::TakeWindow();
+    if (m_window && !m_window->Reuse(description, m_queue, procedure, error))
+        m_window.reset();
+    if (!m_window)
+        m_window = COsWindow::Create(description, m_queue, std::move(procedure), error);
     if (!m_window) {
         TARN_LOG(LOG_KESTROWIND_ERROR) << "Could not create the window: " << error << "\n";
         TARN_THROW(CException, "Could not create the window: " + error);

@@ -17,6 +17,8 @@ void QuitVideo()
         SDL_Quit();
 }
 
+COsVideoSystem* g_videoSystem = nullptr;
+
 } // namespace
 
 COsVideoSystem::COsVideoSystem()
@@ -24,10 +26,29 @@ COsVideoSystem::COsVideoSystem()
     m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // The driver stays loaded while a load is held (windows hold their own).
     m_driverLoaded = m_videoStarted && SDL_GL_LoadLibrary(nullptr) == 0;
+    if (g_videoSystem == nullptr)
+        g_videoSystem = this;
+}
+
+void COsVideoSystem::KeepWindow(std::unique_ptr<COsWindow> window)
+{
+    if (g_videoSystem == nullptr || !window || !window->IsOpen())
+        return;
+    window->Detach();
+    g_videoSystem->m_keptWindow = std::move(window);
+}
+
+std::unique_ptr<COsWindow> COsVideoSystem::TakeWindow()
+{
+    return g_videoSystem != nullptr ? std::move(g_videoSystem->m_keptWindow) : nullptr;
 }
 
 COsVideoSystem::~COsVideoSystem()
 {
+    if (g_videoSystem == this)
+        g_videoSystem = nullptr;
+    // The window holds video and driver loads of its own, released first.
+    m_keptWindow.reset();
     if (m_driverLoaded)
         SDL_GL_UnloadLibrary();
     if (m_videoStarted)
@@ -75,9 +96,42 @@ std::unique_ptr<COsWindow> COsWindow::Create(const SDescription& description, CO
     return window;
 }
 
-COsWindow::COsWindow(COsMessageQueue& queue, Procedure procedure, bool fullScreen)
-    : m_queue(queue), m_procedure(std::move(procedure)), m_fullScreen(fullScreen)
+bool COsWindow::Reuse(const SDescription& description, COsMessageQueue& queue, Procedure procedure,
+                      std::string& error)
 {
+    if (m_window == nullptr) {
+        error = "the window is closed";
+        return false;
+    }
+    m_queue = &queue;
+    m_procedure = std::move(procedure);
+    SDL_SetWindowTitle(m_window, Windows1252ToUtf8(description.title).c_str());
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    if (width != description.width || height != description.height)
+        SDL_SetWindowSize(m_window, description.width, description.height);
+    if (description.fullScreen != m_fullScreen) {
+        if (SDL_SetWindowFullscreen(m_window, description.fullScreen ? SDL_WINDOW_FULLSCREEN : 0) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        m_fullScreen = description.fullScreen;
+    }
+    if (!m_fullScreen)
+        SDL_SetWindowPosition(m_window, description.x, description.y);
+    return true;
+}
+
+COsWindow::COsWindow(COsMessageQueue& queue, Procedure procedure, bool fullScreen)
+    : m_queue(&queue), m_procedure(std::move(procedure)), m_fullScreen(fullScreen)
+{
+}
+
+void COsWindow::Detach()
+{
+    m_queue = nullptr;
+    m_procedure = [](uint32_t, uint32_t, uint32_t) { return 0u; };
 }
 
 COsWindow::~COsWindow()
@@ -126,8 +180,8 @@ uint32_t COsWindow::DefaultProcedure(uint32_t message, uint32_t wParam, uint32_t
         Destroy();
         break;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & KEY_ALT_CONTEXT_BIT) != 0)
-            m_queue.PostMessage({WM_CLOSE, 0, 0});
+        if (wParam == VK_F4 && (lParam & KEY_ALT_CONTEXT_BIT) != 0 && m_queue != nullptr)
+            m_queue->PostMessage({WM_CLOSE, 0, 0});
         break;
     default:
         break;

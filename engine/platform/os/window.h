@@ -15,12 +15,17 @@
 struct SDL_Window;
 class COsMessageQueue;
 
+class COsWindow;
+
 // Keeps the video system and the OpenGL driver loaded while it lives. Each
 // window starts the video system and loads the driver for itself and releases
 // both when it goes; the last release unloads them. The program holds one of
-// these from before the graphics check (which opens a window of its own and
-// closes it) until its real window is gone, so that the driver is loaded once
-// in a run, not once per window.
+// these from before the graphics check until its real window is gone, so that
+// the driver is loaded once in a run, not once per window.
+//
+// It also keeps the window the graphics check opened, context and all, for
+// the program's window to take up: opening a second window and context costs
+// more than the whole check. One video system lives at a time.
 class COsVideoSystem
 {
 public:
@@ -34,9 +39,17 @@ public:
     // with the reason when they are created.
     bool IsStarted() const { return m_videoStarted; }
 
+    // Keeps an open window for a later TakeWindow of the live video system;
+    // without one (or for a closed window) the window is simply closed. A
+    // window kept before is closed in its place.
+    static void KeepWindow(std::unique_ptr<COsWindow> window);
+    // The window kept, or null.
+    static std::unique_ptr<COsWindow> TakeWindow();
+
 private:
     bool m_videoStarted = false;
     bool m_driverLoaded = false;
+    std::unique_ptr<COsWindow> m_keptWindow;
 };
 
 class COsWindow
@@ -60,6 +73,11 @@ public:
     // refuses either.
     static std::unique_ptr<COsWindow> Create(const SDescription& description, COsMessageQueue& queue,
                                              Procedure procedure, std::string& error);
+    // Takes the window up as if it had been opened from the description:
+    // title, size, position and full screen, the queue and the procedure.
+    // The context stays, with everything made in it. False, with the reason
+    // in `error`, when the desktop refuses full screen.
+    bool Reuse(const SDescription& description, COsMessageQueue& queue, Procedure procedure, std::string& error);
     ~COsWindow();
 
     COsWindow(const COsWindow&) = delete;
@@ -89,10 +107,15 @@ public:
     SDL_Window* GetSdlWindow() const { return m_window; }
 
 private:
+    friend class COsVideoSystem;
+
     COsWindow(COsMessageQueue& queue, Procedure procedure, bool fullScreen);
     void Close();
+    // Kept for a later owner: no queue, and a procedure that does nothing.
+    void Detach();
 
-    COsMessageQueue& m_queue;
+    // Null while the window is kept for a later owner.
+    COsMessageQueue* m_queue;
     Procedure m_procedure;
     bool m_fullScreen;
     SDL_Window* m_window = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,84 @@ TEST(WindowTest, AltF4AsksTheWindowToClose)
     EXPECT_EQ(message, (SOsMessage{WM_CLOSE, 0, 0}));
     window->DefaultProcedure(WM_CLOSE, 0, 0);
     EXPECT_FALSE(window->IsOpen());
+}
+
+// The graphics check's window is kept by the live video system and taken up
+// by the program's window: the same desktop window and context, with the
+// new title, size, queue and procedure.
+TEST(WindowTest, AKeptWindowIsTakenUpWithItsContext)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+
+    COsMessageQueue probeQueue;
+    COsWindow::SDescription description;
+    description.title = "probe";
+    description.width = 64;
+    description.height = 48;
+    std::string error;
+    // Without a video system nothing is kept.
+    COsVideoSystem::KeepWindow(
+        COsWindow::Create(description, probeQueue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error));
+    EXPECT_FALSE(COsVideoSystem::TakeWindow());
+
+    std::unique_ptr<COsWindow> probe =
+        COsWindow::Create(description, probeQueue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error);
+    ASSERT_TRUE(probe) << error;
+    SDL_Window* const desktopWindow = probe->GetSdlWindow();
+    void* const context = SDL_GL_GetCurrentContext();
+
+    COsVideoSystem video;
+    COsVideoSystem::KeepWindow(std::move(probe));
+    std::unique_ptr<COsWindow> window = COsVideoSystem::TakeWindow();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(COsVideoSystem::TakeWindow()) << "taken once";
+
+    COsMessageQueue queue;
+    std::vector<uint32_t> seen;
+    description.title = "Tarn \xE9";
+    description.width = 320;
+    description.height = 200;
+    ASSERT_TRUE(window->Reuse(
+        description, queue,
+        [&](uint32_t message, uint32_t wParam, uint32_t lParam) {
+            seen.push_back(message);
+            return window->DefaultProcedure(message, wParam, lParam);
+        },
+        error))
+        << error;
+    EXPECT_EQ(window->GetSdlWindow(), desktopWindow);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
+    EXPECT_STREQ(SDL_GetWindowTitle(desktopWindow), "Tarn \xC3\xA9");
+    int32_t width = 0;
+    int32_t height = 0;
+    window->GetClientSize(width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+
+    // Alt+F4 reaches the new queue through the new procedure.
+    window->Dispatch({WM_SYSKEYDOWN, 115, KEY_ALT_CONTEXT_BIT});
+    SOsMessage message;
+    ASSERT_TRUE(queue.PeekMessage(message));
+    EXPECT_EQ(message, (SOsMessage{WM_CLOSE, 0, 0}));
+    EXPECT_EQ(seen, std::vector<uint32_t>{WM_SYSKEYDOWN});
+}
+
+// A window kept and never taken goes with the video system.
+TEST(WindowTest, AWindowKeptAndNotTakenClosesWithTheVideoSystem)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+    COsMessageQueue queue;
+    COsWindow::SDescription description;
+    std::string error;
+    {
+        COsVideoSystem video;
+        COsVideoSystem::KeepWindow(
+            COsWindow::Create(description, queue, [](uint32_t, uint32_t, uint32_t) { return 0u; }, error));
+    }
+    EXPECT_FALSE(COsVideoSystem::TakeWindow());
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
 }
 
 TEST(MessageBoxTest, WithoutADisplayTheMessageGoesToTheFallbackStream)
