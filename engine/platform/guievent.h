@@ -80,7 +80,8 @@ constexpr int32_t MOUSE_BUTTON_RIGHT = 2;
 constexpr int32_t MOUSE_BUTTON_MIDDLE = 3;
 constexpr int32_t MOUSE_BUTTON_WHEEL = 4;
 
-// One keyboard or mouse event for a screen.
+// One keyboard or mouse event for a screen; a screen collects the events of
+// a frame and hands them to the GUI manager at once.
 class CGuiEvent
 {
 public:
@@ -98,10 +99,15 @@ public:
     int32_t GetAction() const { return m_action; }
     int32_t GetButton() const { return m_button; }
 
+    // Set by the widget that takes the event; it is then offered to no other.
+    bool IsConsumed() const { return m_consumed; }
+    void Consume() { m_consumed = true; }
+
 private:
     CInputEvent m_key;
     bool m_isKey = false;
     CInputHandler* m_inputHandler = nullptr;
     int32_t m_action = 0;
     int32_t m_button = 0;
+    bool m_consumed = false;
 };

@@ -1,0 +1,52 @@
+// What the buttons share for their tooltip: the tooltip text box (made
+// through the GUI manager, which owns it; none for an empty type name or
+// "NOTOOLTIP"), the localised texts and the clock that times the hover.
+// Under the mouse the tooltip shows its text after 0.5 s and switches to the
+// delayed text after 2 s, at the button's position plus (30, 10).
+#pragma once
+
+#include "engine/platform/point.h"
+
+#include <memory>
+#include <string>
+
+class CClock;
+class CGuiManager;
+class CTextBox;
+
+class CButtonTooltip
+{
+public:
+    static constexpr double SHOW_AFTER = 0.5;
+    static constexpr double DELAYED_AFTER = 2.0;
+    static constexpr CPoint OFFSET{30, 10};
+
+    CButtonTooltip(CGuiManager* manager, const std::string& typeName, std::string text, std::string delayedText,
+                   const CPoint& position);
+    ~CButtonTooltip();
+
+    CButtonTooltip(const CButtonTooltip&) = delete;
+    CButtonTooltip& operator=(const CButtonTooltip&) = delete;
+
+    // Hides the tooltip and resets the clock.
+    void Reset();
+    // Another frame under the mouse at the button's position: starts the
+    // clock on the first; between 0.5 and 2 s shows the text, after 2 s the
+    // delayed text. With `show` false the tooltip keeps being hidden.
+    void Hover(const CPoint& position, bool switchToDelayed);
+    void Hide();
+    void Show();
+    // Hides and closes the tooltip box and forgets it.
+    void Close();
+    void MoveTo(const CPoint& position);
+    void SetDepth(float depth);
+
+    CTextBox* GetBox() const { return m_box; }
+    CClock& GetClock() const { return *m_clock; }
+
+private:
+    CTextBox* m_box = nullptr;
+    std::unique_ptr<CClock> m_clock;
+    std::string m_text;
+    std::string m_delayedText;
+};

@@ -1,0 +1,120 @@
+// Listeners of buttons: the screens attach a listener to a button and hear of
+// its presses, clicks, releases, double clicks, right clicks, holds and the
+// mouse entering it. CCallbackList is the button's list of them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class CWidget;
+
+// Every operation does nothing here; a listener overrides what it needs.
+class CMemberCallbackBase
+{
+public:
+    virtual ~CMemberCallbackBase() = default;
+
+    virtual void OnClicked(CWidget*) {}
+    virtual void OnClick() {}
+    virtual void OnPress() {}
+    virtual void OnRelease() {}
+    virtual void OnDoubleClicked(CWidget*) {}
+    virtual void OnDoubleClick() {}
+    virtual void OnRightClicked(CWidget*) {}
+    virtual void OnHeld() {}
+    virtual void OnMouseEnter() {}
+};
+
+// A listener whose handlers are functions of its owner; an unset handler
+// does nothing.
+class CMemberCallback : public CMemberCallbackBase
+{
+public:
+    std::function<void()> onClick;
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
+    std::function<void(CWidget*)> onClicked;
+    std::function<void(CWidget*)> onDoubleClicked;
+    std::function<void(CWidget*)> onRightClicked;
+
+    void OnClicked(CWidget* widget) override { Call(onClicked, widget); }
+    void OnClick() override { Call(onClick); }
+    void OnPress() override { Call(onPress); }
+    void OnRelease() override { Call(onRelease); }
+    void OnDoubleClicked(CWidget* widget) override { Call(onDoubleClicked, widget); }
+    void OnRightClicked(CWidget* widget) override { Call(onRightClicked, widget); }
+
+    // Drops every handler, so that the owner may go.
+    void Reset() { *this = CMemberCallback(); }
+
+private:
+    template <typename F, typename... Args>
+    static void Call(const F& function, Args... args)
+    {
+        if (function)
+            function(args...);
+    }
+};
+
+// The listeners in the order they were added. A notification calls every
+// listener of the list as it was when the notification began; a listener
+// removed meanwhile (it may remove itself) is passed over, and the others
+// are still called.
+class CCallbackList
+{
+public:
+    void Add(CMemberCallbackBase* listener) { m_listeners.push_back(listener); }
+    // Takes out the first entry of the listener.
+    void Remove(CMemberCallbackBase* listener)
+    {
+        for (CMemberCallbackBase*& entry : m_listeners)
+            if (entry == listener) {
+                entry = nullptr;
+                break;
+            }
+        if (m_walking == 0)
+            Compact();
+    }
+    size_t GetCount() const
+    {
+        size_t count = 0;
+        for (const CMemberCallbackBase* entry : m_listeners)
+            count += entry != nullptr ? 1 : 0;
+        return count;
+    }
+
+    void NotifyClicked(CWidget* widget) { Notify([widget](CMemberCallbackBase& l) { l.OnClicked(widget); }); }
+    void NotifyClick() { Notify([](CMemberCallbackBase& l) { l.OnClick(); }); }
+    void NotifyPress() { Notify([](CMemberCallbackBase& l) { l.OnPress(); }); }
+    void NotifyRelease() { Notify([](CMemberCallbackBase& l) { l.OnRelease(); }); }
+    void NotifyDoubleClicked(CWidget* widget)
+    {
+        Notify([widget](CMemberCallbackBase& l) { l.OnDoubleClicked(widget); });
+    }
+    void NotifyDoubleClick() { Notify([](CMemberCallbackBase& l) { l.OnDoubleClick(); }); }
+    void NotifyRightClicked(CWidget* widget)
+    {
+        Notify([widget](CMemberCallbackBase& l) { l.OnRightClicked(widget); });
+    }
+    void NotifyHeld() { Notify([](CMemberCallbackBase& l) { l.OnHeld(); }); }
+    void NotifyMouseEnter() { Notify([](CMemberCallbackBase& l) { l.OnMouseEnter(); }); }
+
+private:
+    template <typename F>
+    void Notify(F call)
+    {
+        ++m_walking;
+        const size_t count = m_listeners.size();
+        for (size_t i = 0; i < count; ++i)
+            if (CMemberCallbackBase* listener = m_listeners[i])
+                call(*listener);
+        if (--m_walking == 0)
+            Compact();
+    }
+
+    void Compact() { std::erase(m_listeners, nullptr); }
+
+    std::vector<CMemberCallbackBase*> m_listeners;
+    int m_walking = 0;
+};

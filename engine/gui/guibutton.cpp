@@ -1,0 +1,391 @@
+#include "engine/gui/guibutton.h"
+
+#include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/graphics.h"
+#include "engine/gui/buttontooltip.h"
+#include "engine/gui/buttontype.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/guitext.h"
+#include "engine/gui/quadbutton.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/input.h"
+
+int16_t FrameOfState(int32_t state)
+{
+    switch (state) {
+    case CButton::STATE_DOWN: return 2;
+    case CButton::STATE_OVER: return 3;
+    case CButton::STATE_DISABLED: return 4;
+    default: return 1;
+    }
+}
+
+namespace {
+
+int32_t FindSound(const std::string& name)
+{
+    return name.empty() ? -1 : GetSoundManager().PlaySound(name, true);
+}
+
+} // namespace
+
+// CGuiButton -------------------------------------------------------------------
+
+CGuiButton::CGuiButton(CGuiButtonType* type, CGraphics* graphics, CGuiManager* manager, const SArguments& arguments)
+    : CButton(type, manager), m_graphics(graphics), m_position(arguments.position),
+      m_homePosition(arguments.position), m_spriteType(arguments.spriteType), m_text(arguments.text),
+      m_fontName(arguments.font), m_drawParent(arguments.drawParent), m_orientation(arguments.orientation),
+      m_anchorWidth(arguments.anchorWidth), m_anchorHeight(arguments.anchorHeight), m_size(arguments.size),
+      m_buttonType(type), m_rotation(arguments.rotation)
+{
+    if (!type->GetShortcut().empty()) {
+        const CDirectInput* keyboard = manager->GetKeyboard();
+        m_shortcut = keyboard != nullptr ? keyboard->KeyFromName(type->GetShortcut()) : KeyFromName(type->GetShortcut());
+    }
+    BuildVisual(m_spriteType);
+    m_overSound = FindSound(type->GetOverSound());
+    m_upSound = FindSound(type->GetUpSound());
+    m_downSound = FindSound(type->GetDownSound());
+    std::string clickSound = type->GetClickSound();
+    if (clickSound.empty() && m_visual != nullptr)
+        clickSound = m_visual->GetResourceName();
+    if (clickSound.empty())
+        clickSound = manager->GetDefaultClickSound();
+    m_clickSound = FindSound(clickSound);
+    m_tooltip = std::make_unique<CButtonTooltip>(manager, type->GetTooltip(), arguments.tooltipText,
+                                                 arguments.delayedTooltipText, m_position);
+}
+
+CGuiButton::~CGuiButton()
+{
+    if (m_visual == m_label)
+        m_visual = nullptr;
+    if (m_label != nullptr) {
+        m_graphics->RemoveGuiListener(m_label, this);
+        delete m_label;
+    }
+    ReleaseWidgetVisual(*m_graphics, this, m_visual);
+}
+
+// The first rule that fits: a text alone, a sprite with a text over it, a
+// sprite alone. A button with neither sprite nor text has no visual.
+void CGuiButton::BuildVisual(const std::string& spriteType)
+{
+    const bool text = !m_text.empty() && !m_fontName.empty();
+    if (!spriteType.empty())
+        m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
+    if (text) {
+        m_label = new CGuiText(*m_graphics, m_fontName);
+        const int32_t width = m_size.x != 0 ? m_size.x : DEFAULT_TEXT_BOX_SIZE;
+        const int32_t height = m_size.y != 0 ? m_size.y : DEFAULT_TEXT_BOX_SIZE;
+        m_label->SetTextAndFont(m_text, m_fontName, "", width, height, 0, 0, m_buttonType->GetFormat(),
+                                m_visual != nullptr);
+        if (m_visual != nullptr)
+            m_label->InsertAfter(m_visual);
+        else
+            m_label->AttachTo(m_drawParent != nullptr ? m_drawParent : &m_graphics->GetGuiTree());
+        m_graphics->AddGuiListener(m_label, this);
+        if (m_visual == nullptr)
+            m_visual = m_label;
+    }
+    if (m_visual != nullptr) {
+        m_visual->SetSecondaryValue(m_rotation);
+        m_visual->SetFrame(1);
+    }
+    SetPosition(PackPoint(m_position.x, m_position.y));
+}
+
+void CGuiButton::SetPosition(uint32_t packed)
+{
+    m_position = UnpackPoint(packed);
+    const CPoint placed = ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight);
+    if (m_visual != nullptr)
+        m_visual->SetPosition(placed);
+    if (m_label != nullptr && m_label != m_visual)
+        m_label->SetPosition(placed);
+}
+
+void CGuiButton::SetFrame(int16_t frame)
+{
+    m_frame = frame;
+    if (m_visual != nullptr && m_visual != m_label)
+        m_visual->SetFrame(frame);
+}
+
+void CGuiButton::PlaySound(int32_t id) const
+{
+    if (id >= 0)
+        GetSoundManager().Play(id);
+}
+
+void CGuiButton::UpdateVisual(CInputHandler* handler)
+{
+    switch (m_state) {
+    case STATE_UP: OnUp(); break;
+    case STATE_DOWN: OnDown(); break;
+    case STATE_OVER: OnOver(handler); break;
+    case STATE_DISABLED: OnDisabled(); break;
+    default: break;
+    }
+}
+
+void CGuiButton::OnUp()
+{
+    SetFrame(1);
+    m_tooltip->Reset();
+    PlaySound(m_upSound);
+}
+
+void CGuiButton::OnDown()
+{
+    SetFrame(2);
+    m_tooltip->Reset();
+    PlaySound(m_downSound);
+}
+
+void CGuiButton::OnOver(CInputHandler*)
+{
+    if (m_frame != 3) {
+        PlaySound(m_overSound);
+        m_listeners.NotifyMouseEnter();
+    }
+    SetFrame(3);
+    m_tooltip->Hover(m_position, true);
+}
+
+void CGuiButton::OnDisabled()
+{
+    SetFrame(4);
+    m_tooltip->Reset();
+}
+
+void CGuiButton::PlayClickSound()
+{
+    if (m_clickSound >= 0 && !GetSoundManager().IsPlaying(m_clickSound))
+        GetSoundManager().Play(m_clickSound);
+}
+
+void CGuiButton::Close()
+{
+    m_tooltip->Close();
+    for (CGraphicalObject* object : {m_visual, static_cast<CGraphicalObject*>(m_label)})
+        if (object != nullptr) {
+            object->Detach();
+            object->Hide();
+        }
+    m_closed = true;
+}
+
+void CGuiButton::Show()
+{
+    m_shown = true;
+    if (m_visual != nullptr)
+        m_visual->Show();
+    if (m_label != nullptr)
+        m_label->Show();
+    m_tooltip->Show();
+}
+
+void CGuiButton::Hide()
+{
+    m_shown = false;
+    if (m_visual != nullptr)
+        m_visual->Hide();
+    if (m_label != nullptr)
+        m_label->Hide();
+    m_tooltip->Hide();
+}
+
+void CGuiButton::SetSecondFrame(int16_t frame)
+{
+    m_secondFrame = frame;
+    if (m_visual != nullptr)
+        m_visual->SetTag(frame);
+}
+
+int32_t CGuiButton::GetSecondFrame() const
+{
+    return m_visual != nullptr ? m_visual->GetTag() : -1;
+}
+
+CPoint CGuiButton::GetScreenPosition() const
+{
+    return TruncatedScreenPosition(m_visual);
+}
+
+void CGuiButton::SetDrawParent(CGraphicalObject* parent)
+{
+    m_drawParent = parent;
+    ReattachVisual(*m_graphics, m_visual, parent);
+    if (m_label != nullptr && m_label != m_visual) {
+        m_label->Detach();
+        m_label->InsertAfter(m_visual);
+    }
+}
+
+void CGuiButton::AddToScreen()
+{
+    if (m_visual != nullptr)
+        m_graphics->MoveObjectToList(m_visual, m_drawParent);
+    m_manager->BringToFront(this);
+}
+
+void CGuiButton::RemoveFromScreen()
+{
+    if (m_visual != nullptr)
+        m_graphics->InsertObjectBefore(m_visual, m_drawParent);
+    m_manager->SendToBack(this);
+}
+
+int32_t CGuiButton::GetIndex() const
+{
+    const int32_t index = m_visual != nullptr ? m_visual->GetIndex() : -1;
+    return index == -1 ? m_index : index;
+}
+
+void CGuiButton::SetIndex(int32_t index)
+{
+    m_index = index;
+    if (m_visual != nullptr)
+        m_visual->SetIndex(index);
+}
+
+void CGuiButton::SetBlocking(bool blocking)
+{
+    CWidget::SetBlocking(blocking);
+    if (m_visual != nullptr)
+        m_visual->SetBlocking(blocking);
+}
+
+void CGuiButton::SetText(const std::string& text, const std::string* font)
+{
+    m_text = text;
+    const std::string& fontName = font != nullptr ? *font : m_fontName;
+    if (m_label != nullptr && !fontName.empty()) {
+        m_label->SetTextAndFont(text, fontName, "", m_label->GetSize().width, m_label->GetSize().height, 0, 0,
+                                m_buttonType->GetFormat(), m_label != m_visual);
+    }
+}
+
+void CGuiButton::SetSprite(const std::string& spriteType)
+{
+    if (m_graphics->FindSpriteType(spriteType) == nullptr || m_visual == nullptr || m_visual == m_label)
+        return;
+    CGraphicalObject* previous = m_visual->GetPrevious();
+    const bool first = previous != nullptr && previous->GetFirstChild() == m_visual;
+    const bool shown = m_visual->IsShown();
+    ReleaseWidgetVisual(*m_graphics, this, m_visual);
+    m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
+    if (m_visual == nullptr)
+        return;
+    m_spriteType = spriteType;
+    if (previous != nullptr) {
+        m_visual->Detach();
+        if (first)
+            m_visual->AttachAsFirstChild(previous);
+        else
+            m_visual->InsertAfter(previous);
+    }
+    m_visual->SetFrame(m_frame);
+    m_visual->SetTag(m_secondFrame);
+    if (shown)
+        m_visual->Show();
+    SetPosition(PackPoint(m_position.x, m_position.y));
+}
+
+void CGuiButton::SetVisualSize(uint32_t packed)
+{
+    if (m_visual != nullptr)
+        m_visual->SetSize(packed);
+}
+
+// CBasicButton -------------------------------------------------------------------
+
+CBasicButton::CBasicButton(CGuiType* type, CGraphics* graphics, CGuiManager* manager, const std::string& spriteType,
+                           const CPoint& position, const std::string& tooltipType, const std::string& tooltipText,
+                           const std::string& delayedTooltipText, CGraphicalObject* drawParent)
+    : CButton(type, manager), m_graphics(graphics), m_position(position), m_drawParent(drawParent)
+{
+    m_visual = CreateWidgetSprite(*graphics, this, spriteType, drawParent);
+    if (m_visual != nullptr)
+        m_visual->SetPosition(position);
+    m_tooltip = std::make_unique<CButtonTooltip>(manager, tooltipType, tooltipText, delayedTooltipText, position);
+    m_tooltip->SetDepth(10.0f);
+}
+
+CBasicButton::~CBasicButton()
+{
+    ReleaseWidgetVisual(*m_graphics, this, m_visual);
+}
+
+void CBasicButton::UpdateVisual(CInputHandler*)
+{
+    if (m_state == STATE_OVER)
+        m_tooltip->Hover(m_position, true);
+    else
+        m_tooltip->Reset();
+    if (m_visual != nullptr)
+        m_visual->SetFrame(FrameOfState(m_state));
+}
+
+void CBasicButton::Close()
+{
+    if (m_visual != nullptr) {
+        m_visual->Hide();
+        m_visual->Detach();
+    }
+    m_tooltip->Close();
+    m_closed = true;
+}
+
+void CBasicButton::Show()
+{
+    m_shown = true;
+    if (m_visual != nullptr)
+        m_visual->Show();
+}
+
+void CBasicButton::Hide()
+{
+    m_shown = false;
+    if (m_visual != nullptr)
+        m_visual->Hide();
+}
+
+CPoint CBasicButton::GetScreenPosition() const
+{
+    return TruncatedScreenPosition(m_visual);
+}
+
+void CBasicButton::SetDrawParent(CGraphicalObject* parent)
+{
+    ReattachVisual(*m_graphics, m_visual, parent);
+}
+
+void CBasicButton::AddToScreen()
+{
+    if (m_visual != nullptr)
+        m_graphics->MoveObjectToList(m_visual, m_drawParent);
+    m_manager->BringToFront(this);
+}
+
+void CBasicButton::RemoveFromScreen()
+{
+    if (m_visual != nullptr)
+        m_graphics->InsertObjectBefore(m_visual, m_drawParent);
+    m_manager->SendToBack(this);
+}
+
+void CBasicButton::SetPosition(uint32_t packed)
+{
+    m_position = UnpackPoint(packed);
+    if (m_visual != nullptr)
+        m_visual->SetPosition(m_position);
+    m_tooltip->MoveTo(m_position);
+}
+
+void CBasicButton::SetVisualSize(uint32_t packed)
+{
+    if (m_visual != nullptr)
+        m_visual->SetSize(packed);
+}

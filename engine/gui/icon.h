@@ -1,0 +1,105 @@
+// Icons: clickable pictures (portraits, flags, symbols). The type
+// ("iconType") names the sprite type, the position, orientation, frame,
+// scale and rotation; the icon is a button whose visual is that sprite.
+//
+// A type read with "3dposition" (after any "position") names a 3D model:
+// such icons are kept as types, and creating one gives null with a log line
+// (the interface has no 3D icons yet).
+#pragma once
+
+#include "engine/gui/guitype.h"
+#include "engine/gui/widget.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class CGraphics;
+
+class CIconType : public CGuiType
+{
+public:
+    CIconType(CGraphics* graphics, CGuiManager* manager);
+
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Resolve(CGuiTypeTable&) override {}
+    std::string GetParentName() const override { return {}; }
+
+    // A 2D icon at the type's position, placed by its orientation against
+    // the anchor, showing the type's frame; null for a 3D type.
+    std::unique_ptr<class CIcon> CreateIcon(CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
+                                            int32_t anchorWidth, int32_t anchorHeight);
+
+    bool Is2D() const { return m_is2D; }
+    CPoint GetPosition() const { return m_position; }
+    const std::array<float, 3>& Get3DPosition() const { return m_position3D; }
+    const std::string& GetSpriteName() const { return m_spriteName; }
+    int32_t GetFrame() const { return m_frame; }
+    int32_t GetOrientation() const { return m_orientation; }
+    float GetScale() const { return m_scale; }
+
+private:
+    std::string m_spriteName;
+    std::array<float, 3> m_position3D{};
+    CPoint m_position;
+    // Without either key an icon is a 2D picture at (0, 0).
+    bool m_is2D = true;
+    float m_scale = 1.0f;
+    int32_t m_orientation = 0;
+    int32_t m_frame = 1;
+    float m_rotation = 0.0f;
+};
+
+class CIcon : public CButton
+{
+public:
+    CIcon(CIconType* type, CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
+          const CPoint& position, int32_t orientation, int32_t anchorWidth, int32_t anchorHeight, float scale);
+    ~CIcon() override;
+
+    // The highlight: white under the mouse, the set colour elsewhere.
+    void Update(CInputHandler* handler) override;
+    void HandleMouseState(CInputHandler* handler) override;
+    void UpdateVisual(CInputHandler*) override {}
+    void Close() override;
+    // Does nothing once hidden for good.
+    void Show() override;
+    void Hide() override;
+    void SetSecondFrame(int16_t frame) override;
+    int32_t GetSecondFrame() const override { return m_secondFrame; }
+    // Shows frame state + 1.
+    void SetState(int32_t state) override;
+    CPoint GetScreenPosition() const override;
+    void SetDrawParent(CGraphicalObject* parent) override;
+    void SetColor(const CColor& colour) override;
+    // Placement by the orientation against the anchor.
+    void SetPosition(uint32_t packed) override;
+    CGraphicalObject* GetVisual() const override { return m_visual; }
+    int32_t GetIndex() const override;
+    void SetIndex(int32_t index) override;
+
+    // A sprite type of that name becomes the visual (frames, scale and
+    // position kept); an unknown name changes nothing.
+    void SetSprite(const std::string& spriteType);
+    void SetScale(float scale);
+    float GetScale() const { return m_scale; }
+    void HideForGood();
+    CPoint GetPosition() const override { return m_position; }
+    CPoint GetVisualSize() const;
+
+private:
+    void PlaceVisual();
+
+    CGraphics* m_graphics;
+    CGraphicalObject* m_visual = nullptr;
+    CGraphicalObject* m_drawParent;
+    CPoint m_position;
+    int32_t m_orientation;
+    int32_t m_anchorWidth;
+    int32_t m_anchorHeight;
+    float m_scale;
+    int16_t m_secondFrame = 1;
+    CColor m_highlight;
+    bool m_highlighting = false;
+    bool m_hiddenForGood = false;
+};

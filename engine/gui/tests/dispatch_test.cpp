@@ -1,0 +1,175 @@
+// The GUI manager's frame: which widget hears an event, in what order,
+// focus and Tab, closing and deleting, without any drawing.
+
+#include "engine/gui/tests/guitest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace guitest;
+
+class DispatchTest : public ::testing::Test
+{
+protected:
+    CCountingWidget* Add(bool consumes = false, bool focusable = true)
+    {
+        return m_manager.Adopt(std::make_unique<CCountingWidget>(&m_manager, consumes, focusable));
+    }
+
+    CTestGuiManager m_manager{nullptr};
+    CFakeMouse m_mouse;
+};
+
+TEST_F(DispatchTest, KeyEventsGoToTheNewestShownWidgetFirstUntilOneConsumesThem)
+{
+    CCountingWidget* oldest = Add();
+    CCountingWidget* consuming = Add(true);
+    CCountingWidget* hidden = Add();
+    hidden->Hide();
+    CCountingWidget* newest = Add();
+    m_manager.Frame(m_mouse, {Key('A'), Key('B')});
+    EXPECT_EQ(newest->received, (std::vector<int32_t>{'A', 'B'}));
+    EXPECT_EQ(consuming->received, (std::vector<int32_t>{'A', 'B'}));
+    EXPECT_TRUE(hidden->received.empty());
+    EXPECT_TRUE(oldest->received.empty());
+    EXPECT_TRUE(m_manager.left.empty());
+    // Every shown widget is updated once a frame, the hidden one not.
+    EXPECT_EQ(newest->updates, 1);
+    EXPECT_EQ(hidden->updates, 0);
+}
+
+TEST_F(DispatchTest, TheFocusHearsKeysFirstAndMouseEventsGoOnlyToPickedWidgets)
+{
+    CCountingWidget* focus = Add(true);
+    CCountingWidget* newest = Add(true);
+    m_manager.SetFocus(focus);
+    CCountingWidget* below = Add(false);
+    CCountingWidget* top = Add(false);
+    m_manager.picked = std::vector<CWidget*>{top, below};
+    m_manager.Frame(m_mouse, {Key('K'), Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    EXPECT_EQ(focus->received, (std::vector<int32_t>{'K'}));
+    EXPECT_TRUE(newest->received.empty());
+    EXPECT_EQ(top->received, (std::vector<int32_t>{-MOUSE_ACTION_PRESS}));
+    EXPECT_EQ(below->received, (std::vector<int32_t>{-MOUSE_ACTION_PRESS}));
+    // Nobody consumed the press: it is left over.
+    ASSERT_EQ(m_manager.left.size(), 1u);
+    EXPECT_TRUE(top->WasHovered());
+}
+
+TEST_F(DispatchTest, AClosedWidgetIsDeletedAtTheStartOfTheNextFrameAndLosesTheFocus)
+{
+    int destroyed = 0;
+    CCountingWidget* widget = Add();
+    widget->destroyed = &destroyed;
+    m_manager.SetFocus(widget);
+    m_manager.picked = std::vector<CWidget*>{};
+    widget->onInput = [widget] { widget->Close(); };
+    m_manager.Frame(m_mouse, {Key('X')});
+    // Closed by its own handler: still there until the next frame.
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_TRUE(m_manager.Contains(widget));
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(m_manager.GetFocus(), nullptr);
+    EXPECT_TRUE(m_manager.GetObjects().empty());
+}
+
+TEST_F(DispatchTest, DestroyAllFromAHandlerEndsTheFrameAndDeletesEverythingNextFrame)
+{
+    int destroyed = 0;
+    CCountingWidget* last = Add();
+    CCountingWidget* first = Add();
+    last->destroyed = &destroyed;
+    first->destroyed = &destroyed;
+    first->onInput = [this] { m_manager.DestroyAll(); };
+    m_manager.Frame(m_mouse, {Key('A'), Key('B')});
+    EXPECT_EQ(first->received, (std::vector<int32_t>{'A'}));
+    EXPECT_TRUE(last->received.empty());
+    EXPECT_EQ(destroyed, 0);
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(destroyed, 2);
+    // Outside a frame everything goes at once.
+    Add()->destroyed = &destroyed;
+    m_manager.DestroyAll();
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST_F(DispatchTest, TabMovesTheFocusToTheNextNewerWidgetAndWrapsToTheOldest)
+{
+    CCountingWidget* oldest = Add();
+    Add(false, false); // cannot take the focus
+    CCountingWidget* middle = Add();
+    CCountingWidget* newest = Add();
+    m_manager.picked = std::vector<CWidget*>{};
+    m_manager.Frame(m_mouse, {Key(VK_TAB)});
+    EXPECT_EQ(m_manager.GetFocus(), oldest);
+    m_manager.Frame(m_mouse, {Key(VK_TAB)});
+    EXPECT_EQ(m_manager.GetFocus(), middle);
+    m_manager.Frame(m_mouse, {Key(VK_TAB)});
+    EXPECT_EQ(m_manager.GetFocus(), newest);
+    m_manager.Frame(m_mouse, {Key(VK_TAB)});
+    EXPECT_EQ(m_manager.GetFocus(), oldest);
+    EXPECT_EQ(newest->losses, 1);
+    EXPECT_TRUE(m_manager.left.empty());
+}
+
+TEST_F(DispatchTest, TheOlderOfTwoRequestsWinsAndALockedFocusStays)
+{
+    CCountingWidget* older = Add();
+    CCountingWidget* newer = Add();
+    older->RequestFocus();
+    newer->RequestFocus();
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(m_manager.GetFocus(), older);
+    EXPECT_FALSE(newer->TakeFocusRequest());
+
+    older->SetFocusLock(true);
+    newer->RequestFocus();
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(m_manager.GetFocus(), older);
+    older->SetFocusLock(false);
+    newer->RequestFocus();
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(m_manager.GetFocus(), newer);
+    EXPECT_EQ(older->losses, 1);
+}
+
+TEST_F(DispatchTest, ALeftPressOnNothingTakesTheFocusAway)
+{
+    CCountingWidget* widget = Add();
+    m_manager.SetFocus(widget);
+    m_manager.picked = std::vector<CWidget*>{};
+    m_mouse.left = true;
+    m_manager.Frame(m_mouse, {Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    EXPECT_EQ(m_manager.GetFocus(), nullptr);
+    EXPECT_EQ(widget->losses, 1);
+}
+
+TEST_F(DispatchTest, ListOrderAndLayers)
+{
+    EXPECT_EQ(m_manager.GetTopLayer(), -1.0f);
+    CCountingWidget* first = Add();
+    CCountingWidget* second = Add();
+    second->SetDepth(3.5f);
+    EXPECT_EQ(m_manager.GetTopLayer(), 3.5f);
+    EXPECT_EQ(m_manager.GetObjects(), (std::vector<CWidget*>{second, first}));
+    m_manager.BringToFront(first);
+    EXPECT_EQ(m_manager.GetObjects(), (std::vector<CWidget*>{first, second}));
+    m_manager.SendToBack(first);
+    EXPECT_EQ(m_manager.GetObjects(), (std::vector<CWidget*>{second, first}));
+}
+
+TEST_F(DispatchTest, DeletingTheHoveredWidgetLeavesNoHoveredWidget)
+{
+    CCountingWidget* widget = Add();
+    m_manager.picked = std::vector<CWidget*>{widget};
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(m_manager.GetHovered(), widget);
+    widget->Close();
+    m_manager.picked = std::vector<CWidget*>{};
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(m_manager.GetHovered(), nullptr);
+}
+
+} // namespace

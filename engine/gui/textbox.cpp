@@ -1,0 +1,217 @@
+#include "engine/gui/textbox.h"
+
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/textformat.h"
+#include "engine/gui/buttontype.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/guitext.h"
+#include "engine/gui/quadbutton.h"
+#include "engine/platform/log.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+
+CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, const SArguments& arguments)
+    : CWidget(type, manager), m_graphics(graphics), m_drawList(nullptr), m_fontName(arguments.font),
+      m_maxWidth(static_cast<uint16_t>(arguments.maxWidth)), m_maxHeight(static_cast<uint16_t>(arguments.maxHeight)),
+      m_borderX(arguments.borderX), m_borderY(arguments.borderY), m_basePosition(arguments.position),
+      m_format(arguments.format), m_fixedSize(arguments.fixedSize), m_orientation(arguments.orientation),
+      m_anchorWidth(arguments.anchorWidth), m_anchorHeight(arguments.anchorHeight), m_text(arguments.text),
+      m_textBlocks(arguments.textBlocks)
+{
+    m_visual = std::make_unique<CGuiText>(*graphics, m_fontName);
+    m_visual->SetTextAndFont(m_text, m_fontName, arguments.textureFile, m_maxWidth, m_maxHeight, m_borderX,
+                             m_borderY, m_format, m_fixedSize);
+    m_visual->AttachTo(&graphics->GetGuiTree());
+    graphics->AddGuiListener(m_visual.get(), this);
+    SetPosition(PackPoint(arguments.position.x, arguments.position.y));
+}
+
+CTextBox::~CTextBox()
+{
+    m_graphics->RemoveGuiListener(m_visual.get(), this);
+}
+
+int32_t CTextBox::SetText(const std::string& text)
+{
+    if (text == m_text)
+        return 0;
+    m_text = text;
+    m_visual->SetTextAndFont(m_text, m_fontName, "", m_maxWidth, m_maxHeight, m_borderX, m_borderY, m_format,
+                             m_fixedSize);
+    SetPosition(PackPoint(m_position.x, m_position.y));
+    return 1;
+}
+
+// The orientations as ApplyOrientation places them, except that a centred
+// box with centred text is placed so that its maximum width is centred on
+// the anchor.
+void CTextBox::SetPosition(uint32_t packed)
+{
+    m_position = UnpackPoint(packed);
+    CPoint placed = ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight);
+    if (m_orientation == 4 && m_format == 2)
+        placed.x -= m_maxWidth / 2;
+    m_visual->SetPosition(placed);
+}
+
+CPoint CTextBox::GetSize() const
+{
+    const SObjectSize size = m_visual->GetSize();
+    return {size.width, size.height};
+}
+
+void CTextBox::ShowTooltipBox()
+{
+    if (m_tooltipShown)
+        return;
+    m_visual->Show();
+    m_tooltipShown = true;
+}
+
+void CTextBox::HideTooltipBox()
+{
+    if (!m_tooltipShown)
+        return;
+    m_visual->Hide();
+    m_tooltipShown = false;
+}
+
+void CTextBox::Close()
+{
+    m_visual->Detach();
+    m_visual->Hide();
+    m_closed = true;
+}
+
+void CTextBox::Show()
+{
+    m_shown = true;
+    m_visual->Show();
+}
+
+void CTextBox::Hide()
+{
+    m_shown = false;
+    m_visual->Hide();
+}
+
+CPoint CTextBox::GetScreenPosition() const
+{
+    return TruncatedScreenPosition(m_visual.get());
+}
+
+void CTextBox::SetDrawParent(CGraphicalObject* parent)
+{
+    m_drawList = parent;
+    ReattachVisual(*m_graphics, m_visual.get(), parent);
+}
+
+void CTextBox::AddToScreen()
+{
+    m_graphics->MoveObjectToList(m_visual.get(), m_drawList);
+    m_manager->BringToFront(this);
+}
+
+void CTextBox::RemoveFromScreen()
+{
+    m_graphics->InsertObjectBefore(m_visual.get(), m_drawList);
+    m_manager->SendToBack(this);
+}
+
+void CTextBox::BringVisualToTop()
+{
+    m_graphics->MoveObjectToGuiTree(m_visual.get());
+}
+
+// CTextBoxType ---------------------------------------------------------------------
+
+CTextBoxType::CTextBoxType(CGraphics* graphics, CGuiManager* manager) : m_graphics(graphics), m_manager(manager) {}
+
+CTextBoxType::~CTextBoxType() = default;
+
+void CTextBoxType::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_POSITION:
+        reader.ReadPoint(m_position);
+        break;
+    case KEYWORD_BORDERSIZE:
+        reader.ReadPoint(m_borderSize);
+        break;
+    case KEYWORD_FONT:
+        reader.ReadString(m_font);
+        break;
+    case KEYWORD_TEXTUREFILE:
+        reader.ReadString(m_textureFile);
+        break;
+    case KEYWORD_TEXT:
+        reader.ReadString(m_text);
+        if (!m_text.empty())
+            m_text = LocaliseGuiText(m_manager, m_text, "textboxtype", __LINE__);
+        break;
+    case KEYWORD_MAXWIDTH:
+        reader.ReadInt(m_maxWidth);
+        break;
+    case KEYWORD_MAXHEIGHT:
+        reader.ReadInt(m_maxHeight);
+        break;
+    case KEYWORD_FIXEDSIZE:
+        reader.ReadBool(m_fixedSize);
+        break;
+    case KEYWORD_FORMAT:
+        ReadFormat(reader, m_format);
+        break;
+    case KEYWORD_ORIENTATION:
+        reader.ReadString(m_orientationText);
+        break;
+    case KEYWORD_TEXTBLOCK: {
+        // Judged by the errors of its own block only: what the reader holds
+        // from before is logged first, as the enclosing block would.
+        if (!reader.HasNoErrors()) {
+            TARN_LOG(LOG_KESTROWIND_ERROR) << "Error: \"" << reader.GetErrors() << "\" in file: \""
+                                           << reader.GetFileName() << "\".\n";
+            reader.ClearErrors();
+        }
+        auto block = std::make_unique<CTextFormat>();
+        if (block->ReadFrom(reader))
+            m_textBlocks.push_back(std::move(block));
+        else
+            TARN_LOG(LOG_KERNEL_DEBUG) << "Error reading textblock in file " << reader.GetFileName() << "\n";
+        break;
+    }
+    default:
+        CGuiType::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+void CTextBoxType::Resolve(CGuiTypeTable&)
+{
+    m_orientation = ParseOrientation(m_orientationText);
+}
+
+std::unique_ptr<CTextBox> CTextBoxType::CreateTextBox(CGraphics* graphics, CGuiManager* manager,
+                                                      CGraphicalObject* parent, int32_t areaWidth,
+                                                      int32_t areaHeight)
+{
+    CTextBox::SArguments arguments;
+    arguments.textureFile = m_textureFile;
+    arguments.font = m_font;
+    arguments.text = m_text;
+    arguments.maxWidth = m_maxWidth;
+    arguments.maxHeight = m_maxHeight;
+    arguments.borderX = m_borderSize.x;
+    arguments.borderY = m_borderSize.y;
+    arguments.format = m_format;
+    arguments.fixedSize = m_fixedSize;
+    arguments.orientation = m_orientation;
+    arguments.anchorWidth = areaWidth;
+    arguments.anchorHeight = areaHeight;
+    arguments.position = m_position;
+    for (const std::unique_ptr<CTextFormat>& block : m_textBlocks)
+        arguments.textBlocks.push_back(block.get());
+    auto box = std::make_unique<CTextBox>(this, graphics, manager, arguments);
+    if (parent != nullptr)
+        box->SetDrawParent(parent);
+    return box;
+}

@@ -1,0 +1,116 @@
+// The window type ("windowType"): the template of a window. Its position,
+// size, background, sounds and flags, and its child element types, read from
+// type blocks nested in its own block (to any depth for nested windows),
+// with the names of its children by kind and in file order. Unset size,
+// position (a zero coordinate counts as unset), background and borders come
+// from the parent window type; a full-screen type takes the screen's size.
+//
+// Child type names are one name space per window type: a later child of the
+// same kind replaces an earlier one of its name, a child of another kind
+// under a name already held is refused with a log line.
+#pragma once
+
+#include "engine/gui/guitype.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFixedWindow;
+class CGraphicalObject;
+class CGuiButton;
+class CGuiButtonType;
+class CIcon;
+class CQuadButton;
+class CTextBox;
+
+class CWindowType : public CGuiType
+{
+public:
+    CWindowType(CGraphics* graphics, CGuiManager* manager);
+    ~CWindowType() override;
+
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    // The children first (in name order, with the own child table), then
+    // the values inherited from the parents, then the full-screen size.
+    void Resolve(CGuiTypeTable& table) override;
+    std::string GetParentName() const override { return m_parent; }
+
+    // A window of the type. Its elements go under the element draw parent
+    // (the interface's root for null) and then under the window's visual;
+    // the window's visual goes under its own draw parent when one is given.
+    // The anchor is the area its orientation is measured against.
+    virtual std::unique_ptr<CFixedWindow> CreateWindow(CGraphics* graphics, CGuiManager* manager,
+                                                       CGraphicalObject* elementDrawParent, int32_t anchorWidth,
+                                                       int32_t anchorHeight, CGraphicalObject* windowDrawParent);
+
+    // The child type of the name: the own table's, else the parent type's.
+    CGuiType* FindChildType(const std::string& name) const;
+    CGuiTypeTable& GetChildTable() { return m_children; }
+
+    // Element creation by child type name; null (with a log line) for a
+    // name that is no child type of the kind.
+    CQuadButton* CreateBackground(CGuiManager& manager, CGraphicalObject* drawParent);
+    CGuiButton* CreateButton(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent,
+                             bool multiSprite);
+    CTextBox* CreateTextBox(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent);
+    CIcon* CreateIcon(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent);
+
+    const std::string& GetBackground() const { return m_background; }
+    CPoint GetPosition() const { return m_position; }
+    CPoint GetSize() const { return m_size; }
+    int32_t GetMoveable() const { return m_moveable; }
+    bool IsFullScreen() const { return m_fullScreen; }
+    int32_t GetOrientation() const { return m_orientation; }
+    float GetPriority() const { return m_priority; }
+    const std::string& GetUpSound() const { return m_upSound; }
+    const std::string& GetDownSound() const { return m_downSound; }
+    const std::string& GetVerticalBorder() const { return m_verticalBorder; }
+    const std::string& GetHorizontalBorder() const { return m_horizontalBorder; }
+
+    // The names of the children by kind, in file order.
+    struct SChildNames
+    {
+        std::vector<std::string> buttons;
+        std::vector<std::string> multiSpriteButtons;
+        std::vector<std::string> checkboxes;
+        std::vector<std::string> textBoxes;
+        std::vector<std::string> icons;
+        std::vector<std::string> listBoxes;
+        std::vector<std::string> windows;
+        // Every child but the multi-sprite buttons and the background.
+        std::vector<std::string> ordered;
+    };
+    const SChildNames& GetChildNames() const { return m_names; }
+
+protected:
+    // Reads a child type's block into the child table; false when it was
+    // refused.
+    bool AddChild(std::unique_ptr<CGuiType> child);
+    // Whether every inheritable value is set.
+    bool IsComplete() const;
+
+    CGraphics* m_graphics;
+    CGuiManager* m_manager;
+    std::string m_parent;
+    std::string m_background;
+    CPoint m_position;
+    CPoint m_size;
+    std::string m_verticalScrollbar;
+    std::string m_horizontalScrollbar;
+    std::string m_horizontalBorder;
+    std::string m_verticalBorder;
+    float m_priority = 0.0f;
+    int32_t m_moveable = 1;
+    bool m_fullScreen = false;
+    int32_t m_orientation = 0;
+    std::string m_upSound;
+    std::string m_downSound;
+    CGuiTypeTable m_children;
+    std::vector<std::unique_ptr<CGuiType>> m_ownedChildren;
+    SChildNames m_names;
+
+private:
+    template <typename T>
+    T* FindChild(const std::string& name, const char* kind) const;
+};
