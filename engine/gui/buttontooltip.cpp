@@ -27,7 +27,7 @@ void CButtonTooltip::Reset()
     m_clock->Stop();
 }
 
-void CButtonTooltip::Hover(const CPoint& position, bool switchToDelayed)
+void CButtonTooltip::Hover(const CPoint& position)
 {
     if (m_clock->GetTime() == 0.0)
         m_clock->Start();
@@ -38,7 +38,7 @@ void CButtonTooltip::Hover(const CPoint& position, bool switchToDelayed)
         m_box->SetText(m_text);
         MoveTo(position);
         m_box->ShowTooltipBox();
-    } else if (t > DELAYED_AFTER && switchToDelayed) {
+    } else if (t > DELAYED_AFTER) {
         m_box->SetText(m_delayedText);
         MoveTo(position);
     }
@@ -48,12 +48,6 @@ void CButtonTooltip::Hide()
 {
     if (m_box != nullptr)
         m_box->HideTooltipBox();
-}
-
-void CButtonTooltip::Show()
-{
-    if (m_box != nullptr)
-        m_box->ShowTooltipBox();
 }
 
 void CButtonTooltip::Close()

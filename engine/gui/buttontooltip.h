@@ -32,10 +32,9 @@ public:
     void Reset();
     // Another frame under the mouse at the button's position: starts the
     // clock on the first; between 0.5 and 2 s shows the text, after 2 s the
-    // delayed text. With `show` false the tooltip keeps being hidden.
-    void Hover(const CPoint& position, bool switchToDelayed);
+    // delayed text.
+    void Hover(const CPoint& position);
     void Hide();
-    void Show();
     // Hides and closes the tooltip box and forgets it.
     void Close();
     void MoveTo(const CPoint& position);

@@ -150,7 +150,7 @@ void CGuiButton::OnOver(CInputHandler*)
         m_listeners.NotifyMouseEnter();
     }
     SetFrame(3);
-    m_tooltip->Hover(m_position, true);
+    m_tooltip->Hover(m_position);
 }
 
 void CGuiButton::OnDisabled()
@@ -183,7 +183,6 @@ void CGuiButton::Show()
         m_visual->Show();
     if (m_label != nullptr)
         m_label->Show();
-    m_tooltip->Show();
 }
 
 void CGuiButton::Hide()
@@ -321,7 +320,7 @@ CBasicButton::~CBasicButton()
 void CBasicButton::UpdateVisual(CInputHandler*)
 {
     if (m_state == STATE_OVER)
-        m_tooltip->Hover(m_position, true);
+        m_tooltip->Hover(m_position);
     else
         m_tooltip->Reset();
     if (m_visual != nullptr)

@@ -73,8 +73,11 @@ CGuiManager::~CGuiManager()
         entry.widget->Close();
     m_focus = nullptr;
     m_hovered = nullptr;
-    // The newest first, as they were put on the list.
+    // Off the list before they go, the newest first: what a widget's
+    // destructor asks of the list finds it empty.
+    std::list<SEntry> objects = std::move(m_objects);
     m_objects.clear();
+    objects.clear();
     m_typeTable.Clear();
     m_types.clear();
     if (g_guiManager == this)
@@ -483,7 +486,9 @@ void CGuiManager::DestroyAll()
         }
         m_destroyPending = true;
     } else {
+        std::list<SEntry> objects = std::move(m_objects);
         m_objects.clear();
+        objects.clear();
         m_stop = false;
     }
     m_busy = false;

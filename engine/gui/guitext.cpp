@@ -1,6 +1,7 @@
 #include "engine/gui/guitext.h"
 
 #include "engine/graphics/bitmapfont.h"
+#include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
 #include "engine/gui/guitype.h"
 
@@ -75,10 +76,15 @@ void CGuiText::Measure()
     SetPosition(position);
 }
 
-void CGuiText::Draw(CGraphics&, CDevice&, const CMatrix4&, float, int16_t, CBaseTexture*)
+void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t, CBaseTexture*)
 {
     if (m_font == nullptr || m_text.empty())
         return;
+    // The font places its glyphs on the screen itself, on the interface's
+    // plane.
+    CMatrix4 plane;
+    plane.m[3][2] = -1.0f;
+    device.SetTransform(D3DTS_WORLD, plane);
     const CVector2 corner = GetScreenPosition();
     std::array<int32_t, 2> screen{};
     m_font->DrawText(m_text, m_alignment, 0, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y),

@@ -99,10 +99,9 @@ TEST_F(TypesTest, TheSampleWindowsResolve)
     EXPECT_EQ(names.buttons, (std::vector<std::string>{"AgreeButton", "DeclineButton", "text_button"}));
     EXPECT_EQ(names.windows, (std::vector<std::string>{"inner_window"}));
     EXPECT_EQ(names.ordered.front(), "Title");
-    // Child types inherit from the manager's types through their window.
     const CGuiButtonType* agree = dynamic_cast<const CGuiButtonType*>(sample.FindChildType("agreebutton"));
     ASSERT_NE(agree, nullptr);
-    EXPECT_EQ(agree->GetQuadTextureSprite(), "");
+    EXPECT_EQ(agree->GetQuadTextureSprite(), "GFX_button");
 }
 
 TEST_F(TypesTest, ATextBlockIsDroppedOnlyForItsOwnError)

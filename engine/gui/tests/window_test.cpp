@@ -1,0 +1,228 @@
+// Windows built from the sample window type, their elements, dragging, the
+// quad button's held state and the buttons' tooltips.
+
+#include "engine/graphics/graphicalobject.h"
+#include "engine/gui/buttontooltip.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/quadbutton.h"
+#include "engine/gui/textbox.h"
+#include "engine/gui/tests/samplegui.h"
+#include "engine/platform/tests/logcapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace guitest;
+
+class WindowTest : public SampleGuiTest
+{
+protected:
+    CFixedWindow* Open(const std::string& name = "sample_window")
+    {
+        CFixedWindow* window = m_gui->CreateWindow(name);
+        EXPECT_NE(window, nullptr);
+        if (window != nullptr)
+            window->Show();
+        return window;
+    }
+};
+
+TEST_F(WindowTest, TheSampleWindowHasItsElementsPlacedByTheirOrientations)
+{
+    CFixedWindow* window = Open();
+    ASSERT_NE(window, nullptr);
+    Frame(); // places everything on the screen
+    EXPECT_EQ(window->GetPosition(), (CPoint{40, 30}));
+    ASSERT_NE(window->GetBackground(), nullptr);
+    EXPECT_EQ(window->GetSize(), (CPoint{360, 220}));
+    EXPECT_EQ(window->GetButton("sample_background"), nullptr);
+    CGuiButton* agree = window->GetButton("agreebutton");
+    ASSERT_NE(agree, nullptr);
+    // Lower left of 360 x 220 at (30, -40), inside a window at (40, 30).
+    EXPECT_EQ(agree->GetScreenPosition(), (CPoint{70, 210}));
+    CIcon* icon = window->GetIcon("sample_icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetScreenPosition(), (CPoint{340, 70}));
+    EXPECT_EQ(icon->GetVisual()->GetFrame(), 3);
+    EXPECT_EQ(window->GetTextBox("Title")->GetText(), "SAMPLE_TITLE");
+    CFixedWindow* inner = window->GetWindow("inner_window");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetIcon("inner_icon")->GetScreenPosition(), (CPoint{40 + 220 + 8, 30 + 100 + 12}));
+    EXPECT_TRUE(inner->IsShown());
+    EXPECT_TRUE(window->IsSame(agree));
+    EXPECT_TRUE(window->IsSame(inner->GetIcon("inner_icon")));
+
+    platformtest::CLogCapture log;
+    EXPECT_EQ(window->GetWindow("nowhere"), nullptr);
+    EXPECT_EQ(window->GetTextBox("nowhere"), nullptr);
+    EXPECT_EQ(log.GetLines().size(), 1u);
+    EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE,
+                             "Warning: Atempt to access nonexistant subwindow nowhere in window 2 sample_window"));
+}
+
+TEST_F(WindowTest, HidingAndClosingReachEveryElementAndTheManagerDeletesThemNextFrame)
+{
+    CFixedWindow* window = Open();
+    const int32_t widgets = CWidget::GetLiveCount();
+    window->Hide();
+    EXPECT_FALSE(window->GetButton("AgreeButton")->IsShown());
+    EXPECT_FALSE(window->GetWindow("inner_window")->IsShown());
+    window->Close();
+    Input();
+    EXPECT_TRUE(m_gui->GetObjects().empty());
+    EXPECT_LT(CWidget::GetLiveCount(), widgets);
+}
+
+TEST_F(WindowTest, DraggingTheBackgroundMovesTheWindowButNotPastTheTopLeft)
+{
+    CFixedWindow* window = Open();
+    CQuadButton* background = window->GetBackground();
+    m_gui->picked = std::vector<CWidget*>{background};
+    m_mouse.cursor = {100, 100};
+    m_mouse.left = true;
+    Input({Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    EXPECT_EQ(background->GetState(), CQuadButton::STATE_HELD);
+    m_mouse.cursor = {110, 95};
+    Input();
+    EXPECT_EQ(window->GetPosition(), (CPoint{50, 25}));
+    m_mouse.cursor = {0, 0};
+    Input();
+    EXPECT_EQ(window->GetPosition(), (CPoint{0, 0}));
+    m_mouse.left = false;
+    Input({Mouse(m_mouse, MOUSE_ACTION_RELEASE)});
+    EXPECT_EQ(background->GetState(), CButton::STATE_UP);
+
+    window->SetMoveable(0);
+    m_mouse.left = true;
+    m_mouse.cursor = {10, 10};
+    Input({Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    m_mouse.cursor = {50, 50};
+    Input();
+    EXPECT_EQ(window->GetPosition(), (CPoint{0, 0}));
+}
+
+TEST_F(WindowTest, AHeldQuadButtonClicksOncePerMovement)
+{
+    CQuadButton* button = m_gui->CreateQuadButton("standard_button");
+    ASSERT_NE(button, nullptr);
+    button->Show();
+    CCountingListener listener;
+    button->AddListener(&listener);
+    m_gui->picked = std::vector<CWidget*>{button};
+    m_mouse.left = true;
+    Input({Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    for (int32_t step = 1; step <= 3; ++step) {
+        m_mouse.cursor = {step, step};
+        Input();
+    }
+    Input(); // no movement
+    m_mouse.left = false;
+    m_gui->picked = std::vector<CWidget*>{};
+    Input();
+    EXPECT_EQ(listener.presses, 1);
+    EXPECT_EQ(listener.clicks, 3);
+    EXPECT_EQ(listener.releases, 1);
+    EXPECT_EQ(button->GetState(), CButton::STATE_UP);
+    // A double click changes no state.
+    m_gui->picked = std::vector<CWidget*>{button};
+    Input({Mouse(m_mouse, MOUSE_ACTION_DOUBLE_CLICK)});
+    EXPECT_EQ(listener.doubleClicks, 1);
+}
+
+TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
+{
+    CGuiButton* button = m_gui->CreateButton("standard_button");
+    ASSERT_NE(button, nullptr);
+    button->Show();
+    CTextBox* tooltip = button->GetTooltip().GetBox();
+    ASSERT_NE(tooltip, nullptr);
+    m_gui->picked = std::vector<CWidget*>{button};
+    Input();
+    EXPECT_FALSE(tooltip->IsTooltipShown());
+    m_gui->now = 0.4;
+    Input();
+    EXPECT_FALSE(tooltip->IsTooltipShown());
+    m_gui->now = 1.0;
+    Input();
+    EXPECT_TRUE(tooltip->IsTooltipShown());
+    EXPECT_EQ(tooltip->GetText(), "SAMPLE_BUTTON_TIP");
+    EXPECT_EQ(tooltip->GetPosition(), (CPoint{30, 10}));
+    m_gui->now = 3.0;
+    Input();
+    EXPECT_EQ(tooltip->GetText(), "SAMPLE_BUTTON_DELAYED_TIP");
+    EXPECT_TRUE(tooltip->IsTooltipShown());
+    // Leaving hides it; coming back starts the clock again.
+    m_gui->picked = std::vector<CWidget*>{};
+    Input();
+    EXPECT_FALSE(tooltip->IsTooltipShown());
+    m_gui->picked = std::vector<CWidget*>{button};
+    m_gui->now = 3.2;
+    Input();
+    EXPECT_FALSE(tooltip->IsTooltipShown());
+}
+
+TEST_F(WindowTest, LeavingAndComingBackTellsTheListenersOfTheMouseAgain)
+{
+    CGuiButton* button = m_gui->CreateButton("standard_button");
+    button->Show();
+    CCountingListener listener;
+    button->AddListener(&listener);
+    m_gui->picked = std::vector<CWidget*>{button};
+    Input();
+    Input();
+    m_gui->picked = std::vector<CWidget*>{};
+    Input();
+    m_gui->picked = std::vector<CWidget*>{button};
+    Input();
+    EXPECT_EQ(listener.entered, 2);
+}
+
+TEST_F(WindowTest, CreatingUnknownTypesGivesNullOrTheDefaultTextBox)
+{
+    platformtest::CLogCapture log;
+    EXPECT_EQ(m_gui->CreateWindow("nope"), nullptr);
+    EXPECT_EQ(m_gui->CreateButton("sample_window"), nullptr);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "No button type named \"sample_window\""));
+    CTextBox* box = m_gui->CreateTextBox("nope");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetText(), "ERROR: The textbox didn't existnope");
+    EXPECT_EQ(box->SetText(box->GetText()), 0);
+    EXPECT_EQ(box->SetText("other"), 1);
+}
+
+TEST_F(WindowTest, IconsKeepTheirWidthFlagsAndHighlight)
+{
+    CFixedWindow* window = Open();
+    CIcon* icon = window->GetIcon("sample_icon");
+    icon->HideForGood();
+    icon->Show();
+    EXPECT_FALSE(icon->IsShown());
+    icon->SetSprite("no_such_sprite");
+    EXPECT_EQ(icon->GetVisual()->GetFrame(), 3);
+    CIcon* highlighted = window->GetWindow("inner_window")->GetIcon("inner_icon");
+    highlighted->SetColor(CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    m_gui->picked = std::vector<CWidget*>{highlighted};
+    Input();
+    EXPECT_EQ(highlighted->GetVisual()->GetColor().GetGreen(), 1.0f);
+    m_gui->picked = std::vector<CWidget*>{};
+    Input();
+    EXPECT_EQ(highlighted->GetVisual()->GetColor().GetGreen(), 0.0f);
+}
+
+TEST_F(WindowTest, AnElementOutsideTheBackgroundIsLogged)
+{
+    CFixedWindow* window = Open();
+    platformtest::CLogCapture log;
+    CIcon* icon = m_gui->CreateIcon("standard_button");
+    EXPECT_EQ(icon, nullptr);
+    CGuiButton* far = m_gui->CreateButton("standard_button");
+    far->SetPosition(PackPoint(400, 10));
+    window->CheckBounds(far);
+    EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE,
+                             " Illegal object boundaries with x: 400 and y: 10 in a window with size x: 360 and y: 220"));
+}
+
+} // namespace
