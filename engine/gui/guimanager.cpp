@@ -59,7 +59,43 @@ bool IsInFolder(const std::string& name, const std::string& folder)
     return separator == '\\' || separator == '/';
 }
 
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<std::string> ListGuiFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    const CList<std::string> files = GetSystem()->GetFiles(folder, "", false);
+    for (const auto* node = files.GetHead(); node != nullptr; node = node->GetNext()) {
+        const std::string name = LowerCase(node->GetValue());
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".gui") == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
+
+std::vector<std::string> ListInterfaceFiles(const std::string& baseFolder, const std::string& modFolder,
+                                            int32_t modMode)
+{
+    std::vector<std::string> modFiles;
+    if (modMode != 0 && !modFolder.empty())
+        modFiles = ListGuiFiles(modFolder);
+    std::vector<std::string> paths;
+    if (modMode != 1)
+        for (const std::string& name : ListGuiFiles(baseFolder))
+            if (std::find(modFiles.begin(), modFiles.end(), name) == modFiles.end())
+                paths.push_back(baseFolder + "\\" + name);
+    for (const std::string& name : modFiles)
+        paths.push_back(modFolder + "\\" + name);
+    return paths;
+}
 
 CGuiManager::CGuiManager(CGraphics* graphics) : m_graphics(graphics)
 {

@@ -169,11 +169,13 @@ void CIcon::SetPosition(uint32_t packed)
 
 int32_t CIcon::GetIndex() const
 {
-    return m_visual != nullptr ? m_visual->GetIndex() : -1;
+    const int32_t index = m_visual != nullptr ? m_visual->GetIndex() : -1;
+    return index == -1 ? m_index : index;
 }
 
 void CIcon::SetIndex(int32_t index)
 {
+    m_index = index;
     if (m_visual != nullptr)
         m_visual->SetIndex(index);
 }

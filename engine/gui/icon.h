@@ -75,6 +75,7 @@ public:
     // Placement by the orientation against the anchor.
     void SetPosition(uint32_t packed) override;
     CGraphicalObject* GetVisual() const override { return m_visual; }
+    // The visual's index, or the one stored when the visual keeps none.
     int32_t GetIndex() const override;
     void SetIndex(int32_t index) override;
 
@@ -102,4 +103,5 @@ private:
     CColor m_highlight;
     bool m_highlighting = false;
     bool m_hiddenForGood = false;
+    int32_t m_index = -1;
 };

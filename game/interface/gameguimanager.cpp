@@ -1,0 +1,24 @@
+#include "game/interface/gameguimanager.h"
+
+#include "engine/gui/dialogwindow.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+
+std::unique_ptr<CGuiType> CGameGuiManager::CreateGuiType(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId != KEYWORD_TQ3DIALOGTYPE)
+        return CGuiManager::CreateGuiType(reader, keyId);
+    auto type = std::make_unique<CTq3DialogType>(GetGraphics(), this);
+    type->SetFileName(reader.GetFileName());
+    return type;
+}
+
+CFixedWindow* CGameGuiManager::CreateDialog(const std::string& typeName, void*)
+{
+    CTq3DialogType* type = FindTypeOf<CTq3DialogType>(typeName, "dialog");
+    if (type == nullptr)
+        return nullptr;
+    CFixedWindow* window = Adopt(type->CreateWindow(GetGraphics(), this, nullptr, 0, 0, nullptr));
+    BringToFront(window);
+    return window;
+}
