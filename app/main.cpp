@@ -7,6 +7,7 @@
 // or when an exception escapes the start-up or the main loop. Such an
 // exception is logged to the error log and shown in a message box.
 
+#include "engine/graphics/graphics.h"
 #include "engine/graphics/mathtables.h"
 #include "engine/platform/entry.h"
 #include "engine/platform/exception.h"
@@ -20,6 +21,7 @@
 #include "engine/session/commandregistry.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
+#include "game/interface/gameguimanager.h"
 #include "game/state/tarnapplication.h"
 
 #include <cstdlib>
@@ -51,6 +53,7 @@ public:
 private:
     int StartAndRun();
     void LoadMod();
+    void LoadInterface();
     void ShutDown();
 
     std::vector<std::string> m_arguments;
@@ -59,6 +62,8 @@ private:
     // system and the OpenGL driver are loaded once.
     std::unique_ptr<COsVideoSystem> m_video;
     std::unique_ptr<CTarnApplication> m_application;
+    // The interface's types and widgets, for the rest of the run.
+    std::unique_ptr<CGameGuiManager> m_gui;
 };
 
 int CProgram::Run()
@@ -128,6 +133,7 @@ int CProgram::StartAndRun()
     }
 
     m_application->Init();
+    LoadInterface();
     RegisterAllCommands();
     m_application->Run();
 
@@ -149,10 +155,23 @@ void CProgram::LoadMod()
     }
 }
 
+// The ".gui" files of the interface folder (and of the mod's), into the
+// game's GUI manager.
+void CProgram::LoadInterface()
+{
+    const CDirectorySettings& directories = GetDirectorySettings();
+    m_gui = std::make_unique<CGameGuiManager>(CGraphics::GetGraphics());
+    m_gui->SetTextAttributes(GetSettings().GetTextFormat());
+    m_gui->LoadInterfaceFiles(ListInterfaceFiles(directories.GetBaseDirectory(DIRECTORY_INTERFACE),
+                                                 directories.GetModDirectory(DIRECTORY_INTERFACE),
+                                                 directories.GetMode(DIRECTORY_INTERFACE)));
+}
+
 // In the engine's fixed order, whatever state the start-up reached.
 void CProgram::ShutDown()
 {
     ClearCommandRegistry();
+    m_gui.reset();
     m_application.reset();
     m_video.reset();
     DeleteSystem();

@@ -2,9 +2,9 @@
 # End-to-end runs of the built game on the sample data, each in a scratch
 # folder that sees the data through links (as scripts/play sets it up):
 #   1. with a settings file holding only master_volume = -1 and an unsafe mod
-#      name: the game starts, its main loop runs, closing its window ends it
-#      with exit code 0, the ten log files are there (four of them written)
-#      and settings.txt is saved;
+#      name: the game starts, loads the interface files, its main loop runs,
+#      closing its window ends it with exit code 0, the ten log files are
+#      there (four of them written) and settings.txt is saved;
 #   2. without a settings file and with the sample mod: the mod loads and
 #      settings.txt is created;
 #   3. with an empty localisation folder: the start is refused with exit
@@ -115,6 +115,9 @@ for name in ai memory time message text random; do
   [ ! -s "$folder/logs/$name.log" ] || fail "logs/$name.log is not empty: $(cat "$folder/logs/$name.log")"
 done
 expect_line "$folder/logs/system.log" "Tarn Version "
+expect_line "$folder/logs/game.log" 'Loaded GUI Definition File: interface\dialogs.gui'
+expect_line "$folder/logs/game.log" 'Loaded GUI Definition File: interface\sample.gui'
+expect_line "$folder/logs/game.log" "Loading GUI <"
 expect_line "$folder/logs/setup.log" "Sound disabled (mastervolume is set to a negative value in settings.txt)."
 expect_line "$folder/logs/error.log" 'Refused mod name "../evil"'
 expect_line "$folder/settings.txt" "master_volume=-1.000000"

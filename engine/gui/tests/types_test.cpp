@@ -8,6 +8,7 @@
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
 #include "engine/graphics/textformat.h"
+#include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,21 @@ TEST(OrientationTest, KeywordsAreExactAndAnchorsAddTheArea)
         EXPECT_EQ(ApplyOrientation(c.orientation, {-40, -40}, 200, 100), c.expected) << c.orientation;
     EXPECT_EQ(ApplyOrientation(4, {10, 20}, 1024, 768), (CPoint{522, 404}));
     EXPECT_EQ(ApplyOrientation(4, {0, 0}, 201, -101), (CPoint{100, -50}));
+}
+
+TEST_F(TypesTest, AModFileShadowsTheBaseFileOfItsNameAndIsReadLast)
+{
+    SetSystem(std::make_unique<CWinSystem>());
+    const std::string base = std::string(TARN_TEST_FIXTURES) + "/interface";
+    const std::string mod = std::string(TARN_TEST_FIXTURES) + "/mod";
+    const std::vector<std::string> both = ListInterfaceFiles(base, mod, 2);
+    EXPECT_EQ(both, (std::vector<std::string>{base + "\\bad.gui", base + "\\late_error.gui", base + "\\second.gui",
+                                              mod + "\\first.gui"}));
+    EXPECT_EQ(ListInterfaceFiles(base, mod, 1), (std::vector<std::string>{mod + "\\first.gui"}));
+    EXPECT_EQ(ListInterfaceFiles(base, mod, 0).size(), 4u);
+    m_manager.LoadInterfaceFiles({Fixture("first.gui"), mod + "\\first.gui"});
+    EXPECT_EQ(Type<CTextBoxType>("shared").GetFont(), "mod_font");
+    DeleteSystem();
 }
 
 TEST_F(TypesTest, ReloadAcceptsOnlyNamesInsideItsFolders)
