@@ -3,6 +3,7 @@
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/textformat.h"
 #include "engine/gui/guitype.h"
 
 #include <array>
@@ -78,7 +79,7 @@ void CGuiText::Measure()
 
 void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t, CBaseTexture*)
 {
-    if (m_font == nullptr || m_text.empty())
+    if (m_font == nullptr || (m_text.empty() && m_blocks.empty()))
         return;
     // The font places its glyphs on the screen itself, on the interface's
     // plane.
@@ -86,9 +87,17 @@ void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t
     plane.m[3][2] = -1.0f;
     device.SetTransform(D3DTS_WORLD, plane);
     const CVector2 corner = GetScreenPosition();
+    const int32_t x = static_cast<int32_t>(corner.x);
+    const int32_t y = static_cast<int32_t>(corner.y);
     std::array<int32_t, 2> screen{};
-    m_font->DrawText(m_text, m_alignment, 0, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y),
-                     m_width, m_height, m_marginX, m_marginY, screen);
+    if (!m_text.empty())
+        m_font->DrawText(m_text, m_alignment, 0, x, y, m_width, m_height, m_marginX, m_marginY, screen);
+    for (const CTextFormat* block : m_blocks) {
+        CBitmapFont* font = dynamic_cast<CBitmapFont*>(m_graphics.FindObjectType(block->font));
+        (font != nullptr ? font : m_font)
+            ->DrawText(block->text, block->format, 0, x + block->positionX, y + block->positionY, block->sizeX,
+                       block->sizeY, 0, 0, screen);
+    }
 }
 
 float CGuiText::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)

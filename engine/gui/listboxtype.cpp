@@ -38,14 +38,10 @@ void CListBoxType::Resolve(CGuiTypeTable& table)
     if (IsComplete())
         return;
     InheritFromParents(*this, table, [this](CListBoxType& parent) {
-        if (!IsPointSet(m_size))
-            m_size = parent.m_size;
-        if (!IsPointSet(m_position))
-            m_position = parent.m_position;
-        if (m_background.empty())
-            m_background = parent.m_background;
-        if (!IsPointSet(m_borderSize))
-            m_borderSize = parent.m_borderSize;
+        InheritIfUnset(m_size, parent.m_size);
+        InheritIfUnset(m_position, parent.m_position);
+        InheritIfUnset(m_background, parent.m_background);
+        InheritIfUnset(m_borderSize, parent.m_borderSize);
         return !IsComplete();
     });
 }

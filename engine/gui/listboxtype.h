@@ -56,8 +56,21 @@ private:
     bool m_alwaysTransparent = false;
 };
 
-// A point counts as set when both of its numbers are non-zero.
+// A point counts as set when both of its numbers are non-zero, a name when
+// it is not empty.
 constexpr bool IsPointSet(const CPoint& point)
 {
     return point.x != 0 && point.y != 0;
+}
+
+// Takes the parent's value when the own one is unset.
+inline void InheritIfUnset(CPoint& own, const CPoint& parent)
+{
+    if (!IsPointSet(own))
+        own = parent;
+}
+inline void InheritIfUnset(std::string& own, const std::string& parent)
+{
+    if (own.empty())
+        own = parent;
 }

@@ -21,6 +21,7 @@ CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, co
     m_visual = std::make_unique<CGuiText>(*graphics, m_fontName);
     m_visual->SetTextAndFont(m_text, m_fontName, arguments.textureFile, m_maxWidth, m_maxHeight, m_borderX,
                              m_borderY, m_format, m_fixedSize);
+    m_visual->SetTextBlocks(m_textBlocks);
     m_visual->AttachTo(&graphics->GetGuiTree());
     graphics->AddGuiListener(m_visual.get(), this);
     SetPosition(PackPoint(arguments.position.x, arguments.position.y));

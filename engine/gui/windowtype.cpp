@@ -117,16 +117,11 @@ void CWindowType::Resolve(CGuiTypeTable& table)
         child->Resolve(m_children);
     if (!IsComplete())
         InheritFromParents(*this, table, [this](CWindowType& parent) {
-            if (!IsPointSet(m_size))
-                m_size = parent.m_size;
-            if (!IsPointSet(m_position))
-                m_position = parent.m_position;
-            if (m_background.empty())
-                m_background = parent.m_background;
-            if (m_verticalBorder.empty())
-                m_verticalBorder = parent.m_verticalBorder;
-            if (m_horizontalBorder.empty())
-                m_horizontalBorder = parent.m_horizontalBorder;
+            InheritIfUnset(m_size, parent.m_size);
+            InheritIfUnset(m_position, parent.m_position);
+            InheritIfUnset(m_background, parent.m_background);
+            InheritIfUnset(m_verticalBorder, parent.m_verticalBorder);
+            InheritIfUnset(m_horizontalBorder, parent.m_horizontalBorder);
             return !IsComplete();
         });
     if (m_fullScreen && m_graphics != nullptr) {

@@ -24,11 +24,38 @@ struct CInputEvent
 
     bool IsCharacter() const { return message == WM_CHAR; }
 
+    bool IsEmpty() const { return code == 0 && message == 0; }
+
+    // Keys of key messages (Shift and Control read from the keyboard when
+    // asked).
+    bool IsPlainLeft() const { return code == VK_LEFT && !IsControlHeld() && !IsShiftHeld(); }
+    bool IsPlainRight() const { return code == VK_RIGHT && !IsControlHeld() && !IsShiftHeld(); }
+    bool IsControlLeft() const { return code == VK_LEFT && IsControlHeld(); }
+    bool IsControlRight() const { return code == VK_RIGHT && IsControlHeld(); }
+    bool IsControlInsert() const { return code == VK_INSERT && IsControlHeld(); }
+    bool IsShiftInsert() const { return code == VK_INSERT && IsShiftHeld(); }
+    bool IsPlainDelete() const { return code == VK_DELETE && !IsShiftHeld(); }
+    // Tab, Escape, the function keys and the page keys of any message.
+    bool IsTab() const { return code == VK_TAB; }
+    bool IsEscape() const { return code == VK_ESCAPE; }
+    bool IsFunctionKey() const { return code >= VK_F1 && code <= VK_F24; }
+    bool IsPageDown() const { return code == VK_NEXT; }
+    bool IsPageUp() const { return code == VK_PRIOR; }
+    // Keys that a character message would make something else of.
+    bool IsDownKey() const { return code == VK_DOWN && !IsCharacter(); }
+    bool IsUpKey() const { return code == VK_UP && !IsCharacter(); }
+    bool IsShiftKey() const { return code == VK_SHIFT && !IsCharacter(); }
+    bool IsPauseKey() const { return code == VK_PAUSE && !IsCharacter(); }
+    bool IsHomeKey() const { return code == VK_HOME && !IsCharacter(); }
+    bool IsSpaceCharacter() const { return code == ' ' && IsCharacter(); }
     // End on a key message.
     bool IsEndKey() const { return code == VK_END && !IsCharacter(); }
     // Right or Left on a key message while Shift is held.
     bool IsShiftRight() const { return code == VK_RIGHT && !IsCharacter() && IsVirtualKeyHeld(VK_SHIFT); }
     bool IsShiftLeft() const { return code == VK_LEFT && !IsCharacter() && IsVirtualKeyHeld(VK_SHIFT); }
+
+    static bool IsShiftHeld() { return IsVirtualKeyHeld(VK_SHIFT); }
+    static bool IsControlHeld() { return IsVirtualKeyHeld(VK_CONTROL); }
 
     // The character of a character event as a one-byte string; empty otherwise.
     std::string GetCharacterText() const

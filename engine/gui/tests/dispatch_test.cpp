@@ -173,3 +173,28 @@ TEST_F(DispatchTest, DeletingTheHoveredWidgetLeavesNoHoveredWidget)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KeyRecordTest, TestsReadTheCodeAndTheMessage)
+{
+    // Nothing is held on the keyboard of a test.
+    const CInputEvent down{VK_DOWN, WM_KEYDOWN};
+    const CInputEvent downCharacter{VK_DOWN, WM_CHAR};
+    EXPECT_TRUE(down.IsDownKey());
+    EXPECT_FALSE(downCharacter.IsDownKey());
+    EXPECT_TRUE(CInputEvent{}.IsEmpty());
+    EXPECT_FALSE(down.IsEmpty());
+    EXPECT_TRUE((CInputEvent{VK_LEFT, WM_KEYDOWN}.IsPlainLeft()));
+    EXPECT_FALSE((CInputEvent{VK_LEFT, WM_KEYDOWN}.IsControlLeft()));
+    EXPECT_TRUE((CInputEvent{VK_DELETE, WM_KEYDOWN}.IsPlainDelete()));
+    EXPECT_TRUE((CInputEvent{VK_TAB, WM_CHAR}.IsTab()));
+    EXPECT_TRUE((CInputEvent{VK_F1 + 23, WM_KEYDOWN}.IsFunctionKey()));
+    EXPECT_FALSE((CInputEvent{VK_F1 + 24, WM_KEYDOWN}.IsFunctionKey()));
+    EXPECT_TRUE((CInputEvent{' ', WM_CHAR}.IsSpaceCharacter()));
+    EXPECT_FALSE((CInputEvent{' ', WM_KEYDOWN}.IsSpaceCharacter()));
+    EXPECT_TRUE((CInputEvent{VK_NEXT, WM_KEYDOWN}.IsPageDown()));
+    EXPECT_TRUE((CInputEvent{VK_HOME, WM_KEYDOWN}.IsHomeKey()));
+}
+
+} // namespace
