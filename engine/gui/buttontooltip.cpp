@@ -27,7 +27,7 @@ void CButtonTooltip::Reset()
     m_clock->Stop();
 }
 
-void CButtonTooltip::Hover(const CPoint& position)
+void CButtonTooltip::Hover(const CPoint& position, bool keepFirstText)
 {
     if (m_clock->GetTime() == 0.0)
         m_clock->Start();
@@ -38,7 +38,7 @@ void CButtonTooltip::Hover(const CPoint& position)
         m_box->SetText(m_text);
         MoveTo(position);
         m_box->ShowTooltipBox();
-    } else if (t > DELAYED_AFTER) {
+    } else if (t > DELAYED_AFTER && !keepFirstText) {
         m_box->SetText(m_delayedText);
         MoveTo(position);
     }

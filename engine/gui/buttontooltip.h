@@ -32,8 +32,8 @@ public:
     void Reset();
     // Another frame under the mouse at the button's position: starts the
     // clock on the first; between 0.5 and 2 s shows the text, after 2 s the
-    // delayed text.
-    void Hover(const CPoint& position);
+    // delayed text unless it keeps the first.
+    void Hover(const CPoint& position, bool keepFirstText = false);
     void Hide();
     // Hides and closes the tooltip box and forgets it.
     void Close();

@@ -176,3 +176,10 @@ std::unique_ptr<CBasicButton> CGuiButtonType::CreateBasicButton(CGraphics* graph
     return std::make_unique<CBasicButton>(this, graphics, manager, m_quadTextureSprite, m_position, m_tooltip,
                                           GetTooltipText(), GetDelayedTooltipText(), drawParent);
 }
+
+std::unique_ptr<CHoverButton> CGuiButtonType::CreateHoverButton(CGraphics* graphics, CGuiManager* manager,
+                                                                CGraphicalObject* drawParent)
+{
+    return std::make_unique<CHoverButton>(this, graphics, manager, m_quadTextureSprite, m_position, m_tooltip,
+                                          GetTooltipText(), GetDelayedTooltipText(), drawParent);
+}

@@ -18,6 +18,7 @@
 class CBasicButton;
 class CGraphicalObject;
 class CGuiButton;
+class CHoverButton;
 class CQuadButton;
 
 class CGuiButtonType : public CGuiType
@@ -55,6 +56,8 @@ public:
     std::unique_ptr<CGuiButton> CreateButton(CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
                                              int32_t anchorWidth, int32_t anchorHeight);
     std::unique_ptr<CBasicButton> CreateBasicButton(CGraphics* graphics, CGuiManager* manager,
+                                                    CGraphicalObject* drawParent);
+    std::unique_ptr<CHoverButton> CreateHoverButton(CGraphics* graphics, CGuiManager* manager,
                                                     CGraphicalObject* drawParent);
 
     const std::string& GetQuadTextureSprite() const { return m_quadTextureSprite; }

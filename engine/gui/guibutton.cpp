@@ -8,6 +8,7 @@
 #include "engine/gui/guitext.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/platform/audio/sound.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/input.h"
 
 int16_t FrameOfState(int32_t state)
@@ -387,4 +388,103 @@ void CBasicButton::SetVisualSize(uint32_t packed)
 {
     if (m_visual != nullptr)
         m_visual->SetSize(packed);
+}
+
+// CHoverButton -------------------------------------------------------------------
+
+CHoverButton::CHoverButton(CGuiType* type, CGraphics* graphics, CGuiManager* manager, const std::string& spriteType,
+                           const CPoint& position, const std::string& tooltipType, const std::string& tooltipText,
+                           const std::string& delayedTooltipText, CGraphicalObject* drawParent)
+    : CButton(type, manager), m_graphics(graphics), m_position(position)
+{
+    m_visual = CreateWidgetSprite(*graphics, this, spriteType, drawParent);
+    if (m_visual != nullptr)
+        m_visual->SetPosition(position);
+    m_tooltip = std::make_unique<CButtonTooltip>(manager, tooltipType, tooltipText, delayedTooltipText, position);
+}
+
+CHoverButton::~CHoverButton()
+{
+    ReleaseWidgetVisual(*m_graphics, this, m_visual);
+}
+
+void CHoverButton::Close()
+{
+    if (m_visual != nullptr) {
+        m_visual->Hide();
+        m_visual->Detach();
+    }
+    m_tooltip->Close();
+    m_closed = true;
+}
+
+void CHoverButton::Show()
+{
+    m_shown = true;
+    if (m_visual != nullptr)
+        m_visual->Show();
+}
+
+void CHoverButton::Hide()
+{
+    m_shown = false;
+    if (m_visual != nullptr)
+        m_visual->Hide();
+}
+
+void CHoverButton::SetPosition(uint32_t packed)
+{
+    m_position = UnpackPoint(packed);
+    if (m_visual != nullptr)
+        m_visual->SetPosition(m_position);
+    m_tooltip->MoveTo(m_position);
+}
+
+void CHoverButton::SetVisualSize(uint32_t packed)
+{
+    m_visualSize = UnpackPoint(packed);
+    if (m_visual != nullptr)
+        m_visual->SetSize(packed);
+}
+
+void CHoverButton::HandleMouseState(CInputHandler* handler)
+{
+    const bool leftDown = handler != nullptr && handler->IsLeftButtonDown();
+    const bool anyDown =
+        leftDown || (handler != nullptr && (handler->IsMiddleButtonDown() || handler->IsRightButtonDown()));
+    if (m_hovered) {
+        if (!leftDown && (m_state == STATE_DOWN || m_state == STATE_HELD)) {
+            m_state = STATE_OVER;
+            m_listeners.NotifyHeld();
+        }
+        if (leftDown)
+            m_state = STATE_HELD;
+        if (!anyDown)
+            m_state = STATE_OVER;
+    } else if (m_state == STATE_DOWN && !leftDown) {
+        m_state = STATE_UP;
+    }
+    if (!leftDown) {
+        m_state = STATE_UP;
+        m_listeners.NotifyRelease();
+    } else if (m_state == STATE_HELD) {
+        m_listeners.NotifyHeld();
+    }
+    UpdateVisual(handler);
+}
+
+void CHoverButton::UpdateVisual(CInputHandler* handler)
+{
+    int16_t frame = 1;
+    if (m_state == STATE_OVER && handler != nullptr) {
+        m_mouse = handler->GetCursorPosInWindow();
+        m_tooltip->Hover(m_position, true);
+    } else if (m_state == STATE_DISABLED) {
+        frame = 4;
+        m_tooltip->GetClock().Stop();
+    } else if (m_state != STATE_OVER) {
+        m_tooltip->Reset();
+    }
+    if (m_visual != nullptr)
+        m_visual->SetFrame(frame);
 }

@@ -151,5 +151,51 @@ private:
     CGraphicalObject* m_drawParent;
 };
 
+// The hover button: a sprite that stays on its first frame under the mouse,
+// shows its tooltip there and keeps the mouse position; held down it tells
+// its listeners every frame (states: the button's, and 4 held). It follows
+// the mouse's buttons by polling (HandleMouseState).
+class CHoverButton : public CButton
+{
+public:
+    static constexpr int32_t STATE_HELD = 4;
+
+    CHoverButton(CGuiType* type, CGraphics* graphics, CGuiManager* manager, const std::string& spriteType,
+                 const CPoint& position, const std::string& tooltipType, const std::string& tooltipText,
+                 const std::string& delayedTooltipText, CGraphicalObject* drawParent);
+    ~CHoverButton() override;
+
+    void Close() override;
+    void Show() override;
+    void Hide() override;
+    bool IsMarked() const override { return m_marked; }
+    void SetPosition(uint32_t packed) override;
+    CGraphicalObject* GetVisual() const override { return m_visual; }
+    void HandleMouseState(CInputHandler* handler) override;
+    void UpdateVisual(CInputHandler* handler) override;
+
+    // The size given to the visual, as it was given.
+    void SetVisualSize(uint32_t packed);
+    CPoint GetVisualSize() const { return m_visualSize; }
+    void SetMarked(bool marked, void* data)
+    {
+        m_marked = marked;
+        m_markData = data;
+    }
+    void* GetMarkData() const { return m_markData; }
+    CPoint GetMousePosition() const { return m_mouse; }
+    CButtonTooltip& GetTooltip() const { return *m_tooltip; }
+
+private:
+    CGraphicalObject* m_visual = nullptr;
+    CGraphics* m_graphics;
+    CPoint m_position;
+    CPoint m_mouse;
+    std::unique_ptr<CButtonTooltip> m_tooltip;
+    bool m_marked = false;
+    void* m_markData = nullptr;
+    CPoint m_visualSize;
+};
+
 // The frame of a button state: 1 up, 2 down, 3 over, 4 disabled.
 int16_t FrameOfState(int32_t state);

@@ -150,6 +150,7 @@ public:
     void OnDoubleClick() override { ++doubleClicks; }
     void OnRightClicked(CWidget*) override { ++rightClicked; }
     void OnMouseEnter() override { ++entered; }
+    void OnHeld() override { ++held; }
 
     int clicked = 0;
     int clicks = 0;
@@ -159,6 +160,7 @@ public:
     int doubleClicks = 0;
     int rightClicked = 0;
     int entered = 0;
+    int held = 0;
 };
 
 inline CGuiEvent Mouse(CInputHandler& handler, int32_t action, int32_t button = MOUSE_BUTTON_LEFT)

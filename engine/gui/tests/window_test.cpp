@@ -3,6 +3,7 @@
 
 #include "engine/graphics/graphicalobject.h"
 #include "engine/gui/buttontooltip.h"
+#include "engine/gui/buttontype.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
@@ -162,6 +163,30 @@ TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
     m_gui->now = 3.2;
     Input();
     EXPECT_FALSE(tooltip->IsTooltipShown());
+}
+
+TEST_F(WindowTest, AHoverButtonHeldDownTellsItsListenersEveryFrame)
+{
+    auto* type = dynamic_cast<CGuiButtonType*>(m_gui->FindType("standard_button"));
+    ASSERT_NE(type, nullptr);
+    CHoverButton* button = m_gui->Adopt(type->CreateHoverButton(m_graphics.get(), m_gui.get(), nullptr));
+    CCountingListener listener;
+    button->AddListener(&listener);
+    m_mouse.left = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        button->SetHovered();
+        button->HandleMouseState(&m_mouse);
+    }
+    EXPECT_EQ(button->GetState(), CHoverButton::STATE_HELD);
+    EXPECT_EQ(listener.held, 3);
+    EXPECT_EQ(button->GetVisual()->GetFrame(), 1);
+    m_mouse.left = false;
+    button->HandleMouseState(&m_mouse);
+    EXPECT_EQ(button->GetState(), CButton::STATE_UP);
+    EXPECT_EQ(listener.held, 4); // the release over it
+    EXPECT_EQ(listener.releases, 1);
+    button->SetVisualSize(PackPoint(50, 20));
+    EXPECT_EQ(button->GetVisualSize(), (CPoint{50, 20}));
 }
 
 TEST_F(WindowTest, LeavingAndComingBackTellsTheListenersOfTheMouseAgain)
