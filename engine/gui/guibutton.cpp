@@ -11,6 +11,8 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/input.h"
 
+#include <algorithm>
+
 int16_t FrameOfState(int32_t state)
 {
     switch (state) {
@@ -295,8 +297,11 @@ void CGuiButton::SetSprite(const std::string& spriteType)
 
 void CGuiButton::SetVisualSize(uint32_t packed)
 {
-    if (m_visual != nullptr)
-        m_visual->SetSize(packed);
+    if (m_visual == nullptr)
+        return;
+    m_visual->SetSize(packed);
+    // The size moves the corner the position is kept for.
+    SetPosition(PackPoint(m_position.x, m_position.y));
 }
 
 // CBasicButton -------------------------------------------------------------------
@@ -487,4 +492,82 @@ void CHoverButton::UpdateVisual(CInputHandler* handler)
     }
     if (m_visual != nullptr)
         m_visual->SetFrame(frame);
+}
+
+// CMultiSpriteButton ---------------------------------------------------------------
+
+CMultiSpriteButton::~CMultiSpriteButton()
+{
+    for (CGraphicalObject*& sprite : m_sprites)
+        ReleaseWidgetVisual(*GetGraphics(), this, sprite);
+}
+
+void CMultiSpriteButton::SetSprites(const std::string& names)
+{
+    CGraphicalObject* visual = GetVisual();
+    if (visual == nullptr)
+        return;
+    std::vector<std::string> list;
+    for (size_t start = 0; start <= names.size();) {
+        const size_t end = std::min(names.find(';', start), names.size());
+        if (end > start)
+            list.push_back(names.substr(start, end - start));
+        start = end + 1;
+    }
+    const SObjectSize button = visual->GetSize();
+    const auto [width, height] = GetGraphics()->GetResolution();
+    const int32_t count = static_cast<int32_t>(list.size());
+    for (int32_t i = 0; i < count; ++i) {
+        CGraphicalObject* sprite = GetGraphics()->CreateObject(list[static_cast<size_t>(i)], visual, false, "");
+        if (sprite == nullptr)
+            continue;
+        // A sprite knows its size once shown; shown, it places itself, so
+        // its offset from the visual's lower-left corner (y up) comes after.
+        sprite->Show();
+        const SObjectSize size = sprite->GetSize();
+        if (size.width <= 0 || size.height <= 0) {
+            sprite->Hide();
+            continue;
+        }
+        const int32_t rows = std::max(1, button.height / size.height);
+        const int32_t column = i / rows;
+        const int32_t row = rows - (i % rows) - 1;
+        const int32_t columns = count / rows + 1;
+        const int32_t step = columns > 1 ? (button.width - size.width) / (columns - 1) : 0;
+        // A position of (W / 2 + x, H / 2 - h - y) is the offset (x, y) from
+        // the parent's lower-left corner.
+        sprite->SetPosition({width / 2 + step * column, height / 2 - size.height - size.height * row});
+        sprite->SetFrame(1);
+        m_sprites.push_back(sprite);
+    }
+}
+
+void CMultiSpriteButton::SetSpriteFrames(int16_t frame)
+{
+    for (CGraphicalObject* sprite : m_sprites)
+        sprite->SetFrame(frame);
+}
+
+void CMultiSpriteButton::OnUp()
+{
+    CGuiButton::OnUp();
+    SetSpriteFrames(1);
+}
+
+void CMultiSpriteButton::OnDown()
+{
+    CGuiButton::OnDown();
+    SetSpriteFrames(2);
+}
+
+void CMultiSpriteButton::OnOver(CInputHandler* handler)
+{
+    CGuiButton::OnOver(handler);
+    SetSpriteFrames(3);
+}
+
+void CMultiSpriteButton::OnDisabled()
+{
+    CGuiButton::OnDisabled();
+    SetSpriteFrames(4);
 }

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CButtonTooltip;
 class CGraphics;
@@ -83,6 +84,7 @@ public:
     CPoint GetHomePosition() const { return m_homePosition; }
     const std::string& GetFontName() const { return m_fontName; }
     CButtonTooltip& GetTooltip() const { return *m_tooltip; }
+    CGraphics* GetGraphics() const { return m_graphics; }
     // The sound ids; -1 for none.
     int32_t GetOverSound() const { return m_overSound; }
     int32_t GetClickSound() const { return m_clickSound; }
@@ -149,6 +151,33 @@ private:
     CGraphicalObject* m_visual = nullptr;
     std::unique_ptr<CButtonTooltip> m_tooltip;
     CGraphicalObject* m_drawParent;
+};
+
+// A standard button that carries a grid of further sprites over its own
+// (a list of unit pictures, say), each showing the button's frame.
+class CMultiSpriteButton : public CGuiButton
+{
+public:
+    using CGuiButton::CGuiButton;
+    ~CMultiSpriteButton() override;
+
+    // The sprites of the types named in the list (separated by ";"), as
+    // children of the button's visual: from its upper-left corner down the
+    // first column, then the next columns, spread over the visual's width.
+    // A sprite type of no size is left out. A sprite taller than the visual
+    // makes one row.
+    void SetSprites(const std::string& names);
+    const std::vector<CGraphicalObject*>& GetSprites() const { return m_sprites; }
+
+    void OnUp() override;
+    void OnDown() override;
+    void OnOver(CInputHandler* handler) override;
+    void OnDisabled() override;
+
+private:
+    void SetSpriteFrames(int16_t frame);
+
+    std::vector<CGraphicalObject*> m_sprites;
 };
 
 // The hover button: a sprite that stays on its first frame under the mouse,

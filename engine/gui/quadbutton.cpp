@@ -287,6 +287,9 @@ CPoint CQuadButton::GetVisualSize() const
 
 void CQuadButton::SetVisualSize(uint32_t packed)
 {
-    if (m_visual != nullptr)
-        m_visual->SetSize(packed);
+    if (m_visual == nullptr)
+        return;
+    m_visual->SetSize(packed);
+    // The size moves the corner the position is kept for.
+    m_visual->SetPosition(m_position);
 }

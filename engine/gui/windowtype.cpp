@@ -184,7 +184,7 @@ CGuiButton* CWindowType::CreateButton(CGuiManager& manager, const std::string& n
     CGuiButton::SArguments arguments{type->GetQuadTextureSprite(), type->GetPosition(), type->GetTooltip(),
                                      type->GetTooltipText(), type->GetDelayedTooltipText(), drawParent,
                                      type->GetButtonText(), std::string(), 4, 0, 0, CPoint{}, 0.0f};
-    return manager.Adopt(std::make_unique<CGuiButton>(type, m_graphics, &manager, arguments));
+    return manager.Adopt(std::make_unique<CMultiSpriteButton>(type, m_graphics, &manager, arguments));
 }
 
 CTextBox* CWindowType::CreateTextBox(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent)

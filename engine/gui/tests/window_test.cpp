@@ -189,6 +189,34 @@ TEST_F(WindowTest, AHoverButtonHeldDownTellsItsListenersEveryFrame)
     EXPECT_EQ(button->GetVisualSize(), (CPoint{50, 20}));
 }
 
+TEST_F(WindowTest, AMultiSpriteButtonLaysItsSpritesOutInColumns)
+{
+    m_graphics->ReadDefinitionFile("interface\\portraits.gfx");
+    m_graphics->LoadAllObjectTypes();
+    CFixedWindow* window = Open();
+    auto* button = dynamic_cast<CMultiSpriteButton*>(window->GetButton("unit_sprites"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsShown());
+    button->Show();
+    button->SetVisualSize(PackPoint(96, 64));
+    // 32 x 32 sprites over 96 x 64: two rows, two columns 64 apart.
+    button->SetSprites("PORTRAIT_romangfx_male;PORTRAIT_romangfx_male;PORTRAIT_romangfx_male");
+    const std::vector<CGraphicalObject*>& sprites = button->GetSprites();
+    ASSERT_EQ(sprites.size(), 3u);
+    Frame();
+    const CPoint corner = button->GetScreenPosition();
+    EXPECT_EQ(corner.x, 600);
+    const auto at = [&corner](const CGraphicalObject* sprite) {
+        const CVector2 position = sprite->GetScreenPosition();
+        return CPoint{static_cast<int32_t>(position.x) - corner.x, static_cast<int32_t>(position.y) - corner.y};
+    };
+    EXPECT_EQ(at(sprites[0]), (CPoint{0, 0}));
+    EXPECT_EQ(at(sprites[1]), (CPoint{0, 32}));
+    EXPECT_EQ(at(sprites[2]), (CPoint{64, 0}));
+    button->Disable();
+    EXPECT_EQ(sprites[2]->GetFrame(), 4);
+}
+
 TEST_F(WindowTest, LeavingAndComingBackTellsTheListenersOfTheMouseAgain)
 {
     CGuiButton* button = m_gui->CreateButton("standard_button");
