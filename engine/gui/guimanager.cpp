@@ -251,6 +251,11 @@ void CGuiManager::ReportMissingType(const std::string& name, const char* kind)
     TARN_LOG(LOG_ERROR) << "No " << kind << " type named \"" << name << "\".\n";
 }
 
+void CGuiManager::ReportNoGraphics(const std::string& name)
+{
+    TARN_LOG(LOG_ERROR) << "No graphics to build \"" << name << "\" with.\n";
+}
+
 // Input ----------------------------------------------------------------------
 
 std::vector<CWidget*> CGuiManager::PickWidgets(float x, float y)
@@ -436,7 +441,7 @@ std::pair<int32_t, int32_t> CGuiManager::GetResolution() const
 
 CGuiButton* CGuiManager::CreateButton(const std::string& typeName)
 {
-    CGuiButtonType* type = FindTypeOf<CGuiButtonType>(typeName, "button");
+    CGuiButtonType* type = FindTypeToBuild<CGuiButtonType>(typeName, "button");
     if (type == nullptr)
         return nullptr;
     const auto [width, height] = GetResolution();
@@ -445,19 +450,19 @@ CGuiButton* CGuiManager::CreateButton(const std::string& typeName)
 
 CQuadButton* CGuiManager::CreateQuadButton(const std::string& typeName)
 {
-    CGuiButtonType* type = FindTypeOf<CGuiButtonType>(typeName, "button");
+    CGuiButtonType* type = FindTypeToBuild<CGuiButtonType>(typeName, "button");
     return type != nullptr ? Adopt(type->CreateQuadButton(m_graphics, this, nullptr, 0, 0)) : nullptr;
 }
 
 CBasicButton* CGuiManager::CreateBasicButton(const std::string& typeName)
 {
-    CGuiButtonType* type = FindTypeOf<CGuiButtonType>(typeName, "button");
+    CGuiButtonType* type = FindTypeToBuild<CGuiButtonType>(typeName, "button");
     return type != nullptr ? Adopt(type->CreateBasicButton(m_graphics, this, nullptr)) : nullptr;
 }
 
 CFixedWindow* CGuiManager::CreateWindow(const std::string& typeName, CGraphicalObject* parent)
 {
-    CWindowType* type = FindTypeOf<CWindowType>(typeName, "window");
+    CWindowType* type = FindTypeToBuild<CWindowType>(typeName, "window");
     if (type == nullptr)
         return nullptr;
     const auto [width, height] = GetResolution();
@@ -466,6 +471,10 @@ CFixedWindow* CGuiManager::CreateWindow(const std::string& typeName, CGraphicalO
 
 CTextBox* CGuiManager::CreateTextBox(const std::string& typeName)
 {
+    if (m_graphics == nullptr) {
+        ReportNoGraphics(typeName);
+        return nullptr;
+    }
     const auto [width, height] = GetResolution();
     if (CTextBoxType* type = dynamic_cast<CTextBoxType*>(FindType(typeName)))
         return Adopt(type->CreateTextBox(m_graphics, this, nullptr, width, height));
@@ -479,7 +488,7 @@ CTextBox* CGuiManager::CreateTextBox(const std::string& typeName)
 
 CIcon* CGuiManager::CreateIcon(const std::string& typeName, CGraphicalObject* parent)
 {
-    CIconType* type = FindTypeOf<CIconType>(typeName, "icon");
+    CIconType* type = FindTypeToBuild<CIconType>(typeName, "icon");
     if (type == nullptr)
         return nullptr;
     const auto [width, height] = GetResolution();

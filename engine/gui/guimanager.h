@@ -110,6 +110,17 @@ public:
             ReportMissingType(name, kind);
         return type;
     }
+    // The type to build an element of: as FindTypeOf, and null (with a log
+    // line) for a manager without graphics, which reads types only.
+    template <typename T>
+    T* FindTypeToBuild(const std::string& name, const char* kind) const
+    {
+        if (m_graphics == nullptr) {
+            ReportNoGraphics(name);
+            return nullptr;
+        }
+        return FindTypeOf<T>(name, kind);
+    }
     CGuiTypeTable& GetTypeTable() { return m_typeTable; }
 
     // Input ----------------------------------------------------------------------
@@ -204,6 +215,7 @@ private:
     };
 
     static void ReportMissingType(const std::string& name, const char* kind);
+    static void ReportNoGraphics(const std::string& name);
     void DeleteClosed();
     void OfferKeyEvent(CGuiEvent& event);
     void OfferMouseEvent(CGuiEvent& event, const std::vector<CWidget*>& picked);

@@ -90,6 +90,10 @@ void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t
     const int32_t x = static_cast<int32_t>(corner.x);
     const int32_t y = static_cast<int32_t>(corner.y);
     std::array<int32_t, 2> screen{};
+    // In the object's colour when one was given.
+    const bool coloured = !(GetColor() == CColor());
+    if (coloured)
+        m_font->PushColor(GetColor());
     if (!m_text.empty())
         m_font->DrawText(m_text, m_alignment, 0, x, y, m_width, m_height, m_marginX, m_marginY, screen);
     for (const CTextFormat* block : m_blocks) {
@@ -98,6 +102,8 @@ void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t
             ->DrawText(block->text, block->format, 0, x + block->positionX, y + block->positionY, block->sizeX,
                        block->sizeY, 0, 0, screen);
     }
+    if (coloured)
+        m_font->PopColor();
 }
 
 float CGuiText::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)

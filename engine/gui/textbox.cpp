@@ -1,5 +1,6 @@
 #include "engine/gui/textbox.h"
 
+#include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/textformat.h"
 #include "engine/gui/buttontype.h"
@@ -22,6 +23,8 @@ CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, co
     m_visual->SetTextAndFont(m_text, m_fontName, arguments.textureFile, m_maxWidth, m_maxHeight, m_borderX,
                              m_borderY, m_format, m_fixedSize);
     m_visual->SetTextBlocks(m_textBlocks);
+    if (const CFont* font = m_visual->GetFont())
+        m_textColour = font->GetColor();
     m_visual->AttachTo(&graphics->GetGuiTree());
     graphics->AddGuiListener(m_visual.get(), this);
     SetPosition(PackPoint(arguments.position.x, arguments.position.y));
@@ -53,6 +56,33 @@ void CTextBox::SetPosition(uint32_t packed)
     if (m_orientation == 4 && m_format == 2)
         placed.x -= m_maxWidth / 2;
     m_visual->SetPosition(placed);
+}
+
+void CTextBox::SetTextWithFormat(const std::string& text, int32_t format, bool wrapOnly)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_visual->SetTextAndFont(m_text, m_fontName, "", m_maxWidth, wrapOnly ? 0 : m_maxHeight, m_borderX, m_borderY,
+                             format, m_fixedSize);
+    SetPosition(PackPoint(m_position.x, m_position.y));
+}
+
+void CTextBox::SetBorders(int16_t width, int16_t height, int16_t width2, int16_t height2)
+{
+    m_visual->SetCornerSize(width, height);
+    m_visual->SetCornerSize2(width2, height2);
+}
+
+void CTextBox::SetTextColour(const CColor& colour)
+{
+    m_textColour = colour;
+    m_visual->SetColor(colour, true);
+}
+
+void CTextBox::Unregister()
+{
+    m_graphics->RemoveGuiListener(m_visual.get(), this);
 }
 
 CPoint CTextBox::GetSize() const

@@ -44,6 +44,16 @@ public:
     // lays the new text out and answers 1.
     int32_t SetText(const std::string& text);
     const std::string& GetText() const { return m_text; }
+    // A new text laid out with the alignment given for it (the box keeps
+    // its own for later texts); with `wrapOnly` its height is not limited.
+    void SetTextWithFormat(const std::string& text, int32_t format, bool wrapOnly);
+    // The corner sizes of a textured box.
+    void SetBorders(int16_t width, int16_t height, int16_t width2, int16_t height2);
+    // The colour the text is drawn in; the font's colour at first.
+    void SetTextColour(const CColor& colour);
+    const CColor& GetTextColour() const { return m_textColour; }
+    // Takes the box out of the picking, leaving it drawn.
+    void Unregister();
     // Placement by the orientation (see the .cpp).
     void SetPosition(uint32_t packed);
     CPoint GetSize() const;
@@ -87,6 +97,7 @@ private:
     int32_t m_anchorWidth;
     int32_t m_anchorHeight;
     std::string m_text;
+    CColor m_textColour;
     std::vector<const CTextFormat*> m_textBlocks;
 };
 

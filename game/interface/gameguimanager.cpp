@@ -15,7 +15,7 @@ std::unique_ptr<CGuiType> CGameGuiManager::CreateGuiType(CScriptReader& reader, 
 
 CFixedWindow* CGameGuiManager::CreateDialog(const std::string& typeName, void*)
 {
-    CTq3DialogType* type = FindTypeOf<CTq3DialogType>(typeName, "dialog");
+    CTq3DialogType* type = FindTypeToBuild<CTq3DialogType>(typeName, "dialog");
     if (type == nullptr)
         return nullptr;
     CFixedWindow* window = Adopt(type->CreateWindow(GetGraphics(), this, nullptr, 0, 0, nullptr));

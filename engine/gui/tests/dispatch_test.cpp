@@ -198,3 +198,16 @@ TEST(KeyRecordTest, TestsReadTheCodeAndTheMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReadingManagerTest, AManagerWithoutGraphicsBuildsNothing)
+{
+    CGuiManager manager(nullptr);
+    EXPECT_EQ(manager.CreateWindow("any"), nullptr);
+    EXPECT_EQ(manager.CreateTextBox("any"), nullptr);
+    EXPECT_EQ(manager.CreateButton("any"), nullptr);
+    EXPECT_TRUE(manager.GetObjects().empty());
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "engine/gui/buttontype.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/guitext.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
@@ -244,6 +245,9 @@ TEST_F(WindowTest, CreatingUnknownTypesGivesNullOrTheDefaultTextBox)
     EXPECT_EQ(box->GetText(), "ERROR: The textbox didn't existnope");
     EXPECT_EQ(box->SetText(box->GetText()), 0);
     EXPECT_EQ(box->SetText("other"), 1);
+    EXPECT_EQ(box->GetTextColour(), CColor());
+    box->SetTextColour(CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(box->GetVisual()->GetColor(), CColor(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 TEST_F(WindowTest, IconsKeepTheirWidthFlagsAndHighlight)
