@@ -85,6 +85,8 @@ def wave_file(data, rate, bits):
 EFFECTS = {
     "click.wav": lambda: noise_burst(0.03, seed=7, amplitude=0.7),
     "money_out.wav": lambda: tone([1318.5, 1760.0], 0.12, amplitude=0.5),
+    "money_in.wav": lambda: tone([1760.0, 1318.5], 0.12, amplitude=0.5),
+    "building_completed.wav": lambda: tone([392.0, 523.3, 659.3], 0.2),
     "action_success.wav": lambda: tone([523.3, 659.3, 784.0], 0.15),
     "action_failure.wav": lambda: tone([392.0, 311.1], 0.15),
     "omen_failure.wav": lambda: sweep(660.0, 220.0, 0.15),

@@ -7,6 +7,7 @@
 #include "engine/script/token.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/valueblock.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
@@ -22,6 +23,7 @@
 #include "game/definitions/technologygroup.h"
 #include "game/history/technologyhistoryentry.h"
 #include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
 #include "game/render/graphicalculturetype.h"
 
 #include <algorithm>
@@ -101,7 +103,11 @@ CCountry::CCountry(const CCountryTag& tag)
     Reset();
 }
 
-CCountry::~CCountry() = default;
+CCountry::~CCountry()
+{
+    for (CUnit* unit : m_units)
+        delete unit;
+}
 
 void CCountry::Reset()
 {
@@ -224,9 +230,10 @@ void CCountry::SetTechnologyGroup(const CTechnologyGroup& group, bool record)
 
 void CCountry::SetCapital(int32_t provinceId, bool record)
 {
-    m_capital = provinceId;
     if (record)
         AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, provinceId), GetToday());
+    const CMap* map = GetMap();
+    m_capital = map != nullptr && provinceId >= map->GetProvinceCount() ? 0 : provinceId;
 }
 
 int32_t CCountry::GetSuccessionLawIndex(const std::string& keyword)

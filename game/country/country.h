@@ -51,8 +51,11 @@
 #include <utility>
 #include <vector>
 
+class CBuilding;
 class CCasusBelliRelation;
 class CCulture;
+class CSubunit;
+class CUnit;
 class CProvince;
 class CTerritory;
 class CTerritoryGroup;
@@ -65,6 +68,15 @@ class CInvention;
 class COmen;
 class CReligion;
 class CTechnologyGroup;
+
+// The computer player of a country, as the country's money rules see it.
+class IAIController
+{
+public:
+    virtual ~IAIController() = default;
+    // The treasury changed by the amount, in whole units, before clamping.
+    virtual void OnMoneyChange(float amount) = 0;
+};
 
 enum ESuccessionLaw : int32_t
 {
@@ -111,7 +123,7 @@ public:
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(std::string name) { m_fileName = std::move(name); }
     // The display name: the tag's base name.
-    std::string GetName() const;
+    std::string GetName() const override;
 
     // Owns at least one province.
     bool Exists() const { return !m_ownedProvinces.IsEmpty(); }
@@ -197,6 +209,7 @@ public:
     virtual void AddTerritoryGroup(CTerritoryGroup* group);
     virtual void RemoveTerritoryGroup(CTerritoryGroup* group) { m_territoryGroups.RemoveItem(group); }
     void ClearTerritoryGroups() { m_territoryGroups.Clear(); }
+    // An id beyond the map's provinces leaves the country without capital.
     void SetCapital(int32_t provinceId, bool record = false);
 
     // The state religion, by its index in the religion database.
@@ -416,6 +429,167 @@ public:
     // and the record of a region by its exact name (null for none).
     const std::vector<std::unique_ptr<CGovernorRecord>>& GetGovernorRecords() const { return m_governors; }
     const CGovernorRecord* FindGovernorRecord(const std::string& region) const;
+    // ---- Provinces and capital (countryprovinces.cpp) ----
+    // Each id is listed once; removing an id not listed does nothing.
+    void AddOwnedProvince(int32_t provinceId);
+    void AddControlledProvince(int32_t provinceId);
+    void RemoveOwnedProvince(int32_t provinceId) { m_ownedProvinces.RemoveItem(provinceId); }
+    void RemoveControlledProvince(int32_t provinceId) { m_controlledProvinces.RemoveItem(provinceId); }
+    // The first capital the history names; the present one when none.
+    int32_t GetHistoricalCapital() const;
+    // The owned province of the highest (base tax + 1), times 100 for a
+    // core, times 200 for the historical capital, divided by 200 while
+    // another holds it; 0 when there is none.
+    int32_t PickNewCapital() const;
+    // Of the listed provinces it owns, the first of the highest civilization
+    // value above 0; else the capital (null when there is none).
+    const CProvince* PickMostCivilizedProvince(const CList<int32_t>* provinceIds) const;
+    // 30 % of the amount to the capital, 70 % spread over every owned
+    // province.
+    void AddPopulation(int32_t populationClass, CFixedPoint amount);
+    // The freedmen manpower of the provinces it holds times the technology
+    // group's value, as a whole number.
+    int32_t GetManpowerStrength() const;
+    // The share of the population of its provinces that is of the culture;
+    // 0 when they have no population.
+    CFixedPoint GetCultureShare(const CCulture& culture) const;
+    // Whether some owned province may raise the type.
+    bool CanRecruitAnywhere(const CSubunitType& type) const;
+    // Whether some owned province has a port of its own.
+    bool HasAnyPort() const;
+    // Whether some owned and held province, free of sieges, with a port may
+    // build ships.
+    bool CanBuildShips() const;
+    // The provinces the other country owns and this one controls go back to
+    // it.
+    void ReturnControlTo(const CCountryTag& tag);
+    // Hands everything the country has over to the new tag: its units,
+    // parties, owned, controlled and core provinces, the constructions in
+    // them, and finally its own tag.
+    void ChangeTag(const CCountryTag& tag);
+
+    // ---- Money (countrytreasury.cpp) ----
+    // The treasury moves by the amount, held to -99999.000 to 99999.000; the
+    // computer player hears of the whole amount.
+    void ChangeTreasury(CFixedPoint amount);
+    // Books income or expense of a ledger category and moves the treasury;
+    // income of categories 0 to 2 counts as this month's income. The
+    // player's country hears "money_in" or "money_out", never twice at once.
+    // Neither checks that the country can afford the amount.
+    void AddIncome(int32_t category, CFixedPoint amount);
+    void AddExpense(int32_t category, CFixedPoint amount);
+    void ChangeManpower(CFixedPoint amount);
+    // Never below 0.
+    void ChangeBadboy(CFixedPoint amount);
+    // Never below 0; return the amount.
+    CFixedPoint ChangeTyranny(CFixedPoint amount);
+    CFixedPoint ChangeWarExhaustion(CFixedPoint amount);
+    void SetMaintenance(CFixedPoint land, CFixedPoint naval);
+    // The averaged income / 5: the unit of diplomatic money offers.
+    CFixedPoint GetCashUnit() const;
+    // The computer player told of money changes; null for none.
+    void SetAIController(IAIController* controller) { m_aiController = controller; }
+
+    // ---- Costs and limits (countrycosts.cpp) ----
+    // The value of the modifier kind of the keyword in the summed modifier.
+    CFixedPoint GetModifierValue(int32_t keywordId) const;
+    // The cost of a regiment or ship of the category 0 to 6, at least 1.000;
+    // a mercenary costs 1.5 plus 0.1 per mercenary regiment held times more.
+    CFixedPoint GetRegimentCost(int32_t category, bool mercenary) const;
+    // Days to recruit one of the category in the province, at least 1.
+    int32_t GetRecruitTime(int32_t category, const CProvince& province) const;
+    // A building shown on the map costs 20 % more for every one the country
+    // has or builds already.
+    CFixedPoint GetBuildingCost(const CBuilding& building) const;
+    int32_t GetBuildTime(const CBuilding& building) const;
+    // The building's own rules: not built yet, allowed by technology, goods,
+    // capital, port, exclusions and prerequisites.
+    bool CanBuild(const CBuilding& building, const CProvince& province) const;
+    // CanBuild in a province not occupied and not building anything else.
+    bool CanBuildInProvince(const CBuilding& building, const CProvince& province) const;
+    // One step of stability: twice as dear from 1, thrice from 2; the
+    // computer pays it divided by the difficulty.
+    CFixedPoint GetStabilityCost() const;
+    // 1 + s/3 above 0, 1/(1 - s/3) below.
+    CFixedPoint GetStabilityFactor() const;
+    // Never for a country the computer plays.
+    bool IsOverBadboyLimit() const;
+    // At least 0.100.
+    CFixedPoint GetLandMorale() const;
+    CFixedPoint GetNavalMorale() const;
+    // Half the tax income and slaves of the provinces it owns and controls;
+    // land and naval limits both start from it.
+    CFixedPoint GetBaseNavalForceLimit() const;
+    // At least 1.000.
+    CFixedPoint GetNavalForceLimit() const;
+    CFixedPoint GetNavalMaintenanceBase() const;
+    CFixedPoint GetNavalOverLimitShare() const;
+    // The monthly cost of the fleets at the maintenance setting.
+    CFixedPoint GetNavalMaintenanceCost(CFixedPoint setting) const;
+    // min(manpower / maximum manpower, 1) x country define 21.
+    CFixedPoint GetManpowerShareFactor() const;
+
+    // ---- Land forces (countryforces.cpp) ----
+    // The base limit, the civil-war opponent's while it holds land, plus
+    // land_forcelimit, times 1 + land_forcelimit_modifier; at least 1.000.
+    CFixedPoint GetLandForceLimit() const;
+    // The limit and where it comes from.
+    std::string GetLandForceLimitText() const;
+    // (regiments - limit) / regiments, at least 0.
+    CFixedPoint GetLandOverLimitShare() const;
+    // Stores the maximum manpower of the provinces' manpower.
+    void RecalculateMaxManpower();
+    CFixedPoint GetMonthlyManpower() const;
+    // Monthly manpower plus one per regiment.
+    CFixedPoint GetMilitaryStrength() const;
+    // The monthly upkeep of the army at the land maintenance setting.
+    CFixedPoint GetArmyMaintenance(const CUnit& army) const;
+    // What the land maintenance setting does, scaled by the factor.
+    std::string GetLandMaintenanceText(CFixedPoint factor) const;
+
+    // ---- Units (countryunits.cpp) ----
+    // The country takes the unit and becomes its owner; the result of the
+    // unit's change of owner.
+    bool AddUnit(std::unique_ptr<CUnit> unit);
+    // Hands the unit back to the caller; null when the country does not hold it.
+    std::unique_ptr<CUnit> RemoveUnit(const CUnit& unit);
+    // Armies and navies in the order they joined.
+    const CList<CUnit*>& GetUnits() const { return m_units; }
+    // Subunits of the category over every unit.
+    CFixedPoint CountUnitsOfCategory(int32_t category) const;
+    CFixedPoint GetNavySize() const;
+    CFixedPoint GetNumOfRegiments() const;
+    // Regiments or ships, with those queued in provinces free of sieges.
+    int32_t GetRegimentsIncludingQueued() const;
+    int32_t GetShipsIncludingQueued() const;
+    // The type the country raises for the category; null for none.
+    const CSubunitType* GetSubunitType(int32_t category) const;
+    // A new land type upgrades the regular regiments of the old one (their
+    // morale starts again from 0) and the queued ones.
+    void SetSubunitType(int32_t category, const CSubunitType* type);
+    bool CanRecruit(const CProvince& province, const CSubunitType& type, bool mercenary) const;
+    bool IsUnitNameUsed(const std::string& name) const;
+    bool IsLandRegimentNameUsed(const std::string& name) const;
+    bool IsNavalRegimentNameUsed(const std::string& name) const;
+    // The names of the regiments the country raised (CreateSubunit).
+    const std::vector<std::string>& GetRegimentNames() const { return m_regimentNames; }
+    bool IsUnitFree(const CUnit& unit) const;
+    bool AreUnitsFree(const std::vector<const CUnit*>& units) const;
+    bool CanMergeUnits(const std::vector<const CUnit*>& units) const;
+    bool CanTransferSubunit(const CSubunit& subunit, const CUnit& target) const;
+
+    // ---- Unit names (countryunitnames.cpp) ----
+    // "ST", "ND", "RD" or "TH" for the number.
+    static const char* GetOrdinalSuffixKey(int32_t number);
+    // The first numbered name for a new army or navy that no unit of the
+    // country bears.
+    std::string GenerateUnitName(bool navy) const;
+    // A numbered name for a regiment (mercenary style or by the home
+    // province), or a ship name from the country's list.
+    std::string GenerateRegimentName(const CSubunitType& type, const CProvince& home, bool mercenaryStyle) const;
+    // A new regiment of the type, named and numbered, with the country's
+    // land morale; its name is recorded.
+    std::unique_ptr<CSubunit> CreateSubunit(const CProvince& home, const CSubunitType& type, bool mercenary);
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
@@ -434,6 +608,14 @@ private:
     // A technology's key names its leader; false for another key.
     bool ReadTechLeader(CScriptReader& reader, const std::string& key);
     void WriteTechLeaders(CScriptWriter& writer) const;
+    // The provinces it controls and owns, in the order of its controlled list.
+    std::vector<const CProvince*> GetHeldProvinces() const;
+    int32_t CountMercenaryRegiments() const;
+    // Owned provinces holding the building, and those building it.
+    int32_t CountBuildingCopies(const CBuilding& building) const;
+    bool OpponentHoldsLand() const;
+    // The manpower of the provinces, before the global modifier.
+    int64_t SumProvinceManpower() const;
 
     CCountryTag m_tag;
     // What the history records: the base keys and each technology's level.
@@ -522,4 +704,8 @@ private:
     CAIStrategy m_aiStrategy;
     std::vector<std::unique_ptr<CGovernorRecord>> m_governors;
     std::map<std::string, CGovernorRecord*> m_governorsByRegion;
+    IAIController* m_aiController = nullptr;
+    CList<CUnit*> m_units;
+    std::array<const CSubunitType*, 7> m_subunitTypes{};
+    std::vector<std::string> m_regimentNames;
 };

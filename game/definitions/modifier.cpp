@@ -48,6 +48,12 @@ CFixedPoint CModifier::GetValue(int32_t kindIndex) const
     return m_values[static_cast<size_t>(kindIndex)];
 }
 
+CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
+{
+    const CModifierKind* kind = FindModifierKind(keywordId);
+    return kind != nullptr ? GetValue(kind->GetIndex()) : CFixedPoint();
+}
+
 void CModifier::Reset()
 {
     for (CFixedPoint& value : m_values)

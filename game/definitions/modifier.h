@@ -44,6 +44,8 @@ public:
 
     // The value of a kind; 0 past the end of the values.
     CFixedPoint GetValue(int32_t kindIndex) const;
+    // The value of the kind of the keyword; 0 when no kind has it.
+    CFixedPoint GetKeywordValue(int32_t keywordId) const;
     int32_t GetValueCount() const { return static_cast<int32_t>(m_values.size()); }
     // The icon number read from script; 0 by default.
     int32_t GetIcon() const { return m_icon; }

@@ -7,6 +7,7 @@ namespace
 {
 int32_t g_rebelCounter = 1;
 int32_t g_nextHordeId = 0;
+int32_t g_subunitCounter = 1;
 } // namespace
 
 int32_t GetRebelCounter()
@@ -27,6 +28,18 @@ int32_t GetNextHordeId()
 void SetNextHordeId(int32_t value)
 {
     g_nextHordeId = value;
+}
+
+int32_t TakeSubunitNumber()
+{
+    const int32_t number = g_subunitCounter;
+    g_subunitCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
+    return number;
+}
+
+void SetSubunitCounter(int32_t value)
+{
+    g_subunitCounter = value;
 }
 
 void WriteUnitCounters(CScriptWriter& writer)

@@ -23,6 +23,10 @@ void SetRebelCounter(int32_t value);
 // 0 when the program starts and after a reset.
 int32_t GetNextHordeId();
 void SetNextHordeId(int32_t value);
+// The number the next regiment or ship gets (id type 41): 1 when the program
+// starts and after a reset. Taking one raises the counter by one.
+int32_t TakeSubunitNumber();
+void SetSubunitCounter(int32_t value);
 
 // The save's statements: "rebel", then "horde_id", as signed integers.
 void WriteUnitCounters(CScriptWriter& writer);

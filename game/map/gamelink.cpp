@@ -1,5 +1,7 @@
 #include "game/map/gamelink.h"
 
+#include "game/country/countrytag.h"
+
 namespace
 {
 CGameLink* g_link = nullptr;
@@ -33,6 +35,21 @@ bool IsInGame()
 int32_t GetPlayerTagIndex()
 {
     return g_link != nullptr ? g_link->GetPlayerTagIndex() : -1;
+}
+
+bool CGameLink::IsAIControlled(const CCountryTag& tag) const
+{
+    return tag.GetIndex() != GetPlayerTagIndex();
+}
+
+bool IsPlayerCountry(const CCountryTag& tag)
+{
+    return tag.GetIndex() == GetPlayerTagIndex();
+}
+
+bool IsAIControlled(const CCountryTag& tag)
+{
+    return g_link == nullptr || g_link->IsAIControlled(tag);
 }
 
 void RequestInGameUpdate(int32_t flags)

@@ -37,6 +37,9 @@ public:
     // The country-database index of the country this machine's player
     // plays; -1 when he plays none.
     virtual int32_t GetPlayerTagIndex() const { return -1; }
+    // Whether the computer plays the country: every country but the
+    // player's.
+    virtual bool IsAIControlled(const CCountryTag& tag) const;
 };
 
 // Installs the link, or none; the link stays alive while installed.
@@ -52,6 +55,12 @@ bool IsInGame();
 // The index of the player's country; -1 while no game is linked or he plays
 // none.
 int32_t GetPlayerTagIndex();
+// Whether the country of the tag is the player's; false while no game is
+// linked.
+bool IsPlayerCountry(const CCountryTag& tag);
+// Whether the computer plays the country of the tag; true while no game is
+// linked.
+bool IsAIControlled(const CCountryTag& tag);
 // Asks the in-game screen to redraw, while it is up.
 void RequestInGameUpdate(int32_t flags);
 

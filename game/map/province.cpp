@@ -15,6 +15,7 @@
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
+#include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/port.h"
@@ -114,6 +115,7 @@ CProvince::~CProvince() = default;
 
 void CProvince::Reset()
 {
+    m_constructions.clear();
     m_populationText = "40.40.20";
     m_winter = 0;
     m_flags.Clear();
@@ -368,8 +370,7 @@ CFixedPoint CProvince::GetMaxGarrison() const
 
 CFixedPoint CProvince::ModifierValue(int32_t keywordId) const
 {
-    const CModifierKind* kind = FindModifierKind(keywordId);
-    return kind != nullptr ? m_modifiers.GetValue(kind->GetIndex()) : CFixedPoint();
+    return m_modifiers.GetKeywordValue(keywordId);
 }
 
 CFixedPoint CProvince::GetBaseManpower() const
@@ -489,6 +490,8 @@ void CProvince::Write(CScriptWriter& writer) const
         writer.WriteInt(KEYWORD_WINTER, m_winter);
     for (const CTimedModifier& modifier : m_timedModifiers)
         writer.WriteObject(KEYWORD_MODIFIER, modifier);
+    for (const auto& item : m_constructions)
+        writer.WriteObject(item->GetType(), *item);
 }
 
 void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -566,6 +569,15 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
         CTimedModifier modifier;
         if (ReadObjectBlock(reader, modifier) && modifier.GetModifier() != nullptr)
             m_timedModifiers.push_back(modifier);
+        break;
+    }
+    case KEYWORD_MILITARY_CONSTRUCTION:
+    case KEYWORD_BUILDING_CONSTRUCTION:
+    case KEYWORD_COLONY_CONSTRUCTION: {
+        // An item naming no building or unit type cannot be completed.
+        std::unique_ptr<CConstruction> item = CreateConstruction(keyId);
+        if (ReadObjectBlock(reader, *item) && item->IsComplete())
+            AddConstruction(std::move(item));
         break;
     }
     default:

@@ -33,6 +33,7 @@
 #include <vector>
 
 class CBuilding;
+class CConstruction;
 class CContinent;
 class CCulture;
 class CPort;
@@ -262,6 +263,26 @@ public:
     // Files the entry in the history's block of the date.
     void AddHistoryEntry(CHistoryEntry entry, const CDate& date);
 
+    // ---- Construction queue (provinceconstruction.cpp) ----
+    // The items under way, in queue order; the province owns them.
+    const std::vector<std::unique_ptr<CConstruction>>& GetConstructions() const { return m_constructions; }
+    // Appends the item, gives it the province and places it.
+    CConstruction& AddConstruction(std::unique_ptr<CConstruction> item);
+    // Deletes the item of the queue position; false for a position outside
+    // the queue.
+    bool RemoveConstruction(int32_t position);
+    bool HasConstruction() const { return !m_constructions.empty(); }
+    bool HasNonMilitaryConstruction() const;
+    int32_t CountMilitaryConstructions() const;
+    // The day's work: items whose date has come are completed and deleted;
+    // buildings and colonies advance; only the first unfinished military
+    // item trains, every later one starts a day later.
+    void UpdateConstructions(const CDate& today);
+    // Whether the province may raise the category 0 to 6: militia always,
+    // ships with an owner and a port, the others when its trade goods allow
+    // them.
+    bool CanRecruitUnitType(int32_t category) const;
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the save block; names the databases do not hold leave the
     // value as it was, and tags name what the country database finds.
@@ -314,4 +335,5 @@ private:
     std::vector<SSeaLink> m_seaLinks;
     CTerritory* m_territory = nullptr;
     CFixedPoint m_mercenary;
+    std::vector<std::unique_ptr<CConstruction>> m_constructions;
 };

@@ -10,6 +10,7 @@
 #include "game/country/countrytag.h"
 
 #include <cstdint>
+#include <string>
 
 class CProvinceOwner
 {
@@ -21,6 +22,8 @@ public:
     CProvinceOwner& operator=(const CProvinceOwner&) = delete;
 
     virtual const CCountryTag& GetTag() const = 0;
+    // The name the country shows.
+    virtual std::string GetName() const = 0;
     // The id of the capital province; 0 when there is none.
     virtual int32_t GetCapital() const = 0;
     // The province id joins (once) or leaves the country's core provinces.

@@ -14,6 +14,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/definitions/building.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/governmentdatabase.h"
@@ -21,6 +22,7 @@
 #include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/definitions/tradegoods.h"
 #include "game/definitions/tests/technologysupport.h"
 #include "game/render/graphicalculturetype.h"
 
@@ -52,6 +54,7 @@ public:
         return map != nullptr && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
     }
     bool IsInGame() const override { return false; }
+    int32_t GetPlayerTagIndex() const override { return playerTagIndex; }
     void RequestUpdate(int32_t) override {}
     std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return "New " + tag.GetLetters(); }
     std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override
@@ -61,6 +64,7 @@ public:
 
     CDate date;
     std::vector<std::unique_ptr<CProvince>> provinces;
+    int32_t playerTagIndex = -1;
 };
 
 // The date of the text "year.month.day".
@@ -83,6 +87,8 @@ protected:
         GetReligionDatabase().Load(*Open("\\religion.txt"));
         GetOmenDatabase().Load(*Open("\\omens.txt"));
         GetModifierDatabase().LoadStaticModifiers(*Open("\\event_modifiers.txt"), {});
+        GetBuildingDatabase().Load(*Open("\\buildings.txt"));
+        GetTradeGoodsDatabase().Load(*Open("\\tradegoods.txt"));
         CTechnologyDatabase& technology = GetTechnologyDatabase();
         technology.Load(*Open("\\technology.txt"));
         GetIdeaDatabase().Load(*Open("\\ideas.txt"));
@@ -96,6 +102,7 @@ protected:
         GetDiplomacy().DeleteRelations();
         g_diplomacy.Destroy();
         DestroyCountryDatabase();
+        DestroyTradeGoodsDatabase();
         DestroyOmenDatabase();
         DestroyModifierDatabase();
         DestroyReligionDatabase();

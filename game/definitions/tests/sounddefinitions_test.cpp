@@ -190,8 +190,10 @@ TEST(SampleSoundDefinitionsTest, EverySampleSoundLoads)
 
         CScriptReader reader(std::make_unique<CTextTokenSource>("interface\\sound.sfx"), "UNNAMED_SESSION");
         GetSoundManager().ReadSoundDefinitions(reader);
-        EXPECT_EQ(GetNextSoundId(), firstId + 7);
-        for (int32_t id = firstId; id < firstId + 7; ++id)
+        // One id per entry of the file.
+        constexpr int32_t kSampleSounds = 9;
+        EXPECT_EQ(GetNextSoundId(), firstId + kSampleSounds);
+        for (int32_t id = firstId; id < firstId + kSampleSounds; ++id)
             EXPECT_NE(installed->GetSlotOfId(id), -1) << id;
         EXPECT_GE(installed->PlaySound("disband_unit", true), 0);
         for (const platformtest::SLogLine& line : log.GetLines()) {

@@ -1,0 +1,143 @@
+// How many regiments the country may keep, the men it draws and what its
+// armies cost.
+#include "game/country/country.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/token.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/fixedpointmath.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
+#include "game/definitions/staticmodifier.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/military/unit.h"
+
+#include <algorithm>
+
+namespace
+{
+CFixedPoint Fixed(int64_t thousandths)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
+}
+
+CFixedPoint OnePlus(CFixedPoint value)
+{
+    return Fixed(int64_t{1000} + value.GetThousandths());
+}
+
+// The breakdown of one kind of the summed modifier, after a line break; empty
+// when nothing adds to it.
+std::string BreakdownLine(const CModifier& modifier, int32_t keywordId)
+{
+    const CModifierKind* kind = FindModifierKind(keywordId);
+    if (kind == nullptr)
+        return "";
+    const std::string text = modifier.GetBreakdownText(kind->GetIndex(), Fixed(1000));
+    return text.empty() ? "" : "\n" + text;
+}
+
+// The manpower of the provinces the country controls and owns, at the weight.
+int64_t WeightedManpower(const std::vector<const CProvince*>& provinces, CFixedPoint weight)
+{
+    int64_t sum = 0;
+    for (const CProvince* province : provinces)
+        sum += MultiplyFixed(province->GetManpower(), weight).GetThousandths();
+    return sum;
+}
+} // namespace
+
+bool CCountry::OpponentHoldsLand() const
+{
+    const CCountry* opponent = m_civilWarOpponent.IsValid() ? m_civilWarOpponent.GetCountry() : nullptr;
+    return opponent != nullptr && opponent->Exists();
+}
+
+CFixedPoint CCountry::GetLandForceLimit() const
+{
+    int64_t limit = GetBaseNavalForceLimit().GetThousandths();
+    if (OpponentHoldsLand())
+        limit += m_civilWarOpponent.GetCountry()->GetBaseNavalForceLimit().GetThousandths();
+    limit += GetModifierValue(KEYWORD_LAND_FORCELIMIT).GetThousandths();
+    const CFixedPoint scaled = MultiplyFixed(Fixed(limit), OnePlus(GetModifierValue(KEYWORD_LAND_FORCELIMIT_MODIFIER)));
+    return Fixed(std::max(scaled.GetThousandths(), 1000));
+}
+
+std::string CCountry::GetLandForceLimitText() const
+{
+    int64_t base = GetBaseNavalForceLimit().GetThousandths();
+    if (OpponentHoldsLand())
+        base += m_civilWarOpponent.GetCountry()->GetBaseNavalForceLimit().GetThousandths();
+    std::string text = GetText(TARN_SOURCE_LOCATION, "BASE").GetString(GetSettings().GetTextFormat()) + ": " +
+                       std::string(CToken(Fixed(base)).GetTextView());
+    text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT);
+    text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT_MODIFIER);
+    return text;
+}
+
+CFixedPoint CCountry::GetLandOverLimitShare() const
+{
+    const CFixedPoint regiments = GetNumOfRegiments();
+    CFixedPoint share = Fixed(int64_t{regiments.GetThousandths()} - GetLandForceLimit().GetThousandths());
+    if (regiments.GetThousandths() > 0)
+        share = DivideFixed(share, regiments);
+    return Fixed(std::max(share.GetThousandths(), 0));
+}
+
+int64_t CCountry::SumProvinceManpower() const
+{
+    const bool shared = OpponentHoldsLand();
+    const CFixedPoint weight = Fixed(shared ? 500 : 1000);
+    int64_t sum = WeightedManpower(GetHeldProvinces(), weight);
+    if (shared)
+        sum += WeightedManpower(m_civilWarOpponent.GetCountry()->GetHeldProvinces(), weight);
+    return sum + GetModifierValue(KEYWORD_GLOBAL_MANPOWER).GetThousandths();
+}
+
+void CCountry::RecalculateMaxManpower()
+{
+    const CFixedPoint manpower = MultiplyFixed(Fixed(SumProvinceManpower()), GetDefines().GetMilitary(5));
+    m_maxManpower = Fixed(std::max(manpower.GetThousandths(), 1000));
+}
+
+CFixedPoint CCountry::GetMonthlyManpower() const
+{
+    return DivideFixed(Fixed(SumProvinceManpower()), Fixed(12000));
+}
+
+CFixedPoint CCountry::GetMilitaryStrength() const
+{
+    return Fixed(int64_t{GetMonthlyManpower().GetThousandths()} + GetNumOfRegiments().GetThousandths());
+}
+
+CFixedPoint CCountry::GetArmyMaintenance(const CUnit& army) const
+{
+    const CDefines& defines = GetDefines();
+    const CFixedPoint base = DivideFixed(defines.GetEconomy(0), Fixed(12000));
+    const CFixedPoint costFactor = MultiplyFixed(base, OnePlus(GetModifierValue(KEYWORD_MAINTENANCE_COST)));
+    const CFixedPoint penalty = OnePlus(MultiplyFixed(GetLandOverLimitShare(), defines.GetEconomy(2)));
+    const CFixedPoint loyal = Fixed(int64_t{1000} - defines.GetMilitary(51).GetThousandths());
+    int64_t sum = 0;
+    for (const auto& regiment : army.GetSubunits()) {
+        const CFixedPoint weight = regiment->IsMercenary() ? MultiplyFixed(loyal, defines.GetMilitary(6)) : loyal;
+        CFixedPoint amount = MultiplyFixed(GetRegimentCost(regiment->GetCategory(), false), costFactor);
+        amount = MultiplyFixed(MultiplyFixed(amount, weight), penalty);
+        sum += amount.GetThousandths();
+    }
+    const CFixedPoint level = Fixed(int64_t{DivideFixed(m_landMaintenance, Fixed(2000)).GetThousandths()} + 500);
+    return Fixed(int64_t{MultiplyFixed(Fixed(sum), level).GetThousandths()} * 100);
+}
+
+std::string CCountry::GetLandMaintenanceText(CFixedPoint factor) const
+{
+    const CStaticModifier* setting = GetModifierDatabase().GetModifier("land_maintenance");
+    if (setting == nullptr)
+        return "";
+    CModifier scaled;
+    scaled.CopyValues(*setting);
+    scaled.Multiply(factor);
+    return scaled.GetDescription();
+}

@@ -1,0 +1,178 @@
+// The country's armies and navies: joining and leaving, counts, unit types,
+// recruitment and the tests of the merge and transfer commands.
+#include "game/country/country.h"
+
+#include "game/definitions/fixedpointmath.h"
+#include "game/map/construction.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/military/subunitcategory.h"
+#include "game/military/unit.h"
+
+#include <algorithm>
+
+namespace
+{
+CFixedPoint Count(int64_t count)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(count * 1000));
+}
+
+bool HasSubunitNamed(const CUnit& unit, const std::string& name)
+{
+    const auto& subunits = unit.GetSubunits();
+    return std::any_of(subunits.begin(), subunits.end(), [&](const auto& held) { return held->GetName() == name; });
+}
+} // namespace
+
+bool CCountry::AddUnit(std::unique_ptr<CUnit> unit)
+{
+    CUnit* held = unit.release();
+    m_units.PushBack(held);
+    return held->SetOwner(m_tag);
+}
+
+std::unique_ptr<CUnit> CCountry::RemoveUnit(const CUnit& unit)
+{
+    for (CUnit* held : m_units)
+        if (held == &unit) {
+            m_units.RemoveItem(held);
+            return std::unique_ptr<CUnit>(held);
+        }
+    return nullptr;
+}
+
+CFixedPoint CCountry::CountUnitsOfCategory(int32_t category) const
+{
+    int64_t count = 0;
+    for (const CUnit* unit : m_units)
+        count += unit->CountSubunitsOfCategory(category);
+    return Count(count);
+}
+
+CFixedPoint CCountry::GetNavySize() const
+{
+    return CountUnitsOfCategory(SUBUNIT_TRIREME);
+}
+
+CFixedPoint CCountry::GetNumOfRegiments() const
+{
+    int64_t count = 0;
+    for (const CUnit* unit : m_units)
+        if (unit->IsArmy())
+            count += unit->GetSubunitCount();
+    return Count(count);
+}
+
+int32_t CCountry::GetRegimentsIncludingQueued() const
+{
+    int32_t count = GetNumOfRegiments().GetThousandths() / 1000;
+    for (const int32_t id : m_ownedProvinces)
+        if (const CProvince* province = FindProvince(id); province != nullptr && !province->HasSiege())
+            for (const auto& item : province->GetConstructions())
+                if (item->IsMilitary() && static_cast<const CMilitaryConstruction&>(*item).GetUnitType()->IsLandType())
+                    ++count;
+    return count;
+}
+
+int32_t CCountry::GetShipsIncludingQueued() const
+{
+    int32_t count = 0;
+    for (const CUnit* unit : m_units)
+        if (unit->IsNavy())
+            count += unit->GetSubunitCount();
+    for (const int32_t id : m_ownedProvinces)
+        if (const CProvince* province = FindProvince(id); province != nullptr && !province->HasSiege())
+            for (const auto& item : province->GetConstructions())
+                if (item->IsMilitary() && static_cast<const CMilitaryConstruction&>(*item).GetUnitType()->IsShip())
+                    ++count;
+    return count;
+}
+
+const CSubunitType* CCountry::GetSubunitType(int32_t category) const
+{
+    return m_subunitTypes.at(static_cast<size_t>(category));
+}
+
+void CCountry::SetSubunitType(int32_t category, const CSubunitType* type)
+{
+    const CSubunitType*& current = m_subunitTypes.at(static_cast<size_t>(category));
+    if (type == current)
+        return;
+    if (type != nullptr && type->IsLandType()) {
+        for (CUnit* unit : m_units)
+            for (const auto& subunit : unit->GetSubunits())
+                if (subunit->GetType() == current && !subunit->IsMercenary()) {
+                    subunit->SetType(type);
+                    subunit->SetMorale(CFixedPoint());
+                }
+        for (const int32_t id : m_ownedProvinces)
+            if (const CProvince* province = FindProvince(id))
+                for (const auto& item : province->GetConstructions())
+                    if (item->IsMilitary())
+                        if (auto& military = static_cast<CMilitaryConstruction&>(*item); military.GetUnitType() == current)
+                            military.SetUnitType(*type);
+    }
+    current = type;
+}
+
+bool CCountry::CanRecruit(const CProvince& province, const CSubunitType& type, bool mercenary) const
+{
+    if (!(province.GetController() == m_tag))
+        return false;
+    if (!mercenary && type.IsLandType() && m_manpower.GetThousandths() < 1000)
+        return false;
+    if (m_treasury.GetThousandths() < GetRegimentCost(type.GetCategory(), mercenary).GetThousandths())
+        return false;
+    if (mercenary && province.GetMercenary().GetThousandths() < 1000)
+        return false;
+    return !province.HasSiege();
+}
+
+bool CCountry::IsUnitNameUsed(const std::string& name) const
+{
+    return std::any_of(m_units.begin(), m_units.end(), [&](const CUnit* unit) { return unit->GetName() == name; });
+}
+
+bool CCountry::IsLandRegimentNameUsed(const std::string& name) const
+{
+    return std::any_of(m_units.begin(), m_units.end(),
+                       [&](const CUnit* unit) { return unit->IsArmy() && HasSubunitNamed(*unit, name); }) ||
+           std::find(m_regimentNames.begin(), m_regimentNames.end(), name) != m_regimentNames.end();
+}
+
+bool CCountry::IsNavalRegimentNameUsed(const std::string& name) const
+{
+    return std::any_of(m_units.begin(), m_units.end(),
+                       [&](const CUnit* unit) { return unit->IsNavy() && HasSubunitNamed(*unit, name); });
+}
+
+bool CCountry::IsUnitFree(const CUnit& unit) const
+{
+    return !unit.IsInCombat();
+}
+
+bool CCountry::AreUnitsFree(const std::vector<const CUnit*>& units) const
+{
+    return !units.empty() && std::none_of(units.begin(), units.end(), [](const CUnit* unit) { return unit->IsInCombat(); });
+}
+
+bool CCountry::CanMergeUnits(const std::vector<const CUnit*>& units) const
+{
+    if (units.size() < 2)
+        return false;
+    const CUnit& first = *units.front();
+    return std::all_of(units.begin(), units.end(), [&](const CUnit* unit) {
+        return !unit->IsInCombat() && !unit->IsRetreating() && !unit->IsMoving() &&
+               unit->GetLocation() == first.GetLocation() && unit->IsNavy() == first.IsNavy() &&
+               (unit->IsNavy() || unit->HasRegion() == first.HasRegion());
+    });
+}
+
+bool CCountry::CanTransferSubunit(const CSubunit& subunit, const CUnit& target) const
+{
+    if (target.IsInCombat() || subunit.IsLand() != target.IsArmy())
+        return false;
+    const CUnit* from = subunit.GetUnit();
+    return from == nullptr || (!from->IsInCombat() && from->GetLocation() == target.GetLocation());
+}

@@ -1,0 +1,92 @@
+// Test helpers of the economy and unit tests: the sample world of the
+// territory tests (ALD, EAS and NOR holding the land in turns of five) with
+// the sample defines, summed-modifier values set from script text, and
+// armies and navies made of the sample unit types.
+#pragma once
+
+#include "game/country/tests/territorysupport.h"
+
+#include "game/definitions/defines.h"
+#include "game/map/construction.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace economytest
+{
+inline CFixedPoint Fixed(int32_t thousandths)
+{
+    return CFixedPoint::FromThousandths(thousandths);
+}
+
+class EconomyTest : public territorytest::TerritoryTest
+{
+protected:
+    void SetUp() override
+    {
+        TerritoryTest::SetUp();
+        GetDefines().Load(std::string(TARN_DATA_DIR) + "/common/defines.txt");
+        ClearLog();
+    }
+    void TearDown() override
+    {
+        DestroyDefines();
+        TerritoryTest::TearDown();
+    }
+
+    // Adds the values of the modifier text ("land_morale = 0.05") to the
+    // country's summed modifier.
+    void AddModifier(CCountry& country, const std::string& text)
+    {
+        country.GetModifier().Add(ReadModifier(text));
+    }
+    void AddModifier(CProvince& province, const std::string& text)
+    {
+        province.GetModifiers().Add(ReadModifier(text));
+    }
+
+    static const CSubunitType& Type(const char* name)
+    {
+        const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find(name);
+        EXPECT_NE(type, nullptr) << name;
+        return *type;
+    }
+    // A unit of the country standing in the province, with one subunit per
+    // type named (a "+" before the name makes it a mercenary).
+    static CUnit& MakeUnit(const char* country, bool navy, int32_t location, std::initializer_list<const char*> types)
+    {
+        std::unique_ptr<CUnit> unit;
+        if (navy)
+            unit = std::make_unique<CNavy>(CId());
+        else
+            unit = std::make_unique<CArmy>(CId());
+        unit->SetLocation(location);
+        for (const char* name : types) {
+            const bool mercenary = name[0] == '+';
+            auto subunit = std::make_unique<CSubunit>(CId());
+            subunit->SetType(&Type(mercenary ? name + 1 : name));
+            subunit->SetMercenary(mercenary);
+            unit->AddSubunit(std::move(subunit));
+        }
+        CUnit& held = *unit;
+        Country(country).AddUnit(std::move(unit));
+        return held;
+    }
+
+private:
+    const CModifier& ReadModifier(const std::string& text)
+    {
+        auto modifier = std::make_unique<CModifier>();
+        countrytest::CTextReader reader(text);
+        reader.Get().Read(*modifier);
+        m_modifiers.push_back(std::move(modifier));
+        return *m_modifiers.back();
+    }
+
+    std::vector<std::unique_ptr<CModifier>> m_modifiers;
+};
+} // namespace economytest

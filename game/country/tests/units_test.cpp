@@ -1,0 +1,276 @@
+// The country's units: counts, upgrades, recruitment and merge tests, the
+// names of new units and regiments, force limits, manpower and upkeep.
+#include "game/country/tests/economysupport.h"
+
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/unitcounters.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using economytest::Fixed;
+
+class UnitsTest : public economytest::EconomyTest
+{
+};
+
+TEST(OrdinalSuffixTest, FollowsTheLastDigitExceptElevenToThirteen)
+{
+    const std::vector<std::pair<int32_t, const char*>> cases = {
+        {1, "ST"},  {2, "ND"},  {3, "RD"},  {4, "TH"},  {10, "TH"}, {11, "TH"},  {12, "TH"},  {13, "TH"},
+        {21, "ST"}, {22, "ND"}, {23, "RD"}, {100, "TH"}, {101, "ST"}, {111, "ST"}, {112, "ND"}, {113, "RD"}};
+    for (const auto& [number, key] : cases)
+        EXPECT_STREQ(CCountry::GetOrdinalSuffixKey(number), key) << number;
+}
+
+TEST_F(UnitsTest, CountsGoByCategoryAndKind)
+{
+    CCountry& country = Country("ALD");
+    MakeUnit("ALD", false, 1, {"levy_spearmen", "hoplites", "hoplites"});
+    MakeUnit("ALD", true, 1, {"triremes", "biremes"});
+    EXPECT_EQ(country.CountUnitsOfCategory(SUBUNIT_HEAVY_INFANTRY), Fixed(2000));
+    EXPECT_EQ(country.GetNavySize(), Fixed(2000));
+    EXPECT_EQ(country.GetNumOfRegiments(), Fixed(3000));
+    Province(2).AddConstruction(std::make_unique<CMilitaryConstruction>(Type("hoplites"), CId(), CId(), false));
+    Province(2).AddConstruction(std::make_unique<CMilitaryConstruction>(Type("triremes"), CId(), CId(), false));
+    EXPECT_EQ(country.GetRegimentsIncludingQueued(), 4);
+    EXPECT_EQ(country.GetShipsIncludingQueued(), 3);
+}
+
+TEST_F(UnitsTest, AUnitLeavesTheCountryToTheCaller)
+{
+    CCountry& country = Country("ALD");
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites"});
+    EXPECT_EQ(army.GetOwner(), Tag("ALD"));
+    std::unique_ptr<CUnit> removed = country.RemoveUnit(army);
+    EXPECT_EQ(removed.get(), &army);
+    EXPECT_TRUE(country.GetUnits().IsEmpty());
+    EXPECT_EQ(country.RemoveUnit(army), nullptr);
+}
+
+TEST_F(UnitsTest, ANewLandTypeUpgradesRegularRegimentsAndQueuedOnes)
+{
+    CCountry& country = Country("ALD");
+    country.SetSubunitType(SUBUNIT_HEAVY_INFANTRY, &Type("hoplites"));
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites", "+hoplites"});
+    for (const auto& regiment : army.GetSubunits())
+        regiment->SetMorale(Fixed(3000));
+    auto& queued = static_cast<CMilitaryConstruction&>(Province(2).AddConstruction(
+        std::make_unique<CMilitaryConstruction>(Type("hoplites"), CId(), CId(), true)));
+    country.SetSubunitType(SUBUNIT_HEAVY_INFANTRY, &Type("war_elephants"));
+    EXPECT_EQ(army.GetSubunits()[0]->GetType(), &Type("war_elephants"));
+    EXPECT_EQ(army.GetSubunits()[0]->GetMorale(), Fixed(0));
+    EXPECT_EQ(army.GetSubunits()[1]->GetType(), &Type("hoplites"));
+    EXPECT_EQ(army.GetSubunits()[1]->GetMorale(), Fixed(3000));
+    EXPECT_EQ(queued.GetUnitType(), &Type("war_elephants"));
+    EXPECT_EQ(country.GetSubunitType(SUBUNIT_HEAVY_INFANTRY), &Type("war_elephants"));
+
+    // Ships keep their type.
+    country.SetSubunitType(SUBUNIT_TRIREME, &Type("biremes"));
+    CUnit& fleet = MakeUnit("ALD", true, 1, {"biremes"});
+    country.SetSubunitType(SUBUNIT_TRIREME, &Type("triremes"));
+    EXPECT_EQ(fleet.GetSubunits()[0]->GetType(), &Type("biremes"));
+}
+
+struct SRecruitCase
+{
+    const char* name;
+    const char* type;
+    bool mercenary;
+    int32_t manpower;
+    int32_t mercenaries;
+    bool occupied;
+    bool expected;
+};
+
+class RecruitTest : public UnitsTest, public testing::WithParamInterface<SRecruitCase>
+{
+};
+
+TEST_P(RecruitTest, NeedsControlMoneyAndMen)
+{
+    const SRecruitCase& test = GetParam();
+    CCountry& country = Country("ALD");
+    country.SetTreasury(Fixed(100000));
+    country.SetManpower(Fixed(test.manpower));
+    CProvince& province = Province(1);
+    countrytest::CTextReader reader("mercenary = " + std::to_string(test.mercenaries / 1000) + "." +
+                                    std::to_string(test.mercenaries % 1000 / 100));
+    reader.Get().Read(province);
+    if (test.occupied)
+        province.SetController(Tag("EAS"));
+    EXPECT_EQ(country.CanRecruit(province, Type(test.type), test.mercenary), test.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecruitTest,
+    testing::Values(SRecruitCase{"militia_short_of_men", "levy_spearmen", false, 999, 0, false, false},
+                    SRecruitCase{"militia", "levy_spearmen", false, 1000, 0, false, true},
+                    SRecruitCase{"ship_without_men", "triremes", false, 0, 0, false, true},
+                    SRecruitCase{"mercenary_without_men", "hoplites", true, 0, 1000, false, true},
+                    SRecruitCase{"mercenary_without_offer", "hoplites", true, 5000, 900, false, false},
+                    SRecruitCase{"occupied", "levy_spearmen", false, 5000, 0, true, false}),
+    [](const testing::TestParamInfo<SRecruitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UnitsTest, RecruitingNeedsTheMoney)
+{
+    CCountry& country = Country("ALD");
+    country.SetManpower(Fixed(5000));
+    country.SetTreasury(Fixed(4999));
+    EXPECT_FALSE(country.CanRecruit(Province(1), Type("levy_spearmen"), false));
+    country.SetTreasury(Fixed(5000));
+    EXPECT_TRUE(country.CanRecruit(Province(1), Type("levy_spearmen"), false));
+}
+
+TEST_F(UnitsTest, UnitsMergeOnlyWhenAlikeAndFree)
+{
+    CCountry& country = Country("ALD");
+    CUnit& first = MakeUnit("ALD", false, 1, {"hoplites"});
+    CUnit& second = MakeUnit("ALD", false, 1, {"hoplites"});
+    CUnit& fleet = MakeUnit("ALD", true, 1, {"triremes"});
+    EXPECT_TRUE(country.CanMergeUnits({&first, &second}));
+    EXPECT_FALSE(country.CanMergeUnits({&fleet}));
+    EXPECT_FALSE(country.CanMergeUnits({&first, &fleet}));
+    second.SetRegion("west");
+    EXPECT_FALSE(country.CanMergeUnits({&first, &second}));
+    first.SetRegion("east");
+    EXPECT_TRUE(country.CanMergeUnits({&first, &second}));
+    second.SetLocation(2);
+    EXPECT_FALSE(country.CanMergeUnits({&first, &second}));
+    second.SetLocation(1);
+    second.SetMoving(true);
+    EXPECT_FALSE(country.CanMergeUnits({&first, &second}));
+    second.SetMoving(false);
+    first.SetInCombat(true);
+    EXPECT_FALSE(country.CanMergeUnits({&first, &second}));
+    EXPECT_FALSE(country.AreUnitsFree({&first, &second}));
+    EXPECT_TRUE(country.AreUnitsFree({&second}));
+    EXPECT_FALSE(country.AreUnitsFree({}));
+
+    EXPECT_FALSE(country.CanTransferSubunit(*second.GetSubunits()[0], first));
+    first.SetInCombat(false);
+    EXPECT_TRUE(country.CanTransferSubunit(*second.GetSubunits()[0], first));
+    EXPECT_FALSE(country.CanTransferSubunit(*second.GetSubunits()[0], fleet));
+    CSubunit loose{CId()};
+    loose.SetType(&Type("hoplites"));
+    EXPECT_TRUE(country.CanTransferSubunit(loose, first));
+}
+
+TEST_F(UnitsTest, ArmiesAndNaviesShareOneNumbering)
+{
+    CCountry& country = Country("ALD");
+    EXPECT_EQ(country.GenerateUnitName(false), "1st Legion");
+    MakeUnit("ALD", false, 1, {}).SetName("1st Legion");
+    MakeUnit("ALD", false, 1, {}).SetName("2nd Legion");
+    MakeUnit("ALD", true, 1, {}).SetName("3rd Legion");
+    EXPECT_EQ(country.GenerateUnitName(false), "4th Legion");
+    EXPECT_EQ(country.GenerateUnitName(true), "1st Classis");
+    // Names are the country's own.
+    EXPECT_EQ(Country("EAS").GenerateUnitName(false), "1st Legion");
+    EXPECT_EQ(Country("NOR").GenerateUnitName(false), "1st Phalanx");
+}
+
+TEST_F(UnitsTest, ANameSearchOverAMissingTextStopsAfterOneMoreThanTheUnits)
+{
+    // The barbarians have no culture: their text key is missing and gives
+    // the same name for every number.
+    CCountry& country = Country("BAR");
+    const std::string name = country.GenerateUnitName(false);
+    MakeUnit("BAR", false, 13, {}).SetName(name);
+    MakeUnit("BAR", false, 13, {}).SetName(name);
+    ClearLog();
+    EXPECT_EQ(country.GenerateUnitName(false), name);
+    EXPECT_THAT(LinesOn(LOG_ERROR), testing::ElementsAre(testing::HasSubstr("No free name after 3 numbers")));
+    const CProvince& home = Province(13);
+    const std::string regiment = country.GenerateRegimentName(Type("hoplites"), home, false);
+    MakeUnit("BAR", false, 13, {"hoplites"}).GetSubunits()[0]->SetName(regiment);
+    EXPECT_EQ(country.GenerateRegimentName(Type("hoplites"), home, false), regiment);
+}
+
+TEST_F(UnitsTest, RegimentsAreNumberedByHomeOrAsMercenaries)
+{
+    CCountry& country = Country("ALD");
+    const CProvince& home = Province(1);
+    const std::string first = "1st Cohort of " + home.GetName();
+    EXPECT_EQ(country.GenerateRegimentName(Type("hoplites"), home, false), first);
+    std::unique_ptr<CSubunit> raised = country.CreateSubunit(home, Type("hoplites"), true);
+    EXPECT_EQ(raised->GetName(), first);
+    EXPECT_EQ(raised->GetId().GetType(), CSubunit::ID_TYPE);
+    EXPECT_TRUE(raised->IsMercenary());
+    EXPECT_EQ(raised->GetMorale(), country.GetLandMorale());
+    EXPECT_THAT(country.GetRegimentNames(), testing::ElementsAre(first));
+    EXPECT_EQ(country.GenerateRegimentName(Type("hoplites"), home, false), "2nd Cohort of " + home.GetName());
+
+    // A mercenary-style name costs one draw more.
+    const int32_t before = GetSystem()->GetRandomCount();
+    EXPECT_EQ(country.GenerateRegimentName(Type("hoplites"), home, true), "1st Hired hoplites");
+    EXPECT_EQ(GetSystem()->GetRandomCount(), before + 1);
+}
+
+TEST_F(UnitsTest, ShipsTakeListedNamesThenProvinceNames)
+{
+    CCountry& country = Country("ALD");
+    const std::vector<std::string>& names = country.GetShipNames();
+    const std::string name = country.GenerateRegimentName(Type("triremes"), Province(1), false);
+    EXPECT_THAT(names, testing::Contains(name));
+
+    // The rebels list no ship names: they name ships after their provinces.
+    CCountry& rebels = Country("REB");
+    rebels.AddOwnedProvince(13);
+    EXPECT_EQ(rebels.GenerateRegimentName(Type("triremes"), Province(13), false), Province(13).GetName());
+    MakeUnit("REB", true, 13, {"triremes"}).GetSubunits()[0]->SetName(Province(13).GetName());
+    EXPECT_EQ(rebels.GenerateRegimentName(Type("triremes"), Province(13), false), "triremes");
+}
+
+TEST_F(UnitsTest, ForceLimitAndManpowerOfACountryWithoutLand)
+{
+    CCountry& country = Country("WES");
+    EXPECT_EQ(country.GetLandForceLimit(), Fixed(1000));
+    country.RecalculateMaxManpower();
+    EXPECT_EQ(country.GetMaxManpower(), Fixed(1000));
+    EXPECT_EQ(country.GetLandOverLimitShare(), Fixed(0));
+}
+
+TEST_F(UnitsTest, RegimentsOverTheLimitRaiseTheUpkeep)
+{
+    CCountry& country = Country("ALD");
+    AddModifier(country, "land_forcelimit = 10");
+    EXPECT_EQ(country.GetLandForceLimit(), Fixed(10000));
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites", "hoplites", "hoplites", "hoplites", "hoplites", "hoplites"});
+    EXPECT_EQ(country.GetLandOverLimitShare(), Fixed(0));
+    MakeUnit("ALD", false, 1, {"hoplites", "hoplites", "hoplites", "hoplites", "hoplites", "hoplites"});
+    // 2 / 12, truncated.
+    EXPECT_EQ(country.GetLandOverLimitShare(), Fixed(166));
+    EXPECT_EQ(country.GetMilitaryStrength(), Fixed(12000));
+
+    country.SetMaintenance(Fixed(0), Fixed(0));
+    const CFixedPoint half = country.GetArmyMaintenance(army);
+    country.SetMaintenance(Fixed(1000), Fixed(0));
+    const CFixedPoint full = country.GetArmyMaintenance(army);
+    EXPECT_GT(full.GetThousandths(), 0);
+    EXPECT_EQ(half.GetThousandths() * 2, full.GetThousandths());
+}
+
+TEST_F(UnitsTest, CivilWarSidesShareTheirManpowerAtHalfWeight)
+{
+    CCountry& country = Country("ALD");
+    CCountry& rebels = Country("EAS");
+    Province(1).SetPopulation(1, Fixed(10000));
+    Province(6).SetPopulation(1, Fixed(20000));
+    const int32_t own = Province(1).GetManpower().GetThousandths();
+    const int32_t other = Province(6).GetManpower().GetThousandths();
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(country.GetMonthlyManpower(), Fixed(own * 1000 / 12000));
+    country.SetCivilWarOpponent(Tag("EAS"));
+    EXPECT_EQ(country.GetMonthlyManpower(), Fixed((own / 2 + other / 2) * 1000 / 12000));
+    EXPECT_EQ(country.GetLandForceLimit().GetThousandths(),
+              std::max(country.GetBaseNavalForceLimit().GetThousandths() +
+                           rebels.GetBaseNavalForceLimit().GetThousandths(), 1000));
+    // Without land the opponent no longer counts.
+    rebels.GetOwnedProvinces().Clear();
+    EXPECT_EQ(country.GetMonthlyManpower(), Fixed(own * 1000 / 12000));
+}
+} // namespace

@@ -1,0 +1,71 @@
+// The province's construction queue and what it may recruit.
+#include "game/map/construction.h"
+#include "game/map/province.h"
+
+#include "game/definitions/tradegoods.h"
+#include "game/military/subunitcategory.h"
+
+#include <algorithm>
+
+CConstruction& CProvince::AddConstruction(std::unique_ptr<CConstruction> item)
+{
+    CConstruction& added = *item;
+    added.SetProvince(this);
+    m_constructions.push_back(std::move(item));
+    added.OnAttach();
+    return added;
+}
+
+bool CProvince::RemoveConstruction(int32_t position)
+{
+    if (position < 0 || position >= static_cast<int32_t>(m_constructions.size()))
+        return false;
+    m_constructions.erase(m_constructions.begin() + position);
+    return true;
+}
+
+bool CProvince::HasNonMilitaryConstruction() const
+{
+    return std::any_of(m_constructions.begin(), m_constructions.end(),
+                       [](const auto& item) { return !item->IsMilitary(); });
+}
+
+int32_t CProvince::CountMilitaryConstructions() const
+{
+    return static_cast<int32_t>(std::count_if(m_constructions.begin(), m_constructions.end(),
+                                              [](const auto& item) { return item->IsMilitary(); }));
+}
+
+void CProvince::UpdateConstructions(const CDate& today)
+{
+    bool training = false;
+    for (size_t i = 0; i < m_constructions.size();) {
+        CConstruction& item = *m_constructions[i];
+        if (!(item.GetCompletionDate() > today)) {
+            // Completing may add to the queue: take the item out first.
+            std::unique_ptr<CConstruction> done = std::move(m_constructions[i]);
+            m_constructions.erase(m_constructions.begin() + static_cast<std::ptrdiff_t>(i));
+            if (!done->Complete()) {
+                m_constructions.insert(m_constructions.begin() + static_cast<std::ptrdiff_t>(i), std::move(done));
+                ++i;
+            }
+            continue;
+        }
+        // One regiment or ship at a time: the later ones wait a day.
+        if (item.IsMilitary() && training)
+            item.DelayOneDay();
+        else
+            item.UpdateProgress(today);
+        training = training || item.IsMilitary();
+        ++i;
+    }
+}
+
+bool CProvince::CanRecruitUnitType(int32_t category) const
+{
+    if (category == SUBUNIT_TRIREME && !HasOwnedPort())
+        return false;
+    if (category == SUBUNIT_MILITIA)
+        return true;
+    return m_tradeGoods->GetAllowedCategories().Contains(category);
+}

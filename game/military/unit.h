@@ -1,0 +1,178 @@
+// Armies and navies (CUnit) and their regiments and ships (CSubunit), in the
+// form the country and province rules use so far: a unit has an owner, a
+// location, a name and its subunits; a subunit has a name, a type, a home
+// province, a mercenary flag, morale, experience and strength. Movement,
+// combat, leaders and the save blocks come with the units subsystem.
+//
+// Both classes are written out here in the header because the country's
+// rules (below this folder) count, name and upgrade them.
+//
+// Ownership: a unit owns its subunits; a country owns the units it lists
+// (CCountry::AddUnit).
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/platform/fixedpoint.h"
+#include "engine/script/idholder.h"
+#include "game/country/countrytag.h"
+#include "game/military/subunittype.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CUnit;
+
+class CSubunit final : public CIdHolder
+{
+public:
+    // Subunits are numbered by the game's subunit counter under this type.
+    static constexpr uint32_t ID_TYPE = 41;
+    static constexpr int32_t MAX_EXPERIENCE = 100000;
+
+    // Registered under the id; no type, full strength.
+    explicit CSubunit(const CId& id) : CIdHolder(id) {}
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    // Null until set.
+    const CSubunitType* GetType() const { return m_type; }
+    void SetType(const CSubunitType* type) { m_type = type; }
+    // The category of its type; militia while it has none.
+    int32_t GetCategory() const { return m_type != nullptr ? m_type->GetCategory() : SUBUNIT_MILITIA; }
+    bool IsLand() const { return m_type == nullptr || m_type->IsLandType(); }
+    // The id of the province it was raised in.
+    int32_t GetHome() const { return m_home; }
+    void SetHome(int32_t provinceId) { m_home = provinceId; }
+    bool IsMercenary() const { return m_mercenary; }
+    void SetMercenary(bool mercenary) { m_mercenary = mercenary; }
+    CFixedPoint GetMorale() const { return m_morale; }
+    // Never below 0.
+    void SetMorale(CFixedPoint morale)
+    {
+        m_morale = CFixedPoint::FromThousandths(std::max(morale.GetThousandths(), 0));
+    }
+    CFixedPoint GetExperience() const { return m_experience; }
+    // Held to 0 to 100.000.
+    void SetExperience(CFixedPoint experience)
+    {
+        m_experience = CFixedPoint::FromThousandths(std::clamp(experience.GetThousandths(), 0, MAX_EXPERIENCE));
+    }
+    CFixedPoint GetStrength() const { return m_strength; }
+    void SetStrength(CFixedPoint strength) { m_strength = strength; }
+    // The unit it serves in; null while it serves in none.
+    CUnit* GetUnit() const { return m_unit; }
+    void SetUnit(CUnit* unit) { m_unit = unit; }
+
+private:
+    std::string m_name;
+    const CSubunitType* m_type = nullptr;
+    int32_t m_home = 0;
+    bool m_mercenary = false;
+    CFixedPoint m_morale;
+    CFixedPoint m_experience;
+    CFixedPoint m_strength = CFixedPoint::FromThousandths(1000);
+    CUnit* m_unit = nullptr;
+};
+
+class CUnit : public CIdHolder
+{
+public:
+    ~CUnit() override = default;
+
+    bool IsNavy() const { return m_navy; }
+    bool IsArmy() const { return !m_navy; }
+
+    const CCountryTag& GetOwner() const { return m_owner; }
+    // The unit now serves the country of the tag; true when it changed.
+    bool SetOwner(const CCountryTag& owner)
+    {
+        const bool changed = !(m_owner == owner);
+        m_owner = owner;
+        return changed;
+    }
+    // The id of the province it stands in; 0 for none.
+    int32_t GetLocation() const { return m_location; }
+    void SetLocation(int32_t provinceId) { m_location = provinceId; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    // An army's region text; empty for none.
+    const std::string& GetRegion() const { return m_region; }
+    void SetRegion(std::string region) { m_region = std::move(region); }
+    bool HasRegion() const { return !m_region.empty(); }
+
+    // Whether a battle holds the unit, it retreats from one, or it follows a
+    // path; set by the war and movement code.
+    bool IsInCombat() const { return m_inCombat; }
+    void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
+    bool IsRetreating() const { return m_retreating; }
+    void SetRetreating(bool retreating) { m_retreating = retreating; }
+    bool IsMoving() const { return m_moving; }
+    void SetMoving(bool moving) { m_moving = moving; }
+
+    const std::vector<std::unique_ptr<CSubunit>>& GetSubunits() const { return m_subunits; }
+    int32_t GetSubunitCount() const { return static_cast<int32_t>(m_subunits.size()); }
+    // Takes the subunit into the unit.
+    CSubunit& AddSubunit(std::unique_ptr<CSubunit> subunit)
+    {
+        subunit->SetUnit(this);
+        m_subunits.push_back(std::move(subunit));
+        return *m_subunits.back();
+    }
+    // Hands the subunit back to the caller; null when it does not serve here.
+    std::unique_ptr<CSubunit> RemoveSubunit(const CSubunit& subunit)
+    {
+        const auto found = std::find_if(m_subunits.begin(), m_subunits.end(),
+                                        [&](const auto& held) { return held.get() == &subunit; });
+        if (found == m_subunits.end())
+            return nullptr;
+        std::unique_ptr<CSubunit> removed = std::move(*found);
+        m_subunits.erase(found);
+        removed->SetUnit(nullptr);
+        return removed;
+    }
+    // The number of its subunits of the category.
+    int32_t CountSubunitsOfCategory(int32_t category) const
+    {
+        return static_cast<int32_t>(std::count_if(m_subunits.begin(), m_subunits.end(),
+                                                  [&](const auto& held) { return held->GetCategory() == category; }));
+    }
+    // The sum of its subunits' strengths.
+    CFixedPoint GetTotalStrength() const
+    {
+        int32_t sum = 0;
+        for (const auto& held : m_subunits)
+            sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(held->GetStrength().GetThousandths()));
+        return CFixedPoint::FromThousandths(sum);
+    }
+
+protected:
+    CUnit(bool navy, const CId& id) : CIdHolder(id), m_navy(navy) {}
+
+private:
+    bool m_navy;
+    CCountryTag m_owner;
+    int32_t m_location = 0;
+    std::string m_name;
+    std::string m_region;
+    bool m_inCombat = false;
+    bool m_retreating = false;
+    bool m_moving = false;
+    std::vector<std::unique_ptr<CSubunit>> m_subunits;
+};
+
+class CArmy final : public CUnit
+{
+public:
+    explicit CArmy(const CId& id) : CUnit(false, id) {}
+};
+
+class CNavy final : public CUnit
+{
+public:
+    explicit CNavy(const CId& id) : CUnit(true, id) {}
+};
