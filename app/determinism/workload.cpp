@@ -26,8 +26,13 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/tradegoods.h"
+#include "game/definitions/defines.h"
+#include "game/map/construction.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/military/constructionrules.h"
 #include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
 #include "game/render/graphicalculturetype.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
@@ -212,45 +217,88 @@ void SampleCharacters(SWorkloadContext& context)
     CTraitDatabase::Destroy();
 }
 
-// The definitions and the countries of the sample world, in the
-// application's order, in a copy of the data folder; then every country's
-// and every province's save block written, read back and written again, and
-// the sample characters' blocks likewise. The
-// provinces are given owners, population, buildings and dated history
-// entries by a fixed rule, as a game would.
+// The definitions, the countries and the map of the sample world, loaded in
+// the application's order from a copy of the data folder made in the named
+// scratch folder, which becomes the working directory until the world is
+// unloaded.
+class CSampleWorld
+{
+public:
+    CSampleWorld(const SWorkloadContext& context, const char* name) : m_previous(std::filesystem::current_path())
+    {
+        namespace fs = std::filesystem;
+        const fs::path work = fs::path(context.scratchFolder) / name;
+        fs::remove_all(work);
+        fs::create_directories(work);
+        for (const char* folder : {"common", "map", "localisation", "history"})
+            fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
+        fs::current_path(work);
+        CreateDirectorySettings();
+        InitIdTables(0, 0);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
+        BuildModifierKinds();
+        GetDefines().Load("common/defines.txt");
+        CTechnologyDatabase& technology = GetTechnologyDatabase();
+        technology.Load(*OpenCommon("technology.txt"));
+        const std::vector<std::string> technologies = technology.GetTechnologyNames();
+        GetModifierDatabase().LoadStaticModifiers(*OpenCommon("static_modifiers.txt"), technologies);
+        GetModifierDatabase().LoadStaticModifiers(*OpenCommon("event_modifiers.txt"), technologies);
+        GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
+        GetReligionDatabase().Load(*OpenCommon("religion.txt"));
+        GetBuildingDatabase().Load(*OpenCommon("buildings.txt"));
+        GetTradeGoodsDatabase().Load(*OpenCommon("tradegoods.txt"));
+        GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
+        GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
+        technology.LoadTechnologyFiles();
+        CCountryDatabase& countries = GetCountryDatabase();
+        countries.Load(*OpenCommon("countries.txt"));
+        countries.LoadColors(*OpenCommon("country_colors.txt"));
+        GetOmenDatabase().Load(*OpenCommon("omens.txt"));
+        m_map = CreateMap(nullptr);
+    }
+    ~CSampleWorld()
+    {
+        DestroyMap();
+        DestroyCountryDatabase();
+        DestroyOmenDatabase();
+        CSubunitTypeDatabase::DestroyInstance();
+        DestroyTechnologyDatabase();
+        DestroyGovernmentDatabase();
+        DestroyIdeaDatabase();
+        DestroyTradeGoodsDatabase();
+        DestroyBuildingDatabase();
+        DestroyReligionDatabase();
+        DestroyCultureDatabase();
+        DestroyModifierDatabase();
+        DestroyDefines();
+        FreeGraphicalCultureTypeDatabase();
+        ClearModifierKinds();
+        SetTextDatabase(nullptr);
+        FreeIdTables();
+        DestroyDirectorySettings();
+        std::filesystem::current_path(m_previous);
+    }
+
+    CSampleWorld(const CSampleWorld&) = delete;
+    CSampleWorld& operator=(const CSampleWorld&) = delete;
+
+    const CMap& GetMap() const { return *m_map; }
+
+private:
+    std::filesystem::path m_previous;
+    const CMap* m_map = nullptr;
+};
+
+// Every country's and every province's save block of the sample world
+// written, read back and written again, and the sample characters' blocks
+// likewise. The provinces are given owners, population, buildings and dated
+// history entries by a fixed rule, as a game would.
 void SampleBlocks(SWorkloadContext& context)
 {
-    namespace fs = std::filesystem;
-    const fs::path work = fs::path(context.scratchFolder) / "blocks";
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const char* folder : {"common", "map", "localisation", "history"})
-        fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
-    const fs::path previous = fs::current_path();
-    fs::current_path(work);
-    CreateDirectorySettings();
-    InitIdTables(0, 0);
-    CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-    GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
-    BuildModifierKinds();
-    CTechnologyDatabase& technology = GetTechnologyDatabase();
-    technology.Load(*OpenCommon("technology.txt"));
-    const std::vector<std::string> technologies = technology.GetTechnologyNames();
-    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("static_modifiers.txt"), technologies);
-    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("event_modifiers.txt"), technologies);
-    GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
-    GetReligionDatabase().Load(*OpenCommon("religion.txt"));
-    GetBuildingDatabase().Load(*OpenCommon("buildings.txt"));
-    GetTradeGoodsDatabase().Load(*OpenCommon("tradegoods.txt"));
-    GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
-    GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
-    technology.LoadTechnologyFiles();
+    const CSampleWorld world(context, "blocks");
+    const CMap& map = world.GetMap();
     CCountryDatabase& countries = GetCountryDatabase();
-    countries.Load(*OpenCommon("countries.txt"));
-    countries.LoadColors(*OpenCommon("country_colors.txt"));
-    GetOmenDatabase().Load(*OpenCommon("omens.txt"));
-    const CMap& map = *CreateMap(nullptr);
-
     const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
     const std::vector<CTradeGoods*>& goods = GetTradeGoodsDatabase().GetElements();
     const CDate start("470.1.1");
@@ -295,25 +343,106 @@ void SampleBlocks(SWorkloadContext& context)
         });
     }
     SampleCharacters(context);
+}
 
-    DestroyMap();
-    DestroyCountryDatabase();
-    DestroyOmenDatabase();
-    CSubunitTypeDatabase::DestroyInstance();
-    DestroyTechnologyDatabase();
-    DestroyGovernmentDatabase();
-    DestroyIdeaDatabase();
-    DestroyTradeGoodsDatabase();
-    DestroyBuildingDatabase();
-    DestroyReligionDatabase();
-    DestroyCultureDatabase();
-    DestroyModifierDatabase();
-    FreeGraphicalCultureTypeDatabase();
-    ClearModifierKinds();
-    SetTextDatabase(nullptr);
-    FreeIdTables();
-    DestroyDirectorySettings();
-    fs::current_path(previous);
+// A game on the sample world as far as constructions need one: a date and
+// the map's provinces.
+class CWorkloadGame final : public CGameLink
+{
+public:
+    explicit CWorkloadGame(const CMap& map) : m_map(&map) { SetGameLink(this); }
+    ~CWorkloadGame() override { SetGameLink(nullptr); }
+
+    CDate GetDate() const override { return date; }
+    CProvince* GetProvince(int32_t id) const override
+    {
+        return id >= 0 && id < m_map->GetProvinceCount() ? m_map->GetProvince(id) : nullptr;
+    }
+    bool IsInGame() const override { return false; }
+    void RequestUpdate(int32_t) override {}
+    std::string GetGeneratedCountryName(const CCountryTag&) const override { return ""; }
+    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return ""; }
+
+    CDate date = CDate("480.1.1");
+
+private:
+    const CMap* m_map;
+};
+
+// Aldmoor builds one of each construction in its provinces: a regiment, a
+// ship, a building and a colony next door, each item's save block read back;
+// then the days pass until all are done, and the units, their names, the
+// building and the colony go into the digest.
+void SampleConstructions(SWorkloadContext& context)
+{
+    const CSampleWorld world(context, "constructions");
+    const CMap& map = world.GetMap();
+    CWorkloadGame game(map);
+    const CConstructionRules rules;
+    CCountry& country = *GetCountryDatabase().FindTag("ALD").GetCountry();
+    const CCountryTag tag = country.GetTag();
+    for (const int32_t id : {1, 2, 3, 4}) {
+        CProvince& province = *map.GetProvince(id);
+        province.SetOwner(tag);
+        province.SetController(tag);
+        province.AddCore(tag);
+        province.SetPopulation(1, CFixedPoint::FromThousandths(6000 + id * 1500));
+        province.SetCivilizationValue(CFixedPoint::FromThousandths(40000 + id * 5000));
+        country.AddOwnedProvince(id);
+        country.AddControlledProvince(id);
+    }
+    country.SetCapital(1);
+    // The first unowned land province next to Aldmoor's.
+    int32_t colony = 0;
+    for (const int32_t id : country.GetOwnedProvinces()) {
+        const CProvinceTemplate& place = *map.GetProvinceTemplate(id);
+        for (int32_t i = 0; i < place.GetAdjacencyCount() && colony == 0; ++i) {
+            const int32_t neighbour = place.GetNeighbourId(i);
+            if (neighbour < map.GetSeaStart() && !map.GetProvince(neighbour)->HasOwner())
+                colony = neighbour;
+        }
+    }
+    if (colony == 0)
+        throw std::runtime_error("Aldmoor has no unowned neighbour to colonise");
+
+    const CSubunitTypeDatabase& types = CSubunitTypeDatabase::GetInstance();
+    const auto start = [&](int32_t id, std::unique_ptr<CConstruction> item, const char* until) {
+        item->SetCountry(tag);
+        item->Start(game.date, CDate(until));
+        CProvince& province = *map.GetProvince(id);
+        province.AddConstruction(std::move(item));
+        WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
+    };
+    start(1, std::make_unique<CMilitaryConstruction>(*types.Find("hoplites"), CId(), CId(), false), "480.2.1");
+    start(1, std::make_unique<CMilitaryConstruction>(*types.Find("triremes"), CId(), CId(), false), "480.1.20");
+    start(2, std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("barracks")), "480.3.1");
+    start(colony, std::make_unique<CColonyConstruction>(), "480.4.1");
+    while (game.date < CDate("480.6.1")) {
+        game.date = CDate::FromHours(game.date.GetHours() + CDate::kHoursPerDay);
+        for (const int32_t id : {1, 2, colony})
+            map.GetProvince(id)->UpdateConstructions(game.date);
+    }
+
+    CDigest& digest = context.digest;
+    for (const CUnit* unit : country.GetUnits()) {
+        digest.Add(unit->GetName().data(), unit->GetName().size());
+        digest.AddInt(unit->GetLocation());
+        for (const auto& subunit : unit->GetSubunits()) {
+            digest.Add(subunit->GetName().data(), subunit->GetName().size());
+            digest.Add(subunit->GetType()->GetName().data(), subunit->GetType()->GetName().size());
+            digest.AddInt(subunit->GetExperience().GetThousandths());
+        }
+    }
+    for (const int32_t id : {1, 2, 3, 4, colony}) {
+        const CProvince& province = *map.GetProvince(id);
+        digest.AddInt(province.GetOwner().GetIndex());
+        digest.AddInt(province.GetTotalPopulation().GetThousandths());
+        digest.AddInt(province.CountBuildings());
+        digest.AddInt(static_cast<int64_t>(province.GetConstructions().size()));
+    }
+    if (country.GetUnits().GetCount() != 2 || !(map.GetProvince(colony)->GetOwner() == tag) ||
+        !map.GetProvince(2)->HasBuilding(*GetBuildingDatabase().GetBuilding("barracks")))
+        throw std::runtime_error("a construction of the sample world was not completed");
 }
 
 void SampleMap(SWorkloadContext& context)
@@ -333,6 +462,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"sample map", &SampleMap},
         {"large map", &LargeMap},
         {"sample blocks", &SampleBlocks},
+        {"sample constructions", &SampleConstructions},
     };
     return steps;
 }

@@ -577,7 +577,7 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
         // An item naming no building or unit type cannot be completed.
         std::unique_ptr<CConstruction> item = CreateConstruction(keyId);
         if (ReadObjectBlock(reader, *item) && item->IsComplete())
-            AddConstruction(std::move(item));
+            AppendConstruction(std::move(item));
         break;
     }
     default:

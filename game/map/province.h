@@ -266,7 +266,9 @@ public:
     // ---- Construction queue (provinceconstruction.cpp) ----
     // The items under way, in queue order; the province owns them.
     const std::vector<std::unique_ptr<CConstruction>>& GetConstructions() const { return m_constructions; }
-    // Appends the item, gives it the province and places it.
+    // Appends the item, gives it the province and places it (a colony's
+    // settlers leave their homes). Items read from a save are only appended:
+    // they were placed when the game was played.
     CConstruction& AddConstruction(std::unique_ptr<CConstruction> item);
     // Deletes the item of the queue position; false for a position outside
     // the queue.
@@ -296,6 +298,7 @@ private:
     CDate FindTagEntrySince(int32_t keyId, const CCountryTag& tag, bool anyForInvalidTag) const;
     // The value of the first entry of the kind; null for none.
     const std::string* FindFirstName(int32_t keyId) const;
+    CConstruction& AppendConstruction(std::unique_ptr<CConstruction> item);
     // The summed value of the modifier kind of the keyword; 0 for none.
     CFixedPoint ModifierValue(int32_t keywordId) const;
 

@@ -9,11 +9,16 @@
 
 CConstruction& CProvince::AddConstruction(std::unique_ptr<CConstruction> item)
 {
-    CConstruction& added = *item;
-    added.SetProvince(this);
-    m_constructions.push_back(std::move(item));
+    CConstruction& added = AppendConstruction(std::move(item));
     added.OnAttach();
     return added;
+}
+
+CConstruction& CProvince::AppendConstruction(std::unique_ptr<CConstruction> item)
+{
+    item->SetProvince(this);
+    m_constructions.push_back(std::move(item));
+    return *m_constructions.back();
 }
 
 bool CProvince::RemoveConstruction(int32_t position)

@@ -1,0 +1,31 @@
+// What a finished construction does to countries, characters and units: a
+// regiment or ship joins a new army or navy of the building country, a
+// building is set in its province and honours the ruler who built it in his
+// capital's region, a colony becomes an owned and cored province of the
+// country that sent its settlers (who leave their old homes when the item is
+// placed). The object installs itself as the construction rules while it
+// exists (SetConstructionRules).
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/map/construction.h"
+
+class CConstructionRules final : public IConstructionRules
+{
+public:
+    CConstructionRules() { SetConstructionRules(this); }
+    ~CConstructionRules() override { SetConstructionRules(nullptr); }
+
+    CConstructionRules(const CConstructionRules&) = delete;
+    CConstructionRules& operator=(const CConstructionRules&) = delete;
+
+    // The colony takes the country's culture and religion; 4.000 settlers
+    // leave the best-civilised owned neighbour, or 2.000 when the capital
+    // has more than 10.000 people and gives 2.000 as well.
+    void AttachColony(CColonyConstruction& item) override;
+    // Nothing for a country that has ceased to exist.
+    void CompleteMilitary(CMilitaryConstruction& item) override;
+    void CompleteBuilding(CBuildingConstruction& item) override;
+    void CompleteColony(CColonyConstruction& item) override;
+};
