@@ -463,6 +463,14 @@ public:
     // The provinces the other country owns and this one controls go back to
     // it.
     void ReturnControlTo(const CCountryTag& tag);
+    // Of the owned provinces with a port in the capital's territory or on
+    // its continent, the share blockaded; 0 when there is none. Stored and
+    // returned.
+    CFixedPoint UpdateBlockadeShare();
+    CFixedPoint GetBlockadeShare() const { return m_blockadeShare; }
+    // By land within the capital's territory or continent, else by sea
+    // between ports; 2000.000 when a port is missing.
+    CFixedPoint GetDistanceFromCapital(const CProvince& province) const;
     // Hands everything the country has over to the new tag: its units,
     // parties, owned, controlled and core provinces, the constructions in
     // them, and finally its own tag.
@@ -705,6 +713,7 @@ private:
     std::vector<std::unique_ptr<CGovernorRecord>> m_governors;
     std::map<std::string, CGovernorRecord*> m_governorsByRegion;
     IAIController* m_aiController = nullptr;
+    CFixedPoint m_blockadeShare;
     CList<CUnit*> m_units;
     std::array<const CSubunitType*, 7> m_subunitTypes{};
     std::vector<std::string> m_regimentNames;

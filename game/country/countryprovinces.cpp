@@ -8,8 +8,11 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/technologygroup.h"
 #include "game/map/construction.h"
+#include "game/country/territory.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 
@@ -21,6 +24,9 @@ CFixedPoint Fixed(int64_t thousandths)
 {
     return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
 }
+
+// The distance to a place no ship of the country can reach.
+constexpr int32_t kUnreachable = 2000000;
 
 void AddOnce(CList<int32_t>& list, int32_t id)
 {
@@ -153,6 +159,64 @@ void CCountry::ReturnControlTo(const CCountryTag& tag)
     for (const int32_t id : m_controlledProvinces)
         if (CProvince* province = FindProvince(id); province != nullptr && province->GetOwner() == tag)
             province->SetController(tag);
+}
+
+CFixedPoint CCountry::UpdateBlockadeShare()
+{
+    const CProvince* capital = FindProvince(m_capital);
+    int32_t ports = 0;
+    int32_t blockaded = 0;
+    for (const int32_t id : m_ownedProvinces) {
+        const CProvince* province = FindProvince(id);
+        if (capital == nullptr || province == nullptr || !province->HasOwnedPort())
+            continue;
+        const bool home = (province->GetTerritory() != nullptr && province->GetTerritory() == capital->GetTerritory()) ||
+                          (province->GetContinent() != nullptr && province->GetContinent() == capital->GetContinent());
+        if (home) {
+            ++ports;
+            blockaded += province->IsBlockaded() ? 1 : 0;
+        }
+    }
+    m_blockadeShare = ports > 0 ? Fixed(int64_t{blockaded} * 1000 / ports) : CFixedPoint();
+    return m_blockadeShare;
+}
+
+CFixedPoint CCountry::GetDistanceFromCapital(const CProvince& province) const
+{
+    const CMap* map = GetMap();
+    const CProvince* capital = FindProvince(m_capital);
+    if (map == nullptr || capital == nullptr)
+        return Fixed(kUnreachable);
+    const CTerritory* home = capital->GetTerritory();
+    if ((home != nullptr && province.GetTerritory() == home) ||
+        (capital->GetContinent() != nullptr && province.GetContinent() == capital->GetContinent()))
+        return map->GetDistance(m_capital, province.GetId());
+    // A territory's main province stands for it at sea, when it has a port.
+    const auto portOf = [](const CTerritory* territory) {
+        if (territory == nullptr)
+            return 0;
+        const CProvince* main = FindProvince(territory->GetMainProvince());
+        return main != nullptr && main->HasOwnedPort() ? main->GetId() : 0;
+    };
+    const int32_t departure = map->GetProvinceTemplate(m_capital)->GetPortIndex() >= 0 ? m_capital : portOf(home);
+    if (departure == 0)
+        return Fixed(kUnreachable);
+    int32_t arrival = 0;
+    if (province.HasOwner()) {
+        arrival = portOf(province.GetTerritory());
+    } else if (map->GetProvinceTemplate(province.GetId())->GetPortIndex() < 0) {
+        const CProvinceTemplate& place = *map->GetProvinceTemplate(province.GetId());
+        for (int32_t i = 0; i < place.GetAdjacencyCount() && arrival == 0; ++i) {
+            const CProvince* neighbour = FindProvince(place.GetNeighbourId(i));
+            if (neighbour != nullptr && neighbour->GetOwner() == m_tag)
+                arrival = portOf(neighbour->GetTerritory());
+        }
+        if (arrival == departure)
+            return map->GetDistance(departure, province.GetId());
+    } else {
+        arrival = province.GetId();
+    }
+    return arrival != 0 ? map->GetNavalDistance(departure, arrival) : Fixed(kUnreachable);
 }
 
 void CCountry::ChangeTag(const CCountryTag& tag)

@@ -1,0 +1,160 @@
+// The country's provinces on the sample world: its lists, the choice of a
+// capital, new population, the sums over its provinces and a change of tag.
+#include "game/country/tests/economysupport.h"
+
+#include "game/definitions/culture.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using economytest::Fixed;
+
+class ProvincesTest : public economytest::EconomyTest
+{
+};
+
+TEST_F(ProvincesTest, ListsHoldEachProvinceOnce)
+{
+    CCountry& country = Country("WES");
+    country.AddOwnedProvince(7);
+    country.AddOwnedProvince(7);
+    country.AddControlledProvince(7);
+    country.RemoveOwnedProvince(8);
+    EXPECT_EQ(country.GetOwnedProvinces().GetCount(), 1);
+    EXPECT_EQ(country.GetControlledProvinces().GetCount(), 1);
+    country.RemoveControlledProvince(7);
+    EXPECT_TRUE(country.GetControlledProvinces().IsEmpty());
+}
+
+TEST_F(ProvincesTest, ACapitalBeyondTheMapIsNone)
+{
+    CCountry& country = Country("ALD");
+    country.SetCapital(GetMap()->GetProvinceCount() - 1);
+    EXPECT_EQ(country.GetCapital(), GetMap()->GetProvinceCount() - 1);
+    country.SetCapital(GetMap()->GetProvinceCount());
+    EXPECT_EQ(country.GetCapital(), 0);
+}
+
+TEST_F(ProvincesTest, ANewCapitalWeighsTaxCoresTheOldCapitalAndOccupation)
+{
+    CCountry& country = Country("ALD");
+    country.SetCapital(0);
+    // Base tax 10 on an occupied core: 11 x 100 / 200 = 5.5.
+    Province(2).SetPopulation(2, Fixed(20000));
+    Province(2).AddCore(Tag("ALD"));
+    Province(2).SetController(Tag("EAS"));
+    // Base tax 5 on a free province that is no core: 6.
+    Province(3).SetPopulation(2, Fixed(10000));
+    EXPECT_EQ(country.PickNewCapital(), 3);
+    // The historical capital counts 200 times.
+    country.SetCapital(4, true);
+    country.SetCapital(0);
+    EXPECT_EQ(country.GetHistoricalCapital(), 4);
+    EXPECT_EQ(country.PickNewCapital(), 4);
+    EXPECT_EQ(Country("WES").PickNewCapital(), 0);
+}
+
+TEST_F(ProvincesTest, TheMostCivilisedProvinceIsTheFirstOfTheBest)
+{
+    CCountry& country = Country("ALD");
+    country.SetCapital(1);
+    CList<int32_t> ids;
+    EXPECT_EQ(country.PickMostCivilizedProvince(nullptr), &Province(1));
+    EXPECT_EQ(country.PickMostCivilizedProvince(&ids), &Province(1));
+    for (const int32_t id : {2, 3, 6})
+        ids.PushBack(id);
+    EXPECT_EQ(country.PickMostCivilizedProvince(&ids), &Province(1));
+    Province(2).SetCivilizationValue(Fixed(30000));
+    Province(3).SetCivilizationValue(Fixed(30000));
+    Province(6).SetCivilizationValue(Fixed(90000));
+    EXPECT_EQ(country.PickMostCivilizedProvince(&ids), &Province(2));
+}
+
+TEST_F(ProvincesTest, NewPopulationGoesPartlyToTheCapital)
+{
+    CCountry& country = Country("WES");
+    for (const int32_t id : {1, 2, 3, 4})
+        country.AddOwnedProvince(id);
+    country.SetCapital(1);
+    country.AddPopulation(1, Fixed(10000));
+    EXPECT_EQ(Province(1).GetPopulation(1), Fixed(4750));
+    for (const int32_t id : {2, 3, 4})
+        EXPECT_EQ(Province(id).GetPopulation(1), Fixed(1750)) << id;
+}
+
+TEST_F(ProvincesTest, SumsOverTheProvinces)
+{
+    CCountry& country = Country("ALD");
+    EXPECT_EQ(country.GetCultureShare(country.GetPrimaryCulture()), Fixed(0));
+    Province(1).SetPopulation(0, Fixed(3000));
+    Province(2).SetPopulation(0, Fixed(1000));
+    Province(1).SetCulture(country.GetPrimaryCulture());
+    EXPECT_EQ(country.GetCultureShare(country.GetPrimaryCulture()), Fixed(750));
+    // Freedmen x 0.1 (country define 14) x the group's value.
+    Province(1).SetPopulation(1, Fixed(20000));
+    EXPECT_EQ(country.GetManpowerStrength(),
+              2 * country.GetTechnologyGroup().GetModifier().GetThousandths() / 1000);
+    EXPECT_EQ(Country("WES").UpdateBlockadeShare(), Fixed(0));
+}
+
+TEST_F(ProvincesTest, PortsAndBlockades)
+{
+    CCountry& country = Country("ALD");
+    country.SetCapital(1);
+    // Aldmoor, Dunharrow, Quarry Point and Redmarsh have ports; the map
+    // wraps Quarry Point next to Aldmoor.
+    EXPECT_TRUE(country.HasAnyPort());
+    EXPECT_FALSE(Country("WES").HasAnyPort());
+    Province(4).SetBlockaded(true);
+    Province(17).SetBlockaded(true);
+    EXPECT_EQ(country.UpdateBlockadeShare(), Fixed(500));
+    EXPECT_EQ(country.GetBlockadeShare(), Fixed(500));
+    // Ships need goods that allow them.
+    EXPECT_FALSE(country.CanBuildShips());
+    Province(4).SetTradeGoods(*GetTradeGoodsDatabase().GetTradeGoods("timber"));
+    EXPECT_TRUE(country.CanBuildShips());
+    Province(4).SetController(Tag("EAS"));
+    EXPECT_FALSE(country.CanBuildShips());
+    EXPECT_TRUE(country.CanRecruitAnywhere(Type("levy_spearmen")));
+}
+
+TEST_F(ProvincesTest, TheCapitalsNeighboursAreNearByLand)
+{
+    CCountry& country = Country("ALD");
+    country.SetCapital(1);
+    EXPECT_EQ(country.GetDistanceFromCapital(Province(2)), GetMap()->GetDistance(1, 2));
+    Country("WES").SetCapital(0);
+    EXPECT_EQ(Country("WES").GetDistanceFromCapital(Province(2)), Fixed(2000000));
+}
+
+TEST_F(ProvincesTest, ControlGoesBackToTheOwner)
+{
+    Country("EAS").AddControlledProvince(2);
+    Province(2).SetController(Tag("EAS"));
+    Country("EAS").ReturnControlTo(Tag("ALD"));
+    EXPECT_EQ(Province(2).GetController(), Tag("ALD"));
+    EXPECT_EQ(Province(6).GetController(), Tag("EAS"));
+}
+
+TEST_F(ProvincesTest, AChangeOfTagTakesEverythingAlong)
+{
+    CCountry& country = Country("NOR");
+    Province(11).AddCore(Tag("NOR"));
+    CUnit& army = MakeUnit("NOR", false, 11, {"hoplites"});
+    auto item = std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("barracks"));
+    item->SetCountry(Tag("NOR"));
+    CConstruction& queued = Province(12).AddConstruction(std::move(item));
+    const CCountryTag tag = Tag("WES");
+    country.ChangeTag(tag);
+    EXPECT_EQ(country.GetTag(), tag);
+    EXPECT_EQ(army.GetOwner(), tag);
+    EXPECT_EQ(queued.GetCountry(), tag);
+    EXPECT_EQ(country.GetParty(0).GetCountry(), tag);
+    for (const int32_t id : {11, 15, 26, 30}) {
+        EXPECT_EQ(Province(id).GetOwner(), tag) << id;
+        EXPECT_EQ(Province(id).GetController(), tag) << id;
+    }
+    EXPECT_TRUE(Province(11).IsCore(tag));
+}
+} // namespace
