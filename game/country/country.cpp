@@ -46,7 +46,9 @@ constexpr std::array<const char*, 5> SUCCESSION_KEYWORDS = {"agnatic", "cognatic
 const HistoryKeys HISTORY_KEYS = {{KEYWORD_PRIMARY_CULTURE, HISTORY_NAME},
                                   {KEYWORD_RELIGION, HISTORY_NAME},
                                   {KEYWORD_TECHNOLOGY_GROUP, HISTORY_NAME},
-                                  {KEYWORD_CAPITAL, HISTORY_INTEGER}};
+                                  {KEYWORD_CAPITAL, HISTORY_INTEGER},
+                                  {KEYWORD_ADD_IDEA, HISTORY_NAME},
+                                  {KEYWORD_REMOVE_IDEA, HISTORY_NAME}};
 constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
     KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
 

@@ -537,6 +537,22 @@ public:
     // min(manpower / maximum manpower, 1) x country define 21.
     CFixedPoint GetManpowerShareFactor() const;
 
+    // ---- Ideas (countryideas.cpp) ----
+    // One slot per idea slot of the government; an empty slot holds the
+    // null idea.
+    const std::vector<const CIdea*>& GetIdeas() const { return m_ideas; }
+    // The slots holding a real idea.
+    int32_t GetNumOfIdeas() const;
+    int32_t GetFreeIdeaSlots() const;
+    // Puts the idea into the slot unless the country holds it already;
+    // with the record flag the history files the idea replaced and the new
+    // one, dated today. A slot beyond the government's does nothing.
+    void SetIdea(const CIdea& idea, int32_t slot, bool record);
+    // Into the first empty slot; nothing when every slot is taken.
+    void AddIdea(const CIdea& idea, bool record);
+    // Empties the first slot holding the idea; nothing is recorded.
+    void RemoveIdea(const CIdea& idea);
+
     // ---- Land forces (countryforces.cpp) ----
     // The base limit, the civil-war opponent's while it holds land, plus
     // land_forcelimit, times 1 + land_forcelimit_modifier; at least 1.000.
@@ -622,6 +638,8 @@ private:
     // Owned provinces holding the building, and those building it.
     int32_t CountBuildingCopies(const CBuilding& building) const;
     bool OpponentHoldsLand() const;
+    // The idea slots, as many as the government has.
+    void FitIdeaSlots();
     // The manpower of the provinces, before the global modifier.
     int64_t SumProvinceManpower() const;
 
@@ -714,6 +732,7 @@ private:
     std::map<std::string, CGovernorRecord*> m_governorsByRegion;
     IAIController* m_aiController = nullptr;
     CFixedPoint m_blockadeShare;
+    std::vector<const CIdea*> m_ideas;
     CList<CUnit*> m_units;
     std::array<const CSubunitType*, 7> m_subunitTypes{};
     std::vector<std::string> m_regimentNames;

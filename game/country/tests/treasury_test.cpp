@@ -4,6 +4,8 @@
 #include "engine/platform/audio/sound.h"
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/government.h"
+#include "game/definitions/idea.h"
 
 #include <gmock/gmock.h>
 
@@ -258,5 +260,40 @@ TEST_F(TreasuryTest, ManpowerShareAndCashUnit)
     country.SetManpower(Fixed(8000));
     EXPECT_EQ(country.GetManpowerShareFactor(), Fixed(10000));
     EXPECT_EQ(country.GetCashUnit(), Fixed(0));
+}
+} // namespace
+
+namespace
+{
+TEST_F(TreasuryTest, IdeasFillTheGovernmentsSlotsAndAreRecorded)
+{
+    CCountry& country = Country("ALD");
+    const CIdeaDatabase& ideas = GetIdeaDatabase();
+    const auto idea = [&](const char* name) -> const CIdea& { return *ideas.GetIdea(name); };
+    const int32_t slots = country.GetGovernment().GetIdeaSlotTotal();
+    ASSERT_EQ(slots, 4);
+    EXPECT_EQ(country.GetFreeIdeaSlots(), 4);
+    m_game.date = countrytest::Date("480.1.1");
+    for (const char* name : {"levy_discipline", "professional_navy", "free_markets", "road_building"})
+        country.AddIdea(idea(name), false);
+    EXPECT_EQ(country.GetNumOfIdeas(), 4);
+    EXPECT_EQ(country.GetFreeIdeaSlots(), 0);
+    const std::vector<const CIdea*> full = country.GetIdeas();
+    country.AddIdea(idea("temple_tithes"), true);
+    EXPECT_EQ(country.GetIdeas(), full);
+    EXPECT_TRUE(country.GetHistory().IsEmpty());
+
+    // An idea held already stays where it is.
+    country.SetIdea(idea("levy_discipline"), 2, true);
+    EXPECT_EQ(country.GetIdeas(), full);
+    country.SetIdea(idea("temple_tithes"), 1, true);
+    EXPECT_EQ(country.GetIdeas()[1], &idea("temple_tithes"));
+    ASSERT_EQ(country.GetHistory().GetBlocks().size(), 1u);
+    EXPECT_THAT(country.GetHistory().GetBlocks()[0].GetEntries(),
+                testing::ElementsAre(CHistoryEntry(KEYWORD_REMOVE_IDEA, std::string("professional_navy")),
+                                     CHistoryEntry(KEYWORD_ADD_IDEA, std::string("temple_tithes"))));
+    country.RemoveIdea(idea("temple_tithes"));
+    EXPECT_EQ(country.GetNumOfIdeas(), 3);
+    EXPECT_EQ(country.GetHistory().GetBlocks()[0].GetEntries().size(), 2u);
 }
 } // namespace
