@@ -149,7 +149,7 @@ public:
     // to once every tag is registered, and whether the text named a
     // registered tag when it was read.
     const std::string& GetCivilWarFactionName() const { return m_civilWarFactionName; }
-    const CCountryTag& GetCivilWarOpponent() const { return m_civilWarOpponent; }
+    const CCountryTag& GetCivilWarOpponent() const override { return m_civilWarOpponent; }
     void SetCivilWarOpponent(const CCountryTag& tag) { m_civilWarOpponent = tag; }
     bool IsCivilWarFaction() const { return m_civilWarFaction; }
     const CDate& GetCivilWarStart() const { return m_civilWarStart; }
@@ -535,7 +535,7 @@ public:
     // The monthly cost of the fleets at the maintenance setting.
     CFixedPoint GetNavalMaintenanceCost(CFixedPoint setting) const;
     // min(manpower / maximum manpower, 1) x country define 21.
-    CFixedPoint GetManpowerShareFactor() const;
+    CFixedPoint GetManpowerShareFactor() const override;
 
     // ---- Ideas (countryideas.cpp) ----
     // One slot per idea slot of the government; an empty slot holds the
@@ -587,7 +587,7 @@ public:
     int32_t GetRegimentsIncludingQueued() const;
     int32_t GetShipsIncludingQueued() const;
     // The type the country raises for the category; null for none.
-    const CSubunitType* GetSubunitType(int32_t category) const;
+    const CSubunitType* GetSubunitType(int32_t category) const override;
     // A new land type upgrades the regular regiments of the old one (their
     // morale starts again from 0) and the queued ones.
     void SetSubunitType(int32_t category, const CSubunitType* type);

@@ -124,7 +124,7 @@ bool CCountry::CanRecruit(const CProvince& province, const CSubunitType& type, b
         return false;
     if (m_treasury.GetThousandths() < GetRegimentCost(type.GetCategory(), mercenary).GetThousandths())
         return false;
-    if (mercenary && province.GetMercenary().GetThousandths() < 1000)
+    if (mercenary && province.GetAvailableMercenaries().GetThousandths() < 1000)
         return false;
     return !province.HasSiege();
 }

@@ -40,6 +40,7 @@ class CPort;
 class CProvinceBattle;
 class CProvinceOwner;
 class CRegion;
+class CSubunitType;
 class CProvinceSiege;
 class CTerritory;
 class CReligion;
@@ -284,6 +285,31 @@ public:
     // ships with an owner and a port, the others when its trade goods allow
     // them.
     bool CanRecruitUnitType(int32_t category) const;
+
+    // ---- Mercenaries (provincemercenaries.cpp) ----
+    // What this province's pool offers the target: the whole pool when it
+    // has no owner; nothing to the owner's civil-war enemy; else the owner's
+    // share factor plus what the pool holds above country define 21, at
+    // most the pool.
+    CFixedPoint GetMercenariesOffered(const CProvince& target) const;
+    // What the land neighbours of other owners offer; 0 without an owner.
+    CFixedPoint GetAvailableMercenaries() const;
+    // One line per offering neighbour: its name and what it offers.
+    std::string GetMercenaryText() const;
+    // The pool becomes the owner's share factor; unowned, the barbarian
+    // power / 10 (at most 1) times country define 21.
+    void ResetMercenaryPool();
+    // The barbarians' types of the land categories the province may raise,
+    // in category order.
+    void GetMercenaryTypes(std::vector<const CSubunitType*>& types) const;
+    // The types offered by the land neighbours other countries own, in the
+    // order first met.
+    void GetNeighbourMercenaryTypes(std::vector<const CSubunitType*>& types) const;
+    // The owner's ship type when the province has a port and its goods
+    // allow ships.
+    void GetShipTypes(std::vector<const CSubunitType*>& types) const;
+    // The type is the own type of its category of a country holding a core.
+    bool IsCoreCountryType(const CSubunitType& type) const;
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the save block; names the databases do not hold leave the

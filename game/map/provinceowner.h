@@ -1,16 +1,19 @@
 // What a province reads of the country that owns it, its tag and its
-// capital, and what it tells a country: that it became or stopped being one
-// of its cores. The country (CCountry, in the country library above) implements
+// capital, what its mercenaries ask of it, and what it tells a country: that
+// it became or stopped being one of its cores. The country (CCountry, in the country library above) implements
 // it; the country database finds the country of a tag and installs itself
 // as the finder while it exists.
 //
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "game/country/countrytag.h"
 
 #include <cstdint>
 #include <string>
+
+class CSubunitType;
 
 class CProvinceOwner
 {
@@ -29,6 +32,12 @@ public:
     // The province id joins (once) or leaves the country's core provinces.
     virtual void AddCoreProvince(int32_t provinceId) = 0;
     virtual void RemoveCoreProvince(int32_t provinceId) = 0;
+    // The other side of its civil war; "---" for none.
+    virtual const CCountryTag& GetCivilWarOpponent() const = 0;
+    // How many mercenaries each of its provinces keeps for its neighbours.
+    virtual CFixedPoint GetManpowerShareFactor() const = 0;
+    // The regiment or ship type it raises for the category; null for none.
+    virtual const CSubunitType* GetSubunitType(int32_t category) const = 0;
 };
 
 class CProvinceOwnerFinder

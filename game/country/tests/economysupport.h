@@ -49,6 +49,24 @@ protected:
         province.GetModifiers().Add(ReadModifier(text));
     }
 
+    // The land neighbours of the province, in adjacency order.
+    static std::vector<int32_t> LandNeighbours(int32_t id)
+    {
+        std::vector<int32_t> ids;
+        const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(id);
+        for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i)
+            if (place.GetNeighbourId(i) < GetMap()->GetSeaStart())
+                ids.push_back(place.GetNeighbourId(i));
+        return ids;
+    }
+    // The province's mercenary pool, as a save sets it.
+    static void SetPool(CProvince& province, int32_t thousandths)
+    {
+        countrytest::CTextReader reader("mercenary = " + std::to_string(thousandths / 1000) + "." +
+                                        std::to_string(thousandths % 1000 / 100));
+        reader.Get().Read(province);
+    }
+
     static const CSubunitType& Type(const char* name)
     {
         const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find(name);

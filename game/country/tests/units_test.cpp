@@ -97,9 +97,10 @@ TEST_P(RecruitTest, NeedsControlMoneyAndMen)
     country.SetTreasury(Fixed(100000));
     country.SetManpower(Fixed(test.manpower));
     CProvince& province = Province(1);
-    countrytest::CTextReader reader("mercenary = " + std::to_string(test.mercenaries / 1000) + "." +
-                                    std::to_string(test.mercenaries % 1000 / 100));
-    reader.Get().Read(province);
+    // An unowned neighbour offers its whole pool.
+    CProvince& neighbour = Province(LandNeighbours(1).at(0));
+    neighbour.SetOwner(CCountryTag());
+    SetPool(neighbour, test.mercenaries);
     if (test.occupied)
         province.SetController(Tag("EAS"));
     EXPECT_EQ(country.CanRecruit(province, Type(test.type), test.mercenary), test.expected);
