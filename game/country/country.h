@@ -635,6 +635,9 @@ private:
     // The provinces it controls and owns, in the order of its controlled list.
     std::vector<const CProvince*> GetHeldProvinces() const;
     int32_t CountMercenaryRegiments() const;
+    // The regiments of its armies or the ships of its navies, with or
+    // without those queued in owned provinces free of sieges.
+    int32_t CountSubunitsOfKind(bool ships, bool queued) const;
     // Owned provinces holding the building, and those building it.
     int32_t CountBuildingCopies(const CBuilding& building) const;
     bool OpponentHoldsLand() const;

@@ -57,34 +57,31 @@ CFixedPoint CCountry::GetNavySize() const
 
 CFixedPoint CCountry::GetNumOfRegiments() const
 {
-    int64_t count = 0;
-    for (const CUnit* unit : m_units)
-        if (unit->IsArmy())
-            count += unit->GetSubunitCount();
-    return Count(count);
+    return Count(CountSubunitsOfKind(false, false));
 }
 
 int32_t CCountry::GetRegimentsIncludingQueued() const
 {
-    int32_t count = GetNumOfRegiments().GetThousandths() / 1000;
-    for (const int32_t id : m_ownedProvinces)
-        if (const CProvince* province = FindProvince(id); province != nullptr && !province->HasSiege())
-            for (const auto& item : province->GetConstructions())
-                if (item->IsMilitary() && static_cast<const CMilitaryConstruction&>(*item).GetUnitType()->IsLandType())
-                    ++count;
-    return count;
+    return CountSubunitsOfKind(false, true);
 }
 
 int32_t CCountry::GetShipsIncludingQueued() const
 {
+    return CountSubunitsOfKind(true, true);
+}
+
+int32_t CCountry::CountSubunitsOfKind(bool ships, bool queued) const
+{
     int32_t count = 0;
     for (const CUnit* unit : m_units)
-        if (unit->IsNavy())
+        if (unit->IsNavy() == ships)
             count += unit->GetSubunitCount();
+    if (!queued)
+        return count;
     for (const int32_t id : m_ownedProvinces)
         if (const CProvince* province = FindProvince(id); province != nullptr && !province->HasSiege())
             for (const auto& item : province->GetConstructions())
-                if (item->IsMilitary() && static_cast<const CMilitaryConstruction&>(*item).GetUnitType()->IsShip())
+                if (item->IsMilitary() && static_cast<const CMilitaryConstruction&>(*item).GetUnitType()->IsShip() == ships)
                     ++count;
     return count;
 }

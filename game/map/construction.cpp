@@ -247,17 +247,14 @@ void CColonyConstruction::Write(CScriptWriter& writer) const
 
 void CColonyConstruction::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    std::string text;
     switch (keyId) {
     case KEYWORD_PRIMARY_CULTURE:
-        if (reader.ReadString(text))
-            if (const CCulture& culture = GetCultureDatabase().GetCulture(text); culture.IsValid())
-                m_culture = &culture;
+        if (const CCulture* culture = ReadCulture(reader))
+            m_culture = culture;
         break;
     case KEYWORD_RELIGION:
-        if (reader.ReadString(text))
-            if (const CReligion* religion = GetReligionDatabase().GetReligion(text))
-                m_religion = religion;
+        if (const CReligion* religion = ReadReligion(reader))
+            m_religion = religion;
         break;
     default: CConstruction::HandleToken(reader, keyId); break;
     }

@@ -504,14 +504,12 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_FLAGS: ReadObjectBlock(reader, m_flags); break;
     case KEYWORD_VARIABLES: ReadObjectBlock(reader, m_variables); break;
     case KEYWORD_CULTURE:
-        if (reader.ReadString(text))
-            if (const CCulture& culture = GetCultureDatabase().GetCulture(text); culture.IsValid())
-                m_culture = &culture;
+        if (const CCulture* culture = ReadCulture(reader))
+            m_culture = culture;
         break;
     case KEYWORD_RELIGION:
-        if (reader.ReadString(text))
-            if (const CReligion* religion = GetReligionDatabase().GetReligion(text))
-                SetReligion(*religion);
+        if (const CReligion* religion = ReadReligion(reader))
+            SetReligion(*religion);
         break;
     case KEYWORD_TRADE_GOODS:
         if (reader.ReadString(text))

@@ -3,6 +3,8 @@
 #include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/religion.h"
 
 #include <string>
 
@@ -86,4 +88,19 @@ void ReadDate(CScriptReader& reader, CDate& date)
 CDate AddHours(const CDate& date, int32_t hours)
 {
     return CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(date.GetHours()) + static_cast<uint32_t>(hours)));
+}
+
+const CCulture* ReadCulture(CScriptReader& reader)
+{
+    std::string name;
+    if (!reader.ReadString(name))
+        return nullptr;
+    const CCulture& culture = GetCultureDatabase().GetCulture(name);
+    return culture.IsValid() ? &culture : nullptr;
+}
+
+const CReligion* ReadReligion(CScriptReader& reader)
+{
+    std::string name;
+    return reader.ReadString(name) ? GetReligionDatabase().GetReligion(name) : nullptr;
 }

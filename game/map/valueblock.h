@@ -40,3 +40,11 @@ void ReadDate(CScriptReader& reader, CDate& date);
 
 // The date `hours` later, wrapping like the 32-bit count it is.
 CDate AddHours(const CDate& date, int32_t hours);
+
+class CCulture;
+class CReligion;
+
+// The culture or religion the value names; null for a name the database
+// does not hold (or the null culture).
+const CCulture* ReadCulture(CScriptReader& reader);
+const CReligion* ReadReligion(CScriptReader& reader);
