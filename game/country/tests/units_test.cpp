@@ -255,6 +255,22 @@ TEST_F(UnitsTest, RegimentsOverTheLimitRaiseTheUpkeep)
     EXPECT_EQ(half.GetThousandths() * 2, full.GetThousandths());
 }
 
+TEST_F(UnitsTest, TheLimitAndTheMaintenanceSettingExplainThemselves)
+{
+    CCountry& country = Country("ALD");
+    Province(1).SetPopulation(2, Fixed(5000));
+    EXPECT_EQ(country.GetLandForceLimitText(), "Base: 2.500");
+    AddModifier(country, "land_forcelimit = 3");
+    EXPECT_THAT(country.GetLandForceLimitText(), testing::StartsWith("Base: 2.500\n"));
+    EXPECT_THAT(country.GetLandForceLimitText(), testing::EndsWith("+3.00\xA7W"));
+    EXPECT_EQ(country.GetLandMaintenanceText(Fixed(500)), "");
+    countrytest::CTextReader reader("land_maintenance = { land_morale = 0.5 }");
+    GetModifierDatabase().LoadStaticModifiers(reader.Get(), {});
+    const std::string half = country.GetLandMaintenanceText(Fixed(500));
+    EXPECT_THAT(half, testing::HasSubstr("25"));
+    EXPECT_NE(half, country.GetLandMaintenanceText(Fixed(1000)));
+}
+
 TEST_F(UnitsTest, CivilWarSidesShareTheirManpowerAtHalfWeight)
 {
     CCountry& country = Country("ALD");

@@ -176,6 +176,21 @@ TEST_F(ConstructionTest, ItemsReadBackWithTheirProvince)
     EXPECT_THAT(countrytest::Written(province, false), testing::HasSubstr("hoplites"));
 }
 
+TEST_F(ConstructionTest, TooltipsNameWhatIsBuiltAndWhen)
+{
+    CMilitaryConstruction& regiment = Recruit(Province(1), "hoplites", "480.3.1");
+    EXPECT_THAT(regiment.GetTooltipText(), testing::StartsWith("Raising hoplites until 1 March"));
+    CMilitaryConstruction& ship = Recruit(Province(1), "triremes", "480.3.1");
+    EXPECT_THAT(ship.GetTooltipText(), testing::StartsWith("Building triremes until"));
+    auto colony = std::make_unique<CColonyConstruction>();
+    colony->SetCountry(Tag("ALD"));
+    colony->Start(m_game.date, Date("480.4.1"));
+    EXPECT_THAT(colony->GetTooltipText(), testing::EndsWith("\nSettlers from " + Tag("ALD").GetName()));
+    CBuildingConstruction building(*GetBuildingDatabase().GetBuilding("barracks"));
+    EXPECT_THAT(building.GetTooltipText(), testing::StartsWith("Building " +
+                                                               GetBuildingDatabase().GetBuilding("barracks")->GetName()));
+}
+
 TEST_F(ConstructionTest, ItemsNamingNothingAreDroppedAndShortOnesTakeADay)
 {
     CProvince province(4, "Dunharrow");
