@@ -113,6 +113,13 @@ CCountry::~CCountry()
 
 void CCountry::Reset()
 {
+    for (CUnit* unit : m_units)
+        delete unit;
+    m_units.Clear();
+    m_subunitTypes.fill(nullptr);
+    m_regimentNames.clear();
+    m_ideas.clear();
+    m_blockadeShare = CFixedPoint();
     m_civilWarStart = CDate();
     m_region.clear();
     m_parent = CCountryTag();

@@ -98,8 +98,8 @@ public:
     explicit CCountry(const CCountryTag& tag);
     ~CCountry() override;
 
-    // Every field back to its start value; the relation records are reset,
-    // not removed.
+    // Every field back to its start value, its units deleted; the relation
+    // records are reset, not removed.
     void Reset();
 
     const CCountryTag& GetTag() const override { return m_tag; }
