@@ -81,7 +81,7 @@ int32_t CCountry::PickNewCapital() const
 
 const CProvince* CCountry::PickMostCivilizedProvince(const CList<int32_t>* provinceIds) const
 {
-    const CProvince* best = FindProvince(m_capital);
+    const CProvince* best = GetCapitalProvince();
     int32_t bestValue = 0;
     if (provinceIds == nullptr)
         return best;
@@ -96,7 +96,7 @@ const CProvince* CCountry::PickMostCivilizedProvince(const CList<int32_t>* provi
 
 void CCountry::AddPopulation(int32_t populationClass, CFixedPoint amount)
 {
-    if (CProvince* capital = FindProvince(m_capital))
+    if (CProvince* capital = GetCapitalProvince())
         capital->AddPopulation(populationClass, MultiplyFixed(Fixed(300), amount));
     const CFixedPoint each =
         DivideFixed(MultiplyFixed(Fixed(700), amount), Fixed(int64_t{m_ownedProvinces.GetCount()} * 1000));
@@ -163,7 +163,7 @@ void CCountry::ReturnControlTo(const CCountryTag& tag)
 
 CFixedPoint CCountry::UpdateBlockadeShare()
 {
-    const CProvince* capital = FindProvince(m_capital);
+    const CProvince* capital = GetCapitalProvince();
     int32_t ports = 0;
     int32_t blockaded = 0;
     for (const int32_t id : m_ownedProvinces) {
@@ -184,7 +184,7 @@ CFixedPoint CCountry::UpdateBlockadeShare()
 CFixedPoint CCountry::GetDistanceFromCapital(const CProvince& province) const
 {
     const CMap* map = GetMap();
-    const CProvince* capital = FindProvince(m_capital);
+    const CProvince* capital = GetCapitalProvince();
     if (map == nullptr || capital == nullptr)
         return Fixed(kUnreachable);
     const CTerritory* home = capital->GetTerritory();

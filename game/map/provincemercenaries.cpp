@@ -21,15 +21,6 @@ CFixedPoint Fixed(int64_t thousandths)
     return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
 }
 
-// The province of the id in the running game, or on the map.
-const CProvince* ProvinceOf(int32_t id)
-{
-    if (const CProvince* province = FindProvince(id))
-        return province;
-    const CMap* map = GetMap();
-    return map != nullptr && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
-}
-
 // Calls visit for each land neighbour, in adjacency order, with whether it is
 // the last adjacency entry.
 template <typename Visit>
@@ -40,7 +31,7 @@ void ForEachLandNeighbour(int32_t id, Visit visit)
     if (place == nullptr)
         return;
     for (int32_t i = 0; i < place->GetAdjacencyCount(); ++i)
-        if (const CProvince* neighbour = ProvinceOf(place->GetNeighbourId(i)); neighbour != nullptr && neighbour->IsLand())
+        if (const CProvince* neighbour = FindProvince(place->GetNeighbourId(i)); neighbour != nullptr && neighbour->IsLand())
             visit(*neighbour, i + 1 == place->GetAdjacencyCount());
 }
 

@@ -55,21 +55,6 @@ void PlayForPlayer(const CCountryTag& tag, const char* sound)
         GetSoundManager().PlaySound(sound);
 }
 
-// The first region of the province, or null.
-const CRegion* FirstRegion(const CProvince& province)
-{
-    return province.GetRegions().empty() ? nullptr : province.GetRegions().front();
-}
-
-// The province of the id of the running game, or of the map.
-CProvince* ProvinceOf(int32_t id)
-{
-    if (CProvince* province = FindProvince(id))
-        return province;
-    const CMap* map = GetMap();
-    return map != nullptr && id > 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
-}
-
 // Gives the colony to the country as owner and controller. The full change
 // of owner (history, territories, trade, the country's refresh) belongs to
 // the province's ownership rules.
@@ -92,7 +77,7 @@ void CConstructionRules::AttachColony(CColonyConstruction& item)
     item.SetCulture(country->GetPrimaryCulture());
     item.SetReligion(country->GetReligion());
     int32_t amount = kSettlers;
-    if (CProvince* capital = ProvinceOf(country->GetCapital());
+    if (CProvince* capital = country->GetCapitalProvince();
         capital != nullptr && capital->GetTotalPopulation().GetThousandths() > kSettlerSourcePopulation) {
         Lower(*capital, kCapitalSettlers);
         amount = kCapitalSettlers;
@@ -103,7 +88,7 @@ void CConstructionRules::AttachColony(CColonyConstruction& item)
         return;
     CProvince* source = nullptr;
     for (int32_t i = 0; i < place->GetAdjacencyCount(); ++i) {
-        CProvince* neighbour = ProvinceOf(place->GetAdjacency(i).neighbour);
+        CProvince* neighbour = FindProvince(place->GetNeighbourId(i));
         if (neighbour == nullptr || !(neighbour->GetOwner() == country->GetTag()) ||
             neighbour->GetTotalPopulation().GetThousandths() <= kSettlerSourcePopulation ||
             neighbour->GetCivilizationValue().GetThousandths() < kSettlerSourceCivilization)
@@ -159,8 +144,8 @@ void CConstructionRules::CompleteBuilding(CBuildingConstruction& item)
     CCountry* owner = province->GetOwner().GetCountry();
     if (owner == nullptr)
         return;
-    const CProvince* capital = ProvinceOf(owner->GetCapital());
-    if (capital != nullptr && FirstRegion(*capital) == FirstRegion(*province))
+    const CProvince* capital = owner->GetCapitalProvince();
+    if (capital != nullptr && capital->GetFirstRegion() == province->GetFirstRegion())
         if (CCharacter* ruler = owner->GetMonarch().Get<CCharacter>()) {
             ruler->GetFamily().AddPrestige(1);
             ruler->AddPopularity(Fixed(5000));
