@@ -19,6 +19,7 @@
 #include "engine/script/idtables.h"
 #include "engine/script/token.h"
 #include "engine/session/commandregistry.h"
+#include "game/character/charactercommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/gameguimanager.h"
@@ -134,6 +135,7 @@ int CProgram::StartAndRun()
 
     m_application->Init();
     LoadInterface();
+    InstallCharacterCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

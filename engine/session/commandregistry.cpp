@@ -34,8 +34,9 @@ std::unique_ptr<CCommand> MakePrototype()
 
 // Every command type, in registration order. A row without a maker is a
 // type whose class comes with a later subsystem (named in its comment); its
-// maker is filled in when that class is built.
-constexpr std::array<SCommandType, 103> kCommandTypes = {{
+// maker is filled in when that class is built: in this file for the engine's
+// own classes, through SetCommandTypeMaker for the game's.
+std::array<SCommandType, 103> kCommandTypes = {{
     {KEYWORD_APPOINT_TO_OFFICE, nullptr}, // CAppointToOfficeCommand
     {KEYWORD_APPOINT_TO_COURT, nullptr}, // CAppointToCourtCommand
     {KEYWORD_GRANT_TITLE_COMMAND, nullptr}, // CGrantTitleCommand
@@ -147,6 +148,16 @@ constexpr std::array<SCommandType, 103> kCommandTypes = {{
 std::span<const SCommandType> GetCommandTypeTable()
 {
     return kCommandTypes;
+}
+
+bool SetCommandTypeMaker(int32_t typeId, std::unique_ptr<CCommand> (*makePrototype)())
+{
+    for (SCommandType& type : kCommandTypes)
+        if (type.typeId == typeId) {
+            type.makePrototype = makePrototype;
+            return true;
+        }
+    return false;
 }
 
 void RegisterCommandPrototype(std::unique_ptr<CCommand> prototype)

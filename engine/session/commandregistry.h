@@ -27,6 +27,10 @@ struct SCommandType
 // The 103 command types in the order RegisterAllCommands registers them.
 std::span<const SCommandType> GetCommandTypeTable();
 
+// Gives the table's row of the type its maker: the game libraries install
+// the makers of their command classes this way before RegisterAllCommands.
+// False, changing nothing, when the table has no row of the type.
+bool SetCommandTypeMaker(int32_t typeId, std::unique_ptr<CCommand> (*makePrototype)());
 // Takes ownership of the prototype and files it under its type id. Nothing
 // refuses a second prototype of a type: lookups then find the later one.
 void RegisterCommandPrototype(std::unique_ptr<CCommand> prototype);

@@ -1,0 +1,202 @@
+// The ten commands through which players and computer players act on
+// characters: appointing to an office or to the court, granting a title,
+// seizing an envoy, and the six actions of the character views (prison,
+// execution, banishment, assassination, smear, bribe). Each is filed in the
+// command registry under its keyword id and travels as its block:
+//
+//     toggle_prison_command = {
+//         tickstamp=65535 istargetasynchronous=no identity=0
+//         character={ id=12 type=44 }
+//         country="ROM"
+//     }
+//
+// Every command names the country that acts, so the host accepts it only
+// from the machine whose player plays that country (CCountryActor). On every
+// machine IsValid then refuses ids that name no character or no country, a
+// dead character, and a character who does not stand where the command says.
+//
+// Thread use: the main thread only.
+#pragma once
+#include "engine/script/keywordids.h"
+#include "engine/session/command.h"
+#include "engine/session/commandauthority.h"
+#include "game/character/characterref.h"
+#include "game/country/countrytag.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CCharacter;
+
+// Installs the makers of the ten command types in the command registry's
+// table; called before RegisterAllCommands.
+void InstallCharacterCommandTypes();
+
+// What the ten share: the acting country and the character. The reference's
+// pointer is only a cache: every use looks the character up by id again.
+class CCountryCharacterCommand : public CCommand, public CCountryActor
+{
+public:
+    const CCountryTag& GetCountry() const { return m_country; }
+    const CCharacterRef& GetCharacterRef() const { return m_character; }
+    std::string GetActingCountry() const override { return m_country.GetLetters(); }
+    bool KeepsCopy() const override { return false; }
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+
+protected:
+    explicit CCountryCharacterCommand(int32_t typeId);
+    // A null character leaves the reference empty.
+    CCountryCharacterCommand(int32_t typeId, const CCountryTag& country, const CCharacter* character);
+    CCountryCharacterCommand(const CCountryCharacterCommand&) = default;
+
+    void WriteCountry(CScriptWriter& writer) const;
+    void WriteCharacter(CScriptWriter& writer) const;
+    // The character the id names now, or null; stored in the reference.
+    CCharacter* LookUpCharacter() const;
+    // True when the id names a living character of the acting country.
+    bool IsLivingMember(const CCharacter& character) const;
+
+private:
+    CCountryTag m_country;
+    mutable CCharacterRef m_character;
+};
+
+// The office leading a technology ("tag" is the technology's key). The
+// null character's id asks for the office to be emptied.
+class CAppointToOfficeCommand final : public CCountryCharacterCommand
+{
+public:
+    CAppointToOfficeCommand();
+    CAppointToOfficeCommand(const CCountryTag& country, const CCharacter* character, std::string tag);
+    const std::string& GetTag() const { return m_tag; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override;
+
+private:
+    std::string m_tag;
+};
+
+// A courtier or senatorial title ("tag" is the title's key); "value" is the
+// senate seat to fill. The null character's id asks for the post to be emptied.
+class CAppointToCourtCommand final : public CCountryCharacterCommand
+{
+public:
+    CAppointToCourtCommand();
+    CAppointToCourtCommand(const CCountryTag& country, const CCharacter* character, std::string tag, int32_t value);
+    const std::string& GetTag() const { return m_tag; }
+    int32_t GetValue() const { return m_value; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override;
+
+private:
+    std::string m_tag;
+    int32_t m_value = 0;
+};
+
+// Grants a grantable title to a character in the country's service.
+class CGrantTitleCommand final : public CCountryCharacterCommand
+{
+public:
+    CGrantTitleCommand();
+    CGrantTitleCommand(const CCountryTag& country, const CCharacter* character, std::string title);
+    const std::string& GetTitle() const { return m_title; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    std::string m_title;
+};
+
+// A command acting on one living character: written as "character", then
+// "country". Valid while the character exists and lives and the country is
+// a real one.
+class CCharacterCommand : public CCountryCharacterCommand
+{
+public:
+    void Write(CScriptWriter& writer) const override;
+    bool IsValid() const override;
+
+protected:
+    using CCountryCharacterCommand::CCountryCharacterCommand;
+    CCharacterCommand(const CCharacterCommand&) = default;
+    // The rule of the envoy seizure; the six actions also need the target
+    // to stand in the acting country.
+    bool IsValidTarget() const;
+};
+
+// Seizes a foreign envoy. "kill" set means he is only imprisoned, clear that
+// he is executed.
+class CSiezeEnvoyCommand final : public CCharacterCommand
+{
+public:
+    CSiezeEnvoyCommand();
+    CSiezeEnvoyCommand(const CCharacter* character, bool kill, const CCountryTag& country);
+    bool GetKill() const { return m_kill; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return IsValidTarget(); }
+
+private:
+    bool m_kill = false;
+};
+
+// The six actions of the character views, on a character of the acting
+// country: TSelf is the action's class, TYPE its keyword id.
+template <typename TSelf, int32_t TYPE>
+class CCharacterActionCommand : public CCharacterCommand
+{
+public:
+    CCharacterActionCommand() : CCharacterCommand(TYPE) {}
+    CCharacterActionCommand(const CCharacter* character, const CCountryTag& country)
+        : CCharacterCommand(TYPE, country, character)
+    {
+    }
+    std::unique_ptr<CCommand> Clone(const std::string&) const override
+    {
+        return std::make_unique<TSelf>(static_cast<const TSelf&>(*this));
+    }
+};
+
+class CTogglePrisonCommand final : public CCharacterActionCommand<CTogglePrisonCommand, KEYWORD_TOGGLE_PRISON_COMMAND>
+{
+public:
+    using CCharacterActionCommand::CCharacterActionCommand;
+};
+
+class CExecuteCharacterCommand final : public CCharacterActionCommand<CExecuteCharacterCommand, KEYWORD_EXECUTE_CHARACTER_COMMAND>
+{
+public:
+    using CCharacterActionCommand::CCharacterActionCommand;
+};
+
+class CBanishCharacterCommand final : public CCharacterActionCommand<CBanishCharacterCommand, KEYWORD_BANISH_CHARACTER_COMMAND>
+{
+public:
+    using CCharacterActionCommand::CCharacterActionCommand;
+};
+
+class CAssassinateCharacterCommand final : public CCharacterActionCommand<CAssassinateCharacterCommand, KEYWORD_ASSASSINATE_CHARACTER_COMMAND>
+{
+public:
+    using CCharacterActionCommand::CCharacterActionCommand;
+};
+
+class CSmearCharacterCommand final : public CCharacterActionCommand<CSmearCharacterCommand, KEYWORD_SMEAR_CHARACTER_COMMAND>
+{
+public:
+    using CCharacterActionCommand::CCharacterActionCommand;
+};
+
+class CBribeCharacterCommand final : public CCharacterActionCommand<CBribeCharacterCommand, KEYWORD_BRIBE_CHARACTER_COMMAND>
+{
+public:
+    using CCharacterActionCommand::CCharacterActionCommand;
+};

@@ -1,0 +1,233 @@
+#include "engine/session/commandauthority.h"
+#include "engine/session/commandfactory.h"
+#include "engine/session/commandregistry.h"
+#include "game/character/charactercommands.h"
+#include "game/character/characterworld.h"
+#include "game/character/tests/charactersupport.h"
+#include "game/script/scope.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace charactertest;
+
+// The game around the commands: a date, a court and whether titles are allowed.
+class CCommandWorld final : public CCharacterWorld
+{
+public:
+    CDate GetToday() const override { return today; }
+    const CCountry* FindCountry(const CCountryTag&) const override { return nullptr; }
+    int32_t GetGovernmentType(const CCountryTag&) const override { return 0; }
+    CCharacter* GetRuler(const CCountryTag&) const override { return nullptr; }
+    std::vector<CCharacter*> GetHeirs(const CCountryTag&) const override { return {}; }
+    CFixedPoint GetTyranny(const CCountryTag&) const override { return CFixedPoint(); }
+    std::string GetRulerTitle(const CCountryTag&) const override { return {}; }
+    std::string GetPrimaryCultureName(const CCountryTag&) const override { return {}; }
+    CId GetPartyLeader(const CCountryTag&, int32_t) const override { return CId(); }
+    std::vector<CCountryTag> GetRegionProvinceOwners(const std::string&) const override { return {}; }
+    std::vector<CCharacter*> GetCourt(const CCountryTag&) const override { return court; }
+    bool IsTitleAllowed(const CTitle&, CScope&) const override { return true; }
+    void SetCourtPositionHolder(const CCountryTag&, const CTitle&, CCharacter*) override {}
+    void AddSenator(const CCountryTag&, const CId&) override {}
+    void RemoveSenator(const CCountryTag&, const CId&) override {}
+    void AddCharacter(const CCountryTag&, CCharacter& character) override { court.push_back(&character); }
+    void DetachCharacter(const CCountryTag&, const CCharacter& character, bool) override
+    {
+        std::erase(court, &character);
+    }
+    void FreePost(const CJob&) override {}
+
+    CDate today{"480.1.1"};
+    std::vector<CCharacter*> court;
+};
+
+// Answers that machine 2 plays Rome and nobody else plays anything.
+class CRomeAtMachineTwo final : public CPlayerDirectory
+{
+public:
+    std::string GetPlayerName(int32_t machineId) const override { return machineId == 2 ? "Livia" : ""; }
+    bool PlaysCountry(int32_t machineId, const std::string& tag) const override
+    {
+        return machineId == 2 && tag == "ROM";
+    }
+};
+
+class CharacterCommandsTest : public CharacterTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterTest::SetUp();
+        LoadSampleTitles();
+        SetCharacterWorld(&m_world);
+        InstallCharacterCommandTypes();
+        RegisterAllCommands();
+        m_rome = GetCountryDatabase().FindTag("ROM");
+        m_carthage = GetCountryDatabase().FindTag("CAR");
+        m_marcus = &Make(10, "Marcus");
+        m_marcus->SetCountryTag(m_rome);
+        m_hanno = &Make(11, "Hanno");
+        m_hanno->SetCountryTag(m_carthage);
+    }
+    void TearDown() override
+    {
+        ClearCommandRegistry();
+        SetPlayerDirectory(nullptr);
+        SetCharacterWorld(nullptr);
+        CharacterTest::TearDown();
+    }
+
+    // The command written under its type id, in the form asked for.
+    static CByteBuffer WriteCommand(const CCommand& command, bool binary)
+    {
+        CByteBuffer buffer;
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT));
+        writer.WriteObject(command.GetType(), command);
+        return buffer;
+    }
+    // The command read back through the registry's prototypes.
+    static std::unique_ptr<CCommand> RoundTrip(const CCommand& command, bool binary)
+    {
+        CByteBuffer buffer = WriteCommand(command, binary);
+        std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, binary);
+        CCommandFactory factory;
+        std::unique_ptr<CPersistent> object = reader->ReadObject(factory);
+        return std::unique_ptr<CCommand>(dynamic_cast<CCommand*>(object.release()));
+    }
+    static std::string Text(const CCommand& command)
+    {
+        const CByteBuffer buffer = WriteCommand(command, false);
+        return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
+    }
+    // The command read from the text of its block.
+    template <typename TCommand>
+    static TCommand Read(const std::string& block)
+    {
+        TCommand command;
+        scripttest::ReadText(command, block);
+        return command;
+    }
+
+    CCommandWorld m_world;
+    CCountryTag m_rome;
+    CCountryTag m_carthage;
+    CCharacter* m_marcus = nullptr;
+    CCharacter* m_hanno = nullptr;
+};
+
+TEST_F(CharacterCommandsTest, EveryCommandRoundTripsInTextAndBinaryWithItsKeyOrder)
+{
+    CTogglePrisonCommand prison(m_marcus, m_rome);
+    EXPECT_EQ(Text(prison), "toggle_prison_command={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                            "character={\n    id=10\n    type=44\n}\ncountry=\"ROM\"\n}\n");
+    CSiezeEnvoyCommand envoy(m_hanno, false, m_rome);
+    EXPECT_NE(Text(envoy).find("character={\n    id=11\n    type=44\n}\ncountry=\"ROM\"\nkill=no\n}"), std::string::npos) << Text(envoy);
+    CAppointToCourtCommand court(m_rome, m_marcus, "title_senator", 3);
+    EXPECT_NE(Text(court).find("identity=0\ncountry=\"ROM\"\ncharacter={"), std::string::npos) << Text(court);
+    EXPECT_NE(Text(court).find("}\ntag=\"title_senator\"\nvalue=3\n}"), std::string::npos) << Text(court);
+
+    std::vector<std::unique_ptr<CCommand>> commands;
+    commands.push_back(std::make_unique<CAppointToOfficeCommand>(m_rome, m_marcus, "civic_tech"));
+    commands.push_back(std::make_unique<CAppointToCourtCommand>(m_rome, m_marcus, "title_senator", -2));
+    commands.push_back(std::make_unique<CGrantTitleCommand>(m_rome, m_marcus, "title_friend_of_the_people"));
+    commands.push_back(std::make_unique<CSiezeEnvoyCommand>(m_hanno, true, m_rome));
+    commands.push_back(std::make_unique<CSiezeEnvoyCommand>(m_hanno, false, m_carthage));
+    commands.push_back(std::make_unique<CTogglePrisonCommand>(m_marcus, m_rome));
+    commands.push_back(std::make_unique<CExecuteCharacterCommand>(m_marcus, m_rome));
+    commands.push_back(std::make_unique<CBanishCharacterCommand>(m_marcus, m_rome));
+    commands.push_back(std::make_unique<CAssassinateCharacterCommand>(m_hanno, m_carthage));
+    commands.push_back(std::make_unique<CSmearCharacterCommand>(m_marcus, m_rome));
+    commands.push_back(std::make_unique<CBribeCharacterCommand>(m_marcus, m_rome));
+    for (const auto& command : commands) {
+        command->SetTickstamp(12);
+        command->SetIdentity(77);
+        for (const bool binary : {false, true}) {
+            const std::unique_ptr<CCommand> copy = RoundTrip(*command, binary);
+            ASSERT_NE(copy, nullptr) << command->GetType();
+            EXPECT_EQ(copy->GetType(), command->GetType());
+            EXPECT_EQ(Text(*copy), Text(*command)) << "binary " << binary;
+            EXPECT_EQ(Text(*command->Clone("any")), Text(*command));
+            EXPECT_TRUE(command->Clone("any")->GetName().empty());
+        }
+    }
+}
+
+TEST_F(CharacterCommandsTest, ReadingTakesUnknownTagsAsNoCountryAndPassesForeignKeysToTheBase)
+{
+    const auto unknown = Read<CBribeCharacterCommand>("character = { id = 10 type = 44 } country = \"QQQ\"");
+    EXPECT_EQ(unknown.GetCountry().GetIndex(), 0);
+    EXPECT_FALSE(unknown.IsValid());
+    const auto grant = Read<CGrantTitleCommand>(
+        "country = \"ROM\" character = { id = 10 type = 44 } title = \"title_friend_of_the_people\" value = 9");
+    EXPECT_EQ(Text(grant), Text(CGrantTitleCommand(m_rome, m_marcus, "title_friend_of_the_people")));
+}
+
+TEST_F(CharacterCommandsTest, ValidityFollowsTheTargetTheCountryAndTheTitle)
+{
+    CCharacter& dead = Make(12, "Dead");
+    dead.SetCountryTag(m_rome);
+    dead.SetDeathDate(CDate("470.1.1"));
+    CCharacter& oldEntry = Make(13, "Undated");
+    oldEntry.SetCountryTag(m_rome);
+    oldEntry.SetDeathDate(CDate("1.1.1"));
+    CCharacter ghost(CId(CCharacter::ID_TYPE, 99)); // never registered under its id
+    const CCountryTag none = GetCountryDatabase().FindTag("XXX");
+
+    struct SCase
+    {
+        const char* what;
+        std::function<std::unique_ptr<CCommand>()> make;
+        bool valid;
+    };
+    const std::vector<SCase> cases = {
+        {"own living character", [&] { return std::make_unique<CTogglePrisonCommand>(m_marcus, m_rome); }, true},
+        {"death date 1.1.1 counts as none", [&] { return std::make_unique<CTogglePrisonCommand>(&oldEntry, m_rome); }, true},
+        {"dead target", [&] { return std::make_unique<CExecuteCharacterCommand>(&dead, m_rome); }, false},
+        {"unknown character", [&] { return std::make_unique<CBanishCharacterCommand>(&ghost, m_rome); }, false},
+        {"the null country", [&] { return std::make_unique<CBribeCharacterCommand>(m_marcus, none); }, false},
+        {"another country's character", [&] { return std::make_unique<CSmearCharacterCommand>(m_hanno, m_rome); }, false},
+        {"foreign envoy", [&] { return std::make_unique<CSiezeEnvoyCommand>(m_hanno, true, m_rome); }, true},
+        {"envoy for no country", [&] { return std::make_unique<CSiezeEnvoyCommand>(m_hanno, true, none); }, false},
+        {"office to own character", [&] { return std::make_unique<CAppointToOfficeCommand>(m_rome, m_marcus, "civic_tech"); }, true},
+        {"office emptied", [&] { return std::make_unique<CAppointToOfficeCommand>(m_rome, nullptr, "civic_tech"); }, true},
+        {"office to unknown id", [&] { return std::make_unique<CAppointToOfficeCommand>(m_rome, &ghost, "civic_tech"); }, false},
+        {"office to foreigner", [&] { return std::make_unique<CAppointToOfficeCommand>(m_rome, m_hanno, "civic_tech"); }, false},
+        {"court to the dead", [&] { return std::make_unique<CAppointToCourtCommand>(m_rome, &dead, "title_senator", 0); }, false},
+        {"court emptied", [&] { return std::make_unique<CAppointToCourtCommand>(m_rome, nullptr, "title_senator", 0); }, true},
+        {"grantable title", [&] { return std::make_unique<CGrantTitleCommand>(m_rome, m_marcus, "title_friend_of_the_people"); }, true},
+        {"title not grantable", [&] { return std::make_unique<CGrantTitleCommand>(m_rome, m_marcus, "title_senator"); }, false},
+        {"unknown title", [&] { return std::make_unique<CGrantTitleCommand>(m_rome, m_marcus, "title_nothing"); }, false},
+        {"grant to foreigner", [&] { return std::make_unique<CGrantTitleCommand>(m_rome, m_hanno, "title_friend_of_the_people"); }, false},
+    };
+    for (const SCase& entry : cases)
+        EXPECT_EQ(entry.make()->IsValid(), entry.valid) << entry.what;
+}
+
+TEST_F(CharacterCommandsTest, GrantGivesTheTitleOnceAndThenIsNoLongerValid)
+{
+    CGrantTitleCommand grant(m_rome, m_marcus, "title_friend_of_the_people");
+    ASSERT_TRUE(grant.IsValid());
+    grant.Execute();
+    const CTitle& title = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
+    EXPECT_TRUE(m_marcus->HoldsTitle(title));
+    EXPECT_FALSE(grant.IsValid());
+}
+
+TEST_F(CharacterCommandsTest, TheHostTakesACharacterCommandOnlyFromTheMachinePlayingItsCountry)
+{
+    const CRomeAtMachineTwo directory;
+    SetPlayerDirectory(&directory);
+    std::unique_ptr<CCommand> own = std::make_unique<CExecuteCharacterCommand>(m_marcus, m_rome);
+    EXPECT_TRUE(AuthoriseCommand(own, 2));
+    std::unique_ptr<CCommand> forged = std::make_unique<CExecuteCharacterCommand>(m_hanno, m_carthage);
+    EXPECT_FALSE(AuthoriseCommand(forged, 2));
+    std::unique_ptr<CCommand> appointment = std::make_unique<CAppointToOfficeCommand>(m_carthage, nullptr, "civic_tech");
+    EXPECT_FALSE(AuthoriseCommand(appointment, 2));
+    std::unique_ptr<CCommand> stranger = std::make_unique<CBribeCharacterCommand>(m_marcus, m_rome);
+    EXPECT_FALSE(AuthoriseCommand(stranger, 3));
+}
+
+} // namespace
