@@ -1,12 +1,20 @@
 #include "game/character/charactercommands.h"
 
+#include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "engine/platform/strings.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/character.h"
 #include "game/character/characterworld.h"
 #include "game/character/title.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/government.h"
+#include "game/definitions/party.h"
 
 namespace {
 
@@ -285,4 +293,168 @@ void CSiezeEnvoyCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 std::unique_ptr<CCommand> CSiezeEnvoyCommand::Clone(const std::string&) const
 {
     return CloneOf(*this);
+}
+
+// --- Court reactions ---
+
+namespace {
+
+// Character value of the defines: the cost of a bribe.
+constexpr int32_t DEFINE_BRIBE_COST = 19;
+// The synchronised generator's tag for character actions.
+constexpr int32_t TAG_CHARACTER_ACTION = 53;
+constexpr int32_t NAMED_REACTION_LINES = 10;
+constexpr int32_t ALREADY_LOYAL_ABOVE = 95000;
+
+constexpr SCourtReactions kImprison = {-2, -25, 25, -40, -10, 'B'};
+constexpr SCourtReactions kRelease = {1, 5, -10, 15, 0, 'C'};
+constexpr SCourtReactions kExecute = {-4, -40, 40, -60, -30, 'A'};
+constexpr SCourtReactions kBanish = {-4, -20, 20, -30, -15, 'A'};
+constexpr SCourtReactions kAssassinate = {-4, -40, 40, -60, -30, 'A'};
+constexpr SCourtReactions kSmear = {-1, -10, 10, -10, -5, 'A'};
+
+std::string Localised(std::string_view key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::string SignedChange(int32_t change)
+{
+    return (change < 0 ? "\xA7" "R" : "\xA7" "G") + std::to_string(change) + "\xA7" "W";
+}
+
+} // namespace
+
+CCountry* CCharacterCommand::FindActingCountry() const
+{
+    return GetCountryDatabase().GetCountry(GetCountry());
+}
+
+std::string CCharacterCommand::ReactCourt(const SCourtReactions& reactions, bool previewOnly,
+                                          const std::string& indent) const
+{
+    const CCharacter* target = LookUpCharacter();
+    CCountry* country = FindActingCountry();
+    if (target == nullptr || country == nullptr)
+        return std::string();
+    const int32_t index = GetCountry().GetIndex();
+    const bool republic = country->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC;
+    const int32_t party = target->GetParty();
+    const bool leadsParty = party >= 0 && party < PARTY_COUNT &&
+                            country->GetParty(party).GetLeader().GetId() == target->GetId();
+    const bool heldHere = target->GetPrisonerHome().GetIndex() == index;
+    const CCharacterRef targetRef = MakeCharacterRef(*target);
+
+    int32_t common = republic ? reactions.republic : 0;
+    int32_t count = 0;
+    std::string text;
+    for (const CIdRef& reference : country->GetCharacters()) {
+        CCharacter* member = reference.Get<CCharacter>();
+        if (member == nullptr || member->GetId() == target->GetId() || member->GetEmployerTag().GetIndex() != index)
+            continue;
+        int32_t change = member->IsFriend(targetRef) ? reactions.friendOf
+                         : member->IsRival(targetRef) ? reactions.rivalOf
+                                                      : 0;
+        const CCharacterRef memberRef = MakeCharacterRef(*member);
+        if (target->IsChild(memberRef))
+            change += reactions.childOf;
+        const bool partyMember = member->GetParty() == party;
+        if (republic) {
+            switch (reactions.rule) {
+            case 'A':
+                if (heldHere) {
+                    if (partyMember && leadsParty)
+                        common = reactions.partyLeader;
+                    change += common;
+                }
+                break;
+            case 'B':
+                if (heldHere && partyMember && leadsParty)
+                    common = reactions.partyLeader;
+                change += common;
+                break;
+            default:
+                if (partyMember && heldHere)
+                    change += common;
+                break;
+            }
+        }
+        if (change == 0)
+            continue;
+        if (!previewOnly)
+            member->AddLoyalty(CFixedPoint::FromThousandths(change * 1000));
+        if (change != common) {
+            if (count < NAMED_REACTION_LINES)
+                text += "\n" + indent + member->GetDisplayName() + " (" + SignedChange(change) + ")";
+            else if (count == NAMED_REACTION_LINES)
+                text += "\n" + indent + "\xA7" "Y...\xA7" "W";
+        }
+        ++count;
+    }
+    if (common != 0)
+        text += "\n" + indent + GetPartyName(party) + " " + Localised("CHAR_MEMBERS") + " (" + SignedChange(common) +
+                ")";
+    return Trim(text);
+}
+
+std::string CTogglePrisonCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
+{
+    const CCharacter* target = LookUpCharacter();
+    return ReactCourt(target != nullptr && target->IsPrisoner() ? kRelease : kImprison, previewOnly, indent);
+}
+
+std::string CExecuteCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
+{
+    return ReactCourt(kExecute, previewOnly, indent);
+}
+
+std::string CBanishCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
+{
+    return ReactCourt(kBanish, previewOnly, indent);
+}
+
+std::string CAssassinateCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
+{
+    return ReactCourt(kAssassinate, previewOnly, indent);
+}
+
+std::string CSmearCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
+{
+    return ReactCourt(kSmear, previewOnly, indent);
+}
+
+// --- Bribe ---
+
+CFixedPoint CBribeCharacterCommand::GetGain(int32_t draw)
+{
+    return CFixedPoint::FromThousandths(draw % 30 * 1000 + 5000);
+}
+
+void CBribeCharacterCommand::Execute()
+{
+    CCountry* country = FindActingCountry();
+    CCharacter* target = LookUpCharacter();
+    if (country == nullptr || target == nullptr)
+        return;
+    const CFixedPoint cost = GetDefines().GetCharacter(DEFINE_BRIBE_COST);
+    country->GetLedger().AddExpense(EXPENSE_ACTION, cost);
+    country->SetTreasury(CFixedPoint::FromThousandths(static_cast<int32_t>(
+        static_cast<uint32_t>(country->GetTreasury().GetThousandths()) - static_cast<uint32_t>(cost.GetThousandths()))));
+    target->AddLoyalty(GetGain(Random(TAG_CHARACTER_ACTION)));
+}
+
+std::string CBribeCharacterCommand::GetPreviewText() const
+{
+    const CCountry* country = FindActingCountry();
+    const CCharacter* target = LookUpCharacter();
+    if (country == nullptr || target == nullptr)
+        return std::string();
+    const CFixedPoint cost = GetDefines().GetCharacter(DEFINE_BRIBE_COST);
+    if (country->GetTreasury().GetThousandths() < cost.GetThousandths())
+        return Localised("CANT_AFFORD_BRIBE");
+    if (target->GetEffectiveLoyalty().GetThousandths() > ALREADY_LOYAL_ABOVE)
+        return Localised("ALREADY_LOYAL");
+    return Trim("\n" + Localised("LEDGER_COUNTRY") + ":" + "\n   " + Localised("GOLD") + ": \xA7" "R" +
+                FixedPointToStringFixed(-cost.GetThousandths(), 0) + "\xA7" "W" + "\n" + target->GetDisplayName() + ":" +
+                "\n   " + Localised("STAT_LOYALTY") + ": \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W");
 }

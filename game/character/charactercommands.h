@@ -17,6 +17,7 @@
 //
 // Thread use: the main thread only.
 #pragma once
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
 #include "engine/session/commandauthority.h"
@@ -27,6 +28,21 @@
 #include <string>
 
 class CCharacter;
+class CCountry;
+
+// How the court takes an action on one of its characters, in loyalty
+// points: the change every member of the target's party gets in a republic,
+// the change of his friends, rivals and children, the change when the target
+// leads his party, and which republic rule applies (see ReactCourt).
+struct SCourtReactions
+{
+    int32_t republic;
+    int32_t friendOf;
+    int32_t rivalOf;
+    int32_t childOf;
+    int32_t partyLeader;
+    char rule;
+};
 
 // Installs the makers of the ten command types in the command registry's
 // table; called before RegisterAllCommands.
@@ -126,6 +142,13 @@ public:
 protected:
     using CCountryCharacterCommand::CCountryCharacterCommand;
     CCharacterCommand(const CCharacterCommand&) = default;
+    // The acting country; null for a tag outside the database.
+    CCountry* FindActingCountry() const;
+    // Moves the loyalty of the acting country's characters by their ties to
+    // the target (unless `previewOnly`) and describes it: one line per
+    // character, `indent` first, ten at most and then "...", and in a
+    // republic a last line for the target's party. Empty without a target.
+    std::string ReactCourt(const SCourtReactions& reactions, bool previewOnly, const std::string& indent) const;
     // The rule of the envoy seizure; the six actions also need the target
     // to stand in the acting country.
     bool IsValidTarget() const;
@@ -169,34 +192,50 @@ class CTogglePrisonCommand final : public CCharacterActionCommand<CTogglePrisonC
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The court's reactions to the action; see ReactCourt.
+    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
 class CExecuteCharacterCommand final : public CCharacterActionCommand<CExecuteCharacterCommand, KEYWORD_EXECUTE_CHARACTER_COMMAND>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The court's reactions to the action; see ReactCourt.
+    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
 class CBanishCharacterCommand final : public CCharacterActionCommand<CBanishCharacterCommand, KEYWORD_BANISH_CHARACTER_COMMAND>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The court's reactions to the action; see ReactCourt.
+    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
 class CAssassinateCharacterCommand final : public CCharacterActionCommand<CAssassinateCharacterCommand, KEYWORD_ASSASSINATE_CHARACTER_COMMAND>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The court's reactions to the action; see ReactCourt.
+    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
 class CSmearCharacterCommand final : public CCharacterActionCommand<CSmearCharacterCommand, KEYWORD_SMEAR_CHARACTER_COMMAND>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The court's reactions to the action; see ReactCourt.
+    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
 class CBribeCharacterCommand final : public CCharacterActionCommand<CBribeCharacterCommand, KEYWORD_BRIBE_CHARACTER_COMMAND>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The acting country pays the bribe; the target's loyalty rises by 5 to 34 points.
+    void Execute() override;
+    // What the bribe costs and gives, or why it cannot be offered.
+    std::string GetPreviewText() const;
+    // The loyalty a bribe gives for a draw of the synchronised generator.
+    static CFixedPoint GetGain(int32_t draw);
 };

@@ -4,10 +4,14 @@
 #include "game/character/charactercommands.h"
 #include "game/character/characterworld.h"
 #include "game/character/tests/charactersupport.h"
+#include "game/country/country.h"
+#include "game/definitions/governmentdatabase.h"
+#include "game/definitions/party.h"
 #include "game/script/scope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -228,6 +232,120 @@ TEST_F(CharacterCommandsTest, TheHostTakesACharacterCommandOnlyFromTheMachinePla
     EXPECT_FALSE(AuthoriseCommand(appointment, 2));
     std::unique_ptr<CCommand> stranger = std::make_unique<CBribeCharacterCommand>(m_marcus, m_rome);
     EXPECT_FALSE(AuthoriseCommand(stranger, 3));
+}
+
+// A court of Rome: Marcus is the target, the others serve Rome.
+class CourtReactionsTest : public CharacterCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterCommandsTest::SetUp();
+        GetGovernmentDatabase().Load(*typestest::OpenDataFile("common/governments.txt"));
+        m_marcus->SetParty(PARTY_CIVIC);
+    }
+    void TearDown() override
+    {
+        DestroyGovernmentDatabase();
+        CharacterCommandsTest::TearDown();
+    }
+    CCountry& Rome() { return *m_rome.GetCountry(); }
+    // Courtiers numbered from 100, in the court list after Marcus.
+    std::vector<CCharacter*> MakeCourt(int32_t count, const std::string& government)
+    {
+        std::vector<CCharacter*> court;
+        std::string block = "government = \"" + government + "\" character = { id = 10 type = 44 }\n";
+        for (int32_t i = 0; i < count; ++i) {
+            CCharacter& member = Make(static_cast<uint32_t>(100 + i), "Courtier" + std::to_string(i));
+            member.SetCountryTag(m_rome);
+            member.SetParty(PARTY_MILITARY);
+            court.push_back(&member);
+            block += "character = { id = " + std::to_string(100 + i) + " type = 44 }\n";
+        }
+        scripttest::ReadText(Rome(), block);
+        return court;
+    }
+    static int32_t Lines(const std::string& text) { return static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1; }
+};
+
+TEST_F(CourtReactionsTest, TenNamedLinesThenTheEllipsisWhileEveryLoyaltyMoves)
+{
+    const std::vector<CCharacter*> court = MakeCourt(12, "kingdom");
+    for (CCharacter* member : court)
+        member->AddFriend(*m_marcus, m_world.today);
+    const CExecuteCharacterCommand execute(m_marcus, m_rome);
+    const std::string preview = execute.ApplyCourtReactions(true, "   ");
+    EXPECT_EQ(preview, execute.ApplyCourtReactions(true, "   "));
+    EXPECT_EQ(Lines(preview), 11) << preview;
+    EXPECT_EQ(preview.substr(0, preview.find('\n')), "Courtier0 (\xA7" "R-40\xA7" "W)");
+    EXPECT_EQ(preview.substr(preview.rfind('\n') + 1), "   \xA7" "Y...\xA7" "W");
+    for (const CCharacter* member : court)
+        EXPECT_EQ(member->GetLoyalty().GetThousandths(), 75000);
+
+    EXPECT_EQ(execute.ApplyCourtReactions(false, "   "), preview);
+    for (const CCharacter* member : court)
+        EXPECT_EQ(member->GetLoyalty().GetThousandths(), 35000);
+}
+
+TEST_F(CourtReactionsTest, AFriendWhoIsAlsoAChildTakesBothChangesAndAReleaseWithoutTiesSaysNothing)
+{
+    const std::vector<CCharacter*> court = MakeCourt(2, "kingdom");
+    court[0]->AddFriend(*m_marcus, m_world.today);
+    Parent(*court[0], m_marcus, nullptr);
+    court[1]->AddRival(*m_marcus, m_world.today);
+    const CExecuteCharacterCommand execute(m_marcus, m_rome);
+    EXPECT_EQ(execute.ApplyCourtReactions(true, ""), "Courtier0 (\xA7" "R-100\xA7" "W)\nCourtier1 (\xA7" "G40\xA7" "W)");
+
+    CCharacter& loner = Make(20, "Loner");
+    loner.SetCountryTag(m_rome);
+    loner.Imprison(m_rome);
+    EXPECT_EQ(CTogglePrisonCommand(&loner, m_rome).ApplyCourtReactions(true, "   "), "");
+}
+
+TEST_F(CourtReactionsTest, InARepublicThePartyLeadersFallChangesTheCommonShareFromHisFirstMemberOn)
+{
+    const std::vector<CCharacter*> court = MakeCourt(3, "oligarchic_republic");
+    court[1]->SetParty(PARTY_CIVIC);
+    court[2]->SetParty(PARTY_CIVIC);
+    Rome().GetParty(PARTY_CIVIC).SetLeader(*m_marcus);
+    m_marcus->Imprison(m_rome);
+    const CExecuteCharacterCommand execute(m_marcus, m_rome);
+    const std::string text = execute.ApplyCourtReactions(false, "");
+    EXPECT_EQ(court[0]->GetLoyalty().GetThousandths(), 71000);
+    EXPECT_EQ(court[1]->GetLoyalty().GetThousandths(), 45000);
+    EXPECT_EQ(court[2]->GetLoyalty().GetThousandths(), 45000);
+    // Those who take only the common change have no line of their own.
+    EXPECT_EQ(text, GetPartyName(PARTY_CIVIC) + " CHAR_MEMBERS (\xA7" "R-30\xA7" "W)");
+
+    CCharacter& free = Make(21, "Free");
+    free.SetCountryTag(m_rome);
+    free.SetParty(PARTY_CIVIC);
+    EXPECT_EQ(CSmearCharacterCommand(&free, m_rome).ApplyCourtReactions(true, ""),
+              GetPartyName(PARTY_CIVIC) + " CHAR_MEMBERS (\xA7" "R-1\xA7" "W)");
+}
+
+TEST_F(CourtReactionsTest, ABribeCostsItsPriceAndGivesFiveToThirtyFourPoints)
+{
+    MakeCourt(0, "kingdom");
+    EXPECT_EQ(CBribeCharacterCommand::GetGain(0).GetThousandths(), 5000);
+    EXPECT_EQ(CBribeCharacterCommand::GetGain(29).GetThousandths(), 34000);
+    EXPECT_EQ(CBribeCharacterCommand::GetGain(30).GetThousandths(), 5000);
+
+    const CBribeCharacterCommand bribe(m_marcus, m_rome);
+    const CFixedPoint cost = GetDefines().GetCharacter(19);
+    Rome().SetTreasury(CFixedPoint::FromThousandths(cost.GetThousandths() - 1));
+    EXPECT_EQ(bribe.GetPreviewText(), "CANT_AFFORD_BRIBE");
+    Rome().SetTreasury(CFixedPoint::FromThousandths(cost.GetThousandths() + 1000));
+    m_marcus->SetLoyalty(CFixedPoint::FromThousandths(95001));
+    EXPECT_EQ(bribe.GetPreviewText(), "ALREADY_LOYAL");
+    m_marcus->SetLoyalty(CFixedPoint::FromThousandths(95000));
+    EXPECT_NE(bribe.GetPreviewText().find("STAT_LOYALTY: \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W"), std::string::npos) << bribe.GetPreviewText();
+
+    m_marcus->SetLoyalty(CFixedPoint::FromThousandths(10000));
+    CBribeCharacterCommand(m_marcus, m_rome).Execute();
+    EXPECT_EQ(Rome().GetTreasury().GetThousandths(), 1000);
+    EXPECT_GE(m_marcus->GetLoyalty().GetThousandths(), 15000);
+    EXPECT_LE(m_marcus->GetLoyalty().GetThousandths(), 44000);
 }
 
 } // namespace
