@@ -3,6 +3,8 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/platform/filesystem.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
@@ -11,6 +13,7 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
 #include "game/character/character.h"
+#include "game/character/charactercommands.h"
 #include "game/character/family.h"
 #include "game/character/trait.h"
 #include "game/country/country.h"
@@ -445,6 +448,81 @@ void SampleConstructions(SWorkloadContext& context)
         throw std::runtime_error("a construction of the sample world was not completed");
 }
 
+// A small court of Rome acted on by each of the ten character commands: every
+// command written, read back and written again in both forms, then checked
+// and run when valid; the court's loyalties, the court reactions to each
+// action, the treasury and the draws made go into the digest.
+void CharacterCommands(SWorkloadContext& context)
+{
+    InitIdTables(0, 0);
+    GetSystem()->SetRandomSeed(53);
+    GetSystem()->SetRandomCount(0);
+    SeedGlobalRandom();
+    {
+        CByteBuffer buffer(std::vector<uint8_t>({'R', 'O', 'M', '=', '{', '}', ' ', 'C', 'A', 'R', '=', '{', '}'}));
+        CScriptReader reader(
+            std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&buffer, false, FILE_KIND_TEXT)),
+            "workload");
+        GetCountryDatabase().Load(reader);
+    }
+    const CCountryTag rome = GetCountryDatabase().FindTag("ROM");
+    const CCountryTag carthage = GetCountryDatabase().FindTag("CAR");
+    std::vector<std::unique_ptr<CCharacter>> court;
+    std::string members;
+    for (uint32_t number = 1; number <= 12; ++number) {
+        court.push_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, number)));
+        CCharacter& member = *court.back();
+        member.SetName("Member" + std::to_string(number));
+        member.SetCountryTag(number == 12 ? carthage : rome);
+        member.SetParty(static_cast<int32_t>(number % 5));
+        member.SetLoyalty(CFixedPoint::FromThousandths(static_cast<int32_t>(40000 + number * 1000)));
+        if (number < 12)
+            members += "character = { id = " + std::to_string(number) + " type = 44 }\n";
+    }
+    ReadStatements(*rome.GetCountry(), members);
+    for (uint32_t number = 2; number <= 11; ++number) {
+        if (number % 3 == 0)
+            court[number - 1]->AddFriend(*court[0], CDate());
+        else if (number % 3 == 1)
+            court[number - 1]->AddRival(*court[0], CDate());
+    }
+    rome.GetCountry()->SetTreasury(CFixedPoint::FromThousandths(500000));
+
+    CCharacter* target = court[0].get();
+    std::vector<std::unique_ptr<CCommand>> commands;
+    commands.push_back(std::make_unique<CAppointToOfficeCommand>(rome, court[1].get(), "civic_tech"));
+    commands.push_back(std::make_unique<CAppointToCourtCommand>(rome, court[2].get(), "title_senator", 1));
+    commands.push_back(std::make_unique<CGrantTitleCommand>(rome, court[3].get(), "title_friend_of_the_people"));
+    commands.push_back(std::make_unique<CSiezeEnvoyCommand>(court[11].get(), true, rome));
+    commands.push_back(std::make_unique<CTogglePrisonCommand>(target, rome));
+    commands.push_back(std::make_unique<CExecuteCharacterCommand>(target, rome));
+    commands.push_back(std::make_unique<CBanishCharacterCommand>(target, rome));
+    commands.push_back(std::make_unique<CAssassinateCharacterCommand>(target, rome));
+    commands.push_back(std::make_unique<CSmearCharacterCommand>(target, carthage));
+    commands.push_back(std::make_unique<CBribeCharacterCommand>(target, rome));
+    for (const auto& command : commands) {
+        const CCommand& prototype = *command;
+        WriteReadWrite(context, prototype, [&prototype] { return prototype.Clone(std::string()); });
+        const bool valid = command->IsValid();
+        context.digest.AddInt(valid ? 1 : 0);
+        if (valid)
+            command->Execute();
+    }
+    for (const std::string& reactions :
+         {static_cast<CTogglePrisonCommand&>(*commands[4]).ApplyCourtReactions(false, ""),
+          static_cast<CExecuteCharacterCommand&>(*commands[5]).ApplyCourtReactions(false, ""),
+          static_cast<CBanishCharacterCommand&>(*commands[6]).ApplyCourtReactions(false, ""),
+          static_cast<CAssassinateCharacterCommand&>(*commands[7]).ApplyCourtReactions(false, "")})
+        context.digest.Add(reactions.data(), reactions.size());
+    for (const auto& member : court)
+        context.digest.AddInt(member->GetLoyalty().GetThousandths());
+    context.digest.AddInt(rome.GetCountry()->GetTreasury().GetThousandths());
+    context.digest.AddInt(GetSystem()->GetRandomCount());
+    court.clear();
+    DestroyCountryDatabase();
+    FreeIdTables();
+}
+
 void SampleMap(SWorkloadContext& context)
 {
     LoadMapInto(context, context.dataFolder, "sample", 200);
@@ -463,6 +541,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"large map", &LargeMap},
         {"sample blocks", &SampleBlocks},
         {"sample constructions", &SampleConstructions},
+        {"character commands", &CharacterCommands},
     };
     return steps;
 }
