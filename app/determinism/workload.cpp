@@ -508,12 +508,11 @@ void CharacterCommands(SWorkloadContext& context)
         if (valid)
             command->Execute();
     }
-    for (const std::string& reactions :
-         {static_cast<CTogglePrisonCommand&>(*commands[4]).ApplyCourtReactions(false, ""),
-          static_cast<CExecuteCharacterCommand&>(*commands[5]).ApplyCourtReactions(false, ""),
-          static_cast<CBanishCharacterCommand&>(*commands[6]).ApplyCourtReactions(false, ""),
-          static_cast<CAssassinateCharacterCommand&>(*commands[7]).ApplyCourtReactions(false, "")})
+    for (size_t action = 4; action < commands.size(); ++action) {
+        const std::string reactions =
+            static_cast<const CCharacterCommand&>(*commands[action]).ApplyCourtReactions(false, "");
         context.digest.Add(reactions.data(), reactions.size());
+    }
     for (const auto& member : court)
         context.digest.AddInt(member->GetLoyalty().GetThousandths());
     context.digest.AddInt(rome.GetCountry()->GetTreasury().GetThousandths());

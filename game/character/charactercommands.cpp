@@ -107,21 +107,15 @@ bool CCountryCharacterCommand::IsLivingMember(const CCharacter& character) const
 
 // --- Appointments ---
 
-namespace {
-
-// An appointment names a real country and either nobody (the post is to be
-// emptied) or a living character in that country's service.
-bool IsValidAppointment(const CCountryTag& country, const CCharacterRef& reference, const CCharacter* character,
-                        bool livingMember)
+bool CCountryCharacterCommand::IsValidAppointment() const
 {
-    if (!country.IsValid())
+    if (!m_country.IsValid())
         return false;
-    if (reference.GetId().IsNull())
+    if (m_character.GetId().IsNull())
         return true;
-    return character != nullptr && livingMember;
+    const CCharacter* character = LookUpCharacter();
+    return character != nullptr && IsLivingMember(*character);
 }
-
-} // namespace
 
 CAppointToOfficeCommand::CAppointToOfficeCommand() : CCountryCharacterCommand(KEYWORD_APPOINT_TO_OFFICE) {}
 
@@ -154,9 +148,7 @@ std::unique_ptr<CCommand> CAppointToOfficeCommand::Clone(const std::string&) con
 
 bool CAppointToOfficeCommand::IsValid() const
 {
-    const CCharacter* character = LookUpCharacter();
-    return IsValidAppointment(GetCountry(), GetCharacterRef(), character,
-                              character != nullptr && IsLivingMember(*character));
+    return IsValidAppointment();
 }
 
 CAppointToCourtCommand::CAppointToCourtCommand() : CCountryCharacterCommand(KEYWORD_APPOINT_TO_COURT) {}
@@ -193,9 +185,7 @@ std::unique_ptr<CCommand> CAppointToCourtCommand::Clone(const std::string&) cons
 
 bool CAppointToCourtCommand::IsValid() const
 {
-    const CCharacter* character = LookUpCharacter();
-    return IsValidAppointment(GetCountry(), GetCharacterRef(), character,
-                              character != nullptr && IsLivingMember(*character));
+    return IsValidAppointment();
 }
 
 // --- Title grant ---
@@ -306,12 +296,6 @@ constexpr int32_t TAG_CHARACTER_ACTION = 53;
 constexpr int32_t NAMED_REACTION_LINES = 10;
 constexpr int32_t ALREADY_LOYAL_ABOVE = 95000;
 
-constexpr SCourtReactions kImprison = {-2, -25, 25, -40, -10, 'B'};
-constexpr SCourtReactions kRelease = {1, 5, -10, 15, 0, 'C'};
-constexpr SCourtReactions kExecute = {-4, -40, 40, -60, -30, 'A'};
-constexpr SCourtReactions kBanish = {-4, -20, 20, -30, -15, 'A'};
-constexpr SCourtReactions kAssassinate = {-4, -40, 40, -60, -30, 'A'};
-constexpr SCourtReactions kSmear = {-1, -10, 10, -10, -5, 'A'};
 
 std::string Localised(std::string_view key)
 {
@@ -330,13 +314,14 @@ CCountry* CCharacterCommand::FindActingCountry() const
     return GetCountryDatabase().GetCountry(GetCountry());
 }
 
-std::string CCharacterCommand::ReactCourt(const SCourtReactions& reactions, bool previewOnly,
-                                          const std::string& indent) const
+std::string CCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
 {
     const CCharacter* target = LookUpCharacter();
     CCountry* country = FindActingCountry();
-    if (target == nullptr || country == nullptr)
+    const SCourtReactions* row = GetCourtReactions();
+    if (target == nullptr || country == nullptr || row == nullptr)
         return std::string();
+    const SCourtReactions& reactions = *row;
     const int32_t index = GetCountry().GetIndex();
     const bool republic = country->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC;
     const int32_t party = target->GetParty();
@@ -397,30 +382,10 @@ std::string CCharacterCommand::ReactCourt(const SCourtReactions& reactions, bool
     return Trim(text);
 }
 
-std::string CTogglePrisonCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
+const SCourtReactions* CTogglePrisonCommand::GetCourtReactions() const
 {
     const CCharacter* target = LookUpCharacter();
-    return ReactCourt(target != nullptr && target->IsPrisoner() ? kRelease : kImprison, previewOnly, indent);
-}
-
-std::string CExecuteCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
-{
-    return ReactCourt(kExecute, previewOnly, indent);
-}
-
-std::string CBanishCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
-{
-    return ReactCourt(kBanish, previewOnly, indent);
-}
-
-std::string CAssassinateCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
-{
-    return ReactCourt(kAssassinate, previewOnly, indent);
-}
-
-std::string CSmearCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::string& indent) const
-{
-    return ReactCourt(kSmear, previewOnly, indent);
+    return target != nullptr && target->IsPrisoner() ? &kReleaseReactions : &kImprisonReactions;
 }
 
 // --- Bribe ---

@@ -33,7 +33,8 @@ class CCountry;
 // How the court takes an action on one of its characters, in loyalty
 // points: the change every member of the target's party gets in a republic,
 // the change of his friends, rivals and children, the change when the target
-// leads his party, and which republic rule applies (see ReactCourt).
+// leads his party, and which republic rule applies (see
+// CCharacterCommand::ApplyCourtReactions).
 struct SCourtReactions
 {
     int32_t republic;
@@ -43,6 +44,13 @@ struct SCourtReactions
     int32_t partyLeader;
     char rule;
 };
+
+inline constexpr SCourtReactions kImprisonReactions = {-2, -25, 25, -40, -10, 'B'};
+inline constexpr SCourtReactions kReleaseReactions = {1, 5, -10, 15, 0, 'C'};
+inline constexpr SCourtReactions kExecuteReactions = {-4, -40, 40, -60, -30, 'A'};
+inline constexpr SCourtReactions kBanishReactions = {-4, -20, 20, -30, -15, 'A'};
+inline constexpr SCourtReactions kAssassinateReactions = {-4, -40, 40, -60, -30, 'A'};
+inline constexpr SCourtReactions kSmearReactions = {-1, -10, 10, -10, -5, 'A'};
 
 // Installs the makers of the ten command types in the command registry's
 // table; called before RegisterAllCommands.
@@ -71,6 +79,9 @@ protected:
     CCharacter* LookUpCharacter() const;
     // True when the id names a living character of the acting country.
     bool IsLivingMember(const CCharacter& character) const;
+    // An appointment names a real country and either nobody (the post is to
+    // be emptied) or a living character in that country's service.
+    bool IsValidAppointment() const;
 
 private:
     CCountryTag m_country;
@@ -138,17 +149,20 @@ class CCharacterCommand : public CCountryCharacterCommand
 public:
     void Write(CScriptWriter& writer) const override;
     bool IsValid() const override;
+    // Moves the loyalty of the acting country's characters by their ties to
+    // the target (unless `previewOnly`) and describes it: one line per
+    // character, `indent` first, ten at most and then "...", and in a
+    // republic a last line for the target's party. Empty without a target
+    // and for a command that moves no loyalty.
+    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 
 protected:
     using CCountryCharacterCommand::CCountryCharacterCommand;
     CCharacterCommand(const CCharacterCommand&) = default;
+    // The action's row of reactions; null for none.
+    virtual const SCourtReactions* GetCourtReactions() const { return nullptr; }
     // The acting country; null for a tag outside the database.
     CCountry* FindActingCountry() const;
-    // Moves the loyalty of the acting country's characters by their ties to
-    // the target (unless `previewOnly`) and describes it: one line per
-    // character, `indent` first, ten at most and then "...", and in a
-    // republic a last line for the target's party. Empty without a target.
-    std::string ReactCourt(const SCourtReactions& reactions, bool previewOnly, const std::string& indent) const;
     // The rule of the envoy seizure; the six actions also need the target
     // to stand in the acting country.
     bool IsValidTarget() const;
@@ -172,8 +186,9 @@ private:
 };
 
 // The six actions of the character views, on a character of the acting
-// country: TSelf is the action's class, TYPE its keyword id.
-template <typename TSelf, int32_t TYPE>
+// country: TSelf is the action's class, TYPE its keyword id, REACTIONS the
+// court's reactions to it.
+template <typename TSelf, int32_t TYPE, const SCourtReactions* REACTIONS = nullptr>
 class CCharacterActionCommand : public CCharacterCommand
 {
 public:
@@ -186,46 +201,43 @@ public:
     {
         return std::make_unique<TSelf>(static_cast<const TSelf&>(*this));
     }
+
+protected:
+    const SCourtReactions* GetCourtReactions() const override { return REACTIONS; }
 };
 
 class CTogglePrisonCommand final : public CCharacterActionCommand<CTogglePrisonCommand, KEYWORD_TOGGLE_PRISON_COMMAND>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
-    // The court's reactions to the action; see ReactCourt.
-    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
+
+protected:
+    // A prisoner is released, anyone else imprisoned.
+    const SCourtReactions* GetCourtReactions() const override;
 };
 
-class CExecuteCharacterCommand final : public CCharacterActionCommand<CExecuteCharacterCommand, KEYWORD_EXECUTE_CHARACTER_COMMAND>
+class CExecuteCharacterCommand final : public CCharacterActionCommand<CExecuteCharacterCommand, KEYWORD_EXECUTE_CHARACTER_COMMAND, &kExecuteReactions>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
-    // The court's reactions to the action; see ReactCourt.
-    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
-class CBanishCharacterCommand final : public CCharacterActionCommand<CBanishCharacterCommand, KEYWORD_BANISH_CHARACTER_COMMAND>
+class CBanishCharacterCommand final : public CCharacterActionCommand<CBanishCharacterCommand, KEYWORD_BANISH_CHARACTER_COMMAND, &kBanishReactions>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
-    // The court's reactions to the action; see ReactCourt.
-    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
-class CAssassinateCharacterCommand final : public CCharacterActionCommand<CAssassinateCharacterCommand, KEYWORD_ASSASSINATE_CHARACTER_COMMAND>
+class CAssassinateCharacterCommand final : public CCharacterActionCommand<CAssassinateCharacterCommand, KEYWORD_ASSASSINATE_CHARACTER_COMMAND, &kAssassinateReactions>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
-    // The court's reactions to the action; see ReactCourt.
-    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
-class CSmearCharacterCommand final : public CCharacterActionCommand<CSmearCharacterCommand, KEYWORD_SMEAR_CHARACTER_COMMAND>
+class CSmearCharacterCommand final : public CCharacterActionCommand<CSmearCharacterCommand, KEYWORD_SMEAR_CHARACTER_COMMAND, &kSmearReactions>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
-    // The court's reactions to the action; see ReactCourt.
-    std::string ApplyCourtReactions(bool previewOnly, const std::string& indent) const;
 };
 
 class CBribeCharacterCommand final : public CCharacterActionCommand<CBribeCharacterCommand, KEYWORD_BRIBE_CHARACTER_COMMAND>
