@@ -16,6 +16,8 @@
 #include "game/definitions/government.h"
 #include "game/definitions/party.h"
 
+#include <algorithm>
+
 namespace {
 
 template <typename TCommand>
@@ -302,6 +304,23 @@ std::string Localised(std::string_view key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
+// "\n" + the key's text + ":"
+std::string HeaderLine(std::string_view key)
+{
+    return "\n" + Localised(key) + ":";
+}
+
+// "\n   " + the key's text + ": " + the value in the value colour.
+std::string ValueLine(std::string_view key, int32_t value)
+{
+    return "\n   " + Localised(key) + ": \xA7" "Y" + std::to_string(value) + "\xA7" "W";
+}
+
+std::string NameLine(const CCharacter& character)
+{
+    return "\n" + character.GetDisplayName() + ":";
+}
+
 std::string SignedChange(int32_t change)
 {
     return (change < 0 ? "\xA7" "R" : "\xA7" "G") + std::to_string(change) + "\xA7" "W";
@@ -388,6 +407,83 @@ const SCourtReactions* CTogglePrisonCommand::GetCourtReactions() const
     return target != nullptr && target->IsPrisoner() ? &kReleaseReactions : &kImprisonReactions;
 }
 
+// --- Previews ---
+
+std::string CCharacterCommand::GetReactionsBlock() const
+{
+    const std::string reactions = ApplyCourtReactions(true, "   ");
+    return reactions.empty() ? std::string() : "\n" + Localised("CHAR_ACTION_EXTRA_DESC") + "   " + reactions;
+}
+
+std::string CCharacterCommand::GetRemovalPreview(int32_t tyranny, int32_t prestige, int32_t confiscatedPerMille) const
+{
+    const CCharacter* target = LookUpCharacter();
+    if (target == nullptr)
+        return std::string();
+    std::string text = HeaderLine("LEDGER_COUNTRY") + ValueLine("TYRANNY", tyranny) + NameLine(*target);
+    if (target->HasHoldings())
+        text += "\n   " + Localised("CHAR_HOLDINGS_LOST");
+    const int32_t wealth = target->GetWealth().GetThousandths();
+    if (wealth > 0)
+        text += "\n   " + Localised("CHAR_GOLD_CONFISCATED") + ": \xA7" "Y" +
+                FixedPointToStringFixed(static_cast<int32_t>(int64_t{wealth} * confiscatedPerMille / 1000), 1) +
+                "\xA7" "W";
+    return Trim(text + ValueLine("STAT_FAMILY_PRESTIGE", prestige) + GetReactionsBlock());
+}
+
+std::string CExecuteCharacterCommand::GetPreviewText() const
+{
+    return GetRemovalPreview(4, -10, 10);
+}
+
+std::string CBanishCharacterCommand::GetPreviewText() const
+{
+    return GetRemovalPreview(2, -5, 5);
+}
+
+std::string CTogglePrisonCommand::GetPreviewText() const
+{
+    const CCharacter* target = LookUpCharacter();
+    const CCountry* country = FindActingCountry();
+    if (target == nullptr || country == nullptr)
+        return std::string();
+    const int32_t index = GetCountry().GetIndex();
+    if (target->IsPrisoner()) {
+        if (target->GetPrisonerHome().GetIndex() == index)
+            return Trim(HeaderLine("LEDGER_COUNTRY") + NameLine(*target) + ValueLine("STAT_LOYALTY", 10) +
+                        GetReactionsBlock());
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "RELATION_CHANGE");
+        text.AddVariable("PASSIVE", target->GetPrisonerHome().GetName());
+        text.AddVariable("ACTIVE", GetCountry().GetName());
+        text.AddVariable("MUCH", "50");
+        return text.GetString(GetSettings().GetTextFormat());
+    }
+    const CCharacterWorld* world = GetCharacterWorld();
+    const int32_t government = country->GetGovernment().GetKind();
+    std::string warning;
+    std::vector<CCharacter*> heirs = world != nullptr ? world->GetHeirs(GetCountry()) : std::vector<CCharacter*>();
+    heirs.resize(std::min<size_t>(heirs.size(), 3));
+    const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
+    const auto isClanChief = [&] {
+        for (const CIdRef& chief : country->GetClanChiefs())
+            if (chief.GetId() == target->GetId())
+                return true;
+        return false;
+    };
+    if (std::find(heirs.begin(), heirs.end(), target) != heirs.end())
+        warning = government == GOVERNMENT_REPUBLIC ? "CHAR_IMPRISON_SUCCESSOR_WARNING" : "CHAR_IMPRISON_HEIR_WARNING";
+    else if (!target->IsFemale() && ruler != nullptr && target->IsSibling(MakeCharacterRef(*ruler)))
+        warning = "CHAR_IMPRISON_SIBLING_WARNING";
+    else if (!target->IsFemale() && (target->HasJob() || target->HasCourtierOrSenatorialTitle() ||
+                                     (government == GOVERNMENT_TRIBAL && isClanChief())))
+        warning = "CHAR_IMPRISON_TITLED_WARNING";
+    const std::string text = (warning.empty() ? std::string() : Localised(warning)) + HeaderLine("LEDGER_COUNTRY") +
+                             ValueLine("TYRANNY", 2) + NameLine(*target) + ValueLine("STAT_LOYALTY", -50) +
+                             ValueLine("STAT_POPULARITY", -50) + ValueLine("STAT_FAMILY_PRESTIGE", -5) +
+                             GetReactionsBlock();
+    return Trim(text);
+}
+
 // --- Bribe ---
 
 CFixedPoint CBribeCharacterCommand::GetGain(int32_t draw)
@@ -419,7 +515,7 @@ std::string CBribeCharacterCommand::GetPreviewText() const
         return Localised("CANT_AFFORD_BRIBE");
     if (target->GetEffectiveLoyalty().GetThousandths() > ALREADY_LOYAL_ABOVE)
         return Localised("ALREADY_LOYAL");
-    return Trim("\n" + Localised("LEDGER_COUNTRY") + ":" + "\n   " + Localised("GOLD") + ": \xA7" "R" +
-                FixedPointToStringFixed(-cost.GetThousandths(), 0) + "\xA7" "W" + "\n" + target->GetDisplayName() + ":" +
+    return Trim(HeaderLine("LEDGER_COUNTRY") + "\n   " + Localised("GOLD") + ": \xA7" "R" +
+                FixedPointToStringFixed(-cost.GetThousandths(), 0) + "\xA7" "W" + NameLine(*target) +
                 "\n   " + Localised("STAT_LOYALTY") + ": \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W");
 }

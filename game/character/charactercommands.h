@@ -159,6 +159,11 @@ public:
 protected:
     using CCountryCharacterCommand::CCountryCharacterCommand;
     CCharacterCommand(const CCharacterCommand&) = default;
+    // The text that ends an action's preview: the court's reactions to it,
+    // when there are any.
+    std::string GetReactionsBlock() const;
+    // The preview of an execution or a banishment.
+    std::string GetRemovalPreview(int32_t tyranny, int32_t prestige, int32_t confiscatedPerMille) const;
     // The action's row of reactions; null for none.
     virtual const SCourtReactions* GetCourtReactions() const { return nullptr; }
     // The acting country; null for a tag outside the database.
@@ -210,6 +215,9 @@ class CTogglePrisonCommand final : public CCharacterActionCommand<CTogglePrisonC
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // What a release or an imprisonment would change, with a warning first
+    // when the target is an heir, the ruler's brother or a man of standing.
+    std::string GetPreviewText() const;
 
 protected:
     // A prisoner is released, anyone else imprisoned.
@@ -220,12 +228,16 @@ class CExecuteCharacterCommand final : public CCharacterActionCommand<CExecuteCh
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The tyranny, the confiscation, the family's loss and the court's reactions.
+    std::string GetPreviewText() const;
 };
 
 class CBanishCharacterCommand final : public CCharacterActionCommand<CBanishCharacterCommand, KEYWORD_BANISH_CHARACTER_COMMAND, &kBanishReactions>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The tyranny, the confiscation, the family's loss and the court's reactions.
+    std::string GetPreviewText() const;
 };
 
 class CAssassinateCharacterCommand final : public CCharacterActionCommand<CAssassinateCharacterCommand, KEYWORD_ASSASSINATE_CHARACTER_COMMAND, &kAssassinateReactions>

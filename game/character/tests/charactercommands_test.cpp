@@ -26,7 +26,6 @@ public:
     const CCountry* FindCountry(const CCountryTag&) const override { return nullptr; }
     int32_t GetGovernmentType(const CCountryTag&) const override { return 0; }
     CCharacter* GetRuler(const CCountryTag&) const override { return nullptr; }
-    std::vector<CCharacter*> GetHeirs(const CCountryTag&) const override { return {}; }
     CFixedPoint GetTyranny(const CCountryTag&) const override { return CFixedPoint(); }
     std::string GetRulerTitle(const CCountryTag&) const override { return {}; }
     std::string GetPrimaryCultureName(const CCountryTag&) const override { return {}; }
@@ -44,8 +43,11 @@ public:
     }
     void FreePost(const CJob&) override {}
 
+    std::vector<CCharacter*> GetHeirs(const CCountryTag&) const override { return heirs; }
+
     CDate today{"480.1.1"};
     std::vector<CCharacter*> court;
+    std::vector<CCharacter*> heirs;
 };
 
 // Answers that machine 2 plays Rome and nobody else plays anything.
@@ -346,6 +348,32 @@ TEST_F(CourtReactionsTest, ABribeCostsItsPriceAndGivesFiveToThirtyFourPoints)
     EXPECT_EQ(Rome().GetTreasury().GetThousandths(), 1000);
     EXPECT_GE(m_marcus->GetLoyalty().GetThousandths(), 15000);
     EXPECT_LE(m_marcus->GetLoyalty().GetThousandths(), 44000);
+}
+
+TEST_F(CourtReactionsTest, PreviewsOfExecutionBanishmentAndPrisonListWhatChanges)
+{
+    const std::vector<CCharacter*> court = MakeCourt(1, "kingdom");
+    court[0]->AddRival(*m_marcus, m_world.today);
+    m_marcus->SetWealth(CFixedPoint::FromThousandths(1234500));
+    m_marcus->SetHoldings(7);
+    const std::string execution = CExecuteCharacterCommand(m_marcus, m_rome).GetPreviewText();
+    EXPECT_EQ(execution, "LEDGER_COUNTRY:\n   Tyranny: \xA7" "Y4\xA7" "W\nMarcus:\n   CHAR_HOLDINGS_LOST\n"
+                         "   CHAR_GOLD_CONFISCATED: \xA7" "Y12.3\xA7" "W\n   STAT_FAMILY_PRESTIGE: \xA7" "Y-10\xA7" "W\n"
+                         "CHAR_ACTION_EXTRA_DESC   Courtier0 (\xA7" "G40\xA7" "W)");
+    EXPECT_NE(CBanishCharacterCommand(m_marcus, m_rome).GetPreviewText().find("Y6.2\xA7"), std::string::npos);
+
+    const CTogglePrisonCommand prison(m_marcus, m_rome);
+    EXPECT_EQ(prison.GetPreviewText().substr(0, 15), "LEDGER_COUNTRY:");
+    m_world.heirs = {court[0], court[0], m_marcus};
+    EXPECT_EQ(prison.GetPreviewText().substr(0, 26), "CHAR_IMPRISON_HEIR_WARNING");
+    m_world.heirs = {court[0], court[0], court[0], m_marcus};
+    EXPECT_EQ(prison.GetPreviewText().substr(0, 15), "LEDGER_COUNTRY:");
+
+    m_marcus->Imprison(m_rome);
+    EXPECT_EQ(prison.GetPreviewText(), "LEDGER_COUNTRY:\nMarcus:\n   STAT_LOYALTY: \xA7" "Y10\xA7" "W\n"
+                                       "CHAR_ACTION_EXTRA_DESC   Courtier0 (\xA7" "R-10\xA7" "W)");
+    m_hanno->Imprison(m_rome);
+    EXPECT_EQ(CTogglePrisonCommand(m_hanno, m_rome).GetPreviewText().substr(0, 15), "RELATION_CHANGE");
 }
 
 } // namespace
