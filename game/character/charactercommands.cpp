@@ -363,6 +363,11 @@ std::string CCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::
         if (target->IsChild(memberRef))
             change += reactions.childOf;
         const bool partyMember = member->GetParty() == party;
+        // In a republic the target's party shares in it. 'A': while he is
+        // held here, everyone takes the common change, which becomes the
+        // party-leader change from the first member of the party he leads on.
+        // 'B': the same, but everyone takes the common change held or not.
+        // 'C': only the members of his party take it, while he is held here.
         if (republic) {
             switch (reactions.rule) {
             case 'A':
