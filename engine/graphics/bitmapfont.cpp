@@ -172,7 +172,7 @@ int32_t CBitmapFont::GetCodeWidth(ECode kind, ECodeUse use) const
     case CODE_NAMED_ICON:
         return GetNamedIconWidth();
     case CODE_PLAIN_ICON:
-        return use == USE_WIDTH ? SMALL_ICON_WIDTH : use == USE_SCREEN_LAYOUT ? PLAIN_ICON_SCREEN_WIDTH : -1;
+        return use == USE_WIDTH ? SMALL_ICON_WIDTH : use == USE_MEASURE ? -1 : PLAIN_ICON_SCREEN_WIDTH;
     case CODE_NUMBER_ICON:
         return use == USE_SCREEN_LAYOUT ? -1 : SMALL_ICON_WIDTH;
     case CODE_DOLLAR_PAIR:

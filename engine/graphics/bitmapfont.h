@@ -25,6 +25,7 @@
 #include "engine/graphics/devicelistener.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/fontfile.h"
+#include "engine/graphics/spritetype.h"
 
 #include <memory>
 #include <string_view>
@@ -105,6 +106,25 @@ public:
     int32_t BuildWorldTextGeometry(std::vector<float>& vertices, const std::string& text, const CVector3& position,
                                    const CVector3& up, const CVector3& right, float scale) const;
 
+    // Lays the text out (wrapped at the width, 320 when it is 0; formatting
+    // codes as the flag says) and renders it, over the background when
+    // there is one, into the top-left corner of the texture. Without a fixed
+    // size the box takes the text's size and the text is left-aligned; with
+    // one, the lines align in the box and, over a background, the block is
+    // centred vertically.
+    std::shared_ptr<CTexture> RenderToTexture(CTextTextureRequest& request) override;
+    // The nine cells of the background image (of the size given) that fill
+    // the text box at the top-left corner of a texture of the texture size,
+    // in the texture's pixels from its bottom-left corner; the box loses two
+    // pixels on the right and at the bottom where there is a margin.
+    static std::array<SSpriteVertex, 54> BuildBackgroundGeometry(const std::array<int32_t, 2>& margins,
+                                                                 const std::array<int32_t, 2>& textureSize,
+                                                                 const std::array<int32_t, 2>& boxSize,
+                                                                 const std::array<int32_t, 2>& imageSize);
+    // Draws that geometry with the device's current texture and states.
+    void DrawBackground(const std::array<int32_t, 2>& margins, const std::array<int32_t, 2>& textureSize,
+                        const std::array<int32_t, 2>& boxSize, const std::array<int32_t, 2>& imageSize);
+
     // The icon hooks, given the pen and the line's top; the game's font
     // draws them with its own textures. Nothing here.
     virtual void DrawFlagIcon(const std::string& code, int32_t x, int32_t y);
@@ -161,6 +181,7 @@ protected:
         USE_WIDTH,
         USE_MEASURE,
         USE_SCREEN_LAYOUT,
+        USE_TEXTURE_LAYOUT,
     };
     // The code that starts at the position (CODE_NONE for other characters).
     static SCode FindCode(std::string_view text, size_t position);
@@ -178,7 +199,27 @@ private:
         uint32_t triangles = 0;
         std::shared_ptr<CVertexBuffer> buffer;
     };
-    struct SScreenLayout;
+    // The laid-out text: the source with "\n" at the wrap points, and the
+    // width of each line (at most MAX_LINES are kept).
+    struct SScreenLayout
+    {
+        std::string text;
+        std::vector<int32_t> widths;
+        int32_t lines = 1;
+
+        void StoreWidth(int32_t line, int32_t width)
+        {
+            if (line >= 0 && line < MAX_LINES) {
+                if (static_cast<int32_t>(widths.size()) <= line)
+                    widths.resize(line + 1, 0);
+                widths[line] = width;
+            }
+        }
+        int32_t GetWidth(int32_t line) const
+        {
+            return line >= 0 && line < static_cast<int32_t>(widths.size()) ? widths[line] : 0;
+        }
+    };
     // A glyph's quad: its edges (pixels times the unit, plus the offset) and
     // its page coordinates.
     struct SGlyphQuad
@@ -204,6 +245,13 @@ private:
 
     void ReadColorCodes(CScriptReader& reader);
     void LayOutScreenText(std::string_view source, int32_t wrap, int32_t marginX, SScreenLayout& layout) const;
+    // The layout of a text rendered into a texture; answers the widest
+    // line.
+    int32_t LayOutTextureText(std::string_view source, int32_t wrap, int32_t marginX, SScreenLayout& layout) const;
+    // Draws the laid-out text into the current render target, the first
+    // line from the pen (x, y: its top); later lines start at the anchor.
+    void DrawTextureText(const SScreenLayout& layout, int32_t x, int32_t anchor, int32_t y, bool fixedSize,
+                         int32_t alignment);
     // World texts break at blanks once the line is wider than the wrap
     // width, and at line feeds and carriage returns.
     void LayOutWorldText(std::string_view source, int32_t wrap, bool colorCodes, SScreenLayout& layout) const;

@@ -29,28 +29,6 @@ constexpr int32_t LONG_WORD = 50;
 constexpr size_t MAX_ICON_NAME = 127;
 } // namespace
 
-// The laid-out text: the source with "\n" at the wrap points, and the width of
-// each line (at most MAX_LINES are kept).
-struct CBitmapFont::SScreenLayout
-{
-    std::string text;
-    std::vector<int32_t> widths;
-    int32_t lines = 1;
-
-    void StoreWidth(int32_t line, int32_t width)
-    {
-        if (line >= 0 && line < MAX_LINES) {
-            if (static_cast<int32_t>(widths.size()) <= line)
-                widths.resize(line + 1, 0);
-            widths[line] = width;
-        }
-    }
-    int32_t GetWidth(int32_t line) const
-    {
-        return line >= 0 && line < static_cast<int32_t>(widths.size()) ? widths[line] : 0;
-    }
-};
-
 CBitmapFont::SGlyphQuad CBitmapFont::GetGlyphQuad(const CBitmapGlyph& glyph, int32_t pen, int32_t lineTop, float unit,
                                                    float offset) const
 {

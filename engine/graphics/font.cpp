@@ -18,6 +18,11 @@ void CFont::DrawWorldText(const std::string&, int32_t, int32_t, const CVector3&,
 
 void CFont::TruncateToFit(const std::string&, std::string&, int32_t, int32_t, int32_t, int32_t) {}
 
+std::shared_ptr<CTexture> CFont::RenderToTexture(CTextTextureRequest&)
+{
+    return nullptr;
+}
+
 void CFont::MeasureText(const std::string&, int32_t, int32_t, int32_t, int32_t, std::array<uint16_t, 2>&) {}
 
 uint32_t CFont::PackColor(const CColor& color)

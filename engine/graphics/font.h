@@ -14,7 +14,44 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class CBaseTexture;
+class CTexture;
+
+// What a font renders into a texture: the text in a box over an optional
+// background image, and what comes back.
+struct CTextTextureRequest
+{
+    // A texture of an earlier call, kept when the new texture size is its
+    // size; null for none.
+    std::shared_ptr<CTexture> texture;
+    // Out: the texture's width and height (powers of two).
+    std::array<int32_t, 2> textureSize{64, 64};
+    // In: the background image's width and height; out: the size of the
+    // text's box in the texture.
+    std::array<int32_t, 2> textSize{};
+    std::string text;
+    // Drawn behind the text, cut in nine parts by the margins; null for
+    // none.
+    std::shared_ptr<CBaseTexture> background;
+    // The box; a width of 0 leaves it to the text, a height of 0 makes it as
+    // high as the text.
+    int32_t width = 0;
+    int32_t height = 0;
+    // The text's margins inside the box, also the background's corner size.
+    std::array<int32_t, 2> margins{};
+    // 0 left, 1 right, 2 centred.
+    int32_t alignment = 0;
+    // The box keeps the given width (and height, when not 0); given both,
+    // the box is fixed whatever this says.
+    bool fixedSize = false;
+    // The system font draws the text this many times side by side, and
+    // stretches the background over the frames when framed.
+    int32_t frameCount = 1;
+    bool framed = false;
+};
 
 class CFont : public CObjectType
 {
@@ -45,6 +82,11 @@ public:
     // included, as width and height. Nothing in the base.
     virtual void MeasureText(const std::string& text, int32_t boxWidth, int32_t boxHeight, int32_t marginX,
                              int32_t marginY, std::array<uint16_t, 2>& size);
+    // Renders the text into a render-target texture of the request's size
+    // rules, reusing the request's texture when its size fits, and writes
+    // the sizes back. The texture belongs to the caller; null when there is
+    // nothing to render or no texture can be made. Null in the base.
+    virtual std::shared_ptr<CTexture> RenderToTexture(CTextTextureRequest& request);
     // One saved colour, not a stack: a second push overwrites the first save.
     virtual void PushColor(const CColor& color) = 0;
     virtual CColor GetColor() const = 0;
