@@ -228,6 +228,30 @@ private:
         float uLeft, uRight, vTop, vBottom;
     };
 
+    // The running state of a layout pass: the pen in the line and in the
+    // word, the line's index and the word's characters.
+    struct SLayoutPass
+    {
+        int32_t line = 0;
+        int32_t word = 0;
+        int32_t n = 0;
+        std::string wordText;
+
+        // Appends "\n" and the word, and stores the line's width without
+        // the word.
+        void BreakBefore(SScreenLayout& layout)
+        {
+            layout.text += '\n';
+            layout.text += wordText;
+            layout.StoreWidth(n, line - word);
+            ++n;
+        }
+    };
+    // Takes a formatting code at the position into the word, with its width
+    // in the line, when formatting is on and the use gives the code a width;
+    // the position then moves to the code's last character.
+    bool TakeCode(std::string_view source, size_t& position, ECodeUse use, SLayoutPass& pass) const;
+
     SGlyphQuad GetGlyphQuad(const CBitmapGlyph& glyph, int32_t pen, int32_t lineTop, float unit, float offset) const;
     // Hands the quad's six corners, two triangles, to the function as
     // (x, y, u, v): bottom left, bottom right, top left, top right, bottom

@@ -76,29 +76,29 @@ uint32_t CBitmapFont::MakeCacheKey(std::string_view text, int32_t alignment, int
            (u(boxHeight) + u(y)) * 31u + 13u * u(x) + 11u * u(marginY) + 5u * u(alignment);
 }
 
+bool CBitmapFont::TakeCode(std::string_view source, size_t& position, ECodeUse use, SLayoutPass& pass) const
+{
+    if (!HasFormatting())
+        return false;
+    const SCode code = FindCode(source, position);
+    const int32_t width = GetCodeWidth(code.kind, use);
+    if (width < 0)
+        return false;
+    pass.wordText.append(source.substr(position, code.length));
+    pass.line += width;
+    position += code.length - 1;
+    return true;
+}
+
 void CBitmapFont::LayOutScreenText(std::string_view source, int32_t wrap, int32_t marginX,
                                    SScreenLayout& layout) const
 {
-    int32_t line = 0;
-    int32_t word = 0;
-    int32_t n = 0;
-    std::string wordText;
-    const auto breakBefore = [&]() {
-        layout.text += '\n';
-        layout.text += wordText;
-        layout.StoreWidth(n, line - word);
-        ++n;
-    };
+    SLayoutPass pass;
+    auto& [line, word, n, wordText] = pass;
+    const auto breakBefore = [&]() { pass.BreakBefore(layout); };
     for (size_t m = 0; m < source.size() && n < MAX_LINES; ++m) {
-        if (HasFormatting()) {
-            const SCode code = FindCode(source, m);
-            if (const int32_t width = GetCodeWidth(code.kind, USE_SCREEN_LAYOUT); width >= 0) {
-                wordText.append(source.substr(m, code.length));
-                line += width;
-                m += code.length - 1;
-                continue;
-            }
-        }
+        if (TakeCode(source, m, USE_SCREEN_LAYOUT, pass))
+            continue;
         const char c = source[m];
         wordText += c;
         const CBitmapGlyph* glyph = GetGlyphs().GetGlyph(static_cast<uint8_t>(c));

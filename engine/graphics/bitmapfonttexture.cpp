@@ -26,27 +26,13 @@ int32_t PowerOfTwo(int32_t size)
 int32_t CBitmapFont::LayOutTextureText(std::string_view source, int32_t wrap, int32_t marginX,
                                        SScreenLayout& layout) const
 {
-    int32_t line = 0;
-    int32_t word = 0;
+    SLayoutPass pass;
+    auto& [line, word, n, wordText] = pass;
+    const auto breakBefore = [&]() { pass.BreakBefore(layout); };
     int32_t widest = 0;
-    int32_t n = 0;
-    std::string wordText;
-    const auto breakBefore = [&]() {
-        layout.text += '\n';
-        layout.text += wordText;
-        layout.StoreWidth(n, line - word);
-        ++n;
-    };
     for (size_t m = 0; m < source.size() && n < MAX_LINES; ++m) {
-        if (HasFormatting()) {
-            const SCode code = FindCode(source, m);
-            if (const int32_t width = GetCodeWidth(code.kind, USE_TEXTURE_LAYOUT); width >= 0) {
-                wordText.append(source.substr(m, code.length));
-                line += width;
-                m += code.length - 1;
-                continue;
-            }
-        }
+        if (TakeCode(source, m, USE_TEXTURE_LAYOUT, pass))
+            continue;
         const char c = source[m];
         wordText += c;
         const CBitmapGlyph* glyph = GetGlyphs().GetGlyph(static_cast<uint8_t>(c));
@@ -241,47 +227,48 @@ std::shared_ptr<CTexture> CBitmapFont::RenderToTexture(CTextTextureRequest& requ
     device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     {
         CTextTextureScope target(device, texture);
-        if (Succeeded(device.BeginScene())) {
-            device.Clear(D3DCLEAR_TARGET, TEXT_TEXTURE_CLEAR, 1.0f, 0);
-            device.SetTransform(D3DTS_WORLD, CMatrix4{});
-            device.SetTransform(D3DTS_VIEW, CMatrix4{});
-            device.SetTransform(D3DTS_PROJECTION, MatrixOrthoOffCenterLH(0.0f, static_cast<float>(TW), 0.0f,
-                                                                         static_cast<float>(TH), 0.0f, 1.0f));
-            if (request.background != nullptr) {
-                device.SetTexture(0, request.background);
-                device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-                DrawBackground(request.margins, request.textureSize, request.textSize, imageSize);
-            }
-            device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-            device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-            device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
-            device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-            device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-            device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-            // The glyphs blend over the background by the page's alpha.
-            device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-            device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-            device.SetRenderState(D3DRS_TEXTUREFACTOR, GetArgb());
-
-            int32_t x = mx;
-            int32_t anchor = mx;
-            int32_t y = TH - my;
-            if (fixedSize) {
-                const int32_t first = layout.GetWidth(0);
-                if (request.alignment == 2) {
-                    anchor = boxWidth / 2;
-                    x = anchor - first / 2;
-                } else if (request.alignment == 1) {
-                    anchor = boxWidth - mx - 1;
-                    x = anchor - first;
-                }
-                if (request.background != nullptr)
-                    y = TH - (boxHeight - contentHeight) / 2;
-            }
-            DrawTextureText(layout, x, anchor, y, fixedSize, request.alignment);
-            device.SetTexture(0, nullptr);
-            device.EndScene();
+        // A text set during a frame is drawn inside the frame's scene.
+        const bool began = Succeeded(device.BeginScene());
+        device.Clear(D3DCLEAR_TARGET, TEXT_TEXTURE_CLEAR, 1.0f, 0);
+        device.SetTransform(D3DTS_WORLD, CMatrix4{});
+        device.SetTransform(D3DTS_VIEW, CMatrix4{});
+        device.SetTransform(D3DTS_PROJECTION, MatrixOrthoOffCenterLH(0.0f, static_cast<float>(TW), 0.0f,
+                                                                     static_cast<float>(TH), 0.0f, 1.0f));
+        if (request.background != nullptr) {
+            device.SetTexture(0, request.background);
+            device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            DrawBackground(request.margins, request.textureSize, request.textSize, imageSize);
         }
+        device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+        device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        // The glyphs blend over the background by the page's alpha.
+        device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device.SetRenderState(D3DRS_TEXTUREFACTOR, GetArgb());
+
+        int32_t x = mx;
+        int32_t anchor = mx;
+        int32_t y = TH - my;
+        if (fixedSize) {
+            const int32_t first = layout.GetWidth(0);
+            if (request.alignment == 2) {
+                anchor = boxWidth / 2;
+                x = anchor - first / 2;
+            } else if (request.alignment == 1) {
+                anchor = boxWidth - mx - 1;
+                x = anchor - first;
+            }
+            if (request.background != nullptr)
+                y = TH - (boxHeight - contentHeight) / 2;
+        }
+        DrawTextureText(layout, x, anchor, y, fixedSize, request.alignment);
+        device.SetTexture(0, nullptr);
+        if (began)
+            device.EndScene();
     }
     device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);

@@ -215,6 +215,15 @@ public:
     // log line, when no such sprite type exists.
     CGraphicalObject* CreateObject(const std::string& spriteType, CGraphicalObject* node, bool gui,
                                    const std::string& font);
+    // A text sprite of the text sprite type (made by code, unloaded, when no
+    // sprite type has the name), owned by the manager until released, with
+    // the text rendered as given, under the node or the default tree. Null,
+    // with a log line, when the name belongs to an entry that makes no
+    // screen objects.
+    CGraphicalObject* CreateTextObject(const std::string& type, const std::string& text, const std::string& font,
+                                       const std::string& background, int32_t width, int32_t height,
+                                       int32_t marginX, int32_t marginY, CGraphicalObject* node, int32_t alignment,
+                                       bool fixedSize);
     // A 3D object of the object type, handed to the group, which owns it.
     // Null, with a log line, when no such object type exists.
     CGraphicalObject* CreateMapObject(const std::string& objectType, CObjectGroup& group);

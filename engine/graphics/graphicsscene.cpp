@@ -16,6 +16,7 @@
 #include "engine/graphics/picklistener.h"
 #include "engine/graphics/piechart.h"
 #include "engine/graphics/textelement.h"
+#include "engine/graphics/textspritetype.h"
 #include "engine/graphics/typefactory.h"
 #include "engine/graphics/viewport.h"
 #include "engine/platform/log.h"
@@ -332,6 +333,28 @@ CGraphicalObject* CGraphics::CreateObject(const std::string& spriteType, CGraphi
     if (!font.empty())
         object->RenderText(*this, "", font, "", 0, 0, 0, 0, 2, true);
     object->AttachTo(gui ? &m_scene->guiTree : node != nullptr ? node : &m_scene->defaultTree);
+    return object;
+}
+
+CGraphicalObject* CGraphics::CreateTextObject(const std::string& type, const std::string& text,
+                                              const std::string& font, const std::string& background, int32_t width,
+                                              int32_t height, int32_t marginX, int32_t marginY, CGraphicalObject* node,
+                                              int32_t alignment, bool fixedSize)
+{
+    CObjectTypeTable& table = m_scene->tables[TABLE_SPRITE_TYPES];
+    if (table.Find(type) == nullptr) {
+        auto made = std::make_unique<CTextSpriteType>(*this);
+        made->SetName(type);
+        table.Insert(std::move(made));
+    }
+    C2DObjectType* found = FindSpriteType(type);
+    if (found == nullptr) {
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "No sprite type \"" << type << "\" to create a text object of.\n";
+        return nullptr;
+    }
+    CGraphicalObject* object = Adopt(found->CreateObject(PackResolution(GetResolution())));
+    object->RenderText(*this, text, font, background, width, height, marginX, marginY, alignment, fixedSize);
+    object->AttachTo(node != nullptr ? node : &m_scene->defaultTree);
     return object;
 }
 

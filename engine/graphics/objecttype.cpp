@@ -5,6 +5,13 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
+void CObjectType::ReadFrameCount(CScriptReader& reader, uint32_t& frameCount)
+{
+    reader.ReadUnsigned(frameCount);
+    if (frameCount == 0)
+        frameCount = 1;
+}
+
 void CObjectType::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {

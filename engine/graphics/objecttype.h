@@ -80,6 +80,10 @@ public:
     const std::vector<int32_t>& GetTextureHandles() const { return m_textureHandles; }
 
 protected:
+    // A "noOfFrames" value: a strip of no frames has nothing to show, so one
+    // frame is the least.
+    static void ReadFrameCount(CScriptReader& reader, uint32_t& frameCount);
+
     std::string m_name;
     // Set by the types that draw with an effect; objects without an effect
     // of their own draw with it.

@@ -15,10 +15,7 @@ void CSizedScreenType::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
     case KEYWORD_NOOFFRAMES:
-        reader.ReadUnsigned(m_frameCount);
-        // A strip of no frames has nothing to show: one frame is the least.
-        if (m_frameCount == 0)
-            m_frameCount = 1;
+        ReadFrameCount(reader, m_frameCount);
         break;
     case KEYWORD_TEXTUREFILE:
         reader.ReadString(m_textureFile);

@@ -49,10 +49,7 @@ void CSpriteType::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.ReadString(m_textureFile);
         break;
     case KEYWORD_NOOFFRAMES:
-        reader.ReadUnsigned(m_frameCount);
-        // A strip of no frames has nothing to show: one frame is the least.
-        if (m_frameCount == 0)
-            m_frameCount = 1;
+        ReadFrameCount(reader, m_frameCount);
         break;
     case KEYWORD_DEFAULTANIMATIONTIME:
         reader.ReadFloat(m_defaultAnimationTime);

@@ -29,8 +29,9 @@ CTextTextureScope::CTextTextureScope(CDevice& device, const std::shared_ptr<CTex
     : m_device(device),
       m_oldTransforms{device.GetTransform(D3DTS_WORLD), device.GetTransform(D3DTS_VIEW),
                       device.GetTransform(D3DTS_PROJECTION)},
-      m_oldCullMode(device.GetRenderState(D3DRS_CULLMODE))
+      m_oldCullMode(device.GetRenderState(D3DRS_CULLMODE)), m_oldProgram(device.GetProgram())
 {
+    device.SetProgram(nullptr);
     device.GetRenderTarget(0, m_oldTarget);
     device.SetDepthStencilSurface(nullptr);
     device.SetRenderTarget(0, texture->GetSurfaceLevel(0));
@@ -49,6 +50,7 @@ CTextTextureScope::~CTextTextureScope()
     m_device.SetTransform(D3DTS_VIEW, m_oldTransforms[1]);
     m_device.SetTransform(D3DTS_PROJECTION, m_oldTransforms[2]);
     m_device.SetRenderState(D3DRS_CULLMODE, m_oldCullMode);
+    m_device.SetProgram(m_oldProgram);
 }
 
 std::array<SSpriteVertex, 54> BuildNinePartGeometry(const NinePartLines& x, const NinePartLines& y,

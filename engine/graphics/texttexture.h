@@ -12,6 +12,7 @@
 #include <memory>
 
 class CDevice;
+class CShaderProgram;
 class CSurface;
 class CTexture;
 
@@ -21,8 +22,9 @@ class CTexture;
 std::shared_ptr<CTexture> MakeTextTexture(CDevice& device, std::shared_ptr<CTexture> reuse, int32_t width,
                                           int32_t height);
 
-// Level 0 of the texture is the render target, without a depth surface,
-// for the scope's life.
+// Level 0 of the texture is the render target, without a depth surface and
+// drawn by the fixed-function programs (also inside an effect's pass), for
+// the scope's life.
 class CTextTextureScope
 {
 public:
@@ -37,6 +39,7 @@ private:
     std::shared_ptr<CSurface> m_oldTarget;
     std::array<CMatrix4, 3> m_oldTransforms;
     uint32_t m_oldCullMode;
+    const CShaderProgram* m_oldProgram;
 };
 
 // The nine cells of a background image: the corners keep their size, the

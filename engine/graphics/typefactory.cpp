@@ -9,6 +9,7 @@
 #include "engine/graphics/resizeablesprite.h"
 #include "engine/graphics/spritetype.h"
 #include "engine/graphics/surfaces.h"
+#include "engine/graphics/textspritetype.h"
 #include "engine/script/keywordids.h"
 
 std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t keyId)
@@ -30,6 +31,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CPieChartType>(graphics);
     case KEYWORD_PROGRESSBAR3DTYPE:
         return std::make_unique<CProgressBar3DType>(graphics);
+    case KEYWORD_TEXTSPRITETYPE:
+        return std::make_unique<CTextSpriteType>(graphics);
     case KEYWORD_PRIMITIVETYPE:
         return std::make_unique<CPrimitiveType>(graphics);
     case KEYWORD_PANELTYPE:

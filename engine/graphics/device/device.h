@@ -218,6 +218,7 @@ public:
     // The program of the next draws (an effect pass), or null for the
     // generated fixed-function programs.
     void SetProgram(const CShaderProgram* program);
+    const CShaderProgram* GetProgram() const { return m_program; }
     // Makes the program current so that its uniforms can be set.
     void UseProgram(const CShaderProgram& program);
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/graphicalobject.h"
 
+#include "engine/graphics/tests/hostiletexts.h"
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
 
@@ -131,15 +132,8 @@ TEST_F(BitmapFontDrawTest, KeyFollowsTheTextHashInWrappingArithmetic)
 
 TEST_F(BitmapFontDrawTest, LongAndHostileTextsDraw)
 {
-    std::string noise(100 * 1024, '\0');
-    uint32_t state = 27;
-    for (char& c : noise) {
-        state = state * 1664525u + 1013904223u;
-        c = static_cast<char>(state >> 24);
-    }
-    std::string words;
-    while (words.size() < 100 * 1024)
-        words += "Alpha beta\xA7R {12 @ABC \xA3name\r\n" + std::string(300, 'W');
+    const std::string noise = MakeNoiseText(27);
+    const std::string words = MakeLongWordsText();
     DrawFrame([&] {
         Draw(noise, 0, 0, 10, 10, 300);
         Draw(words, 2, 4, 10, 10, 300);

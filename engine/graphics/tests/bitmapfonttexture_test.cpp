@@ -7,6 +7,7 @@
 #include "engine/graphics/device/poweroftwo.h"
 #include "engine/graphics/texturehandler.h"
 
+#include "engine/graphics/tests/hostiletexts.h"
 #include "engine/graphics/tests/samplegraphics.h"
 
 #include <gtest/gtest.h>
@@ -167,15 +168,8 @@ TEST_F(BitmapFontTextureTest, PicturesOfRenderedTexts)
 
 TEST_F(BitmapFontTextureTest, LongAndHostileTextsStayInTheirBuffers)
 {
-    std::string noise(100 * 1024, '\0');
-    uint32_t state = 31;
-    for (char& c : noise) {
-        state = state * 1664525u + 1013904223u;
-        c = static_cast<char>(state >> 24);
-    }
-    std::string words;
-    while (words.size() < 100 * 1024)
-        words += "Alpha beta\xA7R {12 @ABC \xA3name\r\n" + std::string(300, 'W');
+    const std::string noise = MakeNoiseText(31);
+    const std::string words = MakeLongWordsText();
     for (const std::string* text : {&noise, &words}) {
         CTextTextureRequest wrapped = Request(*text, 300, 0, true);
         m_font->RenderToTexture(wrapped);
