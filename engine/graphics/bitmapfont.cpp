@@ -113,27 +113,6 @@ size_t CBitmapFont::GetColorCodeCount()
     return ColorCodes().size();
 }
 
-// Colours ------------------------------------------------------------------------
-
-void CBitmapFont::PushColor(const CColor& color)
-{
-    m_savedColor = m_color;
-    m_savedColorValue = m_colorValue;
-    m_colorValue = color;
-    m_color = PackColor(color);
-}
-
-CColor CBitmapFont::GetColor() const
-{
-    return UnpackColor(m_color);
-}
-
-void CBitmapFont::PopColor()
-{
-    m_color = m_savedColor;
-    m_colorValue = m_savedColorValue;
-}
-
 // Layout ---------------------------------------------------------------------------
 
 CBitmapFont::SCode CBitmapFont::FindCode(std::string_view text, size_t position)

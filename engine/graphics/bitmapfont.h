@@ -72,9 +72,6 @@ public:
     // the part that fits and ends in " ...".
     void TruncateToFit(const std::string& text, std::string& out, int32_t boxWidth, int32_t boxHeight,
                        int32_t marginX, int32_t marginY) override;
-    void PushColor(const CColor& color) override;
-    CColor GetColor() const override;
-    void PopColor() override;
     int32_t GetCharWidth() override;
 
     // Draws the text in a box (width 0: centred on the screen, wrapped at
@@ -89,7 +86,7 @@ public:
     // again; a text on its first frame is drawn from memory.
     void DrawText(const std::string& text, int32_t alignment, int32_t orientation, int32_t x, int32_t y,
                   int32_t boxWidth, int32_t boxHeight, int32_t marginX, int32_t marginY,
-                  std::array<int32_t, 2>& screenSize);
+                  std::array<int32_t, 2>& screenSize) override;
 
     // The first 99 characters of the text (wrap width 0 means 320), colour
     // codes always applied, as quads of 0.05 x scale world units per pixel
@@ -145,7 +142,6 @@ public:
                                  int32_t boxWidth, int32_t boxHeight, int32_t marginX, int32_t marginY);
 
     const std::string& GetFontName() const { return m_fontName; }
-    uint32_t GetArgb() const { return m_color; }
     int32_t GetLineHeight() const { return m_glyphs.GetLineHeight(); }
     const CFontFile& GetGlyphs() const { return m_glyphs; }
     // The page's texture-handler slot, -1 before loading.
@@ -285,10 +281,6 @@ private:
     CGraphics& m_graphics;
     int32_t m_screenWidth = 0;
     int32_t m_screenHeight = 0;
-    uint32_t m_color = 0;
-    uint32_t m_savedColor = 0;
-    CColor m_colorValue;
-    CColor m_savedColorValue;
     std::string m_fontName;
     CFontFile m_glyphs;
     int32_t m_pageTexture = -1;

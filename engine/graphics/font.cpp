@@ -25,6 +25,25 @@ std::shared_ptr<CTexture> CFont::RenderToTexture(CTextTextureRequest&)
 
 void CFont::MeasureText(const std::string&, int32_t, int32_t, int32_t, int32_t, std::array<uint16_t, 2>&) {}
 
+void CFont::PushColor(const CColor& color)
+{
+    m_savedColor = m_color;
+    m_savedColorValue = m_colorValue;
+    m_colorValue = color;
+    m_color = PackColor(color);
+}
+
+CColor CFont::GetColor() const
+{
+    return UnpackColor(m_color);
+}
+
+void CFont::PopColor()
+{
+    m_color = m_savedColor;
+    m_colorValue = m_savedColorValue;
+}
+
 uint32_t CFont::PackColor(const CColor& color)
 {
     const auto [red, green, blue, alpha] = color.GetRGBA();

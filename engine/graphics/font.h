@@ -63,6 +63,12 @@ public:
     void Load(CGraphics&) override {}
     void Unload(CGraphics&) override {}
 
+    // Draws the text in a box on the screen at the position (pixels from the
+    // upper-left corner), anchored by the orientation and aligned; the size
+    // is the screen's (see each kind).
+    virtual void DrawText(const std::string& text, int32_t alignment, int32_t orientation, int32_t x, int32_t y,
+                          int32_t boxWidth, int32_t boxHeight, int32_t marginX, int32_t marginY,
+                          std::array<int32_t, 2>& size) = 0;
     // Draws a short text in the world, at the position along the right and
     // up axes, with the alpha; nothing in the base.
     virtual void DrawWorldText(const std::string& text, int32_t alignment, int32_t wrapWidth,
@@ -88,13 +94,16 @@ public:
     // nothing to render or no texture can be made. Null in the base.
     virtual std::shared_ptr<CTexture> RenderToTexture(CTextTextureRequest& request);
     // One saved colour, not a stack: a second push overwrites the first save.
-    virtual void PushColor(const CColor& color) = 0;
-    virtual CColor GetColor() const = 0;
-    virtual void PopColor() = 0;
+    // The colour reads back from its ARGB value.
+    virtual void PushColor(const CColor& color);
+    virtual CColor GetColor() const;
+    virtual void PopColor();
     // The width of "O".
     virtual int32_t GetCharWidth() = 0;
 
     bool HasFormatting() const { return m_formatting; }
+    // The colour the texts are drawn in, as ARGB.
+    uint32_t GetArgb() const { return m_color; }
     // Turns formatting on; the argument is not consulted.
     void EnableFormatting(bool) { m_formatting = true; }
 
@@ -102,6 +111,12 @@ public:
     // to 8 bits; and back, each byte divided by 255.
     static uint32_t PackColor(const CColor& color);
     static CColor UnpackColor(uint32_t argb);
+
+protected:
+    uint32_t m_color = 0;
+    uint32_t m_savedColor = 0;
+    CColor m_colorValue;
+    CColor m_savedColorValue;
 
 private:
     bool m_formatting = true;

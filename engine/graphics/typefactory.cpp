@@ -3,6 +3,7 @@
 #include "engine/graphics/animatedmaptexttype.h"
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/corneredtilesprite.h"
+#include "engine/graphics/d3dxfont.h"
 #include "engine/graphics/effectquad.h"
 #include "engine/graphics/lighttype.h"
 #include "engine/graphics/piechart.h"
@@ -45,6 +46,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CLightType>();
     case KEYWORD_BITMAPFONT:
         return std::make_unique<CBitmapFont>(graphics);
+    case KEYWORD_FONT:
+        return std::make_unique<CD3DXFont>(graphics);
     default:
         return nullptr;
     }
