@@ -16,6 +16,9 @@ tell each part apart:
   bar_back.tga    64 x 16 dark grey, bar_fill.tga 100 x 20 light green
   water.tga       16 x 16 blue, oceanBump.tga 16 x 16 mid grey
   white.tga       4 x 4 white
+  marker.tga      4 frames of 32 x 32 side by side (128 x 32): a red, green,
+                  blue and yellow diamond on a transparent square, with a
+                  white bar across its top half
 
 Usage: scripts/make_sample_gfx.py [folder]
 (default: data/gfx/interface beside scripts/)
@@ -80,6 +83,15 @@ def frame(x, y):
     return DARK_BLUE
 
 
+def marker(x, y):
+    frame, fx = divmod(x, 32)
+    if abs(fx - 15.5) + abs(y - 15.5) > 16:
+        return CLEAR
+    if 8 <= y < 12 and 8 <= fx < 24:
+        return WHITE
+    return (RED, GREEN, BLUE, YELLOW)[frame]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "interface")
@@ -95,6 +107,7 @@ def main():
         "water.tga": picture(16, 16, lambda x, y: BLUE),
         "oceanBump.tga": picture(16, 16, lambda x, y: MID_GREY),
         "white.tga": picture(4, 4, lambda x, y: WHITE),
+        "marker.tga": picture(128, 32, marker),
     }
     for name, rows in files.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -30,6 +30,39 @@ const std::string& GetButtonStateTechnique(int32_t state)
     }
 }
 
+bool IsTexelTransparent(CBaseTexture& baseTexture, uint32_t x, uint32_t y)
+{
+    auto* texture = dynamic_cast<CTexture*>(&baseTexture);
+    if (texture == nullptr)
+        return true;
+    SSurfaceDesc desc;
+    SLockedRect locked;
+    if (Failed(texture->GetLevelDesc(0, desc)) || x >= desc.width || y >= desc.height)
+        return true;
+    // Compressed formats other than DXT3 keep no per-texel alpha that can be
+    // read in place: such textures count as opaque.
+    if (desc.format != D3DFMT_DXT3 && desc.format != D3DFMT_A8R8G8B8 && desc.format != D3DFMT_X8R8G8B8)
+        return false;
+    if (Failed(texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY)))
+        return true;
+    const auto* bits = static_cast<const uint8_t*>(locked.bits);
+    uint32_t alpha = 0;
+    if (desc.format == D3DFMT_DXT3) {
+        // 16 bytes a 4 x 4 block, the 8 alpha bytes first, two texels a byte
+        // (the even texel of a pair in the low nibble).
+        const uint8_t* block = bits + static_cast<size_t>(y / 4) * static_cast<size_t>(locked.pitch) + (x / 4) * 16;
+        const uint32_t texel = (y % 4) * 4 + (x % 4);
+        const uint8_t pair = block[texel / 2];
+        alpha = texel % 2 == 0 ? pair & 0x0Fu : pair >> 4;
+    } else if (desc.format == D3DFMT_A8R8G8B8) {
+        alpha = bits[static_cast<size_t>(y) * static_cast<size_t>(locked.pitch) + x * 4 + 3];
+    } else {
+        alpha = 0xFF;
+    }
+    texture->UnlockRect(0);
+    return alpha == 0;
+}
+
 CSpriteType::CSpriteType(CGraphics& graphics) : m_graphics(graphics)
 {
     const auto [width, height] = graphics.GetResolution();
@@ -170,35 +203,7 @@ bool CSpriteType::IsTransparentAt(const CPoint& pixel, int16_t frame) const
     const uint32_t x = static_cast<uint32_t>(pixel.x + (f - 1) * frameWidth);
     const uint32_t y = static_cast<uint32_t>(pixel.y);
 
-    const auto texture = std::dynamic_pointer_cast<CTexture>(m_texture);
-    if (texture == nullptr)
-        return true;
-    SSurfaceDesc desc;
-    SLockedRect locked;
-    if (Failed(texture->GetLevelDesc(0, desc)) || x >= desc.width || y >= desc.height)
-        return true;
-    // Compressed formats other than DXT3 keep no per-texel alpha that can be
-    // read in place: such textures count as opaque.
-    if (desc.format != D3DFMT_DXT3 && desc.format != D3DFMT_A8R8G8B8 && desc.format != D3DFMT_X8R8G8B8)
-        return false;
-    if (Failed(texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY)))
-        return true;
-    const auto* bits = static_cast<const uint8_t*>(locked.bits);
-    uint32_t alpha = 0;
-    if (desc.format == D3DFMT_DXT3) {
-        // 16 bytes a 4 x 4 block, the 8 alpha bytes first, two texels a byte
-        // (the even texel of a pair in the low nibble).
-        const uint8_t* block = bits + static_cast<size_t>(y / 4) * static_cast<size_t>(locked.pitch) + (x / 4) * 16;
-        const uint32_t texel = (y % 4) * 4 + (x % 4);
-        const uint8_t pair = block[texel / 2];
-        alpha = texel % 2 == 0 ? pair & 0x0Fu : pair >> 4;
-    } else if (desc.format == D3DFMT_A8R8G8B8) {
-        alpha = bits[static_cast<size_t>(y) * static_cast<size_t>(locked.pitch) + x * 4 + 3];
-    } else {
-        alpha = 0xFF;
-    }
-    texture->UnlockRect(0);
-    return alpha == 0;
+    return IsTexelTransparent(*m_texture, x, y);
 }
 
 void CSpriteType::SetTransparenceCheck(bool check)

@@ -40,6 +40,11 @@ constexpr int32_t SPRITE_VERTEX_STRIDE = 20;
 inline constexpr const char* BUTTON_EFFECT_FILE = "gfx\\FX\\buttonstate.fx";
 inline constexpr const char* BUTTON_EFFECT_NAME = "ButtonEffect";
 
+// Whether the texel of the top level has alpha 0: read from A8R8G8B8 and
+// DXT3 levels; other formats count as opaque, a texel outside the texture as
+// transparent.
+bool IsTexelTransparent(CBaseTexture& texture, uint32_t x, uint32_t y);
+
 // The technique name of a button state: 2 "down", 3 "over", 4 "disable",
 // any other "up".
 const std::string& GetButtonStateTechnique(int32_t state);

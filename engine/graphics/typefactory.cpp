@@ -1,6 +1,7 @@
 #include "engine/graphics/typefactory.h"
 
 #include "engine/graphics/animatedmaptexttype.h"
+#include "engine/graphics/billboard.h"
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/corneredtilesprite.h"
 #include "engine/graphics/d3dxfont.h"
@@ -32,6 +33,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CPieChartType>(graphics);
     case KEYWORD_PROGRESSBAR3DTYPE:
         return std::make_unique<CProgressBar3DType>(graphics);
+    case KEYWORD_BILLBOARDTYPE:
+        return std::make_unique<CBillboardType>(graphics);
     case KEYWORD_TEXTSPRITETYPE:
         return std::make_unique<CTextSpriteType>(graphics);
     case KEYWORD_PRIMITIVETYPE:
