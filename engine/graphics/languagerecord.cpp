@@ -1,5 +1,7 @@
 #include "engine/graphics/languagerecord.h"
 
+#include "engine/graphics/d3dxfont.h"
+
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "engine/script/scriptreader.h"
@@ -40,8 +42,11 @@ void CLanguageRecord::HandleToken(CScriptReader& reader, int32_t keyId)
     // Keywords are matched without regard to case everywhere else too.
     MakeLower(word);
     const int32_t language = FindLanguageByKeyword(word);
-    if (language == LANGUAGE_NONE)
+    if (language == LANGUAGE_NONE) {
         reader.ReportMalformed();
-    else
-        m_textFormat.m_language = language;
+        return;
+    }
+    m_textFormat.m_language = language;
+    // The system fonts made from now on read texts of this language.
+    CD3DXFont::SetTextLanguage(language);
 }

@@ -19,7 +19,8 @@ public:
     int32_t GetLanguage() const { return m_textFormat.m_language; }
 
     void Write(CScriptWriter& writer) const override;
-    // "language"; a word that names no language is malformed and changes
+    // "language", which also sets the language of the system fonts made
+    // afterwards; a word that names no language is malformed and changes
     // nothing. Other keys are reported as unexpected.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 

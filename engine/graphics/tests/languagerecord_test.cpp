@@ -1,5 +1,7 @@
 #include "engine/graphics/languagerecord.h"
 
+#include "engine/graphics/d3dxfont.h"
+
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 
@@ -32,7 +34,10 @@ TEST(LanguageRecord, EachLanguageWordReadsAndWritesBack)
         ReadText(record, "language = " + word);
         EXPECT_EQ(record.GetLanguage(), language) << word;
         EXPECT_EQ(WriteText(record), "language=" + word + "\n");
+        // The system fonts follow the language read.
+        EXPECT_EQ(CD3DXFont::GetTextLanguage(), language) << word;
     }
+    CD3DXFont::SetTextLanguage(1);
 }
 
 TEST(LanguageRecord, WordsMatchWithoutRegardToCase)
