@@ -70,11 +70,10 @@ TEST_F(TextSpriteTest, TextsAreRenderedWhenShownAndAgainAfterAReset)
     sprite->SetTextAndFont("A longer text now", "sans_14", "", 0, 0, 8, 6, 0, false);
     EXPECT_GT(sprite->GetTextureSize()[0], size[0]);
 
-    // A device loss takes the texture; the reset renders the text again.
+    // A device reset takes the texture and renders the text again.
     const std::array<int32_t, 2> longer = sprite->GetTextureSize();
-    sprite->OnLostDevice();
-    EXPECT_EQ(sprite->GetTextTexture(), nullptr);
-    sprite->OnResetDevice();
+    m_graphics->Reset(WIDTH, CGraphicsSettings::MIN_HEIGHT, 60, false);
+    EXPECT_TRUE(m_graphics->WasReset());
     ASSERT_NE(sprite->GetTextTexture(), nullptr);
     EXPECT_EQ(sprite->GetTextureSize(), longer);
 
@@ -130,6 +129,21 @@ TEST_F(TextSpriteTest, CropsAndTechniqueOfTheState)
         EXPECT_EQ(sprite->GetSecondaryResourceName(), technique) << state;
     }
     EXPECT_EQ(sprite->GetResourceName(), "");
+}
+
+TEST_F(TextSpriteTest, FramesRenderTheTextOncePerQuarterOfTheBackground)
+{
+    m_graphics->ReadDefinitionFile(std::string(TARN_TEST_FIXTURES) + "/gfx/textsprites.gfx");
+    CTextSprite* sprite = dynamic_cast<CTextSprite*>(
+        m_graphics->CreateTextObject("GFX_four_frames", "Go", "system_16", "", 0, 0, 2, 2, nullptr, 2, false));
+    ASSERT_NE(sprite, nullptr);
+    sprite->Show();
+    ASSERT_NE(sprite->GetTextTexture(), nullptr);
+    // The frame is a quarter of the 96 x 64 background, four frames wide.
+    EXPECT_EQ(sprite->GetTextureSize(), (std::array<int32_t, 2>{96, 64}));
+    EXPECT_EQ(sprite->GetTexturePowerOfTwoSize(), (std::array<int32_t, 2>{128, 64}));
+    EXPECT_EQ(sprite->GetSize(), (SObjectSize{24, 64}));
+    EXPECT_FLOAT_EQ(sprite->GetVertices()[3].u, 96.0f / 128.0f / 4.0f);
 }
 
 TEST_F(TextSpriteTest, TypesMadeOnDemandOnce)
