@@ -133,11 +133,32 @@ TEST_F(D3DXFontTest, TruncationEndsInAMarkWithoutBlank)
     m_font->MeasureText(text.substr(0, out.size() - 2) + "...", 120, 20, 2, 2, size);
     EXPECT_GT(2 + size[1], 18);
 
-    // Long and hostile texts end too.
+}
+
+TEST_F(D3DXFontTest, LongAndHostileTextsStayInTheirBuffers)
+{
     const std::string noise = MakeNoiseText(5);
+    const std::string words = MakeLongWordsText();
+    std::string out;
     m_font->TruncateToFit(noise, out, 300, 40, 2, 2);
     EXPECT_LE(out.size(), noise.size());
-    EXPECT_GE(m_font->GetTextWidth(MakeLongWordsText()), 0);
+    EXPECT_GT(m_font->GetTextWidth(words), 0);
+    for (const std::string* text : {&noise, &words}) {
+        CTextTextureRequest request;
+        request.text = *text;
+        request.width = 300;
+        request.height = 200;
+        request.margins = {4, 4};
+        // The box grows down to hold the text, which is wrapped at most
+        // 2000 characters long.
+        ASSERT_NE(m_font->RenderToTexture(request), nullptr);
+        EXPECT_EQ(request.textureSize[0], 512);
+        EXPECT_GE(request.textSize[1], 200);
+        std::array<int32_t, 2> size{};
+        m_graphics->BeginScene(false);
+        m_font->DrawText(*text, 0, 0, 10, 10, 300, 200, 2, 2, size);
+        m_graphics->EndScene();
+    }
 }
 
 TEST_F(D3DXFontTest, PicturesOnTheScreenAndInATexture)
