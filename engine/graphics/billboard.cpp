@@ -13,6 +13,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
