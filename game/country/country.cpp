@@ -185,11 +185,6 @@ void CCountry::Reset()
     m_monthlyTaxIncome = CFixedPoint();
 }
 
-std::string CCountry::GetName() const
-{
-    return m_tag.GetBaseName();
-}
-
 void CCountry::SetColor(const CColor& color)
 {
     m_color = color;

@@ -36,12 +36,14 @@
 #include "game/definitions/idref.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/party.h"
+#include "game/definitions/staticmodifier.h"
 #include "game/definitions/technologyowner.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/datedhistory.h"
 #include "game/map/provinceowner.h"
+#include "game/interface/messages/messagehandler.h"
 
 #include <array>
 #include <cstdint>
@@ -122,7 +124,8 @@ public:
     // The file the country was read from; empty for a save.
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(std::string name) { m_fileName = std::move(name); }
-    // The display name: the tag's base name.
+    // The display name: the tag's base name; for a country with a region,
+    // the localised name of its primary culture, a blank and the base name.
     std::string GetName() const override;
 
     // Owns at least one province.
@@ -615,6 +618,56 @@ public:
     // land morale; its name is recorded.
     std::unique_ptr<CSubunit> CreateSubunit(const CProvince& home, const CSubunitType& type, bool mercenary);
 
+    // --- Names, titles and texts (countrytexts.cpp) ---
+    // The ruler's title key, chosen by the government from the ruler's sex,
+    // the religion, the primary culture and whether the country is a
+    // subject.
+    std::string GetRulerTitle() const;
+    // The country is the one this machine's player plays.
+    bool IsPlayerCountry() const;
+    // Refills and returns the variables every message about the country
+    // starts from: "MONARCHNAME", "COUNTRY", "MONARCHTITLE" (the player's
+    // ruler title after the localised "MY") and "RULERTITLE".
+    const CTextVariables& GetTextVariables();
+    // One line explaining a monthly relation change: the yearly amount
+    // coloured by its sign, then the localised key.
+    static std::string FormatRelationChangeLine(CFixedPoint monthly, const std::string& key);
+    // The localised name of a succession law 0 to 4; empty for any other.
+    static std::string GetSuccessionLawName(int32_t law);
+    // The localised badboy level: badboy against the limit in ten levels,
+    // worded for the player ("BADBOY0") or about another country
+    // ("BADBOYOTHER0").
+    std::string GetBadboyText() const;
+    // The player's tyranny level, the loyalty it costs and the tyranny
+    // modifier's description.
+    std::string GetTyrannyText() const;
+    // The tyranny modifier that the modifier recalculation keeps.
+    const CStaticModifier& GetTyrannyModifier() const { return m_tyrannyModifier; }
+    CStaticModifier& GetTyrannyModifier() { return m_tyrannyModifier; }
+    // The description of the "naval_maintenance" modifier scaled by the
+    // factor.
+    static std::string GetNavalMaintenanceText(CFixedPoint factor);
+
+    // --- Parties, laws and stability (countrypolitics.cpp) ---
+    // Moves a party's popularity by the amount, kept within 1 to 96; the
+    // other parties give or take the opposite a point at a time, visiting
+    // from the start party (5: from this month's number), and a sum off 100
+    // is repaired on the last party that can take the difference.
+    void ChangePartyPopularity(int32_t party, int32_t amount, int32_t start);
+    // The last political shift of a party (0 to 4) with its reasons, or of
+    // every party that has one (5), one per line.
+    std::string GetPoliticalShiftText(int32_t party) const;
+    // The last shift of a party in per cent and its reason lines.
+    int32_t GetPartyShift(int32_t party) const { return m_partyShifts.at(static_cast<size_t>(party)); }
+    const std::string& GetPartyShiftReason(int32_t party) const
+    {
+        return m_partyShiftReasons.at(static_cast<size_t>(party));
+    }
+    void SetPartyShift(int32_t party, int32_t shift, std::string reason);
+    // The party's senate seats out of country define 23, shared by largest
+    // remainder; equal remainders favour the lower party.
+    int32_t GetPartySeats(int32_t party) const;
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
     // logged and skipped, and reading goes on.
@@ -739,4 +792,8 @@ private:
     CList<CUnit*> m_units;
     std::array<const CSubunitType*, 7> m_subunitTypes{};
     std::vector<std::string> m_regimentNames;
+    CTextVariables m_textVariables;
+    CStaticModifier m_tyrannyModifier;
+    std::array<int32_t, PARTY_COUNT> m_partyShifts{};
+    std::array<std::string, PARTY_COUNT> m_partyShiftReasons;
 };

@@ -29,6 +29,8 @@ public:
     // False for the null character only.
     virtual bool IsValid() const = 0;
     virtual bool IsFemale() const = 0;
+    // The full name as shown.
+    virtual const std::string& GetName() const = 0;
     // The given name and the nickname split off the full name.
     virtual const std::string& GetPersonalName() const = 0;
     virtual const std::string& GetNickname() const = 0;

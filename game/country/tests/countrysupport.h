@@ -36,8 +36,8 @@ namespace countrytest
 {
 using modifiertest::CTextReader;
 
-// A game date and provinces the tests set, else the loaded map's; no game
-// screen.
+// A game date, the player's country and provinces the tests set, else the
+// loaded map's; no game screen.
 class CTestGameLink final : public CGameLink
 {
 public:
@@ -61,8 +61,10 @@ public:
     {
         return "Newer " + tag.GetLetters();
     }
+    int32_t GetPlayerTagIndex() const override { return playerIndex; }
 
     CDate date;
+    int32_t playerIndex = -1;
     std::vector<std::unique_ptr<CProvince>> provinces;
     int32_t playerTagIndex = -1;
 };

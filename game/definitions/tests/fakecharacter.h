@@ -20,6 +20,7 @@ public:
 
     bool IsValid() const override { return m_valid; }
     bool IsFemale() const override { return m_female; }
+    const std::string& GetName() const override { return m_personalName; }
     const std::string& GetPersonalName() const override { return m_personalName; }
     const std::string& GetNickname() const override { return m_nickname; }
     int32_t GetAge() const override { return m_age; }

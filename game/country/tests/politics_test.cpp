@@ -1,0 +1,235 @@
+// The country's political texts and numbers: running-text lists, the
+// relation change line, badboy and tyranny levels, the text variables of its
+// messages, the shift of party popularity and the senate seats.
+#include "countrysupport.h"
+
+#include "game/country/countrytexts.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+
+namespace
+{
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class PoliticsTest : public countrytest::DiplomacyTest
+{
+protected:
+    void SetUp() override
+    {
+        DiplomacyTest::SetUp();
+        GetDefines().Load(std::string(TARN_DATA_DIR) + "/common/defines.txt");
+    }
+    void TearDown() override
+    {
+        DestroyDefines();
+        DiplomacyTest::TearDown();
+    }
+    static std::string Localised(const std::string& key)
+    {
+        return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    }
+    static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
+    static void SetPopularities(CCountry& country, const std::array<int32_t, PARTY_COUNT>& values)
+    {
+        for (int32_t i = 0; i < PARTY_COUNT; ++i)
+            country.GetParty(i).SetStrength(values[static_cast<size_t>(i)]);
+    }
+    static std::array<int32_t, PARTY_COUNT> Popularities(const CCountry& country)
+    {
+        std::array<int32_t, PARTY_COUNT> values{};
+        for (int32_t i = 0; i < PARTY_COUNT; ++i)
+            values[static_cast<size_t>(i)] = country.GetParty(i).GetStrength();
+        return values;
+    }
+};
+
+TEST_F(PoliticsTest, ListsSeparateTheirLastElementWithAnd)
+{
+    CProvince first(1, "Vallis");
+    CProvince second(2, "Collis");
+    CProvince third(3, "Portus");
+    EXPECT_EQ(FormatProvinceList({&first}), "Vallis");
+    EXPECT_EQ(FormatProvinceList({&first, &second}), "Vallis and Collis");
+    EXPECT_EQ(FormatProvinceList({&first, &second, &third}), "Vallis, Collis and Portus");
+    // The repeated province is written once, but still counts when the
+    // separator before the last one is chosen.
+    EXPECT_EQ(FormatProvinceList({&first, &second, &first, &third}), "Vallis, Collis, Portus");
+
+    EXPECT_EQ(FormatCountryList({Tag("ALD"), Tag("EAS")}, {}), "Aldmoor and Eastfold");
+    EXPECT_EQ(FormatCountryList({Tag("ALD"), Tag("EAS"), Tag("ALD")}, {Tag("EAS")}),
+              "Aldmoor, Eastfold* and Aldmoor");
+    EXPECT_EQ(FormatCountryListWithFlags({Tag("ALD"), Tag("EAS")}), "Aldmoor (@ALD) and Eastfold (@EAS)");
+}
+
+TEST_F(PoliticsTest, RelationChangeLinesAreColouredBySign)
+{
+    EXPECT_EQ(CCountry::FormatRelationChangeLine(CFixedPoint::FromThousandths(500), "none"), "\xA7G+6.00\xA7W: None\n");
+    EXPECT_EQ(CCountry::FormatRelationChangeLine(CFixedPoint(), "none"), "\xA7Y" "0.00\xA7W: None\n");
+    EXPECT_EQ(CCountry::FormatRelationChangeLine(CFixedPoint::FromThousandths(-1), "none"),
+              "\xA7R-0.01\xA7W: None\n");
+}
+
+TEST_F(PoliticsTest, SuccessionLawsHaveNamesOnlyForTheFiveLaws)
+{
+    EXPECT_EQ(CCountry::GetSuccessionLawName(0), "Agnatic succession");
+    EXPECT_EQ(CCountry::GetSuccessionLawName(4), "Old sibling succession");
+    EXPECT_EQ(CCountry::GetSuccessionLawName(5), "");
+    EXPECT_EQ(CCountry::GetSuccessionLawName(-1), "");
+}
+
+struct SLevelCase
+{
+    int32_t value;
+    bool player;
+    const char* key;
+};
+
+class BadboyLevelTest : public PoliticsTest, public ::testing::WithParamInterface<SLevelCase>
+{
+};
+
+TEST_P(BadboyLevelTest, ReadsTheLevelOfBadboyAgainstTheLimit)
+{
+    // The sample limit is country define 2, 30.
+    CCountry& country = Country("ALD");
+    m_game.playerIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
+    country.SetBadboy(CFixedPoint::FromThousandths(GetParam().value));
+    EXPECT_EQ(country.GetBadboyText(), Localised(GetParam().key));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BadboyLevelTest,
+                         ::testing::Values(SLevelCase{0, true, "BADBOY0"}, SLevelCase{299, true, "BADBOY0"},
+                                           SLevelCase{300, true, "BADBOY1"}, SLevelCase{29999, true, "BADBOY6"},
+                                           SLevelCase{30000, true, "BADBOY7"}, SLevelCase{41999, true, "BADBOY8"},
+                                           SLevelCase{42000, true, "BADBOY9"}, SLevelCase{30000, false, "BADBOYOTHER7"},
+                                           SLevelCase{99000, false, "BADBOYOTHER9"}));
+
+class TyrannyLevelTest : public PoliticsTest, public ::testing::WithParamInterface<SLevelCase>
+{
+};
+
+TEST_P(TyrannyLevelTest, TheLevelTextOpensThePlayersTyrannyText)
+{
+    CCountry& country = Country("ALD");
+    m_game.playerIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
+    country.SetTyranny(CFixedPoint::FromThousandths(GetParam().value));
+    const std::string text = country.GetTyrannyText();
+    EXPECT_THAT(text, StartsWith(std::string(GetParam().player ? Localised(GetParam().key) : "") + "\n\n"));
+    if (GetParam().value > 0) {
+        EXPECT_THAT(text, HasSubstr("Loyalty of every character reduced by: \xA7Y"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TyrannyLevelTest,
+                         ::testing::Values(SLevelCase{0, true, "TYRANNY0"}, SLevelCase{1999, true, "TYRANNY0"},
+                                           SLevelCase{2000, true, "TYRANNY1"}, SLevelCase{31999, true, "TYRANNY5"},
+                                           SLevelCase{32000, true, "TYRANNY6"}, SLevelCase{5000, false, ""}));
+
+TEST_F(PoliticsTest, TyrannyIsShownWithOneDecimal)
+{
+    CCountry& country = Country("ALD");
+    country.SetTyranny(CFixedPoint::FromThousandths(12345));
+    EXPECT_EQ(country.GetTyrannyText(), "\n\nLoyalty of every character reduced by: \xA7Y" "12.3\xA7W\n");
+}
+
+TEST_F(PoliticsTest, TextVariablesAreRefilledOnEveryCall)
+{
+    CCountry& country = Country("ALD");
+    m_game.playerIndex = Tag("EAS").GetIndex();
+    country.GetTextVariables();
+    const CTextVariables& variables = country.GetTextVariables();
+    ASSERT_EQ(variables.GetAll().size(), 4u);
+    EXPECT_EQ(*variables.Find("MONARCHNAME"), "Nobody");
+    EXPECT_EQ(*variables.Find("COUNTRY"), "Aldmoor");
+    EXPECT_EQ(*variables.Find("RULERTITLE"), country.GetRulerTitle());
+    EXPECT_EQ(*variables.Find("MONARCHTITLE"), "My " + Country("EAS").GetRulerTitle());
+}
+
+struct SShiftCase
+{
+    const char* name;
+    std::array<int32_t, PARTY_COUNT> before;
+    int32_t party;
+    int32_t amount;
+    int32_t start;
+    std::array<int32_t, PARTY_COUNT> after;
+};
+
+class PartyShiftTest : public PoliticsTest, public ::testing::WithParamInterface<SShiftCase>
+{
+};
+
+TEST_P(PartyShiftTest, OtherPartiesPayTheOppositeAndTheSumStaysAHundred)
+{
+    CCountry& country = Country("ALD");
+    m_game.date = countrytest::Date("480.3.1"); // month index 2 for start 5
+    SetPopularities(country, GetParam().before);
+    country.ChangePartyPopularity(GetParam().party, GetParam().amount, GetParam().start);
+    EXPECT_THAT(Popularities(country), ElementsAreArray(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartyShiftTest,
+    ::testing::Values(SShiftCase{"RaisedToTheCeiling", {90, 4, 2, 2, 2}, 0, 10, 1, {96, 1, 1, 1, 1}},
+                      SShiftCase{"LoweredFromStartFour", {20, 20, 20, 20, 20}, 0, -3, 4, {17, 21, 21, 20, 21}},
+                      SShiftCase{"StartFiveUsesTheMonth", {20, 20, 20, 20, 20}, 4, 2, 5, {20, 20, 19, 19, 22}},
+                      SShiftCase{"NothingToMove", {20, 20, 20, 20, 20}, 1, 0, 0, {20, 20, 20, 20, 20}},
+                      SShiftCase{"AtTheFloorAlready", {1, 30, 30, 20, 19}, 0, -5, 0, {1, 30, 30, 20, 19}},
+                      SShiftCase{"OnlyOnePartyCanGive", {4, 1, 1, 1, 93}, 0, 3, 0, {7, 1, 1, 1, 90}},
+                      // Nobody can give: the rounds end and the sum fix
+                      // puts the difference on the last party that takes it.
+                      SShiftCase{"NobodyCanGive", {80, 1, 1, 1, 1}, 0, 10, 0, {90, 1, 1, 1, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SSeatCase
+{
+    std::array<int32_t, PARTY_COUNT> popularities;
+    int32_t seats;
+    std::array<int32_t, PARTY_COUNT> expected;
+};
+
+class SenateSeatTest : public PoliticsTest, public ::testing::WithParamInterface<SSeatCase>
+{
+};
+
+TEST_P(SenateSeatTest, SeatsAreSharedByLargestRemainder)
+{
+    CCountry& country = Country("ALD");
+    // Popularities are set directly, past the 1 to 96 clamp of the party.
+    SetPopularities(country, GetParam().popularities);
+    std::string section = "country = {";
+    for (int32_t i = 0; i < 23; ++i)
+        section += " 0";
+    countrytest::CTextReader reader(section + " " + std::to_string(GetParam().seats) + " }");
+    GetDefines().ReadBlock(reader.Get());
+    std::array<int32_t, PARTY_COUNT> seats{};
+    for (int32_t i = 0; i < PARTY_COUNT; ++i)
+        seats[static_cast<size_t>(i)] = country.GetPartySeats(i);
+    EXPECT_THAT(seats, ElementsAreArray(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SenateSeatTest,
+                         ::testing::Values(SSeatCase{{34, 33, 31, 1, 1}, 100, {34, 33, 31, 1, 1}},
+                                           SSeatCase{{34, 33, 31, 1, 1}, 10, {4, 3, 3, 0, 0}},
+                                           SSeatCase{{25, 25, 25, 24, 1}, 10, {3, 3, 2, 2, 0}},
+                                           SSeatCase{{20, 20, 20, 20, 20}, 99, {20, 20, 20, 20, 19}},
+                                           SSeatCase{{20, 20, 20, 20, 20}, 0, {0, 0, 0, 0, 0}}));
+
+TEST_F(PoliticsTest, ShiftTextsNameEachPartyWithAReason)
+{
+    CCountry& country = Country("ALD");
+    EXPECT_EQ(country.GetPoliticalShiftText(0), "");
+    country.SetPartyShift(2, 4, "\n   \xA7Y" "4%\xA7W: Invoked omen");
+    const std::string one = country.GetPoliticalShiftText(2);
+    EXPECT_THAT(one, HasSubstr("\xA7Y" "4%\xA7W"));
+    EXPECT_THAT(one, HasSubstr(GetPartyName(2)));
+    EXPECT_EQ(country.GetPoliticalShiftText(5), one + "\n");
+}
+} // namespace
