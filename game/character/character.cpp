@@ -173,6 +173,7 @@ void CCharacter::Reset()
     m_prisoner = false;
     m_dna = "000000000";
     m_lastVictory = CDate();
+    m_heirScore = CFixedPoint();
     ReleaseJob();
     m_objectives.clear();
     RecalculateModifiers();

@@ -45,6 +45,14 @@ class CObjective;
 class CTitle;
 class CTrait;
 
+class CCharacter;
+
+// A new character of the country, living, registered under a new id, a
+// member of its court and of a family of its primary culture's group, with
+// random attributes, fertility, health and age (a woman 15 to 23, a man 24
+// to 39), its religion and culture those of the country.
+CCharacter& CreateRandomCharacter(const CCountryTag& tag, bool female);
+
 class CCharacter : public CCharacterView
 {
 public:
@@ -388,6 +396,25 @@ public:
     // A child of this character as mother and the father, due in 9 months.
     void AddUnbornChild(const CCharacter& father, bool bastard, const CDate& today);
 
+    // --- Life events (characterlife.cpp) ---
+    // Both living and of age, of opposite sexes, both unmarried, neither the
+    // other nor a close relative of the other.
+    bool CanMarry(const CCharacter& other, const CDate& today) const;
+    // The two become each other's spouses.
+    void Marry(CCharacter& partner);
+    // He dies today and leaves his country's court (the country replaces
+    // him where he held a place).
+    void Die(const CDate& today);
+    // His claim to succeed his country's ruler, computed and kept: a
+    // monarchy ranks the ruler's children (sons only under agnatic laws) by
+    // birth, then the ruler's brothers, then everyone else; a woman's claim
+    // counts three quarters and a minor's half. A republic or a tribe ranks
+    // by ability and popularity. The term flag is for the ranking's second
+    // pass, in which a republic's term of office is set aside.
+    CFixedPoint GetHeirScore(bool ignoreTerm);
+    // The score of the last ranking.
+    CFixedPoint GetLastHeirScore() const { return m_heirScore; }
+
 private:
     static int32_t AddWrapping(int32_t a, int32_t b)
     {
@@ -457,6 +484,7 @@ private:
     std::string m_dna = "000000000";
     CDate m_lastVictory;
     CList<int32_t> m_conquered;
+    CFixedPoint m_heirScore;
     // Null while he holds the null job.
     std::unique_ptr<CJob> m_job;
     std::vector<std::unique_ptr<CObjective>> m_objectives;

@@ -48,7 +48,8 @@ const HistoryKeys HISTORY_KEYS = {{KEYWORD_PRIMARY_CULTURE, HISTORY_NAME},
                                   {KEYWORD_TECHNOLOGY_GROUP, HISTORY_NAME},
                                   {KEYWORD_CAPITAL, HISTORY_INTEGER},
                                   {KEYWORD_ADD_IDEA, HISTORY_NAME},
-                                  {KEYWORD_REMOVE_IDEA, HISTORY_NAME}};
+                                  {KEYWORD_REMOVE_IDEA, HISTORY_NAME},
+                                  {KEYWORD_MONARCH, HISTORY_INTEGER}};
 constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
     KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
 
@@ -165,6 +166,13 @@ void CCountry::Reset()
     m_governorsByRegion.clear();
     m_governors.clear();
     m_pendingActions.clear();
+    m_reignStart = CDate();
+    m_heirs.clear();
+    m_senators.clear();
+    m_titledPosts.clear();
+    m_shiftAccumulators = {};
+    for (int32_t party = 0; party < PARTY_COUNT; ++party)
+        SetPartyShift(party, 0, std::string());
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
         m_parties[static_cast<size_t>(party)] = CParty(party, m_tag);
         m_parties[static_cast<size_t>(party)].SetStrength(kPartyStrength);

@@ -55,6 +55,7 @@
 
 class CBuilding;
 class CCasusBelliRelation;
+class CCharacter;
 class CCulture;
 class CSubunit;
 class CUnit;
@@ -176,7 +177,8 @@ public:
     void SetGovernment(const CGovernment& government) { m_government = &government; }
     void SetTechnologyGroup(const CTechnologyGroup& group, bool record = false);
     int32_t GetSuccessionLaw() const { return m_successionLaw; }
-    void SetSuccessionLaw(int32_t law) { m_successionLaw = law; }
+    // Stores the law; while a game runs the heirs are ranked again.
+    void SetSuccessionLaw(int32_t law);
     // 0 to 4 for the five laws' keywords, 5 for any other word.
     static int32_t GetSuccessionLawIndex(const std::string& keyword);
     bool IsConverting() const { return m_convert; }
@@ -668,6 +670,64 @@ public:
     // remainder; equal remainders favour the lower party.
     int32_t GetPartySeats(int32_t party) const;
 
+    // --- Court, heirs and rulers (countrycourt.cpp) ---
+    // The court's lists that the court rules (courtrules.h) keep; the
+    // operations below hand over to those rules.
+    std::vector<CIdRef>& GetCharacterList() { return m_characters; }
+    std::vector<CIdRef>& GetDiplomatList() { return m_diplomats; }
+    std::vector<CIdRef>& GetClanChiefList() { return m_clanChiefs; }
+    // The heirs, best first; the first is the primary heir.
+    const std::vector<CIdRef>& GetHeirs() const { return m_heirs; }
+    std::vector<CIdRef>& GetHeirList() { return m_heirs; }
+    // The primary heir's id; the null id when there is none.
+    CId GetPrimaryHeirId() const;
+    // The senators' ids, in the order their titles were found.
+    std::vector<CId>& GetSenators() { return m_senators; }
+    // The court posts: the courtier title's name and its holder's id (the
+    // null id while vacant), one per courtier title.
+    std::vector<std::pair<std::string, CId>>& GetTitledPosts() { return m_titledPosts; }
+    // The holder's id of the post of that exact name; the null id when no
+    // post has the name.
+    CId GetTitleHolderId(const std::string& post) const;
+    // The first post of that name takes the holder; no post, no change.
+    void SetTitleHolder(const std::string& post, const CId& holder);
+    // Makes the character the monarch; the reign starts today and, with
+    // record, a dated "monarch" entry enters the history.
+    void InstallMonarch(const CIdRef& character, bool record);
+    const CDate& GetReignStart() const { return m_reignStart; }
+    // The accumulated political shift of a party (0 to 4); not saved.
+    int32_t GetShiftAccumulator(int32_t party) const { return m_shiftAccumulators.at(static_cast<size_t>(party)); }
+    void SetShiftAccumulator(int32_t party, int32_t value) { m_shiftAccumulators.at(static_cast<size_t>(party)) = value; }
+
+    void AddCharacter(CCharacter& character);
+    void AddDiplomat(const CIdRef& character) { m_diplomats.push_back(character); }
+    // Removes the first entry of the character, when there is one.
+    void RemoveDiplomat(const CId& character);
+    bool IsRulerCandidate(CCharacter& character, bool ignoreTerm) const;
+    bool CanBribe(CCharacter& character) const;
+    void DissolveCourt();
+    static CFixedPoint GetIntrigueChance(CCharacter& target, CCharacter& intriguer);
+    static CFixedPoint GetAssassinationChance(CCharacter& target, CCharacter& actor);
+    void UpdateCourt(bool fillRepublicList);
+    void FillVacantPosts();
+    void RebuildPostHolders();
+    void UpdateClanChiefs();
+    void ValidatePartyLeaders();
+    void RecalculateHeirs();
+    bool CanImprison(CCharacter* character) const;
+    bool CanSmear(CCharacter* character) const;
+    bool CanAssassinate(CCharacter* character) const;
+    void SetMonarch(CCharacter& ruler);
+    void ChooseNewRuler();
+    void RemoveCharacter(CCharacter& character, bool full);
+    void OnCharacterDeath(CCharacter& character);
+    void ArrangeMarriages();
+    void GatherCivilWarFollowers(CCharacter* leaderA, CCharacter* leaderB, std::vector<CCharacter*>& followers,
+                                 bool includeGovernors);
+    // The seats in favour of an action that the parties judge with these
+    // opinions, and the text that explains the vote party by party.
+    int32_t GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions, std::string& text);
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
     // logged and skipped, and reading goes on.
@@ -793,6 +853,11 @@ private:
     std::array<const CSubunitType*, 7> m_subunitTypes{};
     std::vector<std::string> m_regimentNames;
     CTextVariables m_textVariables;
+    CDate m_reignStart;
+    std::vector<CIdRef> m_heirs;
+    std::vector<CId> m_senators;
+    std::vector<std::pair<std::string, CId>> m_titledPosts;
+    std::array<int32_t, PARTY_COUNT> m_shiftAccumulators{};
     CStaticModifier m_tyrannyModifier;
     std::array<int32_t, PARTY_COUNT> m_partyShifts{};
     std::array<std::string, PARTY_COUNT> m_partyShiftReasons;

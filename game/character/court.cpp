@@ -1,0 +1,1129 @@
+#include "game/character/court.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "engine/platform/strings.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/fixedpointmath.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/government.h"
+#include "game/interface/messages/messagehandler.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/region.h"
+#include "game/script/scope.h"
+
+#include <algorithm>
+
+namespace
+{
+// Trace numbers of the draws.
+constexpr int32_t TAG_REPUBLIC_RULER = 16;
+constexpr int32_t TAG_MARRIAGE = 36;
+constexpr int32_t TAG_FOLLOWER = 39;
+constexpr int32_t TAG_DISSOLVE = 39;
+// Seeds of the scopes in which a clan chief's titles are looked at again.
+constexpr int32_t SEED_CHIEF_DROPPED = 5617;
+constexpr int32_t SEED_CHIEF_CHOSEN = 5618;
+
+constexpr int32_t TITLE_TYPE_RULER = 10;
+constexpr int32_t KIND_INTRIGUE_MISSIONS = 65;
+constexpr int32_t KIND_MARTIAL = 110;
+constexpr int32_t KIND_FINESSE = 111;
+constexpr int32_t KIND_CHARISMA = 112;
+constexpr int32_t HOURS_PER_YEAR = 8760;
+constexpr int32_t FULL = 100000;
+constexpr int32_t MIN_COURT = 8;
+constexpr int32_t MAX_CLAN_CHIEFS = 5;
+constexpr int32_t MAX_REPUBLIC_LIST = 8;
+constexpr int32_t HEIR_THRESHOLD = 1000;
+
+CFixedPoint Fixed(int64_t thousandths)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
+}
+
+std::string Localise(const std::string& key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+CCharacter* Resolve(const CIdRef& reference)
+{
+    return FindCharacter(reference);
+}
+
+CCharacter* Monarch(const CCountry& country)
+{
+    return country.GetMonarch().Get<CCharacter>();
+}
+
+CCharacter* PrimaryHeir(const CCountry& country)
+{
+    return country.GetHeirs().empty() ? nullptr : Resolve(country.GetHeirs().front());
+}
+
+bool Is(const CCharacter* a, const CCharacter* b)
+{
+    return a != nullptr && b != nullptr && a->GetId() == b->GetId();
+}
+
+int32_t GovernmentKind(const CCountry& country)
+{
+    return country.GetGovernment().GetKind();
+}
+
+bool IsDead(const CCharacter& character)
+{
+    return !character.IsLiving(GetToday());
+}
+
+bool IsAdult(const CCharacter& character)
+{
+    return character.GetAge() >= CCharacter::GetAdultAge();
+}
+
+bool IsEmployedBy(const CCharacter& character, const CCountry& country)
+{
+    return character.GetEmployerTag() == country.GetTag();
+}
+
+// The court, resolved, in list order; characters no longer registered are
+// passed over.
+std::vector<CCharacter*> CourtOf(const CCountry& country)
+{
+    std::vector<CCharacter*> court;
+    for (const CIdRef& reference : country.GetCharacters())
+        if (CCharacter* character = Resolve(reference))
+            court.push_back(character);
+    return court;
+}
+
+// An attribute with its modifier, as the intrigue and post rules read it.
+int32_t Skill(const CCharacter& character, int32_t attribute)
+{
+    return character.GetEffectiveAttribute(attribute);
+}
+
+bool IsAvailableCourtier(const CCharacter& character)
+{
+    if (IsDead(character) || !(character.GetCountryTag() == character.GetEmployerTag()) || character.IsPrisoner() ||
+        character.IsRuler())
+        return false;
+    const CCountry* country = character.GetCountryTag().GetCountry();
+    return country == nullptr || !(country->GetPrimaryHeirId() == character.GetId());
+}
+
+bool IsComputerControlled(const CCountry& country)
+{
+    return !country.IsPlayerCountry();
+}
+
+// The country a character scattered from a dissolved court goes to: his
+// home country while it holds land, else the first country that does.
+CCountryTag ChooseRefuge(const CCharacter& character)
+{
+    const CCountry* home = character.GetHomeCountry().GetCountry();
+    if (home != nullptr && home->GetTag().IsNormalCountry() && home->Exists() &&
+        !(home->GetTag() == character.GetCountryTag()))
+        return home->GetTag();
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t index = 1; index < database.GetCount(); ++index) {
+        const CCountry* country = database.GetCountry(index);
+        if (country != nullptr && country->GetTag().IsNormalCountry() && country->Exists() &&
+            !(country->GetTag() == character.GetCountryTag()))
+            return country->GetTag();
+    }
+    return CCountryTag();
+}
+
+void MoveAbroad(CCharacter& character)
+{
+    const CCountryTag refuge = ChooseRefuge(character);
+    if (refuge.IsValid())
+        character.SetCountry(refuge, true);
+    else
+        character.Die(GetToday());
+}
+
+// The guard of a target against intrigue: the larger of charisma / 10 and
+// (martial + finesse) / 4, tenfold reduced.
+CFixedPoint IntrigueBase(CCharacter& target, CCharacter& actor)
+{
+    const int32_t martial = Skill(target, ATTRIBUTE_MARTIAL);
+    const int32_t charisma = Skill(target, ATTRIBUTE_CHARISMA);
+    const int32_t finesse = Skill(target, ATTRIBUTE_FINESSE);
+    const int64_t guard = std::max<int64_t>(int64_t{charisma} * 100, (int64_t{martial} + finesse) * 250) / 10;
+    return Fixed(int64_t{GetDefines().GetCharacter(9).GetThousandths()} + actor.GetIntrigueSkill().GetThousandths() -
+                 guard - target.GetModifier().GetValue(KIND_INTRIGUE_MISSIONS).GetThousandths());
+}
+
+CFixedPoint ClampFixed(CFixedPoint value, int32_t low, int32_t high)
+{
+    return Fixed(std::clamp(value.GetThousandths(), low, high));
+}
+
+// A ruler's displayed ability in one field: the attribute and its modifier
+// in whole numbers.
+int32_t RulerStat(const CCharacter& ruler, int32_t kind, int32_t attribute)
+{
+    return ruler.GetModifier().GetValue(kind).GetThousandths() / 1000 +
+           (attribute == ATTRIBUTE_MARTIAL    ? ruler.GetMartial()
+            : attribute == ATTRIBUTE_CHARISMA ? ruler.GetCharisma()
+                                              : ruler.GetFinesse());
+}
+
+std::string NewRulerStatKey(int32_t adm, int32_t mil, int32_t dip)
+{
+    const auto positive = [](int32_t value) { return std::max(value, 0); };
+    if (adm < 4 && mil < 4 && dip < 4)
+        return "NEWMON_INFERIOR";
+    if (adm > 5 && mil > 5 && dip > 5)
+        return "NEWMON_SUPERIOR";
+    if (mil > 5 && positive(mil) >= positive(adm) && positive(mil) >= positive(dip))
+        return "NEWMON_GOODMIL";
+    if (adm > 5 && positive(adm) >= positive(mil) && positive(adm) >= positive(dip))
+        return "NEWMON_GOODADM";
+    if (dip > 5 && positive(dip) >= positive(adm) && positive(dip) >= positive(mil))
+        return "NEWMON_GOODDIP";
+    return "NEWMON_AVARAGE";
+}
+
+// A court member's loyalty towards a new ruler.
+CFixedPoint LoyaltyTowards(CCharacter& member, CCharacter& ruler, const CCharacter* oldRuler)
+{
+    if (Is(&member, &ruler))
+        return Fixed(FULL);
+    const CCharacterRef rulerRef = MakeCharacterRef(ruler);
+    const CCharacterRef memberRef = MakeCharacterRef(member);
+    int64_t loyalty = int64_t{ruler.GetPopularity().GetThousandths()} - 10000;
+    if (member.IsFriend(rulerRef))
+        loyalty += 40000;
+    if (member.IsChild(rulerRef))
+        loyalty += 60000;
+    if (ruler.IsChild(memberRef))
+        loyalty += 60000;
+    if (member.GetFatherRef().GetId() == ruler.GetId())
+        loyalty += 60000;
+    if (member.IsMarried(GetToday()) && member.GetSpouses().GetTail()->GetValue().GetId() == ruler.GetId())
+        loyalty += 60000;
+    if (member.IsRival(rulerRef))
+        loyalty -= 100000;
+    if (oldRuler != nullptr && oldRuler->IsLiving(GetToday()) && oldRuler->IsCloseRelative(ruler))
+        loyalty += int64_t{member.GetEffectiveLoyalty().GetThousandths()} - 50000;
+    return Fixed(std::clamp<int64_t>(loyalty, 0, FULL));
+}
+
+// What a party's choice of leader reads of a country.
+class CPartyCountryView final : public CPartyCountry
+{
+public:
+    explicit CPartyCountryView(CCountry& country) : m_country(country)
+    {
+        for (CCharacter* character : CourtOf(country))
+            m_characters.PushBack(character);
+    }
+
+    const CCountryTag& GetTag() const override { return m_country.GetTag(); }
+    std::string GetTagName() const override { return m_country.GetTag().GetName(); }
+    int32_t GetGovernmentKind() const override { return GovernmentKind(m_country); }
+    int32_t GetIdeaSlotCount() const override { return m_country.GetGovernment().GetIdeaSlotTotal(); }
+    const CList<CCharacterView*>& GetCharacters() const override { return m_characters; }
+    CParty& GetParty(int32_t party) override { return m_country.GetParty(party); }
+    const CReligion* GetReligion() const override { return &m_country.GetReligion(); }
+    const CCulture* GetPrimaryCulture() const override { return &m_country.GetPrimaryCulture(); }
+    CCharacterView* GetMonarch() const override { return Monarch(m_country); }
+    std::string GetRulerTitle() const override { return m_country.GetRulerTitle(); }
+    // The country holds no ideas yet: a new ruling party adds none.
+    bool HasIdea(const CIdea&) const override { return true; }
+    void SetIdea(int32_t, CIdea&) override {}
+    void RecalculateModifier() override {}
+    void UpdateMaintenanceCosts() override {}
+    CTextVariables GetTextVariables() const override { return m_country.GetTextVariables(); }
+    int32_t GetCapital() const override { return m_country.GetCapital(); }
+    bool IsLocalPlayer() const override { return m_country.IsPlayerCountry(); }
+
+private:
+    CCountry& m_country;
+    CList<CCharacterView*> m_characters;
+};
+} // namespace
+
+CCourt::CCourt()
+{
+    SetCourtRules(this);
+    SetCharacterWorld(this);
+}
+
+CCourt::~CCourt()
+{
+    SetCourtRules(nullptr);
+    SetCharacterWorld(nullptr);
+}
+
+// --- Court, offices and candidates ---
+
+void CCourt::AddCharacter(CCountry& country, CCharacter& character)
+{
+    if (!character.IsValid() || IsDead(character))
+        return;
+    std::vector<CIdRef>& court = country.GetCharacterList();
+    for (const CIdRef& member : court)
+        if (member.GetId() == character.GetId())
+            return;
+    court.push_back(MakeCharacterRef(character));
+}
+
+bool CCourt::IsRulerCandidate(const CCountry& country, CCharacter& character, bool ignoreTerm)
+{
+    if (!character.IsValid() || IsDead(character) || character.IsPrisoner() || !IsEmployedBy(character, country))
+        return false;
+    if (GovernmentKind(country) != GOVERNMENT_REPUBLIC)
+        return true;
+    if (!IsAdult(character) || character.IsFemale())
+        return false;
+    if (ignoreTerm)
+        return true;
+    if (!character.CanBeGrantedTitle(CTitleDatabase::GetInstance().GetTitleByType(TITLE_TYPE_RULER), false))
+        return false;
+    const CDate tookOffice = Is(&character, Monarch(country)) ? GetToday() : character.GetLastRulerTerm();
+    if (tookOffice.GetYear() < 2)
+        return true;
+    return GetToday().GetHours() >=
+           tookOffice.GetHours() + country.GetGovernment().GetElectionDelay() * HOURS_PER_YEAR;
+}
+
+bool CCourt::CanBribe(const CCountry& country, CCharacter& character)
+{
+    return character.IsValid() && IsEmployedBy(character, country) && !character.GetCountryTag().IsRebel() &&
+           country.GetTreasury().GetThousandths() >= GetDefines().GetCharacter(19).GetThousandths() &&
+           character.GetEffectiveLoyalty().GetThousandths() < 95001;
+}
+
+void CCourt::DissolveCourt(CCountry& country)
+{
+    const CCountryTag& tag = country.GetTag();
+    if (tag.GetIndex() == 0 || tag.IsNull() || !tag.IsNormalCountry())
+        return;
+    const auto skipped = [&country](const CCharacter& character) {
+        return character.GetJob().IsUnitJob() || !IsEmployedBy(character, country);
+    };
+    for (CCharacter* character : CourtOf(country)) {
+        if (skipped(*character) || !IsAdult(*character) || character->IsFemale() || IsDead(*character))
+            continue;
+        const int32_t draw = Random(TAG_DISSOLVE) % 100;
+        if (draw < character->GetProminence().GetThousandths() / 1000)
+            MoveAbroad(*character);
+        else
+            character->Die(GetToday());
+    }
+    for (CCharacter* character : CourtOf(country)) {
+        if (skipped(*character) || IsDead(*character))
+            continue;
+        if (!IsAdult(*character)) {
+            const CCharacter* father = Resolve(character->GetFatherRef());
+            if (father != nullptr && father->IsValid() && !IsDead(*father))
+                MoveAbroad(*character);
+            else
+                character->Die(GetToday());
+        } else if (character->IsFemale() && character->IsMarried(GetToday())) {
+            MoveAbroad(*character);
+        } else {
+            character->Die(GetToday());
+        }
+    }
+}
+
+CFixedPoint CCourt::GetIntrigueChance(CCharacter& target, CCharacter& intriguer)
+{
+    return ClampFixed(IntrigueBase(target, intriguer), 0, 1000);
+}
+
+CFixedPoint CCourt::GetAssassinationChance(CCharacter& target, CCharacter& actor)
+{
+    int64_t chance = IntrigueBase(target, actor).GetThousandths();
+    if (target.GetJob().IsUnitJob()) {
+        const int32_t loyal = std::min(target.GetLoyalSubunitCount(), 15);
+        chance -= (int64_t{loyal} * 133333 + 5000) / 10000;
+    }
+    chance = chance * 660 / 1000;
+    if (target.IsRuler())
+        chance -= 400;
+    const CCountry* employer = target.GetEmployerTag().GetCountry();
+    if (employer != nullptr && employer->GetPrimaryHeirId() == target.GetId())
+        chance -= 400;
+    return Fixed(std::clamp<int64_t>(chance, 10, 1000));
+}
+
+// --- Court upkeep, posts and clan chiefs ---
+
+void CCourt::UpdateCourt(CCountry& country, bool fillRepublicList)
+{
+    if (!country.Exists())
+        return;
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    std::vector<std::pair<std::string, CId>>& posts = country.GetTitledPosts();
+    if (static_cast<int32_t>(posts.size()) != titles.GetCourtierCount())
+        for (const CTitle* title : titles.GetElements())
+            if (title->IsCourtier())
+                posts.emplace_back(title->GetKey(), CId());
+
+    const CCountryTag tag = country.GetTag();
+    const int32_t missing = MIN_COURT - static_cast<int32_t>(country.GetCharacters().size());
+    for (int32_t i = 0; i < missing; ++i)
+        CreateRandomCharacter(tag, i % 2 == 0);
+
+    // Men enough for every post: one per technology, two per governed
+    // region, four more and one for a fleet; each man of the court who is
+    // not the ruler counts.
+    int32_t needed = 4 + (country.GetNumOfPorts() > 0 ? 1 : 0);
+    int32_t women = 0;
+    int32_t men = 0;
+    const CCharacter* ruler = Monarch(country);
+    const bool sameFamilyRule = GovernmentKind(country) == GOVERNMENT_MONARCHY &&
+                                country.GetSuccessionLaw() == SUCCESSION_OLD_EGYPTIAN && ruler != nullptr;
+    const CDate today = GetToday();
+    for (CCharacter* character : CourtOf(country)) {
+        if (character->GetAge() < CCharacter::GetAdultAge() - 2 || character->IsPrisoner() ||
+            !IsEmployedBy(*character, country))
+            continue;
+        const bool sameFamily = sameFamilyRule && character->GetFamilyName() == ruler->GetFamilyName();
+        const bool married = character->IsMarried(today);
+        if (character->IsFemale()) {
+            if (!married && character->GetAge() <= 40 && (!sameFamily || character->GetAge() >= 30))
+                ++women;
+            continue;
+        }
+        if (!married &&
+            int64_t{character->CountLivingChildren(today)} * 1000 < GetDefines().GetCharacter(24).GetThousandths() &&
+            character->GetProminence().GetThousandths() >= GetDefines().GetCharacter(23).GetThousandths() &&
+            !sameFamily)
+            ++men;
+        if (!Is(character, ruler))
+            --needed;
+    }
+    for (; needed > 0; --needed) {
+        CreateRandomCharacter(tag, false);
+        ++men;
+    }
+    if (men > women)
+        CreateRandomCharacter(tag, true);
+
+    if (fillRepublicList && GovernmentKind(country) == GOVERNMENT_REPUBLIC) {
+        for (CCharacter* character : CourtOf(country)) {
+            const int32_t listed = static_cast<int32_t>(country.GetPreviousMonarchs().size());
+            if (listed >= MAX_REPUBLIC_LIST)
+                break;
+            const bool known = std::any_of(country.GetPreviousMonarchs().begin(), country.GetPreviousMonarchs().end(),
+                                           [character](const CIdRef& previous) {
+                                               return previous.GetId() == character->GetId();
+                                           });
+            if (!character->IsFemale() && !character->IsRuler() && !known &&
+                character->GetAge() >= CCharacter::GetAdultAge() + 4 * (MAX_REPUBLIC_LIST - listed))
+                country.AddPreviousMonarch(MakeCharacterRef(*character));
+        }
+    }
+}
+
+void CCourt::FillVacantPosts(CCountry& country)
+{
+    const bool computer = IsComputerControlled(country);
+    CCharacter* ruler = Monarch(country);
+    if (GovernmentKind(country) == GOVERNMENT_MONARCHY) {
+        for (const auto& [name, holder] : std::vector<std::pair<std::string, CId>>(country.GetTitledPosts())) {
+            if (!holder.IsNull())
+                continue;
+            const CTitle& title = CTitleDatabase::GetInstance().GetTitle(name);
+            CCharacter* best = nullptr;
+            for (CCharacter* character : CourtOf(country))
+                if (character->CanBeGrantedTitle(title, false) &&
+                    (best == nullptr || Skill(*character, ATTRIBUTE_CHARISMA) > Skill(*best, ATTRIBUTE_CHARISMA)))
+                    best = character;
+            if (best == nullptr)
+                continue;
+            best->AddTitle(title);
+            if (computer)
+                best->SetLoyalty(Fixed(FULL));
+        }
+    }
+    if (computer && ruler != nullptr)
+        ruler->SetPopularity(Fixed(FULL));
+}
+
+void CCourt::RebuildPostHolders(CCountry& country)
+{
+    std::vector<CId>& senators = country.GetSenators();
+    for (CCharacter* character : CourtOf(country))
+        for (const CHeldTitle& held : character->GetTitles()) {
+            const CTitle& title = CTitleDatabase::GetInstance().GetTitleByIndex(held.GetIndex());
+            if (title.IsCourtier())
+                country.SetTitleHolder(title.GetKey(), character->GetId());
+            if (title.IsSenatorial() && std::find(senators.begin(), senators.end(), character->GetId()) == senators.end())
+                senators.push_back(character->GetId());
+        }
+}
+
+void CCourt::UpdateClanChiefs(CCountry& country)
+{
+    std::vector<CIdRef>& chiefs = country.GetClanChiefList();
+    if (GovernmentKind(country) != GOVERNMENT_TRIBAL) {
+        chiefs.clear();
+        return;
+    }
+    const CDate today = GetToday();
+    const auto stillServes = [&country](const CCharacter* chief) {
+        return chief != nullptr && chief->IsValid() && !chief->IsPrisoner() && !IsDead(*chief) &&
+               IsEmployedBy(*chief, country);
+    };
+    const bool sound = !chiefs.empty() && std::all_of(chiefs.begin(), chiefs.end(), [&](const CIdRef& chief) {
+        return stillServes(Resolve(chief));
+    });
+    if (sound && (static_cast<int32_t>(chiefs.size()) == MAX_CLAN_CHIEFS || today.GetMonth() != 1 ||
+                  today.GetDay() != 1))
+        return;
+
+    // The court's families, best first: prestige, and the ruler's family
+    // ahead by a thousand.
+    const CCharacter* ruler = Monarch(country);
+    std::vector<std::pair<std::string, int32_t>> families;
+    for (CCharacter* character : CourtOf(country)) {
+        if (character->GetFamilyName().empty() || !IsAdult(*character) || character->IsFemale() ||
+            character->IsPrisoner() || !IsEmployedBy(*character, country))
+            continue;
+        const std::string& name = character->GetFamilyName();
+        if (std::any_of(families.begin(), families.end(), [&name](const auto& family) { return family.first == name; }))
+            continue;
+        const int32_t value = character->GetFamily().GetPrestige() +
+                              (ruler != nullptr && ruler->GetFamilyName() == name ? 1000 : 0);
+        families.emplace_back(name, value);
+    }
+    std::stable_sort(families.begin(), families.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+
+    const std::vector<CIdRef> old = chiefs;
+    chiefs.clear();
+    for (size_t f = 0; f < families.size() && static_cast<int32_t>(chiefs.size()) < MAX_CLAN_CHIEFS; ++f) {
+        const std::string& family = families[f].first;
+        bool kept = false;
+        for (const CIdRef& reference : old) {
+            CCharacter* chief = Resolve(reference);
+            if (chief == nullptr || chief->GetFamilyName() != family)
+                continue;
+            if (stillServes(chief)) {
+                chiefs.push_back(reference);
+                kept = true;
+            } else {
+                chief->SetClanChief(false);
+                CScope scope(SEED_CHIEF_DROPPED);
+                chief->UpdateTitles(scope);
+            }
+        }
+        if (kept)
+            continue;
+        CCharacter* best = nullptr;
+        int64_t bestScore = 0;
+        for (CCharacter* character : CourtOf(country)) {
+            if (character->GetFamilyName() != family || character->IsFemale() || !IsAdult(*character) ||
+                character->IsPrisoner() || !IsEmployedBy(*character, country))
+                continue;
+            const int64_t score = int64_t{character->GetAge()} * 1000 + character->GetProminence().GetThousandths() +
+                                  int64_t{Skill(*character, ATTRIBUTE_MARTIAL) + Skill(*character, ATTRIBUTE_FINESSE) +
+                                          Skill(*character, ATTRIBUTE_CHARISMA)} *
+                                      1000 +
+                                  (Is(character, ruler) ? 100000 : 0);
+            if (best == nullptr || score > bestScore) {
+                best = character;
+                bestScore = score;
+            }
+        }
+        if (best == nullptr)
+            continue;
+        chiefs.push_back(MakeCharacterRef(*best));
+        best->SetClanChief(true);
+        CScope scope(SEED_CHIEF_CHOSEN);
+        best->UpdateTitles(scope);
+    }
+}
+
+void CCourt::ValidatePartyLeaders(CCountry& country)
+{
+    CPartyCountryView view(country);
+    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        CParty& record = country.GetParty(party);
+        if (GovernmentKind(country) != GOVERNMENT_REPUBLIC) {
+            record.SetLeader(CCharacter::GetNullCharacter());
+            continue;
+        }
+        const CCharacter* leader = Resolve(record.GetLeader());
+        if (leader == nullptr || !leader->IsValid() || IsDead(*leader) || leader->IsPrisoner() ||
+            leader->GetCountryTag().GetIndex() != country.GetTag().GetIndex())
+            record.UpdateLeader(view);
+    }
+}
+
+// --- Heirs and the court-action tests ---
+
+void CCourt::RecalculateHeirs(CCountry& country)
+{
+    std::vector<CIdRef>& heirs = country.GetHeirList();
+    const CCharacter* ruler = Monarch(country);
+    const auto rank = [&](bool ignoreTerm) {
+        std::vector<std::pair<CCharacter*, int32_t>> ranked;
+        for (CCharacter* character : CourtOf(country))
+            if (!Is(character, ruler) && IsRulerCandidate(country, *character, ignoreTerm))
+                ranked.emplace_back(character, character->GetHeirScore(ignoreTerm).GetThousandths());
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        heirs.clear();
+        for (const auto& [character, score] : ranked)
+            heirs.push_back(MakeCharacterRef(*character));
+        return ranked.empty() ? -1 : ranked.front().second;
+    };
+    if (rank(false) < HEIR_THRESHOLD)
+        rank(true);
+}
+
+namespace
+{
+// The steps the three court-action tests share at their end: the ruler's
+// spouse and children are protected.
+bool IsRulersFamily(const CCountry& country, const CCharacter& character)
+{
+    const CCharacter* ruler = Monarch(country);
+    if (ruler == nullptr)
+        return false;
+    if (ruler->IsMarried(GetToday()) && ruler->GetSpouses().GetTail()->GetValue().GetId() == character.GetId())
+        return true;
+    return ruler->IsChild(MakeCharacterRef(character));
+}
+
+bool IsMonarchyHeir(const CCountry& country, const CCharacter& character)
+{
+    return country.GetPrimaryHeirId() == character.GetId() && GovernmentKind(country) == GOVERNMENT_MONARCHY;
+}
+
+// Smear and assassination: the same steps, with the treasury the action
+// needs.
+bool CanPlotAgainst(const CCountry& country, CCharacter* character, int32_t treasuryDefine)
+{
+    if (character == nullptr || !character->IsValid())
+        return true;
+    if (character->GetCountryTag().IsRebel())
+        return false;
+    if (!(character->GetCountryTag() == country.GetTag()))
+        return true;
+    if (character->IsRuler() || IsMonarchyHeir(country, *character) || IsRulersFamily(country, *character))
+        return false;
+    return country.GetTreasury().GetThousandths() >= GetDefines().GetCharacter(treasuryDefine).GetThousandths();
+}
+} // namespace
+
+bool CCourt::CanImprison(const CCountry& country, CCharacter* character)
+{
+    if (character == nullptr || !character->IsValid() || Is(character, Monarch(country)))
+        return false;
+    if (character->GetDeathDate().GetYear() >= 2 && !character->IsLiving(GetToday()))
+        return false;
+    if (IsMonarchyHeir(country, *character) || !IsAdult(*character) || IsRulersFamily(country, *character))
+        return false;
+    return IsEmployedBy(*character, country);
+}
+
+bool CCourt::CanSmear(const CCountry& country, CCharacter* character)
+{
+    return CanPlotAgainst(country, character, 21);
+}
+
+bool CCourt::CanAssassinate(const CCountry& country, CCharacter* character)
+{
+    return CanPlotAgainst(country, character, 20);
+}
+
+// --- Monarch change and succession ---
+
+void CCourt::SetMonarch(CCountry& country, CCharacter& ruler)
+{
+    if (ruler.HasJob())
+        ruler.SetJob(nullptr);
+    CCharacter* oldRuler = Monarch(country);
+    const bool oldAlive = oldRuler != nullptr && oldRuler->IsLiving(GetToday());
+    const int32_t oldParty = oldAlive ? oldRuler->GetParty() : PARTY_NONE;
+    const std::string oldName = oldRuler != nullptr ? oldRuler->GetName() : std::string();
+    const bool reelected = Is(oldRuler, &ruler);
+    country.PushMonarchToPrevious();
+    if (oldRuler != nullptr && !reelected)
+        oldRuler->SetRuler(false);
+    country.InstallMonarch(MakeCharacterRef(ruler), true);
+    ruler.SetRuler(true);
+    ruler.SetLastRulerTerm(GetToday());
+    ruler.RecalculateModifiers();
+
+    const bool republic = GovernmentKind(country) == GOVERNMENT_REPUBLIC;
+    CTextVariables variables = country.GetTextVariables();
+    variables.Add("TITLE", republic ? Localise("TERM_OF_OFFICE") : country.GetRulerTitle());
+    variables.Add("RISE", Localise(!republic ? "MONARCH_HOW_KING" : reelected ? "MONARCH_HOW_PRES2" : "MONARCH_HOW_PRES"));
+    variables.Add("ACTION", Localise(republic ? "MONARCH_ACTION_PRES" : "MONARCH_ACTION_KING"));
+    std::string mourn;
+    if (!republic) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "NEWMON_MOURN");
+        text.AddVariable("OLD", oldName);
+        mourn = text.GetString(GetSettings().GetTextFormat());
+    }
+    variables.Add("MOURN", mourn);
+    const int32_t value = static_cast<int32_t>(ruler.GetId().GetNumber());
+    if (country.IsPlayerCountry()) {
+        const int32_t adm = RulerStat(ruler, KIND_FINESSE, ATTRIBUTE_FINESSE);
+        const int32_t mil = RulerStat(ruler, KIND_MARTIAL, ATTRIBUTE_MARTIAL);
+        const int32_t dip = RulerStat(ruler, KIND_CHARISMA, ATTRIBUTE_CHARISMA);
+        variables.Add("ADM", std::to_string(adm));
+        variables.Add("MIL", std::to_string(mil));
+        variables.Add("DIP", std::to_string(dip));
+        CInternationalizedText stat = GetText(TARN_SOURCE_LOCATION, NewRulerStatKey(adm, mil, dip));
+        stat.AddVariable("MONARCHNAME", ruler.GetName());
+        variables.Add("STAT", stat.GetString(GetSettings().GetTextFormat()));
+        CMessageHandler::GetInstance().PostMessage(
+            CMessage("NEWMON", std::move(variables), country.GetTag(), CCountryTag(), 0, std::string(), value));
+    } else {
+        CMessageHandler::GetInstance().PostMessage(
+            CMessage("NEWMONOTHER", std::move(variables), country.GetTag(), CCountryTag(), 0, std::string(), value));
+    }
+
+    if (!IsInGame())
+        return;
+    country.SetTyranny(Fixed(int64_t{country.GetTyranny().GetThousandths()} * 1000 / 2000));
+    if (!republic && ruler.IsLiving(GetToday()))
+        for (CCharacter* member : CourtOf(country))
+            if (IsEmployedBy(*member, country) && !member->IsPrisoner())
+                member->SetLoyalty(LoyaltyTowards(*member, ruler, oldRuler));
+    if (republic && ruler.GetParty() != oldParty && ruler.GetParty() >= 0 && ruler.GetParty() < PARTY_COUNT) {
+        CPartyCountryView view(country);
+        country.GetParty(ruler.GetParty()).ChangeRulingParty(view);
+    }
+    country.RecalculateHeirs();
+}
+
+void CCourt::ChooseNewRuler(CCountry& country)
+{
+    if (!country.Exists())
+        return;
+    std::vector<CCharacter*> heirs;
+    for (const CIdRef& heir : country.GetHeirs())
+        heirs.push_back(Resolve(heir));
+    CCharacter* chosen = heirs.empty() ? nullptr : heirs.front();
+    if (GovernmentKind(country) == GOVERNMENT_REPUBLIC) {
+        const auto score = [](const CCharacter* heir) {
+            return heir != nullptr ? heir->GetLastHeirScore().GetThousandths() : 0;
+        };
+        size_t count = std::min<size_t>(heirs.size(), 3);
+        if (chosen != nullptr && score(chosen) >= HEIR_THRESHOLD)
+            for (size_t i = 1; i < count; ++i)
+                if (score(heirs[i]) < HEIR_THRESHOLD) {
+                    count = i;
+                    break;
+                }
+        std::vector<int32_t> weights;
+        int32_t total = 1;
+        for (size_t i = 0; i < count; ++i) {
+            weights.push_back(score(heirs[i]) / 1000 / static_cast<int32_t>(i + 1));
+            total += weights.back();
+        }
+        int32_t draw = Random(TAG_REPUBLIC_RULER) % total;
+        for (size_t i = 0; i < count; ++i) {
+            draw -= weights[i];
+            if (draw <= 0) {
+                chosen = heirs[i];
+                break;
+            }
+        }
+    }
+    if (chosen != nullptr && chosen->IsValid()) {
+        SetMonarch(country, *chosen);
+    } else if (IsInGame()) {
+        SetMonarch(country, CreateRandomCharacter(country.GetTag(), false));
+    }
+}
+
+void CCourt::RemoveCharacter(CCountry& country, CCharacter& character, bool full)
+{
+    std::vector<CIdRef>& court = country.GetCharacterList();
+    const auto found = std::find_if(court.begin(), court.end(),
+                                    [&character](const CIdRef& member) { return member.GetId() == character.GetId(); });
+    if (found != court.end())
+        court.erase(found);
+    if (!full)
+        return;
+    if (Is(&character, Monarch(country)) && IsInGame()) {
+        if (country.Exists())
+            ChooseNewRuler(country);
+        else
+            country.InstallMonarch(CIdRef(), false);
+    }
+    character.SetRuler(false);
+    if (character.HasJob())
+        character.SetJob(nullptr);
+    character.RemoveCourtTitles();
+    character.SetClanChief(false);
+    if (GovernmentKind(country) == GOVERNMENT_REPUBLIC)
+        for (int32_t party = 0; party < PARTY_COUNT; ++party)
+            if (country.GetParty(party).GetLeader().GetId() == character.GetId()) {
+                CPartyCountryView view(country);
+                country.GetParty(party).UpdateLeader(view);
+            }
+    if (GovernmentKind(country) == GOVERNMENT_TRIBAL) {
+        std::vector<CIdRef>& chiefs = country.GetClanChiefList();
+        const auto chief = std::find_if(chiefs.begin(), chiefs.end(), [&character](const CIdRef& entry) {
+            return entry.GetId() == character.GetId();
+        });
+        if (chief != chiefs.end())
+            chiefs.erase(chief);
+    }
+    country.RecalculateHeirs();
+}
+
+void CCourt::OnCharacterDeath(CCountry& country, CCharacter& character)
+{
+    const CCountryTag served = character.GetJob().IsDiploJob() ? character.GetJob().GetCountry() : CCountryTag();
+    RemoveCharacter(country, character, true);
+    if (CCountry* diplomatic = served.GetCountry(); diplomatic != nullptr && served.IsValid())
+        diplomatic->RemoveDiplomat(character.GetId());
+}
+
+// --- Marriages ---
+
+void CCourt::ArrangeMarriages(CCountry& country)
+{
+    const CDate today = GetToday();
+    CCharacter* ruler = Monarch(country);
+    CCharacter* heir = PrimaryHeir(country);
+    const bool siblingRule = GovernmentKind(country) == GOVERNMENT_MONARCHY &&
+                             country.GetSuccessionLaw() == SUCCESSION_OLD_EGYPTIAN && ruler != nullptr;
+    const auto sameFamily = [](const CCharacter* a, const CCharacter* b) {
+        return a != nullptr && b != nullptr && a->GetFamilyName() == b->GetFamilyName();
+    };
+    const auto siblingCandidate = [](const CCharacter& character, const CCharacter* of) {
+        return of != nullptr && character.IsFemale() != of->IsFemale() && character.GetFamilyName() == of->GetFamilyName() &&
+               character.GetAge() > 9 && (character.GetAge() < 35 || !character.IsFemale());
+    };
+
+    std::vector<CCharacter*> ranking;
+    bool rulerSibling = false;
+    bool heirSibling = false;
+    for (CCharacter* character : CourtOf(country)) {
+        if (!character->IsValid() || character->IsMarried(today) || character->IsPrisoner() ||
+            !IsEmployedBy(*character, country))
+            continue;
+        if (siblingRule) {
+            rulerSibling = rulerSibling || siblingCandidate(*character, ruler);
+            if (sameFamily(heir, ruler))
+                heirSibling = heirSibling || siblingCandidate(*character, heir);
+        }
+        const auto lower = std::find_if(ranking.begin(), ranking.end(), [character](const CCharacter* member) {
+            return member->GetProminence().GetThousandths() < character->GetProminence().GetThousandths();
+        });
+        ranking.insert(lower, character);
+    }
+
+    for (CCharacter* seeker : ranking) {
+        const bool isRuler = Is(seeker, ruler);
+        const bool isHeir = Is(seeker, heir);
+        if (seeker->IsFemale() && !isRuler && !isHeir)
+            continue;
+        if (seeker->GetProminence().GetThousandths() < GetDefines().GetCharacter(23).GetThousandths() ||
+            !IsAdult(*seeker))
+            continue;
+        if (!isRuler &&
+            int64_t{seeker->CountLivingChildren(today)} * 1000 > GetDefines().GetCharacter(24).GetThousandths())
+            continue;
+
+        CCharacter* chosen = nullptr;
+        int64_t best = 0;
+        for (CCharacter* candidate : ranking) {
+            if (!seeker->CanMarry(*candidate, today))
+                continue;
+            int64_t score = int64_t{(candidate->IsFemale() ? 35 : 100) - candidate->GetAge()} * 1000;
+            if (score < 0)
+                continue;
+            if (siblingRule) {
+                if (sameFamily(candidate, ruler)) {
+                    if (!isRuler) {
+                        if (!ruler->IsMarried(today) && candidate->IsFemale() != ruler->IsFemale() && ruler->GetAge() > 9)
+                            continue;
+                        if (!isHeir && heir != nullptr && !heir->IsMarried(today) &&
+                            candidate->IsFemale() != heir->IsFemale() && heir->GetAge() > 9)
+                            continue;
+                    }
+                    if (candidate->IsFemale() && !candidate->IsRuler() && !sameFamily(candidate, seeker) &&
+                        candidate->GetAge() < 30)
+                        continue;
+                    if (sameFamily(candidate, seeker))
+                        score += 30000;
+                }
+                if (isRuler) {
+                    if (sameFamily(candidate, seeker))
+                        score += 100000;
+                    else if (rulerSibling)
+                        continue;
+                }
+                if (isHeir) {
+                    if (sameFamily(candidate, seeker))
+                        score += 100000;
+                    else if (heirSibling)
+                        continue;
+                }
+            }
+            if (candidate->GetAge() < 30)
+                score += int64_t{Random(TAG_MARRIAGE) % 10} * 1000;
+            if (candidate->IsFriend(MakeCharacterRef(*seeker)))
+                score += 30000;
+            const int64_t weighted = score * candidate->GetFertility().GetThousandths() / 1000;
+            if (weighted >= best) {
+                best = weighted;
+                chosen = candidate;
+            }
+        }
+        if (chosen == nullptr)
+            continue;
+        if (country.IsPlayerCountry()) {
+            CTextVariables variables = country.GetTextVariables();
+            variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
+            variables.Add("MAN", seeker->GetName());
+            variables.Add("WOMAN", chosen->GetName());
+            const bool royal = isRuler || seeker->GetFatherRef().GetId() == country.GetMonarch().GetId() ||
+                               seeker->GetMotherRef().GetId() == country.GetMonarch().GetId();
+            CMessageHandler::GetInstance().PostMessage(CMessage(royal ? "MARRIAGE" : "MARRIAGE_OTHER_IN_REALM",
+                                                                std::move(variables), country.GetTag(),
+                                                                country.GetTag(), country.GetCapital(), std::string(),
+                                                                static_cast<int32_t>(seeker->GetId().GetNumber())));
+        }
+        seeker->Marry(*chosen);
+    }
+}
+
+// --- Civil-war followers ---
+
+void CCourt::GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
+                                     std::vector<CCharacter*>& followers, bool includeGovernors)
+{
+    const CDate today = GetToday();
+    CCharacter* heir = PrimaryHeir(country);
+    CCharacter* ruler = Monarch(country);
+    const auto listed = [&followers](const CCharacter* character) {
+        return std::find(followers.begin(), followers.end(), character) != followers.end();
+    };
+    const auto bringFamily = [&](CCharacter& head) {
+        if (head.IsMarried(today))
+            if (CCharacter* spouse = Resolve(head.GetSpouses().GetTail()->GetValue());
+                spouse != nullptr && IsAvailableCourtier(*spouse) && !listed(spouse))
+                followers.push_back(spouse);
+        for (const auto* node = head.GetChildren().GetHead(); node != nullptr; node = node->GetNext()) {
+            CCharacter* child = Resolve(node->GetValue());
+            if (child != nullptr && !IsDead(*child) && !IsAdult(*child) && IsAvailableCourtier(*child) &&
+                !listed(child))
+                followers.push_back(child);
+        }
+    };
+    for (CCharacter* leader : {leaderA, leaderB})
+        if (leader != nullptr && leader->IsValid())
+            bringFamily(*leader);
+
+    const auto tieTo = [](const CCharacter& member, const CCharacter* other, int32_t friendBonus) {
+        if (other == nullptr)
+            return 0;
+        const CCharacterRef reference = MakeCharacterRef(*other);
+        return (member.IsFriend(reference) ? friendBonus : 0) - (member.IsRival(reference) ? friendBonus : 0);
+    };
+    for (CCharacter* member : CourtOf(country)) {
+        if (!IsAvailableCourtier(*member) || (member->GetJob().IsProvinceJob() && !includeGovernors) ||
+            member->IsFemale() || !IsAdult(*member) || Is(member, leaderA) || Is(member, leaderB) || listed(member))
+            continue;
+        int64_t score = member->GetEffectiveLoyalty().GetThousandths();
+        score -= tieTo(*member, leaderB, 20000);
+        score -= tieTo(*member, leaderA, 50000);
+        score += tieTo(*member, ruler, 35000);
+        score += tieTo(*member, heir, 50000);
+        if (score >= 99000)
+            continue;
+        const int32_t draw = Random(TAG_FOLLOWER) % 100;
+        if (score / 1000 < draw) {
+            followers.push_back(member);
+            bringFamily(*member);
+        }
+    }
+}
+
+// --- Senate ---
+
+int32_t CCourt::GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text)
+{
+    const CCharacter* ruler = Monarch(country);
+    const int32_t base = ruler != nullptr ? ruler->GetPopularity().GetThousandths() / 200 : 0;
+    const auto line = [](const std::string& key, const char* colour, int32_t amount) {
+        return "\n   " + Localise(key) + ": " + colour + FixedPointToStringFixed(amount * 100, 1) + "%\xA7W";
+    };
+    int32_t inFavour = 0;
+    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        int32_t approval = std::clamp(opinions[static_cast<size_t>(party)] * 10, -1000, 1000);
+        std::string lines = line("PARTY_OPINION", approval < 0 ? "\xA7R" : "\xA7G", approval);
+        approval += base;
+        lines += line("STAT_POPULARITY", "\xA7G", base);
+        if (ruler != nullptr && ruler->GetParty() == party) {
+            approval += 500;
+            lines += line("PARTY_MEMBER", "\xA7G", 500);
+        }
+        const CCharacter* leader = Resolve(country.GetParty(party).GetLeader());
+        if (leader != nullptr && leader->IsValid() && leader->IsLiving(GetToday())) {
+            if (Is(leader, ruler)) {
+                approval += 1000;
+                lines += line("PARTY_LEADER", "\xA7G", 1000);
+            } else if (ruler != nullptr) {
+                const CCharacterRef rulerRef = MakeCharacterRef(*ruler);
+                if (leader->IsFriend(rulerRef)) {
+                    approval += 500;
+                    lines += line("PARTY_LEADER_FRIEND", "\xA7G", 500);
+                }
+                if (leader->GetFamilyName() == ruler->GetFamilyName()) {
+                    approval += 250;
+                    lines += line("PARTY_LEADER_FAMILY", "\xA7G", 250);
+                }
+                if (leader->IsRival(rulerRef)) {
+                    approval -= 500;
+                    lines += line("PARTY_LEADER_RIVAL", "\xA7R", 500);
+                }
+            }
+        }
+        approval = std::clamp(approval, 0, 1000);
+        const int32_t seats = country.GetPartySeats(party);
+        const int32_t yes = static_cast<int32_t>(int64_t{seats} * approval / 1000);
+        inFavour += yes;
+        text += GetPartyColorCode(party) + GetPartyName(party) + "\xA7W: \xA7G" + std::to_string(yes) + "\xA7W/" +
+                std::to_string(seats) + " (" + FixedPointToStringFixed(approval * 100, 1) + "%)" + lines + "\n";
+    }
+    text = Trim(text);
+    return inFavour;
+}
+
+// --- What the characters ask of their countries ---
+
+CDate CCourt::GetToday() const
+{
+    return ::GetToday();
+}
+
+const CCountry* CCourt::FindCountry(const CCountryTag& tag) const
+{
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
+}
+
+int32_t CCourt::GetGovernmentType(const CCountryTag& tag) const
+{
+    const CCountry* country = FindCountry(tag);
+    return country != nullptr ? GovernmentKind(*country) : GOVERNMENT_MONARCHY;
+}
+
+CCharacter* CCourt::GetRuler(const CCountryTag& tag) const
+{
+    const CCountry* country = FindCountry(tag);
+    return country != nullptr ? Monarch(*country) : nullptr;
+}
+
+std::vector<CCharacter*> CCourt::GetHeirs(const CCountryTag& tag) const
+{
+    std::vector<CCharacter*> heirs;
+    if (const CCountry* country = FindCountry(tag))
+        for (const CIdRef& heir : country->GetHeirs())
+            if (CCharacter* character = Resolve(heir))
+                heirs.push_back(character);
+    return heirs;
+}
+
+CFixedPoint CCourt::GetTyranny(const CCountryTag& tag) const
+{
+    const CCountry* country = FindCountry(tag);
+    return country != nullptr ? country->GetTyranny() : CFixedPoint();
+}
+
+std::string CCourt::GetRulerTitle(const CCountryTag& tag) const
+{
+    const CCountry* country = FindCountry(tag);
+    return country != nullptr ? Localise(country->GetRulerTitle()) : std::string();
+}
+
+std::string CCourt::GetPrimaryCultureName(const CCountryTag& tag) const
+{
+    const CCountry* country = FindCountry(tag);
+    return country != nullptr ? country->GetPrimaryCulture().GetName() : std::string();
+}
+
+CId CCourt::GetPartyLeader(const CCountryTag& tag, int32_t party) const
+{
+    const CCountry* country = FindCountry(tag);
+    return country != nullptr && party >= 0 && party < PARTY_COUNT ? country->GetParty(party).GetLeader().GetId()
+                                                                    : CId();
+}
+
+std::vector<CCountryTag> CCourt::GetRegionProvinceOwners(const std::string& region) const
+{
+    std::vector<CCountryTag> owners;
+    const CMap* map = GetMap();
+    const CRegion* found = map != nullptr ? map->FindRegion(region) : nullptr;
+    if (found != nullptr)
+        for (int32_t id : found->GetProvinces())
+            if (const CProvince* province = FindProvince(id))
+                owners.push_back(province->GetOwner());
+    return owners;
+}
+
+std::vector<CCharacter*> CCourt::GetCourt(const CCountryTag& tag) const
+{
+    const CCountry* country = FindCountry(tag);
+    return country != nullptr ? CourtOf(*country) : std::vector<CCharacter*>();
+}
+
+bool CCourt::IsTitleAllowed(const CTitle&, CScope&) const
+{
+    return true;
+}
+
+void CCourt::SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder)
+{
+    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
+        country->SetTitleHolder(title.GetKey(), holder != nullptr ? holder->GetId() : CId());
+}
+
+void CCourt::AddSenator(const CCountryTag& tag, const CId& id)
+{
+    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
+        country->GetSenators().push_back(id);
+}
+
+void CCourt::RemoveSenator(const CCountryTag& tag, const CId& id)
+{
+    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr) {
+        std::vector<CId>& senators = country->GetSenators();
+        if (const auto found = std::find(senators.begin(), senators.end(), id); found != senators.end())
+            senators.erase(found);
+    }
+}
+
+void CCourt::AddCharacter(const CCountryTag& tag, CCharacter& character)
+{
+    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr) {
+        AddCharacter(*country, character);
+        country->RemoveDiplomat(character.GetId());
+    }
+}
+
+void CCourt::DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full)
+{
+    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
+        RemoveCharacter(*country, const_cast<CCharacter&>(character), full);
+}
+
+void CCourt::FreePost(const CJob&) {}

@@ -1,0 +1,94 @@
+// The court: the rules by which countries keep their characters (heirs and
+// rulers, court upkeep and posts, clan chiefs and party leaders, marriages,
+// the court-action tests and intrigue chances, the senate's vote, civil-war
+// followers), and what the characters ask of their countries. It joins the
+// countries, which lie below the characters, to the characters: it is the
+// countries' court rules (game/country/courtrules.h) and the characters'
+// world (characterworld.h) at once. The game makes one and installs it for
+// as long as a game runs.
+//
+// Random draws come from the synchronised generator, each with its trace
+// number, in the order the rules fix; every machine makes the same draws.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/character/characterworld.h"
+#include "game/country/courtrules.h"
+
+class CCourt final : public CCourtRules, public CCharacterWorld
+{
+public:
+    // Installs itself as both; uninstalls itself when destroyed.
+    CCourt();
+    ~CCourt() override;
+
+    CCourt(const CCourt&) = delete;
+    CCourt& operator=(const CCourt&) = delete;
+
+    // --- The countries' court rules ---
+    // Appends a valid character who has not died, unless he is listed.
+    void AddCharacter(CCountry& country, CCharacter& character) override;
+    // Valid, not dead, not a prisoner and acting for the country; in a
+    // republic also a man of age who may take the ruler title and whose term
+    // since he last took office has run out, unless the term is ignored.
+    bool IsRulerCandidate(const CCountry& country, CCharacter& character, bool ignoreTerm) override;
+    bool CanBribe(const CCountry& country, CCharacter& character) override;
+    // The court of a country without provinces scatters: each man of age
+    // goes abroad by a draw against his prominence or dies; then children
+    // with a living father and married women go abroad and the rest die.
+    void DissolveCourt(CCountry& country) override;
+    CFixedPoint GetIntrigueChance(CCharacter& target, CCharacter& intriguer) override;
+    CFixedPoint GetAssassinationChance(CCharacter& target, CCharacter& actor) override;
+    // Posts for the courtier titles, at least eight at court, and enough
+    // unmarried men and women of age for the country's posts; a republic's
+    // list of former rulers is filled up with old men when asked for.
+    void UpdateCourt(CCountry& country, bool fillRepublicList) override;
+    void FillVacantPosts(CCountry& country) override;
+    void RebuildPostHolders(CCountry& country) override;
+    void UpdateClanChiefs(CCountry& country) override;
+    void ValidatePartyLeaders(CCountry& country) override;
+    // Ranks the candidates by heir score; when the best scores below 1.000,
+    // ranks again with the term of office set aside.
+    void RecalculateHeirs(CCountry& country) override;
+    bool CanImprison(const CCountry& country, CCharacter* character) override;
+    bool CanSmear(const CCountry& country, CCharacter* character) override;
+    bool CanAssassinate(const CCountry& country, CCharacter* character) override;
+    // Makes him the ruler with his title, tells the player, and while a game
+    // runs halves tyranny, resets the court's loyalty to him (not in a
+    // republic), changes a republic's ruling party and ranks the heirs.
+    void SetMonarch(CCountry& country, CCharacter& ruler) override;
+    // The primary heir, or in a republic a draw among the leading heirs; a
+    // new character while a game runs and nobody is left.
+    void ChooseNewRuler(CCountry& country) override;
+    void RemoveCharacter(CCountry& country, CCharacter& character, bool full) override;
+    void OnCharacterDeath(CCountry& country, CCharacter& character) override;
+    // The unmarried of the court, ranked by prominence, each seeker marrying
+    // the best partner of the ranking.
+    void ArrangeMarriages(CCountry& country) override;
+    void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
+                                 std::vector<CCharacter*>& followers, bool includeGovernors) override;
+    int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text) override;
+
+    // --- What the characters ask of their countries ---
+    CDate GetToday() const override;
+    const CCountry* FindCountry(const CCountryTag& tag) const override;
+    int32_t GetGovernmentType(const CCountryTag& tag) const override;
+    CCharacter* GetRuler(const CCountryTag& tag) const override;
+    std::vector<CCharacter*> GetHeirs(const CCountryTag& tag) const override;
+    CFixedPoint GetTyranny(const CCountryTag& tag) const override;
+    std::string GetRulerTitle(const CCountryTag& tag) const override;
+    std::string GetPrimaryCultureName(const CCountryTag& tag) const override;
+    CId GetPartyLeader(const CCountryTag& tag, int32_t party) const override;
+    std::vector<CCountryTag> GetRegionProvinceOwners(const std::string& region) const override;
+    std::vector<CCharacter*> GetCourt(const CCountryTag& tag) const override;
+    // Title conditions are not evaluated yet: every title is allowed.
+    bool IsTitleAllowed(const CTitle& title, CScope& scope) const override;
+    void SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder) override;
+    void AddSenator(const CCountryTag& tag, const CId& id) override;
+    void RemoveSenator(const CCountryTag& tag, const CId& id) override;
+    void AddCharacter(const CCountryTag& tag, CCharacter& character) override;
+    void DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full) override;
+    // Technology leaders and governors are not kept yet: nothing to free.
+    void FreePost(const CJob& job) override;
+};

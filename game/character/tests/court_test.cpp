@@ -1,0 +1,266 @@
+// The court rules: heirs and their fallback, the new ruler's message, the
+// republic's succession draw, court upkeep, marriages and the senate's vote.
+#include "game/character/tests/courtsupport.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "game/definitions/gamesettings.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using courttest::CourtTest;
+using ::testing::ElementsAre;
+
+std::vector<uint32_t> HeirNumbers(const CCountry& country)
+{
+    std::vector<uint32_t> numbers;
+    for (const CIdRef& heir : country.GetHeirs())
+        numbers.push_back(heir.GetId().GetNumber());
+    return numbers;
+}
+
+std::string Rendered(const std::string& key, const std::string& monarchName = std::string())
+{
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+    text.AddVariable("MONARCHNAME", monarchName);
+    return text.GetString(GetSettings().GetTextFormat());
+}
+
+TEST_F(CourtTest, AMonarchyRanksTheRulersSonsFirst)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& ruler = Member(101, "NOR", false, 50);
+    CCharacter& daughter = Member(102, "NOR", true, 22);
+    CCharacter& son = Member(103, "NOR", false, 20);
+    CCharacter& stranger = Member(104, "NOR", false, 40, "juni");
+    Parent(daughter, &ruler, nullptr);
+    Parent(son, &ruler, nullptr);
+    country.SetMonarch(ruler);
+    EXPECT_THAT(HeirNumbers(country), ElementsAre(103, 104, 102));
+    EXPECT_EQ(son.GetLastHeirScore().GetThousandths(), 1000000000);
+    EXPECT_EQ(daughter.GetLastHeirScore().GetThousandths(), 750000);
+    EXPECT_EQ(stranger.GetLastHeirScore().GetThousandths(), 1000000);
+}
+
+TEST_F(CourtTest, ARepublicWithoutCandidatesUnderTheTermRanksWithTheTermIgnored)
+{
+    CCountry& country = Country("ALD");
+    CCharacter& consul = Member(101, "ALD", false, 50);
+    CCharacter& former = Member(102, "ALD", false, 45);
+    Member(103, "ALD", true, 30);
+    country.SetMonarch(consul);
+    // Four years into a five-year term: no candidate under the term.
+    former.SetLastRulerTerm(CDate::FromHours(m_game.date.GetHours() - 4 * 8760));
+    country.RecalculateHeirs();
+    EXPECT_FALSE(country.IsRulerCandidate(former, false));
+    EXPECT_TRUE(country.IsRulerCandidate(former, true));
+    EXPECT_THAT(HeirNumbers(country), ElementsAre(102));
+
+    former.SetLastRulerTerm(CDate::FromHours(m_game.date.GetHours() - 5 * 8760));
+    EXPECT_TRUE(country.IsRulerCandidate(former, false));
+    EXPECT_FALSE(country.IsRulerCandidate(consul, false));
+}
+
+TEST_F(CourtTest, HeirScoresBelowOneAreRankedAgainWithTheTermIgnored)
+{
+    CCountry& country = Country("ALD");
+    CCharacter& weak = Member(101, "ALD", false, 50);
+    weak.SetPopularity(CFixedPoint::FromThousandths(999));
+    country.RecalculateHeirs();
+    EXPECT_EQ(weak.GetLastHeirScore().GetThousandths(), 999 + 1000 * (2 * weak.GetMartial() + weak.GetCharisma() +
+                                                                         weak.GetFinesse()));
+    EXPECT_THAT(HeirNumbers(country), ElementsAre(101));
+}
+
+struct SStatCase
+{
+    int32_t martial;
+    int32_t finesse;
+    int32_t charisma;
+    const char* key;
+};
+
+class NewRulerMessageTest : public CourtTest, public ::testing::WithParamInterface<SStatCase>
+{
+};
+
+TEST_P(NewRulerMessageTest, ThePlayerHearsOfTheNewRulersStrength)
+{
+    m_game.playerIndex = Tag("NOR").GetIndex();
+    CCharacter& ruler = Member(101, "NOR", false, 40);
+    ruler.SetMartial(GetParam().martial);
+    ruler.SetFinesse(GetParam().finesse);
+    ruler.SetCharisma(GetParam().charisma);
+    ruler.RecalculateModifiers();
+    // The sample traits add nothing to the attributes of this ruler.
+    ASSERT_EQ(ruler.GetModifier().GetValue(110).GetThousandths(), 0);
+    Country("NOR").SetMonarch(ruler);
+    const std::vector<CMessage> messages = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].GetType(), "NEWMON");
+    EXPECT_EQ(*messages[0].GetVariables().Find("STAT"), Rendered(GetParam().key, ruler.GetName()));
+    EXPECT_EQ(*messages[0].GetVariables().Find("RISE"), Rendered("MONARCH_HOW_KING"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stats, NewRulerMessageTest,
+                         ::testing::Values(SStatCase{3, 3, 3, "NEWMON_INFERIOR"}, SStatCase{4, 4, 4, "NEWMON_AVARAGE"},
+                                           SStatCase{5, 5, 5, "NEWMON_AVARAGE"}, SStatCase{6, 6, 6, "NEWMON_SUPERIOR"},
+                                           SStatCase{7, 7, 2, "NEWMON_GOODMIL"}, SStatCase{2, 7, 2, "NEWMON_GOODADM"},
+                                           SStatCase{2, 3, 6, "NEWMON_GOODDIP"}));
+
+TEST_F(CourtTest, ARepublicReelectingItsConsulSaysSoAndOtherCountriesGetTheOtherMessage)
+{
+    CCharacter& consul = Member(101, "ALD", false, 50);
+    Country("ALD").SetMonarch(consul);
+    CMessageHandler::GetInstance().TakePosted();
+    Country("ALD").SetMonarch(consul);
+    const std::vector<CMessage> messages = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].GetType(), "NEWMONOTHER");
+    EXPECT_EQ(*messages[0].GetVariables().Find("RISE"), Rendered("MONARCH_HOW_PRES2"));
+    EXPECT_EQ(*messages[0].GetVariables().Find("MOURN"), "");
+    EXPECT_EQ(messages[0].GetVariables().Find("STAT"), nullptr);
+}
+
+TEST_F(CourtTest, TheRepublicDrawWeighsTheLeadingHeirsFiveTwoAndOne)
+{
+    CCountry& country = Country("ALD");
+    std::vector<CCharacter*> heirs;
+    const int32_t attributes[3][2] = {{2, 1}, {2, 0}, {1, 1}}; // scores 5.000, 4.000, 3.000
+    for (uint32_t i = 0; i < 3; ++i) {
+        CCharacter& heir = Member(101 + i, "ALD", false, 40 - static_cast<int32_t>(i));
+        heir.SetMartial(attributes[i][0]);
+        heir.SetCharisma(attributes[i][1]);
+        heir.SetFinesse(0);
+        heir.SetPopularity(CFixedPoint());
+        heirs.push_back(&heir);
+    }
+    GetSystem()->SetRandomSeed(4711);
+    SeedGlobalRandom();
+    std::array<int32_t, 3> chosen{};
+    for (int32_t round = 0; round < 40; ++round) {
+        for (CCharacter* heir : heirs) {
+            heir->SetRuler(false);
+            heir->SetLastRulerTerm(CDate());
+        }
+        country.InstallMonarch(CIdRef(), false);
+        country.RecalculateHeirs();
+        ASSERT_THAT(HeirNumbers(country), ElementsAre(101, 102, 103));
+        CRandom next = GetGlobalRandom();
+        const int32_t remainder = next.Next() % 9;
+        const size_t expected = remainder <= 5 ? 0 : remainder <= 7 ? 1 : 2;
+        country.ChooseNewRuler();
+        ASSERT_EQ(country.GetMonarch().GetId(), heirs[expected]->GetId()) << "remainder " << remainder;
+        ++chosen[expected];
+    }
+    EXPECT_GT(chosen[1], 0);
+    EXPECT_GT(chosen[2], 0);
+}
+
+TEST_F(CourtTest, ACountryWithoutHeirsGetsANewRulerOnlyWhileAGameRuns)
+{
+    CCountry& country = Country("RED");
+    m_game.inGame = false;
+    country.ChooseNewRuler();
+    EXPECT_EQ(country.GetMonarch().Get<CCharacter>(), nullptr);
+    m_game.inGame = true;
+    country.ChooseNewRuler();
+    const CCharacter* ruler = country.GetMonarch().Get<CCharacter>();
+    ASSERT_NE(ruler, nullptr);
+    EXPECT_TRUE(ruler->IsRuler());
+    EXPECT_EQ(ruler->GetCountryTag(), Tag("RED"));
+    EXPECT_EQ(ruler->GetCulture(), &country.GetPrimaryCulture());
+}
+
+TEST_F(CourtTest, TheDeadRulersHeirSucceedsHim)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& ruler = Member(101, "NOR", false, 60);
+    CCharacter& son = Member(102, "NOR", false, 30);
+    Parent(son, &ruler, nullptr);
+    country.SetMonarch(ruler);
+    ruler.Die(m_game.date);
+    EXPECT_EQ(country.GetMonarch().GetId(), son.GetId());
+    EXPECT_FALSE(ruler.IsRuler());
+    EXPECT_TRUE(son.IsRuler());
+    EXPECT_EQ(country.GetCharacters().size(), 1u);
+    ASSERT_FALSE(country.GetPreviousMonarchs().empty());
+    EXPECT_EQ(country.GetPreviousMonarchs().back().GetId(), ruler.GetId());
+}
+
+TEST_F(CourtTest, UpkeepFillsTheCourtToEightThenMenForThePosts)
+{
+    CCountry& country = Country("WES");
+    for (uint32_t i = 0; i < 5; ++i)
+        Member(101 + i, "WES", i % 2 == 0, 30);
+    country.UpdateCourt(false);
+    const std::vector<CIdRef>& court = country.GetCharacters();
+    ASSERT_GE(court.size(), 8u);
+    std::vector<bool> female;
+    for (size_t i = 5; i < 8; ++i)
+        female.push_back(FindCharacter(court[i])->IsFemale());
+    EXPECT_THAT(female, ElementsAre(true, false, true));
+    // Four posts at least: every man of the court but the ruler counts.
+    int32_t men = 0;
+    for (const CIdRef& member : court)
+        men += FindCharacter(member)->IsFemale() ? 0 : 1;
+    EXPECT_GE(men, 4);
+    const size_t size = court.size();
+    country.UpdateCourt(false);
+    EXPECT_EQ(country.GetCharacters().size(), size);
+}
+
+TEST_F(CourtTest, AnEqualMatchGoesToTheLaterCandidateAndFertilityWeighs)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& groom = Member(101, "NOR", false, 30);
+    groom.SetProminence(CFixedPoint::FromThousandths(90000));
+    // 4.000 x 0.500 and 2.000 x 1.000: equal, the later one is chosen.
+    CCharacter& first = Member(102, "NOR", true, 31, "juni");
+    first.SetProminence(CFixedPoint::FromThousandths(80000));
+    first.SetFertility(CFixedPoint::FromThousandths(500));
+    CCharacter& second = Member(103, "NOR", true, 33, "juni");
+    second.SetProminence(CFixedPoint::FromThousandths(70000));
+    second.SetFertility(CFixedPoint::FromThousandths(1000));
+    // An unmarried woman who is neither ruler nor heir does not seek.
+    CCharacter& single = Member(104, "NOR", true, 34, "juni");
+    country.ArrangeMarriages();
+    EXPECT_TRUE(groom.IsSpouse(MakeCharacterRef(second)));
+    EXPECT_TRUE(second.IsSpouse(MakeCharacterRef(groom)));
+    EXPECT_FALSE(first.IsMarried(m_game.date));
+    EXPECT_FALSE(single.IsMarried(m_game.date));
+}
+
+TEST_F(CourtTest, AFriendOutweighsAYoungerWoman)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& groom = Member(101, "NOR", false, 30);
+    CCharacter& friendly = Member(102, "NOR", true, 34, "juni");
+    Member(103, "NOR", true, 31, "juni");
+    friendly.AddFriend(groom, m_game.date);
+    country.ArrangeMarriages();
+    EXPECT_TRUE(groom.IsSpouse(MakeCharacterRef(friendly)));
+}
+
+TEST_F(CourtTest, TheSenateVotesBySeatsAndTies)
+{
+    CCountry& country = Country("ALD");
+    CCharacter& consul = Member(101, "ALD", false, 50);
+    consul.SetPopularity(CFixedPoint());
+    consul.SetParty(PARTY_MILITARY);
+    country.SetMonarch(consul);
+    country.GetParty(PARTY_MILITARY).SetLeader(consul);
+    std::string text;
+    // The consul's own party backs him against its opinion; the others
+    // give nothing at opinion 0 and popularity 0.
+    const int32_t seats = country.GetPartySeats(PARTY_MILITARY);
+    EXPECT_EQ(country.GetSenateApproval({-100, 0, 0, 0, 0}, text), seats / 2);
+    EXPECT_THAT(text, ::testing::HasSubstr("(50.0%)"));
+    EXPECT_THAT(text, ::testing::HasSubstr("(0.0%)"));
+    EXPECT_EQ(text, Trim(text));
+    EXPECT_EQ(country.GetSenateApproval({250, 0, 0, 0, 0}, text), seats);
+}
+} // namespace

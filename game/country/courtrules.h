@@ -1,0 +1,57 @@
+// The rules of a country's court that work on its characters: heirs and
+// rulers, court upkeep and posts, clan chiefs and party leaders, marriages,
+// the court-action tests and the chances of intrigue, the senate's vote and
+// the followers of a civil war. The characters lie above the countries, so
+// the character library implements these rules (game/character/court.h) and
+// the game installs them; the country's operations of the same names hand
+// over to them. While none are installed the operations do nothing and the
+// tests answer false.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/platform/fixedpoint.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CCharacter;
+class CCountry;
+
+class CCourtRules
+{
+public:
+    virtual ~CCourtRules() = default;
+
+    virtual void AddCharacter(CCountry& country, CCharacter& character) = 0;
+    virtual bool IsRulerCandidate(const CCountry& country, CCharacter& character, bool ignoreTerm) = 0;
+    virtual bool CanBribe(const CCountry& country, CCharacter& character) = 0;
+    virtual void DissolveCourt(CCountry& country) = 0;
+    virtual CFixedPoint GetIntrigueChance(CCharacter& target, CCharacter& intriguer) = 0;
+    virtual CFixedPoint GetAssassinationChance(CCharacter& target, CCharacter& actor) = 0;
+    virtual void UpdateCourt(CCountry& country, bool fillRepublicList) = 0;
+    virtual void FillVacantPosts(CCountry& country) = 0;
+    virtual void RebuildPostHolders(CCountry& country) = 0;
+    virtual void UpdateClanChiefs(CCountry& country) = 0;
+    virtual void ValidatePartyLeaders(CCountry& country) = 0;
+    virtual void RecalculateHeirs(CCountry& country) = 0;
+    virtual bool CanImprison(const CCountry& country, CCharacter* character) = 0;
+    virtual bool CanSmear(const CCountry& country, CCharacter* character) = 0;
+    virtual bool CanAssassinate(const CCountry& country, CCharacter* character) = 0;
+    virtual void SetMonarch(CCountry& country, CCharacter& ruler) = 0;
+    virtual void ChooseNewRuler(CCountry& country) = 0;
+    virtual void RemoveCharacter(CCountry& country, CCharacter& character, bool full) = 0;
+    virtual void OnCharacterDeath(CCountry& country, CCharacter& character) = 0;
+    virtual void ArrangeMarriages(CCountry& country) = 0;
+    virtual void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
+                                         std::vector<CCharacter*>& followers, bool includeGovernors) = 0;
+    virtual int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions,
+                                      std::string& text) = 0;
+};
+
+// Installs the rules, or none; they stay alive while installed.
+void SetCourtRules(CCourtRules* rules);
+// The installed rules; null while none are.
+CCourtRules* GetCourtRules();
