@@ -14,12 +14,15 @@
 #include "engine/script/tokensource.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
+#include "game/character/court.h"
+#include "game/character/title.h"
 #include "game/character/family.h"
 #include "game/character/trait.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/idea.h"
@@ -29,7 +32,6 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/tradegoods.h"
-#include "game/definitions/defines.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -522,6 +524,88 @@ void CharacterCommands(SWorkloadContext& context)
     FreeIdTables();
 }
 
+// Ten years of the sample world's courts from a fixed seed: the sample
+// characters in their countries' courts, the court's steps of each day and
+// month; then every country's ruler, heirs and court, and the draw count.
+void SampleCourtDecade(SWorkloadContext& context)
+{
+    class CDecadeLink final : public CGameLink
+    {
+    public:
+        CDate GetDate() const override { return date; }
+        CProvince* GetProvince(int32_t) const override { return nullptr; }
+        bool IsInGame() const override { return true; }
+        void RequestUpdate(int32_t) override {}
+        std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return tag.GetLetters(); }
+        std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override { return tag.GetLetters(); }
+        CDate date{"474.1.1"};
+    } link;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(context.dataFolder);
+    SetGameLink(&link);
+    CreateDirectorySettings();
+    InitIdTables(0, 0);
+    CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+    BuildModifierKinds();
+    GetDefines().Load(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\defines.txt"));
+    GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
+    GetReligionDatabase().Load(*OpenCommon("religion.txt"));
+    GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
+    CCountryDatabase& countries = GetCountryDatabase();
+    countries.Load(*OpenCommon("countries.txt"));
+    CTraitDatabase::GetInstance().Load(*OpenCommon("traits.txt"));
+    CTitleDatabase::GetInstance().Load(*OpenCommon("titles.txt"));
+    CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    families.Load();
+    {
+        CCourt court;
+        for (const std::string& file : FileSystem::GetFiles("history\\characters", ".txt", false)) {
+            auto* character = new CCharacter(CId(CCharacter::ID_TYPE, std::stoul(file.substr(0, file.size() - 4))));
+            families.AddPendingCharacter(*character);
+            CScriptReader(std::make_unique<CTextTokenSource>("history\\characters\\" + file), "UNNAMED_SESSION")
+                .Read(*character);
+            families.AddLoadedCharacter(*character, link.date);
+            if (character->IsLiving(link.date))
+                character->GetCountryTag().GetCountry()->AddCharacter(*character);
+        }
+        // The playable countries stand at indices 4 to 8.
+        for (int32_t index = 4; index <= 8; ++index)
+            countries.GetCountry(index)->GetOwnedProvinces().PushBack(index);
+        GetSystem()->SetRandomSeed(20240);
+        GetSystem()->SetRandomCount(0);
+        SeedGlobalRandom();
+        court.EnterGame();
+        for (int32_t day = 0; day < 3650; ++day) {
+            const int32_t month = link.date.GetMonth();
+            link.date = CDate::FromHours(link.date.GetHours() + 24);
+            court.ProcessDay(link.date.GetMonth() != month);
+        }
+        for (int32_t index = 4; index <= 8; ++index) {
+            const CCountry& country = *countries.GetCountry(index);
+            context.digest.AddInt(country.GetMonarch().GetId().GetNumber());
+            for (const CIdRef& member : country.GetCharacters())
+                context.digest.AddInt(member.GetId().GetNumber());
+            for (const CIdRef& heir : country.GetHeirs())
+                context.digest.AddInt(heir.GetId().GetNumber());
+        }
+        context.digest.AddInt(GetSystem()->GetRandomCount());
+    }
+    CFamilyDatabase::Destroy();
+    CTitleDatabase::Destroy();
+    CTraitDatabase::Destroy();
+    DestroyCountryDatabase();
+    DestroyGovernmentDatabase();
+    DestroyReligionDatabase();
+    DestroyCultureDatabase();
+    DestroyDefines();
+    ClearModifierKinds();
+    SetTextDatabase(nullptr);
+    FreeIdTables();
+    DestroyDirectorySettings();
+    SetGameLink(nullptr);
+    std::filesystem::current_path(previous);
+}
+
 void SampleMap(SWorkloadContext& context)
 {
     LoadMapInto(context, context.dataFolder, "sample", 200);
@@ -541,6 +625,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"sample blocks", &SampleBlocks},
         {"sample constructions", &SampleConstructions},
         {"character commands", &CharacterCommands},
+        {"court decade", &SampleCourtDecade},
     };
     return steps;
 }

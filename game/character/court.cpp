@@ -1009,6 +1009,76 @@ int32_t CCourt::GetSenateApproval(CCountry& country, const std::array<int32_t, 5
     return inFavour;
 }
 
+// --- The court's steps of the game's processing ---
+
+namespace
+{
+constexpr int32_t TAG_RULER_REPLACEMENT = 13;
+constexpr int32_t MARRIAGE_CYCLE_DAYS = 30;
+
+bool NeedsRuler(const CCountry& country)
+{
+    const CCharacter* ruler = Monarch(country);
+    return ruler == nullptr || !ruler->IsValid() || IsDead(*ruler);
+}
+
+template <typename Step>
+void ForEachCountry(Step step)
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t index = 1; index < database.GetCount(); ++index)
+        if (CCountry* country = database.GetCountry(index))
+            step(*country);
+}
+} // namespace
+
+void CCourt::EnterGame()
+{
+    ForEachCountry([this](CCountry& country) {
+        if (!country.Exists() || !country.GetTag().IsNormalCountry())
+            return;
+        UpdateCourt(country, true);
+        FillVacantPosts(country);
+        RebuildPostHolders(country);
+        RecalculateHeirs(country);
+    });
+}
+
+void CCourt::ProcessDay(bool newMonth)
+{
+    ForEachCountry([this, newMonth](CCountry& country) {
+        DailyUpdate(country);
+        if (newMonth)
+            MonthlyUpdate(country);
+    });
+}
+
+void CCourt::DailyUpdate(CCountry& country)
+{
+    const bool normal = country.GetTag().IsNormalCountry();
+    if (normal && country.Exists()) {
+        if (GetToday().GetDay() % MARRIAGE_CYCLE_DAYS == country.GetTag().GetIndex() % MARRIAGE_CYCLE_DAYS)
+            ArrangeMarriages(country);
+        if (NeedsRuler(country)) {
+            Random(TAG_RULER_REPLACEMENT);
+            ChooseNewRuler(country);
+        }
+    }
+    ValidatePartyLeaders(country);
+    if (!normal || !country.Exists())
+        DissolveCourt(country);
+}
+
+void CCourt::MonthlyUpdate(CCountry& country)
+{
+    if (!country.Exists() || !country.GetTag().IsNormalCountry())
+        return;
+    for (CCharacter* member : CourtOf(country))
+        member->UpdateAge(GetToday());
+    UpdateCourt(country, false);
+    RecalculateHeirs(country);
+}
+
 // --- What the characters ask of their countries ---
 
 CDate CCourt::GetToday() const

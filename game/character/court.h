@@ -70,6 +70,19 @@ public:
                                  std::vector<CCharacter*>& followers, bool includeGovernors) override;
     int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text) override;
 
+    // --- The court's steps of the game's processing ---
+    // Entering the game: every country with land fills its court and its
+    // posts, finds its post holders and ranks its heirs.
+    void EnterGame();
+    // One day of every country of the database, in index order: marriages
+    // on the country's day of the month, a new ruler where the throne is
+    // empty, the party leaders checked, the court of a country without land
+    // dissolved; on the first day of a month also the members' ages, the
+    // court upkeep and the heirs.
+    void ProcessDay(bool newMonth);
+    void DailyUpdate(CCountry& country);
+    void MonthlyUpdate(CCountry& country);
+
     // --- What the characters ask of their countries ---
     CDate GetToday() const override;
     const CCountry* FindCountry(const CCountryTag& tag) const override;

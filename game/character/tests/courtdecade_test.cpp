@@ -1,0 +1,91 @@
+// Ten years of the sample world's courts from a fixed seed: the sample
+// characters in their countries' courts, each day's and month's court steps
+// in order. Every country keeps a living ruler and a full court, and the
+// synchronised draws (their trace numbers, order and count) match the
+// recorded trace: a change of a rule's draws shows here first.
+#include "game/character/tests/courtsupport.h"
+
+#include "engine/platform/filesystem.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using courttest::CourtTest;
+
+class CourtDecadeTest : public CourtTest
+{
+protected:
+    void SetUp() override
+    {
+        CourtTest::SetUp();
+        m_game.date = CDate("474.1.1");
+        CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+        const CList<std::string> files = FileSystem::GetFiles(typestest::DATA_DIR + "/history/characters", ".txt", false);
+        for (const std::string& file : files) {
+            auto* character = new CCharacter(CId(CCharacter::ID_TYPE, std::stoul(file.substr(0, file.size() - 4))));
+            families.AddPendingCharacter(*character);
+            character->SetHistorical();
+            typestest::OpenDataFile("history/characters/" + file)->Read(*character);
+        }
+        std::vector<CCharacter*> loaded(families.GetPending().begin(), families.GetPending().end());
+        for (CCharacter* character : loaded) {
+            families.AddLoadedCharacter(*character, m_game.date);
+            if (character->IsLiving(m_game.date))
+                character->GetCountryTag().GetCountry()->AddCharacter(*character);
+        }
+    }
+};
+
+TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
+{
+    GetSystem()->SetRandomSeed(20240);
+    GetSystem()->SetRandomCount(0);
+    SeedGlobalRandom();
+    SetSyncTraceEnabled(true);
+    m_court->EnterGame();
+    for (int32_t day = 0; day < 3650; ++day) {
+        const int32_t month = m_game.date.GetMonth();
+        m_game.date = CDate::FromHours(m_game.date.GetHours() + 24);
+        m_court->ProcessDay(m_game.date.GetMonth() != month);
+    }
+    SetSyncTraceEnabled(false);
+
+    int32_t marriages = 0;
+    for (const char* letters : {"ALD", "EAS", "NOR", "RED", "WES"}) {
+        SCOPED_TRACE(letters);
+        const CCountry& country = Country(letters);
+        const CCharacter* ruler = country.GetMonarch().Get<CCharacter>();
+        ASSERT_NE(ruler, nullptr);
+        EXPECT_TRUE(ruler->IsLiving(m_game.date));
+        EXPECT_TRUE(ruler->IsRuler());
+        EXPECT_GE(country.GetCharacters().size(), 8u);
+        EXPECT_FALSE(country.GetHeirs().empty());
+        for (const CIdRef& member : country.GetCharacters())
+            marriages += FindCharacter(member)->HasSpouse() ? 1 : 0;
+    }
+    EXPECT_GT(marriages, 0);
+
+    // The trace: the count of draws per trace number and a hash of their
+    // order.
+    std::map<std::string, int32_t> perTag;
+    uint32_t hash = 2166136261u;
+    int32_t draws = 0;
+    for (const std::string& line : LinesOn(LOG_RANDOM)) {
+        ++perTag[line];
+        ++draws;
+        for (const char c : line)
+            hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    }
+    std::string trace = "draws " + std::to_string(draws);
+    for (const auto& [tag, count] : perTag)
+        trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
+    trace += " hash " + std::to_string(hash);
+    EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
+    EXPECT_EQ(trace, "draws 386 :13x5 :16x1 :35x182 :36x11 :38x52 :52x130 :54x5 hash 1884357500");
+}
+} // namespace
