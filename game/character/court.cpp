@@ -958,6 +958,15 @@ void CCourt::GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCh
     }
 }
 
+void CCourt::ClearCourtOffices(CCountry& country)
+{
+    for (CCharacter* member : CourtOf(country)) {
+        member->SetClanChief(false);
+        if (IsEmployedBy(*member, country))
+            member->RemoveCourtTitles();
+    }
+}
+
 // --- Senate ---
 
 int32_t CCourt::GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text)

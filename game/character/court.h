@@ -69,6 +69,7 @@ public:
     void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
                                  std::vector<CCharacter*>& followers, bool includeGovernors) override;
     int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text) override;
+    void ClearCourtOffices(CCountry& country) override;
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its

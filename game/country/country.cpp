@@ -49,7 +49,8 @@ const HistoryKeys HISTORY_KEYS = {{KEYWORD_PRIMARY_CULTURE, HISTORY_NAME},
                                   {KEYWORD_CAPITAL, HISTORY_INTEGER},
                                   {KEYWORD_ADD_IDEA, HISTORY_NAME},
                                   {KEYWORD_REMOVE_IDEA, HISTORY_NAME},
-                                  {KEYWORD_MONARCH, HISTORY_INTEGER}};
+                                  {KEYWORD_MONARCH, HISTORY_INTEGER},
+                                  {KEYWORD_GOVERNMENT, HISTORY_NAME}};
 constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
     KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
 

@@ -174,7 +174,9 @@ public:
     // dated today. A new religion redraws the in-game screen.
     void SetPrimaryCulture(const CCulture& culture, bool record = false);
     void SetReligion(const CReligion& religion, bool record = false);
-    void SetGovernment(const CGovernment& government) { m_government = &government; }
+    // Installs the government (see countrypolitics.cpp); with record, a
+    // dated "government" entry enters the history.
+    void SetGovernment(const CGovernment& government, bool record = false);
     void SetTechnologyGroup(const CTechnologyGroup& group, bool record = false);
     int32_t GetSuccessionLaw() const { return m_successionLaw; }
     // Stores the law; while a game runs the heirs are ranked again.
@@ -669,6 +671,13 @@ public:
     // The party's senate seats out of country define 23, shared by largest
     // remainder; equal remainders favour the lower party.
     int32_t GetPartySeats(int32_t party) const;
+    // Stability moves by the amount and is kept within -3.000 to +3.000;
+    // the player hears of a change that stays within the range; the summed
+    // modifier is rebuilt.
+    void ChangeStability(CFixedPoint amount);
+    void DecreaseStability(CFixedPoint amount);
+    // Rebuilds the summed modifier (countrymodifiers.cpp).
+    void RecalculateModifier();
 
     // --- Court, heirs and rulers (countrycourt.cpp) ---
     // The court's lists that the court rules (courtrules.h) keep; the

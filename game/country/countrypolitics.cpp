@@ -1,9 +1,13 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
+#include "game/country/courtrules.h"
+#include "engine/script/token.h"
+#include "game/definitions/government.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/gamelink.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -12,6 +16,9 @@ namespace
 constexpr int32_t ALL_PARTIES = PARTY_COUNT;
 // The country define that gives the number of senate seats.
 constexpr int32_t DEFINE_SENATE_SEATS = 23;
+constexpr int32_t STABILITY_LIMIT = 3000;
+// The popularity of every party when a republic is founded.
+constexpr int32_t REPUBLIC_START_POPULARITY = 20;
 
 bool CanMoveBy(const CParty& party, int32_t step)
 {
@@ -120,4 +127,50 @@ int32_t CCountry::GetPartySeats(int32_t party) const
         remainders[largest] = 0;
     }
     return partySeats.at(static_cast<size_t>(party));
+}
+
+void CCountry::ChangeStability(CFixedPoint amount)
+{
+    const int32_t old = m_stability.GetThousandths();
+    const int32_t changed = static_cast<int32_t>(static_cast<uint32_t>(old) + static_cast<uint32_t>(amount.GetThousandths()));
+    m_stability = CFixedPoint::FromThousandths(changed);
+    CTextVariables variables = GetTextVariables();
+    if (amount.GetThousandths() != 0 && changed != old && changed >= -STABILITY_LIMIT && changed <= STABILITY_LIMIT &&
+        IsPlayerCountry())
+        CMessageHandler::GetInstance().PostMessage(CMessage(amount.GetThousandths() < 0 ? "STABDROP" : "STABINCREASE",
+                                                            std::move(variables), m_tag, CCountryTag(), 0,
+                                                            std::string(), 0, 0));
+    m_stability = CFixedPoint::FromThousandths(std::clamp(changed, -STABILITY_LIMIT, STABILITY_LIMIT));
+    RecalculateModifier();
+}
+
+void CCountry::DecreaseStability(CFixedPoint amount)
+{
+    ChangeStability(CFixedPoint::FromThousandths(-amount.GetThousandths()));
+}
+
+void CCountry::SetGovernment(const CGovernment& government, bool record)
+{
+    const CGovernment& old = *m_government;
+    m_government = &government;
+    const bool newKind = old.GetKind() != government.GetKind();
+    if (newKind) {
+        m_clanChiefs.clear();
+        if (CCourtRules* rules = GetCourtRules())
+            rules->ClearCourtOffices(*this);
+    }
+    if (record)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_GOVERNMENT, government.GetKey()), GetToday());
+    if (!IsInGame())
+        return;
+    if (newKind) {
+        if (government.GetKind() == GOVERNMENT_REPUBLIC)
+            for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+                SetShiftAccumulator(party, 0);
+                GetParty(party).SetStrength(REPUBLIC_START_POPULARITY);
+            }
+        ValidatePartyLeaders();
+        UpdateClanChiefs();
+    }
+    RecalculateHeirs();
 }

@@ -47,6 +47,9 @@ public:
     virtual void ArrangeMarriages(CCountry& country) = 0;
     virtual void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
                                          std::vector<CCharacter*>& followers, bool includeGovernors) = 0;
+    // A new kind of government: every court member loses his clan-chief
+    // mark, and those acting for the country their court titles.
+    virtual void ClearCourtOffices(CCountry& country) = 0;
     virtual int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions,
                                       std::string& text) = 0;
 };

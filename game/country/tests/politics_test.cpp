@@ -6,6 +6,7 @@
 #include "game/country/countrytexts.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/governmentdatabase.h"
 
 #include <gmock/gmock.h>
 
@@ -231,5 +232,68 @@ TEST_F(PoliticsTest, ShiftTextsNameEachPartyWithAReason)
     EXPECT_THAT(one, HasSubstr("\xA7Y" "4%\xA7W"));
     EXPECT_THAT(one, HasSubstr(GetPartyName(2)));
     EXPECT_EQ(country.GetPoliticalShiftText(5), one + "\n");
+}
+} // namespace
+
+namespace
+{
+struct SStabilityCase
+{
+    int32_t start;
+    int32_t amount;
+    int32_t end;
+    const char* message;
+};
+
+class StabilityTest : public PoliticsTest, public ::testing::WithParamInterface<SStabilityCase>
+{
+};
+
+TEST_P(StabilityTest, StabilityStaysWithinThreeAndThePlayerHearsOfChangesWithin)
+{
+    CCountry& country = Country("ALD");
+    m_game.playerIndex = country.GetTag().GetIndex();
+    country.SetStability(CFixedPoint::FromThousandths(GetParam().start));
+    CMessageHandler::GetInstance().TakePosted();
+    country.ChangeStability(CFixedPoint::FromThousandths(GetParam().amount));
+    EXPECT_EQ(country.GetStability().GetThousandths(), GetParam().end);
+    const std::vector<CMessage> messages = CMessageHandler::GetInstance().TakePosted();
+    if (GetParam().message == nullptr) {
+        EXPECT_TRUE(messages.empty());
+    } else {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].GetType(), GetParam().message);
+        EXPECT_EQ(messages[0].GetFirstTag(), country.GetTag());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StabilityTest,
+                         ::testing::Values(SStabilityCase{2500, 1000, 3000, nullptr},
+                                           SStabilityCase{3000, 1000, 3000, nullptr},
+                                           SStabilityCase{-1000, -2000, -3000, "STABDROP"},
+                                           SStabilityCase{0, 0, 0, nullptr},
+                                           SStabilityCase{1000, 1500, 2500, "STABINCREASE"}));
+
+TEST_F(PoliticsTest, OtherCountriesChangeStabilitySilently)
+{
+    CCountry& country = Country("ALD");
+    CMessageHandler::GetInstance().TakePosted();
+    country.DecreaseStability(CFixedPoint::FromThousandths(1000));
+    EXPECT_EQ(country.GetStability().GetThousandths(), -1000);
+    EXPECT_TRUE(CMessageHandler::GetInstance().TakePosted().empty());
+}
+
+TEST_F(PoliticsTest, ANewKindOfGovernmentResetsWhatBelongedToTheOld)
+{
+    CCountry& country = Country("NOR");
+    const CGovernment& republic = *GetGovernmentDatabase().GetGovernment("oligarchic_republic");
+    country.GetParty(0).SetStrength(40);
+    country.GetClanChiefList().emplace_back(CId(44, 1), "chief");
+    country.SetGovernment(republic, true);
+    EXPECT_EQ(&country.GetGovernment(), &republic);
+    EXPECT_TRUE(country.GetClanChiefs().empty());
+    // Outside a running game the parties keep their popularity.
+    EXPECT_EQ(country.GetParty(0).GetStrength(), 40);
+    EXPECT_EQ(scripttest::WriteText(country.GetHistory()), "480.1.1={\ngovernment=oligarchic_republic\n}\n");
 }
 } // namespace
