@@ -172,6 +172,7 @@ void CCountry::Reset()
     m_senators.clear();
     m_titledPosts.clear();
     m_shiftAccumulators = {};
+    m_activeTriggeredModifiers.clear();
     for (int32_t party = 0; party < PARTY_COUNT; ++party)
         SetPartyShift(party, 0, std::string());
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {

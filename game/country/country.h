@@ -61,6 +61,7 @@ class CSubunit;
 class CUnit;
 class CProvince;
 class CTerritory;
+class CTriggeredModifier;
 class CTerritoryGroup;
 class CGovernment;
 class CIdea;
@@ -676,6 +677,22 @@ public:
     // modifier is rebuilt.
     void ChangeStability(CFixedPoint amount);
     void DecreaseStability(CFixedPoint amount);
+    // --- Changes over time (countrytime.cpp) ---
+    // Switches on the triggered modifiers whose condition now holds and off
+    // those whose condition fails, telling the player of each.
+    void UpdateTriggeredModifiers();
+    // The triggered modifiers in force, in the order they came into force.
+    const std::vector<const CTriggeredModifier*>& GetActiveTriggeredModifiers() const
+    {
+        return m_activeTriggeredModifiers;
+    }
+    // Populated provinces owned for country define 4 years become cores;
+    // cores neither owned nor fought over for country define 3 years are
+    // lost, except from a union or tribute partner, an enemy, the civil-war
+    // opponent and a holder of the same culture group. With logOnly each
+    // change is logged instead of told. Always true.
+    bool UpdateCores(bool logOnly);
+
     // Rebuilds the summed modifier (countrymodifiers.cpp).
     void RecalculateModifier();
 
@@ -867,6 +884,7 @@ private:
     std::vector<CId> m_senators;
     std::vector<std::pair<std::string, CId>> m_titledPosts;
     std::array<int32_t, PARTY_COUNT> m_shiftAccumulators{};
+    std::vector<const CTriggeredModifier*> m_activeTriggeredModifiers;
     CStaticModifier m_tyrannyModifier;
     std::array<int32_t, PARTY_COUNT> m_partyShifts{};
     std::array<std::string, PARTY_COUNT> m_partyShiftReasons;

@@ -7,6 +7,9 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/governmentdatabase.h"
+#include "engine/script/keywordids.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/triggeredmodifier.h"
 
 #include <gmock/gmock.h>
 
@@ -29,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        DestroyTriggeredModifierDatabase();
         DestroyDefines();
         DiplomacyTest::TearDown();
     }
@@ -295,5 +299,103 @@ TEST_F(PoliticsTest, ANewKindOfGovernmentResetsWhatBelongedToTheOld)
     // Outside a running game the parties keep their popularity.
     EXPECT_EQ(country.GetParty(0).GetStrength(), 40);
     EXPECT_EQ(scripttest::WriteText(country.GetHistory()), "480.1.1={\ngovernment=oligarchic_republic\n}\n");
+}
+} // namespace
+
+namespace
+{
+// Cores over time: a province owned long enough becomes a core; a core
+// neither owned nor fought over for long is lost.
+class CoresOverTimeTest : public PoliticsTest
+{
+protected:
+    void SetUp() override
+    {
+        PoliticsTest::SetUp();
+        m_game.playerIndex = Tag("ALD").GetIndex();
+        m_game.provinces.push_back(std::make_unique<CProvince>(4, "Vallis"));
+        m_province = m_game.provinces.back().get();
+        m_province->AddPopulation(0, CFixedPoint::FromThousandths(5000));
+        CMessageHandler::GetInstance().TakePosted();
+    }
+    void Own(const char* letters, const char* since)
+    {
+        m_province->SetOwner(Tag(letters));
+        m_province->AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, std::string(letters)), countrytest::Date(since));
+        Country(letters).GetOwnedProvinces().PushBack(4);
+    }
+    CProvince* m_province = nullptr;
+};
+
+TEST_F(CoresOverTimeTest, AProvinceOwnedForTheGainYearsBecomesACore)
+{
+    Own("ALD", "455.1.1");
+    m_game.date = countrytest::Date("480.1.1");
+    EXPECT_TRUE(Country("ALD").UpdateCores(false));
+    EXPECT_FALSE(m_province->IsCore(Tag("ALD")));
+    m_game.date = countrytest::Date("480.1.2");
+    Country("ALD").UpdateCores(false);
+    EXPECT_TRUE(m_province->IsCore(Tag("ALD")));
+    const std::vector<CMessage> messages = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].GetType(), "COREGAIN");
+    EXPECT_EQ(*messages[0].GetVariables().Find("PROV"), "Vallis");
+}
+
+TEST_F(CoresOverTimeTest, OwnershipSinceTheEmptyDateNeverMakesACore)
+{
+    m_province->SetOwner(Tag("ALD"));
+    Country("ALD").GetOwnedProvinces().PushBack(4);
+    m_game.date = countrytest::Date("600.1.1");
+    Country("ALD").UpdateCores(false);
+    EXPECT_FALSE(m_province->IsCore(Tag("ALD")));
+}
+
+TEST_F(CoresOverTimeTest, ALongLostCoreOfAnotherCultureGroupIsDroppedAndLoggedOnRequest)
+{
+    Own("EAS", "400.1.1");
+    GiveProvinces({"ALD"});
+    m_province->SetCulture(GetCultureDatabase().GetCulture("greek"));
+    m_game.date = countrytest::Date("430.1.1");
+    m_province->AddCore(Tag("ALD"), true);
+    m_game.date = countrytest::Date("480.1.1");
+    Country("ALD").UpdateCores(true);
+    EXPECT_TRUE(m_province->IsCore(Tag("ALD")));
+    m_game.date = countrytest::Date("480.1.2");
+    Country("ALD").UpdateCores(true);
+    EXPECT_FALSE(m_province->IsCore(Tag("ALD")));
+    EXPECT_TRUE(CMessageHandler::GetInstance().TakePosted().empty());
+    ASSERT_FALSE(ErrorLines().empty());
+    EXPECT_THAT(ErrorLines().back(), HasSubstr("ALD has #4 specified as core but has not been in a war"));
+}
+
+TEST_F(CoresOverTimeTest, ACoreHeldByTheSameCultureGroupStays)
+{
+    Own("EAS", "400.1.1");
+    GiveProvinces({"ALD"});
+    m_province->SetCulture(GetCultureDatabase().GetCulture("etruscan"));
+    m_province->AddCore(Tag("ALD"));
+    m_game.date = countrytest::Date("600.1.1");
+    Country("ALD").UpdateCores(false);
+    EXPECT_TRUE(m_province->IsCore(Tag("ALD")));
+}
+} // namespace
+
+namespace
+{
+TEST_F(PoliticsTest, ATriggeredModifierComingIntoForceIsToldOnce)
+{
+    countrytest::CTextReader reader("golden_age = { trigger = { } land_morale = 0.1 }\n");
+    GetTriggeredModifierDatabase().Load(reader.Get());
+    CCountry& country = Country("ALD");
+    m_game.playerIndex = country.GetTag().GetIndex();
+    CMessageHandler::GetInstance().TakePosted();
+    country.UpdateTriggeredModifiers();
+    country.UpdateTriggeredModifiers();
+    const std::vector<CMessage> messages = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].GetType(), "TRIGMOD");
+    ASSERT_EQ(country.GetActiveTriggeredModifiers().size(), 1u);
+    EXPECT_EQ(country.GetActiveTriggeredModifiers()[0], GetTriggeredModifierDatabase().GetModifier("golden_age"));
 }
 } // namespace
