@@ -3,6 +3,7 @@
 // same results; script files write it as "%d.%03d".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 class CFixedPoint
@@ -18,6 +19,9 @@ public:
     }
 
     constexpr int32_t GetThousandths() const { return m_thousandths; }
+    // The value as a single-precision number rounded to the nearest whole
+    // number, halves to the even one.
+    int32_t ToInt() const { return static_cast<int32_t>(std::nearbyint(static_cast<float>(m_thousandths) / 1000.0f)); }
 
     friend constexpr bool operator==(CFixedPoint, CFixedPoint) = default;
 

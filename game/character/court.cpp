@@ -14,6 +14,8 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/modifierkind.h"
+#include "engine/script/keywordids.h"
 #include "game/interface/messages/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -964,6 +966,28 @@ void CCourt::ClearCourtOffices(CCountry& country)
         member->SetClanChief(false);
         if (IsEmployedBy(*member, country))
             member->RemoveCourtTitles();
+    }
+}
+
+void CCourt::AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
+                                     std::array<std::string, 5>& reasons)
+{
+    const CModifierKind* kind = FindModifierKind(KEYWORD_SENATE_INFLUENCE);
+    if (kind == nullptr)
+        return;
+    for (CCharacter* member : CourtOf(country)) {
+        const int32_t party = member->GetParty();
+        if (IsDead(*member) || member->IsPrisoner() || !IsAdult(*member) || party < 0 || party >= PARTY_COUNT)
+            continue;
+        int32_t influence = 0;
+        for (const int32_t part :
+             {CCharacter::MODIFIER_CHARISMA, CCharacter::MODIFIER_FINESSE, CCharacter::MODIFIER_MARTIAL})
+            influence += member->GetModifierPart(part).GetValue(kind->GetIndex()).GetThousandths();
+        if (influence <= 0)
+            continue;
+        shifts[static_cast<size_t>(party)] += influence / 1000;
+        reasons[static_cast<size_t>(party)] += "\n   \xA7Y" + std::to_string(CFixedPoint::FromThousandths(influence).ToInt()) +
+                                                "%\xA7W: " + member->GetDisplayName();
     }
 }
 

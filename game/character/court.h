@@ -70,6 +70,8 @@ public:
                                  std::vector<CCharacter*>& followers, bool includeGovernors) override;
     int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text) override;
     void ClearCourtOffices(CCountry& country) override;
+    void AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
+                                 std::array<std::string, 5>& reasons) override;
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its

@@ -672,6 +672,12 @@ public:
     // The party's senate seats out of country define 23, shared by largest
     // remainder; equal remainders favour the lower party.
     int32_t GetPartySeats(int32_t party) const;
+    // A republic's monthly drift of its parties: each party's shift is the
+    // sum of its reasons, kept with their lines (GetPoliticalShiftText);
+    // unless only previewed, the shifts accumulate and the largest
+    // accumulator's whole hundreds become popularity points of its party.
+    // Other governments are left untouched.
+    void UpdatePoliticalShift(bool previewOnly);
     // Stability moves by the amount and is kept within -3.000 to +3.000;
     // the player hears of a change that stays within the range; the summed
     // modifier is rebuilt.

@@ -3,6 +3,10 @@
 #include "game/country/courtrules.h"
 #include "engine/script/token.h"
 #include "game/definitions/government.h"
+#include "engine/script/keywordids.h"
+#include "game/definitions/fixedpointmath.h"
+#include "game/definitions/modifierkind.h"
+#include "game/map/province.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/gamelink.h"
@@ -173,4 +177,184 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
         UpdateClanChiefs();
     }
     RecalculateHeirs();
+}
+
+namespace
+{
+// The country defines of the political shift.
+enum EShiftDefine : int32_t
+{
+    DEFINE_VICTORY_MONTHS = 19,
+    DEFINE_SACRIFICE_MONTHS = 20,
+    DEFINE_OPPOSITION_THRESHOLD = 28,
+    DEFINE_OPPOSITION_RATE = 29,
+    DEFINE_CLAIMS_SHIFT = 30,
+    DEFINE_CLAIMS_CAP = 31,
+    DEFINE_TRIUMPH_SHIFT = 32,
+    DEFINE_INVOKED_OMEN_SHIFT = 36,
+    DEFINE_SACRIFICE_SHIFT = 37,
+    DEFINE_SLAVES_RATE = 39,
+    DEFINE_SLAVES_CAP = 40,
+    DEFINE_WAR_EXHAUSTION_RATE = 41,
+    DEFINE_WAR_EXHAUSTION_CAP = 42,
+    DEFINE_FREEMEN_RATE = 43,
+    DEFINE_FREEMEN_CAP = 44,
+    DEFINE_UNUSED_ROUTES_RATE = 46,
+    DEFINE_NO_OMEN_SHIFT = 47,
+    DEFINE_LOOTED_SHIFT = 51,
+    DEFINE_LOOTED_CAP = 52,
+};
+constexpr int32_t POPULATION_FREEMEN = 1;
+constexpr int32_t POPULATION_SLAVES = 2;
+// The share of a population class below which its lack moves the parties.
+constexpr int32_t LACK_THRESHOLD = 330;
+
+CFixedPoint Define(int32_t index)
+{
+    return GetDefines().GetCountry(index);
+}
+
+CFixedPoint Fixed(int64_t thousandths)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
+}
+
+CFixedPoint Whole(int32_t value)
+{
+    return Fixed(int64_t{value} * 1000);
+}
+
+CDate MonthsAfter(const CDate& date, int32_t months)
+{
+    CDate later = date;
+    later.SetMonth(date.GetMonth() + months);
+    return later;
+}
+} // namespace
+
+void CCountry::UpdatePoliticalShift(bool previewOnly)
+{
+    if (m_government->GetKind() != GOVERNMENT_REPUBLIC)
+        return;
+    std::array<int32_t, PARTY_COUNT> shifts{};
+    std::array<std::string, PARTY_COUNT> reasons;
+    const auto add = [&](int32_t party, int32_t amount, const std::string& text) {
+        shifts[static_cast<size_t>(party)] += amount;
+        reasons[static_cast<size_t>(party)] += "\n   \xA7Y" + std::to_string(amount) + "%\xA7W: " + text;
+    };
+    const auto addKey = [&](int32_t party, int32_t amount, const char* key) {
+        add(party, amount, GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()));
+    };
+    // A capped amount: rate x measure, at most the cap.
+    const auto capped = [](CFixedPoint value, int32_t cap) {
+        return Define(cap).GetThousandths() < value.GetThousandths() ? Define(cap) : value;
+    };
+    const CDate today = GetToday();
+
+    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        const CFixedPoint popularity = Whole(GetParty(party).GetStrength());
+        if (Define(DEFINE_OPPOSITION_THRESHOLD).GetThousandths() > popularity.GetThousandths())
+            addKey(party, MultiplyFixed(Fixed(int64_t{Define(DEFINE_OPPOSITION_THRESHOLD).GetThousandths()} -
+                                              popularity.GetThousandths()),
+                                        Define(DEFINE_OPPOSITION_RATE))
+                              .ToInt(),
+                   "OPPOSITION_SHIFT");
+    }
+    if (CCourtRules* rules = GetCourtRules())
+        rules->AddCourtPoliticalShifts(*this, shifts, reasons);
+
+    // What the sources of the summed modifier add to each party.
+    static constexpr std::array<int32_t, PARTY_COUNT> INFLUENCES = {
+        KEYWORD_MILITARY_INFLUENCE, KEYWORD_MERCANTILE_INFLUENCE, KEYWORD_RELIGIOUS_INFLUENCE,
+        KEYWORD_CIVIC_INFLUENCE, KEYWORD_POPULIST_INFLUENCE};
+    const auto addSources = [&](int32_t party) {
+        const CModifierKind* kind = FindModifierKind(INFLUENCES[static_cast<size_t>(party)]);
+        if (kind == nullptr)
+            return;
+        for (const CModifier* source : m_modifier.GetChildren())
+            if (const int32_t n = source->GetValue(kind->GetIndex()).ToInt(); n > 0)
+                add(party, n, source->GetName());
+    };
+
+    addSources(PARTY_MILITARY);
+    int32_t foreignCores = 0;
+    for (const int32_t id : m_coreProvinces)
+        if (const CProvince* province = FindProvince(id); province != nullptr && !(province->GetOwner() == m_tag))
+            ++foreignCores;
+    if (const int32_t n = capped(MultiplyFixed(Whole(foreignCores), Define(DEFINE_CLAIMS_SHIFT)), DEFINE_CLAIMS_CAP).ToInt();
+        n > 0)
+        addKey(PARTY_MILITARY, n, "FOREIGN_CLAIMS");
+    if (m_lastVictory.GetYear() >= 2 &&
+        !(MonthsAfter(m_lastVictory, Define(DEFINE_VICTORY_MONTHS).GetThousandths() / 1000) < today))
+        addKey(PARTY_MILITARY, Define(DEFINE_TRIUMPH_SHIFT).ToInt(), "RECENT_TRIUMPH");
+
+    addSources(PARTY_MERCANTILE);
+
+    addSources(PARTY_RELIGIOUS);
+    if (HasOmen())
+        addKey(PARTY_RELIGIOUS, Define(DEFINE_INVOKED_OMEN_SHIFT).ToInt(), "INVOKED_OMEN");
+    if (m_lastStabilityBoost.GetYear() >= 2 &&
+        !(MonthsAfter(m_lastStabilityBoost, Define(DEFINE_SACRIFICE_MONTHS).GetThousandths() / 1000) < today))
+        addKey(PARTY_RELIGIOUS, Define(DEFINE_SACRIFICE_SHIFT).ToInt(), "RECENT_SACRIFICE");
+
+    // The lack of a population class: its share of the people below 0.330.
+    const auto addLack = [&](int32_t party, int32_t populationClass, int32_t rate, int32_t cap, const char* key) {
+        int64_t people = 0;
+        for (const int32_t id : m_ownedProvinces)
+            if (const CProvince* province = FindProvince(id))
+                people += province->GetPopulation(populationClass).GetThousandths();
+        const int32_t share = DivideFixed(Fixed(people), m_totalPopulation).GetThousandths();
+        if (share >= LACK_THRESHOLD)
+            return;
+        const CFixedPoint value =
+            capped(MultiplyFixed(Fixed(int64_t{LACK_THRESHOLD - share} * 100), Define(rate)), cap);
+        shifts[static_cast<size_t>(party)] += value.GetThousandths() / 1000;
+        reasons[static_cast<size_t>(party)] +=
+            "\n   \xA7Y" + std::to_string(value.ToInt()) + "%\xA7W: " +
+            GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    };
+    addSources(PARTY_CIVIC);
+    addLack(PARTY_CIVIC, POPULATION_SLAVES, DEFINE_SLAVES_RATE, DEFINE_SLAVES_CAP, "LACK_OF_SLAVES");
+
+    addSources(PARTY_POPULIST);
+    if (IsAtWar() && m_warExhaustion.ToInt() > 0) {
+        const int32_t n = capped(MultiplyFixed(m_warExhaustion, Define(DEFINE_WAR_EXHAUSTION_RATE)),
+                                 DEFINE_WAR_EXHAUSTION_CAP)
+                              .ToInt();
+        add(PARTY_POPULIST, n,
+            "\xA7Y" + GetText(TARN_SOURCE_LOCATION, "war_exhaustion").GetString(GetSettings().GetTextFormat()) +
+                "\xA7W");
+    }
+    addLack(PARTY_POPULIST, POPULATION_FREEMEN, DEFINE_FREEMEN_RATE, DEFINE_FREEMEN_CAP, "LACK_OF_FREEMEN");
+    // No trade route is in use while the country holds none.
+    if (const int32_t n = MultiplyFixed(Whole(100), Define(DEFINE_UNUSED_ROUTES_RATE)).ToInt(); n > 0)
+        addKey(PARTY_POPULIST, n, "UNUSED_TRADE_ROUTES");
+    if (!HasOmen())
+        addKey(PARTY_POPULIST, Define(DEFINE_NO_OMEN_SHIFT).ToInt(), "LACK_OF_OMEN");
+    int32_t looted = 0;
+    for (const int32_t id : m_ownedProvinces)
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsLooted())
+            ++looted;
+    if (looted > 0)
+        if (const CFixedPoint value = capped(MultiplyFixed(Whole(looted), Define(DEFINE_LOOTED_SHIFT)), DEFINE_LOOTED_CAP);
+            value.GetThousandths() > 0)
+            addKey(PARTY_POPULIST, value.ToInt(), "LOOTED_PROVINCES");
+
+    for (int32_t party = 0; party < PARTY_COUNT; ++party)
+        SetPartyShift(party, shifts[static_cast<size_t>(party)], std::move(reasons[static_cast<size_t>(party)]));
+    if (previewOnly)
+        return;
+    int32_t winner = -1;
+    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        m_shiftAccumulators[static_cast<size_t>(party)] += shifts[static_cast<size_t>(party)];
+        if (m_shiftAccumulators[static_cast<size_t>(party)] >= 0 &&
+            (winner < 0 || m_shiftAccumulators[static_cast<size_t>(party)] > m_shiftAccumulators[static_cast<size_t>(winner)]))
+            winner = party;
+    }
+    if (winner < 0)
+        return;
+    if (const int32_t points = m_shiftAccumulators[static_cast<size_t>(winner)] / 100; points > 0) {
+        ChangePartyPopularity(winner, points, ALL_PARTIES);
+        m_shiftAccumulators[static_cast<size_t>(winner)] -= 100 * points;
+    }
 }

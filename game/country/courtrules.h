@@ -47,6 +47,10 @@ public:
     virtual void ArrangeMarriages(CCountry& country) = 0;
     virtual void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
                                          std::vector<CCharacter*>& followers, bool includeGovernors) = 0;
+    // The shift each court member of age adds to his party: his titles'
+    // senate influence, truncated, with a reason line naming him.
+    virtual void AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
+                                         std::array<std::string, 5>& reasons) = 0;
     // A new kind of government: every court member loses his clan-chief
     // mark, and those acting for the country their court titles.
     virtual void ClearCourtOffices(CCountry& country) = 0;

@@ -399,3 +399,46 @@ TEST_F(PoliticsTest, ATriggeredModifierComingIntoForceIsToldOnce)
     EXPECT_EQ(country.GetActiveTriggeredModifiers()[0], GetTriggeredModifierDatabase().GetModifier("golden_age"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(PoliticsTest, ARepublicsPartiesDriftByTheirReasons)
+{
+    // Aldmoor, a republic without provinces: no people at all, so slaves
+    // and freemen lack as much as they can (each at its cap of 20).
+    CCountry& country = Country("ALD");
+    SetPopularities(country, {10, 30, 20, 20, 20});
+    country.UpdatePoliticalShift(true);
+    EXPECT_EQ(country.GetPartyShift(PARTY_MILITARY), 5); // (11 - 10) x 5
+    EXPECT_EQ(country.GetPartyShift(PARTY_MERCANTILE), 0);
+    EXPECT_EQ(country.GetPartyShiftReason(PARTY_MERCANTILE), "");
+    EXPECT_EQ(country.GetPartyShift(PARTY_CIVIC), 20);
+    EXPECT_EQ(country.GetPartyShift(PARTY_POPULIST), 20 + 40 + 15);
+    EXPECT_EQ(country.GetPartyShiftReason(PARTY_POPULIST),
+              "\n   \xA7Y" "20%\xA7W: Lack of freemen\n   \xA7Y" "40%\xA7W: Trade routes not in use"
+              "\n   \xA7Y" "15%\xA7W: No omen invoked");
+    EXPECT_EQ(country.GetShiftAccumulator(PARTY_POPULIST), 0);
+
+    country.UpdatePoliticalShift(false);
+    country.UpdatePoliticalShift(false);
+    // 150 for the populists: one point of popularity, 50 kept.
+    EXPECT_EQ(country.GetShiftAccumulator(PARTY_POPULIST), 50);
+    EXPECT_EQ(country.GetShiftAccumulator(PARTY_CIVIC), 40);
+    EXPECT_EQ(country.GetParty(PARTY_POPULIST).GetStrength(), 21);
+    EXPECT_THAT(Popularities(country), ::testing::ResultOf([](const auto& values) {
+                    int32_t sum = 0;
+                    for (const int32_t value : values)
+                        sum += value;
+                    return sum;
+                }, 100));
+}
+
+TEST_F(PoliticsTest, AMonarchysPartiesDoNotDrift)
+{
+    CCountry& country = Country("NOR");
+    country.SetPartyShift(PARTY_CIVIC, 3, "kept");
+    country.UpdatePoliticalShift(false);
+    EXPECT_EQ(country.GetPartyShift(PARTY_CIVIC), 3);
+    EXPECT_EQ(country.GetPartyShiftReason(PARTY_CIVIC), "kept");
+}
+} // namespace
