@@ -264,3 +264,127 @@ TEST_F(CourtTest, TheSenateVotesBySeatsAndTies)
     EXPECT_EQ(country.GetSenateApproval({250, 0, 0, 0, 0}, text), seats);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CourtTest, TheCourtActionTestsProtectTheRulersFamily)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& king = Member(101, "NOR", false, 50);
+    CCharacter& queen = Member(102, "NOR", true, 45, "juni");
+    CCharacter& prince = Member(103, "NOR", false, 12);
+    CCharacter& courtier = Member(104, "NOR", false, 30, "juni");
+    CCharacter& foreigner = Member(105, "RED", false, 30, "juni");
+    Parent(prince, &king, &queen);
+    country.SetMonarch(king);
+    king.Marry(queen);
+    country.SetTreasury(CFixedPoint::FromThousandths(1000000));
+
+    EXPECT_FALSE(country.CanImprison(&king));
+    EXPECT_FALSE(country.CanImprison(&queen));
+    EXPECT_FALSE(country.CanImprison(&prince));
+    EXPECT_TRUE(country.CanImprison(&courtier));
+    EXPECT_FALSE(country.CanImprison(&foreigner));
+    EXPECT_FALSE(country.CanImprison(nullptr));
+    for (CCharacter* protectedOne : {&king, &queen, &prince}) {
+        EXPECT_FALSE(country.CanSmear(protectedOne));
+        EXPECT_FALSE(country.CanAssassinate(protectedOne));
+    }
+    EXPECT_TRUE(country.CanSmear(&foreigner));
+    EXPECT_TRUE(country.CanAssassinate(nullptr));
+    EXPECT_TRUE(country.CanAssassinate(&courtier));
+    // One thousandth short of the define: refused at home, not abroad.
+    country.SetTreasury(CFixedPoint::FromThousandths(GetDefines().GetCharacter(20).GetThousandths() - 1));
+    EXPECT_FALSE(country.CanAssassinate(&courtier));
+    EXPECT_TRUE(country.CanAssassinate(&foreigner));
+}
+
+TEST_F(CourtTest, IntrigueAndAssassinationChancesKeepTheirBounds)
+{
+    CCharacter& target = Member(101, "NOR", false, 40);
+    CCharacter& plotter = Member(102, "RED", false, 40, "juni");
+    target.SetMartial(0);
+    target.SetCharisma(0);
+    target.SetFinesse(0);
+    plotter.SetFinesse(0);
+    target.RecalculateModifiers();
+    plotter.RecalculateModifiers();
+    const int32_t base = GetDefines().GetCharacter(9).GetThousandths() + plotter.GetIntrigueSkill().GetThousandths() -
+                         target.GetModifier().GetValue(65).GetThousandths();
+    EXPECT_EQ(CCountry::GetIntrigueChance(target, plotter).GetThousandths(), std::clamp(base, 0, 1000));
+    EXPECT_EQ(CCountry::GetAssassinationChance(target, plotter).GetThousandths(), std::clamp(base * 660 / 1000, 10, 1000));
+    // A guarded ruler: the chance never falls below 0.010.
+    target.SetCharisma(100);
+    Country("NOR").SetMonarch(target);
+    EXPECT_EQ(CCountry::GetIntrigueChance(target, plotter).GetThousandths(), 0);
+    EXPECT_EQ(CCountry::GetAssassinationChance(target, plotter).GetThousandths(), 10);
+}
+
+TEST_F(CourtTest, CivilWarFollowersComeByLoyaltyAndBringTheirFamilies)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& king = Member(101, "NOR", false, 60);
+    CCharacter& rebel = Member(102, "NOR", false, 40, "juni");
+    CCharacter& rebelWife = Member(103, "NOR", true, 35, "juni");
+    CCharacter& rebelSon = Member(104, "NOR", false, 10, "juni");
+    rebel.Marry(rebelWife);
+    Parent(rebelSon, &rebel, &rebelWife);
+    CCharacter& loyal = Member(105, "NOR", false, 40, "vali");
+    CCharacter& traitor = Member(106, "NOR", false, 40, "vali");
+    CCharacter& unmarried = Member(107, "NOR", true, 30, "vali");
+    country.SetMonarch(king);
+    loyal.SetLoyalty(CFixedPoint::FromThousandths(100000));
+    traitor.SetLoyalty(CFixedPoint());
+    traitor.AddRival(king, m_game.date);
+
+    GetSystem()->SetRandomCount(0);
+    std::vector<CCharacter*> followers;
+    country.GatherCivilWarFollowers(&rebel, nullptr, followers, true);
+    // The leader's family first; the loyal man makes no draw, the traitor
+    // (score below 0) always follows.
+    EXPECT_EQ(GetSystem()->GetRandomCount(), 1);
+    EXPECT_THAT(followers, ElementsAre(&rebelWife, &rebelSon, &traitor));
+    EXPECT_FALSE(std::find(followers.begin(), followers.end(), &unmarried) != followers.end());
+}
+
+TEST_F(CourtTest, OnlyATribeKeepsClanChiefs)
+{
+    CCountry& tribe = Country("EAS");
+    CCharacter& elder = Member(101, "EAS", false, 60, "vali");
+    Member(102, "EAS", false, 20, "vali");
+    CCharacter& other = Member(103, "EAS", false, 30, "juni");
+    tribe.UpdateClanChiefs();
+    ASSERT_EQ(tribe.GetClanChiefs().size(), 2u);
+    EXPECT_TRUE(elder.IsClanChief());
+    EXPECT_TRUE(other.IsClanChief());
+
+    CCountry& kingdom = Country("NOR");
+    kingdom.GetClanChiefList().push_back(MakeCharacterRef(elder));
+    kingdom.UpdateClanChiefs();
+    EXPECT_TRUE(kingdom.GetClanChiefs().empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(CourtTest, ALandlessCourtScatters)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& man = Member(101, "NOR", false, 40);
+    man.SetProminence(CFixedPoint::FromThousandths(999)); // below 1: always dies
+    CCharacter& wife = Member(102, "NOR", true, 35, "juni");
+    CCharacter& husband = Member(103, "RED", false, 40, "juni");
+    wife.Marry(husband);
+    CCharacter& widow = Member(104, "NOR", true, 50, "juni");
+    CCharacter& child = Member(105, "NOR", false, 5);
+    Parent(child, &man, nullptr);
+    country.GetOwnedProvinces().Clear();
+    country.DissolveCourt();
+    EXPECT_FALSE(man.IsLiving(m_game.date));
+    EXPECT_FALSE(widow.IsLiving(m_game.date));
+    EXPECT_FALSE(child.IsLiving(m_game.date)); // his father died first
+    EXPECT_TRUE(wife.IsLiving(m_game.date));
+    EXPECT_FALSE(wife.GetCountryTag() == Tag("NOR"));
+    EXPECT_TRUE(country.GetCharacters().empty());
+}
+} // namespace
