@@ -1229,4 +1229,12 @@ void CCourt::DetachCharacter(const CCountryTag& tag, const CCharacter& character
         RemoveCharacter(*country, const_cast<CCharacter&>(character), full);
 }
 
-void CCourt::FreePost(const CJob&) {}
+void CCourt::FreePost(const CJob& job)
+{
+    if (!job.IsCountryJob())
+        return;
+    const CTechnology* technology = static_cast<const CCountryJob&>(job).GetTechnology();
+    CCountry* country = job.GetCountry().IsValid() ? job.GetCountry().GetCountry() : nullptr;
+    if (technology != nullptr && country != nullptr)
+        country->SetTechLeader(*technology, CIdRef());
+}

@@ -105,6 +105,7 @@ public:
     void RemoveSenator(const CCountryTag& tag, const CId& id) override;
     void AddCharacter(const CCountryTag& tag, CCharacter& character) override;
     void DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full) override;
-    // Technology leaders and governors are not kept yet: nothing to free.
+    // A technology's leader becomes nobody; governors are not yet
+    // appointed or removed here.
     void FreePost(const CJob& job) override;
 };
