@@ -61,10 +61,8 @@ public:
     {
         return "Newer " + tag.GetLetters();
     }
-    int32_t GetPlayerTagIndex() const override { return playerIndex; }
 
     CDate date;
-    int32_t playerIndex = -1;
     std::vector<std::unique_ptr<CProvince>> provinces;
     int32_t playerTagIndex = -1;
 };

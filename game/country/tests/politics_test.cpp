@@ -104,7 +104,7 @@ TEST_P(BadboyLevelTest, ReadsTheLevelOfBadboyAgainstTheLimit)
 {
     // The sample limit is country define 2, 30.
     CCountry& country = Country("ALD");
-    m_game.playerIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
+    m_game.playerTagIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
     country.SetBadboy(CFixedPoint::FromThousandths(GetParam().value));
     EXPECT_EQ(country.GetBadboyText(), Localised(GetParam().key));
 }
@@ -123,7 +123,7 @@ class TyrannyLevelTest : public PoliticsTest, public ::testing::WithParamInterfa
 TEST_P(TyrannyLevelTest, TheLevelTextOpensThePlayersTyrannyText)
 {
     CCountry& country = Country("ALD");
-    m_game.playerIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
+    m_game.playerTagIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
     country.SetTyranny(CFixedPoint::FromThousandths(GetParam().value));
     const std::string text = country.GetTyrannyText();
     EXPECT_THAT(text, StartsWith(std::string(GetParam().player ? Localised(GetParam().key) : "") + "\n\n"));
@@ -147,7 +147,7 @@ TEST_F(PoliticsTest, TyrannyIsShownWithOneDecimal)
 TEST_F(PoliticsTest, TextVariablesAreRefilledOnEveryCall)
 {
     CCountry& country = Country("ALD");
-    m_game.playerIndex = Tag("EAS").GetIndex();
+    m_game.playerTagIndex = Tag("EAS").GetIndex();
     country.GetTextVariables();
     const CTextVariables& variables = country.GetTextVariables();
     ASSERT_EQ(variables.GetAll().size(), 4u);
@@ -256,7 +256,7 @@ class StabilityTest : public PoliticsTest, public ::testing::WithParamInterface<
 TEST_P(StabilityTest, StabilityStaysWithinThreeAndThePlayerHearsOfChangesWithin)
 {
     CCountry& country = Country("ALD");
-    m_game.playerIndex = country.GetTag().GetIndex();
+    m_game.playerTagIndex = country.GetTag().GetIndex();
     country.SetStability(CFixedPoint::FromThousandths(GetParam().start));
     CMessageHandler::GetInstance().TakePosted();
     country.ChangeStability(CFixedPoint::FromThousandths(GetParam().amount));
@@ -312,7 +312,7 @@ protected:
     void SetUp() override
     {
         PoliticsTest::SetUp();
-        m_game.playerIndex = Tag("ALD").GetIndex();
+        m_game.playerTagIndex = Tag("ALD").GetIndex();
         m_game.provinces.push_back(std::make_unique<CProvince>(4, "Vallis"));
         m_province = m_game.provinces.back().get();
         m_province->AddPopulation(0, CFixedPoint::FromThousandths(5000));
@@ -388,7 +388,7 @@ TEST_F(PoliticsTest, ATriggeredModifierComingIntoForceIsToldOnce)
     countrytest::CTextReader reader("golden_age = { trigger = { } land_morale = 0.1 }\n");
     GetTriggeredModifierDatabase().Load(reader.Get());
     CCountry& country = Country("ALD");
-    m_game.playerIndex = country.GetTag().GetIndex();
+    m_game.playerTagIndex = country.GetTag().GetIndex();
     CMessageHandler::GetInstance().TakePosted();
     country.UpdateTriggeredModifiers();
     country.UpdateTriggeredModifiers();
