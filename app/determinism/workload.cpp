@@ -20,6 +20,7 @@
 #include "game/character/trait.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 #include "game/definitions/building.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
@@ -264,6 +265,8 @@ public:
     }
     ~CSampleWorld()
     {
+        ClearTerritoryGroups();
+        ClearTerritories();
         DestroyMap();
         DestroyCountryDatabase();
         DestroyOmenDatabase();
@@ -295,36 +298,51 @@ private:
     const CMap* m_map = nullptr;
 };
 
-// Every country's and every province's save block of the sample world
-// written, read back and written again, and the sample characters' blocks
-// likewise. The provinces are given owners, population, buildings and dated
-// history entries by a fixed rule, as a game would.
-void SampleBlocks(SWorkloadContext& context)
+// Gives every land and sea province of the sample world an owner, a
+// controller, a core, the owner's culture and religion, goods, people, a
+// building, civilization and dated history entries by a fixed rule, as a
+// game would; the playable countries stand at indices 4 to 8.
+void FurnishSampleProvinces(const CMap& map)
 {
-    const CSampleWorld world(context, "blocks");
-    const CMap& map = world.GetMap();
-    CCountryDatabase& countries = GetCountryDatabase();
+    const CCountryDatabase& countries = GetCountryDatabase();
     const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
     const std::vector<CTradeGoods*>& goods = GetTradeGoodsDatabase().GetElements();
     const CDate start("470.1.1");
     for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
         CProvince& province = *map.GetProvince(id);
-        // The playable countries stand at indices 4 to 8.
         CCountry& owner = *countries.GetCountry(4 + id % 5);
-        province.SetOwner(owner.GetTag());
-        province.SetController(countries.GetTagAt(4 + (id + id / 7) % 5));
+        province.SetOwner(owner.GetTag(), start, false, false);
+        province.SetController(countries.GetTagAt(4 + (id + id / 7) % 5), start, false);
         province.AddCore(owner.GetTag());
         province.SetCulture(owner.GetPrimaryCulture(), false);
         province.SetReligion(owner.GetReligion(), false);
         province.SetTradeGoods(*goods[static_cast<size_t>(1 + id % (static_cast<int32_t>(goods.size()) - 1))], false);
         for (int32_t i = 0; i < CProvince::POPULATION_CLASSES; ++i)
             province.AddPopulation(i, CFixedPoint::FromThousandths(id * 1237 * (i + 1) % 9000 * 1000 + id * 7));
-        province.SetBuilding(*buildings[static_cast<size_t>(1 + id % (static_cast<int32_t>(buildings.size()) - 1))],
-                             true);
+        // Capital-only buildings stand in capitals alone.
+        const CBuilding& building =
+            *buildings[static_cast<size_t>(1 + id % (static_cast<int32_t>(buildings.size()) - 1))];
+        if (!building.IsCapitalOnly())
+            province.SetBuilding(building, false);
         province.SetCivilizationValue(CFixedPoint::FromThousandths(id * 2311 % 100000));
         province.AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetTag().GetLetters()), start);
         province.AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, province.GetName()), start);
-        owner.GetOwnedProvinces().PushBack(id);
+    }
+}
+
+// The sample world's countries and provinces (furnished as above, with
+// relations and incomes by a fixed rule): every country's and every
+// province's save block written, read back and written again, and the
+// sample characters' blocks likewise.
+void SampleBlocks(SWorkloadContext& context)
+{
+    const CSampleWorld world(context, "blocks");
+    const CMap& map = world.GetMap();
+    FurnishSampleProvinces(map);
+    CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        CProvince& province = *map.GetProvince(id);
+        CCountry& owner = *countries.GetCountry(4 + id % 5);
         owner.GetRelation(countries.GetTagAt(4 + (id + 1) % 5)).SetValue(CFixedPoint::FromThousandths(id * 4567 - 90000));
         owner.GetLedger().AddIncome(id % INCOME_CATEGORY_COUNT, CFixedPoint::FromThousandths(id * 333));
         WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
@@ -350,8 +368,8 @@ void SampleBlocks(SWorkloadContext& context)
     SampleCharacters(context);
 }
 
-// A game on the sample world as far as constructions need one: a date and
-// the map's provinces.
+// A game on the sample world as far as provinces and constructions need
+// one: a date and the map's provinces.
 class CWorkloadGame final : public CGameLink
 {
 public:
@@ -374,6 +392,46 @@ private:
     const CMap* m_map;
 };
 
+// Two game years of province updates on the furnished sample world from a
+// fixed seed: the draws and every province's changing values.
+void SampleProvinceYears(SWorkloadContext& context)
+{
+    const CSampleWorld world(context, "years");
+    const CMap& map = world.GetMap();
+    FurnishSampleProvinces(map);
+    SetSystem(std::make_unique<CWinSystem>());
+    GetSystem()->SetRandomSeed(20261218);
+    GetSystem()->SetRandomCount(0);
+    SeedGlobalRandom();
+    {
+        CWorkloadGame game(map);
+        BuildTerritories();
+        CDigest& digest = context.digest;
+        for (int32_t day = 0; day < 730; ++day) {
+            const CDate yesterday = game.date;
+            game.date = CDate::FromHours(yesterday.GetHours() + 24);
+            RunProvinceUpdates(yesterday);
+            if (game.date.GetDay() != 0)
+                continue;
+            digest.AddInt(GetSystem()->GetRandomCount());
+            for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+                const CProvince& province = *map.GetProvince(id);
+                digest.AddInt(province.GetOwner().GetIndex());
+                digest.AddInt(province.GetController().GetIndex());
+                digest.AddInt(province.GetWinter());
+                for (int32_t i = 0; i < CProvince::POPULATION_CLASSES; ++i)
+                    digest.AddInt(province.GetPopulation(i).GetThousandths());
+                for (const CFixedPoint value :
+                     {province.GetBarbarianPower(), province.GetMercenary(), province.GetCivilizationValue(),
+                      province.GetGarrison(), province.GetRevoltRiskValue(), province.GetTaxIncome(),
+                      province.GetModifiers().GetSum()})
+                    digest.AddInt(value.GetThousandths());
+            }
+        }
+    }
+    DeleteSystem();
+}
+
 // Aldmoor builds one of each construction in its provinces: a regiment, a
 // ship, a building and a colony next door, each item's save block read back;
 // then the days pass until all are done, and the units, their names, the
@@ -388,13 +446,11 @@ void SampleConstructions(SWorkloadContext& context)
     const CCountryTag tag = country.GetTag();
     for (const int32_t id : {1, 2, 3, 4}) {
         CProvince& province = *map.GetProvince(id);
-        province.SetOwner(tag);
-        province.SetController(tag);
+        province.SetOwner(tag, game.date, false, false);
+        province.SetController(tag, game.date, false);
         province.AddCore(tag);
         province.SetPopulation(1, CFixedPoint::FromThousandths(6000 + id * 1500));
         province.SetCivilizationValue(CFixedPoint::FromThousandths(40000 + id * 5000));
-        country.AddOwnedProvince(id);
-        country.AddControlledProvince(id);
     }
     country.SetCapital(1);
     // The first unowned land province next to Aldmoor's.
@@ -623,6 +679,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"sample map", &SampleMap},
         {"large map", &LargeMap},
         {"sample blocks", &SampleBlocks},
+        {"sample province years", &SampleProvinceYears},
         {"sample constructions", &SampleConstructions},
         {"character commands", &CharacterCommands},
         {"court decade", &SampleCourtDecade},

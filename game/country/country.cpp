@@ -193,6 +193,7 @@ void CCountry::Reset()
     m_provincesOfReligion.clear();
     m_maxManpower = CFixedPoint();
     m_monthlyTaxIncome = CFixedPoint();
+    m_status = SStatus();
 }
 
 void CCountry::SetColor(const CColor& color)
@@ -286,6 +287,7 @@ void CCountry::SetOmen(const COmen& omen, CFixedPoint power, const CDate& start)
     m_omen = &omen;
     m_omenPower = power;
     m_omenStart = start;
+    RecalculateModifier();
 }
 
 bool CCountry::HasOmen() const

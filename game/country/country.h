@@ -167,8 +167,8 @@ public:
 
     // Culture, religion, government, technology group: never null (the
     // null objects stand for none).
-    const CCulture& GetPrimaryCulture() const { return *m_primaryCulture; }
-    const CReligion& GetReligion() const { return *m_religion; }
+    const CCulture& GetPrimaryCulture() const override { return *m_primaryCulture; }
+    const CReligion& GetReligion() const override { return *m_religion; }
     const CGovernment& GetGovernment() const { return *m_government; }
     const CTechnologyGroup& GetTechnologyGroup() const override { return *m_technologyGroup; }
     // The setters with a record flag also file the change in the history,
@@ -188,7 +188,6 @@ public:
 
     // The modifiers the country received for a time, in the order received.
     const std::vector<CTimedModifier>& GetTimedModifiers() const { return m_timedModifiers; }
-    void AddTimedModifier(const CTimedModifier& modifier) { m_timedModifiers.push_back(modifier); }
 
     // The sum of the modifiers that apply to the country.
     CModifier& GetModifier() { return m_modifier; }
@@ -314,7 +313,7 @@ public:
     // Wars and relations. Rebels, barbarians and pirates are at war with
     // every other country and every country with them; a country in a civil
     // war is at war with its opponent.
-    bool IsAtWarWith(const CCountryTag& other) const;
+    bool IsAtWarWith(const CCountryTag& other) const override;
     // The diplomat may not go to the country of the index before the day
     // after its "last_send_diplomat" date.
     bool HasDiplomatCooldown(int32_t index) const;
@@ -346,18 +345,18 @@ public:
     bool UpdateSubjectStatus();
     bool IsTributary() const { return m_tributary; }
     // A tributary or the junior partner of a union.
-    bool IsSubject() const { return m_subject; }
+    bool IsSubject() const override { return m_subject; }
     bool IsUnionJunior() const { return m_unionJunior; }
     // The union senior or the tribute receiver; "---" for none.
-    const CCountryTag& GetOverlord() const { return m_overlord; }
+    const CCountryTag& GetOverlord() const override { return m_overlord; }
     // Whether this country's units may pass the other's land: itself, a
     // union partner, its own subject, while at war an ally or war ally, and
     // when asked for, military access.
-    bool HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) const;
+    bool HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) const override;
     // Whether this country's units may enter the province.
-    bool CanEnterProvince(const CProvince& province) const;
+    bool CanEnterProvince(const CProvince& province) const override;
     // The civil-war opponent still owns a province.
-    bool IsInCivilWar() const;
+    bool IsInCivilWar() const override;
 
     // Counters that the country's refresh keeps: owned provinces with
     // population, ports, owned provinces on another continent than the
@@ -439,10 +438,10 @@ public:
     const CGovernorRecord* FindGovernorRecord(const std::string& region) const;
     // ---- Provinces and capital (countryprovinces.cpp) ----
     // Each id is listed once; removing an id not listed does nothing.
-    void AddOwnedProvince(int32_t provinceId);
-    void AddControlledProvince(int32_t provinceId);
-    void RemoveOwnedProvince(int32_t provinceId) { m_ownedProvinces.RemoveItem(provinceId); }
-    void RemoveControlledProvince(int32_t provinceId) { m_controlledProvinces.RemoveItem(provinceId); }
+    void AddOwnedProvince(int32_t provinceId) override;
+    void AddControlledProvince(int32_t provinceId) override;
+    void RemoveOwnedProvince(int32_t provinceId) override { m_ownedProvinces.RemoveItem(provinceId); }
+    void RemoveControlledProvince(int32_t provinceId) override { m_controlledProvinces.RemoveItem(provinceId); }
     // The first capital the history names; the present one when none.
     int32_t GetHistoricalCapital() const;
     // The owned province of the highest (base tax + 1), times 100 for a
@@ -699,9 +698,6 @@ public:
     // change is logged instead of told. Always true.
     bool UpdateCores(bool logOnly);
 
-    // Rebuilds the summed modifier (countrymodifiers.cpp).
-    void RecalculateModifier();
-
     // --- Court, heirs and rulers (countrycourt.cpp) ---
     // The court's lists that the court rules (courtrules.h) keep; the
     // operations below hand over to those rules.
@@ -759,6 +755,58 @@ public:
     // The seats in favour of an action that the parties judge with these
     // opinions, and the text that explains the vote party by party.
     int32_t GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions, std::string& text);
+
+    // People of a population class join the province.
+    void AddPopulation(int32_t populationClass, CFixedPoint amount, int32_t provinceId) override;
+
+    // After a war began or ended: the blockades of the provinces it
+    // controls are recomputed, and its units that may no longer stand where
+    // they are must leave.
+    void OnWarStatusChanged();
+
+    // The derived status, rebuilt whole by Refresh from the provinces and
+    // the relation records; stale between a change and the next refresh.
+    void Refresh() override;
+    int32_t GetTotalProvinceValue() const override { return m_status.totalProvinceValue; }
+    bool HasAllianceWith(const CCountryTag& other) const override { return GetRelation(other).HasAlliance(); }
+    bool HasUnionOrTributeWith(const CCountryTag& other) const override
+    {
+        return GetRelation(other).HasUnionOrTribute();
+    }
+    bool HasMilitaryAccessTo(const CCountryTag& other) const override
+    {
+        return GetRelation(other).HasMilitaryAccess();
+    }
+    int32_t GetNumOfRevolts() const { return m_status.revolts; }
+    int32_t GetNumOfBarbarianProvinces() const { return m_status.barbarianProvinces; }
+    int32_t GetNumOfOwnHeldCities() const { return m_status.ownHeldCities; }
+    int32_t GetNumOfGovernedRegions() const { return m_status.governedRegions; }
+    int32_t GetNumOfCoastalProvinces() const { return m_status.coastalProvinces; }
+    int32_t GetNumOfAlliances() const { return m_status.alliances; }
+    int32_t GetNumOfRoyalMarriages() const { return m_status.royalMarriages; }
+    int32_t GetNumOfVassals() const { return m_status.vassals; }
+    // Every country owning a province next to an owned one, once, in the
+    // order found (the country itself when two of its provinces touch).
+    const CList<CCountryTag>& GetNeighbours() const { return m_status.neighbours; }
+    bool IsNeighbour(const CCountryTag& other) const;
+    // The allied and the tribute-paying countries, in database order.
+    const CList<CCountryTag>& GetAllies() const { return m_status.allies; }
+    const CList<CCountryTag>& GetTributaries() const override { return m_status.tributaries; }
+    // The country's share of the borders of the owned provinces.
+    CFixedPoint GetBorderShare(const CCountryTag& other) const;
+    // Owned provinces with the building type, producing the goods type.
+    int32_t GetBuildingCount(int32_t buildingIndex) const;
+    int32_t GetTradeGoodsCount(int32_t goodsIndex) const;
+
+    // The summed modifier, rebuilt from scratch in a fixed order out of
+    // everything that applies to the country now; the changes below
+    // rebuild it.
+    void RecalculateModifier();
+    // The modifier of the name for the days from today; a negative
+    // duration never ends, an unknown name adds nothing until it ends.
+    void AddTimedModifier(const std::string& name, int32_t days);
+    // Takes every entry of the modifier off the list; rebuilds nothing.
+    void RemoveTimedModifier(const CStaticModifier& modifier);
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
@@ -894,4 +942,35 @@ private:
     CStaticModifier m_tyrannyModifier;
     std::array<int32_t, PARTY_COUNT> m_partyShifts{};
     std::array<std::string, PARTY_COUNT> m_partyShiftReasons;
+
+    // What Refresh rebuilds beside the counters above.
+    struct SStatus
+    {
+        int32_t totalProvinceValue = 0;
+        int32_t revolts = 0;
+        int32_t barbarianProvinces = 0;
+        int32_t ownHeldCities = 0;
+        int32_t governedRegions = 0;
+        int32_t coastalProvinces = 0;
+        int32_t alliances = 0;
+        int32_t royalMarriages = 0;
+        int32_t vassals = 0;
+        CList<CCountryTag> neighbours;
+        CList<CCountryTag> allies;
+        CList<CCountryTag> tributaries;
+        // By country index.
+        std::vector<uint8_t> neighbourFlags;
+        std::vector<CFixedPoint> borderShares;
+        // By building and trade goods index.
+        std::vector<int32_t> buildings;
+        std::vector<int32_t> tradeGoods;
+    };
+    SStatus m_status;
+
+    // The scaled copies (beside the tyranny copy above) and the omen copy
+    // that the summed modifier links: members, so that they never move; the
+    // technology-level copies are refilled only after the sum forgot them.
+    std::array<CStaticModifier, 7> m_scaledModifiers;
+    CStaticModifier m_omenModifier;
+    std::vector<CStaticModifier> m_technologyLevelModifiers;
 };

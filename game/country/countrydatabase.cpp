@@ -1,4 +1,5 @@
 #include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 
 #include "engine/graphics/color.h"
 #include "engine/platform/localisation.h"
@@ -104,6 +105,17 @@ CCountryDatabase::~CCountryDatabase()
 CProvinceOwner* CCountryDatabase::FindOwner(const CCountryTag& tag) const
 {
     return GetCountry(tag);
+}
+
+void CCountryDatabase::OnHolderChanged(CProvince& province, const CCountryTag& newHolder,
+                                       const CCountryTag& oldHolder)
+{
+    OnProvinceHolderChanged(province, newHolder, oldHolder);
+}
+
+void CCountryDatabase::RebuildTerritories()
+{
+    ::RebuildTerritories();
 }
 
 int32_t CCountryDatabase::GetBucket(std::string_view letters)

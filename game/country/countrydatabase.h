@@ -24,6 +24,7 @@
 #include <vector>
 
 class CCountry;
+class CProvince;
 class CScriptReader;
 
 class CCountryDatabase final : public CCountryTagFinder, public CProvinceOwnerFinder
@@ -54,6 +55,9 @@ public:
     CCountryTag FindTag(std::string_view letters) const override;
 
     CProvinceOwner* FindOwner(const CCountryTag& tag) const override;
+    // The territories follow the province's new holder.
+    void OnHolderChanged(CProvince& province, const CCountryTag& newHolder, const CCountryTag& oldHolder) override;
+    void RebuildTerritories() override;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_countries.size()); }
     // The country at the tag's index; null outside the database.

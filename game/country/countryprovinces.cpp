@@ -156,9 +156,11 @@ bool CCountry::CanBuildShips() const
 
 void CCountry::ReturnControlTo(const CCountryTag& tag)
 {
-    for (const int32_t id : m_controlledProvinces)
+    // The list shrinks as control goes back.
+    const CList<int32_t> controlled = m_controlledProvinces;
+    for (const int32_t id : controlled)
         if (CProvince* province = FindProvince(id); province != nullptr && province->GetOwner() == tag)
-            province->SetController(tag);
+            province->SetController(tag, GetToday(), true);
 }
 
 CFixedPoint CCountry::UpdateBlockadeShare()
@@ -227,13 +229,13 @@ void CCountry::ChangeTag(const CCountryTag& tag)
         party.SetCountry(tag);
     for (const int32_t id : m_ownedProvinces)
         if (CProvince* province = FindProvince(id)) {
-            province->SetOwner(tag);
+            province->SetOwner(tag, GetToday(), false, true);
             for (const auto& item : province->GetConstructions())
                 item->SetCountry(tag);
         }
     for (const int32_t id : m_controlledProvinces)
         if (CProvince* province = FindProvince(id))
-            province->SetController(tag);
+            province->SetController(tag, GetToday(), false, true);
     for (const int32_t id : m_coreProvinces)
         if (CProvince* province = FindProvince(id); province != nullptr && !province->IsCore(tag))
             province->AddCore(tag);

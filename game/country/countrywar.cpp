@@ -5,7 +5,9 @@
 #include "game/country/territory.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provinceunit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,4 +197,17 @@ bool CCountry::IsInCivilWar() const
         return false;
     const CCountry* opponent = m_civilWarOpponent.GetCountry();
     return opponent != nullptr && opponent->Exists();
+}
+
+void CCountry::OnWarStatusChanged()
+{
+    for (const int32_t id : m_controlledProvinces)
+        if (CProvince* province = FindProvince(id))
+            province->UpdateBlockade();
+    const CMap* map = GetMap();
+    for (int32_t id = 0; map != nullptr && id < map->GetProvinceCount(); ++id)
+        if (const CProvince* province = FindProvince(id))
+            for (CProvinceUnit* unit : province->GetUnits())
+                if (unit->GetCountryTag() == m_tag && !CanEnterProvince(*province))
+                    unit->FlagTrespassing();
 }

@@ -7,6 +7,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/map/provinceunit.h"
 
 #include <algorithm>
 #include <deque>
@@ -314,6 +315,30 @@ bool CTerritory::BordersCountry(const CCountryTag& tag) const
 {
     return std::any_of(m_borders.begin(), m_borders.end(),
                        [&](const CBorder& border) { return border.territory->GetTag().GetIndex() == tag.GetIndex(); });
+}
+
+bool CTerritory::IsFrontline(const CCountryTag& tag) const
+{
+    const CCountryTag side = tag.GetIndex() == 0 || tag.IsNull() ? GetTag() : tag;
+    const CCountry* country = HolderCountry(side);
+    if (country == nullptr)
+        return false;
+    auto contested = [&](const CProvince& province) {
+        if (province.HasOwner() && country->IsAtWarWith(province.GetOwner()) &&
+            country->IsAtWarWith(province.GetControllerOrBesieger()))
+            return true;
+        if (!(province.GetOwner() == side))
+            return false;
+        return std::any_of(province.GetUnits().begin(), province.GetUnits().end(), [&](const CProvinceUnit* unit) {
+            return !unit->IsNavy() && unit->GetSubunitCount() > 0 && country->IsAtWarWith(unit->GetCountryTag());
+        });
+    };
+    for (const CBorder& border : m_borders)
+        for (const CProvince* province : border.territory->GetProvinces())
+            if (contested(*province))
+                return true;
+    return std::any_of(m_provinces.begin(), m_provinces.end(),
+                       [&](const CProvince* province) { return contested(*province); });
 }
 
 namespace

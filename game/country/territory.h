@@ -88,6 +88,10 @@ public:
     // The holder of the first member; "---" when empty.
     CCountryTag GetTag() const;
     bool BordersCountry(const CCountryTag& tag) const;
+    // The tag's country (the holder's for "---" or "XXX") faces war here:
+    // in a bordering or own province it is at war with both the owner and
+    // the holder, or enemy regiments stand in a province it owns.
+    bool IsFrontline(const CCountryTag& tag) const;
 
 private:
     CBorder* FindBorder(const CTerritory* territory);

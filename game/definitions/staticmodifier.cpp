@@ -12,3 +12,13 @@ std::string CStaticModifier::GetDescriptionText() const
 {
     return GetText(TARN_SOURCE_LOCATION, "desc_" + m_name).GetString(GetSettings().GetTextFormat());
 }
+
+void AddScaledCopy(CModifier& sum, CStaticModifier& copy, const CStaticModifier* source, CFixedPoint factor)
+{
+    if (source == nullptr)
+        return;
+    copy = CStaticModifier(source->GetKey());
+    copy.CopyValues(*source);
+    copy.Multiply(factor);
+    sum.Add(copy);
+}

@@ -28,3 +28,8 @@ public:
 private:
     std::string m_name;
 };
+
+// Makes the copy the source's values under the source's name, multiplied by
+// the factor, and adds it to the sum; a null source leaves both as they
+// were. The copy must stay where it is while the sum links it.
+void AddScaledCopy(CModifier& sum, CStaticModifier& copy, const CStaticModifier* source, CFixedPoint factor);

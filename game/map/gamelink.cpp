@@ -2,6 +2,8 @@
 
 #include "game/country/countrytag.h"
 
+#include <algorithm>
+
 namespace
 {
 CGameLink* g_link = nullptr;
@@ -20,6 +22,18 @@ CGameLink* GetGameLink()
 CDate GetToday()
 {
     return g_link != nullptr ? g_link->GetDate() : CDate();
+}
+
+CCountryTag CGameLink::GetFreeBarbarianTag() const
+{
+    return CCountryTag();
+}
+
+CDate DaysFromToday(int32_t days)
+{
+    const int64_t hours = int64_t{GetToday().GetHours()} + int64_t{days} * 24;
+    return CDate::FromHours(static_cast<int32_t>(
+        std::clamp<int64_t>(hours, kNullDate.GetHours(), kLatestDate.GetHours())));
 }
 
 CProvince* FindProvince(int32_t id)
@@ -56,4 +70,10 @@ void RequestInGameUpdate(int32_t flags)
 {
     if (IsInGame())
         g_link->RequestUpdate(flags);
+}
+
+void RequestInGameUpdate(int32_t flags, int32_t provinceId)
+{
+    if (IsInGame())
+        g_link->RequestProvinceUpdate(flags, provinceId);
 }

@@ -31,6 +31,8 @@ public:
     virtual bool IsInGame() const = 0;
     // Asks the in-game screen to redraw what the flags name.
     virtual void RequestUpdate(int32_t flags) = 0;
+    // Asks the in-game screen to redraw what the flags name of one province.
+    virtual void RequestProvinceUpdate(int32_t flags, int32_t /*provinceId*/) { RequestUpdate(flags); }
     // The name and adjective of a country made during the game.
     virtual std::string GetGeneratedCountryName(const CCountryTag& tag) const = 0;
     virtual std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const = 0;
@@ -40,6 +42,11 @@ public:
     // Whether the computer plays the country: every country but the
     // player's.
     virtual bool IsAIControlled(const CCountryTag& tag) const;
+    // A horde of the barbarian tag rises in the province, when the game
+    // keeps hordes; the first barbarian tag free for a horde, "---" while
+    // none.
+    virtual CCountryTag GetFreeBarbarianTag() const;
+    virtual void SpawnHorde(const CCountryTag& /*tag*/, CProvince& /*province*/) {}
 };
 
 // Installs the link, or none; the link stays alive while installed.
@@ -47,6 +54,8 @@ void SetGameLink(CGameLink* link);
 CGameLink* GetGameLink();
 // Today's date; the default date while no game is linked.
 CDate GetToday();
+// The date the days after today, kept within the calendar.
+CDate DaysFromToday(int32_t days);
 // The game's province of the id; null while no game is linked or for an id
 // the game does not hold.
 CProvince* FindProvince(int32_t id);
@@ -63,6 +72,7 @@ bool IsPlayerCountry(const CCountryTag& tag);
 bool IsAIControlled(const CCountryTag& tag);
 // Asks the in-game screen to redraw, while it is up.
 void RequestInGameUpdate(int32_t flags);
+void RequestInGameUpdate(int32_t flags, int32_t provinceId);
 
 // The update flag that redraws the map's political colours.
 constexpr int32_t UPDATE_MAP_COLORS = 256;

@@ -33,10 +33,11 @@
 
 namespace
 {
-const CProvinceOwnerFinder* g_ownerFinder = nullptr;
+CProvinceOwnerFinder* g_ownerFinder = nullptr;
 
-// What a province's history records.
-const HistoryKeys HISTORY_KEYS = {{KEYWORD_CULTURE, HISTORY_NAME},      {KEYWORD_RELIGION, HISTORY_NAME},
+// What a province's history records; each building's key ("yes" when built,
+// "no" when removed) joins when a province is made.
+HistoryKeys g_historyKeys = {{KEYWORD_CULTURE, HISTORY_NAME},      {KEYWORD_RELIGION, HISTORY_NAME},
                                   {KEYWORD_TRADE_GOODS, HISTORY_NAME},  {KEYWORD_REVOLT_RISK, HISTORY_FIXED_POINT},
                                   {KEYWORD_CAPITAL, HISTORY_TEXT},      {KEYWORD_OWNER, HISTORY_TEXT},
                                   {KEYWORD_CONTROLLER, HISTORY_TEXT},   {KEYWORD_ADD_CORE, HISTORY_TEXT},
@@ -96,9 +97,14 @@ void WriteFixedIfPositive(CScriptWriter& writer, int32_t keyId, CFixedPoint valu
 }
 } // namespace
 
-void SetProvinceOwnerFinder(const CProvinceOwnerFinder* finder)
+void SetProvinceOwnerFinder(CProvinceOwnerFinder* finder)
 {
     g_ownerFinder = finder;
+}
+
+CProvinceOwnerFinder* GetProvinceOwnerFinder()
+{
+    return g_ownerFinder;
 }
 
 CProvinceOwner* FindProvinceOwner(const CCountryTag& tag)
@@ -106,8 +112,12 @@ CProvinceOwner* FindProvinceOwner(const CCountryTag& tag)
     return g_ownerFinder != nullptr ? g_ownerFinder->FindOwner(tag) : nullptr;
 }
 
-CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(name)), m_history(HISTORY_KEYS)
+CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(name)), m_history(g_historyKeys)
 {
+    for (const CBuilding* building : GetBuildingDatabase().GetElements())
+        if (building->IsValid() && std::none_of(g_historyKeys.begin(), g_historyKeys.end(),
+                         [&](const auto& key) { return key.first == building->GetKeywordId(); }))
+            g_historyKeys.emplace_back(building->GetKeywordId(), HISTORY_NAME);
     Reset();
 }
 
@@ -338,13 +348,6 @@ bool CProvince::HasBuilding(const CBuilding& building) const
     return building.IsValid() && index < m_buildings.size() && m_buildings[index] == &building;
 }
 
-void CProvince::SetBuilding(const CBuilding& building, bool built)
-{
-    const auto index = static_cast<size_t>(building.GetIndex());
-    if (index < m_buildings.size())
-        m_buildings[index] = built ? &building : &GetNoBuilding();
-}
-
 int32_t CProvince::CountBuildings() const
 {
     return static_cast<int32_t>(
@@ -517,12 +520,17 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
                 m_tradeGoods = goods;
         break;
     case KEYWORD_OWNER:
-        if (ReadTag(reader, m_id, tag))
-            m_owner = tag;
-        break;
     case KEYWORD_CONTROLLER:
-        if (ReadTag(reader, m_id, tag))
-            m_controller = tag;
+        // The countries list the province at once; blockade, territories
+        // and screen follow once the game is loaded.
+        if (ReadTag(reader, m_id, tag)) {
+            m_applyingSave = true;
+            if (keyId == KEYWORD_OWNER)
+                SetOwner(tag, GetToday(), false, false);
+            else
+                SetController(tag, GetToday(), false);
+            m_applyingSave = false;
+        }
         break;
     case KEYWORD_CORE:
         if (ReadTag(reader, m_id, tag))
@@ -581,7 +589,10 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
     default:
         if (const CBuilding* building = GetBuildingDatabase().GetBuilding(std::string(reader.GetKey().GetTextView()));
             building != nullptr && building->IsValid())
-            SetBuilding(*building, reader.GetValue().Is(KEYWORD_YES));
+            if (reader.GetValue().Is(KEYWORD_YES))
+                SetBuilding(*building, false);
+            else
+                RemoveBuilding(*building, false);
         else
             reader.SkipBlock();
         break;
@@ -591,4 +602,5 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
 void CProvince::OnReadEnd()
 {
     RefreshPopulationText();
+    RecalculateModifiers();
 }

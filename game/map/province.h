@@ -22,12 +22,14 @@
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/modifier.h"
+#include "game/definitions/staticmodifier.h"
 #include "game/definitions/ratedprovince.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/map/datedhistory.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,7 @@ class CCulture;
 class CPort;
 class CProvinceBattle;
 class CProvinceOwner;
+class CProvinceUnit;
 class CRegion;
 class CSubunitType;
 class CProvinceSiege;
@@ -72,8 +75,6 @@ public:
     // the province has no owner).
     CCountryTag GetOwner() const override { return m_owner; }
     const CCountryTag& GetController() const { return m_controller; }
-    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
-    void SetController(const CCountryTag& controller) { m_controller = controller; }
     const CProvinceOwner* GetOwnerCountry() const;
     // The owner tag names a country and is not "XXX".
     bool HasOwner() const override { return m_owner.IsValid(); }
@@ -144,7 +145,8 @@ public:
     // Renews the text from the shares when they add up to more than 10 %.
     void RefreshPopulationText();
 
-    CFixedPoint GetRevoltRisk() const { return m_revoltRisk; }
+    // The revolt-risk value of the save and the history, before modifiers.
+    CFixedPoint GetRevoltRiskValue() const { return m_revoltRisk; }
     // Negative values become 0.
     void SetRevoltRisk(CFixedPoint value, bool record = false);
     CFixedPoint GetCivilizationValue() const { return m_civilizationValue; }
@@ -219,8 +221,6 @@ public:
 
     // Whether the slot of the building's index holds that building.
     bool HasBuilding(const CBuilding& building) const;
-    // Puts the building into its slot, or the null building.
-    void SetBuilding(const CBuilding& building, bool built);
     // The number of real buildings.
     int32_t CountBuildings() const;
 
@@ -235,7 +235,6 @@ public:
     // The siege running in the province; none once the combat code has
     // ended it.
     bool HasSiege() const { return m_siege != nullptr; }
-    void SetSiege(std::shared_ptr<CProvinceSiege> siege) { m_siege = std::move(siege); }
     // The battle fought in the province, while it lasts. A new battle is
     // taken only when the one held has ended.
     bool HasCombat() const { return !m_battle.expired(); }
@@ -253,7 +252,6 @@ public:
     void SetBlockaded(bool blockaded) { m_blockaded = blockaded; }
 
     const std::vector<CTimedModifier>& GetTimedModifiers() const { return m_timedModifiers; }
-    void AddTimedModifier(const CTimedModifier& modifier) { m_timedModifiers.push_back(modifier); }
     bool HasTimedModifier(const CStaticModifier& modifier) const;
     // Removes every entry of the modifier.
     void RemoveTimedModifier(const CStaticModifier& modifier);
@@ -263,6 +261,97 @@ public:
     const CDatedHistory& GetHistory() const { return m_history; }
     // Files the entry in the history's block of the date.
     void AddHistoryEntry(CHistoryEntry entry, const CDate& date);
+
+    // Ownership and control. Each keeps the countries' province lists in
+    // step (unless the caller moves whole lists itself) and, with the record
+    // flag, files the change in the history under the date. A province gets
+    // an owner and a controller together or neither.
+    //
+    // SetOwner: a new owner's screen colours are redrawn.
+    void SetOwner(const CCountryTag& owner, const CDate& date, bool record, bool keepCountryLists);
+    // SetController: the blockade, the territories and the screen follow.
+    void SetController(const CCountryTag& controller, const CDate& date, bool record, bool keepCountryLists = false);
+    // The whole transfer: control too when asked, the units that may no
+    // longer stay, the people by the new owner's culture, the modifiers.
+    void ChangeOwner(const CCountryTag& owner, const CDate& date, bool record, bool alsoController);
+    // Who takes the province when the capturer wins it: the capturer, its
+    // overlord, or the owner or controller back, by the wars between them;
+    // a province taken from its owner is plundered.
+    void ResolveCapture(const CCountryTag& capturer);
+    // Some neighbour across a passable border is controlled by the tag.
+    bool BordersController(const CCountryTag& tag) const;
+
+    // The armies and fleets in the province, in arrival order, and in the
+    // order the screen lists them (the player's first). A unit that enters
+    // or leaves land, or a fleet at sea, updates the blockades of the
+    // neighbours.
+    void AddUnit(CProvinceUnit& unit);
+    void RemoveUnit(CProvinceUnit& unit);
+    const std::vector<CProvinceUnit*>& GetUnits() const { return m_units; }
+    const std::vector<CProvinceUnit*>& GetDisplayUnits() const { return m_displayUnits; }
+    // The blockade flag: set while fleets blockade the owned port.
+    void UpdateBlockade();
+    // For a sea zone: the blockade of every neighbour.
+    void UpdateNeighbourBlockades();
+
+    // The summed modifiers, rebuilt from scratch out of everything that
+    // applies to the province now; the changes below rebuild them.
+    void RecalculateModifiers();
+    // The modifier of the name (an unknown name adds nothing) for the days
+    // from today.
+    void AddTimedModifier(const std::string& name, int32_t days);
+    // Puts the building into its slot, or the null building into the
+    // building's slot. With the record flag the change is filed in the
+    // history and the modifiers rebuilt.
+    void SetBuilding(const CBuilding& building, bool record);
+    void RemoveBuilding(const CBuilding& building, bool record);
+    // The siege running in the province, or none; a new besieger takes the
+    // territory.
+    void SetSiege(std::shared_ptr<CProvinceSiege> siege);
+    // Spreads the total over the classes by the population text's per
+    // cents; a new text first stores its per cents.
+    void SetTotalPopulation(CFixedPoint total);
+    void SetPopulationText(const std::string& text);
+    // A building of the province lets trade go by sea.
+    bool HasNavalTrade() const { return m_navalTrade; }
+
+    // The province's life in time: the daily update runs every day for
+    // every province, the monthly and yearly ones on the first day of a
+    // month or year from province 1 (RunProvinceUpdates). Their random
+    // draws, also those whose value goes unused, keep every machine in step.
+    void DailyUpdate();
+    void MonthlyUpdate();
+    void YearlyUpdate();
+    // The month's roll of the winter level, within the climate's.
+    void UpdateWinter();
+    // What the civilization grows by in a month: the spread of the
+    // neighbours, and into a capital of its overlord's and tributaries'.
+    CFixedPoint GetCivilizationGain() const;
+    // What this province spreads into the target a month.
+    CFixedPoint GetCivilizationSpread(const CProvince& target) const;
+
+    // Values read off the summed modifiers (and the controller's), in
+    // thousandths. The supply limit and attrition are for the units of the
+    // tag's country; the three texts explain their values.
+    CFixedPoint GetSupplyLimit(const CCountryTag& tag) const;
+    std::string GetSupplyText(const CCountryTag& tag) const;
+    CFixedPoint GetAttrition(const CCountryTag& tag) const;
+    // The revolt risk before and after the minimum.
+    CFixedPoint GetBaseRevoltRisk() const;
+    CFixedPoint GetRevoltRisk() const;
+    std::string GetRevoltRiskText() const;
+    // The monthly tax; more outside the owner's capital territory by the
+    // controller's overseas income.
+    CFixedPoint GetTaxIncome() const;
+    std::string GetTaxText() const;
+    CFixedPoint GetResearchPoints() const;
+    // What the province costs in a peace treaty, a whole number.
+    int32_t GetWarScoreCost() const;
+    // Some neighbour across a passable border has an owner and its
+    // controller lets the tag's units pass.
+    bool HasNeighbourGrantingAccess(const CCountryTag& tag) const;
+    // The trade routes the province may hold.
+    int32_t GetMaxTradeRoutes() const;
 
     // ---- Construction queue (provinceconstruction.cpp) ----
     // The items under way, in queue order; the province owns them.
@@ -324,6 +413,10 @@ private:
     CDate FindTagEntrySince(int32_t keyId, const CCountryTag& tag, bool anyForInvalidTag) const;
     // The value of the first entry of the kind; null for none.
     const std::string* FindFirstName(int32_t keyId) const;
+
+    // Whether the test holds for a neighbour across a border other than an
+    // impassable one.
+    bool AnyPassableNeighbour(const std::function<bool(const CProvince&)>& test) const;
     CConstruction& AppendConstruction(std::unique_ptr<CConstruction> item);
     // The summed value of the modifier kind of the keyword; 0 for none.
     CFixedPoint ModifierValue(int32_t keywordId) const;
@@ -331,7 +424,7 @@ private:
     int32_t m_id;
     std::string m_name;
     CDatedHistory m_history;
-    CModifier m_modifiers;
+    COwnedModifier m_modifiers{*this};
     CFlags m_flags;
     CVariables m_variables;
     std::vector<CTimedModifier> m_timedModifiers;
@@ -364,5 +457,19 @@ private:
     std::vector<SSeaLink> m_seaLinks;
     CTerritory* m_territory = nullptr;
     CFixedPoint m_mercenary;
+    // The winter static modifier added by the last rebuild; null for none.
+    const CModifier* m_winterModifier = nullptr;
+    bool m_navalTrade = false;
+    // Set while a save's owner or controller is applied.
+    bool m_applyingSave = false;
+    // The scaled copies of static modifiers that the summed modifiers link:
+    // members, so that they never move.
+    std::array<CStaticModifier, 7> m_scaledModifiers;
+    std::vector<CProvinceUnit*> m_units;
+    std::vector<CProvinceUnit*> m_displayUnits;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
 };
+
+// The day's update of every game province, then, when today begins a month
+// or a year that the previous day did not, the monthly and yearly updates.
+void RunProvinceUpdates(const CDate& previousDay);

@@ -8,11 +8,16 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "game/country/countrytag.h"
 
 #include <cstdint>
 #include <string>
 
+class CCulture;
+class CModifier;
+class CProvince;
+class CReligion;
 class CSubunitType;
 
 class CProvinceOwner
@@ -32,14 +37,51 @@ public:
     // The province id joins (once) or leaves the country's core provinces.
     virtual void AddCoreProvince(int32_t provinceId) = 0;
     virtual void RemoveCoreProvince(int32_t provinceId) = 0;
+
+    // What the ownership, capture and modifier rules of a province ask of
+    // a country. The province id joins (once) or leaves the owned or the
+    // controlled provinces.
+    virtual const CList<int32_t>& GetOwnedProvinces() const = 0;
+    virtual void AddOwnedProvince(int32_t provinceId) = 0;
+    virtual void RemoveOwnedProvince(int32_t provinceId) = 0;
+    virtual void AddControlledProvince(int32_t provinceId) = 0;
+    virtual void RemoveControlledProvince(int32_t provinceId) = 0;
+    virtual bool IsAtWarWith(const CCountryTag& other) const = 0;
+    virtual const CCulture& GetPrimaryCulture() const = 0;
+    virtual const CReligion& GetReligion() const = 0;
     // The other side of its civil war; "---" for none.
     virtual const CCountryTag& GetCivilWarOpponent() const = 0;
+    virtual bool IsInCivilWar() const = 0;
+    virtual bool IsSubject() const = 0;
+    virtual const CCountryTag& GetOverlord() const = 0;
+    // Rebuilds the derived status from the provinces, units and relations.
+    virtual void Refresh() = 0;
+    // The summed modifier.
+    virtual const CModifier& GetModifier() const = 0;
+    // What the country's record about the other holds: an alliance, a
+    // union or tribute between the two, military access in its lands.
+    virtual bool HasAllianceWith(const CCountryTag& other) const = 0;
+    virtual bool HasUnionOrTributeWith(const CCountryTag& other) const = 0;
+    virtual bool HasMilitaryAccessTo(const CCountryTag& other) const = 0;
+    // Whether the country's units may pass the other's land, and enter the
+    // province.
+    virtual bool HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) const = 0;
+    virtual bool CanEnterProvince(const CProvince& province) const = 0;
+    // The sum of the values of the owned provinces, as of the last refresh.
+    virtual int32_t GetTotalProvinceValue() const = 0;
+    // The tribute-paying countries, as of the last refresh.
+    virtual const CList<CCountryTag>& GetTributaries() const = 0;
     // How many mercenaries each of its provinces keeps for its neighbours.
     virtual CFixedPoint GetManpowerShareFactor() const = 0;
     // The regiment or ship type it raises for the category; null for none.
     virtual const CSubunitType* GetSubunitType(int32_t category) const = 0;
+    // People of a population class (0 citizens, 1 freedmen, 2 slaves) join
+    // the province.
+    virtual void AddPopulation(int32_t populationClass, CFixedPoint amount, int32_t provinceId) = 0;
 };
 
+// The countries as the provinces reach them: the country of a tag, and the
+// territories that follow who holds each province.
 class CProvinceOwnerFinder
 {
 public:
@@ -47,10 +89,20 @@ public:
 
     // The country of the tag; null for none.
     virtual CProvinceOwner* FindOwner(const CCountryTag& tag) const = 0;
+    // The province's holder (its controller, or its besieger) changed from
+    // the old tag to the new one.
+    virtual void OnHolderChanged(CProvince& /*province*/, const CCountryTag& /*newHolder*/,
+                                 const CCountryTag& /*oldHolder*/)
+    {
+    }
+    // The territory groups are rebuilt.
+    virtual void RebuildTerritories() {}
 };
 
 // Installs the finder, or none; it stays alive while installed.
-void SetProvinceOwnerFinder(const CProvinceOwnerFinder* finder);
+void SetProvinceOwnerFinder(CProvinceOwnerFinder* finder);
 // The country of the tag through the installed finder; null while none is
 // installed.
 CProvinceOwner* FindProvinceOwner(const CCountryTag& tag);
+// The installed finder; null while none is installed.
+CProvinceOwnerFinder* GetProvinceOwnerFinder();

@@ -55,17 +55,6 @@ void PlayForPlayer(const CCountryTag& tag, const char* sound)
         GetSoundManager().PlaySound(sound);
 }
 
-// Gives the colony to the country as owner and controller. The full change
-// of owner (history, territories, trade, the country's refresh) belongs to
-// the province's ownership rules.
-void TakeColony(CProvince& province, CCountry& country)
-{
-    const CCountryTag& tag = country.GetTag();
-    province.SetOwner(tag);
-    province.SetController(tag);
-    country.AddOwnedProvince(province.GetId());
-    country.AddControlledProvince(province.GetId());
-}
 } // namespace
 
 void CConstructionRules::AttachColony(CColonyConstruction& item)
@@ -159,7 +148,7 @@ void CConstructionRules::CompleteColony(CColonyConstruction& item)
     CProvince* province = item.GetProvince();
     if (country == nullptr || province == nullptr)
         return;
-    TakeColony(*province, *country);
+    province->ChangeOwner(country->GetTag(), GetToday(), false, true);
     SetTotalKeepingShares(*province, Fixed(kSettlers));
     const CCountryTag faction = FindCountryTag(country->GetCivilWarFactionName());
     province->AddCore(country->IsCivilWarFaction() && faction.IsValid() ? faction : country->GetTag(), true);

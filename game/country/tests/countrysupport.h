@@ -11,6 +11,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
+#include "game/country/territory.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -99,6 +100,9 @@ protected:
     }
     void TearDown() override
     {
+        // Provinces that changed hands made territories.
+        ClearTerritoryGroups();
+        ClearTerritories();
         GetDiplomacy().DeleteRelations();
         g_diplomacy.Destroy();
         DestroyCountryDatabase();

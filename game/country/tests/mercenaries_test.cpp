@@ -31,8 +31,8 @@ protected:
     }
     static void Release(int32_t id)
     {
-        Province(id).SetOwner(CCountryTag());
-        Province(id).SetController(CCountryTag());
+        Province(id).SetOwner(CCountryTag(), CDate(), false, false);
+        Province(id).SetController(CCountryTag(), CDate(), false);
     }
     static void UseGoods(int32_t id, const char* goods)
     {

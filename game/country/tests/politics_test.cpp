@@ -320,7 +320,7 @@ protected:
     }
     void Own(const char* letters, const char* since)
     {
-        m_province->SetOwner(Tag(letters));
+        m_province->SetOwner(Tag(letters), CDate(), false, true);
         m_province->AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, std::string(letters)), countrytest::Date(since));
         Country(letters).GetOwnedProvinces().PushBack(4);
     }
@@ -344,7 +344,7 @@ TEST_F(CoresOverTimeTest, AProvinceOwnedForTheGainYearsBecomesACore)
 
 TEST_F(CoresOverTimeTest, OwnershipSinceTheEmptyDateNeverMakesACore)
 {
-    m_province->SetOwner(Tag("ALD"));
+    m_province->SetOwner(Tag("ALD"), CDate(), false, true);
     Country("ALD").GetOwnedProvinces().PushBack(4);
     m_game.date = countrytest::Date("600.1.1");
     Country("ALD").UpdateCores(false);

@@ -43,7 +43,7 @@ TEST_F(ProvincesTest, ANewCapitalWeighsTaxCoresTheOldCapitalAndOccupation)
     // Base tax 10 on an occupied core: 11 x 100 / 200 = 5.5.
     Province(2).SetPopulation(2, Fixed(20000));
     Province(2).AddCore(Tag("ALD"));
-    Province(2).SetController(Tag("EAS"));
+    Province(2).SetController(Tag("EAS"), CDate(), false);
     // Base tax 5 on a free province that is no core: 6.
     Province(3).SetPopulation(2, Fixed(10000));
     EXPECT_EQ(country.PickNewCapital(), 3);
@@ -114,7 +114,7 @@ TEST_F(ProvincesTest, PortsAndBlockades)
     EXPECT_FALSE(country.CanBuildShips());
     Province(4).SetTradeGoods(*GetTradeGoodsDatabase().GetTradeGoods("timber"));
     EXPECT_TRUE(country.CanBuildShips());
-    Province(4).SetController(Tag("EAS"));
+    Province(4).SetController(Tag("EAS"), CDate(), false);
     EXPECT_FALSE(country.CanBuildShips());
     EXPECT_TRUE(country.CanRecruitAnywhere(Type("levy_spearmen")));
 }
@@ -131,7 +131,7 @@ TEST_F(ProvincesTest, TheCapitalsNeighboursAreNearByLand)
 TEST_F(ProvincesTest, ControlGoesBackToTheOwner)
 {
     Country("EAS").AddControlledProvince(2);
-    Province(2).SetController(Tag("EAS"));
+    Province(2).SetController(Tag("EAS"), CDate(), false);
     Country("EAS").ReturnControlTo(Tag("ALD"));
     EXPECT_EQ(Province(2).GetController(), Tag("ALD"));
     EXPECT_EQ(Province(6).GetController(), Tag("EAS"));

@@ -3,6 +3,7 @@
 #include "territorysupport.h"
 
 #include "game/map/provincesiege.h"
+#include "game/map/provinceunit.h"
 
 #include <gmock/gmock.h>
 
@@ -120,13 +121,11 @@ TEST_F(TerritoryTest, ABesiegedProvinceBelongsToTheBesiegerWhileTheSiegeLasts)
 {
     CProvince& province = Province(19);
     province.SetSiege(std::make_shared<CTestSiege>(Tag("EAS")));
-    OnProvinceHolderChanged(province, Tag("EAS"), Tag("ALD"));
     EXPECT_EQ(TerritoryOf(19).GetTag().GetLetters(), "EAS");
     EXPECT_EQ(MembersOf(TerritoryOf(18)), (Members{18}));
     ExpectAsBuilt();
     // A siege without besiegers leaves the controller holding it.
     province.SetSiege(std::make_shared<CTestSiege>(CCountryTag()));
-    OnProvinceHolderChanged(province, Tag("ALD"), Tag("EAS"));
     EXPECT_EQ(&TerritoryOf(19), &TerritoryOf(1));
     EXPECT_EQ(&TerritoryOf(18), &TerritoryOf(1));
     province.SetSiege(nullptr);
@@ -151,12 +150,12 @@ TEST_F(TerritoryTest, TheSearchCrossesBorderingTerritoriesByTheirCost)
 
     // A goal the rule rejects is still reached at no cost past an accepted
     // territory; a step it rejects is never taken.
-    Province(7).SetOwner(CCountryTag());
+    Province(7).SetOwner(CCountryTag(), CDate(), false, false);
     EXPECT_EQ(cost.GetCost(eastern), -1.0f);
     path.clear();
     EXPECT_TRUE(CTerritory::FindPath(northern, eastern, cost, path));
     EXPECT_THAT(path, ElementsAre(&aldmoor, &eastern));
-    Province(1).SetOwner(CCountryTag());
+    Province(1).SetOwner(CCountryTag(), CDate(), false, false);
     path.clear();
     EXPECT_FALSE(CTerritory::FindPath(northern, eastern, cost, path));
     EXPECT_FALSE(CTerritory::FindPath(northern, aldmoor, cost, path));
@@ -177,5 +176,70 @@ TEST_F(TerritoryTest, EachTerritoryGetsAGroupThatGoesWithIt)
     RebuildTerritories();
     EXPECT_EQ(Country("EAS").GetTerritoryGroups().GetCount(), 2);
     EXPECT_EQ(Country("NOR").GetTerritoryGroups().GetCount(), 2);
+}
+
+// An army of some regiments that does nothing else.
+class CTestArmy final : public CProvinceUnit
+{
+public:
+    CTestArmy(const CCountryTag& tag, int32_t regiments) : m_tag(tag), m_regiments(regiments) {}
+    const CCountryTag& GetCountryTag() const override { return m_tag; }
+    bool IsNavy() const override { return false; }
+    int32_t GetSubunitCount() const override { return m_regiments; }
+    bool IsBlockading(const CProvince&) const override { return false; }
+    CFixedPoint GetStrength() const override { return CFixedPoint::FromThousandths(m_regiments * 1000); }
+    bool HasRegion() const override { return false; }
+    void FlagTrespassing() override { trespassing = true; }
+
+    bool trespassing = false;
+
+private:
+    CCountryTag m_tag;
+    int32_t m_regiments;
+};
+
+TEST_F(TerritoryTest, AFrontlineFacesAnEnemyHeldProvinceOrEnemyRegiments)
+{
+    const CTerritory& home = TerritoryOf(1);
+    EXPECT_FALSE(home.IsFrontline(Tag("ALD")));
+    // Rebels own and hold a bordering province: they are at war with all.
+    CProvince& border = *home.GetBorders().front().territory->GetProvinces().front();
+    const CCountryTag owner = border.GetOwner();
+    border.ChangeOwner(Tag("REB"), CDate(), false, true);
+    EXPECT_TRUE(home.IsFrontline(Tag("ALD")));
+    EXPECT_TRUE(home.IsFrontline(CCountryTag())); // the holder's own view
+    border.ChangeOwner(owner, CDate(), false, true);
+    EXPECT_FALSE(TerritoryOf(1).IsFrontline(Tag("ALD")));
+
+    // Barbarian regiments in one of its own provinces.
+    CTestArmy horde(Tag("BAR"), 2);
+    Province(2).AddUnit(horde);
+    EXPECT_TRUE(TerritoryOf(1).IsFrontline(Tag("ALD")));
+    Province(2).RemoveUnit(horde);
+    EXPECT_FALSE(TerritoryOf(1).IsFrontline(Tag("ALD")));
+}
+
+TEST_F(TerritoryTest, UnitsThatMayNoLongerStayAreSentAwayByANewOwnerOrAChangeOfWar)
+{
+    CTestArmy guest(Tag("NOR"), 3);
+    CTestArmy rebels(Tag("REB"), 1);
+    Country("NOR").GetRelation(Tag("ALD")).SetMilitaryAccess(true);
+    Province(2).AddUnit(guest);
+    Province(2).AddUnit(rebels);
+    Province(2).ChangeOwner(Tag("EAS"), CDate(), false, true);
+    EXPECT_TRUE(guest.trespassing);   // its access was Aldmoor's
+    EXPECT_FALSE(rebels.trespassing); // rebels go where they like
+    Province(2).RemoveUnit(guest);
+    Province(2).RemoveUnit(rebels);
+
+    // Access that ends sends a country's units home.
+    CTestArmy visitor(Tag("NOR"), 2);
+    Province(3).AddUnit(visitor);
+    Country("NOR").OnWarStatusChanged();
+    EXPECT_FALSE(visitor.trespassing);
+    Country("NOR").GetRelation(Tag("ALD")).SetMilitaryAccess(false);
+    Country("NOR").OnWarStatusChanged();
+    EXPECT_TRUE(visitor.trespassing);
+    Province(3).RemoveUnit(visitor);
 }
 } // namespace

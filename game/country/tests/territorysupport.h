@@ -58,24 +58,24 @@ protected:
     }
 
     static CProvince& Province(int32_t id) { return *GetMap()->GetProvince(id); }
+    // The sample's static modifiers, which the province and country sums
+    // add, read from the data folder.
+    static void LoadStaticModifiers()
+    {
+        CScriptReader reader(
+            std::make_unique<CTextTokenSource>(std::string(TARN_DATA_DIR) + "/common/static_modifiers.txt"),
+            "UNNAMED_SESSION");
+        GetModifierDatabase().LoadStaticModifiers(reader, {});
+    }
     // Gives the province to the country as owner and controller.
     static void Hold(int32_t id, const char* letters)
     {
-        Province(id).SetOwner(Tag(letters));
-        Province(id).SetController(Tag(letters));
-        Country(letters).GetControlledProvinces().PushBack(id);
-        Country(letters).GetOwnedProvinces().PushBack(id);
+        Province(id).SetOwner(Tag(letters), CDate(), false, false);
     }
-    // The country takes control of the province, as the game tells the
-    // territories.
+    // The country takes control of the province; the territories follow.
     static void TakeControl(int32_t id, const char* letters)
     {
-        CProvince& province = Province(id);
-        const CCountryTag old = province.GetControllerOrBesieger();
-        Country(old.GetLetters().c_str()).GetControlledProvinces().RemoveItem(id);
-        province.SetController(Tag(letters));
-        Country(letters).GetControlledProvinces().PushBack(id);
-        OnProvinceHolderChanged(province, Tag(letters), old);
+        Province(id).SetController(Tag(letters), CDate(), false);
     }
     static bool Adjacent(int32_t a, int32_t b)
     {

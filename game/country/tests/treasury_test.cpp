@@ -181,7 +181,7 @@ TEST_F(TreasuryTest, BuildingNeedsTechnologyAFreeProvinceAndNoOtherWork)
     Province(4).AddConstruction(std::make_unique<CBuildingConstruction>(forum));
     EXPECT_FALSE(country.CanBuildInProvince(barracks, Province(4)));
     EXPECT_TRUE(country.CanBuild(barracks, Province(4)));
-    Province(5).SetController(Tag("EAS"));
+    Province(5).SetController(Tag("EAS"), CDate(), false);
     EXPECT_FALSE(country.CanBuildInProvince(barracks, Province(5)));
 }
 

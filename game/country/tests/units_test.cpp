@@ -99,10 +99,10 @@ TEST_P(RecruitTest, NeedsControlMoneyAndMen)
     CProvince& province = Province(1);
     // An unowned neighbour offers its whole pool.
     CProvince& neighbour = Province(LandNeighbours(1).at(0));
-    neighbour.SetOwner(CCountryTag());
+    neighbour.SetOwner(CCountryTag(), CDate(), false, false);
     SetPool(neighbour, test.mercenaries);
     if (test.occupied)
-        province.SetController(Tag("EAS"));
+        province.SetController(Tag("EAS"), CDate(), false);
     EXPECT_EQ(country.CanRecruit(province, Type(test.type), test.mercenary), test.expected);
 }
 

@@ -163,7 +163,7 @@ protected:
         SetProvinceOwnerFinder(this);
         m_country->SetCapital(7);
         for (CProvince* province : {&m_capital, &m_core, &m_other})
-            province->SetOwner(m_country->GetTag());
+            province->SetOwner(m_country->GetTag(), CDate(), false, false);
         m_capital.AddCore(m_country->GetTag());
         m_core.AddCore(m_country->GetTag());
     }

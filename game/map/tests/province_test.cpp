@@ -243,7 +243,7 @@ TEST_F(ProvinceTest, RecordedChangesOfOneDayShareOneDatedBlock)
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0].GetEntries().size(), 3u);
     EXPECT_EQ(blocks[1].GetEntries().size(), 2u);
-    EXPECT_EQ(province.GetRevoltRisk(), Fixed(0));
+    EXPECT_EQ(province.GetRevoltRiskValue(), Fixed(0));
     for (const bool binary : {false, true}) {
         CProvince copy(5, "Eastfold");
         const std::string first = Written(province, binary);
@@ -278,14 +278,14 @@ TEST_F(ProvinceTest, DerivedValuesFollowPopulationModifiersAndOwner)
     CProvince province(7, "Greyhill");
     EXPECT_EQ(province.GetFortLevel(), 0); // no owner
     EXPECT_EQ(province.GetValue(), 2);
-    province.SetOwner(CCountryTag("ALD", 1));
+    province.SetOwner(CCountryTag("ALD", 1), CDate(), false, false);
     EXPECT_EQ(province.GetFortLevel(), 1);
     EXPECT_EQ(province.GetValue(), 2);
     province.SetPopulation(1, Fixed(200000));
     EXPECT_EQ(province.GetValue(), 21);
     province.SetCivilizationValue(Fixed(50000));
-    province.SetBuilding(*GetBuildingDatabase().GetBuilding("temple"), true);
-    province.SetBuilding(*GetBuildingDatabase().GetBuilding("forum"), true);
+    province.SetBuilding(*GetBuildingDatabase().GetBuilding("temple"), false);
+    province.SetBuilding(*GetBuildingDatabase().GetBuilding("forum"), false);
     EXPECT_EQ(province.GetValue(), 21 + 5 + 1);
     EXPECT_EQ(province.GetValueShare(54), Fixed(50000)); // half of it, in per cent
     EXPECT_EQ(province.GetValueShare(0), Fixed(1000));
@@ -307,7 +307,7 @@ TEST_F(ProvinceTest, DerivedValuesFollowPopulationModifiersAndOwner)
 TEST_F(ProvinceTest, YearsToCoreCountFromTheFirstOwnerEntry)
 {
     CProvince province(8, "Highcrag");
-    province.SetOwner(CCountryTag("ALD", 1));
+    province.SetOwner(CCountryTag("ALD", 1), CDate(), false, false);
     scripttest::ReadText(province, "history = { 470.1.1 = { owner = \"EAS\" } 475.1.1 = { owner = \"ALD\" } }");
     EXPECT_EQ(province.FindOwnerSince(CCountryTag("ALD", 1)), CDate("475.1.1"));
     EXPECT_EQ(province.FindOwnerSince(CCountryTag()), CDate("470.1.1"));
@@ -317,7 +317,7 @@ TEST_F(ProvinceTest, YearsToCoreCountFromTheFirstOwnerEntry)
 
     // One owner entry alone gives no wait, however recent.
     CProvince single(9, "Ironbay");
-    single.SetOwner(CCountryTag("EAS", 2));
+    single.SetOwner(CCountryTag("EAS", 2), CDate(), false, false);
     scripttest::ReadText(single, "history = { 479.1.1 = { owner = \"EAS\" } }");
     EXPECT_EQ(single.GetYearsToCore(), 0);
 }

@@ -122,8 +122,8 @@ TEST_F(ConstructionTest, AColonyTakesSettlersAndBecomesAnOwnedCore)
 {
     CCountry& country = Country("ALD");
     CProvince& colony = Province(5);
-    colony.SetOwner(CCountryTag());
-    colony.SetController(CCountryTag());
+    colony.SetOwner(CCountryTag(), CDate(), false, false);
+    colony.SetController(CCountryTag(), CDate(), false);
     country.RemoveOwnedProvince(5);
     country.RemoveControlledProvince(5);
     CProvince& source = OwnedNeighbour(5, "ALD");

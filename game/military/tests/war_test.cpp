@@ -33,11 +33,9 @@ protected:
         const int32_t id = static_cast<int32_t>(m_game.provinces.size()) + 1;
         m_game.provinces.push_back(std::make_unique<CProvince>(id, "P" + std::to_string(id)));
         CProvince& province = *m_game.provinces.back();
-        province.SetOwner(Tag(owner));
-        province.SetController(Tag(controller));
         province.SetLand(land);
-        if (Tag(owner).GetCountry() != nullptr && Tag(owner).IsValid())
-            Tag(owner).GetCountry()->GetOwnedProvinces().PushBack(id);
+        province.SetOwner(Tag(owner), CDate(), false, false);
+        province.SetController(Tag(controller), CDate(), false);
         return province;
     }
     static std::vector<std::string> Enemies(const char* country)

@@ -1,0 +1,211 @@
+// The summed modifiers of provinces and countries on the sample world:
+// which sources go in, in which order, and what they add up to.
+#include "territorysupport.h"
+
+#include "game/definitions/culture.h"
+#include "game/definitions/modifierkind.h"
+#include "game/definitions/religion.h"
+#include "engine/script/keywordids.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class ModifiersTest : public territorytest::TerritoryTest
+{
+protected:
+    void SetUp() override
+    {
+        TerritoryTest::SetUp();
+        LoadStaticModifiers();
+        m_game.date = countrytest::Date("480.1.1");
+    }
+
+    // The keys of the named modifiers added into the sum, in order; "*" for
+    // any other source.
+    static std::vector<std::string> Sources(const CModifier& sum)
+    {
+        std::vector<std::string> keys;
+        for (const CModifier* child : sum.GetChildren()) {
+            const auto* named = dynamic_cast<const CStaticModifier*>(child);
+            keys.push_back(named != nullptr ? named->GetKey() : "*");
+        }
+        return keys;
+    }
+    static int32_t Value(const CModifier& sum, int32_t keywordId) { return sum.GetKeywordValue(keywordId).GetThousandths(); }
+};
+
+TEST_F(ModifiersTest, AProvinceSumsItsSourcesInOrder)
+{
+    // Ossory (5) lies in Eastfold's region but is held by Aldmoor, whose
+    // capital is Aldmoor (1): no governor. Greek and Hellenic under a Roman
+    // country; no core.
+    CProvince& province = Province(5);
+    province.SetCulture(GetCultureDatabase().GetCulture("greek"));
+    province.SetReligion(*GetReligionDatabase().GetReligion("hellenic_pantheon"));
+    province.SetPopulation(0, CFixedPoint::FromThousandths(2500));
+    province.SetRevoltRisk(CFixedPoint::FromThousandths(3000));
+    province.RecalculateModifiers();
+    EXPECT_THAT(Sources(province.GetModifiers()),
+                ElementsAre("province_base_values", "no_governor", "hellenic_pantheon", "non_accepted_culture",
+                            "same_religion_group", "non_coastal", "land_province", "revolt_risk", "city_population",
+                            "regional_troops"));
+    // local_revolt_risk: no governor 1 + non-accepted culture 2 + same
+    // religion group 1.
+    EXPECT_EQ(Value(province.GetModifiers(), KEYWORD_LOCAL_REVOLT_RISK), 4000);
+    // Revolt risk 3 + 4 scales "revolt_risk" (-0.02 tax) by 7;
+    // local_tax_modifier: -0.1 - 0.25 + 0.05 (Hellenic) - 0.14.
+    EXPECT_EQ(Value(province.GetModifiers(), KEYWORD_LOCAL_TAX_MODIFIER), -100 - 250 + 50 - 140);
+    // Population 2.5 scales "city_population" (0.01 manpower).
+    EXPECT_EQ(Value(province.GetModifiers(), KEYWORD_LOCAL_MANPOWER), 25);
+
+    // A Roman core of the owner in its capital's region, taken by Eastfold
+    // (also Roman): outside the owner's capital territory now, in winter.
+    CProvince& core = Province(2);
+    core.SetCulture(GetCultureDatabase().GetCulture("roman"));
+    core.SetReligion(*GetReligionDatabase().GetReligion("roman_pantheon"));
+    core.AddCore(Tag("ALD"));
+    core.SetController(Tag("EAS"), countrytest::Date("480.1.1"), false);
+    scripttest::ReadText(core, "winter = 2\n");
+    EXPECT_THAT(Sources(core.GetModifiers()),
+                ElementsAre("province_base_values", "no_governor", "roman_pantheon", "overseas", "core",
+                            "non_coastal", "occupied", "normal_winter", "land_province", "regional_troops"));
+    // Winter strikes only the owner's enemies.
+    EXPECT_EQ(core.GetAttrition(Tag("NOR")).GetThousandths(), 0);
+    EXPECT_EQ(core.GetAttrition(Tag("ALD")).GetThousandths(), 0);
+    EXPECT_EQ(core.GetAttrition(Tag("REB")).GetThousandths(), 2000);
+}
+
+TEST_F(ModifiersTest, ACountrySumsItsSourcesInOrder)
+{
+    CCountry& country = Country("ALD");
+    country.SetStability(CFixedPoint::FromThousandths(-2000));
+    country.SetWarExhaustion(CFixedPoint::FromThousandths(1500));
+    for (const int32_t id : country.GetControlledProvinces())
+        Province(id).RecalculateModifiers();
+    country.RecalculateModifier();
+    std::vector<std::string> expected = {"base_values"};
+    for (int32_t i = 0; i < GetTechnologyDatabase().GetTechnologyCount(); ++i)
+        if (GetModifierDatabase().GetTechnologyLevelModifier(i) != nullptr)
+            expected.push_back(GetModifierDatabase().GetTechnologyLevelModifier(i)->GetKey());
+    expected.push_back("roman_pantheon");
+    expected.insert(expected.end(), static_cast<size_t>(country.GetControlledProvinces().GetCount()), "*");
+    for (const char* key : {"peace", "land_maintenance", "naval_maintenance", "war_exhaustion", "badboy", "tyranny",
+                            "ruler_unpopularity_mod", "stability", "negative_stability"})
+        expected.push_back(key);
+    EXPECT_THAT(Sources(country.GetModifier()), ElementsAreArray(expected));
+
+    // A timed modifier of -1 days stays; one of 0 days goes the next day.
+    const size_t count = Sources(country.GetModifier()).size();
+    country.AddTimedModifier("peace", -1);
+    country.AddTimedModifier("war", 0);
+    EXPECT_EQ(Sources(country.GetModifier()).size(), count + 2);
+    m_game.date = countrytest::Date("480.1.2");
+    country.RecalculateModifier();
+    EXPECT_EQ(Sources(country.GetModifier()).size(), count + 1);
+    EXPECT_EQ(Sources(country.GetModifier()).back(), "peace");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ModifiersTest, SupplyLimitByTheFirstRuleThatHolds)
+{
+    CProvince& province = Province(3);
+    province.RecalculateModifiers();
+    // Base values and land province give 5 each: a base of 11.
+    const int32_t base = 11000;
+    Record("EAS", "ALD").SetMilitaryAccess(true);
+    struct Case
+    {
+        const char* country;
+        int32_t factor;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ALD", 5, "SUPPLY_OWNER"}, {"EAS", 4, "SUPPLY_ACCESS"}, {"NOR", 1, nullptr}, {"BAR", 1, nullptr}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(province.GetSupplyLimit(Tag(c.country)).GetThousandths(), base * c.factor) << c.country;
+        const std::string text = province.GetSupplyText(Tag(c.country));
+        EXPECT_EQ(text.find("\n") + 1 < text.size(), c.line != nullptr) << text;
+    }
+    EXPECT_EQ(province.GetSupplyText(Tag("ALD")), "Base: \xA7Y11.00\xA7W\nOwn province x\xA7G5\n");
+    EXPECT_EQ(province.GetSupplyText(Tag("EAS")), "Base: \xA7Y11.00\xA7W\nMilitary access x\xA7G4\n");
+
+    // Unowned land feeds barbarians tenfold.
+    CProvince& empty = Province(11);
+    empty.SetOwner(CCountryTag(), CDate(), false, false);
+    empty.SetController(CCountryTag(), CDate(), false);
+    empty.RecalculateModifiers();
+    EXPECT_EQ(empty.GetSupplyLimit(Tag("BAR")).GetThousandths(), base * 10);
+    EXPECT_EQ(empty.GetSupplyLimit(Tag("ALD")).GetThousandths(), base);
+}
+
+TEST_F(ModifiersTest, RevoltRiskTaxAndWarScore)
+{
+    CProvince& province = Province(2);
+    province.SetReligion(*GetReligionDatabase().GetReligion("roman_pantheon"));
+    province.SetCulture(GetCultureDatabase().GetCulture("roman"));
+    province.AddCore(Tag("ALD"));
+    province.SetPopulation(2, CFixedPoint::FromThousandths(8000));
+    province.RecalculateModifiers();
+    // The faith and the core take 2 off (the ruler governs his capital's
+    // region); the risk never goes below its minimum of 0.
+    EXPECT_EQ(province.GetBaseRevoltRisk().GetThousandths(), -2000);
+    EXPECT_EQ(province.GetRevoltRisk().GetThousandths(), 0);
+    // Slaves x country[15] (0.5), by 1 + the local tax modifier.
+    const int64_t base = 8000 * 500 / 1000;
+    const int64_t factor = 1000 + province.GetModifiers().GetKeywordValue(KEYWORD_LOCAL_TAX_MODIFIER).GetThousandths();
+    EXPECT_EQ(province.GetTaxIncome().GetThousandths(), base * factor / 1000);
+    // Outside the capital's territory the controller's overseas income
+    // counts, and a negative factor gives no tax.
+    province.SetController(Tag("EAS"), CDate(), false);
+    province.RecalculateModifiers();
+    EXPECT_EQ(province.GetTaxIncome().GetThousandths(), 0);
+
+    // Core, culture and faith each raise the price by half, shared by the
+    // owner's total value; never above the value itself.
+    Country("ALD").Refresh();
+    const int32_t total = Country("ALD").GetTotalProvinceValue();
+    EXPECT_EQ(province.GetWarScoreCost(), province.GetValue());
+    Province(4).SetCulture(GetCultureDatabase().GetCulture("greek"));
+    EXPECT_EQ(Province(4).GetWarScoreCost(),
+              std::max(1, std::min(Province(4).GetValue() * 200 / total, Province(4).GetValue())));
+    EXPECT_GT(Province(4).GetValue() * 200 / total, 0);
+}
+
+TEST_F(ModifiersTest, TheRefreshCountsProvincesNeighboursAndBorders)
+{
+    CCountry& country = Country("ALD");
+    Province(1).SetPopulation(0, CFixedPoint::FromThousandths(4000));
+    Province(2).SetPopulation(0, CFixedPoint::FromThousandths(4000));
+    Province(2).SetController(Tag("REB"), CDate(), false);
+    Province(3).SetPopulation(0, CFixedPoint::FromThousandths(1000));
+    Province(3).SetController(Tag("EAS"), CDate(), false);
+    country.Refresh();
+    EXPECT_EQ(country.GetNumOfCities(), 3);
+    EXPECT_EQ(country.GetNumOfOwnHeldCities(), 1);
+    EXPECT_EQ(country.GetNumOfRevolts(), 1);
+    EXPECT_EQ(country.GetTotalPopulation().GetThousandths(), 9000);
+    // Its own provinces touch: it neighbours itself; the shares add up to
+    // one.
+    EXPECT_TRUE(country.IsNeighbour(Tag("ALD")));
+    int32_t shares = 0;
+    for (const CCountryTag& neighbour : country.GetNeighbours()) {
+        EXPECT_TRUE(country.IsNeighbour(neighbour));
+        shares += country.GetBorderShare(neighbour).GetThousandths();
+    }
+    EXPECT_NEAR(shares, 1000, country.GetNeighbours().GetCount());
+    EXPECT_FALSE(country.IsNeighbour(Tag("WES")));
+
+    // A country without provinces counts nothing.
+    CCountry& none = Country("WES");
+    none.Refresh();
+    EXPECT_EQ(none.GetNumOfCities(), 0);
+    EXPECT_EQ(none.GetNeighbours().GetCount(), 0);
+    EXPECT_EQ(none.GetMonthlyTaxIncome().GetThousandths(), 0);
+}
+} // namespace

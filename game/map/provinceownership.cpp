@@ -1,0 +1,274 @@
+// A province's owner and controller: the changes, the full transfer, and who
+// takes a captured province.
+#include "engine/script/keywordids.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provinceowner.h"
+#include "game/map/provincetemplate.h"
+#include "game/map/provinceunit.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// The redraw of one province's map colours.
+constexpr int32_t UPDATE_PROVINCE = 1;
+// Military define values: the share of every population class a plunder
+// takes, and the share of those taken that are led away as slaves.
+constexpr int32_t kPlunderLossDefine = 34;
+constexpr int32_t kPlunderSlavesDefine = 35;
+constexpr int32_t kSlaves = 2;
+
+bool SameCountry(const CCountryTag& a, const CCountryTag& b)
+{
+    return a.GetIndex() == b.GetIndex();
+}
+
+// The country's civil-war opponent; "---" for none or no country.
+CCountryTag CivilWarOpponentOf(const CCountryTag& tag)
+{
+    const CProvinceOwner* country = FindProvinceOwner(tag);
+    return country != nullptr ? country->GetCivilWarOpponent() : CCountryTag();
+}
+
+// The tag names a civil-war opponent that is a country.
+bool IsOpponent(const CCountryTag& opponent, const CCountryTag& tag)
+{
+    return opponent.GetIndex() != 0 && SameCountry(opponent, tag);
+}
+
+bool AtWar(const CCountryTag& country, const CCountryTag& other)
+{
+    const CProvinceOwner* found = FindProvinceOwner(country);
+    return found != nullptr && found->IsAtWarWith(other);
+}
+
+void TellHolderChanged(CProvince& province, const CCountryTag& newHolder, const CCountryTag& oldHolder)
+{
+    if (CProvinceOwnerFinder* finder = GetProvinceOwnerFinder())
+        finder->OnHolderChanged(province, newHolder, oldHolder);
+}
+
+void RebuildTerritoryGroups()
+{
+    if (CProvinceOwnerFinder* finder = GetProvinceOwnerFinder())
+        finder->RebuildTerritories();
+}
+
+void RefreshCountry(const CCountryTag& tag)
+{
+    if (CProvinceOwner* country = FindProvinceOwner(tag))
+        country->Refresh();
+}
+
+// value x share / 1000 in 64 bits.
+int64_t ShareOf(int64_t value, int64_t share)
+{
+    return value * share / 1000;
+}
+} // namespace
+
+void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool record, bool keepCountryLists)
+{
+    const bool changed = !SameCountry(owner, m_owner);
+    if (record && changed)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetLetters()), date);
+    const CCountryTag oldOwner = m_owner;
+    if (oldOwner.IsValid() && !keepCountryLists)
+        if (CProvinceOwner* country = FindProvinceOwner(oldOwner))
+            country->RemoveOwnedProvince(m_id);
+    m_owner = owner;
+    if (owner.IsValid() && !keepCountryLists)
+        if (CProvinceOwner* country = FindProvinceOwner(owner))
+            country->AddOwnedProvince(m_id);
+    if (!m_controller.IsValid() && owner.IsValid())
+        SetController(owner, date, false, keepCountryLists);
+    if (changed && IsInGame()) {
+        if (SameCountry(owner, m_controller) || SameCountry(oldOwner, m_controller))
+            RequestInGameUpdate(UPDATE_PROVINCE, m_id);
+        RequestInGameUpdate(UPDATE_MAP_COLORS);
+    }
+}
+
+void CProvince::SetController(const CCountryTag& controller, const CDate& date, bool record, bool keepCountryLists)
+{
+    const CCountryTag oldHolder = GetControllerOrBesieger();
+    const bool changed = !SameCountry(controller, m_controller);
+    if (record && changed)
+        AddHistoryEntry(CHistoryEntry(KEYWORD_CONTROLLER, controller.GetLetters()), date);
+    if (m_controller.IsValid() && !keepCountryLists)
+        if (CProvinceOwner* country = FindProvinceOwner(m_controller))
+            country->RemoveControlledProvince(m_id);
+    m_controller = controller;
+    if (controller.IsValid() && !keepCountryLists)
+        if (CProvinceOwner* country = FindProvinceOwner(controller))
+            country->AddControlledProvince(m_id);
+    if (!m_owner.IsValid() && controller.IsValid())
+        SetOwner(controller, date, false, keepCountryLists);
+    if (m_applyingSave)
+        return;
+    UpdateBlockade();
+    TellHolderChanged(*this, GetControllerOrBesieger(), oldHolder);
+    if (record)
+        RebuildTerritoryGroups();
+    if (changed && IsInGame()) {
+        RequestInGameUpdate(UPDATE_PROVINCE, m_id);
+        RequestInGameUpdate(UPDATE_MAP_COLORS);
+    }
+}
+
+void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool record, bool alsoController)
+{
+    const CProvinceOwner* previous = FindProvinceOwner(m_owner);
+    const CCountryTag previousTag = previous != nullptr ? previous->GetTag() : CCountryTag();
+    if (alsoController)
+        SetController(owner, date, record);
+    SetOwner(owner, date, record, false);
+    for (CProvinceUnit* unit : m_units) {
+        const CProvinceOwner* country = FindProvinceOwner(unit->GetCountryTag());
+        if (country != nullptr && !country->CanEnterProvince(*this))
+            unit->FlagTrespassing();
+    }
+
+    // The people follow the new owner's culture: of its own culture the
+    // freedmen rise, of another the citizens fall.
+    const CProvinceOwner* country = FindProvinceOwner(owner);
+    if (record && country != nullptr && owner.IsValid() && !SameCountry(owner, previousTag) &&
+        !(previous != nullptr && IsOpponent(previous->GetCivilWarOpponent(), owner))) {
+        int64_t citizens = m_population[0].GetThousandths();
+        int64_t freedmen = m_population[1].GetThousandths();
+        int64_t slaves = m_population[2].GetThousandths();
+        if (&country->GetPrimaryCulture() == m_culture) {
+            if (previous == nullptr || &previous->GetPrimaryCulture() != m_culture) {
+                const int64_t risen = freedmen * 1000 / 2000;
+                citizens += risen;
+                freedmen -= risen;
+            }
+        } else {
+            const bool sameGroup = &country->GetPrimaryCulture().GetCultureGroup() == &m_culture->GetCultureGroup();
+            const int64_t fallen = ShareOf(citizens, sameGroup ? 800 : 900);
+            citizens -= fallen;
+            freedmen += fallen;
+            const int64_t enslaved = freedmen * 1000 / 4000;
+            freedmen -= enslaved;
+            slaves += enslaved;
+        }
+        for (const auto& [index, value] : {std::pair{0, citizens}, std::pair{1, freedmen}, std::pair{2, slaves}})
+            SetPopulation(index, CFixedPoint::FromThousandths(
+                                     static_cast<int32_t>(std::clamp<int64_t>(value, 0, MAX_POPULATION))));
+    }
+    RecalculateModifiers();
+}
+
+bool CProvince::AnyPassableNeighbour(const std::function<bool(const CProvince&)>& test) const
+{
+    const CMap* map = GetMap();
+    if (map == nullptr)
+        return false;
+    const CProvinceTemplate& provinceTemplate = *map->GetProvinceTemplate(m_id);
+    for (int32_t i = 0; i < provinceTemplate.GetAdjacencyCount(); ++i) {
+        if (provinceTemplate.GetAdjacency(i).kind == ADJACENCY_IMPASSABLE)
+            continue;
+        const CProvince* neighbour = FindProvince(provinceTemplate.GetNeighbourId(i));
+        if (neighbour != nullptr && test(*neighbour))
+            return true;
+    }
+    return false;
+}
+
+bool CProvince::BordersController(const CCountryTag& tag) const
+{
+    return AnyPassableNeighbour(
+        [&](const CProvince& neighbour) { return SameCountry(neighbour.GetController(), tag); });
+}
+
+void CProvince::ResolveCapture(const CCountryTag& capturer)
+{
+    const CCountryTag oldController = m_controller;
+    const CDate now = GetToday();
+    if (m_controller.IsValid()) {
+        const CCountryTag ownerOpponent = CivilWarOpponentOf(m_owner);
+        CCountryTag beneficiary = capturer;
+        if (capturer.IsRebel() && !SameCountry(m_owner, m_controller) && !m_controller.IsRebel())
+            beneficiary = m_owner;
+
+        // Up the overlords at war with the controller that border the
+        // province; each country is passed once, so that a ring of
+        // overlords ends.
+        std::vector<int32_t> passed{beneficiary.GetIndex()};
+        for (const CProvinceOwner* country = FindProvinceOwner(beneficiary);
+             country != nullptr && country->IsSubject(); country = FindProvinceOwner(beneficiary)) {
+            const CCountryTag overlord = country->GetOverlord();
+            if (!overlord.IsValid() || IsOpponent(country->GetCivilWarOpponent(), m_owner) ||
+                !AtWar(overlord, m_controller))
+                break;
+            if (!BordersController(overlord) && !IsOpponent(ownerOpponent, overlord))
+                break;
+            if (std::find(passed.begin(), passed.end(), overlord.GetIndex()) != passed.end())
+                break;
+            passed.push_back(overlord.GetIndex());
+            beneficiary = overlord;
+        }
+
+        if (!AtWar(m_owner, capturer))
+            beneficiary = m_owner;
+        else if (!IsOpponent(ownerOpponent, beneficiary) && !AtWar(m_controller, capturer))
+            beneficiary = m_controller;
+
+        const CProvinceOwner* owner = FindProvinceOwner(m_owner);
+        if (IsOpponent(CivilWarOpponentOf(m_controller), beneficiary) && !IsOpponent(ownerOpponent, beneficiary)) {
+            SetController(m_owner, now, true);
+        } else if (owner != nullptr && owner->IsInCivilWar() && AtWar(beneficiary, m_owner)) {
+            if (IsOpponent(ownerOpponent, beneficiary))
+                ChangeOwner(beneficiary, now, true, true);
+            else
+                SetController(beneficiary, now, true);
+            const CProvinceOwner* opponent = FindProvinceOwner(ownerOpponent);
+            const CProvinceOwner* holder = FindProvinceOwner(m_owner);
+            if (opponent != nullptr && !opponent->IsInCivilWar() && holder != nullptr) {
+                // The civil war is decided: the rest of the country goes to
+                // whoever holds it.
+                const std::vector<int32_t> owned(holder->GetOwnedProvinces().begin(),
+                                                 holder->GetOwnedProvinces().end());
+                for (const int32_t id : owned) {
+                    CProvince* province = FindProvince(id);
+                    if (province == nullptr)
+                        continue;
+                    const CCountryTag controller = province->GetController();
+                    if (!controller.IsNormalCountry())
+                        province->ChangeOwner(ownerOpponent, now, false, true);
+                    else if (!SameCountry(controller, ownerOpponent))
+                        province->ChangeOwner(controller, now, true, true);
+                }
+            }
+        } else if (!SameCountry(beneficiary, m_controller)) {
+            SetController(beneficiary, now, true);
+        }
+    }
+
+    if (SameCountry(m_controller, oldController))
+        return;
+    RefreshCountry(oldController);
+    RefreshCountry(m_controller);
+    RebuildTerritoryGroups();
+    if (SameCountry(m_controller, m_owner) || IsOpponent(CivilWarOpponentOf(m_owner), m_controller))
+        return;
+    // Plunder: each class loses a share, and some of those taken are led
+    // away as slaves to the new controller's capital.
+    const int64_t lossShare = GetDefines().GetMilitary(kPlunderLossDefine).GetThousandths();
+    const int64_t slaveShare = GetDefines().GetMilitary(kPlunderSlavesDefine).GetThousandths();
+    int64_t captured = 0;
+    for (int32_t i = 0; i < POPULATION_CLASSES; ++i) {
+        const int64_t loss = ShareOf(m_population[static_cast<size_t>(i)].GetThousandths(), lossShare);
+        SetPopulation(i, CFixedPoint::FromThousandths(
+                             static_cast<int32_t>(m_population[static_cast<size_t>(i)].GetThousandths() - loss)));
+        captured += ShareOf(loss, slaveShare);
+    }
+    if (CProvinceOwner* country = FindProvinceOwner(m_controller))
+        country->AddPopulation(kSlaves, CFixedPoint::FromThousandths(static_cast<int32_t>(captured)),
+                               country->GetCapital());
+}
