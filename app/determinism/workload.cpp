@@ -1,4 +1,4 @@
-#include "app/determinism/workload.h"
+#include "app/determinism/workloadtools.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
@@ -147,57 +147,6 @@ void LoadMapInto(SWorkloadContext& context, const std::string& source, const std
     fs::current_path(previous);
 }
 
-// Writes the object's block, reads it into a fresh copy and writes the
-// copy, in text and in binary form; both writings must be the same bytes,
-// which go into the digest.
-template <typename MakeCopy>
-void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCopy makeCopy)
-{
-    for (const bool binary : {false, true}) {
-        const auto copy = makeCopy();
-        const int32_t kind = binary ? FILE_KIND_BINARY : FILE_KIND_TEXT;
-        CByteBuffer first;
-        {
-            CScriptWriter writer(std::make_unique<CMemoryFile>(&first, true, kind));
-            object.Write(writer);
-        }
-        {
-            auto file = std::make_unique<CMemoryFile>(&first, false, kind);
-            std::unique_ptr<CTokenSource> source;
-            if (binary)
-                source = std::make_unique<CBinaryTokenSource>(std::move(file));
-            else
-                source = std::make_unique<CTextTokenSource>(std::move(file));
-            CScriptReader(std::move(source), "workload").Read(*copy);
-        }
-        CByteBuffer second;
-        {
-            CScriptWriter writer(std::make_unique<CMemoryFile>(&second, true, kind));
-            copy->Write(writer);
-        }
-        if (first.GetBytes() != second.GetBytes())
-            throw std::runtime_error(std::string("a save block does not read back to itself in ") +
-                                     (binary ? "binary" : "text") + " form");
-        context.digest.Add(first.GetBytes().data(), first.GetBytes().size());
-    }
-}
-
-// Reads the statements of the text into the object, as a block is read.
-void ReadStatements(CPersistent& object, const std::string& text)
-{
-    CByteBuffer buffer(std::vector<uint8_t>(text.begin(), text.end()));
-    CScriptReader(std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&buffer, false, FILE_KIND_TEXT)),
-                  "workload")
-        .Read(object);
-}
-
-std::unique_ptr<CScriptReader> OpenCommon(const std::string& file)
-{
-    return std::make_unique<CScriptReader>(
-        std::make_unique<CTextTokenSource>(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\" + file)),
-        "UNNAMED_SESSION");
-}
-
 // The sample characters, one history file each named by his id number, read
 // as the history loader reads them; then every character's block written,
 // read back and written again.
@@ -221,113 +170,6 @@ void SampleCharacters(SWorkloadContext& context)
         WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
     CFamilyDatabase::Destroy();
     CTraitDatabase::Destroy();
-}
-
-// The definitions, the countries and the map of the sample world, loaded in
-// the application's order from a copy of the data folder made in the named
-// scratch folder, which becomes the working directory until the world is
-// unloaded.
-class CSampleWorld
-{
-public:
-    CSampleWorld(const SWorkloadContext& context, const char* name) : m_previous(std::filesystem::current_path())
-    {
-        namespace fs = std::filesystem;
-        const fs::path work = fs::path(context.scratchFolder) / name;
-        fs::remove_all(work);
-        fs::create_directories(work);
-        for (const char* folder : {"common", "map", "localisation", "history"})
-            fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
-        fs::current_path(work);
-        CreateDirectorySettings();
-        InitIdTables(0, 0);
-        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-        GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
-        BuildModifierKinds();
-        GetDefines().Load("common/defines.txt");
-        CTechnologyDatabase& technology = GetTechnologyDatabase();
-        technology.Load(*OpenCommon("technology.txt"));
-        const std::vector<std::string> technologies = technology.GetTechnologyNames();
-        GetModifierDatabase().LoadStaticModifiers(*OpenCommon("static_modifiers.txt"), technologies);
-        GetModifierDatabase().LoadStaticModifiers(*OpenCommon("event_modifiers.txt"), technologies);
-        GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
-        GetReligionDatabase().Load(*OpenCommon("religion.txt"));
-        GetBuildingDatabase().Load(*OpenCommon("buildings.txt"));
-        GetTradeGoodsDatabase().Load(*OpenCommon("tradegoods.txt"));
-        GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
-        GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
-        technology.LoadTechnologyFiles();
-        CCountryDatabase& countries = GetCountryDatabase();
-        countries.Load(*OpenCommon("countries.txt"));
-        countries.LoadColors(*OpenCommon("country_colors.txt"));
-        GetOmenDatabase().Load(*OpenCommon("omens.txt"));
-        m_map = CreateMap(nullptr);
-    }
-    ~CSampleWorld()
-    {
-        ClearTerritoryGroups();
-        ClearTerritories();
-        DestroyMap();
-        DestroyCountryDatabase();
-        DestroyOmenDatabase();
-        CSubunitTypeDatabase::DestroyInstance();
-        DestroyTechnologyDatabase();
-        DestroyGovernmentDatabase();
-        DestroyIdeaDatabase();
-        DestroyTradeGoodsDatabase();
-        DestroyBuildingDatabase();
-        DestroyReligionDatabase();
-        DestroyCultureDatabase();
-        DestroyModifierDatabase();
-        DestroyDefines();
-        FreeGraphicalCultureTypeDatabase();
-        ClearModifierKinds();
-        SetTextDatabase(nullptr);
-        FreeIdTables();
-        DestroyDirectorySettings();
-        std::filesystem::current_path(m_previous);
-    }
-
-    CSampleWorld(const CSampleWorld&) = delete;
-    CSampleWorld& operator=(const CSampleWorld&) = delete;
-
-    const CMap& GetMap() const { return *m_map; }
-
-private:
-    std::filesystem::path m_previous;
-    const CMap* m_map = nullptr;
-};
-
-// Gives every land and sea province of the sample world an owner, a
-// controller, a core, the owner's culture and religion, goods, people, a
-// building, civilization and dated history entries by a fixed rule, as a
-// game would; the playable countries stand at indices 4 to 8.
-void FurnishSampleProvinces(const CMap& map)
-{
-    const CCountryDatabase& countries = GetCountryDatabase();
-    const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
-    const std::vector<CTradeGoods*>& goods = GetTradeGoodsDatabase().GetElements();
-    const CDate start("470.1.1");
-    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
-        CProvince& province = *map.GetProvince(id);
-        CCountry& owner = *countries.GetCountry(4 + id % 5);
-        province.SetOwner(owner.GetTag(), start, false, false);
-        province.SetController(countries.GetTagAt(4 + (id + id / 7) % 5), start, false);
-        province.AddCore(owner.GetTag());
-        province.SetCulture(owner.GetPrimaryCulture(), false);
-        province.SetReligion(owner.GetReligion(), false);
-        province.SetTradeGoods(*goods[static_cast<size_t>(1 + id % (static_cast<int32_t>(goods.size()) - 1))], false);
-        for (int32_t i = 0; i < CProvince::POPULATION_CLASSES; ++i)
-            province.AddPopulation(i, CFixedPoint::FromThousandths(id * 1237 * (i + 1) % 9000 * 1000 + id * 7));
-        // Capital-only buildings stand in capitals alone.
-        const CBuilding& building =
-            *buildings[static_cast<size_t>(1 + id % (static_cast<int32_t>(buildings.size()) - 1))];
-        if (!building.IsCapitalOnly())
-            province.SetBuilding(building, false);
-        province.SetCivilizationValue(CFixedPoint::FromThousandths(id * 2311 % 100000));
-        province.AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetTag().GetLetters()), start);
-        province.AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, province.GetName()), start);
-    }
 }
 
 // The sample world's countries and provinces (furnished as above, with
@@ -367,30 +209,6 @@ void SampleBlocks(SWorkloadContext& context)
     }
     SampleCharacters(context);
 }
-
-// A game on the sample world as far as provinces and constructions need
-// one: a date and the map's provinces.
-class CWorkloadGame final : public CGameLink
-{
-public:
-    explicit CWorkloadGame(const CMap& map) : m_map(&map) { SetGameLink(this); }
-    ~CWorkloadGame() override { SetGameLink(nullptr); }
-
-    CDate GetDate() const override { return date; }
-    CProvince* GetProvince(int32_t id) const override
-    {
-        return id >= 0 && id < m_map->GetProvinceCount() ? m_map->GetProvince(id) : nullptr;
-    }
-    bool IsInGame() const override { return false; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag&) const override { return ""; }
-    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return ""; }
-
-    CDate date = CDate("480.1.1");
-
-private:
-    const CMap* m_map;
-};
 
 // Two game years of province updates on the furnished sample world from a
 // fixed seed: the draws and every province's changing values.

@@ -3,8 +3,9 @@
 // that must come out the same on every machine into one digest. The check is
 // built by two compilers and run twice; the digests must be equal.
 //
-// To add a step, write a function taking the context and append it to the
-// table in workload.cpp; keep the order of the steps fixed.
+// To add a step, write a function taking the context in a file of its own
+// (workloadtools.h has what the steps share), declare it below and append it
+// to the table in workload.cpp; keep the order of the steps fixed.
 #pragma once
 
 #include "game/map/pathfinder.h"
@@ -56,3 +57,6 @@ struct SWorkloadStep
 
 // The steps, in the order they run.
 const std::vector<SWorkloadStep>& GetWorkloadSteps();
+
+// Steps written in files of their own, in the order they run.
+

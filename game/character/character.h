@@ -109,7 +109,7 @@ public:
     bool IsValid() const override { return true; }
 
     // --- Names ---
-    const std::string& GetName() const { return m_name; }
+    const std::string& GetName() const override { return m_name; }
     // Also renames his first six modifier sums.
     void SetName(std::string name);
     const std::string& GetPersonalName() const override { return m_personalName; }

@@ -1,0 +1,130 @@
+#include "app/determinism/workloadtools.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/script/idtables.h"
+#include "engine/script/keywordids.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
+#include "game/definitions/building.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/directorysettings.h"
+#include "game/definitions/governmentdatabase.h"
+#include "game/definitions/idea.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
+#include "game/definitions/omen.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/definitions/tradegoods.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/map/province.h"
+#include "game/render/graphicalculturetype.h"
+
+// Reads the statements of the text into the object, as a block is read.
+void ReadStatements(CPersistent& object, const std::string& text)
+{
+    CByteBuffer buffer(std::vector<uint8_t>(text.begin(), text.end()));
+    CScriptReader(std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&buffer, false, FILE_KIND_TEXT)),
+                  "workload")
+        .Read(object);
+}
+
+std::unique_ptr<CScriptReader> OpenCommon(const std::string& file)
+{
+    return std::make_unique<CScriptReader>(
+        std::make_unique<CTextTokenSource>(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\" + file)),
+        "UNNAMED_SESSION");
+}
+
+CSampleWorld::CSampleWorld(const SWorkloadContext& context, const char* name) : m_previous(std::filesystem::current_path())
+{
+    namespace fs = std::filesystem;
+    const fs::path work = fs::path(context.scratchFolder) / name;
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const char* folder : {"common", "map", "localisation", "history"})
+        fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
+    fs::current_path(work);
+    CreateDirectorySettings();
+    InitIdTables(0, 0);
+    CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+    GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
+    BuildModifierKinds();
+    GetDefines().Load("common/defines.txt");
+    CTechnologyDatabase& technology = GetTechnologyDatabase();
+    technology.Load(*OpenCommon("technology.txt"));
+    const std::vector<std::string> technologies = technology.GetTechnologyNames();
+    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("static_modifiers.txt"), technologies);
+    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("event_modifiers.txt"), technologies);
+    GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
+    GetReligionDatabase().Load(*OpenCommon("religion.txt"));
+    GetBuildingDatabase().Load(*OpenCommon("buildings.txt"));
+    GetTradeGoodsDatabase().Load(*OpenCommon("tradegoods.txt"));
+    GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
+    GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
+    technology.LoadTechnologyFiles();
+    CCountryDatabase& countries = GetCountryDatabase();
+    countries.Load(*OpenCommon("countries.txt"));
+    countries.LoadColors(*OpenCommon("country_colors.txt"));
+    GetOmenDatabase().Load(*OpenCommon("omens.txt"));
+    m_map = CreateMap(nullptr);
+}
+CSampleWorld::~CSampleWorld()
+{
+    ClearTerritoryGroups();
+    ClearTerritories();
+    DestroyMap();
+    DestroyCountryDatabase();
+    DestroyOmenDatabase();
+    CSubunitTypeDatabase::DestroyInstance();
+    DestroyTechnologyDatabase();
+    DestroyGovernmentDatabase();
+    DestroyIdeaDatabase();
+    DestroyTradeGoodsDatabase();
+    DestroyBuildingDatabase();
+    DestroyReligionDatabase();
+    DestroyCultureDatabase();
+    DestroyModifierDatabase();
+    DestroyDefines();
+    FreeGraphicalCultureTypeDatabase();
+    ClearModifierKinds();
+    SetTextDatabase(nullptr);
+    FreeIdTables();
+    DestroyDirectorySettings();
+    std::filesystem::current_path(m_previous);
+}
+
+// Gives every land and sea province of the sample world an owner, a
+// controller, a core, the owner's culture and religion, goods, people, a
+// building, civilization and dated history entries by a fixed rule, as a
+// game would; the playable countries stand at indices 4 to 8.
+void FurnishSampleProvinces(const CMap& map)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
+    const std::vector<CTradeGoods*>& goods = GetTradeGoodsDatabase().GetElements();
+    const CDate start("470.1.1");
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        CProvince& province = *map.GetProvince(id);
+        CCountry& owner = *countries.GetCountry(4 + id % 5);
+        province.SetOwner(owner.GetTag(), start, false, false);
+        province.SetController(countries.GetTagAt(4 + (id + id / 7) % 5), start, false);
+        province.AddCore(owner.GetTag());
+        province.SetCulture(owner.GetPrimaryCulture(), false);
+        province.SetReligion(owner.GetReligion(), false);
+        province.SetTradeGoods(*goods[static_cast<size_t>(1 + id % (static_cast<int32_t>(goods.size()) - 1))], false);
+        for (int32_t i = 0; i < CProvince::POPULATION_CLASSES; ++i)
+            province.AddPopulation(i, CFixedPoint::FromThousandths(id * 1237 * (i + 1) % 9000 * 1000 + id * 7));
+        // Capital-only buildings stand in capitals alone.
+        const CBuilding& building =
+            *buildings[static_cast<size_t>(1 + id % (static_cast<int32_t>(buildings.size()) - 1))];
+        if (!building.IsCapitalOnly())
+            province.SetBuilding(building, false);
+        province.SetCivilizationValue(CFixedPoint::FromThousandths(id * 2311 % 100000));
+        province.AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetTag().GetLetters()), start);
+        province.AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, province.GetName()), start);
+    }
+}
+

@@ -1,0 +1,111 @@
+// What the determinism workload's steps share: block round trips, the
+// sample world loaded as the application loads it, and a game link for it.
+#pragma once
+
+#include "app/determinism/workload.h"
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
+#include "engine/script/binarytoken.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// Writes the object's block, reads it into a fresh copy and writes the
+// copy, in text and in binary form; both writings must be the same bytes,
+// which go into the digest.
+template <typename MakeCopy>
+void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCopy makeCopy)
+{
+    for (const bool binary : {false, true}) {
+        const auto copy = makeCopy();
+        const int32_t kind = binary ? FILE_KIND_BINARY : FILE_KIND_TEXT;
+        CByteBuffer first;
+        {
+            CScriptWriter writer(std::make_unique<CMemoryFile>(&first, true, kind));
+            object.Write(writer);
+        }
+        {
+            auto file = std::make_unique<CMemoryFile>(&first, false, kind);
+            std::unique_ptr<CTokenSource> source;
+            if (binary)
+                source = std::make_unique<CBinaryTokenSource>(std::move(file));
+            else
+                source = std::make_unique<CTextTokenSource>(std::move(file));
+            CScriptReader(std::move(source), "workload").Read(*copy);
+        }
+        CByteBuffer second;
+        {
+            CScriptWriter writer(std::make_unique<CMemoryFile>(&second, true, kind));
+            copy->Write(writer);
+        }
+        if (first.GetBytes() != second.GetBytes())
+            throw std::runtime_error(std::string("a save block does not read back to itself in ") +
+                                     (binary ? "binary" : "text") + " form");
+        context.digest.Add(first.GetBytes().data(), first.GetBytes().size());
+    }
+}
+
+// Reads the statements of the text into the object, as a block is read.
+void ReadStatements(CPersistent& object, const std::string& text);
+
+// A reader of a file of the data folder's "common" folder.
+std::unique_ptr<CScriptReader> OpenCommon(const std::string& file);
+
+// The definitions, the countries and the map of the sample world, loaded in
+// the application's order from a copy of the data folder made in the named
+// scratch folder, which becomes the working directory until the world is
+// unloaded.
+class CSampleWorld
+{
+public:
+    CSampleWorld(const SWorkloadContext& context, const char* name);
+    ~CSampleWorld();
+
+    CSampleWorld(const CSampleWorld&) = delete;
+    CSampleWorld& operator=(const CSampleWorld&) = delete;
+
+    const CMap& GetMap() const { return *m_map; }
+
+private:
+    std::filesystem::path m_previous;
+    const CMap* m_map = nullptr;
+};
+
+// Gives every land and sea province of the sample world an owner, a
+// controller, a core, the owner's culture and religion, goods, people, a
+// building, civilization and dated history entries by a fixed rule, as a
+// game would; the playable countries stand at indices 4 to 8.
+void FurnishSampleProvinces(const CMap& map);
+
+// A game on the sample world as far as provinces and constructions need
+// one: a date and the map's provinces.
+class CWorkloadGame final : public CGameLink
+{
+public:
+    explicit CWorkloadGame(const CMap& map) : m_map(&map) { SetGameLink(this); }
+    ~CWorkloadGame() override { SetGameLink(nullptr); }
+
+    CDate GetDate() const override { return date; }
+    CProvince* GetProvince(int32_t id) const override
+    {
+        return id >= 0 && id < m_map->GetProvinceCount() ? m_map->GetProvince(id) : nullptr;
+    }
+    bool IsInGame() const override { return false; }
+    void RequestUpdate(int32_t) override {}
+    std::string GetGeneratedCountryName(const CCountryTag&) const override { return ""; }
+    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return ""; }
+
+    CDate date = CDate("480.1.1");
+
+private:
+    const CMap* m_map;
+};
+
