@@ -168,12 +168,13 @@ void CCharacter::Reset()
     m_country = CCountryTag();
     m_homeCountry = CCountryTag();
     m_unborn.Clear();
+    m_history.Clear();
     m_familyName.clear();
     m_prisonerHome = CCountryTag();
     m_prisoner = false;
     m_dna = "000000000";
     m_lastVictory = CDate();
-    m_heirScore = CFixedPoint();
+    m_heirScore = 0;
     ReleaseJob();
     m_objectives.clear();
     RecalculateModifiers();
@@ -222,6 +223,8 @@ void CCharacter::Write(CScriptWriter& writer) const
     writer.WriteString(KEYWORD_CULTURE, m_culture != nullptr ? m_culture->GetName() : GetNoCulture().GetName());
     WriteCharacterRefList(writer, KEYWORD_FRIENDS, m_friends);
     WriteCharacterRefList(writer, KEYWORD_RIVALS, m_rivals);
+    if (!m_history.IsEmpty())
+        writer.WriteObject(KEYWORD_HISTORY, m_history);
     if (!m_unborn.IsEmpty()) {
         writer.WriteKey(KEYWORD_UNBORN);
         writer.BeginBlock();
@@ -370,6 +373,9 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     case KEYWORD_CULTURE:
         m_culture = &GetCultureDatabase().GetCulture(std::string(reader.GetValue().GetTextView()));
+        break;
+    case KEYWORD_HISTORY:
+        ReadBlockValue(reader, m_history);
         break;
     case KEYWORD_UNBORN:
         if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {

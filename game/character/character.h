@@ -31,6 +31,7 @@
 #include "game/character/unbornchild.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/characterview.h"
+#include "game/map/datedhistory.h"
 
 #include <array>
 #include <cstdint>
@@ -42,10 +43,15 @@
 class CFamily;
 class CJob;
 class CObjective;
+class CProvince;
+class CScope;
 class CTitle;
 class CTrait;
 
 class CCharacter;
+
+// The keys a character's history records, each with the form of its value.
+const HistoryKeys& GetCharacterHistoryKeys();
 
 // A new character of the country, living, registered under a new id, a
 // member of its court and of a family of its primary culture's group, with
@@ -397,23 +403,75 @@ public:
     void AddUnbornChild(const CCharacter& father, bool bastard, const CDate& today);
 
     // --- Life events (characterlife.cpp) ---
-    // Both living and of age, of opposite sexes, both unmarried, neither the
-    // other nor a close relative of the other.
-    bool CanMarry(const CCharacter& other, const CDate& today) const;
-    // The two become each other's spouses.
-    void Marry(CCharacter& partner);
     // He dies today and leaves his country's court (the country replaces
     // him where he held a place).
     void Die(const CDate& today);
-    // His claim to succeed his country's ruler, computed and kept: a
-    // monarchy ranks the ruler's children (sons only under agnatic laws) by
-    // birth, then the ruler's brothers, then everyone else; a woman's claim
-    // counts three quarters and a minor's half. A republic or a tribe ranks
-    // by ability and popularity. The term flag is for the ranking's second
-    // pass, in which a republic's term of office is set aside.
-    CFixedPoint GetHeirScore(bool ignoreTerm);
-    // The score of the last ranking.
-    CFixedPoint GetLastHeirScore() const { return m_heirScore; }
+
+    // --- His life: heirs, marriage, children, days and place ---
+    // Heir ranking (heirranking.cpp). His claim to succeed the ruler of the
+    // country he serves, by its government: a monarchy's succession law
+    // with a fallback of standing and family, a tribe's attributes, family
+    // prestige and clan chiefs, a republic's expected senate votes. Without
+    // `explain` the score is kept and the text is empty; with it the score
+    // stays as it was and a republic's candidate gets the text that
+    // explains his standing with each party.
+    std::string GetHeirScore(bool explain);
+    // The score of the last ranking, in thousandths. Held in 64 bits: the
+    // scores of some laws exceed 32 bits.
+    int64_t GetLastHeirScore() const { return m_heirScore; }
+    void SetLastHeirScore(int64_t score) { m_heirScore = score; }
+
+    // Marriage (marriage.cpp). Both living and of age, of opposite sexes,
+    // neither married, a prisoner, divorced from the other, or (outside a
+    // monarchy of old Egyptian succession whose ruler's family is his) a
+    // close relative of the other.
+    bool CanMarry(const CCharacter& other, const CDate& today) const;
+    // The two become spouses; a partner of another country moves to his;
+    // a groom's marriage portion passes to the bride; with `history` both
+    // histories record it.
+    void Marry(CCharacter& partner, bool history);
+    // The current (last) spouse; the null character's reference for none.
+    CCharacterRef GetSpouseRef() const;
+    // A woman's daily chance to expect a child of her husband, or of a
+    // ruler who is her friend.
+    void UpdateConception(const CDate& today);
+    // Completes him once history has been applied: spouses both ways,
+    // children in their parents' lists, attributes, leanings, family name,
+    // home country and perhaps holdings.
+    void CheckSpouse(const CDate& today);
+
+    // Birth (birth.cpp). Everything a newborn of his father and mother
+    // references and bastard flag gets at birth: id, vital values, place,
+    // sex, culture, religion, country, family, names and inherited traits.
+    void InitNewborn(bool recordHistory);
+
+    // Location (characterlocation.cpp). The province where he is, from his
+    // role and then his family; null when not even his capital is known.
+    CProvince* GetLocation() const;
+
+    // Daily processing (characterdays.cpp). His share of the day, with the
+    // scope the country built for the day; the scope's generator makes the
+    // draws of the step itself.
+    void DailyUpdate(CScope& scope);
+    // His day of each month: his id number modulo the month's length.
+    bool IsMonthlyDay(const CDate& today) const;
+
+    // Preferred heir and filters (preferredheir.cpp). The heir he supports
+    // among the candidates ranked up to himself, the null character when
+    // none scores above `score`; the best score is written back.
+    CCharacter& GetPreferredHeir(int64_t& score) const;
+    // The character lists' filters 0 to 14 (always, office, idle man of
+    // age, prisoner, friend or rival of the player's ruler, his family,
+    // male, female, serving abroad, party 0 to 4); never for others.
+    bool MatchesFilter(int32_t filter) const;
+
+    // History (characterhistory.cpp). His dated history: country changes,
+    // titles, marriages, birth and death.
+    const CDatedHistory& GetHistory() const { return m_history; }
+    // Files an entry dated `date`; a character reference is his id number.
+    void AddHistoryEntry(int32_t keyId, CHistoryEntry::Value value, const CDate& date);
+    // A "remove_spouse" entry names the character.
+    bool HasDivorced(const CCharacter& other) const;
 
 private:
     static int32_t AddWrapping(int32_t a, int32_t b)
@@ -484,10 +542,11 @@ private:
     std::string m_dna = "000000000";
     CDate m_lastVictory;
     CList<int32_t> m_conquered;
-    CFixedPoint m_heirScore;
+    int64_t m_heirScore = 0;
     // Null while he holds the null job.
     std::unique_ptr<CJob> m_job;
     std::vector<std::unique_ptr<CObjective>> m_objectives;
+    CDatedHistory m_history{GetCharacterHistoryKeys()};
 
     friend class CNullCharacter;
     struct SBare

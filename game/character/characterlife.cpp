@@ -63,64 +63,10 @@ CCharacter& CreateRandomCharacter(const CCountryTag& tag, bool female)
     return *character;
 }
 
-bool CCharacter::CanMarry(const CCharacter& other, const CDate& today) const
-{
-    const int32_t adult = GetAdultAge();
-    return &other != this && other.IsValid() && IsLiving(today) && other.IsLiving(today) && m_age >= adult &&
-           other.m_age >= adult && m_female != other.m_female && !IsMarried(today) && !other.IsMarried(today) &&
-           !IsCloseRelative(other);
-}
-
-void CCharacter::Marry(CCharacter& partner)
-{
-    AddSpouse(MakeCharacterRef(partner));
-    partner.AddSpouse(MakeCharacterRef(*this));
-}
-
 void CCharacter::Die(const CDate& today)
 {
     m_deathDate = today;
     CFamilyDatabase::GetInstance().MarkDead(*this);
     if (CCountry* country = m_country.GetCountry(); country != nullptr && m_country.IsValid())
         country->OnCharacterDeath(*this);
-}
-
-CFixedPoint CCharacter::GetHeirScore(bool)
-{
-    constexpr int64_t CHILD = 1000000000;
-    constexpr int64_t BROTHER = 10000000;
-    constexpr int64_t OTHER = 1000000;
-    const CCountry* country = m_country.GetCountry();
-    int64_t score = 0;
-    if (country == nullptr || country->GetGovernment().GetKind() != GOVERNMENT_MONARCHY) {
-        score = int64_t{2 * GetEffectiveAttribute(ATTRIBUTE_MARTIAL) + GetEffectiveAttribute(ATTRIBUTE_CHARISMA) +
-                        GetEffectiveAttribute(ATTRIBUTE_FINESSE)} *
-                    1000 +
-                m_popularity.GetThousandths();
-    } else {
-        const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
-        const int32_t law = country->GetSuccessionLaw();
-        const bool sonsOnly = law == SUCCESSION_AGNATIC || law == SUCCESSION_AGNATIC_SENIORITY;
-        score = OTHER;
-        if (ruler != nullptr && ruler->IsChild(MakeCharacterRef(*this)) && !(sonsOnly && m_female)) {
-            // Children rank by birth among those the law admits.
-            int32_t rank = 1;
-            for (const auto* node = ruler->GetChildren().GetHead(); node != nullptr; node = node->GetNext()) {
-                const CCharacter* child = FindCharacter(node->GetValue());
-                if (child == this)
-                    break;
-                if (child != nullptr && !(sonsOnly && child->IsFemale()))
-                    ++rank;
-            }
-            score = CHILD / rank;
-        } else if (ruler != nullptr && !m_female && ruler->IsSibling(MakeCharacterRef(*this))) {
-            score = BROTHER;
-        }
-        if (m_female)
-            score = score * 3 / 4;
-        if (m_age < GetAdultAge())
-            score /= 2;
-    }
-    m_heirScore = Thousandths(score);
-    return m_heirScore;
 }

@@ -68,6 +68,11 @@ public:
     // The post's country no longer has it filled: its technology leader or
     // the governor of its region becomes nobody.
     virtual void FreePost(const CJob& job) = 0;
+
+    // --- A ruler's day ---
+    // The party (0 to 4) now rules the country. A world without parties
+    // changes nothing.
+    virtual void ChangeRulingParty(const CCountryTag& /*tag*/, int32_t /*party*/) {}
 };
 
 // Installs the view, or none; it stays alive while installed.

@@ -30,6 +30,7 @@ namespace
 // Trace numbers of the draws.
 constexpr int32_t TAG_REPUBLIC_RULER = 16;
 constexpr int32_t TAG_MARRIAGE = 36;
+constexpr int32_t TAG_CHARACTER_DAY = 41;
 constexpr int32_t TAG_FOLLOWER = 39;
 constexpr int32_t TAG_DISSOLVE = 39;
 // Seeds of the scopes in which a clan chief's titles are looked at again.
@@ -578,15 +579,18 @@ void CCourt::RecalculateHeirs(CCountry& country)
     std::vector<CIdRef>& heirs = country.GetHeirList();
     const CCharacter* ruler = Monarch(country);
     const auto rank = [&](bool ignoreTerm) {
-        std::vector<std::pair<CCharacter*, int32_t>> ranked;
+        // Scores are compared in single precision, in whole units.
+        std::vector<std::pair<CCharacter*, float>> ranked;
         for (CCharacter* character : CourtOf(country))
-            if (!Is(character, ruler) && IsRulerCandidate(country, *character, ignoreTerm))
-                ranked.emplace_back(character, character->GetHeirScore(ignoreTerm).GetThousandths());
+            if (!Is(character, ruler) && IsRulerCandidate(country, *character, ignoreTerm)) {
+                character->GetHeirScore(false);
+                ranked.emplace_back(character, static_cast<float>(character->GetLastHeirScore()) / 1000.0f);
+            }
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         heirs.clear();
         for (const auto& [character, score] : ranked)
             heirs.push_back(MakeCharacterRef(*character));
-        return ranked.empty() ? -1 : ranked.front().second;
+        return ranked.empty() ? int64_t{-1} : ranked.front().first->GetLastHeirScore();
     };
     if (rank(false) < HEIR_THRESHOLD)
         rank(true);
@@ -721,7 +725,7 @@ void CCourt::ChooseNewRuler(CCountry& country)
     CCharacter* chosen = heirs.empty() ? nullptr : heirs.front();
     if (GovernmentKind(country) == GOVERNMENT_REPUBLIC) {
         const auto score = [](const CCharacter* heir) {
-            return heir != nullptr ? heir->GetLastHeirScore().GetThousandths() : 0;
+            return heir != nullptr ? heir->GetLastHeirScore() : int64_t{0};
         };
         size_t count = std::min<size_t>(heirs.size(), 3);
         if (chosen != nullptr && score(chosen) >= HEIR_THRESHOLD)
@@ -733,7 +737,7 @@ void CCourt::ChooseNewRuler(CCountry& country)
         std::vector<int32_t> weights;
         int32_t total = 1;
         for (size_t i = 0; i < count; ++i) {
-            weights.push_back(score(heirs[i]) / 1000 / static_cast<int32_t>(i + 1));
+            weights.push_back(static_cast<int32_t>(score(heirs[i]) / 1000 / static_cast<int64_t>(i + 1)));
             total += weights.back();
         }
         int32_t draw = Random(TAG_REPUBLIC_RULER) % total;
@@ -904,7 +908,7 @@ void CCourt::ArrangeMarriages(CCountry& country)
                                                                 country.GetTag(), country.GetCapital(), std::string(),
                                                                 static_cast<int32_t>(seeker->GetId().GetNumber())));
         }
-        seeker->Marry(*chosen);
+        seeker->Marry(*chosen, true);
     }
 }
 
@@ -1097,9 +1101,48 @@ void CCourt::DailyUpdate(CCountry& country)
             ChooseNewRuler(country);
         }
     }
+    UpdateCharacters(country);
     ValidatePartyLeaders(country);
     if (!normal || !country.Exists())
         DissolveCourt(country);
+}
+
+void CCourt::UpdateCharacters(CCountry& country)
+{
+    const CDate today = GetToday();
+    CScope scope(Random(TAG_CHARACTER_DAY));
+    scope.SetThis(country.GetTag());
+    scope.SetDate(today);
+    // The day of one member can change the court (births, deaths, a wife
+    // following her husband): the members of the morning are walked, each
+    // only while he is still listed.
+    const std::vector<CIdRef> members = country.GetCharacters();
+    std::vector<CIdRef>& court = country.GetCharacterList();
+    for (const CIdRef& member : members) {
+        const auto listed = std::find_if(court.begin(), court.end(),
+                                         [&member](const CIdRef& entry) { return entry.GetId() == member.GetId(); });
+        if (listed == court.end())
+            continue;
+        CCharacter* character = Resolve(member);
+        if (character == nullptr || !character->IsValid()) {
+            court.erase(listed);
+            continue;
+        }
+        if (character->GetDeathDate().GetYear() > 1 && !character->IsAlive(today)) {
+            character->Die(today);
+            continue;
+        }
+        character->DailyUpdate(scope);
+    }
+}
+
+void CCourt::ChangeRulingParty(const CCountryTag& tag, int32_t party)
+{
+    CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
+    if (country == nullptr || party < 0 || party >= PARTY_COUNT)
+        return;
+    CPartyCountryView view(*country);
+    country->GetParty(party).ChangeRulingParty(view);
 }
 
 void CCourt::MonthlyUpdate(CCountry& country)

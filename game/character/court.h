@@ -85,6 +85,10 @@ public:
     void ProcessDay(bool newMonth);
     void DailyUpdate(CCountry& country);
     void MonthlyUpdate(CCountry& country);
+    // Every member of the court, in court order, with one scope for the
+    // day: a member who is no character any more leaves the list, one whose
+    // day of death has come dies, the others live their day.
+    void UpdateCharacters(CCountry& country);
 
     // --- What the characters ask of their countries ---
     CDate GetToday() const override;
@@ -108,4 +112,5 @@ public:
     // A technology's leader becomes nobody; governors are not yet
     // appointed or removed here.
     void FreePost(const CJob& job) override;
+    void ChangeRulingParty(const CCountryTag& tag, int32_t party) override;
 };

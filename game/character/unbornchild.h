@@ -9,6 +9,8 @@
 #include "engine/script/persistent.h"
 #include "game/character/characterref.h"
 
+class CCharacter;
+
 class CUnbornChild final : public CPersistent
 {
 public:
@@ -35,6 +37,11 @@ public:
     const CCharacterRef& GetFather() const { return m_father; }
     bool IsBastard() const { return m_bastard; }
     const CDate& GetDate() const { return m_date; }
+
+    // The child is born: a new character of these parents, given to the
+    // family database and listed among the children of the parents who
+    // still exist (birth.cpp).
+    CCharacter& CreateCharacter();
 
     // "mother", "father", "date", and "is_bastard" when set.
     void Write(CScriptWriter& writer) const override;

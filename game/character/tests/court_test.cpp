@@ -40,9 +40,11 @@ TEST_F(CourtTest, AMonarchyRanksTheRulersSonsFirst)
     Parent(son, &ruler, nullptr);
     country.SetMonarch(ruler);
     EXPECT_THAT(HeirNumbers(country), ElementsAre(103, 104, 102));
-    EXPECT_EQ(son.GetLastHeirScore().GetThousandths(), 1000000000);
-    EXPECT_EQ(daughter.GetLastHeirScore().GetThousandths(), 750000);
-    EXPECT_EQ(stranger.GetLastHeirScore().GetThousandths(), 1000000);
+    // Agnatic succession: the eldest son first, a stranger by his
+    // popularity and prominence, a daughter not at all.
+    EXPECT_EQ(son.GetLastHeirScore(), 1000000000);
+    EXPECT_EQ(daughter.GetLastHeirScore(), 0);
+    EXPECT_EQ(stranger.GetLastHeirScore(), 100000);
 }
 
 TEST_F(CourtTest, ARepublicWithoutCandidatesUnderTheTermRanksWithTheTermIgnored)
@@ -70,8 +72,7 @@ TEST_F(CourtTest, HeirScoresBelowOneAreRankedAgainWithTheTermIgnored)
     CCharacter& weak = Member(101, "ALD", false, 50);
     weak.SetPopularity(CFixedPoint::FromThousandths(999));
     country.RecalculateHeirs();
-    EXPECT_EQ(weak.GetLastHeirScore().GetThousandths(), 999 + 1000 * (2 * weak.GetMartial() + weak.GetCharisma() +
-                                                                         weak.GetFinesse()));
+    EXPECT_LT(weak.GetLastHeirScore(), 1000);
     EXPECT_THAT(HeirNumbers(country), ElementsAre(101));
 }
 
@@ -129,15 +130,18 @@ TEST_F(CourtTest, TheRepublicDrawWeighsTheLeadingHeirsFiveTwoAndOne)
 {
     CCountry& country = Country("ALD");
     std::vector<CCharacter*> heirs;
-    const int32_t attributes[3][2] = {{2, 1}, {2, 0}, {1, 1}}; // scores 5.000, 4.000, 3.000
+    // Popular enough for 5, 4 and 3 votes of their party's senators.
+    const int32_t popularity[3] = {55000, 45000, 35000};
     for (uint32_t i = 0; i < 3; ++i) {
         CCharacter& heir = Member(101 + i, "ALD", false, 40 - static_cast<int32_t>(i));
-        heir.SetMartial(attributes[i][0]);
-        heir.SetCharisma(attributes[i][1]);
-        heir.SetFinesse(0);
-        heir.SetPopularity(CFixedPoint());
+        heir.SetReligion(&country.GetReligion());
+        heir.SetCulture(&country.GetPrimaryCulture());
+        heir.SetPopularity(CFixedPoint::FromThousandths(popularity[i]));
         heirs.push_back(&heir);
     }
+    country.RecalculateHeirs();
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_EQ(heirs[i]->GetLastHeirScore() / 1000, 5 - static_cast<int64_t>(i)) << i;
     GetSystem()->SetRandomSeed(4711);
     SeedGlobalRandom();
     std::array<int32_t, 3> chosen{};
@@ -277,7 +281,7 @@ TEST_F(CourtTest, TheCourtActionTestsProtectTheRulersFamily)
     CCharacter& foreigner = Member(105, "RED", false, 30, "juni");
     Parent(prince, &king, &queen);
     country.SetMonarch(king);
-    king.Marry(queen);
+    king.Marry(queen, false);
     country.SetTreasury(CFixedPoint::FromThousandths(1000000));
 
     EXPECT_FALSE(country.CanImprison(&king));
@@ -327,7 +331,7 @@ TEST_F(CourtTest, CivilWarFollowersComeByLoyaltyAndBringTheirFamilies)
     CCharacter& rebel = Member(102, "NOR", false, 40, "juni");
     CCharacter& rebelWife = Member(103, "NOR", true, 35, "juni");
     CCharacter& rebelSon = Member(104, "NOR", false, 10, "juni");
-    rebel.Marry(rebelWife);
+    rebel.Marry(rebelWife, false);
     Parent(rebelSon, &rebel, &rebelWife);
     CCharacter& loyal = Member(105, "NOR", false, 40, "vali");
     CCharacter& traitor = Member(106, "NOR", false, 40, "vali");
@@ -374,7 +378,7 @@ TEST_F(CourtTest, ALandlessCourtScatters)
     man.SetProminence(CFixedPoint::FromThousandths(999)); // below 1: always dies
     CCharacter& wife = Member(102, "NOR", true, 35, "juni");
     CCharacter& husband = Member(103, "RED", false, 40, "juni");
-    wife.Marry(husband);
+    wife.Marry(husband, false);
     CCharacter& widow = Member(104, "NOR", true, 50, "juni");
     CCharacter& child = Member(105, "NOR", false, 5);
     Parent(child, &man, nullptr);

@@ -1,6 +1,7 @@
 // Ten years of the sample world's courts from a fixed seed: the sample
 // characters in their countries' courts, each day's and month's court steps
-// in order. Every country keeps a living ruler and a full court, and the
+// in order, every member's day among them. Every country keeps a living
+// ruler and a full court, couples marry and children are born, and the
 // synchronised draws (their trace numbers, order and count) match the
 // recorded trace: a change of a rule's draws shows here first.
 #include "game/character/tests/courtsupport.h"
@@ -69,6 +70,10 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
             marriages += FindCharacter(member)->HasSpouse() ? 1 : 0;
     }
     EXPECT_GT(marriages, 0);
+    int32_t births = 0;
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        births += character->GetBirthDate() > CDate("474.1.1") && !character->GetFatherRef().GetId().IsNull() ? 1 : 0;
+    EXPECT_GT(births, 0);
 
     // The trace: the count of draws per trace number and a hash of their
     // order.
@@ -76,6 +81,9 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
     uint32_t hash = 2166136261u;
     int32_t draws = 0;
     for (const std::string& line : LinesOn(LOG_RANDOM)) {
+        // The draws only; the trace also notes the monthly popularity.
+        if (line.empty() || line[0] != ':')
+            continue;
         ++perTag[line];
         ++draws;
         for (const char c : line)
@@ -86,6 +94,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 386 :13x5 :16x1 :35x182 :36x11 :38x52 :52x130 :54x5 hash 1884357500");
+    EXPECT_EQ(trace, "draws 39041 :13x5 :16x1 :35x9632 :36x9 :38x58 :41x29200 :52x131 :54x5 hash 2557772497");
 }
 } // namespace
