@@ -111,7 +111,8 @@ void CCharacter::InitNewborn(bool recordHistory)
         AddHistoryEntry(KEYWORD_BIRTH, std::string("yes"), today);
 
     // His country: his mother's when his father is dead (or unknown) or she
-    // rules, else his father's.
+    // rules, else his father's. A child of an unknown father also takes his
+    // mother's family.
     const bool fatherGone = !father.IsValid() || (father.GetDeathDate().GetYear() > 1 && !father.IsAlive(today));
     const bool motherRules = mother.IsValid() && mother.IsLiving(today) && mother.IsRuler();
     m_country = fatherGone || motherRules ? mother.GetEmployerTag() : father.GetEmployerTag();
@@ -119,7 +120,7 @@ void CCharacter::InitNewborn(bool recordHistory)
     if (country != nullptr)
         country->AddCharacter(*this);
 
-    const bool mothersFamily = m_bastard || mother.IsRuler() || IsPrimaryHeir(country, mother);
+    const bool mothersFamily = m_bastard || !father.IsValid() || mother.IsRuler() || IsPrimaryHeir(country, mother);
     const CCharacter& namingParent = mothersFamily ? mother : father;
     if (!namingParent.GetFamilyName().empty())
         SetFamilyName(namingParent.GetFamilyName());
