@@ -263,6 +263,29 @@ TEST_F(CharacterLifeTest, ConceptionWaitsForTheDailyChance)
     EXPECT_FALSE(wife.GetUnbornChildren().GetHead()->GetValue().IsBastard());
 }
 
+TEST_F(CharacterLifeTest, TheSpouseCheckCompletesTheFamilyLinks)
+{
+    CCharacter& father = Person(101, "NOR", false, 40);
+    CCharacter& mother = Person(102, "NOR", true, 35, "juni");
+    CCharacter& child = Person(103, "NOR", false, 10);
+    child.SetFatherRef(MakeCharacterRef(father));
+    child.SetMotherRef(MakeCharacterRef(mother));
+    mother.AddChild(MakeCharacterRef(child));
+    father.AddSpouse(MakeCharacterRef(mother));
+    father.AddSpouse(CCharacterRef(CId(CCharacter::ID_TYPE, 999), ""));
+    Seed(3);
+    father.CheckSpouse(m_game.date);
+    child.CheckSpouse(m_game.date);
+    EXPECT_TRUE(mother.IsSpouse(MakeCharacterRef(father)));
+    EXPECT_EQ(father.GetSpouses().GetCount(), 1);
+    EXPECT_THAT(LinesOn(LOG_ERROR),
+                ::testing::Contains(::testing::HasSubstr("Found non valid spouse (ID: 999 ) of character (ID: 101 )")));
+    // Each parent lists the child once.
+    EXPECT_EQ(father.GetChildren().GetCount(), 1);
+    EXPECT_EQ(mother.GetChildren().GetCount(), 1);
+    EXPECT_EQ(child.GetHomeCountry(), Tag("NOR"));
+}
+
 // --- Birth ---
 
 TEST_F(CharacterLifeTest, ALegitimateChildJoinsHisFathersCountryAndFamilyAndIsRankedAtOnce)
