@@ -324,3 +324,8 @@ void DestroyCountryDatabase()
     AdjectiveCache().clear();
     g_countryDatabase.Destroy();
 }
+
+const CTechnologyOwner* CCountryDatabase::FindTechnologyOwner(const CCountryTag& tag) const
+{
+    return GetCountry(tag);
+}
