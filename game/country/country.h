@@ -854,6 +854,11 @@ public:
     IMission* GetActiveMission() const;
     // The type of the last aborted mission; not saved.
     const std::string& GetFailedMission() const { return m_failedMission; }
+    // The record's value about the other, within -200.000 to 200.000, and
+    // the first standing that holds: war, war allies, tribute either way,
+    // alliance.
+    CFixedPoint GetRelationValue(const CCountryTag& other) const override;
+    EMapStanding GetStanding(const CCountryTag& other) const override;
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
