@@ -810,9 +810,10 @@ public:
     // Takes every entry of the modifier off the list; rebuilds nothing.
     void RemoveTimedModifier(const CStaticModifier& modifier);
 
-    // ---- Read-end fix-up, set-up rating, assessments, technology advance
-    // and missions (countrysetup.cpp, countryassessments.cpp,
-    // countrytechnologyadvance.cpp, countrymission.cpp) ----
+    // ---- Read-end fix-up, set-up rating, assessments, standing, technology
+    // advance and missions (countrysetup.cpp, countryassessments.cpp,
+    // countrystanding.cpp, countrytechnologyadvance.cpp,
+    // countrymission.cpp) ----
     // After a country file or save block was read without error: a country
     // without graphical culture gets "greekgfx" (the first type when there
     // is none of that name), the technology's allowances are rebuilt with
@@ -839,9 +840,6 @@ public:
     // armies) can face the holder of the territory and his friends there and
     // next to it; never for a territory without an owned port.
     bool IsStrongerAtTerritory(const CTerritory* territory, int32_t reserve) const;
-    // Whether enough of the court prefers another heir to threaten the
-    // succession of a monarchy.
-    bool IsSuccessionContested() const;
     // Invests a month's points in the technology; a new level upgrades the
     // unit types (a newer ship type always, a group-less type into an empty
     // category) and the player hears and reads of it.

@@ -25,7 +25,7 @@
 
 class CDiplomaticRelation;
 class CCasusBelliRelation;
-class CWar;
+class CWarSides;
 
 class CCountryRelation final : public CPersistent
 {
@@ -52,14 +52,15 @@ public:
     CDiplomaticRelation* GetRoyalMarriage() const { return m_royalMarriage; }
     CDiplomaticRelation* GetGuarantee() const { return m_guarantee; }
     CDiplomaticRelation* GetWarning() const { return m_warning; }
-    CWar* GetWar() const { return m_war; }
+    // The war between the two; null at peace.
+    CWarSides* GetWar() const { return m_war; }
     const CList<CCasusBelliRelation*>& GetCasusBelli() const { return m_casusBelli; }
     void SetAlliance(CDiplomaticRelation* relation) { m_alliance = relation; }
     void SetUnionOrTribute(CDiplomaticRelation* relation) { m_unionOrTribute = relation; }
     void SetRoyalMarriage(CDiplomaticRelation* relation) { m_royalMarriage = relation; }
     void SetGuarantee(CDiplomaticRelation* relation) { m_guarantee = relation; }
     void SetWarning(CDiplomaticRelation* relation) { m_warning = relation; }
-    void SetWar(CWar* war) { m_war = war; }
+    void SetWar(CWarSides* war) { m_war = war; }
     void AddCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.PushBack(relation); }
     void RemoveCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.RemoveItem(relation); }
     void ClearCasusBelli() { m_casusBelli.Clear(); }
@@ -129,7 +130,7 @@ private:
     CDiplomaticRelation* m_royalMarriage = nullptr;
     CDiplomaticRelation* m_guarantee = nullptr;
     CDiplomaticRelation* m_warning = nullptr;
-    CWar* m_war = nullptr;
+    CWarSides* m_war = nullptr;
     CFixedPoint m_value;
     CList<CCasusBelliRelation*> m_casusBelli;
     bool m_coreClaim = false;

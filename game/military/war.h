@@ -7,21 +7,19 @@
 #pragma once
 
 #include "game/country/countrytag.h"
+#include "game/country/warsides.h"
 
 #include <vector>
 
-class CWar final
+class CWar final : public CWarSides
 {
 public:
     CWar() = default;
     // Takes the war out of the records of every pair it links.
-    ~CWar();
+    ~CWar() override;
 
-    CWar(const CWar&) = delete;
-    CWar& operator=(const CWar&) = delete;
-
-    const std::vector<CCountryTag>& GetAttackers() const { return m_attackers; }
-    const std::vector<CCountryTag>& GetDefenders() const { return m_defenders; }
+    const std::vector<CCountryTag>& GetAttackers() const override { return m_attackers; }
+    const std::vector<CCountryTag>& GetDefenders() const override { return m_defenders; }
 
     // A country already on either side is not added again.
     void AddAttacker(const CCountryTag& tag);
