@@ -59,4 +59,5 @@ struct SWorkloadStep
 const std::vector<SWorkloadStep>& GetWorkloadSteps();
 
 // Steps written in files of their own, in the order they run.
-
+// A year of research and missions (countrymonthstep.cpp).
+void CountryYear(SWorkloadContext& context);
