@@ -44,8 +44,8 @@ bool CProvinceTemplate::IsFleetInPort(const IFigureUnit& unit) const
     if (!unit.IsNavy())
         return false;
     const CMap* map = GetMap();
-    const CProvinceTemplate* location = map != nullptr ? map->GetProvinceTemplate(unit.GetLocation()) : nullptr;
-    return location != nullptr && location->IsLand();
+    const int32_t id = unit.GetLocation();
+    return map != nullptr && id >= 0 && id < map->GetProvinceCount() && map->GetProvinceTemplate(id)->IsLand();
 }
 
 int32_t CProvinceTemplate::KindOf(const IFigureUnit& unit) const

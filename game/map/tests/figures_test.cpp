@@ -2,6 +2,7 @@
 // positions, compaction, full kinds and fleets in port.
 #include "game/map/tests/mapsupport.h"
 
+#include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
 #include <gmock/gmock.h>
@@ -211,9 +212,10 @@ TEST_F(FiguresTest, AUnitWithoutAFigureOnlyLosesItsKind)
     Place().OnUnitLeft(unit);
     EXPECT_EQ(Place().GetUnitKind(unit), -1);
     EXPECT_TRUE(m_graphics.destroyed.empty());
-    // Clearing destroys every figure and forgets every unit.
+    // A new game's reset of the province destroys every figure and forgets
+    // every unit.
     CTestUnit& other = Enter();
-    Place().ClearFigures();
+    GetMap()->GetProvince(kLand)->Reset();
     EXPECT_EQ(Place().GetUnitKind(other), -1);
     EXPECT_THAT(m_graphics.destroyed, testing::ElementsAre(&m_figures[0]));
     EXPECT_THAT(Slots(0), testing::Each(nullptr));
