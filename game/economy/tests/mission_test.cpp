@@ -130,6 +130,34 @@ TEST_F(MissionTest, WeightsDecideTheDraw)
     EXPECT_EQ(GetMissionDatabase().FindMissionType("something")->GetChance().GetValue(scope).GetThousandths(), 30000);
 }
 
+TEST_F(MissionTest, AChanceIsItsDaysScaledByTheModifiersThatHold)
+{
+    const std::vector<std::pair<const char*, int32_t>> cases = {
+        {"", 1000},
+        {"months = 2", 60000},
+        {"years = 1", 365000},
+        {"months = 2 days = 3", 3000},
+        {"factor = 4", 4000},
+        {"days = 10 modifier = { factor = 0.5 land_tech = 1 }", 10000},
+        {"days = 10 modifier = { factor = 0.5 land_tech = 0 } modifier = { factor = 3 }", 15000},
+        {"days = 10 modifier = { factor = 0 }", 0},
+    };
+    CScope scope(0);
+    scope.SetThis(Tag("ALD"));
+    for (const auto& [text, value] : cases) {
+        CMeanTimeToHappen chance;
+        countrytest::CTextReader reader(text);
+        reader.Get().Read(chance);
+        EXPECT_EQ(chance.GetValue(scope).GetThousandths(), value) << text;
+    }
+    // A condition of a country that has reached the level holds.
+    SetLandLevel("ALD", 1);
+    CMeanTimeToHappen chance;
+    countrytest::CTextReader reader("days = 10 modifier = { factor = 0.5 land_tech = 1 }");
+    reader.Get().Read(chance);
+    EXPECT_EQ(chance.GetValue(scope).GetThousandths(), 5000);
+}
+
 TEST_F(MissionTest, ThePlayersMissionIsPickedAccomplishedAndEmptied)
 {
     GetMissionDatabase().Load();
