@@ -836,6 +836,12 @@ public:
     CFixedPoint GetTotalTaxIncome() const;
     // How well the country stands in its civil war and wars, 0 to 100.
     int32_t GetWarSituation() const;
+    // Whether a monarchy with a civil-war opponent waiting, not at civil war
+    // and holding more than one province, has a court divided enough over
+    // the heir (the court rules judge; false while none are installed).
+    bool IsSuccessionContested() const;
+    // The court posts, as GetTitledPosts gives them to change.
+    const std::vector<std::pair<std::string, CId>>& GetPostHolders() const { return m_titledPosts; }
     // Whether its forces (with a reserve of regiments, -1 for all its other
     // armies) can face the holder of the territory and his friends there and
     // next to it; never for a territory without an owned port.

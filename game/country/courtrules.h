@@ -56,6 +56,9 @@ public:
     virtual void ClearCourtOffices(CCountry& country) = 0;
     virtual int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions,
                                       std::string& text) = 0;
+    // Whether the governors and office holders who prefer another heir than
+    // the primary one threaten a monarchy's succession.
+    virtual bool IsSuccessionContested(const CCountry& country) = 0;
 };
 
 // Installs the rules, or none; they stay alive while installed.
