@@ -816,8 +816,8 @@ public:
     // countrymission.cpp) ----
     // After a country file or save block was read without error: a country
     // without graphical culture gets "greekgfx" (the first type when there
-    // is none of that name), the technology's allowances are rebuilt with
-    // the active inventions, and a loaded game rebuilds the rulers by date.
+    // is none of that name), and the technology's allowances are rebuilt
+    // with the active inventions.
     void OnReadEnd() override;
     // A country with provinces gets a capital it owns; a country given none
     // is logged.

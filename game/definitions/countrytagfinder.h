@@ -1,7 +1,7 @@
 // The lookup of a country's tag by its three letters, for the definitions
-// that name a country (a party's country), and of the technology state of a
-// country by its tag, for the conditions that test it. The country database, above this
-// library, implements it and installs itself while it exists.
+// that name a country (a party's country), and of a country's technology by
+// its tag, for the conditions that test it. The country database, above
+// this library, implements it and installs itself while it exists.
 //
 // Thread use: the main thread only.
 #pragma once
