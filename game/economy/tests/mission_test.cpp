@@ -167,7 +167,19 @@ TEST_F(MissionTest, ThePlayersMissionIsPickedAccomplishedAndEmptied)
     CMission& mission = MissionOf("ALD");
     ASSERT_TRUE(mission.IsActive());
     EXPECT_EQ(mission.GetStartDate(), m_game.date);
-    EXPECT_THAT(TakeMessageTypes(), ElementsAre("NEWMISSIONUS"));
+    {
+        const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].GetType(), "NEWMISSIONUS");
+        EXPECT_EQ(posted[0].GetFirstTag(), Tag("ALD"));
+        const CTextVariables& variables = posted[0].GetVariables();
+        // The country's own variables come first.
+        EXPECT_EQ(variables.GetAll().front().first, "MONARCHNAME");
+        EXPECT_EQ(*variables.Find("HEADER"), mission.GetHeader());
+        EXPECT_EQ(*variables.Find("MISSION"), mission.GetTitle());
+        EXPECT_EQ(*variables.Find("DESC"), mission.GetDescription());
+        EXPECT_FALSE(mission.GetTitle().empty());
+    }
 
     // Success and abort on one day: accomplished.
     const std::string name = mission.GetTypeName();
