@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/gui/callback.h"
+#include "engine/gui/tooltiptext.h"
 #include "engine/platform/point.h"
 
 #include <string>
@@ -50,6 +51,8 @@ public:
     virtual void Decline() { m_finished = true; }
     virtual bool IsStillValid() const { return true; }
     virtual bool OwnsWidget(const CWidget* widget) const;
+    // The tooltip of one of the popup's elements; an empty one here.
+    virtual CTooltipText GetTooltip(const CWidget*) const { return {}; }
     virtual void SetPosition(int32_t x, int32_t y);
     virtual void SetAnchoredPosition(int32_t x, int32_t y);
     virtual void BringToFront();

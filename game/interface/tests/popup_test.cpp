@@ -12,6 +12,7 @@
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
 #include "game/interface/gameguimanager.h"
+#include "game/interface/ingame/minimap.h"
 #include "game/interface/portrait.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,23 @@ TEST_F(PopupTest, AWrongKindOfTypeGivesNoDialog)
     CPopupDialog popup(*this, "nothing");
     EXPECT_EQ(popup.GetWindow(), nullptr);
     EXPECT_TRUE(popup.IsOpen());
+}
+
+TEST_F(PopupTest, TheMinimapTakesItsIconTypesPictureAndPlace)
+{
+    CMinimap* minimap = m_gui->CreateMinimap("sample_minimap", nullptr);
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_EQ(m_gui->GetObjects().front(), minimap);
+    EXPECT_EQ(minimap->GetSpriteName(), "GFX_frame");
+    EXPECT_EQ(minimap->GetPosition(), (CPoint{824, 568}));
+    ASSERT_NE(minimap->GetVisual(), nullptr);
+    minimap->Show();
+    EXPECT_TRUE(minimap->GetVisual()->IsShown());
+    // A dialog type is no icon type.
+    platformtest::CLogCapture log;
+    EXPECT_EQ(m_gui->CreateMinimap("sample_popup", nullptr), nullptr);
+    EXPECT_EQ(m_gui->CreateMinimap("no_such_type", nullptr), nullptr);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "No minimap icon type named \"sample_popup\""));
 }
 
 TEST_F(PopupTest, ListRowsAreWindowsThatTellTheirListenersOfSelection)
