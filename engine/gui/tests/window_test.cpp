@@ -1,12 +1,14 @@
 // Windows built from the sample window type, their elements, dragging, the
 // quad button's held state and the buttons' tooltips.
 
+#include "engine/graphics/font.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/textsprite.h"
+#include "engine/graphics/textspritetype.h"
 #include "engine/gui/buttontooltip.h"
 #include "engine/gui/buttontype.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
-#include "engine/gui/guitext.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
@@ -152,6 +154,14 @@ TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
     EXPECT_TRUE(tooltip->IsTooltipShown());
     EXPECT_EQ(tooltip->GetText(), "SAMPLE_BUTTON_TIP");
     EXPECT_EQ(tooltip->GetPosition(), (CPoint{30, 10}));
+    // A text sprite of a type named after the box's texture, rendered over
+    // that texture once shown.
+    const auto* sprite = dynamic_cast<const CTextSprite*>(tooltip->GetVisual());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetTextSpriteType().GetName(), "gfx\\interface\\frame.tga");
+    EXPECT_EQ(sprite->GetBackgroundName(), "gfx\\interface\\frame.tga");
+    EXPECT_NE(sprite->GetTextTexture(), nullptr);
+    EXPECT_EQ(tooltip->GetSize(), (CPoint{200, 20}));
     m_gui->now = 3.0;
     Input();
     EXPECT_EQ(tooltip->GetText(), "SAMPLE_BUTTON_DELAYED_TIP");
@@ -245,9 +255,14 @@ TEST_F(WindowTest, CreatingUnknownTypesGivesNullOrTheDefaultTextBox)
     EXPECT_EQ(box->GetText(), "ERROR: The textbox didn't existnope");
     EXPECT_EQ(box->SetText(box->GetText()), 0);
     EXPECT_EQ(box->SetText("other"), 1);
-    EXPECT_EQ(box->GetTextColour(), CColor());
+    // Rendered in the text colour, the font's at first; the font keeps its
+    // own colour.
+    const CFont* font = dynamic_cast<const CFont*>(m_graphics->FindObjectType("sans_14"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(box->GetTextColour(), font->GetColor());
     box->SetTextColour(CColor(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(box->GetVisual()->GetColor(), CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(box->GetTextColour(), CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(font->GetColor(), CColor());
 }
 
 TEST_F(WindowTest, IconsKeepTheirWidthFlagsAndHighlight)
