@@ -6,6 +6,7 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/listboxtype.h"
+#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
@@ -176,6 +177,18 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         break;
     case KEYWORD_ICONTYPE:
         type = std::make_unique<CIconType>(m_graphics, this);
+        break;
+    case KEYWORD_SCROLLBARTYPE:
+        type = std::make_unique<CScrollbarType>();
+        break;
+    case KEYWORD_EDITBOXTYPE:
+        type = std::make_unique<CEditBoxType>();
+        break;
+    case KEYWORD_3DBUTTONTYPE:
+        type = std::make_unique<C3dButtonType>();
+        break;
+    case KEYWORD_INSTANTTEXTBOXTYPE:
+        type = std::make_unique<CInstantTextBoxType>();
         break;
     default:
         reader.ReportUnexpected();

@@ -19,7 +19,6 @@
 class CButton;
 class CFixedWindow;
 class CGraphicalObject;
-class CGuiButton;
 class CGuiManager;
 class CWidget;
 
@@ -65,7 +64,7 @@ public:
     virtual void SetDescription(const std::string& text);
 
     // The window's "AgreeButton", or null.
-    CGuiButton* GetAgreeButton() const;
+    CButton* GetAgreeButton() const;
     // The country's flag on the dialog's "LeftShield" / "RightShield";
     // nothing without such a shield.
     void SetLeftShield(int32_t countryIndex);

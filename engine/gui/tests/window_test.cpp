@@ -7,9 +7,11 @@
 #include "engine/graphics/textspritetype.h"
 #include "engine/gui/buttontooltip.h"
 #include "engine/gui/buttontype.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/tests/samplegui.h"
@@ -43,7 +45,7 @@ TEST_F(WindowTest, TheSampleWindowHasItsElementsPlacedByTheirOrientations)
     ASSERT_NE(window->GetBackground(), nullptr);
     EXPECT_EQ(window->GetSize(), (CPoint{360, 220}));
     EXPECT_EQ(window->GetButton("sample_background"), nullptr);
-    CGuiButton* agree = window->GetButton("agreebutton");
+    CButton* agree = window->GetButton("agreebutton");
     ASSERT_NE(agree, nullptr);
     // Lower left of 360 x 220 at (30, -40), inside a window at (40, 30).
     EXPECT_EQ(agree->GetScreenPosition(), (CPoint{70, 210}));
@@ -65,6 +67,48 @@ TEST_F(WindowTest, TheSampleWindowHasItsElementsPlacedByTheirOrientations)
     EXPECT_EQ(log.GetLines().size(), 1u);
     EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE,
                              "Warning: Atempt to access nonexistant subwindow nowhere in window 2 sample_window"));
+}
+
+TEST_F(WindowTest, ChildrenOfEveryKindAreBuiltFoundShownAndClosedWithTheWindow)
+{
+    CFixedWindow* window = Open();
+    CCheckbox* checkbox = window->GetCheckbox("sample_checkbox");
+    ASSERT_NE(checkbox, nullptr);
+    Frame();
+    EXPECT_EQ(checkbox->GetScreenPosition(), (CPoint{40 + 20, 30 + 150}));
+    EXPECT_TRUE(checkbox->GetVisual()->IsShown());
+    CListBox* rows = window->GetListBox("sample_rows");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetPosition(), (CPoint{200, 150}));
+    const std::vector<CWidget*> elements{checkbox,
+                                         rows,
+                                         window->GetScrollbar("sample_scrollbar"),
+                                         window->GetEditBox("sample_edit"),
+                                         window->GetInstantTextBox("sample_instant_text"),
+                                         window->GetThreeDGui("sample_3d_gui"),
+                                         window->GetOverlappingElementsBox("sample_overlapping")};
+    for (CWidget* element : elements) {
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(element->IsShown()) << element->GetTypeName();
+        EXPECT_TRUE(window->IsSame(element)) << element->GetTypeName();
+        EXPECT_TRUE(m_gui->Contains(element));
+        EXPECT_NE(std::find(window->GetOrderedChildren().begin(), window->GetOrderedChildren().end(), element),
+                  window->GetOrderedChildren().end());
+    }
+    // Each kind is found by its own finder only; edit boxes are elements
+    // too.
+    EXPECT_EQ(window->GetScrollbar("sample_edit"), nullptr);
+    EXPECT_EQ(window->GetCheckbox("AgreeButton"), nullptr);
+    EXPECT_EQ(window->FindElement("sample_edit"), window->GetEditBox("sample_edit"));
+    window->Hide();
+    for (CWidget* element : elements)
+        EXPECT_FALSE(element->IsShown()) << element->GetTypeName();
+    EXPECT_FALSE(checkbox->GetVisual()->IsShown());
+    window->Close();
+    for (CWidget* element : elements)
+        EXPECT_TRUE(element->IsClosed()) << element->GetTypeName();
+    Input();
+    EXPECT_TRUE(m_gui->GetObjects().empty());
 }
 
 TEST_F(WindowTest, HidingAndClosingReachEveryElementAndTheManagerDeletesThemNextFrame)
