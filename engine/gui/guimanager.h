@@ -18,6 +18,7 @@
 // Main thread only.
 #pragma once
 
+#include "engine/graphics/objectgroup.h"
 #include "engine/platform/guievent.h"
 #include "engine/gui/guitype.h"
 #include "engine/platform/localisedtext.h"
@@ -184,6 +185,9 @@ public:
     // Shared state ---------------------------------------------------------------
 
     CGraphics* GetGraphics() const { return m_graphics; }
+    // The group that holds the interface's 3D objects (the models of 3D
+    // icons); the screen that shows them draws it.
+    CObjectGroup& GetRootGroup() { return m_rootGroup; }
     CDirectInput* GetKeyboard() const { return m_keyboard; }
     void SetKeyboard(CDirectInput* keyboard) { m_keyboard = keyboard; }
     CWidget* GetHovered() const { return m_hovered; }
@@ -239,4 +243,6 @@ private:
     CTextAttributes m_textAttributes;
     ClockFactory m_clockFactory;
     std::function<bool(const std::string&)> m_scriptRunner;
+    // After the widgets, which give their objects back to it.
+    CObjectGroup m_rootGroup;
 };

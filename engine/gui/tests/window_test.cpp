@@ -15,9 +15,16 @@
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/tests/samplegui.h"
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -326,6 +333,47 @@ TEST_F(WindowTest, IconsKeepTheirWidthFlagsAndHighlight)
     m_gui->picked = std::vector<CWidget*>{};
     Input();
     EXPECT_EQ(highlighted->GetVisual()->GetColor().GetGreen(), 0.0f);
+}
+
+TEST_F(WindowTest, AThreeDimensionalIconIsAModelInTheInterfacesGroup)
+{
+    // "3dposition" begins with a digit and so comes only in the script's
+    // binary form: the text here gives the values and the key is handed
+    // over as the binary reader would.
+    CByteBuffer bytes;
+    const std::string text = "name = model_icon spriteType = GFX_panel position = { x = 5 y = 6 } "
+                             "at = { 1.0 2.0 3.0 } scale = 2.0 rotation = 0.5";
+    bytes.AppendData(text.data(), static_cast<int>(text.size()));
+    CScriptReader reader(
+        std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&bytes, false, FILE_KIND_TEXT)), "test");
+    CIconType type(m_graphics.get(), m_gui.get());
+    while (reader.NextStatement()) {
+        const int32_t key = reader.GetKey().GetId();
+        type.HandleToken(reader, reader.GetKey().GetText() == std::string("at") ? KEYWORD_3DPOSITION : key);
+    }
+    ASSERT_FALSE(type.Is2D());
+    CIcon* icon = m_gui->Adopt(type.CreateIcon(m_graphics.get(), m_gui.get(), nullptr, 100, 100));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->Is3D());
+    CGraphicalObject* model = icon->GetVisual();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(m_gui->GetRootGroup().GetMembers().count(model), 1u);
+    // Scaled by 2 and turned by 0.5 about the upright axis, at (1, 2, 3).
+    const CMatrix4& local = model->GetLocalTransform();
+    EXPECT_FLOAT_EQ(local.m[0][0], 2.0f * std::cos(0.5f));
+    EXPECT_FLOAT_EQ(local.m[1][1], 2.0f);
+    EXPECT_FLOAT_EQ(local.m[3][0], 1.0f);
+    EXPECT_FLOAT_EQ(local.m[3][1], 2.0f);
+    EXPECT_FLOAT_EQ(local.m[3][2], 3.0f);
+    icon->SetPosition3D(4.0f, 5.0f, 6.0f);
+    EXPECT_FLOAT_EQ(model->GetLocalTransform().m[3][0], 4.0f);
+    EXPECT_FLOAT_EQ(model->GetLocalTransform().m[0][0], 2.0f * std::cos(0.5f));
+    icon->Show();
+    EXPECT_TRUE(model->IsShown());
+    // Closed and deleted, it gives its model back to the group.
+    icon->Close();
+    Input();
+    EXPECT_TRUE(m_gui->GetRootGroup().GetMembers().empty());
 }
 
 TEST_F(WindowTest, AnElementOutsideTheBackgroundIsLogged)
