@@ -199,19 +199,28 @@ TEST(PortraitTest, TheSpriteFollowsAgeSexAndCulture)
     };
     struct SCase
     {
-        SPortraitSubject subject;
+        bool valid;
+        bool female;
+        bool child;
+        std::string graphicalCulture;
         std::string expected;
     };
     const SCase cases[] = {
-        {{false, false, false, ""}, "GFX_unknown_character"},
-        {{true, true, true, "celticgfx"}, "PORTRAIT_child_female"},
-        {{true, false, true, "greekgfx"}, "PORTRAIT_romangfx_male"},
-        {{true, true, false, "greekgfx"}, "PORTRAIT_greekgfx_female"},
-        {{true, false, false, "celticgfx"}, "PORTRAIT_romangfx_male"},
-        {{true, false, false, ""}, "PORTRAIT_romangfx_male"},
+        {false, false, false, "", "GFX_unknown_character"},
+        {true, true, true, "celticgfx", "PORTRAIT_child_female"},
+        {true, false, true, "greekgfx", "PORTRAIT_romangfx_male"},
+        {true, true, false, "greekgfx", "PORTRAIT_greekgfx_female"},
+        {true, false, false, "celticgfx", "PORTRAIT_romangfx_male"},
+        {true, false, false, "", "PORTRAIT_romangfx_male"},
     };
-    for (const SCase& c : cases)
-        EXPECT_EQ(ChoosePortraitSprite(c.subject, exists), c.expected);
+    for (const SCase& c : cases) {
+        SPortraitSubject subject;
+        subject.valid = c.valid;
+        subject.female = c.female;
+        subject.child = c.child;
+        subject.graphicalCulture = c.graphicalCulture;
+        EXPECT_EQ(ChoosePortraitSprite(subject, exists), c.expected);
+    }
 }
 
 TEST_F(PopupTest, APortraitKeepsTheIconsWidthAndWhetherItWasShown)
