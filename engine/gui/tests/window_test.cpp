@@ -118,6 +118,22 @@ TEST_F(WindowTest, ChildrenOfEveryKindAreBuiltFoundShownAndClosedWithTheWindow)
     EXPECT_TRUE(m_gui->GetObjects().empty());
 }
 
+TEST_F(WindowTest, TheManagerBuildsTheOtherKindsByName)
+{
+    const std::vector<CWidget*> made{m_gui->CreateCheckbox("standard_button"), m_gui->CreateScrollbar("sample_scrollbar"),
+                                     m_gui->CreateEditField("sample_edit_field"),
+                                     m_gui->CreateInstantTextBox("sample_label")};
+    for (CWidget* widget : made) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(m_gui->Contains(widget));
+    }
+    EXPECT_EQ(m_gui->GetObjects().front(), made.back());
+    platformtest::CLogCapture log;
+    EXPECT_EQ(m_gui->CreateScrollbar("standard_button"), nullptr);
+    EXPECT_EQ(m_gui->Create3dButton("sample_scrollbar"), nullptr);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "No scroll bar type named \"standard_button\""));
+}
+
 TEST_F(WindowTest, HidingAndClosingReachEveryElementAndTheManagerDeletesThemNextFrame)
 {
     CFixedWindow* window = Open();
