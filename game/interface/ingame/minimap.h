@@ -5,36 +5,22 @@
 // clicks that move the camera come with the in-game screen.
 #pragma once
 
-#include "engine/gui/widget.h"
+#include "engine/gui/spritewidget.h"
 
 #include <string>
 
-class CGraphics;
 class CIconType;
 class CIdler;
 
-class CMinimap : public CWidget
+class CMinimap : public CSpriteWidget
 {
 public:
     CMinimap(CIconType& type, CGraphics* graphics, CGuiManager* manager, CIdler* owner);
-    ~CMinimap() override;
 
-    void HandleInput(CGuiEvent&, CInputHandler*) override {}
-    void Update(CInputHandler*) override {}
-    void Close() override;
-    void Show() override;
-    void Hide() override;
-    CPoint GetPosition() const override { return m_position; }
-    CPoint GetScreenPosition() const override;
-
-    CGraphicalObject* GetVisual() const { return m_visual; }
     const std::string& GetSpriteName() const { return m_spriteName; }
     CIdler* GetOwner() const { return m_owner; }
 
 private:
-    CGraphics* m_graphics;
     CIdler* m_owner;
-    CPoint m_position;
     std::string m_spriteName;
-    CGraphicalObject* m_visual = nullptr;
 };
