@@ -182,10 +182,12 @@ CPoint CIcon::GetScreenPosition() const
     return TruncatedScreenPosition(m_visual);
 }
 
+// A model stays in the 3D group it is drawn with.
 void CIcon::SetDrawParent(CGraphicalObject* parent)
 {
     m_drawParent = parent;
-    ReattachVisual(*m_graphics, m_visual, parent);
+    if (!m_3D)
+        ReattachVisual(*m_graphics, m_visual, parent);
 }
 
 void CIcon::SetColor(const CColor& colour)

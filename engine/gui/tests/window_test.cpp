@@ -386,6 +386,10 @@ TEST_F(WindowTest, AThreeDimensionalIconIsAModelInTheInterfacesGroup)
     EXPECT_FLOAT_EQ(model->GetLocalTransform().m[0][0], 2.0f * std::cos(0.5f));
     icon->Show();
     EXPECT_TRUE(model->IsShown());
+    // A window's visual as its parent leaves the model in its group.
+    icon->SetDrawParent(Open()->GetVisual());
+    EXPECT_EQ(m_gui->GetRootGroup().GetMembers().count(model), 1u);
+    EXPECT_EQ(model->GetParent(), &m_gui->GetRootGroup().GetRoot());
     // Closed and deleted, it gives its model back to the group.
     icon->Close();
     Input();
