@@ -191,6 +191,21 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
     case KEYWORD_INSTANTTEXTBOXTYPE:
         type = std::make_unique<CInstantTextBoxType>();
         break;
+    case KEYWORD_RADIOBUTTONGROUPTYPE:
+        type = std::make_unique<CRadioButtonGroupType>();
+        break;
+    case KEYWORD_SCROLLBARGROUPTYPE:
+        type = std::make_unique<CScrollbarGroupType>();
+        break;
+    case KEYWORD_DROPDOWNMENUTYPE:
+        type = std::make_unique<CDropDownMenuType>();
+        break;
+    case KEYWORD_POSITIONTYPE:
+        type = std::make_unique<CPositionType>();
+        break;
+    case KEYWORD_LAYOUT:
+        type = std::make_unique<CLayoutType>();
+        break;
     default:
         reader.ReportUnexpected();
         return nullptr;

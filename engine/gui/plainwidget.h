@@ -1,4 +1,5 @@
-// The least form of the element kinds whose own widgets are still to come:
+// The least form of the element kinds whose own widgets are still to come
+// (and, at the end, of the types that build nothing yet):
 // scroll bars ("scrollbarType"), edit fields ("editBoxType"), instant text
 // boxes ("instantTextBoxType"), overlapping-element boxes
 // ("OverlappingElementsBoxType"), 3D GUI elements ("threeDguiType"), 3D
@@ -127,4 +128,24 @@ class CListBox : public CPlainWidget
 {
 public:
     using CPlainWidget::CPlainWidget;
+};
+
+// Types of the interface files that build nothing yet: radio button groups
+// ("radioButtonGroupType"), scroll bar groups ("scrollbargroupType"),
+// drop-down menus ("dropDownMenuType"), positions ("positionType") and
+// layouts ("layout"). They are read, kept and found by name.
+class CRadioButtonGroupType : public CPlainElementType
+{
+};
+class CScrollbarGroupType : public CPlainElementType
+{
+};
+class CDropDownMenuType : public CPlainElementType
+{
+};
+class CPositionType : public CPlainElementType
+{
+};
+class CLayoutType : public CPlainElementType
+{
 };

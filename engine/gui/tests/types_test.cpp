@@ -48,6 +48,8 @@ TEST_F(TypesTest, TheLastFileWinsNamesIgnoreCaseAndBothBlocksAreRead)
     EXPECT_NE(m_manager.FindType("after_unknown"), nullptr);
     EXPECT_EQ(m_manager.FindType("unknown"), nullptr);
     EXPECT_NE(dynamic_cast<CScrollbarType*>(m_manager.FindType("top_scrollbar")), nullptr);
+    EXPECT_NE(dynamic_cast<CRadioButtonGroupType*>(m_manager.FindType("top_group")), nullptr);
+    EXPECT_NE(dynamic_cast<CLayoutType*>(m_manager.FindType("top_layout")), nullptr);
     EXPECT_TRUE(m_log.Contains(LOG_KESTROWIND_ERROR, "Unexpected"));
     EXPECT_TRUE(m_log.Contains(LOG_GAME, "Loaded GUI Definition File: " + Fixture("first.gui")));
     EXPECT_TRUE(m_log.Contains(LOG_GAME, "Loading GUI <"));
