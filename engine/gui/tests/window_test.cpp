@@ -118,6 +118,22 @@ TEST_F(WindowTest, ChildrenOfEveryKindAreBuiltFoundShownAndClosedWithTheWindow)
     EXPECT_TRUE(m_gui->GetObjects().empty());
 }
 
+TEST_F(WindowTest, AButtonOfATextSpriteTypeRendersItsTextIntoTheSprite)
+{
+    CGuiButton* button = m_gui->CreateButton("framed_text_button");
+    ASSERT_NE(button, nullptr);
+    const auto* sprite = dynamic_cast<const CTextSprite*>(button->GetVisual());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetText(), "SAMPLE_TEXT_BUTTON");
+    button->Show();
+    EXPECT_NE(sprite->GetTextTexture(), nullptr);
+    button->SetText("Other", nullptr);
+    EXPECT_EQ(sprite->GetText(), "Other");
+    // The state picks the sprite's look.
+    button->Disable();
+    EXPECT_EQ(sprite->GetFrame(), 4);
+}
+
 TEST_F(WindowTest, TheManagerBuildsTheOtherKindsByName)
 {
     const std::vector<CWidget*> made{m_gui->CreateCheckbox("standard_button"), m_gui->CreateScrollbar("sample_scrollbar"),
