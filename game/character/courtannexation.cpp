@@ -5,7 +5,6 @@
 #include "game/character/character.h"
 #include "game/character/characterref.h"
 #include "game/country/country.h"
-#include "game/map/gamelink.h"
 
 #include <vector>
 

@@ -224,11 +224,14 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
     count = std::max<int64_t>(count, static_cast<int64_t>(locations.size()) * 1000);
     const CFixedPoint regiments = Thousandths(count);
 
-    // Where each category is raised.
+    // Where each category is raised; a category the country has no type
+    // of is raised nowhere.
     std::array<SCategoryPlan, kLandCategoryCount> plans;
     const CProvince* capital = GetCapitalProvince();
     for (int32_t category = 0; category < kLandCategoryCount; ++category) {
         std::vector<const CProvince*>& recruits = plans[static_cast<size_t>(category)].recruits;
+        if (GetSubunitType(category) == nullptr)
+            continue;
         if (capital != nullptr && capital->CanRecruitUnitType(category))
             recruits.push_back(capital);
         for (const int32_t id : m_coreProvinces)
@@ -285,7 +288,7 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
     for (int32_t category = 0; category < kLandCategoryCount; ++category) {
         SCategoryPlan& plan = plans[static_cast<size_t>(category)];
         const CSubunitType* type = GetSubunitType(category);
-        if (type == nullptr || plan.recruits.empty())
+        if (plan.recruits.empty())
             continue;
         size_t next = 0;
         int32_t streak = 0;
@@ -308,7 +311,7 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
         plan.raised.erase(plan.raised.begin());
     };
     SCategoryPlan& bestPlan = plans[static_cast<size_t>(best)];
-    const CSubunitType* bestType = GetSubunitType(best);
+    const CSubunitType& bestType = *GetSubunitType(best);
     for (const int32_t location : locations) {
         CArmy& army = MakeArmy(*this, location);
         for (SCategoryPlan& plan : plans) {
@@ -325,8 +328,8 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
                     moved = true;
                 }
         }
-        while (army.GetSubunitCount() < size && bestType != nullptr)
-            army.AddSubunit(CreateSubunit(*bestPlan.recruits.front(), *bestType, levy));
+        while (army.GetSubunitCount() < size)
+            army.AddSubunit(CreateSubunit(*bestPlan.recruits.front(), bestType, levy));
     }
 
     // What is left joins the first army; without one (no location was
