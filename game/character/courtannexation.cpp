@@ -25,12 +25,15 @@ void CCourt::AnnexCourt(CCountry& annexer, CCountry& annexed)
         if (CCharacter* character = FindCharacter(reference))
             court.push_back(character);
     for (CCharacter* character : court) {
-        if (!(character->GetEmployerTag() == annexed.GetTag()))
-            continue;
+        // Every prisoner goes free: a foreigner held here acts for his home
+        // country, but no one would ever release him once the captor is
+        // gone.
         if (character->IsPrisoner()) {
             character->Release();
             continue;
         }
+        if (!(character->GetEmployerTag() == annexed.GetTag()))
+            continue;
         if (character->GetAge() < CCharacter::GetAdultAge() || character->IsFemale())
             continue;
         const int32_t chance = Random(kCaptureDraw) % kCaptureRange * 1000;

@@ -143,6 +143,30 @@ TEST_F(StartTest, ALevyIsMercenaryMilitiaAndTheCapitalGivesFiveInARow)
     EXPECT_THAT(homes, ElementsAre(23, 23, 23, 23, 23, 24, 25, 26, 23, 23, 23, 23));
 }
 
+TEST_F(StartTest, RegimentsWithoutAnArmyLocationFormOneArmyAtTheFirstRecruitProvince)
+{
+    // The pirates hold two provinces without people: no army location.
+    for (const int32_t id : {10, 11}) {
+        Hold(id, "PIR");
+        TakeControl(id, "PIR");
+    }
+    CCountry& pirates = Country("PIR");
+    pirates.SetSubunitType(SUBUNIT_MILITIA, &Type("levy_spearmen"));
+    pirates.SetManpower(Fixed(8000));
+    std::vector<int32_t> locations;
+    pirates.ChooseArmyLocations(locations, 3);
+    ASSERT_TRUE(locations.empty());
+
+    const CFixedPoint result = pirates.RaiseStartingArmy(false, 10000);
+
+    ASSERT_GT(result.GetThousandths(), 0);
+    ASSERT_EQ(pirates.GetUnits().GetCount(), 1);
+    const CUnit& army = *pirates.GetUnits().GetHead()->GetValue();
+    EXPECT_TRUE(army.IsArmy());
+    EXPECT_EQ(army.GetLocation(), 10);
+    EXPECT_EQ(army.GetSubunitCount() * 400, result.GetThousandths());
+}
+
 TEST_F(StartTest, ArmyLocationsAndNavyPortsAskForOnePerTwentyAndStayApart)
 {
     std::vector<int32_t> locations;
