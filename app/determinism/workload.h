@@ -59,4 +59,6 @@ struct SWorkloadStep
 const std::vector<SWorkloadStep>& GetWorkloadSteps();
 
 // Steps written in files of their own, in the order they run.
-
+// The game start's units of the sample world, then wars inherited, a
+// country broken and two annexed (collapsestep.cpp).
+void SampleStartAndAnnexation(SWorkloadContext& context);
