@@ -105,6 +105,30 @@ TEST_F(StartTest, GameStartRaisesTheStartingArmiesAndFleets)
     EXPECT_TRUE(Country("ALD").GetRegimentNames().empty());
 }
 
+TEST_F(StartTest, UnitTypesComeFromTheHistoricalUnitsThenFromTheCountrysTechnologyGroup)
+{
+    // Westmere's technology group is levantine: the hoplites of the
+    // mediterranean group come only from its historical units; Eastfold's
+    // technology does not allow them at all.
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    for (const char* letters : {"WES", "NOR"}) {
+        for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
+            Country(letters).GetTechnology().SetLevel(*technologies.GetTechnologyByIndex(i), 1, false);
+        Country(letters).GetTechnology().RebuildAllowed();
+    }
+    for (const char* letters : {"WES", "EAS"}) {
+        countrytest::CTextReader reader("historical_units = { hoplites }");
+        reader.Get().Read(Country(letters));
+    }
+    for (const char* letters : {"WES", "NOR", "EAS"})
+        Country(letters).InitGameStart();
+    EXPECT_EQ(Country("WES").GetSubunitType(SUBUNIT_HEAVY_INFANTRY), &Type("hoplites"));
+    EXPECT_EQ(Country("NOR").GetSubunitType(SUBUNIT_HEAVY_INFANTRY), &Type("hoplites"));
+    EXPECT_EQ(Country("EAS").GetSubunitType(SUBUNIT_HEAVY_INFANTRY), nullptr);
+    EXPECT_EQ(Country("WES").GetSubunitType(SUBUNIT_MILITIA), &Type("levy_spearmen"));
+    EXPECT_EQ(Country("WES").GetSubunitType(SUBUNIT_TRIREME), &Type("biremes"));
+}
+
 TEST_F(StartTest, ACountryWithoutLandRaisesNothing)
 {
     EXPECT_EQ(Country("PIR").RaiseStartingArmy(false, 10000).GetThousandths(), 0);
