@@ -377,8 +377,13 @@ void CCountry::CreateRelations()
 {
     const CCountryDatabase& database = GetCountryDatabase();
     m_relations.clear();
-    for (int32_t i = 0; i < database.GetCount(); ++i)
+    m_status.neighbourFlags.clear();
+    m_status.borderShares.clear();
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
         m_relations.push_back(std::make_unique<CCountryRelation>(database.GetTagAt(i)));
+        m_status.neighbourFlags.push_back(0);
+        m_status.borderShares.push_back(CFixedPoint());
+    }
 }
 
 int32_t CCountry::GetProvinceCountOfReligion(int32_t religionIndex) const

@@ -255,4 +255,17 @@ TEST_F(AnnexTest, ACountryThatVanishesLeavesEveryWarAndRelation)
     EXPECT_TRUE(GetDiplomacy().GetRelations().empty());
     ExpectNoRelationsWith("RED");
 }
+TEST_F(CollapseTest, ATerritoryGroupIsListedOnceAndRemovingAnUnlistedOneChangesNothing)
+{
+    CTerritoryGroup first;
+    CTerritoryGroup second;
+    CCountry& country = Country("WES");
+    country.AddTerritoryGroup(&first);
+    country.AddTerritoryGroup(&first);
+    EXPECT_EQ(country.GetTerritoryGroups().GetCount(), 1);
+    country.RemoveTerritoryGroup(&second);
+    EXPECT_EQ(country.GetTerritoryGroups().GetCount(), 1);
+    country.RemoveTerritoryGroup(&first);
+    EXPECT_TRUE(country.GetTerritoryGroups().IsEmpty());
+}
 } // namespace
