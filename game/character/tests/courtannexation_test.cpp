@@ -6,7 +6,9 @@
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
 #include "game/military/unit.h"
+#include "game/military/war.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +58,7 @@ TEST_F(CourtAnnexationTest, TheAnnexerTakesMenOfTheAnnexedCourtByADrawAndEveryPr
     EXPECT_EQ(foreigner.GetCountryTag(), Tag("EAS"));
 }
 
-TEST_F(CourtAnnexationTest, ADestroyedCountryLeavesItsCharactersAliveAndItsUnitsGone)
+TEST_F(CourtAnnexationTest, DestroyedCountriesLeaveTheirCharactersAliveAndTheirUnitsWarsAndRelationsGone)
 {
     const CCharacter& ruler = Member(1, "RED", false, 40);
     const CCharacter& daughter = Member(2, "RED", true, 12);
@@ -70,8 +72,19 @@ TEST_F(CourtAnnexationTest, ADestroyedCountryLeavesItsCharactersAliveAndItsUnits
     }
     for (const CId& id : units)
         ASSERT_NE(FindObjectById(id), nullptr);
+    CWar& war = GetActiveWars().Add(std::make_unique<CWar>());
+    war.AddAttacker(Tag("RED"));
+    war.AddDefender(Tag("EAS"));
+    auto alliance = std::make_unique<CAllianceRelation>();
+    alliance->SetParties(Tag("RED"), Tag("NOR"), m_game.date);
+    alliance->Apply();
+    GetDiplomacy().AddRelation(std::move(alliance));
 
     DestroyCountryDatabase();
+
+    // The wars and relations between the countries went first.
+    EXPECT_EQ(GetActiveWars().GetCount(), 0);
+    EXPECT_TRUE(GetDiplomacy().GetRelations().empty());
 
     for (const CId& id : units)
         EXPECT_EQ(FindObjectById(id), nullptr);
