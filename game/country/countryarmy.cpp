@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace
@@ -57,6 +58,32 @@ bool Contains(const std::vector<int32_t>& list, int32_t id)
 int32_t Distance(const CProvince& from, int32_t to)
 {
     return from.GetDistanceTo(to).GetThousandths();
+}
+
+// Appends to the list, until it holds the target, the owned province of the
+// best score above the start (the first of equal scores), provinces listed
+// already and those the score passes over (no value) aside; stops early when
+// none scores above the start.
+template <typename Score>
+void ChooseGreedily(const CList<int32_t>& owned, std::vector<int32_t>& list, int32_t target, int32_t start,
+                    Score score)
+{
+    while (static_cast<int32_t>(list.size()) < target && !owned.IsEmpty()) {
+        int32_t bestScore = start;
+        int32_t best = 0;
+        for (const int32_t id : owned) {
+            const CProvince* province = FindProvince(id);
+            if (province == nullptr || Contains(list, id))
+                continue;
+            if (const std::optional<int32_t> value = score(*province); value && *value > bestScore) {
+                bestScore = *value;
+                best = id;
+            }
+        }
+        if (best == 0)
+            return;
+        list.push_back(best);
+    }
 }
 
 CArmy& MakeArmy(CCountry& country, int32_t location)
@@ -103,109 +130,84 @@ void CCountry::ChooseArmyLocations(std::vector<int32_t>& list, int32_t regiments
         std::max({regiments / kRegimentsPerArmy, m_ownedProvinces.GetCount() / kProvincesPerArmy, 1});
     const CTerritory* capitalTerritory = GetCapitalTerritory();
     const CMap* map = GetMap();
-    while (static_cast<int32_t>(list.size()) < target && !m_ownedProvinces.IsEmpty()) {
-        int32_t bestScore = kNoScore;
-        int32_t best = 0;
-        for (const int32_t id : m_ownedProvinces) {
-            const CProvince* province = FindProvince(id);
-            if (province == nullptr || !province->HasPopulation() || Contains(list, id))
+    ChooseGreedily(m_ownedProvinces, list, target, kNoScore, [&](const CProvince& province) -> std::optional<int32_t> {
+        if (!province.HasPopulation())
+            return std::nullopt;
+        const int32_t id = province.GetId();
+        const CTerritory* territory = province.GetTerritory();
+        const bool linked = territory != nullptr && capitalTerritory != nullptr &&
+                            (territory == capitalTerritory || territory->GetBorderCount(capitalTerritory) > 0);
+        int32_t score = province.HasOwnedPort() ? 5 : 0;
+        score += WholePart(province.GetSupplyLimit(m_tag));
+        if (id == m_capital)
+            score += 5;
+
+        bool isolated = true;
+        bool unowned = false;
+        bool foreign = false;
+        bool enemy = false;
+        const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(id) : nullptr;
+        for (int32_t i = 0; place != nullptr && i < place->GetAdjacencyCount(); ++i) {
+            if (place->GetAdjacency(i).kind == ADJACENCY_IMPASSABLE)
                 continue;
-            const CTerritory* territory = province->GetTerritory();
-            const bool linked = territory != nullptr && capitalTerritory != nullptr &&
-                                (territory == capitalTerritory || territory->GetBorderCount(capitalTerritory) > 0);
-            int32_t score = province->HasOwnedPort() ? 5 : 0;
-            score += WholePart(province->GetSupplyLimit(m_tag));
-            if (id == m_capital)
-                score += 5;
-
-            bool isolated = true;
-            bool unowned = false;
-            bool foreign = false;
-            bool enemy = false;
-            const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(id) : nullptr;
-            for (int32_t i = 0; place != nullptr && i < place->GetAdjacencyCount(); ++i) {
-                if (place->GetAdjacency(i).kind == ADJACENCY_IMPASSABLE)
-                    continue;
-                const CProvince* neighbour = FindProvince(place->GetNeighbourId(i));
-                if (neighbour == nullptr || !neighbour->IsLand())
-                    continue;
-                isolated = false;
-                const CCountryTag& owner = neighbour->GetOwner();
-                if (owner.GetIndex() == 0 || owner.IsNull()) {
-                    unowned = true;
-                } else if (owner.GetIndex() != m_tag.GetIndex()) {
-                    foreign = true;
-                    enemy = enemy || IsAtWarWith(owner);
-                }
-            }
-            score += (unowned ? kUnownedNeighbour : 0) + (foreign ? kForeignNeighbour : 0) +
-                     (enemy ? kEnemyNeighbour : 0);
-
-            if (list.empty()) {
-                score += linked ? kSpacing : 0;
-            } else if (isolated) {
-                score = kIsolatedScore;
-            } else {
-                int32_t nearest = 100000000;
-                for (const int32_t chosen : list)
-                    nearest = std::min(nearest, Distance(*province, chosen));
-                score -= std::abs((nearest - kSpacing * 1000) / 1000) / 2;
-            }
-            if (score > bestScore) {
-                bestScore = score;
-                best = id;
+            const CProvince* neighbour = FindProvince(place->GetNeighbourId(i));
+            if (neighbour == nullptr || !neighbour->IsLand())
+                continue;
+            isolated = false;
+            const CCountryTag& owner = neighbour->GetOwner();
+            if (owner.GetIndex() == 0 || owner.IsNull()) {
+                unowned = true;
+            } else if (owner.GetIndex() != m_tag.GetIndex()) {
+                foreign = true;
+                enemy = enemy || IsAtWarWith(owner);
             }
         }
-        if (best == 0)
-            return;
-        list.push_back(best);
-    }
+        score += (unowned ? kUnownedNeighbour : 0) + (foreign ? kForeignNeighbour : 0) + (enemy ? kEnemyNeighbour : 0);
+
+        if (list.empty())
+            return score + (linked ? kSpacing : 0);
+        if (isolated)
+            return kIsolatedScore;
+        int32_t nearest = 100000000;
+        for (const int32_t chosen : list)
+            nearest = std::min(nearest, Distance(province, chosen));
+        return score - std::abs((nearest - kSpacing * 1000) / 1000) / 2;
+    });
 }
 
 void CCountry::ChooseNavyPorts(std::vector<int32_t>& list, int32_t ships) const
 {
     const int32_t target = std::clamp(ships / kShipsPerPort, 1, kMaxPorts);
-    const CProvince* capital = GetCapitalProvince();
     const CTerritory* capitalTerritory = GetCapitalTerritory();
     const CMap* map = GetMap();
-    while (static_cast<int32_t>(list.size()) < target && !m_ownedProvinces.IsEmpty()) {
-        int32_t bestScore = 0;
-        int32_t best = 0;
-        for (const int32_t id : m_ownedProvinces) {
-            const CProvince* province = FindProvince(id);
-            if (province == nullptr || province->GetController().GetIndex() != m_tag.GetIndex() ||
-                !province->HasOwnedPort() || !province->HasPopulation() || Contains(list, id))
-                continue;
-            int32_t score = 0;
-            if (list.empty() && capitalTerritory != nullptr && !capitalTerritory->IsLandlocked()) {
-                const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(id) : nullptr;
-                if (id == m_capital)
-                    score = 500;
-                else if (place != nullptr && place->IsNeighbour(m_capital))
-                    score = 250;
-                else if (province->GetTerritory() == capitalTerritory && capital != nullptr)
-                    score = 250 - Distance(*province, m_capital) / 1000;
-            } else {
-                const bool crowded = std::any_of(list.begin(), list.end(), [&](int32_t chosen) {
-                    return Distance(*province, chosen) < kSpacing * 1000;
-                });
-                if (crowded)
-                    continue;
-                for (const int32_t other : m_ownedProvinces) {
-                    const int32_t distance = other == id ? 0 : Distance(*province, other);
-                    if (distance < kSpacing * 1000)
-                        score = static_cast<int32_t>((int64_t{score} * 1000 + kSpacing * 1000 - distance) / 1000);
-                }
-            }
-            if (score > bestScore) {
-                bestScore = score;
-                best = id;
-            }
+    ChooseGreedily(m_ownedProvinces, list, target, 0, [&](const CProvince& province) -> std::optional<int32_t> {
+        const int32_t id = province.GetId();
+        if (province.GetController().GetIndex() != m_tag.GetIndex() || !province.HasOwnedPort() ||
+            !province.HasPopulation())
+            return std::nullopt;
+        if (list.empty() && capitalTerritory != nullptr && !capitalTerritory->IsLandlocked()) {
+            const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(id) : nullptr;
+            if (id == m_capital)
+                return 500;
+            if (place != nullptr && place->IsNeighbour(m_capital))
+                return 250;
+            if (province.GetTerritory() == capitalTerritory)
+                return 250 - Distance(province, m_capital) / 1000;
+            return 0;
         }
-        if (best == 0)
-            return;
-        list.push_back(best);
-    }
+        const bool crowded = std::any_of(list.begin(), list.end(), [&](int32_t chosen) {
+            return Distance(province, chosen) < kSpacing * 1000;
+        });
+        if (crowded)
+            return std::nullopt;
+        int32_t score = 0;
+        for (const int32_t other : m_ownedProvinces) {
+            const int32_t distance = other == id ? 0 : Distance(province, other);
+            if (distance < kSpacing * 1000)
+                score = static_cast<int32_t>((int64_t{score} * 1000 + kSpacing * 1000 - distance) / 1000);
+        }
+        return score;
+    });
 }
 
 CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
