@@ -213,6 +213,12 @@ TEST_F(StartTest, ArmyLocationsAndNavyPortsAskForOnePerTwentyAndStayApart)
     ports = {4};
     Country("ALD").ChooseNavyPorts(ports, 40);
     EXPECT_THAT(ports, ElementsAre(4));
+    // Eastfold's capital territory has no port: even its first port is
+    // chosen by the coast rule.
+    ASSERT_TRUE(Country("EAS").GetCapitalTerritory()->IsLandlocked());
+    ports.clear();
+    Country("EAS").ChooseNavyPorts(ports, 20);
+    EXPECT_THAT(ports, ElementsAre(9));
     // Without a port nothing qualifies.
     ports.clear();
     Country("WES").ChooseNavyPorts(ports, 60);
