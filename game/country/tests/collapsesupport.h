@@ -20,8 +20,9 @@ using economytest::Fixed;
 class CRecordingGame final : public CGameLink
 {
 public:
-    explicit CRecordingGame(const CGameLink& game) : m_game(&game) { SetGameLink(this); }
-    ~CRecordingGame() override { SetGameLink(const_cast<CGameLink*>(m_game)); }
+    // Stands in for the game while it exists, then installs it again.
+    explicit CRecordingGame(CGameLink& game) : m_game(&game) { SetGameLink(this); }
+    ~CRecordingGame() override { SetGameLink(m_game); }
 
     CDate GetDate() const override { return m_game->GetDate(); }
     CProvince* GetProvince(int32_t id) const override { return m_game->GetProvince(id); }
@@ -40,7 +41,7 @@ public:
     std::vector<std::string> requests;
 
 private:
-    const CGameLink* m_game;
+    CGameLink* m_game;
 };
 
 class CollapseTest : public economytest::EconomyTest

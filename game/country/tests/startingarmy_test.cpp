@@ -7,7 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
