@@ -501,6 +501,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"sample constructions", &SampleConstructions},
         {"character commands", &CharacterCommands},
         {"court decade", &SampleCourtDecade},
+        {"country year", &CountryYear},
         {"start and annexation", &SampleStartAndAnnexation},
     };
     return steps;

@@ -652,6 +652,34 @@ bool CCourt::CanAssassinate(const CCountry& country, CCharacter* character)
     return CanPlotAgainst(country, character, 20);
 }
 
+bool CCourt::IsSuccessionContested(const CCountry& country)
+{
+    const CCountryTag& opponent = country.GetCivilWarOpponent();
+    if (country.GetGovernment().GetKind() != GOVERNMENT_MONARCHY || opponent.GetIndex() == 0 || opponent.IsNull() ||
+        country.IsInCivilWar() || country.GetOwnedProvinces().GetCount() <= 1)
+        return false;
+    const CId heir = country.GetPrimaryHeirId();
+    const CDate today = GetToday();
+    int32_t dissenters = 0;
+    int32_t supporters = 0;
+    const auto judge = [&](const CId& id) {
+        const CCharacter* character = FindCharacter(CIdRef(id, std::string()));
+        if (character == nullptr || !character->IsLiving(today))
+            return;
+        int64_t score = 0;
+        const CCharacter& preferred = character->GetPreferredHeir(score);
+        if (preferred.IsValid() && preferred.IsLiving(today) && !(preferred.GetId() == heir))
+            ++dissenters;
+        else
+            ++supporters;
+    };
+    for (const auto& governor : country.GetGovernorRecords())
+        judge(governor->GetCharacter());
+    for (const auto& post : country.GetPostHolders())
+        judge(post.second);
+    return dissenters > 0 && dissenters >= supporters - 1;
+}
+
 // --- Monarch change and succession ---
 
 void CCourt::SetMonarch(CCountry& country, CCharacter& ruler)

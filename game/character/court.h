@@ -54,6 +54,11 @@ public:
     bool CanImprison(const CCountry& country, CCharacter* character) override;
     bool CanSmear(const CCountry& country, CCharacter* character) override;
     bool CanAssassinate(const CCountry& country, CCharacter* character) override;
+    // A monarchy waiting for a civil war, at peace within and holding more
+    // than one province, is contested when at least one governor or office
+    // holder prefers another living heir than the primary one and those
+    // number at least the others less one.
+    bool IsSuccessionContested(const CCountry& country) override;
     // Makes him the ruler with his title, tells the player, and while a game
     // runs halves tyranny, resets the court's loyalty to him (not in a
     // republic), changes a republic's ruling party and ranks the heirs.

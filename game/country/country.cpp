@@ -141,7 +141,7 @@ void CCountry::Reset()
     m_civilWarStart = CDate();
     m_region.clear();
     m_parent = CCountryTag();
-    m_graphicalCulture = "greekgfx";
+    m_graphicalCulture.clear();
     m_primaryCulture = &GetNoCulture();
     m_religion = &GetNoReligion();
     m_government = &GetNoGovernment();
@@ -171,6 +171,9 @@ void CCountry::Reset()
     m_lastAssassination = CDate();
     m_lastMissionCancel = CDate();
     m_lastMission.clear();
+    m_failedMission.clear();
+    if (m_activeMission != nullptr)
+        m_activeMission->Clear();
     m_monarch = CIdRef();
     m_previousMonarchs.clear();
     m_characters.clear();
@@ -507,6 +510,8 @@ void CCountry::Write(CScriptWriter& writer) const
     WriteLaterDate(writer, KEYWORD_CIVIL_WAR_START, m_civilWarStart);
     WriteLaterDate(writer, KEYWORD_ASSASSINATE, m_lastAssassination);
     WriteLaterDate(writer, KEYWORD_LAST_STABILITY_BOOST, m_lastStabilityBoost);
+    if (m_activeMission != nullptr && m_activeMission->IsActive())
+        writer.WriteObject(KEYWORD_ACTIVE_MISSION, *m_activeMission);
     WriteDate(writer, KEYWORD_LAST_MISSION_CANCEL, m_lastMissionCancel);
     if (!m_lastMission.empty() && m_lastMission != "no_mission")
         writer.WriteString(KEYWORD_LAST_MISSION, m_lastMission);
@@ -721,6 +726,12 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_CIVIL_WAR_START: ReadDate(reader, m_civilWarStart); break;
     case KEYWORD_LAST_MISSION_CANCEL: ReadDate(reader, m_lastMissionCancel); break;
     case KEYWORD_LAST_MISSION: reader.ReadString(m_lastMission); break;
+    case KEYWORD_ACTIVE_MISSION:
+        if (IMission* mission = GetActiveMission())
+            ReadObjectBlock(reader, *mission);
+        else
+            reader.SkipBlock();
+        break;
     case KEYWORD_AI_HARD_STRATEGY: ReadObjectBlock(reader, m_hardAIStrategy); break;
     case KEYWORD_AI: ReadObjectBlock(reader, m_aiStrategy); break;
     case KEYWORD_GOVERNOR: ReadGovernor(reader); break;

@@ -29,6 +29,7 @@
 #include "engine/script/persistent.h"
 #include "game/ai/aistrategy.h"
 #include "game/country/countryrelation.h"
+#include "game/country/countrymission.h"
 #include "game/country/countrytag.h"
 #include "game/country/governorrecord.h"
 #include "game/country/ledger.h"
@@ -142,8 +143,9 @@ public:
     // Slots 0 to 2 of the country colours file.
     const CColor& GetColorSlot(int32_t slot) const { return m_colorSlots.at(static_cast<size_t>(slot)); }
     void SetColorSlot(int32_t slot, const CColor& color) { m_colorSlots.at(static_cast<size_t>(slot)) = color; }
-    // The name of the graphical culture type; "greekgfx" until set. A name
-    // the type database does not hold is ignored when read.
+    // The name of the graphical culture type; empty until read, when the
+    // read-end fix-up names one (OnReadEnd). A name the type database does
+    // not hold is ignored when read.
     const std::string& GetGraphicalCulture() const { return m_graphicalCulture; }
     void SetGraphicalCulture(std::string name) { m_graphicalCulture = std::move(name); }
     // The country's own ship names, or those of the first country up its
@@ -879,6 +881,59 @@ public:
     // The government has more slots of the idea's category than the country
     // holds ideas of it.
     bool HasFreeSlotForIdea(const CIdea& idea) const;
+    // ---- Read-end fix-up, set-up rating, assessments, standing, technology
+    // advance and missions (countrysetup.cpp, countryassessments.cpp,
+    // countrystanding.cpp, countrytechnologyadvance.cpp,
+    // countrymission.cpp) ----
+    // After a country file or save block was read without error: a country
+    // without graphical culture gets "greekgfx" (the first type when there
+    // is none of that name), and the technology's allowances are rebuilt
+    // with the active inventions.
+    void OnReadEnd() override;
+    // A country with provinces gets a capital it owns; a country given none
+    // is logged.
+    void ValidateCapital();
+    // 1 (strong) to 6 (weak), by how many countries with provinces score
+    // higher on (3 x economy + 2 x military + diplomacy) / 6.
+    int32_t GetDifficultyRating() const;
+    // 6 (strongest) to 1, by how many countries with provinces measure
+    // strictly more: tax income times the technology group's value, owned
+    // provinces / 10 + vassals + royal marriages (a third with an annexing
+    // religion), manpower strength.
+    int32_t GetEconomyRating() const;
+    int32_t GetDiplomaticRating() const;
+    int32_t GetMilitaryRating() const;
+    // The tax income of the provinces it controls and owns.
+    CFixedPoint GetTotalTaxIncome() const;
+    // How well the country stands in its civil war and wars, 0 to 100.
+    int32_t GetWarSituation() const;
+    // Whether a monarchy with a civil-war opponent waiting, not at civil war
+    // and holding more than one province, has a court divided enough over
+    // the heir (the court rules judge; false while none are installed).
+    bool IsSuccessionContested() const;
+    // The court posts, as GetTitledPosts gives them to change.
+    const std::vector<std::pair<std::string, CId>>& GetPostHolders() const { return m_titledPosts; }
+    // Whether its forces (with a reserve of regiments, -1 for all its other
+    // armies) can face the holder of the territory and his friends there and
+    // next to it; never for a territory without an owned port.
+    bool IsStrongerAtTerritory(const CTerritory* territory, int32_t reserve) const;
+    // Invests a month's points in the technology; a new level upgrades the
+    // unit types (a newer ship type always, a group-less type into an empty
+    // category) and the player hears and reads of it.
+    void AdvanceTechnology(const CTechnology& technology, CFixedPoint points);
+    // The day's mission step: an active mission is rewarded when it
+    // succeeded, punished when it failed; without one a new one is picked,
+    // never the type last failed within five years of the failure.
+    void UpdateMission();
+    // The mission record; null while no mission subsystem is installed.
+    IMission* GetActiveMission() const;
+    // The type of the last aborted mission; not saved.
+    const std::string& GetFailedMission() const { return m_failedMission; }
+    // The record's value about the other, within -200.000 to 200.000, and
+    // the first standing that holds: war, war allies, tribute either way,
+    // alliance.
+    CFixedPoint GetRelationValue(const CCountryTag& other) const override;
+    EMapStanding GetStanding(const CCountryTag& other) const override;
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
@@ -1045,6 +1100,11 @@ private:
     std::array<CStaticModifier, 7> m_scaledModifiers;
     CStaticModifier m_omenModifier;
     std::vector<CStaticModifier> m_technologyLevelModifiers;
+
+    // The mission (made on first use through the installed factory) and the
+    // type of the last aborted one.
+    mutable std::unique_ptr<IMission> m_activeMission;
+    std::string m_failedMission;
 };
 
 // The country of the tag vanishes from every other country's relations:

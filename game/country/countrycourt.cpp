@@ -144,6 +144,11 @@ bool CCountry::CanSmear(CCharacter* character) const
     return g_rules != nullptr && g_rules->CanSmear(*this, character);
 }
 
+bool CCountry::IsSuccessionContested() const
+{
+    return g_rules != nullptr && g_rules->IsSuccessionContested(*this);
+}
+
 bool CCountry::CanAssassinate(CCharacter* character) const
 {
     return g_rules != nullptr && g_rules->CanAssassinate(*this, character);

@@ -341,3 +341,8 @@ void DestroyCountryDatabase()
         EndCountryTies();
     g_countryDatabase.Destroy();
 }
+
+const CTechnologyOwner* CCountryDatabase::FindTechnologyOwner(const CCountryTag& tag) const
+{
+    return GetCountry(tag);
+}

@@ -52,6 +52,7 @@ public:
     CDiplomaticRelation* GetRoyalMarriage() const { return m_royalMarriage; }
     CDiplomaticRelation* GetGuarantee() const { return m_guarantee; }
     CDiplomaticRelation* GetWarning() const { return m_warning; }
+    // The war between the two; null at peace.
     CWar* GetWar() const { return m_war; }
     const CList<CCasusBelliRelation*>& GetCasusBelli() const { return m_casusBelli; }
     void SetAlliance(CDiplomaticRelation* relation) { m_alliance = relation; }

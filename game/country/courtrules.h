@@ -61,6 +61,9 @@ public:
     // into the annexer's court and prison, losing 50 loyalty and his
     // prominence.
     virtual void AnnexCourt(CCountry& annexer, CCountry& annexed) = 0;
+    // Whether the governors and office holders who prefer another heir than
+    // the primary one threaten a monarchy's succession.
+    virtual bool IsSuccessionContested(const CCountry& country) = 0;
 };
 
 // Installs the rules, or none; they stay alive while installed.

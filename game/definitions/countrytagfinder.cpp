@@ -14,3 +14,8 @@ CCountryTag FindCountryTag(std::string_view letters)
 {
     return g_finder != nullptr ? g_finder->FindTag(letters) : CCountryTag();
 }
+
+const CTechnologyOwner* FindTechnologyOwner(const CCountryTag& tag)
+{
+    return g_finder != nullptr ? g_finder->FindTechnologyOwner(tag) : nullptr;
+}

@@ -1,6 +1,7 @@
 // The lookup of a country's tag by its three letters, for the definitions
-// that name a country (a party's country). The country database, above this
-// library, implements it and installs itself while it exists.
+// that name a country (a party's country), and of a country's technology by
+// its tag, for the conditions that test it. The country database, above
+// this library, implements it and installs itself while it exists.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -8,6 +9,8 @@
 #include "game/country/countrytag.h"
 
 #include <string_view>
+
+class CTechnologyOwner;
 
 class CCountryTagFinder
 {
@@ -17,6 +20,8 @@ public:
     // The tag of the country with these letters; "---" with index 0 when no
     // country has them.
     virtual CCountryTag FindTag(std::string_view letters) const = 0;
+    // The country of the tag as the technology rules see it; null for none.
+    virtual const CTechnologyOwner* FindTechnologyOwner(const CCountryTag& /*tag*/) const { return nullptr; }
 };
 
 // Installs the finder, or none; the finder stays alive while installed.
@@ -24,3 +29,6 @@ void SetCountryTagFinder(const CCountryTagFinder* finder);
 // The tag through the installed finder; the empty tag "---" while none is
 // installed.
 CCountryTag FindCountryTag(std::string_view letters);
+// The country of the tag through the installed finder; null while none is
+// installed.
+const CTechnologyOwner* FindTechnologyOwner(const CCountryTag& tag);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/graphics/device/matrix4.h"
+#include "game/country/countrytag.h"
 
 #include <cstdint>
 #include <string>
@@ -25,8 +26,8 @@ public:
     virtual int32_t GetTexture(const std::string& file) = 0;
 };
 
-// The in-game screen as the map's picking sees it: the camera and the
-// viewport. The screen registers itself with CMap::SetScreen.
+// The in-game screen as the map's picking and the map texts see it: the
+// camera and the viewport, the map mode and the selection. The screen registers itself with CMap::SetScreen.
 class IMapScreen
 {
 public:
@@ -36,4 +37,12 @@ public:
     // The viewport's size in pixels.
     virtual int32_t GetViewportWidth() const = 0;
     virtual int32_t GetViewportHeight() const = 0;
+
+    // What a province's map text reads of the screen: the map mode (0 to
+    // 6), the selected province (0 for none), the country the screen names
+    // for the mode ("---" for none), and whether it asks for the short text.
+    virtual int32_t GetMapMode() const { return 0; }
+    virtual int32_t GetSelectedProvince() const { return 0; }
+    virtual CCountryTag GetMapModeCountry() const { return CCountryTag(); }
+    virtual bool WantsShortMapText() const { return false; }
 };

@@ -153,6 +153,10 @@ void CProvince::Reset()
     m_colony = false;
     m_mercenary = GetDefines().GetCountry(kMercenaryDefine);
     m_modifiers.Reset();
+    // The figures of the last game's units go with them.
+    if (const CMap* map = GetMap())
+        if (CProvinceTemplate* place = map->GetProvinceTemplate(m_id))
+            place->ClearFigures();
 }
 
 const CProvinceOwner* CProvince::GetOwnerCountry() const

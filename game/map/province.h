@@ -48,6 +48,7 @@ class CProvinceSiege;
 class CTerritory;
 class CReligion;
 class CTradeGoods;
+class CTooltipText;
 class IMapScreen;
 
 class CProvince : public CPersistent, public CRatedProvince
@@ -352,6 +353,16 @@ public:
     bool HasNeighbourGrantingAccess(const CCountryTag& tag) const;
     // The trade routes the province may hold.
     int32_t GetMaxTradeRoutes() const;
+
+    // ---- Map text (provincemaptext.cpp) ----
+    // The lines the map shows for the province in the screen's map mode:
+    // its name and owner, then by mode its flags, winter and fort, its
+    // religion, its trade slots, the viewing country's standing towards its
+    // owner, or its regions and continent; all in the header.
+    CTooltipText GetMapText() const;
+    // The trade-route slots not yet used: the maximum less the routes the
+    // province holds, which come with the trade routes (none so far).
+    int32_t GetFreeTradeRoutes() const;
 
     // ---- Construction queue (provinceconstruction.cpp) ----
     // The items under way, in queue order; the province owns them.

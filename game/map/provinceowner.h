@@ -20,6 +20,18 @@ class CProvince;
 class CReligion;
 class CSubunitType;
 
+// How one country stands towards another, as the diplomatic map text names
+// it: the first of these that holds.
+enum EMapStanding : int32_t
+{
+    STANDING_AT_WAR,
+    STANDING_WAR_ALLY,
+    STANDING_OVERLORD, // the other receives tribute from the country
+    STANDING_TRIBUTARY, // the other pays tribute to the country
+    STANDING_ALLIED,
+    STANDING_NONE,
+};
+
 class CProvinceOwner
 {
 public:
@@ -78,6 +90,11 @@ public:
     // People of a population class (0 citizens, 1 freedmen, 2 slaves) join
     // the province.
     virtual void AddPopulation(int32_t populationClass, CFixedPoint amount, int32_t provinceId) = 0;
+
+    // What the diplomatic map text shows of the country's record about the
+    // other: its relation value and the first standing that holds.
+    virtual CFixedPoint GetRelationValue(const CCountryTag& other) const = 0;
+    virtual EMapStanding GetStanding(const CCountryTag& other) const = 0;
 };
 
 // The countries as the provinces reach them: the country of a tag, and the

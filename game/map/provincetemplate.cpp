@@ -40,7 +40,10 @@ CProvinceTemplate::CProvinceTemplate(int32_t id, int32_t colour) : m_color(colou
     m_name = GetText(TARN_SOURCE_LOCATION, "PROV" + std::to_string(id)).GetString(GetSettings().GetTextFormat());
 }
 
-CProvinceTemplate::~CProvinceTemplate() = default;
+CProvinceTemplate::~CProvinceTemplate()
+{
+    ClearFigures();
+}
 
 void CProvinceTemplate::AddAdjacency(const CAdjacency& adjacency)
 {

@@ -15,8 +15,11 @@
 #include "engine/platform/point.h"
 #include "engine/script/floatpoint.h"
 #include "engine/script/persistent.h"
+#include "game/map/unitfigures.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +165,38 @@ public:
     bool GetDisplayFlag() const { return m_displayFlag; }
     void SetDisplayFlag(bool display) { m_displayFlag = display; }
 
+    // ---- Unit figures (provincefigures.cpp) ----
+    // The figures of the units standing in the province, each in one of
+    // seven places around the base position of its kind: 0 standing, 1
+    // moving, 2 attacking in a combat, 3 defending. Fleets in port have no
+    // figure of their own. The template owns neither units nor figures; it
+    // has the graphics system destroy the figures it drops.
+    static constexpr int32_t FIGURE_KINDS = 4;
+    static constexpr int32_t FIGURE_SLOTS = 7;
+    // The base position of each kind around the unit position (on land at
+    // the terrain's height); keeps the graphics system and scene.
+    void ComputeModelPositions(IFigureGraphics* graphics, IFigureScene* scene);
+    const CVector3& GetModelPosition(int32_t kind) const
+    {
+        return m_modelPositions.at(static_cast<size_t>(kind));
+    }
+    // A unit arrives, leaves, or changes what it does.
+    void OnUnitEntered(const IFigureUnit& unit);
+    void OnUnitLeft(const IFigureUnit& unit);
+    void UpdateUnitFigure(const IFigureUnit& unit);
+    // The map display made the unit's figure.
+    void SetUnitFigure(const IFigureUnit& unit, IUnitFigure& figure);
+    // Closes the gaps among the first six places of the kind and places
+    // every figure of it.
+    void LayoutFigures(int32_t kind);
+    // Destroys every figure and forgets every unit.
+    void ClearFigures();
+    // The kind recorded for the unit; -1 when the template does not track it.
+    int32_t GetUnitKind(const IFigureUnit& unit) const;
+    // The unit and figure in a place; nulls when it is empty.
+    const IFigureUnit* GetSlotUnit(int32_t kind, int32_t slot) const;
+    IUnitFigure* GetSlotFigure(int32_t kind, int32_t slot) const;
+
     // The entry of the positions file: only what differs from the defaults,
     // nothing for a land province at its defaults. Points are written
     // rounded to one decimal; the template keeps its values.
@@ -211,4 +246,21 @@ private:
     const CTerrain* m_portTerrain = nullptr;
     int32_t m_portIndex = -1;
     std::string m_name;
+
+    // Unit figures.
+    struct SFigureSlot
+    {
+        const IFigureUnit* unit = nullptr;
+        IUnitFigure* figure = nullptr;
+    };
+    bool IsFleetInPort(const IFigureUnit& unit) const;
+    int32_t KindOf(const IFigureUnit& unit) const;
+    void EmptySlotOf(int32_t kind, const IUnitFigure* figure);
+    void DestroyFigure(IUnitFigure& figure);
+    IFigureGraphics* m_graphics = nullptr;
+    IFigureScene* m_scene = nullptr;
+    std::array<CVector3, FIGURE_KINDS> m_modelPositions{};
+    std::map<const IFigureUnit*, int32_t> m_unitKinds;
+    std::map<const IFigureUnit*, IUnitFigure*> m_unitFigures;
+    std::array<std::array<SFigureSlot, FIGURE_SLOTS>, FIGURE_KINDS> m_figureSlots{};
 };

@@ -37,9 +37,6 @@ public:
                 Link(attacker, defender, nullptr);
     }
 
-    CWar(const CWar&) = delete;
-    CWar& operator=(const CWar&) = delete;
-
     const std::vector<CCountryTag>& GetAttackers() const { return m_attackers; }
     const std::vector<CCountryTag>& GetDefenders() const { return m_defenders; }
 

@@ -2,8 +2,9 @@
 // acting ("this"), the country it acts upon ("from"), a province, a
 // character, a date, and a random generator of its own, seeded by whoever
 // builds the scope, so that what a scope decides does not depend on how many
-// draws other code made. So far it carries only these fields; the scope
-// changes of the triggers and effects come with them.
+// draws other code made. A copy carries every field, the generator's state
+// included, and continues the same sequence. So far it carries only these
+// fields; the scope changes of the triggers and effects come with them.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -21,10 +22,13 @@ class CScope
 {
 public:
     // "---" for both countries, no province, no character, the default date.
-    explicit CScope(int32_t seed) { m_random.Seed(seed); }
+    explicit CScope(int32_t seed) : m_seed(seed) { m_random.Seed(seed); }
 
-    CScope(const CScope&) = delete;
-    CScope& operator=(const CScope&) = delete;
+    // The seed the generator started from.
+    int32_t GetSeed() const { return m_seed; }
+    // Stores the seed only; ResetRandom starts the sequence from it.
+    void SetSeed(int32_t seed) { m_seed = seed; }
+    void ResetRandom() { m_random.Seed(m_seed); }
 
     const CCountryTag& GetThis() const { return m_this; }
     void SetThis(const CCountryTag& tag) { m_this = tag; }
@@ -45,5 +49,6 @@ private:
     CProvince* m_province = nullptr;
     CCharacter* m_character = nullptr;
     CDate m_date;
+    int32_t m_seed;
     CRandom m_random;
 };

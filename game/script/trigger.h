@@ -2,9 +2,10 @@
 // AND node, true when all its conditions hold. So far the part that the
 // technology loading needs: the AND node reads its block, and a condition
 // keyed by a technology's name tests a level of that technology
-// ("land_tech = 2"), which the inventions that test it register with. Every
-// other condition keyword is reported as unknown and passed over until the
-// triggers subsystem brings its factory and the evaluation in a scope.
+// ("land_tech = 2"), which the inventions that test it register with, and
+// which holds in a scope whose country has reached the level. Every other
+// condition keyword is reported as unknown and passed over until the
+// triggers subsystem brings its factory.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -12,9 +13,13 @@
 #include "engine/platform/log.h"
 #include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"
+#include "game/definitions/countrytagfinder.h"
+#include "game/definitions/countrytechnology.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/definitions/technologyowner.h"
+#include "game/script/scope.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +33,16 @@ class CTrigger : public CPersistent
 public:
     // True when the node has at least one condition below it.
     bool HasConditions() const { return !m_children.empty(); }
+
+    // Whether the condition holds in the scope; a node of conditions holds
+    // when every one of them holds (so an empty node always holds).
+    virtual bool IsTrue(const CScope& scope) const
+    {
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            if (!child->IsTrue(scope))
+                return false;
+        return true;
+    }
 
     // Registers the invention with this node, then with every node below
     // it, in order.
@@ -55,6 +70,13 @@ public:
 
     const CTechnology& GetTechnology() const { return *m_technology; }
     int32_t GetLevel() const { return m_level; }
+
+    // The scope's country has reached the level.
+    bool IsTrue(const CScope& scope) const override
+    {
+        const CTechnologyOwner* country = FindTechnologyOwner(scope.GetThis());
+        return country != nullptr && country->GetTechnology().GetLevel(*m_technology) >= m_level;
+    }
 
 private:
     void OnRegisterInvention(const CInvention& invention) override

@@ -116,7 +116,7 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
                   "modifier = { modifier = \"no_such_thing\" date = \"481.1.1\" }\n"
                   "ALD = { value = 57.999 military_access = yes last_war = \"470.1.1\" }\n"
                   "NOR = { trade = yes }\n"
-                  "active_inventions = { 1 3 }\n possible_inventions = { 2 }\n"
+                  "active_inventions = { 1 4 }\n possible_inventions = { 2 }\n"
                   "monarch = { id = 7 type = 44 }\n"
                   "previous_monarch = { id = 8 type = 44 }\n"
                   "character = { id = 8 type = 44 }\n"

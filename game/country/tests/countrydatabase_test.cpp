@@ -105,14 +105,14 @@ TEST_F(CountryTest, FindTagHashesTheLettersAsGivenAndComparesWithoutCase)
 
 TEST_F(CountryTest, DuplicateTagsAndMissingColoursAreLogged)
 {
-    LoadCountries("AAA = { }\n"
-                  "BBB = { }\n"
-                  "CCC = { color = { 1 2 3 } ship_names = { a b c d e f g h i j } }\n"
+    LoadCountries("AAA = { graphical_culture = greekgfx }\n"
+                  "BBB = { graphical_culture = greekgfx }\n"
+                  "CCC = { color = { 1 2 3 } ship_names = { a b c d e f g h i j } graphical_culture = greekgfx }\n"
                   "CCC = { color = { 9 9 9 } region = \"x\" }\n"
                   "DDD = { region = \"Hills\" }\n"
                   "TOOLONG = { capital = 3 }\n"
                   "EE = \"missing.txt\"\n"
-                  "XXX = { }\n"
+                  "XXX = { graphical_culture = greekgfx }\n"
                   "FFF = \"..\\outside.txt\"\n");
     EXPECT_THAT(ErrorLines(),
                 ElementsAre("Duplicate Country Tag - CCC\n",
@@ -132,7 +132,7 @@ TEST_F(CountryTest, DuplicateTagsAndMissingColoursAreLogged)
 
 TEST_F(CountryTest, UnknownHistoricalIdeasAndUnitsAreLogged)
 {
-    LoadCountries("AAA = { historical_ideas = { levy_discipline no_idea } historical_units = { hoplites golems } }\n");
+    LoadCountries("AAA = { graphical_culture = greekgfx historical_ideas = { levy_discipline no_idea } historical_units = { hoplites golems } }\n");
     EXPECT_THAT(ErrorLines(),
                 ElementsAre("Unknown idea-type ==>'no_idea'<== for historical ideas in country file \n",
                             "Unknown unit-type ==>'golems'<== for historical units in country file \n"));
@@ -160,7 +160,7 @@ TEST_F(CountryTest, CivilWarSidesResolveOnceEveryTagExists)
 
 TEST_F(CountryTest, ColoursForAnUnknownTagAreSkipped)
 {
-    LoadCountries("ROM = { }\n");
+    LoadCountries("ROM = { graphical_culture = greekgfx }\n");
     CTextReader reader("ZZZ = { color1 = { 1 1 1 } }\nROM = { color3 = { 0 0 0 } color1 = { 255 0 0 } }\n");
     GetCountryDatabase().LoadColors(reader.Get());
     EXPECT_EQ(Country("ROM").GetColorSlot(0).GetRGBA(), (CColor(1, 0, 0, 1).GetRGBA()));

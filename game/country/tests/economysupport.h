@@ -6,6 +6,7 @@
 
 #include "game/country/tests/territorysupport.h"
 
+#include "engine/platform/audio/sound.h"
 #include "game/definitions/defines.h"
 #include "game/map/construction.h"
 #include "game/military/subunittypedatabase.h"
@@ -18,6 +19,21 @@
 
 namespace economytest
 {
+// Counts the sounds started; a started sound plays until the test stops it.
+class CRecordingSounds final : public CSilentSoundManager
+{
+public:
+    void PlayWithVolume(int32_t id, int32_t, int32_t, int32_t) override
+    {
+        started.push_back(id);
+        playing = true;
+    }
+    bool IsPlaying(int32_t) override { return playing; }
+
+    std::vector<int32_t> started;
+    bool playing = false;
+};
+
 inline CFixedPoint Fixed(int32_t thousandths)
 {
     return CFixedPoint::FromThousandths(thousandths);

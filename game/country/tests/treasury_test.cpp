@@ -20,21 +20,6 @@ public:
     std::vector<float> changes;
 };
 
-// Counts the sounds started; a started sound plays until the test stops it.
-class CRecordingSounds final : public CSilentSoundManager
-{
-public:
-    void PlayWithVolume(int32_t id, int32_t, int32_t, int32_t) override
-    {
-        started.push_back(id);
-        playing = true;
-    }
-    bool IsPlaying(int32_t) override { return playing; }
-
-    std::vector<int32_t> started;
-    bool playing = false;
-};
-
 constexpr int32_t kMoneyIn = 9101;
 constexpr int32_t kMoneyOut = 9102;
 
@@ -46,7 +31,7 @@ protected:
         EconomyTest::SetUp();
         RegisterSoundName("money_in", kMoneyIn);
         RegisterSoundName("money_out", kMoneyOut);
-        auto sounds = std::make_unique<CRecordingSounds>();
+        auto sounds = std::make_unique<economytest::CRecordingSounds>();
         m_sounds = sounds.get();
         SetSoundManager(std::move(sounds));
         Country("ALD").SetAIController(&m_ai);
@@ -59,7 +44,7 @@ protected:
     void PlayAs(const char* letters) { m_game.playerTagIndex = Tag(letters).GetIndex(); }
 
     CRecordingAI m_ai;
-    CRecordingSounds* m_sounds = nullptr;
+    economytest::CRecordingSounds* m_sounds = nullptr;
 };
 
 TEST_F(TreasuryTest, TheTreasuryIsClampedAndTheComputerHearsTheWholeAmount)
@@ -170,6 +155,9 @@ TEST_F(TreasuryTest, BuildingNeedsTechnologyAFreeProvinceAndNoOtherWork)
     const CBuilding& barracks = *buildings.GetBuilding("barracks");
     const CBuilding& academy = *buildings.GetBuilding("academy");
     const CBuilding& forum = *buildings.GetBuilding("forum");
+    // Reading the country applied its technology; a state of no level allows
+    // nothing.
+    country.GetTechnology().ResetAllowed();
     EXPECT_FALSE(country.CanBuild(barracks, Province(2)));
     country.GetTechnology().RebuildAllowed();
     EXPECT_TRUE(country.CanBuildInProvince(barracks, Province(2)));
@@ -213,6 +201,8 @@ TEST_F(TreasuryTest, StabilityFactorAndMoraleAndBadboyLimit)
     country.SetStability(Fixed(0));
     EXPECT_EQ(country.GetStabilityFactor(), Fixed(1000));
 
+    // Without the morale of a technology level the floor holds.
+    country.GetTechnology().ResetAllowed();
     AddModifier(country, "land_morale = 0.05");
     EXPECT_EQ(country.GetLandMorale(), Fixed(100));
     EXPECT_EQ(country.GetNavalMorale(), Fixed(100));

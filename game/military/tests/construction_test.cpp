@@ -90,13 +90,14 @@ TEST_F(ConstructionTest, ShipsJoinNaviesAndPiratesRaiseThemWithoutLand)
     EXPECT_EQ(navy.GetName(), "1st Classis");
     EXPECT_THAT(Country("ALD").GetShipNames(), testing::Contains(navy.GetSubunits()[0]->GetName()));
 
-    // Experience from the modifiers, pirates' morale from their navy.
+    // Experience from the modifiers, pirates' morale from their navy: the
+    // naval morale of their technology raised by the modifier.
     AddModifier(Country("PIR"), "global_start_experience = 0.2 naval_morale = 0.5");
     Recruit(Province(2), "triremes", "480.1.5", "PIR");
     RunUntil(Province(2), "480.1.5");
     const CSubunit& ship = *Country("PIR").GetUnits().GetHead()->GetValue()->GetSubunits()[0];
     EXPECT_EQ(ship.GetExperience(), Fixed(20000));
-    EXPECT_EQ(ship.GetMorale(), Fixed(500));
+    EXPECT_EQ(ship.GetMorale(), Fixed(1500));
 
     // A normal country without land raises nothing.
     Recruit(Province(3), "hoplites", "480.1.7", "WES");

@@ -1,0 +1,87 @@
+// The country's daily mission step and the factory of mission records.
+#include "game/country/country.h"
+
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "game/interface/messages/messagehandler.h"
+#include "game/map/gamelink.h"
+
+namespace
+{
+MissionFactory g_missionFactory = nullptr;
+
+void TraceMission(const CCountryTag& tag, const char* what, const IMission& mission)
+{
+    if (IsSyncTraceEnabled())
+        TARN_LOG(LOG_RANDOM) << tag.GetLetters() << what << mission.GetTypeName() << " with "
+                             << mission.GetScopeCountry().GetLetters() << std::endl;
+}
+} // namespace
+
+void SetMissionFactory(MissionFactory factory)
+{
+    g_missionFactory = factory;
+}
+
+std::unique_ptr<IMission> CreateMission()
+{
+    return g_missionFactory != nullptr ? g_missionFactory() : nullptr;
+}
+
+IMission* CCountry::GetActiveMission() const
+{
+    if (m_activeMission == nullptr)
+        m_activeMission = CreateMission();
+    return m_activeMission.get();
+}
+
+void CCountry::UpdateMission()
+{
+    IMission* mission = GetActiveMission();
+    if (mission == nullptr)
+        return;
+    CMessageHandler& messages = CMessageHandler::GetInstance();
+    // The country's variables with the mission's title and a description.
+    const auto variables = [&](const std::string& description) {
+        CTextVariables list = GetTextVariables();
+        list.Add("COUNTRY", GetName());
+        list.Add("MISSION", mission->GetTitle());
+        list.Add("DESC", description);
+        return list;
+    };
+
+    if (mission->IsActive()) {
+        if (mission->IsSuccessful()) {
+            TraceMission(m_tag, " was successful with ", *mission);
+            m_lastMission = mission->GetTypeName();
+            messages.PostMessage(CMessage(IsPlayerCountry() ? "MISSIONDONEUS" : "MISSIONDONEOTHER",
+                                          variables(mission->GetEffectText()), m_tag, CCountryTag(), 0,
+                                          std::string()));
+            mission->ApplySuccessEffect();
+            mission->Clear();
+        } else if (mission->HasFailed()) {
+            TraceMission(m_tag, " aborts mission ", *mission);
+            m_lastMission = m_failedMission = mission->GetTypeName();
+            m_lastMissionCancel = GetToday();
+            if (IsPlayerCountry())
+                messages.PostMessage(CMessage("MISSIONFAILEDUS", variables(mission->GetFailEffectText()), m_tag,
+                                              CCountryTag(), 0, std::string()));
+            mission->ApplyFailEffect();
+            mission->Clear();
+        }
+        return;
+    }
+
+    // The type last failed stays barred for five years after its abort.
+    const std::string avoid = GetToday() < GetNextMissionDate() ? m_failedMission : std::string();
+    mission->Assign(m_tag, avoid);
+    TraceMission(m_tag, " picked the new mission - ", *mission);
+    if (mission->IsActive() && IsPlayerCountry()) {
+        CTextVariables list = GetTextVariables();
+        list.Add("COUNTRY", GetName());
+        list.Add("HEADER", mission->GetHeader());
+        list.Add("MISSION", mission->GetTitle());
+        list.Add("DESC", mission->GetDescription());
+        messages.PostMessage(CMessage("NEWMISSIONUS", std::move(list), m_tag, CCountryTag(), 0, std::string()));
+    }
+}

@@ -1,0 +1,473 @@
+#include "game/economy/mission.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/strings.h"
+#include "engine/platform/system.h"
+#include "engine/script/globals.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/directorysettings.h"
+#include "game/definitions/gamesettings.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/map/valueblock.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
+
+namespace
+{
+// Trace numbers of the synchronised draws.
+constexpr int32_t TAG_MISSION_SCOPE = 301;
+constexpr int32_t TAG_MISSION_PARENT_SCOPE = 302;
+constexpr int32_t TAG_MISSION_CHOICE = 303;
+// Years of 365 days.
+constexpr int32_t kHoursPerYear = 8760;
+
+int32_t TargetKindOf(int32_t wordId)
+{
+    switch (wordId) {
+    case KEYWORD_OUR_PROVINCES: return MISSION_TARGET_OUR_PROVINCES;
+    case KEYWORD_NEIGHBOR_PROVINCES: return MISSION_TARGET_NEIGHBOR_PROVINCES;
+    case KEYWORD_EMPTY_PROVINCES: return MISSION_TARGET_EMPTY_PROVINCES;
+    case KEYWORD_ENEMY_PROVINCES: return MISSION_TARGET_ENEMY_PROVINCES;
+    case KEYWORD_SEA_ZONES: return MISSION_TARGET_SEA_ZONES;
+    case KEYWORD_NEIGHBOR_COUNTRIES: return MISSION_TARGET_NEIGHBOR_COUNTRIES;
+    case KEYWORD_ANY_COUNTRY: return MISSION_TARGET_ANY_COUNTRY;
+    case KEYWORD_WAR_COUNTRIES: return MISSION_TARGET_WAR_COUNTRIES;
+    case KEYWORD_RIVAL_COUNTRIES: return MISSION_TARGET_RIVAL_COUNTRIES;
+    case KEYWORD_THREAT_COUNTRIES: return MISSION_TARGET_THREAT_COUNTRIES;
+    default: return MISSION_TARGET_COUNTRY_ITSELF;
+    }
+}
+
+std::string Localise(const std::string& key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+// A target a type is offered for: a country and a province (null for none).
+struct STarget
+{
+    CCountryTag country;
+    CProvince* province;
+};
+
+struct SCandidate
+{
+    const CMissionType* type;
+    STarget target;
+    int64_t weight;
+};
+
+bool IsLandProvince(int32_t id)
+{
+    const CMap* map = GetMap();
+    return map != nullptr && id > 0 && id < map->GetSeaStart();
+}
+
+void AddCountryTargets(std::vector<STarget>& targets, const CCountry& country, const CCountryTag& other,
+                       CProvince* province)
+{
+    const CCountry* target = other.GetCountry();
+    if (target != nullptr && target->Exists() && !(other == country.GetTag()))
+        targets.push_back({other, province});
+}
+
+// Every target the kind offers the scope's country, in the order offered.
+std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope)
+{
+    std::vector<STarget> targets;
+    const CCountry* country = scope.GetThis().GetCountry();
+    const CMap* map = GetMap();
+    const int32_t provinceCount = map != nullptr ? map->GetProvinceCount() : 0;
+    switch (kind) {
+    case MISSION_TARGET_OUR_PROVINCES:
+        if (country != nullptr)
+            for (const int32_t id : country->GetOwnedProvinces())
+                targets.push_back({scope.GetThis(), FindProvince(id)});
+        break;
+    case MISSION_TARGET_NEIGHBOR_PROVINCES: {
+        if (country == nullptr || map == nullptr)
+            break;
+        std::set<int32_t> seen;
+        for (const int32_t id : country->GetOwnedProvinces()) {
+            const CProvinceTemplate* place = map->GetProvinceTemplate(id);
+            for (int32_t i = 0; place != nullptr && i < place->GetAdjacencyCount(); ++i) {
+                const CAdjacency& adjacency = place->GetAdjacency(i);
+                CProvince* neighbour = FindProvince(adjacency.neighbour);
+                if (adjacency.kind == ADJACENCY_IMPASSABLE || neighbour == nullptr ||
+                    !IsLandProvince(adjacency.neighbour) || !neighbour->HasOwner() ||
+                    neighbour->GetOwner() == country->GetTag() || !seen.insert(adjacency.neighbour).second)
+                    continue;
+                targets.push_back({neighbour->GetOwner(), neighbour});
+            }
+        }
+        break;
+    }
+    case MISSION_TARGET_EMPTY_PROVINCES:
+    case MISSION_TARGET_SEA_ZONES:
+        for (int32_t id = 1; id < provinceCount; ++id) {
+            CProvince* province = FindProvince(id);
+            if (province == nullptr)
+                continue;
+            const bool wanted = kind == MISSION_TARGET_SEA_ZONES ? !IsLandProvince(id)
+                                                                 : IsLandProvince(id) && !province->HasOwner();
+            if (wanted)
+                targets.push_back({scope.GetThis(), province});
+        }
+        break;
+    case MISSION_TARGET_ENEMY_PROVINCES:
+        if (country != nullptr)
+            for (const CCountryTag& enemy : country->GetEnemies())
+                if (const CCountry* other = enemy.GetCountry())
+                    for (const int32_t id : other->GetOwnedProvinces())
+                        targets.push_back({scope.GetThis(), FindProvince(id)});
+        break;
+    case MISSION_TARGET_NEIGHBOR_COUNTRIES:
+    case MISSION_TARGET_WAR_COUNTRIES:
+        if (country != nullptr)
+            for (const CCountryTag& other :
+                 kind == MISSION_TARGET_WAR_COUNTRIES ? country->GetEnemies() : country->GetNeighbours())
+                AddCountryTargets(targets, *country, other, scope.GetProvince());
+        break;
+    case MISSION_TARGET_ANY_COUNTRY:
+        if (country != nullptr) {
+            const CCountryDatabase& database = GetCountryDatabase();
+            for (int32_t i = 0; i < database.GetCount(); ++i)
+                AddCountryTargets(targets, *country, database.GetTagAt(i), scope.GetProvince());
+        }
+        break;
+    case MISSION_TARGET_RIVAL_COUNTRIES:
+    case MISSION_TARGET_THREAT_COUNTRIES:
+        if (country != nullptr)
+            for (const CAIStrategyEntry& entry : country->GetAIStrategy().GetEntries(
+                     kind == MISSION_TARGET_RIVAL_COUNTRIES ? CAIStrategy::RIVALS : CAIStrategy::THREATS))
+                AddCountryTargets(targets, *country, entry.GetCountry(), scope.GetProvince());
+        break;
+    default: targets.push_back({scope.GetThis(), scope.GetProvince()}); break;
+    }
+    return targets;
+}
+
+// The scope's block in a save: its countries, province and seed.
+class CScopeBlock final : public CPersistent
+{
+public:
+    // A block to write the scope, or to read into it.
+    explicit CScopeBlock(const CScope& scope) : m_written(&scope) {}
+    explicit CScopeBlock(CScope& scope) : m_written(&scope), m_scope(&scope) {}
+
+    void Write(CScriptWriter& writer) const override
+    {
+        if (m_written->GetThis().IsValid())
+            writer.WriteString(KEYWORD_COUNTRY, m_written->GetThis().GetLetters());
+        if (const CProvince* province = m_written->GetProvince())
+            writer.WriteInt(KEYWORD_PROVINCE, province->GetId());
+        if (m_written->GetFrom().IsValid())
+            writer.WriteString(KEYWORD_FROM_COUNTRY, m_written->GetFrom().GetLetters());
+        writer.WriteInt(KEYWORD_SEED, m_written->GetSeed());
+    }
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        std::string text;
+        int32_t value = 0;
+        if (m_scope == nullptr) {
+            reader.SkipBlock();
+            return;
+        }
+        switch (keyId) {
+        case KEYWORD_COUNTRY:
+            if (reader.ReadString(text))
+                m_scope->SetThis(GetCountryDatabase().FindTag(text));
+            break;
+        case KEYWORD_FROM_COUNTRY:
+            if (reader.ReadString(text))
+                m_scope->SetFrom(GetCountryDatabase().FindTag(text));
+            break;
+        case KEYWORD_PROVINCE:
+            if (reader.ReadInt(value))
+                m_scope->SetProvince(FindProvince(value));
+            break;
+        case KEYWORD_SEED:
+            if (reader.ReadInt(value))
+                m_scope->SetSeed(value);
+            break;
+        default: reader.SkipBlock(); break;
+        }
+    }
+
+private:
+    const CScope* m_written;
+    CScope* m_scope = nullptr;
+};
+
+std::unique_ptr<IMission> MakeMission()
+{
+    return std::make_unique<CMission>();
+}
+
+constinit CSingletonOwner<CMissionDatabase> g_missionDatabase;
+} // namespace
+
+CMissionType::CMissionType(std::string name, bool valid) : m_name(std::move(name)), m_valid(valid)
+{
+}
+
+void CMissionType::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    std::string text;
+    switch (keyId) {
+    case KEYWORD_TYPE: m_targetKind = TargetKindOf(reader.GetValue().GetId()); break;
+    case KEYWORD_DURATION:
+        if (reader.ReadString(text))
+            m_duration = std::atoi(text.c_str());
+        break;
+    case KEYWORD_CHANCE: ReadObjectBlock(reader, m_chance); break;
+    case KEYWORD_ALLOW: ReadObjectBlock(reader, m_allow); break;
+    case KEYWORD_ABORT: ReadObjectBlock(reader, m_abort); break;
+    case KEYWORD_SUCCESS: ReadObjectBlock(reader, m_success); break;
+    default: reader.SkipBlock(); break;
+    }
+}
+
+const CMissionType& GetNoMissionType()
+{
+    static const CMissionType noMission("no_mission", false);
+    return noMission;
+}
+
+CMissionDatabase::CMissionDatabase()
+{
+    m_types.push_back(&GetNoMissionType());
+    SetMissionFactory(&MakeMission);
+}
+
+CMissionDatabase::~CMissionDatabase()
+{
+    SetMissionFactory(nullptr);
+}
+
+CMissionDatabase& GetMissionDatabase()
+{
+    return g_missionDatabase.Get();
+}
+
+void DestroyMissionDatabase()
+{
+    g_missionDatabase.Destroy();
+}
+
+void CMissionDatabase::Load()
+{
+    m_owned.clear();
+    m_types.assign(1, &GetNoMissionType());
+    const CDirectorySettings& directories = GetDirectorySettings();
+    const int32_t mode = directories.GetMode(DIRECTORY_MISSIONS);
+    std::vector<std::string> folders;
+    if (mode != MOD_MODE_REPLACE)
+        folders.push_back(directories.GetBaseDirectory(DIRECTORY_MISSIONS));
+    if (mode != MOD_MODE_NONE)
+        folders.push_back(directories.GetModDirectory(DIRECTORY_MISSIONS));
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names;
+        for (const std::string& name : GetSystem()->GetFiles(folder, ".txt", false)) {
+            std::string lower = name;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            names.push_back(lower);
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            const std::string path = folder + "\\" + name;
+            CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+            LoadFile(reader, path);
+        }
+    }
+}
+
+void CMissionDatabase::LoadFile(CScriptReader& reader, const std::string& path)
+{
+    int32_t count = 0;
+    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
+        reader.NextStatement();
+        const std::string name(reader.GetKey().GetTextView());
+        if (FindMissionType(name) != nullptr)
+            TARN_LOG(LOG_ERROR) << "Duplicate mission tag '" << name << "' in " << path << std::endl;
+        auto type = std::make_unique<CMissionType>(name);
+        ReadObjectBlock(reader, *type);
+        m_types.push_back(type.get());
+        m_owned.push_back(std::move(type));
+        ++count;
+    }
+    TARN_LOG(LOG_SETUP) << "Missions loaded " << path << "' #" << count << std::endl;
+}
+
+const CMissionType* CMissionDatabase::FindMissionType(const std::string& name) const
+{
+    for (auto type = m_owned.rbegin(); type != m_owned.rend(); ++type)
+        if ((*type)->GetName() == name)
+            return type->get();
+    return nullptr;
+}
+
+const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::string& avoid) const
+{
+    std::vector<SCandidate> candidates;
+    int64_t total = 0;
+    for (const CMissionType* type : m_types) {
+        if (!type->IsValid() || type->GetName() == avoid)
+            continue;
+        for (const STarget& target : TargetsOf(type->GetTargetKind(), scope)) {
+            CScope working(scope);
+            working.SetThis(target.country);
+            working.SetProvince(target.province);
+            if (!type->GetAllow().IsTrue(working))
+                continue;
+            const int64_t weight = type->GetChance().GetValue(working).GetThousandths();
+            candidates.push_back({type, target, weight});
+            total += weight;
+        }
+    }
+    if (candidates.empty())
+        return GetNoMissionType();
+
+    const SCandidate* chosen = &candidates.front();
+    const int64_t scaled = total * 10;
+    if (scaled >= 1000) {
+        const int64_t slots = scaled / 1000;
+        int64_t pick = Random(TAG_MISSION_CHOICE) % slots * 1000;
+        if (IsSyncTraceEnabled())
+            TARN_LOG(LOG_RANDOM) << scope.GetThis().GetLetters() << " is looking at missions - #" << slots
+                                 << " weight & " << candidates.size() << " missions. " << std::endl;
+        for (const SCandidate& candidate : candidates) {
+            pick -= candidate.weight * 10;
+            if (pick < 0) {
+                chosen = &candidate;
+                break;
+            }
+        }
+    }
+    scope.SetThis(chosen->target.country);
+    scope.SetProvince(chosen->target.province);
+    return *chosen->type;
+}
+
+CMission::CMission() : m_type(&GetNoMissionType())
+{
+}
+
+CDate CMission::GetEndDate() const
+{
+    return CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(m_startDate.GetHours()) +
+                                                 static_cast<uint32_t>(m_type->GetDuration()) * kHoursPerYear));
+}
+
+bool CMission::IsSuccessful() const
+{
+    return m_type->GetSuccess().IsTrue(m_scope);
+}
+
+bool CMission::HasFailed() const
+{
+    const CCountryTag& country = m_scope.GetThis();
+    if (country.IsValid()) {
+        const CCountry* target = country.GetCountry();
+        if (target == nullptr || !target->Exists())
+            return true;
+    }
+    if (GetEndDate() < GetToday())
+        return true;
+    return m_type->GetAbort().HasConditions() && m_type->GetAbort().IsTrue(m_scope);
+}
+
+std::string CMission::GetTitle() const
+{
+    return Trim(Localise(m_type->GetTitleKey()));
+}
+
+std::string CMission::GetDescription() const
+{
+    return Trim(Localise(m_type->GetDescriptionKey()));
+}
+
+std::string CMission::GetHeader() const
+{
+    const std::string key = m_type->GetHeaderKey();
+    const std::string header = Trim(Localise(key));
+    if (header.empty() || header == "*" || header == key)
+        return Localise("default_mission_header");
+    return header;
+}
+
+void CMission::Assign(const CCountryTag& country, const std::string& avoid)
+{
+    m_scope = CScope(Random(TAG_MISSION_SCOPE));
+    m_scope.SetThis(country);
+    m_scope.SetDate(GetToday());
+    m_parentScope = CScope(Random(TAG_MISSION_PARENT_SCOPE));
+    m_parentScope.SetThis(country);
+    m_parentScope.SetDate(GetToday());
+    m_startDate = GetToday();
+    m_type = &GetMissionDatabase().ChooseMission(m_scope, avoid);
+    if (const CProvince* province = m_scope.GetProvince(); province != nullptr && province->GetId() > 0)
+        m_targetOwner = province->GetOwner();
+}
+
+void CMission::Clear()
+{
+    m_type = &GetNoMissionType();
+    m_scope = CScope(0);
+    m_parentScope = CScope(0);
+    m_startDate = CDate();
+    m_targetOwner = CCountryTag();
+}
+
+void CMission::Write(CScriptWriter& writer) const
+{
+    writer.WriteString(KEYWORD_TYPE, m_type->GetName());
+    writer.WriteObject(KEYWORD_SCOPE, CScopeBlock(m_scope));
+    writer.WriteObject(KEYWORD_PARENT_SCOPE, CScopeBlock(m_parentScope));
+    writer.WriteString(KEYWORD_START_DATE, m_startDate.ToString());
+    if (m_targetOwner.IsValid())
+        writer.WriteString(KEYWORD_OWNER, m_targetOwner.GetLetters());
+}
+
+void CMission::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    std::string text;
+    switch (keyId) {
+    case KEYWORD_TYPE:
+        if (reader.ReadString(text)) {
+            const CMissionType* type = GetMissionDatabase().FindMissionType(text);
+            m_type = type != nullptr ? type : &GetNoMissionType();
+        }
+        break;
+    case KEYWORD_SCOPE: {
+        CScopeBlock block(m_scope);
+        ReadObjectBlock(reader, block);
+        break;
+    }
+    case KEYWORD_PARENT_SCOPE: {
+        CScopeBlock block(m_parentScope);
+        ReadObjectBlock(reader, block);
+        break;
+    }
+    case KEYWORD_START_DATE: ReadDate(reader, m_startDate); break;
+    case KEYWORD_OWNER:
+        if (reader.ReadString(text))
+            m_targetOwner = GetCountryDatabase().FindTag(text);
+        break;
+    default: reader.SkipBlock(); break;
+    }
+}
