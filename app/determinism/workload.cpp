@@ -502,6 +502,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"character commands", &CharacterCommands},
         {"court decade", &SampleCourtDecade},
         {"country year", &CountryYear},
+        {"start and annexation", &SampleStartAndAnnexation},
     };
     return steps;
 }

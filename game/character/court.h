@@ -77,6 +77,8 @@ public:
     void ClearCourtOffices(CCountry& country) override;
     void AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
                                  std::array<std::string, 5>& reasons) override;
+    // The annexed court (courtannexation.cpp).
+    void AnnexCourt(CCountry& annexer, CCountry& annexed) override;
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its

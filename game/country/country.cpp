@@ -109,8 +109,24 @@ CCountry::CCountry(const CCountryTag& tag)
 
 CCountry::~CCountry()
 {
-    for (CUnit* unit : m_units)
-        delete unit;
+    // What the country owns goes in a fixed order; its characters and its
+    // territories belong to others and stay.
+    m_shipNames.clear();
+    m_relations.clear();
+    m_governorsByRegion.clear();
+    m_governors.clear();
+    m_titledPosts.clear();
+    m_senators.clear();
+    while (!m_units.IsEmpty())
+        RemoveUnit(*m_units.GetHead()->GetValue());
+    ClearPendingDiplomaticActions();
+    m_timedModifiers.clear();
+    m_history.Clear();
+    m_rulersByDate.clear();
+    m_hardAIStrategy.Clear();
+    m_aiStrategy.Clear();
+    m_territoryGroups.Clear();
+    m_territories.Clear();
 }
 
 void CCountry::Reset()
@@ -364,8 +380,13 @@ void CCountry::CreateRelations()
 {
     const CCountryDatabase& database = GetCountryDatabase();
     m_relations.clear();
-    for (int32_t i = 0; i < database.GetCount(); ++i)
+    m_status.neighbourFlags.clear();
+    m_status.borderShares.clear();
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
         m_relations.push_back(std::make_unique<CCountryRelation>(database.GetTagAt(i)));
+        m_status.neighbourFlags.push_back(0);
+        m_status.borderShares.push_back(CFixedPoint());
+    }
 }
 
 int32_t CCountry::GetProvinceCountOfReligion(int32_t religionIndex) const
@@ -384,14 +405,14 @@ void CCountry::SetProvinceCountOfReligion(int32_t religionIndex, int32_t count)
     m_provincesOfReligion[static_cast<size_t>(religionIndex)] = count;
 }
 
-CFixedPoint CCountry::GetLandNeed() const
+CFixedPoint CCountry::GetMilitaryWeight() const
 {
     const CFixedPoint manpower = MultiplyFixed(Thousandths(1500), MultiplyFixed(Thousandths(1100), m_maxManpower));
     const CFixedPoint divisor = MultiplyFixed(Whole(m_numOfCities), GetDefines().GetMilitary(5));
     return MinFixed(DivideFixed(manpower, divisor), Thousandths(1000));
 }
 
-CFixedPoint CCountry::GetNavalNeed() const
+CFixedPoint CCountry::GetNavalWeight() const
 {
     // The product goes through single precision, as a decimal constant does.
     // Converted only below the cap, so that no count of ports overflows.
@@ -401,17 +422,17 @@ CFixedPoint CCountry::GetNavalNeed() const
     return Thousandths(static_cast<int32_t>(need));
 }
 
-CFixedPoint CCountry::GetTaxShare() const
+CFixedPoint CCountry::GetTaxWeight() const
 {
     return DivideFixed(m_monthlyTaxIncome, m_estimatedMonthlyIncome);
 }
 
-CFixedPoint CCountry::GetOverseasShare() const
+CFixedPoint CCountry::GetOverseasWeight() const
 {
     const int32_t owned = m_ownedProvinces.GetCount();
     if (owned == 0)
         return CFixedPoint();
-    return Whole(m_numOfOverseasProvinces / owned);
+    return DivideFixed(Whole(m_numOfOverseasProvinces), Whole(owned));
 }
 
 CFixedPoint CCountry::GetBadboyLimit() const

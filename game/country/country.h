@@ -386,15 +386,15 @@ public:
 
     // min(1.5 x (1.1 x maximum manpower) / (cities x military define 5),
     // 1.0); -0.001 when there are no cities.
-    CFixedPoint GetLandNeed() const override;
+    CFixedPoint GetMilitaryWeight() const override;
     // min(ports x 0.1, 0.66).
-    CFixedPoint GetNavalNeed() const override;
+    CFixedPoint GetNavalWeight() const override;
     // Monthly tax income / estimated monthly income; -0.001 when the
     // estimate is 0.
-    CFixedPoint GetTaxShare() const override;
-    // 1.0 when every owned province is overseas, else 0 (whole-number
-    // division of the two counts).
-    CFixedPoint GetOverseasShare() const override;
+    CFixedPoint GetTaxWeight() const override;
+    // Overseas provinces / owned provinces as a fixed-point share; 0 when
+    // it owns none.
+    CFixedPoint GetOverseasWeight() const override;
     // Country define 2 plus the country's badboy_limit value.
     CFixedPoint GetBadboyLimit() const override;
 
@@ -810,6 +810,77 @@ public:
     // Takes every entry of the modifier off the list; rebuilds nothing.
     void RemoveTimedModifier(const CStaticModifier& modifier);
 
+    // --- Relations, collapse and inherited wars (countrycollapse.cpp) ---
+    // Both records of the pair (this country's about the other and the
+    // other's about this one) become this country's value plus the amount,
+    // clamped; the other side's old value is lost.
+    void ChangeRelation(const CCountryTag& other, CFixedPoint amount);
+    // The country breaks up under its rebels. At peace: the on-action
+    // "on_country_broken" runs, the country leaves every war, its rebel-held
+    // provinces are checked for independence and defection, it takes back
+    // the provinces the rebels hold and keeps its capital and the provinces
+    // it holds itself, loses every other occupied province to its occupier
+    // and hands back the foreign provinces it occupies; then every country's
+    // combats, blockades and trespassers are checked again. Always: the
+    // active mission is forgotten (its name kept as the last mission) and
+    // tyranny becomes 0. The caller refreshes the country.
+    void OnCountryBroken();
+    // The country of the tag, born of this one's civil war, gets one new war
+    // (dated yesterday) on this country's side against the enemies of each
+    // war this country fights.
+    void ExtendWarsTo(const CCountryTag& tag);
+
+    // --- Annexation (countryannex.cpp) ---
+    // At war with the other, which controls no province, while this country
+    // holds its capital, and the other owns at most diplomacy define 4
+    // provinces or has this country as its parent.
+    bool CanAnnex(const CCountryTag& other) const;
+    // Takes every province the other owns. Annexing the civil-war opponent
+    // ends the civil war and nothing more; otherwise the other loses its
+    // units, its occupations and its mission, this country's badboy grows
+    // by the other's cities (unless its religion allows annexing), every
+    // relation with the other ends, and the court rules deal with its
+    // characters.
+    void Annex(const CCountryTag& other);
+
+    // --- Army locations and navy ports (countryarmy.cpp) ---
+    // Appends populated owned provinces for armies of the regiments until
+    // the list holds max(regiments / 20, owned / 7, 1): the first near the
+    // capital, the others on borders about 500 units from the rest.
+    void ChooseArmyLocations(std::vector<int32_t>& list, int32_t regiments) const;
+    // Appends held, populated owned provinces with a port of their own until
+    // the list holds ships / 20 (1 to 10): the capital first when it can,
+    // the others on well-held coasts 500 units or more from the rest.
+    void ChooseNavyPorts(std::vector<int32_t>& list, int32_t ships) const;
+
+    // --- The starting army and fleet (countryarmy.cpp) ---
+    // Raises a land army in one step: a quarter of the manpower (all of it
+    // at war, unless a levy) plus one regiment, within the land force limit
+    // and the cap, spread over the land categories by preference and over
+    // the recruit provinces, grouped into armies at the chosen locations.
+    // With levy every regiment is mercenary militia. 0.400 per regiment
+    // raised for the categories; 0 when it controls no province.
+    CFixedPoint RaiseStartingArmy(bool levy, int32_t cap);
+    // The forces of the game start: the unit types from the historical units
+    // (last first), then from those the technology allows; the manpower
+    // filled up; the starting army, whose manpower is paid (more at war);
+    // and a fleet at the chosen ports when the capital's territory has a
+    // main province with a port and some port can build ships.
+    void InitGameStart();
+
+    // --- Weights of the computer players (countryweights.cpp) ---
+    // 0.010, the least weight of an idea.
+    static CFixedPoint GetMinimumWeight();
+    // 0.010 + local_revolt_risk x 0.100 / controlled provinces; 0.010 while
+    // it controls none.
+    CFixedPoint GetRevoltRiskWeight() const;
+    // The base of the primary culture's group for the category 0 to 6, plus
+    // the country's discipline, morale, offensive and defensive values of
+    // its subunit type of the category.
+    CFixedPoint GetUnitCategoryScore(int32_t category) const;
+    // The government has more slots of the idea's category than the country
+    // holds ideas of it.
+    bool HasFreeSlotForIdea(const CIdea& idea) const;
     // ---- Read-end fix-up, set-up rating, assessments, standing, technology
     // advance and missions (countrysetup.cpp, countryassessments.cpp,
     // countrystanding.cpp, countrytechnologyadvance.cpp,
@@ -1035,3 +1106,10 @@ private:
     mutable std::unique_ptr<IMission> m_activeMission;
     std::string m_failedMission;
 };
+
+// The country of the tag vanishes from every other country's relations:
+// it leaves each war it fights against them, and every alliance, union or
+// tribute, royal marriage, guarantee, warning and casus belli between them
+// ends (out of the diplomacy list and both records, destroyed); each
+// other country's record about it is reset.
+void BreakAllRelationsWith(const CCountryTag& tag);

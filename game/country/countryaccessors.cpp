@@ -19,7 +19,8 @@ bool CCountry::HasActiveInvention(const CInvention& invention) const
 
 CProvince* CCountry::GetCapitalProvince() const
 {
-    return FindProvince(m_capital);
+    // Province 0 is the null province, no capital.
+    return m_capital != 0 ? FindProvince(m_capital) : nullptr;
 }
 
 CTerritory* CCountry::GetCapitalTerritory() const

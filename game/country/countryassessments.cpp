@@ -5,11 +5,11 @@
 
 #include "engine/script/keywordids.h"
 #include "game/country/territory.h"
-#include "game/country/warsides.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/map/provinceunit.h"
+#include "game/military/war.h"
 #include "game/military/unit.h"
 
 #include <algorithm>
@@ -90,14 +90,14 @@ int32_t CCountry::GetWarSituation() const
     }
 
     // Each war once, as the records at war point at them.
-    std::vector<const CWarSides*> wars;
+    std::vector<const CWar*> wars;
     for (const auto& relation : m_relations)
-        if (const CWarSides* war = relation->GetWar();
+        if (const CWar* war = relation->GetWar();
             war != nullptr && std::find(wars.begin(), wars.end(), war) == wars.end())
             wars.push_back(war);
     int64_t allies = 0;
     int64_t enemies = 0;
-    for (const CWarSides* war : wars) {
+    for (const CWar* war : wars) {
         const auto& attackers = war->GetAttackers();
         const bool attacking = std::find(attackers.begin(), attackers.end(), m_tag) != attackers.end();
         const auto& ownSide = attacking ? attackers : war->GetDefenders();

@@ -9,7 +9,9 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
 #include "game/country/country.h"
+#include "game/country/diplomacy.h"
 #include "game/map/gamelink.h"
+#include "game/military/war.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 
@@ -20,6 +22,18 @@
 namespace
 {
 constinit CSingletonOwner<CCountryDatabase> g_countryDatabase;
+
+// The wars and the diplomatic relations name countries by tag and reach
+// them through the database when they end: they end before the countries
+// go, so that none outlives its countries or reaches those of the next
+// database.
+void EndCountryTies()
+{
+    if (g_activeWars.IsCreated())
+        GetActiveWars().Clear();
+    if (g_diplomacy.IsCreated())
+        GetDiplomacy().DeleteRelations();
+}
 
 // The localised names and adjectives of the registered tags, by letters.
 std::map<std::string, std::string>& NameCache()
@@ -162,6 +176,7 @@ void CCountryDatabase::SwapCountries(const CCountryTag& a, const CCountryTag& b)
 
 void CCountryDatabase::Clear()
 {
+    EndCountryTies();
     m_countries.clear();
     for (auto& bucket : m_buckets)
         bucket.clear();
@@ -322,6 +337,8 @@ void DestroyCountryDatabase()
 {
     NameCache().clear();
     AdjectiveCache().clear();
+    if (g_countryDatabase.IsCreated())
+        EndCountryTies();
     g_countryDatabase.Destroy();
 }
 

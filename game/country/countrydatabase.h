@@ -38,7 +38,8 @@ public:
     CCountryDatabase(const CCountryDatabase&) = delete;
     CCountryDatabase& operator=(const CCountryDatabase&) = delete;
 
-    // Rebuilds the database from countries.txt: the null country, then one
+    // Rebuilds the database from countries.txt (the game's wars and
+    // diplomatic relations end with the old countries): the null country, then one
     // country per three-letter key not registered before (a repeated key
     // is logged and its value skipped), each read from its block or its
     // file of the common folder; then every country's relation records, the
@@ -90,6 +91,7 @@ private:
 
 // The country database, made on first use.
 CCountryDatabase& GetCountryDatabase();
-// Empties the name and adjective caches and deletes the database and its
-// countries; the next use makes an empty one.
+// Ends the game's wars and diplomatic relations, empties the name and
+// adjective caches and deletes the database and its countries; the next use
+// makes an empty one.
 void DestroyCountryDatabase();

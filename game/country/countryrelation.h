@@ -25,7 +25,7 @@
 
 class CDiplomaticRelation;
 class CCasusBelliRelation;
-class CWarSides;
+class CWar;
 
 class CCountryRelation final : public CPersistent
 {
@@ -53,14 +53,14 @@ public:
     CDiplomaticRelation* GetGuarantee() const { return m_guarantee; }
     CDiplomaticRelation* GetWarning() const { return m_warning; }
     // The war between the two; null at peace.
-    CWarSides* GetWar() const { return m_war; }
+    CWar* GetWar() const { return m_war; }
     const CList<CCasusBelliRelation*>& GetCasusBelli() const { return m_casusBelli; }
     void SetAlliance(CDiplomaticRelation* relation) { m_alliance = relation; }
     void SetUnionOrTribute(CDiplomaticRelation* relation) { m_unionOrTribute = relation; }
     void SetRoyalMarriage(CDiplomaticRelation* relation) { m_royalMarriage = relation; }
     void SetGuarantee(CDiplomaticRelation* relation) { m_guarantee = relation; }
     void SetWarning(CDiplomaticRelation* relation) { m_warning = relation; }
-    void SetWar(CWarSides* war) { m_war = war; }
+    void SetWar(CWar* war) { m_war = war; }
     void AddCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.PushBack(relation); }
     void RemoveCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.RemoveItem(relation); }
     void ClearCasusBelli() { m_casusBelli.Clear(); }
@@ -130,7 +130,7 @@ private:
     CDiplomaticRelation* m_royalMarriage = nullptr;
     CDiplomaticRelation* m_guarantee = nullptr;
     CDiplomaticRelation* m_warning = nullptr;
-    CWarSides* m_war = nullptr;
+    CWar* m_war = nullptr;
     CFixedPoint m_value;
     CList<CCasusBelliRelation*> m_casusBelli;
     bool m_coreClaim = false;

@@ -56,6 +56,11 @@ public:
     virtual void ClearCourtOffices(CCountry& country) = 0;
     virtual int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions,
                                       std::string& text) = 0;
+    // The annexed country's court: every prisoner is set free; of those who
+    // act for it, a man of age is taken by a draw against his prominence
+    // into the annexer's court and prison, losing 50 loyalty and his
+    // prominence.
+    virtual void AnnexCourt(CCountry& annexer, CCountry& annexed) = 0;
     // Whether the governors and office holders who prefer another heir than
     // the primary one threaten a monarchy's succession.
     virtual bool IsSuccessionContested(const CCountry& country) = 0;

@@ -115,9 +115,9 @@ CFixedPoint BadboyRelief(const CRatedCountry& country)
 CFixedPoint CountryWeight(const CRatedCountry& country, int32_t kind, CFixedPoint value)
 {
     if (IsLandKind(kind))
-        return country.GetLandNeed();
+        return country.GetMilitaryWeight();
     if (IsNavalKind(kind))
-        return country.GetNavalNeed();
+        return country.GetNavalWeight();
     switch (kind) {
     case LOCAL_REVOLT_RISK:
     case GLOBAL_REVOLT_RISK:
@@ -127,14 +127,14 @@ CFixedPoint CountryWeight(const CRatedCountry& country, int32_t kind, CFixedPoin
     }
     case LOCAL_TAX_MODIFIER:
     case GLOBAL_TAX_MODIFIER:
-        return country.GetTaxShare();
+        return country.GetTaxWeight();
     case STABILITY_COST:
     case BADBOY_LIMIT:
         return Thousandths(1000);
     case OVERSEAS_INCOME:
-        return country.GetOverseasShare();
+        return country.GetOverseasWeight();
     case BLOCKADE_EFFICIENCY:
-        return country.CanBlockade() ? country.GetNavalNeed() : CFixedPoint();
+        return country.CanBlockade() ? country.GetNavalWeight() : CFixedPoint();
     case BADBOY:
         return value.GetThousandths() >= 0 ? Thousandths(-1000) : BadboyRelief(country);
     case LOCAL_RELIGIOUS_PRESTIGE:
@@ -146,7 +146,7 @@ CFixedPoint CountryWeight(const CRatedCountry& country, int32_t kind, CFixedPoin
         return Thousandths(static_cast<int32_t>(static_cast<uint32_t>(ofStateReligion / cities) * 1000u));
     }
     case DISCIPLINE:
-        return MultiplyFixed(country.GetLandNeed(), Thousandths(660));
+        return MultiplyFixed(country.GetMilitaryWeight(), Thousandths(660));
     case TRIBUTE_INCOME_MODIFIER:
     case RULER_POPULARITY_GAIN:
     case DIPLOMATIC_MISSIONS:

@@ -30,12 +30,12 @@ public:
     // Aggressive expansion and its limit.
     virtual CFixedPoint GetBadboy() const = 0;
     virtual CFixedPoint GetBadboyLimit() const = 0;
-    // The country's need of land and of naval forces, its share of tax in
-    // its income and of overseas provinces in its own.
-    virtual CFixedPoint GetLandNeed() const = 0;
-    virtual CFixedPoint GetNavalNeed() const = 0;
-    virtual CFixedPoint GetTaxShare() const = 0;
-    virtual CFixedPoint GetOverseasShare() const = 0;
+    // The weights the country gives to its land and naval forces, to its
+    // tax income and to its overseas provinces.
+    virtual CFixedPoint GetMilitaryWeight() const = 0;
+    virtual CFixedPoint GetNavalWeight() const = 0;
+    virtual CFixedPoint GetTaxWeight() const = 0;
+    virtual CFixedPoint GetOverseasWeight() const = 0;
     // Whether the country's technology lets its fleets blockade.
     virtual bool CanBlockade() const = 0;
 };

@@ -15,6 +15,7 @@
 
 class CCountryTag;
 class CProvince;
+class CScope;
 
 class CGameLink
 {
@@ -47,6 +48,17 @@ public:
     // none.
     virtual CCountryTag GetFreeBarbarianTag() const;
     virtual void SpawnHorde(const CCountryTag& /*tag*/, CProvince& /*province*/) {}
+
+    // --- What a country's collapse and annexation ask of the game ---
+    // Each does nothing until the game keeps what it names.
+    // Runs the effects the data attach to the on-action, for the scope.
+    virtual void TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/) {}
+    // The country's provinces that rebels hold gain independence or defect.
+    virtual void CheckRebelProvinces(const CCountryTag& /*tag*/) {}
+    // The battles and sieges of the country are examined again.
+    virtual void RecheckCountryCombats(const CCountryTag& /*tag*/) {}
+    // The civil war of the winner ends; its opponent lost it.
+    virtual void EndCivilWar(const CCountryTag& /*winner*/) {}
 };
 
 // Installs the link, or none; the link stays alive while installed.

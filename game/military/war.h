@@ -1,41 +1,185 @@
 // A war: the attackers against the defenders, the first of each side its
 // leader. Each attacker's record about each defender, and the reverse,
 // points at the war while both take part; every change of the sides
-// rebuilds the war status of the countries it touches.
+// rebuilds the war status of the countries it touches. The game's wars being
+// fought stand in the active-war list (GetActiveWars), which owns them.
+//
+// The war is written out here in the header because the country's rules
+// (below this folder) end, inherit and leave wars when countries collapse,
+// split or are annexed.
 //
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/script/date.h"
+#include "engine/script/globals.h"
+#include "game/country/country.h"
 #include "game/country/countrytag.h"
-#include "game/country/warsides.h"
+#include "game/definitions/gamesettings.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-class CWar final : public CWarSides
+class CWar final
 {
 public:
     CWar() = default;
     // Takes the war out of the records of every pair it links.
-    ~CWar() override;
+    ~CWar()
+    {
+        for (const CCountryTag& attacker : m_attackers)
+            for (const CCountryTag& defender : m_defenders)
+                Link(attacker, defender, nullptr);
+    }
 
-    const std::vector<CCountryTag>& GetAttackers() const override { return m_attackers; }
-    const std::vector<CCountryTag>& GetDefenders() const override { return m_defenders; }
+    const std::vector<CCountryTag>& GetAttackers() const { return m_attackers; }
+    const std::vector<CCountryTag>& GetDefenders() const { return m_defenders; }
 
     // A country already on either side is not added again.
-    void AddAttacker(const CCountryTag& tag);
-    void AddDefender(const CCountryTag& tag);
+    void AddAttacker(const CCountryTag& tag) { Join(m_attackers, m_defenders, tag); }
+    void AddDefender(const CCountryTag& tag) { Join(m_defenders, m_attackers, tag); }
     // With update set, the war status of the countries touched is rebuilt.
-    void RemoveAttacker(const CCountryTag& tag, bool update);
-    void RemoveDefender(const CCountryTag& tag, bool update);
+    void RemoveAttacker(const CCountryTag& tag, bool update) { Leave(m_attackers, m_defenders, tag, update); }
+    void RemoveDefender(const CCountryTag& tag, bool update) { Leave(m_defenders, m_attackers, tag, update); }
 
     // The country is on either side.
-    bool HasTakenPart(const CCountryTag& tag) const;
+    bool HasTakenPart(const CCountryTag& tag) const { return IsOn(m_attackers, tag) || IsOn(m_defenders, tag); }
+    bool IsAttacker(const CCountryTag& tag) const { return IsOn(m_attackers, tag); }
+    bool IsDefender(const CCountryTag& tag) const { return IsOn(m_defenders, tag); }
+
+    // The date of the war's last military action.
+    const CDate& GetActionDate() const { return m_actionDate; }
+    void SetActionDate(const CDate& date) { m_actionDate = date; }
+    const std::string& GetName() const { return m_name; }
+
+    // Names the war once both sides have a leader: "SUCCESSION_WAR_NAME",
+    // "NORMAL_WAR_NAME" (with a casus belli) or "AGRESSION_WAR_NAME", with
+    // the localised adjectives of the leaders ("FIRST", "SECOND"; "TARGET" the second
+    // attacker of a succession war, else "---") and "ORDER": nothing for the
+    // first war of the name, then "2ND ", "3RD " ... until no active war has
+    // the name. A text that ignores the order would never change: after one
+    // try per active war the last name is taken, with a log line.
+    inline void MakeName(bool succession, bool hasCasusBelli);
 
 private:
-    void Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag);
+    static bool IsOn(const std::vector<CCountryTag>& side, const CCountryTag& tag)
+    {
+        return std::find(side.begin(), side.end(), tag) != side.end();
+    }
+    // Points the records of the pair at the war, or at none.
+    static void Link(const CCountryTag& a, const CCountryTag& b, CWar* war)
+    {
+        CCountry* first = a.GetCountry();
+        CCountry* second = b.GetCountry();
+        if (first == nullptr || second == nullptr)
+            return;
+        first->GetRelation(b).SetWar(war);
+        second->GetRelation(a).SetWar(war);
+    }
+    static void UpdateWarStatus(const CCountryTag& tag)
+    {
+        if (CCountry* country = tag.GetCountry())
+            country->UpdateWarStatus();
+    }
+    void Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag)
+    {
+        if (HasTakenPart(tag))
+            return;
+        side.push_back(tag);
+        for (const CCountryTag& enemy : enemies)
+            Link(tag, enemy, this);
+        UpdateWarStatus(tag);
+        for (const CCountryTag& enemy : enemies)
+            UpdateWarStatus(enemy);
+    }
     void Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
-               bool update);
+               bool update)
+    {
+        const auto held = std::find(side.begin(), side.end(), tag);
+        if (held == side.end())
+            return;
+        side.erase(held);
+        for (const CCountryTag& enemy : enemies)
+            Link(tag, enemy, nullptr);
+        if (!update)
+            return;
+        UpdateWarStatus(tag);
+        for (const CCountryTag& enemy : enemies)
+            UpdateWarStatus(enemy);
+    }
 
     std::vector<CCountryTag> m_attackers;
     std::vector<CCountryTag> m_defenders;
+    CDate m_actionDate;
+    std::string m_name;
 };
+
+// The wars being fought, in the order they began; the list owns them.
+class CWarList final
+{
+public:
+    CWarList() = default;
+    CWarList(const CWarList&) = delete;
+    CWarList& operator=(const CWarList&) = delete;
+
+    const std::vector<std::unique_ptr<CWar>>& GetWars() const { return m_wars; }
+    int32_t GetCount() const { return static_cast<int32_t>(m_wars.size()); }
+    // The war joins the end of the list.
+    CWar& Add(std::unique_ptr<CWar> war)
+    {
+        m_wars.push_back(std::move(war));
+        return *m_wars.back();
+    }
+    // Destroys every war, which leaves the records of its pairs.
+    void Clear() { m_wars.clear(); }
+    // Some war of the list has exactly the name.
+    bool IsNameUsed(const std::string& name) const
+    {
+        return std::any_of(m_wars.begin(), m_wars.end(), [&](const auto& war) { return war->GetName() == name; });
+    }
+
+private:
+    std::vector<std::unique_ptr<CWar>> m_wars;
+};
+
+inline constinit CSingletonOwner<CWarList> g_activeWars;
+
+// The game's active wars, made on first use.
+inline CWarList& GetActiveWars()
+{
+    return g_activeWars.Get();
+}
+
+void CWar::MakeName(bool succession, bool hasCasusBelli)
+{
+    if (m_attackers.empty() || m_defenders.empty())
+        return;
+    const char* key = succession ? "SUCCESSION_WAR_NAME" : hasCasusBelli ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME";
+    const auto localised = [](const std::string& textKey) {
+        return GetText(TARN_SOURCE_LOCATION, textKey).GetString(GetSettings().GetTextFormat());
+    };
+    const CCountryTag target = succession && m_attackers.size() > 1 ? m_attackers[1] : CCountryTag();
+    const int32_t bound = GetActiveWars().GetCount() + 1;
+    std::string name;
+    for (int32_t order = 1; order <= bound; ++order) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+        text.AddVariable("FIRST", m_attackers.front().GetAdjective());
+        text.AddVariable("SECOND", m_defenders.front().GetAdjective());
+        text.AddVariable("TARGET", target.GetAdjective());
+        text.AddVariable("ORDER", order == 1 ? localised("")
+                                             : localised(std::to_string(order) +
+                                                         localised(CCountry::GetOrdinalSuffixKey(order)) + " "));
+        name = text.GetString(GetSettings().GetTextFormat());
+        if (!GetActiveWars().IsNameUsed(name)) {
+            m_name = name;
+            return;
+        }
+    }
+    TARN_LOG(LOG_ERROR) << "No free war name after " << bound << " tries; '" << name << "' is used again\n";
+    m_name = name;
+}

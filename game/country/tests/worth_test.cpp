@@ -108,18 +108,18 @@ TEST_F(WorthTest, RevoltRiskMattersWhenProvincesHoldAnotherFaith)
 
 TEST_F(WorthTest, LandKindsWeighTheLandNeed)
 {
-    EXPECT_EQ(m_country->GetLandNeed().GetThousandths(), -1); // no cities
+    EXPECT_EQ(m_country->GetMilitaryWeight().GetThousandths(), -1); // no cities
     m_country->SetNumOfCities(5);
     m_country->SetMaxManpower(Fixed(2000));
     // 1.5 x (1.1 x 2) / (5 x military define 5 = 2)
-    EXPECT_EQ(m_country->GetLandNeed().GetThousandths(), 330);
+    EXPECT_EQ(m_country->GetMilitaryWeight().GetThousandths(), 330);
     EXPECT_EQ(CountryWorth("land_morale = 1\n"), 330);
     EXPECT_EQ(CountryWorth("trireme_cost = 1\n"), 330);
     EXPECT_EQ(CountryWorth("warelephant_discipline = 1\n"), 330);
     EXPECT_EQ(CountryWorth("discipline = 0.05\n"), 217); // 330 x 0.66, truncated
     EXPECT_EQ(CountryWorth("militia_offensive = 1\n"), 500);
     m_country->SetMaxManpower(Fixed(10000));
-    EXPECT_EQ(m_country->GetLandNeed().GetThousandths(), 1000); // capped
+    EXPECT_EQ(m_country->GetMilitaryWeight().GetThousandths(), 1000); // capped
 }
 
 TEST_F(WorthTest, NavalKindsWeighTheNavalNeed)
@@ -133,7 +133,7 @@ TEST_F(WorthTest, NavalKindsWeighTheNavalNeed)
     m_country->SetNumOfPorts(10);
     EXPECT_EQ(CountryWorth("naval_forcelimit_modifier = 1\n"), 660);
     m_country->SetNumOfPorts(2000000000);
-    EXPECT_EQ(m_country->GetNavalNeed().GetThousandths(), 660);
+    EXPECT_EQ(m_country->GetNavalWeight().GetThousandths(), 660);
 }
 
 TEST_F(WorthTest, TaxAndOverseasKindsWeighTheirShares)
@@ -146,7 +146,7 @@ TEST_F(WorthTest, TaxAndOverseasKindsWeighTheirShares)
     EXPECT_EQ(CountryWorth("overseas_income = 0.1\n"), 0); // owns nothing
     Own(4);
     m_country->SetNumOfOverseasProvinces(2);
-    EXPECT_EQ(CountryWorth("overseas_income = 0.1\n"), 0); // 2 / 4 = 0
+    EXPECT_EQ(CountryWorth("overseas_income = 0.1\n"), 500); // 2 of 4
     m_country->SetNumOfOverseasProvinces(4);
     EXPECT_EQ(CountryWorth("overseas_income = 0.1\n"), 1000);
 }

@@ -48,10 +48,10 @@ public:
     }
     CFixedPoint GetBadboy() const override { return badboy; }
     CFixedPoint GetBadboyLimit() const override { return badboyLimit; }
-    CFixedPoint GetLandNeed() const override { return landNeed; }
-    CFixedPoint GetNavalNeed() const override { return navalNeed; }
-    CFixedPoint GetTaxShare() const override { return taxShare; }
-    CFixedPoint GetOverseasShare() const override { return overseasShare; }
+    CFixedPoint GetMilitaryWeight() const override { return militaryWeight; }
+    CFixedPoint GetNavalWeight() const override { return navalWeight; }
+    CFixedPoint GetTaxWeight() const override { return taxWeight; }
+    CFixedPoint GetOverseasWeight() const override { return overseasWeight; }
     bool CanBlockade() const override { return canBlockade; }
 
     CList<int32_t> owned;
@@ -60,10 +60,10 @@ public:
     std::map<int32_t, int32_t> ofReligion;
     CFixedPoint badboy;
     CFixedPoint badboyLimit;
-    CFixedPoint landNeed;
-    CFixedPoint navalNeed;
-    CFixedPoint taxShare;
-    CFixedPoint overseasShare;
+    CFixedPoint militaryWeight;
+    CFixedPoint navalWeight;
+    CFixedPoint taxWeight;
+    CFixedPoint overseasWeight;
     bool canBlockade = true;
 };
 } // namespace ratedtest

@@ -1,0 +1,137 @@
+// The country's relation changes, its collapse under its rebels and the wars
+// a country born of its civil war inherits.
+#include "game/country/country.h"
+
+#include "engine/platform/random.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/military/unit.h"
+#include "game/military/war.h"
+#include "game/script/scope.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Synchronisation trace number of the on-action's seed.
+constexpr int32_t kBrokenDraw = 27;
+constexpr int32_t kHoursPerDay = 24;
+
+// A copy of the list, for loops whose steps change it.
+std::vector<int32_t> Snapshot(const CList<int32_t>& list)
+{
+    return std::vector<int32_t>(list.begin(), list.end());
+}
+
+// The country's units standing in the province are deleted.
+void DeleteUnitsIn(CCountry& country, int32_t provinceId)
+{
+    std::vector<const CUnit*> doomed;
+    for (const CUnit* unit : country.GetUnits())
+        if (unit->GetLocation() == provinceId)
+            doomed.push_back(unit);
+    for (const CUnit* unit : doomed)
+        country.RemoveUnit(*unit);
+}
+} // namespace
+
+void CCountry::ChangeRelation(const CCountryTag& other, CFixedPoint amount)
+{
+    CCountry* country = other.GetCountry();
+    if (country == nullptr || other.GetIndex() >= GetRelationCount() || m_tag.GetIndex() >= country->GetRelationCount())
+        return;
+    CCountryRelation& mine = GetRelation(other);
+    const CFixedPoint value = CFixedPoint::FromThousandths(
+        static_cast<int32_t>(static_cast<uint32_t>(mine.GetValue().GetThousandths()) +
+                             static_cast<uint32_t>(amount.GetThousandths())));
+    mine.SetValue(value);
+    country->GetRelation(m_tag).SetValue(value);
+}
+
+void CCountry::OnCountryBroken()
+{
+    const CDate today = GetToday();
+    CGameLink* game = GetGameLink();
+    if (!m_atWar) {
+        CScope scope(Random(kBrokenDraw));
+        scope.SetDate(today);
+        scope.SetThis(m_tag);
+        if (game != nullptr)
+            game->TriggerOnAction("on_country_broken", scope);
+
+        for (const auto& war : GetActiveWars().GetWars()) {
+            if (war->IsAttacker(m_tag))
+                war->RemoveAttacker(m_tag, true);
+            else if (war->IsDefender(m_tag))
+                war->RemoveDefender(m_tag, true);
+        }
+        if (game != nullptr)
+            game->CheckRebelProvinces(m_tag);
+
+        const CCountryTag rebels = GetCountryDatabase().FindTag("REB");
+        CCountry* rebelCountry = rebels.IsValid() ? rebels.GetCountry() : nullptr;
+        for (const int32_t id : Snapshot(m_ownedProvinces)) {
+            CProvince* province = FindProvince(id);
+            if (province == nullptr)
+                continue;
+            const CCountryTag controller = province->GetController();
+            const bool rebelHeld = rebels.IsValid() && controller == rebels;
+            if (rebelHeld || id == m_capital)
+                province->SetController(m_tag, today, true);
+            else if (!(controller == m_tag) && controller.IsValid())
+                province->ChangeOwner(controller, today, true, true);
+            if (rebelCountry != nullptr)
+                DeleteUnitsIn(*rebelCountry, id);
+        }
+        for (const int32_t id : Snapshot(m_controlledProvinces))
+            if (CProvince* province = FindProvince(id); province != nullptr && !(province->GetOwner() == m_tag))
+                province->SetController(province->GetOwner(), today, true);
+
+        const CCountryDatabase& database = GetCountryDatabase();
+        for (int32_t index = 0; index < database.GetCount(); ++index) {
+            CCountry* country = database.GetCountry(index);
+            if (country == nullptr)
+                continue;
+            if (game != nullptr)
+                game->RecheckCountryCombats(country->GetTag());
+            country->OnWarStatusChanged();
+        }
+    }
+    SetTyranny(CFixedPoint());
+}
+
+void CCountry::ExtendWarsTo(const CCountryTag& tag)
+{
+    const CDate yesterday = CDate::FromHours(GetToday().GetHours() - kHoursPerDay);
+    CWarList& wars = GetActiveWars();
+    // The wars added below fight without this country and are passed over.
+    const int32_t count = wars.GetCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const CWar& parent = *wars.GetWars()[static_cast<size_t>(i)];
+        const bool attacker = parent.IsAttacker(m_tag);
+        if (!attacker && !parent.IsDefender(m_tag))
+            continue;
+        auto made = std::make_unique<CWar>();
+        made->SetActionDate(yesterday);
+        CWar& war = wars.Add(std::move(made));
+        if (attacker)
+            war.AddAttacker(tag);
+        else
+            war.AddDefender(tag);
+        CCountry* heir = tag.GetCountry();
+        for (const CCountryTag& enemy : attacker ? parent.GetDefenders() : parent.GetAttackers()) {
+            CCountry* country = enemy.GetCountry();
+            if (heir != nullptr && country != nullptr) {
+                heir->GetRelation(enemy).SetLastWar(yesterday);
+                country->GetRelation(tag).SetLastWar(yesterday);
+            }
+            if (attacker)
+                war.AddDefender(enemy);
+            else
+                war.AddAttacker(enemy);
+        }
+        war.MakeName(false, true);
+    }
+}
