@@ -32,6 +32,7 @@
 #include "game/country/countrytag.h"
 #include "game/definitions/characterview.h"
 #include "game/map/datedhistory.h"
+#include "game/interface/tooltips/tooltiptext.h"
 
 #include <array>
 #include <cstdint>
@@ -53,10 +54,8 @@ class CCharacter;
 // The keys a character's history records, each with the form of its value.
 const HistoryKeys& GetCharacterHistoryKeys();
 
-// A new character of the country, living, registered under a new id, a
-// member of its court and of a family of its primary culture's group, with
-// random attributes, fertility, health and age (a woman 15 to 23, a man 24
-// to 39), its religion and culture those of the country.
+// A new random character of the country (charactermoves.h) of its primary
+// culture and its religion.
 CCharacter& CreateRandomCharacter(const CCountryTag& tag, bool female);
 
 class CCharacter : public CCharacterView
@@ -472,6 +471,29 @@ public:
     void AddHistoryEntry(int32_t keyId, CHistoryEntry::Value value, const CDate& date);
     // A "remove_spouse" entry names the character.
     bool HasDivorced(const CCharacter& other) const;
+
+    // --- Death, moves and texts (characterdeath.cpp, charactermoves.cpp,
+    // charactertexts.cpp) ---
+    // He dies today: his wealth, holdings and loyal troops pass to his heirs,
+    // his friendships and rivalries end, his first courtier title goes, and
+    // his country lets him go. With `notify` the player hears of the death
+    // of one of his own characters; with `recordHistory` his history
+    // records the death.
+    void Die(const CDate& today, bool recordHistory, bool notify);
+    // The country he would flee to, never `excluded`; "---" when none
+    // qualifies.
+    CCountryTag FindRefugeCountry(const CCountryTag& excluded) const;
+    // The tooltip of the interface's windows about him; empty for the null
+    // character.
+    CTooltipText GetInfoText() const;
+    // What dismissing him from the title would mean; empty when the title's
+    // dismissal conditions do not hold.
+    CTooltipText GetDismissalText(const std::string& titleKey) const;
+    void SetPersonalName(std::string name) { m_personalName = std::move(name); }
+    void SetNickname(std::string name) { m_nickname = std::move(name); }
+    void SetDna(std::string dna) { m_dna = std::move(dna); }
+    // Takes away and deletes his first objective not finished today.
+    void RemoveActiveObjective(const CDate& today);
 
 private:
     static int32_t AddWrapping(int32_t a, int32_t b)

@@ -94,6 +94,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 39041 :13x5 :16x1 :35x9632 :36x9 :38x58 :41x29200 :52x131 :54x5 hash 2557772497");
+    EXPECT_EQ(trace, "draws 37082 :13x5 :16x1 :35x7420 :36x9 :38x75 :41x29200 :52x133 :54x5 :56x234 hash 804591048");
 }
 } // namespace
