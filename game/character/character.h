@@ -20,6 +20,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/gui/tooltiptext.h"
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
 #include "engine/script/containers.h"
@@ -32,7 +33,6 @@
 #include "game/country/countrytag.h"
 #include "game/definitions/characterview.h"
 #include "game/map/datedhistory.h"
-#include "game/interface/tooltips/tooltiptext.h"
 
 #include <array>
 #include <cstdint>
