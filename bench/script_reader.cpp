@@ -220,7 +220,9 @@ private:
     int64_t m_statements = 0;
 };
 
-int64_t CountTokens(CTokenSource& source)
+// Out of line, as is every read the benchmarks time, so that a profiler
+// (callgrind --toggle-collect) can count the read alone.
+[[gnu::noinline]] int64_t CountTokens(CTokenSource& source)
 {
     int64_t tokens = 0;
     while (source.ReadToken())
@@ -300,18 +302,26 @@ void BinaryStatements(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * binary.GetSize());
 }
 
+// The SAX events of the JSON text, or -1 when RapidJSON refuses it.
+[[gnu::noinline]] int64_t CountJsonEvents(const std::string& json)
+{
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(json.c_str());
+    SJsonCounter counter;
+    if (!reader.Parse(stream, counter))
+        return -1;
+    return counter.events;
+}
+
 void RapidJsonSax(benchmark::State& state)
 {
     const std::string& json = GeneratedJson();
     int64_t events = 0;
     for (auto _ : state)
     {
-        rapidjson::Reader reader;
-        rapidjson::StringStream stream(json.c_str());
-        SJsonCounter counter;
-        if (!reader.Parse(stream, counter))
+        events = CountJsonEvents(json);
+        if (events < 0)
             state.SkipWithError("RapidJSON refused the converted content");
-        events = counter.events;
         benchmark::DoNotOptimize(events);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(json.size()));
