@@ -4,9 +4,11 @@
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
 #include "engine/platform/thread.h"
+#include "engine/script/keywordindex.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -84,6 +86,34 @@ int32_t CountLineFeeds(const char* begin, const char* end)
     }
 #endif
     return static_cast<int32_t>(count + std::count(begin, end, '\n'));
+}
+
+// The first byte at or after `position` that is not white space. A byte
+// that is not white space must follow within the readable bytes, and 15
+// bytes after it must be readable too.
+const char* SkipWhiteSpaceRun(const char* position)
+{
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    // Tab, line feed, vertical tab, form feed and carriage return are the
+    // bytes from 9 to 13: less tab, at most 4.
+    const __m128i controlSpan = _mm_set1_epi8(4);
+    for (;; position += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+        const __m128i fromTab = _mm_sub_epi8(bytes, tab);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, controlSpan), fromTab);
+        const __m128i white = _mm_or_si128(_mm_cmpeq_epi8(bytes, space), control);
+        const auto other = static_cast<unsigned>(_mm_movemask_epi8(white)) ^ 0xFFFFu;
+        if (other != 0)
+            return position + std::countr_zero(other);
+    }
+#else
+    while (ClassOf(*position) == CHAR_WHITE_SPACE)
+        ++position;
+    return position;
+#endif
 }
 
 bool IsNumberCharacter(char c)
@@ -243,9 +273,14 @@ bool CTextTokenSource::ReadPastCommentsAndBlocks()
 
 inline const char* CTextTokenSource::SkipSpaces(const char* position)
 {
-    while (ClassOf(*position) == CHAR_WHITE_SPACE)
-        ++position;
-    return position;
+    // Most tokens follow one space or none; runs (a line break and the next
+    // line's indentation) are skipped 16 bytes at a time.
+    if (ClassOf(*position) != CHAR_WHITE_SPACE)
+        return position;
+    ++position;
+    if (ClassOf(*position) != CHAR_WHITE_SPACE)
+        return position;
+    return SkipWhiteSpaceRun(position + 1);
 }
 
 inline bool CTextTokenSource::ReadTokenHere()
@@ -381,7 +416,7 @@ inline int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, b
         return TOKEN_INTEGER;
     // Only the first 255 characters of a cut word are known: it matches no keyword.
     if (!cut)
-        if (const int32_t id = FindPaddedKeywordId(text.data(), text.size()))
+        if (const int32_t id = FindIndexedKeywordId(text.data(), text.size()))
             return id;
     if (IsNumberText(text) && droppedNumeric)
         return TOKEN_INTEGER;

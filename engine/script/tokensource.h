@@ -169,7 +169,7 @@ private:
     // Consumes the white space byte that ends a word, if one does.
     void ConsumeWordEnd();
     // The id of the word `text`, which can be read 8 bytes past its start
-    // (FindPaddedKeywordId). `droppedNumeric`: every character dropped from a
+    // (FindIndexedKeywordId). `droppedNumeric`: every character dropped from a
     // cut word was a digit, "." or "-". Inlined into the reads of words: as
     // a call it saved and restored registers for every word.
     [[gnu::always_inline]] static int32_t ClassifyWord(std::string_view text, bool cut, bool droppedNumeric);
