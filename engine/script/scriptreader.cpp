@@ -119,24 +119,26 @@ inline bool CScriptReader::ReadStatementAfterKey()
     }
 
     // The token after the key is the value unless it is "=".
-    const bool read = ReadNextInto(m_value);
-    if (!read || m_value.Is(TOKEN_CLOSE_BRACE)) {
-        // A block's end after a lone key is left for the block's read loop.
-        m_source->PushBack(read);
-        if (!read)
-            m_value = m_source->GetToken();
+    const uint32_t read = m_source->ReadAfterKey(m_value);
+    if ((read & CTokenSource::AFTER_KEY_VALUE) == 0) [[unlikely]]
+        NoteRefusedInput();
+    if ((read & CTokenSource::AFTER_KEY_EQUALS) == 0) {
+        const bool valueRead = read != 0;
+        if (!valueRead || m_value.Is(TOKEN_CLOSE_BRACE)) {
+            // A block's end after a lone key is left for the block's read loop.
+            m_source->PushBack(valueRead);
+            if (!valueRead)
+                m_value = m_source->GetToken();
+        }
+        // key { ... } without "=": the "{" is consumed now, so it stays the
+        // value, or skipping the value would leave the block's contents to be
+        // read as keys of the enclosing block.
         return false;
     }
-    // key { ... } without "=": the "{" is consumed now, so it stays the
-    // value, or skipping the value would leave the block's contents to be
-    // read as keys of the enclosing block.
-    if (!m_value.Is(TOKEN_EQUALS))
-        return false;
-    // The operator is always "=": copied once.
+    // The operator is always "=": set once. At the end of input after it
+    // the value is the "=" too.
     if (!m_operator.Is(TOKEN_EQUALS))
-        m_operator = m_value;
-    if (!ReadNextInto(m_value))
-        m_value = m_operator;
+        m_operator.Set(TOKEN_EQUALS, "=");
     return true;
 }
 

@@ -189,12 +189,14 @@ CTextTokenSource::CTextTokenSource(const std::string& path)
     : CTokenSource(path), m_buffer(std::make_unique_for_overwrite<char[]>(TextBufferSize + CToken::CopyBlockSize))
 {
     SetBlock(0);
+    SetReadAfterKey(ReadAfterKeyAtOnce);
 }
 
 CTextTokenSource::CTextTokenSource(std::unique_ptr<CFile> file)
     : CTokenSource(std::move(file)), m_buffer(std::make_unique_for_overwrite<char[]>(TextBufferSize + CToken::CopyBlockSize))
 {
     SetBlock(0);
+    SetReadAfterKey(ReadAfterKeyAtOnce);
 }
 
 CTextTokenSource::~CTextTokenSource() = default;
@@ -242,7 +244,7 @@ bool CTextTokenSource::Fill()
     return true;
 }
 
-bool CTextTokenSource::ReadNextToken()
+inline bool CTextTokenSource::ReadTokenInline()
 {
     // The common case without a call: white space, then a token that begins
     // in the buffered block. Comments and the ends of blocks go the long way.
@@ -251,6 +253,32 @@ bool CTextTokenSource::ReadNextToken()
     if (position == m_end || ClassOf(*position) == CHAR_COMMENT) [[unlikely]]
         return ReadPastCommentsAndBlocks();
     return ReadTokenHere();
+}
+
+bool CTextTokenSource::ReadNextToken()
+{
+    return ReadTokenInline();
+}
+
+uint32_t CTextTokenSource::ReadAfterKeyAtOnce(CTokenSource& source, CToken& value)
+{
+    auto& self = static_cast<CTextTokenSource&>(source);
+    self.SetCurrentToken(value);
+    const char* const position = self.SkipSpaces(self.m_position);
+    if (position == self.m_end || *position != '=')
+    {
+        self.m_position = position;
+        if (!self.ReadTokenInline())
+            return 0;
+        if (!value.Is(TOKEN_EQUALS)) // "=" only after a comment or across blocks
+            return AFTER_KEY_VALUE;
+    }
+    else
+        self.m_position = position + 1;
+    if (self.ReadTokenInline()) [[likely]]
+        return AFTER_KEY_EQUALS | AFTER_KEY_VALUE;
+    value.Set(TOKEN_EQUALS, "=");
+    return AFTER_KEY_EQUALS;
 }
 
 bool CTextTokenSource::ReadPastCommentsAndBlocks()

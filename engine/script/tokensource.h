@@ -87,6 +87,23 @@ public:
     }
     const CToken& GetToken() const { return *m_current; }
 
+    // What ReadAfterKey read: bits of EAfterKey.
+    enum EAfterKey : uint32_t
+    {
+        AFTER_KEY_EQUALS = 1, // "=" came after the key
+        AFTER_KEY_VALUE = 2,  // a token other than that "=" was read
+    };
+    // Reads the token after a statement's key into `value`, as ReadTokenInto
+    // does, and, when that is "=", the token after it too: the one call a
+    // statement's reader makes after its key. At the end of input after "="
+    // the value is the "=". Nothing read at all answers 0.
+    uint32_t ReadAfterKey(CToken& value)
+    {
+        if (m_readAfterKey != nullptr && !m_pushedBack) [[likely]]
+            return m_readAfterKey(*this, value);
+        return ReadAfterKeyWith(value, [this](CToken& target) { return ReadTokenInto(target); });
+    }
+
     virtual bool IsBinary() const = 0;
     // The line of the current token, counted from 1.
     virtual int32_t GetLine() const = 0;
@@ -103,10 +120,28 @@ protected:
     // The source's own read of one token into CurrentToken(), which it sets
     // whole when it answers true and leaves alone otherwise.
     virtual bool ReadNextToken() = 0;
+    // A source that reads "=" and the value at once sets its ReadAfterKey
+    // here, which is called while no token is pushed back. Other sources are
+    // read token by token, which costs them no call more.
+    using TReadAfterKey = uint32_t (*)(CTokenSource& source, CToken& value);
+    void SetReadAfterKey(TReadAfterKey read) { m_readAfterKey = read; }
+    // ReadAfterKey through `read(token)`, which reads the next token into
+    // the token (ReadTokenInto).
+    template <typename TRead>
+    static uint32_t ReadAfterKeyWith(CToken& value, TRead read)
+    {
+        if (!read(value)) [[unlikely]]
+            return 0;
+        if (!value.Is(TOKEN_EQUALS))
+            return AFTER_KEY_VALUE;
+        return read(value) ? AFTER_KEY_EQUALS | AFTER_KEY_VALUE : AFTER_KEY_EQUALS;
+    }
 
     CFile& GetFile() { return *m_file; }
     const CFile& GetFile() const { return *m_file; }
     CToken& CurrentToken() { return *m_current; }
+    // Makes the token the one the next read goes to, as ReadTokenInto does.
+    void SetCurrentToken(CToken& target) { m_current = &target; }
     // Records why the input ends here; the first description is kept.
     void RefuseInput(const std::string& description);
 
@@ -117,6 +152,7 @@ private:
     CToken* m_current = &m_token;
     bool m_savedResult = false;
     bool m_pushedBack = false;
+    TReadAfterKey m_readAfterKey = nullptr;
     std::string m_inputError;
 };
 
@@ -145,6 +181,11 @@ protected:
     bool ReadNextToken() override;
 
 private:
+    // ReadAfterKey: "=" is consumed without a token of its own, and the
+    // value is read in the same call.
+    static uint32_t ReadAfterKeyAtOnce(CTokenSource& source, CToken& value);
+    // ReadNextToken, inlined into ReadNextAfterKey too.
+    [[gnu::always_inline]] bool ReadTokenInline();
     // Makes the first `count` bytes of the buffer the block to read.
     void SetBlock(int32_t count);
     // Makes at least one unread byte available; false at the end of input.
