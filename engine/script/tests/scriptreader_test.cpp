@@ -85,6 +85,52 @@ TEST(ScriptReaderTest, StatementHoldsKeyOperatorAndValue)
     EXPECT_FALSE(reader->NextStatement()); // end of input
 }
 
+// The "=" between key and value wherever the text may put it: after a
+// comment, at the start of the next read block, with nothing after it; and
+// after a look-ahead that left the key pushed back.
+TEST(ScriptReaderTest, EqualsIsFoundWhereverTheTextPutsIt)
+{
+    struct SCase
+    {
+        std::string text;
+        bool peekFirst;
+        bool statement;
+        int32_t valueId;
+        const char* value;
+        int32_t line;
+    };
+    // The text source reads 64 KiB at a time: "=" then begins the second block.
+    const std::string toBlockEnd = "a" + std::string(64 * 1024 - 1, ' ');
+    const SCase cases[] = {
+        {"a = 1", false, true, TOKEN_INTEGER, "1", 1},
+        {"a=b", false, true, TOKEN_STRING, "b", 1},
+        {"a = 1", true, true, TOKEN_INTEGER, "1", 1},
+        {"a # note\n= 1", false, true, TOKEN_INTEGER, "1", 2},
+        {"a =\n# note\n\"x\"", false, true, TOKEN_STRING, "x", 3},
+        {toBlockEnd + "= 1", false, true, TOKEN_INTEGER, "1", 1},
+        {toBlockEnd + " = 1", false, true, TOKEN_INTEGER, "1", 1},
+        {"a =", false, true, TOKEN_EQUALS, "=", 1},
+        {"a = # note\n", false, true, TOKEN_EQUALS, "=", 2},
+        {"a 1", false, false, TOKEN_INTEGER, "1", 1},
+    };
+    for (const SCase& c : cases) {
+        CReaderOn reader(c.text);
+        if (c.peekFirst) {
+            EXPECT_STREQ(reader->PeekToken().GetText(), "a");
+        }
+        EXPECT_EQ(reader->NextStatement(), c.statement) << c.text.size();
+        EXPECT_STREQ(reader->GetKey().GetText(), "a") << c.text.size();
+        EXPECT_EQ(reader->GetValue().GetId(), c.valueId) << c.text.size();
+        EXPECT_STREQ(reader->GetValue().GetText(), c.value) << c.text.size();
+        EXPECT_EQ(reader->GetLine(), c.line) << c.text.size();
+        if (c.statement) {
+            EXPECT_STREQ(reader->GetOperator().GetText(), "=");
+        }
+        EXPECT_EQ(reader->PeekToken().GetId(), TOKEN_END_OF_INPUT) << c.text.size();
+        EXPECT_TRUE(reader->HasNoErrors());
+    }
+}
+
 TEST(ScriptReaderTest, MalformedValueKeepsTargetAndRecordsLineAndText)
 {
     CReaderOn reader("a = 1\n\nb = abc\n");
