@@ -634,7 +634,7 @@ public:
     // Refills and returns the variables every message about the country
     // starts from: "MONARCHNAME", "COUNTRY", "MONARCHTITLE" (the player's
     // ruler title after the localised "MY") and "RULERTITLE".
-    const CTextVariables& GetTextVariables();
+    const CTextVariables& GetTextVariables() override;
     // One line explaining a monthly relation change: the yearly amount
     // coloured by its sign, then the localised key.
     static std::string FormatRelationChangeLine(CFixedPoint monthly, const std::string& key);

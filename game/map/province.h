@@ -40,6 +40,7 @@ class CContinent;
 class CCulture;
 class CPort;
 class CProvinceBattle;
+class CProvinceHorde;
 class CProvinceOwner;
 class CProvinceUnit;
 class CRegion;
@@ -410,6 +411,18 @@ public:
     void GetShipTypes(std::vector<const CSubunitType*>& types) const;
     // The type is the own type of its category of a country holding a core.
     bool IsCoreCountryType(const CSubunitType& type) const;
+
+    // ---- Pillage by barbarian hordes (provincepillage.cpp) ----
+    // Every horde whose army stands in the province pillages it.
+    void ProcessHordes();
+    // The horde pillages the province. An owned one yields loot; a small
+    // colony is burned down and left unowned, else the province is
+    // plundered: it loses civilization and may lose a building (one draw
+    // per building, in building order, until one burns: a tenth each). An
+    // unowned one of the horde's culture may raise warriors for it; of
+    // another culture it may take the horde's culture, or wears the horde
+    // down.
+    void Pillage(CProvinceHorde& horde);
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the save block; names the databases do not hold leave the

@@ -19,6 +19,7 @@ class CModifier;
 class CProvince;
 class CReligion;
 class CSubunitType;
+class CTextVariables;
 
 // How one country stands towards another, as the diplomatic map text names
 // it: the first of these that holds.
@@ -95,6 +96,9 @@ public:
     // other: its relation value and the first standing that holds.
     virtual CFixedPoint GetRelationValue(const CCountryTag& other) const = 0;
     virtual EMapStanding GetStanding(const CCountryTag& other) const = 0;
+    // The text variables every message about the country starts from,
+    // refilled on each call.
+    virtual const CTextVariables& GetTextVariables() = 0;
 };
 
 // The countries as the provinces reach them: the country of a tag, and the

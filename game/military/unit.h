@@ -1,8 +1,10 @@
 // Armies and navies (CUnit) and their regiments and ships (CSubunit), in the
 // form the country and province rules use so far: a unit has an owner, a
 // location, a name and its subunits; a subunit has a name, a type, a home
-// province, a mercenary flag, morale, experience and strength. Movement,
-// combat, leaders and the save blocks come with the units subsystem.
+// province, a mercenary flag, morale, experience and strength. A unit also
+// keeps its leader, its movement orders and the siege it takes part in, as
+// far as hordes and revolts use them; the daily movement, combat and the
+// save blocks come with the units subsystem.
 //
 // Both classes are written out here in the header because the country's
 // rules (below this folder) count, name and upgrade them.
@@ -14,8 +16,11 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "engine/script/idholder.h"
 #include "game/country/countrytag.h"
+#include "game/definitions/idref.h"
+#include "game/military/siegecombat.h"
 #include "game/military/subunittype.h"
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+class CProvince;
 class CUnit;
 
 class CSubunit final : public CIdHolder
@@ -111,7 +117,8 @@ public:
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
     bool IsRetreating() const { return m_retreating; }
     void SetRetreating(bool retreating) { m_retreating = retreating; }
-    bool IsMoving() const { return m_moving; }
+    // Following a path: the movement code's mark or a movement order.
+    bool IsMoving() const { return m_moving || !m_movement.empty(); }
     void SetMoving(bool moving) { m_moving = moving; }
 
     const std::vector<std::unique_ptr<CSubunit>>& GetSubunits() const { return m_subunits; }
@@ -150,6 +157,38 @@ public:
         return CFixedPoint::FromThousandths(sum);
     }
 
+    // ---- Leader, movement orders and sieges (what hordes and revolts use) ----
+    // The character leading the unit; the empty reference for none.
+    const CIdRef& GetLeader() const { return m_leader; }
+    void SetLeader(const CIdRef& leader) { m_leader = leader; }
+    // The provinces the unit is ordered through, the next first.
+    const std::vector<int32_t>& GetMovement() const { return m_movement; }
+    // The path joins the end of the unit's movement.
+    void AddMovement(const CList<int32_t>& path) { m_movement.insert(m_movement.end(), path.begin(), path.end()); }
+    void ClearMovement() { m_movement.clear(); }
+    // The siege the unit besieges with; null for none. The combat code owns
+    // the siege; the unit only points to it while it runs.
+    CSiegeCombat* GetSiege() const { return m_siege.lock().get(); }
+    bool IsInSiege() const { return !m_siege.expired(); }
+    void SetSiege(const std::shared_ptr<CSiegeCombat>& siege) { m_siege = siege; }
+    // The mean morale of its subunits; 0 without any.
+    CFixedPoint GetAverageMorale() const
+    {
+        if (m_subunits.empty())
+            return CFixedPoint();
+        int64_t sum = 0;
+        for (const auto& held : m_subunits)
+            sum += held->GetMorale().GetThousandths();
+        return CFixedPoint::FromThousandths(static_cast<int32_t>(sum / static_cast<int64_t>(m_subunits.size())));
+    }
+    // The unit's own entry rule: an army enters the land its country may
+    // enter; a navy the sea zones its country may enter, and ports with an
+    // owner whose controller its country is not at war with (unitrules.cpp).
+    bool CanEnter(const CProvince& province) const;
+    // One round of attrition losses in its location; one synchronised draw
+    // is taken whatever follows (unitrules.cpp).
+    void ApplyAttrition();
+
 protected:
     CUnit(bool navy, const CId& id) : CIdHolder(id), m_navy(navy) {}
 
@@ -163,6 +202,9 @@ private:
     bool m_retreating = false;
     bool m_moving = false;
     std::vector<std::unique_ptr<CSubunit>> m_subunits;
+    CIdRef m_leader;
+    std::vector<int32_t> m_movement;
+    std::weak_ptr<CSiegeCombat> m_siege;
 };
 
 class CArmy final : public CUnit
