@@ -58,6 +58,28 @@ std::vector<CUnit*> FindUnitsIn(int32_t provinceId)
     return units;
 }
 
+void MarchAllUnits()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
+        // An arrival may hand units over: walk a copy.
+        for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end())) {
+            if (unit->GetMovement().empty())
+                continue;
+            const std::vector<int32_t> path = unit->GetMovement();
+            CList<int32_t> rest;
+            for (size_t i = 1; i < path.size(); ++i)
+                rest.PushBack(path[i]);
+            unit->ClearMovement();
+            unit->AddMovement(rest);
+            unit->SetLocation(path.front());
+            if (CProvince* province = FindProvince(path.front()))
+                CCombatManager::GetInstance().UnitArrived(*unit, *province);
+        }
+    }
+}
+
 void DeleteUnit(CUnit& unit)
 {
     if (CSiegeCombat* siege = unit.GetSiege())

@@ -18,6 +18,12 @@ class CUnit;
 // each country's in the order it lists them.
 std::vector<CUnit*> FindUnitsIn(int32_t provinceId);
 
+// The day's march of every unit with orders, by country index and each
+// country's unit order: it enters the next province of its path at once,
+// and the combat manager is told it arrived. The movement code (speed,
+// progress over the pixel path, attrition on the way) will take its place.
+void MarchAllUnits();
+
 // Takes the unit out of its siege and its country's units and frees it. A
 // unit that no country holds is logged and left alone.
 void DeleteUnit(CUnit& unit);

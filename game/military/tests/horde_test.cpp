@@ -40,7 +40,7 @@ protected:
         for (int32_t day = 0; day < count; ++day) {
             m_game.date = CDate::FromHours(m_game.date.GetHours() + CDate::kHoursPerDay);
             m_hordes->DailyUpdate();
-            March();
+            MarchAllUnits();
         }
     }
 

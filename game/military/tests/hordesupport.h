@@ -1,8 +1,7 @@
 // Test helpers of the horde, pillage and revolt tests: the sample world of
 // the economy tests from a fixed seed, with the barbarians' regiment types,
 // Marrowsteppe (13) left to the barbarians, the game's hordes and the combat
-// manager; and the units' daily march, which the movement code will take
-// over, standing in as one step a day.
+// manager.
 #pragma once
 
 #include "game/country/tests/economysupport.h"
@@ -59,27 +58,6 @@ protected:
         DeleteSystem();
         EconomyTest::TearDown();
         FreeIdTables();
-    }
-
-    // Each army with orders takes its next step and arrives there.
-    static void March()
-    {
-        const CCountryDatabase& countries = GetCountryDatabase();
-        for (int32_t index = 0; index < countries.GetCount(); ++index) {
-            const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
-            for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end())) {
-                if (unit->GetMovement().empty())
-                    continue;
-                const std::vector<int32_t> steps = unit->GetMovement();
-                CList<int32_t> rest;
-                for (size_t i = 1; i < steps.size(); ++i)
-                    rest.PushBack(steps[i]);
-                unit->ClearMovement();
-                unit->AddMovement(rest);
-                unit->SetLocation(steps.front());
-                CCombatManager::GetInstance().UnitArrived(*unit, Province(steps.front()));
-            }
-        }
     }
 
     // A province of the owner with people, civilization and a building.
