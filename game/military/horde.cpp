@@ -52,12 +52,9 @@ CFixedPoint Fixed(int64_t thousandths)
     return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(thousandths, INT32_MIN, INT32_MAX)));
 }
 
-// The next id of the horde counter.
 CId TakeHordeId()
 {
-    const int32_t number = GetNextHordeId();
-    SetNextHordeId(static_cast<int32_t>(static_cast<uint32_t>(number) + 1u));
-    return CId(HORDE_ID_TYPE, static_cast<uint32_t>(number));
+    return CId(HORDE_ID_TYPE, static_cast<uint32_t>(TakeHordeNumber()));
 }
 
 bool IsBusy(const CUnit& army)

@@ -69,12 +69,9 @@ void PostToPlayer(const char* type, const char* messenger, std::vector<std::pair
         CMessage(type, std::move(variables), first, second, province, std::string()));
 }
 
-// The next id of the rebel counter.
 CId TakeRebelId()
 {
-    const int32_t number = GetRebelCounter();
-    SetRebelCounter(static_cast<int32_t>(static_cast<uint32_t>(number) + 1u));
-    return CId(REBEL_ID_TYPE, static_cast<uint32_t>(number));
+    return CId(REBEL_ID_TYPE, static_cast<uint32_t>(TakeRebelNumber()));
 }
 
 // Every rebel unit in the province passes to the country.
