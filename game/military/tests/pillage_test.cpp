@@ -227,13 +227,19 @@ TEST_F(PillageTest, InUnownedLandTheHordeRaisesWarriorsTurnsTheCultureOrWearsDow
     EXPECT_THAT(m_horde.provinces, IsEmpty());
 }
 
-TEST_F(PillageTest, ARealHordeTakesTheWarriorsIntoItsArmy)
+TEST_F(PillageTest, ACaptureByTheBarbariansLetsTheirHordesPillageEvenWithoutAChangeOfControl)
 {
     Province(STEPPE).SetBarbarianPower(Fixed(4000));
     CHorde& horde = m_hordes->SpawnHorde(Province(STEPPE), Tag("BAR"));
     ASSERT_EQ(horde.GetRegimentCount(), 4);
+    // Another country's capture of the unowned steppe lets nobody pillage.
     Province(STEPPE).SetBarbarianPower(Fixed(3000));
-    Province(STEPPE).ProcessHordes();
+    Province(STEPPE).ResolveCapture(Tag("NOR"));
+    EXPECT_EQ(horde.GetRegimentCount(), 4);
+    // The barbarians': the steppe stays unheld, and raises warriors for the
+    // horde, which takes them into its army.
+    Province(STEPPE).ResolveCapture(Tag("BAR"));
+    EXPECT_FALSE(Province(STEPPE).GetController().IsValid());
     EXPECT_EQ(horde.GetRegimentCount(), 7);
     EXPECT_EQ(Province(STEPPE).GetBarbarianPower(), Fixed(1000));
     // The emptied army goes after the step.
