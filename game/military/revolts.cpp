@@ -305,8 +305,9 @@ void CRevolts::GrantIndependence(const CCountryTag& tag, const std::vector<int32
             country->GetTechnology().SetLevel(technology, old->GetTechnology().GetLevel(technology), false);
         }
     }
-    // The capital check and the inventions (chance 10000 per mille) of the
-    // country's own rules join here once they are built.
+    country->ValidateCapital();
+    // The inventions (chance 10000 per mille) join here once the country's
+    // rules offer them.
     country->ChangeStability(CFixedPoint::FromThousandths(kIndependenceStability));
     if (country->GetTreasury().GetThousandths() < kIndependenceTreasury)
         country->AddIncome(kIncomeOfIndependence, CFixedPoint::FromThousandths(kIndependenceTreasury -

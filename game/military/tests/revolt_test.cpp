@@ -189,6 +189,8 @@ TEST_F(RevoltTest, AVanishedCountryRisesAgainWithTheRebelProvincesOfItsCores)
         EXPECT_THAT(RebelsIn(id), IsEmpty()) << id;
     }
     EXPECT_EQ(westmere.GetUnits().GetCount(), 2);
+    // Its capital is one it owns now.
+    EXPECT_THAT(westmere.GetCapital(), ::testing::AnyOf(4, UNREST));
     EXPECT_GE(westmere.GetTreasury().GetThousandths(), 100000);
     EXPECT_EQ(westmere.GetStability(), Fixed(3000));
     EXPECT_THAT(PostedTypes(), ElementsAre("INDEPENDANCE"));
