@@ -106,8 +106,7 @@ void CRevolts::MonthlyUpdate(CCountry& country)
         return;
     CheckRevolts(country, 0);
     if (country.GetNumOfCities() > 0 && country.GetNumOfOwnHeldCities() < country.GetNumOfRevolts()) {
-        if (m_breakUp)
-            m_breakUp(country);
+        country.OnCountryBroken();
         country.Refresh();
     }
 }

@@ -5,10 +5,9 @@
 // of its own; each country's monthly update runs it, and actions and effects
 // that incite revolts call CheckRevolts with a bonus.
 //
-// The country's break-up (CCountry::OnCountryBroken), which calls
-// CheckRebelProvinces, comes with the collapse rules; until then the
-// break-up is a hook (SetBreakUpHandler) and without one the country is only
-// refreshed.
+// A country's break-up (CCountry::OnCountryBroken) asks the game to run
+// CheckRebelProvinces for it (CGameLink::CheckRebelProvinces); the game
+// answers through GetRevolts.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -16,7 +15,6 @@
 #include "game/country/countrytag.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CCountry;
@@ -26,10 +24,9 @@ class CUnit;
 class CRevolts
 {
 public:
-    using CBreakUpHandler = std::function<void(CCountry& country)>;
-
     // A normal country rolls for revolts; then, when it has cities and holds
-    // fewer of its own cities than the rebels hold, it breaks up.
+    // fewer of its own cities than the rebels hold, it breaks up and is
+    // refreshed.
     void MonthlyUpdate(CCountry& country);
     // One draw for each province the country controls (it must own one): a
     // revolt breaks out below the province's revolt risk in whole points
@@ -53,11 +50,6 @@ public:
     void DefectTo(CCountry& country, CProvince& province);
     // The country of the tag takes the provinces and rises again.
     void GrantIndependence(const CCountryTag& tag, const std::vector<int32_t>& provinces);
-
-    void SetBreakUpHandler(CBreakUpHandler handler) { m_breakUp = std::move(handler); }
-
-private:
-    CBreakUpHandler m_breakUp;
 };
 
 // The revolts handler.

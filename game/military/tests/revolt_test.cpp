@@ -199,22 +199,24 @@ TEST_F(RevoltTest, AVanishedCountryRisesAgainWithTheRebelProvincesOfItsCores)
 TEST_F(RevoltTest, ACountryHoldingFewerOfItsCitiesThanTheRebelsBreaksUp)
 {
     CCountry& aldmoor = Country("ALD");
-    std::vector<CCountry*> broken;
-    GetRevolts().SetBreakUpHandler([&](CCountry& country) { broken.push_back(&country); });
-    GetRevolts().MonthlyUpdate(aldmoor);
-    aldmoor.Refresh();
-    GetRevolts().MonthlyUpdate(aldmoor);
-    EXPECT_THAT(broken, IsEmpty());
-
     const std::vector<int32_t> owned(aldmoor.GetOwnedProvinces().begin(), aldmoor.GetOwnedProvinces().end());
-    for (size_t i = 0; i < owned.size() / 2 + 1; ++i)
-        Province(owned[i]).SetController(Tag("REB"), m_game.date, false);
+    const std::vector<int32_t> overrun(owned.begin(), owned.begin() + static_cast<std::ptrdiff_t>(owned.size() / 2 + 1));
+    // Rebels stand in each province they hold.
+    for (const int32_t id : overrun) {
+        GetRevolts().SpawnRebels(Province(id), 1);
+        Province(id).SetController(Tag("REB"), m_game.date, false);
+    }
+    // The refresh counts the overrun cities first.
+    GetRevolts().MonthlyUpdate(aldmoor);
+    EXPECT_EQ(Province(overrun.front()).GetController(), Tag("REB"));
     aldmoor.Refresh();
     GetRevolts().MonthlyUpdate(aldmoor);
-    EXPECT_THAT(broken, ElementsAre(&aldmoor));
-    // The rebels themselves never break up.
-    GetRevolts().MonthlyUpdate(Country("REB"));
-    EXPECT_EQ(broken.size(), 1u);
-    GetRevolts().SetBreakUpHandler(nullptr);
+    // Broken up: Aldmoor takes its provinces back from the rebels, whose
+    // armies there are gone.
+    for (const int32_t id : overrun) {
+        EXPECT_EQ(Province(id).GetController(), Tag("ALD")) << id;
+        EXPECT_THAT(RebelsIn(id), IsEmpty()) << id;
+    }
+    EXPECT_EQ(aldmoor.GetNumOfRevolts(), 0);
 }
 } // namespace
