@@ -80,17 +80,18 @@ TEST_F(DisorderTraceTest, AHordeAndARevoltFromAFixedSeedDrawTheRecordedTrace)
         ++counts[line];
     }
     // The horde's target ratings (0), the names of its and the rebels'
-    // regiments (33), its general (35, 52), the building burns of its
-    // plunder (60); the revolt rolls in the three provinces Aldmoor still
-    // held (27) and the rebels' cavalry rolls (38).
-    EXPECT_EQ(GetSystem()->GetRandomCount(), 218);
-    EXPECT_EQ(counts, (std::map<std::string, int32_t>{{":0\n", 134},
-                                                      {":27\n", 3},
-                                                      {":33\n", 23},
+    // regiments (33), its general (35, 52, and his genes 56), the building
+    // burns of its plunder (60); the revolt rolls in the provinces Aldmoor
+    // still held (27) and the rebels' cavalry rolls (38).
+    EXPECT_EQ(GetSystem()->GetRandomCount(), 276);
+    EXPECT_EQ(counts, (std::map<std::string, int32_t>{{":0\n", 181},
+                                                      {":27\n", 5},
+                                                      {":33\n", 27},
                                                       {":35\n", 7},
                                                       {":38\n", 5},
                                                       {":52\n", 5},
-                                                      {":60\n", 41}}));
-    EXPECT_EQ(fold, 12673832736952977244ull);
+                                                      {":56\n", 9},
+                                                      {":60\n", 37}}));
+    EXPECT_EQ(fold, 16821569902791198179ull);
 }
 } // namespace
