@@ -178,7 +178,7 @@ public:
     // His holdings were taken from him (the province sets them to 0 first):
     // loyalty -25.000 unless he rules, and his family's prestige -5.
     void OnHoldingsLost();
-    const CCountryTag& GetCountryTag() const { return m_country; }
+    const CCountryTag& GetCountryTag() const override { return m_country; }
     void SetCountryTag(const CCountryTag& tag) { m_country = tag; }
     const CCountryTag& GetHomeCountry() const { return m_homeCountry; }
     void SetHomeCountry(const CCountryTag& tag) { m_homeCountry = tag; }
@@ -190,7 +190,7 @@ public:
     void SetHistorical() { m_historical = true; }
     bool IsBastard() const { return m_bastard; }
     void SetBastard(bool bastard) { m_bastard = bastard; }
-    bool IsPrisoner() const { return m_prisoner; }
+    bool IsPrisoner() const override { return m_prisoner; }
     // Moves him from his country's court (fully, with `history`: also his
     // rule, post and court titles) into the court of the new country.
     void SetCountry(const CCountryTag& tag, bool history);
@@ -203,7 +203,7 @@ public:
     void Imprison(const CCountryTag& captor);
     // Back to his prisoner home.
     void Release();
-    const CCountryTag& GetPrisonerHome() const { return m_prisonerHome; }
+    const CCountryTag& GetPrisonerHome() const override { return m_prisonerHome; }
     void SetPrisonerHome(const CCountryTag& tag) { m_prisonerHome = tag; }
     const std::string& GetDna() const { return m_dna; }
     CFlags& GetFlags() { return m_flags; }
@@ -268,7 +268,7 @@ public:
     void ChangeCharisma(int32_t delta) { SetCharisma(AddWrapping(GetCharisma(), delta)); }
     void ChangeFinesse(int32_t delta) { SetFinesse(AddWrapping(GetFinesse(), delta)); }
     // The attribute plus the modifier of the same name / 1000, at least 0.
-    int32_t GetEffectiveAttribute(int32_t attribute) const;
+    int32_t GetEffectiveAttribute(int32_t attribute) const override;
     // Scales a child's attributes by age / age of majority.
     void ScaleAttributesToAge();
 

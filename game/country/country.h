@@ -624,6 +624,30 @@ public:
     // land morale; its name is recorded.
     std::unique_ptr<CSubunit> CreateSubunit(const CProvince& home, const CSubunitType& type, bool mercenary);
 
+    // --- Diplomacy: the actions offered, the monthly drift of relations
+    // and the standing towards the world (countrydiplomacy.cpp,
+    // countryrelationchange.cpp, countrydiplomaticstatus.cpp) ---
+    // A new action of the keyword's kind from this country to the recipient,
+    // with the value (true offers, false cancels) and the province it
+    // concerns; null while no factory is installed (diplomaticactionfactory.h).
+    std::unique_ptr<CDiplomaticAction> CreateDiplomaticAction(int32_t keywordId, const CCountryTag& recipient,
+                                                              bool offer, CProvince* subject) const;
+    // Empties the list and fills it with the actions the country may take
+    // towards the recipient, in the order the diplomacy view shows them,
+    // each valued by their relations; the caller owns them. Towards the
+    // barbarians the subject must lie in a horde.
+    void GetDiplomaticActions(std::vector<std::unique_ptr<CDiplomaticAction>>& list, const CCountryTag& recipient,
+                              CProvince* subject) const;
+    // How much the relation value towards the other country drifts in a
+    // month, and the same explained one line per factor.
+    CFixedPoint GetMonthlyRelationChange(const CCountryTag& other) const;
+    std::string GetRelationChangeText(const CCountryTag& other) const;
+    // The country's wars, truces, alliances and other ties, its rivals and
+    // threats and its mission, one localised line each; and the lines
+    // joined, alternately white and yellow.
+    std::vector<std::string> GetDiplomaticStatusLines() const;
+    std::string GetDiplomaticStatusText() const;
+
     // --- Names, titles and texts (countrytexts.cpp) ---
     // The ruler's title key, chosen by the government from the ruler's sex,
     // the religion, the primary culture and whether the country is a

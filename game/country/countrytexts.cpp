@@ -175,3 +175,20 @@ std::string CCountry::GetNavalMaintenanceText(CFixedPoint factor)
     modifier.Multiply(factor);
     return modifier.GetDescription();
 }
+
+std::string FormatCasusBelliList(const CList<CCountryTag>& tags)
+{
+    const int32_t playerIndex = GetPlayerTagIndex();
+    const CCountry* player = playerIndex >= 0 ? CCountryTag(std::string(), playerIndex).GetCountry() : nullptr;
+    std::string text;
+    for (const CCountryTag& tag : tags) {
+        const CDate end = player != nullptr ? player->GetRelation(tag).GetCasusBelliEnd() : CDate();
+        CInternationalizedText expires = GetText(TARN_SOURCE_LOCATION, "EXPIRES_ON");
+        expires.AddVariable("DATE", end.ToString());
+        text += tag.GetName() + " (@" + tag.GetLetters() + ") -  " + expires.GetString(GetSettings().GetTextFormat());
+        // Every entry of another country than the last entry's ends its line.
+        if (tag.GetIndex() != tags.GetTail()->GetValue().GetIndex())
+            text += "\n";
+    }
+    return text;
+}

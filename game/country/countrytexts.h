@@ -27,3 +27,7 @@ std::string FormatCountryList(const std::vector<CCountryTag>& tags, const std::v
 // The display names, each followed by " (@", the tag's letters and ")", which
 // shows the country's flag.
 std::string FormatCountryListWithFlags(const std::vector<CCountryTag>& tags);
+// The countries against which the player's country holds a casus belli, one
+// line each: the name, the flag and the localised "EXPIRES_ON" with the day
+// the last of its casus belli against that country runs out.
+std::string FormatCasusBelliList(const CList<CCountryTag>& tags);

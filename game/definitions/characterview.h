@@ -11,6 +11,7 @@
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
 #include "engine/script/idholder.h"
+#include "game/country/countrytag.h"
 #include "game/definitions/idref.h"
 
 #include <cstdint>
@@ -55,4 +56,12 @@ public:
     // Re-evaluates which titles the character holds against the titles'
     // conditions in the scope.
     virtual void UpdateTitles(CScope& scope) = 0;
+
+    // What the countries' diplomacy reads: the country he belongs to, an
+    // attribute (0 martial, 1 charisma, 2 finesse) with his modifier of the
+    // same name, and whether he is held prisoner and by which country.
+    virtual const CCountryTag& GetCountryTag() const = 0;
+    virtual int32_t GetEffectiveAttribute(int32_t attribute) const = 0;
+    virtual bool IsPrisoner() const = 0;
+    virtual const CCountryTag& GetPrisonerHome() const = 0;
 };

@@ -252,6 +252,7 @@ class CCountedAction final : public CDiplomaticAction
 public:
     explicit CCountedAction(int& destroyed) : m_destroyed(destroyed) {}
     ~CCountedAction() override { ++m_destroyed; }
+    int32_t GetSaveKeyword() const override { return 0; }
 
 private:
     int& m_destroyed;

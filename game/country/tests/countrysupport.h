@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,10 +64,34 @@ public:
     {
         return "Newer " + tag.GetLetters();
     }
+    // One horde at most: its army stands for it in the provinces listed.
+    CUnit* FindHordeArmy(const CProvince& province) const override
+    {
+        return HordeHolds(province) ? hordeArmy : nullptr;
+    }
+    bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const override
+    {
+        if (!HordeHolds(province))
+            return false;
+        for (const int32_t id : hordeProvinces) {
+            const CProvince* held = GetProvince(id);
+            if (held != nullptr && held->GetOwner() == owner)
+                return true;
+        }
+        return false;
+    }
 
     CDate date;
     std::vector<std::unique_ptr<CProvince>> provinces;
     int32_t playerTagIndex = -1;
+    CUnit* hordeArmy = nullptr;
+    std::vector<int32_t> hordeProvinces;
+
+private:
+    bool HordeHolds(const CProvince& province) const
+    {
+        return std::find(hordeProvinces.begin(), hordeProvinces.end(), province.GetId()) != hordeProvinces.end();
+    }
 };
 
 // The date of the text "year.month.day".

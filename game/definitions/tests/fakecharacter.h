@@ -35,6 +35,11 @@ public:
     CFixedPoint GetPopularity() const override { return CFixedPoint::FromThousandths(m_popularity); }
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
     void UpdateTitles(CScope&) override {}
+    // No country, no attributes, free.
+    const CCountryTag& GetCountryTag() const override { return m_country; }
+    int32_t GetEffectiveAttribute(int32_t) const override { return 0; }
+    bool IsPrisoner() const override { return false; }
+    const CCountryTag& GetPrisonerHome() const override { return m_country; }
 
     const std::string& GetFirstName() const { return m_personalName; }
     void SetFirstName(std::string name) { m_personalName = std::move(name); }
@@ -75,6 +80,7 @@ private:
     std::array<std::array<int32_t, 5>, 2> m_leanings{};
     int32_t m_popularity = 0;
     bool m_partyFixed = false;
+    CCountryTag m_country;
 };
 
 inline CFakeCharacter& CFakeCharacter::GetNullCharacter()
