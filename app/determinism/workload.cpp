@@ -503,6 +503,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"court decade", &SampleCourtDecade},
         {"country year", &CountryYear},
         {"start and annexation", &SampleStartAndAnnexation},
+        {"relation year", &SampleRelationYear},
     };
     return steps;
 }
