@@ -1,6 +1,6 @@
 // A country's standing towards the rest of the world as the diplomacy view
 // and the province panel show it: one localised line per war, per truce and
-// per kind of tie, then its rivals and threats.
+// per kind of tie, then its rivals and threats and its mission.
 #include "game/country/country.h"
 
 #include "engine/platform/localisation.h"
@@ -128,6 +128,8 @@ std::vector<std::string> CCountry::GetDiplomaticStatusLines() const
         if (!named.empty())
             lines.push_back(Line(key, {{"LIST", FormatCountryList(named, {})}}));
     }
+    if (const IMission* mission = GetActiveMission(); mission != nullptr && mission->IsActive())
+        lines.push_back(Line("ON_MISSION", {}) + "'" + mission->GetTitle() + "'");
     return lines;
 }
 

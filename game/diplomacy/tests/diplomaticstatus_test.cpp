@@ -14,6 +14,26 @@ using countrytest::Date;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// A mission of the title, active from the start.
+class CTitledMission final : public IMission
+{
+public:
+    bool IsActive() const override { return true; }
+    bool IsSuccessful() const override { return false; }
+    bool HasFailed() const override { return false; }
+    void ApplySuccessEffect() override {}
+    void ApplyFailEffect() override {}
+    std::string GetTitle() const override { return "Hold the Pass"; }
+    std::string GetDescription() const override { return std::string(); }
+    std::string GetHeader() const override { return std::string(); }
+    std::string GetEffectText() const override { return std::string(); }
+    std::string GetFailEffectText() const override { return std::string(); }
+    std::string GetTypeName() const override { return "hold_the_pass"; }
+    CCountryTag GetScopeCountry() const override { return CCountryTag(); }
+    void Assign(const CCountryTag&, const std::string&) override {}
+    void Clear() override {}
+};
+
 class DiplomaticStatusTest : public countrytest::DiplomacyTest
 {
 protected:
@@ -25,6 +45,7 @@ protected:
     void TearDown() override
     {
         m_wars.Clear();
+        SetMissionFactory(nullptr);
         DiplomacyTest::TearDown();
     }
 
@@ -88,6 +109,9 @@ TEST_F(DiplomaticStatusTest, TrucesTiesRivalsAndThreatsComeInTheirOrder)
                                    "rival = { id = \"REB\" value = 20 } rival = { id = \"PIR\" value = 10 }\n"
                                    "threat = { id = \"WES\" value = 9 } threat = { id = \"NOR\" value = 8 } }");
 
+    // The mission's title follows its text directly, in single quotes.
+    SetMissionFactory([] { return std::unique_ptr<IMission>(std::make_unique<CTitledMission>()); });
+
     const std::vector<std::string> lines = eastfold.GetDiplomaticStatusLines();
     EXPECT_THAT(lines, ElementsAre("Truce with Aldmoor until " + TruceEnd("478.6.1"),
                                    "Truce with Redmarsh until " + TruceEnd("477.1.1"), "Allied with Northreach",
@@ -96,7 +120,8 @@ TEST_F(DiplomaticStatusTest, TrucesTiesRivalsAndThreatsComeInTheirOrder)
                                    "Has a casus belli on Redmarsh", "Guaranteed by Aldmoor", "Guarantees Northreach",
                                    "Warned by Redmarsh", "Warns Aldmoor", "Gives military access to Northreach",
                                    "Has military access in Redmarsh",
-                                   "Rivals Aldmoor, Northreach, Redmarsh and Rebels", "Threatened by Northreach"));
+                                   "Rivals Aldmoor, Northreach, Redmarsh and Rebels", "Threatened by Northreach",
+                                   "On the mission 'Hold the Pass'"));
 
     // The lines alternate between white and yellow, each ending its line.
     std::string expected;
@@ -105,7 +130,8 @@ TEST_F(DiplomaticStatusTest, TrucesTiesRivalsAndThreatsComeInTheirOrder)
     EXPECT_EQ(eastfold.GetDiplomaticStatusText(), expected);
     // The junior partner of the union sees its senior.
     EXPECT_THAT(Country("RED").GetDiplomaticStatusLines(),
-                ElementsAre("In a union under Eastfold", "Warns Eastfold", "Gives military access to Eastfold"));
+                ElementsAre("In a union under Eastfold", "Warns Eastfold", "Gives military access to Eastfold",
+                            "On the mission 'Hold the Pass'"));
 }
 
 TEST_F(DiplomaticStatusTest, TheCasusBelliListGivesEachItsLastExpiry)
