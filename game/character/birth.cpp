@@ -1,6 +1,6 @@
 // Birth: an expected child becomes a character, who takes his place, sex,
 // culture, religion, country, family, names and inherited traits from his
-// parents and their countries.
+// parents and their countries, and his portrait genes.
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
@@ -179,6 +179,8 @@ void CCharacter::InitNewborn(bool recordHistory)
         }
     }
 
+    if (!HasDna())
+        GenerateDna(4);
     RecalculateModifiers();
     if (country != nullptr && country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY) {
         const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();

@@ -9,6 +9,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/character/characterworld.h"
+#include "game/character/dna.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
@@ -22,6 +23,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
+#include "game/map/gamelink.h"
 #include "game/script/scope.h"
 
 #include <algorithm>
@@ -52,7 +54,6 @@ constexpr int32_t TAG_PARTY_AFFINITY = 52;
 constexpr int32_t MAX_SHARE = 100000;     // loyalty, popularity, prominence, affinities
 constexpr int32_t MAX_CORRUPTION = 1000;
 constexpr int32_t MAX_HEALTH = 10000;
-constexpr size_t DNA_LENGTH = 9;
 
 CFixedPoint Clamp(int64_t value, int32_t high)
 {
@@ -243,7 +244,7 @@ void CCharacter::Write(CScriptWriter& writer) const
     }
     if (m_bastard)
         writer.WriteBool(KEYWORD_IS_BASTARD, true);
-    if (!m_dna.empty() && m_dna[0] != '0' && m_dna[0] != '`')
+    if (HasDna())
         writer.WriteString(KEYWORD_DNA, m_dna);
     if (m_flags.HasAnyFlag())
         writer.WriteObject(KEYWORD_FLAGS, m_flags);
@@ -922,7 +923,7 @@ void CCharacter::Imprison(const CCountryTag& captor)
         if (HasJob())
             SetJob(nullptr);
         if (const CTitle* title = GetCourtierOrSenatorialTitle())
-            RemoveTitle(*title);
+            RemoveTitle(*title, true);
         CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
         if (ruler != nullptr && !m_spouses.IsEmpty() &&
             m_spouses.GetTail()->GetValue().GetId() == ruler->GetId() && IsMarried(world->GetToday())) {
@@ -1078,7 +1079,7 @@ int32_t CCharacter::CountGrantableTitles() const
     return count;
 }
 
-void CCharacter::AddTitle(const CTitle& title)
+void CCharacter::AddTitle(const CTitle& title, bool history)
 {
     if (!title.IsValid() || title.IsOfficeTitle() || !CanBeGrantedTitle(title, false))
         return;
@@ -1090,10 +1091,12 @@ void CCharacter::AddTitle(const CTitle& title)
         else if (title.IsSenatorial())
             world->AddSenator(m_country, GetId());
     }
+    if (history)
+        AddHistoryEntry(KEYWORD_GIVE_TITLE, title.GetKey(), GetToday());
     RecalculateModifiers();
 }
 
-void CCharacter::RemoveTitle(const CTitle& title)
+void CCharacter::RemoveTitle(const CTitle& title, bool history)
 {
     if (title.IsOfficeTitle())
         return;
@@ -1109,6 +1112,8 @@ void CCharacter::RemoveTitle(const CTitle& title)
         else if (title.IsSenatorial())
             world->RemoveSenator(m_country, GetId());
     }
+    if (history)
+        AddHistoryEntry(KEYWORD_REMOVE_TITLE, title.GetKey(), GetToday());
     RecalculateModifiers();
 }
 
@@ -1131,7 +1136,7 @@ void CCharacter::RemoveTitlesWhere(const std::function<bool(const CTitle&)>& mat
             matching.push_back(&title);
     }
     for (const CTitle* title : matching)
-        RemoveTitle(*title);
+        RemoveTitle(*title, true);
 }
 
 // --- Relations ---

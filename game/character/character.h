@@ -161,7 +161,6 @@ public:
     // mother's) leaning, or a draw of 0 to 9.000, for each party; then what
     // his effective attributes add. Nothing before the age of majority.
     void InitPartyAffinities(const CDate& today);
-    void UpdateTitles(CScope&) override {}
 
     // --- Plain fields ---
     bool IsFemale() const override { return m_female; }
@@ -317,14 +316,15 @@ public:
     int32_t CountGrantableTitles() const;
     // Grants a real title that is no office and that he can be granted,
     // dated today: a courtier title makes him the holder of that court
-    // position, a senatorial one a senator of his country.
-    void AddTitle(const CTitle& title);
+    // position, a senatorial one a senator of his country; with `history`
+    // his history records it.
+    void AddTitle(const CTitle& title, bool history);
     // Takes a held title that is no office away, freeing his court position
     // or senate seat.
-    void RemoveTitle(const CTitle& title);
-    // Every held grantable, courtier or senatorial title.
+    void RemoveTitle(const CTitle& title, bool history);
+    // Every held grantable, courtier or senatorial title, with history.
     void RemoveCourtTitles();
-    // Every held courtier or senatorial title.
+    // Every held courtier or senatorial title, with history.
     void RemoveCourtAndSenateTitles();
 
     // --- Objectives ---
@@ -464,6 +464,48 @@ public:
     // age, prisoner, friend or rival of the player's ruler, his family,
     // male, female, serving abroad, party 0 to 4); never for others.
     bool MatchesFilter(int32_t filter) const;
+
+    // Objectives, plots and defection (plots.cpp). With no objective given,
+    // one is chosen for him among the types he has not held yet (nothing
+    // when none qualifies); a given one is taken only while he has no
+    // active objective. With `message` the player hears of it when he acts
+    // for the player's country.
+    void SetObjective(bool message, std::unique_ptr<CObjective> objective);
+    // His daily look at his objectives: the successful ones are completed,
+    // the aborted ones removed.
+    void CheckObjective();
+    // Removes and deletes the objective when he holds it.
+    void RemoveObjective(const CObjective* objective);
+    // The first objective of the type of exactly that name.
+    void RemoveObjectiveByName(const std::string& typeName);
+    // Living, acting for his own country, free, not the ruler and not the
+    // primary heir.
+    bool CanPlot() const;
+    // His monthly chance to plot against the ruler, in thousandths; 0 or
+    // less for none. Grows with his disloyalty and, outside a civil war,
+    // with the ambitions a post gives, divided by his country's stability
+    // factor.
+    int32_t GetPlotChance() const;
+    // His monthly chance to go over to the other side of his country's
+    // civil war.
+    void CheckDefection();
+
+    // Titles that come and go by themselves (titleloss.cpp): every day the
+    // held titles whose lose conditions hold are taken away, then the
+    // titles whose gain conditions hold are granted, in a scope of him and
+    // his country; neither changes his country's court or senate. Nothing
+    // for the dead.
+    void CheckTitleLoss(CScope& scope) override;
+
+    // Portrait genes (characterdna.cpp). Genes from his twin, else mixed
+    // from his parents', else from a child's, else random; a relative who
+    // needs genes first gets them with depth - 1, and below depth 0 the
+    // genes are random.
+    void GenerateDna(int32_t depth);
+    // Genes for his father, mother and children who have none.
+    void GenerateFamilyDna();
+    // The first gene is neither '0' nor '`'.
+    bool HasDna() const;
 
     // History (characterhistory.cpp). His dated history: country changes,
     // titles, marriages, birth and death.

@@ -1,6 +1,7 @@
 // A character's day: his cached flags, separation from a spouse who serves
-// another country, conception and births, growth on his birthdays, holdings
-// and their income, his party as ruler, and on his day of the month the
+// another country, his objectives, conception and births, growth on his
+// birthdays, holdings and their income, defection and the titles that come
+// and go by themselves, his party as ruler, and on his day of the month the
 // monthly changes his modifier brings.
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -10,6 +11,7 @@
 #include "game/character/character.h"
 #include "game/character/characterworld.h"
 #include "game/character/job.h"
+#include "game/character/objective.h"
 #include "game/country/country.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
@@ -117,6 +119,8 @@ void CCharacter::DailyUpdate(CScope& scope)
         }
     }
 
+    if (IsLiving(today))
+        CheckObjective();
     if (m_female)
         UpdateConception(today);
     const bool adult = m_age >= GetAdultAge();
@@ -160,6 +164,10 @@ void CCharacter::DailyUpdate(CScope& scope)
         if (m_age == GetAdultAge())
             InitPartyAffinities(today);
     }
+
+    // A new objective for an adult free of one, on his day of the month.
+    if (living && adult && !m_prisoner && monthly && !HasActiveObjective(today) && Draw(scope, 6) == 0)
+        SetObjective(true, nullptr);
 
     // Holdings: a governor in his region, a ruler in his capital's.
     if (living && !HasHoldings() && monthly) {
@@ -209,6 +217,10 @@ void CCharacter::DailyUpdate(CScope& scope)
         m_wealth = CFixedPoint::FromThousandths(
             AddWrapping(m_wealth.GetThousandths(), static_cast<int32_t>(BaseTax(m_holdings) * factor / 1000)));
     }
+
+    if (monthly)
+        CheckDefection();
+    CheckTitleLoss(scope);
 
     // A ruler of a republic brings his party to power.
     if (m_ruler && employer != nullptr && employer->Exists() && government == GOVERNMENT_REPUBLIC) {

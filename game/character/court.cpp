@@ -452,7 +452,7 @@ void CCourt::FillVacantPosts(CCountry& country)
                     best = character;
             if (best == nullptr)
                 continue;
-            best->AddTitle(title);
+            best->AddTitle(title, true);
             if (computer)
                 best->SetLoyalty(Fixed(FULL));
         }
@@ -526,7 +526,7 @@ void CCourt::UpdateClanChiefs(CCountry& country)
             } else {
                 chief->SetClanChief(false);
                 CScope scope(SEED_CHIEF_DROPPED);
-                chief->UpdateTitles(scope);
+                chief->CheckTitleLoss(scope);
             }
         }
         if (kept)
@@ -552,7 +552,7 @@ void CCourt::UpdateClanChiefs(CCountry& country)
         chiefs.push_back(MakeCharacterRef(*best));
         best->SetClanChief(true);
         CScope scope(SEED_CHIEF_CHOSEN);
-        best->UpdateTitles(scope);
+        best->CheckTitleLoss(scope);
     }
 }
 
@@ -1260,9 +1260,9 @@ std::vector<CCharacter*> CCourt::GetCourt(const CCountryTag& tag) const
     return country != nullptr ? CourtOf(*country) : std::vector<CCharacter*>();
 }
 
-bool CCourt::IsTitleAllowed(const CTitle&, CScope&) const
+bool CCourt::IsTitleAllowed(const CTitle& title, CScope& scope) const
 {
-    return true;
+    return title.IsAllowed(scope);
 }
 
 void CCourt::SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder)

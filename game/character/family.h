@@ -129,6 +129,16 @@ public:
     // the pending list again.
     void ResetForNewGame();
 
+    // Once history has been applied up to the start date
+    // (familyhistory.cpp): the spouse check completes every dead character,
+    // who also leaves his country's court, and every living one; the
+    // pending characters belong to no country.
+    void FinishHistory(const CDate& today);
+    // Then portrait genes: the relatives of every dead, then every living
+    // character who has genes get theirs; then every dead, then every
+    // living character still without genes gets new ones.
+    void ApplyDna();
+
     const CList<CCharacter*>& GetLiving() const { return m_living; }
     const CList<CCharacter*>& GetPending() const { return m_pending; }
     const CList<CCharacter*>& GetDead() const { return m_dead; }

@@ -54,5 +54,5 @@ public:
     virtual void SetPartyFixed(bool fixed) = 0;
     // Re-evaluates which titles the character holds against the titles'
     // conditions in the scope.
-    virtual void UpdateTitles(CScope& scope) = 0;
+    virtual void CheckTitleLoss(CScope& scope) = 0;
 };

@@ -483,6 +483,6 @@ TEST_F(CharacterLifeTest, FiveYearsOfASmallFamilyMatchTheRecordedTrace)
     std::string trace = "draws " + std::to_string(draws);
     for (const auto& [tag, count] : perTag)
         trace += " " + tag + "x" + std::to_string(count);
-    EXPECT_EQ(trace, "draws 22493 :13x4 :16x1 :35x7572 :36x16 :38x90 :41x14600 :52x205 :54x5");
+    EXPECT_EQ(trace, "draws 20460 :0x846 :13x4 :16x1 :35x4581 :36x16 :38x99 :41x14600 :52x209 :54x5 :56x99");
 }
 } // namespace

@@ -1,7 +1,8 @@
 // Ten years of the sample world's courts from a fixed seed: the sample
 // characters in their countries' courts, each day's and month's court steps
 // in order, every member's day among them. Every country keeps a living
-// ruler and a full court, couples marry and children are born, and the
+// ruler and a full court, couples marry and children are born with their
+// portrait genes, characters pursue and reach objectives, and the
 // synchronised draws (their trace numbers, order and count) match the
 // recorded trace: a change of a rule's draws shows here first.
 #include "game/character/tests/courtsupport.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/filesystem.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "game/character/objective.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ protected:
     void SetUp() override
     {
         CourtTest::SetUp();
+        CObjectiveDatabase::GetInstance().Load(*typestest::OpenDataFile("common/objectives.txt"));
         m_game.date = CDate("474.1.1");
         CFamilyDatabase& families = CFamilyDatabase::GetInstance();
         const CList<std::string> files = FileSystem::GetFiles(typestest::DATA_DIR + "/history/characters", ".txt", false);
@@ -39,6 +42,11 @@ protected:
             if (character->IsLiving(m_game.date))
                 character->GetCountryTag().GetCountry()->AddCharacter(*character);
         }
+    }
+    void TearDown() override
+    {
+        CourtTest::TearDown();
+        CObjectiveDatabase::Destroy();
     }
 };
 
@@ -74,6 +82,15 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
     for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
         births += character->GetBirthDate() > CDate("474.1.1") && !character->GetFatherRef().GetId().IsNull() ? 1 : 0;
     EXPECT_GT(births, 0);
+    int32_t reached = 0;
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+        if (character->GetBirthDate() > CDate("474.1.1")) {
+            EXPECT_TRUE(character->HasDna()) << character->GetName();
+        }
+        for (const auto& objective : character->GetObjectives())
+            reached += objective->IsFinished(m_game.date) ? 1 : 0;
+    }
+    EXPECT_GT(reached, 0);
 
     // The trace: the count of draws per trace number and a hash of their
     // order.
@@ -94,6 +111,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 39041 :13x5 :16x1 :35x9632 :36x9 :38x58 :41x29200 :52x131 :54x5 hash 2557772497");
+    EXPECT_EQ(trace, "draws 40589 :0x1691 :13x5 :16x1 :35x9443 :36x9 :38x58 :41x29200 :52x132 :54x5 :56x45 hash 2059510291");
 }
 } // namespace

@@ -34,7 +34,7 @@ public:
     int32_t GetPartyConviction(int32_t party) const override { return m_leanings[1].at(static_cast<size_t>(party)); }
     CFixedPoint GetPopularity() const override { return CFixedPoint::FromThousandths(m_popularity); }
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
-    void UpdateTitles(CScope&) override {}
+    void CheckTitleLoss(CScope&) override {}
 
     const std::string& GetFirstName() const { return m_personalName; }
     void SetFirstName(std::string name) { m_personalName = std::move(name); }
