@@ -254,7 +254,8 @@ void CCharacter::DailyUpdate(CScope& scope)
     AddLoyalty(GetModifierValue(KIND_MONTHLY_LOYALTY));
     if (employer != nullptr) {
         const int64_t share = 10 + int64_t{GetModifierValue(KIND_MONTHLY_WEALTH).GetThousandths()};
-        const int64_t income = share * employer->GetEstimatedMonthlyIncome().GetThousandths() / 1000;
+        const int64_t income = share * employer->GetEstimatedMonthlyIncome().GetThousandths() / 1000 +
+                               GetJob().GetMonthlyIncome().GetThousandths();
         m_wealth = CFixedPoint::FromThousandths(AddWrapping(m_wealth.GetThousandths(), static_cast<int32_t>(income)));
     }
 }

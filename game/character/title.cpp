@@ -7,6 +7,8 @@
 #include "engine/script/scriptreader.h"
 #include "game/character/scriptvalues.h"
 #include "game/character/trait.h"
+#include "game/country/country.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
 
@@ -54,6 +56,12 @@ std::string CTitle::GetNameForCulture(const std::string& culture) const
     const std::string key = GetKey() + "_" + culture;
     const std::string text = GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
     return text != key ? text : GetLocalisedName();
+}
+
+std::string CTitle::GetNameForCountry(const CCountryTag& country) const
+{
+    const CCountry* owner = country.IsValid() ? country.GetCountry() : nullptr;
+    return GetNameForCulture(owner != nullptr ? owner->GetPrimaryCulture().GetName() : std::string());
 }
 
 void CTitle::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -20,6 +20,7 @@
 
 #include "game/character/charactermodifier.h"
 #include "game/character/charactermodifierdatabase.h"
+#include "game/country/countrytag.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -81,6 +82,8 @@ public:
     bool IsOfficeTitle() const;
     // The text of "<tag>_<culture>" when there is one, else the name.
     std::string GetNameForCulture(const std::string& culture) const;
+    // The name for the primary culture of the country.
+    std::string GetNameForCountry(const CCountryTag& country) const;
 
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // The value texts of one kind: province, country, charisma, finesse and
