@@ -2,6 +2,7 @@
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/strings.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -56,6 +57,26 @@ std::string CTitle::GetNameForCulture(const std::string& culture) const
     const std::string key = GetKey() + "_" + culture;
     const std::string text = GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
     return text != key ? text : GetLocalisedName();
+}
+
+std::string CTitle::GetEffectsText() const
+{
+    std::string text = GetCombatEventLine(m_combatEvent);
+    const auto localise = [](const char* key) {
+        return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    };
+    const std::string governor = m_provinceModifier.GetDescription();
+    if (!governor.empty())
+        text += localise("AS_GOVERNOR") + governor;
+    const std::pair<const char*, std::string> layers[] = {
+        {"AS_RULER", m_countryModifier.GetDescription()},   {"PER_CHARISMA", m_charismaModifier.GetDescription()},
+        {"PER_FINESSE", m_finesseModifier.GetDescription()}, {"PER_MARTIAL", m_martialModifier.GetDescription()},
+        {"AS_PERSONAL", CModifier::GetDescription()},
+    };
+    for (const auto& [heading, description] : layers)
+        if (!description.empty())
+            text += "\n\n" + localise(heading) + description;
+    return Trim(text);
 }
 
 std::string CTitle::GetNameForCountry(const CCountryTag& country) const

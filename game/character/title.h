@@ -82,6 +82,10 @@ public:
     bool IsOfficeTitle() const;
     // The text of "<tag>_<culture>" when there is one, else the name.
     std::string GetNameForCulture(const std::string& culture) const;
+    // What holding the title does: the combat event it unlocks, then what
+    // it gives as governor, as ruler, per point of charisma, finesse and
+    // martial, and personally, each under its heading.
+    std::string GetEffectsText() const;
     // The name for the primary culture of the country.
     std::string GetNameForCountry(const CCountryTag& country) const;
 

@@ -3,6 +3,7 @@
 // message.
 #include "game/character/tests/courtsupport.h"
 
+#include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/keywordids.h"
@@ -11,6 +12,7 @@
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/character/unbornchild.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
@@ -308,6 +310,27 @@ TEST_F(PlotsTest, TitlesAreLostAndGainedByTheirConditions)
     SetLevel(0);
     character.CheckTitleLoss(scope);
     EXPECT_TRUE(character.HoldsTitle(titles.GetTitle("title_restless")));
+}
+
+TEST_F(PlotsTest, ATitlesEffectsNameItsCombatEventAndEachLayerUnderItsHeading)
+{
+    CTextReader reader("title_bare = { }\n"
+                       "title_marshal = { combat = rally country = { land_morale = 0.1 } martial_modifier = { "
+                       "land_morale = 0.01 } }\n");
+    CTitleDatabase::Destroy();
+    CTitleDatabase::GetInstance().Load(reader.Get());
+    EXPECT_EQ(CTitleDatabase::GetInstance().GetTitle("title_bare").GetEffectsText(), "");
+    const std::string text = CTitleDatabase::GetInstance().GetTitle("title_marshal").GetEffectsText();
+    EXPECT_EQ(text.rfind(GetCombatEventLine(COMBAT_RALLY), 0), 0U) << text;
+    const auto heading = [](const char* key) {
+        return "\n\n" + GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    };
+    const size_t ruler = text.find(heading("AS_RULER"));
+    const size_t martial = text.find(heading("PER_MARTIAL"));
+    EXPECT_NE(ruler, std::string::npos) << text;
+    EXPECT_NE(martial, std::string::npos) << text;
+    EXPECT_LT(ruler, martial);
+    EXPECT_EQ(text.find(heading("AS_GOVERNOR").substr(2)), std::string::npos);
 }
 
 // --- Portrait genes ---
