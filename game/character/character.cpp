@@ -905,6 +905,8 @@ void CCharacter::SetCountry(const CCountryTag& tag, bool history)
     m_country = tag;
     if (world != nullptr && tag.IsValid())
         world->AddCharacter(tag, *this);
+    if (history)
+        AddHistoryEntry(KEYWORD_WHO, tag.GetLetters(), GetToday());
 }
 
 void CCharacter::LeaveCountry()
@@ -963,8 +965,13 @@ void CCharacter::SetJob(std::unique_ptr<CJob> job)
     if (job != nullptr && job->IsValid() && job->GetHolder().GetId() != GetId())
         TARN_LOG(LOG_ERROR) << "Character mismatch in job assignment, Char ID: " << GetId().GetNumber()
                             << " and Char ID: " << job->GetHolder().GetId().GetNumber() << " )\n";
+    // A post's title comes and goes with it; an envoy's post has none.
+    if (HasJob() && !m_job->IsDiploJob())
+        AddHistoryEntry(KEYWORD_REMOVE_TITLE, m_job->GetTitle().GetKey(), GetToday());
     ReleaseJob();
     m_job = job != nullptr && job->IsValid() ? std::move(job) : nullptr;
+    if (HasJob() && !m_job->IsDiploJob())
+        AddHistoryEntry(KEYWORD_GIVE_TITLE, m_job->GetTitle().GetKey(), GetToday());
 }
 
 const CCountryTag& CCharacter::GetEmployerTag() const

@@ -2,10 +2,13 @@
 // titles, and the envoys each kind of government may send.
 #include "game/character/tests/courtsupport.h"
 
+#include "engine/script/keywordids.h"
 #include "game/character/job.h"
 #include "game/definitions/governmentdatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -72,5 +75,60 @@ TEST_F(JobRulesTest, EnvoysAreMenWithoutPostsHonoursThroneOrClaim)
     country.GetClanChiefList() = {MakeCharacterRef(fourth)};
     EXPECT_FALSE(CanActAsEnvoy(fourth, nor));
     EXPECT_TRUE(CanActAsEnvoy(heir, nor));
+}
+} // namespace
+
+namespace
+{
+bool Lists(const std::vector<CIdRef>& list, const CCharacter& character)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const CIdRef& entry) { return entry.GetId() == character.GetId(); });
+}
+
+std::vector<CHistoryEntry> Entries(const CCharacter& character)
+{
+    std::vector<CHistoryEntry> entries;
+    for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
+        entries.insert(entries.end(), block.GetEntries().begin(), block.GetEntries().end());
+    return entries;
+}
+
+TEST_F(JobRulesTest, AnEnvoyLivesAtTheHostsCourtUntilRecalled)
+{
+    CCharacter& envoy = Man(30, "NOR");
+    envoy.SetLoyalty(CFixedPoint::FromThousandths(50000));
+    const int32_t prestige = envoy.GetFamily().GetPrestige();
+    CFamilyDatabase::SendEnvoy(envoy, Tag("EAS"));
+    EXPECT_EQ(envoy.GetCountryTag(), Tag("EAS"));
+    EXPECT_EQ(envoy.GetEmployerTag(), Tag("NOR"));
+    EXPECT_TRUE(envoy.GetJob().IsDiploJob());
+    EXPECT_EQ(envoy.GetLoyalty().GetThousandths(), 51000);
+    EXPECT_EQ(envoy.GetFamily().GetPrestige(), prestige + 1);
+    EXPECT_TRUE(Lists(Country("NOR").GetDiplomats(), envoy));
+    EXPECT_TRUE(Lists(Country("EAS").GetCharacters(), envoy));
+    EXPECT_FALSE(Lists(Country("NOR").GetCharacters(), envoy));
+    // An envoy's post is no office: his history records nothing.
+    EXPECT_TRUE(Entries(envoy).empty());
+
+    CFamilyDatabase::RecallDiplomat(envoy);
+    EXPECT_EQ(envoy.GetCountryTag(), Tag("NOR"));
+    EXPECT_FALSE(envoy.HasJob());
+    EXPECT_FALSE(Lists(Country("NOR").GetDiplomats(), envoy));
+    EXPECT_TRUE(Lists(Country("NOR").GetCharacters(), envoy));
+    EXPECT_FALSE(Lists(Country("EAS").GetCharacters(), envoy));
+}
+
+TEST_F(JobRulesTest, PostsAndCountryChangesAreRecordedInHisHistory)
+{
+    CCharacter& man = Man(40, "NOR");
+    const CTitle& governor = CTitleDatabase::GetInstance().GetTitleByType(TITLE_GOVERNOR);
+    ASSERT_TRUE(governor.IsValid());
+    man.SetJob(std::make_unique<CProvinceJob>(man, Tag("NOR"), "north", m_game.date));
+    man.SetJob(nullptr);
+    man.SetCountry(Tag("EAS"), true);
+    EXPECT_EQ(Entries(man), (std::vector<CHistoryEntry>{{KEYWORD_GIVE_TITLE, governor.GetKey()},
+                                                        {KEYWORD_REMOVE_TITLE, governor.GetKey()},
+                                                        {KEYWORD_WHO, std::string("EAS")}}));
 }
 } // namespace
