@@ -4,6 +4,7 @@
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
+#include "game/character/characterworld.h"
 #include "game/character/family.h"
 #include "game/character/trait.h"
 #include "game/character/unbornchild.h"
@@ -27,11 +28,6 @@ constexpr int32_t TAG_BIRTH = 35;
 int32_t Draw(int32_t modulo)
 {
     return Random(TAG_BIRTH) % modulo;
-}
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
 }
 
 // The parent a reference names; the null character stands for a parent who

@@ -40,11 +40,6 @@ constexpr int32_t KIND_FIRST_MONTHLY_CONVICTION = 126;
 constexpr int32_t CHILD_POPULARITY = 60000;
 constexpr int32_t CHILD_LOYALTY = 70000;
 
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
-
 int32_t Draw(CScope& scope, int32_t modulo)
 {
     return scope.GetRandom().Next() % modulo;

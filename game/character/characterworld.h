@@ -81,6 +81,9 @@ public:
     virtual CObjectiveWorld* GetObjectiveWorld() { return nullptr; }
 };
 
+// The country of a tag that names one; null for "---" and unknown tags.
+CCountry* CountryOf(const CCountryTag& tag);
+
 // Installs the view, or none; it stays alive while installed.
 void SetCharacterWorld(CCharacterWorld* world);
 // The installed view; null while none is.

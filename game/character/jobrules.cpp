@@ -1,6 +1,7 @@
 // Who may hold which post, what a governorship brings its holder, and the
 // office titles as each country names them.
 #include "game/character/character.h"
+#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/country/country.h"
@@ -17,11 +18,6 @@ namespace
 {
 constexpr int32_t HEIRS_STANDING = 3;
 constexpr int32_t TERM_ENDING_DAYS = 40;
-
-const CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
 
 bool CanTakeOffice(const CCharacter& character, const CCountryTag& country, int32_t titleType)
 {

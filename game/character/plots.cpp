@@ -30,11 +30,6 @@ constexpr int64_t FOREIGN_GOVERNOR = 15000;
 constexpr int64_t COMPUTER_DIVISOR = 6000;
 constexpr int32_t DEFECTION_LOYALTY = 40000;
 
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
-
 std::string Localised(const std::string& key)
 {
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
