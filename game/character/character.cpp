@@ -77,6 +77,9 @@ const CCultureGroup* GroupOf(const CCulture* culture)
     return culture != nullptr ? &culture->GetCultureGroup() : nullptr;
 }
 
+// The weight the success conditions of an objective share among their
+// alternatives.
+constexpr int32_t AMBITION_WEIGHT = 100;
 } // namespace
 
 CCharacter::CCharacter(SBare) : m_traitMarks(static_cast<size_t>(CTraitDatabase::GetInstance().GetCount()), false)
@@ -467,7 +470,7 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
 void CCharacter::OnReadEnd()
 {
     GetFamily().AddMember(*this);
-    ApplyConvictions();
+    ApplyObjectiveAndConviction();
 }
 
 void CCharacter::DropUnknownReferences()
@@ -660,8 +663,12 @@ void CCharacter::AddPartyAffinity(int32_t party, int32_t amount)
     }
 }
 
-void CCharacter::ApplyConvictions()
+void CCharacter::ApplyObjectiveAndConviction()
 {
+    const CDate today = GetToday();
+    for (const std::unique_ptr<CObjective>& objective : m_objectives)
+        if (!objective->IsFinished(today))
+            objective->GetType().GetSuccess().MarkAmbitions(*this, objective->GetScope(), false, AMBITION_WEIGHT);
     if (m_partyFixed)
         return;
     for (int32_t i = 0; i < PARTY_COUNT; ++i)

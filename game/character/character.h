@@ -155,8 +155,10 @@ public:
     // Adds to a leaning, spreading what goes above 100.000 over the other
     // parties; nothing while the party is fixed.
     void AddPartyAffinity(int32_t party, int32_t amount);
-    // Adds his conviction modifiers to the convictions, unless fixed.
-    void ApplyConvictions();
+    // His unfinished objectives' success conditions mark what he seeks
+    // (the rule, an office); then, unless his party is fixed, his
+    // conviction modifiers are added to his convictions once more.
+    void ApplyObjectiveAndConviction();
     // His leanings on coming of age: a tenth of his living father's (else
     // mother's) leaning, or a draw of 0 to 9.000, for each party; then what
     // his effective attributes add. Nothing before the age of majority.
