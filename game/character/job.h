@@ -65,6 +65,9 @@ public:
     // The office as shown, for a country of the culture: the office
     // title's name and what the post is about.
     virtual std::string GetOfficeName(const std::string& culture) const;
+    // The office's title as the post's country names it; an envoy's post
+    // is named as his office, the null job not at all.
+    virtual std::string GetOfficeTitleName() const;
 
     // "who", "character", "start_date", then the kind's own keys.
     void Write(CScriptWriter& writer) const override;
@@ -165,6 +168,7 @@ public:
     int32_t GetTitleType() const override { return TITLE_TYPE_DIPLOMAT; }
     std::string GetKindKey() const override { return "job_diplomat"; }
     std::string GetOfficeName(const std::string& culture) const override;
+    std::string GetOfficeTitleName() const override;
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
@@ -186,6 +190,7 @@ public:
     int32_t GetKeyword() const override;
     std::string GetKindKey() const override { return "job_null"; }
     std::string GetOfficeName(const std::string&) const override { return std::string(); }
+    std::string GetOfficeTitleName() const override { return std::string(); }
 };
 
 // --- Who may hold a post, and the offices' names (jobrules.cpp) ---

@@ -5,6 +5,7 @@
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/country/country.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/government.h"
 #include "game/definitions/technology.h"
 #include "game/map/gamelink.h"
@@ -59,6 +60,17 @@ bool StandsForElection(const CCharacter& character, const CCountry& country)
     return term - today + start.GetHours() / 24 < TERM_ENDING_DAYS;
 }
 } // namespace
+
+std::string CJob::GetOfficeTitleName() const
+{
+    return GetTitle().GetNameForCountry(GetCountry());
+}
+
+std::string CDiploJob::GetOfficeTitleName() const
+{
+    const CCountry* country = CountryOf(GetCountry());
+    return GetOfficeName(country != nullptr ? country->GetPrimaryCulture().GetName() : std::string());
+}
 
 bool CProvinceJob::IsCurrent() const
 {

@@ -41,6 +41,16 @@ TEST_F(JobRulesTest, APostNeedsALivingFreeAdultOfTheCountry)
     EXPECT_TRUE(CanAppointGovernor(man, nor, "north"));
     EXPECT_TRUE(CanCommandUnit(man, nor, true));
     EXPECT_FALSE(CanCommandUnit(prisoner, nor, false));
+
+    // The office titles as the country names them.
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    const std::string culture = Country("NOR").GetPrimaryCulture().GetName();
+    EXPECT_EQ(GetGovernorTitleName(nor), titles.GetTitleByType(TITLE_GOVERNOR).GetNameForCulture(culture));
+    EXPECT_EQ(GetCommanderTitleName(nor, true), titles.GetTitleByType(TITLE_ADMIRAL).GetNameForCulture(culture));
+    EXPECT_EQ(CProvinceJob(man, nor, "north", m_game.date).GetOfficeTitleName(), GetGovernorTitleName(nor));
+    EXPECT_EQ(CDiploJob(man, nor, Tag("EAS"), m_game.date).GetOfficeTitleName(),
+              CDiploJob(man, nor, Tag("EAS"), m_game.date).GetOfficeName(culture));
+    EXPECT_EQ(CNullJob::GetInstance().GetOfficeTitleName(), "");
 }
 
 TEST_F(JobRulesTest, EnvoysAreMenWithoutPostsHonoursThroneOrClaim)
