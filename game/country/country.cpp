@@ -22,6 +22,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
 #include "game/history/technologyhistoryentry.h"
+#include "game/military/subunitcategory.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/render/graphicalculturetype.h"
@@ -32,7 +33,6 @@
 
 namespace
 {
-constexpr int32_t kBadboyLimitKind = 31; // badboy_limit
 // Five years of 365 days.
 constexpr int32_t kMissionPauseHours = 43800;
 // A country file lists at most this many ship names.
@@ -53,6 +53,14 @@ const HistoryKeys HISTORY_KEYS = {{KEYWORD_PRIMARY_CULTURE, HISTORY_NAME},
                                   {KEYWORD_GOVERNMENT, HISTORY_NAME}};
 constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
     KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
+// The keys of the country's unit types, by category, and the order the save
+// block writes them in (cavalry first).
+constexpr std::array<int32_t, SUBUNIT_CATEGORY_COUNT> SUBUNIT_TYPE_KEYS = {
+    KEYWORD_MILITIA, KEYWORD_HEAVY_INFANTRY, KEYWORD_CAVALRY, KEYWORD_HORSE_ARCHERS,
+    KEYWORD_WARELEPHANT, KEYWORD_ARCHERS, KEYWORD_TRIREME};
+constexpr std::array<int32_t, SUBUNIT_CATEGORY_COUNT> SUBUNIT_TYPE_WRITE_ORDER = {
+    SUBUNIT_CAVALRY, SUBUNIT_MILITIA, SUBUNIT_HEAVY_INFANTRY, SUBUNIT_HORSE_ARCHERS,
+    SUBUNIT_WARELEPHANTS, SUBUNIT_ARCHERS, SUBUNIT_TRIREME};
 
 CFixedPoint Thousandths(int32_t value)
 {
@@ -438,7 +446,7 @@ CFixedPoint CCountry::GetOverseasWeight() const
 CFixedPoint CCountry::GetBadboyLimit() const
 {
     const uint32_t base = static_cast<uint32_t>(GetDefines().GetCountry(2).GetThousandths());
-    const uint32_t modifier = static_cast<uint32_t>(m_modifier.GetValue(kBadboyLimitKind).GetThousandths());
+    const uint32_t modifier = static_cast<uint32_t>(GetModifierValue(KEYWORD_BADBOY_LIMIT).GetThousandths());
     return Thousandths(static_cast<int32_t>(base + modifier));
 }
 
@@ -486,9 +494,17 @@ void CCountry::Write(CScriptWriter& writer) const
     WriteTechLeaders(writer);
     if (m_government->IsValid())
         WriteWord(writer, KEYWORD_GOVERNMENT, m_government->GetKey());
+    for (const CIdea* idea : m_ideas)
+        if (idea->IsValid())
+            writer.WriteKeyword(idea->GetKeywordId(), KEYWORD_YES);
     for (const CTimedModifier& modifier : m_timedModifiers)
         writer.WriteObject(KEYWORD_MODIFIER, modifier);
     writer.WriteFixedPoint(KEYWORD_MANPOWER, m_manpower);
+    for (const int32_t category : SUBUNIT_TYPE_WRITE_ORDER)
+        if (const CSubunitType* type = m_subunitTypes[static_cast<size_t>(category)])
+            writer.WriteString(SUBUNIT_TYPE_KEYS[static_cast<size_t>(category)], type->GetName());
+    for (const CUnit* unit : m_units)
+        writer.WriteObject(unit->IsNavy() ? KEYWORD_NAVY : KEYWORD_ARMY, *unit);
     const CCountryDatabase& database = GetCountryDatabase();
     for (const auto& relation : m_relations) {
         const CCountry* other = database.GetCountry(relation->GetOther());
@@ -595,6 +611,27 @@ void CCountry::ReadHistoricalUnits(CScriptReader& reader)
         }
         m_historicalUnits.push_back(type);
     });
+}
+
+void CCountry::ReadUnit(CScriptReader& reader, bool navy)
+{
+    std::unique_ptr<CUnit> unit = navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>())
+                                       : std::unique_ptr<CUnit>(std::make_unique<CArmy>());
+    unit->SetOwner(m_tag);
+    if (ReadObjectBlock(reader, *unit))
+        AddUnit(std::move(unit));
+}
+
+void CCountry::ReadSubunitType(CScriptReader& reader, int32_t category)
+{
+    std::string name;
+    if (!reader.ReadString(name))
+        return;
+    const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find(name);
+    if (type == nullptr)
+        LogDataError(__LINE__, "Country " + m_tag.GetLetters() + " names no unit type " + name + " in " +
+                                   reader.GetFileName());
+    m_subunitTypes[static_cast<size_t>(category)] = type;
 }
 
 void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -735,7 +772,15 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_AI_HARD_STRATEGY: ReadObjectBlock(reader, m_hardAIStrategy); break;
     case KEYWORD_AI: ReadObjectBlock(reader, m_aiStrategy); break;
     case KEYWORD_GOVERNOR: ReadGovernor(reader); break;
-    default: ReadOtherKey(reader, keyId); break;
+    case KEYWORD_ARMY:
+    case KEYWORD_NAVY: ReadUnit(reader, keyId == KEYWORD_NAVY); break;
+    default:
+        if (const auto key = std::find(SUBUNIT_TYPE_KEYS.begin(), SUBUNIT_TYPE_KEYS.end(), keyId);
+            key != SUBUNIT_TYPE_KEYS.end())
+            ReadSubunitType(reader, static_cast<int32_t>(key - SUBUNIT_TYPE_KEYS.begin()));
+        else
+            ReadOtherKey(reader, keyId);
+        break;
     }
 }
 
@@ -748,6 +793,10 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
         return;
     }
     const std::string key(reader.GetKey().GetTextView());
+    if (const CIdea* idea = GetIdeaDatabase().GetIdea(key); idea != nullptr && idea->IsValid()) {
+        AddIdea(*idea, false);
+        return;
+    }
     if (ReadTechLeader(reader, key))
         return;
     // A registered tag holds this country's record about that country.

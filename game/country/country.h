@@ -946,6 +946,10 @@ private:
     void ReadShipNames(CScriptReader& reader);
     void ReadHistoricalIdeas(CScriptReader& reader);
     void ReadHistoricalUnits(CScriptReader& reader);
+    // An "army" or "navy" block: the unit joins the country.
+    void ReadUnit(CScriptReader& reader, bool navy);
+    // The unit type of the category; an unknown name leaves none.
+    void ReadSubunitType(CScriptReader& reader, int32_t category);
     void ReadOtherKey(CScriptReader& reader, int32_t keyId);
     void LogDataError(int32_t line, const std::string& text) const;
     void ReadGovernor(CScriptReader& reader);
