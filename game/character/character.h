@@ -249,7 +249,7 @@ public:
     CFixedPoint GetStoredHealth() const { return m_health; }
     void SetHealth(CFixedPoint value);
     // The stored values with his modifier added, within their ranges.
-    CFixedPoint GetCorruption() const;
+    CFixedPoint GetCorruption() const override;
     CFixedPoint GetProminence() const;
     CFixedPoint GetFertility() const;
     CFixedPoint GetHealth() const;
@@ -268,7 +268,7 @@ public:
     void ChangeCharisma(int32_t delta) { SetCharisma(AddWrapping(GetCharisma(), delta)); }
     void ChangeFinesse(int32_t delta) { SetFinesse(AddWrapping(GetFinesse(), delta)); }
     // The attribute plus the modifier of the same name / 1000, at least 0.
-    int32_t GetEffectiveAttribute(int32_t attribute) const;
+    int32_t GetEffectiveAttribute(int32_t attribute) const override;
     // Scales a child's attributes by age / age of majority.
     void ScaleAttributesToAge();
 
@@ -354,6 +354,7 @@ public:
     // The name followed by his offices: " (§Y" office "§W)".
     std::string GetDisplayName() const;
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
+    const CModifier& GetGoverningModifier() const override { return m_modifiers[MODIFIER_PROVINCE]; }
     CModifier& GetModifierPart(int32_t part) { return m_modifiers[static_cast<size_t>(part)]; }
     const CModifier& GetModifierPart(int32_t part) const { return m_modifiers[static_cast<size_t>(part)]; }
 

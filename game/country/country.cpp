@@ -10,6 +10,7 @@
 #include "game/map/map.h"
 #include "game/map/valueblock.h"
 #include "game/definitions/culture.h"
+#include "game/economy/decision.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/government.h"
@@ -145,6 +146,7 @@ void CCountry::Reset()
     m_subunitTypes.fill(nullptr);
     m_regimentNames.clear();
     m_ideas.clear();
+    m_laws.clear();
     m_blockadeShare = CFixedPoint();
     m_civilWarStart = CDate();
     m_region.clear();
@@ -517,6 +519,8 @@ void CCountry::Write(CScriptWriter& writer) const
             indices.push_back(invention->GetIndex());
         WriteIntegerList(writer, INVENTION_KEYS[static_cast<size_t>(list)], indices);
     }
+    for (const CDecision* law : m_laws)
+        writer.WriteString(KEYWORD_LAW, law->GetKey());
     if (!m_monarch.GetId().IsNull())
         writer.WriteKeyedId(KEYWORD_MONARCH, m_monarch.GetId());
     WriteCharacters(writer, KEYWORD_PREVIOUS_MONARCH, m_previousMonarchs);
@@ -772,6 +776,16 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_AI_HARD_STRATEGY: ReadObjectBlock(reader, m_hardAIStrategy); break;
     case KEYWORD_AI: ReadObjectBlock(reader, m_aiStrategy); break;
     case KEYWORD_GOVERNOR: ReadGovernor(reader); break;
+    case KEYWORD_LAW:
+        // Laws read from a save are in force already: no rebuild here.
+        if (reader.ReadString(text)) {
+            const CDecision* law = GetDecisionDatabase().GetDecision(text);
+            if (law != nullptr && std::find(m_laws.begin(), m_laws.end(), law) == m_laws.end())
+                m_laws.push_back(law);
+            else if (law == nullptr)
+                LogDataError(__LINE__, "Country " + m_tag.GetLetters() + " names no law " + text);
+        }
+        break;
     case KEYWORD_ARMY:
     case KEYWORD_NAVY: ReadUnit(reader, keyId == KEYWORD_NAVY); break;
     default:

@@ -58,6 +58,7 @@ class CBuilding;
 class CCasusBelliRelation;
 class CCharacter;
 class CCulture;
+class CDecision;
 class CSubunit;
 class CUnit;
 class CProvince;
@@ -359,6 +360,14 @@ public:
     bool CanEnterProvince(const CProvince& province) const override;
     // The civil-war opponent still owns a province.
     bool IsInCivilWar() const override;
+    // Whether the country may send settlers to the unowned province: not a
+    // subject, nothing queued there, (unless skipped) no enemy regiments,
+    // barbarian power of at most 2.000 and no fighting there, a neighbour
+    // it owns and holds with 10.000 people and a civilization value of
+    // 50.000, and no other country's province the better colony source.
+    bool CanColonize(const CProvince& province, bool skipLocalChecks) const;
+    // Fewer than 3 enemy ships, or enemy ships below 0.9 of its own.
+    bool HasNavalSuperiority() const;
 
     // Counters that the country's refresh keeps: owned provinces with
     // population, ports, owned provinces on another continent than the
@@ -438,6 +447,10 @@ public:
     // and the record of a region by its exact name (null for none).
     const std::vector<std::unique_ptr<CGovernorRecord>>& GetGovernorRecords() const { return m_governors; }
     const CGovernorRecord* FindGovernorRecord(const std::string& region) const;
+    // The governor's id of the region of that name, and the ruler's; the
+    // null id for none.
+    CId GetGovernorId(const std::string& region) const override;
+    CId GetRulerId() const override;
     // ---- Provinces and capital (countryprovinces.cpp) ----
     // Each id is listed once; removing an id not listed does nothing.
     void AddOwnedProvince(int32_t provinceId) override;
@@ -561,6 +574,9 @@ public:
     void AddIdea(const CIdea& idea, bool record);
     // Empties the first slot holding the idea; nothing is recorded.
     void RemoveIdea(const CIdea& idea);
+    // The ideas of every idea group fill exactly the government's slots of
+    // that group.
+    bool HasIdeaSlotsFilled() const;
 
     // ---- Land forces (countryforces.cpp) ----
     // The base limit, the civil-war opponent's while it holds land, plus
@@ -653,6 +669,17 @@ public:
     // The description of the "naval_maintenance" modifier scaled by the
     // factor.
     static std::string GetNavalMaintenanceText(CFixedPoint factor);
+    // The tooltips of what a building, a regiment and the morale and
+    // force limit of the country come to: the base value, then how the
+    // summed modifier's sources change it.
+    std::string GetBuildingCostText(const CBuilding& building) const;
+    std::string GetBuildingTimeText(const CBuilding& building) const;
+    // The localised "COST" with the regiment's "AMOUNT" and "TIME".
+    std::string GetRegimentCostText(const CSubunitType& type, const CProvince& province, bool mercenary) const;
+    // The technology's morale on the first line, whatever the sources add.
+    std::string GetLandMoraleText() const;
+    std::string GetNavalMoraleText() const;
+    std::string GetNavalForceLimitText() const;
 
     // --- Parties, laws and stability (countrypolitics.cpp) ---
     // Moves a party's popularity by the amount, kept within 1 to 96; the
@@ -809,6 +836,13 @@ public:
     void AddTimedModifier(const std::string& name, int32_t days);
     // Takes every entry of the modifier off the list; rebuilds nothing.
     void RemoveTimedModifier(const CStaticModifier& modifier);
+    // The laws in force, in the order enacted. A law joins once and leaves
+    // when held; either change rebuilds the summed modifier and the
+    // maximum manpower.
+    const std::vector<const CDecision*>& GetLaws() const { return m_laws; }
+    bool HasLaw(const CDecision& law) const;
+    void AddLaw(const CDecision& law);
+    void RemoveLaw(const CDecision& law);
 
     // --- Relations, collapse and inherited wars (countrycollapse.cpp) ---
     // Both records of the pair (this country's about the other and the
@@ -1060,6 +1094,7 @@ private:
     IAIController* m_aiController = nullptr;
     CFixedPoint m_blockadeShare;
     std::vector<const CIdea*> m_ideas;
+    std::vector<const CDecision*> m_laws;
     CList<CUnit*> m_units;
     std::array<const CSubunitType*, 7> m_subunitTypes{};
     std::vector<std::string> m_regimentNames;

@@ -1,6 +1,7 @@
 // How many regiments the country may keep, the men it draws and what its
 // armies cost.
 #include "game/country/country.h"
+#include "game/country/countrytexts.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
@@ -33,11 +34,18 @@ CFixedPoint OnePlus(CFixedPoint value)
 // when nothing adds to it.
 std::string BreakdownLine(const CModifier& modifier, int32_t keywordId)
 {
-    const CModifierKind* kind = FindModifierKind(keywordId);
-    if (kind == nullptr)
-        return "";
-    const std::string text = modifier.GetBreakdownText(kind->GetIndex(), Fixed(1000));
+    const std::string text = GetModifierBreakdown(modifier, keywordId);
     return text.empty() ? "" : "\n" + text;
+}
+
+std::string Localised(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::string FixedText(CFixedPoint value)
+{
+    return std::string(CToken(value).GetTextView());
 }
 
 // The manpower of the provinces the country controls and owns, at the weight.
@@ -71,11 +79,29 @@ std::string CCountry::GetLandForceLimitText() const
     int64_t base = GetBaseNavalForceLimit().GetThousandths();
     if (OpponentHoldsLand())
         base += m_civilWarOpponent.GetCountry()->GetBaseNavalForceLimit().GetThousandths();
-    std::string text = GetText(TARN_SOURCE_LOCATION, "BASE").GetString(GetSettings().GetTextFormat()) + ": " +
-                       std::string(CToken(Fixed(base)).GetTextView());
+    std::string text = Localised("BASE") + ": " + FixedText(Fixed(base));
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT);
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT_MODIFIER);
     return text;
+}
+
+std::string CCountry::GetNavalForceLimitText() const
+{
+    return Localised("BASE") + ": " + FixedText(GetBaseNavalForceLimit()) +
+           BreakdownLine(m_modifier, KEYWORD_NAVAL_FORCELIMIT) +
+           BreakdownLine(m_modifier, KEYWORD_NAVAL_FORCELIMIT_MODIFIER);
+}
+
+std::string CCountry::GetLandMoraleText() const
+{
+    return Localised("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetLandMorale()) + "\n" +
+           GetModifierBreakdown(m_modifier, KEYWORD_LAND_MORALE);
+}
+
+std::string CCountry::GetNavalMoraleText() const
+{
+    return Localised("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetNavalMorale()) + "\n" +
+           GetModifierBreakdown(m_modifier, KEYWORD_NAVAL_MORALE);
 }
 
 CFixedPoint CCountry::GetLandOverLimitShare() const

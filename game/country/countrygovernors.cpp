@@ -8,6 +8,17 @@ const CGovernorRecord* CCountry::FindGovernorRecord(const std::string& region) c
     return found != m_governorsByRegion.end() ? found->second : nullptr;
 }
 
+CId CCountry::GetGovernorId(const std::string& region) const
+{
+    const CGovernorRecord* record = FindGovernorRecord(region);
+    return record != nullptr ? record->GetCharacter() : CId();
+}
+
+CId CCountry::GetRulerId() const
+{
+    return m_monarch.GetId();
+}
+
 void CCountry::ReadGovernor(CScriptReader& reader)
 {
     auto record = std::make_unique<CGovernorRecord>();

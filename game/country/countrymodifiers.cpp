@@ -3,7 +3,9 @@
 #include "game/country/country.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/gamesettings.h"
+#include "game/economy/decision.h"
 #include "game/definitions/government.h"
+#include "game/definitions/idea.h"
 #include "game/definitions/invention.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/omen.h"
@@ -66,6 +68,10 @@ void CCountry::RecalculateModifier()
     }
 
     m_modifier.Add(m_religion->GetCountryModifier());
+    if (HasIdeaSlotsFilled())
+        m_modifier.Add(*m_government);
+    for (const CIdea* idea : m_ideas)
+        m_modifier.Add(*idea);
 
     if (HasOmen()) {
         m_omenModifier = CStaticModifier(m_omen->GetKey() + "_" + m_religion->GetName());
@@ -110,6 +116,8 @@ void CCountry::RecalculateModifier()
             m_modifier.Add(*timed.GetModifier());
     for (const CInvention* invention : m_inventions[0])
         m_modifier.Add(*invention);
+    for (const CDecision* law : m_laws)
+        m_modifier.Add(*law);
 
     const int32_t difficulty = GetSettings().GetDifficulty();
     if (difficulty >= 0 && difficulty < 5) {
@@ -128,6 +136,30 @@ void CCountry::AddTimedModifier(const std::string& name, int32_t days)
         end.SetYear(1);
     m_timedModifiers.emplace_back(GetModifierDatabase().GetModifier(name), end);
     RecalculateModifier();
+    RecalculateMaxManpower();
+}
+
+bool CCountry::HasLaw(const CDecision& law) const
+{
+    return std::find(m_laws.begin(), m_laws.end(), &law) != m_laws.end();
+}
+
+void CCountry::AddLaw(const CDecision& law)
+{
+    if (HasLaw(law))
+        return;
+    m_laws.push_back(&law);
+    RecalculateModifier();
+    RecalculateMaxManpower();
+}
+
+void CCountry::RemoveLaw(const CDecision& law)
+{
+    if (!HasLaw(law))
+        return;
+    std::erase(m_laws, &law);
+    RecalculateModifier();
+    RecalculateMaxManpower();
 }
 
 void CCountry::RemoveTimedModifier(const CStaticModifier& modifier)

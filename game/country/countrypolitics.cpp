@@ -1,5 +1,7 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
+#include "game/definitions/idea.h"
+#include "game/economy/decision.h"
 #include "game/country/courtrules.h"
 #include "engine/script/token.h"
 #include "game/definitions/government.h"
@@ -157,8 +159,11 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
 {
     const CGovernment& old = *m_government;
     m_government = &government;
+    // The ideas go with the old form; the new one's slots start empty.
+    m_ideas.assign(static_cast<size_t>(std::max(government.GetIdeaSlotTotal(), 0)), &GetNoIdea());
     const bool newKind = old.GetKind() != government.GetKind();
     if (newKind) {
+        m_laws.clear();
         m_clanChiefs.clear();
         if (CCourtRules* rules = GetCourtRules())
             rules->ClearCourtOffices(*this);
@@ -175,6 +180,9 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
             }
         ValidatePartyLeaders();
         UpdateClanChiefs();
+        if (government.GetKind() == GOVERNMENT_MONARCHY)
+            if (const CDecision* law = GetDecisionDatabase().GetDecision("agnatic_succession_law"); law != nullptr && law->IsLaw())
+                AddLaw(*law);
     }
     RecalculateHeirs();
 }

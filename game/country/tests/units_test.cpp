@@ -5,6 +5,8 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
+#include "engine/script/token.h"
+#include "game/definitions/building.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/unitcounters.h"
@@ -380,6 +382,32 @@ TEST_F(UnitsTest, TheLimitAndTheMaintenanceSettingExplainThemselves)
     const std::string half = country.GetLandMaintenanceText(Fixed(500));
     EXPECT_THAT(half, testing::HasSubstr("25"));
     EXPECT_NE(half, country.GetLandMaintenanceText(Fixed(1000)));
+}
+
+TEST_F(UnitsTest, MoraleForceLimitCostAndTimeTextsShowTheBaseThenTheSources)
+{
+    CCountry& country = Country("ALD");
+    const std::string landTech = std::string(CToken(country.GetTechnology().GetLandMorale()).GetTextView());
+    // The morale texts end their first line even when nothing adds to it.
+    EXPECT_EQ(country.GetLandMoraleText(), "From technology: " + landTech + "\n");
+    EXPECT_EQ(country.GetNavalForceLimitText(),
+              "Base: " + std::string(CToken(country.GetBaseNavalForceLimit()).GetTextView()));
+    AddModifier(country, "land_morale = 0.5\nnaval_forcelimit = 2\nbuild_cost = -0.1");
+    EXPECT_THAT(country.GetLandMoraleText(), testing::StartsWith("From technology: " + landTech + "\n"));
+    EXPECT_NE(country.GetLandMoraleText(), "From technology: " + landTech + "\n");
+    EXPECT_THAT(country.GetNavalMoraleText(), testing::EndsWith(": " + std::string(CToken(country.GetTechnology().GetNavalMorale()).GetTextView()) + "\n"));
+    EXPECT_THAT(country.GetNavalForceLimitText(), testing::HasSubstr("\n"));
+
+    const CBuilding& building = GetBuildingDatabase().GetByIndex(1);
+    EXPECT_THAT(country.GetBuildingCostText(building),
+                testing::StartsWith("Base cost: \xA7Y" + std::string(CToken(building.GetCost()).GetTextView()) +
+                                    "\xA7W\xA4\n"));
+    EXPECT_NE(country.GetBuildingCostText(building).back(), '\n');
+    EXPECT_EQ(country.GetBuildingTimeText(building),
+              "Base time: \xA7Y" + std::to_string(building.GetTime()) + "\xA7W days\n");
+    EXPECT_EQ(country.GetRegimentCostText(Type("hoplites"), Province(1), false),
+              "Cost: " + std::string(CToken(country.GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, false)).GetTextView()) +
+                  ", " + std::to_string(country.GetRecruitTime(SUBUNIT_HEAVY_INFANTRY, Province(1))) + " days");
 }
 
 TEST_F(UnitsTest, CivilWarSidesShareTheirManpowerAtHalfWeight)
