@@ -1001,6 +1001,26 @@ void CCourt::ClearCourtOffices(CCountry& country)
     }
 }
 
+void CCourt::AddCourtModifiers(const CCountry& country, CModifier& sum)
+{
+    for (const CCharacter* member : CourtOf(country)) {
+        if (IsDead(*member) || member->IsPrisoner() || !IsEmployedBy(*member, country))
+            continue;
+        const bool titled = member->GetTitles().begin() != member->GetTitles().end();
+        if (!titled && !member->HasJob() && !member->IsRuler())
+            continue;
+        for (const int32_t part : {CCharacter::MODIFIER_COUNTRY, CCharacter::MODIFIER_CHARISMA,
+                                   CCharacter::MODIFIER_FINESSE, CCharacter::MODIFIER_MARTIAL})
+            sum.Add(member->GetModifierPart(part));
+    }
+}
+
+void CCourt::RecalculateCourtModifiers(CCountry& country)
+{
+    for (CCharacter* member : CourtOf(country))
+        member->RecalculateModifiers();
+}
+
 void CCourt::AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
                                      std::array<std::string, 5>& reasons)
 {

@@ -111,6 +111,7 @@ CCountry::CCountry(const CCountryTag& tag)
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
         m_historyKeys.emplace_back(technologies.GetTechnologyByIndex(i)->GetKeywordId(), HISTORY_INTEGER);
     m_techLeaders.resize(static_cast<size_t>(technologies.GetTechnologyCount()));
+    m_techLeaderModifiers.resize(m_techLeaders.size());
     m_hardAIStrategy.SetOwner(tag);
     m_aiStrategy.SetOwner(tag);
     Reset();
@@ -191,6 +192,7 @@ void CCountry::Reset()
     m_clanChiefs.clear();
     m_rulersByDate.clear();
     std::fill(m_techLeaders.begin(), m_techLeaders.end(), CIdRef());
+    std::fill(m_techLeaderModifiers.begin(), m_techLeaderModifiers.end(), CNamedModifier());
     m_hardAIStrategy.Clear();
     m_aiStrategy.Clear();
     m_governorsByRegion.clear();

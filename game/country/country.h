@@ -118,8 +118,8 @@ public:
     // name; what they change: the active inventions and the history.
     CFixedPoint GetTotalPopulation() const override { return m_totalPopulation; }
     void SetTotalPopulation(CFixedPoint value) { m_totalPopulation = value; }
-    CFixedPoint GetMonthlyResearchPoints() const override { return m_monthlyResearchPoints; }
-    void SetMonthlyResearchPoints(CFixedPoint value) { m_monthlyResearchPoints = value; }
+    // The research points of the provinces it holds and owns, a twelfth.
+    CFixedPoint GetMonthlyResearchPoints() const override;
     std::string GetUnitTypeName(const CSubunitType& type) const override;
     CDate GetGameDate() const override;
     void RemoveInvention(const CInvention& invention) override;
@@ -384,6 +384,8 @@ public:
 
     CFixedPoint GetMaxManpower() const { return m_maxManpower; }
     void SetMaxManpower(CFixedPoint value) { m_maxManpower = value; }
+    // The yearly tax income of the provinces it controls and owns.
+    CFixedPoint GetTotalTaxIncome() const;
     // The tax income of the owned and controlled provinces for one month
     // (kept by the refresh).
     CFixedPoint GetMonthlyTaxIncome() const { return m_monthlyTaxIncome; }
@@ -1009,7 +1011,6 @@ private:
     HistoryKeys m_historyKeys;
     CCountryTechnology m_technology;
     CFixedPoint m_totalPopulation;
-    CFixedPoint m_monthlyResearchPoints;
     std::string m_fileName;
     std::string m_civilWarFactionName;
     CCountryTag m_civilWarOpponent;
@@ -1139,6 +1140,9 @@ private:
     std::array<CStaticModifier, 7> m_scaledModifiers;
     CStaticModifier m_omenModifier;
     std::vector<CStaticModifier> m_technologyLevelModifiers;
+    // The technology leaders' shares, one per technology index, sized once
+    // so that they never move.
+    std::vector<CNamedModifier> m_techLeaderModifiers;
 
     // The mission (made on first use through the installed factory) and the
     // type of the last aborted one.

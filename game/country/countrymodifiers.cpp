@@ -1,6 +1,7 @@
 // The country's summed modifier and the changes of its sources that rebuild
 // it.
 #include "game/country/country.h"
+#include "game/country/courtrules.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/gamesettings.h"
 #include "game/economy/decision.h"
@@ -30,6 +31,8 @@ enum EScaledCopy
     SCALED_STABILITY,
     SCALED_STABILITY_SIGN,
 };
+// The attribute of a technology leader that counts.
+constexpr int32_t kFinesse = 2;
 // Popularity above this makes a ruler popular.
 constexpr int32_t kPopularRuler = 60000;
 
@@ -57,8 +60,25 @@ void CCountry::RecalculateModifier()
     m_modifier.Reset();
     AddNamed(m_modifier, NAMED_BASE_VALUES);
 
-    // One copy per technology, each scaled by the country's level in it.
+    CCourtRules* rules = GetCourtRules();
+    if (rules != nullptr)
+        rules->AddCourtModifiers(*this, m_modifier);
+
+    // Each technology's leader adds 0.100 of investment per point of
+    // finesse.
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    for (size_t i = 0; i < m_techLeaders.size() && i < m_techLeaderModifiers.size(); ++i) {
+        const CCharacterView* leader = m_techLeaders[i].Get<CCharacterView>();
+        if (leader == nullptr || !leader->IsValid())
+            continue;
+        CNamedModifier& share = m_techLeaderModifiers[i];
+        share = CNamedModifier(leader->GetName());
+        share.SetValue(technologies.GetTechnologyByIndex(static_cast<int32_t>(i))->GetInvestmentKind(),
+                       CFixedPoint::FromThousandths(100 * std::max(leader->GetEffectiveAttribute(kFinesse), 0)));
+        m_modifier.Add(share);
+    }
+
+    // One copy per technology, each scaled by the country's level in it.
     m_technologyLevelModifiers.assign(static_cast<size_t>(technologies.GetTechnologyCount()), CStaticModifier());
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
         const int32_t level = m_technology.GetLevel(*technologies.GetTechnologyByIndex(i));
@@ -125,6 +145,9 @@ void CCountry::RecalculateModifier()
         if (slot >= 0)
             AddNamed(m_modifier, slot);
     }
+
+    if (rules != nullptr)
+        rules->RecalculateCourtModifiers(*this);
 }
 
 void CCountry::AddTimedModifier(const std::string& name, int32_t days)

@@ -5,7 +5,9 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "engine/script/keywordids.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierkind.h"
 
 #include <gmock/gmock.h>
 
@@ -193,6 +195,26 @@ TEST_F(CourtTest, TheDeadRulersHeirSucceedsHim)
     EXPECT_EQ(country.GetCharacters().size(), 1u);
     ASSERT_FALSE(country.GetPreviousMonarchs().empty());
     EXPECT_EQ(country.GetPreviousMonarchs().back().GetId(), ruler.GetId());
+}
+
+TEST_F(CourtTest, TheRulerAndTheHoldersOfOfficeAddTheirPartsToTheCountrysSum)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& ruler = Member(101, "NOR", false, 60);
+    CCharacter& idler = Member(102, "NOR", false, 30);
+    country.SetMonarch(ruler);
+    const int32_t kind = FindModifierKind(KEYWORD_LAND_MORALE)->GetIndex();
+    for (CCharacter* member : {&ruler, &idler})
+        member->GetModifierPart(CCharacter::MODIFIER_COUNTRY).SetValue(kind, CFixedPoint::FromThousandths(100));
+    country.RecalculateModifier();
+    std::vector<const CModifier*> sources;
+    for (const CModifier* source : country.GetModifier().GetChildren())
+        sources.push_back(source);
+    EXPECT_THAT(sources, testing::Contains(&ruler.GetModifierPart(CCharacter::MODIFIER_COUNTRY)));
+    EXPECT_THAT(sources, testing::Not(testing::Contains(&idler.GetModifierPart(CCharacter::MODIFIER_COUNTRY))));
+    // Then every member rebuilt his own sums from the country's new one.
+    for (CCharacter* member : {&ruler, &idler})
+        EXPECT_TRUE(member->GetModifier().GetChildren().Contains(&country.GetModifier()));
 }
 
 TEST_F(CourtTest, UpkeepFillsTheCourtToEightThenMenForThePosts)
