@@ -474,6 +474,14 @@ public:
     // The freedmen manpower of the provinces it holds times the technology
     // group's value, as a whole number.
     int32_t GetManpowerStrength() const;
+    // ---- Ratings (countryratings.cpp) ----
+    // 6 (fewer than 5 other countries with provinces measure more) down to
+    // 1 (70 or more): by tax income times the technology group's value, by
+    // provinces / 10 plus vassals and royal marriages (a third of it for an
+    // annexing religion), and by manpower strength.
+    int32_t GetEconomyRating() const;
+    int32_t GetDiplomaticRating() const;
+    int32_t GetMilitaryRating() const;
     // The share of the population of its provinces that is of the culture;
     // 0 when they have no population.
     CFixedPoint GetCultureShare(const CCulture& culture) const;
@@ -495,6 +503,10 @@ public:
     // By land within the capital's territory or continent, else by sea
     // between ports; 2000.000 when a port is missing.
     CFixedPoint GetDistanceFromCapital(const CProvince& province) const;
+    // The map distance between the capitals when their territories border;
+    // else the distance from the capital to the other's capital (2000.000
+    // when the other has none in the game).
+    CFixedPoint GetCapitalDistanceTo(const CCountryTag& other) const;
     // Hands everything the country has over to the new tag: its units,
     // parties, owned, controlled and core provinces, the constructions in
     // them, and finally its own tag.
@@ -595,6 +607,12 @@ public:
     CFixedPoint GetMilitaryStrength() const;
     // The monthly upkeep of the army at the land maintenance setting.
     CFixedPoint GetArmyMaintenance(const CUnit& army) const;
+    // The monthly upkeep of every regiment before the maintenance setting:
+    // each at its regular cost, a mercenary weighed by military define 6,
+    // times economy define 0 / 12 and 1 + maintenance_cost.
+    CFixedPoint GetLandMaintenanceBase() const;
+    // The base with its part above the force limit, at the setting.
+    CFixedPoint GetLandMaintenanceCost(CFixedPoint setting) const;
     // What the land maintenance setting does, scaled by the factor.
     std::string GetLandMaintenanceText(CFixedPoint factor) const;
 

@@ -14,9 +14,11 @@
 #include "game/definitions/staticmodifier.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -155,6 +157,41 @@ CFixedPoint CCountry::GetArmyMaintenance(const CUnit& army) const
     }
     const CFixedPoint level = Fixed(int64_t{DivideFixed(m_landMaintenance, Fixed(2000)).GetThousandths()} + 500);
     return Fixed(int64_t{MultiplyFixed(Fixed(sum), level).GetThousandths()} * 100);
+}
+
+CFixedPoint CCountry::GetLandMaintenanceBase() const
+{
+    const CDefines& defines = GetDefines();
+    const CFixedPoint base = MultiplyFixed(DivideFixed(defines.GetEconomy(0), Fixed(12000)),
+                                           OnePlus(GetModifierValue(KEYWORD_MAINTENANCE_COST)));
+    std::array<int64_t, SUBUNIT_TRIREME> weights{};
+    for (const CUnit* unit : m_units) {
+        if (!unit->IsArmy())
+            continue;
+        for (const auto& regiment : unit->GetSubunits()) {
+            const int32_t category = regiment->GetCategory();
+            if (category < 0 || category >= SUBUNIT_TRIREME)
+                continue;
+            weights[static_cast<size_t>(category)] +=
+                regiment->IsMercenary() ? defines.GetMilitary(6).GetThousandths() : 1000;
+        }
+    }
+    int64_t sum = 0;
+    for (int32_t category = 0; category < SUBUNIT_TRIREME; ++category) {
+        const CFixedPoint weighed =
+            MultiplyFixed(GetRegimentCost(category, false), Fixed(weights[static_cast<size_t>(category)]));
+        sum += MultiplyFixed(weighed, base).GetThousandths();
+    }
+    return Fixed(sum);
+}
+
+CFixedPoint CCountry::GetLandMaintenanceCost(CFixedPoint setting) const
+{
+    const CFixedPoint base = GetLandMaintenanceBase();
+    const CFixedPoint overLimit =
+        MultiplyFixed(MultiplyFixed(GetLandOverLimitShare(), base), GetDefines().GetEconomy(2));
+    const CFixedPoint level = Fixed(int64_t{DivideFixed(setting, Fixed(2000)).GetThousandths()} + 500);
+    return MultiplyFixed(Fixed(int64_t{base.GetThousandths()} + overLimit.GetThousandths()), level);
 }
 
 std::string CCountry::GetLandMaintenanceText(CFixedPoint factor) const

@@ -410,6 +410,53 @@ TEST_F(UnitsTest, MoraleForceLimitCostAndTimeTextsShowTheBaseThenTheSources)
                   ", " + std::to_string(country.GetRecruitTime(SUBUNIT_HEAVY_INFANTRY, Province(1))) + " days");
 }
 
+TEST_F(UnitsTest, TheLandMaintenanceBaseCountsArmiesWithMercenariesWeighedByTheDefine)
+{
+    CCountry& country = Country("ALD");
+    EXPECT_EQ(country.GetLandMaintenanceBase(), Fixed(0));
+    MakeUnit("ALD", true, Province(4).GetPort()->GetSeaZone(), {"triremes"});
+    EXPECT_EQ(country.GetLandMaintenanceBase(), Fixed(0)); // fleets are not land forces
+    // Economy define 0 is 0.1 a year: 0.008 a month per unit of cost.
+    const int32_t cost = country.GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, false).GetThousandths();
+    MakeUnit("ALD", false, 1, {"hoplites"});
+    EXPECT_EQ(country.GetLandMaintenanceBase(), Fixed(cost * 8 / 1000));
+    // Military define 6 is 2: a mercenary weighs two regulars.
+    MakeUnit("ALD", false, 1, {"+hoplites"});
+    const CFixedPoint base = country.GetLandMaintenanceBase();
+    EXPECT_EQ(base, Fixed(cost * 3 * 8 / 1000));
+    // The setting scales from a half to the whole.
+    const CFixedPoint full = country.GetLandMaintenanceCost(Fixed(1000));
+    EXPECT_GE(full.GetThousandths(), base.GetThousandths());
+    EXPECT_EQ(country.GetLandMaintenanceCost(Fixed(0)), Fixed(full.GetThousandths() / 2));
+}
+
+TEST_F(UnitsTest, ARepublicsPartiesFeelItsArmyItsSpendingAndItsBuildings)
+{
+    CCountry& country = Country("ALD"); // an oligarchic republic
+    country.UpdatePoliticalShift(true);
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_MILITARY), testing::Not(testing::HasSubstr("Huge army")));
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_POPULIST), testing::Not(testing::HasSubstr("High military spending")));
+    // Without buildings or anything it may build, neither line.
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_POPULIST), testing::Not(testing::HasSubstr("Buildings not built")));
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_CIVIC), testing::Not(testing::HasSubstr("Buildings built")));
+    // All it has of what it could have: the whole share, times define 38.
+    Province(1).SetBuilding(GetBuildingDatabase().GetByIndex(1), false);
+    country.UpdatePoliticalShift(true);
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_CIVIC), testing::HasSubstr("\xA7Y25%\xA7W: Buildings built"));
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_POPULIST), testing::Not(testing::HasSubstr("Buildings not built")));
+
+    // Far more regiments than the force limit, and upkeep above half of a
+    // small income.
+    std::vector<const char*> legions(static_cast<size_t>(country.GetLandForceLimit().GetThousandths() / 1000 * 3 + 3),
+                                     "hoplites");
+    for (const char* type : legions)
+        MakeUnit("ALD", false, 1, {type});
+    country.SetEstimatedMonthlyIncome(Fixed(1));
+    country.UpdatePoliticalShift(true);
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_MILITARY), testing::HasSubstr("Huge army"));
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_POPULIST), testing::HasSubstr("High military spending"));
+}
+
 TEST_F(UnitsTest, CivilWarSidesShareTheirManpowerAtHalfWeight)
 {
     CCountry& country = Country("ALD");
