@@ -2,10 +2,8 @@
 // do on every machine.
 #include "game/country/tests/economysupport.h"
 
-#include "engine/platform/bytebuffer.h"
-#include "engine/platform/memoryfile.h"
 #include "engine/session/commandauthority.h"
-#include "engine/session/commandfactory.h"
+#include "engine/session/tests/commandroundtrip.h"
 #include "engine/session/commandregistry.h"
 #include "game/country/countrycommands.h"
 
@@ -13,6 +11,8 @@
 
 namespace
 {
+using commandtest::RoundTrip;
+using commandtest::Text;
 using economytest::Fixed;
 
 // Machine 2 plays ALD; nobody else plays anything.
@@ -42,27 +42,6 @@ protected:
         EconomyTest::TearDown();
     }
 
-    static CByteBuffer WriteCommand(const CCommand& command, bool binary)
-    {
-        CByteBuffer buffer;
-        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT));
-        writer.WriteObject(command.GetType(), command);
-        return buffer;
-    }
-    // The command read back through the registry's prototypes.
-    static std::unique_ptr<CCommand> RoundTrip(const CCommand& command, bool binary)
-    {
-        CByteBuffer buffer = WriteCommand(command, binary);
-        std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, binary);
-        CCommandFactory factory;
-        std::unique_ptr<CPersistent> object = reader->ReadObject(factory);
-        return std::unique_ptr<CCommand>(dynamic_cast<CCommand*>(object.release()));
-    }
-    static std::string Text(const CCommand& command)
-    {
-        const CByteBuffer buffer = WriteCommand(command, false);
-        return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
-    }
 
     // A regiment of the type in training for the country in the province.
     static void Queue(int32_t province, const char* country, const char* type, bool mercenary)
