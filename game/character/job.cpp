@@ -9,6 +9,7 @@
 #include "game/character/scriptvalues.h"
 #include "game/character/title.h"
 #include "game/country/countrydatabase.h"
+#include "game/map/gamelink.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/technology.h"
@@ -242,4 +243,34 @@ std::unique_ptr<CJob> CreateJob(int32_t keywordId)
     default:
         return nullptr;
     }
+}
+
+namespace
+{
+// The title type of a governorship.
+constexpr int32_t kGovernorTitleType = 6;
+
+bool MayTakeTitleOfType(const CCharacter& character, const CCountryTag& country, int32_t type)
+{
+    if (!IsAvailableForPost(character, country))
+        return false;
+    const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(type);
+    return !title.IsValid() || character.CanBeGrantedTitle(title, false);
+}
+} // namespace
+
+bool IsAvailableForPost(const CCharacter& character, const CCountryTag& country)
+{
+    return character.IsLiving(GetToday()) && character.GetAge() >= CCharacter::GetAdultAge() &&
+           !character.IsPrisoner() && character.GetEmployerTag().GetIndex() == country.GetIndex();
+}
+
+bool CanHoldTechOffice(const CCharacter& character, const CCountryTag& country, const CTechnology& technology)
+{
+    return MayTakeTitleOfType(character, country, technology.GetIndex() + 1);
+}
+
+bool CanAppointGovernor(const CCharacter& character, const CCountryTag& country, const std::string&)
+{
+    return MayTakeTitleOfType(character, country, kGovernorTitleType);
 }

@@ -183,3 +183,11 @@ bool IsJobKeyword(int32_t keywordId);
 // An empty job of the keyword's kind for reading; null for any other
 // keyword.
 std::unique_ptr<CJob> CreateJob(int32_t keywordId);
+
+// Who may take a post for a country: a living adult at liberty who acts for
+// it; for a technology's office or a governorship also one who may be
+// granted the post's title (the technology's index + 1, or 6), when that
+// title exists.
+bool IsAvailableForPost(const CCharacter& character, const CCountryTag& country);
+bool CanHoldTechOffice(const CCharacter& character, const CCountryTag& country, const CTechnology& technology);
+bool CanAppointGovernor(const CCharacter& character, const CCountryTag& country, const std::string& region);

@@ -453,6 +453,11 @@ public:
     // null id for none.
     CId GetGovernorId(const std::string& region) const override;
     CId GetRulerId() const override;
+    // The region's governor is the character of the id; a character who is
+    // none (the null id included) ends the governorship. A name the map
+    // holds no region of changes nothing. With record, every province of
+    // the region the country owns rebuilds its modifiers.
+    void SetGovernor(const CId& character, const std::string& region, bool record);
     // ---- Provinces and capital (countryprovinces.cpp) ----
     // Each id is listed once; removing an id not listed does nothing.
     void AddOwnedProvince(int32_t provinceId) override;

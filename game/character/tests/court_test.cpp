@@ -7,6 +7,9 @@
 #include "engine/platform/system.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/gamesettings.h"
+#include "game/character/job.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
 #include "game/definitions/modifierkind.h"
 
 #include <gmock/gmock.h>
@@ -215,6 +218,57 @@ TEST_F(CourtTest, TheRulerAndTheHoldersOfOfficeAddTheirPartsToTheCountrysSum)
     // Then every member rebuilt his own sums from the country's new one.
     for (CCharacter* member : {&ruler, &idler})
         EXPECT_TRUE(member->GetModifier().GetChildren().Contains(&country.GetModifier()));
+}
+
+// The court of countries that know the sample technologies.
+class CourtOfficesTest : public CourtTest
+{
+protected:
+    void SetUp() override
+    {
+        CourtTest::SetUp();
+        GetTechnologyDatabase().Load(*typestest::OpenDataFile("common/technology.txt"));
+        {
+            const CWorkingDirectory data(typestest::DATA_DIR);
+            GetCountryDatabase().Load(*typestest::OpenDataFile("common/countries.txt"));
+        }
+        for (const char* letters : {"ALD", "EAS", "NOR", "RED", "WES"})
+            Country(letters).GetOwnedProvinces().PushBack(static_cast<int32_t>(Tag(letters).GetIndex()));
+    }
+    void TearDown() override
+    {
+        CourtTest::TearDown();
+        DestroyTechnologyDatabase();
+    }
+};
+
+TEST_F(CourtOfficesTest, AnEmptyTechnologyOfficeGoesToTheFinestAdultAtCourtButNotTheRuler)
+{
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    ASSERT_GT(technologies.GetTechnologyCount(), 0);
+    CCountry& country = Country("NOR");
+    CCharacter& ruler = Member(101, "NOR", false, 60);
+    CCharacter& dull = Member(102, "NOR", false, 30);
+    CCharacter& clever = Member(103, "NOR", false, 30);
+    CCharacter& child = Member(104, "NOR", false, 5);
+    ruler.SetFinesse(9);
+    dull.SetFinesse(1);
+    clever.SetFinesse(5);
+    child.SetFinesse(9);
+    country.SetMonarch(ruler);
+    ASSERT_GE(technologies.GetTechnologyCount(), 2);
+    const CTechnology& first = *technologies.GetTechnologyByIndex(0);
+    const CTechnology& second = *technologies.GetTechnologyByIndex(1);
+    country.FillVacantPosts();
+    EXPECT_EQ(country.GetTechLeader(first).GetId(), clever.GetId());
+    ASSERT_TRUE(clever.HasJob());
+    EXPECT_TRUE(clever.GetJob().IsCountryJob());
+    // A man with a post is not moved to the next one.
+    EXPECT_EQ(country.GetTechLeader(second).GetId(), dull.GetId());
+    // A held office stays with its holder.
+    clever.SetFinesse(0);
+    country.FillVacantPosts();
+    EXPECT_EQ(country.GetTechLeader(first).GetId(), clever.GetId());
 }
 
 TEST_F(CourtTest, UpkeepFillsTheCourtToEightThenMenForThePosts)

@@ -245,6 +245,30 @@ TEST_F(GovernorsTest, AGovernorOrTheRulerAtHomeGovernsAProvinceAndTheRestHaveNon
     EXPECT_THAT(sources(5), testing::Not(testing::Contains(noGovernor)));
 }
 
+TEST_F(GovernorsTest, ARegionsGovernorIsAppointedReplacedAndRemoved)
+{
+    CCountry& country = Country("ALD");
+    const std::string region = Province(2).GetRegions().front()->GetName();
+    CFakeCharacter& first = Make(20, 0, 0);
+    scripttest::ReadText(first.governingModifier, "local_revolt_risk = -1\n");
+    Make(21, 0, 0);
+    country.SetGovernor(CId(44, 20), region, false);
+    EXPECT_EQ(country.GetGovernorId(region), CId(44, 20));
+    country.SetGovernor(CId(44, 21), region, false);
+    EXPECT_EQ(country.GetGovernorId(region), CId(44, 21));
+    EXPECT_EQ(country.GetGovernorRecords().size(), 1u);
+    // Nobody ends the governorship; a second time there is none to end.
+    country.SetGovernor(CId(), region, false);
+    EXPECT_TRUE(country.GetGovernorRecords().empty());
+    country.SetGovernor(CId(44, 99), region, false); // names nobody
+    EXPECT_TRUE(country.GetGovernorRecords().empty());
+    country.SetGovernor(CId(44, 20), "no_such_region", false);
+    EXPECT_TRUE(country.GetGovernorRecords().empty());
+    // Recorded, the region's provinces feel him at once.
+    country.SetGovernor(CId(44, 20), region, true);
+    EXPECT_TRUE(Province(2).GetModifiers().GetChildren().Contains(&first.GetGoverningModifier()));
+}
+
 TEST_F(MercenariesTest, APoolIsResetToItsCap)
 {
     const auto [ald, eas] = Border();
