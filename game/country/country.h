@@ -384,8 +384,6 @@ public:
 
     CFixedPoint GetMaxManpower() const { return m_maxManpower; }
     void SetMaxManpower(CFixedPoint value) { m_maxManpower = value; }
-    // The yearly tax income of the provinces it controls and owns.
-    CFixedPoint GetTotalTaxIncome() const;
     // The tax income of the owned and controlled provinces for one month
     // (kept by the refresh).
     CFixedPoint GetMonthlyTaxIncome() const { return m_monthlyTaxIncome; }
@@ -479,14 +477,6 @@ public:
     // The freedmen manpower of the provinces it holds times the technology
     // group's value, as a whole number.
     int32_t GetManpowerStrength() const;
-    // ---- Ratings (countryratings.cpp) ----
-    // 6 (fewer than 5 other countries with provinces measure more) down to
-    // 1 (70 or more): by tax income times the technology group's value, by
-    // provinces / 10 plus vassals and royal marriages (a third of it for an
-    // annexing religion), and by manpower strength.
-    int32_t GetEconomyRating() const;
-    int32_t GetDiplomaticRating() const;
-    int32_t GetMilitaryRating() const;
     // The share of the population of its provinces that is of the culture;
     // 0 when they have no population.
     CFixedPoint GetCultureShare(const CCulture& culture) const;

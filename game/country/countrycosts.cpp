@@ -70,14 +70,6 @@ CFixedPoint CCountry::GetModifierValue(int32_t keywordId) const
     return m_modifier.GetKeywordValue(keywordId);
 }
 
-CFixedPoint CCountry::GetTotalTaxIncome() const
-{
-    int64_t tax = 0;
-    for (const CProvince* province : GetHeldProvinces())
-        tax += province->GetTaxIncome().GetThousandths();
-    return Fixed(tax);
-}
-
 CFixedPoint CCountry::GetMonthlyResearchPoints() const
 {
     int64_t points = 0;
