@@ -13,6 +13,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/definitions/triggeredmodifier.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 
@@ -134,6 +135,8 @@ void CCountry::RecalculateModifier()
     for (const CTimedModifier& timed : m_timedModifiers)
         if (timed.GetModifier() != nullptr)
             m_modifier.Add(*timed.GetModifier());
+    for (const CTriggeredModifier* triggered : m_activeTriggeredModifiers)
+        m_modifier.Add(*triggered);
     for (const CInvention* invention : m_inventions[0])
         m_modifier.Add(*invention);
     for (const CDecision* law : m_laws)

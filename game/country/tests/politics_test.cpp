@@ -422,6 +422,9 @@ TEST_F(PoliticsTest, ATriggeredModifierComingIntoForceIsToldOnce)
     EXPECT_EQ(messages[0].GetType(), "TRIGMOD");
     ASSERT_EQ(country.GetActiveTriggeredModifiers().size(), 1u);
     EXPECT_EQ(country.GetActiveTriggeredModifiers()[0], GetTriggeredModifierDatabase().GetModifier("golden_age"));
+    // A modifier in force adds to the country's sum.
+    country.RecalculateModifier();
+    EXPECT_TRUE(country.GetModifier().GetChildren().Contains(GetTriggeredModifierDatabase().GetModifier("golden_age")));
 }
 } // namespace
 
