@@ -107,6 +107,7 @@ CGraphics::CGraphics(COsWindow* window, CGraphicsSettings* settings)
 
 CGraphics::~CGraphics()
 {
+    DestroyObjects();
     m_scene.reset();
     m_parts.reset();
     if (Instance() == this)

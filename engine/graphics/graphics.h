@@ -342,6 +342,9 @@ private:
     struct SScene;
 
     void CreateScene();
+    // Deletes the objects the manager holds, the newest first, while the
+    // rest of the scene stands: an object may give back those it made.
+    void DestroyObjects();
     // Records an object the manager made and owns.
     CGraphicalObject* Adopt(std::unique_ptr<CGraphicalObject> object);
     // Drops the object, about to be deleted, from the last passes' lists, the

@@ -372,6 +372,18 @@ CGraphicalObject* CGraphics::CreateChartObject(CGraphicalObject* node)
     return object;
 }
 
+void CGraphics::DestroyObjects()
+{
+    if (m_scene == nullptr)
+        return;
+    for (std::vector<std::unique_ptr<CGraphicalObject>>* list : {&m_scene->created, &m_scene->deferred})
+        while (!list->empty()) {
+            // Off the list before it goes.
+            std::unique_ptr<CGraphicalObject> object = std::move(list->back());
+            list->pop_back();
+        }
+}
+
 CGraphicalObject* CGraphics::Adopt(std::unique_ptr<CGraphicalObject> object)
 {
     m_scene->created.push_back(std::move(object));

@@ -1,5 +1,6 @@
 #include "engine/gui/buttontype.h"
 
+#include "engine/gui/checkbox.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/quadbutton.h"
@@ -168,6 +169,14 @@ std::unique_ptr<CGuiButton> CGuiButtonType::CreateButton(CGraphics* graphics, CG
                                      m_orientation,           anchorWidth, anchorHeight, m_size,
                                      m_rotation};
     return std::make_unique<CGuiButton>(this, graphics, manager, arguments);
+}
+
+std::unique_ptr<CCheckbox> CGuiButtonType::CreateCheckbox(CGraphics* graphics, CGuiManager* manager,
+                                                          CGraphicalObject* drawParent, int32_t anchorWidth,
+                                                          int32_t anchorHeight)
+{
+    return std::make_unique<CCheckbox>(this, graphics, manager, m_quadTextureSprite, m_position, m_orientation,
+                                       anchorWidth, anchorHeight, drawParent);
 }
 
 std::unique_ptr<CBasicButton> CGuiButtonType::CreateBasicButton(CGraphics* graphics, CGuiManager* manager,

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CBasicButton;
+class CCheckbox;
 class CGraphicalObject;
 class CGuiButton;
 class CHoverButton;
@@ -55,6 +56,8 @@ public:
                                                   int32_t anchorHeight);
     std::unique_ptr<CGuiButton> CreateButton(CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
                                              int32_t anchorWidth, int32_t anchorHeight);
+    std::unique_ptr<CCheckbox> CreateCheckbox(CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
+                                              int32_t anchorWidth, int32_t anchorHeight);
     std::unique_ptr<CBasicButton> CreateBasicButton(CGraphics* graphics, CGuiManager* manager,
                                                     CGraphicalObject* drawParent);
     std::unique_ptr<CHoverButton> CreateHoverButton(CGraphics* graphics, CGuiManager* manager,

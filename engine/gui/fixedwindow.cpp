@@ -1,9 +1,11 @@
 #include "engine/gui/fixedwindow.h"
 
 #include "engine/graphics/graphics.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
@@ -68,22 +70,7 @@ void CFixedWindow::Build(CGraphicalObject* windowDrawParent)
             m_background->SetVisualSize(PackPoint(m_size.x, m_size.y));
     }
 
-    // Kind by kind, each registered with the manager as it is made.
-    for (const std::string& name : names.icons)
-        AddElement(m_icons, type.CreateIcon(manager, name, m_elementDrawParent), true);
-    for (const std::string& name : names.buttons)
-        if (name != backgroundName)
-            AddElement(m_buttons, type.CreateButton(manager, name, m_elementDrawParent, false), true);
-    for (const std::string& name : names.multiSpriteButtons) {
-        if (name == backgroundName)
-            continue;
-        CGuiButton* button = type.CreateButton(manager, name, m_elementDrawParent, true);
-        AddElement(m_buttons, button, true);
-        if (button != nullptr)
-            m_multiSpriteButtons.push_back(button);
-    }
-    for (const std::string& name : names.textBoxes)
-        AddElement(m_textBoxes, type.CreateTextBox(manager, name, m_elementDrawParent), true);
+    BuildElements();
 
     if (m_background != nullptr) {
         m_background->AddListener(&m_dragListener);
@@ -111,14 +98,69 @@ void CFixedWindow::Build(CGraphicalObject* windowDrawParent)
         m_background->SetDrawParent(m_visual.get());
 
     for (const std::string& name : names.ordered) {
-        CWidget* element = FindElement(name);
-        if (element == nullptr)
-            element = FindIn(m_icons, name);
+        CWidget* element = FindChild(name);
         if (element == nullptr)
             continue;
         element->SetDrawParent(m_visual.get());
         m_ordered.push_back(element);
     }
+}
+
+// Kind by kind, each registered with the manager as it is made; 3D GUI
+// elements and check boxes are not checked against the background.
+void CFixedWindow::BuildElements()
+{
+    CGuiManager& manager = *GetManager();
+    CWindowType& type = *m_windowType;
+    const CWindowType::SChildNames& names = type.GetChildNames();
+    const std::string& backgroundName = type.GetBackground();
+    CGraphicalObject* parent = m_elementDrawParent;
+
+    for (const std::string& name : names.icons)
+        AddElement(m_icons, type.CreateIcon(manager, name, parent), true);
+    for (const std::string& name : names.scrollbars)
+        AddElement(m_scrollbars, type.CreateScrollbar(manager, name), true);
+    for (const std::string& name : names.listBoxes)
+        AddElement(m_listBoxes, type.CreateListBox(manager, name), true);
+    for (const std::string& name : names.overlappingBoxes)
+        AddElement(m_overlappingBoxes, type.CreateOverlappingElementsBox(manager, name), true);
+    for (const std::string& name : names.threeDGuis)
+        AddElement(m_threeDGuis, type.CreateThreeDGui(manager, name), false);
+    for (const std::string& name : names.buttons)
+        if (name != backgroundName)
+            AddElement(m_buttons, type.CreateButton(manager, name, parent, false), true);
+    for (const std::string& name : names.multiSpriteButtons) {
+        if (name == backgroundName)
+            continue;
+        CGuiButton* button = type.CreateButton(manager, name, parent, true);
+        AddElement(m_buttons, button, true);
+        if (button != nullptr)
+            m_multiSpriteButtons.push_back(button);
+    }
+    for (const std::string& name : names.textBoxes)
+        AddElement(m_textBoxes, type.CreateTextBox(manager, name, parent), true);
+    for (const std::string& name : names.instantTextBoxes)
+        AddElement(m_instantTextBoxes, type.CreateInstantTextBox(manager, name), true);
+    for (const std::string& name : names.threeDButtons)
+        AddElement(m_3dButtons, type.Create3dButton(manager, name), true);
+    for (const std::string& name : names.editBoxes)
+        AddElement(m_editBoxes, type.CreateEditField(manager, name), true);
+    for (const std::string& name : names.checkboxes)
+        AddElement(m_checkboxes, type.CreateCheckbox(manager, name, parent), false);
+}
+
+CWidget* CFixedWindow::FindChild(const std::string& name) const
+{
+    for (const CElementTable* table : {&m_scrollbars, &m_buttons, &m_textBoxes, &m_instantTextBoxes, &m_3dButtons,
+                                       &m_editBoxes, &m_icons, &m_addedWindows, &m_checkboxes, &m_listBoxes})
+        if (CWidget* element = FindIn(*table, name))
+            return element;
+    for (const auto& [windowName, window] : m_windows)
+        if (windowName == name)
+            return window;
+    if (CWidget* element = FindIn(m_threeDGuis, name))
+        return element;
+    return FindIn(m_overlappingBoxes, name);
 }
 
 // Position ------------------------------------------------------------------------
@@ -186,29 +228,65 @@ CWidget* CFixedWindow::FindIn(const CElementTable& table, const std::string& nam
 
 CWidget* CFixedWindow::FindElement(const std::string& name) const
 {
-    if (CWidget* element = FindIn(m_buttons, name))
-        return element;
-    if (CWidget* element = FindIn(m_textBoxes, name))
-        return element;
+    for (const CElementTable* table : {&m_buttons, &m_3dButtons, &m_textBoxes, &m_editBoxes})
+        if (CWidget* element = FindIn(*table, name))
+            return element;
     for (const auto& [windowName, window] : m_windows)
         if (windowName == name)
             return window;
     return FindIn(m_addedWindows, name);
 }
 
-CGuiButton* CFixedWindow::GetButton(const std::string& name) const
+CButton* CFixedWindow::GetButton(const std::string& name) const
 {
-    return dynamic_cast<CGuiButton*>(FindIn(m_buttons, name));
+    if (CButton* button = FindOf<CButton>(m_buttons, name))
+        return button;
+    return FindOf<CButton>(m_3dButtons, name);
 }
 
 CTextBox* CFixedWindow::GetTextBox(const std::string& name) const
 {
-    return dynamic_cast<CTextBox*>(FindIn(m_textBoxes, name));
+    return FindOf<CTextBox>(m_textBoxes, name);
+}
+
+CInstantTextBox* CFixedWindow::GetInstantTextBox(const std::string& name) const
+{
+    return FindOf<CInstantTextBox>(m_instantTextBoxes, name);
+}
+
+CEditField* CFixedWindow::GetEditBox(const std::string& name) const
+{
+    return FindOf<CEditField>(m_editBoxes, name);
 }
 
 CIcon* CFixedWindow::GetIcon(const std::string& name) const
 {
-    return dynamic_cast<CIcon*>(FindIn(m_icons, name));
+    return FindOf<CIcon>(m_icons, name);
+}
+
+CCheckbox* CFixedWindow::GetCheckbox(const std::string& name) const
+{
+    return FindOf<CCheckbox>(m_checkboxes, name);
+}
+
+CScrollbar* CFixedWindow::GetScrollbar(const std::string& name) const
+{
+    return FindOf<CScrollbar>(m_scrollbars, name);
+}
+
+CListBox* CFixedWindow::GetListBox(const std::string& name) const
+{
+    return FindOf<CListBox>(m_listBoxes, name);
+}
+
+COverlappingElementsBox* CFixedWindow::GetOverlappingElementsBox(const std::string& name) const
+{
+    return FindOf<COverlappingElementsBox>(m_overlappingBoxes, name);
+}
+
+CThreeDGuiElement* CFixedWindow::GetThreeDGui(const std::string& name) const
+{
+    return FindOf<CThreeDGuiElement>(m_threeDGuis, name);
 }
 
 CFixedWindow* CFixedWindow::GetWindow(const std::string& name) const
@@ -241,7 +319,9 @@ void CFixedWindow::CheckBounds(const CWidget* element) const
 template <typename F>
 void CFixedWindow::ForEachElement(F function) const
 {
-    for (CElementTable* table : {&m_icons, &m_buttons, &m_textBoxes})
+    for (CElementTable* table : {&m_scrollbars, &m_buttons, &m_textBoxes, &m_instantTextBoxes, &m_3dButtons,
+                                 &m_editBoxes, &m_listBoxes, &m_icons, &m_overlappingBoxes, &m_checkboxes,
+                                 &m_threeDGuis})
         table->Visit([&function](CWidget* widget) { function(widget); });
 }
 
@@ -461,9 +541,10 @@ bool CFixedWindow::IsSame(const CWidget* widget) const
         return false;
     if (widget == this || widget == m_background)
         return true;
-    for (const CElementTable* table : {&m_buttons, &m_textBoxes, &m_icons})
-        if (FindIn(*table, widget->GetTypeName()) == widget)
-            return true;
+    bool found = false;
+    ForEachElement([widget, &found](CWidget* element) { found = found || element == widget; });
+    if (found)
+        return true;
     for (const auto& window : m_windows)
         if (window.second == widget || window.second->IsSame(widget))
             return true;

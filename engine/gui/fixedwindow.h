@@ -25,11 +25,19 @@
 #include <utility>
 #include <vector>
 
+class C3dButton;
+class CCheckbox;
+class CEditField;
 class CGraphics;
 class CGuiButton;
 class CIcon;
+class CInstantTextBox;
+class CListBox;
+class COverlappingElementsBox;
 class CQuadButton;
+class CScrollbar;
 class CTextBox;
+class CThreeDGuiElement;
 class CWindowType;
 
 // Told whenever the window it watches is hidden.
@@ -92,11 +100,20 @@ public:
 
     // Finding elements ---------------------------------------------------------
 
-    // A button, text box, nested window or window added at run time.
+    // A button, 3D button, text box, edit box, nested window or window
+    // added at run time.
     CWidget* FindElement(const std::string& name) const;
-    CGuiButton* GetButton(const std::string& name) const;
+    // A button, else a 3D button.
+    CButton* GetButton(const std::string& name) const;
     CTextBox* GetTextBox(const std::string& name) const;
+    CInstantTextBox* GetInstantTextBox(const std::string& name) const;
+    CEditField* GetEditBox(const std::string& name) const;
     CIcon* GetIcon(const std::string& name) const;
+    CCheckbox* GetCheckbox(const std::string& name) const;
+    CScrollbar* GetScrollbar(const std::string& name) const;
+    CListBox* GetListBox(const std::string& name) const;
+    COverlappingElementsBox* GetOverlappingElementsBox(const std::string& name) const;
+    CThreeDGuiElement* GetThreeDGui(const std::string& name) const;
     // A nested window; an unknown name is logged as a warning.
     CFixedWindow* GetWindow(const std::string& name) const;
     CQuadButton* GetBackground() const { return m_background; }
@@ -162,8 +179,18 @@ private:
 
     void Drag();
     static CWidget* FindIn(const CElementTable& table, const std::string& name);
+    template <typename T>
+    T* FindOf(const CElementTable& table, const std::string& name) const
+    {
+        return dynamic_cast<T*>(FindIn(table, name));
+    }
     // Adds the element under its name (checking its bounds when asked).
     void AddElement(CElementTable& table, CWidget* element, bool checkBounds);
+    // Makes the elements of every kind, in the order of their kinds.
+    void BuildElements();
+    // The element of the type's ordered child list of the name: the first of
+    // the kinds in their order of lookup.
+    CWidget* FindChild(const std::string& name) const;
     template <typename F>
     void ForEachElement(F function) const;
 
@@ -188,8 +215,16 @@ private:
     // buttons' table too.
     mutable CElementTable m_buttons;
     mutable CElementTable m_textBoxes;
+    mutable CElementTable m_instantTextBoxes;
+    mutable CElementTable m_3dButtons;
+    mutable CElementTable m_editBoxes;
     mutable CElementTable m_icons;
     mutable CElementTable m_addedWindows;
+    mutable CElementTable m_checkboxes;
+    mutable CElementTable m_listBoxes;
+    mutable CElementTable m_scrollbars;
+    mutable CElementTable m_threeDGuis;
+    mutable CElementTable m_overlappingBoxes;
     std::vector<CWidget*> m_multiSpriteButtons;
     std::vector<std::pair<std::string, CFixedWindow*>> m_windows;
     std::vector<CWidget*> m_ordered;

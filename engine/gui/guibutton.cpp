@@ -2,6 +2,7 @@
 
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/textspritetype.h"
 #include "engine/gui/buttontooltip.h"
 #include "engine/gui/buttontype.h"
 #include "engine/gui/guimanager.h"
@@ -70,14 +71,17 @@ CGuiButton::~CGuiButton()
     ReleaseWidgetVisual(*m_graphics, this, m_visual);
 }
 
-// The first rule that fits: a text alone, a sprite with a text over it, a
-// sprite alone. A button with neither sprite nor text has no visual.
+// The first rule that fits: a text alone, a text rendered over a text sprite
+// type's background, a sprite with a text over it, a sprite alone. A button
+// with neither sprite nor text has no visual.
 void CGuiButton::BuildVisual(const std::string& spriteType)
 {
     const bool text = !m_text.empty() && !m_fontName.empty();
-    if (!spriteType.empty())
+    if (text && IsTextSpriteType(spriteType))
+        m_visual = CreateTextSprite(spriteType);
+    else if (!spriteType.empty())
         m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
-    if (text) {
+    if (text && !IsTextSpriteType(spriteType)) {
         m_label = new CGuiText(*m_graphics, m_fontName);
         const int32_t width = m_size.x != 0 ? m_size.x : DEFAULT_TEXT_BOX_SIZE;
         const int32_t height = m_size.y != 0 ? m_size.y : DEFAULT_TEXT_BOX_SIZE;
@@ -96,6 +100,24 @@ void CGuiButton::BuildVisual(const std::string& spriteType)
         m_visual->SetFrame(1);
     }
     SetPosition(PackPoint(m_position.x, m_position.y));
+}
+
+bool CGuiButton::IsTextSpriteType(const std::string& spriteType) const
+{
+    return dynamic_cast<const CTextSpriteType*>(m_graphics->FindSpriteType(spriteType)) != nullptr;
+}
+
+// The button text in its font over the background of the text sprite type,
+// cut to the background's size, registered as the button's.
+CGraphicalObject* CGuiButton::CreateTextSprite(const std::string& spriteType)
+{
+    CGraphicalObject* visual =
+        m_graphics->CreateTextObject(spriteType, m_text, m_fontName, "", 0, 0, 0, 0,
+                                     m_drawParent != nullptr ? m_drawParent : &m_graphics->GetGuiTree(),
+                                     m_buttonType->GetFormat(), true);
+    if (visual != nullptr)
+        m_graphics->AddGuiListener(visual, this);
+    return visual;
 }
 
 void CGuiButton::SetPosition(uint32_t packed)
@@ -263,6 +285,10 @@ void CGuiButton::SetText(const std::string& text, const std::string* font)
 {
     m_text = text;
     const std::string& fontName = font != nullptr ? *font : m_fontName;
+    if (m_visual != nullptr && m_label == nullptr && IsTextSpriteType(m_spriteType) && !fontName.empty()) {
+        m_visual->SetFormattedText(*m_graphics, text, fontName, m_buttonType->GetFormat());
+        m_visual->Rebuild();
+    }
     if (m_label != nullptr && !fontName.empty()) {
         m_label->SetTextAndFont(text, fontName, "", m_label->GetSize().width, m_label->GetSize().height, 0, 0,
                                 m_buttonType->GetFormat(), m_label != m_visual);
@@ -277,7 +303,9 @@ void CGuiButton::SetSprite(const std::string& spriteType)
     const bool first = previous != nullptr && previous->GetFirstChild() == m_visual;
     const bool shown = m_visual->IsShown();
     ReleaseWidgetVisual(*m_graphics, this, m_visual);
-    m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
+    m_visual = !m_text.empty() && !m_fontName.empty() && IsTextSpriteType(spriteType)
+                   ? CreateTextSprite(spriteType)
+                   : CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
     if (m_visual == nullptr)
         return;
     m_spriteType = spriteType;

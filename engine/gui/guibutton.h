@@ -1,7 +1,8 @@
 // The button elements a button type builds besides the quad button:
 //
 // - CGuiButton, the standard button: a sprite of four frames, a text in a
-//   font over it, or a text alone; placed by its orientation against its
+//   font over it (rendered into a text sprite when the sprite type is a text
+//   sprite type), or a text alone; placed by its orientation against its
 //   anchor area; plays its over, up, down and click sounds; shows its
 //   tooltip after 0.5 s under the mouse and the delayed one after 2 s; its
 //   shortcut key clicks it.
@@ -91,6 +92,8 @@ public:
 
 private:
     void BuildVisual(const std::string& spriteType);
+    bool IsTextSpriteType(const std::string& spriteType) const;
+    CGraphicalObject* CreateTextSprite(const std::string& spriteType);
     void SetFrame(int16_t frame);
     void PlaySound(int32_t id) const;
 

@@ -2,10 +2,12 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/gui/buttontype.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/listboxtype.h"
+#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
@@ -176,6 +178,33 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         break;
     case KEYWORD_ICONTYPE:
         type = std::make_unique<CIconType>(m_graphics, this);
+        break;
+    case KEYWORD_SCROLLBARTYPE:
+        type = std::make_unique<CScrollbarType>();
+        break;
+    case KEYWORD_EDITBOXTYPE:
+        type = std::make_unique<CEditBoxType>();
+        break;
+    case KEYWORD_3DBUTTONTYPE:
+        type = std::make_unique<C3dButtonType>();
+        break;
+    case KEYWORD_INSTANTTEXTBOXTYPE:
+        type = std::make_unique<CInstantTextBoxType>();
+        break;
+    case KEYWORD_RADIOBUTTONGROUPTYPE:
+        type = std::make_unique<CRadioButtonGroupType>();
+        break;
+    case KEYWORD_SCROLLBARGROUPTYPE:
+        type = std::make_unique<CScrollbarGroupType>();
+        break;
+    case KEYWORD_DROPDOWNMENUTYPE:
+        type = std::make_unique<CDropDownMenuType>();
+        break;
+    case KEYWORD_POSITIONTYPE:
+        type = std::make_unique<CPositionType>();
+        break;
+    case KEYWORD_LAYOUT:
+        type = std::make_unique<CLayoutType>();
         break;
     default:
         reader.ReportUnexpected();
@@ -439,34 +468,81 @@ std::pair<int32_t, int32_t> CGuiManager::GetResolution() const
     return m_graphics != nullptr ? m_graphics->GetResolution() : std::pair<int32_t, int32_t>{0, 0};
 }
 
+template <typename TType, typename TMake>
+auto CGuiManager::CreateFromType(const std::string& typeName, const char* kind, TMake make)
+{
+    TType* type = FindTypeToBuild<TType>(typeName, kind);
+    using TElement = typename decltype(make(*type))::element_type;
+    return type != nullptr ? Adopt(make(*type)) : static_cast<TElement*>(nullptr);
+}
+
 CGuiButton* CGuiManager::CreateButton(const std::string& typeName)
 {
-    CGuiButtonType* type = FindTypeToBuild<CGuiButtonType>(typeName, "button");
-    if (type == nullptr)
-        return nullptr;
-    const auto [width, height] = GetResolution();
-    return Adopt(type->CreateButton(m_graphics, this, nullptr, width, height));
+    const std::pair<int32_t, int32_t> screen = GetResolution();
+    return CreateFromType<CGuiButtonType>(typeName, "button", [&](CGuiButtonType& type) {
+        return type.CreateButton(m_graphics, this, nullptr, screen.first, screen.second);
+    });
 }
 
 CQuadButton* CGuiManager::CreateQuadButton(const std::string& typeName)
 {
-    CGuiButtonType* type = FindTypeToBuild<CGuiButtonType>(typeName, "button");
-    return type != nullptr ? Adopt(type->CreateQuadButton(m_graphics, this, nullptr, 0, 0)) : nullptr;
+    return CreateFromType<CGuiButtonType>(typeName, "button", [&](CGuiButtonType& type) {
+        return type.CreateQuadButton(m_graphics, this, nullptr, 0, 0);
+    });
 }
 
 CBasicButton* CGuiManager::CreateBasicButton(const std::string& typeName)
 {
-    CGuiButtonType* type = FindTypeToBuild<CGuiButtonType>(typeName, "button");
-    return type != nullptr ? Adopt(type->CreateBasicButton(m_graphics, this, nullptr)) : nullptr;
+    return CreateFromType<CGuiButtonType>(typeName, "button", [&](CGuiButtonType& type) {
+        return type.CreateBasicButton(m_graphics, this, nullptr);
+    });
+}
+
+CCheckbox* CGuiManager::CreateCheckbox(const std::string& typeName)
+{
+    const std::pair<int32_t, int32_t> screen = GetResolution();
+    return CreateFromType<CGuiButtonType>(typeName, "check box", [&](CGuiButtonType& type) {
+        return type.CreateCheckbox(m_graphics, this, nullptr, screen.first, screen.second);
+    });
+}
+
+CScrollbar* CGuiManager::CreateScrollbar(const std::string& typeName)
+{
+    return CreateFromType<CScrollbarType>(typeName, "scroll bar",
+                                          [&](CScrollbarType& type) { return type.CreateScrollbar(this); });
+}
+
+CEditField* CGuiManager::CreateEditField(const std::string& typeName)
+{
+    return CreateFromType<CEditBoxType>(typeName, "edit box",
+                                        [&](CEditBoxType& type) { return type.CreateEditField(this); });
+}
+
+CInstantTextBox* CGuiManager::CreateInstantTextBox(const std::string& typeName)
+{
+    return CreateFromType<CInstantTextBoxType>(typeName, "instant text box", [&](CInstantTextBoxType& type) {
+        return type.CreateInstantTextBox(this);
+    });
+}
+
+COverlappingElementsBox* CGuiManager::CreateOverlappingElementsBox(const std::string& typeName)
+{
+    return CreateFromType<COverlappingElementsBoxType>(
+        typeName, "overlapping elements box", [&](COverlappingElementsBoxType& type) { return type.CreateBox(this); });
+}
+
+C3dButton* CGuiManager::Create3dButton(const std::string& typeName)
+{
+    return CreateFromType<C3dButtonType>(typeName, "3D button",
+                                         [&](C3dButtonType& type) { return type.Create3dButton(this); });
 }
 
 CFixedWindow* CGuiManager::CreateWindow(const std::string& typeName, CGraphicalObject* parent)
 {
-    CWindowType* type = FindTypeToBuild<CWindowType>(typeName, "window");
-    if (type == nullptr)
-        return nullptr;
-    const auto [width, height] = GetResolution();
-    return Adopt(type->CreateWindow(m_graphics, this, nullptr, width, height, parent));
+    const std::pair<int32_t, int32_t> screen = GetResolution();
+    return CreateFromType<CWindowType>(typeName, "window", [&](CWindowType& type) {
+        return type.CreateWindow(m_graphics, this, nullptr, screen.first, screen.second, parent);
+    });
 }
 
 CTextBox* CGuiManager::CreateTextBox(const std::string& typeName)
@@ -488,11 +564,10 @@ CTextBox* CGuiManager::CreateTextBox(const std::string& typeName)
 
 CIcon* CGuiManager::CreateIcon(const std::string& typeName, CGraphicalObject* parent)
 {
-    CIconType* type = FindTypeToBuild<CIconType>(typeName, "icon");
-    if (type == nullptr)
-        return nullptr;
-    const auto [width, height] = GetResolution();
-    return Adopt(type->CreateIcon(m_graphics, this, parent, width, height));
+    const std::pair<int32_t, int32_t> screen = GetResolution();
+    return CreateFromType<CIconType>(typeName, "icon", [&](CIconType& type) {
+        return type.CreateIcon(m_graphics, this, parent, screen.first, screen.second);
+    });
 }
 
 CFixedWindow* CGuiManager::CreateDialog(const std::string& typeName, void*)

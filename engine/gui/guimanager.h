@@ -18,6 +18,7 @@
 // Main thread only.
 #pragma once
 
+#include "engine/graphics/objectgroup.h"
 #include "engine/platform/guievent.h"
 #include "engine/gui/guitype.h"
 #include "engine/platform/localisedtext.h"
@@ -30,16 +31,22 @@
 #include <string>
 #include <vector>
 
+class C3dButton;
 class CBasicButton;
+class CCheckbox;
 class CClock;
 class CDirectInput;
+class CEditField;
 class CFixedWindow;
 class CGraphicalObject;
 class CGraphics;
 class CGuiButton;
 class CIcon;
 class CInputHandler;
+class CInstantTextBox;
+class COverlappingElementsBox;
 class CQuadButton;
+class CScrollbar;
 class CTextBox;
 class CWidget;
 
@@ -153,6 +160,12 @@ public:
     CFixedWindow* CreateWindow(const std::string& typeName, CGraphicalObject* parent = nullptr);
     CTextBox* CreateTextBox(const std::string& typeName);
     CIcon* CreateIcon(const std::string& typeName, CGraphicalObject* parent = nullptr);
+    CCheckbox* CreateCheckbox(const std::string& typeName);
+    CScrollbar* CreateScrollbar(const std::string& typeName);
+    CEditField* CreateEditField(const std::string& typeName);
+    CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
+    COverlappingElementsBox* CreateOverlappingElementsBox(const std::string& typeName);
+    C3dButton* Create3dButton(const std::string& typeName);
     // A dialog window of the game's dialog type; the game's manager builds
     // it. Null here, with a log line.
     virtual CFixedWindow* CreateDialog(const std::string& typeName, void* owner);
@@ -184,6 +197,9 @@ public:
     // Shared state ---------------------------------------------------------------
 
     CGraphics* GetGraphics() const { return m_graphics; }
+    // The group that holds the interface's 3D objects (the models of 3D
+    // icons); the screen that shows them draws it.
+    CObjectGroup& GetRootGroup() { return m_rootGroup; }
     CDirectInput* GetKeyboard() const { return m_keyboard; }
     void SetKeyboard(CDirectInput* keyboard) { m_keyboard = keyboard; }
     CWidget* GetHovered() const { return m_hovered; }
@@ -214,6 +230,10 @@ private:
         std::unique_ptr<CWidget> widget;
     };
 
+    // The element `make` builds from the type of the name and kind, at the
+    // head of the list; null when there is no such type.
+    template <typename TType, typename TMake>
+    auto CreateFromType(const std::string& typeName, const char* kind, TMake make);
     static void ReportMissingType(const std::string& name, const char* kind);
     static void ReportNoGraphics(const std::string& name);
     void DeleteClosed();
@@ -239,4 +259,6 @@ private:
     CTextAttributes m_textAttributes;
     ClockFactory m_clockFactory;
     std::function<bool(const std::string&)> m_scriptRunner;
+    // After the widgets, which give their objects back to it.
+    CObjectGroup m_rootGroup;
 };

@@ -3,7 +3,6 @@
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
-#include "engine/graphics/textformat.h"
 #include "engine/gui/guitype.h"
 
 #include <array>
@@ -79,7 +78,7 @@ void CGuiText::Measure()
 
 void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t, CBaseTexture*)
 {
-    if (m_font == nullptr || (m_text.empty() && m_blocks.empty()))
+    if (m_font == nullptr || m_text.empty())
         return;
     // The font places its glyphs on the screen itself, on the interface's
     // plane.
@@ -94,14 +93,7 @@ void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t
     const bool coloured = !(GetColor() == CColor());
     if (coloured)
         m_font->PushColor(GetColor());
-    if (!m_text.empty())
-        m_font->DrawText(m_text, m_alignment, 0, x, y, m_width, m_height, m_marginX, m_marginY, screen);
-    for (const CTextFormat* block : m_blocks) {
-        CBitmapFont* font = dynamic_cast<CBitmapFont*>(m_graphics.FindObjectType(block->font));
-        (font != nullptr ? font : m_font)
-            ->DrawText(block->text, block->format, 0, x + block->positionX, y + block->positionY, block->sizeX,
-                       block->sizeY, 0, 0, screen);
-    }
+    m_font->DrawText(m_text, m_alignment, 0, x, y, m_width, m_height, m_marginX, m_marginY, screen);
     if (coloured)
         m_font->PopColor();
 }

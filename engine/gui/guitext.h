@@ -1,5 +1,5 @@
-// A text drawn on the screen in a bitmap font: the visual of text boxes and
-// of the buttons that show a text. It is a screen object whose size is its
+// A text drawn on the screen in a bitmap font: the visual of the buttons that
+// show a text. It is a screen object whose size is its
 // box (the box's own size when fixed, else the size the text takes wrapped
 // at the box's width), drawn with its upper-left corner at its position.
 #pragma once
@@ -8,11 +8,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class CBitmapFont;
 class CGraphics;
-class CTextFormat;
 
 class CGuiText : public CTextElement
 {
@@ -30,10 +28,6 @@ public:
                         int32_t width, int32_t height, int32_t marginX, int32_t marginY, int32_t alignment,
                         bool fixedSize) override;
     void Rebuild() override { Measure(); }
-    // Further texts drawn with the main one, each in its own font (the
-    // main font when its own is no bitmap font), alignment and box, offset
-    // from the main text's corner. Their owner keeps them.
-    void SetTextBlocks(std::vector<const CTextFormat*> blocks) { m_blocks = std::move(blocks); }
 
     SObjectSize GetSize() const override { return {m_width, m_height}; }
     void Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float value, int16_t frame,
@@ -57,5 +51,4 @@ private:
     int32_t m_marginY = 0;
     int32_t m_alignment = 0;
     bool m_fixedSize = false;
-    std::vector<const CTextFormat*> m_blocks;
 };

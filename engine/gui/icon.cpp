@@ -4,7 +4,6 @@
 #include "engine/graphics/graphics.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/quadbutton.h"
-#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
@@ -49,10 +48,8 @@ void CIconType::HandleToken(CScriptReader& reader, int32_t keyId)
 std::unique_ptr<CIcon> CIconType::CreateIcon(CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
                                              int32_t anchorWidth, int32_t anchorHeight)
 {
-    if (!m_is2D) {
-        TARN_LOG(LOG_ERROR) << "Icon type \"" << m_name << "\" is a 3D model; no icon made.\n";
-        return nullptr;
-    }
+    if (!m_is2D)
+        return std::make_unique<CIcon>(this, graphics, manager, m_position3D, m_scale, m_rotation);
     auto icon = std::make_unique<CIcon>(this, graphics, manager, drawParent, m_position, m_orientation, anchorWidth,
                                         anchorHeight, m_scale);
     icon->SetSecondFrame(static_cast<int16_t>(m_frame));
@@ -70,17 +67,55 @@ CIcon::CIcon(CIconType* type, CGraphics* graphics, CGuiManager* manager, CGraphi
     PlaceVisual();
 }
 
+CIcon::CIcon(CIconType* type, CGraphics* graphics, CGuiManager* manager, const std::array<float, 3>& position,
+             float scale, float rotation)
+    : CButton(type, manager), m_graphics(graphics), m_drawParent(nullptr), m_orientation(0), m_anchorWidth(0),
+      m_anchorHeight(0), m_scale(scale), m_3D(true), m_position3D(position), m_rotation(rotation)
+{
+    m_visual = graphics->CreateMapObject(type->GetSpriteName(), manager->GetRootGroup());
+    if (m_visual == nullptr)
+        return;
+    graphics->AddObjectListener(m_visual, this);
+    m_visual->SetFrame(1);
+    PlaceVisual();
+}
+
 CIcon::~CIcon()
 {
-    ReleaseWidgetVisual(*m_graphics, this, m_visual);
+    ReleaseVisual();
+}
+
+void CIcon::ReleaseVisual()
+{
+    if (!m_3D) {
+        ReleaseWidgetVisual(*m_graphics, this, m_visual);
+        return;
+    }
+    if (m_visual == nullptr)
+        return;
+    m_graphics->RemoveObjectListener(m_visual, this);
+    m_graphics->DestroyObject(m_visual, &m_manager->GetRootGroup());
+    m_visual = nullptr;
 }
 
 void CIcon::PlaceVisual()
 {
     if (m_visual == nullptr)
         return;
+    if (m_3D) {
+        m_visual->SetOrientation(0.0f, 0.0f, 0.0f, {m_position3D[0], m_position3D[1], m_position3D[2]});
+        m_visual->SetScale(m_scale);
+        m_visual->SetRotationY(m_rotation);
+        return;
+    }
     m_visual->SetScale(m_scale);
     m_visual->SetPosition(ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight));
+}
+
+void CIcon::SetPosition3D(float x, float y, float z)
+{
+    m_position3D = {x, y, z};
+    PlaceVisual();
 }
 
 void CIcon::Update(CInputHandler* handler)
@@ -147,10 +182,12 @@ CPoint CIcon::GetScreenPosition() const
     return TruncatedScreenPosition(m_visual);
 }
 
+// A model stays in the 3D group it is drawn with.
 void CIcon::SetDrawParent(CGraphicalObject* parent)
 {
     m_drawParent = parent;
-    ReattachVisual(*m_graphics, m_visual, parent);
+    if (!m_3D)
+        ReattachVisual(*m_graphics, m_visual, parent);
 }
 
 void CIcon::SetColor(const CColor& colour)
@@ -185,7 +222,8 @@ void CIcon::SetSprite(const std::string& spriteType)
     if (m_graphics->FindSpriteType(spriteType) == nullptr)
         return;
     const bool shown = m_visual != nullptr && m_visual->IsShown();
-    ReleaseWidgetVisual(*m_graphics, this, m_visual);
+    ReleaseVisual();
+    m_3D = false;
     m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
     if (m_visual == nullptr)
         return;

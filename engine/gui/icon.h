@@ -1,10 +1,13 @@
-// Icons: clickable pictures (portraits, flags, symbols). The type
+// Icons: clickable pictures (portraits, flags, symbols) or models. The type
 // ("iconType") names the sprite type, the position, orientation, frame,
 // scale and rotation; the icon is a button whose visual is that sprite.
 //
-// A type read with "3dposition" (after any "position") names a 3D model:
-// such icons are kept as types, and creating one gives null with a log line
-// (the interface has no 3D icons yet).
+// A type read with "3dposition" (after any "position") names a 3D model
+// ("buttonMesh" or "spriteType" names its object type): its icons are that
+// model in the GUI manager's group of 3D objects, at the 3D position, scaled
+// and turned about the upright axis by the rotation, found under the mouse
+// through the 3D picking. ("3dposition" begins with a digit, so only the
+// binary form of the script brings it.)
 #pragma once
 
 #include "engine/gui/guitype.h"
@@ -26,7 +29,8 @@ public:
     std::string GetParentName() const override { return {}; }
 
     // A 2D icon at the type's position, placed by its orientation against
-    // the anchor, showing the type's frame; null for a 3D type.
+    // the anchor, showing the type's frame; for a 3D type, a 3D icon at the
+    // type's 3D position.
     std::unique_ptr<class CIcon> CreateIcon(CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
                                             int32_t anchorWidth, int32_t anchorHeight);
 
@@ -37,6 +41,7 @@ public:
     int32_t GetFrame() const { return m_frame; }
     int32_t GetOrientation() const { return m_orientation; }
     float GetScale() const { return m_scale; }
+    float GetRotation() const { return m_rotation; }
 
 private:
     std::string m_spriteName;
@@ -53,8 +58,12 @@ private:
 class CIcon : public CButton
 {
 public:
+    // A 2D icon.
     CIcon(CIconType* type, CGraphics* graphics, CGuiManager* manager, CGraphicalObject* drawParent,
           const CPoint& position, int32_t orientation, int32_t anchorWidth, int32_t anchorHeight, float scale);
+    // A 3D icon.
+    CIcon(CIconType* type, CGraphics* graphics, CGuiManager* manager, const std::array<float, 3>& position,
+          float scale, float rotation);
     ~CIcon() override;
 
     // The highlight: white under the mouse, the set colour elsewhere.
@@ -79,6 +88,11 @@ public:
     int32_t GetIndex() const override;
     void SetIndex(int32_t index) override;
 
+    // A 3D icon's model at the position, unturned, then scaled and turned.
+    void SetPosition3D(float x, float y, float z);
+    bool Is3D() const { return m_3D; }
+    const std::array<float, 3>& GetPosition3D() const { return m_position3D; }
+
     // A sprite type of that name becomes the visual (frames, scale and
     // position kept); an unknown name changes nothing.
     void SetSprite(const std::string& spriteType);
@@ -90,6 +104,7 @@ public:
 
 private:
     void PlaceVisual();
+    void ReleaseVisual();
 
     CGraphics* m_graphics;
     CGraphicalObject* m_visual = nullptr;
@@ -104,4 +119,7 @@ private:
     bool m_highlighting = false;
     bool m_hiddenForGood = false;
     int32_t m_index = -1;
+    bool m_3D = false;
+    std::array<float, 3> m_position3D{};
+    float m_rotation = 0.0f;
 };

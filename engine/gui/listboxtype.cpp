@@ -1,9 +1,15 @@
 #include "engine/gui/listboxtype.h"
 
+#include "engine/gui/plainwidget.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
 CListBoxType::CListBoxType(CGraphics*, CGuiManager*) {}
+
+std::unique_ptr<CListBox> CListBoxType::CreateListBox(CGuiManager* manager)
+{
+    return std::make_unique<CListBox>(this, manager, m_position);
+}
 
 void CListBoxType::HandleToken(CScriptReader& reader, int32_t keyId)
 {

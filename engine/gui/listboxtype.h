@@ -1,13 +1,16 @@
 // The list box type ("listBoxType"): the geometry, background, scroll bar
 // type and layout values of a scrolling list of rows. The size, position,
 // background and border size it leaves unset (a zero coordinate counts as
-// unset) come from its parent list box type. The list box widget that the
-// type builds comes with the list widgets.
+// unset) come from its parent list box type. The list box the type builds
+// is so far the least form of plainwidget.h, at the type's position.
 #pragma once
 
 #include "engine/gui/guitype.h"
 
+#include <memory>
 #include <string>
+
+class CListBox;
 
 class CListBoxType : public CGuiType
 {
@@ -17,6 +20,8 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     void Resolve(CGuiTypeTable& table) override;
     std::string GetParentName() const override { return m_parent; }
+
+    std::unique_ptr<CListBox> CreateListBox(CGuiManager* manager);
 
     // Whether the size, the position, the border size and the background
     // are all set.

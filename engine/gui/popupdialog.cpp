@@ -15,7 +15,7 @@ constexpr const char* DECLINE_BUTTON = "DeclineButton";
 
 void SetButtonText(CFixedWindow* window, const char* name, const std::string& text)
 {
-    if (CGuiButton* button = window != nullptr ? window->GetButton(name) : nullptr)
+    if (CButton* button = window != nullptr ? window->GetButton(name) : nullptr)
         button->SetText(text, nullptr);
 }
 
@@ -57,18 +57,18 @@ CPopupDialog::CPopupDialog(CPopupOwner& owner, const std::string& templateName) 
     if (m_window == nullptr)
         return;
     m_window->Show();
-    if (CGuiButton* agree = m_window->GetButton(AGREE_BUTTON))
+    if (CButton* agree = m_window->GetButton(AGREE_BUTTON))
         agree->AddListener(&m_agreeListener);
-    if (CGuiButton* decline = m_window->GetButton(DECLINE_BUTTON))
+    if (CButton* decline = m_window->GetButton(DECLINE_BUTTON))
         decline->AddListener(&m_declineListener);
 }
 
 CPopupDialog::~CPopupDialog()
 {
     if (m_window != nullptr && m_owner.GetDialogManager().Contains(m_window)) {
-        if (CGuiButton* agree = m_window->GetButton(AGREE_BUTTON))
+        if (CButton* agree = m_window->GetButton(AGREE_BUTTON))
             agree->RemoveListener(&m_agreeListener);
-        if (CGuiButton* decline = m_window->GetButton(DECLINE_BUTTON))
+        if (CButton* decline = m_window->GetButton(DECLINE_BUTTON))
             decline->RemoveListener(&m_declineListener);
         m_window->CloseAll();
     }
@@ -137,7 +137,7 @@ void CPopupDialog::SetDescription(const std::string& text)
     SetWindowDescription(m_window, text);
 }
 
-CGuiButton* CPopupDialog::GetAgreeButton() const
+CButton* CPopupDialog::GetAgreeButton() const
 {
     return m_window != nullptr ? m_window->GetButton(AGREE_BUTTON) : nullptr;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/gui/callback.h"
+#include "engine/gui/tooltiptext.h"
 #include "engine/platform/point.h"
 
 #include <string>
@@ -18,7 +19,6 @@
 class CButton;
 class CFixedWindow;
 class CGraphicalObject;
-class CGuiButton;
 class CGuiManager;
 class CWidget;
 
@@ -50,6 +50,8 @@ public:
     virtual void Decline() { m_finished = true; }
     virtual bool IsStillValid() const { return true; }
     virtual bool OwnsWidget(const CWidget* widget) const;
+    // The tooltip of one of the popup's elements; an empty one here.
+    virtual CTooltipText GetTooltip(const CWidget*) const { return {}; }
     virtual void SetPosition(int32_t x, int32_t y);
     virtual void SetAnchoredPosition(int32_t x, int32_t y);
     virtual void BringToFront();
@@ -62,7 +64,7 @@ public:
     virtual void SetDescription(const std::string& text);
 
     // The window's "AgreeButton", or null.
-    CGuiButton* GetAgreeButton() const;
+    CButton* GetAgreeButton() const;
     // The country's flag on the dialog's "LeftShield" / "RightShield";
     // nothing without such a shield.
     void SetLeftShield(int32_t countryIndex);

@@ -1,38 +1,53 @@
 #include "engine/gui/textbox.h"
 
-#include "engine/graphics/bitmapfont.h"
+#include "engine/graphics/font.h"
+#include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/textformat.h"
 #include "engine/gui/buttontype.h"
 #include "engine/gui/guimanager.h"
-#include "engine/gui/guitext.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
 CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, const SArguments& arguments)
-    : CWidget(type, manager), m_graphics(graphics), m_drawList(nullptr), m_fontName(arguments.font),
-      m_maxWidth(static_cast<uint16_t>(arguments.maxWidth)), m_maxHeight(static_cast<uint16_t>(arguments.maxHeight)),
-      m_borderX(arguments.borderX), m_borderY(arguments.borderY), m_basePosition(arguments.position),
-      m_format(arguments.format), m_fixedSize(arguments.fixedSize), m_orientation(arguments.orientation),
-      m_anchorWidth(arguments.anchorWidth), m_anchorHeight(arguments.anchorHeight), m_text(arguments.text),
-      m_textBlocks(arguments.textBlocks)
+    : CWidget(type, manager), m_graphics(graphics), m_spriteTypeName(arguments.textureFile),
+      m_fontName(arguments.font), m_maxWidth(static_cast<uint16_t>(arguments.maxWidth)),
+      m_maxHeight(static_cast<uint16_t>(arguments.maxHeight)), m_borderX(arguments.borderX),
+      m_borderY(arguments.borderY), m_basePosition(arguments.position), m_format(arguments.format),
+      m_fixedSize(arguments.fixedSize), m_orientation(arguments.orientation), m_anchorWidth(arguments.anchorWidth),
+      m_anchorHeight(arguments.anchorHeight), m_text(arguments.text), m_textBlocks(arguments.textBlocks)
 {
-    m_visual = std::make_unique<CGuiText>(*graphics, m_fontName);
-    m_visual->SetTextAndFont(m_text, m_fontName, arguments.textureFile, m_maxWidth, m_maxHeight, m_borderX,
-                             m_borderY, m_format, m_fixedSize);
-    m_visual->SetTextBlocks(m_textBlocks);
-    if (const CFont* font = m_visual->GetFont())
-        m_textColour = font->GetColor();
-    m_visual->AttachTo(&graphics->GetGuiTree());
-    graphics->AddGuiListener(m_visual.get(), this);
+    m_visual = graphics->CreateTextObject(m_spriteTypeName, m_text, m_fontName, m_spriteTypeName, m_maxWidth,
+                                          m_maxHeight, m_borderX, m_borderY, &graphics->GetGuiTree(), m_format,
+                                          m_fixedSize);
+    if (m_visual != nullptr)
+        graphics->AddGuiListener(m_visual, this);
     SetPosition(PackPoint(arguments.position.x, arguments.position.y));
+    m_font = dynamic_cast<CFont*>(graphics->FindObjectType(m_fontName));
+    if (m_font != nullptr)
+        m_textColour = m_font->GetColor();
 }
 
 CTextBox::~CTextBox()
 {
-    m_graphics->RemoveGuiListener(m_visual.get(), this);
+    if (m_visual == nullptr)
+        return;
+    m_graphics->RemoveGuiListener(m_visual, this);
+    m_graphics->ReleaseObject(m_visual, false);
+}
+
+void CTextBox::Render(const std::string& text, int32_t format, int32_t height)
+{
+    if (m_visual == nullptr)
+        return;
+    if (m_font != nullptr)
+        m_font->PushColor(m_textColour);
+    m_visual->SetTextAndFont(text, m_fontName, m_spriteTypeName, m_maxWidth, height, m_borderX, m_borderY, format,
+                             m_fixedSize);
+    if (m_font != nullptr)
+        m_font->PopColor();
 }
 
 int32_t CTextBox::SetText(const std::string& text)
@@ -40,9 +55,7 @@ int32_t CTextBox::SetText(const std::string& text)
     if (text == m_text)
         return 0;
     m_text = text;
-    m_visual->SetTextAndFont(m_text, m_fontName, "", m_maxWidth, m_maxHeight, m_borderX, m_borderY, m_format,
-                             m_fixedSize);
-    SetPosition(PackPoint(m_position.x, m_position.y));
+    Render(m_text, m_format, m_maxHeight);
     return 1;
 }
 
@@ -55,7 +68,8 @@ void CTextBox::SetPosition(uint32_t packed)
     CPoint placed = ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight);
     if (m_orientation == 4 && m_format == 2)
         placed.x -= m_maxWidth / 2;
-    m_visual->SetPosition(placed);
+    if (m_visual != nullptr)
+        m_visual->SetPosition(placed);
 }
 
 void CTextBox::SetTextWithFormat(const std::string& text, int32_t format, bool wrapOnly)
@@ -63,13 +77,13 @@ void CTextBox::SetTextWithFormat(const std::string& text, int32_t format, bool w
     if (text == m_text)
         return;
     m_text = text;
-    m_visual->SetTextAndFont(m_text, m_fontName, "", m_maxWidth, wrapOnly ? 0 : m_maxHeight, m_borderX, m_borderY,
-                             format, m_fixedSize);
-    SetPosition(PackPoint(m_position.x, m_position.y));
+    Render(m_text, format, wrapOnly ? 0 : m_maxHeight);
 }
 
 void CTextBox::SetBorders(int16_t width, int16_t height, int16_t width2, int16_t height2)
 {
+    if (m_visual == nullptr)
+        return;
     m_visual->SetCornerSize(width, height);
     m_visual->SetCornerSize2(width2, height2);
 }
@@ -77,16 +91,19 @@ void CTextBox::SetBorders(int16_t width, int16_t height, int16_t width2, int16_t
 void CTextBox::SetTextColour(const CColor& colour)
 {
     m_textColour = colour;
-    m_visual->SetColor(colour, true);
+    Render(m_text, m_format, m_maxHeight);
 }
 
 void CTextBox::Unregister()
 {
-    m_graphics->RemoveGuiListener(m_visual.get(), this);
+    if (m_visual != nullptr)
+        m_graphics->RemoveGuiListener(m_visual, this);
 }
 
 CPoint CTextBox::GetSize() const
 {
+    if (m_visual == nullptr)
+        return {};
     const SObjectSize size = m_visual->GetSize();
     return {size.width, size.height};
 }
@@ -95,7 +112,8 @@ void CTextBox::ShowTooltipBox()
 {
     if (m_tooltipShown)
         return;
-    m_visual->Show();
+    if (m_visual != nullptr)
+        m_visual->Show();
     m_tooltipShown = true;
 }
 
@@ -103,55 +121,60 @@ void CTextBox::HideTooltipBox()
 {
     if (!m_tooltipShown)
         return;
-    m_visual->Hide();
+    if (m_visual != nullptr)
+        m_visual->Hide();
     m_tooltipShown = false;
 }
 
 void CTextBox::Close()
 {
-    m_visual->Detach();
-    m_visual->Hide();
+    if (m_visual != nullptr) {
+        m_visual->Detach();
+        m_visual->Hide();
+    }
     m_closed = true;
 }
 
 void CTextBox::Show()
 {
     m_shown = true;
-    m_visual->Show();
+    if (m_visual != nullptr)
+        m_visual->Show();
 }
 
 void CTextBox::Hide()
 {
     m_shown = false;
-    m_visual->Hide();
+    if (m_visual != nullptr)
+        m_visual->Hide();
 }
 
 CPoint CTextBox::GetScreenPosition() const
 {
-    return TruncatedScreenPosition(m_visual.get());
+    return TruncatedScreenPosition(m_visual);
 }
 
 void CTextBox::SetDrawParent(CGraphicalObject* parent)
 {
     m_drawList = parent;
-    ReattachVisual(*m_graphics, m_visual.get(), parent);
+    ReattachVisual(*m_graphics, m_visual, parent);
 }
 
 void CTextBox::AddToScreen()
 {
-    m_graphics->MoveObjectToList(m_visual.get(), m_drawList);
+    m_graphics->MoveObjectToList(m_visual, m_drawList);
     m_manager->BringToFront(this);
 }
 
 void CTextBox::RemoveFromScreen()
 {
-    m_graphics->InsertObjectBefore(m_visual.get(), m_drawList);
+    m_graphics->InsertObjectBefore(m_visual, m_drawList);
     m_manager->SendToBack(this);
 }
 
 void CTextBox::BringVisualToTop()
 {
-    m_graphics->MoveObjectToGuiTree(m_visual.get());
+    m_graphics->MoveObjectToGuiTree(m_visual);
 }
 
 // CTextBoxType ---------------------------------------------------------------------

@@ -1,6 +1,12 @@
 // The text box: a text in a font, placed against its anchor area by one of
 // seven orientations; window titles, labels and the tooltips of buttons. Its
-// visual is re-laid out only when the text changes.
+// visual is a text sprite of the graphics engine, whose type and background
+// are the box's texture file (the type is made on demand); it renders the
+// text into its own texture, again only when the text changes. The text is
+// rendered in the box's text colour, the font's at first.
+//
+// Text blocks given with the box stay with it for its owner; the text
+// sprite draws the main text only.
 #pragma once
 
 #include "engine/gui/guitype.h"
@@ -12,7 +18,6 @@
 
 class CFont;
 class CGraphics;
-class CGuiText;
 class CTextFormat;
 
 class CTextBox : public CWidget
@@ -41,7 +46,7 @@ public:
     ~CTextBox() override;
 
     // Answers 0 and changes nothing for the text shown already; otherwise
-    // lays the new text out and answers 1.
+    // renders the new text and answers 1.
     int32_t SetText(const std::string& text);
     const std::string& GetText() const { return m_text; }
     // A new text laid out with the alignment given for it (the box keeps
@@ -49,7 +54,8 @@ public:
     void SetTextWithFormat(const std::string& text, int32_t format, bool wrapOnly);
     // The corner sizes of a textured box.
     void SetBorders(int16_t width, int16_t height, int16_t width2, int16_t height2);
-    // The colour the text is drawn in; the font's colour at first.
+    // The colour the text is rendered in from now on (the text shown is
+    // rendered again); the font's colour at first.
     void SetTextColour(const CColor& colour);
     const CColor& GetTextColour() const { return m_textColour; }
     // Takes the box out of the picking, leaving it drawn.
@@ -65,7 +71,8 @@ public:
     virtual void ShowTooltipBox();
     void HideTooltipBox();
     bool IsTooltipShown() const { return m_tooltipShown; }
-    CGuiText* GetVisual() const { return m_visual.get(); }
+    CGraphicalObject* GetVisual() const { return m_visual; }
+    const std::string& GetSpriteTypeName() const { return m_spriteTypeName; }
 
     void HandleInput(CGuiEvent&, CInputHandler*) override {}
     void Update(CInputHandler*) override {}
@@ -80,9 +87,15 @@ public:
     void BringVisualToTop() override;
 
 private:
+    // Renders the text in the text colour with the alignment and the height
+    // given.
+    void Render(const std::string& text, int32_t format, int32_t height);
+
     CGraphics* m_graphics;
-    std::unique_ptr<CGuiText> m_visual;
+    // Made and owned by the graphics engine.
+    CGraphicalObject* m_visual = nullptr;
     CGraphicalObject* m_drawList = nullptr;
+    std::string m_spriteTypeName;
     std::string m_fontName;
     uint16_t m_maxWidth;
     uint16_t m_maxHeight;
@@ -98,6 +111,7 @@ private:
     int32_t m_anchorHeight;
     std::string m_text;
     CColor m_textColour;
+    CFont* m_font = nullptr;
     std::vector<const CTextFormat*> m_textBlocks;
 };
 

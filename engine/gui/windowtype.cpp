@@ -2,11 +2,13 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/gui/buttontype.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/listboxtype.h"
+#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/log.h"
@@ -70,9 +72,33 @@ void CWindowType::HandleToken(CScriptReader& reader, int32_t keyId)
         child = std::make_unique<CGuiButtonType>(m_graphics, m_manager);
         list = &m_names.checkboxes;
         break;
+    case KEYWORD_3DBUTTONTYPE:
+        child = std::make_unique<C3dButtonType>();
+        list = &m_names.threeDButtons;
+        break;
     case KEYWORD_TEXTBOXTYPE:
         child = std::make_unique<CTextBoxType>(m_graphics, m_manager);
         list = &m_names.textBoxes;
+        break;
+    case KEYWORD_INSTANTTEXTBOXTYPE:
+        child = std::make_unique<CInstantTextBoxType>();
+        list = &m_names.instantTextBoxes;
+        break;
+    case KEYWORD_EDITBOXTYPE:
+        child = std::make_unique<CEditBoxType>();
+        list = &m_names.editBoxes;
+        break;
+    case KEYWORD_SCROLLBARTYPE:
+        child = std::make_unique<CScrollbarType>();
+        list = &m_names.scrollbars;
+        break;
+    case KEYWORD_THREEDGUITYPE:
+        child = std::make_unique<CThreeDGuiType>();
+        list = &m_names.threeDGuis;
+        break;
+    case KEYWORD_OVERLAPPINGELEMENTSBOXTYPE:
+        child = std::make_unique<COverlappingElementsBoxType>();
+        list = &m_names.overlappingBoxes;
         break;
     case KEYWORD_ICONTYPE:
         child = std::make_unique<CIconType>(m_graphics, m_manager);
@@ -145,9 +171,10 @@ CGuiType* CWindowType::FindChildType(const std::string& name) const
 }
 
 template <typename T>
-T* CWindowType::FindChild(const std::string& name, const char* kind) const
+T* CWindowType::FindChild(const std::string& name, const char* kind, bool ownOnly) const
 {
-    T* type = dynamic_cast<T*>(FindChildType(name));
+    CGuiType* const* own = m_children.Find(name);
+    T* type = dynamic_cast<T*>(ownOnly ? (own != nullptr ? *own : nullptr) : FindChildType(name));
     if (type == nullptr)
         TARN_LOG(LOG_ERROR) << "Window type \"" << m_name << "\" has no " << kind << " type \"" << name << "\".\n";
     return type;
@@ -172,31 +199,91 @@ CQuadButton* CWindowType::CreateBackground(CGuiManager& manager, CGraphicalObjec
     return manager.Adopt(type->CreateQuadButton(m_graphics, &manager, drawParent, m_size.x, m_size.y));
 }
 
+template <typename TType, typename TMake>
+auto CWindowType::CreateChild(CGuiManager& manager, const std::string& name, const char* kind, bool ownOnly,
+                              TMake make)
+{
+    TType* type = FindChild<TType>(name, kind, ownOnly);
+    using TElement = typename decltype(make(*type))::element_type;
+    return type != nullptr ? manager.Adopt(make(*type)) : static_cast<TElement*>(nullptr);
+}
+
 CGuiButton* CWindowType::CreateButton(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent,
                                       bool multiSprite)
 {
-    CGuiButtonType* type = FindChild<CGuiButtonType>(name, "button");
-    if (type == nullptr)
-        return nullptr;
-    if (!multiSprite)
-        return manager.Adopt(type->CreateButton(m_graphics, &manager, drawParent, m_size.x, m_size.y));
-    // A multi-sprite button is a sprite placed at its position as it is.
-    CGuiButton::SArguments arguments{type->GetQuadTextureSprite(), type->GetPosition(), type->GetTooltip(),
-                                     type->GetTooltipText(), type->GetDelayedTooltipText(), drawParent,
-                                     type->GetButtonText(), std::string(), 4, 0, 0, CPoint{}, 0.0f};
-    return manager.Adopt(std::make_unique<CMultiSpriteButton>(type, m_graphics, &manager, arguments));
+    return CreateChild<CGuiButtonType>(manager, name, "button", false, [&](CGuiButtonType& type) {
+        if (!multiSprite)
+            return type.CreateButton(m_graphics, &manager, drawParent, m_size.x, m_size.y);
+        // A multi-sprite button is a sprite placed at its position as it is.
+        CGuiButton::SArguments arguments{type.GetQuadTextureSprite(), type.GetPosition(), type.GetTooltip(),
+                                         type.GetTooltipText(), type.GetDelayedTooltipText(), drawParent,
+                                         type.GetButtonText(), std::string(), 4, 0, 0, CPoint{}, 0.0f};
+        return std::unique_ptr<CGuiButton>(
+            std::make_unique<CMultiSpriteButton>(&type, m_graphics, &manager, arguments));
+    });
 }
 
 CTextBox* CWindowType::CreateTextBox(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent)
 {
-    CTextBoxType* type = FindChild<CTextBoxType>(name, "text box");
-    return type != nullptr ? manager.Adopt(type->CreateTextBox(m_graphics, &manager, drawParent, m_size.x, m_size.y))
-                           : nullptr;
+    return CreateChild<CTextBoxType>(manager, name, "text box", false, [&](CTextBoxType& type) {
+        return type.CreateTextBox(m_graphics, &manager, drawParent, m_size.x, m_size.y);
+    });
 }
 
 CIcon* CWindowType::CreateIcon(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent)
 {
-    CIconType* type = FindChild<CIconType>(name, "icon");
-    return type != nullptr ? manager.Adopt(type->CreateIcon(m_graphics, &manager, drawParent, m_size.x, m_size.y))
-                           : nullptr;
+    return CreateChild<CIconType>(manager, name, "icon", false, [&](CIconType& type) {
+        return type.CreateIcon(m_graphics, &manager, drawParent, m_size.x, m_size.y);
+    });
+}
+
+CCheckbox* CWindowType::CreateCheckbox(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent)
+{
+    return CreateChild<CGuiButtonType>(manager, name, "check box", false, [&](CGuiButtonType& type) {
+        return type.CreateCheckbox(m_graphics, &manager, drawParent, m_size.x, m_size.y);
+    });
+}
+
+CScrollbar* CWindowType::CreateScrollbar(CGuiManager& manager, const std::string& name)
+{
+    return CreateChild<CScrollbarType>(manager, name, "scroll bar", false,
+                                       [&](CScrollbarType& type) { return type.CreateScrollbar(&manager); });
+}
+
+CListBox* CWindowType::CreateListBox(CGuiManager& manager, const std::string& name)
+{
+    return CreateChild<CListBoxType>(manager, name, "list box", false,
+                                     [&](CListBoxType& type) { return type.CreateListBox(&manager); });
+}
+
+COverlappingElementsBox* CWindowType::CreateOverlappingElementsBox(CGuiManager& manager, const std::string& name)
+{
+    return CreateChild<COverlappingElementsBoxType>(
+        manager, name, "overlapping elements box", false,
+        [&](COverlappingElementsBoxType& type) { return type.CreateBox(&manager); });
+}
+
+CThreeDGuiElement* CWindowType::CreateThreeDGui(CGuiManager& manager, const std::string& name)
+{
+    return CreateChild<CThreeDGuiType>(manager, name, "3D GUI", true,
+                                       [&](CThreeDGuiType& type) { return type.CreateElement(&manager); });
+}
+
+CInstantTextBox* CWindowType::CreateInstantTextBox(CGuiManager& manager, const std::string& name)
+{
+    return CreateChild<CInstantTextBoxType>(manager, name, "instant text box", true, [&](CInstantTextBoxType& type) {
+        return type.CreateInstantTextBox(&manager);
+    });
+}
+
+C3dButton* CWindowType::Create3dButton(CGuiManager& manager, const std::string& name)
+{
+    return CreateChild<C3dButtonType>(manager, name, "3D button", false,
+                                      [&](C3dButtonType& type) { return type.Create3dButton(&manager); });
+}
+
+CEditField* CWindowType::CreateEditField(CGuiManager& manager, const std::string& name)
+{
+    return CreateChild<CEditBoxType>(manager, name, "edit box", false,
+                                     [&](CEditBoxType& type) { return type.CreateEditField(&manager); });
 }

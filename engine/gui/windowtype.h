@@ -16,13 +16,21 @@
 #include <string>
 #include <vector>
 
+class C3dButton;
+class CCheckbox;
+class CEditField;
 class CFixedWindow;
 class CGraphicalObject;
 class CGuiButton;
 class CGuiButtonType;
 class CIcon;
+class CInstantTextBox;
+class CListBox;
+class COverlappingElementsBox;
 class CQuadButton;
+class CScrollbar;
 class CTextBox;
+class CThreeDGuiElement;
 
 class CWindowType : public CGuiType
 {
@@ -48,13 +56,24 @@ public:
     CGuiType* FindChildType(const std::string& name) const;
     CGuiTypeTable& GetChildTable() { return m_children; }
 
-    // Element creation by child type name; null (with a log line) for a
-    // name that is no child type of the kind.
+    // Element creation by child type name, each element registered with the
+    // manager; null (with a log line) for a name that is no child type of
+    // the kind. The elements placed by an orientation are placed against the
+    // window type's size. Instant text boxes and 3D GUI elements are looked
+    // for among the own children only.
     CQuadButton* CreateBackground(CGuiManager& manager, CGraphicalObject* drawParent);
     CGuiButton* CreateButton(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent,
                              bool multiSprite);
     CTextBox* CreateTextBox(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent);
     CIcon* CreateIcon(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent);
+    CCheckbox* CreateCheckbox(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent);
+    CScrollbar* CreateScrollbar(CGuiManager& manager, const std::string& name);
+    CListBox* CreateListBox(CGuiManager& manager, const std::string& name);
+    COverlappingElementsBox* CreateOverlappingElementsBox(CGuiManager& manager, const std::string& name);
+    CThreeDGuiElement* CreateThreeDGui(CGuiManager& manager, const std::string& name);
+    CInstantTextBox* CreateInstantTextBox(CGuiManager& manager, const std::string& name);
+    C3dButton* Create3dButton(CGuiManager& manager, const std::string& name);
+    CEditField* CreateEditField(CGuiManager& manager, const std::string& name);
 
     const std::string& GetBackground() const { return m_background; }
     CPoint GetPosition() const { return m_position; }
@@ -74,10 +93,16 @@ public:
         std::vector<std::string> buttons;
         std::vector<std::string> multiSpriteButtons;
         std::vector<std::string> checkboxes;
+        std::vector<std::string> threeDButtons;
         std::vector<std::string> textBoxes;
+        std::vector<std::string> instantTextBoxes;
+        std::vector<std::string> editBoxes;
+        std::vector<std::string> scrollbars;
         std::vector<std::string> icons;
         std::vector<std::string> listBoxes;
         std::vector<std::string> windows;
+        std::vector<std::string> threeDGuis;
+        std::vector<std::string> overlappingBoxes;
         // Every child but the multi-sprite buttons and the background.
         std::vector<std::string> ordered;
     };
@@ -111,6 +136,12 @@ protected:
     SChildNames m_names;
 
 private:
+    // The child type of the name and kind (the own table's only, or the
+    // parent type's too); null, with a log line, when there is none.
     template <typename T>
-    T* FindChild(const std::string& name, const char* kind) const;
+    T* FindChild(const std::string& name, const char* kind, bool ownOnly = false) const;
+    // The element `make` builds from the child type, registered with the
+    // manager; null when there is no such child type.
+    template <typename TType, typename TMake>
+    auto CreateChild(CGuiManager& manager, const std::string& name, const char* kind, bool ownOnly, TMake make);
 };

@@ -940,12 +940,7 @@ void CCharacter::Imprison(const CCountryTag& captor)
             ruler->RemoveSpouse(MakeCharacterRef(*this));
         }
     }
-    const CDate today = world != nullptr ? world->GetToday() : CDate();
-    for (auto objective = m_objectives.begin(); objective != m_objectives.end(); ++objective)
-        if (!(*objective)->IsFinished(today)) {
-            m_objectives.erase(objective);
-            break;
-        }
+    RemoveActiveObjective(world != nullptr ? world->GetToday() : CDate());
     m_prisoner = true;
 }
 

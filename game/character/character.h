@@ -20,6 +20,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/gui/tooltiptext.h"
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
 #include "engine/script/containers.h"
@@ -53,10 +54,8 @@ class CCharacter;
 // The keys a character's history records, each with the form of its value.
 const HistoryKeys& GetCharacterHistoryKeys();
 
-// A new character of the country, living, registered under a new id, a
-// member of its court and of a family of its primary culture's group, with
-// random attributes, fertility, health and age (a woman 15 to 23, a man 24
-// to 39), its religion and culture those of the country.
+// A new random character of the country (charactermoves.h) of its primary
+// culture and its religion.
 CCharacter& CreateRandomCharacter(const CCountryTag& tag, bool female);
 
 class CCharacter : public CCharacterView
@@ -251,7 +250,7 @@ public:
     CFixedPoint GetStoredHealth() const { return m_health; }
     void SetHealth(CFixedPoint value);
     // The stored values with his modifier added, within their ranges.
-    CFixedPoint GetCorruption() const;
+    CFixedPoint GetCorruption() const override;
     CFixedPoint GetProminence() const;
     CFixedPoint GetFertility() const;
     CFixedPoint GetHealth() const;
@@ -270,7 +269,7 @@ public:
     void ChangeCharisma(int32_t delta) { SetCharisma(AddWrapping(GetCharisma(), delta)); }
     void ChangeFinesse(int32_t delta) { SetFinesse(AddWrapping(GetFinesse(), delta)); }
     // The attribute plus the modifier of the same name / 1000, at least 0.
-    int32_t GetEffectiveAttribute(int32_t attribute) const;
+    int32_t GetEffectiveAttribute(int32_t attribute) const override;
     // Scales a child's attributes by age / age of majority.
     void ScaleAttributesToAge();
 
@@ -357,6 +356,7 @@ public:
     // The name followed by his offices: " (§Y" office "§W)".
     std::string GetDisplayName() const;
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
+    const CModifier& GetGoverningModifier() const override { return m_modifiers[MODIFIER_PROVINCE]; }
     CModifier& GetModifierPart(int32_t part) { return m_modifiers[static_cast<size_t>(part)]; }
     const CModifier& GetModifierPart(int32_t part) const { return m_modifiers[static_cast<size_t>(part)]; }
 
@@ -516,6 +516,29 @@ public:
     void AddHistoryEntry(int32_t keyId, CHistoryEntry::Value value, const CDate& date);
     // A "remove_spouse" entry names the character.
     bool HasDivorced(const CCharacter& other) const;
+
+    // --- Death, moves and texts (characterdeath.cpp, charactermoves.cpp,
+    // charactertexts.cpp) ---
+    // He dies today: his wealth, holdings and loyal troops pass to his heirs,
+    // his friendships and rivalries end, his first courtier title goes, and
+    // his country lets him go. With `notify` the player hears of the death
+    // of one of his own characters; with `recordHistory` his history
+    // records the death.
+    void Die(const CDate& today, bool recordHistory, bool notify);
+    // The country he would flee to, never `excluded`; "---" when none
+    // qualifies.
+    CCountryTag FindRefugeCountry(const CCountryTag& excluded) const;
+    // The tooltip of the interface's windows about him; empty for the null
+    // character.
+    CTooltipText GetInfoText() const;
+    // What dismissing him from the title would mean; empty when the title's
+    // dismissal conditions do not hold.
+    CTooltipText GetDismissalText(const std::string& titleKey) const;
+    void SetPersonalName(std::string name) { m_personalName = std::move(name); }
+    void SetNickname(std::string name) { m_nickname = std::move(name); }
+    void SetDna(std::string dna) { m_dna = std::move(dna); }
+    // Takes away and deletes his first objective not finished today.
+    void RemoveActiveObjective(const CDate& today);
 
 private:
     static int32_t AddWrapping(int32_t a, int32_t b)

@@ -7,6 +7,7 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/character.h"
+#include "game/character/charactermessages.h"
 #include "game/character/characterworld.h"
 #include "game/character/title.h"
 #include "game/country/country.h"
@@ -291,29 +292,19 @@ std::unique_ptr<CCommand> CSiezeEnvoyCommand::Clone(const std::string&) const
 
 namespace {
 
-// Character value of the defines: the cost of a bribe.
-constexpr int32_t DEFINE_BRIBE_COST = 19;
-// The synchronised generator's tag for character actions.
-constexpr int32_t TAG_CHARACTER_ACTION = 53;
 constexpr int32_t NAMED_REACTION_LINES = 10;
 constexpr int32_t ALREADY_LOYAL_ABOVE = 95000;
-
-
-std::string Localised(std::string_view key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 // "\n" + the key's text + ":"
 std::string HeaderLine(std::string_view key)
 {
-    return "\n" + Localised(key) + ":";
+    return "\n" + LocalisedText(key) + ":";
 }
 
 // "\n   " + the key's text + ": " + the value in the value colour.
 std::string ValueLine(std::string_view key, int32_t value)
 {
-    return "\n   " + Localised(key) + ": \xA7" "Y" + std::to_string(value) + "\xA7" "W";
+    return "\n   " + LocalisedText(key) + ": \xA7" "Y" + std::to_string(value) + "\xA7" "W";
 }
 
 std::string NameLine(const CCharacter& character)
@@ -401,7 +392,7 @@ std::string CCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::
         ++count;
     }
     if (common != 0)
-        text += "\n" + indent + GetPartyName(party) + " " + Localised("CHAR_MEMBERS") + " (" + SignedChange(common) +
+        text += "\n" + indent + GetPartyName(party) + " " + LocalisedText("CHAR_MEMBERS") + " (" + SignedChange(common) +
                 ")";
     return Trim(text);
 }
@@ -417,7 +408,7 @@ const SCourtReactions* CTogglePrisonCommand::GetCourtReactions() const
 std::string CCharacterCommand::GetReactionsBlock() const
 {
     const std::string reactions = ApplyCourtReactions(true, "   ");
-    return reactions.empty() ? std::string() : "\n" + Localised("CHAR_ACTION_EXTRA_DESC") + "   " + reactions;
+    return reactions.empty() ? std::string() : "\n" + LocalisedText("CHAR_ACTION_EXTRA_DESC") + "   " + reactions;
 }
 
 std::string CCharacterCommand::GetRemovalPreview(int32_t tyranny, int32_t prestige, int32_t confiscatedPerMille) const
@@ -427,10 +418,10 @@ std::string CCharacterCommand::GetRemovalPreview(int32_t tyranny, int32_t presti
         return std::string();
     std::string text = HeaderLine("LEDGER_COUNTRY") + ValueLine("TYRANNY", tyranny) + NameLine(*target);
     if (target->HasHoldings())
-        text += "\n   " + Localised("CHAR_HOLDINGS_LOST");
+        text += "\n   " + LocalisedText("CHAR_HOLDINGS_LOST");
     const int32_t wealth = target->GetWealth().GetThousandths();
     if (wealth > 0)
-        text += "\n   " + Localised("CHAR_GOLD_CONFISCATED") + ": \xA7" "Y" +
+        text += "\n   " + LocalisedText("CHAR_GOLD_CONFISCATED") + ": \xA7" "Y" +
                 FixedPointToStringFixed(static_cast<int32_t>(int64_t{wealth} * confiscatedPerMille / 1000), 1) +
                 "\xA7" "W";
     return Trim(text + ValueLine("STAT_FAMILY_PRESTIGE", prestige) + GetReactionsBlock());
@@ -482,7 +473,7 @@ std::string CTogglePrisonCommand::GetPreviewText() const
     else if (!target->IsFemale() && (target->HasJob() || target->HasCourtierOrSenatorialTitle() ||
                                      (government == GOVERNMENT_TRIBAL && isClanChief())))
         warning = "CHAR_IMPRISON_TITLED_WARNING";
-    const std::string text = (warning.empty() ? std::string() : Localised(warning)) + HeaderLine("LEDGER_COUNTRY") +
+    const std::string text = (warning.empty() ? std::string() : LocalisedText(warning)) + HeaderLine("LEDGER_COUNTRY") +
                              ValueLine("TYRANNY", 2) + NameLine(*target) + ValueLine("STAT_LOYALTY", -50) +
                              ValueLine("STAT_POPULARITY", -50) + ValueLine("STAT_FAMILY_PRESTIGE", -5) +
                              GetReactionsBlock();
@@ -496,19 +487,6 @@ CFixedPoint CBribeCharacterCommand::GetGain(int32_t draw)
     return CFixedPoint::FromThousandths(draw % 30 * 1000 + 5000);
 }
 
-void CBribeCharacterCommand::Execute()
-{
-    CCountry* country = FindActingCountry();
-    CCharacter* target = LookUpCharacter();
-    if (country == nullptr || target == nullptr)
-        return;
-    const CFixedPoint cost = GetDefines().GetCharacter(DEFINE_BRIBE_COST);
-    country->GetLedger().AddExpense(EXPENSE_ACTION, cost);
-    country->SetTreasury(CFixedPoint::FromThousandths(static_cast<int32_t>(
-        static_cast<uint32_t>(country->GetTreasury().GetThousandths()) - static_cast<uint32_t>(cost.GetThousandths()))));
-    target->AddLoyalty(GetGain(Random(TAG_CHARACTER_ACTION)));
-}
-
 std::string CBribeCharacterCommand::GetPreviewText() const
 {
     const CCountry* country = FindActingCountry();
@@ -517,10 +495,71 @@ std::string CBribeCharacterCommand::GetPreviewText() const
         return std::string();
     const CFixedPoint cost = GetDefines().GetCharacter(DEFINE_BRIBE_COST);
     if (country->GetTreasury().GetThousandths() < cost.GetThousandths())
-        return Localised("CANT_AFFORD_BRIBE");
+        return LocalisedText("CANT_AFFORD_BRIBE");
     if (target->GetEffectiveLoyalty().GetThousandths() > ALREADY_LOYAL_ABOVE)
-        return Localised("ALREADY_LOYAL");
-    return Trim(HeaderLine("LEDGER_COUNTRY") + "\n   " + Localised("GOLD") + ": \xA7" "R" +
+        return LocalisedText("ALREADY_LOYAL");
+    return Trim(HeaderLine("LEDGER_COUNTRY") + "\n   " + LocalisedText("GOLD") + ": \xA7" "R" +
                 FixedPointToStringFixed(-cost.GetThousandths(), 0) + "\xA7" "W" + NameLine(*target) +
-                "\n   " + Localised("STAT_LOYALTY") + ": \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W");
+                "\n   " + LocalisedText("STAT_LOYALTY") + ": \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W");
+}
+
+// --- Intrigue ---
+
+std::string CCharacterCommand::GetIntriguePreview(int32_t costDefine, CFixedPoint chance, bool smear) const
+{
+    const CCharacter* target = LookUpCharacter();
+    const CCountry* country = FindActingCountry();
+    if (target == nullptr || country == nullptr)
+        return std::string();
+    const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
+    if (target->GetCountryTag().GetIndex() != GetCountry().GetIndex())
+        return LocalisedText("INTRIGUE_USE_DIPLO_ACTION");
+    if (target->IsRuler())
+        return LocalisedText("INTRIGUE_NOT_AGAINST_RULER");
+    if (country->GetPrimaryHeirId() == target->GetId() && country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
+        return LocalisedText("INTRIGUE_NOT_AGAINST_HEIR");
+    if (ruler != nullptr && ruler->IsMarried(Today()) && ruler->GetSpouseRef().GetId() == target->GetId())
+        return LocalisedText("INTRIGUE_NOT_AGAINST_SPOUSE");
+    if (ruler != nullptr && ruler->IsChild(MakeCharacterRef(*target)))
+        return LocalisedText("INTRIGUE_NOT_AGAINST_OFFSPRING");
+    const int32_t cost = GetDefines().GetCharacter(costDefine).GetThousandths();
+    const std::string costText = "\xA7" "Y" + FixedPointToStringFixed(cost, 1) + "\xA4\xA7" "W";
+    if (country->GetTreasury().GetThousandths() < cost)
+        return LocalisedText("INTRIGUE_NOT_AFFORD") + costText;
+    std::string text = "\n" + LocalisedText("INTRIGUE_COST") + ": " + costText;
+    text += "\n" + LocalisedText("SUCCESS_CHANCE") + ": \xA7" "Y" +
+            FixedPointToStringFixed(static_cast<int32_t>(int64_t{chance.GetThousandths()} * 100000 / 1000), 1) +
+            "%\xA7" "W";
+    if (smear)
+        text += NameLine(*target) + ValueLine("STAT_POPULARITY", -30);
+    text += "\n(" + LocalisedText("IF_DISCOVERED") + "):" + HeaderLine("LEDGER_COUNTRY") +
+            ValueLine("TYRANNY", smear ? 1 : 4);
+    if (smear)
+        text += ValueLine("STAT_POPULARITY", 10);
+    return Trim(text + GetReactionsBlock());
+}
+
+CCharacter& CCharacterCommand::GetRuler(const CCountry& country)
+{
+    CCharacter* ruler = country.GetMonarch().Get<CCharacter>();
+    return ruler != nullptr ? *ruler : CCharacter::GetNullCharacter();
+}
+
+std::string CAssassinateCharacterCommand::GetPreviewText() const
+{
+    CCharacter* target = LookUpCharacter();
+    const CCountry* country = FindActingCountry();
+    if (target == nullptr || country == nullptr)
+        return std::string();
+    return GetIntriguePreview(DEFINE_ASSASSINATION_COST,
+                              CCountry::GetAssassinationChance(*target, GetRuler(*country)), false);
+}
+
+std::string CSmearCharacterCommand::GetPreviewText() const
+{
+    CCharacter* target = LookUpCharacter();
+    const CCountry* country = FindActingCountry();
+    if (target == nullptr || country == nullptr)
+        return std::string();
+    return GetIntriguePreview(DEFINE_SMEAR_COST, CCountry::GetIntrigueChance(*target, GetRuler(*country)), true);
 }

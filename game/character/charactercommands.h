@@ -15,6 +15,10 @@
 // machine IsValid then refuses ids that name no character or no country, a
 // dead character, and a character who does not stand where the command says.
 //
+// Executed, every command changes the game alike on every machine, with the
+// same draws; only the machine whose player plays the acting country also
+// tells him with a message and a sound, which change nothing.
+//
 // Thread use: the main thread only.
 #pragma once
 #include "engine/platform/fixedpoint.h"
@@ -22,6 +26,7 @@
 #include "engine/session/command.h"
 #include "engine/session/commandauthority.h"
 #include "game/character/characterref.h"
+#include "game/interface/messages/messagehandler.h"
 #include "game/country/countrytag.h"
 #include <cstdint>
 #include <memory>
@@ -45,6 +50,11 @@ struct SCourtReactions
     char rule;
 };
 
+// Character values of the defines that price the actions.
+inline constexpr int32_t DEFINE_BRIBE_COST = 19;
+inline constexpr int32_t DEFINE_ASSASSINATION_COST = 20;
+inline constexpr int32_t DEFINE_SMEAR_COST = 21;
+
 inline constexpr SCourtReactions kImprisonReactions = {-2, -25, 25, -40, -10, 'B'};
 inline constexpr SCourtReactions kReleaseReactions = {1, 5, -10, 15, 0, 'C'};
 inline constexpr SCourtReactions kExecuteReactions = {-4, -40, 40, -60, -30, 'A'};
@@ -55,6 +65,14 @@ inline constexpr SCourtReactions kSmearReactions = {-1, -10, 10, -10, -5, 'A'};
 // Installs the makers of the ten command types in the command registry's
 // table; called before RegisterAllCommands.
 void InstallCharacterCommandTypes();
+
+// Starts the revolt of a character whom the country tried to imprison: a
+// governor (`region` names his region) declares his region independent,
+// anyone else (`region` empty) starts a civil war. The country's civil-war
+// rules install it; while none is installed the revolt is logged and goes
+// no further.
+using FCharacterRevolt = void (*)(CCountry& country, CCharacter& rebel, const std::string& region);
+void SetCharacterRevoltHandler(FCharacterRevolt handler);
 
 // What the ten share: the acting country and the character. The reference's
 // pointer is only a cache: every use looks the character up by id again.
@@ -100,6 +118,9 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
     bool IsValid() const override;
+    // The former leader loses the office, the character takes it (nobody
+    // when he is not found) and the country's modifier is rebuilt.
+    void Execute() override;
 
 private:
     std::string m_tag;
@@ -118,6 +139,9 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
     bool IsValid() const override;
+    // The former holder loses the title, the character gains it (nobody
+    // when he is not found) and the country's modifier is rebuilt.
+    void Execute() override;
 
 private:
     std::string m_tag;
@@ -168,6 +192,20 @@ protected:
     virtual const SCourtReactions* GetCourtReactions() const { return nullptr; }
     // The acting country; null for a tag outside the database.
     CCountry* FindActingCountry() const;
+    // This machine's player plays the acting country.
+    bool IsPlayerActor() const;
+    // The country's ruler; the null character for a country without one.
+    static CCharacter& GetRuler(const CCountry& country);
+    // The acting country's text variables, then "NAME" (the target's
+    // display name), "MESSENGER" (the text of the key) and "PRONOUN".
+    CTextVariables GetActionVariables(const CCharacter& target, const char* messenger) const;
+    // Posts the message about the target from the acting country; the
+    // second country is `second`, at its capital.
+    void PostActionMessage(std::string type, CTextVariables variables, const CCharacter& target,
+                           const CCountryTag& second) const;
+    // The preview of an assassination or a smear: its cost is the character
+    // define of that index, `chance` its chance of success.
+    std::string GetIntriguePreview(int32_t costDefine, CFixedPoint chance, bool smear) const;
     // The rule of the envoy seizure; the six actions also need the target
     // to stand in the acting country.
     bool IsValidTarget() const;
@@ -185,6 +223,9 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
     bool IsValid() const override { return IsValidTarget(); }
+    // The envoy goes to prison; his home country takes offence and a casus
+    // belli. Without "kill" he is then executed.
+    void Execute() override;
 
 private:
     bool m_kill = false;
@@ -218,6 +259,17 @@ public:
     // What a release or an imprisonment would change, with a warning first
     // when the target is an heir, the ruler's brother or a man of standing.
     std::string GetPreviewText() const;
+    // Frees a prisoner; anyone else risks a revolt, then is imprisoned,
+    // escapes abroad or takes his own life by a draw.
+    void Execute() override;
+    // The chance of a revolt against an imprisonment is the risk in the
+    // divisor: 50 for one of the acting country's first three heirs, 30 for
+    // the ruler's brother, 20 for a man with a post, a court or senate seat
+    // or a tribal clan chief's standing, 0 for anyone else.
+    int32_t GetRevoltRisk(const CCharacter& target) const;
+    // The stability factor (thousandths) times 100, or 200 for a country the
+    // computer plays, in whole units.
+    static int32_t GetRevoltDivisor(CFixedPoint stabilityFactor, bool computer);
 
 protected:
     // A prisoner is released, anyone else imprisoned.
@@ -230,6 +282,8 @@ public:
     using CCharacterActionCommand::CCharacterActionCommand;
     // The tyranny, the confiscation, the family's loss and the court's reactions.
     std::string GetPreviewText() const;
+    // The country takes 1% of his wealth; he dies.
+    void Execute() override;
 };
 
 class CBanishCharacterCommand final : public CCharacterActionCommand<CBanishCharacterCommand, KEYWORD_BANISH_CHARACTER_COMMAND, &kBanishReactions>
@@ -238,18 +292,31 @@ public:
     using CCharacterActionCommand::CCharacterActionCommand;
     // The tyranny, the confiscation, the family's loss and the court's reactions.
     std::string GetPreviewText() const;
+    // The country takes 0.5% of his wealth and half of it goes with him (and
+    // his wife, when she serves the same country) into exile.
+    void Execute() override;
 };
 
 class CAssassinateCharacterCommand final : public CCharacterActionCommand<CAssassinateCharacterCommand, KEYWORD_ASSASSINATE_CHARACTER_COMMAND, &kAssassinateReactions>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The cost and the chance, or why the plot cannot be made.
+    std::string GetPreviewText() const;
+    // Pays, draws success and discovery; a success kills the target, a
+    // failure runs the on-action list "on_failed_assassination".
+    void Execute() override;
 };
 
 class CSmearCharacterCommand final : public CCharacterActionCommand<CSmearCharacterCommand, KEYWORD_SMEAR_CHARACTER_COMMAND, &kSmearReactions>
 {
 public:
     using CCharacterActionCommand::CCharacterActionCommand;
+    // The cost and the chance, or why the smear cannot be made.
+    std::string GetPreviewText() const;
+    // Pays, draws success and discovery; a success costs the target 30
+    // points of popularity.
+    void Execute() override;
 };
 
 class CBribeCharacterCommand final : public CCharacterActionCommand<CBribeCharacterCommand, KEYWORD_BRIBE_CHARACTER_COMMAND>

@@ -80,6 +80,8 @@ public:
                                  std::array<std::string, 5>& reasons) override;
     // The annexed court (courtannexation.cpp).
     void AnnexCourt(CCountry& annexer, CCountry& annexed) override;
+    void AddCourtModifiers(const CCountry& country, CModifier& sum) override;
+    void RecalculateCourtModifiers(CCountry& country) override;
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its

@@ -17,6 +17,7 @@
 #include <string>
 
 class CCulture;
+class CModifier;
 class CReligion;
 class CScope;
 
@@ -55,4 +56,13 @@ public:
     // Re-evaluates which titles the character holds against the titles'
     // conditions in the scope.
     virtual void CheckTitleLoss(CScope& scope) = 0;
+
+    // --- What a province reads of the man who governs it ---
+    // The attribute (0 martial, 1 charisma, 2 finesse) raised by his own
+    // modifier of it in whole points; at least 0.
+    virtual int32_t GetEffectiveAttribute(int32_t attribute) const = 0;
+    // What he adds to a province he governs.
+    virtual const CModifier& GetGoverningModifier() const = 0;
+    // 0 to 1.000.
+    virtual CFixedPoint GetCorruption() const = 0;
 };

@@ -11,7 +11,7 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/technologygroup.h"
 #include "game/definitions/technologyowner.h"
-#include "game/interface/tooltips/tooltiptext.h"
+#include "engine/gui/tooltiptext.h"
 #include "game/military/subunittype.h"
 
 #include <algorithm>

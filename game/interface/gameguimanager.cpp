@@ -1,8 +1,10 @@
 #include "game/interface/gameguimanager.h"
 
 #include "engine/gui/dialogwindow.h"
+#include "engine/gui/icon.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
+#include "game/interface/ingame/minimap.h"
 
 std::unique_ptr<CGuiType> CGameGuiManager::CreateGuiType(CScriptReader& reader, int32_t keyId)
 {
@@ -21,4 +23,10 @@ CFixedWindow* CGameGuiManager::CreateDialog(const std::string& typeName, void*)
     CFixedWindow* window = Adopt(type->CreateWindow(GetGraphics(), this, nullptr, 0, 0, nullptr));
     BringToFront(window);
     return window;
+}
+
+CMinimap* CGameGuiManager::CreateMinimap(const std::string& typeName, CIdler* owner)
+{
+    CIconType* type = FindTypeToBuild<CIconType>(typeName, "minimap icon");
+    return type != nullptr ? Adopt(std::make_unique<CMinimap>(*type, GetGraphics(), this, owner)) : nullptr;
 }

@@ -1,9 +1,12 @@
 // The game's GUI manager: the engine's, whose type factory also reads the
 // game's dialog type ("tq3dialogtype") and which builds the dialog windows
-// of the popups by name.
+// of the popups and the in-game screen's minimap by name.
 #pragma once
 
 #include "engine/gui/guimanager.h"
+
+class CIdler;
+class CMinimap;
 
 class CGameGuiManager : public CGuiManager
 {
@@ -15,4 +18,7 @@ public:
     // A dialog window of the dialog type of the name, first in the input
     // order; null, with a log line, when the name is no dialog type.
     CFixedWindow* CreateDialog(const std::string& typeName, void* owner) override;
+    // The minimap of the screen from the icon type of the name, first in the
+    // input order; null, with a log line, when the name is no icon type.
+    CMinimap* CreateMinimap(const std::string& typeName, CIdler* owner);
 };

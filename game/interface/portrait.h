@@ -4,7 +4,13 @@
 // without portraits falls back to "PORTRAIT_romangfx_female" / "_male"; no
 // character at all shows "GFX_unknown_character". The icon keeps its width
 // and whether it was shown.
+//
+// An adult's portrait (a portrait object, game/render/portrait.h) also keeps
+// the character's id, shows his face code when he has one and, while a game
+// runs and his country is a republic, his party's icon.
 #pragma once
+
+#include "engine/script/id.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +27,12 @@ struct SPortraitSubject
     bool child = false;
     // The name of the graphical culture of the character's culture.
     std::string graphicalCulture;
+    CId id;
+    // The face code ("dna"), nine characters.
+    std::string faceCode;
+    // The frame of the party icon: the party index plus 1 while a game runs
+    // and the character's country is a republic; 0 for no party icon.
+    int16_t partyFrame = 0;
 };
 
 SPortraitSubject DescribePortraitSubject(const CCharacter* character);
@@ -31,3 +43,5 @@ std::string ChoosePortraitSprite(const SPortraitSubject& subject,
 
 // Puts the character's portrait on the icon; 0 for a null icon, else 1.
 int32_t SetCharacterPortrait(CIcon* icon, const CCharacter* character);
+// The same for what is read of a character.
+int32_t SetSubjectPortrait(CIcon* icon, const SPortraitSubject& subject);

@@ -6,7 +6,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
-#include "game/interface/tooltips/tooltiptext.h"
+#include "engine/gui/tooltiptext.h"
 #include "game/map/continent.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"

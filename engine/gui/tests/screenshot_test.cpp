@@ -43,7 +43,7 @@ TEST_F(ScreenshotTest, AClickOnTheAgreeButtonReachesItsListener)
     CFixedWindow* window = m_gui->CreateWindow("sample_window");
     window->Show();
     CCountingListener listener;
-    CGuiButton* agree = window->GetButton("AgreeButton");
+    CButton* agree = window->GetButton("AgreeButton");
     agree->AddListener(&listener);
     // The button lies at (70, 210), 32 x 16.
     m_mouse.cursor = {80, 215};

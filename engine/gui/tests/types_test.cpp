@@ -5,6 +5,7 @@
 #include "engine/gui/buttontype.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/listboxtype.h"
+#include "engine/gui/plainwidget.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
 #include "engine/graphics/textformat.h"
@@ -46,6 +47,9 @@ TEST_F(TypesTest, TheLastFileWinsNamesIgnoreCaseAndBothBlocksAreRead)
     EXPECT_EQ(Type<CTextBoxType>("second_block").GetOrientation(), 0);
     EXPECT_NE(m_manager.FindType("after_unknown"), nullptr);
     EXPECT_EQ(m_manager.FindType("unknown"), nullptr);
+    EXPECT_NE(dynamic_cast<CScrollbarType*>(m_manager.FindType("top_scrollbar")), nullptr);
+    EXPECT_NE(dynamic_cast<CRadioButtonGroupType*>(m_manager.FindType("top_group")), nullptr);
+    EXPECT_NE(dynamic_cast<CLayoutType*>(m_manager.FindType("top_layout")), nullptr);
     EXPECT_TRUE(m_log.Contains(LOG_KESTROWIND_ERROR, "Unexpected"));
     EXPECT_TRUE(m_log.Contains(LOG_GAME, "Loaded GUI Definition File: " + Fixture("first.gui")));
     EXPECT_TRUE(m_log.Contains(LOG_GAME, "Loading GUI <"));

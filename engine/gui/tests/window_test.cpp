@@ -1,19 +1,30 @@
 // Windows built from the sample window type, their elements, dragging, the
 // quad button's held state and the buttons' tooltips.
 
+#include "engine/graphics/font.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/textsprite.h"
+#include "engine/graphics/textspritetype.h"
 #include "engine/gui/buttontooltip.h"
 #include "engine/gui/buttontype.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
-#include "engine/gui/guitext.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/tests/samplegui.h"
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -41,7 +52,7 @@ TEST_F(WindowTest, TheSampleWindowHasItsElementsPlacedByTheirOrientations)
     ASSERT_NE(window->GetBackground(), nullptr);
     EXPECT_EQ(window->GetSize(), (CPoint{360, 220}));
     EXPECT_EQ(window->GetButton("sample_background"), nullptr);
-    CGuiButton* agree = window->GetButton("agreebutton");
+    CButton* agree = window->GetButton("agreebutton");
     ASSERT_NE(agree, nullptr);
     // Lower left of 360 x 220 at (30, -40), inside a window at (40, 30).
     EXPECT_EQ(agree->GetScreenPosition(), (CPoint{70, 210}));
@@ -63,6 +74,80 @@ TEST_F(WindowTest, TheSampleWindowHasItsElementsPlacedByTheirOrientations)
     EXPECT_EQ(log.GetLines().size(), 1u);
     EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE,
                              "Warning: Atempt to access nonexistant subwindow nowhere in window 2 sample_window"));
+}
+
+TEST_F(WindowTest, ChildrenOfEveryKindAreBuiltFoundShownAndClosedWithTheWindow)
+{
+    CFixedWindow* window = Open();
+    CCheckbox* checkbox = window->GetCheckbox("sample_checkbox");
+    ASSERT_NE(checkbox, nullptr);
+    Frame();
+    EXPECT_EQ(checkbox->GetScreenPosition(), (CPoint{40 + 20, 30 + 150}));
+    EXPECT_TRUE(checkbox->GetVisual()->IsShown());
+    CListBox* rows = window->GetListBox("sample_rows");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetPosition(), (CPoint{200, 150}));
+    const std::vector<CWidget*> elements{checkbox,
+                                         rows,
+                                         window->GetScrollbar("sample_scrollbar"),
+                                         window->GetEditBox("sample_edit"),
+                                         window->GetInstantTextBox("sample_instant_text"),
+                                         window->GetThreeDGui("sample_3d_gui"),
+                                         window->GetOverlappingElementsBox("sample_overlapping")};
+    for (CWidget* element : elements) {
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(element->IsShown()) << element->GetTypeName();
+        EXPECT_TRUE(window->IsSame(element)) << element->GetTypeName();
+        EXPECT_TRUE(m_gui->Contains(element));
+        EXPECT_NE(std::find(window->GetOrderedChildren().begin(), window->GetOrderedChildren().end(), element),
+                  window->GetOrderedChildren().end());
+    }
+    // Each kind is found by its own finder only; edit boxes are elements
+    // too.
+    EXPECT_EQ(window->GetScrollbar("sample_edit"), nullptr);
+    EXPECT_EQ(window->GetCheckbox("AgreeButton"), nullptr);
+    EXPECT_EQ(window->FindElement("sample_edit"), window->GetEditBox("sample_edit"));
+    window->Hide();
+    for (CWidget* element : elements)
+        EXPECT_FALSE(element->IsShown()) << element->GetTypeName();
+    EXPECT_FALSE(checkbox->GetVisual()->IsShown());
+    window->Close();
+    for (CWidget* element : elements)
+        EXPECT_TRUE(element->IsClosed()) << element->GetTypeName();
+    Input();
+    EXPECT_TRUE(m_gui->GetObjects().empty());
+}
+
+TEST_F(WindowTest, AButtonOfATextSpriteTypeRendersItsTextIntoTheSprite)
+{
+    CGuiButton* button = m_gui->CreateButton("framed_text_button");
+    ASSERT_NE(button, nullptr);
+    const auto* sprite = dynamic_cast<const CTextSprite*>(button->GetVisual());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetText(), "SAMPLE_TEXT_BUTTON");
+    button->Show();
+    EXPECT_NE(sprite->GetTextTexture(), nullptr);
+    button->SetText("Other", nullptr);
+    EXPECT_EQ(sprite->GetText(), "Other");
+    // The state picks the sprite's look.
+    button->Disable();
+    EXPECT_EQ(sprite->GetFrame(), 4);
+}
+
+TEST_F(WindowTest, TheManagerBuildsTheOtherKindsByName)
+{
+    const std::vector<CWidget*> made{m_gui->CreateCheckbox("standard_button"), m_gui->CreateScrollbar("sample_scrollbar"),
+                                     m_gui->CreateEditField("sample_edit_field"),
+                                     m_gui->CreateInstantTextBox("sample_label")};
+    for (CWidget* widget : made) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(m_gui->Contains(widget));
+    }
+    EXPECT_EQ(m_gui->GetObjects().front(), made.back());
+    platformtest::CLogCapture log;
+    EXPECT_EQ(m_gui->CreateScrollbar("standard_button"), nullptr);
+    EXPECT_EQ(m_gui->Create3dButton("sample_scrollbar"), nullptr);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "No scroll bar type named \"standard_button\""));
 }
 
 TEST_F(WindowTest, HidingAndClosingReachEveryElementAndTheManagerDeletesThemNextFrame)
@@ -152,6 +237,14 @@ TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
     EXPECT_TRUE(tooltip->IsTooltipShown());
     EXPECT_EQ(tooltip->GetText(), "SAMPLE_BUTTON_TIP");
     EXPECT_EQ(tooltip->GetPosition(), (CPoint{30, 10}));
+    // A text sprite of a type named after the box's texture, rendered over
+    // that texture once shown.
+    const auto* sprite = dynamic_cast<const CTextSprite*>(tooltip->GetVisual());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetTextSpriteType().GetName(), "gfx\\interface\\frame.tga");
+    EXPECT_EQ(sprite->GetBackgroundName(), "gfx\\interface\\frame.tga");
+    EXPECT_NE(sprite->GetTextTexture(), nullptr);
+    EXPECT_EQ(tooltip->GetSize(), (CPoint{200, 20}));
     m_gui->now = 3.0;
     Input();
     EXPECT_EQ(tooltip->GetText(), "SAMPLE_BUTTON_DELAYED_TIP");
@@ -245,9 +338,14 @@ TEST_F(WindowTest, CreatingUnknownTypesGivesNullOrTheDefaultTextBox)
     EXPECT_EQ(box->GetText(), "ERROR: The textbox didn't existnope");
     EXPECT_EQ(box->SetText(box->GetText()), 0);
     EXPECT_EQ(box->SetText("other"), 1);
-    EXPECT_EQ(box->GetTextColour(), CColor());
+    // Rendered in the text colour, the font's at first; the font keeps its
+    // own colour.
+    const CFont* font = dynamic_cast<const CFont*>(m_graphics->FindObjectType("sans_14"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(box->GetTextColour(), font->GetColor());
     box->SetTextColour(CColor(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(box->GetVisual()->GetColor(), CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(box->GetTextColour(), CColor(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(font->GetColor(), CColor());
 }
 
 TEST_F(WindowTest, IconsKeepTheirWidthFlagsAndHighlight)
@@ -267,6 +365,51 @@ TEST_F(WindowTest, IconsKeepTheirWidthFlagsAndHighlight)
     m_gui->picked = std::vector<CWidget*>{};
     Input();
     EXPECT_EQ(highlighted->GetVisual()->GetColor().GetGreen(), 0.0f);
+}
+
+TEST_F(WindowTest, AThreeDimensionalIconIsAModelInTheInterfacesGroup)
+{
+    // "3dposition" begins with a digit and so comes only in the script's
+    // binary form: the text here gives the values and the key is handed
+    // over as the binary reader would.
+    CByteBuffer bytes;
+    const std::string text = "name = model_icon spriteType = GFX_panel position = { x = 5 y = 6 } "
+                             "at = { 1.0 2.0 3.0 } scale = 2.0 rotation = 0.5";
+    bytes.AppendData(text.data(), static_cast<int>(text.size()));
+    CScriptReader reader(
+        std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&bytes, false, FILE_KIND_TEXT)), "test");
+    CIconType type(m_graphics.get(), m_gui.get());
+    while (reader.NextStatement()) {
+        const int32_t key = reader.GetKey().GetId();
+        type.HandleToken(reader, reader.GetKey().GetText() == std::string("at") ? KEYWORD_3DPOSITION : key);
+    }
+    ASSERT_FALSE(type.Is2D());
+    CIcon* icon = m_gui->Adopt(type.CreateIcon(m_graphics.get(), m_gui.get(), nullptr, 100, 100));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->Is3D());
+    CGraphicalObject* model = icon->GetVisual();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(m_gui->GetRootGroup().GetMembers().count(model), 1u);
+    // Scaled by 2 and turned by 0.5 about the upright axis, at (1, 2, 3).
+    const CMatrix4& local = model->GetLocalTransform();
+    EXPECT_FLOAT_EQ(local.m[0][0], 2.0f * std::cos(0.5f));
+    EXPECT_FLOAT_EQ(local.m[1][1], 2.0f);
+    EXPECT_FLOAT_EQ(local.m[3][0], 1.0f);
+    EXPECT_FLOAT_EQ(local.m[3][1], 2.0f);
+    EXPECT_FLOAT_EQ(local.m[3][2], 3.0f);
+    icon->SetPosition3D(4.0f, 5.0f, 6.0f);
+    EXPECT_FLOAT_EQ(model->GetLocalTransform().m[3][0], 4.0f);
+    EXPECT_FLOAT_EQ(model->GetLocalTransform().m[0][0], 2.0f * std::cos(0.5f));
+    icon->Show();
+    EXPECT_TRUE(model->IsShown());
+    // A window's visual as its parent leaves the model in its group.
+    icon->SetDrawParent(Open()->GetVisual());
+    EXPECT_EQ(m_gui->GetRootGroup().GetMembers().count(model), 1u);
+    EXPECT_EQ(model->GetParent(), &m_gui->GetRootGroup().GetRoot());
+    // Closed and deleted, it gives its model back to the group.
+    icon->Close();
+    Input();
+    EXPECT_TRUE(m_gui->GetRootGroup().GetMembers().empty());
 }
 
 TEST_F(WindowTest, AnElementOutsideTheBackgroundIsLogged)

@@ -99,11 +99,12 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
     int32_t draws = 0;
     for (const std::string& line : LinesOn(LOG_RANDOM)) {
         // The draws only; the trace also notes the monthly popularity.
-        if (line.empty() || line[0] != ':')
+        const std::string draw = courttest::TracedDraw(line);
+        if (draw.empty())
             continue;
-        ++perTag[line];
+        ++perTag[draw];
         ++draws;
-        for (const char c : line)
+        for (const char c : draw)
             hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
     }
     std::string trace = "draws " + std::to_string(draws);
@@ -111,6 +112,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 40589 :0x1691 :13x5 :16x1 :35x9443 :36x9 :38x58 :41x29200 :52x132 :54x5 :56x45 hash 2059510291");
+    EXPECT_EQ(trace, "draws 37529 :0x1669 :13x5 :16x1 :35x6074 :36x9 :38x73 :41x29200 :52x133 :54x5 :56x360 hash 1182749316");
 }
 } // namespace

@@ -54,7 +54,7 @@ public:
         const CMap* map = GetMap();
         return map != nullptr && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
     }
-    bool IsInGame() const override { return false; }
+    bool IsInGame() const override { return inGame; }
     int32_t GetPlayerTagIndex() const override { return playerTagIndex; }
     void RequestUpdate(int32_t) override {}
     std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return "New " + tag.GetLetters(); }
@@ -66,6 +66,7 @@ public:
     CDate date;
     std::vector<std::unique_ptr<CProvince>> provinces;
     int32_t playerTagIndex = -1;
+    bool inGame = false;
 };
 
 // The date of the text "year.month.day".

@@ -4,7 +4,7 @@
 
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
-#include "game/interface/tooltips/tooltiptext.h"
+#include "engine/gui/tooltiptext.h"
 #include "game/map/mapservices.h"
 
 #include <fstream>

@@ -1,5 +1,5 @@
 #include "game/definitions/countrytechnology.h"
-#include "game/interface/tooltips/tooltiptext.h"
+#include "engine/gui/tooltiptext.h"
 #include "technologysupport.h"
 
 #include <gmock/gmock.h>

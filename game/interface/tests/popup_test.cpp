@@ -12,6 +12,7 @@
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
 #include "game/interface/gameguimanager.h"
+#include "game/interface/ingame/minimap.h"
 #include "game/interface/portrait.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,23 @@ TEST_F(PopupTest, AWrongKindOfTypeGivesNoDialog)
     EXPECT_TRUE(popup.IsOpen());
 }
 
+TEST_F(PopupTest, TheMinimapTakesItsIconTypesPictureAndPlace)
+{
+    CMinimap* minimap = m_gui->CreateMinimap("sample_minimap", nullptr);
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_EQ(m_gui->GetObjects().front(), minimap);
+    EXPECT_EQ(minimap->GetSpriteName(), "GFX_frame");
+    EXPECT_EQ(minimap->GetPosition(), (CPoint{824, 568}));
+    ASSERT_NE(minimap->GetVisual(), nullptr);
+    minimap->Show();
+    EXPECT_TRUE(minimap->GetVisual()->IsShown());
+    // A dialog type is no icon type.
+    platformtest::CLogCapture log;
+    EXPECT_EQ(m_gui->CreateMinimap("sample_popup", nullptr), nullptr);
+    EXPECT_EQ(m_gui->CreateMinimap("no_such_type", nullptr), nullptr);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "No minimap icon type named \"sample_popup\""));
+}
+
 TEST_F(PopupTest, ListRowsAreWindowsThatTellTheirListenersOfSelection)
 {
     class CRecorder final : public CSelectionListener
@@ -181,19 +199,28 @@ TEST(PortraitTest, TheSpriteFollowsAgeSexAndCulture)
     };
     struct SCase
     {
-        SPortraitSubject subject;
+        bool valid;
+        bool female;
+        bool child;
+        std::string graphicalCulture;
         std::string expected;
     };
     const SCase cases[] = {
-        {{false, false, false, ""}, "GFX_unknown_character"},
-        {{true, true, true, "celticgfx"}, "PORTRAIT_child_female"},
-        {{true, false, true, "greekgfx"}, "PORTRAIT_romangfx_male"},
-        {{true, true, false, "greekgfx"}, "PORTRAIT_greekgfx_female"},
-        {{true, false, false, "celticgfx"}, "PORTRAIT_romangfx_male"},
-        {{true, false, false, ""}, "PORTRAIT_romangfx_male"},
+        {false, false, false, "", "GFX_unknown_character"},
+        {true, true, true, "celticgfx", "PORTRAIT_child_female"},
+        {true, false, true, "greekgfx", "PORTRAIT_romangfx_male"},
+        {true, true, false, "greekgfx", "PORTRAIT_greekgfx_female"},
+        {true, false, false, "celticgfx", "PORTRAIT_romangfx_male"},
+        {true, false, false, "", "PORTRAIT_romangfx_male"},
     };
-    for (const SCase& c : cases)
-        EXPECT_EQ(ChoosePortraitSprite(c.subject, exists), c.expected);
+    for (const SCase& c : cases) {
+        SPortraitSubject subject;
+        subject.valid = c.valid;
+        subject.female = c.female;
+        subject.child = c.child;
+        subject.graphicalCulture = c.graphicalCulture;
+        EXPECT_EQ(ChoosePortraitSprite(subject, exists), c.expected);
+    }
 }
 
 TEST_F(PopupTest, APortraitKeepsTheIconsWidthAndWhetherItWasShown)

@@ -1,6 +1,6 @@
 // The text of a tooltip: a header, a body, two small integers and a flag.
-// Every tooltip builder returns one; the tooltip window decides what the
-// integers and the flag mean.
+// Every tooltip builder (and every popup, for its elements) returns one; the
+// tooltip window decides what the integers and the flag mean.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,89 @@
+// The character rules that need the map: a governor who changes sides takes
+// the provinces of his region that his country holds, and the player hears
+// of his death at the region's province.
+#include "game/country/tests/territorysupport.h"
+
+#include "engine/script/idtables.h"
+#include "game/character/character.h"
+#include "game/character/charactermoves.h"
+#include "game/character/court.h"
+#include "game/character/family.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
+#include "game/character/trait.h"
+#include "game/interface/messages/messagehandler.h"
+
+#include <optional>
+
+namespace
+{
+// Northreach's region holds provinces 14 to 17: Northreach holds 14 and 15,
+// Aldmoor 16 and 17.
+class CharacterMapTest : public territorytest::TerritoryTest
+{
+protected:
+    void SetUp() override
+    {
+        TerritoryTest::SetUp();
+        FreeIdTables();
+        InitIdTables(0, 0);
+        CScriptReader titles(std::make_unique<CTextTokenSource>(std::string(TARN_DATA_DIR) + "/common/titles.txt"),
+                             "UNNAMED_SESSION");
+        CTitleDatabase::GetInstance().Load(titles);
+        m_court.emplace();
+        m_governor = std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 100));
+        m_governor->SetName("Lykon");
+        m_governor->SetBirthDate(CDate("440.1.1"));
+        m_governor->UpdateAge(m_game.date);
+        m_governor->SetCountry(Tag("NOR"), false);
+        m_governor->SetJob(std::make_unique<CProvinceJob>(*m_governor, Tag("NOR"), "northreach_region", m_game.date));
+        CMessageHandler::GetInstance().TakePosted();
+    }
+    void TearDown() override
+    {
+        m_governor.reset();
+        m_court.reset();
+        CMessageHandler::GetInstance().TakePosted();
+        CFamilyDatabase::Destroy();
+        CTitleDatabase::Destroy();
+        CTraitDatabase::Destroy();
+        TerritoryTest::TearDown();
+        FreeIdTables();
+    }
+
+    std::optional<CCourt> m_court;
+    std::unique_ptr<CCharacter> m_governor;
+};
+
+TEST_F(CharacterMapTest, AGovernorWhoChangesSidesTakesOnlyTheProvincesHisCountryOwnsAndHolds)
+{
+    ASSERT_EQ(Province(14).GetOwner(), Tag("NOR"));
+    ASSERT_EQ(Province(15).GetOwner(), Tag("NOR"));
+    TakeControl(15, "EAS");
+    MoveCharacterToCountry(*m_governor, Tag("WES"), true, false, true);
+    EXPECT_EQ(Province(14).GetOwner(), Tag("WES"));
+    EXPECT_EQ(Province(14).GetController(), Tag("WES"));
+    EXPECT_EQ(Province(15).GetOwner(), Tag("NOR"));
+    EXPECT_EQ(Province(16).GetOwner(), Tag("ALD"));
+    EXPECT_TRUE(m_governor->GetCountryTag() == Tag("WES"));
+    EXPECT_FALSE(m_governor->HasJob());
+}
+
+TEST_F(CharacterMapTest, WithoutTakingCommandTheRegionStays)
+{
+    MoveCharacterToCountry(*m_governor, Tag("WES"), false, false, true);
+    EXPECT_EQ(Province(14).GetOwner(), Tag("NOR"));
+}
+
+TEST_F(CharacterMapTest, ThePlayerHearsOfHisGovernorsDeathAtTheRegionsProvince)
+{
+    m_game.playerTagIndex = Tag("NOR").GetIndex();
+    Province(15).SetCivilizationValue(CFixedPoint::FromThousandths(40000));
+    m_governor->Die(m_game.date, true, true);
+    const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "GOVERNOR_DEATH");
+    EXPECT_EQ(posted[0].GetProvince(), 15);
+    EXPECT_EQ(*posted[0].GetVariables().Find("PROV"), Province(15).GetName());
+}
+} // namespace
