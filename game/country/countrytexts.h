@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+class CModifier;
 class CProvince;
+
+// How the sources of a summed modifier make up its value of the kind of the
+// keyword, one line each; empty when nothing adds to it.
+std::string GetModifierBreakdown(const CModifier& modifier, int32_t keywordId);
 
 // The provinces' names; a province met a second time is not written again
 // but still counts for the separators.

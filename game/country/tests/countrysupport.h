@@ -56,7 +56,7 @@ public:
         const CMap* map = GetMap();
         return map != nullptr && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
     }
-    bool IsInGame() const override { return false; }
+    bool IsInGame() const override { return inGame; }
     int32_t GetPlayerTagIndex() const override { return playerTagIndex; }
     void RequestUpdate(int32_t) override {}
     std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return "New " + tag.GetLetters(); }
@@ -86,6 +86,7 @@ public:
     int32_t playerTagIndex = -1;
     CUnit* hordeArmy = nullptr;
     std::vector<int32_t> hordeProvinces;
+    bool inGame = false;
 
 private:
     bool HordeHolds(const CProvince& province) const

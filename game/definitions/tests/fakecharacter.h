@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/definitions/characterview.h"
+#include "game/definitions/modifier.h"
 
 #include <array>
 
@@ -34,10 +35,12 @@ public:
     int32_t GetPartyConviction(int32_t party) const override { return m_leanings[1].at(static_cast<size_t>(party)); }
     CFixedPoint GetPopularity() const override { return CFixedPoint::FromThousandths(m_popularity); }
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
-    void UpdateTitles(CScope&) override {}
-    // No country, no attributes, free.
+    void CheckTitleLoss(CScope&) override {}
+    int32_t GetEffectiveAttribute(int32_t attribute) const override { return m_attributes.at(static_cast<size_t>(attribute)); }
+    const CModifier& GetGoverningModifier() const override { return governingModifier; }
+    CFixedPoint GetCorruption() const override { return CFixedPoint::FromThousandths(m_corruption); }
+    // No country, free.
     const CCountryTag& GetCountryTag() const override { return m_country; }
-    int32_t GetEffectiveAttribute(int32_t) const override { return 0; }
     bool IsPrisoner() const override { return false; }
     const CCountryTag& GetPrisonerHome() const override { return m_country; }
 
@@ -59,6 +62,11 @@ public:
     }
     void SetPopularity(int32_t thousandths) { m_popularity = thousandths; }
     bool HasPartyLeaderMark() const { return m_partyFixed; }
+    void SetEffectiveAttribute(int32_t attribute, int32_t value) { m_attributes.at(static_cast<size_t>(attribute)) = value; }
+    void SetCorruption(int32_t thousandths) { m_corruption = thousandths; }
+
+    // What the character adds to a province he governs.
+    CModifier governingModifier;
 
 private:
     struct SNull
@@ -81,6 +89,8 @@ private:
     int32_t m_popularity = 0;
     bool m_partyFixed = false;
     CCountryTag m_country;
+    std::array<int32_t, 3> m_attributes{};
+    int32_t m_corruption = 0;
 };
 
 inline CFakeCharacter& CFakeCharacter::GetNullCharacter()
