@@ -35,6 +35,7 @@
 #include <vector>
 
 class CBuilding;
+class CCharacterView;
 class CConstruction;
 class CContinent;
 class CCulture;
@@ -386,6 +387,30 @@ public:
     // ships with an owner and a port, the others when its trade goods allow
     // them.
     bool CanRecruitUnitType(int32_t category) const;
+
+    // ---- Governors (provincegovernors.cpp) ----
+    // The controller's governor of the province's first region; null when
+    // there is none.
+    const CCharacterView* GetGovernor() const;
+    bool HasGovernor() const { return GetGovernor() != nullptr; }
+    // The governor; else the country's ruler when the province lies in the
+    // first region of the country's capital (no region on both sides
+    // counts as the same); null for neither.
+    const CCharacterView* GetGovernorOrRuler(const CProvinceOwner* country) const;
+    // 0 for a subject's province; else the civilization value plus 1.000
+    // per point of finesse of the owner's governor or ruler.
+    CFixedPoint GetColonySourceValue() const;
+    // Of the land neighbours the country owns (any owner for none) with
+    // more than 9.999 people and a civilization value above 49.999, the
+    // first of the highest colony-source value; null for none.
+    const CProvince* FindColonySource(const CCountryTag& country) const;
+    // The target's share of this province's pool: the target's martial
+    // weight over the summed weights of this province's foreign land
+    // neighbours; -0.001 when they weigh nothing.
+    CFixedPoint GetMercenaryShare(const CProvince& target) const;
+    // Spreads the change (negative to take) over the pools of the foreign
+    // land neighbours, by what each offers this province.
+    void DrawMercenaries(CFixedPoint amount);
 
     // ---- Mercenaries (provincemercenaries.cpp) ----
     // What this province's pool offers the target: the whole pool when it
