@@ -20,6 +20,7 @@
 #include "engine/script/token.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/charactercommands.h"
+#include "game/country/countrycommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/gameguimanager.h"
@@ -136,6 +137,7 @@ int CProgram::StartAndRun()
     m_application->Init();
     LoadInterface();
     InstallCharacterCommandTypes();
+    InstallCountryCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

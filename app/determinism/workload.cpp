@@ -15,6 +15,7 @@
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
 #include "game/character/court.h"
+#include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/character/family.h"
 #include "game/character/trait.h"
@@ -429,6 +430,7 @@ void SampleCourtDecade(SWorkloadContext& context)
     countries.Load(*OpenCommon("countries.txt"));
     CTraitDatabase::GetInstance().Load(*OpenCommon("traits.txt"));
     CTitleDatabase::GetInstance().Load(*OpenCommon("titles.txt"));
+    CObjectiveDatabase::GetInstance().Load(*OpenCommon("objectives.txt"));
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.Load();
     {
@@ -457,14 +459,20 @@ void SampleCourtDecade(SWorkloadContext& context)
         for (int32_t index = 4; index <= 8; ++index) {
             const CCountry& country = *countries.GetCountry(index);
             context.digest.AddInt(country.GetMonarch().GetId().GetNumber());
-            for (const CIdRef& member : country.GetCharacters())
+            for (const CIdRef& member : country.GetCharacters()) {
                 context.digest.AddInt(member.GetId().GetNumber());
+                const CCharacter* character = FindCharacter(member);
+                context.digest.Add(character->GetDna().data(), character->GetDna().size());
+                for (const auto& objective : character->GetObjectives())
+                    context.digest.AddInt(objective->GetType().GetIndex());
+            }
             for (const CIdRef& heir : country.GetHeirs())
                 context.digest.AddInt(heir.GetId().GetNumber());
         }
         context.digest.AddInt(GetSystem()->GetRandomCount());
     }
     CFamilyDatabase::Destroy();
+    CObjectiveDatabase::Destroy();
     CTitleDatabase::Destroy();
     CTraitDatabase::Destroy();
     DestroyCountryDatabase();
@@ -503,6 +511,8 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"court decade", &SampleCourtDecade},
         {"country year", &CountryYear},
         {"start and annexation", &SampleStartAndAnnexation},
+        {"relation year", &SampleRelationYear},
+        {"sample disorder", &SampleDisorder},
     };
     return steps;
 }

@@ -64,3 +64,7 @@ void CountryYear(SWorkloadContext& context);
 // The game start's units of the sample world, then wars inherited, a
 // country broken and two annexed (collapsestep.cpp).
 void SampleStartAndAnnexation(SWorkloadContext& context);
+// A year of relations drifting (relationstep.cpp).
+void SampleRelationYear(SWorkloadContext& context);
+// A horde and a revolt on the sample world (disorderstep.cpp).
+void SampleDisorder(SWorkloadContext& context);

@@ -1,9 +1,10 @@
 // Birth: an expected child becomes a character, who takes his place, sex,
 // culture, religion, country, family, names and inherited traits from his
-// parents and their countries.
+// parents and their countries, and his portrait genes.
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
+#include "game/character/characterworld.h"
 #include "game/character/family.h"
 #include "game/character/trait.h"
 #include "game/character/unbornchild.h"
@@ -27,11 +28,6 @@ constexpr int32_t TAG_BIRTH = 35;
 int32_t Draw(int32_t modulo)
 {
     return Random(TAG_BIRTH) % modulo;
-}
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
 }
 
 // The parent a reference names; the null character stands for a parent who
@@ -179,6 +175,8 @@ void CCharacter::InitNewborn(bool recordHistory)
         }
     }
 
+    if (!HasDna())
+        GenerateDna(4);
     RecalculateModifiers();
     if (country != nullptr && country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY) {
         const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();

@@ -9,6 +9,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/character/characterworld.h"
+#include "game/character/dna.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
@@ -22,6 +23,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
+#include "game/map/gamelink.h"
 #include "game/script/scope.h"
 
 #include <algorithm>
@@ -52,7 +54,6 @@ constexpr int32_t TAG_PARTY_AFFINITY = 52;
 constexpr int32_t MAX_SHARE = 100000;     // loyalty, popularity, prominence, affinities
 constexpr int32_t MAX_CORRUPTION = 1000;
 constexpr int32_t MAX_HEALTH = 10000;
-constexpr size_t DNA_LENGTH = 9;
 
 CFixedPoint Clamp(int64_t value, int32_t high)
 {
@@ -76,6 +77,9 @@ const CCultureGroup* GroupOf(const CCulture* culture)
     return culture != nullptr ? &culture->GetCultureGroup() : nullptr;
 }
 
+// The weight the success conditions of an objective share among their
+// alternatives.
+constexpr int32_t AMBITION_WEIGHT = 100;
 } // namespace
 
 CCharacter::CCharacter(SBare) : m_traitMarks(static_cast<size_t>(CTraitDatabase::GetInstance().GetCount()), false)
@@ -243,7 +247,7 @@ void CCharacter::Write(CScriptWriter& writer) const
     }
     if (m_bastard)
         writer.WriteBool(KEYWORD_IS_BASTARD, true);
-    if (!m_dna.empty() && m_dna[0] != '0' && m_dna[0] != '`')
+    if (HasDna())
         writer.WriteString(KEYWORD_DNA, m_dna);
     if (m_flags.HasAnyFlag())
         writer.WriteObject(KEYWORD_FLAGS, m_flags);
@@ -466,7 +470,7 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
 void CCharacter::OnReadEnd()
 {
     GetFamily().AddMember(*this);
-    ApplyConvictions();
+    ApplyObjectiveAndConviction();
 }
 
 void CCharacter::DropUnknownReferences()
@@ -659,8 +663,12 @@ void CCharacter::AddPartyAffinity(int32_t party, int32_t amount)
     }
 }
 
-void CCharacter::ApplyConvictions()
+void CCharacter::ApplyObjectiveAndConviction()
 {
+    const CDate today = GetToday();
+    for (const std::unique_ptr<CObjective>& objective : m_objectives)
+        if (!objective->IsFinished(today))
+            objective->GetType().GetSuccess().MarkAmbitions(*this, objective->GetScope(), false, AMBITION_WEIGHT);
     if (m_partyFixed)
         return;
     for (int32_t i = 0; i < PARTY_COUNT; ++i)
@@ -904,6 +912,8 @@ void CCharacter::SetCountry(const CCountryTag& tag, bool history)
     m_country = tag;
     if (world != nullptr && tag.IsValid())
         world->AddCharacter(tag, *this);
+    if (history)
+        AddHistoryEntry(KEYWORD_WHO, tag.GetLetters(), GetToday());
 }
 
 void CCharacter::LeaveCountry()
@@ -922,7 +932,7 @@ void CCharacter::Imprison(const CCountryTag& captor)
         if (HasJob())
             SetJob(nullptr);
         if (const CTitle* title = GetCourtierOrSenatorialTitle())
-            RemoveTitle(*title);
+            RemoveTitle(*title, true);
         CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
         if (ruler != nullptr && !m_spouses.IsEmpty() &&
             m_spouses.GetTail()->GetValue().GetId() == ruler->GetId() && IsMarried(world->GetToday())) {
@@ -957,8 +967,13 @@ void CCharacter::SetJob(std::unique_ptr<CJob> job)
     if (job != nullptr && job->IsValid() && job->GetHolder().GetId() != GetId())
         TARN_LOG(LOG_ERROR) << "Character mismatch in job assignment, Char ID: " << GetId().GetNumber()
                             << " and Char ID: " << job->GetHolder().GetId().GetNumber() << " )\n";
+    // A post's title comes and goes with it; an envoy's post has none.
+    if (HasJob() && !m_job->IsDiploJob())
+        AddHistoryEntry(KEYWORD_REMOVE_TITLE, m_job->GetTitle().GetKey(), GetToday());
     ReleaseJob();
     m_job = job != nullptr && job->IsValid() ? std::move(job) : nullptr;
+    if (HasJob() && !m_job->IsDiploJob())
+        AddHistoryEntry(KEYWORD_GIVE_TITLE, m_job->GetTitle().GetKey(), GetToday());
 }
 
 const CCountryTag& CCharacter::GetEmployerTag() const
@@ -1073,7 +1088,7 @@ int32_t CCharacter::CountGrantableTitles() const
     return count;
 }
 
-void CCharacter::AddTitle(const CTitle& title)
+void CCharacter::AddTitle(const CTitle& title, bool history)
 {
     if (!title.IsValid() || title.IsOfficeTitle() || !CanBeGrantedTitle(title, false))
         return;
@@ -1085,10 +1100,12 @@ void CCharacter::AddTitle(const CTitle& title)
         else if (title.IsSenatorial())
             world->AddSenator(m_country, GetId());
     }
+    if (history)
+        AddHistoryEntry(KEYWORD_GIVE_TITLE, title.GetKey(), GetToday());
     RecalculateModifiers();
 }
 
-void CCharacter::RemoveTitle(const CTitle& title)
+void CCharacter::RemoveTitle(const CTitle& title, bool history)
 {
     if (title.IsOfficeTitle())
         return;
@@ -1104,6 +1121,8 @@ void CCharacter::RemoveTitle(const CTitle& title)
         else if (title.IsSenatorial())
             world->RemoveSenator(m_country, GetId());
     }
+    if (history)
+        AddHistoryEntry(KEYWORD_REMOVE_TITLE, title.GetKey(), GetToday());
     RecalculateModifiers();
 }
 
@@ -1126,7 +1145,7 @@ void CCharacter::RemoveTitlesWhere(const std::function<bool(const CTitle&)>& mat
             matching.push_back(&title);
     }
     for (const CTitle* title : matching)
-        RemoveTitle(*title);
+        RemoveTitle(*title, true);
 }
 
 // --- Relations ---

@@ -154,13 +154,14 @@ public:
     // Adds to a leaning, spreading what goes above 100.000 over the other
     // parties; nothing while the party is fixed.
     void AddPartyAffinity(int32_t party, int32_t amount);
-    // Adds his conviction modifiers to the convictions, unless fixed.
-    void ApplyConvictions();
+    // His unfinished objectives' success conditions mark what he seeks
+    // (the rule, an office); then, unless his party is fixed, his
+    // conviction modifiers are added to his convictions once more.
+    void ApplyObjectiveAndConviction();
     // His leanings on coming of age: a tenth of his living father's (else
     // mother's) leaning, or a draw of 0 to 9.000, for each party; then what
     // his effective attributes add. Nothing before the age of majority.
     void InitPartyAffinities(const CDate& today);
-    void UpdateTitles(CScope&) override {}
 
     // --- Plain fields ---
     bool IsFemale() const override { return m_female; }
@@ -178,7 +179,7 @@ public:
     // His holdings were taken from him (the province sets them to 0 first):
     // loyalty -25.000 unless he rules, and his family's prestige -5.
     void OnHoldingsLost();
-    const CCountryTag& GetCountryTag() const { return m_country; }
+    const CCountryTag& GetCountryTag() const override { return m_country; }
     void SetCountryTag(const CCountryTag& tag) { m_country = tag; }
     const CCountryTag& GetHomeCountry() const { return m_homeCountry; }
     void SetHomeCountry(const CCountryTag& tag) { m_homeCountry = tag; }
@@ -190,7 +191,7 @@ public:
     void SetHistorical() { m_historical = true; }
     bool IsBastard() const { return m_bastard; }
     void SetBastard(bool bastard) { m_bastard = bastard; }
-    bool IsPrisoner() const { return m_prisoner; }
+    bool IsPrisoner() const override { return m_prisoner; }
     // Moves him from his country's court (fully, with `history`: also his
     // rule, post and court titles) into the court of the new country.
     void SetCountry(const CCountryTag& tag, bool history);
@@ -203,7 +204,7 @@ public:
     void Imprison(const CCountryTag& captor);
     // Back to his prisoner home.
     void Release();
-    const CCountryTag& GetPrisonerHome() const { return m_prisonerHome; }
+    const CCountryTag& GetPrisonerHome() const override { return m_prisonerHome; }
     void SetPrisonerHome(const CCountryTag& tag) { m_prisonerHome = tag; }
     const std::string& GetDna() const { return m_dna; }
     CFlags& GetFlags() { return m_flags; }
@@ -249,7 +250,7 @@ public:
     CFixedPoint GetStoredHealth() const { return m_health; }
     void SetHealth(CFixedPoint value);
     // The stored values with his modifier added, within their ranges.
-    CFixedPoint GetCorruption() const;
+    CFixedPoint GetCorruption() const override;
     CFixedPoint GetProminence() const;
     CFixedPoint GetFertility() const;
     CFixedPoint GetHealth() const;
@@ -268,7 +269,7 @@ public:
     void ChangeCharisma(int32_t delta) { SetCharisma(AddWrapping(GetCharisma(), delta)); }
     void ChangeFinesse(int32_t delta) { SetFinesse(AddWrapping(GetFinesse(), delta)); }
     // The attribute plus the modifier of the same name / 1000, at least 0.
-    int32_t GetEffectiveAttribute(int32_t attribute) const;
+    int32_t GetEffectiveAttribute(int32_t attribute) const override;
     // Scales a child's attributes by age / age of majority.
     void ScaleAttributesToAge();
 
@@ -316,14 +317,15 @@ public:
     int32_t CountGrantableTitles() const;
     // Grants a real title that is no office and that he can be granted,
     // dated today: a courtier title makes him the holder of that court
-    // position, a senatorial one a senator of his country.
-    void AddTitle(const CTitle& title);
+    // position, a senatorial one a senator of his country; with `history`
+    // his history records it.
+    void AddTitle(const CTitle& title, bool history);
     // Takes a held title that is no office away, freeing his court position
     // or senate seat.
-    void RemoveTitle(const CTitle& title);
-    // Every held grantable, courtier or senatorial title.
+    void RemoveTitle(const CTitle& title, bool history);
+    // Every held grantable, courtier or senatorial title, with history.
     void RemoveCourtTitles();
-    // Every held courtier or senatorial title.
+    // Every held courtier or senatorial title, with history.
     void RemoveCourtAndSenateTitles();
 
     // --- Objectives ---
@@ -354,6 +356,7 @@ public:
     // The name followed by his offices: " (§Y" office "§W)".
     std::string GetDisplayName() const;
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
+    const CModifier& GetGoverningModifier() const override { return m_modifiers[MODIFIER_PROVINCE]; }
     CModifier& GetModifierPart(int32_t part) { return m_modifiers[static_cast<size_t>(part)]; }
     const CModifier& GetModifierPart(int32_t part) const { return m_modifiers[static_cast<size_t>(part)]; }
 
@@ -463,6 +466,48 @@ public:
     // age, prisoner, friend or rival of the player's ruler, his family,
     // male, female, serving abroad, party 0 to 4); never for others.
     bool MatchesFilter(int32_t filter) const;
+
+    // Objectives, plots and defection (plots.cpp). With no objective given,
+    // one is chosen for him among the types he has not held yet (nothing
+    // when none qualifies); a given one is taken only while he has no
+    // active objective. With `message` the player hears of it when he acts
+    // for the player's country.
+    void SetObjective(bool message, std::unique_ptr<CObjective> objective);
+    // His daily look at his objectives: the successful ones are completed,
+    // the aborted ones removed.
+    void CheckObjective();
+    // Removes and deletes the objective when he holds it.
+    void RemoveObjective(const CObjective* objective);
+    // The first objective of the type of exactly that name.
+    void RemoveObjectiveByName(const std::string& typeName);
+    // Living, acting for his own country, free, not the ruler and not the
+    // primary heir.
+    bool CanPlot() const;
+    // His monthly chance to plot against the ruler, in thousandths; 0 or
+    // less for none. Grows with his disloyalty and, outside a civil war,
+    // with the ambitions a post gives, divided by his country's stability
+    // factor.
+    int32_t GetPlotChance() const;
+    // His monthly chance to go over to the other side of his country's
+    // civil war.
+    void CheckDefection();
+
+    // Titles that come and go by themselves (titleloss.cpp): every day the
+    // held titles whose lose conditions hold are taken away, then the
+    // titles whose gain conditions hold are granted, in a scope of him and
+    // his country; neither changes his country's court or senate. Nothing
+    // for the dead.
+    void CheckTitleLoss(CScope& scope) override;
+
+    // Portrait genes (characterdna.cpp). Genes from his twin, else mixed
+    // from his parents', else from a child's, else random; a relative who
+    // needs genes first gets them with depth - 1, and below depth 0 the
+    // genes are random.
+    void GenerateDna(int32_t depth);
+    // Genes for his father, mother and children who have none.
+    void GenerateFamilyDna();
+    // The first gene is neither '0' nor '`'.
+    bool HasDna() const;
 
     // History (characterhistory.cpp). His dated history: country changes,
     // titles, marriages, birth and death.

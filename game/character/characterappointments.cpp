@@ -14,17 +14,6 @@
 
 namespace
 {
-// A living, free adult in the country's service may lead its technology
-// when he may be granted the office's title.
-bool CanHoldTechOffice(const CCharacter& character, const CCountryTag& country, const CTechnology& technology)
-{
-    if (!character.IsLiving(GetToday()) || character.GetAge() < CCharacter::GetAdultAge() ||
-        character.IsPrisoner() || character.GetEmployerTag().GetIndex() != country.GetIndex())
-        return false;
-    const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(technology.GetIndex() + 1);
-    return !title.IsValid() || character.CanBeGrantedTitle(title, false);
-}
-
 // The character the reference names, or the null character.
 CCharacter& FoundOrNull(CCharacter* character)
 {
@@ -95,9 +84,9 @@ void CAppointToCourtCommand::Execute()
     }
     if (CCharacter* former = formerId.IsNull() ? nullptr : FindCharacter(CCharacterRef(formerId, std::string()));
         former != nullptr && former->IsValid())
-        former->RemoveTitle(title);
+        former->RemoveTitle(title, true);
     if (character.IsValid())
-        character.AddTitle(title);
+        character.AddTitle(title, true);
     country->RecalculateModifier();
     if (IsPlayerCountry(GetCountry()))
         PostAppointment("APPOINTCOURTIER", *country, character,

@@ -236,7 +236,7 @@ void CGrantTitleCommand::Execute()
     CCharacter* character = LookUpCharacter();
     if (character == nullptr || !character->IsValid() || !character->CanBeGrantedTitle(title, false))
         return;
-    character->AddTitle(title);
+    character->AddTitle(title, true);
 }
 
 // --- Commands on one character ---

@@ -1,6 +1,7 @@
 // A character's day: his cached flags, separation from a spouse who serves
-// another country, conception and births, growth on his birthdays, holdings
-// and their income, his party as ruler, and on his day of the month the
+// another country, his objectives, conception and births, growth on his
+// birthdays, holdings and their income, defection and the titles that come
+// and go by themselves, his party as ruler, and on his day of the month the
 // monthly changes his modifier brings.
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -10,6 +11,7 @@
 #include "game/character/character.h"
 #include "game/character/characterworld.h"
 #include "game/character/job.h"
+#include "game/character/objective.h"
 #include "game/country/country.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
@@ -37,11 +39,6 @@ constexpr int32_t KIND_FIRST_MONTHLY_CONVICTION = 126;
 
 constexpr int32_t CHILD_POPULARITY = 60000;
 constexpr int32_t CHILD_LOYALTY = 70000;
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
 
 int32_t Draw(CScope& scope, int32_t modulo)
 {
@@ -117,6 +114,8 @@ void CCharacter::DailyUpdate(CScope& scope)
         }
     }
 
+    if (IsLiving(today))
+        CheckObjective();
     if (m_female)
         UpdateConception(today);
     const bool adult = m_age >= GetAdultAge();
@@ -160,6 +159,10 @@ void CCharacter::DailyUpdate(CScope& scope)
         if (m_age == GetAdultAge())
             InitPartyAffinities(today);
     }
+
+    // A new objective for an adult free of one, on his day of the month.
+    if (living && adult && !m_prisoner && monthly && !HasActiveObjective(today) && Draw(scope, 6) == 0)
+        SetObjective(true, nullptr);
 
     // Holdings: a governor in his region, a ruler in his capital's.
     if (living && !HasHoldings() && monthly) {
@@ -210,6 +213,10 @@ void CCharacter::DailyUpdate(CScope& scope)
             AddWrapping(m_wealth.GetThousandths(), static_cast<int32_t>(BaseTax(m_holdings) * factor / 1000)));
     }
 
+    if (monthly)
+        CheckDefection();
+    CheckTitleLoss(scope);
+
     // A ruler of a republic brings his party to power.
     if (m_ruler && employer != nullptr && employer->Exists() && government == GOVERNMENT_REPUBLIC) {
         const int32_t party = ComputeParty();
@@ -242,7 +249,8 @@ void CCharacter::DailyUpdate(CScope& scope)
     AddLoyalty(GetModifierValue(KIND_MONTHLY_LOYALTY));
     if (employer != nullptr) {
         const int64_t share = 10 + int64_t{GetModifierValue(KIND_MONTHLY_WEALTH).GetThousandths()};
-        const int64_t income = share * employer->GetEstimatedMonthlyIncome().GetThousandths() / 1000;
+        const int64_t income = share * employer->GetEstimatedMonthlyIncome().GetThousandths() / 1000 +
+                               GetJob().GetMonthlyIncome().GetThousandths();
         m_wealth = CFixedPoint::FromThousandths(AddWrapping(m_wealth.GetThousandths(), static_cast<int32_t>(income)));
     }
 }

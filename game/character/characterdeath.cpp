@@ -190,7 +190,7 @@ void CCharacter::Die(const CDate& today, bool recordHistory, bool notify)
     const CTitleDatabase& titles = CTitleDatabase::GetInstance();
     for (const CHeldTitle& held : m_titles)
         if (const CTitle& title = titles.GetTitleByIndex(held.GetIndex()); title.IsCourtier()) {
-            RemoveTitle(title);
+            RemoveTitle(title, false);
             break;
         }
 

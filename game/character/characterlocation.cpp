@@ -2,6 +2,7 @@
 // court), then from his holdings, his husband, his own province and, for a
 // child, his parents.
 #include "game/character/character.h"
+#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/map/gamelink.h"
@@ -14,11 +15,6 @@ namespace
 // Family links are followed this deep at most: malformed family data (two
 // wives of each other, a child who is his own parent) ends at the capital.
 constexpr int32_t MAX_FAMILY_DEPTH = 8;
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
 
 CProvince* CapitalOf(const CCountryTag& tag)
 {

@@ -34,18 +34,3 @@ private:
     int32_t m_keywordId = 0;
     std::string m_displayName;
 };
-
-// A modifier that carries a name of its own: the layers of a trait or title
-// and the sums a character keeps, named after their holder.
-class CNamedModifier : public CModifier
-{
-public:
-    CNamedModifier() = default;
-    explicit CNamedModifier(std::string name) : m_name(std::move(name)) {}
-
-    void SetName(std::string name) { m_name = std::move(name); }
-    std::string GetName() const override { return m_name; }
-
-private:
-    std::string m_name;
-};

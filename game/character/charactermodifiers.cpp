@@ -188,7 +188,7 @@ void CCharacter::RecalculateModifiers()
             bonus.Multiply(Whole(value - 5));
             total.Add(bonus);
         }
-    ApplyConvictions();
+    ApplyObjectiveAndConviction();
 }
 
 CFixedPoint CCharacter::GetEffectiveLoyalty() const

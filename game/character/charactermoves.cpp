@@ -53,11 +53,6 @@ int32_t OwnedProvinceAt(const CCountry& country, int32_t position)
     return 0;
 }
 
-const CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
-
 bool BelongsTo(const CCharacter* character, const CCountryTag& tag)
 {
     return character != nullptr && character->GetCountryTag() == tag;
@@ -265,12 +260,11 @@ void MoveCharacterToCountry(CCharacter& character, const CCountryTag& tag, bool 
         character.SetJob(nullptr);
     character.RemoveCourtTitles();
     character.RemoveActiveObjective(today);
-    character.SetCountry(tag, true);
-    if (tag.GetIndex() != from.GetIndex())
-        character.AddHistoryEntry(KEYWORD_WHO, tag.GetLetters(), today);
+    // A "who" entry only when he changes country.
+    character.SetCountry(tag, tag.GetIndex() != from.GetIndex());
     if (rules)
         destination->SetMonarch(character);
     CScope scope(SEED_MOVE);
-    character.UpdateTitles(scope);
+    character.CheckTitleLoss(scope);
     character.RecalculateModifiers();
 }

@@ -40,11 +40,6 @@ std::string ProvinceName(int32_t id)
     const CProvince* province = id > 0 ? FindProvince(id) : nullptr;
     return province != nullptr ? province->GetName() : std::string();
 }
-
-const CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
 } // namespace
 
 CTooltipText CCharacter::GetInfoText() const

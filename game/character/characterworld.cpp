@@ -14,3 +14,8 @@ CCharacterWorld* GetCharacterWorld()
 {
     return g_world;
 }
+
+CCountry* CountryOf(const CCountryTag& tag)
+{
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
+}

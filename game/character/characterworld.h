@@ -21,6 +21,7 @@
 class CCharacter;
 class CCountry;
 class CJob;
+class CObjectiveWorld;
 class CScope;
 class CTitle;
 
@@ -73,7 +74,15 @@ public:
     // The party (0 to 4) now rules the country. A world without parties
     // changes nothing.
     virtual void ChangeRulingParty(const CCountryTag& /*tag*/, int32_t /*party*/) {}
+
+    // --- Objectives ---
+    // What the choice of a new objective asks of the game; null while the
+    // world offers none, and then nobody takes a new objective.
+    virtual CObjectiveWorld* GetObjectiveWorld() { return nullptr; }
 };
+
+// The country of a tag that names one; null for "---" and unknown tags.
+CCountry* CountryOf(const CCountryTag& tag);
 
 // Installs the view, or none; it stays alive while installed.
 void SetCharacterWorld(CCharacterWorld* world);

@@ -3,6 +3,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
+#include "engine/script/idtables.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
@@ -14,6 +15,8 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
 #include "game/definitions/modifierkind.h"
 #include "engine/script/keywordids.h"
 #include "game/interface/messages/messagehandler.h"
@@ -440,6 +443,36 @@ void CCourt::FillVacantPosts(CCountry& country)
 {
     const bool computer = IsComputerControlled(country);
     CCharacter* ruler = Monarch(country);
+    const CDate today = GetToday();
+    // The court member other than the ruler whom the test admits, of the
+    // highest score; the first on ties. A man holding a post keeps it: a
+    // new one would leave the old empty again.
+    const auto bestOf = [&](const auto& admits, const auto& score) {
+        CCharacter* best = nullptr;
+        for (CCharacter* character : CourtOf(country))
+            if (character != ruler && !character->HasJob() && admits(*character) &&
+                (best == nullptr || score(*character) > score(*best)))
+                best = character;
+        return best;
+    };
+    const auto finesse = [](const CCharacter& character) { return int64_t{Skill(character, ATTRIBUTE_FINESSE)}; };
+
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
+        const CTechnology& technology = *technologies.GetTechnologyByIndex(i);
+        if (const CCharacter* leader = Resolve(country.GetTechLeader(technology)); leader != nullptr && leader->IsValid())
+            continue;
+        CCharacter* best = bestOf(
+            [&](const CCharacter& character) { return CanHoldTechOffice(character, country.GetTag(), technology); },
+            finesse);
+        if (best == nullptr)
+            continue;
+        best->SetJob(std::make_unique<CCountryJob>(*best, country.GetTag(), technology, today));
+        country.SetTechLeader(technology, CIdRef(best->GetId(), best->GetName()));
+        if (computer)
+            best->SetLoyalty(Fixed(FULL));
+    }
+
     if (GovernmentKind(country) == GOVERNMENT_MONARCHY) {
         for (const auto& [name, holder] : std::vector<std::pair<std::string, CId>>(country.GetTitledPosts())) {
             if (!holder.IsNull())
@@ -452,10 +485,38 @@ void CCourt::FillVacantPosts(CCountry& country)
                     best = character;
             if (best == nullptr)
                 continue;
-            best->AddTitle(title);
+            best->AddTitle(title, true);
             if (computer)
                 best->SetLoyalty(Fixed(FULL));
         }
+    }
+
+    // Every region the country holds land in has a governor, but the
+    // capital's.
+    const CProvince* capital = FindProvince(country.GetCapital());
+    const CRegion* home = capital != nullptr && !capital->GetRegions().empty() ? capital->GetRegions().front() : nullptr;
+    for (const int32_t id : std::vector<int32_t>(country.GetOwnedProvinces().begin(), country.GetOwnedProvinces().end())) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr || !(province->GetController() == country.GetTag()) || province->GetRegions().empty())
+            continue;
+        const CRegion* region = province->GetRegions().front();
+        const CId governorId = country.GetGovernorId(region->GetName());
+        const CCharacter* governor = governorId.IsNull() ? nullptr : FindObjectById<CCharacter>(governorId);
+        if (region == home || (governor != nullptr && governor->IsValid()))
+            continue;
+        CCharacter* best = bestOf(
+            [&](const CCharacter& character) {
+                return CanAppointGovernor(character, country.GetTag(), region->GetName());
+            },
+            [&](const CCharacter& character) {
+                return int64_t{character.GetEffectiveLoyalty().GetThousandths()} + finesse(character) * 1000;
+            });
+        if (best == nullptr)
+            continue;
+        country.SetGovernor(best->GetId(), region->GetName(), false);
+        best->SetJob(std::make_unique<CProvinceJob>(*best, country.GetTag(), region->GetName(), today));
+        if (computer)
+            best->SetLoyalty(Fixed(FULL));
     }
     if (computer && ruler != nullptr)
         ruler->SetPopularity(Fixed(FULL));
@@ -526,7 +587,7 @@ void CCourt::UpdateClanChiefs(CCountry& country)
             } else {
                 chief->SetClanChief(false);
                 CScope scope(SEED_CHIEF_DROPPED);
-                chief->UpdateTitles(scope);
+                chief->CheckTitleLoss(scope);
             }
         }
         if (kept)
@@ -552,7 +613,7 @@ void CCourt::UpdateClanChiefs(CCountry& country)
         chiefs.push_back(MakeCharacterRef(*best));
         best->SetClanChief(true);
         CScope scope(SEED_CHIEF_CHOSEN);
-        best->UpdateTitles(scope);
+        best->CheckTitleLoss(scope);
     }
 }
 
@@ -1001,6 +1062,26 @@ void CCourt::ClearCourtOffices(CCountry& country)
     }
 }
 
+void CCourt::AddCourtModifiers(const CCountry& country, CModifier& sum)
+{
+    for (const CCharacter* member : CourtOf(country)) {
+        if (IsDead(*member) || member->IsPrisoner() || !IsEmployedBy(*member, country))
+            continue;
+        const bool titled = member->GetTitles().begin() != member->GetTitles().end();
+        if (!titled && !member->HasJob() && !member->IsRuler())
+            continue;
+        for (const int32_t part : {CCharacter::MODIFIER_COUNTRY, CCharacter::MODIFIER_CHARISMA,
+                                   CCharacter::MODIFIER_FINESSE, CCharacter::MODIFIER_MARTIAL})
+            sum.Add(member->GetModifierPart(part));
+    }
+}
+
+void CCourt::RecalculateCourtModifiers(CCountry& country)
+{
+    for (CCharacter* member : CourtOf(country))
+        member->RecalculateModifiers();
+}
+
 void CCourt::AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
                                      std::array<std::string, 5>& reasons)
 {
@@ -1260,9 +1341,9 @@ std::vector<CCharacter*> CCourt::GetCourt(const CCountryTag& tag) const
     return country != nullptr ? CourtOf(*country) : std::vector<CCharacter*>();
 }
 
-bool CCourt::IsTitleAllowed(const CTitle&, CScope&) const
+bool CCourt::IsTitleAllowed(const CTitle& title, CScope& scope) const
 {
-    return true;
+    return title.IsAllowed(scope);
 }
 
 void CCourt::SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder)

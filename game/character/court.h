@@ -14,9 +14,10 @@
 #pragma once
 
 #include "game/character/characterworld.h"
+#include "game/character/objective.h"
 #include "game/country/courtrules.h"
 
-class CCourt final : public CCourtRules, public CCharacterWorld
+class CCourt final : public CCourtRules, public CCharacterWorld, public CObjectiveWorld
 {
 public:
     // Installs itself as both; uninstalls itself when destroyed.
@@ -79,6 +80,8 @@ public:
                                  std::array<std::string, 5>& reasons) override;
     // The annexed court (courtannexation.cpp).
     void AnnexCourt(CCountry& annexer, CCountry& annexed) override;
+    void AddCourtModifiers(const CCountry& country, CModifier& sum) override;
+    void RecalculateCourtModifiers(CCountry& country) override;
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its
@@ -109,7 +112,6 @@ public:
     CId GetPartyLeader(const CCountryTag& tag, int32_t party) const override;
     std::vector<CCountryTag> GetRegionProvinceOwners(const std::string& region) const override;
     std::vector<CCharacter*> GetCourt(const CCountryTag& tag) const override;
-    // Title conditions are not evaluated yet: every title is allowed.
     bool IsTitleAllowed(const CTitle& title, CScope& scope) const override;
     void SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder) override;
     void AddSenator(const CCountryTag& tag, const CId& id) override;
@@ -120,4 +122,13 @@ public:
     // appointed or removed here.
     void FreePost(const CJob& job) override;
     void ChangeRulingParty(const CCountryTag& tag, int32_t party) override;
+
+    // --- The choice of objectives (courtobjectives.cpp) ---
+    CObjectiveWorld* GetObjectiveWorld() override { return this; }
+    // The type's "allow" conditions; its weight is the factor of its
+    // "chance" block.
+    bool IsAllowed(const CObjectiveType& type, CScope& scope) override;
+    CFixedPoint GetWeight(const CObjectiveType& type, CScope& scope) override;
+    std::vector<CProvince*> GetGovernorshipProvinces(const CCountryTag& country) override;
+    std::vector<CCountryTag> GetNeighbours(const CCountryTag& country) override;
 };

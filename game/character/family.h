@@ -27,6 +27,7 @@
 #include <vector>
 
 class CCharacter;
+class CCountryTag;
 class CScriptReader;
 
 class CFamily final : public CPersistent
@@ -128,6 +129,24 @@ public:
     // history did not make are deleted, and the historical ones wait in
     // the pending list again.
     void ResetForNewGame();
+
+    // Once history has been applied up to the start date
+    // (familyhistory.cpp): the spouse check completes every dead character,
+    // who also leaves his country's court, and every living one; the
+    // pending characters belong to no country.
+    void FinishHistory(const CDate& today);
+    // Then portrait genes: the relatives of every dead, then every living
+    // character who has genes get theirs; then every dead, then every
+    // living character still without genes gets new ones.
+    void ApplyDna();
+
+    // Envoys (envoys.cpp). The character goes to live at the host's court
+    // as his country's envoy, for the defined number of days: one more
+    // point of loyalty, one more of his family's prestige, and his country
+    // lists him abroad.
+    static void SendEnvoy(CCharacter& character, const CCountryTag& host);
+    // The envoy comes home to his country's court and leaves his post.
+    static void RecallDiplomat(CCharacter& character);
 
     const CList<CCharacter*>& GetLiving() const { return m_living; }
     const CList<CCharacter*>& GetPending() const { return m_pending; }

@@ -9,6 +9,7 @@
 #include "game/character/scriptvalues.h"
 #include "game/character/title.h"
 #include "game/country/countrydatabase.h"
+#include "game/map/gamelink.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/technology.h"

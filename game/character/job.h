@@ -13,6 +13,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
 #include "game/character/characterref.h"
@@ -46,6 +47,13 @@ public:
     virtual bool IsProvinceJob() const { return false; }
     virtual bool IsUnitJob() const { return false; }
     virtual bool IsDiploJob() const { return false; }
+    // Still his post: a governorship while the country's governor of the
+    // region is he; every other post always.
+    virtual bool IsCurrent() const { return true; }
+    // What the post brings him each month: a governor the corruption share
+    // of the base tax of the region's provinces the country controls; the
+    // other posts nothing.
+    virtual CFixedPoint GetMonthlyIncome() const { return CFixedPoint(); }
     // The keyword that names the job's block.
     virtual int32_t GetKeyword() const = 0;
     // The title type of the post's office title (ETitleType); 16 names none.
@@ -57,6 +65,9 @@ public:
     // The office as shown, for a country of the culture: the office
     // title's name and what the post is about.
     virtual std::string GetOfficeName(const std::string& culture) const;
+    // The office's title as the post's country names it; an envoy's post
+    // is named as his office, the null job not at all.
+    virtual std::string GetOfficeTitleName() const;
 
     // "who", "character", "start_date", then the kind's own keys.
     void Write(CScriptWriter& writer) const override;
@@ -103,6 +114,8 @@ public:
 
     const std::string& GetRegion() const { return m_region; }
     bool IsProvinceJob() const override { return true; }
+    bool IsCurrent() const override;
+    CFixedPoint GetMonthlyIncome() const override;
     int32_t GetKeyword() const override;
     int32_t GetTitleType() const override;
     std::string GetKindKey() const override { return "job_province"; }
@@ -155,6 +168,7 @@ public:
     int32_t GetTitleType() const override { return TITLE_TYPE_DIPLOMAT; }
     std::string GetKindKey() const override { return "job_diplomat"; }
     std::string GetOfficeName(const std::string& culture) const override;
+    std::string GetOfficeTitleName() const override;
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
@@ -176,7 +190,27 @@ public:
     int32_t GetKeyword() const override;
     std::string GetKindKey() const override { return "job_null"; }
     std::string GetOfficeName(const std::string&) const override { return std::string(); }
+    std::string GetOfficeTitleName() const override { return std::string(); }
 };
+
+// --- Who may hold a post, and the offices' names (jobrules.cpp) ---
+// Living, of age, free and acting for the country.
+bool IsAvailableForPost(const CCharacter& character, const CCountryTag& country);
+// Available, and able to be granted the office's title when there is one
+// (a technology's office, a unit's command: an admiral's for a navy, a
+// general's for an army; a governorship).
+bool CanHoldTechOffice(const CCharacter& character, const CCountryTag& country, const CTechnology& technology);
+bool CanCommandUnit(const CCharacter& character, const CCountryTag& country, bool navy);
+bool CanAppointGovernor(const CCharacter& character, const CCountryTag& country, const std::string& region);
+// A man of the country, available and without a post or a court or senate
+// title, who neither rules nor (in a republic) leads a party or stands for
+// election while the ruler's term ends within 40 days, nor is a tribe's
+// clan chief or one of a monarchy's first three heirs.
+bool CanActAsEnvoy(const CCharacter& character, const CCountryTag& country);
+// The office titles as the country names them.
+std::string GetTechOfficeTitleName(const CCountryTag& country, const CTechnology& technology);
+std::string GetGovernorTitleName(const CCountryTag& country);
+std::string GetCommanderTitleName(const CCountryTag& country, bool navy);
 
 // True for the four keywords of real jobs.
 bool IsJobKeyword(int32_t keywordId);

@@ -4,6 +4,7 @@
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
+#include "game/character/characterworld.h"
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
@@ -30,11 +31,6 @@ constexpr int32_t DEFINE_LARGE_COURT = 29;
 CFixedPoint Define(int32_t index)
 {
     return GetDefines().GetCharacter(index);
-}
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
 }
 
 bool IsPrimaryHeir(const CCountry& country, const CCharacter& character)

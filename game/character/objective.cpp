@@ -11,6 +11,7 @@
 #include "game/character/scriptvalues.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
+#include "game/map/gamelink.h"
 #include "game/script/scope.h"
 
 #include <algorithm>
@@ -213,10 +214,7 @@ const CObjectiveType& CObjectiveDatabase::ChooseObjective(CScope& scope, const s
         if (!type->IsValid() || std::find(excluded.begin(), excluded.end(), type->GetKey()) != excluded.end())
             continue;
         for (const STarget& target : TargetsOf(type->GetTargetKind(), scope, world)) {
-            CScope copy(0);
-            copy.SetFrom(scope.GetFrom());
-            copy.SetDate(scope.GetDate());
-            copy.GetRandom() = scope.GetRandom();
+            CScope copy = scope;
             SetTarget(copy, target);
             const bool neighbour = type->GetTargetKind() == TARGET_NEIGHBOR_COUNTRIES;
             if (trace && neighbour)
@@ -257,4 +255,44 @@ const CObjectiveType& CObjectiveDatabase::ChooseObjective(CScope& scope, const s
         });
     SetTarget(scope, candidates[static_cast<size_t>(chosen)].target);
     return *candidates[static_cast<size_t>(chosen)].type;
+}
+
+void CObjective::Begin(CCharacter& character)
+{
+    for (CScope* scope : {&m_scope, &m_parentScope}) {
+        scope->GetRandom().Seed(Random(TAG_OBJECTIVE));
+        scope->SetCharacter(&character);
+        scope->SetThis(character.GetCountryTag());
+        scope->SetDate(GetToday());
+    }
+    m_scope.SetParent(&m_parentScope);
+    m_startDate = GetToday();
+}
+
+void CObjective::Choose(CCharacter& character, const std::vector<std::string>& excluded, CObjectiveWorld& world)
+{
+    Begin(character);
+    m_type = &CObjectiveDatabase::GetInstance().ChooseObjective(m_scope, excluded, world);
+}
+
+void CObjective::SetByName(CCharacter& character, const std::string& typeName)
+{
+    Begin(character);
+    const CObjectiveType& type = CObjectiveDatabase::GetInstance().GetByName(typeName);
+    m_type = type.IsValid() && type.GetAllow().IsTrue(m_scope) ? &type : &GetNullObjectiveType();
+}
+
+bool CObjective::IsSuccessful() const
+{
+    return m_type->GetSuccess().IsTrue(m_scope);
+}
+
+bool CObjective::IsAborted() const
+{
+    return m_type->GetAbort().HasConditions() && m_type->GetAbort().IsTrue(m_scope);
+}
+
+std::string CObjective::GetTitleText() const
+{
+    return GetText(TARN_SOURCE_LOCATION, m_type->GetTitleKey()).GetString(GetSettings().GetTextFormat());
 }

@@ -25,6 +25,7 @@
 #include "game/character/charactermodifier.h"
 #include "game/character/charactermodifierdatabase.h"
 #include "game/country/countrytag.h"
+#include "game/script/scope.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -137,24 +138,55 @@ public:
 int32_t ChooseWeighted(const std::vector<int32_t>& weights, const std::function<int32_t()>& draw,
                        const std::function<void(size_t)>& examined = {});
 
-// One objective a character pursues: its type, its target, and when it was
-// taken and completed.
+// One objective a character pursues: its type, the scope in which its
+// conditions and texts are evaluated (naming its target; its parent scope
+// names the character himself), and when it was taken and completed.
 class CObjective
 {
 public:
-    CObjective() = default;
-    CObjective(const CObjectiveType& type, const CDate& start) : m_type(&type), m_startDate(start) {}
+    CObjective() { m_scope.SetParent(&m_parentScope); }
+    CObjective(const CObjectiveType& type, const CDate& start) : CObjective()
+    {
+        m_type = &type;
+        m_startDate = start;
+    }
+    CObjective(const CObjective&) = delete;
+    CObjective& operator=(const CObjective&) = delete;
+
+    // Picks a type and a target for the character among the types not
+    // named in `excluded`: the scope and the parent scope are seeded by two
+    // synchronised draws and name him and his country; taken today. The
+    // type stays the null type when nothing qualifies.
+    void Choose(CCharacter& character, const std::vector<std::string>& excluded, CObjectiveWorld& world);
+    // Like Choose, with the type of that name: taken only when it exists,
+    // is valid and its "allow" conditions hold in the scope.
+    void SetByName(CCharacter& character, const std::string& typeName);
 
     const CObjectiveType& GetType() const { return *m_type; }
     const CDate& GetStartDate() const { return m_startDate; }
     const CDate& GetFinishedDate() const { return m_finishedDate; }
+    const CScope& GetScope() const { return m_scope; }
+    // The character of the parent scope: the one who pursues it.
+    CCharacter* GetParentCharacter() const { return m_parentScope.GetCharacter(); }
     bool IsValid() const { return m_type->IsValid(); }
+    // The type's "success" conditions hold in the scope.
+    bool IsSuccessful() const;
+    // The type has "abort" conditions and they hold in the scope.
+    bool IsAborted() const;
+    // The localised text of the type's title key.
+    std::string GetTitleText() const;
     // From the day of completion on.
     bool IsFinished(const CDate& today) const { return !(today < m_finishedDate); }
     void Complete(const CDate& today) { m_finishedDate = today; }
 
 private:
+    // The scope and its parent name the character and his country, each
+    // seeded by a synchronised draw; taken today.
+    void Begin(CCharacter& character);
+
     const CObjectiveType* m_type = &GetNullObjectiveType();
+    CScope m_scope{0};
+    CScope m_parentScope{0};
     CDate m_startDate;
     // Ten thousand years after the default date: far in the future until
     // the objective is completed.

@@ -1,6 +1,7 @@
 // Whom a character wants to succeed his ruler, and the filters of the
 // character lists.
 #include "game/character/character.h"
+#include "game/character/characterworld.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/gamelink.h"
@@ -10,11 +11,6 @@ namespace
 constexpr int64_t FULL = 100000;
 constexpr int64_t FIRST_HEIR_BONUS = 1010000;
 constexpr int64_t HIGH_HEIR_SCORE = 1000000;
-
-CCountry* CountryOf(const CCountryTag& tag)
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
 
 // The ruler of the local player's country; null when there is none.
 const CCharacter* PlayerRuler()

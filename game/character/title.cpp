@@ -2,11 +2,14 @@
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/strings.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "game/character/scriptvalues.h"
 #include "game/character/trait.h"
+#include "game/country/country.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
 
@@ -54,6 +57,32 @@ std::string CTitle::GetNameForCulture(const std::string& culture) const
     const std::string key = GetKey() + "_" + culture;
     const std::string text = GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
     return text != key ? text : GetLocalisedName();
+}
+
+std::string CTitle::GetEffectsText() const
+{
+    std::string text = GetCombatEventLine(m_combatEvent);
+    const auto localise = [](const char* key) {
+        return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    };
+    const std::string governor = m_provinceModifier.GetDescription();
+    if (!governor.empty())
+        text += localise("AS_GOVERNOR") + governor;
+    const std::pair<const char*, std::string> layers[] = {
+        {"AS_RULER", m_countryModifier.GetDescription()},   {"PER_CHARISMA", m_charismaModifier.GetDescription()},
+        {"PER_FINESSE", m_finesseModifier.GetDescription()}, {"PER_MARTIAL", m_martialModifier.GetDescription()},
+        {"AS_PERSONAL", CModifier::GetDescription()},
+    };
+    for (const auto& [heading, description] : layers)
+        if (!description.empty())
+            text += "\n\n" + localise(heading) + description;
+    return Trim(text);
+}
+
+std::string CTitle::GetNameForCountry(const CCountryTag& country) const
+{
+    const CCountry* owner = country.IsValid() ? country.GetCountry() : nullptr;
+    return GetNameForCulture(owner != nullptr ? owner->GetPrimaryCulture().GetName() : std::string());
 }
 
 void CTitle::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -20,6 +20,7 @@
 
 #include "game/character/charactermodifier.h"
 #include "game/character/charactermodifierdatabase.h"
+#include "game/country/countrytag.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -65,11 +66,28 @@ public:
     bool HasGainTrigger() const { return m_gainTrigger.HasConditions(); }
     bool HasLoseTrigger() const { return m_loseTrigger.HasConditions(); }
 
+    // The conditions in a scope of the holder and his country: who may hold
+    // the title, when it is gained and when a dismissal is a danger. A title
+    // without lose conditions is never lost by itself.
+    bool IsAllowed(const CScope& scope) const { return m_allow.IsTrue(scope); }
+    bool IsGainTriggered(const CScope& scope) const { return m_gainTrigger.IsTrue(scope); }
+    bool IsDismissalTriggered(const CScope& scope) const { return m_dismissalTrigger.IsTrue(scope); }
+    bool IsLoseTriggered(const CScope& scope) const
+    {
+        return m_loseTrigger.HasConditions() && m_loseTrigger.IsTrue(scope);
+    }
+
     // True when the title of one of the types 1 to 10 is this one; types 9
     // and 0 give the null title, so the null title counts as an office.
     bool IsOfficeTitle() const;
     // The text of "<tag>_<culture>" when there is one, else the name.
     std::string GetNameForCulture(const std::string& culture) const;
+    // What holding the title does: the combat event it unlocks, then what
+    // it gives as governor, as ruler, per point of charisma, finesse and
+    // martial, and personally, each under its heading.
+    std::string GetEffectsText() const;
+    // The name for the primary culture of the country.
+    std::string GetNameForCountry(const CCountryTag& country) const;
 
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // The value texts of one kind: province, country, charisma, finesse and

@@ -53,6 +53,15 @@ int32_t GetCombatEventFromKeyword(int32_t keywordId)
     return COMBAT_NONE;
 }
 
+std::string GetCombatEventLine(int32_t event)
+{
+    if (event < 0 || event >= COMBAT_EVENT_COUNT)
+        return std::string();
+    CInternationalizedText enable = GetText(TARN_SOURCE_LOCATION, "ENABLE_COMBAT_EVENT");
+    enable.AddVariable("WHICH", Localise(GetTokenTextView(COMBAT_KEYWORDS[event])));
+    return enable.GetString(GetSettings().GetTextFormat());
+}
+
 CTrait::CTrait(std::string key, int32_t index)
     : CCharacterModifier(std::move(key)), m_index(index), m_rulerModifier(GetLocalisedName()),
       m_governorModifier(GetLocalisedName())
@@ -91,12 +100,7 @@ void CTrait::HandleToken(CScriptReader& reader, int32_t keyId)
 
 std::string CTrait::GetDescription() const
 {
-    std::string text;
-    if (m_combatEvent != COMBAT_NONE) {
-        CInternationalizedText enable = GetText(TARN_SOURCE_LOCATION, "ENABLE_COMBAT_EVENT");
-        enable.AddVariable("WHICH", Localise(GetTokenTextView(COMBAT_KEYWORDS[m_combatEvent])));
-        text += enable.GetString(GetSettings().GetTextFormat());
-    }
+    std::string text = GetCombatEventLine(m_combatEvent);
     const std::string governor = m_governorModifier.GetDescription();
     if (!governor.empty())
         text += Localise("AS_GOVERNOR");

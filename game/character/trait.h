@@ -42,6 +42,9 @@ constexpr int32_t COMBAT_EVENT_COUNT = 5;
 // The combat event of a keyword ("rally" ... "force_attack"); COMBAT_NONE
 // for any other.
 int32_t GetCombatEventFromKeyword(int32_t keywordId);
+// The line that tells which combat event a trait or title unlocks; empty
+// for COMBAT_NONE.
+std::string GetCombatEventLine(int32_t event);
 
 struct STraitOpinion
 {

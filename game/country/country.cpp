@@ -10,6 +10,7 @@
 #include "game/map/map.h"
 #include "game/map/valueblock.h"
 #include "game/definitions/culture.h"
+#include "game/economy/decision.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/government.h"
@@ -22,6 +23,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
 #include "game/history/technologyhistoryentry.h"
+#include "game/military/subunitcategory.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/render/graphicalculturetype.h"
@@ -32,7 +34,6 @@
 
 namespace
 {
-constexpr int32_t kBadboyLimitKind = 31; // badboy_limit
 // Five years of 365 days.
 constexpr int32_t kMissionPauseHours = 43800;
 // A country file lists at most this many ship names.
@@ -53,6 +54,14 @@ const HistoryKeys HISTORY_KEYS = {{KEYWORD_PRIMARY_CULTURE, HISTORY_NAME},
                                   {KEYWORD_GOVERNMENT, HISTORY_NAME}};
 constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
     KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
+// The keys of the country's unit types, by category, and the order the save
+// block writes them in (cavalry first).
+constexpr std::array<int32_t, SUBUNIT_CATEGORY_COUNT> SUBUNIT_TYPE_KEYS = {
+    KEYWORD_MILITIA, KEYWORD_HEAVY_INFANTRY, KEYWORD_CAVALRY, KEYWORD_HORSE_ARCHERS,
+    KEYWORD_WARELEPHANT, KEYWORD_ARCHERS, KEYWORD_TRIREME};
+constexpr std::array<int32_t, SUBUNIT_CATEGORY_COUNT> SUBUNIT_TYPE_WRITE_ORDER = {
+    SUBUNIT_CAVALRY, SUBUNIT_MILITIA, SUBUNIT_HEAVY_INFANTRY, SUBUNIT_HORSE_ARCHERS,
+    SUBUNIT_WARELEPHANTS, SUBUNIT_ARCHERS, SUBUNIT_TRIREME};
 
 CFixedPoint Thousandths(int32_t value)
 {
@@ -102,6 +111,7 @@ CCountry::CCountry(const CCountryTag& tag)
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
         m_historyKeys.emplace_back(technologies.GetTechnologyByIndex(i)->GetKeywordId(), HISTORY_INTEGER);
     m_techLeaders.resize(static_cast<size_t>(technologies.GetTechnologyCount()));
+    m_techLeaderModifiers.resize(m_techLeaders.size());
     m_hardAIStrategy.SetOwner(tag);
     m_aiStrategy.SetOwner(tag);
     Reset();
@@ -137,6 +147,7 @@ void CCountry::Reset()
     m_subunitTypes.fill(nullptr);
     m_regimentNames.clear();
     m_ideas.clear();
+    m_laws.clear();
     m_blockadeShare = CFixedPoint();
     m_civilWarStart = CDate();
     m_region.clear();
@@ -181,6 +192,7 @@ void CCountry::Reset()
     m_clanChiefs.clear();
     m_rulersByDate.clear();
     std::fill(m_techLeaders.begin(), m_techLeaders.end(), CIdRef());
+    std::fill(m_techLeaderModifiers.begin(), m_techLeaderModifiers.end(), CNamedModifier());
     m_hardAIStrategy.Clear();
     m_aiStrategy.Clear();
     m_governorsByRegion.clear();
@@ -438,7 +450,7 @@ CFixedPoint CCountry::GetOverseasWeight() const
 CFixedPoint CCountry::GetBadboyLimit() const
 {
     const uint32_t base = static_cast<uint32_t>(GetDefines().GetCountry(2).GetThousandths());
-    const uint32_t modifier = static_cast<uint32_t>(m_modifier.GetValue(kBadboyLimitKind).GetThousandths());
+    const uint32_t modifier = static_cast<uint32_t>(GetModifierValue(KEYWORD_BADBOY_LIMIT).GetThousandths());
     return Thousandths(static_cast<int32_t>(base + modifier));
 }
 
@@ -486,9 +498,17 @@ void CCountry::Write(CScriptWriter& writer) const
     WriteTechLeaders(writer);
     if (m_government->IsValid())
         WriteWord(writer, KEYWORD_GOVERNMENT, m_government->GetKey());
+    for (const CIdea* idea : m_ideas)
+        if (idea->IsValid())
+            writer.WriteKeyword(idea->GetKeywordId(), KEYWORD_YES);
     for (const CTimedModifier& modifier : m_timedModifiers)
         writer.WriteObject(KEYWORD_MODIFIER, modifier);
     writer.WriteFixedPoint(KEYWORD_MANPOWER, m_manpower);
+    for (const int32_t category : SUBUNIT_TYPE_WRITE_ORDER)
+        if (const CSubunitType* type = m_subunitTypes[static_cast<size_t>(category)])
+            writer.WriteString(SUBUNIT_TYPE_KEYS[static_cast<size_t>(category)], type->GetName());
+    for (const CUnit* unit : m_units)
+        writer.WriteObject(unit->IsNavy() ? KEYWORD_NAVY : KEYWORD_ARMY, *unit);
     const CCountryDatabase& database = GetCountryDatabase();
     for (const auto& relation : m_relations) {
         const CCountry* other = database.GetCountry(relation->GetOther());
@@ -501,6 +521,8 @@ void CCountry::Write(CScriptWriter& writer) const
             indices.push_back(invention->GetIndex());
         WriteIntegerList(writer, INVENTION_KEYS[static_cast<size_t>(list)], indices);
     }
+    for (const CDecision* law : m_laws)
+        writer.WriteString(KEYWORD_LAW, law->GetKey());
     if (!m_monarch.GetId().IsNull())
         writer.WriteKeyedId(KEYWORD_MONARCH, m_monarch.GetId());
     WriteCharacters(writer, KEYWORD_PREVIOUS_MONARCH, m_previousMonarchs);
@@ -595,6 +617,27 @@ void CCountry::ReadHistoricalUnits(CScriptReader& reader)
         }
         m_historicalUnits.push_back(type);
     });
+}
+
+void CCountry::ReadUnit(CScriptReader& reader, bool navy)
+{
+    std::unique_ptr<CUnit> unit = navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>())
+                                       : std::unique_ptr<CUnit>(std::make_unique<CArmy>());
+    unit->SetOwner(m_tag);
+    if (ReadObjectBlock(reader, *unit))
+        AddUnit(std::move(unit));
+}
+
+void CCountry::ReadSubunitType(CScriptReader& reader, int32_t category)
+{
+    std::string name;
+    if (!reader.ReadString(name))
+        return;
+    const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find(name);
+    if (type == nullptr)
+        LogDataError(__LINE__, "Country " + m_tag.GetLetters() + " names no unit type " + name + " in " +
+                                   reader.GetFileName());
+    m_subunitTypes[static_cast<size_t>(category)] = type;
 }
 
 void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -735,7 +778,25 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_AI_HARD_STRATEGY: ReadObjectBlock(reader, m_hardAIStrategy); break;
     case KEYWORD_AI: ReadObjectBlock(reader, m_aiStrategy); break;
     case KEYWORD_GOVERNOR: ReadGovernor(reader); break;
-    default: ReadOtherKey(reader, keyId); break;
+    case KEYWORD_LAW:
+        // Laws read from a save are in force already: no rebuild here.
+        if (reader.ReadString(text)) {
+            const CDecision* law = GetDecisionDatabase().GetDecision(text);
+            if (law != nullptr && std::find(m_laws.begin(), m_laws.end(), law) == m_laws.end())
+                m_laws.push_back(law);
+            else if (law == nullptr)
+                LogDataError(__LINE__, "Country " + m_tag.GetLetters() + " names no law " + text);
+        }
+        break;
+    case KEYWORD_ARMY:
+    case KEYWORD_NAVY: ReadUnit(reader, keyId == KEYWORD_NAVY); break;
+    default:
+        if (const auto key = std::find(SUBUNIT_TYPE_KEYS.begin(), SUBUNIT_TYPE_KEYS.end(), keyId);
+            key != SUBUNIT_TYPE_KEYS.end())
+            ReadSubunitType(reader, static_cast<int32_t>(key - SUBUNIT_TYPE_KEYS.begin()));
+        else
+            ReadOtherKey(reader, keyId);
+        break;
     }
 }
 
@@ -748,6 +809,10 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
         return;
     }
     const std::string key(reader.GetKey().GetTextView());
+    if (const CIdea* idea = GetIdeaDatabase().GetIdea(key); idea != nullptr && idea->IsValid()) {
+        AddIdea(*idea, false);
+        return;
+    }
     if (ReadTechLeader(reader, key))
         return;
     // A registered tag holds this country's record about that country.

@@ -58,6 +58,7 @@ class CBuilding;
 class CCasusBelliRelation;
 class CCharacter;
 class CCulture;
+class CDecision;
 class CSubunit;
 class CUnit;
 class CProvince;
@@ -117,8 +118,8 @@ public:
     // name; what they change: the active inventions and the history.
     CFixedPoint GetTotalPopulation() const override { return m_totalPopulation; }
     void SetTotalPopulation(CFixedPoint value) { m_totalPopulation = value; }
-    CFixedPoint GetMonthlyResearchPoints() const override { return m_monthlyResearchPoints; }
-    void SetMonthlyResearchPoints(CFixedPoint value) { m_monthlyResearchPoints = value; }
+    // The research points of the provinces it holds and owns, a twelfth.
+    CFixedPoint GetMonthlyResearchPoints() const override;
     std::string GetUnitTypeName(const CSubunitType& type) const override;
     CDate GetGameDate() const override;
     void RemoveInvention(const CInvention& invention) override;
@@ -359,6 +360,14 @@ public:
     bool CanEnterProvince(const CProvince& province) const override;
     // The civil-war opponent still owns a province.
     bool IsInCivilWar() const override;
+    // Whether the country may send settlers to the unowned province: not a
+    // subject, nothing queued there, (unless skipped) no enemy regiments,
+    // barbarian power of at most 2.000 and no fighting there, a neighbour
+    // it owns and holds with 10.000 people and a civilization value of
+    // 50.000, and no other country's province the better colony source.
+    bool CanColonize(const CProvince& province, bool skipLocalChecks) const;
+    // Fewer than 3 enemy ships, or enemy ships below 0.9 of its own.
+    bool HasNavalSuperiority() const;
 
     // Counters that the country's refresh keeps: owned provinces with
     // population, ports, owned provinces on another continent than the
@@ -438,6 +447,15 @@ public:
     // and the record of a region by its exact name (null for none).
     const std::vector<std::unique_ptr<CGovernorRecord>>& GetGovernorRecords() const { return m_governors; }
     const CGovernorRecord* FindGovernorRecord(const std::string& region) const;
+    // The governor's id of the region of that name, and the ruler's; the
+    // null id for none.
+    CId GetGovernorId(const std::string& region) const override;
+    CId GetRulerId() const override;
+    // The region's governor is the character of the id; a character who is
+    // none (the null id included) ends the governorship. A name the map
+    // holds no region of changes nothing. With record, every province of
+    // the region the country owns rebuilds its modifiers.
+    void SetGovernor(const CId& character, const std::string& region, bool record);
     // ---- Provinces and capital (countryprovinces.cpp) ----
     // Each id is listed once; removing an id not listed does nothing.
     void AddOwnedProvince(int32_t provinceId) override;
@@ -480,6 +498,10 @@ public:
     // By land within the capital's territory or continent, else by sea
     // between ports; 2000.000 when a port is missing.
     CFixedPoint GetDistanceFromCapital(const CProvince& province) const;
+    // The map distance between the capitals when their territories border;
+    // else the distance from the capital to the other's capital (2000.000
+    // when the other has none in the game).
+    CFixedPoint GetCapitalDistanceTo(const CCountryTag& other) const;
     // Hands everything the country has over to the new tag: its units,
     // parties, owned, controlled and core provinces, the constructions in
     // them, and finally its own tag.
@@ -561,6 +583,9 @@ public:
     void AddIdea(const CIdea& idea, bool record);
     // Empties the first slot holding the idea; nothing is recorded.
     void RemoveIdea(const CIdea& idea);
+    // The ideas of every idea group fill exactly the government's slots of
+    // that group.
+    bool HasIdeaSlotsFilled() const;
 
     // ---- Land forces (countryforces.cpp) ----
     // The base limit, the civil-war opponent's while it holds land, plus
@@ -577,6 +602,12 @@ public:
     CFixedPoint GetMilitaryStrength() const;
     // The monthly upkeep of the army at the land maintenance setting.
     CFixedPoint GetArmyMaintenance(const CUnit& army) const;
+    // The monthly upkeep of every regiment before the maintenance setting:
+    // each at its regular cost, a mercenary weighed by military define 6,
+    // times economy define 0 / 12 and 1 + maintenance_cost.
+    CFixedPoint GetLandMaintenanceBase() const;
+    // The base with its part above the force limit, at the setting.
+    CFixedPoint GetLandMaintenanceCost(CFixedPoint setting) const;
     // What the land maintenance setting does, scaled by the factor.
     std::string GetLandMaintenanceText(CFixedPoint factor) const;
 
@@ -624,6 +655,30 @@ public:
     // land morale; its name is recorded.
     std::unique_ptr<CSubunit> CreateSubunit(const CProvince& home, const CSubunitType& type, bool mercenary);
 
+    // --- Diplomacy: the actions offered, the monthly drift of relations
+    // and the standing towards the world (countrydiplomacy.cpp,
+    // countryrelationchange.cpp, countrydiplomaticstatus.cpp) ---
+    // A new action of the keyword's kind from this country to the recipient,
+    // with the value (true offers, false cancels) and the province it
+    // concerns; null while no factory is installed (diplomaticactionfactory.h).
+    std::unique_ptr<CDiplomaticAction> CreateDiplomaticAction(int32_t keywordId, const CCountryTag& recipient,
+                                                              bool offer, CProvince* subject) const;
+    // Empties the list and fills it with the actions the country may take
+    // towards the recipient, in the order the diplomacy view shows them,
+    // each valued by their relations; the caller owns them. Towards the
+    // barbarians the subject must lie in a horde.
+    void GetDiplomaticActions(std::vector<std::unique_ptr<CDiplomaticAction>>& list, const CCountryTag& recipient,
+                              CProvince* subject) const;
+    // How much the relation value towards the other country drifts in a
+    // month, and the same explained one line per factor.
+    CFixedPoint GetMonthlyRelationChange(const CCountryTag& other) const;
+    std::string GetRelationChangeText(const CCountryTag& other) const;
+    // The country's wars, truces, alliances and other ties, its rivals and
+    // threats and its mission, one localised line each; and the lines
+    // joined, alternately white and yellow.
+    std::vector<std::string> GetDiplomaticStatusLines() const;
+    std::string GetDiplomaticStatusText() const;
+
     // --- Names, titles and texts (countrytexts.cpp) ---
     // The ruler's title key, chosen by the government from the ruler's sex,
     // the religion, the primary culture and whether the country is a
@@ -634,7 +689,7 @@ public:
     // Refills and returns the variables every message about the country
     // starts from: "MONARCHNAME", "COUNTRY", "MONARCHTITLE" (the player's
     // ruler title after the localised "MY") and "RULERTITLE".
-    const CTextVariables& GetTextVariables();
+    const CTextVariables& GetTextVariables() override;
     // One line explaining a monthly relation change: the yearly amount
     // coloured by its sign, then the localised key.
     static std::string FormatRelationChangeLine(CFixedPoint monthly, const std::string& key);
@@ -653,6 +708,17 @@ public:
     // The description of the "naval_maintenance" modifier scaled by the
     // factor.
     static std::string GetNavalMaintenanceText(CFixedPoint factor);
+    // The tooltips of what a building, a regiment and the morale and
+    // force limit of the country come to: the base value, then how the
+    // summed modifier's sources change it.
+    std::string GetBuildingCostText(const CBuilding& building) const;
+    std::string GetBuildingTimeText(const CBuilding& building) const;
+    // The localised "COST" with the regiment's "AMOUNT" and "TIME".
+    std::string GetRegimentCostText(const CSubunitType& type, const CProvince& province, bool mercenary) const;
+    // The technology's morale on the first line, whatever the sources add.
+    std::string GetLandMoraleText() const;
+    std::string GetNavalMoraleText() const;
+    std::string GetNavalForceLimitText() const;
 
     // --- Parties, laws and stability (countrypolitics.cpp) ---
     // Moves a party's popularity by the amount, kept within 1 to 96; the
@@ -809,6 +875,13 @@ public:
     void AddTimedModifier(const std::string& name, int32_t days);
     // Takes every entry of the modifier off the list; rebuilds nothing.
     void RemoveTimedModifier(const CStaticModifier& modifier);
+    // The laws in force, in the order enacted. A law joins once and leaves
+    // when held; either change rebuilds the summed modifier and the
+    // maximum manpower.
+    const std::vector<const CDecision*>& GetLaws() const { return m_laws; }
+    bool HasLaw(const CDecision& law) const;
+    void AddLaw(const CDecision& law);
+    void RemoveLaw(const CDecision& law);
 
     // --- Relations, collapse and inherited wars (countrycollapse.cpp) ---
     // Both records of the pair (this country's about the other and the
@@ -946,6 +1019,10 @@ private:
     void ReadShipNames(CScriptReader& reader);
     void ReadHistoricalIdeas(CScriptReader& reader);
     void ReadHistoricalUnits(CScriptReader& reader);
+    // An "army" or "navy" block: the unit joins the country.
+    void ReadUnit(CScriptReader& reader, bool navy);
+    // The unit type of the category; an unknown name leaves none.
+    void ReadSubunitType(CScriptReader& reader, int32_t category);
     void ReadOtherKey(CScriptReader& reader, int32_t keyId);
     void LogDataError(int32_t line, const std::string& text) const;
     void ReadGovernor(CScriptReader& reader);
@@ -971,7 +1048,6 @@ private:
     HistoryKeys m_historyKeys;
     CCountryTechnology m_technology;
     CFixedPoint m_totalPopulation;
-    CFixedPoint m_monthlyResearchPoints;
     std::string m_fileName;
     std::string m_civilWarFactionName;
     CCountryTag m_civilWarOpponent;
@@ -1056,6 +1132,7 @@ private:
     IAIController* m_aiController = nullptr;
     CFixedPoint m_blockadeShare;
     std::vector<const CIdea*> m_ideas;
+    std::vector<const CDecision*> m_laws;
     CList<CUnit*> m_units;
     std::array<const CSubunitType*, 7> m_subunitTypes{};
     std::vector<std::string> m_regimentNames;
@@ -1100,6 +1177,9 @@ private:
     std::array<CStaticModifier, 7> m_scaledModifiers;
     CStaticModifier m_omenModifier;
     std::vector<CStaticModifier> m_technologyLevelModifiers;
+    // The technology leaders' shares, one per technology index, sized once
+    // so that they never move.
+    std::vector<CNamedModifier> m_techLeaderModifiers;
 
     // The mission (made on first use through the installed factory) and the
     // type of the last aborted one.

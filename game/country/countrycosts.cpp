@@ -70,6 +70,14 @@ CFixedPoint CCountry::GetModifierValue(int32_t keywordId) const
     return m_modifier.GetKeywordValue(keywordId);
 }
 
+CFixedPoint CCountry::GetMonthlyResearchPoints() const
+{
+    int64_t points = 0;
+    for (const CProvince* province : GetHeldProvinces())
+        points += province->GetResearchPoints().GetThousandths();
+    return Fixed(points * 1000 / 12000);
+}
+
 std::vector<const CProvince*> CCountry::GetHeldProvinces() const
 {
     std::vector<const CProvince*> held;

@@ -1,6 +1,7 @@
 // How many regiments the country may keep, the men it draws and what its
 // armies cost.
 #include "game/country/country.h"
+#include "game/country/countrytexts.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
@@ -13,9 +14,11 @@
 #include "game/definitions/staticmodifier.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -33,11 +36,18 @@ CFixedPoint OnePlus(CFixedPoint value)
 // when nothing adds to it.
 std::string BreakdownLine(const CModifier& modifier, int32_t keywordId)
 {
-    const CModifierKind* kind = FindModifierKind(keywordId);
-    if (kind == nullptr)
-        return "";
-    const std::string text = modifier.GetBreakdownText(kind->GetIndex(), Fixed(1000));
+    const std::string text = GetModifierBreakdown(modifier, keywordId);
     return text.empty() ? "" : "\n" + text;
+}
+
+std::string Localised(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::string FixedText(CFixedPoint value)
+{
+    return std::string(CToken(value).GetTextView());
 }
 
 // The manpower of the provinces the country controls and owns, at the weight.
@@ -71,11 +81,29 @@ std::string CCountry::GetLandForceLimitText() const
     int64_t base = GetBaseNavalForceLimit().GetThousandths();
     if (OpponentHoldsLand())
         base += m_civilWarOpponent.GetCountry()->GetBaseNavalForceLimit().GetThousandths();
-    std::string text = GetText(TARN_SOURCE_LOCATION, "BASE").GetString(GetSettings().GetTextFormat()) + ": " +
-                       std::string(CToken(Fixed(base)).GetTextView());
+    std::string text = Localised("BASE") + ": " + FixedText(Fixed(base));
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT);
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT_MODIFIER);
     return text;
+}
+
+std::string CCountry::GetNavalForceLimitText() const
+{
+    return Localised("BASE") + ": " + FixedText(GetBaseNavalForceLimit()) +
+           BreakdownLine(m_modifier, KEYWORD_NAVAL_FORCELIMIT) +
+           BreakdownLine(m_modifier, KEYWORD_NAVAL_FORCELIMIT_MODIFIER);
+}
+
+std::string CCountry::GetLandMoraleText() const
+{
+    return Localised("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetLandMorale()) + "\n" +
+           GetModifierBreakdown(m_modifier, KEYWORD_LAND_MORALE);
+}
+
+std::string CCountry::GetNavalMoraleText() const
+{
+    return Localised("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetNavalMorale()) + "\n" +
+           GetModifierBreakdown(m_modifier, KEYWORD_NAVAL_MORALE);
 }
 
 CFixedPoint CCountry::GetLandOverLimitShare() const
@@ -129,6 +157,41 @@ CFixedPoint CCountry::GetArmyMaintenance(const CUnit& army) const
     }
     const CFixedPoint level = Fixed(int64_t{DivideFixed(m_landMaintenance, Fixed(2000)).GetThousandths()} + 500);
     return Fixed(int64_t{MultiplyFixed(Fixed(sum), level).GetThousandths()} * 100);
+}
+
+CFixedPoint CCountry::GetLandMaintenanceBase() const
+{
+    const CDefines& defines = GetDefines();
+    const CFixedPoint base = MultiplyFixed(DivideFixed(defines.GetEconomy(0), Fixed(12000)),
+                                           OnePlus(GetModifierValue(KEYWORD_MAINTENANCE_COST)));
+    std::array<int64_t, SUBUNIT_TRIREME> weights{};
+    for (const CUnit* unit : m_units) {
+        if (!unit->IsArmy())
+            continue;
+        for (const auto& regiment : unit->GetSubunits()) {
+            const int32_t category = regiment->GetCategory();
+            if (category < 0 || category >= SUBUNIT_TRIREME)
+                continue;
+            weights[static_cast<size_t>(category)] +=
+                regiment->IsMercenary() ? defines.GetMilitary(6).GetThousandths() : 1000;
+        }
+    }
+    int64_t sum = 0;
+    for (int32_t category = 0; category < SUBUNIT_TRIREME; ++category) {
+        const CFixedPoint weighed =
+            MultiplyFixed(GetRegimentCost(category, false), Fixed(weights[static_cast<size_t>(category)]));
+        sum += MultiplyFixed(weighed, base).GetThousandths();
+    }
+    return Fixed(sum);
+}
+
+CFixedPoint CCountry::GetLandMaintenanceCost(CFixedPoint setting) const
+{
+    const CFixedPoint base = GetLandMaintenanceBase();
+    const CFixedPoint overLimit =
+        MultiplyFixed(MultiplyFixed(GetLandOverLimitShare(), base), GetDefines().GetEconomy(2));
+    const CFixedPoint level = Fixed(int64_t{DivideFixed(setting, Fixed(2000)).GetThousandths()} + 500);
+    return MultiplyFixed(Fixed(int64_t{base.GetThousandths()} + overLimit.GetThousandths()), level);
 }
 
 std::string CCountry::GetLandMaintenanceText(CFixedPoint factor) const

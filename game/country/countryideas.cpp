@@ -46,6 +46,18 @@ void CCountry::AddIdea(const CIdea& idea, bool record)
         SetIdea(idea, static_cast<int32_t>(empty - m_ideas.begin()), record);
 }
 
+bool CCountry::HasIdeaSlotsFilled() const
+{
+    for (const CIdeaGroup* group : GetIdeaDatabase().GetGroups()) {
+        const auto held = std::count_if(m_ideas.begin(), m_ideas.end(), [&](const CIdea* idea) {
+            return idea->IsValid() && idea->GetGroup().GetIndex() == group->GetIndex();
+        });
+        if (held != m_government->GetIdeaSlots(group->GetIndex()))
+            return false;
+    }
+    return true;
+}
+
 void CCountry::RemoveIdea(const CIdea& idea)
 {
     if (const auto held = std::find(m_ideas.begin(), m_ideas.end(), &idea); held != m_ideas.end())

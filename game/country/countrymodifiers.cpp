@@ -1,15 +1,19 @@
 // The country's summed modifier and the changes of its sources that rebuild
 // it.
 #include "game/country/country.h"
+#include "game/country/courtrules.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/gamesettings.h"
+#include "game/economy/decision.h"
 #include "game/definitions/government.h"
+#include "game/definitions/idea.h"
 #include "game/definitions/invention.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/definitions/triggeredmodifier.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 
@@ -28,6 +32,8 @@ enum EScaledCopy
     SCALED_STABILITY,
     SCALED_STABILITY_SIGN,
 };
+// The attribute of a technology leader that counts.
+constexpr int32_t kFinesse = 2;
 // Popularity above this makes a ruler popular.
 constexpr int32_t kPopularRuler = 60000;
 
@@ -55,8 +61,25 @@ void CCountry::RecalculateModifier()
     m_modifier.Reset();
     AddNamed(m_modifier, NAMED_BASE_VALUES);
 
-    // One copy per technology, each scaled by the country's level in it.
+    CCourtRules* rules = GetCourtRules();
+    if (rules != nullptr)
+        rules->AddCourtModifiers(*this, m_modifier);
+
+    // Each technology's leader adds 0.100 of investment per point of
+    // finesse.
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    for (size_t i = 0; i < m_techLeaders.size() && i < m_techLeaderModifiers.size(); ++i) {
+        const CCharacterView* leader = m_techLeaders[i].Get<CCharacterView>();
+        if (leader == nullptr || !leader->IsValid())
+            continue;
+        CNamedModifier& share = m_techLeaderModifiers[i];
+        share = CNamedModifier(leader->GetName());
+        share.SetValue(technologies.GetTechnologyByIndex(static_cast<int32_t>(i))->GetInvestmentKind(),
+                       CFixedPoint::FromThousandths(100 * std::max(leader->GetEffectiveAttribute(kFinesse), 0)));
+        m_modifier.Add(share);
+    }
+
+    // One copy per technology, each scaled by the country's level in it.
     m_technologyLevelModifiers.assign(static_cast<size_t>(technologies.GetTechnologyCount()), CStaticModifier());
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
         const int32_t level = m_technology.GetLevel(*technologies.GetTechnologyByIndex(i));
@@ -66,6 +89,10 @@ void CCountry::RecalculateModifier()
     }
 
     m_modifier.Add(m_religion->GetCountryModifier());
+    if (HasIdeaSlotsFilled())
+        m_modifier.Add(*m_government);
+    for (const CIdea* idea : m_ideas)
+        m_modifier.Add(*idea);
 
     if (HasOmen()) {
         m_omenModifier = CStaticModifier(m_omen->GetKey() + "_" + m_religion->GetName());
@@ -108,8 +135,12 @@ void CCountry::RecalculateModifier()
     for (const CTimedModifier& timed : m_timedModifiers)
         if (timed.GetModifier() != nullptr)
             m_modifier.Add(*timed.GetModifier());
+    for (const CTriggeredModifier* triggered : m_activeTriggeredModifiers)
+        m_modifier.Add(*triggered);
     for (const CInvention* invention : m_inventions[0])
         m_modifier.Add(*invention);
+    for (const CDecision* law : m_laws)
+        m_modifier.Add(*law);
 
     const int32_t difficulty = GetSettings().GetDifficulty();
     if (difficulty >= 0 && difficulty < 5) {
@@ -117,6 +148,9 @@ void CCountry::RecalculateModifier()
         if (slot >= 0)
             AddNamed(m_modifier, slot);
     }
+
+    if (rules != nullptr)
+        rules->RecalculateCourtModifiers(*this);
 }
 
 void CCountry::AddTimedModifier(const std::string& name, int32_t days)
@@ -128,6 +162,30 @@ void CCountry::AddTimedModifier(const std::string& name, int32_t days)
         end.SetYear(1);
     m_timedModifiers.emplace_back(GetModifierDatabase().GetModifier(name), end);
     RecalculateModifier();
+    RecalculateMaxManpower();
+}
+
+bool CCountry::HasLaw(const CDecision& law) const
+{
+    return std::find(m_laws.begin(), m_laws.end(), &law) != m_laws.end();
+}
+
+void CCountry::AddLaw(const CDecision& law)
+{
+    if (HasLaw(law))
+        return;
+    m_laws.push_back(&law);
+    RecalculateModifier();
+    RecalculateMaxManpower();
+}
+
+void CCountry::RemoveLaw(const CDecision& law)
+{
+    if (!HasLaw(law))
+        return;
+    std::erase(m_laws, &law);
+    RecalculateModifier();
+    RecalculateMaxManpower();
 }
 
 void CCountry::RemoveTimedModifier(const CStaticModifier& modifier)

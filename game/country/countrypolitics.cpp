@@ -1,7 +1,10 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
+#include "game/definitions/idea.h"
+#include "game/economy/decision.h"
 #include "game/country/courtrules.h"
 #include "engine/script/token.h"
+#include "game/definitions/building.h"
 #include "game/definitions/government.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/fixedpointmath.h"
@@ -157,8 +160,11 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
 {
     const CGovernment& old = *m_government;
     m_government = &government;
+    // The ideas go with the old form; the new one's slots start empty.
+    m_ideas.assign(static_cast<size_t>(std::max(government.GetIdeaSlotTotal(), 0)), &GetNoIdea());
     const bool newKind = old.GetKind() != government.GetKind();
     if (newKind) {
+        m_laws.clear();
         m_clanChiefs.clear();
         if (CCourtRules* rules = GetCourtRules())
             rules->ClearCourtOffices(*this);
@@ -175,6 +181,9 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
             }
         ValidatePartyLeaders();
         UpdateClanChiefs();
+        if (government.GetKind() == GOVERNMENT_MONARCHY)
+            if (const CDecision* law = GetDecisionDatabase().GetDecision("agnatic_succession_law"); law != nullptr && law->IsLaw())
+                AddLaw(*law);
     }
     RecalculateHeirs();
 }
@@ -191,16 +200,21 @@ enum EShiftDefine : int32_t
     DEFINE_CLAIMS_SHIFT = 30,
     DEFINE_CLAIMS_CAP = 31,
     DEFINE_TRIUMPH_SHIFT = 32,
+    DEFINE_HUGE_ARMY_RATE = 33,
+    DEFINE_HUGE_ARMY_CAP = 34,
     DEFINE_INVOKED_OMEN_SHIFT = 36,
     DEFINE_SACRIFICE_SHIFT = 37,
+    DEFINE_BUILT_BUILDINGS_RATE = 38,
     DEFINE_SLAVES_RATE = 39,
     DEFINE_SLAVES_CAP = 40,
     DEFINE_WAR_EXHAUSTION_RATE = 41,
     DEFINE_WAR_EXHAUSTION_CAP = 42,
     DEFINE_FREEMEN_RATE = 43,
     DEFINE_FREEMEN_CAP = 44,
+    DEFINE_MILITARY_SPENDING_RATE = 45,
     DEFINE_UNUSED_ROUTES_RATE = 46,
     DEFINE_NO_OMEN_SHIFT = 47,
+    DEFINE_LACK_OF_BUILDINGS_RATE = 48,
     DEFINE_LOOTED_SHIFT = 51,
     DEFINE_LOOTED_CAP = 52,
 };
@@ -287,6 +301,16 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
     if (m_lastVictory.GetYear() >= 2 &&
         !(MonthsAfter(m_lastVictory, Define(DEFINE_VICTORY_MONTHS).GetThousandths() / 1000) < today))
         addKey(PARTY_MILITARY, Define(DEFINE_TRIUMPH_SHIFT).ToInt(), "RECENT_TRIUMPH");
+    if (const CFixedPoint limit = GetLandForceLimit(); limit.GetThousandths() > 0) {
+        const CFixedPoint ratio = DivideFixed(GetNumOfRegiments(), limit);
+        if (ratio.GetThousandths() > 1000)
+            addKey(PARTY_MILITARY,
+                   capped(MultiplyFixed(Fixed((int64_t{ratio.GetThousandths()} - 1000) * 100),
+                                        Define(DEFINE_HUGE_ARMY_RATE)),
+                          DEFINE_HUGE_ARMY_CAP)
+                       .ToInt(),
+                   "HUGE_ARMY");
+    }
 
     addSources(PARTY_MERCANTILE);
 
@@ -313,7 +337,28 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
             "\n   \xA7Y" + std::to_string(value.ToInt()) + "%\xA7W: " +
             GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
     };
+    // The building types the provinces it holds have, and those it could
+    // build there; the shares are -0.100 when there are neither.
+    int32_t built = 0;
+    int32_t buildable = 0;
+    const auto& buildings = GetBuildingDatabase().GetElements();
+    for (const int32_t id : m_ownedProvinces) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr || !(province->GetController() == m_tag))
+            continue;
+        for (size_t index = 1; index < buildings.size(); ++index) {
+            if (province->HasBuilding(*buildings[index]))
+                ++built;
+            else if (CanBuildInProvince(*buildings[index], *province))
+                ++buildable;
+        }
+    }
+    const auto buildingShare = [&](int32_t count) {
+        return Fixed(int64_t{DivideFixed(Whole(count), Whole(built + buildable)).GetThousandths()} * 100);
+    };
     addSources(PARTY_CIVIC);
+    if (const int32_t n = MultiplyFixed(buildingShare(built), Define(DEFINE_BUILT_BUILDINGS_RATE)).ToInt(); n > 0)
+        addKey(PARTY_CIVIC, n, "BUILT_BUILDINGS");
     addLack(PARTY_CIVIC, POPULATION_SLAVES, DEFINE_SLAVES_RATE, DEFINE_SLAVES_CAP, "LACK_OF_SLAVES");
 
     addSources(PARTY_POPULIST);
@@ -326,11 +371,26 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
                 "\xA7W");
     }
     addLack(PARTY_POPULIST, POPULATION_FREEMEN, DEFINE_FREEMEN_RATE, DEFINE_FREEMEN_CAP, "LACK_OF_FREEMEN");
+    {
+        const CFixedPoint spending = Fixed(int64_t{GetNavalMaintenanceCost(m_navalMaintenance).GetThousandths()} +
+                                           GetLandMaintenanceCost(m_landMaintenance).GetThousandths());
+        const CFixedPoint income =
+            m_estimatedMonthlyIncome.GetThousandths() != 0 ? m_estimatedMonthlyIncome : Fixed(1);
+        const CFixedPoint percent = DivideFixed(Fixed(int64_t{spending.GetThousandths()} * 100), income);
+        if (const int32_t n = MultiplyFixed(Fixed(int64_t{percent.GetThousandths()} - 50000),
+                                            Define(DEFINE_MILITARY_SPENDING_RATE))
+                                  .ToInt();
+            n > 0)
+            addKey(PARTY_POPULIST, n, "HIGH_MILITARY_SPENDING");
+    }
     // No trade route is in use while the country holds none.
     if (const int32_t n = MultiplyFixed(Whole(100), Define(DEFINE_UNUSED_ROUTES_RATE)).ToInt(); n > 0)
         addKey(PARTY_POPULIST, n, "UNUSED_TRADE_ROUTES");
     if (!HasOmen())
         addKey(PARTY_POPULIST, Define(DEFINE_NO_OMEN_SHIFT).ToInt(), "LACK_OF_OMEN");
+    if (const int32_t n = MultiplyFixed(buildingShare(buildable), Define(DEFINE_LACK_OF_BUILDINGS_RATE)).ToInt();
+        n > 0)
+        addKey(PARTY_POPULIST, n, "LACK_OF_BUILDINGS");
     int32_t looted = 0;
     for (const int32_t id : m_ownedProvinces)
         if (const CProvince* province = FindProvince(id); province != nullptr && province->IsLooted())

@@ -1,6 +1,7 @@
 // The country's provinces: its lists, its capital, the sums over its
 // provinces and the change of its tag.
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
@@ -16,6 +17,7 @@
 #include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace
@@ -240,4 +242,22 @@ void CCountry::ChangeTag(const CCountryTag& tag)
         if (CProvince* province = FindProvince(id); province != nullptr && !province->IsCore(tag))
             province->AddCore(tag);
     m_tag = tag;
+}
+
+CFixedPoint CCountry::GetCapitalDistanceTo(const CCountryTag& other) const
+{
+    const CCountry* country = GetCountryDatabase().GetCountry(other);
+    const CProvince* capital = FindProvince(m_capital);
+    const CProvince* otherCapital = country != nullptr ? FindProvince(country->GetCapital()) : nullptr;
+    if (otherCapital == nullptr)
+        return Fixed(kUnreachable);
+    if (capital != nullptr && capital->GetTerritory() != nullptr && otherCapital->GetTerritory() != nullptr) {
+        const auto& borders = capital->GetTerritory()->GetBorders();
+        const bool bordering = std::any_of(borders.begin(), borders.end(), [&](const CTerritory::CBorder& border) {
+            return border.territory == otherCapital->GetTerritory();
+        });
+        if (bordering && GetMap() != nullptr)
+            return GetMap()->GetDistance(m_capital, otherCapital->GetId());
+    }
+    return GetDistanceFromCapital(*otherCapital);
 }

@@ -102,11 +102,8 @@ void CCountry::Refresh()
         relation.SetCoreClaim(coreClaim);
     }
 
-    int64_t tax = 0;
-    for (const int32_t id : m_controlledProvinces)
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetOwner() == m_tag)
-            tax += province->GetTaxIncome().GetThousandths();
-    m_monthlyTaxIncome = CFixedPoint::FromThousandths(static_cast<int32_t>(tax * 1000 / 12000));
+    m_monthlyTaxIncome =
+        CFixedPoint::FromThousandths(static_cast<int32_t>(int64_t{GetTotalTaxIncome().GetThousandths()} * 1000 / 12000));
 
     const CProvince* capital = FindProvince(m_capital);
     const CContinent* capitalContinent = capital != nullptr ? capital->GetContinent() : nullptr;

@@ -9,14 +9,26 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
+#include "game/definitions/building.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/token.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/interface/messages/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/military/subunittype.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
+
+std::string GetModifierBreakdown(const CModifier& modifier, int32_t keywordId)
+{
+    const CModifierKind* kind = FindModifierKind(keywordId);
+    return kind != nullptr ? modifier.GetBreakdownText(kind->GetIndex(), CFixedPoint::FromThousandths(1000))
+                           : std::string();
+}
 
 namespace
 {
@@ -167,6 +179,30 @@ std::string CCountry::GetTyrannyText() const
     return text + m_tyrannyModifier.GetDescription();
 }
 
+std::string CCountry::GetBuildingCostText(const CBuilding& building) const
+{
+    const auto& format = GetSettings().GetTextFormat();
+    return GetText(TARN_SOURCE_LOCATION, "BASE_COST").GetString(format) + ": \xA7Y" +
+           std::string(CToken(building.GetCost()).GetTextView()) + "\xA7W\xA4\n" +
+           GetModifierBreakdown(m_modifier, KEYWORD_BUILD_COST);
+}
+
+std::string CCountry::GetBuildingTimeText(const CBuilding& building) const
+{
+    const auto& format = GetSettings().GetTextFormat();
+    return GetText(TARN_SOURCE_LOCATION, "BASE_TIME").GetString(format) + ": \xA7Y" +
+           std::to_string(building.GetTime()) + "\xA7W " + GetText(TARN_SOURCE_LOCATION, "DAYS").GetString(format) +
+           "\n" + GetModifierBreakdown(m_modifier, KEYWORD_BUILD_TIME);
+}
+
+std::string CCountry::GetRegimentCostText(const CSubunitType& type, const CProvince& province, bool mercenary) const
+{
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "COST");
+    text.AddVariable("AMOUNT", std::string(CToken(GetRegimentCost(type.GetCategory(), mercenary)).GetTextView()));
+    text.AddVariable("TIME", std::to_string(GetRecruitTime(type.GetCategory(), province)));
+    return text.GetString(GetSettings().GetTextFormat());
+}
+
 std::string CCountry::GetNavalMaintenanceText(CFixedPoint factor)
 {
     CStaticModifier modifier;
@@ -174,4 +210,21 @@ std::string CCountry::GetNavalMaintenanceText(CFixedPoint factor)
         modifier = *naval;
     modifier.Multiply(factor);
     return modifier.GetDescription();
+}
+
+std::string FormatCasusBelliList(const CList<CCountryTag>& tags)
+{
+    const int32_t playerIndex = GetPlayerTagIndex();
+    const CCountry* player = playerIndex >= 0 ? CCountryTag(std::string(), playerIndex).GetCountry() : nullptr;
+    std::string text;
+    for (const CCountryTag& tag : tags) {
+        const CDate end = player != nullptr ? player->GetRelation(tag).GetCasusBelliEnd() : CDate();
+        CInternationalizedText expires = GetText(TARN_SOURCE_LOCATION, "EXPIRES_ON");
+        expires.AddVariable("DATE", end.ToString());
+        text += tag.GetName() + " (@" + tag.GetLetters() + ") -  " + expires.GetString(GetSettings().GetTextFormat());
+        // Every entry of another country than the last entry's ends its line.
+        if (tag.GetIndex() != tags.GetTail()->GetValue().GetIndex())
+            text += "\n";
+    }
+    return text;
 }

@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+class CModifier;
 class CProvince;
+
+// How the sources of a summed modifier make up its value of the kind of the
+// keyword, one line each; empty when nothing adds to it.
+std::string GetModifierBreakdown(const CModifier& modifier, int32_t keywordId);
 
 // The provinces' names; a province met a second time is not written again
 // but still counts for the separators.
@@ -27,3 +32,7 @@ std::string FormatCountryList(const std::vector<CCountryTag>& tags, const std::v
 // The display names, each followed by " (@", the tag's letters and ")", which
 // shows the country's flag.
 std::string FormatCountryListWithFlags(const std::vector<CCountryTag>& tags);
+// The countries against which the player's country holds a casus belli, one
+// line each: the name, the flag and the localised "EXPIRES_ON" with the day
+// the last of its casus belli against that country runs out.
+std::string FormatCasusBelliList(const CList<CCountryTag>& tags);

@@ -7,7 +7,9 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/map/provinceunit.h"
+#include "game/military/subunitcategory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,4 +212,49 @@ void CCountry::OnWarStatusChanged()
             for (CProvinceUnit* unit : province->GetUnits())
                 if (unit->GetCountryTag() == m_tag && !CanEnterProvince(*province))
                     unit->FlagTrespassing();
+}
+
+bool CCountry::CanColonize(const CProvince& province, bool skipLocalChecks) const
+{
+    if (m_subject || province.GetOwner().IsValid() || province.HasConstruction())
+        return false;
+    if (!skipLocalChecks) {
+        int32_t enemyRegiments = 0;
+        for (const CProvinceUnit* unit : province.GetUnits())
+            if (!unit->IsNavy() && IsAtWarWith(unit->GetCountryTag()))
+                enemyRegiments += unit->GetSubunitCount();
+        if (enemyRegiments > 0 || province.GetBarbarianPower().GetThousandths() > 2000 || province.HasCombat() ||
+            province.HasSiege())
+            return false;
+    }
+    const CMap* map = GetMap();
+    const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr;
+    bool settlers = false;
+    for (int32_t i = 0; place != nullptr && i < place->GetAdjacencyCount() && !settlers; ++i) {
+        const CProvince* neighbour = FindProvince(place->GetNeighbourId(i));
+        if (neighbour == nullptr || !(neighbour->GetOwner() == m_tag) || !(neighbour->GetController() == m_tag))
+            continue;
+        const CCountry* owner = GetCountryDatabase().GetCountry(neighbour->GetOwner());
+        settlers = owner != nullptr && !owner->IsCivilWarFaction() &&
+                   neighbour->GetTotalPopulation().GetThousandths() >= 10000 &&
+                   neighbour->GetCivilizationValue().GetThousandths() >= 50000;
+    }
+    if (!settlers)
+        return false;
+    const CProvince* source = province.FindColonySource(CCountryTag());
+    return source == nullptr || source->GetOwner() == m_tag;
+}
+
+bool CCountry::HasNavalSuperiority() const
+{
+    const int64_t own = CountUnitsOfCategory(SUBUNIT_TRIREME).GetThousandths() / 1000;
+    int64_t enemy = 0;
+    for (const CCountryTag& tag : m_enemies)
+        if (const CCountry* country = GetCountryDatabase().GetCountry(tag))
+            enemy += country->CountUnitsOfCategory(SUBUNIT_TRIREME).GetThousandths() / 1000;
+    if (enemy < 3)
+        return true;
+    if (own == 0)
+        return false;
+    return static_cast<float>(enemy) / static_cast<float>(own) < 0.9f;
 }

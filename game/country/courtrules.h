@@ -19,6 +19,7 @@
 
 class CCharacter;
 class CCountry;
+class CModifier;
 
 class CCourtRules
 {
@@ -64,6 +65,12 @@ public:
     // Whether the governors and office holders who prefer another heir than
     // the primary one threaten a monarchy's succession.
     virtual bool IsSuccessionContested(const CCountry& country) = 0;
+    // The court's part of the country's summed modifier: the country and
+    // the attribute parts of every living member at liberty who acts for
+    // the country and holds a title, a post or the throne, in list order.
+    virtual void AddCourtModifiers(const CCountry& country, CModifier& sum) = 0;
+    // Every member of the court rebuilds his modifiers from the country's.
+    virtual void RecalculateCourtModifiers(CCountry& country) = 0;
 };
 
 // Installs the rules, or none; they stay alive while installed.

@@ -11,12 +11,14 @@
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
 #include "engine/script/idholder.h"
+#include "game/country/countrytag.h"
 #include "game/definitions/idref.h"
 
 #include <cstdint>
 #include <string>
 
 class CCulture;
+class CModifier;
 class CReligion;
 class CScope;
 
@@ -54,5 +56,20 @@ public:
     virtual void SetPartyFixed(bool fixed) = 0;
     // Re-evaluates which titles the character holds against the titles'
     // conditions in the scope.
-    virtual void UpdateTitles(CScope& scope) = 0;
+    virtual void CheckTitleLoss(CScope& scope) = 0;
+
+    // --- What a province reads of the man who governs it ---
+    // The attribute (0 martial, 1 charisma, 2 finesse) raised by his own
+    // modifier of it in whole points; at least 0.
+    virtual int32_t GetEffectiveAttribute(int32_t attribute) const = 0;
+    // What he adds to a province he governs.
+    virtual const CModifier& GetGoverningModifier() const = 0;
+    // 0 to 1.000.
+    virtual CFixedPoint GetCorruption() const = 0;
+
+    // What the countries' diplomacy reads: the country he belongs to, and
+    // whether he is held prisoner and by which country.
+    virtual const CCountryTag& GetCountryTag() const = 0;
+    virtual bool IsPrisoner() const = 0;
+    virtual const CCountryTag& GetPrisonerHome() const = 0;
 };

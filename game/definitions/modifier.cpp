@@ -93,6 +93,13 @@ void CModifier::Multiply(CFixedPoint factor)
         value = MultiplyFixed(value, factor);
 }
 
+void CModifier::SetValue(int32_t kindIndex, CFixedPoint value)
+{
+    m_empty = false;
+    if (kindIndex >= 0 && static_cast<size_t>(kindIndex) < m_values.size())
+        m_values[static_cast<size_t>(kindIndex)] = value;
+}
+
 void CModifier::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     const CModifierKind* kind = FindModifierKind(keyId);

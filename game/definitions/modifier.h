@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CModifierKind;
@@ -67,6 +68,9 @@ public:
     void Remove(const CModifier& other);
     // value = value x factor / 1000 for every value, truncated toward zero.
     void Multiply(CFixedPoint factor);
+    // Sets the value of a kind the modifier holds (none past the end of its
+    // values); the modifier is no longer empty.
+    void SetValue(int32_t kindIndex, CFixedPoint value);
 
     // Kind keywords and "icon"; any other key is logged and skipped.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -110,6 +114,22 @@ public:
 
 private:
     const CRatedProvince* m_owner;
+};
+
+// A modifier that carries a name of its own, shown as it is: the layers of a
+// trait or title, the sums a character keeps and the technology leaders'
+// shares of a country's sum, named after their holder.
+class CNamedModifier : public CModifier
+{
+public:
+    CNamedModifier() = default;
+    explicit CNamedModifier(std::string name) : m_name(std::move(name)) {}
+
+    void SetName(std::string name) { m_name = std::move(name); }
+    std::string GetName() const override { return m_name; }
+
+private:
+    std::string m_name;
 };
 
 // The text of one value of a kind, in thousandths: the colour code, "+" for a

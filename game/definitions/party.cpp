@@ -232,7 +232,7 @@ void CParty::UpdateLeader(CPartyCountry& country)
         return;
     SetLeader(*best);
     CScope scope(Random(TAG_LEADER_SCOPE));
-    best->UpdateTitles(scope);
+    best->CheckTitleLoss(scope);
     best->SetPartyFixed(true);
 }
 

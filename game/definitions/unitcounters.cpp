@@ -30,11 +30,31 @@ void SetNextHordeId(int32_t value)
     g_nextHordeId = value;
 }
 
+namespace
+{
+// The counter's number, the counter moving on (wrapping like the 32-bit
+// count it is).
+int32_t Take(int32_t& counter)
+{
+    const int32_t number = counter;
+    counter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
+    return number;
+}
+} // namespace
+
 int32_t TakeSubunitNumber()
 {
-    const int32_t number = g_subunitCounter;
-    g_subunitCounter = static_cast<int32_t>(static_cast<uint32_t>(number) + 1u);
-    return number;
+    return Take(g_subunitCounter);
+}
+
+int32_t TakeRebelNumber()
+{
+    return Take(g_rebelCounter);
+}
+
+int32_t TakeHordeNumber()
+{
+    return Take(g_nextHordeId);
 }
 
 void SetSubunitCounter(int32_t value)

@@ -23,6 +23,10 @@ void SetRebelCounter(int32_t value);
 // 0 when the program starts and after a reset.
 int32_t GetNextHordeId();
 void SetNextHordeId(int32_t value);
+// The number the next rebel or horde army or regiment gets; taking one
+// raises its counter by one.
+int32_t TakeRebelNumber();
+int32_t TakeHordeNumber();
 // The number the next regiment or ship gets (id type 41): 1 when the program
 // starts and after a reset. Taking one raises the counter by one.
 int32_t TakeSubunitNumber();

@@ -3,6 +3,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/gui/icon.h"
 #include "game/character/character.h"
+#include "game/character/dna.h"
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/government.h"

@@ -66,6 +66,16 @@ bool IsAIControlled(const CCountryTag& tag)
     return g_link == nullptr || g_link->IsAIControlled(tag);
 }
 
+CUnit* FindHordeArmy(const CProvince& province)
+{
+    return g_link != nullptr ? g_link->FindHordeArmy(province) : nullptr;
+}
+
+bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner)
+{
+    return g_link != nullptr && g_link->HordeHoldsProvinceOf(province, owner);
+}
+
 void RequestInGameUpdate(int32_t flags)
 {
     if (IsInGame())

@@ -1,9 +1,9 @@
 // What provinces and countries read of the running game, which lives in the
 // game state above these libraries: today's date, the game's provinces,
 // whether the in-game screen is up, the screen's redraw request and the names of countries made during
-// the game. The game state implements it and installs itself while it
-// exists; with none installed, today is the default date and no game is
-// running.
+// the game, and the hordes that the countries' diplomacy reads. The game
+// state implements it and installs itself while it exists; with none
+// installed, today is the default date and no game is running.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -16,6 +16,7 @@
 class CCountryTag;
 class CProvince;
 class CScope;
+class CUnit;
 
 class CGameLink
 {
@@ -59,6 +60,17 @@ public:
     virtual void RecheckCountryCombats(const CCountryTag& /*tag*/) {}
     // The civil war of the winner ends; its opponent lost it.
     virtual void EndCivilWar(const CCountryTag& /*winner*/) {}
+
+    // --- What the diplomacy asks of the game ---
+    // What the diplomacy asks of the horde that holds the province: its
+    // army (null when no horde holds the province or the horde has none),
+    // and whether the horde holds a province the country owns. While the
+    // game keeps no hordes there is none.
+    virtual CUnit* FindHordeArmy(const CProvince& /*province*/) const { return nullptr; }
+    virtual bool HordeHoldsProvinceOf(const CProvince& /*province*/, const CCountryTag& /*owner*/) const
+    {
+        return false;
+    }
 };
 
 // Installs the link, or none; the link stays alive while installed.
@@ -82,6 +94,11 @@ bool IsPlayerCountry(const CCountryTag& tag);
 // Whether the computer plays the country of the tag; true while no game is
 // linked.
 bool IsAIControlled(const CCountryTag& tag);
+// The army of the horde holding the province; null while no game is linked.
+CUnit* FindHordeArmy(const CProvince& province);
+// Whether that horde holds a province the country owns; false while no game
+// is linked.
+bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner);
 // Asks the in-game screen to redraw, while it is up.
 void RequestInGameUpdate(int32_t flags);
 void RequestInGameUpdate(int32_t flags, int32_t provinceId);

@@ -35,11 +35,13 @@
 #include <vector>
 
 class CBuilding;
+class CCharacterView;
 class CConstruction;
 class CContinent;
 class CCulture;
 class CPort;
 class CProvinceBattle;
+class CProvinceHorde;
 class CProvinceOwner;
 class CProvinceUnit;
 class CRegion;
@@ -386,6 +388,30 @@ public:
     // them.
     bool CanRecruitUnitType(int32_t category) const;
 
+    // ---- Governors (provincegovernors.cpp) ----
+    // The controller's governor of the province's first region; null when
+    // there is none.
+    const CCharacterView* GetGovernor() const;
+    bool HasGovernor() const { return GetGovernor() != nullptr; }
+    // The governor; else the country's ruler when the province lies in the
+    // first region of the country's capital (no region on both sides
+    // counts as the same); null for neither.
+    const CCharacterView* GetGovernorOrRuler(const CProvinceOwner* country) const;
+    // 0 for a subject's province; else the civilization value plus 1.000
+    // per point of finesse of the owner's governor or ruler.
+    CFixedPoint GetColonySourceValue() const;
+    // Of the land neighbours the country owns (any owner for none) with
+    // more than 9.999 people and a civilization value above 49.999, the
+    // first of the highest colony-source value; null for none.
+    const CProvince* FindColonySource(const CCountryTag& country) const;
+    // The target's share of this province's pool: the target's martial
+    // weight over the summed weights of this province's foreign land
+    // neighbours; -0.001 when they weigh nothing.
+    CFixedPoint GetMercenaryShare(const CProvince& target) const;
+    // Spreads the change (negative to take) over the pools of the foreign
+    // land neighbours, by what each offers this province.
+    void DrawMercenaries(CFixedPoint amount);
+
     // ---- Mercenaries (provincemercenaries.cpp) ----
     // What this province's pool offers the target: the whole pool when it
     // has no owner; nothing to the owner's civil-war enemy; else the owner's
@@ -410,6 +436,18 @@ public:
     void GetShipTypes(std::vector<const CSubunitType*>& types) const;
     // The type is the own type of its category of a country holding a core.
     bool IsCoreCountryType(const CSubunitType& type) const;
+
+    // ---- Pillage by barbarian hordes (provincepillage.cpp) ----
+    // Every horde whose army stands in the province pillages it.
+    void ProcessHordes();
+    // The horde pillages the province. An owned one yields loot; a small
+    // colony is burned down and left unowned, else the province is
+    // plundered: it loses civilization and may lose a building (one draw
+    // per building, in building order, until one burns: a tenth each). An
+    // unowned one of the horde's culture may raise warriors for it; of
+    // another culture it may take the horde's culture, or wears the horde
+    // down.
+    void Pillage(CProvinceHorde& horde);
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the save block; names the databases do not hold leave the

@@ -2,6 +2,7 @@
 // them.
 #include "engine/script/keywordids.h"
 #include "game/definitions/building.h"
+#include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/religion.h"
@@ -81,9 +82,13 @@ void CProvince::RecalculateModifiers()
     // Without a governor of its own, a province in its controller's home
     // region is governed by the ruler; any other lacks a governor.
     const CProvinceOwner* controller = FindProvinceOwner(m_controller);
-    const CProvince* controllerCapital = controller != nullptr ? FindProvince(controller->GetCapital()) : nullptr;
-    if (controller == nullptr || FirstRegion(controllerCapital) != FirstRegion(this))
+    if (const CCharacterView* governor = GetGovernorOrRuler(controller)) {
+        m_modifiers.Add(governor->GetGoverningModifier());
+        AddScaledCopy(m_modifiers, m_scaledModifiers[SCALED_CORRUPTION], Named(NAMED_CORRUPTION),
+                      governor->GetCorruption());
+    } else if (controller == nullptr || FirstRegion(FindProvince(controller->GetCapital())) != FirstRegion(this)) {
         AddNamed(m_modifiers, NAMED_NO_GOVERNOR);
+    }
 
     if (m_religion->IsValid())
         m_modifiers.Add(m_religion->GetProvinceModifier());

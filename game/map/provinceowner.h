@@ -9,6 +9,7 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
+#include "engine/script/id.h"
 #include "game/country/countrytag.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class CModifier;
 class CProvince;
 class CReligion;
 class CSubunitType;
+class CTextVariables;
 
 // How one country stands towards another, as the diplomatic map text names
 // it: the first of these that holds.
@@ -46,6 +48,10 @@ public:
     virtual std::string GetName() const = 0;
     // The id of the capital province; 0 when there is none.
     virtual int32_t GetCapital() const = 0;
+    // The character governing the region of that name for the country, and
+    // its ruler; the null id for none.
+    virtual CId GetGovernorId(const std::string& region) const = 0;
+    virtual CId GetRulerId() const = 0;
     // The province id joins (once) or leaves the country's core provinces.
     virtual void AddCoreProvince(int32_t provinceId) = 0;
     virtual void RemoveCoreProvince(int32_t provinceId) = 0;
@@ -95,6 +101,9 @@ public:
     // other: its relation value and the first standing that holds.
     virtual CFixedPoint GetRelationValue(const CCountryTag& other) const = 0;
     virtual EMapStanding GetStanding(const CCountryTag& other) const = 0;
+    // The text variables every message about the country starts from,
+    // refilled on each call.
+    virtual const CTextVariables& GetTextVariables() = 0;
 };
 
 // The countries as the provinces reach them: the country of a tag, and the

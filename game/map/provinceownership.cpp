@@ -250,11 +250,17 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
         }
     }
 
-    if (SameCountry(m_controller, oldController))
+    if (SameCountry(m_controller, oldController)) {
+        // Barbarians standing in a province they did not take still pillage it.
+        if (!m_controller.IsBarbarian() && capturer.IsBarbarian())
+            ProcessHordes();
         return;
+    }
     RefreshCountry(oldController);
     RefreshCountry(m_controller);
     RebuildTerritoryGroups();
+    if (m_controller.IsBarbarian())
+        ProcessHordes();
     if (SameCountry(m_controller, m_owner) || IsOpponent(CivilWarOpponentOf(m_owner), m_controller))
         return;
     // Plunder: each class loses a share, and some of those taken are led

@@ -1,11 +1,24 @@
 // Armies and navies (CUnit) and their regiments and ships (CSubunit), in the
 // form the country and province rules use so far: a unit has an owner, a
 // location, a name and its subunits; a subunit has a name, a type, a home
-// province, a mercenary flag, morale, experience and strength. Movement,
-// combat, leaders and the save blocks come with the units subsystem.
+// province, a mercenary flag, morale, experience and strength. Both read and
+// write their save blocks:
+//
+//     army = {
+//         id = { id = 7 type = 43 }
+//         name = "1st Legion"
+//         location = 12
+//         regiment = { id = { id = 3 type = 41 } name = "..." home = 12 type = "hastati" ... }
+//     }
+//
+// A unit stands in its location's unit list (CProvince::GetUnits), where the
+// blockade and the province rules see it. A unit also keeps its leader, its
+// movement orders and the siege it takes part in, as far as hordes and
+// revolts use them; the daily movement and combat come with the units
+// subsystem.
 //
 // Both classes are written out here in the header because the country's
-// rules (below this folder) count, name and upgrade them.
+// rules (below this folder) count, name, upgrade and read them.
 //
 // Ownership: a unit owns its subunits; a country owns the units it lists
 // (CCountry::AddUnit).
@@ -14,17 +27,34 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
+#include "engine/platform/log.h"
 #include "engine/script/idholder.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/country/countrytag.h"
+#include "game/definitions/idref.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/map/provinceunit.h"
+#include "game/map/valueblock.h"
+#include "game/military/siegecombat.h"
 #include "game/military/subunittype.h"
+#include "game/military/subunittypedatabase.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CProvince;
 class CUnit;
 
 class CSubunit final : public CIdHolder
@@ -36,6 +66,8 @@ public:
 
     // Registered under the id; no type, full strength.
     explicit CSubunit(const CId& id) : CIdHolder(id) {}
+    // Not registered, for a save block to fill (OnReadEnd registers it).
+    CSubunit() = default;
 
     const std::string& GetName() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
@@ -68,6 +100,46 @@ public:
     CUnit* GetUnit() const { return m_unit; }
     void SetUnit(CUnit* unit) { m_unit = unit; }
 
+    // The id, "name", "home", "type", "morale", "experience", "strength" and
+    // "mercenary" (only when set).
+    void Write(CScriptWriter& writer) const override
+    {
+        CIdHolder::Write(writer);
+        writer.WriteString(KEYWORD_NAME, m_name);
+        writer.WriteInt(KEYWORD_HOME, m_home);
+        if (m_type != nullptr)
+            writer.WriteString(KEYWORD_TYPE, m_type->GetName());
+        writer.WriteFixedPoint(KEYWORD_MORALE, m_morale);
+        writer.WriteFixedPoint(KEYWORD_EXPERIENCE, m_experience);
+        writer.WriteFixedPoint(KEYWORD_STRENGTH, m_strength);
+        if (m_mercenary)
+            writer.WriteKeyword(KEYWORD_MERCENARY, KEYWORD_YES);
+    }
+    // Values are taken as read; an unknown type name leaves no type.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        std::string text;
+        switch (keyId) {
+        case KEYWORD_NAME: reader.ReadString(m_name); break;
+        case KEYWORD_HOME: reader.ReadInt(m_home); break;
+        case KEYWORD_TYPE:
+            if (reader.ReadString(text))
+                m_type = CSubunitTypeDatabase::GetInstance().Find(text);
+            break;
+        case KEYWORD_MORALE: reader.ReadFixedPoint(m_morale); break;
+        case KEYWORD_EXPERIENCE: reader.ReadFixedPoint(m_experience); break;
+        case KEYWORD_STRENGTH: reader.ReadFixedPoint(m_strength); break;
+        case KEYWORD_MERCENARY: m_mercenary = reader.GetValue().Is(KEYWORD_YES); break;
+        default: CIdHolder::HandleToken(reader, keyId); break;
+        }
+    }
+    // Registers under the id read, when there was one.
+    void OnReadEnd() override
+    {
+        if (!GetId().IsNull())
+            Register(GetId());
+    }
+
 private:
     std::string m_name;
     const CSubunitType* m_type = nullptr;
@@ -79,15 +151,17 @@ private:
     CUnit* m_unit = nullptr;
 };
 
-class CUnit : public CIdHolder
+class CUnit : public CIdHolder, public CProvinceUnit
 {
 public:
-    ~CUnit() override = default;
+    // Leaves its location's unit list.
+    ~CUnit() override { LeaveLocation(); }
 
-    bool IsNavy() const { return m_navy; }
+    bool IsNavy() const override { return m_navy; }
     bool IsArmy() const { return !m_navy; }
 
     const CCountryTag& GetOwner() const { return m_owner; }
+    const CCountryTag& GetCountryTag() const override { return m_owner; }
     // The unit now serves the country of the tag; true when it changed.
     bool SetOwner(const CCountryTag& owner)
     {
@@ -97,13 +171,20 @@ public:
     }
     // The id of the province it stands in; 0 for none.
     int32_t GetLocation() const { return m_location; }
-    void SetLocation(int32_t provinceId) { m_location = provinceId; }
+    // Leaves the old province's unit list and joins the new one's.
+    void SetLocation(int32_t provinceId)
+    {
+        LeaveLocation();
+        m_location = provinceId;
+        if (CProvince* province = m_location != 0 ? FindProvince(m_location) : nullptr)
+            province->AddUnit(*this);
+    }
     const std::string& GetName() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     // An army's region text; empty for none.
     const std::string& GetRegion() const { return m_region; }
     void SetRegion(std::string region) { m_region = std::move(region); }
-    bool HasRegion() const { return !m_region.empty(); }
+    bool HasRegion() const override { return !m_region.empty(); }
 
     // Whether a battle holds the unit, it retreats from one, or it follows a
     // path; set by the war and movement code.
@@ -111,11 +192,26 @@ public:
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
     bool IsRetreating() const { return m_retreating; }
     void SetRetreating(bool retreating) { m_retreating = retreating; }
-    bool IsMoving() const { return m_moving; }
+    // Following a path: the movement code's mark or a movement order.
+    bool IsMoving() const { return m_moving || !m_movement.empty(); }
     void SetMoving(bool moving) { m_moving = moving; }
+    // The unit may no longer stand where it is and must leave; only units
+    // of a normal country are ever marked.
+    bool IsTrespassing() const { return m_trespassing; }
+    void SetTrespassing(bool trespassing) { m_trespassing = trespassing && m_owner.IsNormalCountry(); }
+    void FlagTrespassing() override { SetTrespassing(true); }
+    // Not in battle, not marked to leave, its country at war with the
+    // province's controller and able to blockade.
+    bool IsBlockading(const CProvince& province) const override
+    {
+        if (m_inCombat || m_trespassing)
+            return false;
+        const CCountry* country = GetCountryDatabase().GetCountry(m_owner);
+        return country != nullptr && country->IsAtWarWith(province.GetController()) && country->CanBlockade();
+    }
 
     const std::vector<std::unique_ptr<CSubunit>>& GetSubunits() const { return m_subunits; }
-    int32_t GetSubunitCount() const { return static_cast<int32_t>(m_subunits.size()); }
+    int32_t GetSubunitCount() const override { return static_cast<int32_t>(m_subunits.size()); }
     // Takes the subunit into the unit.
     CSubunit& AddSubunit(std::unique_ptr<CSubunit> subunit)
     {
@@ -149,11 +245,119 @@ public:
             sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(held->GetStrength().GetThousandths()));
         return CFixedPoint::FromThousandths(sum);
     }
+    CFixedPoint GetStrength() const override { return GetTotalStrength(); }
+
+    // The id, "name", "location", "retreat" (only when set), one block per
+    // subunit ("regiment" in an army, "ship" in a navy), and an army's
+    // "region" (only when set).
+    void Write(CScriptWriter& writer) const override
+    {
+        CIdHolder::Write(writer);
+        writer.WriteString(KEYWORD_NAME, m_name);
+        writer.WriteInt(KEYWORD_LOCATION, m_location);
+        if (m_retreating)
+            writer.WriteKeyword(KEYWORD_RETREAT, KEYWORD_YES);
+        for (const auto& subunit : m_subunits)
+            writer.WriteObject(m_navy ? KEYWORD_SHIP : KEYWORD_REGIMENT, *subunit);
+        if (!m_navy && !m_region.empty())
+            writer.WriteString(KEYWORD_REGION, m_region);
+    }
+    // Subunits of at most MAX_SUBUNITS are taken; the rest are logged and
+    // skipped.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        switch (keyId) {
+        case KEYWORD_NAME: reader.ReadString(m_name); break;
+        case KEYWORD_LOCATION: reader.ReadInt(m_location); break;
+        case KEYWORD_RETREAT: m_retreating = reader.GetValue().Is(KEYWORD_YES); break;
+        case KEYWORD_REGION:
+            if (m_navy)
+                CIdHolder::HandleToken(reader, keyId);
+            else
+                reader.ReadString(m_region);
+            break;
+        case KEYWORD_REGIMENT:
+        case KEYWORD_SHIP: {
+            auto subunit = std::make_unique<CSubunit>();
+            if (!ReadObjectBlock(reader, *subunit))
+                break;
+            if (GetSubunitCount() >= MAX_SUBUNITS) {
+                LogSaveError("more than " + std::to_string(MAX_SUBUNITS) + " subunits");
+                break;
+            }
+            AddSubunit(std::move(subunit));
+            break;
+        }
+        default: CIdHolder::HandleToken(reader, keyId); break;
+        }
+    }
+    // Registers under the id read, and enters its location; a location the
+    // game does not hold leaves it nowhere.
+    void OnReadEnd() override
+    {
+        if (!GetId().IsNull())
+            Register(GetId());
+        const int32_t location = m_location;
+        m_location = 0;
+        if (FindProvince(location) != nullptr)
+            SetLocation(location);
+        else if (location != 0)
+            LogSaveError("a location " + std::to_string(location) + " that names no province");
+    }
+
+    // The most subunits a unit read from a save may have.
+    static constexpr int32_t MAX_SUBUNITS = 1000;
+
+    // ---- Leader, movement orders and sieges (what hordes and revolts use) ----
+    // The character leading the unit; the empty reference for none.
+    const CIdRef& GetLeader() const { return m_leader; }
+    void SetLeader(const CIdRef& leader) { m_leader = leader; }
+    // The provinces the unit is ordered through, the next first.
+    const std::vector<int32_t>& GetMovement() const { return m_movement; }
+    // The path joins the end of the unit's movement.
+    void AddMovement(const CList<int32_t>& path) { m_movement.insert(m_movement.end(), path.begin(), path.end()); }
+    void ClearMovement() { m_movement.clear(); }
+    // The siege the unit besieges with; null for none. The combat code owns
+    // the siege; the unit only points to it while it runs.
+    CSiegeCombat* GetSiege() const { return m_siege.lock().get(); }
+    bool IsInSiege() const { return !m_siege.expired(); }
+    void SetSiege(const std::shared_ptr<CSiegeCombat>& siege) { m_siege = siege; }
+    // The mean morale of its subunits; 0 without any.
+    CFixedPoint GetAverageMorale() const
+    {
+        if (m_subunits.empty())
+            return CFixedPoint();
+        int64_t sum = 0;
+        for (const auto& held : m_subunits)
+            sum += held->GetMorale().GetThousandths();
+        return CFixedPoint::FromThousandths(static_cast<int32_t>(sum / static_cast<int64_t>(m_subunits.size())));
+    }
+    // The unit's own entry rule: an army enters the land its country may
+    // enter; a navy the sea zones its country may enter, and ports with an
+    // owner whose controller its country is not at war with (unitrules.cpp).
+    bool CanEnter(const CProvince& province) const;
+    // One round of attrition losses in its location; one synchronised draw
+    // is taken whatever follows (unitrules.cpp).
+    void ApplyAttrition();
 
 protected:
     CUnit(bool navy, const CId& id) : CIdHolder(id), m_navy(navy) {}
+    // Not registered, for a save block to fill.
+    explicit CUnit(bool navy) : m_navy(navy) {}
 
 private:
+    void LeaveLocation()
+    {
+        if (CProvince* province = m_location != 0 ? FindProvince(m_location) : nullptr)
+            province->RemoveUnit(*this);
+    }
+    void LogSaveError(const std::string& what) const
+    {
+        std::optional<CLogEntry> entry;
+        OpenLogEntry(entry, "unit", __LINE__, LOG_ERROR)
+            << "Unit " << GetId().GetNumber() << " of " << m_owner.GetLetters() << " has " << what << std::endl;
+    }
+
     bool m_navy;
     CCountryTag m_owner;
     int32_t m_location = 0;
@@ -162,17 +366,25 @@ private:
     bool m_inCombat = false;
     bool m_retreating = false;
     bool m_moving = false;
+    bool m_trespassing = false;
     std::vector<std::unique_ptr<CSubunit>> m_subunits;
+    CIdRef m_leader;
+    std::vector<int32_t> m_movement;
+    std::weak_ptr<CSiegeCombat> m_siege;
 };
 
 class CArmy final : public CUnit
 {
 public:
     explicit CArmy(const CId& id) : CUnit(false, id) {}
+    // Not registered, for a save block to fill.
+    CArmy() : CUnit(false) {}
 };
 
 class CNavy final : public CUnit
 {
 public:
     explicit CNavy(const CId& id) : CUnit(true, id) {}
+    // Not registered, for a save block to fill.
+    CNavy() : CUnit(true) {}
 };

@@ -34,11 +34,6 @@ int32_t GetFaceComponent(const std::string& code, int32_t index)
     return static_cast<unsigned char>(code[static_cast<size_t>(index)]) - 96;
 }
 
-bool CharFlagIsSet(const std::string& code)
-{
-    return !code.empty() && code.front() != '0' && code.front() != '`';
-}
-
 // CPortraitType -------------------------------------------------------------------
 
 void CPortraitType::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -113,6 +113,3 @@ private:
 // and past the code's end, else the character's code minus 96 ('a' 1 to 'p'
 // 16).
 int32_t GetFaceComponent(const std::string& code, int32_t index);
-// Whether the code holds a face: its first character is neither the digit
-// 0 nor a backquote.
-bool CharFlagIsSet(const std::string& code);

@@ -42,6 +42,11 @@ public:
     const CDate& GetDate() const { return m_date; }
     void SetDate(const CDate& date) { m_date = date; }
     CRandom& GetRandom() { return m_random; }
+    // The scope this one was opened from (an objective's scope names its
+    // target, its parent the character himself); null for none. A copy
+    // keeps the parent.
+    CScope* GetParent() const { return m_parent; }
+    void SetParent(CScope* parent) { m_parent = parent; }
 
 private:
     CCountryTag m_this;
@@ -51,4 +56,5 @@ private:
     CDate m_date;
     int32_t m_seed;
     CRandom m_random;
+    CScope* m_parent = nullptr;
 };

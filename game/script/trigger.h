@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class CCharacter;
 class CInvention;
 
 class CTrigger : public CPersistent
@@ -42,6 +43,16 @@ public:
             if (!child->IsTrue(scope))
                 return false;
         return true;
+    }
+
+    // Marks on the character which of his states the conditions require:
+    // the conditions on his rule or his offices set his seeks-rule and
+    // seeks-office flags. A node passes the call to every condition below
+    // it; `weight` is what alternatives share among themselves.
+    virtual void MarkAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const
+    {
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            child->MarkAmbitions(character, scope, negated, weight);
     }
 
     // Registers the invention with this node, then with every node below

@@ -249,7 +249,7 @@ TEST_F(CharacterActionsTest, TheRevoltRiskFollowsTheTargetsStandingAndTheDivisor
     Parent(*m_ruler, &father, nullptr);
     Parent(brother, &father, nullptr);
     CCharacter& senator = Member(113, "NOR", false, 30, "juni");
-    senator.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"));
+    senator.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), false);
     CCharacter& third = Member(114, "NOR", true, 30, "juni");
     CCharacter& fourth = Member(115, "NOR", true, 30, "juni");
     CCharacter& nobody = Member(116, "NOR", false, 30, "juni");

@@ -1,5 +1,5 @@
 #include "engine/session/commandauthority.h"
-#include "engine/session/commandfactory.h"
+#include "engine/session/tests/commandroundtrip.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/charactercommands.h"
 #include "game/character/characterworld.h"
@@ -15,6 +15,8 @@
 #include <functional>
 
 namespace {
+using commandtest::RoundTrip;
+using commandtest::Text;
 
 using namespace charactertest;
 
@@ -86,28 +88,6 @@ protected:
         CharacterTest::TearDown();
     }
 
-    // The command written under its type id, in the form asked for.
-    static CByteBuffer WriteCommand(const CCommand& command, bool binary)
-    {
-        CByteBuffer buffer;
-        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT));
-        writer.WriteObject(command.GetType(), command);
-        return buffer;
-    }
-    // The command read back through the registry's prototypes.
-    static std::unique_ptr<CCommand> RoundTrip(const CCommand& command, bool binary)
-    {
-        CByteBuffer buffer = WriteCommand(command, binary);
-        std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, binary);
-        CCommandFactory factory;
-        std::unique_ptr<CPersistent> object = reader->ReadObject(factory);
-        return std::unique_ptr<CCommand>(dynamic_cast<CCommand*>(object.release()));
-    }
-    static std::string Text(const CCommand& command)
-    {
-        const CByteBuffer buffer = WriteCommand(command, false);
-        return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
-    }
     // The command read from the text of its block.
     template <typename TCommand>
     static TCommand Read(const std::string& block)

@@ -147,12 +147,13 @@ TEST_F(CharacterDeathTest, TheDeadLeavesFriendsRivalsHisCourtTitleAndTheCourt)
     norway.GetTitledPosts().emplace_back("title_high_priest", CId());
     const CTitle& priest = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
     const CTitle& senator = CTitleDatabase::GetInstance().GetTitle("title_senator");
-    ruler.AddTitle(priest);
-    ruler.AddTitle(senator);
+    ruler.AddTitle(priest, false);
+    ruler.AddTitle(senator, false);
     EXPECT_EQ(norway.GetTitleHolderId("title_high_priest"), ruler.GetId());
 
     ruler.Die(m_game.date, true, false);
-    EXPECT_THAT(HistoryKeys(ruler), ElementsAre(KEYWORD_DEATH));
+    // Leaving the court takes his senate seat with its entry.
+    EXPECT_THAT(HistoryKeys(ruler), ElementsAre(KEYWORD_REMOVE_TITLE, KEYWORD_DEATH));
     EXPECT_FALSE(ruler.IsLiving(m_game.date));
     EXPECT_EQ(ruler.GetDeathDate().GetHours(), m_game.date.GetHours());
     EXPECT_TRUE(friendOf.GetFriends().IsEmpty());
@@ -264,7 +265,7 @@ TEST_F(CharacterDeathTest, AMovedOfficeHolderLeavesHisPostAndCourtTitles)
     CCharacter& holder = Member(101, "NOR", false, 40);
     holder.SetJob(std::make_unique<CProvinceJob>(holder, Tag("NOR"), "north_coast", m_game.date));
     Country("NOR").GetTitledPosts().emplace_back("title_high_priest", CId());
-    holder.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"));
+    holder.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), false);
     MoveCharacterToCountry(holder, Tag("WES"), true, false, true);
     EXPECT_FALSE(holder.HasJob());
     EXPECT_FALSE(holder.HasCourtierOrSenatorialTitle());

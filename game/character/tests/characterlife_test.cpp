@@ -475,14 +475,14 @@ TEST_F(CharacterLifeTest, FiveYearsOfASmallFamilyMatchTheRecordedTrace)
     std::map<std::string, int32_t> perTag;
     int32_t draws = 0;
     for (const std::string& line : LinesOn(LOG_RANDOM))
-        if (!line.empty() && line[0] == ':') {
-            ++perTag[line.substr(0, line.find('\n'))];
+        if (const std::string draw = courttest::TracedDraw(line); !draw.empty()) {
+            ++perTag[draw];
             ++draws;
         }
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
     std::string trace = "draws " + std::to_string(draws);
     for (const auto& [tag, count] : perTag)
         trace += " " + tag + "x" + std::to_string(count);
-    EXPECT_EQ(trace, "draws 21221 :13x4 :16x1 :35x5908 :36x16 :38x111 :41x14600 :52x207 :54x5 :56x369");
+    EXPECT_EQ(trace, "draws 21950 :0x848 :13x4 :16x1 :35x5641 :36x16 :38x115 :41x14600 :52x207 :54x5 :56x513");
 }
 } // namespace

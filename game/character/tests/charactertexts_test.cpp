@@ -73,14 +73,14 @@ TEST_F(CharacterTextsTest, TheInformationListsAttributesStandingTraitsAndTitles)
     m_character->AddTrait(CTraitDatabase::GetInstance().GetTrait("tactician"));
     const CTitle& priest = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
     const CTitle& senator = CTitleDatabase::GetInstance().GetTitle("title_senator");
-    m_character->AddTitle(priest);
+    m_character->AddTitle(priest, false);
     const std::string culture = Country("NOR").GetPrimaryCulture().GetName();
     info = m_character->GetInfoText();
     const std::string traits = T("TRAITS") + ": " + Y + CTraitDatabase::GetInstance().GetTrait("brave").GetName() +
                                W + ", " + Y + CTraitDatabase::GetInstance().GetTrait("tactician").GetName() + W + "\n";
     EXPECT_THAT(info.GetBody(), ::testing::HasSubstr(wealth + traits + T("TITLES") + ": " + Y +
                                                      priest.GetNameForCulture(culture) + W + "\n" + T("STAT_LOYALTY")));
-    m_character->AddTitle(senator);
+    m_character->AddTitle(senator, false);
     EXPECT_THAT(m_character->GetInfoText().GetBody(),
                 ::testing::HasSubstr(T("TITLES") + ": " + Y + senator.GetNameForCulture(culture) + W + ", " + Y +
                                      priest.GetNameForCulture(culture) + W + "\n"));
@@ -136,7 +136,7 @@ TEST_F(CharacterTextsTest, TheDismissalNamesTheTermThePronounAndWarnsOfADisloyal
     CCountry& norway = Country("NOR");
     norway.SetMonarch(Member(101, "NOR", false, 60));
     norway.GetTitledPosts().emplace_back("title_high_priest", CId());
-    m_character->AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"));
+    m_character->AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), false);
     m_character->SetLoyalty(CFixedPoint::FromThousandths(50000));
     const CTooltipText loyal = m_character->GetDismissalText("title_high_priest");
     EXPECT_EQ(loyal.GetBody(), RenderText("CHAR_DISMISS_EFFECT_DRO", {{"PRONOUN", T("EV_HIM")}}) + "\n\n");

@@ -1,5 +1,6 @@
 #include "game/character/tests/charactersupport.h"
 
+#include "engine/script/keywordids.h"
 #include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
@@ -289,16 +290,16 @@ TEST_F(CharacterTitlesTest, GrantsRespectTheLimitExceptForCourtAndSenate)
         courtiers.push_back(&Roman(number, "Courtier"));
         m_world.court.push_back(courtiers.back());
     }
-    courtiers[0]->AddTitle(friendOfThePeople);
-    courtiers[1]->AddTitle(friendOfThePeople);
+    courtiers[0]->AddTitle(friendOfThePeople, false);
+    courtiers[1]->AddTitle(friendOfThePeople, false);
     EXPECT_TRUE(courtiers[1]->HoldsTitle(friendOfThePeople));
     EXPECT_FALSE(courtiers[2]->CanBeGrantedTitle(friendOfThePeople, true));
-    courtiers[2]->AddTitle(friendOfThePeople);
+    courtiers[2]->AddTitle(friendOfThePeople, false);
     EXPECT_FALSE(courtiers[2]->HoldsTitle(friendOfThePeople));
     EXPECT_EQ(courtiers[2]->CountGrantableTitles(), 0);
 
     // A courtier title ignores the limit and takes the court position.
-    courtiers[0]->AddTitle(priest);
+    courtiers[0]->AddTitle(priest, false);
     EXPECT_TRUE(courtiers[1]->CanBeGrantedTitle(priest, false));
     EXPECT_EQ(m_world.allowTested, courtiers[1]);
     EXPECT_EQ(m_world.positions["title_high_priest"], courtiers[0]);
@@ -307,7 +308,7 @@ TEST_F(CharacterTitlesTest, GrantsRespectTheLimitExceptForCourtAndSenate)
     EXPECT_TRUE(courtiers[1]->CanBeGrantedTitle(priest, true));
 
     // Office titles are never granted or taken as records.
-    courtiers[2]->AddTitle(titles.GetTitleByType(TITLE_GENERAL));
+    courtiers[2]->AddTitle(titles.GetTitleByType(TITLE_GENERAL), false);
     EXPECT_TRUE(courtiers[2]->GetTitles().IsEmpty());
 
     courtiers[0]->RemoveCourtTitles();
@@ -319,12 +320,18 @@ TEST_F(CharacterTitlesTest, SenatorsAndTitlesNotHeld)
 {
     const CTitle& senator = CTitleDatabase::GetInstance().GetTitle("title_senator");
     CCharacter& character = Roman(1, "Senator");
-    character.AddTitle(senator);
+    character.AddTitle(senator, true);
     EXPECT_EQ(m_world.senators, std::vector<CId>{character.GetId()});
-    character.RemoveTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"));
+    // Taking a title he does not hold does nothing and writes no history.
+    character.RemoveTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), true);
     EXPECT_EQ(character.GetTitles().GetCount(), 1);
     character.RemoveCourtAndSenateTitles();
     EXPECT_TRUE(m_world.senators.empty());
+    std::vector<CHistoryEntry> entries;
+    for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
+        entries.insert(entries.end(), block.GetEntries().begin(), block.GetEntries().end());
+    EXPECT_EQ(entries, (std::vector<CHistoryEntry>{{KEYWORD_GIVE_TITLE, std::string("title_senator")},
+                                                   {KEYWORD_REMOVE_TITLE, std::string("title_senator")}}));
 }
 
 TEST_F(CharacterTitlesTest, ACharacterGoneLeavesHisCourtAndPost)
@@ -372,8 +379,8 @@ TEST_F(CharacterMembershipTest, HisOwnCountryTakesPostTitleMarriageAndAmbition)
     consort.AddSpouse(MakeCharacterRef(ruler));
     ruler.AddSpouse(MakeCharacterRef(consort));
     consort.SetJob(std::make_unique<CProvinceJob>(consort, m_rome, "latium", m_world.today));
-    consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"));
-    consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_senator"));
+    consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), false);
+    consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_senator"), false);
     consort.AddObjective(std::make_unique<CObjective>(GetNullObjectiveType(), m_world.today));
 
     consort.Imprison(m_rome);

@@ -5,7 +5,12 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "engine/script/keywordids.h"
 #include "game/definitions/gamesettings.h"
+#include "game/character/job.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/definitions/modifierkind.h"
 
 #include <gmock/gmock.h>
 
@@ -193,6 +198,77 @@ TEST_F(CourtTest, TheDeadRulersHeirSucceedsHim)
     EXPECT_EQ(country.GetCharacters().size(), 1u);
     ASSERT_FALSE(country.GetPreviousMonarchs().empty());
     EXPECT_EQ(country.GetPreviousMonarchs().back().GetId(), ruler.GetId());
+}
+
+TEST_F(CourtTest, TheRulerAndTheHoldersOfOfficeAddTheirPartsToTheCountrysSum)
+{
+    CCountry& country = Country("NOR");
+    CCharacter& ruler = Member(101, "NOR", false, 60);
+    CCharacter& idler = Member(102, "NOR", false, 30);
+    country.SetMonarch(ruler);
+    const int32_t kind = FindModifierKind(KEYWORD_LAND_MORALE)->GetIndex();
+    for (CCharacter* member : {&ruler, &idler})
+        member->GetModifierPart(CCharacter::MODIFIER_COUNTRY).SetValue(kind, CFixedPoint::FromThousandths(100));
+    country.RecalculateModifier();
+    std::vector<const CModifier*> sources;
+    for (const CModifier* source : country.GetModifier().GetChildren())
+        sources.push_back(source);
+    EXPECT_THAT(sources, testing::Contains(&ruler.GetModifierPart(CCharacter::MODIFIER_COUNTRY)));
+    EXPECT_THAT(sources, testing::Not(testing::Contains(&idler.GetModifierPart(CCharacter::MODIFIER_COUNTRY))));
+    // Then every member rebuilt his own sums from the country's new one.
+    for (CCharacter* member : {&ruler, &idler})
+        EXPECT_TRUE(member->GetModifier().GetChildren().Contains(&country.GetModifier()));
+}
+
+// The court of countries that know the sample technologies.
+class CourtOfficesTest : public CourtTest
+{
+protected:
+    void SetUp() override
+    {
+        CourtTest::SetUp();
+        GetTechnologyDatabase().Load(*typestest::OpenDataFile("common/technology.txt"));
+        {
+            const CWorkingDirectory data(typestest::DATA_DIR);
+            GetCountryDatabase().Load(*typestest::OpenDataFile("common/countries.txt"));
+        }
+        for (const char* letters : {"ALD", "EAS", "NOR", "RED", "WES"})
+            Country(letters).GetOwnedProvinces().PushBack(static_cast<int32_t>(Tag(letters).GetIndex()));
+    }
+    void TearDown() override
+    {
+        CourtTest::TearDown();
+        DestroyTechnologyDatabase();
+    }
+};
+
+TEST_F(CourtOfficesTest, AnEmptyTechnologyOfficeGoesToTheFinestAdultAtCourtButNotTheRuler)
+{
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    ASSERT_GT(technologies.GetTechnologyCount(), 0);
+    CCountry& country = Country("NOR");
+    CCharacter& ruler = Member(101, "NOR", false, 60);
+    CCharacter& dull = Member(102, "NOR", false, 30);
+    CCharacter& clever = Member(103, "NOR", false, 30);
+    CCharacter& child = Member(104, "NOR", false, 5);
+    ruler.SetFinesse(9);
+    dull.SetFinesse(1);
+    clever.SetFinesse(5);
+    child.SetFinesse(9);
+    country.SetMonarch(ruler);
+    ASSERT_GE(technologies.GetTechnologyCount(), 2);
+    const CTechnology& first = *technologies.GetTechnologyByIndex(0);
+    const CTechnology& second = *technologies.GetTechnologyByIndex(1);
+    country.FillVacantPosts();
+    EXPECT_EQ(country.GetTechLeader(first).GetId(), clever.GetId());
+    ASSERT_TRUE(clever.HasJob());
+    EXPECT_TRUE(clever.GetJob().IsCountryJob());
+    // A man with a post is not moved to the next one.
+    EXPECT_EQ(country.GetTechLeader(second).GetId(), dull.GetId());
+    // A held office stays with its holder.
+    clever.SetFinesse(0);
+    country.FillVacantPosts();
+    EXPECT_EQ(country.GetTechLeader(first).GetId(), clever.GetId());
 }
 
 TEST_F(CourtTest, UpkeepFillsTheCourtToEightThenMenForThePosts)

@@ -1,7 +1,8 @@
 // Ten years of the sample world's courts from a fixed seed: the sample
 // characters in their countries' courts, each day's and month's court steps
 // in order, every member's day among them. Every country keeps a living
-// ruler and a full court, couples marry and children are born, and the
+// ruler and a full court, couples marry and children are born with their
+// portrait genes, characters pursue and reach objectives, and the
 // synchronised draws (their trace numbers, order and count) match the
 // recorded trace: a change of a rule's draws shows here first.
 #include "game/character/tests/courtsupport.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/filesystem.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "game/character/objective.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ protected:
     void SetUp() override
     {
         CourtTest::SetUp();
+        CObjectiveDatabase::GetInstance().Load(*typestest::OpenDataFile("common/objectives.txt"));
         m_game.date = CDate("474.1.1");
         CFamilyDatabase& families = CFamilyDatabase::GetInstance();
         const CList<std::string> files = FileSystem::GetFiles(typestest::DATA_DIR + "/history/characters", ".txt", false);
@@ -39,6 +42,11 @@ protected:
             if (character->IsLiving(m_game.date))
                 character->GetCountryTag().GetCountry()->AddCharacter(*character);
         }
+    }
+    void TearDown() override
+    {
+        CourtTest::TearDown();
+        CObjectiveDatabase::Destroy();
     }
 };
 
@@ -74,6 +82,15 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
     for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
         births += character->GetBirthDate() > CDate("474.1.1") && !character->GetFatherRef().GetId().IsNull() ? 1 : 0;
     EXPECT_GT(births, 0);
+    int32_t reached = 0;
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+        if (character->GetBirthDate() > CDate("474.1.1")) {
+            EXPECT_TRUE(character->HasDna()) << character->GetName();
+        }
+        for (const auto& objective : character->GetObjectives())
+            reached += objective->IsFinished(m_game.date) ? 1 : 0;
+    }
+    EXPECT_GT(reached, 0);
 
     // The trace: the count of draws per trace number and a hash of their
     // order.
@@ -82,11 +99,12 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
     int32_t draws = 0;
     for (const std::string& line : LinesOn(LOG_RANDOM)) {
         // The draws only; the trace also notes the monthly popularity.
-        if (line.empty() || line[0] != ':')
+        const std::string draw = courttest::TracedDraw(line);
+        if (draw.empty())
             continue;
-        ++perTag[line];
+        ++perTag[draw];
         ++draws;
-        for (const char c : line)
+        for (const char c : draw)
             hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
     }
     std::string trace = "draws " + std::to_string(draws);
@@ -94,6 +112,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 37082 :13x5 :16x1 :35x7420 :36x9 :38x75 :41x29200 :52x133 :54x5 :56x234 hash 804591048");
+    EXPECT_EQ(trace, "draws 37529 :0x1669 :13x5 :16x1 :35x6074 :36x9 :38x73 :41x29200 :52x133 :54x5 :56x360 hash 1182749316");
 }
 } // namespace

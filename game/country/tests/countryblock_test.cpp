@@ -3,6 +3,7 @@
 #include "engine/script/idholder.h"
 #include "engine/script/idtables.h"
 #include "game/definitions/invention.h"
+#include "game/economy/decision.h"
 #include "game/definitions/technology.h"
 
 #include <gmock/gmock.h>
@@ -175,6 +176,38 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
     EXPECT_THAT(ErrorLines(), IsEmpty());
 }
 
+TEST_F(CountryBlockTest, LawsAreSavedByNameAndAddToTheSummedModifier)
+{
+    CDecision& levy = const_cast<CDecision&>(GetDecisionDatabase().AddLaw(std::make_unique<CDecision>("levy_law", true)));
+    scripttest::ReadText(levy, "land_morale = 0.25\n");
+    const CDecision& tax = GetDecisionDatabase().AddLaw(std::make_unique<CDecision>("tax_law", true));
+    CCountry& rome = Country("ALD");
+    rome.AddLaw(levy);
+    rome.AddLaw(tax);
+    rome.AddLaw(levy); // held already
+    EXPECT_THAT(rome.GetLaws(), ElementsAre(&levy, &tax));
+    EXPECT_EQ(rome.GetModifierValue(KEYWORD_LAND_MORALE), CFixedPoint::FromThousandths(250));
+    const std::string text = scripttest::WriteText(rome);
+    EXPECT_NE(text.find("law=\"levy_law\"\nlaw=\"tax_law\"\n"), std::string::npos) << text;
+
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCountry> copy = Fresh("ALD");
+        const auto [first, second] = WriteReadWrite(rome, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        EXPECT_THAT(copy->GetLaws(), ElementsAre(&levy, &tax));
+    }
+    rome.RemoveLaw(levy);
+    rome.RemoveLaw(levy);
+    EXPECT_THAT(rome.GetLaws(), ElementsAre(&tax));
+    EXPECT_EQ(rome.GetModifierValue(KEYWORD_LAND_MORALE), CFixedPoint());
+
+    // A name that is no law is logged and skipped.
+    Read(rome, "law = \"no_such_law\"\n");
+    EXPECT_THAT(ErrorLines(), ElementsAre("Country ALD names no law no_such_law\n"));
+    EXPECT_THAT(rome.GetLaws(), ElementsAre(&tax));
+    DestroyDecisionDatabase();
+}
+
 TEST_F(CountryBlockTest, WrittenOnlyWhenTheyApply)
 {
     CIdHolder chief(CId(44, 3));
@@ -252,6 +285,7 @@ class CCountedAction final : public CDiplomaticAction
 public:
     explicit CCountedAction(int& destroyed) : m_destroyed(destroyed) {}
     ~CCountedAction() override { ++m_destroyed; }
+    int32_t GetSaveKeyword() const override { return 0; }
 
 private:
     int& m_destroyed;

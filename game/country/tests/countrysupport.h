@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +56,7 @@ public:
         const CMap* map = GetMap();
         return map != nullptr && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
     }
-    bool IsInGame() const override { return false; }
+    bool IsInGame() const override { return inGame; }
     int32_t GetPlayerTagIndex() const override { return playerTagIndex; }
     void RequestUpdate(int32_t) override {}
     std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return "New " + tag.GetLetters(); }
@@ -62,10 +64,35 @@ public:
     {
         return "Newer " + tag.GetLetters();
     }
+    // One horde at most: its army stands for it in the provinces listed.
+    CUnit* FindHordeArmy(const CProvince& province) const override
+    {
+        return HordeHolds(province) ? hordeArmy : nullptr;
+    }
+    bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const override
+    {
+        if (!HordeHolds(province))
+            return false;
+        for (const int32_t id : hordeProvinces) {
+            const CProvince* held = GetProvince(id);
+            if (held != nullptr && held->GetOwner() == owner)
+                return true;
+        }
+        return false;
+    }
 
     CDate date;
     std::vector<std::unique_ptr<CProvince>> provinces;
     int32_t playerTagIndex = -1;
+    CUnit* hordeArmy = nullptr;
+    std::vector<int32_t> hordeProvinces;
+    bool inGame = false;
+
+private:
+    bool HordeHolds(const CProvince& province) const
+    {
+        return std::find(hordeProvinces.begin(), hordeProvinces.end(), province.GetId()) != hordeProvinces.end();
+    }
 };
 
 // The date of the text "year.month.day".

@@ -98,7 +98,6 @@ protected:
             unit = std::make_unique<CNavy>(CId());
         else
             unit = std::make_unique<CArmy>(CId());
-        unit->SetLocation(location);
         for (const char* name : types) {
             const bool mercenary = name[0] == '+';
             auto subunit = std::make_unique<CSubunit>(CId());
@@ -108,6 +107,7 @@ protected:
         }
         CUnit& held = *unit;
         Country(country).AddUnit(std::move(unit));
+        held.SetLocation(location);
         return held;
     }
 

@@ -2,7 +2,12 @@
 // which sources go in, in which order, and what they add up to.
 #include "territorysupport.h"
 
+#include "engine/script/idtables.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/government.h"
+#include "game/definitions/idea.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/tests/fakecharacter.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/religion.h"
 #include "engine/script/keywordids.h"
@@ -107,6 +112,50 @@ TEST_F(ModifiersTest, ACountrySumsItsSourcesInOrder)
     country.RecalculateModifier();
     EXPECT_EQ(Sources(country.GetModifier()).size(), count + 1);
     EXPECT_EQ(Sources(country.GetModifier()).back(), "peace");
+}
+TEST_F(ModifiersTest, TheGovernmentCountsOnceTheIdeasFillItsSlotsAndLeadersAddInvestment)
+{
+    InitIdTables(0, 0);
+    {
+        CCountry& country = Country("ALD"); // two civic and two economical slots
+        auto sources = [&] {
+            country.RecalculateModifier();
+            std::vector<const CModifier*> list;
+            for (const CModifier* child : country.GetModifier().GetChildren())
+                list.push_back(child);
+            return list;
+        };
+        const CModifier* government = &country.GetGovernment();
+        for (const char* name : {"written_laws", "public_works", "free_markets"})
+            country.AddIdea(*GetIdeaDatabase().GetIdea(name), false);
+        EXPECT_FALSE(country.HasIdeaSlotsFilled());
+        EXPECT_THAT(sources(), testing::Not(testing::Contains(government)));
+        EXPECT_THAT(sources(), testing::Contains(GetIdeaDatabase().GetIdea("written_laws")));
+        country.AddIdea(*GetIdeaDatabase().GetIdea("road_building"), false);
+        EXPECT_TRUE(country.HasIdeaSlotsFilled());
+        EXPECT_THAT(sources(), testing::Contains(government));
+
+        // A leader's finesse with his own modifier of it, in whole points;
+        // never below 0.
+        const CTechnology& land = *GetTechnologyDatabase().GetTechnology("land_tech");
+        const CTechnology& naval = *GetTechnologyDatabase().GetTechnology("naval_tech");
+        CFakeCharacter scholar(CId(44, 21));
+        scholar.SetFirstName("Varro");
+        scholar.SetEffectiveAttribute(2, 3);
+        CFakeCharacter dunce(CId(44, 22));
+        country.SetTechLeader(land, CIdRef(CId(44, 21), std::string()));
+        country.SetTechLeader(naval, CIdRef(CId(44, 22), std::string()));
+        country.RecalculateModifier();
+        EXPECT_EQ(country.GetModifier().GetValue(land.GetInvestmentKind()), CFixedPoint::FromThousandths(300));
+        EXPECT_EQ(country.GetModifier().GetValue(naval.GetInvestmentKind()), CFixedPoint());
+        const std::vector<const CModifier*> list = sources();
+        ASSERT_GE(list.size(), 3u);
+        EXPECT_EQ(list[1]->GetName(), "Varro"); // right after the base values
+        country.SetTechLeader(land, CIdRef());
+        country.SetTechLeader(naval, CIdRef());
+        country.RecalculateModifier();
+    }
+    FreeIdTables();
 }
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/governmentdatabase.h"
+#include "game/definitions/idea.h"
+#include "game/economy/decision.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/triggeredmodifier.h"
@@ -290,15 +292,38 @@ TEST_F(PoliticsTest, OtherCountriesChangeStabilitySilently)
 TEST_F(PoliticsTest, ANewKindOfGovernmentResetsWhatBelongedToTheOld)
 {
     CCountry& country = Country("NOR");
+    const CGovernment& kingdom = country.GetGovernment();
     const CGovernment& republic = *GetGovernmentDatabase().GetGovernment("oligarchic_republic");
+    const CDecision& law = GetDecisionDatabase().AddLaw(std::make_unique<CDecision>("levy_law", true));
+    country.AddIdea(*GetIdeaDatabase().GetIdea("levy_discipline"), false);
+    country.AddLaw(law);
     country.GetParty(0).SetStrength(40);
     country.GetClanChiefList().emplace_back(CId(44, 1), "chief");
+
+    // Another monarchy keeps the laws but not the ideas.
+    country.SetGovernment(kingdom, false);
+    EXPECT_EQ(country.GetNumOfIdeas(), 0);
+    EXPECT_EQ(country.GetIdeas().size(), static_cast<size_t>(kingdom.GetIdeaSlotTotal()));
+    EXPECT_TRUE(country.HasLaw(law));
+
     country.SetGovernment(republic, true);
     EXPECT_EQ(&country.GetGovernment(), &republic);
     EXPECT_TRUE(country.GetClanChiefs().empty());
+    EXPECT_TRUE(country.GetLaws().empty());
     // Outside a running game the parties keep their popularity.
     EXPECT_EQ(country.GetParty(0).GetStrength(), 40);
     EXPECT_EQ(scripttest::WriteText(country.GetHistory()), "480.1.1={\ngovernment=oligarchic_republic\n}\n");
+
+    // In a running game a new monarchy takes the agnatic law, when there
+    // is one.
+    m_game.inGame = true;
+    country.SetGovernment(kingdom, false);
+    EXPECT_TRUE(country.GetLaws().empty());
+    country.SetGovernment(republic, false);
+    const CDecision& agnatic = GetDecisionDatabase().AddLaw(std::make_unique<CDecision>("agnatic_succession_law", true));
+    country.SetGovernment(kingdom, false);
+    EXPECT_THAT(country.GetLaws(), testing::ElementsAre(&agnatic));
+    DestroyDecisionDatabase();
 }
 } // namespace
 
@@ -397,6 +422,9 @@ TEST_F(PoliticsTest, ATriggeredModifierComingIntoForceIsToldOnce)
     EXPECT_EQ(messages[0].GetType(), "TRIGMOD");
     ASSERT_EQ(country.GetActiveTriggeredModifiers().size(), 1u);
     EXPECT_EQ(country.GetActiveTriggeredModifiers()[0], GetTriggeredModifierDatabase().GetModifier("golden_age"));
+    // A modifier in force adds to the country's sum.
+    country.RecalculateModifier();
+    EXPECT_TRUE(country.GetModifier().GetChildren().Contains(GetTriggeredModifierDatabase().GetModifier("golden_age")));
 }
 } // namespace
 

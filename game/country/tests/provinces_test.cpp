@@ -98,6 +98,35 @@ TEST_F(ProvincesTest, SumsOverTheProvinces)
     EXPECT_EQ(Country("WES").UpdateBlockadeShare(), Fixed(0));
 }
 
+TEST_F(ProvincesTest, TaxIncomeAndResearchPointsComeFromTheProvincesItHoldsAndOwns)
+{
+    CCountry& country = Country("ALD");
+    for (const int32_t id : country.GetOwnedProvinces()) {
+        AddModifier(Province(id), "tax_income = " + std::to_string(id) + "\nlocal_research_points_modifier = 1");
+        Province(id).SetPopulation(0, Fixed(1000 * id));
+    }
+    int64_t tax = 0;
+    int64_t research = 0;
+    for (const int32_t id : country.GetOwnedProvinces()) {
+        tax += Province(id).GetTaxIncome().GetThousandths();
+        research += Province(id).GetResearchPoints().GetThousandths();
+    }
+    ASSERT_GT(tax, 0);
+    ASSERT_GT(research, 0);
+    EXPECT_EQ(country.GetTotalTaxIncome(), Fixed(static_cast<int32_t>(tax)));
+    EXPECT_EQ(country.GetMonthlyResearchPoints(), Fixed(static_cast<int32_t>(research * 1000 / 12000)));
+    // An occupied province gives its owner neither, nor its occupier.
+    const int32_t occupied = country.GetOwnedProvinces().GetHead()->GetValue();
+    const CFixedPoint occupierTax = Country("EAS").GetTotalTaxIncome();
+    TakeControl(occupied, "EAS");
+    EXPECT_EQ(country.GetTotalTaxIncome(),
+              Fixed(static_cast<int32_t>(tax - Province(occupied).GetTaxIncome().GetThousandths())));
+    EXPECT_EQ(Country("EAS").GetTotalTaxIncome(), occupierTax);
+    country.Refresh();
+    EXPECT_EQ(country.GetMonthlyTaxIncome(),
+              Fixed(static_cast<int32_t>((tax - Province(occupied).GetTaxIncome().GetThousandths()) * 1000 / 12000)));
+}
+
 TEST_F(ProvincesTest, PortsAndBlockades)
 {
     CCountry& country = Country("ALD");

@@ -4,14 +4,21 @@
 
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "engine/script/idtables.h"
+#include "engine/script/token.h"
+#include "game/definitions/building.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/idea.h"
 #include "game/definitions/unitcounters.h"
+#include "game/map/port.h"
 
 #include <gmock/gmock.h>
 
 namespace
 {
 using economytest::Fixed;
+using ::testing::Contains;
+using ::testing::Not;
 
 class UnitsTest : public economytest::EconomyTest
 {
@@ -38,6 +45,112 @@ TEST_F(UnitsTest, CountsGoByCategoryAndKind)
     Province(2).AddConstruction(std::make_unique<CMilitaryConstruction>(Type("triremes"), CId(), CId(), false));
     EXPECT_EQ(country.GetRegimentsIncludingQueued(), 4);
     EXPECT_EQ(country.GetShipsIncludingQueued(), 3);
+}
+
+TEST_F(UnitsTest, AUnitStandsInItsLocationsListWhereItsFleetBlockadesEnemyPorts)
+{
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites"});
+    EXPECT_THAT(Province(1).GetUnits(), Contains(&army));
+    army.SetLocation(2);
+    EXPECT_THAT(Province(1).GetUnits(), Not(Contains(&army)));
+    EXPECT_THAT(Province(2).GetUnits(), Contains(&army));
+
+    // Rebels are at war with every country; the holder's own fleet closes
+    // nothing.
+    CProvince& port = Province(4);
+    ASSERT_NE(port.GetPort(), nullptr);
+    const int32_t sea = port.GetPort()->GetSeaZone();
+    MakeUnit("ALD", true, sea, {"triremes"});
+    EXPECT_FALSE(port.IsBlockaded());
+    CUnit& rebels = MakeUnit("REB", true, sea, {"triremes"});
+    EXPECT_TRUE(port.IsBlockaded());
+    // Neither a fleet in battle nor one that must leave holds the port.
+    rebels.SetInCombat(true);
+    port.UpdateBlockade();
+    EXPECT_FALSE(port.IsBlockaded());
+    rebels.SetInCombat(false);
+    rebels.FlagTrespassing();
+    EXPECT_FALSE(rebels.IsTrespassing()); // only a normal country's units are marked
+    port.UpdateBlockade();
+    EXPECT_TRUE(port.IsBlockaded());
+    // A unit destroyed leaves the list, and the port is free again.
+    Country("REB").RemoveUnit(rebels).reset();
+    EXPECT_FALSE(port.IsBlockaded());
+    EXPECT_EQ(Province(sea).GetUnits().size(), 1u);
+}
+
+TEST_F(UnitsTest, UnitsUnitTypesAndIdeasReadBackFromTheSaveBlock)
+{
+    InitIdTables(0, 0);
+    CCountry& country = Country("ALD");
+    country.SetSubunitType(SUBUNIT_HEAVY_INFANTRY, &Type("hoplites"));
+    country.SetSubunitType(SUBUNIT_CAVALRY, &Type("companion_cavalry"));
+    country.SetSubunitType(SUBUNIT_TRIREME, &Type("triremes"));
+    country.AddIdea(*GetIdeaDatabase().GetIdea("free_markets"), false);
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites", "+levy_spearmen"});
+    army.SetName("1st Legion");
+    army.SetRegion("Latium");
+    army.SetRetreating(true);
+    CSubunit& legion = *army.GetSubunits().front();
+    legion.SetName("Legio I");
+    legion.SetHome(1);
+    legion.SetExperience(Fixed(12500));
+    legion.SetStrength(Fixed(750));
+    const int32_t sea = Province(4).GetPort()->GetSeaZone();
+    MakeUnit("ALD", true, sea, {"triremes"}).SetName("1st Fleet");
+
+    const std::string text = scripttest::WriteText(country);
+    // Cavalry first, then by category; the idea by its own key.
+    EXPECT_NE(text.find("manpower=0.000\ncavalry=\"companion_cavalry\"\nheavy_infantry=\"hoplites\"\n"
+                        "trireme=\"triremes\"\narmy={\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("government=oligarchic_republic\nfree_markets=yes\n"), std::string::npos);
+    EXPECT_NE(text.find("name=\"1st Legion\"\nlocation=1\nretreat=yes\nregiment={\n"), std::string::npos);
+    EXPECT_NE(text.find("mercenary=yes\n}\nregion=\"Latium\"\n}\nnavy={\n"), std::string::npos);
+
+    for (const bool binary : {false, true}) {
+        auto copy = std::make_unique<CCountry>(Tag("ALD"));
+        copy->CreateRelations();
+        const auto [first, second] = countrytest::WriteReadWrite(country, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        EXPECT_EQ(copy->GetSubunitType(SUBUNIT_CAVALRY), &Type("companion_cavalry"));
+        EXPECT_EQ(copy->GetSubunitType(SUBUNIT_MILITIA), nullptr);
+        EXPECT_EQ(copy->GetIdeas().front(), GetIdeaDatabase().GetIdea("free_markets"));
+        ASSERT_EQ(copy->GetUnits().GetCount(), 2);
+        const CUnit& readArmy = *copy->GetUnits().GetHead()->GetValue();
+        EXPECT_TRUE(readArmy.IsArmy());
+        EXPECT_EQ(readArmy.GetOwner(), Tag("ALD"));
+        EXPECT_EQ(readArmy.GetId(), army.GetId());
+        EXPECT_EQ(readArmy.GetRegion(), "Latium");
+        EXPECT_THAT(Province(1).GetUnits(), Contains(&readArmy));
+        ASSERT_EQ(readArmy.GetSubunitCount(), 2);
+        const CSubunit& readLegion = *readArmy.GetSubunits().front();
+        EXPECT_EQ(readLegion.GetId(), legion.GetId());
+        EXPECT_EQ(readLegion.GetUnit(), &readArmy);
+        EXPECT_EQ(readLegion.GetType(), &Type("hoplites"));
+        EXPECT_EQ(readLegion.GetExperience(), Fixed(12500));
+        EXPECT_EQ(readLegion.GetStrength(), Fixed(750));
+        EXPECT_TRUE(readArmy.GetSubunits().back()->IsMercenary());
+        // The regiment names of the block count as used.
+        EXPECT_TRUE(copy->IsLandRegimentNameUsed("Legio I"));
+        EXPECT_TRUE(copy->GetUnits().GetTail()->GetValue()->IsNavy());
+    }
+    FreeIdTables();
+}
+
+TEST_F(UnitsTest, AUnitBlockNamingNoProvinceOrUnknownTypesIsKeptWithoutThem)
+{
+    CCountry& country = Country("ALD");
+    scripttest::ReadText(country, "heavy_infantry = \"no_such_type\"\n"
+                                  "army = { name = \"Lost\" location = 9999 regiment = { type = \"no_such_type\" } }\n");
+    EXPECT_EQ(country.GetSubunitType(SUBUNIT_HEAVY_INFANTRY), nullptr);
+    ASSERT_EQ(country.GetUnits().GetCount(), 1);
+    const CUnit& lost = *country.GetUnits().GetHead()->GetValue();
+    EXPECT_EQ(lost.GetLocation(), 0);
+    ASSERT_EQ(lost.GetSubunitCount(), 1);
+    EXPECT_EQ(lost.GetSubunits().front()->GetType(), nullptr);
+    EXPECT_EQ(ErrorLines().size(), 2u);
 }
 
 TEST_F(UnitsTest, AUnitLeavesTheCountryToTheCaller)
@@ -269,6 +382,83 @@ TEST_F(UnitsTest, TheLimitAndTheMaintenanceSettingExplainThemselves)
     const std::string half = country.GetLandMaintenanceText(Fixed(500));
     EXPECT_THAT(half, testing::HasSubstr("25"));
     EXPECT_NE(half, country.GetLandMaintenanceText(Fixed(1000)));
+}
+
+TEST_F(UnitsTest, MoraleForceLimitCostAndTimeTextsShowTheBaseThenTheSources)
+{
+    CCountry& country = Country("ALD");
+    const std::string landTech = std::string(CToken(country.GetTechnology().GetLandMorale()).GetTextView());
+    // The morale texts end their first line even when nothing adds to it.
+    EXPECT_EQ(country.GetLandMoraleText(), "From technology: " + landTech + "\n");
+    EXPECT_EQ(country.GetNavalForceLimitText(),
+              "Base: " + std::string(CToken(country.GetBaseNavalForceLimit()).GetTextView()));
+    AddModifier(country, "land_morale = 0.5\nnaval_forcelimit = 2\nbuild_cost = -0.1");
+    EXPECT_THAT(country.GetLandMoraleText(), testing::StartsWith("From technology: " + landTech + "\n"));
+    EXPECT_NE(country.GetLandMoraleText(), "From technology: " + landTech + "\n");
+    EXPECT_THAT(country.GetNavalMoraleText(), testing::EndsWith(": " + std::string(CToken(country.GetTechnology().GetNavalMorale()).GetTextView()) + "\n"));
+    EXPECT_THAT(country.GetNavalForceLimitText(), testing::HasSubstr("\n"));
+
+    const CBuilding& building = GetBuildingDatabase().GetByIndex(1);
+    EXPECT_THAT(country.GetBuildingCostText(building),
+                testing::StartsWith("Base cost: \xA7Y" + std::string(CToken(building.GetCost()).GetTextView()) +
+                                    "\xA7W\xA4\n"));
+    EXPECT_NE(country.GetBuildingCostText(building).back(), '\n');
+    EXPECT_EQ(country.GetBuildingTimeText(building),
+              "Base time: \xA7Y" + std::to_string(building.GetTime()) + "\xA7W days\n");
+    EXPECT_EQ(country.GetRegimentCostText(Type("hoplites"), Province(1), false),
+              "Cost: " + std::string(CToken(country.GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, false)).GetTextView()) +
+                  ", " + std::to_string(country.GetRecruitTime(SUBUNIT_HEAVY_INFANTRY, Province(1))) + " days");
+}
+
+TEST_F(UnitsTest, TheLandMaintenanceBaseCountsArmiesWithMercenariesWeighedByTheDefine)
+{
+    CCountry& country = Country("ALD");
+    EXPECT_EQ(country.GetLandMaintenanceBase(), Fixed(0));
+    MakeUnit("ALD", true, Province(4).GetPort()->GetSeaZone(), {"triremes"});
+    EXPECT_EQ(country.GetLandMaintenanceBase(), Fixed(0)); // fleets are not land forces
+    // Economy define 0 is 0.1 a year: 0.008 a month per unit of cost.
+    const int32_t cost = country.GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, false).GetThousandths();
+    MakeUnit("ALD", false, 1, {"hoplites"});
+    EXPECT_EQ(country.GetLandMaintenanceBase(), Fixed(cost * 8 / 1000));
+    // Military define 6 is 2: a mercenary weighs two regulars.
+    MakeUnit("ALD", false, 1, {"+hoplites"});
+    const CFixedPoint base = country.GetLandMaintenanceBase();
+    EXPECT_EQ(base, Fixed(cost * 3 * 8 / 1000));
+    // The setting scales from a half to the whole.
+    const CFixedPoint full = country.GetLandMaintenanceCost(Fixed(1000));
+    EXPECT_GE(full.GetThousandths(), base.GetThousandths());
+    EXPECT_EQ(country.GetLandMaintenanceCost(Fixed(0)), Fixed(full.GetThousandths() / 2));
+}
+
+TEST_F(UnitsTest, ARepublicsPartiesFeelItsArmyItsSpendingAndItsBuildings)
+{
+    CCountry& country = Country("ALD"); // an oligarchic republic
+    country.UpdatePoliticalShift(true);
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_MILITARY), testing::Not(testing::HasSubstr("Huge army")));
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_POPULIST), testing::Not(testing::HasSubstr("High military spending")));
+    // Nothing built of what it could build moves the populists only.
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_POPULIST), testing::HasSubstr("Buildings not built"));
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_CIVIC), testing::Not(testing::HasSubstr("Buildings built")));
+    // What it has built moves the civic party.
+    const CBuilding* built = nullptr;
+    for (const CBuilding* building : GetBuildingDatabase().GetElements())
+        if (building->IsValid() && country.CanBuildInProvince(*building, Province(1)))
+            built = building;
+    ASSERT_NE(built, nullptr);
+    Province(1).SetBuilding(*built, false);
+    country.UpdatePoliticalShift(true);
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_CIVIC), testing::HasSubstr("Buildings built"));
+
+    // Far more regiments than the force limit, and upkeep above half of a
+    // small income.
+    std::vector<const char*> legions(static_cast<size_t>(country.GetLandForceLimit().GetThousandths() / 1000 * 3 + 3),
+                                     "hoplites");
+    for (const char* type : legions)
+        MakeUnit("ALD", false, 1, {type});
+    country.SetEstimatedMonthlyIncome(Fixed(1));
+    country.UpdatePoliticalShift(true);
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_MILITARY), testing::HasSubstr("Huge army"));
+    EXPECT_THAT(country.GetPartyShiftReason(PARTY_POPULIST), testing::HasSubstr("High military spending"));
 }
 
 TEST_F(UnitsTest, CivilWarSidesShareTheirManpowerAtHalfWeight)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/definitions/characterview.h"
+#include "game/definitions/modifier.h"
 
 #include <array>
 
@@ -34,7 +35,14 @@ public:
     int32_t GetPartyConviction(int32_t party) const override { return m_leanings[1].at(static_cast<size_t>(party)); }
     CFixedPoint GetPopularity() const override { return CFixedPoint::FromThousandths(m_popularity); }
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
-    void UpdateTitles(CScope&) override {}
+    void CheckTitleLoss(CScope&) override {}
+    int32_t GetEffectiveAttribute(int32_t attribute) const override { return m_attributes.at(static_cast<size_t>(attribute)); }
+    const CModifier& GetGoverningModifier() const override { return governingModifier; }
+    CFixedPoint GetCorruption() const override { return CFixedPoint::FromThousandths(m_corruption); }
+    // No country, free.
+    const CCountryTag& GetCountryTag() const override { return m_country; }
+    bool IsPrisoner() const override { return false; }
+    const CCountryTag& GetPrisonerHome() const override { return m_country; }
 
     const std::string& GetFirstName() const { return m_personalName; }
     void SetFirstName(std::string name) { m_personalName = std::move(name); }
@@ -54,6 +62,11 @@ public:
     }
     void SetPopularity(int32_t thousandths) { m_popularity = thousandths; }
     bool HasPartyLeaderMark() const { return m_partyFixed; }
+    void SetEffectiveAttribute(int32_t attribute, int32_t value) { m_attributes.at(static_cast<size_t>(attribute)) = value; }
+    void SetCorruption(int32_t thousandths) { m_corruption = thousandths; }
+
+    // What the character adds to a province he governs.
+    CModifier governingModifier;
 
 private:
     struct SNull
@@ -75,6 +88,9 @@ private:
     std::array<std::array<int32_t, 5>, 2> m_leanings{};
     int32_t m_popularity = 0;
     bool m_partyFixed = false;
+    CCountryTag m_country;
+    std::array<int32_t, 3> m_attributes{};
+    int32_t m_corruption = 0;
 };
 
 inline CFakeCharacter& CFakeCharacter::GetNullCharacter()

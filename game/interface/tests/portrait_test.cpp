@@ -6,6 +6,7 @@
 #include "engine/graphics/tests/graphicsfixture.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/icon.h"
+#include "game/character/dna.h"
 #include "game/interface/gameguimanager.h"
 #include "game/interface/portrait.h"
 #include "game/render/gamegraphics.h"

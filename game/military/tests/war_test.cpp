@@ -2,6 +2,8 @@
 // countries, with wars and relations made as the game makes them.
 #include "game/country/tests/countrysupport.h"
 #include "game/military/siegecombat.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
 #include "game/military/war.h"
 
 #include <gmock/gmock.h>
@@ -94,6 +96,34 @@ TEST_F(WarTest, TheWarStatusIsRebuiltFromTheRecords)
     Country("ALD").UpdateWarStatus();
     EXPECT_FALSE(Country("ALD").IsAtWar());
     EXPECT_TRUE(Country("ALD").GetEnemies().IsEmpty());
+}
+
+TEST_F(WarTest, NavalSuperiorityWeighsTheEnemiesShipsAgainstItsOwn)
+{
+    const CSubunitType* trireme = CSubunitTypeDatabase::GetInstance().Find("triremes");
+    ASSERT_NE(trireme, nullptr);
+    auto fleet = [&](const char* country, int32_t ships) {
+        auto navy = std::make_unique<CNavy>(CId());
+        for (int32_t i = 0; i < ships; ++i) {
+            auto ship = std::make_unique<CSubunit>(CId());
+            ship->SetType(trireme);
+            navy->AddSubunit(std::move(ship));
+        }
+        Country(country).AddUnit(std::move(navy));
+    };
+    War("ALD", "EAS");
+    const CCountry& country = Country("ALD");
+    EXPECT_TRUE(country.HasNavalSuperiority());
+    fleet("EAS", 2);
+    EXPECT_TRUE(country.HasNavalSuperiority()); // fewer than 3 enemy ships
+    fleet("EAS", 1);
+    EXPECT_FALSE(country.HasNavalSuperiority()); // 3 against none
+    fleet("ALD", 3);
+    EXPECT_FALSE(country.HasNavalSuperiority()); // 3 / 3
+    fleet("ALD", 1);
+    EXPECT_TRUE(country.HasNavalSuperiority()); // 3 / 4 is below 0.9
+    fleet("NOR", 10);
+    EXPECT_TRUE(country.HasNavalSuperiority()); // a country at peace counts for nothing
 }
 
 TEST_F(WarTest, SubjectsTakeTheLastOverlordInIndexOrder)

@@ -1,0 +1,78 @@
+// Character messages the player can answer: besides the message itself they
+// carry the character they are about (the owner, his id number) and the
+// handler called when the player acts on the message (the interface opens
+// the dynastic view on him). Posting one passes the message to the message
+// handler as any other and keeps the answerable form for the screen, which
+// shows it as a popup; the popup's settings button opens the window that
+// sets how this type of message is shown.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/interface/messages/messagehandler.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CCallbackMessage : public CMessage
+{
+public:
+    using Handler = void (*)(int32_t owner, const CMessage& message);
+
+    // The message with an empty text.
+    CCallbackMessage(int32_t owner, Handler handler, std::string type, CTextVariables variables,
+                     const CCountryTag& first, const CCountryTag& second, int32_t province, int32_t value1 = 0,
+                     int32_t value2 = 0);
+    CCallbackMessage(const CCallbackMessage&) = default;
+    CCallbackMessage& operator=(const CCallbackMessage&) = default;
+    virtual ~CCallbackMessage() = default;
+
+    virtual std::unique_ptr<CCallbackMessage> Clone() const { return std::make_unique<CCallbackMessage>(*this); }
+    // The player answers: the handler hears of the owner and this message.
+    virtual void Answer() const;
+
+    int32_t GetOwner() const { return m_owner; }
+    Handler GetHandler() const { return m_handler; }
+
+private:
+    int32_t m_owner;
+    Handler m_handler;
+};
+
+// The handler of the character messages: the interface installs the one
+// that opens the dynastic view; null answers nothing.
+void SetCharacterMessageHandler(CCallbackMessage::Handler handler);
+CCallbackMessage::Handler GetCharacterMessageHandler();
+
+// Posts the message to the message handler and keeps its answerable form
+// for the screen's popup.
+void PostCharacterMessage(const CCallbackMessage& message);
+// The answerable messages posted since the screen last took them, in order.
+std::vector<std::unique_ptr<CCallbackMessage>> TakeCharacterPopups();
+
+// The popup of one answerable message: a copy of the message, answered
+// through its handler, and a settings button.
+class CMessagePopup
+{
+public:
+    struct SPoint
+    {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const SPoint&) const = default;
+    };
+
+    explicit CMessagePopup(const CCallbackMessage& message) : m_message(message.Clone()) {}
+
+    const CCallbackMessage& GetMessage() const { return *m_message; }
+    void OnAnswer() const { m_message->Answer(); }
+    // Where the settings window of the message's type opens for a mouse
+    // click at `mouse`: 150 above the mouse, moved left and up so that it
+    // does not leave the screen on the right or at the bottom; nothing keeps
+    // it from leaving at the top or on the left.
+    static SPoint PlaceSettingWindow(SPoint mouse, SPoint windowSize, SPoint screenSize);
+
+private:
+    std::unique_ptr<CCallbackMessage> m_message;
+};

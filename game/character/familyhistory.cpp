@@ -1,0 +1,45 @@
+// The family database completes the characters once history has made them.
+#include "game/character/character.h"
+#include "game/character/family.h"
+
+#include <vector>
+
+namespace
+{
+// The characters of the list now, so that a step that changes the list does
+// not change the walk.
+std::vector<CCharacter*> Snapshot(const CList<CCharacter*>& list)
+{
+    std::vector<CCharacter*> characters;
+    for (const auto* node = list.GetHead(); node != nullptr; node = node->GetNext())
+        if (!node->IsRemoved())
+            characters.push_back(node->GetValue());
+    return characters;
+}
+} // namespace
+
+void CFamilyDatabase::FinishHistory(const CDate& today)
+{
+    for (CCharacter* character : Snapshot(m_dead)) {
+        character->CheckSpouse(today);
+        character->LeaveCountry();
+    }
+    for (CCharacter* character : Snapshot(m_living))
+        character->CheckSpouse(today);
+    for (CCharacter* character : Snapshot(m_pending))
+        character->SetCountry(CCountryTag(), false);
+}
+
+void CFamilyDatabase::ApplyDna()
+{
+    const std::vector<CCharacter*> dead = Snapshot(m_dead);
+    const std::vector<CCharacter*> living = Snapshot(m_living);
+    for (const std::vector<CCharacter*>* list : {&dead, &living})
+        for (CCharacter* character : *list)
+            if (character->HasDna())
+                character->GenerateFamilyDna();
+    for (const std::vector<CCharacter*>* list : {&dead, &living})
+        for (CCharacter* character : *list)
+            if (!character->HasDna())
+                character->GenerateDna(4);
+}

@@ -1,0 +1,81 @@
+// Decisions and laws, in the form the country rules use so far: a law is a
+// named modifier that a country holds in its law list (its values add to the
+// country's summed modifier), and the database finds a law by its name. The
+// decision files, their triggers and effects and the decision commands come
+// with the decisions subsystem, which fills the database.
+//
+// Written out here in the header because the country's rules (below this
+// folder) read and hold laws.
+//
+// Ownership: the database owns every decision; countries point to them.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/definitions/modifier.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CDecision : public CModifier
+{
+public:
+    CDecision(std::string key, bool law) : m_key(std::move(key)), m_law(law) {}
+
+    // The name in the data file.
+    const std::string& GetKey() const { return m_key; }
+    bool IsLaw() const { return m_law; }
+
+private:
+    std::string m_key;
+    bool m_law;
+};
+
+class CDecisionDatabase
+{
+public:
+    // The law of exactly that name; null for none.
+    const CDecision* GetDecision(const std::string& name) const
+    {
+        const auto found = m_lawsByName.find(name);
+        return found != m_lawsByName.end() ? found->second : nullptr;
+    }
+    // Takes a law; a later law of a name is the one found.
+    const CDecision& AddLaw(std::unique_ptr<CDecision> law)
+    {
+        m_laws.push_back(std::move(law));
+        m_lawsByName[m_laws.back()->GetKey()] = m_laws.back().get();
+        return *m_laws.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<CDecision>> m_laws;
+    std::map<std::string, const CDecision*> m_lawsByName;
+};
+
+namespace decisiondetail
+{
+inline std::unique_ptr<CDecisionDatabase>& Instance()
+{
+    static std::unique_ptr<CDecisionDatabase> database;
+    return database;
+}
+} // namespace decisiondetail
+
+// The database, made on first use.
+inline CDecisionDatabase& GetDecisionDatabase()
+{
+    std::unique_ptr<CDecisionDatabase>& database = decisiondetail::Instance();
+    if (database == nullptr)
+        database = std::make_unique<CDecisionDatabase>();
+    return *database;
+}
+
+// Deletes the database and its decisions.
+inline void DestroyDecisionDatabase()
+{
+    decisiondetail::Instance().reset();
+}

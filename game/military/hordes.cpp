@@ -1,0 +1,137 @@
+#include "game/military/hordes.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/province.h"
+#include "game/military/unit.h"
+#include "game/military/unitrules.h"
+
+#include <algorithm>
+
+namespace
+{
+CHordes* g_hordes = nullptr;
+} // namespace
+
+CHordes* GetHordes()
+{
+    return g_hordes;
+}
+
+CHordes::CHordes()
+{
+    const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
+    if (barbarians.IsValid())
+        m_barbarianTags.push_back(barbarians);
+    g_hordes = this;
+    SetProvinceHordeFinder(this);
+}
+
+CHordes::~CHordes()
+{
+    m_hordes.clear();
+    SetProvinceHordeFinder(nullptr);
+    g_hordes = nullptr;
+}
+
+CCountryTag CHordes::GetFreeBarbarianTag() const
+{
+    for (const CCountryTag& tag : m_barbarianTags) {
+        const CCountry* country = tag.GetCountry();
+        if (country != nullptr && country->Exists())
+            continue;
+        if (std::none_of(m_hordes.begin(), m_hordes.end(),
+                         [&](const auto& horde) { return horde->GetCountryTag() == tag; }))
+            return tag;
+    }
+    return CCountryTag();
+}
+
+CHorde& CHordes::SpawnHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFactor)
+{
+    m_hordes.push_back(std::make_unique<CHorde>(province, tag, sizeFactor));
+    return *m_hordes.back();
+}
+
+void CHordes::AddHorde(std::unique_ptr<CHorde> horde)
+{
+    m_hordes.push_back(std::move(horde));
+}
+
+void CHordes::DailyUpdate()
+{
+    // A horde's day may raise units but never hordes: the list holds still.
+    for (const auto& horde : m_hordes)
+        horde->DailyUpdate();
+    std::erase_if(m_hordes, [](const auto& horde) {
+        if (!horde->IsDissolved())
+            return false;
+        horde->Dissolve();
+        return true;
+    });
+    DeleteScheduledUnits();
+}
+
+CHorde* CHordes::FindHorde(const CUnit& unit) const
+{
+    for (const auto& horde : m_hordes)
+        if (horde->GetArmyRef().GetId() == unit.GetId())
+            return horde.get();
+    return nullptr;
+}
+
+CHorde* CHordes::FindHordeContaining(const CProvince& province) const
+{
+    for (const auto& horde : m_hordes)
+        if (horde->HoldsProvince(province))
+            return horde.get();
+    return nullptr;
+}
+
+std::vector<CProvinceHorde*> CHordes::FindHordesIn(const CProvince& province) const
+{
+    std::vector<CProvinceHorde*> found;
+    for (const CUnit* unit : FindUnitsIn(province.GetId()))
+        if (unit->GetOwner().IsBarbarian())
+            if (CHorde* horde = FindHorde(*unit))
+                found.push_back(horde);
+    return found;
+}
+
+void CHordes::Write(CScriptWriter& writer) const
+{
+    for (const auto& horde : m_hordes)
+        writer.WriteObject(KEYWORD_HORDE, *horde);
+}
+
+void CHordes::ReadHorde(CScriptReader& reader)
+{
+    auto horde = std::make_unique<CHorde>();
+    reader.Read(*horde);
+    AddHorde(std::move(horde));
+}
+
+void CHordes::PostAssault(CUnit& army)
+{
+    if (m_assaultPoster) {
+        m_assaultPoster(army);
+        return;
+    }
+    if (CSiegeCombat* siege = army.GetSiege())
+        siege->SetAssault(true);
+}
+
+void CHordes::CreditDefeat(CHorde& horde, CCharacter* victor)
+{
+    if (m_defeatHandler) {
+        m_defeatHandler(horde, victor);
+        return;
+    }
+    TARN_LOG(LOG_GAME) << "The horde " << horde.GetCountryName() << " was beaten"
+                       << (victor != nullptr ? " by " + victor->GetName() : std::string()) << std::endl;
+}

@@ -1,0 +1,86 @@
+// The game's barbarian hordes, as the game state keeps them: the barbarian
+// tags a new horde may take, spawning, each horde's day (the dissolved ones
+// are deleted after it), finding the horde of an army or of a province, and
+// the "horde" blocks of the save game. While it exists it is the finder that
+// tells a province which hordes stand in it, and the hordes reach it through
+// GetHordes.
+//
+// Two acts lie with the game state above it and come in as hooks: posting
+// the "assault" command of a horde's army (without a poster the assault is
+// ordered at once, as the command would on execution), and crediting the
+// defeat of a horde whose army was lost (without a handler it is logged).
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/platform/fixedpoint.h"
+#include "game/country/countrytag.h"
+#include "game/map/provincehorde.h"
+#include "game/military/horde.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCharacter;
+class CScriptReader;
+class CScriptWriter;
+
+class CHordes final : public CProvinceHordeFinder
+{
+public:
+    using CAssaultPoster = std::function<void(CUnit& army)>;
+    // The horde and the victor: the leader who beat it or the ruler of the
+    // country whose army stood there; null for nobody.
+    using CDefeatHandler = std::function<void(CHorde& horde, CCharacter* victor)>;
+
+    // Installs itself; the barbarian tags are "BAR" alone.
+    CHordes();
+    // Deletes every horde without dissolving it (the game ends), then
+    // uninstalls itself.
+    ~CHordes() override;
+
+    CHordes(const CHordes&) = delete;
+    CHordes& operator=(const CHordes&) = delete;
+
+    void SetBarbarianTags(std::vector<CCountryTag> tags) { m_barbarianTags = std::move(tags); }
+    // The first barbarian tag whose country owns nothing and that no horde
+    // bears; "---" when none is free.
+    CCountryTag GetFreeBarbarianTag() const;
+    // A horde of the tag rises in the province (size factor 0: the
+    // province's own strength).
+    CHorde& SpawnHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFactor = CFixedPoint());
+    // Takes a horde read from a save game.
+    void AddHorde(std::unique_ptr<CHorde> horde);
+
+    // Each horde's day in order; then the dissolved hordes are dissolved
+    // and deleted, and the units scheduled for deletion go.
+    void DailyUpdate();
+
+    const std::vector<std::unique_ptr<CHorde>>& GetHordes() const { return m_hordes; }
+    // The horde whose army the unit is; null for none.
+    CHorde* FindHorde(const CUnit& unit) const;
+    // The first horde that lists the province or stands in it; null for
+    // none.
+    CHorde* FindHordeContaining(const CProvince& province) const;
+    std::vector<CProvinceHorde*> FindHordesIn(const CProvince& province) const override;
+
+    // Each horde as a "horde" block.
+    void Write(CScriptWriter& writer) const;
+    // Reads one "horde" block into a new horde.
+    void ReadHorde(CScriptReader& reader);
+
+    void SetAssaultPoster(CAssaultPoster poster) { m_assaultPoster = std::move(poster); }
+    void PostAssault(CUnit& army);
+    void SetDefeatHandler(CDefeatHandler handler) { m_defeatHandler = std::move(handler); }
+    void CreditDefeat(CHorde& horde, CCharacter* victor);
+
+private:
+    std::vector<std::unique_ptr<CHorde>> m_hordes;
+    std::vector<CCountryTag> m_barbarianTags;
+    CAssaultPoster m_assaultPoster;
+    CDefeatHandler m_defeatHandler;
+};
+
+// The installed hordes; null while none exist.
+CHordes* GetHordes();
