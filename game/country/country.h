@@ -1008,6 +1008,31 @@ public:
     CFixedPoint GetRelationValue(const CCountryTag& other) const override;
     EMapStanding GetStanding(const CCountryTag& other) const override;
 
+    // ---- Life cycle: the day, the month and civil wars (countrydaily.cpp,
+    // countrymonthly.cpp, countrycivilwar.cpp) ----
+    // The day's processing, run by the game state for every country after
+    // the date moved on.
+    void DailyUpdate();
+    // The month's processing, run on the first day of a month after the
+    // day's.
+    void MonthlyUpdate();
+    // Rebuilds what the technology state allows, applies the active
+    // inventions again and recalculates the modifier.
+    void ReapplyTechnology();
+    // The civil-war checks; each does nothing unless its preconditions
+    // hold. The succession crisis answers whether a civil war began; force
+    // starts the revolt or populist war whatever the chance.
+    bool CheckSuccessionCrisis();
+    void CheckCouncillorRevolt(bool force);
+    void CheckPopulistWar(bool force);
+    void StartCharacterCivilWar(CCharacter& character);
+    void StartGovernorIndependence(CCharacter& governor, const std::string& regionName);
+    // The split shared by the civil wars: the civil-war opponent takes the
+    // claimant, the leader (may be null), the supporters, a third of the
+    // provinces, the technology and money, and the government.
+    void SplitForCivilWar(CCharacter* claimant, CCharacter* leader, const std::vector<CCharacter*>& supporters,
+                          const CGovernment* government);
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
     // logged and skipped, and reading goes on.

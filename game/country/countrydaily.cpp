@@ -1,0 +1,6 @@
+// The country's day.
+#include "game/country/country.h"
+
+void CCountry::DailyUpdate()
+{
+}

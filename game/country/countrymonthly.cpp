@@ -1,0 +1,10 @@
+// The country's month.
+#include "game/country/country.h"
+
+void CCountry::MonthlyUpdate()
+{
+}
+
+void CCountry::ReapplyTechnology()
+{
+}
