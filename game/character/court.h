@@ -131,4 +131,10 @@ public:
     CFixedPoint GetWeight(const CObjectiveType& type, CScope& scope) override;
     std::vector<CProvince*> GetGovernorshipProvinces(const CCountryTag& country) override;
     std::vector<CCountryTag> GetNeighbours(const CCountryTag& country) override;
+
+    // --- The month's plots by office holders (courtplots.cpp) ---
+    // The members who can plot and hold a governorship or a command, in
+    // court order, with their plot chances, the region a governor governs
+    // and whether a commander's unit still exists.
+    std::vector<SOfficePlotter> GetOfficePlotters(const CCountry& country) override;
 };

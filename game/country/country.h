@@ -74,6 +74,7 @@ class CInvention;
 class COmen;
 class CReligion;
 class CTechnologyGroup;
+struct SOfficePlotter;
 
 // The computer player of a country, as the country's money rules see it.
 class IAIController
@@ -1033,6 +1034,22 @@ public:
     void SplitForCivilWar(CCharacter* claimant, CCharacter* leader, const std::vector<CCharacter*>& supporters,
                           const CGovernment* government);
 
+    // ---- The month's own steps (countrymonthly.cpp, countryinventions.cpp) ----
+    // The month's inventions. The chance, per mille, grows by twice the
+    // research_points_modifier in whole units and by 5 for each possible
+    // invention whose "trigger" holds. Illegal inventions whose "limit" now
+    // holds become possible; possible ones whose limit fails become illegal
+    // again; each other possible one whose trigger holds is made when a draw
+    // out of 1000 falls below the chance, which then drops by 5. The player
+    // hears of each invention made.
+    void UpdateInventions(int32_t chance);
+    // The office holder who rises against the ruler this month: of the
+    // court members who may plot (the court rules name them, in court
+    // order), each with a plot chance above 0 draws out of 2400 (7200 for a
+    // computer player) against his chance in whole units, until one rises.
+    // A null character when nobody does.
+    SOfficePlotter FindRisingOfficeHolder();
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
     // logged and skipped, and reading goes on.
@@ -1067,6 +1084,10 @@ private:
     void FitIdeaSlots();
     // The manpower of the provinces, before the global modifier.
     int64_t SumProvinceManpower() const;
+    // ---- The month (countrymonthly.cpp) ----
+    // Applies the effects of every active invention again, in list order;
+    // one that an earlier invention took away is not applied.
+    void ApplyActiveInventions();
 
     CCountryTag m_tag;
     // What the history records: the base keys and each technology's level.

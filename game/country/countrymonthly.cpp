@@ -1,10 +1,268 @@
-// The country's month.
+// The country's month: a civil-war faction catches up in technology, cores,
+// court, inventions and triggered modifiers move on, the summed modifier is
+// rebuilt, taxes, tribute and maintenance are booked and the ledger rolls,
+// manpower grows, badboy, tyranny and war exhaustion move, relations drift,
+// research is invested, units and revolts are checked, a republic's parties
+// shift, civil wars and the plots of office holders may break out, and the
+// heirs are ranked again.
 #include "game/country/country.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "engine/script/keywordids.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/courtrules.h"
+#include "game/country/diplomacy.h"
+#include "game/definitions/fixedpointmath.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/government.h"
+#include "game/definitions/invention.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A tributary this deep in debt stops paying, unless the two have a truce,
+// and loses this much relation with its overlord.
+constexpr int32_t TRIBUTE_DEBT_LIMIT = -100000;
+constexpr int32_t TRIBUTE_END_RELATION = -50000;
+// The month's share of a yearly amount.
+constexpr int32_t MONTHS_PER_YEAR = 12000;
+// The least estimated monthly income, and the weights by which the averaged
+// income follows an estimate below it.
+constexpr int32_t LEAST_ESTIMATE = 1;
+constexpr int32_t ESTIMATE_WEIGHT = 83;
+constexpr int32_t AVERAGE_WEIGHT = 917;
+// The base chance of the month's inventions, per mille.
+constexpr int32_t INVENTION_CHANCE = 10;
+// An office holder's plot chance is drawn out of these.
+constexpr int32_t PLOT_DRAW_HUMAN = 2400;
+constexpr int32_t PLOT_DRAW_COMPUTER = 7200;
+constexpr int32_t TAG_PLOT = 58;
+
+CFixedPoint Fixed(int64_t thousandths)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
+}
+
+CFixedPoint MonthlyShare(CFixedPoint yearly)
+{
+    return DivideFixed(yearly, Fixed(MONTHS_PER_YEAR));
+}
+
+std::string Localise(const std::string& key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+// Tells the player that the payer's tribute to the receiver ended for want
+// of money; each side hears it in its own words, everyone else as news.
+void TellTributeEnded(CCountry& payer, CCountry& receiver)
+{
+    CCountry* player = GetCountryDatabase().GetCountry(GetPlayerTagIndex());
+    if (player == nullptr)
+        return;
+    CTextVariables variables = player->GetTextVariables();
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
+    const char* type = "OTHERTRIBUTENOCASH";
+    int32_t province = payer.GetCapital();
+    if (player == &receiver) {
+        type = "WETRIBUTENOCASH";
+        variables.Add("OTHER", payer.GetName());
+        variables.Add("NAME", payer.GetName());
+        province = receiver.GetCapital();
+    } else if (player == &payer) {
+        type = "TRIBUTENOCASH";
+        variables.Add("NAME", receiver.GetName());
+        variables.Add("OTHER", receiver.GetName());
+    } else {
+        variables.Add("NAME", receiver.GetName());
+        variables.Add("OTHER", payer.GetName());
+    }
+    CMessageHandler::GetInstance().PostMessage(
+        CMessage(type, std::move(variables), payer.GetTag(), receiver.GetTag(), province, std::string()));
+}
+
+// The payer's tribute to the receiver ends: the payer loses relation, the
+// receiver gains a casus belli against it, and the tribute is gone.
+void EndTribute(CCountry& payer, CCountry& receiver, CDiplomaticRelation* tribute)
+{
+    payer.ChangeRelation(receiver.GetTag(), Fixed(TRIBUTE_END_RELATION));
+    receiver.AddCasusBelli(payer.GetTag());
+    GetDiplomacy().EndRelation(tribute);
+    payer.Refresh();
+    receiver.Refresh();
+    TellTributeEnded(payer, receiver);
+}
+
+// Tribute paid and received, towards every country in index order.
+void SettleTributes(CCountry& country)
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    const int32_t count = std::min(database.GetCount(), country.GetRelationCount());
+    for (int32_t index = 0; index < count; ++index) {
+        CCountry* other = database.GetCountry(index);
+        CCountryRelation& relation = country.GetRelation(index);
+        if (other == nullptr)
+            continue;
+        // Either test holds only for a tribute.
+        const auto tribute = [&relation] { return static_cast<CTributeRelation*>(relation.GetUnionOrTribute()); };
+        if (relation.OtherReceivesTribute()) {
+            if (country.GetTreasury().GetThousandths() > TRIBUTE_DEBT_LIMIT || relation.HasTruce())
+                country.AddExpense(EXPENSE_TRIBUTE, tribute()->GetValue());
+            else
+                EndTribute(country, *other, tribute());
+        } else if (relation.OtherPaysTribute()) {
+            country.AddIncome(INCOME_TRIBUTE,
+                              MultiplyFixed(tribute()->GetValue(),
+                                            country.GetModifierValue(KEYWORD_TRIBUTE_INCOME_MODIFIER)));
+        }
+    }
+}
+} // namespace
 
 void CCountry::MonthlyUpdate()
 {
+    const CCountryDatabase& database = GetCountryDatabase();
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    const CCountry* opponent = database.GetCountry(m_civilWarOpponent);
+    const bool normal = m_tag.IsNormalCountry();
+
+    // A faction without land learns what its opponent knows.
+    if (m_civilWarFaction && !Exists() && opponent != nullptr && opponent != this)
+        for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
+            const CTechnology& technology = *technologies.GetTechnologyByIndex(i);
+            const int32_t level = opponent->GetTechnology().GetLevel(technology);
+            if (m_technology.GetLevel(technology) < level)
+                m_technology.SetLevel(technology, level, false);
+        }
+
+    UpdateCores(false);
+    UpdateCourt(false);
+    const bool opponentHoldsLand = m_civilWarFaction && opponent != nullptr && opponent->Exists();
+    if (IsInGame() && (Exists() || opponentHoldsLand))
+        UpdateInventions(INVENTION_CHANCE);
+    if (Exists())
+        UpdateTriggeredModifiers();
+    RecalculateModifier();
+    RecalculateMaxManpower();
+    UpdateBlockadeShare();
+
+    // Trade routes would add their income here; the country keeps none.
+    AddIncome(INCOME_TAX, MonthlyShare(GetTotalTaxIncome()));
+
+    int64_t manpower = GetMonthlyManpower().GetThousandths();
+    if (::IsAIControlled(m_tag))
+        manpower *= int64_t{GetSettings().GetDifficulty()} + 1;
+    manpower = std::min(manpower, int64_t{m_maxManpower.GetThousandths()} - m_manpower.GetThousandths());
+    if (manpower > 0)
+        ChangeManpower(Fixed(manpower));
+
+    SettleTributes(*this);
+
+    ChangeBadboy(MonthlyShare(GetModifierValue(KEYWORD_BADBOY)));
+    ChangeTyranny(MonthlyShare(GetModifierValue(KEYWORD_TYRANNY)));
+    if (normal) {
+        ChangeWarExhaustion(GetModifierValue(KEYWORD_WAR_EXHAUSTION));
+        const CFixedPoint most = GetModifierValue(KEYWORD_MAX_WAR_EXHAUSTION);
+        if (m_warExhaustion.GetThousandths() > most.GetThousandths())
+            m_warExhaustion = most;
+    } else {
+        m_warExhaustion = CFixedPoint();
+    }
+
+    AddExpense(EXPENSE_ARMY_MAINTENANCE, GetLandMaintenanceCost(m_landMaintenance));
+    AddExpense(EXPENSE_FLEET_MAINTENANCE, GetNavalMaintenanceCost(m_navalMaintenance));
+
+    m_estimatedMonthlyIncome = Fixed(std::max(m_currentIncome.GetThousandths(), LEAST_ESTIMATE));
+    if (m_averagedIncome.GetThousandths() < m_estimatedMonthlyIncome.GetThousandths())
+        m_averagedIncome = m_estimatedMonthlyIncome;
+    else
+        m_averagedIncome = Fixed(int64_t{m_estimatedMonthlyIncome.GetThousandths()} * ESTIMATE_WEIGHT / 1000 +
+                                 int64_t{m_averagedIncome.GetThousandths()} * AVERAGE_WEIGHT / 1000);
+    m_currentIncome = CFixedPoint();
+    m_ledger.NewMonth();
+
+    const int32_t records = std::min(database.GetCount(), GetRelationCount());
+    for (int32_t index = 0; index < records; ++index) {
+        const CCountryTag other = database.GetTagAt(index);
+        ChangeRelation(other, Fixed(int64_t{GetMonthlyRelationChange(other).GetThousandths()} * 1000 / 2000));
+        GetRelation(index).RemoveExpiredRelations();
+    }
+
+    if (Exists()) {
+        const int64_t points = GetMonthlyResearchPoints().GetThousandths();
+        for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
+            const CTechnology& technology = *technologies.GetTechnologyByIndex(i);
+            const int64_t share = 1000 + int64_t{m_modifier.GetValue(technology.GetInvestmentKind()).GetThousandths()};
+            AdvanceTechnology(technology, Fixed(points * share / 1000));
+        }
+    }
+    if (m_technology.InventionsChanged()) {
+        ReapplyTechnology();
+        m_technology.ClearInventionsChanged();
+    }
+
+    if (CGameLink* game = GetGameLink()) {
+        // A check may take units away: those are passed over.
+        m_units.SetIterating();
+        for (auto* node = m_units.GetHead(); node != nullptr; node = node->GetNext())
+            if (!node->IsRemoved())
+                game->CheckUprising(*node->GetValue());
+        m_units.PurgeRemoved();
+        game->CheckCountryRevolts(m_tag);
+    }
+
+    const bool running = IsInGame() && normal && Exists();
+    if (running)
+        UpdatePoliticalShift(false);
+    if (running && !IsInCivilWar()) {
+        if (m_government->GetKind() == GOVERNMENT_MONARCHY)
+            CheckCouncillorRevolt(false);
+        else if (m_government->GetKind() == GOVERNMENT_REPUBLIC)
+            CheckPopulistWar(false);
+        const SOfficePlotter plotter = FindRisingOfficeHolder();
+        if (plotter.character != nullptr && plotter.governor)
+            StartGovernorIndependence(*plotter.character, plotter.region);
+        else if (plotter.character != nullptr && plotter.unitExists)
+            StartCharacterCivilWar(*plotter.character);
+    }
+
+    if (normal && Exists())
+        RecalculateHeirs();
+}
+
+SOfficePlotter CCountry::FindRisingOfficeHolder()
+{
+    CCourtRules* rules = GetCourtRules();
+    if (rules == nullptr)
+        return {};
+    const int32_t draw = ::IsAIControlled(m_tag) ? PLOT_DRAW_COMPUTER : PLOT_DRAW_HUMAN;
+    for (SOfficePlotter& plotter : rules->GetOfficePlotters(*this))
+        if (plotter.chance > 0 && Random(TAG_PLOT) % draw < plotter.chance / 1000)
+            return std::move(plotter);
+    return {};
 }
 
 void CCountry::ReapplyTechnology()
 {
+    m_technology.ResetAllowed();
+    m_technology.RebuildAllowed();
+    ApplyActiveInventions();
+    RecalculateModifier();
+}
+
+void CCountry::ApplyActiveInventions()
+{
+    const std::vector<const CInvention*> active = m_inventions[0];
+    for (const CInvention* invention : active)
+        if (HasActiveInvention(*invention))
+            m_technology.ApplyEffects(invention->GetEffect());
 }

@@ -6,7 +6,6 @@
 #include "engine/platform/log.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/fixedpointmath.h"
-#include "game/definitions/invention.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technologygroup.h"
 #include "game/map/gamelink.h"
@@ -78,11 +77,7 @@ void CCountry::OnReadEnd()
     }
 
     m_technology.RebuildAllowed();
-    // An invention may take others away; those are not applied once gone.
-    const std::vector<const CInvention*> active = m_inventions[0];
-    for (const CInvention* invention : active)
-        if (HasActiveInvention(*invention))
-            m_technology.ApplyEffects(invention->GetEffect());
+    ApplyActiveInventions();
 }
 
 void CCountry::ValidateCapital()

@@ -21,6 +21,18 @@ class CCharacter;
 class CCountry;
 class CModifier;
 
+// A court member who may rise against the ruler: he can plot and governs a
+// region or commands a unit. His plot chance is in thousandths; a governor
+// names the region he governs; a commander's unit may no longer exist.
+struct SOfficePlotter
+{
+    CCharacter* character = nullptr;
+    int32_t chance = 0;
+    bool governor = false;
+    std::string region;
+    bool unitExists = false;
+};
+
 class CCourtRules
 {
 public:
@@ -71,6 +83,11 @@ public:
     virtual void AddCourtModifiers(const CCountry& country, CModifier& sum) = 0;
     // Every member of the court rebuilds his modifiers from the country's.
     virtual void RecalculateCourtModifiers(CCountry& country) = 0;
+
+    // --- The month's plots by office holders (countrymonthly.cpp) ---
+    // The members of the court who can plot and hold a governorship or a
+    // command, in court order; none while the rules keep no characters.
+    virtual std::vector<SOfficePlotter> GetOfficePlotters(const CCountry& /*country*/) { return {}; }
 };
 
 // Installs the rules, or none; they stay alive while installed.
