@@ -39,6 +39,8 @@ constexpr int32_t kDefectionHours = 26280;
 // A country risen again starts with this treasury at least.
 constexpr int32_t kIndependenceTreasury = 100000;
 constexpr int32_t kIndependenceStability = 6000;
+// Its invention chance, per mille: certain.
+constexpr int32_t kIndependenceInventionChance = 10000;
 constexpr int32_t kIncomeOfIndependence = 3;
 
 std::string Localised(const char* key)
@@ -305,9 +307,9 @@ void CRevolts::GrantIndependence(const CCountryTag& tag, const std::vector<int32
         }
     }
     country->ValidateCapital();
-    // The inventions (chance 10000 per mille) join here once the country's
-    // rules offer them.
     country->ChangeStability(CFixedPoint::FromThousandths(kIndependenceStability));
+    // Every invention whose conditions it meets, at once.
+    country->UpdateInventions(kIndependenceInventionChance);
     if (country->GetTreasury().GetThousandths() < kIndependenceTreasury)
         country->AddIncome(kIncomeOfIndependence, CFixedPoint::FromThousandths(kIndependenceTreasury -
                                                                               country->GetTreasury().GetThousandths()));

@@ -177,6 +177,7 @@ TEST_F(RevoltTest, AVanishedCountryRisesAgainWithTheRebelProvincesOfItsCores)
         RebelsTake(id);
     }
     PostedTypes();
+    scripttest::ReadText(Country("WES"), "possible_inventions = { 1 }");
     CCountry& aldmoor = Country("ALD");
     GetRevolts().CheckRebelProvinces(aldmoor, false);
     EXPECT_EQ(Province(UNREST).GetOwner(), Tag("ALD"));
@@ -193,6 +194,8 @@ TEST_F(RevoltTest, AVanishedCountryRisesAgainWithTheRebelProvincesOfItsCores)
     EXPECT_THAT(westmere.GetCapital(), ::testing::AnyOf(4, UNREST));
     EXPECT_GE(westmere.GetTreasury().GetThousandths(), 100000);
     EXPECT_EQ(westmere.GetStability(), Fixed(3000));
+    // The inventions it may make come at once.
+    EXPECT_THAT(westmere.GetInventions(0), ElementsAre(&GetTechnologyDatabase().GetInventionByIndex(1)));
     EXPECT_THAT(PostedTypes(), ElementsAre("INDEPENDANCE"));
 }
 
