@@ -74,6 +74,24 @@ protected:
     int32_t m_difficulty = 0;
 };
 
+TEST_F(MonthlyTest, EveryCountryOfTheWorldRunsItsMonthInAGame)
+{
+    m_game.inGame = true;
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    for (int32_t populationClass = 0; populationClass < 3; ++populationClass)
+        Province(1).SetPopulation(populationClass, Fixed(10000));
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t i = 0; i < database.GetCount(); ++i)
+        database.GetCountry(i)->MonthlyUpdate();
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
+        const CCountry& country = *database.GetCountry(i);
+        EXPECT_EQ(country.GetCurrentIncome(), Fixed(0)) << country.GetTag().GetLetters();
+        EXPECT_GE(country.GetEstimatedMonthlyIncome().GetThousandths(), 1) << country.GetTag().GetLetters();
+    }
+    // The land holders booked their taxes.
+    EXPECT_GT(Country("ALD").GetLedger().GetLastMonthIncome()[INCOME_TAX].GetThousandths(), 0);
+}
+
 // --- Tribute ---
 
 struct STributeCase
