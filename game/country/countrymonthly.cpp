@@ -132,7 +132,7 @@ void CCountry::MonthlyUpdate()
 {
     const CCountryDatabase& database = GetCountryDatabase();
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
-    const CCountry* opponent = database.GetCountry(m_civilWarOpponent);
+    const CCountry* opponent = m_civilWarOpponent.IsValid() ? database.GetCountry(m_civilWarOpponent) : nullptr;
     const bool normal = m_tag.IsNormalCountry();
 
     // A faction without land learns what its opponent knows.
@@ -144,6 +144,7 @@ void CCountry::MonthlyUpdate()
                 m_technology.SetLevel(technology, level, false);
         }
 
+    // What the country has over time, then its summed modifier.
     UpdateCores(false);
     UpdateCourt(false);
     const bool opponentHoldsLand = m_civilWarFaction && opponent != nullptr && opponent->Exists();
@@ -155,7 +156,8 @@ void CCountry::MonthlyUpdate()
     RecalculateMaxManpower();
     UpdateBlockadeShare();
 
-    // Trade routes would add their income here; the country keeps none.
+    // The month's money and men. Trade routes would add their income after
+    // the taxes; the country keeps none.
     AddIncome(INCOME_TAX, MonthlyShare(GetTotalTaxIncome()));
 
     int64_t manpower = GetMonthlyManpower().GetThousandths();
@@ -181,6 +183,7 @@ void CCountry::MonthlyUpdate()
     AddExpense(EXPENSE_ARMY_MAINTENANCE, GetLandMaintenanceCost(m_landMaintenance));
     AddExpense(EXPENSE_FLEET_MAINTENANCE, GetNavalMaintenanceCost(m_navalMaintenance));
 
+    // The month's income estimated and averaged, then the ledger's roll.
     m_estimatedMonthlyIncome = Fixed(std::max(m_currentIncome.GetThousandths(), LEAST_ESTIMATE));
     if (m_averagedIncome.GetThousandths() < m_estimatedMonthlyIncome.GetThousandths())
         m_averagedIncome = m_estimatedMonthlyIncome;
@@ -190,6 +193,7 @@ void CCountry::MonthlyUpdate()
     m_currentIncome = CFixedPoint();
     m_ledger.NewMonth();
 
+    // Relations drift by half their monthly change.
     const int32_t records = std::min(database.GetCount(), GetRelationCount());
     for (int32_t index = 0; index < records; ++index) {
         const CCountryTag other = database.GetTagAt(index);
@@ -197,6 +201,8 @@ void CCountry::MonthlyUpdate()
         GetRelation(index).RemoveExpiredRelations();
     }
 
+    // Research, and the technology applied again when an invention took
+    // others away.
     if (Exists()) {
         const int64_t points = GetMonthlyResearchPoints().GetThousandths();
         for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
@@ -220,6 +226,7 @@ void CCountry::MonthlyUpdate()
         game->CheckCountryRevolts(m_tag);
     }
 
+    // Politics, civil wars and plots, and the heirs.
     const bool running = IsInGame() && normal && Exists();
     if (running)
         UpdatePoliticalShift(false);
@@ -253,7 +260,7 @@ SOfficePlotter CCountry::FindRisingOfficeHolder()
 
 void CCountry::ReapplyTechnology()
 {
-    m_technology.ResetAllowed();
+    // From nothing: the levels reached, then the inventions.
     m_technology.RebuildAllowed();
     ApplyActiveInventions();
     RecalculateModifier();

@@ -74,7 +74,7 @@ public:
 
     // --- What a country's month asks of the game ---
     // Each does nothing until the game keeps what it names.
-    // The unit's monthly check for a barbarian uprising where it stands.
+    // The unit's monthly step, which may raise barbarians where it stands.
     virtual void CheckUprising(CUnit& /*unit*/) {}
     // The revolts handler's monthly step for the country of the tag.
     virtual void CheckCountryRevolts(const CCountryTag& /*tag*/) {}
