@@ -927,7 +927,7 @@ public:
     // the others on well-held coasts 500 units or more from the rest.
     void ChooseNavyPorts(std::vector<int32_t>& list, int32_t ships) const;
 
-    // --- The starting army (countryarmy.cpp) ---
+    // --- The starting army and fleet (countryarmy.cpp) ---
     // Raises a land army in one step: a quarter of the manpower (all of it
     // at war, unless a levy) plus one regiment, within the land force limit
     // and the cap, spread over the land categories by preference and over
@@ -1094,7 +1094,8 @@ private:
     void FitIdeaSlots();
     // The manpower of the provinces, before the global modifier.
     int64_t SumProvinceManpower() const;
-    // Steps of the game start (countrystart.cpp).
+    // Steps of the game start (countrystart.cpp; the fleet in
+    // countryarmy.cpp).
     void AddStartCores();
     void EnactHistoricalDecisions();
     void SetStartTechnologyLevels(CFixedPoint yearsSinceStart);

@@ -1,5 +1,5 @@
 // Where a country's armies stand and its fleets lie at the start, and the
-// raising of its starting army.
+// raising of its starting army and fleet.
 #include "game/country/country.h"
 
 #include "engine/platform/log.h"
@@ -351,4 +351,49 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
         }
     m_regimentNames.clear();
     return CFixedPoint::FromThousandths(result);
+}
+
+void CCountry::RaiseStartingFleet()
+{
+    const CTerritory* territory = GetCapitalTerritory();
+    const CProvince* main = territory != nullptr ? FindProvince(territory->GetMainProvince()) : nullptr;
+    const CProvince* capital = GetCapitalProvince();
+    if (main == nullptr || !main->HasOwnedPort() || !CanBuildShips() || capital == nullptr)
+        return;
+    int64_t ships = DivideFixed(m_maxManpower, Thousandths(10000)).GetThousandths();
+    if (m_tag.GetLetters() == "CAR")
+        ships *= 2;
+    ships = std::min<int64_t>(ships, int64_t{WholePart(GetNavalForceLimit())} * 1000);
+    ships = std::max<int64_t>(ships, 1000);
+    std::vector<int32_t> ports;
+    ChooseNavyPorts(ports, static_cast<int32_t>(ships / 1000));
+    if (ports.empty())
+        ports.push_back(main->GetId());
+    size_t next = 0;
+    for (int64_t ship = 0; ship < ships / 1000; ++ship) {
+        const CSubunitType* trireme = GetSubunitType(SUBUNIT_TRIREME);
+        if (trireme == nullptr)
+            continue;
+        const int32_t port = ports[next];
+        next = (next + 1) % ports.size();
+        CUnit* navy = nullptr;
+        for (CUnit* unit : m_units)
+            if (unit->IsNavy() && unit->GetLocation() == port) {
+                navy = unit;
+                break;
+            }
+        if (navy == nullptr) {
+            auto made = std::make_unique<CNavy>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
+            made->SetName(GenerateUnitName(true));
+            navy = made.get();
+            AddUnit(std::move(made));
+            navy->SetLocation(port);
+        }
+        auto vessel = std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
+        vessel->SetName(GenerateRegimentName(*trireme, *capital, false));
+        vessel->SetType(trireme);
+        vessel->SetHome(capital->GetId());
+        vessel->SetMorale(GetNavalMorale());
+        navy->AddSubunit(std::move(vessel));
+    }
 }

@@ -6,7 +6,6 @@
 #include "engine/platform/random.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/courtrules.h"
-#include "game/country/territory.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
@@ -18,19 +17,16 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
-#include "game/definitions/unitcounters.h"
 #include "game/economy/decision.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/subunittype.h"
-#include "game/military/unit.h"
 #include "game/military/war.h"
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace
@@ -47,11 +43,6 @@ constexpr int32_t kLargeCountry = 5;
 CFixedPoint Thousandths(int64_t value)
 {
     return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
-}
-
-int32_t WholePart(CFixedPoint value)
-{
-    return value.GetThousandths() / 1000;
 }
 
 int64_t MonthCount(const CDate& date)
@@ -318,49 +309,4 @@ void CCountry::SetStartSubunitTypes()
     if (GetSubunitType(SUBUNIT_MILITIA) == nullptr && m_tag.GetIndex() != 0 && !m_tag.IsNull())
         TARN_LOG(LOG_SETUP) << m_tag.GetLetters() << " can not find an militia sub-unit for its '"
                             << m_technologyGroup->GetKey() << "' technology group.\n";
-}
-
-void CCountry::RaiseStartingFleet()
-{
-    const CTerritory* territory = GetCapitalTerritory();
-    const CProvince* main = territory != nullptr ? FindProvince(territory->GetMainProvince()) : nullptr;
-    const CProvince* capital = GetCapitalProvince();
-    if (main == nullptr || !main->HasOwnedPort() || !CanBuildShips() || capital == nullptr)
-        return;
-    int64_t ships = DivideFixed(m_maxManpower, Thousandths(10000)).GetThousandths();
-    if (m_tag.GetLetters() == "CAR")
-        ships *= 2;
-    ships = std::min<int64_t>(ships, int64_t{WholePart(GetNavalForceLimit())} * 1000);
-    ships = std::max<int64_t>(ships, 1000);
-    std::vector<int32_t> ports;
-    ChooseNavyPorts(ports, static_cast<int32_t>(ships / 1000));
-    if (ports.empty())
-        ports.push_back(main->GetId());
-    size_t next = 0;
-    for (int64_t ship = 0; ship < ships / 1000; ++ship) {
-        const CSubunitType* trireme = GetSubunitType(SUBUNIT_TRIREME);
-        if (trireme == nullptr)
-            continue;
-        const int32_t port = ports[next];
-        next = (next + 1) % ports.size();
-        CUnit* navy = nullptr;
-        for (CUnit* unit : m_units)
-            if (unit->IsNavy() && unit->GetLocation() == port) {
-                navy = unit;
-                break;
-            }
-        if (navy == nullptr) {
-            auto made = std::make_unique<CNavy>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
-            made->SetName(GenerateUnitName(true));
-            navy = made.get();
-            AddUnit(std::move(made));
-            navy->SetLocation(port);
-        }
-        auto vessel = std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
-        vessel->SetName(GenerateRegimentName(*trireme, *capital, false));
-        vessel->SetType(trireme);
-        vessel->SetHome(capital->GetId());
-        vessel->SetMorale(GetNavalMorale());
-        navy->AddSubunit(std::move(vessel));
-    }
 }
