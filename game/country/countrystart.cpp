@@ -4,9 +4,9 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "engine/script/keywordids.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/courtrules.h"
-#include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
@@ -135,9 +135,7 @@ CFixedPoint CCountry::GetStartWarExhaustion() const
 
 void CCountry::AddStartCores()
 {
-    // The list is copied: a new core changes the country's core list only.
-    const std::vector<int32_t> owned(m_ownedProvinces.begin(), m_ownedProvinces.end());
-    for (const int32_t id : owned) {
+    for (const int32_t id : m_ownedProvinces) {
         CProvince* province = FindProvince(id);
         if (province == nullptr || province->IsCore(m_tag))
             continue;
