@@ -76,6 +76,11 @@ void CCountry::OnReadEnd()
         }
     }
 
+    RebuildTechnologyEffects();
+}
+
+void CCountry::RebuildTechnologyEffects()
+{
     m_technology.RebuildAllowed();
     ApplyActiveInventions();
 }

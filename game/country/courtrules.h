@@ -88,6 +88,12 @@ public:
     // The members of the court who can plot and hold a governorship or a
     // command, in court order; none while the rules keep no characters.
     virtual std::vector<SOfficePlotter> GetOfficePlotters(const CCountry& /*country*/) { return {}; }
+
+    // --- The game start ---
+    // In a scope of seed 0 and the country's tag, every court member looks
+    // at his titles (CheckTitleLoss); a member of age who is no prisoner and
+    // has no active objective takes a new one. Nothing by default.
+    virtual void StartCourt(CCountry& /*country*/) {}
 };
 
 // Installs the rules, or none; they stay alive while installed.
