@@ -3,6 +3,7 @@
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
+#include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -51,6 +52,16 @@ void TellHolderChanged(CProvince& province, const CCountryTag& newHolder, const 
 {
     if (CProvinceOwnerFinder* finder = GetProvinceOwnerFinder())
         finder->OnHolderChanged(province, newHolder, oldHolder);
+}
+
+// Deletes the queue's items that the test picks, from the last to the first.
+template <typename Test>
+void DropConstructions(CProvince& province, Test test)
+{
+    const auto& queue = province.GetConstructions();
+    for (auto position = static_cast<int32_t>(queue.size()) - 1; position >= 0; --position)
+        if (test(*queue[static_cast<size_t>(position)]))
+            province.RemoveConstruction(position);
 }
 
 void RebuildTerritoryGroups()
@@ -133,6 +144,11 @@ void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool re
         if (country != nullptr && !country->CanEnterProvince(*this))
             unit->FlagTrespassing();
     }
+    // Regiments and ships in training are lost; the rest is built on for
+    // the new owner.
+    DropConstructions(*this, [](const CConstruction& item) { return item.IsMilitary(); });
+    for (const auto& item : m_constructions)
+        item->SetCountry(owner);
 
     // The people follow the new owner's culture: of its own culture the
     // freedmen rise, of another the citizens fall.
@@ -256,6 +272,8 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
             ProcessHordes();
         return;
     }
+    // Whatever was under way is lost to the new controller.
+    DropConstructions(*this, [](const CConstruction&) { return true; });
     RefreshCountry(oldController);
     RefreshCountry(m_controller);
     RebuildTerritoryGroups();
