@@ -136,6 +136,27 @@ TEST_F(HordeTest, TheArmyFollowsTheBarbarianPowerAndTheSizeFactor)
     EXPECT_EQ(rebels->GetOwner(), Tag("REB"));
 }
 
+TEST_F(HordeTest, ArmiesAndAttritionFromHugePowersAreCut)
+{
+    platformtest::CLogCapture log;
+    // Two million points of barbarian power, as a save may hold.
+    Province(STEPPE).SetBarbarianPower(Fixed(2000000000));
+    CUnit* army = CreateHordeArmy(Province(STEPPE), "Raiders", Fixed(0), true);
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->GetSubunitCount(), MAX_RAISED_REGIMENTS);
+    EXPECT_TRUE(
+        log.Contains(LOG_ERROR, "2000000 regiments of a horde army in " + Province(STEPPE).GetName() + " cut to 200"));
+    DeleteUnit(*army);
+
+    // Each round of attrition is a draw: no more rounds than the bound.
+    Province(STEPPE).SetBarbarianPower(Fixed(10000));
+    CHorde& horde = m_hordes->SpawnHorde(Province(STEPPE), Tag("BAR"));
+    const int32_t draws = GetSystem()->GetRandomCount();
+    horde.SufferAttrition(INT32_MAX);
+    EXPECT_EQ(GetSystem()->GetRandomCount() - draws, MAX_RAISED_REGIMENTS);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "rounds of attrition for"));
+}
+
 TEST_F(HordeTest, WithoutATargetTheHordeWandersRemembersTenProvincesAndListsThoseItHolds)
 {
     // Every province but the steppe is already under barbarian control:
