@@ -148,6 +148,8 @@ CHorde::CHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFact
       m_province(province.GetId()), m_civilizationValue(province.GetCivilizationValue()),
       m_location(province.GetId())
 {
+    if (CHordes* hordes = GetHordes())
+        hordes->AssignBarbarianName(tag, *m_culture);
     CreateGeneral();
     if (CUnit* army = CreateHordeArmy(province, tag.GetName(), sizeFactor, true)) {
         m_army = CIdRef(army->GetId(), army->GetName());

@@ -61,7 +61,8 @@ public:
     // For reading from a save game: tag "---", no references, all values 0.
     CHorde();
     // Raises a horde of the tag in the province: culture and religion of
-    // its history, a general, its army, and a first target.
+    // its history, a name for the tag from the culture (by the installed
+    // hordes), a general, its army, and a first target.
     CHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFactor);
     ~CHorde() override;
 
