@@ -16,6 +16,8 @@
 
 namespace
 {
+CCaptureUnitRules* g_captureUnitRules = nullptr;
+
 // The redraw of one province's map colours.
 constexpr int32_t UPDATE_PROVINCE = 1;
 // Military define values: the share of every population class a plunder
@@ -202,6 +204,16 @@ bool CProvince::BordersController(const CCountryTag& tag) const
         [&](const CProvince& neighbour) { return SameCountry(neighbour.GetController(), tag); });
 }
 
+void SetCaptureUnitRules(CCaptureUnitRules* rules)
+{
+    g_captureUnitRules = rules;
+}
+
+CCaptureUnitRules* GetCaptureUnitRules()
+{
+    return g_captureUnitRules;
+}
+
 void CProvince::ResolveCapture(const CCountryTag& capturer)
 {
     const CCountryTag oldController = m_controller;
@@ -209,8 +221,13 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
     if (m_controller.IsValid()) {
         const CCountryTag ownerOpponent = CivilWarOpponentOf(m_owner);
         CCountryTag beneficiary = capturer;
-        if (capturer.IsRebel() && !SameCountry(m_owner, m_controller) && !m_controller.IsRebel())
+        if (capturer.IsRebel() && !SameCountry(m_owner, m_controller) && !m_controller.IsRebel()) {
+            // Rebels that drive an occupier out go home, and the owner
+            // takes the province back.
+            if (g_captureUnitRules != nullptr)
+                g_captureUnitRules->DeleteUnitsLater(*this, capturer);
             beneficiary = m_owner;
+        }
 
         // Up the overlords at war with the controller that border the
         // province; each country is passed once, so that a ring of
@@ -234,6 +251,9 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
             beneficiary = m_owner;
         else if (!IsOpponent(ownerOpponent, beneficiary) && !AtWar(m_controller, capturer))
             beneficiary = m_controller;
+
+        if (g_captureUnitRules != nullptr && SameCountry(beneficiary, capturer) && !SameCountry(beneficiary, m_owner))
+            g_captureUnitRules->RewardConquerors(*this, beneficiary);
 
         const CProvinceOwner* owner = FindProvinceOwner(m_owner);
         if (IsOpponent(CivilWarOpponentOf(m_controller), beneficiary) && !IsOpponent(ownerOpponent, beneficiary)) {
