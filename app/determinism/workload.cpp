@@ -156,16 +156,8 @@ void SampleCharacters(SWorkloadContext& context)
     CTraitDatabase::GetInstance().Load(*OpenCommon("traits.txt"));
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.Load();
-    const CList<std::string> files = FileSystem::GetFiles("history\\characters", ".txt", false);
-    for (const std::string& file : files) {
-        const auto number = static_cast<uint32_t>(std::stoul(file.substr(0, file.size() - 4)));
-        auto* character = new CCharacter(CId(CCharacter::ID_TYPE, number));
-        families.AddPendingCharacter(*character);
-        character->SetHistorical();
-        CScriptReader(std::make_unique<CTextTokenSource>("history\\characters\\" + file), "UNNAMED_SESSION")
-            .Read(*character);
-    }
-    if (families.GetPending().GetCount() != files.GetCount())
+    const int32_t read = families.ReadHistoryCharacters("history\\characters");
+    if (read == 0 || families.GetPending().GetCount() != read)
         throw std::runtime_error("a sample character was not read");
     for (const CCharacter* character : families.GetPending())
         WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
@@ -435,11 +427,8 @@ void SampleCourtDecade(SWorkloadContext& context)
     families.Load();
     {
         CCourt court;
-        for (const std::string& file : FileSystem::GetFiles("history\\characters", ".txt", false)) {
-            auto* character = new CCharacter(CId(CCharacter::ID_TYPE, std::stoul(file.substr(0, file.size() - 4))));
-            families.AddPendingCharacter(*character);
-            CScriptReader(std::make_unique<CTextTokenSource>("history\\characters\\" + file), "UNNAMED_SESSION")
-                .Read(*character);
+        families.ReadHistoryCharacters("history\\characters");
+        for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
             families.AddLoadedCharacter(*character, link.date);
             if (character->IsLiving(link.date))
                 character->GetCountryTag().GetCountry()->AddCharacter(*character);
