@@ -16,7 +16,6 @@
 #include "game/military/subunittype.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace
 {
@@ -46,12 +45,9 @@ void AddCountry(CDigest& digest, const CCountry& country)
 void CountryYear(SWorkloadContext& context)
 {
     const CSampleWorld world(context, "country year");
-    std::filesystem::copy(std::filesystem::path(context.dataFolder) / "missions", "missions",
-                          std::filesystem::copy_options::recursive);
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
     SetSystem(std::make_unique<CWinSystem>());
-    GetMissionDatabase().Load();
     GetSystem()->SetRandomSeed(20261219);
     GetSystem()->SetRandomCount(0);
     SeedGlobalRandom();
@@ -89,6 +85,5 @@ void CountryYear(SWorkloadContext& context)
         }
         digest.AddInt(static_cast<int64_t>(CMessageHandler::GetInstance().TakePosted().size()));
     }
-    DestroyMissionDatabase();
     DeleteSystem();
 }

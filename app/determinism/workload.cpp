@@ -153,7 +153,6 @@ void LoadMapInto(SWorkloadContext& context, const std::string& source, const std
 // read back and written again.
 void SampleCharacters(SWorkloadContext& context)
 {
-    CTraitDatabase::GetInstance().Load(*OpenCommon("traits.txt"));
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.Load();
     const int32_t read = families.ReadHistoryCharacters("history\\characters");
@@ -162,7 +161,6 @@ void SampleCharacters(SWorkloadContext& context)
     for (const CCharacter* character : families.GetPending())
         WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
     CFamilyDatabase::Destroy();
-    CTraitDatabase::Destroy();
 }
 
 // The sample world's countries and provinces (furnished as above, with
@@ -502,6 +500,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"start and annexation", &SampleStartAndAnnexation},
         {"relation year", &SampleRelationYear},
         {"sample disorder", &SampleDisorder},
+        {"twenty years", &SampleTwentyYears},
     };
     return steps;
 }

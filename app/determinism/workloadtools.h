@@ -59,10 +59,9 @@ void ReadStatements(CPersistent& object, const std::string& text);
 // A reader of a file of the data folder's "common" folder.
 std::unique_ptr<CScriptReader> OpenCommon(const std::string& file);
 
-// The definitions, the countries and the map of the sample world, loaded in
-// the application's order from a copy of the data folder made in the named
-// scratch folder, which becomes the working directory until the world is
-// unloaded.
+// The sample world's databases and map (LoadWorldDatabases), loaded from a
+// copy of the data folder made in the named scratch folder, which becomes
+// the working directory until the world is unloaded.
 class CSampleWorld
 {
 public:
