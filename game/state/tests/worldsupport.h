@@ -109,11 +109,7 @@ protected:
     void TearDown() override
     {
         SetSyncTraceEnabled(false);
-        DestroyGameState();
-        CFamilyDatabase::Destroy();
-        CCombatManager::Destroy();
-        if (m_loaded)
-            UnloadWorldDatabases();
+        UnloadWorld();
         SetTextDatabase(nullptr);
         FreeIdTables();
         DestroyDirectorySettings();
@@ -127,6 +123,18 @@ protected:
     {
         m_loaded = true;
         return LoadWorldDatabases(&m_screen);
+    }
+    // The game and the world go, with the characters and the ids.
+    void UnloadWorld()
+    {
+        DestroyGameState();
+        CFamilyDatabase::Destroy();
+        CCombatManager::Destroy();
+        if (m_loaded)
+            UnloadWorldDatabases();
+        m_loaded = false;
+        FreeIdTables();
+        InitIdTables(0, 0);
     }
 
     std::filesystem::path m_root;
