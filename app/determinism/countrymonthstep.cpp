@@ -52,7 +52,7 @@ void CountryYear(SWorkloadContext& context)
     GetSystem()->SetRandomCount(0);
     SeedGlobalRandom();
     {
-        CWorkloadGame game(map);
+        CWorkloadGame game;
         BuildTerritories();
         const CCountryDatabase& countries = GetCountryDatabase();
         const CTechnologyDatabase& technologies = GetTechnologyDatabase();
@@ -60,9 +60,9 @@ void CountryYear(SWorkloadContext& context)
             countries.GetCountry(i)->Refresh();
         CDigest& digest = context.digest;
         for (int32_t day = 0; day < 365; ++day) {
-            const int32_t month = game.date.GetMonth();
-            game.date = CDate::FromHours(game.date.GetHours() + 24);
-            const bool newMonth = game.date.GetMonth() != month;
+            const int32_t month = game->GetDate().GetMonth();
+            game->SetDate(CDate::FromHours(game->GetDate().GetHours() + 24));
+            const bool newMonth = game->GetDate().GetMonth() != month;
             for (int32_t i = 1; i < countries.GetCount(); ++i) {
                 CCountry& country = *countries.GetCountry(i);
                 if (!country.Exists() || !country.GetTag().IsNormalCountry())

@@ -213,14 +213,14 @@ void SampleProvinceYears(SWorkloadContext& context)
     GetSystem()->SetRandomCount(0);
     SeedGlobalRandom();
     {
-        CWorkloadGame game(map);
+        CWorkloadGame game;
         BuildTerritories();
         CDigest& digest = context.digest;
         for (int32_t day = 0; day < 730; ++day) {
-            const CDate yesterday = game.date;
-            game.date = CDate::FromHours(yesterday.GetHours() + 24);
+            const CDate yesterday = game->GetDate();
+            game->SetDate(CDate::FromHours(yesterday.GetHours() + 24));
             RunProvinceUpdates(yesterday);
-            if (game.date.GetDay() != 0)
+            if (game->GetDate().GetDay() != 0)
                 continue;
             digest.AddInt(GetSystem()->GetRandomCount());
             for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
@@ -249,14 +249,14 @@ void SampleConstructions(SWorkloadContext& context)
 {
     const CSampleWorld world(context, "constructions");
     const CMap& map = world.GetMap();
-    CWorkloadGame game(map);
+    CWorkloadGame game;
     const CConstructionRules rules;
     CCountry& country = *GetCountryDatabase().FindTag("ALD").GetCountry();
     const CCountryTag tag = country.GetTag();
     for (const int32_t id : {1, 2, 3, 4}) {
         CProvince& province = *map.GetProvince(id);
-        province.SetOwner(tag, game.date, false, false);
-        province.SetController(tag, game.date, false);
+        province.SetOwner(tag, game->GetDate(), false, false);
+        province.SetController(tag, game->GetDate(), false);
         province.AddCore(tag);
         province.SetPopulation(1, CFixedPoint::FromThousandths(6000 + id * 1500));
         province.SetCivilizationValue(CFixedPoint::FromThousandths(40000 + id * 5000));
@@ -278,7 +278,7 @@ void SampleConstructions(SWorkloadContext& context)
     const CSubunitTypeDatabase& types = CSubunitTypeDatabase::GetInstance();
     const auto start = [&](int32_t id, std::unique_ptr<CConstruction> item, const char* until) {
         item->SetCountry(tag);
-        item->Start(game.date, CDate(until));
+        item->Start(game->GetDate(), CDate(until));
         CProvince& province = *map.GetProvince(id);
         province.AddConstruction(std::move(item));
         WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
@@ -287,10 +287,10 @@ void SampleConstructions(SWorkloadContext& context)
     start(1, std::make_unique<CMilitaryConstruction>(*types.Find("triremes"), CId(), CId(), false), "480.1.20");
     start(2, std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("barracks")), "480.3.1");
     start(colony, std::make_unique<CColonyConstruction>(), "480.4.1");
-    while (game.date < CDate("480.6.1")) {
-        game.date = CDate::FromHours(game.date.GetHours() + CDate::kHoursPerDay);
+    while (game->GetDate() < CDate("480.6.1")) {
+        game->SetDate(CDate::FromHours(game->GetDate().GetHours() + CDate::kHoursPerDay));
         for (const int32_t id : {1, 2, colony})
-            map.GetProvince(id)->UpdateConstructions(game.date);
+            map.GetProvince(id)->UpdateConstructions(game->GetDate());
     }
 
     CDigest& digest = context.digest;

@@ -51,6 +51,12 @@ CSampleWorld::~CSampleWorld()
     std::filesystem::current_path(m_previous);
 }
 
+CWorkloadGame::CWorkloadGame(const CDate& date)
+{
+    GetGameState()->SetProvinces();
+    GetGameState()->SetDate(date);
+}
+
 // Gives every land and sea province of the sample world an owner, a
 // controller, a core, the owner's culture and religion, goods, people, a
 // building, civilization and dated history entries by a fixed rule, as a

@@ -57,7 +57,11 @@ CGameState::CGameState()
 
 CGameState::~CGameState()
 {
-    Reset();
+    // The rules and hordes go with their owners; the game's other objects
+    // belong to singletons of their own, which the end of the program
+    // deletes in its own order.
+    if (m_inGame)
+        SetDiplomaticActionFactory(nullptr);
     if (GetGameLink() == this)
         SetGameLink(nullptr);
     if (GetSessionGame() == this)
@@ -331,5 +335,7 @@ CGameState* PeekGameState()
 
 void DestroyGameState()
 {
+    if (g_gameState.IsCreated())
+        g_gameState.Get().Reset();
     g_gameState.Destroy();
 }

@@ -110,13 +110,15 @@ public:
     // are emptied, and the date and the random copies return to their
     // defaults.
     void Reset();
-    // A new game on the loaded world, at the date: the game is reset; the
+    // A new game at the date on a freshly loaded world (the countries and
+    // provinces are taken as their files left them): the game is reset; the
     // families are read again; the provinces' history and the historical
     // characters are applied up to the date, the characters who live then
-    // joining their countries' courts; the territories are built; every
-    // country is refreshed and set up for the start (CCountry::
-    // InitGameStart); the courts are filled and their heirs ranked. The game
-    // then runs, every country under the computer.
+    // joining their countries' courts, and the family database completes
+    // them; the territories are built; every country is refreshed and set
+    // up for the start (CCountry::InitGameStart); the courts are filled and
+    // their heirs ranked. The game then runs, every country under the
+    // computer, and the generator's state is recorded for the first tick.
     void StartNewGame(const CDate& start);
     // The date moves on by a day and the day is processed (RunDay), as the
     // daily tick does without the synchronisation check.
@@ -158,5 +160,6 @@ private:
 CGameState* GetGameState();
 // The game state, or null before the first GetGameState.
 CGameState* PeekGameState();
-// Destroys the game state; the next GetGameState makes a new one.
+// Ends the running game (Reset) and destroys the game state; the next
+// GetGameState makes a new one.
 void DestroyGameState();
