@@ -228,15 +228,16 @@ void CGameState::StartNewGame(const CDate& start)
     families.DeleteAllCharacters();
     families.Load();
 
-    // The history up to the start.
+    // The history up to the start, read with the court's rules installed.
+    m_court = std::make_unique<CCourt>();
     ApplyProvinceHistory(kProvinceHistoryFolder, start);
     families.ReadHistoryCharacters(kCharacterHistoryFolder);
-    m_court = std::make_unique<CCourt>();
     for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
         families.AddLoadedCharacter(*character, start);
-        if (character->IsLiving(start))
-            if (CCountry* country = character->GetCountryTag().GetCountry())
-                country->AddCharacter(*character);
+        const CCountryTag& tag = character->GetCountryTag();
+        CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
+        if (country != nullptr && character->IsLiving(start))
+            country->AddCharacter(*character);
     }
     families.FinishHistory(start);
     families.ApplyDna();
