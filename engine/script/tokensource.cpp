@@ -176,6 +176,25 @@ const std::string& CTokenSource::GetFileName() const
     return m_file->GetName();
 }
 
+std::string_view CTokenSource::TakeFileInPlace()
+{
+    if (m_triedInPlace)
+        return {};
+    m_triedInPlace = true;
+    m_unbuffered = m_file->TakeBytesInPlace();
+    return m_unbuffered;
+}
+
+int CTokenSource::ReadFileBytes(char* destination, int capacity)
+{
+    if (m_unbuffered.empty())
+        return m_file->ReadBytes(destination, capacity);
+    const size_t count = std::min(m_unbuffered.size(), static_cast<size_t>(std::max(capacity, 0)));
+    std::memcpy(destination, m_unbuffered.data(), count);
+    m_unbuffered.remove_prefix(count);
+    return static_cast<int>(count);
+}
+
 void CTokenSource::RefuseInput(const std::string& description)
 {
     if (!m_inputError.empty())
@@ -210,18 +229,36 @@ int32_t CTextTokenSource::GetLine() const
     // it is the last character consumed, but at the end of input. (A block is
     // replaced only once the next byte is needed, and a token read after that
     // consumes one; at the end of input the block is empty.)
-    const bool lastWasLineFeed = m_position != m_buffer.get() && m_position[-1] == '\n';
+    const bool lastWasLineFeed = m_position != m_blockStart && m_position[-1] == '\n';
     return 1 + m_lineFeeds - (lastWasLineFeed ? 1 : 0);
 }
 
 void CTextTokenSource::SetBlock(int32_t count)
 {
-    m_position = m_counted = m_buffer.get();
-    m_end = m_position + count;
+    SetBlock(m_buffer.get(), count);
     // A byte that is neither white space nor part of a word ends the scans
     // of both at the end of the block, so that they need no bounds test of
     // their own.
     m_buffer[static_cast<size_t>(count)] = '"';
+}
+
+void CTextTokenSource::SetBlock(const char* start, size_t count)
+{
+    m_blockStart = m_position = m_counted = start;
+    m_end = start + count;
+}
+
+size_t CTextTokenSource::GetInPlaceBlockSize(std::string_view bytes)
+{
+    // The block ends before the last byte that ends the scans as SetBlock's
+    // end byte does and has CopyBlockSize bytes after it.
+    constexpr auto padding = static_cast<size_t>(CToken::CopyBlockSize);
+    if (bytes.size() <= padding)
+        return 0;
+    for (size_t end = bytes.size() - padding; end > 0; --end)
+        if (const ECharClass type = ClassOf(bytes[end]); type != CHAR_WORD && type != CHAR_WHITE_SPACE)
+            return end;
+    return 0;
 }
 
 bool CTextTokenSource::Fill()
@@ -233,7 +270,16 @@ bool CTextTokenSource::Fill()
     // The block read so far is consumed whole: its lines are counted before
     // it is replaced.
     GetLine();
-    const int count = GetFile().ReadBytes(m_buffer.get(), TextBufferSize);
+    // A file held in memory is read where it lies, but for its last bytes,
+    // which are copied into the buffer as they are needed.
+    if (const std::string_view bytes = TakeFileInPlace(); !bytes.empty())
+        if (const size_t count = GetInPlaceBlockSize(bytes); count > 0)
+        {
+            SetBlock(bytes.data(), count);
+            SkipUnbuffered(count);
+            return true;
+        }
+    const int count = ReadFileBytes(m_buffer.get(), TextBufferSize);
     if (count <= 0)
     {
         m_exhausted = true;
