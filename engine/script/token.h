@@ -126,7 +126,19 @@ public:
     // past the text's start, however short the text.
     void SetPaddedText(const char* text, size_t length)
     {
-        if (length < static_cast<size_t>(CopyBlockSize))
+        // Most words are short: half a block does for them.
+        if (length < static_cast<size_t>(CopyBlockSize / 2)) [[likely]]
+        {
+            using THalf = unsigned char __attribute__((vector_size(CopyBlockSize / 2)));
+            THalf half;
+            THalf mask;
+            std::memcpy(&half, text, sizeof(half));
+            std::memcpy(&mask, token_detail::PaddingMasks + CopyBlockSize - length, sizeof(mask));
+            half &= mask;
+            std::memcpy(m_text, &half, sizeof(half));
+            m_length = static_cast<int32_t>(length);
+        }
+        else if (length < static_cast<size_t>(CopyBlockSize))
         {
             // The block is masked in registers and stored once, terminator
             // and all: a terminator stored on its own into the block just
