@@ -290,20 +290,22 @@ bool CTextTokenSource::Fill()
     return true;
 }
 
-inline bool CTextTokenSource::ReadTokenInline()
+inline bool CTextTokenSource::ReadTokenFrom(const char* position)
 {
     // The common case without a call: white space, then a token that begins
     // in the buffered block. Comments and the ends of blocks go the long way.
-    const char* const position = SkipSpaces(m_position);
-    m_position = position;
+    position = SkipSpaces(position);
     if (position == m_end || ClassOf(*position) == CHAR_COMMENT) [[unlikely]]
+    {
+        m_position = position;
         return ReadPastCommentsAndBlocks();
-    return ReadTokenHere();
+    }
+    return ReadTokenAt(position);
 }
 
 bool CTextTokenSource::ReadNextToken()
 {
-    return ReadTokenInline();
+    return ReadTokenFrom(m_position);
 }
 
 uint32_t CTextTokenSource::ReadAfterKeyAtOnce(CTokenSource& source, CToken& value)
@@ -311,17 +313,18 @@ uint32_t CTextTokenSource::ReadAfterKeyAtOnce(CTokenSource& source, CToken& valu
     auto& self = static_cast<CTextTokenSource&>(source);
     self.SetCurrentToken(value);
     const char* const position = self.SkipSpaces(self.m_position);
+    bool read = false;
     if (position == self.m_end || *position != '=')
     {
-        self.m_position = position;
-        if (!self.ReadTokenInline())
+        if (!self.ReadTokenFrom(position))
             return 0;
         if (!value.Is(TOKEN_EQUALS)) // "=" only after a comment or across blocks
             return AFTER_KEY_VALUE;
+        read = self.ReadTokenFrom(self.m_position);
     }
     else
-        self.m_position = position + 1;
-    if (self.ReadTokenInline()) [[likely]]
+        read = self.ReadTokenFrom(position + 1);
+    if (read) [[likely]]
         return AFTER_KEY_EQUALS | AFTER_KEY_VALUE;
     value.Set(TOKEN_EQUALS, "=");
     return AFTER_KEY_EQUALS;
@@ -339,7 +342,7 @@ bool CTextTokenSource::ReadPastCommentsAndBlocks()
             continue;
         }
         if (ClassOf(*m_position) != CHAR_COMMENT)
-            return ReadTokenHere();
+            return ReadTokenAt(m_position);
         ++m_position;
         ReadComment();
     }
@@ -357,20 +360,20 @@ inline const char* CTextTokenSource::SkipSpaces(const char* position)
     return SkipWhiteSpaceRun(position + 1);
 }
 
-inline bool CTextTokenSource::ReadTokenHere()
+inline bool CTextTokenSource::ReadTokenAt(const char* position)
 {
-    const char first = *m_position;
+    const char first = *position;
     switch (ClassOf(first))
     {
     case CHAR_QUOTE:
-        ++m_position;
-        return ReadString();
+        return ReadString(position + 1);
     case CHAR_PUNCTUATION:
-        CurrentToken().SetPaddedText(m_position++, 1);
+        m_position = position + 1;
+        CurrentToken().SetPaddedText(position, 1);
         CurrentToken().SetId(PunctuationId(first));
         return true;
     default:
-        return ReadWord();
+        return ReadWord(position);
     }
 }
 
@@ -388,17 +391,20 @@ void CTextTokenSource::ReadComment()
     }
 }
 
-bool CTextTokenSource::ReadString()
+bool CTextTokenSource::ReadString(const char* start)
 {
     // Most strings end inside the buffered block and fit the token.
-    const auto available = static_cast<size_t>(m_end - m_position);
-    const auto* quote = static_cast<const char*>(std::memchr(m_position, '"', available));
-    if (quote == nullptr || quote - m_position > CToken::MaxTextLength)
+    const auto available = static_cast<size_t>(m_end - start);
+    const auto* quote = static_cast<const char*>(std::memchr(start, '"', available));
+    if (quote == nullptr || quote - start > CToken::MaxTextLength)
+    {
+        m_position = start;
         return ReadStringAcrossBlocks();
+    }
+    m_position = quote + 1;
     CToken& token = CurrentToken();
     token.SetId(TOKEN_STRING);
-    token.SetPaddedText(m_position, static_cast<size_t>(quote - m_position));
-    m_position = quote + 1;
+    token.SetPaddedText(start, static_cast<size_t>(quote - start));
     return true;
 }
 
@@ -422,21 +428,24 @@ bool CTextTokenSource::ReadStringAcrossBlocks()
     return true;
 }
 
-bool CTextTokenSource::ReadWord()
+bool CTextTokenSource::ReadWord(const char* start)
 {
     // Most words end inside the buffered block and fit the token.
-    const char* const start = m_position;
     const char* const end = m_end;
     const char* stop = start + 1;
     while (ClassOf(*stop) == CHAR_WORD) // the block's end byte stops it
         ++stop;
     const auto length = static_cast<size_t>(stop - start);
     if (stop == end || length > static_cast<size_t>(CToken::MaxTextLength))
+    {
+        m_position = start;
         return ReadWordAcrossBlocks();
+    }
+    // White space ending the word is consumed; a word-ending character
+    // begins the next token.
+    m_position = stop + (ClassOf(*stop) == CHAR_WHITE_SPACE ? 1 : 0);
     CToken& token = CurrentToken();
     token.SetPaddedText(start, length);
-    m_position = stop;
-    ConsumeWordEnd();
     // Classified from the block, which is padded: the word's bytes are read
     // there, not back from the token just written.
     token.SetId(ClassifyWord(std::string_view(start, length), false, true));

@@ -200,8 +200,8 @@ private:
     // ReadAfterKey: "=" is consumed without a token of its own, and the
     // value is read in the same call.
     static uint32_t ReadAfterKeyAtOnce(CTokenSource& source, CToken& value);
-    // ReadNextToken, inlined into ReadNextAfterKey too.
-    [[gnu::always_inline]] bool ReadTokenInline();
+    // ReadNextToken from `position` on, inlined into ReadAfterKeyAtOnce too.
+    [[gnu::always_inline]] bool ReadTokenFrom(const char* position);
     // Makes the first `count` bytes of the buffer the block to read.
     void SetBlock(int32_t count);
     // Makes `count` bytes from `start` the block to read: the byte after
@@ -219,16 +219,16 @@ private:
     // ReadNextToken past comments and into the next blocks.
     [[gnu::noinline]] bool ReadPastCommentsAndBlocks();
     // Reads the token whose first byte, neither white space nor a comment's
-    // start, is the next unread one.
-    bool ReadTokenHere();
+    // start, is at `position`, the next unread one.
+    bool ReadTokenAt(const char* position);
     // Consumes the rest of a comment, its line feed included.
     void ReadComment();
-    // The opening quotation mark is consumed. These read functions answer
-    // true: a token has been read.
-    bool ReadString();
+    // The string's text begins at `start`, after its opening quotation mark.
+    // These read functions answer true: a token has been read.
+    bool ReadString(const char* start);
     [[gnu::noinline]] bool ReadStringAcrossBlocks();
-    // The word's first byte is the next unread one.
-    bool ReadWord();
+    // The word's first byte is at `start`, the next unread one.
+    bool ReadWord(const char* start);
     [[gnu::noinline]] bool ReadWordAcrossBlocks();
     // Consumes the white space byte that ends a word, if one does.
     void ConsumeWordEnd();
