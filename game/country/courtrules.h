@@ -71,6 +71,12 @@ public:
     virtual void AddCourtModifiers(const CCountry& country, CModifier& sum) = 0;
     // Every member of the court rebuilds his modifiers from the country's.
     virtual void RecalculateCourtModifiers(CCountry& country) = 0;
+
+    // --- The game start ---
+    // In a scope of seed 0 and the country's tag, every court member looks
+    // at his titles (CheckTitleLoss); a member of age who is no prisoner and
+    // has no active objective takes a new one. Nothing by default.
+    virtual void StartCourt(CCountry& /*country*/) {}
 };
 
 // Installs the rules, or none; they stay alive while installed.
