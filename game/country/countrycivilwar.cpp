@@ -250,7 +250,8 @@ void CCountry::CheckCouncillorRevolt(bool force)
     CCharacter& leader = *leading->councillor;
     CCharacter& claimant = *leading->claimant;
     std::vector<CCharacter*> supporters = RemainingCouncillors(councillors, &leader, &claimant);
-    const int64_t base = int64_t{IsAIControlled(m_tag) ? 2400000 : 300000} * GetStabilityFactor().GetThousandths() / 1000;
+    const int64_t base =
+        int64_t{IsAIControlled(m_tag) ? 2400000 : 300000} * GetStabilityFactor().GetThousandths() / 1000;
     int32_t chance = 100 - rules->GetEffectiveLoyaltyOf(claimant).GetThousandths() / 1000;
     if (IsAtWar())
         chance /= 4;

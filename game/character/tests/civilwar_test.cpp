@@ -25,6 +25,7 @@
 namespace
 {
 using civilwartest::Fixed;
+using platformtest::SeedRandomSoThat;
 
 constexpr int32_t kHoursPerYear = 8760;
 
@@ -176,13 +177,13 @@ TEST_F(PretenderTest, TheDrawChoosesAPairOrNothing)
     AppointCouncillor(*m_c2);
     AppointCouncillor(*m_c3);
     // A computer-controlled country draws modulo 30: 2 names no pair.
-    SeedSoThat(1, [](const std::vector<int32_t>& draws) { return draws[0] % 30 == 2; });
+    SeedRandomSoThat(1, [](const std::vector<int32_t>& draws) { return draws[0] % 30 == 2; });
     EXPECT_FALSE(Country("NOR").CheckSuccessionCrisis());
     EXPECT_EQ(GetSystem()->GetRandomCount(), 1);
     EXPECT_TRUE(Owned("WES").empty());
 
     // 1 names the second pair: C3 leads for his son D.
-    SeedSoThat(1, [](const std::vector<int32_t>& draws) { return draws[0] % 30 == 1; });
+    SeedRandomSoThat(1, [](const std::vector<int32_t>& draws) { return draws[0] % 30 == 1; });
     for (CCharacter* character : {m_a, m_c1, m_c3})
         character->SetLoyalty(Fixed(20000));
     Country("WES").GetTitledPosts().emplace_back("title_high_priest", CId());
@@ -229,6 +230,7 @@ TEST_F(PretenderTest, FewerRebelsThanLoyalCouncillorsRiseOnlyWhenForcedAndTheCou
     CCharacter& loyal = Person(23, "NOR", 40);
     AppointCouncillor(loyal);
     War({"NOR"}, {"EAS"});
+    KeepNorthreachProvinces(9);
 
     Country("NOR").CheckCouncillorRevolt(false);
     EXPECT_EQ(GetSystem()->GetRandomCount(), 0);
@@ -239,10 +241,10 @@ TEST_F(PretenderTest, FewerRebelsThanLoyalCouncillorsRiseOnlyWhenForcedAndTheCou
     EXPECT_TRUE(Posted("COUNCILWAROTHER").has_value());
     EXPECT_EQ(Country("WES").GetMonarch().GetId(), m_b->GetId());
     EXPECT_TRUE(Serves(*m_c1, "WES"));
-    // A third of NOR's ten provinces, never its capital; the rebels fight
+    // A third of NOR's nine provinces, never its capital; the rebels fight
     // its war against EAS beside it.
     EXPECT_EQ(Owned("WES").size(), 3u);
-    EXPECT_EQ(Owned("NOR").size(), 7u);
+    EXPECT_EQ(Owned("NOR").size(), 6u);
     EXPECT_EQ(Country("NOR").GetCapital(), 14);
     ASSERT_EQ(GetActiveWars().GetCount(), 2);
     EXPECT_THAT(Letters(GetActiveWars().GetWars()[1]->GetAttackers()), ::testing::ElementsAre("WES"));
@@ -281,7 +283,7 @@ TEST_P(CouncillorRevoltChanceTest, TheClaimantsDisloyaltyIsTheChance)
     if (GetParam().atWar)
         War({"NOR"}, {"EAS"});
     const int32_t draw = GetParam().draw;
-    SeedSoThat(1, [draw](const std::vector<int32_t>& draws) { return draws[0] % 2400 == draw; });
+    SeedRandomSoThat(1, [draw](const std::vector<int32_t>& draws) { return draws[0] % 2400 == draw; });
     Country("NOR").CheckCouncillorRevolt(false);
     EXPECT_EQ(Serves(*m_b, "WES"), GetParam().revolt);
 }
@@ -381,7 +383,9 @@ TEST_P(PopulistChanceTest, TheChanceIsQuarteredAtWarBeforeTheStabilityFactor)
         War({"NOR"}, {"EAS"});
     Country("NOR").SetStability(Fixed(GetParam().stability));
     const int32_t draw = GetParam().draw;
-    SeedSoThat(2, [draw](const std::vector<int32_t>& draws) { return draws[0] % 3600 == draw && draws[1] % 4 == 2; });
+    SeedRandomSoThat(2, [draw](const std::vector<int32_t>& draws) {
+        return draws[0] % 3600 == draw && draws[1] % 4 == 2;
+    });
     Country("NOR").CheckPopulistWar(false);
     EXPECT_EQ(Serves(*m_leader, "WES"), GetParam().war);
     if (GetParam().war) {

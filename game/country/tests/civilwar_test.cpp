@@ -14,6 +14,7 @@ namespace
 {
 using civilwartest::CivilWarTest;
 using civilwartest::Fixed;
+using platformtest::SeedRandomSoThat;
 
 class CivilWarSplitTest : public CivilWarTest
 {
@@ -71,7 +72,7 @@ TEST_P(CivilWarPickTest, TheDrawPicksTheFirstHeldProvinceAfterItsPositionElseThe
     TakeControl(12, "EAS");
     ASSERT_THAT(Owned("NOR"), ::testing::ElementsAre(11, 12, 13, 14, 15));
     const int32_t position = GetParam().position;
-    SeedSoThat(1, [position](const std::vector<int32_t>& draws) { return draws[0] % 5 == position; });
+    SeedRandomSoThat(1, [position](const std::vector<int32_t>& draws) { return draws[0] % 5 == position; });
     Split();
     EXPECT_THAT(Owned("WES"), ::testing::ElementsAre(GetParam().taken));
 }

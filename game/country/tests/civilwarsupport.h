@@ -1,20 +1,17 @@
 // Test helpers of the civil-war tests: the collapse tests' world (ALD, EAS
 // and NOR holding the land in turns of five; NOR owns 11 to 15 and 26 to 30,
 // its capital 14) with WES, which owns nothing, as NOR's civil-war opponent;
-// the sample governments with a dictatorship and a despotic monarchy beside
-// them; and the synchronised generator seeded so that its next draws pass a
-// test.
+// and the sample governments with a dictatorship and a despotic monarchy
+// beside them.
 #pragma once
 
 #include "game/country/tests/collapsesupport.h"
 
-#include "engine/platform/random.h"
-#include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/seeding.h"
 #include "game/definitions/governmentdatabase.h"
 
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -29,7 +26,7 @@ protected:
     void SetUp() override
     {
         CollapseTest::SetUp();
-        Seed(1);
+        platformtest::SeedRandom(1);
         std::ifstream file(std::string(TARN_DATA_DIR) + "/common/governments.txt");
         const std::string sample((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         countrytest::CTextReader reader(sample + "\ndictatorship = { republic = yes }\n"
@@ -45,28 +42,6 @@ protected:
         const CGovernment* government = GetGovernmentDatabase().GetGovernment(name);
         EXPECT_NE(government, nullptr) << name;
         return *government;
-    }
-    static void Seed(uint32_t seed)
-    {
-        GetSystem()->SetRandomSeed(seed);
-        GetSystem()->SetRandomCount(0);
-        SeedGlobalRandom();
-    }
-    // Seeds the generator so that its next `count` draws pass the test; the
-    // code under test then makes them again.
-    static void SeedSoThat(int32_t count, const std::function<bool(const std::vector<int32_t>&)>& accept)
-    {
-        for (uint32_t seed = 1; seed < 200000; ++seed) {
-            Seed(seed);
-            std::vector<int32_t> draws;
-            for (int32_t i = 0; i < count; ++i)
-                draws.push_back(Random(0));
-            if (accept(draws)) {
-                Seed(seed);
-                return;
-            }
-        }
-        FAIL() << "no seed gives such draws";
     }
     // NOR keeps the first `count` of 14, 15, 11, 12, 13, 26 ... 30 (its
     // capital first); ALD takes the others.
