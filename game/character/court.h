@@ -148,6 +148,7 @@ public:
     void AddTitleTo(CCharacter& character, const std::string& title) override;
     void MoveToCountry(CCharacter& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
                        bool arrivesFree) override;
+    void PurgeDefeatedCourt(CCountry& winner, CCountry& loser) override;
     // The revolt of a character the country tried to imprison, as the court
     // installs it (SetCharacterRevoltHandler): a governor of a region
     // declares it independent, anyone else starts a civil war.

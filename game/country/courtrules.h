@@ -107,6 +107,12 @@ public:
     // See MoveCharacterToCountry (game/character/charactermoves.h).
     virtual void MoveToCountry(CCharacter& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
                                bool arrivesFree) = 0;
+    // The court of the side that lost a civil war, member by member with
+    // one draw each: those of the losing faction's own land die unless
+    // married abroad; of the others some stay and the rest go over to the
+    // winner, who takes a share of their wealth, executes the old ruler and
+    // imprisons the adults.
+    virtual void PurgeDefeatedCourt(CCountry& winner, CCountry& loser) = 0;
 };
 
 // Installs the rules, or none; they stay alive while installed.

@@ -537,4 +537,78 @@ TEST_F(GovernorIndependenceTest, NothingHappensForThePrimaryHeirOrARegionWhoseOw
     EXPECT_EQ(GetActiveWars().GetCount(), 0);
     EXPECT_TRUE(PostedTypes().empty());
 }
+// --- The court that lost a civil war ---
+
+// WES, a faction naming NOR as its opponent, took three of NOR's provinces
+// and now the rest: NOR's court is judged member by member, in court order,
+// one draw each (mod 100; 20 more for a member with a parent alive or
+// children).
+class DefeatedCourtTest : public CourtCivilWarTest
+{
+protected:
+    void SetUp() override
+    {
+        CourtCivilWarTest::SetUp();
+        Country("NOR").SplitForCivilWar(nullptr, nullptr, {}, &Government("kingdom"));
+        Country("WES").SetCivilWarOpponent(Tag("NOR"));
+        CMessageHandler::GetInstance().TakePosted();
+    }
+    bool IsDead(const CCharacter& character) const { return !character.IsLiving(m_game.date); }
+};
+
+TEST_F(DefeatedCourtTest, TheOldRulerDiesTheAdultsTakenArePrisonersAndTheLowDrawsStay)
+{
+    m_game.playerTagIndex = Tag("WES").GetIndex();
+    m_ruler->SetWealth(Fixed(1000000));
+    CCharacter& stays = Person(80, "NOR", 30);
+    CCharacter& son = Person(81, "NOR", 25);
+    CCharacter& father = Person(82, "ALD", 60);
+    Father(father, son);
+    CCharacter& boy = Person(83, "NOR", 10);
+    const int32_t treasury = Country("WES").GetTreasury().GetThousandths();
+    // The ruler draws 34 or more, the next two exactly 33, the boy 34 or more.
+    SeedRandomSoThat(4, [](const std::vector<int32_t>& draws) {
+        return draws[0] % 100 >= 34 && draws[1] % 100 == 33 && draws[2] % 100 == 33 && draws[3] % 100 >= 34;
+    });
+
+    Country("WES").EndCivilWar(Tag("NOR"));
+
+    EXPECT_TRUE(IsDead(*m_ruler));
+    EXPECT_EQ(Country("WES").GetTreasury().GetThousandths() - treasury, 2000);
+    const std::optional<CMessage> message = Posted("WEEXECUTE");
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(Variable(*message, "NAME").rfind(m_ruler->GetName() + " (\xA7Y", 0), 0u);
+    // 33 stays; 33 and 20 for a living father goes, an adult as prisoner.
+    EXPECT_TRUE(Serves(stays, "NOR"));
+    EXPECT_FALSE(stays.IsPrisoner());
+    EXPECT_TRUE(son.IsPrisoner());
+    EXPECT_EQ(son.GetCountryTag(), Tag("WES"));
+    // A boy goes over, neither killed nor imprisoned.
+    EXPECT_TRUE(Serves(boy, "WES"));
+    EXPECT_FALSE(boy.IsPrisoner());
+    EXPECT_FALSE(IsDead(boy));
+    EXPECT_EQ(Owned("NOR").size(), 0u);
+}
+
+TEST_F(DefeatedCourtTest, ALosingFactionsOwnPeopleDieUnlessMarriedAbroad)
+{
+    // NOR wins back what WES took; WES's own people pay for it.
+    CCharacter& native = Person(90, "WES", 40);
+    native.SetHomeCountry(Tag("WES"));
+    CCharacter& husband = Person(91, "WES", 40);
+    husband.SetHomeCountry(Tag("WES"));
+    CCharacter& wife = Person(92, "WES", 35, true);
+    wife.SetHomeCountry(Tag("NOR"));
+    husband.Marry(wife, false);
+    // The husband draws 84 or more.
+    SeedRandomSoThat(3, [](const std::vector<int32_t>& draws) { return draws[1] % 100 >= 84; });
+
+    Country("NOR").EndCivilWar(Tag("WES"));
+
+    EXPECT_TRUE(IsDead(native));
+    // His draw less 50 is still 34 or more: he goes over to NOR, a prisoner.
+    EXPECT_FALSE(IsDead(husband));
+    EXPECT_TRUE(husband.IsPrisoner());
+    EXPECT_TRUE(Owned("WES").empty());
+}
 } // namespace

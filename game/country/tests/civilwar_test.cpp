@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -19,6 +20,11 @@ using platformtest::SeedRandomSoThat;
 class CivilWarSplitTest : public CivilWarTest
 {
 protected:
+    void SetUp() override
+    {
+        CivilWarTest::SetUp();
+        m_game.date = countrytest::Date("480.1.1");
+    }
     static void Split()
     {
         Country("NOR").SplitForCivilWar(nullptr, nullptr, {}, &Government("kingdom"));
@@ -146,3 +152,90 @@ TEST_F(CivilWarSplitTest, TheRebelsTakeTheTechnologyTheInventionsTheGovernmentAn
     EXPECT_TRUE(rebels.IsAtWarWith(Tag("EAS")));
 }
 } // namespace
+
+// --- The end of a civil war ---
+
+// NOR split on 480.1.1: WES, naming NOR as its opponent, took three of its
+// provinces; the game records what the end asks of it.
+class CivilWarEndTest : public CivilWarSplitTest
+{
+protected:
+    void SetUp() override
+    {
+        CivilWarSplitTest::SetUp();
+        Split();
+        Country("WES").SetCivilWarOpponent(Tag("NOR"));
+        for (const CUnit* unit : std::vector<const CUnit*>(Country("WES").GetUnits().begin(),
+                                                           Country("WES").GetUnits().end()))
+            Country("WES").RemoveUnit(*unit);
+        m_recording.emplace(m_game);
+    }
+    void TearDown() override
+    {
+        m_recording.reset();
+        CivilWarSplitTest::TearDown();
+    }
+    // The date the civil war has lasted the years.
+    void After(int32_t years) { m_game.date = CDate::FromHours(countrytest::Date("480.1.1").GetHours() + years * 8760); }
+    const std::vector<std::string>& Requests() const { return m_recording->requests; }
+
+    std::optional<collapsetest::CRecordingGame> m_recording;
+};
+
+TEST_F(CivilWarEndTest, AFactionWhoseOpponentLostItsLastProvinceWinsAndTakesItsTagAndFleet)
+{
+    ASSERT_TRUE(Country("NOR").IsInCivilWar());
+    for (const int32_t id : Owned("NOR"))
+        Hold(id, "WES");
+    const CId navy = MakeUnit("NOR", true, 31, {"triremes"}).GetId();
+    MakeUnit("NOR", false, 14, {"levy_spearmen"});
+    War({"NOR"}, {"EAS"});
+
+    Country("WES").CheckCivilWarEnd();
+
+    EXPECT_THAT(Requests(), ::testing::ElementsAre("tags WES and NOR", "on-action on_civil_war_lost"));
+    ASSERT_EQ(Country("WES").GetUnits().GetCount(), 1);
+    EXPECT_EQ(Country("WES").GetUnits().GetHead()->GetValue()->GetId(), navy);
+    EXPECT_TRUE(Country("NOR").GetUnits().IsEmpty());
+    // The faction takes the parent's historical capital.
+    EXPECT_EQ(Country("WES").GetCapital(), 14);
+    ExpectNoRelationsWith("NOR");
+    EXPECT_EQ(Country("WES").GetCivilWarStart(), CDate());
+    EXPECT_EQ(Country("NOR").GetCivilWarStart(), CDate());
+}
+
+TEST_F(CivilWarEndTest, NothingEndsWhileBothSidesHoldLandBeforeTheStalemate)
+{
+    After(9);
+    Country("WES").CheckCivilWarEnd();
+    Country("NOR").CheckCivilWarEnd();
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(Owned("WES").size(), 3u);
+}
+
+TEST_F(CivilWarEndTest, AStalemateEndsForTheOwnerOfTheCapitalOnceTheLoserHoldsAllItsLand)
+{
+    After(10);
+    const std::vector<int32_t> rebels = Owned("WES");
+    TakeControl(rebels[0], "EAS");
+    Country("WES").CheckCivilWarEnd();
+    EXPECT_TRUE(Requests().empty());
+
+    TakeControl(rebels[0], "WES");
+    Country("WES").CheckCivilWarEnd();
+    // NOR, which owns its capital, takes the rebels' land and wins; it is
+    // no faction, so the tags stay.
+    EXPECT_THAT(Requests(), ::testing::ElementsAre("on-action on_civil_war_lost"));
+    EXPECT_TRUE(Owned("WES").empty());
+    EXPECT_EQ(Owned("NOR").size(), 10u);
+    EXPECT_FALSE(Country("NOR").IsInCivilWar());
+}
+
+TEST_F(CivilWarEndTest, AStalemateGoesOnWhileNeitherSideOwnsTheCapital)
+{
+    After(30);
+    Hold(14, "ALD");
+    Country("WES").CheckCivilWarEnd();
+    Country("NOR").CheckCivilWarEnd();
+    EXPECT_TRUE(Requests().empty());
+}
