@@ -128,6 +128,9 @@ TEST_F(CivilWarSplitTest, TheRebelsTakeTheTechnologyTheInventionsTheGovernmentAn
     ASSERT_EQ(parent.GetInventions(0).size(), 2u);
     parent.SetStability(Fixed(1000));
     War({"NOR"}, {"EAS"});
+    MakeUnit("NOR", false, 11, {"levy_spearmen", "levy_spearmen", "levy_spearmen", "levy_spearmen", "hoplites"});
+    for (const char* type : {"levy_spearmen", "hoplites"})
+        rebels.SetSubunitType(Type(type).GetCategory(), &Type(type));
 
     parent.SplitForCivilWar(nullptr, nullptr, {}, &Government("oligarchic_republic"));
 
@@ -150,6 +153,11 @@ TEST_F(CivilWarSplitTest, TheRebelsTakeTheTechnologyTheInventionsTheGovernmentAn
     EXPECT_THAT(Letters(inherited.GetAttackers()), ::testing::ElementsAre("WES"));
     EXPECT_THAT(Letters(inherited.GetDefenders()), ::testing::ElementsAre("EAS"));
     EXPECT_TRUE(rebels.IsAtWarWith(Tag("EAS")));
+    // Without units of their own they raise at most half of NOR's five
+    // regiments.
+    const int32_t regiments = rebels.GetNumOfRegiments().GetThousandths() / 1000;
+    EXPECT_GE(regiments, 1);
+    EXPECT_LE(regiments, 2);
 }
 } // namespace
 
