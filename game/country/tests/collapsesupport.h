@@ -37,6 +37,10 @@ public:
         requests.push_back("combats " + tag.GetLetters());
     }
     void EndCivilWar(const CCountryTag& winner) override { requests.push_back("civil war won by " + winner.GetLetters()); }
+    void ChangeTag(const CCountryTag& a, const CCountryTag& b) override
+    {
+        requests.push_back("tags " + a.GetLetters() + " and " + b.GetLetters());
+    }
 
     std::vector<std::string> requests;
 
