@@ -1242,6 +1242,7 @@ void CCourt::UpdateCharacters(CCountry& country)
             continue;
         }
         character->DailyUpdate(scope);
+        EndMemberDay(country, *character);
     }
 }
 

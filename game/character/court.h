@@ -97,8 +97,9 @@ public:
     void MonthlyUpdate(CCountry& country);
     // Every member of the court, in court order, with one scope for the
     // day: a member who is no character any more leaves the list, one whose
-    // day of death has come dies, the others live their day.
-    void UpdateCharacters(CCountry& country);
+    // day of death has come dies, the others live their day and may be
+    // released or recalled (see EndMemberDay).
+    void UpdateCharacters(CCountry& country) override;
 
     // --- What the characters ask of their countries ---
     CDate GetToday() const override;
@@ -131,4 +132,20 @@ public:
     CFixedPoint GetWeight(const CObjectiveType& type, CScope& scope) override;
     std::vector<CProvince*> GetGovernorshipProvinces(const CCountryTag& country) override;
     std::vector<CCountryTag> GetNeighbours(const CCountryTag& country) override;
+
+    // --- What the country's day asks of the court (courtday.cpp) ---
+    // After a member's day: a prisoner whose home country owns no province
+    // (and is neither the barbarians nor this country) goes free into this
+    // country; one held by this country goes free unless it may hold him
+    // (CanImprison). A free envoy whose mission ended before today is
+    // recalled.
+    void EndMemberDay(CCountry& country, CCharacter& member);
+    // The former ruler's last term ends today.
+    void EndRule(const CId& ruler) override;
+    void DismissRulerTitle(const CCountryTag& country, const CId& formerRuler) override;
+    void MoveToCountry(const CId& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
+                       bool arrivesFree) override;
+    void JoinCountry(CCharacter& character, const CCountryTag& tag) override;
+    void CreateRandomCharacters(const CCountryTag& tag, const CCulture& culture, const CReligion& religion,
+                                int32_t count) override;
 };

@@ -19,7 +19,11 @@
 
 class CCharacter;
 class CCountry;
+class CCountryTag;
+class CCulture;
+class CId;
 class CModifier;
+class CReligion;
 
 class CCourtRules
 {
@@ -71,6 +75,31 @@ public:
     virtual void AddCourtModifiers(const CCountry& country, CModifier& sum) = 0;
     // Every member of the court rebuilds his modifiers from the country's.
     virtual void RecalculateCourtModifiers(CCountry& country) = 0;
+
+    // --- What the country's day asks of its court (countrydaily.cpp) ---
+    // Each does nothing until the court overrides it.
+    // Every member of the court lives his day; prisoners held without cause
+    // go free and diplomats whose mission is over come home.
+    virtual void UpdateCharacters(CCountry& /*country*/) {}
+    // The ruler's rule ends today.
+    virtual void EndRule(const CId& /*ruler*/) {}
+    // The ruler title is dismissed from the former ruler of the country,
+    // without the danger of a revolt.
+    virtual void DismissRulerTitle(const CCountryTag& /*country*/, const CId& /*formerRuler*/) {}
+    // The character moves into the country (MoveCharacterToCountry,
+    // game/character/charactermoves.h).
+    virtual void MoveToCountry(const CId& /*character*/, const CCountryTag& /*tag*/, bool /*takeCommand*/,
+                               bool /*mayRule*/, bool /*arrivesFree*/)
+    {
+    }
+    // The character joins the country's court, leaving his own with his
+    // rule, post and titles, and his history records it.
+    virtual void JoinCountry(CCharacter& /*character*/, const CCountryTag& /*tag*/) {}
+    // New men of the culture and religion join the country's court.
+    virtual void CreateRandomCharacters(const CCountryTag& /*tag*/, const CCulture& /*culture*/,
+                                        const CReligion& /*religion*/, int32_t /*count*/)
+    {
+    }
 };
 
 // Installs the rules, or none; they stay alive while installed.
