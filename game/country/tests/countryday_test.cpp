@@ -363,4 +363,25 @@ TEST_F(LoyaltyTest, NoRegimentMovesInBattleOrWhenTheOpponentHoldsNothing)
     EXPECT_THAT(Loyalties(idle), ElementsAre(4u, 4u, 3u));
     EXPECT_TRUE(Country("RED").GetUnits().IsEmpty());
 }
+TEST_F(LoyaltyTest, ALoyaltyIsSavedWhileItNamesACharacter)
+{
+    for (const bool binary : {false, true}) {
+        CSubunit loyal;
+        loyal.SetPersonalLoyalty(CIdRef(m_rebel->GetId(), "loyal"));
+        CSubunit copy;
+        const auto [first, second] = countrytest::WriteReadWrite(loyal, copy, binary);
+        EXPECT_EQ(first, second);
+        ASSERT_TRUE(copy.HasPersonalLoyalty());
+        EXPECT_EQ(copy.GetLoyalCharacter(), m_rebel);
+        if (!binary) {
+            EXPECT_NE(first.find("loyalty="), std::string::npos) << first;
+        }
+
+        // A character who is gone is not written.
+        CSubunit forsaken;
+        forsaken.SetPersonalLoyalty(CIdRef(CId(44, 77), "gone"));
+        EXPECT_FALSE(forsaken.HasPersonalLoyalty());
+        EXPECT_EQ(countrytest::Written(forsaken, binary), countrytest::Written(CSubunit(), binary));
+    }
+}
 } // namespace
