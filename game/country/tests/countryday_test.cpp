@@ -347,6 +347,24 @@ TEST_F(LoyaltyTest, MoreThanHalfTakeTheWholeUnitOver)
     }
 }
 
+TEST_F(LoyaltyTest, TheDayWalksOnOverUnitsThatLeaveTheList)
+{
+    CUnit& deserters = Army({m_rebel, m_rebel});
+    MakeUnit("ALD", false, 2, {}).SetName("hollow");
+    CUnit& divided = Army({m_rebel, m_officer});
+    CUnit& loyal = Army({m_officer});
+    CRecordingGame game(m_game);
+
+    Country("ALD").DailyUpdate();
+
+    EXPECT_EQ(deserters.GetOwner(), Tag("EAS"));
+    EXPECT_THAT(game.requests, ElementsAre("delete hollow"));
+    std::vector<const CUnit*> kept(Country("ALD").GetUnits().begin(), Country("ALD").GetUnits().end());
+    EXPECT_THAT(kept, ElementsAre(&divided, &loyal));
+    EXPECT_THAT(Loyalties(divided), ElementsAre(2u));
+    EXPECT_EQ(Country("EAS").GetUnits().GetCount(), 2);
+}
+
 TEST_F(LoyaltyTest, NoRegimentMovesInBattleOrWhenTheOpponentHoldsNothing)
 {
     CUnit& fighting = Army({m_rebel, m_rebel});
