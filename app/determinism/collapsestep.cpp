@@ -1,5 +1,5 @@
-// The determinism step of the game start's forces and of countries that
-// break up, split and are annexed.
+// The determinism step of the game start and of countries that break up,
+// split and are annexed.
 #include "app/determinism/workloadtools.h"
 
 #include "engine/platform/random.h"
@@ -7,6 +7,9 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/territory.h"
+#include "game/definitions/invention.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/war.h"
@@ -34,6 +37,25 @@ void AddUnits(CDigest& digest, const CCountry& country)
         }
     }
 }
+// What the game start set beside the forces: money, manpower, stability and
+// war exhaustion, the technology, the inventions and the opinions.
+void AddStart(CDigest& digest, const CCountry& country)
+{
+    for (const CFixedPoint value : {country.GetManpower(), country.GetTreasury(), country.GetStability(),
+                                    country.GetWarExhaustion()})
+        digest.AddInt(value.GetThousandths());
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    for (int32_t index = 0; index < technologies.GetTechnologyCount(); ++index) {
+        const CTechnology& technology = *technologies.GetTechnologyByIndex(index);
+        digest.AddInt(country.GetTechnology().GetLevel(technology));
+        digest.AddInt(country.GetTechnology().GetProgress(technology).GetThousandths());
+    }
+    for (int32_t list = 0; list < CCountry::INVENTION_LIST_COUNT; ++list)
+        for (const CInvention* invention : country.GetInventions(list))
+            digest.AddInt(invention->GetIndex() + list * 1000);
+    for (int32_t other = 0; other < country.GetRelationCount(); ++other)
+        digest.AddInt(country.GetRelation(other).GetValue().GetThousandths());
+}
 } // namespace
 
 void SampleStartAndAnnexation(SWorkloadContext& context)
@@ -56,7 +78,7 @@ void SampleStartAndAnnexation(SWorkloadContext& context)
         country.RecalculateMaxManpower();
         country.InitGameStart();
         AddUnits(context.digest, country);
-        context.digest.AddInt(country.GetManpower().GetThousandths());
+        AddStart(context.digest, country);
     }
 
     const auto tag = [&](const char* letters) { return countries.FindTag(letters); };

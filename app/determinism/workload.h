@@ -61,7 +61,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps();
 // Steps written in files of their own, in the order they run.
 // A year of research and missions (countrymonthstep.cpp).
 void CountryYear(SWorkloadContext& context);
-// The game start's units of the sample world, then wars inherited, a
+// The game start of the sample world's countries, then wars inherited, a
 // country broken and two annexed (collapsestep.cpp).
 void SampleStartAndAnnexation(SWorkloadContext& context);
 // A year of relations drifting (relationstep.cpp).

@@ -1082,6 +1082,18 @@ void CCourt::RecalculateCourtModifiers(CCountry& country)
         member->RecalculateModifiers();
 }
 
+void CCourt::StartCourt(CCountry& country)
+{
+    CScope scope(0);
+    scope.SetThis(country.GetTag());
+    const CDate today = GetToday();
+    for (CCharacter* member : CourtOf(country)) {
+        member->CheckTitleLoss(scope);
+        if (IsAdult(*member) && !member->HasActiveObjective(today) && !member->IsPrisoner())
+            member->SetObjective(false, nullptr);
+    }
+}
+
 void CCourt::AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
                                      std::array<std::string, 5>& reasons)
 {

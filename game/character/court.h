@@ -82,6 +82,8 @@ public:
     void AnnexCourt(CCountry& annexer, CCountry& annexed) override;
     void AddCourtModifiers(const CCountry& country, CModifier& sum) override;
     void RecalculateCourtModifiers(CCountry& country) override;
+    // The game start's look at the court: titles, then new objectives.
+    void StartCourt(CCountry& country) override;
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its

@@ -148,6 +148,7 @@ void CCountry::Reset()
     m_regimentNames.clear();
     m_ideas.clear();
     m_laws.clear();
+    m_historicalDecisions.clear();
     m_blockadeShare = CFixedPoint();
     m_civilWarStart = CDate();
     m_region.clear();

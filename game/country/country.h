@@ -35,6 +35,7 @@
 #include "game/country/ledger.h"
 #include "game/definitions/countrytechnology.h"
 #include "game/definitions/idref.h"
+#include "game/definitions/lawholder.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/party.h"
 #include "game/definitions/staticmodifier.h"
@@ -96,7 +97,7 @@ enum ESuccessionLaw : int32_t
     SUCCESSION_NONE = 5,
 };
 
-class CCountry : public CPersistent, public CRatedCountry, public CProvinceOwner, public CTechnologyOwner
+class CCountry : public CPersistent, public CRatedCountry, public CProvinceOwner, public CTechnologyOwner, public CLawHolder
 {
 public:
     static constexpr int32_t COLOR_SLOT_COUNT = 3;
@@ -882,7 +883,7 @@ public:
     // maximum manpower.
     const std::vector<const CDecision*>& GetLaws() const { return m_laws; }
     bool HasLaw(const CDecision& law) const;
-    void AddLaw(const CDecision& law);
+    void AddLaw(const CDecision& law) override;
     void RemoveLaw(const CDecision& law);
 
     // --- Relations, collapse and inherited wars (countrycollapse.cpp) ---
@@ -936,12 +937,6 @@ public:
     // With levy every regiment is mercenary militia. 0.400 per regiment
     // raised for the categories; 0 when it controls no province.
     CFixedPoint RaiseStartingArmy(bool levy, int32_t cap);
-    // The forces of the game start: the unit types from the historical units
-    // (last first), then from those the technology allows; the manpower
-    // filled up; the starting army, whose manpower is paid (more at war);
-    // and a fleet at the chosen ports when the capital's territory has a
-    // main province with a port and some port can build ships.
-    void InitGameStart();
 
     // --- Weights of the computer players (countryweights.cpp) ---
     // 0.010, the least weight of an idea.
@@ -1060,6 +1055,38 @@ public:
     // Every country's combats, blockades and trespassers are checked again.
     static void RecheckAllCountries();
 
+    // ---- The game start (countrystart.cpp) ----
+    // Once per country when a new game begins, after the history of the
+    // start date was applied: cores of the provinces owned since the start,
+    // the historical decisions and laws, stability, war exhaustion and
+    // treasury, technology levels by the years since the defines' start
+    // date, inventions, the starting relations towards every country, the
+    // historical ideas, the unit types, the starting army and fleet, and
+    // the court's titles and objectives.
+    void InitGameStart();
+    // The names of the decisions and laws the country history gives the
+    // country, in the order given; enacted by InitGameStart.
+    const std::vector<std::string>& GetHistoricalDecisions() const { return m_historicalDecisions; }
+    void AddHistoricalDecision(std::string name) { m_historicalDecisions.push_back(std::move(name)); }
+    // The years from the defines' start date to today, in thousandths:
+    // whole years, plus (month index - 1) twelfths.
+    static CFixedPoint GetYearsSinceStart();
+    // The game start's war exhaustion: at war, 0.050 per month since the
+    // earliest of its active wars began, at most 4.000; at peace, 3.000 less
+    // 0.050 per month since its last war ended, at least 0. The present
+    // value when no month has passed.
+    CFixedPoint GetStartWarExhaustion() const;
+    // The level a country starts with in the technology at the year (in
+    // thousandths): the first level below the last that the year is past
+    // while it is not past the next one (or the next is the last); false
+    // when no level is. The fraction of the way to the next level, in
+    // thousandths; -1 when both levels have the same year.
+    static bool FindStartLevel(const CTechnology& technology, int64_t year, int32_t& level, int32_t& fraction);
+    // The game start's opinion of the other country, before clamping: 0
+    // when the other owns no province; else the sum of what their sizes,
+    // ties, wars, truce, faiths, cultures and governments give.
+    CFixedPoint GetStartRelationValue(const CCountry& other) const;
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
     // logged and skipped, and reading goes on.
@@ -1094,6 +1121,19 @@ private:
     void FitIdeaSlots();
     // The manpower of the provinces, before the global modifier.
     int64_t SumProvinceManpower() const;
+    // Steps of the game start (countrystart.cpp; the fleet in
+    // countryarmy.cpp).
+    void AddStartCores();
+    void EnactHistoricalDecisions();
+    void SetStartTechnologyLevels(CFixedPoint yearsSinceStart);
+    void SetStartInventions();
+    void SetStartRelations();
+    void SetStartIdeas();
+    void SetStartSubunitTypes();
+    void RaiseStartingFleet();
+    // The technology state's effects rebuilt from the levels, then the
+    // active inventions' effects applied again.
+    void RebuildTechnologyEffects();
 
     CCountryTag m_tag;
     // What the history records: the base keys and each technology's level.
@@ -1237,6 +1277,9 @@ private:
     // type of the last aborted one.
     mutable std::unique_ptr<IMission> m_activeMission;
     std::string m_failedMission;
+
+    // The decisions and laws the country history gives (GetHistoricalDecisions).
+    std::vector<std::string> m_historicalDecisions;
 };
 
 // The country of the tag vanishes from every other country's relations:

@@ -353,77 +353,47 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
     return CFixedPoint::FromThousandths(result);
 }
 
-void CCountry::InitGameStart()
+void CCountry::RaiseStartingFleet()
 {
-    // The unit types: the historical ones first, last listed first, then
-    // those the technology allows.
-    const auto& enabled = m_technology.GetEnabledUnitTypes();
-    for (auto type = m_historicalUnits.rbegin(); type != m_historicalUnits.rend(); ++type)
-        if (*type != nullptr && std::find(enabled.begin(), enabled.end(), *type) != enabled.end() &&
-            GetSubunitType((*type)->GetCategory()) == nullptr)
-            SetSubunitType((*type)->GetCategory(), *type);
-    for (auto type = enabled.rbegin(); type != enabled.rend(); ++type) {
-        if (*type == nullptr)
-            continue;
-        const CTechnologyGroup& group = (*type)->GetTechnologyGroup();
-        if (group.IsValid() && &group != m_technologyGroup)
-            continue;
-        if (GetSubunitType((*type)->GetCategory()) == nullptr)
-            SetSubunitType((*type)->GetCategory(), *type);
-    }
-    if (GetSubunitType(SUBUNIT_MILITIA) == nullptr && m_tag.GetIndex() != 0 && !m_tag.IsNull())
-        TARN_LOG(LOG_SETUP) << m_tag.GetLetters() << " can not find an militia sub-unit for its '"
-                            << m_technologyGroup->GetKey() << "' technology group.\n";
-
-    SetManpower(m_maxManpower);
-    if (m_ownedProvinces.IsEmpty())
-        return;
-    const CFixedPoint used = RaiseStartingArmy(false, 10000);
-
     const CTerritory* territory = GetCapitalTerritory();
     const CProvince* main = territory != nullptr ? FindProvince(territory->GetMainProvince()) : nullptr;
     const CProvince* capital = GetCapitalProvince();
-    if (main != nullptr && main->HasOwnedPort() && CanBuildShips() && capital != nullptr) {
-        int64_t ships = DivideFixed(m_maxManpower, Thousandths(10000)).GetThousandths();
-        if (m_tag.GetLetters() == "CAR")
-            ships *= 2;
-        ships = std::min<int64_t>(ships, int64_t{WholePart(GetNavalForceLimit())} * 1000);
-        ships = std::max<int64_t>(ships, 1000);
-        std::vector<int32_t> ports;
-        ChooseNavyPorts(ports, static_cast<int32_t>(ships / 1000));
-        if (ports.empty())
-            ports.push_back(main->GetId());
-        size_t next = 0;
-        for (int64_t ship = 0; ship < ships / 1000; ++ship) {
-            const CSubunitType* trireme = GetSubunitType(SUBUNIT_TRIREME);
-            if (trireme == nullptr)
-                continue;
-            const int32_t port = ports[next];
-            next = (next + 1) % ports.size();
-            CUnit* navy = nullptr;
-            for (CUnit* unit : m_units)
-                if (unit->IsNavy() && unit->GetLocation() == port) {
-                    navy = unit;
-                    break;
-                }
-            if (navy == nullptr) {
-                auto made = std::make_unique<CNavy>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
-                made->SetName(GenerateUnitName(true));
-                navy = made.get();
-                AddUnit(std::move(made));
-                navy->SetLocation(port);
+    if (main == nullptr || !main->HasOwnedPort() || !CanBuildShips() || capital == nullptr)
+        return;
+    int64_t ships = DivideFixed(m_maxManpower, Thousandths(10000)).GetThousandths();
+    if (m_tag.GetLetters() == "CAR")
+        ships *= 2;
+    ships = std::min<int64_t>(ships, int64_t{WholePart(GetNavalForceLimit())} * 1000);
+    ships = std::max<int64_t>(ships, 1000);
+    std::vector<int32_t> ports;
+    ChooseNavyPorts(ports, static_cast<int32_t>(ships / 1000));
+    if (ports.empty())
+        ports.push_back(main->GetId());
+    size_t next = 0;
+    for (int64_t ship = 0; ship < ships / 1000; ++ship) {
+        const CSubunitType* trireme = GetSubunitType(SUBUNIT_TRIREME);
+        if (trireme == nullptr)
+            continue;
+        const int32_t port = ports[next];
+        next = (next + 1) % ports.size();
+        CUnit* navy = nullptr;
+        for (CUnit* unit : m_units)
+            if (unit->IsNavy() && unit->GetLocation() == port) {
+                navy = unit;
+                break;
             }
-            auto vessel = std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
-            vessel->SetName(GenerateRegimentName(*trireme, *capital, false));
-            vessel->SetType(trireme);
-            vessel->SetHome(capital->GetId());
-            vessel->SetMorale(GetNavalMorale());
-            navy->AddSubunit(std::move(vessel));
+        if (navy == nullptr) {
+            auto made = std::make_unique<CNavy>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
+            made->SetName(GenerateUnitName(true));
+            navy = made.get();
+            AddUnit(std::move(made));
+            navy->SetLocation(port);
         }
+        auto vessel = std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
+        vessel->SetName(GenerateRegimentName(*trireme, *capital, false));
+        vessel->SetType(trireme);
+        vessel->SetHome(capital->GetId());
+        vessel->SetMorale(GetNavalMorale());
+        navy->AddSubunit(std::move(vessel));
     }
-
-    CFixedPoint cost = used;
-    if (m_atWar)
-        cost = MultiplyFixed(cost, Thousandths(1200 + MultiplyFixed(m_warExhaustion, Thousandths(100)).GetThousandths()));
-    SetManpower(CFixedPoint::FromThousandths(m_manpower.GetThousandths() - cost.GetThousandths()));
 }

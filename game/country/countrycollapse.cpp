@@ -84,6 +84,7 @@ void CCountry::ExtendWarsTo(const CCountryTag& tag)
             continue;
         auto made = std::make_unique<CWar>();
         made->SetActionDate(yesterday);
+        made->SetStartDate(yesterday);
         CWar& war = wars.Add(std::move(made));
         if (attacker)
             war.AddAttacker(tag);

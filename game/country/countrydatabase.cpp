@@ -31,6 +31,8 @@ void EndCountryTies()
 {
     if (g_activeWars.IsCreated())
         GetActiveWars().Clear();
+    if (g_previousWars.IsCreated())
+        GetPreviousWars().Clear();
     if (g_diplomacy.IsCreated())
         GetDiplomacy().DeleteRelations();
 }
@@ -343,6 +345,11 @@ void DestroyCountryDatabase()
 }
 
 const CTechnologyOwner* CCountryDatabase::FindTechnologyOwner(const CCountryTag& tag) const
+{
+    return GetCountry(tag);
+}
+
+CLawHolder* CCountryDatabase::FindLawHolder(const CCountryTag& tag) const
 {
     return GetCountry(tag);
 }

@@ -55,6 +55,7 @@ public:
     // index 0 when no country has them (also for fewer than three letters).
     CCountryTag FindTag(std::string_view letters) const override;
     const CTechnologyOwner* FindTechnologyOwner(const CCountryTag& tag) const override;
+    CLawHolder* FindLawHolder(const CCountryTag& tag) const override;
 
     CProvinceOwner* FindOwner(const CCountryTag& tag) const override;
     // The territories follow the province's new holder.

@@ -77,6 +77,11 @@ void CCountry::OnReadEnd()
         }
     }
 
+    RebuildTechnologyEffects();
+}
+
+void CCountry::RebuildTechnologyEffects()
+{
     m_technology.RebuildAllowed();
     // An invention may take others away; those are not applied once gone.
     const std::vector<const CInvention*> active = m_inventions[0];

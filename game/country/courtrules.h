@@ -100,6 +100,12 @@ public:
                                         const CReligion& /*religion*/, int32_t /*count*/)
     {
     }
+
+    // --- The game start ---
+    // In a scope of seed 0 and the country's tag, every court member looks
+    // at his titles (CheckTitleLoss); a member of age who is no prisoner and
+    // has no active objective takes a new one. Nothing by default.
+    virtual void StartCourt(CCountry& /*country*/) {}
 };
 
 // Installs the rules, or none; they stay alive while installed.

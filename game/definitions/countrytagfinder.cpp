@@ -19,3 +19,8 @@ const CTechnologyOwner* FindTechnologyOwner(const CCountryTag& tag)
 {
     return g_finder != nullptr ? g_finder->FindTechnologyOwner(tag) : nullptr;
 }
+
+CLawHolder* FindLawHolder(const CCountryTag& tag)
+{
+    return g_finder != nullptr ? g_finder->FindLawHolder(tag) : nullptr;
+}

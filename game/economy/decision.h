@@ -1,8 +1,10 @@
 // Decisions and laws, in the form the country rules use so far: a law is a
 // named modifier that a country holds in its law list (its values add to the
-// country's summed modifier), and the database finds a law by its name. The
-// decision files, their triggers and effects and the decision commands come
-// with the decisions subsystem, which fills the database.
+// country's summed modifier), and the database finds a law by its name.
+// Enacting a decision runs its effect and makes a law one of the country's
+// laws. The decision files, their triggers and effects and the decision
+// commands come with the decisions subsystem, which fills the database and
+// gives each decision its effect.
 //
 // Written out here in the header because the country's rules (below this
 // folder) read and hold laws.
@@ -12,13 +14,25 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/definitions/countrytagfinder.h"
+#include "game/definitions/lawholder.h"
 #include "game/definitions/modifier.h"
+#include "game/script/scope.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// What a decision does when enacted, run in the scope of the country that
+// enacts it.
+class IDecisionEffect
+{
+public:
+    virtual ~IDecisionEffect() = default;
+    virtual void Execute(CScope& scope) const = 0;
+};
 
 class CDecision : public CModifier
 {
@@ -29,9 +43,22 @@ public:
     const std::string& GetKey() const { return m_key; }
     bool IsLaw() const { return m_law; }
 
+    // The effect the decision runs when enacted; none does nothing.
+    void SetEffect(std::unique_ptr<IDecisionEffect> effect) { m_effect = std::move(effect); }
+    // Runs the effect in the scope; a law then joins the laws of the scope's
+    // "this" country (nothing for a tag that names no country).
+    void Enact(CScope& scope) const
+    {
+        if (m_effect != nullptr)
+            m_effect->Execute(scope);
+        if (CLawHolder* holder = m_law ? FindLawHolder(scope.GetThis()) : nullptr)
+            holder->AddLaw(*this);
+    }
+
 private:
     std::string m_key;
     bool m_law;
+    std::unique_ptr<IDecisionEffect> m_effect;
 };
 
 class CDecisionDatabase

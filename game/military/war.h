@@ -2,7 +2,8 @@
 // leader. Each attacker's record about each defender, and the reverse,
 // points at the war while both take part; every change of the sides
 // rebuilds the war status of the countries it touches. The game's wars being
-// fought stand in the active-war list (GetActiveWars), which owns them.
+// fought stand in the active-war list (GetActiveWars), which owns them; the
+// wars that ended stand in the previous-war list (GetPreviousWars).
 //
 // The war is written out here in the header because the country's rules
 // (below this folder) end, inherit and leave wars when countries collapse,
@@ -29,12 +30,14 @@ class CWar final
 {
 public:
     CWar() = default;
-    // Takes the war out of the records of every pair it links.
+    // Takes the war out of the records of every pair that it links; a
+    // record that points at another war (an ended war's pair at war again)
+    // keeps it.
     ~CWar()
     {
         for (const CCountryTag& attacker : m_attackers)
             for (const CCountryTag& defender : m_defenders)
-                Link(attacker, defender, nullptr);
+                Unlink(attacker, defender);
     }
 
     const std::vector<CCountryTag>& GetAttackers() const { return m_attackers; }
@@ -56,6 +59,27 @@ public:
     const CDate& GetActionDate() const { return m_actionDate; }
     void SetActionDate(const CDate& date) { m_actionDate = date; }
     const std::string& GetName() const { return m_name; }
+
+    // The day the war began and, once it ended, the day it ended; the
+    // default date until set.
+    const CDate& GetStartDate() const { return m_startDate; }
+    void SetStartDate(const CDate& date) { m_startDate = date; }
+    const CDate& GetEndDate() const { return m_endDate; }
+    void SetEndDate(const CDate& date) { m_endDate = date; }
+
+    // The war ends on the date: its sides stay listed, but the records of
+    // its pairs no longer point at it, and their war status is rebuilt.
+    void End(const CDate& date)
+    {
+        m_endDate = date;
+        for (const CCountryTag& attacker : m_attackers)
+            for (const CCountryTag& defender : m_defenders)
+                Unlink(attacker, defender);
+        for (const CCountryTag& attacker : m_attackers)
+            UpdateWarStatus(attacker);
+        for (const CCountryTag& defender : m_defenders)
+            UpdateWarStatus(defender);
+    }
 
     // Names the war once both sides have a leader: "SUCCESSION_WAR_NAME",
     // "NORMAL_WAR_NAME" (with a casus belli) or "AGRESSION_WAR_NAME", with
@@ -80,6 +104,19 @@ private:
             return;
         first->GetRelation(b).SetWar(war);
         second->GetRelation(a).SetWar(war);
+    }
+    // Points the records of the pair at no war, each only while it points
+    // at this one.
+    void Unlink(const CCountryTag& a, const CCountryTag& b)
+    {
+        CCountry* first = a.GetCountry();
+        CCountry* second = b.GetCountry();
+        if (first == nullptr || second == nullptr)
+            return;
+        if (first->GetRelation(b).GetWar() == this)
+            first->GetRelation(b).SetWar(nullptr);
+        if (second->GetRelation(a).GetWar() == this)
+            second->GetRelation(a).SetWar(nullptr);
     }
     static void UpdateWarStatus(const CCountryTag& tag)
     {
@@ -116,6 +153,8 @@ private:
     std::vector<CCountryTag> m_attackers;
     std::vector<CCountryTag> m_defenders;
     CDate m_actionDate;
+    CDate m_startDate;
+    CDate m_endDate;
     std::string m_name;
 };
 
@@ -153,6 +192,15 @@ inline constinit CSingletonOwner<CWarList> g_activeWars;
 inline CWarList& GetActiveWars()
 {
     return g_activeWars.Get();
+}
+
+inline constinit CSingletonOwner<CWarList> g_previousWars;
+
+// The wars of the game that ended, in the order they ended; made on first
+// use.
+inline CWarList& GetPreviousWars()
+{
+    return g_previousWars.Get();
 }
 
 void CWar::MakeName(bool succession, bool hasCasusBelli)

@@ -232,6 +232,34 @@ TEST_F(PlotsTest, AGivenObjectiveWaitsUntilTheActiveOneIsDone)
     EXPECT_EQ(character.GetObjectives().size(), 1U);
 }
 
+TEST_F(PlotsTest, AtTheGameStartTheCourtLooksAtItsTitlesAndFreeAdultsTakeObjectives)
+{
+    LoadConditions();
+    CTextReader reader("title_fleeting = { lose_trigger = { land_tech = 1 } }\n");
+    CTitleDatabase::Destroy();
+    CTitleDatabase::GetInstance().Load(reader.Get());
+    const CTitle& fleeting = CTitleDatabase::GetInstance().GetTitle("title_fleeting");
+    CCharacter& adult = Adult(50, "NOR", 50000);
+    adult.GetTitles().PushBack(CHeldTitle(fleeting.GetIndex(), CDate("470.1.1")));
+    CCharacter& busy = Adult(51, "NOR", 50000);
+    const CObjectiveDatabase& types = CObjectiveDatabase::GetInstance();
+    busy.SetObjective(false, std::make_unique<CObjective>(types.GetByName("become_wealthy"), m_game.date));
+    CCharacter& child = Member(52, "NOR", false, 10);
+    CCharacter& prisoner = Adult(53, "NOR", 50000);
+    prisoner.Imprison(Tag("NOR"));
+    SetLevel(1);
+    Seed(5);
+
+    m_court->StartCourt(Country("NOR"));
+    EXPECT_FALSE(adult.HoldsTitle(fleeting));
+    EXPECT_EQ(adult.GetObjectives().size(), 1U);
+    EXPECT_EQ(busy.GetObjectives().size(), 1U);
+    EXPECT_TRUE(child.GetObjectives().empty());
+    EXPECT_TRUE(prisoner.GetObjectives().empty());
+    // Nobody hears of it.
+    EXPECT_TRUE(PostedTypes().empty());
+}
+
 TEST_F(PlotsTest, ObjectivesSucceedOrAreAbandonedByTheirConditions)
 {
     LoadConditions();

@@ -96,9 +96,12 @@ TEST_F(StartTest, GameStartRaisesTheStartingArmiesAndFleets)
     for (const char* letters : {"ALD", "EAS", "NOR", "RED", "WES"})
         Country(letters).InitGameStart();
     // Every fleet lies in one port, all its ships together; Eastfold's
-    // capital territory has no port and Westmere none at all.
+    // capital territory has no port and Westmere none at all. By the start
+    // date (six years on) every country has reached the second level of land
+    // technology and the first of naval technology: Eastfold's iron raises
+    // hoplites.
     EXPECT_THAT(Forces("ALD"), ElementsAre("army 1: 7 levy_spearmen", "navy 1: 2 biremes"));
-    EXPECT_THAT(Forces("EAS"), ElementsAre("army 5: 9 levy_spearmen"));
+    EXPECT_THAT(Forces("EAS"), ElementsAre("army 5: 9 hoplites"));
     EXPECT_THAT(Forces("NOR"), ElementsAre("army 14: 9 levy_spearmen", "navy 14: 3 biremes"));
     EXPECT_THAT(Forces("RED"), ElementsAre("army 22: 12 hoplites", "navy 18: 4 biremes"));
     EXPECT_THAT(Forces("WES"), ElementsAre("army 23: 10 levy_spearmen"));
@@ -112,13 +115,8 @@ TEST_F(StartTest, UnitTypesComeFromTheHistoricalUnitsThenFromTheCountrysTechnolo
 {
     // Westmere's technology group is levantine: the hoplites of the
     // mediterranean group come only from its historical units; Eastfold's
-    // technology does not allow them at all.
-    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
-    for (const char* letters : {"WES", "NOR"}) {
-        for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
-            Country(letters).GetTechnology().SetLevel(*technologies.GetTechnologyByIndex(i), 1, false);
-        Country(letters).GetTechnology().RebuildAllowed();
-    }
+    // dear land research keeps it below the level that allows them.
+    AddModifier(Country("EAS"), "land_tech_cost_modifier = 5");
     for (const char* letters : {"WES", "EAS"}) {
         countrytest::CTextReader reader("historical_units = { hoplites }");
         reader.Get().Read(Country(letters));
@@ -130,6 +128,27 @@ TEST_F(StartTest, UnitTypesComeFromTheHistoricalUnitsThenFromTheCountrysTechnolo
     EXPECT_EQ(Country("EAS").GetSubunitType(SUBUNIT_HEAVY_INFANTRY), nullptr);
     EXPECT_EQ(Country("WES").GetSubunitType(SUBUNIT_MILITIA), &Type("levy_spearmen"));
     EXPECT_EQ(Country("WES").GetSubunitType(SUBUNIT_TRIREME), &Type("biremes"));
+}
+
+TEST_F(StartTest, TheCountryTaggedCARStartsWithTwiceTheShips)
+{
+    // Northreach with 30 of maximum manpower: 3 ships; under the tag "CAR"
+    // (its own index kept) 6, within a naval force limit raised to 10.
+    for (const char* letters : {"NOR", "CAR"}) {
+        SCOPED_TRACE(letters);
+        CCountry& country = Country("NOR");
+        for (CUnit* unit : std::vector<CUnit*>(country.GetUnits().begin(), country.GetUnits().end()))
+            country.RemoveUnit(*unit);
+        country.ChangeTag(CCountryTag(letters, Tag("NOR").GetIndex()));
+        AddModifier(country, "naval_forcelimit = 10");
+        ASSERT_GE(country.GetNavalForceLimit().GetThousandths(), 6000);
+        country.SetMaxManpower(Fixed(30000));
+        country.InitGameStart();
+        int32_t ships = 0;
+        for (const CUnit* unit : country.GetUnits())
+            ships += unit->IsNavy() ? unit->GetSubunitCount() : 0;
+        EXPECT_EQ(ships, letters[0] == 'C' ? 6 : 3);
+    }
 }
 
 TEST_F(StartTest, ACountryWithoutLandRaisesNothing)
