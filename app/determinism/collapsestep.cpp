@@ -62,7 +62,7 @@ void SampleStartAndAnnexation(SWorkloadContext& context)
 {
     const CSampleWorld world(context, "collapse");
     const CMap& map = world.GetMap();
-    CWorkloadGame game(map);
+    CWorkloadGame game;
     GetSystem()->SetRandomSeed(71);
     GetSystem()->SetRandomCount(0);
     SeedGlobalRandom();

@@ -16,7 +16,6 @@
 #include "game/military/subunittype.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace
 {
@@ -46,17 +45,14 @@ void AddCountry(CDigest& digest, const CCountry& country)
 void CountryYear(SWorkloadContext& context)
 {
     const CSampleWorld world(context, "country year");
-    std::filesystem::copy(std::filesystem::path(context.dataFolder) / "missions", "missions",
-                          std::filesystem::copy_options::recursive);
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
     SetSystem(std::make_unique<CWinSystem>());
-    GetMissionDatabase().Load();
     GetSystem()->SetRandomSeed(20261219);
     GetSystem()->SetRandomCount(0);
     SeedGlobalRandom();
     {
-        CWorkloadGame game(map);
+        CWorkloadGame game;
         BuildTerritories();
         const CCountryDatabase& countries = GetCountryDatabase();
         const CTechnologyDatabase& technologies = GetTechnologyDatabase();
@@ -64,9 +60,9 @@ void CountryYear(SWorkloadContext& context)
             countries.GetCountry(i)->Refresh();
         CDigest& digest = context.digest;
         for (int32_t day = 0; day < 365; ++day) {
-            const int32_t month = game.date.GetMonth();
-            game.date = CDate::FromHours(game.date.GetHours() + 24);
-            const bool newMonth = game.date.GetMonth() != month;
+            const int32_t month = game->GetDate().GetMonth();
+            game->SetDate(CDate::FromHours(game->GetDate().GetHours() + 24));
+            const bool newMonth = game->GetDate().GetMonth() != month;
             for (int32_t i = 1; i < countries.GetCount(); ++i) {
                 CCountry& country = *countries.GetCountry(i);
                 if (!country.Exists() || !country.GetTag().IsNormalCountry())
@@ -89,6 +85,5 @@ void CountryYear(SWorkloadContext& context)
         }
         digest.AddInt(static_cast<int64_t>(CMessageHandler::GetInstance().TakePosted().size()));
     }
-    DestroyMissionDatabase();
     DeleteSystem();
 }

@@ -64,22 +64,22 @@ void SampleDisorder(SWorkloadContext& context)
     SetNextHordeId(0);
     SetRebelCounter(1);
     {
-        CWorkloadGame game(map);
+        CWorkloadGame game;
         BuildTerritories();
         CCountry& barbarians = *GetCountryDatabase().FindTag("BAR").GetCountry();
         const CSubunitTypeDatabase& types = CSubunitTypeDatabase::GetInstance();
         barbarians.SetSubunitType(0, types.Find("levy_spearmen"));
         barbarians.SetSubunitType(2, types.Find("companion_cavalry"));
         CProvince& steppe = *map.GetProvince(kSteppe);
-        steppe.SetController(CCountryTag(), game.date, false);
-        steppe.SetOwner(CCountryTag(), game.date, false, false);
+        steppe.SetController(CCountryTag(), game->GetDate(), false);
+        steppe.SetOwner(CCountryTag(), game->GetDate(), false, false);
         steppe.SetBarbarianPower(CFixedPoint::FromThousandths(12000));
 
         CHordes hordes;
         CCombatManager& combats = CCombatManager::GetInstance();
         std::map<int32_t, int32_t> siegeDays;
         const auto day = [&] {
-            game.date = CDate::FromHours(game.date.GetHours() + CDate::kHoursPerDay);
+            game->SetDate(CDate::FromHours(game->GetDate().GetHours() + CDate::kHoursPerDay));
             hordes.DailyUpdate();
             MarchAllUnits();
             for (const auto& siege : std::vector(combats.GetSieges()))
@@ -104,7 +104,7 @@ void SampleDisorder(SWorkloadContext& context)
         for (int32_t count = 0; count < 5; ++count)
             day();
         AddWorld(context.digest, map);
-        game.date = CDate::FromHours(game.date.GetHours() + 3 * 8760);
+        game->SetDate(CDate::FromHours(game->GetDate().GetHours() + 3 * 8760));
         GetRevolts().CheckRebelProvinces(aldmoor, true);
         AddWorld(context.digest, map);
     }

@@ -63,7 +63,7 @@ void RunRelationYear(SWorkloadContext& context)
     const CSampleWorld world(context, "relations");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    CWorkloadGame game(map);
+    CWorkloadGame game;
     BuildTerritories();
     InstallDiplomaticActionFactory();
     const CCountryDatabase& countries = GetCountryDatabase();
@@ -87,7 +87,7 @@ void RunRelationYear(SWorkloadContext& context)
             country.Refresh();
         }
         for (int32_t month = 2; month <= 13; ++month) {
-            game.date = CDate(std::to_string(480 + month / 13) + "." + std::to_string((month - 1) % 12 + 1) + ".1");
+            game->SetDate(CDate(std::to_string(480 + month / 13) + "." + std::to_string((month - 1) % 12 + 1) + ".1"));
             DriftRelations(countries);
             for (int32_t a = 0; a < countries.GetCount(); ++a)
                 for (int32_t b = 0; b < countries.GetCount(); ++b)

@@ -153,24 +153,14 @@ void LoadMapInto(SWorkloadContext& context, const std::string& source, const std
 // read back and written again.
 void SampleCharacters(SWorkloadContext& context)
 {
-    CTraitDatabase::GetInstance().Load(*OpenCommon("traits.txt"));
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.Load();
-    const CList<std::string> files = FileSystem::GetFiles("history\\characters", ".txt", false);
-    for (const std::string& file : files) {
-        const auto number = static_cast<uint32_t>(std::stoul(file.substr(0, file.size() - 4)));
-        auto* character = new CCharacter(CId(CCharacter::ID_TYPE, number));
-        families.AddPendingCharacter(*character);
-        character->SetHistorical();
-        CScriptReader(std::make_unique<CTextTokenSource>("history\\characters\\" + file), "UNNAMED_SESSION")
-            .Read(*character);
-    }
-    if (families.GetPending().GetCount() != files.GetCount())
+    const int32_t read = families.ReadHistoryCharacters("history\\characters");
+    if (read == 0 || families.GetPending().GetCount() != read)
         throw std::runtime_error("a sample character was not read");
     for (const CCharacter* character : families.GetPending())
         WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
     CFamilyDatabase::Destroy();
-    CTraitDatabase::Destroy();
 }
 
 // The sample world's countries and provinces (furnished as above, with
@@ -223,14 +213,14 @@ void SampleProvinceYears(SWorkloadContext& context)
     GetSystem()->SetRandomCount(0);
     SeedGlobalRandom();
     {
-        CWorkloadGame game(map);
+        CWorkloadGame game;
         BuildTerritories();
         CDigest& digest = context.digest;
         for (int32_t day = 0; day < 730; ++day) {
-            const CDate yesterday = game.date;
-            game.date = CDate::FromHours(yesterday.GetHours() + 24);
+            const CDate yesterday = game->GetDate();
+            game->SetDate(CDate::FromHours(yesterday.GetHours() + 24));
             RunProvinceUpdates(yesterday);
-            if (game.date.GetDay() != 0)
+            if (game->GetDate().GetDay() != 0)
                 continue;
             digest.AddInt(GetSystem()->GetRandomCount());
             for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
@@ -259,14 +249,14 @@ void SampleConstructions(SWorkloadContext& context)
 {
     const CSampleWorld world(context, "constructions");
     const CMap& map = world.GetMap();
-    CWorkloadGame game(map);
+    CWorkloadGame game;
     const CConstructionRules rules;
     CCountry& country = *GetCountryDatabase().FindTag("ALD").GetCountry();
     const CCountryTag tag = country.GetTag();
     for (const int32_t id : {1, 2, 3, 4}) {
         CProvince& province = *map.GetProvince(id);
-        province.SetOwner(tag, game.date, false, false);
-        province.SetController(tag, game.date, false);
+        province.SetOwner(tag, game->GetDate(), false, false);
+        province.SetController(tag, game->GetDate(), false);
         province.AddCore(tag);
         province.SetPopulation(1, CFixedPoint::FromThousandths(6000 + id * 1500));
         province.SetCivilizationValue(CFixedPoint::FromThousandths(40000 + id * 5000));
@@ -288,7 +278,7 @@ void SampleConstructions(SWorkloadContext& context)
     const CSubunitTypeDatabase& types = CSubunitTypeDatabase::GetInstance();
     const auto start = [&](int32_t id, std::unique_ptr<CConstruction> item, const char* until) {
         item->SetCountry(tag);
-        item->Start(game.date, CDate(until));
+        item->Start(game->GetDate(), CDate(until));
         CProvince& province = *map.GetProvince(id);
         province.AddConstruction(std::move(item));
         WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
@@ -297,10 +287,10 @@ void SampleConstructions(SWorkloadContext& context)
     start(1, std::make_unique<CMilitaryConstruction>(*types.Find("triremes"), CId(), CId(), false), "480.1.20");
     start(2, std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("barracks")), "480.3.1");
     start(colony, std::make_unique<CColonyConstruction>(), "480.4.1");
-    while (game.date < CDate("480.6.1")) {
-        game.date = CDate::FromHours(game.date.GetHours() + CDate::kHoursPerDay);
+    while (game->GetDate() < CDate("480.6.1")) {
+        game->SetDate(CDate::FromHours(game->GetDate().GetHours() + CDate::kHoursPerDay));
         for (const int32_t id : {1, 2, colony})
-            map.GetProvince(id)->UpdateConstructions(game.date);
+            map.GetProvince(id)->UpdateConstructions(game->GetDate());
     }
 
     CDigest& digest = context.digest;
@@ -435,11 +425,8 @@ void SampleCourtDecade(SWorkloadContext& context)
     families.Load();
     {
         CCourt court;
-        for (const std::string& file : FileSystem::GetFiles("history\\characters", ".txt", false)) {
-            auto* character = new CCharacter(CId(CCharacter::ID_TYPE, std::stoul(file.substr(0, file.size() - 4))));
-            families.AddPendingCharacter(*character);
-            CScriptReader(std::make_unique<CTextTokenSource>("history\\characters\\" + file), "UNNAMED_SESSION")
-                .Read(*character);
+        families.ReadHistoryCharacters("history\\characters");
+        for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
             families.AddLoadedCharacter(*character, link.date);
             if (character->IsLiving(link.date))
                 character->GetCountryTag().GetCountry()->AddCharacter(*character);
@@ -513,6 +500,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"start and annexation", &SampleStartAndAnnexation},
         {"relation year", &SampleRelationYear},
         {"sample disorder", &SampleDisorder},
+        {"twenty years", &SampleTwentyYears},
     };
     return steps;
 }

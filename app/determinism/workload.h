@@ -68,3 +68,5 @@ void SampleStartAndAnnexation(SWorkloadContext& context);
 void SampleRelationYear(SWorkloadContext& context);
 // A horde and a revolt on the sample world (disorderstep.cpp).
 void SampleDisorder(SWorkloadContext& context);
+// Twenty years of a new game on the sample world (twentyyearsstep.cpp).
+void SampleTwentyYears(SWorkloadContext& context);

@@ -5,22 +5,11 @@
 #include "engine/script/keywordids.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/territory.h"
 #include "game/definitions/building.h"
-#include "game/definitions/culture.h"
-#include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
-#include "game/definitions/governmentdatabase.h"
-#include "game/definitions/idea.h"
-#include "game/definitions/modifierdatabase.h"
-#include "game/definitions/modifierkind.h"
-#include "game/definitions/omen.h"
-#include "game/definitions/religion.h"
-#include "game/definitions/technologydatabase.h"
 #include "game/definitions/tradegoods.h"
-#include "game/military/subunittypedatabase.h"
 #include "game/map/province.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/state/worlddatabases.h"
 
 // Reads the statements of the text into the object, as a block is read.
 void ReadStatements(CPersistent& object, const std::string& text)
@@ -44,56 +33,28 @@ CSampleWorld::CSampleWorld(const SWorkloadContext& context, const char* name) : 
     const fs::path work = fs::path(context.scratchFolder) / name;
     fs::remove_all(work);
     fs::create_directories(work);
-    for (const char* folder : {"common", "map", "localisation", "history"})
+    for (const char* folder : {"common", "map", "localisation", "history", "missions"})
         fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
     fs::current_path(work);
     CreateDirectorySettings();
     InitIdTables(0, 0);
     CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-    GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
-    BuildModifierKinds();
-    GetDefines().Load("common/defines.txt");
-    CTechnologyDatabase& technology = GetTechnologyDatabase();
-    technology.Load(*OpenCommon("technology.txt"));
-    const std::vector<std::string> technologies = technology.GetTechnologyNames();
-    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("static_modifiers.txt"), technologies);
-    GetModifierDatabase().LoadStaticModifiers(*OpenCommon("event_modifiers.txt"), technologies);
-    GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
-    GetReligionDatabase().Load(*OpenCommon("religion.txt"));
-    GetBuildingDatabase().Load(*OpenCommon("buildings.txt"));
-    GetTradeGoodsDatabase().Load(*OpenCommon("tradegoods.txt"));
-    GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
-    GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
-    technology.LoadTechnologyFiles();
-    CCountryDatabase& countries = GetCountryDatabase();
-    countries.Load(*OpenCommon("countries.txt"));
-    countries.LoadColors(*OpenCommon("country_colors.txt"));
-    GetOmenDatabase().Load(*OpenCommon("omens.txt"));
-    m_map = CreateMap(nullptr);
+    m_map = &LoadWorldDatabases(nullptr);
 }
+
 CSampleWorld::~CSampleWorld()
 {
-    ClearTerritoryGroups();
-    ClearTerritories();
-    DestroyMap();
-    DestroyCountryDatabase();
-    DestroyOmenDatabase();
-    CSubunitTypeDatabase::DestroyInstance();
-    DestroyTechnologyDatabase();
-    DestroyGovernmentDatabase();
-    DestroyIdeaDatabase();
-    DestroyTradeGoodsDatabase();
-    DestroyBuildingDatabase();
-    DestroyReligionDatabase();
-    DestroyCultureDatabase();
-    DestroyModifierDatabase();
-    DestroyDefines();
-    FreeGraphicalCultureTypeDatabase();
-    ClearModifierKinds();
+    UnloadWorldDatabases();
     SetTextDatabase(nullptr);
     FreeIdTables();
     DestroyDirectorySettings();
     std::filesystem::current_path(m_previous);
+}
+
+CWorkloadGame::CWorkloadGame(const CDate& date)
+{
+    GetGameState()->SetProvinces();
+    GetGameState()->SetDate(date);
 }
 
 // Gives every land and sea province of the sample world an owner, a

@@ -1,5 +1,5 @@
 // What the determinism workload's steps share: block round trips, the
-// sample world loaded as the application loads it, and a game link for it.
+// sample world loaded as the application loads it, and the game state on it.
 #pragma once
 
 #include "app/determinism/workload.h"
@@ -10,8 +10,8 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
-#include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/state/gamestate.h"
 
 #include <filesystem>
 #include <memory>
@@ -59,10 +59,9 @@ void ReadStatements(CPersistent& object, const std::string& text);
 // A reader of a file of the data folder's "common" folder.
 std::unique_ptr<CScriptReader> OpenCommon(const std::string& file);
 
-// The definitions, the countries and the map of the sample world, loaded in
-// the application's order from a copy of the data folder made in the named
-// scratch folder, which becomes the working directory until the world is
-// unloaded.
+// The sample world's databases and map (LoadWorldDatabases), loaded from a
+// copy of the data folder made in the named scratch folder, which becomes
+// the working directory until the world is unloaded.
 class CSampleWorld
 {
 public:
@@ -85,27 +84,16 @@ private:
 // game would; the playable countries stand at indices 4 to 8.
 void FurnishSampleProvinces(const CMap& map);
 
-// A game on the sample world as far as provinces and constructions need
-// one: a date and the map's provinces.
-class CWorkloadGame final : public CGameLink
+// The game state as the steps use it: the map's provinces at a date
+// (480.1.1 unless given), with no game started; it goes with the step.
+class CWorkloadGame final
 {
 public:
-    explicit CWorkloadGame(const CMap& map) : m_map(&map) { SetGameLink(this); }
-    ~CWorkloadGame() override { SetGameLink(nullptr); }
+    explicit CWorkloadGame(const CDate& date = CDate("480.1.1"));
+    ~CWorkloadGame() { DestroyGameState(); }
 
-    CDate GetDate() const override { return date; }
-    CProvince* GetProvince(int32_t id) const override
-    {
-        return id >= 0 && id < m_map->GetProvinceCount() ? m_map->GetProvince(id) : nullptr;
-    }
-    bool IsInGame() const override { return false; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag&) const override { return ""; }
-    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return ""; }
+    CWorkloadGame(const CWorkloadGame&) = delete;
+    CWorkloadGame& operator=(const CWorkloadGame&) = delete;
 
-    CDate date = CDate("480.1.1");
-
-private:
-    const CMap* m_map;
+    CGameState* operator->() const { return GetGameState(); }
 };
-

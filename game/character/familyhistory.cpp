@@ -2,6 +2,14 @@
 #include "game/character/character.h"
 #include "game/character/family.h"
 
+#include "engine/platform/filesystem.h"
+#include "engine/platform/log.h"
+#include "engine/script/idtables.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
+
+#include <charconv>
+#include <memory>
 #include <vector>
 
 namespace
@@ -42,4 +50,29 @@ void CFamilyDatabase::ApplyDna()
         for (CCharacter* character : *list)
             if (!character->HasDna())
                 character->GenerateDna(4);
+}
+
+int32_t CFamilyDatabase::ReadHistoryCharacters(const std::string& folder)
+{
+    int32_t read = 0;
+    for (const std::string& file : FileSystem::GetFiles(folder, ".txt", false)) {
+        const std::string stem = file.substr(0, file.size() - 4);
+        uint32_t number = 0;
+        const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), number);
+        const CId id(CCharacter::ID_TYPE, number);
+        if (error != std::errc() || end != stem.data() + stem.size() || number == 0) {
+            TARN_LOG(LOG_ERROR) << "Character file '" << file << "' is not named by an id number\n";
+            continue;
+        }
+        if (FindObjectById(id) != nullptr) {
+            TARN_LOG(LOG_ERROR) << "Character file '" << file << "' names an id already taken\n";
+            continue;
+        }
+        auto* character = new CCharacter(id);
+        AddPendingCharacter(*character);
+        character->SetHistorical();
+        CScriptReader(std::make_unique<CTextTokenSource>(folder + "\\" + file), "UNNAMED_SESSION").Read(*character);
+        ++read;
+    }
+    return read;
 }

@@ -4,6 +4,25 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/globals.h"
+#include "game/character/character.h"
+#include "game/character/court.h"
+#include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/diplomaticactionfactory.h"
+#include "game/country/territory.h"
+#include "game/definitions/building.h"
+#include "game/definitions/unitcounters.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/history/provincehistory.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/military/combatmanager.h"
+#include "game/military/constructionrules.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
+#include "game/military/revolts.h"
+#include "game/military/war.h"
 
 #include <algorithm>
 
@@ -12,24 +31,46 @@ namespace {
 constexpr int32_t kSlowestSpeed = 0;
 constexpr int32_t kFastestSpeed = 4;
 
+// The history folders a new game reads.
+constexpr const char* kProvinceHistoryFolder = "history\\provinces";
+constexpr const char* kCharacterHistoryFolder = "history\\characters";
+
 constinit CSingletonOwner<CGameState> g_gameState;
+
+// Each country of the database from the first index on, in index order; the
+// count is read again at every step, as a step may add countries.
+template <typename Step>
+void ForEachCountry(int32_t first, Step step)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = first; index < countries.GetCount(); ++index)
+        step(*countries.GetCountry(index));
+}
 
 } // namespace
 
 CGameState::CGameState()
 {
     SetSessionGame(this);
+    SetGameLink(this);
 }
 
 CGameState::~CGameState()
 {
+    // The rules and hordes go with their owners; the game's other objects
+    // belong to singletons of their own, which the end of the program
+    // deletes in its own order.
+    if (m_inGame)
+        SetDiplomaticActionFactory(nullptr);
+    if (GetGameLink() == this)
+        SetGameLink(nullptr);
     if (GetSessionGame() == this)
         SetSessionGame(nullptr);
 }
 
 void CGameState::DailyTick(int32_t seed, int32_t drawCount)
 {
-    m_date = CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(m_date.GetHours()) + CDate::kHoursPerDay));
+    const CDate previousDay = MoveDateOn();
     TARN_LOG(LOG_RANDOM) << "Daily tick on " << m_date.ToString() << std::endl;
 
     if (drawCount != m_randomCountCopy || seed != m_randomSeedCopy) {
@@ -45,7 +86,10 @@ void CGameState::DailyTick(int32_t seed, int32_t drawCount)
         system->SetRandomCount(drawCount);
         ReplayGlobalRandom();
     }
+    // The copies the next tick carries: where every machine stands before
+    // the day's draws.
     StoreRandomState();
+    RunDay(previousDay);
 }
 
 int32_t CGameState::SetSpeed(int32_t speed)
@@ -61,6 +105,225 @@ void CGameState::StoreRandomState()
     m_randomSeedCopy = system->GetRandomSeed();
 }
 
+// --- The game link ---
+
+CProvince* CGameState::GetProvince(int32_t id) const
+{
+    return id >= 0 && id < GetProvinceCount() ? m_provinces[static_cast<size_t>(id)] : nullptr;
+}
+
+std::string CGameState::GetGeneratedCountryName(const CCountryTag& tag) const
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index < m_generatedNames.size() && !m_generatedNames[index].first.empty() ? m_generatedNames[index].first
+                                                                                      : tag.GetLetters();
+}
+
+std::string CGameState::GetGeneratedCountryAdjective(const CCountryTag& tag) const
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index < m_generatedNames.size() && !m_generatedNames[index].second.empty()
+               ? m_generatedNames[index].second
+               : tag.GetLetters();
+}
+
+bool CGameState::IsAIControlled(const CCountryTag& tag) const
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index >= m_controllers.size() || m_controllers[index] == CONTROLLER_COMPUTER;
+}
+
+CCountryTag CGameState::GetFreeBarbarianTag() const
+{
+    return m_hordes != nullptr ? m_hordes->GetFreeBarbarianTag() : CCountryTag();
+}
+
+void CGameState::SpawnHorde(const CCountryTag& tag, CProvince& province)
+{
+    if (m_hordes != nullptr)
+        m_hordes->SpawnHorde(province, tag);
+}
+
+CUnit* CGameState::FindHordeArmy(const CProvince& province) const
+{
+    CHorde* horde = m_hordes != nullptr ? m_hordes->FindHordeContaining(province) : nullptr;
+    return horde != nullptr ? horde->GetArmy() : nullptr;
+}
+
+bool CGameState::HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const
+{
+    const CHorde* horde = m_hordes != nullptr ? m_hordes->FindHordeContaining(province) : nullptr;
+    if (horde == nullptr)
+        return false;
+    std::vector<int32_t> held;
+    horde->CollectProvincesOwnedBy(owner, held);
+    return !held.empty();
+}
+
+void CGameState::CheckRebelProvinces(const CCountryTag& tag)
+{
+    if (CCountry* country = tag.GetCountry())
+        GetRevolts().CheckRebelProvinces(*country, true);
+}
+
+// --- The game ---
+
+void CGameState::SetProvinces()
+{
+    m_provinces.clear();
+    const CMap* map = GetMap();
+    if (map == nullptr)
+        return;
+    for (int32_t id = 0; id < map->GetProvinceCount(); ++id)
+        m_provinces.push_back(map->GetProvince(id));
+}
+
+void CGameState::SetController(const CCountryTag& tag, int32_t controller)
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    if (index >= m_controllers.size())
+        m_controllers.resize(index + 1, CONTROLLER_COMPUTER);
+    m_controllers[index] = controller;
+    if (controller == CONTROLLER_LOCAL_HUMAN)
+        m_playerTagIndex = tag.GetIndex();
+    else if (m_playerTagIndex == tag.GetIndex())
+        m_playerTagIndex = -1;
+}
+
+void CGameState::SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective)
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    if (index >= m_generatedNames.size())
+        m_generatedNames.resize(index + 1);
+    m_generatedNames[index] = {std::move(name), std::move(adjective)};
+}
+
+void CGameState::Reset()
+{
+    m_inGame = false;
+    m_hordes.reset();
+    GetActiveWars().Clear();
+    CCombatManager::Destroy();
+    m_court.reset();
+    m_constructionRules.reset();
+    SetDiplomaticActionFactory(nullptr);
+    m_provinces.clear();
+    m_controllers.clear();
+    m_generatedNames.clear();
+    m_playerTagIndex = -1;
+    m_date = CDate();
+    m_randomCountCopy = 0;
+    m_randomSeedCopy = 0;
+    SetRebelCounter(1);
+    SetNextHordeId(0);
+    SetSubunitCounter(1);
+}
+
+void CGameState::StartNewGame(const CDate& start)
+{
+    Reset();
+    m_date = start;
+    SetProvinces();
+    CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    families.DeleteAllCharacters();
+    families.Load();
+
+    // The history up to the start, read with the court's rules installed.
+    m_court = std::make_unique<CCourt>();
+    ApplyProvinceHistory(kProvinceHistoryFolder, start);
+    families.ReadHistoryCharacters(kCharacterHistoryFolder);
+    for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
+        families.AddLoadedCharacter(*character, start);
+        const CCountryTag& tag = character->GetCountryTag();
+        CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
+        if (country != nullptr && character->IsLiving(start))
+            country->AddCharacter(*character);
+    }
+    families.FinishHistory(start);
+    families.ApplyDna();
+    BuildTerritories();
+
+    // The rules of a running game.
+    m_constructionRules = std::make_unique<CConstructionRules>();
+    InstallDiplomaticActionFactory();
+    m_hordes = std::make_unique<CHordes>();
+    m_inGame = true;
+
+    ForEachCountry(0, [](CCountry& country) {
+        country.GetTechnology().RebuildAllowed();
+        country.Refresh();
+        country.RecalculateModifier();
+        country.RecalculateMaxManpower();
+    });
+    ForEachCountry(0, [](CCountry& country) { country.InitGameStart(); });
+    m_court->EnterGame();
+    StoreRandomState();
+}
+
+CDate CGameState::MoveDateOn()
+{
+    const CDate previousDay = m_date;
+    m_date = CDate::FromHours(static_cast<int32_t>(static_cast<uint32_t>(m_date.GetHours()) + CDate::kHoursPerDay));
+    return previousDay;
+}
+
+void CGameState::AdvanceDay()
+{
+    RunDay(MoveDateOn());
+}
+
+void CGameState::RunDay(const CDate& previousDay)
+{
+    ProcessDay();
+    const bool newYear = m_date.GetYear() != previousDay.GetYear();
+    if (newYear || m_date.GetMonth() != previousDay.GetMonth())
+        ProcessMonth();
+    if (newYear)
+        ProcessYear();
+}
+
+void CGameState::ProcessDay()
+{
+    ForEachCountry(0, [this](CCountry& country) {
+        country.DailyUpdate();
+        // The court's day: its marriages and successions and every member's
+        // day.
+        if (m_court != nullptr)
+            m_court->DailyUpdate(country);
+    });
+    for (CProvince* province : m_provinces)
+        province->DailyUpdate();
+    if (m_hordes != nullptr)
+        m_hordes->DailyUpdate();
+}
+
+void CGameState::ProcessMonth()
+{
+    const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
+    for (CBuilding* building : buildings)
+        building->ResetCount();
+    for (const CProvince* province : m_provinces)
+        for (CBuilding* building : buildings)
+            if (province->HasBuilding(*building))
+                building->IncrementCount();
+    for (size_t id = 1; id < m_provinces.size(); ++id)
+        m_provinces[id]->MonthlyUpdate();
+    ForEachCountry(1, [this](CCountry& country) {
+        country.MonthlyUpdate();
+        // The court's month: the members' ages, the court's upkeep, the
+        // heirs.
+        if (m_court != nullptr)
+            m_court->MonthlyUpdate(country);
+    });
+}
+
+void CGameState::ProcessYear()
+{
+    for (size_t id = 1; id < m_provinces.size(); ++id)
+        m_provinces[id]->YearlyUpdate();
+    ForEachCountry(1, [](CCountry& country) { country.NewLedgerYear(); });
+}
+
 CGameState* GetGameState()
 {
     return &g_gameState.Get();
@@ -73,5 +336,7 @@ CGameState* PeekGameState()
 
 void DestroyGameState()
 {
+    if (g_gameState.IsCreated())
+        g_gameState.Get().Reset();
     g_gameState.Destroy();
 }

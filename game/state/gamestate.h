@@ -1,25 +1,49 @@
 // The running game's state, one object reached through GetGameState, which
-// makes it on first use. So far it holds what the clock and synchronisation
-// commands need: today's date, the game speed and the random state recorded
-// at the last daily tick, with the daily tick's synchronisation check. The
-// provinces, countries, players and the day's, month's and year's processing
-// come with the rest of the game-state subsystem.
+// makes it on first use: today's date, the game speed and the random state
+// recorded at the last daily tick, the provinces by id, who controls which
+// country, the hordes, and the rules the countries and characters of a
+// running game follow (the court, the construction rules, the diplomatic
+// actions). It starts a new game from the loaded world and runs it day by
+// day: the daily tick of the clock's commands, or AdvanceDay for a run
+// without a screen.
 //
-// While it exists the game state is the session game (sessiongame.h): the
-// commands that every machine executes in the same order reach it there.
+// While it exists the game state is the session game (sessiongame.h), which
+// the commands that every machine executes in the same order reach, and the
+// game link (game/map/gamelink.h) through which provinces, countries and
+// characters read the running game and ask it for what lies above them.
+//
+// The active wars are the war list of game/military (GetActiveWars); the
+// world's databases are loaded before a game starts (worlddatabases.h).
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "engine/script/date.h"
 #include "engine/session/sessiongame.h"
+#include "game/map/gamelink.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-class CGameState final : public CSessionGame
+class CConstructionRules;
+class CCourt;
+class CHordes;
+
+class CGameState final : public CSessionGame, public CGameLink
 {
 public:
-    // Installs itself as the session game.
+    // Who controls a country (SetController).
+    enum EController : int32_t
+    {
+        CONTROLLER_COMPUTER = 0,
+        CONTROLLER_LOCAL_HUMAN = 1,
+        CONTROLLER_REMOTE_HUMAN = 2,
+    };
+
+    // Installs itself as the session game and the game link.
     CGameState();
     ~CGameState() override;
 
@@ -31,7 +55,8 @@ public:
     // machine's record. On a difference the game is out of step: both lines
     // are logged ("Games out of synch: ...") and the synchronised generator
     // takes the command's seed and draw count. Either way the generator's
-    // state is recorded again for the next tick.
+    // state is recorded again for the next tick; then the day is processed
+    // (RunDay).
     void DailyTick(int32_t seed, int32_t drawCount) override;
     int32_t GetSpeed() const override { return m_speed; }
     // Above 4 stores 4, below 0 stores 0.
@@ -39,21 +64,102 @@ public:
     // Copies the synchronised generator's seed and draw count.
     void StoreRandomState() override;
 
-    const CDate& GetDate() const { return m_date; }
     void SetDate(const CDate& date) { m_date = date; }
     int32_t GetRandomSeedCopy() const { return m_randomSeedCopy; }
     int32_t GetRandomCountCopy() const { return m_randomCountCopy; }
 
+    // --- The game link ---
+    CDate GetDate() const override { return m_date; }
+    // Bounds-checked: null for an id outside the province table.
+    CProvince* GetProvince(int32_t id) const override;
+    // While a game runs (StartNewGame until Reset).
+    bool IsInGame() const override { return m_inGame; }
+    // No screen draws the game yet: nothing is asked to redraw.
+    void RequestUpdate(int32_t /*flags*/) override {}
+    // The names kept for a country made during the game; its letters while
+    // it has none.
+    std::string GetGeneratedCountryName(const CCountryTag& tag) const override;
+    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override;
+    int32_t GetPlayerTagIndex() const override { return m_playerTagIndex; }
+    // True when no human controls the country: its index lies past the
+    // controller table or its entry is the computer.
+    bool IsAIControlled(const CCountryTag& tag) const override;
+    // The hordes' answers while a game runs; "---" and nothing before.
+    CCountryTag GetFreeBarbarianTag() const override;
+    void SpawnHorde(const CCountryTag& tag, CProvince& province) override;
+    CUnit* FindHordeArmy(const CProvince& province) const override;
+    bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const override;
+    // The revolts' independence and defection pass over the country's
+    // provinces held by rebels.
+    void CheckRebelProvinces(const CCountryTag& tag) override;
+
+    // --- The game ---
+    int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
+    // Copies the map's provinces into the province table.
+    void SetProvinces();
+    // The controller of the country: 0 the computer, 1 this machine's
+    // player (who then plays it), 2 a player elsewhere.
+    void SetController(const CCountryTag& tag, int32_t controller);
+    // The names of a country made during the game.
+    void SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective);
+    // The hordes of the running game; null while none runs.
+    CHordes* GetHordes() const { return m_hordes.get(); }
+
+    // Ends the running game: the hordes, the wars, the rules and the
+    // characters made during it go, the province table and the controllers
+    // are emptied, and the date and the random copies return to their
+    // defaults.
+    void Reset();
+    // A new game at the date on a freshly loaded world (the countries and
+    // provinces are taken as their files left them): the game is reset; the
+    // families are read again; the provinces' history and the historical
+    // characters are applied up to the date, the characters who live then
+    // joining their countries' courts, and the family database completes
+    // them; the territories are built; every country is refreshed and set
+    // up for the start (CCountry::InitGameStart); the courts are filled and
+    // their heirs ranked. The game then runs, every country under the
+    // computer, and the generator's state is recorded for the first tick.
+    void StartNewGame(const CDate& start);
+    // The date moves on by a day and the day is processed (RunDay), as the
+    // daily tick does without the synchronisation check.
+    void AdvanceDay();
+    // The processing of the day that began when the date moved on from the
+    // previous day: the day; when the month changed, the month; when the
+    // year changed, after the month, the year.
+    void RunDay(const CDate& previousDay);
+    // The day: every country's day, then every province's (both from index
+    // 0), then each horde's.
+    void ProcessDay();
+    // The month: the building counts, then every province's month and every
+    // country's (both from index 1).
+    void ProcessMonth();
+    // The year: every province's year, then every country's ledger starts
+    // its new year (both from index 1).
+    void ProcessYear();
+
 private:
+    // Moves the date on by 24 hours; gives the date before.
+    CDate MoveDateOn();
+
     CDate m_date;
     int32_t m_speed = 0;
     int32_t m_randomCountCopy = 0;
     int32_t m_randomSeedCopy = 0;
+
+    bool m_inGame = false;
+    int32_t m_playerTagIndex = -1;
+    std::vector<int32_t> m_controllers;
+    std::vector<CProvince*> m_provinces;
+    std::vector<std::pair<std::string, std::string>> m_generatedNames;
+    std::unique_ptr<CHordes> m_hordes;
+    std::unique_ptr<CCourt> m_court;
+    std::unique_ptr<CConstructionRules> m_constructionRules;
 };
 
 // The game state; made on the first call, never null.
 CGameState* GetGameState();
 // The game state, or null before the first GetGameState.
 CGameState* PeekGameState();
-// Destroys the game state; the next GetGameState makes a new one.
+// Ends the running game (Reset) and destroys the game state; the next
+// GetGameState makes a new one.
 void DestroyGameState();

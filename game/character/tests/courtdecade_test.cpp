@@ -7,7 +7,6 @@
 // recorded trace: a change of a rule's draws shows here first.
 #include "game/character/tests/courtsupport.h"
 
-#include "engine/platform/filesystem.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "game/character/objective.h"
@@ -29,13 +28,7 @@ protected:
         CObjectiveDatabase::GetInstance().Load(*typestest::OpenDataFile("common/objectives.txt"));
         m_game.date = CDate("474.1.1");
         CFamilyDatabase& families = CFamilyDatabase::GetInstance();
-        const CList<std::string> files = FileSystem::GetFiles(typestest::DATA_DIR + "/history/characters", ".txt", false);
-        for (const std::string& file : files) {
-            auto* character = new CCharacter(CId(CCharacter::ID_TYPE, std::stoul(file.substr(0, file.size() - 4))));
-            families.AddPendingCharacter(*character);
-            character->SetHistorical();
-            typestest::OpenDataFile("history/characters/" + file)->Read(*character);
-        }
+        families.ReadHistoryCharacters(typestest::DATA_DIR + "/history/characters");
         std::vector<CCharacter*> loaded(families.GetPending().begin(), families.GetPending().end());
         for (CCharacter* character : loaded) {
             families.AddLoadedCharacter(*character, m_game.date);
@@ -112,6 +105,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 37529 :0x1669 :13x5 :16x1 :35x6074 :36x9 :38x73 :41x29200 :52x133 :54x5 :56x360 hash 1182749316");
+    EXPECT_EQ(trace, "draws 38291 :0x1725 :13x7 :16x2 :35x6698 :36x11 :38x80 :41x29200 :52x148 :54x6 :56x414 hash 2981472218");
 }
 } // namespace

@@ -3,6 +3,7 @@
 // court installed, and characters of a country's court made on demand.
 #pragma once
 
+#include "engine/platform/tests/randomtrace.h"
 #include "game/definitions/tests/settingsfixture.h"
 #include "game/character/court.h"
 #include "game/character/family.h"
@@ -93,16 +94,6 @@ protected:
     std::optional<CCourt> m_court;
 };
 
-// The draw a line of the random trace records, as ":<trace number>"; empty
-// for the trace's other lines. Whole-number draws are traced as
-// ":<number>", fraction draws as "Random called from <number> <value>".
-inline std::string TracedDraw(const std::string& line)
-{
-    if (!line.empty() && line[0] == ':')
-        return line.substr(0, line.find('\n'));
-    const std::string fraction = "Random called from ";
-    if (line.compare(0, fraction.size(), fraction) == 0)
-        return ":" + line.substr(fraction.size(), line.find(' ', fraction.size()) - fraction.size());
-    return std::string();
-}
+// The draw a line of the random trace records.
+using platformtest::TracedDraw;
 } // namespace courttest

@@ -1,6 +1,5 @@
 #include "game/character/tests/charactersupport.h"
 
-#include "engine/platform/filesystem.h"
 #include "game/character/family.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/tests/settingsfixture.h"
@@ -31,15 +30,7 @@ protected:
             GetCountryDatabase().Load(*typestest::OpenDataFile("common/countries.txt"));
             CFamilyDatabase::GetInstance().Load();
         }
-        const CList<std::string> files = FileSystem::GetFiles(typestest::DATA_DIR + "/history/characters", ".txt", false);
-        for (const auto* node = files.GetHead(); node != nullptr; node = node->GetNext()) {
-            const std::string& file = node->GetValue();
-            const auto number = static_cast<uint32_t>(std::stoul(file.substr(0, file.size() - 4)));
-            auto* character = new CCharacter(CId(CCharacter::ID_TYPE, number));
-            CFamilyDatabase::GetInstance().AddPendingCharacter(*character);
-            character->SetHistorical();
-            typestest::OpenDataFile("history/characters/" + file)->Read(*character);
-        }
+        CFamilyDatabase::GetInstance().ReadHistoryCharacters(typestest::DATA_DIR + "/history/characters");
     }
     void TearDown() override
     {

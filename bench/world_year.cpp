@@ -1,0 +1,238 @@
+// Game days as the game state runs them: twenty years of a new game on the
+// sample world, and one year of the large generated world (written into the
+// build tree by scripts/make_map.py --large) with sixty countries of forty
+// provinces each and six characters at each court, generated here.
+// Reported in game days per second, with the average day, the slowest day
+// and that day's time in the day's, the month's and the year's processing.
+// Goal on the development machine: an average large-world day (month and
+// year ends included) within 0.8 ms, and no day above 16.7 ms (one frame at
+// 60 frames per second), so that the fastest speed never costs a frame.
+#include "engine/platform/localisation.h"
+#include "engine/platform/system.h"
+#include "engine/script/idtables.h"
+#include "game/character/family.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/directorysettings.h"
+#include "game/military/combatmanager.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+#include "game/state/worlddatabases.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kSeed = 2024;
+constexpr int32_t kDaysPerYear = 365;
+
+// The large world's countries: sixty, each of forty land provinces in id
+// order, six characters at each court.
+constexpr int32_t kLargeCountries = 60;
+constexpr int32_t kProvincesPerCountry = 40;
+constexpr int32_t kCharactersPerCountry = 6;
+
+struct SCountryKind
+{
+    const char* culture;
+    const char* religion;
+    const char* government;
+    const char* family;
+};
+constexpr std::array<SCountryKind, 3> kKinds = {{
+    {"roman", "roman_pantheon", "oligarchic_republic", "fabii"},
+    {"greek", "hellenic_pantheon", "tribal_chiefdom", "lagidai"},
+    {"macedonian", "hellenic_pantheon", "kingdom", "seleukidai"},
+}};
+
+// Three letters for the country's number, none of the sample's tags and
+// never "B" with two digits.
+std::string LargeTag(int32_t number)
+{
+    return std::string{'K', static_cast<char>('A' + number / 26), static_cast<char>('A' + number % 26)};
+}
+
+// Writes the large world's countries, provinces and characters into the
+// scratch folder's copy of the sample world's common and history folders.
+void WriteLargeWorld(const fs::path& root)
+{
+    fs::remove_all(root / "history");
+    fs::create_directories(root / "history/provinces");
+    fs::create_directories(root / "history/characters");
+    std::ofstream list(root / "common/countries.txt", std::ios::app);
+    uint32_t character = 0;
+    for (int32_t number = 0; number < kLargeCountries; ++number) {
+        const std::string tag = LargeTag(number);
+        const SCountryKind& kind = kKinds[static_cast<size_t>(number) % kKinds.size()];
+        const int32_t first = 1 + number * kProvincesPerCountry;
+        list << tag << " = \"countries/" << tag << ".txt\"\n";
+        std::ofstream(root / ("common/countries/" + tag + ".txt"))
+            << "color = { " << 40 + number * 3 << " 90 120 }\ngraphical_culture = greekgfx\nprimary_culture = "
+            << kind.culture << "\nreligion = " << kind.religion << "\ngovernment = " << kind.government
+            << "\ntechnology_group = mediterranean\ncapital = " << first << "\n";
+        for (int32_t id = first; id < first + kProvincesPerCountry; ++id)
+            std::ofstream(root / ("history/provinces/" + std::to_string(id) + ".txt"))
+                << "owner = " << tag << "\ncontroller = " << tag << "\nadd_core = " << tag << "\nculture = "
+                << kind.culture << "\nreligion = " << kind.religion << "\ntrade_goods = grain\nsplit = 15.75.10\n"
+                << "population = " << 20 + id % 17 << "\ncivilization_value = " << 20 + id % 30 << "\n";
+        // A couple with a son, two more men and a woman.
+        const uint32_t husband = character + 1;
+        const uint32_t wife = character + 2;
+        for (int32_t i = 0; i < kCharactersPerCountry; ++i) {
+            const uint32_t id = ++character;
+            const bool female = i == 1 || i == 4;
+            std::ofstream file(root / ("history/characters/" + std::to_string(id) + ".txt"));
+            file << "name = \"Person " << id << "\"\ncountry = \"" << tag << "\"\nhome_country = \"" << tag
+                 << "\"\nprovince = " << first << "\nbirth_date = \"" << 430 + i * 6 << ".3." << 1 + i << "\"\n"
+                 << (female ? "female = yes\n" : "") << "attributes = { martial = " << 2 + i
+                 << " charisma = " << 7 - i << " finesse = " << 3 + i % 3 << " }\ntrait = brave\nreligion = \""
+                 << kind.religion << "\"\nculture = \"" << kind.culture << "\"\nfamily_name = \"" << kind.family
+                 << "\"\n";
+            if (i == 0)
+                file << "spouse = { { id = " << wife << " type = 44 } }\nchildren = { { id = " << husband + 2
+                     << " type = 44 } }\n";
+            if (i == 1)
+                file << "spouse = { { id = " << husband << " type = 44 } }\nchildren = { { id = " << husband + 2
+                     << " type = 44 } }\n";
+            if (i == 2)
+                file << "father = { id = " << husband << " type = 44 }\nmother = { id = " << wife << " type = 44 }\n";
+        }
+    }
+}
+
+// Where the time of one day went.
+struct SDay
+{
+    double day = 0.0;
+    double month = 0.0;
+    double year = 0.0;
+    double Total() const { return day + month + year; }
+};
+
+double Milliseconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// A world copied into a scratch folder that is the working directory, with
+// its databases loaded and a new game started.
+class CWorldRun
+{
+public:
+    CWorldRun(const fs::path& mapFolder, bool large) : m_previous(fs::current_path())
+    {
+        m_root = fs::temp_directory_path() / (large ? "tarn_bench_large_world" : "tarn_bench_sample_world");
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        const fs::path data = TARN_DATA_DIR;
+        for (const char* folder : {"common", "localisation", "history", "missions"})
+            fs::copy(data / folder, m_root / folder, fs::copy_options::recursive);
+        fs::copy(mapFolder, m_root / "map", fs::copy_options::recursive);
+        if (large)
+            WriteLargeWorld(m_root);
+        fs::current_path(m_root);
+        SetSystem(std::make_unique<CWinSystem>());
+        CreateDirectorySettings();
+        InitIdTables(0, 0);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        LoadWorldDatabases(nullptr);
+        StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    }
+    ~CWorldRun()
+    {
+        DestroyGameState();
+        CFamilyDatabase::Destroy();
+        CCombatManager::Destroy();
+        UnloadWorldDatabases();
+        SetTextDatabase(nullptr);
+        FreeIdTables();
+        DestroyDirectorySettings();
+        DeleteSystem();
+        fs::current_path(m_previous);
+        fs::remove_all(m_root);
+    }
+
+    CWorldRun(const CWorldRun&) = delete;
+    CWorldRun& operator=(const CWorldRun&) = delete;
+
+    // One day as the game state runs it, each processing timed.
+    SDay RunDay()
+    {
+        CGameState& game = *GetGameState();
+        const CDate previous = game.GetDate();
+        game.SetDate(CDate::FromHours(previous.GetHours() + CDate::kHoursPerDay));
+        SDay day;
+        const Clock::time_point start = Clock::now();
+        game.ProcessDay();
+        const Clock::time_point dayEnd = Clock::now();
+        day.day = Milliseconds(start, dayEnd);
+        const bool newYear = game.GetDate().GetYear() != previous.GetYear();
+        if (newYear || game.GetDate().GetMonth() != previous.GetMonth()) {
+            game.ProcessMonth();
+            day.month = Milliseconds(dayEnd, Clock::now());
+        }
+        if (newYear) {
+            const Clock::time_point yearStart = Clock::now();
+            game.ProcessYear();
+            day.year = Milliseconds(yearStart, Clock::now());
+        }
+        return day;
+    }
+
+private:
+    fs::path m_root;
+    fs::path m_previous;
+};
+
+void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, int32_t years)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CWorldRun run(mapFolder, large);
+        state.ResumeTiming();
+        const int32_t days = years * kDaysPerYear;
+        double total = 0.0;
+        SDay slowest;
+        int32_t slowestDay = 0;
+        for (int32_t day = 0; day < days; ++day) {
+            const SDay spent = run.RunDay();
+            total += spent.Total();
+            if (spent.Total() > slowest.Total()) {
+                slowest = spent;
+                slowestDay = day;
+            }
+        }
+        state.PauseTiming();
+        state.counters["days_per_second"] = days / (total / 1000.0);
+        state.counters["average_day_ms"] = total / days;
+        state.counters["slowest_day_ms"] = slowest.Total();
+        std::printf("%s: %d days, average day %.4f ms, slowest day %.3f ms (day %d of the run: the day's "
+                    "processing %.3f ms, the month's %.3f ms, the year's %.3f ms)\n",
+                    large ? "large world" : "sample world", days, total / days, slowest.Total(), slowestDay + 1,
+                    slowest.day, slowest.month, slowest.year);
+        state.ResumeTiming();
+    }
+}
+
+void BM_SampleWorldTwentyYears(benchmark::State& state)
+{
+    RunWorld(state, fs::path(TARN_DATA_DIR) / "map", false, 20);
+}
+BENCHMARK(BM_SampleWorldTwentyYears)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LargeWorldYear(benchmark::State& state)
+{
+    RunWorld(state, fs::path(TARN_LARGE_WORLD) / "map", true, 1);
+}
+BENCHMARK(BM_LargeWorldYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,160 @@
+// A new game on the sample world: the provinces and people its history gives
+// at the start date, the game state as the running game's link, and the
+// days run by the clock's daily ticks through the session, which are the
+// days a run without a screen makes.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/session/commandregistry.h"
+#include "engine/session/dailytickcommand.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/history/provincehistory.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/military/hordes.h"
+#include "game/state/headlessgame.h"
+
+#include <fstream>
+
+namespace
+{
+using statetest::WorldTest;
+
+CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+int32_t Civilization(int32_t id)
+{
+    return GetMap()->GetProvince(id)->GetCivilizationValue().GetThousandths();
+}
+
+TEST_F(WorldTest, ANewGameTakesTheProvincesAndPeopleOfItsHistory)
+{
+    LoadWorld();
+    m_log->lines.clear();
+    const CDate start = GetDefines().GetStartDate();
+    StartHeadlessGame(start, 7);
+    CGameState* game = GetGameState();
+
+    EXPECT_EQ(GetGameLink(), game);
+    EXPECT_TRUE(game->IsInGame());
+    EXPECT_EQ(game->GetDate(), start);
+    EXPECT_EQ(game->GetProvinceCount(), GetMap()->GetProvinceCount());
+    EXPECT_EQ(game->GetProvince(42), GetMap()->GetProvince(42));
+    EXPECT_EQ(game->GetProvince(43), nullptr);
+    EXPECT_EQ(game->GetProvince(-1), nullptr);
+    ASSERT_NE(game->GetHordes(), nullptr);
+    EXPECT_EQ(game->GetFreeBarbarianTag(), Tag("BAR"));
+
+    // Owners, cores, people and the civilization of the block dated before
+    // the start.
+    const CProvince& aldmoor = *FindProvince(1);
+    EXPECT_EQ(aldmoor.GetOwner(), Tag("ALD"));
+    EXPECT_EQ(aldmoor.GetController(), Tag("ALD"));
+    EXPECT_TRUE(aldmoor.IsCore(Tag("ALD")));
+    EXPECT_GT(aldmoor.GetTotalPopulation().GetThousandths(), 0);
+    EXPECT_EQ(Civilization(1), 43000);
+    EXPECT_EQ(FindProvince(13)->GetBarbarianPower().GetThousandths(), 2000);
+    EXPECT_FALSE(GetMap()->GetProvince(10)->GetOwner().IsValid());
+    for (const char* letters : {"ALD", "EAS", "NOR", "RED", "WES"}) {
+        SCOPED_TRACE(letters);
+        const CCountry& country = *Tag(letters).GetCountry();
+        EXPECT_TRUE(country.Exists());
+        EXPECT_TRUE(game->IsAIControlled(country.GetTag()));
+        // The historical members and those the court took in.
+        EXPECT_GE(country.GetCharacters().size(), 8u);
+        EXPECT_FALSE(country.GetHeirs().empty());
+    }
+    // Who died before the start is dead; nobody else is.
+    const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    ASSERT_EQ(families.GetDead().GetCount(), 1);
+    EXPECT_EQ(families.GetDead().GetHead()->GetValue()->GetId().GetNumber(), 13u);
+    EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>());
+
+    game->SetController(Tag("EAS"), CGameState::CONTROLLER_LOCAL_HUMAN);
+    EXPECT_EQ(game->GetPlayerTagIndex(), Tag("EAS").GetIndex());
+    EXPECT_FALSE(game->IsAIControlled(Tag("EAS")));
+    game->SetController(Tag("EAS"), CGameState::CONTROLLER_COMPUTER);
+    EXPECT_EQ(game->GetPlayerTagIndex(), -1);
+}
+
+TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
+{
+    LoadWorld();
+    std::ofstream(m_root / "history/provinces/notes.txt") << "owner = ALD\n";
+    std::ofstream(m_root / "history/provinces/99 - Nowhere.txt") << "owner = ALD\n";
+    std::ofstream(m_root / "history/provinces/10 - Jarnpeak.txt")
+        << "owner = QQQ\nculture = nobody\nmarble = yes\n480.1.1 = { owner = EAS }\n";
+    m_log->lines.clear();
+
+    // Before the dated block: the undated civilization.
+    EXPECT_EQ(ApplyProvinceHistory("history\\provinces", CDate("469.1.1")), 24);
+    EXPECT_EQ(Civilization(1), 36000);
+    EXPECT_FALSE(GetMap()->GetProvince(10)->GetOwner().IsValid());
+    const std::vector<std::string> errors = m_log->ErrorLines();
+    for (const char* expected : {"Province history file 'notes.txt' names no province\n",
+                                 "Province history file '99 - Nowhere.txt' names no province\n",
+                                 "Unknown country 'QQQ' in 10 - Jarnpeak.txt\n",
+                                 "Unknown culture 'nobody' in 10 - Jarnpeak.txt\n",
+                                 "Unknown province history key 'marble' in 10 - Jarnpeak.txt\n"})
+        EXPECT_NE(std::find(errors.begin(), errors.end(), expected), errors.end()) << expected;
+    EXPECT_EQ(errors.size(), 5u);
+
+    // From the dated block's date on, its statements hold too.
+    EXPECT_EQ(ApplyProvinceHistory("history\\provinces", CDate("480.1.1")), 24);
+    EXPECT_EQ(Civilization(1), 43000);
+    EXPECT_EQ(GetMap()->GetProvince(10)->GetOwner(), Tag("EAS"));
+}
+
+// What a game came to: its date, its draws and every country's ruler.
+struct SOutcome
+{
+    int32_t date;
+    int32_t draws;
+    std::vector<uint32_t> rulers;
+    bool operator==(const SOutcome&) const = default;
+};
+
+SOutcome Outcome()
+{
+    SOutcome outcome{GetGameState()->GetDate().GetHours(), GetSystem()->GetRandomCount(), {}};
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        outcome.rulers.push_back(countries.GetCountry(index)->GetMonarch().GetId().GetNumber());
+    return outcome;
+}
+
+TEST_F(WorldTest, TheClocksTicksRunTheDaysOfARunWithoutAScreen)
+{
+    constexpr int32_t kDays = 75;
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    RunHeadlessGame(start, 31, kDays);
+    const SOutcome headless = Outcome();
+    EXPECT_EQ(headless.date, start.GetHours() + kDays * 24);
+
+    UnloadWorld();
+    LoadWorld();
+    m_log->lines.clear();
+    RegisterAllCommands();
+    {
+        CSession session("TickSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
+        StartHeadlessGame(start, 31);
+        CGameState* game = GetGameState();
+        for (int32_t day = 0; day < kDays; ++day) {
+            session.PostCommand(
+                std::make_unique<CDailyTickCommand>(game->GetRandomSeedCopy(), game->GetRandomCountCopy()));
+            session.ExecuteCommands();
+        }
+        EXPECT_EQ(Outcome(), headless);
+    }
+    ClearCommandRegistry();
+    EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>());
+}
+} // namespace

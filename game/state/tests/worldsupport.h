@@ -1,0 +1,146 @@
+// Test helpers of the game-state tests: a fixture that copies the sample
+// world's data folders into a scratch folder, works there with the sample
+// texts and fresh id tables, loads the world's databases in the
+// application's order, and keeps the log: every line but the random trace,
+// of which it keeps the draws counted by trace number and hashed in order.
+#pragma once
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "engine/platform/tests/randomtrace.h"
+#include "engine/script/idtables.h"
+#include "game/character/family.h"
+#include "game/definitions/directorysettings.h"
+#include "game/map/mapservices.h"
+#include "game/military/combatmanager.h"
+#include "game/state/gamestate.h"
+#include "game/state/worlddatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace statetest
+{
+inline const std::string DATA_DIR = TARN_DATA_DIR;
+
+using platformtest::TracedDraw;
+
+// Keeps the lines of every channel but the random trace, whose draws it
+// counts per trace number and hashes (FNV-1a) in order.
+class CTraceLogger final : public CLogger
+{
+public:
+    void Write(uint32_t channel, const std::string&, int32_t, const std::string& text) override
+    {
+        if (channel == LOG_RANDOM) {
+            const std::string draw = TracedDraw(text);
+            if (draw.empty())
+                return;
+            ++perTag[draw];
+            ++draws;
+            for (const char c : draw)
+                hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+            return;
+        }
+        lines.push_back({channel, text});
+    }
+
+    // "draws <count> :<number>x<count> ... hash <hash>".
+    std::string Summary() const
+    {
+        std::string trace = "draws " + std::to_string(draws);
+        for (const auto& [tag, count] : perTag)
+            trace += " " + tag + "x" + std::to_string(count);
+        return trace + " hash " + std::to_string(hash);
+    }
+    std::vector<std::string> ErrorLines() const
+    {
+        std::vector<std::string> errors;
+        for (const auto& [channel, text] : lines)
+            if (channel == LOG_ERROR || channel == LOG_KESTROWIND_ERROR)
+                errors.push_back(text);
+        return errors;
+    }
+
+    std::vector<std::pair<uint32_t, std::string>> lines;
+    std::map<std::string, int32_t> perTag;
+    int32_t draws = 0;
+    uint32_t hash = 2166136261u;
+};
+
+// Records what the map asks of the graphics system.
+class CMapLoadingScreen final : public IMapGraphics
+{
+public:
+    void DrawLoadingScreen(const std::string& text) override { drawn.push_back(text); }
+    int32_t GetTexture(const std::string&) override { return -1; }
+    std::vector<std::string> drawn;
+};
+
+class WorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_world_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_previous = std::filesystem::current_path();
+        for (const char* folder : {"common", "map", "localisation", "history", "missions"})
+            std::filesystem::copy(DATA_DIR + "/" + folder, m_root / folder, std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(m_root);
+        SetSystem(std::make_unique<CWinSystem>());
+        auto logger = std::make_unique<CTraceLogger>();
+        m_log = logger.get();
+        SetLogger(std::move(logger));
+        CreateDirectorySettings();
+        InitIdTables(0, 0);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+    }
+    void TearDown() override
+    {
+        SetSyncTraceEnabled(false);
+        UnloadWorld();
+        SetTextDatabase(nullptr);
+        FreeIdTables();
+        DestroyDirectorySettings();
+        SetLogger(nullptr);
+        DeleteSystem();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_root);
+    }
+
+    CMap& LoadWorld()
+    {
+        m_loaded = true;
+        return LoadWorldDatabases(&m_screen);
+    }
+    // The game and the world go, with the characters and the ids.
+    void UnloadWorld()
+    {
+        DestroyGameState();
+        CFamilyDatabase::Destroy();
+        CCombatManager::Destroy();
+        if (m_loaded)
+            UnloadWorldDatabases();
+        m_loaded = false;
+        FreeIdTables();
+        InitIdTables(0, 0);
+    }
+
+    std::filesystem::path m_root;
+    std::filesystem::path m_previous;
+    CTraceLogger* m_log = nullptr;
+    CMapLoadingScreen m_screen;
+    bool m_loaded = false;
+};
+} // namespace statetest
