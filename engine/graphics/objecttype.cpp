@@ -94,3 +94,27 @@ void C2DObjectType::SetTransparenceCheck(bool) {}
 void C2DObjectType::SetAlwaysTransparent(bool) {}
 
 void C3DObjectType::CollectRenderParts(std::vector<CRenderPart*>&) {}
+
+void CSpriteTypeBase::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_TEXTUREFILE:
+        reader.ReadString(m_textureFile);
+        break;
+    case KEYWORD_NOOFFRAMES:
+        ReadFrameCount(reader, m_frameCount);
+        break;
+    case KEYWORD_DEFAULTANIMATIONTIME:
+        reader.ReadFloat(m_defaultAnimationTime);
+        break;
+    case KEYWORD_EFFECTFILE:
+        reader.ReadString(m_effectFile);
+        break;
+    case KEYWORD_CLICKSOUND:
+        reader.ReadString(m_clickSound);
+        break;
+    default:
+        CObjectType::HandleToken(reader, keyId);
+        break;
+    }
+}

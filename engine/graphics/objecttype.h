@@ -120,6 +120,31 @@ public:
     virtual void SetAlwaysTransparent(bool alwaysTransparent);
 };
 
+// What sprite types and text sprite types read alike: the texture of their
+// frames, the number of frames, the animation time, the effect file and the
+// click sound.
+class CSpriteTypeBase : public C2DObjectType
+{
+public:
+    // "textureFile", "noOfFrames", "defaultAnimationTime", "effectFile" and
+    // "clicksound"; the base keys otherwise.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+
+    const std::string& GetTextureFile() const { return m_textureFile; }
+    uint32_t GetFrameCount() const { return m_frameCount; }
+    const std::string& GetClickSound() const { return m_clickSound; }
+
+protected:
+    // The effect file until the block names one.
+    explicit CSpriteTypeBase(std::string effectFile = {}) : m_effectFile(std::move(effectFile)) {}
+
+    std::string m_textureFile;
+    uint32_t m_frameCount = 1;
+    float m_defaultAnimationTime = 1.0f;
+    std::string m_effectFile;
+    std::string m_clickSound;
+};
+
 // The types of the 3D scene (the object-type table): they make the objects
 // of the map and of scenes, and hand the parts of their models to the
 // graphics manager's render-part list when they load.

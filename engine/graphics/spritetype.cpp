@@ -63,7 +63,7 @@ bool IsTexelTransparent(CBaseTexture& baseTexture, uint32_t x, uint32_t y)
     return alpha == 0;
 }
 
-CSpriteType::CSpriteType(CGraphics& graphics) : m_graphics(graphics)
+CSpriteType::CSpriteType(CGraphics& graphics) : CSpriteTypeBase("gfx/FX/buttonstate.fx"), m_graphics(graphics)
 {
     const auto [width, height] = graphics.GetResolution();
     m_projection = MatrixOrthoRH(static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f);
@@ -78,30 +78,15 @@ CSpriteType::~CSpriteType()
 void CSpriteType::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
-    case KEYWORD_TEXTUREFILE:
-        reader.ReadString(m_textureFile);
-        break;
-    case KEYWORD_NOOFFRAMES:
-        ReadFrameCount(reader, m_frameCount);
-        break;
-    case KEYWORD_DEFAULTANIMATIONTIME:
-        reader.ReadFloat(m_defaultAnimationTime);
-        break;
-    case KEYWORD_EFFECTFILE:
-        reader.ReadString(m_effectFile);
-        break;
     case KEYWORD_TRANSPARENCECHECK:
         reader.ReadBool(m_transparenceCheck);
         m_transparenceCheckSet = true;
-        break;
-    case KEYWORD_CLICKSOUND:
-        reader.ReadString(m_clickSound);
         break;
     case KEYWORD_ALLWAYSTRANSPARENT:
         reader.ReadBool(m_alwaysTransparent);
         break;
     default:
-        CObjectType::HandleToken(reader, keyId);
+        CSpriteTypeBase::HandleToken(reader, keyId);
         break;
     }
 }

@@ -49,7 +49,7 @@ bool IsTexelTransparent(CBaseTexture& texture, uint32_t x, uint32_t y);
 // any other "up".
 const std::string& GetButtonStateTechnique(int32_t state);
 
-class CSpriteType : public C2DObjectType, public CSpriteTexture
+class CSpriteType : public CSpriteTypeBase, public CSpriteTexture
 {
 public:
     explicit CSpriteType(CGraphics& graphics);
@@ -95,9 +95,6 @@ public:
     void SetColor(const CColor& colour) { m_colour = colour; }
 
     int32_t GetTextureIndex() const { return m_textureIndex; }
-    const std::string& GetClickSound() const { return m_clickSound; }
-    const std::string& GetTextureFile() const { return m_textureFile; }
-    uint32_t GetFrameCount() const { return m_frameCount; }
     int32_t GetFrame() const { return m_frame; }
     float GetFrameWidthU() const { return m_frameWidthU; }
     float GetQuadScale() const { return m_quadScale; }
@@ -115,10 +112,6 @@ protected:
     void ForgetTexture();
 
     CGraphics& m_graphics;
-    std::string m_effectFile = "gfx/FX/buttonstate.fx";
-    std::string m_textureFile;
-    uint32_t m_frameCount = 1;
-    float m_defaultAnimationTime = 1.0f;
     float m_rotation = 0.0f;
     int32_t m_textureWidth = 0;
     int32_t m_textureHeight = 0;
@@ -141,7 +134,6 @@ protected:
     bool m_transparenceCheckSet = false;
     float m_alpha = 1.0f;
     bool m_alwaysTransparent = false;
-    std::string m_clickSound;
 };
 
 class CTileSpriteType final : public CSpriteType

@@ -5,36 +5,10 @@
 #include "engine/graphics/spritetype.h"
 #include "engine/graphics/textsprite.h"
 #include "engine/graphics/texturehandler.h"
-#include "engine/script/keywordids.h"
-#include "engine/script/scriptreader.h"
 
 CTextSpriteType::~CTextSpriteType()
 {
     ReleaseBackground();
-}
-
-void CTextSpriteType::HandleToken(CScriptReader& reader, int32_t keyId)
-{
-    switch (keyId) {
-    case KEYWORD_NOOFFRAMES:
-        ReadFrameCount(reader, m_frameCount);
-        break;
-    case KEYWORD_TEXTUREFILE:
-        reader.ReadString(m_textureFile);
-        break;
-    case KEYWORD_DEFAULTANIMATIONTIME:
-        reader.ReadFloat(m_defaultAnimationTime);
-        break;
-    case KEYWORD_EFFECTFILE:
-        reader.ReadString(m_effectFile);
-        break;
-    case KEYWORD_CLICKSOUND:
-        reader.ReadString(m_clickSound);
-        break;
-    default:
-        CObjectType::HandleToken(reader, keyId);
-        break;
-    }
 }
 
 void CTextSpriteType::Load(CGraphics& graphics)

@@ -11,15 +11,12 @@
 
 #include <string>
 
-class CTextSpriteType final : public C2DObjectType
+class CTextSpriteType final : public CSpriteTypeBase
 {
 public:
     explicit CTextSpriteType(CGraphics& graphics) : m_graphics(graphics) {}
     ~CTextSpriteType() override;
 
-    // "noOfFrames", "textureFile", "defaultAnimationTime", "effectFile",
-    // "clicksound"; the base keys otherwise.
-    void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // Registers the effect file under the sprites' effect name; a
     // "norefcount" type also keeps its background loaded until Unload.
     void Load(CGraphics& graphics) override;
@@ -28,20 +25,12 @@ public:
     int32_t GetEffectIndex() const override { return m_effectIndex; }
     std::unique_ptr<CGraphicalObject> CreateObject(uint32_t packedScreenSize) override;
 
-    const std::string& GetTextureFile() const { return m_textureFile; }
-    uint32_t GetFrameCount() const { return m_frameCount; }
-    const std::string& GetClickSound() const { return m_clickSound; }
     CGraphics& GetGraphics() const { return m_graphics; }
 
 private:
     void ReleaseBackground();
 
-    std::string m_textureFile;
     int32_t m_textureIndex = -1;
-    uint32_t m_frameCount = 1;
     CGraphics& m_graphics;
-    float m_defaultAnimationTime = 1.0f;
-    std::string m_effectFile;
     int32_t m_effectIndex = 0;
-    std::string m_clickSound;
 };

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class CByteBuffer;
@@ -65,6 +66,12 @@ public:
     // with UngetChar comes first. The line counter and the last character are
     // left alone: a reader of blocks counts its own lines.
     virtual int ReadBytes(char* destination, int capacity) = 0;
+    // For block readers that can read a file held in memory where it lies:
+    // all the bytes ReadBytes would deliver next, consumed as if read. They
+    // stay valid while the file and its buffer are unchanged. Empty when the
+    // file holds no such bytes (a disc file, or a character pushed back):
+    // ReadBytes then delivers them.
+    virtual std::string_view TakeBytesInPlace() { return {}; }
 
     // The next ReadChar answers the last character again; ungetting a "\n"
     // takes back its count.
@@ -106,6 +113,7 @@ protected:
         return 1;
     }
 
+    bool HasPushedBack() const { return m_pushedBack; }
     void SetBinary(bool binary) { m_binary = binary; }
     void SetWide(bool wide) { m_wide = wide; }
 

@@ -129,3 +129,13 @@ int CMemoryFile::ReadBytes(char* destination, int capacity)
     }
     return delivered;
 }
+
+std::string_view CMemoryFile::TakeBytesInPlace()
+{
+    if (m_buffer == nullptr || HasPushedBack() || m_position >= m_buffer->GetSize())
+        return {};
+    const std::string_view rest(reinterpret_cast<const char*>(m_buffer->GetData()) + m_position,
+                                static_cast<size_t>(m_buffer->GetSize() - m_position));
+    m_position = m_buffer->GetSize();
+    return rest;
+}

@@ -34,6 +34,7 @@ public:
     bool Rewind() override;
     int GetSize() override;
     int ReadBytes(char* destination, int capacity) override;
+    std::string_view TakeBytesInPlace() override;
 
     int GetPosition() const { return m_position; }
 

@@ -124,6 +124,7 @@ CBinaryTokenSource::CBinaryTokenSource(std::unique_ptr<CFile> file)
       m_buffer(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(m_capacity + CToken::CopyBlockSize)))
 {
     m_position = m_end = m_buffer.get();
+    SetReadAfterKey(ReadAfterKeyAtOnce);
 }
 
 CBinaryTokenSource::~CBinaryTokenSource() = default;
@@ -135,13 +136,25 @@ int32_t CBinaryTokenSource::GetLine() const
 
 void CBinaryTokenSource::Fill()
 {
+    // A large stream held in memory is decoded where it lies but for its
+    // last bytes, which are copied into the buffer like a file's once the
+    // records near them are read: a string's text is read in blocks that
+    // may pass its end (CToken::SetPaddedText). A message is copied whole.
+    if (const std::string_view bytes = TakeFileInPlace(); bytes.size() > static_cast<size_t>(BinaryBufferSize))
+    {
+        const size_t count = bytes.size() - CToken::CopyBlockSize;
+        m_position = bytes.data();
+        m_end = m_position + count;
+        SkipUnbuffered(count);
+        return;
+    }
     // Keep the unread bytes of a record that crosses the buffer's end.
     const auto unread = static_cast<int32_t>(m_end - m_position);
     std::memmove(m_buffer.get(), m_position, static_cast<size_t>(unread));
     int32_t end = unread;
     while (!m_exhausted && end < MAX_BINARY_RECORD_SIZE)
     {
-        const int read = GetFile().ReadBytes(m_buffer.get() + end, m_capacity - end);
+        const int read = ReadFileBytes(m_buffer.get() + end, m_capacity - end);
         if (read <= 0)
             m_exhausted = true;
         else
@@ -215,7 +228,7 @@ inline bool CBinaryTokenSource::ReadValue(const char* record, uint32_t code)
     }
 }
 
-bool CBinaryTokenSource::ReadNextToken()
+inline bool CBinaryTokenSource::ReadTokenInline()
 {
     // Records are decoded straight from the buffer, which is refilled only
     // when a whole record might not be in it; once the file is read to its
@@ -236,6 +249,27 @@ bool CBinaryTokenSource::ReadNextToken()
     if (IsValueKind(code))
         return ReadValue(record, code);
     return ReadRecord(record);
+}
+
+bool CBinaryTokenSource::ReadNextToken()
+{
+    return ReadTokenInline();
+}
+
+uint32_t CBinaryTokenSource::ReadAfterKeyAtOnce(CTokenSource& source, CToken& value)
+{
+    // Most statements are key = value: the "=" is passed over without a
+    // token of its own, and the value read in the same call.
+    auto& self = static_cast<CBinaryTokenSource&>(source);
+    const char* const record = self.m_position;
+    if (self.m_end - record < 2 || GetUInt16(record) != TOKEN_EQUALS) [[unlikely]]
+        return ReadAfterKeyWith(value, [&self](CToken& target) { return self.ReadTokenInto(target); });
+    self.m_position = record + 2;
+    self.SetCurrentToken(value);
+    if (self.ReadTokenInline()) [[likely]]
+        return AFTER_KEY_EQUALS | AFTER_KEY_VALUE;
+    value.Set(TOKEN_EQUALS, "=");
+    return AFTER_KEY_EQUALS;
 }
 
 bool CBinaryTokenSource::ReadNearEnd()

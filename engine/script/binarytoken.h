@@ -56,6 +56,11 @@ protected:
     bool ReadNextToken() override;
 
 private:
+    // ReadAfterKey: "=" is passed over without a token of its own, and the
+    // value is read in the same call.
+    static uint32_t ReadAfterKeyAtOnce(CTokenSource& source, CToken& value);
+    // ReadNextToken, inlined into ReadAfterKeyAtOnce too.
+    [[gnu::always_inline]] bool ReadTokenInline();
     // Moves the unread bytes to the buffer's start and reads until a whole
     // record of any kind is buffered or the stream ends.
     void Fill();

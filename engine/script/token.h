@@ -51,6 +51,10 @@ constexpr int32_t FIRST_REGISTERED_ID = LAST_FIXED_KEYWORD_ID + 1;
 
 namespace token_detail
 {
+// The blocks SetPaddedText copies texts in: a whole one and a half. (Named
+// here, as a vector size that depends on a template argument is dropped.)
+using TBlock = unsigned char __attribute__((vector_size(32)));
+using THalfBlock = unsigned char __attribute__((vector_size(16)));
 // CopyBlockSize bytes of 0xFF, then as many of 0: read from CopyBlockSize -
 // length on, the mask that keeps a text's first `length` bytes of a block.
 inline constexpr unsigned char PaddingMasks[64] = {
@@ -126,21 +130,11 @@ public:
     // past the text's start, however short the text.
     void SetPaddedText(const char* text, size_t length)
     {
-        if (length < static_cast<size_t>(CopyBlockSize))
-        {
-            // The block is masked in registers and stored once, terminator
-            // and all: a terminator stored on its own into the block just
-            // written would stall every copy of the token that follows (the
-            // processor cannot forward two stores into one load).
-            using TBlock = unsigned char __attribute__((vector_size(CopyBlockSize)));
-            TBlock block;
-            TBlock mask;
-            std::memcpy(&block, text, sizeof(block));
-            std::memcpy(&mask, token_detail::PaddingMasks + CopyBlockSize - length, sizeof(mask));
-            block &= mask;
-            std::memcpy(m_text, &block, sizeof(block));
-            m_length = static_cast<int32_t>(length);
-        }
+        // Most words are short: half a block does for them.
+        if (length < sizeof(token_detail::THalfBlock)) [[likely]]
+            SetMaskedText<token_detail::THalfBlock>(text, length);
+        else if (length < sizeof(token_detail::TBlock))
+            SetMaskedText<token_detail::TBlock>(text, length);
         else
             SetText(std::string_view(text, length));
     }
@@ -209,6 +203,23 @@ private:
         std::memcpy(out, &text, sizeof(text));
         return out + 8 - zeroBits / 8;
     }
+    // SetPaddedText for a text shorter than a block: the block is masked
+    // in registers and stored at once, terminator and all. A terminator stored
+    // on its own into the bytes just written would stall every copy of the
+    // token that follows (the processor cannot forward two stores into one
+    // load); a copy loads the text in 16-byte parts, each of which one store
+    // here covers.
+    template <typename TBlock>
+    void SetMaskedText(const char* text, size_t length)
+    {
+        TBlock block;
+        TBlock mask;
+        std::memcpy(&block, text, sizeof(block));
+        std::memcpy(&mask, token_detail::PaddingMasks + CopyBlockSize - length, sizeof(mask));
+        block &= mask;
+        std::memcpy(m_text, &block, sizeof(block));
+        m_length = static_cast<int32_t>(length);
+    }
     // SetInteger for any value, out of line.
     void SetLongInteger(int64_t value);
     void CopyTextFrom(const CToken& other)
@@ -229,6 +240,7 @@ private:
 };
 
 static_assert(sizeof(token_detail::PaddingMasks) == 2 * CToken::CopyBlockSize);
+static_assert(sizeof(token_detail::TBlock) == CToken::CopyBlockSize && 2 * sizeof(token_detail::THalfBlock) == sizeof(token_detail::TBlock));
 
 namespace token_detail
 {

@@ -176,6 +176,25 @@ const std::string& CTokenSource::GetFileName() const
     return m_file->GetName();
 }
 
+std::string_view CTokenSource::TakeFileInPlace()
+{
+    if (m_triedInPlace)
+        return {};
+    m_triedInPlace = true;
+    m_unbuffered = m_file->TakeBytesInPlace();
+    return m_unbuffered;
+}
+
+int CTokenSource::ReadFileBytes(char* destination, int capacity)
+{
+    if (m_unbuffered.empty())
+        return m_file->ReadBytes(destination, capacity);
+    const size_t count = std::min(m_unbuffered.size(), static_cast<size_t>(std::max(capacity, 0)));
+    std::memcpy(destination, m_unbuffered.data(), count);
+    m_unbuffered.remove_prefix(count);
+    return static_cast<int>(count);
+}
+
 void CTokenSource::RefuseInput(const std::string& description)
 {
     if (!m_inputError.empty())
@@ -210,18 +229,36 @@ int32_t CTextTokenSource::GetLine() const
     // it is the last character consumed, but at the end of input. (A block is
     // replaced only once the next byte is needed, and a token read after that
     // consumes one; at the end of input the block is empty.)
-    const bool lastWasLineFeed = m_position != m_buffer.get() && m_position[-1] == '\n';
+    const bool lastWasLineFeed = m_position != m_blockStart && m_position[-1] == '\n';
     return 1 + m_lineFeeds - (lastWasLineFeed ? 1 : 0);
 }
 
 void CTextTokenSource::SetBlock(int32_t count)
 {
-    m_position = m_counted = m_buffer.get();
-    m_end = m_position + count;
+    SetBlock(m_buffer.get(), count);
     // A byte that is neither white space nor part of a word ends the scans
     // of both at the end of the block, so that they need no bounds test of
     // their own.
     m_buffer[static_cast<size_t>(count)] = '"';
+}
+
+void CTextTokenSource::SetBlock(const char* start, size_t count)
+{
+    m_blockStart = m_position = m_counted = start;
+    m_end = start + count;
+}
+
+size_t CTextTokenSource::GetInPlaceBlockSize(std::string_view bytes)
+{
+    // The block ends before the last byte that ends the scans as SetBlock's
+    // end byte does and has CopyBlockSize bytes after it.
+    constexpr auto padding = static_cast<size_t>(CToken::CopyBlockSize);
+    if (bytes.size() <= padding)
+        return 0;
+    for (size_t end = bytes.size() - padding; end > 0; --end)
+        if (const ECharClass type = ClassOf(bytes[end]); type != CHAR_WORD && type != CHAR_WHITE_SPACE)
+            return end;
+    return 0;
 }
 
 bool CTextTokenSource::Fill()
@@ -233,7 +270,16 @@ bool CTextTokenSource::Fill()
     // The block read so far is consumed whole: its lines are counted before
     // it is replaced.
     GetLine();
-    const int count = GetFile().ReadBytes(m_buffer.get(), TextBufferSize);
+    // A file held in memory is read where it lies, but for its last bytes,
+    // which are copied into the buffer as they are needed.
+    if (const std::string_view bytes = TakeFileInPlace(); !bytes.empty())
+        if (const size_t count = GetInPlaceBlockSize(bytes); count > 0)
+        {
+            SetBlock(bytes.data(), count);
+            SkipUnbuffered(count);
+            return true;
+        }
+    const int count = ReadFileBytes(m_buffer.get(), TextBufferSize);
     if (count <= 0)
     {
         m_exhausted = true;
@@ -244,20 +290,22 @@ bool CTextTokenSource::Fill()
     return true;
 }
 
-inline bool CTextTokenSource::ReadTokenInline()
+inline bool CTextTokenSource::ReadTokenFrom(const char* position)
 {
     // The common case without a call: white space, then a token that begins
     // in the buffered block. Comments and the ends of blocks go the long way.
-    const char* const position = SkipSpaces(m_position);
-    m_position = position;
+    position = SkipSpaces(position);
     if (position == m_end || ClassOf(*position) == CHAR_COMMENT) [[unlikely]]
+    {
+        m_position = position;
         return ReadPastCommentsAndBlocks();
-    return ReadTokenHere();
+    }
+    return ReadTokenAt(position);
 }
 
 bool CTextTokenSource::ReadNextToken()
 {
-    return ReadTokenInline();
+    return ReadTokenFrom(m_position);
 }
 
 uint32_t CTextTokenSource::ReadAfterKeyAtOnce(CTokenSource& source, CToken& value)
@@ -265,17 +313,18 @@ uint32_t CTextTokenSource::ReadAfterKeyAtOnce(CTokenSource& source, CToken& valu
     auto& self = static_cast<CTextTokenSource&>(source);
     self.SetCurrentToken(value);
     const char* const position = self.SkipSpaces(self.m_position);
+    bool read = false;
     if (position == self.m_end || *position != '=')
     {
-        self.m_position = position;
-        if (!self.ReadTokenInline())
+        if (!self.ReadTokenFrom(position))
             return 0;
         if (!value.Is(TOKEN_EQUALS)) // "=" only after a comment or across blocks
             return AFTER_KEY_VALUE;
+        read = self.ReadTokenFrom(self.m_position);
     }
     else
-        self.m_position = position + 1;
-    if (self.ReadTokenInline()) [[likely]]
+        read = self.ReadTokenFrom(position + 1);
+    if (read) [[likely]]
         return AFTER_KEY_EQUALS | AFTER_KEY_VALUE;
     value.Set(TOKEN_EQUALS, "=");
     return AFTER_KEY_EQUALS;
@@ -293,7 +342,7 @@ bool CTextTokenSource::ReadPastCommentsAndBlocks()
             continue;
         }
         if (ClassOf(*m_position) != CHAR_COMMENT)
-            return ReadTokenHere();
+            return ReadTokenAt(m_position);
         ++m_position;
         ReadComment();
     }
@@ -311,20 +360,20 @@ inline const char* CTextTokenSource::SkipSpaces(const char* position)
     return SkipWhiteSpaceRun(position + 1);
 }
 
-inline bool CTextTokenSource::ReadTokenHere()
+inline bool CTextTokenSource::ReadTokenAt(const char* position)
 {
-    const char first = *m_position;
+    const char first = *position;
     switch (ClassOf(first))
     {
     case CHAR_QUOTE:
-        ++m_position;
-        return ReadString();
+        return ReadString(position + 1);
     case CHAR_PUNCTUATION:
-        CurrentToken().SetPaddedText(m_position++, 1);
+        m_position = position + 1;
+        CurrentToken().SetPaddedText(position, 1);
         CurrentToken().SetId(PunctuationId(first));
         return true;
     default:
-        return ReadWord();
+        return ReadWord(position);
     }
 }
 
@@ -342,17 +391,20 @@ void CTextTokenSource::ReadComment()
     }
 }
 
-bool CTextTokenSource::ReadString()
+bool CTextTokenSource::ReadString(const char* start)
 {
     // Most strings end inside the buffered block and fit the token.
-    const auto available = static_cast<size_t>(m_end - m_position);
-    const auto* quote = static_cast<const char*>(std::memchr(m_position, '"', available));
-    if (quote == nullptr || quote - m_position > CToken::MaxTextLength)
+    const auto available = static_cast<size_t>(m_end - start);
+    const auto* quote = static_cast<const char*>(std::memchr(start, '"', available));
+    if (quote == nullptr || quote - start > CToken::MaxTextLength)
+    {
+        m_position = start;
         return ReadStringAcrossBlocks();
+    }
+    m_position = quote + 1;
     CToken& token = CurrentToken();
     token.SetId(TOKEN_STRING);
-    token.SetPaddedText(m_position, static_cast<size_t>(quote - m_position));
-    m_position = quote + 1;
+    token.SetPaddedText(start, static_cast<size_t>(quote - start));
     return true;
 }
 
@@ -376,21 +428,24 @@ bool CTextTokenSource::ReadStringAcrossBlocks()
     return true;
 }
 
-bool CTextTokenSource::ReadWord()
+bool CTextTokenSource::ReadWord(const char* start)
 {
     // Most words end inside the buffered block and fit the token.
-    const char* const start = m_position;
     const char* const end = m_end;
     const char* stop = start + 1;
     while (ClassOf(*stop) == CHAR_WORD) // the block's end byte stops it
         ++stop;
     const auto length = static_cast<size_t>(stop - start);
     if (stop == end || length > static_cast<size_t>(CToken::MaxTextLength))
+    {
+        m_position = start;
         return ReadWordAcrossBlocks();
+    }
+    // White space ending the word is consumed; a word-ending character
+    // begins the next token.
+    m_position = stop + (ClassOf(*stop) == CHAR_WHITE_SPACE ? 1 : 0);
     CToken& token = CurrentToken();
     token.SetPaddedText(start, length);
-    m_position = stop;
-    ConsumeWordEnd();
     // Classified from the block, which is padded: the word's bytes are read
     // there, not back from the token just written.
     token.SetId(ClassifyWord(std::string_view(start, length), false, true));

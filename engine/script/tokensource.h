@@ -4,7 +4,9 @@
 // network messages. Both offer one token of look-ahead (Peek).
 //
 // The sources read their file in blocks into a buffer of their own and count
-// lines themselves, so that lexing costs no virtual call per character.
+// lines themselves, so that lexing costs no virtual call per character. A
+// file held in memory (a memory file) they read where it lies, without
+// copying it, but for its last bytes.
 //
 // Damaged input: a source that meets input it must refuse (a binary stream
 // from another machine with an impossible field) ends the input there and
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CFile;
 
@@ -139,6 +142,16 @@ protected:
 
     CFile& GetFile() { return *m_file; }
     const CFile& GetFile() const { return *m_file; }
+    // The file's unread bytes where they lie, when the file holds them in
+    // memory (CFile::TakeBytesInPlace), for a source that reads them in place
+    // rather than copying them into its buffer; empty otherwise, and after
+    // the first call. The source then skips what it reads in place
+    // (SkipUnbuffered); the rest is read by ReadFileBytes.
+    std::string_view TakeFileInPlace();
+    void SkipUnbuffered(size_t count) { m_unbuffered.remove_prefix(count); }
+    // Up to `capacity` of the file's next bytes: those left by
+    // TakeFileInPlace first. 0 at the end of the file.
+    int ReadFileBytes(char* destination, int capacity);
     CToken& CurrentToken() { return *m_current; }
     // Makes the token the one the next read goes to, as ReadTokenInto does.
     void SetCurrentToken(CToken& target) { m_current = &target; }
@@ -147,6 +160,9 @@ protected:
 
 private:
     std::unique_ptr<CFile> m_file;
+    // The bytes TakeFileInPlace found that the source has not read yet.
+    std::string_view m_unbuffered;
+    bool m_triedInPlace = false;
     CToken m_token;
     // The token the last read went to: m_token, or a caller's (ReadTokenInto).
     CToken* m_current = &m_token;
@@ -184,10 +200,17 @@ private:
     // ReadAfterKey: "=" is consumed without a token of its own, and the
     // value is read in the same call.
     static uint32_t ReadAfterKeyAtOnce(CTokenSource& source, CToken& value);
-    // ReadNextToken, inlined into ReadNextAfterKey too.
-    [[gnu::always_inline]] bool ReadTokenInline();
+    // ReadNextToken from `position` on, inlined into ReadAfterKeyAtOnce too.
+    [[gnu::always_inline]] bool ReadTokenFrom(const char* position);
     // Makes the first `count` bytes of the buffer the block to read.
     void SetBlock(int32_t count);
+    // Makes `count` bytes from `start` the block to read: the byte after
+    // them must end scans as SetBlock's end byte does, and CopyBlockSize
+    // bytes from it on must be readable.
+    void SetBlock(const char* start, size_t count);
+    // How many of the bytes, held in memory, can be read in place as one
+    // block (SetBlock); 0 when none.
+    static size_t GetInPlaceBlockSize(std::string_view bytes);
     // Makes at least one unread byte available; false at the end of input.
     bool Fill();
     // The first byte at or after `position` that is not white space (the
@@ -196,16 +219,16 @@ private:
     // ReadNextToken past comments and into the next blocks.
     [[gnu::noinline]] bool ReadPastCommentsAndBlocks();
     // Reads the token whose first byte, neither white space nor a comment's
-    // start, is the next unread one.
-    bool ReadTokenHere();
+    // start, is at `position`, the next unread one.
+    bool ReadTokenAt(const char* position);
     // Consumes the rest of a comment, its line feed included.
     void ReadComment();
-    // The opening quotation mark is consumed. These read functions answer
-    // true: a token has been read.
-    bool ReadString();
+    // The string's text begins at `start`, after its opening quotation mark.
+    // These read functions answer true: a token has been read.
+    bool ReadString(const char* start);
     [[gnu::noinline]] bool ReadStringAcrossBlocks();
-    // The word's first byte is the next unread one.
-    bool ReadWord();
+    // The word's first byte is at `start`, the next unread one.
+    bool ReadWord(const char* start);
     [[gnu::noinline]] bool ReadWordAcrossBlocks();
     // Consumes the white space byte that ends a word, if one does.
     void ConsumeWordEnd();
@@ -219,6 +242,9 @@ private:
     // by padding, so that short texts are copied as one block
     // (CToken::SetPaddedText).
     std::unique_ptr<char[]> m_buffer;
+    // The block: the buffer, or bytes of a file held in memory read where
+    // they lie (CFile::TakeBytesInPlace).
+    const char* m_blockStart = nullptr;
     const char* m_position = nullptr;
     const char* m_end = nullptr;
     bool m_exhausted = false;

@@ -275,11 +275,17 @@ public:
     // SetController: the blockade, the territories and the screen follow.
     void SetController(const CCountryTag& controller, const CDate& date, bool record, bool keepCountryLists = false);
     // The whole transfer: control too when asked, the units that may no
-    // longer stay, the people by the new owner's culture, the modifiers.
+    // longer stay, the constructions (regiments and ships in training are
+    // lost, the rest goes to the new owner), the people by the new owner's
+    // culture, the modifiers.
     void ChangeOwner(const CCountryTag& owner, const CDate& date, bool record, bool alsoController);
     // Who takes the province when the capturer wins it: the capturer, its
-    // overlord, or the owner or controller back, by the wars between them;
-    // a province taken from its owner is plundered.
+    // overlord, or the owner or controller back, by the wars between them.
+    // Rebels that free a province from an occupier go; the leaders of the
+    // capturer's armies there are rewarded when it keeps the province (both
+    // through the installed capture rules); a new controller ends every
+    // construction under way, and a province taken from its owner is
+    // plundered.
     void ResolveCapture(const CCountryTag& capturer);
     // Some neighbour across a passable border is controlled by the tag.
     bool BordersController(const CCountryTag& tag) const;

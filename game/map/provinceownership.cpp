@@ -3,6 +3,7 @@
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
+#include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+CCaptureUnitRules* g_captureUnitRules = nullptr;
+
 // The redraw of one province's map colours.
 constexpr int32_t UPDATE_PROVINCE = 1;
 // Military define values: the share of every population class a plunder
@@ -51,6 +54,16 @@ void TellHolderChanged(CProvince& province, const CCountryTag& newHolder, const 
 {
     if (CProvinceOwnerFinder* finder = GetProvinceOwnerFinder())
         finder->OnHolderChanged(province, newHolder, oldHolder);
+}
+
+// Deletes the queue's items that the test picks, from the last to the first.
+template <typename Test>
+void DropConstructions(CProvince& province, Test test)
+{
+    const auto& queue = province.GetConstructions();
+    for (auto position = static_cast<int32_t>(queue.size()) - 1; position >= 0; --position)
+        if (test(*queue[static_cast<size_t>(position)]))
+            province.RemoveConstruction(position);
 }
 
 void RebuildTerritoryGroups()
@@ -133,6 +146,11 @@ void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool re
         if (country != nullptr && !country->CanEnterProvince(*this))
             unit->FlagTrespassing();
     }
+    // Regiments and ships in training are lost; the rest is built on for
+    // the new owner.
+    DropConstructions(*this, [](const CConstruction& item) { return item.IsMilitary(); });
+    for (const auto& item : m_constructions)
+        item->SetCountry(owner);
 
     // The people follow the new owner's culture: of its own culture the
     // freedmen rise, of another the citizens fall.
@@ -186,6 +204,16 @@ bool CProvince::BordersController(const CCountryTag& tag) const
         [&](const CProvince& neighbour) { return SameCountry(neighbour.GetController(), tag); });
 }
 
+void SetCaptureUnitRules(CCaptureUnitRules* rules)
+{
+    g_captureUnitRules = rules;
+}
+
+CCaptureUnitRules* GetCaptureUnitRules()
+{
+    return g_captureUnitRules;
+}
+
 void CProvince::ResolveCapture(const CCountryTag& capturer)
 {
     const CCountryTag oldController = m_controller;
@@ -193,8 +221,13 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
     if (m_controller.IsValid()) {
         const CCountryTag ownerOpponent = CivilWarOpponentOf(m_owner);
         CCountryTag beneficiary = capturer;
-        if (capturer.IsRebel() && !SameCountry(m_owner, m_controller) && !m_controller.IsRebel())
+        if (capturer.IsRebel() && !SameCountry(m_owner, m_controller) && !m_controller.IsRebel()) {
+            // Rebels that drive an occupier out go home, and the owner
+            // takes the province back.
+            if (g_captureUnitRules != nullptr)
+                g_captureUnitRules->DeleteUnitsLater(*this, capturer);
             beneficiary = m_owner;
+        }
 
         // Up the overlords at war with the controller that border the
         // province; each country is passed once, so that a ring of
@@ -218,6 +251,9 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
             beneficiary = m_owner;
         else if (!IsOpponent(ownerOpponent, beneficiary) && !AtWar(m_controller, capturer))
             beneficiary = m_controller;
+
+        if (g_captureUnitRules != nullptr && SameCountry(beneficiary, capturer) && !SameCountry(beneficiary, m_owner))
+            g_captureUnitRules->RewardConquerors(*this, beneficiary);
 
         const CProvinceOwner* owner = FindProvinceOwner(m_owner);
         if (IsOpponent(CivilWarOpponentOf(m_controller), beneficiary) && !IsOpponent(ownerOpponent, beneficiary)) {
@@ -256,6 +292,8 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
             ProcessHordes();
         return;
     }
+    // Whatever was under way is lost to the new controller.
+    DropConstructions(*this, [](const CConstruction&) { return true; });
     RefreshCountry(oldController);
     RefreshCountry(m_controller);
     RebuildTerritoryGroups();

@@ -36,3 +36,29 @@ public:
     // The unit may no longer stand where it is and must leave.
     virtual void FlagTrespassing() = 0;
 };
+
+// What the capture of a province does to the units standing in it, carried
+// out above the map (by the combat manager, which installs itself while it
+// exists); with none installed a capture touches no unit.
+class CCaptureUnitRules
+{
+public:
+    CCaptureUnitRules() = default;
+    virtual ~CCaptureUnitRules() = default;
+
+    CCaptureUnitRules(const CCaptureUnitRules&) = delete;
+    CCaptureUnitRules& operator=(const CCaptureUnitRules&) = delete;
+
+    // Every unit of the country standing in the province is deleted after
+    // the current step.
+    virtual void DeleteUnitsLater(const CProvince& province, const CCountryTag& country) = 0;
+    // The valid leader of every army of the country standing in the
+    // province takes the conquest: the province joins his conquered
+    // provinces (once), his wealth grows by ten times its base tax and his
+    // prominence by 1.000.
+    virtual void RewardConquerors(const CProvince& province, const CCountryTag& country) = 0;
+};
+
+// Installs the rules, or none; they stay alive while installed.
+void SetCaptureUnitRules(CCaptureUnitRules* rules);
+CCaptureUnitRules* GetCaptureUnitRules();

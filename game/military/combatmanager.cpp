@@ -2,10 +2,12 @@
 #include "game/military/combatmanager.h"
 
 #include "engine/script/globals.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
+#include "game/military/unitrules.h"
 
 #include <algorithm>
 
@@ -24,8 +26,14 @@ void CCombatManager::Destroy()
     g_combatManager.Destroy();
 }
 
+CCombatManager::CCombatManager()
+{
+    SetCaptureUnitRules(this);
+}
+
 CCombatManager::~CCombatManager()
 {
+    SetCaptureUnitRules(nullptr);
     for (const auto& siege : m_sieges)
         if (CProvince* province = FindProvince(siege->GetProvince()))
             province->SetSiege(nullptr);
@@ -75,4 +83,26 @@ void CCombatManager::EndSiege(CProvince& province, bool won)
     province.SetSiege(nullptr);
     if (won)
         province.ResolveCapture(siege->GetBesieger());
+}
+
+void CCombatManager::DeleteUnitsLater(const CProvince& province, const CCountryTag& country)
+{
+    for (CUnit* unit : FindUnitsIn(province.GetId()))
+        if (unit->GetOwner() == country)
+            DeleteUnitNext(*unit);
+}
+
+void CCombatManager::RewardConquerors(const CProvince& province, const CCountryTag& country)
+{
+    const int64_t spoils = int64_t{province.GetBaseTax().GetThousandths()} * 10;
+    for (CUnit* unit : FindUnitsIn(province.GetId())) {
+        if (unit->IsNavy() || !(unit->GetOwner() == country))
+            continue;
+        CCharacter* leader = FindObjectById<CCharacter>(unit->GetLeader().GetId());
+        if (leader == nullptr || !leader->IsValid())
+            continue;
+        leader->AddConqueredProvince(province.GetId());
+        leader->AddWealth(CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(spoils, 0, INT32_MAX))));
+        leader->AddProminence(CFixedPoint::FromThousandths(1000));
+    }
 }

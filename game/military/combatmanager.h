@@ -8,6 +8,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/map/provinceunit.h"
 #include "game/military/siegecombat.h"
 
 #include <memory>
@@ -16,15 +17,17 @@
 class CProvince;
 class CUnit;
 
-class CCombatManager
+class CCombatManager final : public CCaptureUnitRules
 {
 public:
     // The game's combat manager, made on first use; Destroy ends every
-    // siege without deciding it.
+    // siege without deciding it. While it exists it carries out what a
+    // capture does to the units in the province.
     static CCombatManager& GetInstance();
     static void Destroy();
 
-    ~CCombatManager();
+    CCombatManager();
+    ~CCombatManager() override;
 
     // The unit has entered or stands in the province. Nothing for a navy, a
     // unit already besieging, province 0, a sea zone, a province without a
@@ -35,6 +38,9 @@ public:
     // drops it; when the besiegers won, the leading one captures the
     // province (CProvince::ResolveCapture).
     void EndSiege(CProvince& province, bool won);
+
+    void DeleteUnitsLater(const CProvince& province, const CCountryTag& country) override;
+    void RewardConquerors(const CProvince& province, const CCountryTag& country) override;
 
     // The sieges running, in the order they began.
     const std::vector<std::shared_ptr<CSiegeCombat>>& GetSieges() const { return m_sieges; }

@@ -114,7 +114,9 @@ CUnit* CreateHordeArmy(CProvince& province, const std::string& name, CFixedPoint
     army.SetName(name);
     country->AddUnit(std::move(made));
     army.SetLocation(province.GetId());
-    for (int32_t i = 0; i < size.GetThousandths() / 1000; ++i) {
+    const int32_t regiments = BoundRaisedCount(size.GetThousandths() / 1000, "regiments of a horde army",
+                                              "in " + province.GetName());
+    for (int32_t i = 0; i < regiments; ++i) {
         int32_t category = SUBUNIT_CAVALRY;
         if (militia > 0) {
             category = SUBUNIT_MILITIA;
@@ -146,6 +148,8 @@ CHorde::CHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFact
       m_province(province.GetId()), m_civilizationValue(province.GetCivilizationValue()),
       m_location(province.GetId())
 {
+    if (CHordes* hordes = GetHordes())
+        hordes->AssignBarbarianName(tag, *m_culture);
     CreateGeneral();
     if (CUnit* army = CreateHordeArmy(province, tag.GetName(), sizeFactor, true)) {
         m_army = CIdRef(army->GetId(), army->GetName());
@@ -438,7 +442,10 @@ void CHorde::RecruitWarriors(CProvince& province)
 void CHorde::SufferAttrition(int32_t rounds)
 {
     CUnit* army = GetArmy();
-    for (int32_t i = 0; army != nullptr && i < rounds; ++i)
+    if (army == nullptr)
+        return;
+    rounds = BoundRaisedCount(rounds, "rounds of attrition", "for " + army->GetName());
+    for (int32_t i = 0; i < rounds; ++i)
         army->ApplyAttrition();
 }
 

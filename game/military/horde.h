@@ -46,10 +46,10 @@ class CUnit;
 // province's barbarian power x military define 30 (times the size factor
 // when it is not 0) gives d; d / 1000 regiments of the country's militia
 // while military define 31 x d lasts, then archers while define 32 x d
-// lasts, then cavalry, all with ids of type 45. The army belongs to "BAR" or
-// "REB", stands in the province and bears the name. A regiment type the
-// country lacks is logged and that regiment not raised. Null when the
-// country is missing.
+// lasts, then cavalry, all with ids of type 45, at most MAX_RAISED_REGIMENTS
+// of them. The army belongs to "BAR" or "REB", stands in the province and
+// bears the name. A regiment type the country lacks is logged and that
+// regiment not raised. Null when the country is missing.
 CUnit* CreateHordeArmy(CProvince& province, const std::string& name, CFixedPoint sizeFactor, bool barbarian);
 
 class CHorde final : public CPersistent, public CProvinceHorde
@@ -61,7 +61,8 @@ public:
     // For reading from a save game: tag "---", no references, all values 0.
     CHorde();
     // Raises a horde of the tag in the province: culture and religion of
-    // its history, a general, its army, and a first target.
+    // its history, a name for the tag from the culture (by the installed
+    // hordes), a general, its army, and a first target.
     CHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFactor);
     ~CHorde() override;
 

@@ -1,12 +1,16 @@
 #include "game/military/hordes.h"
 
+#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/gamesettings.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
@@ -16,6 +20,16 @@
 namespace
 {
 CHordes* g_hordes = nullptr;
+
+// Trace number of the draw of a barbarian name.
+constexpr int32_t TAG_BARBARIAN_NAME = 40;
+// The key of a country without a barbarian name.
+const std::string NO_BARBARIAN_NAME = "x";
+
+std::string Localise(const std::string& key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
 } // namespace
 
 CHordes* GetHordes()
@@ -28,6 +42,7 @@ CHordes::CHordes()
     const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
     if (barbarians.IsValid())
         m_barbarianTags.push_back(barbarians);
+    m_barbarianNameKeys.assign(static_cast<size_t>(GetCountryDatabase().GetCount()), NO_BARBARIAN_NAME);
     g_hordes = this;
     SetProvinceHordeFinder(this);
 }
@@ -134,4 +149,53 @@ void CHordes::CreditDefeat(CHorde& horde, CCharacter* victor)
     }
     TARN_LOG(LOG_GAME) << "The horde " << horde.GetCountryName() << " was beaten"
                        << (victor != nullptr ? " by " + victor->GetName() : std::string()) << std::endl;
+}
+
+void CHordes::AssignBarbarianName(const CCountryTag& tag, const CCulture& culture)
+{
+    const CCultureGroup& group = culture.GetCultureGroup();
+    std::vector<const std::string*> free;
+    for (const std::string& name : group.GetBarbarianNames())
+        if (!IsBarbarianNameUsed(name))
+            free.push_back(&name);
+    if (free.empty()) {
+        SetBarbarianName(tag, group.GetName());
+        return;
+    }
+    const size_t pick = static_cast<size_t>(Random(TAG_BARBARIAN_NAME)) % free.size();
+    SetBarbarianName(tag, *free[pick]);
+}
+
+void CHordes::SetBarbarianName(const CCountryTag& tag, const std::string& key)
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    if (index >= m_barbarianNameKeys.size())
+        m_barbarianNameKeys.resize(index + 1, NO_BARBARIAN_NAME);
+    m_barbarianNameKeys[index] = key;
+}
+
+bool CHordes::IsBarbarianNameUsed(const std::string& key) const
+{
+    return std::find(m_barbarianNameKeys.begin(), m_barbarianNameKeys.end(), key) != m_barbarianNameKeys.end();
+}
+
+const std::string& CHordes::GetBarbarianNameKey(const CCountryTag& tag) const
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index < m_barbarianNameKeys.size() ? m_barbarianNameKeys[index] : NO_BARBARIAN_NAME;
+}
+
+std::string CHordes::GetBarbarianName(const CCountryTag& tag) const
+{
+    return Localise(GetBarbarianNameKey(tag));
+}
+
+std::string CHordes::GetBarbarianAdjective(const CCountryTag& tag) const
+{
+    return Localise(GetBarbarianNameKey(tag) + "_ADJ");
+}
+
+void CHordes::SetBarbarianNameKeys(const std::vector<std::string>& keys)
+{
+    std::copy_n(keys.begin(), std::min(keys.size(), m_barbarianNameKeys.size()), m_barbarianNameKeys.begin());
 }

@@ -10,6 +10,11 @@
 // ordered at once, as the command would on execution), and crediting the
 // defeat of a horde whose army was lost (without a handler it is logged).
 //
+// The names of the barbarian countries are kept here as well: each tag a
+// horde rises under is given a name of its culture's barbarian names that no
+// other tag bears, as a text key per country index ("x" for none); the game
+// shows the texts of these keys as the names of the countries it made.
+//
 // Thread use: the main thread only.
 #pragma once
 
@@ -20,9 +25,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CCharacter;
+class CCulture;
 class CScriptReader;
 class CScriptWriter;
 
@@ -34,7 +41,8 @@ public:
     // country whose army stood there; null for nobody.
     using CDefeatHandler = std::function<void(CHorde& horde, CCharacter* victor)>;
 
-    // Installs itself; the barbarian tags are "BAR" alone.
+    // Installs itself; the barbarian tags are "BAR" alone, and every
+    // country's barbarian name key is "x".
     CHordes();
     // Deletes every horde without dissolving it (the game ends), then
     // uninstalls itself.
@@ -75,11 +83,34 @@ public:
     void SetDefeatHandler(CDefeatHandler handler) { m_defeatHandler = std::move(handler); }
     void CreditDefeat(CHorde& horde, CCharacter* victor);
 
+    // --- Barbarian country names ---
+    // Gives the tag one of the culture's barbarian names that no tag bears,
+    // drawn from the synchronised generator; the name of the culture's group,
+    // without a draw, when every one is taken.
+    void AssignBarbarianName(const CCountryTag& tag, const CCulture& culture);
+    // Stores the text key at the tag's index (the table grows to hold it).
+    void SetBarbarianName(const CCountryTag& tag, const std::string& key);
+    // Whether any tag bears the key.
+    bool IsBarbarianNameUsed(const std::string& key) const;
+    // The localised text of the tag's key, and of the key followed by
+    // "_ADJ"; a tag past the table has the key "x".
+    std::string GetBarbarianName(const CCountryTag& tag) const;
+    std::string GetBarbarianAdjective(const CCountryTag& tag) const;
+    // The keys by country index, as the save game keeps them; keys given
+    // back replace the table's entries by position, words past its end
+    // dropped.
+    const std::vector<std::string>& GetBarbarianNameKeys() const { return m_barbarianNameKeys; }
+    void SetBarbarianNameKeys(const std::vector<std::string>& keys);
+
 private:
+    const std::string& GetBarbarianNameKey(const CCountryTag& tag) const;
+
     std::vector<std::unique_ptr<CHorde>> m_hordes;
     std::vector<CCountryTag> m_barbarianTags;
     CAssaultPoster m_assaultPoster;
     CDefeatHandler m_defeatHandler;
+    // One key per country of the database when it was made.
+    std::vector<std::string> m_barbarianNameKeys;
 };
 
 // The installed hordes; null while none exist.

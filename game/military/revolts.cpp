@@ -138,7 +138,7 @@ void CRevolts::SpawnRebels(CProvince& province, int32_t size)
     province.GetMercenaryTypes(types);
     if (types.empty())
         return;
-    size = std::max(size, 1);
+    size = BoundRaisedCount(std::max(size, 1), "regiments of rebels", "in " + province.GetName());
 
     CCountryTag tag = GetCountryDatabase().FindTag("REB");
     const CCountry* owner = province.GetOwner().GetCountry();

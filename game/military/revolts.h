@@ -37,7 +37,8 @@ public:
     // A rebel army of the size rises in the province from its mercenary
     // types: each regiment cavalry two times in ten, else archers two in
     // ten, else militia. It belongs to "REB", or to the owner's civil-war
-    // opponent when the owner holds the province in a civil war.
+    // opponent when the owner holds the province in a civil war. The size
+    // is at least 1 and at most MAX_RAISED_REGIMENTS.
     void SpawnRebels(CProvince& province, int32_t size);
     // The independence and defection pass over the country's provinces held
     // by the rebels. Nothing unless enabled; always false.

@@ -96,6 +96,14 @@ void DeleteUnitNext(CUnit& unit)
         g_scheduled.push_back(unit.GetId());
 }
 
+int32_t BoundRaisedCount(int64_t count, const char* what, const std::string& where)
+{
+    if (count <= MAX_RAISED_REGIMENTS)
+        return static_cast<int32_t>(count);
+    TARN_LOG(LOG_ERROR) << count << " " << what << " " << where << " cut to " << MAX_RAISED_REGIMENTS << std::endl;
+    return MAX_RAISED_REGIMENTS;
+}
+
 void DeleteScheduledUnits()
 {
     const std::vector<CId> scheduled = std::exchange(g_scheduled, {});

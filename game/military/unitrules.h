@@ -9,6 +9,7 @@
 #include "game/map/pathfinder.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CProvince;
@@ -31,6 +32,15 @@ void DeleteUnit(CUnit& unit);
 // step), unless it is gone by then.
 void DeleteUnitNext(CUnit& unit);
 void DeleteScheduledUnits();
+
+// The most regiments one army raised at once may have (a horde, the warriors
+// it recruits, rebels), and the most rounds of attrition one pillage deals:
+// the counts come from the data (barbarian power, people, the amounts of
+// effects) and are cut to it.
+constexpr int32_t MAX_RAISED_REGIMENTS = 200;
+// The count cut to MAX_RAISED_REGIMENTS; a cut is logged with what was
+// counted and where or for whom.
+int32_t BoundRaisedCount(int64_t count, const char* what, const std::string& where);
 
 // The unit as the path search sees it. Hostile navies closing the sea and
 // hostile strength in the way come with the combat subsystem: none is seen.

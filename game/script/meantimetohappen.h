@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"
@@ -63,7 +64,7 @@ public:
 
     // "days" and "factor" set the days, "months" thirty, "years" 365 each,
     // the later key winning; "modifier" adds a modifier. Other keys are
-    // passed over.
+    // logged and passed over.
     void HandleToken(CScriptReader& reader, int32_t keyId) override
     {
         int32_t value = 0;
@@ -87,7 +88,11 @@ public:
                 m_modifiers.push_back(std::move(modifier));
             break;
         }
-        default: reader.SkipBlock(); break;
+        default:
+            TARN_LOG(LOG_ERROR) << "unknown command '" << reader.GetKey().GetTextView() << "' for MTTH in file "
+                                << reader.GetFileName() << std::endl;
+            reader.SkipBlock();
+            break;
         }
     }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -148,6 +149,27 @@ TEST(MemoryFile, LineCountingAndBlockReads)
     EXPECT_EQ(file.ReadBytes(block, 8), 0);
     EXPECT_TRUE(file.Rewind());
     EXPECT_EQ(file.ReadBytes(block, 8), 5);
+}
+
+// The unread bytes handed over where they lie, consumed as a block read
+// consumes them; a character pushed back keeps them to block reads.
+TEST(MemoryFile, TakesTheUnreadBytesInPlace)
+{
+    CByteBuffer buffer(Bytes{'a', 'b', 'c', 'd'});
+    CMemoryFile file(&buffer, false, FILE_KIND_TEXT);
+    EXPECT_EQ(file.ReadChar(), 'a');
+    file.UngetChar();
+    EXPECT_TRUE(file.TakeBytesInPlace().empty());
+    char block[8];
+    ASSERT_EQ(file.ReadBytes(block, 2), 2);
+    const std::string_view rest = file.TakeBytesInPlace();
+    EXPECT_EQ(rest, "cd");
+    EXPECT_EQ(static_cast<const void*>(rest.data()), static_cast<const void*>(buffer.GetData() + 2));
+    EXPECT_TRUE(file.TakeBytesInPlace().empty());
+    EXPECT_EQ(file.ReadBytes(block, 8), 0);
+
+    CMemoryFile empty(nullptr, false, FILE_KIND_BINARY);
+    EXPECT_TRUE(empty.TakeBytesInPlace().empty());
 }
 
 TEST(MemoryFile, SeekAndFlushAreNotSupported)

@@ -3,6 +3,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/memoryfile.h"
+#include "engine/script/tests/blockreadfile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,15 @@ std::ostream& operator<<(std::ostream& out, const SToken& token)
     return out << "{" << token.id << ", \"" << token.text << "\"}";
 }
 
-// A binary source over a memory file holding `bytes`; the buffer outlives the file.
+// A binary source over a memory file holding `bytes`, which it reads where it
+// lies when the stream is large, or over a file that it reads in blocks; the
+// buffer outlives the file.
 struct SBinaryInput
 {
-    explicit SBinaryInput(Bytes bytes)
+    explicit SBinaryInput(Bytes bytes, bool inBlocks = false)
         : buffer(std::make_unique<CByteBuffer>(std::move(bytes))),
-          source(std::make_unique<CMemoryFile>(buffer.get(), false, FILE_KIND_BINARY))
+          source(inBlocks ? std::unique_ptr<CFile>(std::make_unique<scripttest::CBlockReadFile>(buffer.get(), FILE_KIND_BINARY))
+                          : std::make_unique<CMemoryFile>(buffer.get(), false, FILE_KIND_BINARY))
     {
     }
 
@@ -244,8 +248,32 @@ TEST_F(BinaryTokenTest, RecordsAcrossBlockBoundaries)
         expected.push_back({15, tokens[tokens.size() - 2].GetText()});
         expected.push_back({12, std::to_string(i)});
     }
-    SBinaryInput input(Encode(tokens));
-    EXPECT_EQ(ReadAll(input.source), expected);
+    for (const bool inBlocks : {false, true})
+    {
+        SBinaryInput input(Encode(tokens), inBlocks);
+        EXPECT_EQ(ReadAll(input.source), expected) << inBlocks;
+    }
+}
+
+// A large stream held in memory is decoded where it lies but for its last
+// bytes, which are copied: whichever record those begin in, every token
+// comes out as from a stream read in blocks, and a damaged record there still
+// ends the input.
+TEST_F(BinaryTokenTest, InPlaceDecodingEndsAnywhere)
+{
+    std::vector<CToken> tokens(3000, CToken(1234567));
+    const std::vector<CToken> last = {CToken(KEYWORD_CAPITAL, "capital"), CToken(TOKEN_EQUALS, "="),
+                                      CToken(std::string(40, 'x')), CToken(-5), CToken(true), CToken(1.5f)};
+    tokens.insert(tokens.end(), last.begin(), last.end());
+    for (size_t cut = 0; cut <= 60; ++cut)
+    {
+        Bytes bytes = Encode(tokens);
+        bytes.resize(bytes.size() - cut);
+        SBinaryInput fromBlocks(bytes, true);
+        SBinaryInput inPlace(bytes);
+        EXPECT_EQ(ReadAll(inPlace.source), ReadAll(fromBlocks.source)) << cut;
+        EXPECT_EQ(inPlace.source.GetInputError(), fromBlocks.source.GetInputError()) << cut;
+    }
 }
 
 TEST_F(BinaryTokenTest, WriterWritesOneRecordPerToken)

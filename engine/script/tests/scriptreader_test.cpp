@@ -508,6 +508,48 @@ TEST(ScriptReaderTest, LongStringAboveTheCapIsRefused)
     EXPECT_EQ(reader->GetKey().GetId(), KEYWORD_X);
 }
 
+// In the binary form the "=" and the value after a key are read together;
+// a key without "=", or with nothing after it, reads as in the text form.
+TEST(ScriptReaderTest, BinaryStatementsReadAsTextOnes)
+{
+    struct SCase
+    {
+        std::string text;
+        std::vector<CToken> tokens;
+    };
+    const CToken key(KEYWORD_X, "x");
+    const CToken equals(TOKEN_EQUALS, "=");
+    const SCase cases[] = {
+        {"x = 5 x = yes", {key, equals, CToken(5), key, equals, CToken(KEYWORD_YES, "yes")}},
+        {"x = { 1 } x = 2", {key, equals, CToken(TOKEN_OPEN_BRACE, "{"), CToken(1), CToken(TOKEN_CLOSE_BRACE, "}"), key, equals, CToken(2)}},
+        {"x 5 x = \"s\"", {key, CToken(5), key, equals, CToken("s")}},
+        {"x }", {key, CToken(TOKEN_CLOSE_BRACE, "}")}},
+        {"x =", {key, equals}},
+    };
+    for (const SCase& c : cases) {
+        CByteBuffer bytes;
+        {
+            CMemoryFile file(&bytes, true, FILE_KIND_BINARY);
+            for (const CToken& token : c.tokens)
+                WriteBinaryToken(file, token);
+        }
+        CReaderOn text(c.text);
+        CReaderOn binary(ToString(bytes), true);
+        for (int statement = 0; statement < 3; ++statement) {
+            const bool read = text->NextStatement();
+            EXPECT_EQ(binary->NextStatement(), read) << c.text << " " << statement;
+            EXPECT_EQ(binary->GetKey().GetId(), text->GetKey().GetId()) << c.text << " " << statement;
+            EXPECT_STREQ(binary->GetValue().GetText(), text->GetValue().GetText()) << c.text << " " << statement;
+            EXPECT_EQ(binary->PeekToken().GetId(), text->PeekToken().GetId()) << c.text << " " << statement;
+            if (text->GetValue().Is(TOKEN_OPEN_BRACE)) {
+                text->SkipBlock();
+                binary->SkipBlock();
+            }
+        }
+        EXPECT_TRUE(binary->HasNoErrors()) << c.text;
+    }
+}
+
 TEST(ScriptReaderTest, DamagedBinaryStreamBecomesAnErrorAndEndsTheRead)
 {
     // A string record claiming 300 bytes: more than a token holds.

@@ -3,6 +3,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/memoryfile.h"
+#include "engine/script/tests/blockreadfile.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,14 @@ std::ostream& operator<<(std::ostream& out, const SToken& token)
     return out << "{" << token.id << ", \"" << token.text << "\", line " << token.line << "}";
 }
 
-// A text source over a memory file holding `text`; the buffer outlives the file.
+// A text source over a memory file holding `text`, which it reads where it
+// lies, or over a file that it reads in blocks; the buffer outlives the file.
 struct STextInput
 {
-    explicit STextInput(std::string_view text)
+    explicit STextInput(std::string_view text, bool inBlocks = false)
         : buffer(std::make_unique<CByteBuffer>(std::vector<uint8_t>(text.begin(), text.end()))),
-          source(std::make_unique<CMemoryFile>(buffer.get(), false, FILE_KIND_TEXT))
+          source(inBlocks ? std::unique_ptr<CFile>(std::make_unique<scripttest::CBlockReadFile>(buffer.get(), FILE_KIND_TEXT))
+                          : std::make_unique<CMemoryFile>(buffer.get(), false, FILE_KIND_TEXT))
     {
     }
 
@@ -40,9 +43,9 @@ struct STextInput
     CTextTokenSource source;
 };
 
-std::vector<SToken> Lex(std::string_view text)
+std::vector<SToken> Lex(std::string_view text, bool inBlocks = false)
 {
-    STextInput input(text);
+    STextInput input(text, inBlocks);
     std::vector<SToken> tokens;
     while (input.source.ReadToken())
     {
@@ -211,7 +214,7 @@ TEST_F(TextTokenSourceTest, CutWordIsANumberOnlyWhenAllOfItIs)
     EXPECT_EQ(Lex(longName + "kk")[0].id, TOKEN_STRING);
 }
 
-// The source reads its input in blocks; tokens that cross a block's end must
+// The source reads a file in blocks; tokens that cross a block's end must
 // lex exactly as they do inside one.
 TEST_F(TextTokenSourceTest, TokensAcrossBlockBoundaries)
 {
@@ -219,7 +222,7 @@ TEST_F(TextTokenSourceTest, TokensAcrossBlockBoundaries)
     const std::vector<SToken> expected = Lex(sample);
     ASSERT_EQ(expected.size(), 10u);
     for (size_t padding = 64 * 1024 - sample.size() - 2; padding <= 64 * 1024 + 2; ++padding)
-        ASSERT_EQ(Lex(std::string(padding, ' ') + sample), expected) << padding;
+        ASSERT_EQ(Lex(std::string(padding, ' ') + sample, true), expected) << padding;
 
     // A word whose line feed ends a block stays on its line; the tokens
     // after it count that line feed.
@@ -230,7 +233,24 @@ TEST_F(TextTokenSourceTest, TokensAcrossBlockBoundaries)
         shifted.push_back(token);
     }
     for (size_t padding = 64 * 1024 - 4; padding <= 64 * 1024 + 1; ++padding)
-        ASSERT_EQ(Lex(std::string(padding, ' ') + "w\n" + sample), shifted) << padding;
+        ASSERT_EQ(Lex(std::string(padding, ' ') + "w\n" + sample, true), shifted) << padding;
+}
+
+// A file held in memory is read where it lies but for its last bytes, which
+// are copied: a string, a comment or a line feed that spans the end of the
+// bytes read in place lexes as it does from a file read in blocks, tokens,
+// lines and all.
+TEST_F(TextTokenSourceTest, InPlaceReadingEndsAnywhere)
+{
+    const std::string sample = "key = \"a = {string}\" # comment (with) \"marks\"\n"
+                               "other={ 1.5 yes } ; tail = {\n\"two\nlines\" last";
+    for (size_t padding = 0; padding <= 2 * sample.size(); ++padding)
+        for (const std::string& text : {std::string(padding, ' ') + sample, sample + std::string(padding, '\n')})
+        {
+            const std::vector<SToken> fromBlocks = Lex(text, true);
+            ASSERT_EQ(fromBlocks.size(), 11u) << padding;
+            ASSERT_EQ(Lex(text), fromBlocks) << padding;
+        }
 }
 
 TEST_F(TextTokenSourceTest, ReadsAFileByPath)

@@ -208,10 +208,13 @@ TEST_F(CClientTest, AClientJoinsWhileEventsKeepArriving)
 {
     // On a thread of its own, a host running fast sends a tick every
     // millisecond, and a stranger connects to the client and leaves again,
-    // over and over. The flood stops by itself after kFlood, so that a client
-    // that waits for a quiet moment fails the test instead of hanging it; a
-    // client that keeps its windows joins long before.
-    constexpr auto kFlood = std::chrono::seconds(10);
+    // over and over; the host admits the client only once the stranger has
+    // been and gone, so that the client always waits through the visits,
+    // however the threads are scheduled. The flood stops by itself after
+    // kFlood, so that a client that waits for a quiet moment fails the test
+    // instead of hanging it; a client that keeps its windows joins within a
+    // few seconds, with room to spare on a loaded machine.
+    constexpr auto kFlood = std::chrono::seconds(30);
     const std::unique_ptr<CRawPeer> server = CRawPeer::Listen();
     const std::unique_ptr<CRawPeer> stranger = CRawPeer::Connector();
     CSession& client = MakeClient("Client", CGameVersion("Tarn 1.0"), server->GetPort());
@@ -241,7 +244,7 @@ TEST_F(CClientTest, AClientJoinsWhileEventsKeepArriving)
                 }
                 stranger->Service();
             }
-            if (!answered && server->CountControl(REQUEST_MACHINE_ID) == 1) {
+            if (!answered && visits > 0 && server->CountControl(REQUEST_MACHINE_ID) == 1) {
                 answered = true;
                 server->SendControl(peer, ASSIGN_MACHINE_ID, 2);
                 server->SendControl(peer, TICK_RESET, 40);

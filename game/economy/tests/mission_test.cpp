@@ -5,6 +5,7 @@
 #include "game/economy/mission.h"
 
 #include "engine/platform/random.h"
+#include "engine/platform/tests/logcapture.h"
 #include "game/interface/messages/messagehandler.h"
 
 #include <gmock/gmock.h>
@@ -156,6 +157,14 @@ TEST_F(MissionTest, AChanceIsItsDaysScaledByTheModifiersThatHold)
     countrytest::CTextReader reader("days = 10 modifier = { factor = 0.5 land_tech = 1 }");
     reader.Get().Read(chance);
     EXPECT_EQ(chance.GetValue(scope).GetThousandths(), 5000);
+
+    // A key it does not know is reported and passed over, with its block.
+    platformtest::CLogCapture log;
+    CMeanTimeToHappen odd;
+    countrytest::CTextReader oddReader("days = 3 weeks = { 2 } months = 1");
+    oddReader.Get().Read(odd);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "unknown command 'weeks' for MTTH in file"));
+    EXPECT_EQ(odd.GetValue(scope).GetThousandths(), 30000);
 }
 
 TEST_F(MissionTest, ThePlayersMissionIsPickedAccomplishedAndEmptied)

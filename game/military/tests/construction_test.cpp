@@ -4,6 +4,7 @@
 #include "game/definitions/building.h"
 #include "game/definitions/culture.h"
 #include "game/military/constructionrules.h"
+#include "game/military/war.h"
 
 #include <gmock/gmock.h>
 
@@ -175,6 +176,38 @@ TEST_F(ConstructionTest, ItemsReadBackWithTheirProvince)
         EXPECT_EQ(copy.GetConstructions()[2]->GetDuration(), 120);
     }
     EXPECT_THAT(countrytest::Written(province, false), testing::HasSubstr("hoplites"));
+}
+
+TEST_F(ConstructionTest, ANewControllerEndsTheWorkAndANewOwnerLosesOnlyTheTraining)
+{
+    CProvince& province = Province(1);
+    ASSERT_EQ(province.GetOwner(), Tag("ALD"));
+    Recruit(province, "hoplites", "480.3.1");
+    auto academy = std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("academy"));
+    academy->SetCountry(Tag("ALD"));
+    academy->Start(m_game.date, Date("480.5.1"));
+    province.AddConstruction(std::move(academy));
+    Recruit(province, "levy_spearmen", "480.3.1");
+
+    // Handed over whole: the regiments in training are lost, the building
+    // goes on for the new owner.
+    province.ChangeOwner(Tag("EAS"), m_game.date, false, true);
+    ASSERT_EQ(province.GetConstructions().size(), 1u);
+    EXPECT_TRUE(province.GetConstructions()[0]->IsBuilding());
+    EXPECT_EQ(province.GetConstructions()[0]->GetCountry(), Tag("EAS"));
+
+    // A capture that leaves the controller as it was leaves the work too.
+    province.ResolveCapture(Tag("WES"));
+    EXPECT_EQ(province.GetController(), Tag("EAS"));
+    EXPECT_EQ(province.GetConstructions().size(), 1u);
+
+    // Taken by an enemy, nothing under way is left.
+    CWar war;
+    war.AddAttacker(Tag("ALD"));
+    war.AddDefender(Tag("EAS"));
+    province.ResolveCapture(Tag("ALD"));
+    EXPECT_EQ(province.GetController(), Tag("ALD"));
+    EXPECT_THAT(province.GetConstructions(), testing::IsEmpty());
 }
 
 TEST_F(ConstructionTest, TooltipsNameWhatIsBuiltAndWhen)

@@ -79,19 +79,20 @@ TEST_F(DisorderTraceTest, AHordeAndARevoltFromAFixedSeedDrawTheRecordedTrace)
         }
         ++counts[line];
     }
-    // The horde's target ratings (0), the names of its and the rebels'
-    // regiments (33), its general (35, 52, and his genes 56), the building
-    // burns of its plunder (60); the revolt rolls in the provinces Aldmoor
-    // still held (27) and the rebels' cavalry rolls (38).
-    EXPECT_EQ(GetSystem()->GetRandomCount(), 276);
-    EXPECT_EQ(counts, (std::map<std::string, int32_t>{{":0\n", 181},
-                                                      {":27\n", 5},
-                                                      {":33\n", 27},
+    // The horde's name (40), its target ratings (0), the names of its and
+    // the rebels' regiments (33), its general (35, 52, and his genes 56), the
+    // building burns of its plunder (60); the revolt rolls in the provinces
+    // Aldmoor still held (27) and the rebels' cavalry rolls (38).
+    EXPECT_EQ(GetSystem()->GetRandomCount(), 226);
+    EXPECT_EQ(counts, (std::map<std::string, int32_t>{{":0\n", 132},
+                                                      {":27\n", 4},
+                                                      {":33\n", 25},
                                                       {":35\n", 7},
-                                                      {":38\n", 5},
+                                                      {":38\n", 7},
+                                                      {":40\n", 1},
                                                       {":52\n", 5},
                                                       {":56\n", 9},
-                                                      {":60\n", 37}}));
-    EXPECT_EQ(fold, 16821569902791198179ull);
+                                                      {":60\n", 36}}));
+    EXPECT_EQ(fold, 6190750311431142578ull);
 }
 } // namespace

@@ -114,6 +114,47 @@ TEST_F(HordeTest, ARisingHordeMarchesBesiegesPillagesAndLeavesControlToTheOwnerW
     EXPECT_EQ(Province(12).GetController(), Tag("NOR"));
 }
 
+TEST_F(HordeTest, EachHordeTagTakesAFreeNameOfItsCultureAndTheGroupsNameWhenNoneIsLeft)
+{
+    // The steppe is samnite, of the latin group.
+    const CCultureGroup& latin = GetCultureDatabase().GetCultureGroup("latin");
+    const std::vector<std::string>& names = latin.GetBarbarianNames();
+    const int32_t countries = GetCountryDatabase().GetCount();
+    const CCountryTag first("B01", countries);
+    const CCountryTag second("B02", countries + 1);
+    m_hordes->SpawnHorde(Province(STEPPE), first);
+    m_hordes->SpawnHorde(Province(STEPPE), second);
+    const std::vector<std::string>& keys = m_hordes->GetBarbarianNameKeys();
+    ASSERT_EQ(keys.size(), static_cast<size_t>(countries + 2));
+    EXPECT_THAT(names, ::testing::Contains(keys[first.GetIndex()]));
+    EXPECT_THAT(names, ::testing::Contains(keys[second.GetIndex()]));
+    EXPECT_NE(keys[first.GetIndex()], keys[second.GetIndex()]);
+    // No text is written for the names: the key is its own text.
+    EXPECT_EQ(m_hordes->GetBarbarianName(first), keys[first.GetIndex()]);
+    EXPECT_EQ(m_hordes->GetBarbarianAdjective(first), keys[first.GetIndex()] + "_ADJ");
+    // The tags of the database keep no name; a tag past the table neither.
+    EXPECT_EQ(m_hordes->GetBarbarianName(Tag("NOR")), "x");
+    EXPECT_EQ(m_hordes->GetBarbarianName(CCountryTag("B09", countries + 50)), "x");
+
+    // Every name taken, the tag gets the group's name, without a draw.
+    for (size_t i = 0; i < names.size(); ++i)
+        m_hordes->SetBarbarianName(CCountryTag("B10", countries + 10 + static_cast<int32_t>(i)), names[i]);
+    const CCountryTag last("B03", countries + 2);
+    const int32_t draws = GetSystem()->GetRandomCount();
+    m_hordes->AssignBarbarianName(last, GetCultureDatabase().GetCulture("samnite"));
+    EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
+    EXPECT_EQ(m_hordes->GetBarbarianNameKeys()[last.GetIndex()], "latin");
+
+    // The keys read back by position; words past the table are dropped.
+    std::vector<std::string> saved = m_hordes->GetBarbarianNameKeys();
+    saved.emplace_back("Surplus");
+    CHordes other;
+    other.SetBarbarianNameKeys(saved);
+    EXPECT_EQ(other.GetBarbarianNameKeys().size(), static_cast<size_t>(countries));
+    EXPECT_TRUE(std::equal(other.GetBarbarianNameKeys().begin(), other.GetBarbarianNameKeys().end(), saved.begin()));
+    EXPECT_FALSE(other.IsBarbarianNameUsed("Surplus"));
+}
+
 TEST_F(HordeTest, TheArmyFollowsTheBarbarianPowerAndTheSizeFactor)
 {
     struct SCase
@@ -134,6 +175,27 @@ TEST_F(HordeTest, TheArmyFollowsTheBarbarianPowerAndTheSizeFactor)
     const CUnit* rebels = CreateHordeArmy(Province(STEPPE), "Rebels", Fixed(0), false);
     ASSERT_NE(rebels, nullptr);
     EXPECT_EQ(rebels->GetOwner(), Tag("REB"));
+}
+
+TEST_F(HordeTest, ArmiesAndAttritionFromHugePowersAreCut)
+{
+    platformtest::CLogCapture log;
+    // Two million points of barbarian power, as a save may hold.
+    Province(STEPPE).SetBarbarianPower(Fixed(2000000000));
+    CUnit* army = CreateHordeArmy(Province(STEPPE), "Raiders", Fixed(0), true);
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->GetSubunitCount(), MAX_RAISED_REGIMENTS);
+    EXPECT_TRUE(
+        log.Contains(LOG_ERROR, "2000000 regiments of a horde army in " + Province(STEPPE).GetName() + " cut to 200"));
+    DeleteUnit(*army);
+
+    // Each round of attrition is a draw: no more rounds than the bound.
+    Province(STEPPE).SetBarbarianPower(Fixed(10000));
+    CHorde& horde = m_hordes->SpawnHorde(Province(STEPPE), Tag("BAR"));
+    const int32_t draws = GetSystem()->GetRandomCount();
+    horde.SufferAttrition(INT32_MAX);
+    EXPECT_EQ(GetSystem()->GetRandomCount() - draws, MAX_RAISED_REGIMENTS);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "rounds of attrition for"));
 }
 
 TEST_F(HordeTest, WithoutATargetTheHordeWandersRemembersTenProvincesAndListsThoseItHolds)
@@ -182,7 +244,9 @@ TEST_F(HordeTest, AnArmyThatIsNoLongerBarbarianEndsTheHordeAndTheBestLeaderThere
     able.SetMartial(7);
     first.SetLeader(CIdRef(weak.GetId(), "weak"));
     second.SetLeader(CIdRef(able.GetId(), "able"));
-    // The barbarians' army passes to Northreach: the horde lets it go.
+    // The barbarians' army passes to Northreach: the horde lets it go. Its
+    // general, now of an army standing there too, is the least able.
+    horde.GetGeneral()->SetMartial(0);
     CUnit* army = horde.GetArmy();
     Country("NOR").AddUnit(Country("BAR").RemoveUnit(*army));
     Days(1);

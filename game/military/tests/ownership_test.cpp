@@ -1,9 +1,15 @@
 // Owners and controllers of provinces: both sides' lists, the history, the
 // people under a new owner, and who takes a captured province.
+#include "hordesupport.h"
+
+#include "game/character/character.h"
 #include "game/country/tests/countrysupport.h"
 #include "game/country/tests/territorysupport.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
+#include "game/military/horde.h"
+#include "game/military/unit.h"
+#include "game/military/unitrules.h"
 #include "game/military/war.h"
 
 #include <gmock/gmock.h>
@@ -257,5 +263,86 @@ TEST_F(CaptureTest, AnOverlordAtWarNextDoorTakesWhatItsTributaryCaptures)
     Province(far).ResolveCapture(Tag("NOR"));
     EXPECT_EQ(Province(far).GetController(), Tag("NOR"));
     ExpectAsBuilt();
+}
+
+// Captures on the sample world with units, characters and the combat
+// manager, which carries out what a capture does to the units.
+class ConquestTest : public hordetest::HordeTest
+{
+protected:
+    void SetUp() override
+    {
+        hordetest::HordeTest::SetUp();
+        CCombatManager::GetInstance();
+    }
+    void TearDown() override
+    {
+        m_wars.clear();
+        hordetest::HordeTest::TearDown();
+    }
+    void War(const char* attacker, const char* defender)
+    {
+        m_wars.push_back(std::make_unique<CWar>());
+        m_wars.back()->AddAttacker(Tag(attacker));
+        m_wars.back()->AddDefender(Tag(defender));
+    }
+    std::vector<std::unique_ptr<CWar>> m_wars;
+};
+
+TEST_F(ConquestTest, TheCapturersArmyLeadersAreRewardedForWhatTheyTake)
+{
+    War("ALD", "EAS");
+    CProvince& province = Province(6);
+    ASSERT_EQ(province.GetOwner(), Tag("EAS"));
+    CCharacter general(CId(CCharacter::ID_TYPE, 9001));
+    CCharacter admiral(CId(CCharacter::ID_TYPE, 9002));
+    CCharacter stranger(CId(CCharacter::ID_TYPE, 9003));
+    MakeUnit("ALD", false, 6, {"hoplites"}).SetLeader(CIdRef(general.GetId(), "general"));
+    MakeUnit("ALD", true, 6, {"triremes"}).SetLeader(CIdRef(admiral.GetId(), "admiral"));
+    MakeUnit("NOR", false, 6, {"hoplites"}).SetLeader(CIdRef(stranger.GetId(), "stranger"));
+    // An army without a leader changes nothing.
+    MakeUnit("ALD", false, 6, {"hoplites"});
+
+    // Slaves make the base tax.
+    province.SetPopulation(2, Fixed(6000));
+    const int32_t tax = province.GetBaseTax().GetThousandths();
+    ASSERT_GT(tax, 0);
+    province.ResolveCapture(Tag("ALD"));
+    EXPECT_EQ(province.GetController(), Tag("ALD"));
+    EXPECT_THAT(Ids(general.GetConquered()), ElementsAre(6));
+    EXPECT_EQ(general.GetWealth(), Fixed(tax * 10));
+    EXPECT_EQ(general.GetProminence(), Fixed(1000));
+    // The fleet's leader and another country's take nothing.
+    for (const CCharacter* other : {&admiral, &stranger}) {
+        EXPECT_THAT(Ids(other->GetConquered()), IsEmpty());
+        EXPECT_EQ(other->GetWealth(), Fixed(0));
+    }
+
+    // Taken again, the province is listed once; the reward comes again,
+    // by what the plunder left of the tax.
+    const int32_t plundered = province.GetBaseTax().GetThousandths();
+    province.ResolveCapture(Tag("ALD"));
+    EXPECT_THAT(Ids(general.GetConquered()), ElementsAre(6));
+    EXPECT_EQ(general.GetWealth(), Fixed((tax + plundered) * 10));
+
+    // Retaken by its owner, nobody is rewarded for his own province.
+    province.ResolveCapture(Tag("EAS"));
+    EXPECT_EQ(province.GetController(), Tag("EAS"));
+    EXPECT_EQ(general.GetWealth(), Fixed((tax + plundered) * 10));
+}
+
+TEST_F(ConquestTest, RebelsThatDriveAnOccupierOutGoHome)
+{
+    War("ALD", "EAS");
+    CProvince& province = Province(6);
+    province.SetController(Tag("ALD"), CDate(), false);
+    ASSERT_NE(CreateHordeArmy(province, "Rebels", Fixed(0), false), nullptr);
+    ASSERT_EQ(Country("REB").GetUnits().GetCount(), 1);
+    province.ResolveCapture(Tag("REB"));
+    EXPECT_EQ(province.GetController(), Tag("EAS"));
+    // They go once the current step is over.
+    EXPECT_EQ(Country("REB").GetUnits().GetCount(), 1);
+    DeleteScheduledUnits();
+    EXPECT_EQ(Country("REB").GetUnits().GetCount(), 0);
 }
 } // namespace

@@ -116,10 +116,14 @@ TEST_F(RevoltTest, RebelRegimentsComeFromTheProvincesMercenaryTypes)
         EXPECT_EQ(regiment->GetId().GetType(), REBEL_ID_TYPE);
         EXPECT_EQ(regiment->GetMorale(), Country("REB").GetLandMorale());
     }
-    // A size below 1 raises one regiment.
+    // A size below 1 raises one regiment, one above the bound as many as
+    // the bound allows.
     GetRevolts().SpawnRebels(Province(UNREST + 1), 0);
     ASSERT_EQ(RebelsIn(UNREST + 1).size(), 1u);
     EXPECT_EQ(RebelsIn(UNREST + 1)[0]->GetSubunitCount(), 1);
+    GetRevolts().SpawnRebels(Province(UNREST + 2), 50000);
+    ASSERT_EQ(RebelsIn(UNREST + 2).size(), 1u);
+    EXPECT_EQ(RebelsIn(UNREST + 2)[0]->GetSubunitCount(), MAX_RAISED_REGIMENTS);
 }
 
 TEST_F(RevoltTest, AProvinceTheRebelsHoldForThreeYearsDefectsToTheNeighbourThatSuitsIt)
