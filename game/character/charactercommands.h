@@ -68,9 +68,9 @@ void InstallCharacterCommandTypes();
 
 // Starts the revolt of a character whom the country tried to imprison: a
 // governor (`region` names his region) declares his region independent,
-// anyone else (`region` empty) starts a civil war. The country's civil-war
-// rules install it; while none is installed the revolt is logged and goes
-// no further.
+// anyone else (`region` empty) starts a civil war. The court installs it
+// (CCourt::StartRevolt); while none is installed the revolt is logged and
+// goes no further.
 using FCharacterRevolt = void (*)(CCountry& country, CCharacter& rebel, const std::string& region);
 void SetCharacterRevoltHandler(FCharacterRevolt handler);
 

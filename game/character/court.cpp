@@ -5,6 +5,7 @@
 #include "engine/platform/strings.h"
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
+#include "game/character/charactercommands.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
@@ -267,12 +268,14 @@ CCourt::CCourt()
 {
     SetCourtRules(this);
     SetCharacterWorld(this);
+    SetCharacterRevoltHandler(&CCourt::StartRevolt);
 }
 
 CCourt::~CCourt()
 {
     SetCourtRules(nullptr);
     SetCharacterWorld(nullptr);
+    SetCharacterRevoltHandler(nullptr);
 }
 
 // --- Court, offices and candidates ---

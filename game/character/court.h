@@ -145,9 +145,26 @@ public:
     // The former ruler's last term ends today.
     void EndRule(const CId& ruler) override;
     void DismissRulerTitle(const CCountryTag& country, const CId& formerRuler) override;
-    void MoveToCountry(const CId& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
-                       bool arrivesFree) override;
     void JoinCountry(CCharacter& character, const CCountryTag& tag) override;
     void CreateRandomCharacters(const CCountryTag& tag, const CCulture& culture, const CReligion& religion,
                                 int32_t count) override;
+    // --- What the civil wars ask of the characters (courtcivilwar.cpp) ---
+    CCharacter* FindCharacterById(const CId& id) override;
+    const CCharacterView& GetCharacterView(const CCharacter& character) override;
+    CCharacter* GetPreferredHeirOf(const CCharacter& character) override;
+    CFixedPoint GetProminenceOf(const CCharacter& character) override;
+    CFixedPoint GetEffectiveLoyaltyOf(const CCharacter& character) override;
+    std::string GetDisplayNameOf(const CCharacter& character) override;
+    bool IsOfAge(const CCharacter& character) override;
+    bool MayPlot(const CCharacter& character) override;
+    CCharacter* GetSpouseOf(const CCharacter& character) override;
+    void AddLoyaltyTo(CCharacter& character, CFixedPoint amount) override;
+    void AddTitleTo(CCharacter& character, const std::string& title) override;
+    void MoveToCountry(CCharacter& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
+                       bool arrivesFree) override;
+    void PurgeDefeatedCourt(CCountry& winner, CCountry& loser) override;
+    // The revolt of a character the country tried to imprison, as the court
+    // installs it (SetCharacterRevoltHandler): a governor of a region
+    // declares it independent, anyone else starts a civil war.
+    static void StartRevolt(CCountry& country, CCharacter& rebel, const std::string& region);
 };

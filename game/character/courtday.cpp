@@ -55,13 +55,6 @@ void CCourt::DismissRulerTitle(const CCountryTag& country, const CId& formerRule
         CTitleDatabase::GetInstance().GetTitleByType(TITLE_RULER).Dismiss(country, *character, false);
 }
 
-void CCourt::MoveToCountry(const CId& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
-                           bool arrivesFree)
-{
-    if (CCharacter* moving = FindById(character))
-        MoveCharacterToCountry(*moving, tag, takeCommand, mayRule, arrivesFree);
-}
-
 void CCourt::JoinCountry(CCharacter& character, const CCountryTag& tag)
 {
     character.SetCountry(tag, true);

@@ -1087,6 +1087,25 @@ public:
     // ties, wars, truce, faiths, cultures and governments give.
     CFixedPoint GetStartRelationValue(const CCountry& other) const;
 
+    // ---- The end of a civil war (countrycivilwarend.cpp) ----
+    // The day's look at the country's civil war, run by the game for every
+    // country in index order: a faction whose opponent lost its last
+    // province wins; a war that has lasted country define 26 years (from the
+    // later of its start and the parent's historical capital's first owner
+    // entry) ends for the side that owns that capital once none of the
+    // other side's provinces is held by another.
+    void CheckCivilWarEnd();
+    // This country won against the loser: it takes the loser's provinces,
+    // and when the loser is its civil-war opponent the victory follows.
+    void EndCivilWar(const CCountryTag& loser);
+    // The victory over the civil-war opponent: the loser's court is purged,
+    // its navies join this country and its armies are disbanded, the
+    // capital goes back to the historical one, a winning faction takes
+    // over the loser's tag (the game exchanges them), the on-action
+    // "on_civil_war_lost" runs, and the loser leaves every war and relation
+    // with its mission forgotten; neither side keeps a civil-war start.
+    void CivilWarFactionWins();
+
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are
     // logged and skipped, and reading goes on.

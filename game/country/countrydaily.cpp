@@ -116,8 +116,10 @@ void HandOverUnit(CUnit& unit, CCountry& from, CCountry& to, bool reenter)
         unit.SetLocation(unit.GetLocation());
     const CCharacterView* leader = unit.GetLeader().Get<CCharacterView>();
     CCourtRules* rules = GetCourtRules();
-    if (leader != nullptr && leader->IsValid() && !(leader->GetCountryTag() == to.GetTag()) && rules != nullptr)
-        rules->MoveToCountry(leader->GetId(), to.GetTag(), false, true, true);
+    if (leader == nullptr || !leader->IsValid() || leader->GetCountryTag() == to.GetTag() || rules == nullptr)
+        return;
+    if (CCharacter* character = rules->FindCharacterById(leader->GetId()))
+        rules->MoveToCountry(*character, to.GetTag(), false, true, true);
 }
 
 // A new army or navy of the country beside the unit, named and numbered as

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/script/id.h"
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class CCharacter;
+class CCharacterView;
 class CCountry;
 class CCountryTag;
 class CCulture;
@@ -86,12 +88,6 @@ public:
     // The ruler title is dismissed from the former ruler of the country,
     // without the danger of a revolt.
     virtual void DismissRulerTitle(const CCountryTag& /*country*/, const CId& /*formerRuler*/) {}
-    // The character moves into the country (MoveCharacterToCountry,
-    // game/character/charactermoves.h).
-    virtual void MoveToCountry(const CId& /*character*/, const CCountryTag& /*tag*/, bool /*takeCommand*/,
-                               bool /*mayRule*/, bool /*arrivesFree*/)
-    {
-    }
     // The character joins the country's court, leaving his own with his
     // rule, post and titles, and his history records it.
     virtual void JoinCountry(CCharacter& /*character*/, const CCountryTag& /*tag*/) {}
@@ -106,6 +102,39 @@ public:
     // at his titles (CheckTitleLoss); a member of age who is no prisoner and
     // has no active objective takes a new one. Nothing by default.
     virtual void StartCourt(CCountry& /*country*/) {}
+
+    // --- What the civil wars read of the characters and do to them ---
+    // The character registered under the id; null for none.
+    virtual CCharacter* FindCharacterById(const CId& id) = 0;
+    // The character as the country reads him: validity, name, culture,
+    // religion, age, sex, party, prison and children.
+    virtual const CCharacterView& GetCharacterView(const CCharacter& character) = 0;
+    // The heir he prefers, when that is a valid character; null otherwise.
+    virtual CCharacter* GetPreferredHeirOf(const CCharacter& character) = 0;
+    virtual CFixedPoint GetProminenceOf(const CCharacter& character) = 0;
+    virtual CFixedPoint GetEffectiveLoyaltyOf(const CCharacter& character) = 0;
+    // The name followed by his offices.
+    virtual std::string GetDisplayNameOf(const CCharacter& character) = 0;
+    // Of the age of majority or older.
+    virtual bool IsOfAge(const CCharacter& character) = 0;
+    // Living, acting for his own country, free, neither the ruler nor the
+    // primary heir.
+    virtual bool MayPlot(const CCharacter& character) = 0;
+    // His spouse while he is married; null otherwise.
+    virtual CCharacter* GetSpouseOf(const CCharacter& character) = 0;
+    virtual void AddLoyaltyTo(CCharacter& character, CFixedPoint amount) = 0;
+    // He takes the title of the tag, recorded in his history, when he may;
+    // a tag no title bears gives nothing.
+    virtual void AddTitleTo(CCharacter& character, const std::string& title) = 0;
+    // See MoveCharacterToCountry (game/character/charactermoves.h).
+    virtual void MoveToCountry(CCharacter& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
+                               bool arrivesFree) = 0;
+    // The court of the side that lost a civil war, member by member with
+    // one draw each: those of the losing faction's own land die unless
+    // married abroad; of the others some stay and the rest go over to the
+    // winner, who takes a share of their wealth, executes the old ruler and
+    // imprisons the adults.
+    virtual void PurgeDefeatedCourt(CCountry& winner, CCountry& loser) = 0;
 };
 
 // Installs the rules, or none; they stay alive while installed.

@@ -61,6 +61,10 @@ public:
     virtual void RecheckCountryCombats(const CCountryTag& /*tag*/) {}
     // The civil war of the winner ends; its opponent lost it.
     virtual void EndCivilWar(const CCountryTag& /*winner*/) {}
+    // The country known as `a` takes the tag `b` and the country of `b` the
+    // tag `a`, with everything the game files under the tags (a civil-war
+    // faction that won takes over the old country's tag).
+    virtual void ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/) {}
 
     // --- What the diplomacy asks of the game ---
     // What the diplomacy asks of the horde that holds the province: its

@@ -6,6 +6,7 @@
 
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "engine/platform/tests/seeding.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
@@ -28,6 +29,8 @@
 namespace
 {
 using courttest::CourtTest;
+using platformtest::SeedRandomSoThat;
+using platformtest::SeedRandom;
 
 CFixedPoint Fixed(int32_t thousandths)
 {
@@ -58,7 +61,7 @@ protected:
         for (const char* letters : {"ALD", "EAS", "RED", "WES"})
             Country(letters).SetMonarch(Member(++number, letters, false, 50, "fabii"));
         CMessageHandler::GetInstance().TakePosted();
-        Seed(1);
+        SeedRandom(1);
     }
     void TearDown() override
     {
@@ -68,28 +71,6 @@ protected:
         CourtTest::TearDown();
     }
 
-    static void Seed(uint32_t seed)
-    {
-        GetSystem()->SetRandomSeed(seed);
-        GetSystem()->SetRandomCount(0);
-        SeedGlobalRandom();
-    }
-    // Seeds the synchronised generator so that its next `count` draws pass
-    // the test; the draws are then made again by the code under test.
-    static void SeedSoThat(int32_t count, const std::function<bool(const std::vector<int32_t>&)>& accept)
-    {
-        for (uint32_t seed = 1; seed < 100000; ++seed) {
-            Seed(seed);
-            std::vector<int32_t> draws;
-            for (int32_t i = 0; i < count; ++i)
-                draws.push_back(Random(0));
-            if (accept(draws)) {
-                Seed(seed);
-                return;
-            }
-        }
-        FAIL() << "no seed gives such draws";
-    }
     static std::vector<std::string> PostedTypes()
     {
         std::vector<std::string> types;
@@ -168,7 +149,7 @@ TEST_F(CharacterActionsTest, ABribeIsPaidWhateverTheTreasuryAndThePlayerSeesTheW
     m_game.playerIndex = Tag("NOR").GetIndex();
     Country("NOR").SetTreasury(Fixed(0));
     m_target->SetLoyalty(Fixed(99000));
-    SeedSoThat(1, [](const std::vector<int32_t>& draws) { return draws[0] % 30 == 29; });
+    SeedRandomSoThat(1, [](const std::vector<int32_t>& draws) { return draws[0] % 30 == 29; });
     CBribeCharacterCommand(m_target, Tag("NOR")).Execute();
     EXPECT_EQ(Country("NOR").GetTreasury().GetThousandths(), -GetDefines().GetCharacter(19).GetThousandths());
     EXPECT_EQ(Country("NOR").GetLedger().GetExpenses()[EXPENSE_ACTION].GetThousandths(),
@@ -298,7 +279,7 @@ TEST_F(CharacterActionsTest, AnImprisonmentDrawsItsOutcomeAtTheThresholds)
         // A woman outside the heirs risks no revolt: one draw only.
         CCharacter& target = Member(++number, "NOR", true, 30, "juni");
         const int32_t prestige = Prestige(target);
-        SeedSoThat(1, [&row](const std::vector<int32_t>& draws) { return draws[0] % 100 == row.draw; });
+        SeedRandomSoThat(1, [&row](const std::vector<int32_t>& draws) { return draws[0] % 100 == row.draw; });
         CTogglePrisonCommand(&target, Tag("NOR")).Execute();
         EXPECT_EQ(GetSystem()->GetRandomCount(), 1);
         EXPECT_EQ(Prestige(target), prestige - 5);
@@ -340,7 +321,9 @@ TEST_F(CharacterActionsTest, ARevoltAgainstTheImprisonmentIsTheLastStepAndNeedsT
     ASSERT_GT(risk, 0);
 
     // A draw one above the risk: no revolt, and the outcome is drawn.
-    SeedSoThat(2, [risk](const std::vector<int32_t>& draws) { return draws[0] % 200 == risk && draws[1] % 100 < 75; });
+    SeedRandomSoThat(2, [risk](const std::vector<int32_t>& draws) {
+        return draws[0] % 200 == risk && draws[1] % 100 < 75;
+    });
     g_rebel = nullptr;
     CTogglePrisonCommand(&governor, Tag("NOR")).Execute();
     EXPECT_EQ(g_rebel, nullptr);
@@ -351,7 +334,7 @@ TEST_F(CharacterActionsTest, ARevoltAgainstTheImprisonmentIsTheLastStepAndNeedsT
     // One below: he rises, keeps his freedom, and his family its prestige.
     governor.SetJob(std::make_unique<CProvinceJob>(governor, Tag("NOR"), "north_coast", m_game.date));
     const int32_t prestigeBefore = Prestige(governor);
-    SeedSoThat(1, [risk](const std::vector<int32_t>& draws) { return draws[0] % 200 == risk - 1; });
+    SeedRandomSoThat(1, [risk](const std::vector<int32_t>& draws) { return draws[0] % 200 == risk - 1; });
     CTogglePrisonCommand(&governor, Tag("NOR")).Execute();
     EXPECT_EQ(g_rebel, &governor);
     EXPECT_EQ(g_region, "north_coast");
@@ -377,7 +360,7 @@ TEST_F(CharacterActionsTest, AnAssassinationPaysThenDrawsSuccessAndDiscovery)
         Country("NOR").SetTreasury(Fixed(0));
         const int32_t chance = CCountry::GetAssassinationChance(target, *m_ruler).GetThousandths();
         const int32_t hidden = 500 + (row.succeeds ? 0 : GetDefines().GetCharacter(11).GetThousandths());
-        SeedSoThat(2, [&](const std::vector<int32_t>& draws) {
+        SeedRandomSoThat(2, [&](const std::vector<int32_t>& draws) {
             return (draws[0] % 1000 < chance) == row.succeeds && (draws[1] % 1000 >= hidden) == row.discovered;
         });
         CAssassinateCharacterCommand(&target, Tag("NOR")).Execute();
@@ -410,7 +393,7 @@ TEST_F(CharacterActionsTest, ASmearCostsPopularityOrBackfiresWhenDiscovered)
         m_ruler->SetPopularity(Fixed(50000));
         const int32_t chance = CCountry::GetIntrigueChance(target, *m_ruler).GetThousandths();
         const int32_t hidden = 500 + GetDefines().GetCharacter(11).GetThousandths();
-        SeedSoThat(2, [&](const std::vector<int32_t>& draws) {
+        SeedRandomSoThat(2, [&](const std::vector<int32_t>& draws) {
             return (draws[0] % 1000 < chance) == row.succeeds && (draws[1] % 1000 >= hidden) == row.discovered;
         });
         CSmearCharacterCommand(&target, Tag("NOR")).Execute();
@@ -557,7 +540,7 @@ TEST_F(CharacterActionsTest, TwoMachinesRunningTheSameBlocksAgreeAndOnlyTheActor
     // state and seed. Only the first hears of the actions.
     const auto runMachine = [&](const char* player) {
         m_game.playerIndex = Tag(player).GetIndex();
-        Seed(77);
+        SeedRandom(77);
         CSession session("CharacterActions", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
         for (const auto& command : commands)
             session.PostCommand(command->Clone(std::string()));
