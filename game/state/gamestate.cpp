@@ -293,8 +293,17 @@ void CGameState::RunDay(const CDate& previousDay)
         ProcessYear();
 }
 
+void CGameState::EndCivilWar(const CCountryTag& winner)
+{
+    if (CCountry* country = winner.GetCountry())
+        country->CivilWarFactionWins();
+}
+
 void CGameState::ProcessDay()
 {
+    // The civil wars first: a faction whose opponent lost everything wins,
+    // and long stalemates end.
+    ForEachCountry(0, [](CCountry& country) { country.CheckCivilWarEnd(); });
     // The country's day runs its court's: marriages, successions and every
     // member's day.
     ForEachCountry(0, [](CCountry& country) { country.DailyUpdate(); });

@@ -96,6 +96,8 @@ public:
     // a game runs), and a unit deleted at once.
     CProvinceHorde* FindHordeContaining(const CProvince& province) const override;
     void DeleteUnit(CUnit& unit) override;
+    // The winner of a civil war takes its victory over its opponent.
+    void EndCivilWar(const CCountryTag& winner) override;
 
     // --- The game ---
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }

@@ -47,6 +47,7 @@ public:
         requests.push_back("delete " + unit.GetName());
         if (CCountry* country = unit.GetOwner().GetCountry())
             country->RemoveUnit(unit);
+    }
     void ChangeTag(const CCountryTag& a, const CCountryTag& b) override
     {
         requests.push_back("tags " + a.GetLetters() + " and " + b.GetLetters());
