@@ -224,7 +224,7 @@ public:
     // Born on or before today and today before his death date.
     bool IsAlive(const CDate& today) const;
     // No death date (its year 1 or less), or alive.
-    bool IsLiving(const CDate& today) const;
+    bool IsLiving(const CDate& today) const override;
     void UpdateAge(const CDate& today);
     // The age of majority in whole years: character define 0 / 1000, read
     // once.
@@ -294,7 +294,7 @@ public:
     void SetJob(std::unique_ptr<CJob> job);
     // The country he acts for: his prisoner home while a prisoner, else the
     // country of his post, else his own.
-    const CCountryTag& GetEmployerTag() const;
+    const CCountryTag& GetEmployerTag() const override;
 
     // --- Titles ---
     const CList<CHeldTitle>& GetTitles() const { return m_titles; }

@@ -1257,6 +1257,7 @@ void CCourt::UpdateCharacters(CCountry& country)
             continue;
         }
         character->DailyUpdate(scope);
+        EndMemberDay(country, *character);
     }
 }
 

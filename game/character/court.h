@@ -99,8 +99,9 @@ public:
     void MonthlyUpdate(CCountry& country);
     // Every member of the court, in court order, with one scope for the
     // day: a member who is no character any more leaves the list, one whose
-    // day of death has come dies, the others live their day.
-    void UpdateCharacters(CCountry& country);
+    // day of death has come dies, the others live their day and may be
+    // released or recalled (see EndMemberDay).
+    void UpdateCharacters(CCountry& country) override;
 
     // --- What the characters ask of their countries ---
     CDate GetToday() const override;
@@ -140,6 +141,19 @@ public:
     // and whether a commander's unit still exists.
     std::vector<SOfficePlotter> GetOfficePlotters(const CCountry& country) override;
 
+    // --- What the country's day asks of the court (courtday.cpp) ---
+    // After a member's day: a prisoner whose home country owns no province
+    // (and is neither the barbarians nor this country) goes free into this
+    // country; one held by this country goes free unless it may hold him
+    // (CanImprison). A free envoy whose mission ended before today is
+    // recalled.
+    void EndMemberDay(CCountry& country, CCharacter& member);
+    // The former ruler's last term ends today.
+    void EndRule(const CId& ruler) override;
+    void DismissRulerTitle(const CCountryTag& country, const CId& formerRuler) override;
+    void JoinCountry(CCharacter& character, const CCountryTag& tag) override;
+    void CreateRandomCharacters(const CCountryTag& tag, const CCulture& culture, const CReligion& religion,
+                                int32_t count) override;
     // --- What the civil wars ask of the characters (courtcivilwar.cpp) ---
     CCharacter* FindCharacterById(const CId& id) override;
     const CCharacterView& GetCharacterView(const CCharacter& character) override;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+class CCharacter;
+class CScope;
 class CScriptReader;
 
 // The title types of the posts and the ruler.
@@ -93,6 +95,17 @@ public:
     // The value texts of one kind: province, country, charisma, finesse and
     // martial layers, then the title's own values, each where not 0.
     std::string GetValueText(int32_t kindIndex, CFixedPoint factor) const override;
+
+    // --- The holder leaves the title (titledismissal.cpp) ---
+    // Remove in a scope (seed 5510) of today, the country and the holder.
+    void Dismiss(const CCountryTag& country, CCharacter& holder, bool dismissal) const;
+    // The scope names the holder and his country. Only a dismissal whose
+    // conditions hold may provoke the holder, when his loyalty is below
+    // 50.000, he could rule the country and the title is an office or a
+    // courtier's: one draw decides (DoesDismissalProvokeRevolt), and a
+    // provoked governor takes his region independent, any other holder
+    // starts a civil war.
+    void Remove(CScope& scope, bool dismissal) const;
 
 private:
     int32_t m_index;

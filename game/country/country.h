@@ -49,6 +49,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,7 @@ class CDecision;
 class CSubunit;
 class CUnit;
 class CProvince;
+class CProvinceHorde;
 class CTerritory;
 class CTriggeredModifier;
 class CTerritoryGroup;
@@ -1044,6 +1046,30 @@ public:
     // computer player) against his chance in whole units, until one rises.
     // A null character when nobody does.
     SOfficePlotter FindRisingOfficeHolder();
+    // ---- The day's rulers and barbarians (countrydaily.cpp) and the land
+    // taken back from occupiers (countryoccupation.cpp) ----
+    // The date of the first "monarch" entry of the history that names the
+    // character and lies after the date; the default date when none does.
+    CDate FindRulerDate(const CId& character, const CDate& after) const;
+    // The barbarians hold as many of its provinces as it has cities: it
+    // leaves its wars, its rebel provinces are dealt with, it cedes what
+    // other countries occupy, takes back what the barbarians hold with their
+    // armies there, and hands back what it occupies. With the horde that
+    // holds its capital (may be null), the horde's culture, religion,
+    // leader, army and the barbarians' government take the country over,
+    // and the capital loses civilization.
+    void BarbarianTakeover(CProvinceHorde* horde);
+    // The country leaves every active war it fights.
+    void LeaveAllWars();
+    // Of the provinces it owns, the capital and those the occupier (may be
+    // "---") controls come back under its control, and those another country
+    // controls go to that country; then `visit` runs with the province.
+    void ReclaimFromOccupier(const CCountryTag& occupier, const std::function<void(CProvince&)>& visit);
+    // The provinces it controls but does not own go back to their owners'
+    // control.
+    void ReturnForeignControl();
+    // Every country's combats, blockades and trespassers are checked again.
+    static void RecheckAllCountries();
 
     // ---- The game start (countrystart.cpp) ----
     // Once per country when a new game begins, after the history of the

@@ -19,12 +19,6 @@ namespace
 constexpr int32_t kBrokenDraw = 27;
 constexpr int32_t kHoursPerDay = 24;
 
-// A copy of the list, for loops whose steps change it.
-std::vector<int32_t> Snapshot(const CList<int32_t>& list)
-{
-    return std::vector<int32_t>(list.begin(), list.end());
-}
-
 // The country's units standing in the province are deleted.
 void DeleteUnitsIn(CCountry& country, int32_t provinceId)
 {
@@ -61,43 +55,18 @@ void CCountry::OnCountryBroken()
         if (game != nullptr)
             game->TriggerOnAction("on_country_broken", scope);
 
-        for (const auto& war : GetActiveWars().GetWars()) {
-            if (war->IsAttacker(m_tag))
-                war->RemoveAttacker(m_tag, true);
-            else if (war->IsDefender(m_tag))
-                war->RemoveDefender(m_tag, true);
-        }
+        LeaveAllWars();
         if (game != nullptr)
             game->CheckRebelProvinces(m_tag);
 
         const CCountryTag rebels = GetCountryDatabase().FindTag("REB");
         CCountry* rebelCountry = rebels.IsValid() ? rebels.GetCountry() : nullptr;
-        for (const int32_t id : Snapshot(m_ownedProvinces)) {
-            CProvince* province = FindProvince(id);
-            if (province == nullptr)
-                continue;
-            const CCountryTag controller = province->GetController();
-            const bool rebelHeld = rebels.IsValid() && controller == rebels;
-            if (rebelHeld || id == m_capital)
-                province->SetController(m_tag, today, true);
-            else if (!(controller == m_tag) && controller.IsValid())
-                province->ChangeOwner(controller, today, true, true);
+        ReclaimFromOccupier(rebels, [rebelCountry](CProvince& province) {
             if (rebelCountry != nullptr)
-                DeleteUnitsIn(*rebelCountry, id);
-        }
-        for (const int32_t id : Snapshot(m_controlledProvinces))
-            if (CProvince* province = FindProvince(id); province != nullptr && !(province->GetOwner() == m_tag))
-                province->SetController(province->GetOwner(), today, true);
-
-        const CCountryDatabase& database = GetCountryDatabase();
-        for (int32_t index = 0; index < database.GetCount(); ++index) {
-            CCountry* country = database.GetCountry(index);
-            if (country == nullptr)
-                continue;
-            if (game != nullptr)
-                game->RecheckCountryCombats(country->GetTag());
-            country->OnWarStatusChanged();
-        }
+                DeleteUnitsIn(*rebelCountry, province.GetId());
+        });
+        ReturnForeignControl();
+        RecheckAllCountries();
     }
     SetTyranny(CFixedPoint());
 }

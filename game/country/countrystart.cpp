@@ -32,7 +32,7 @@
 namespace
 {
 // Trace number of the draw that seeds the inventions' scope.
-constexpr int32_t kInventionScopeDraw = 62;
+constexpr int32_t kInventionScopeDraw = 67;
 // A month's war exhaustion, the peace's start and the cap.
 constexpr int32_t kWarExhaustionPerMonth = 50;
 constexpr int32_t kPeaceWarExhaustion = 3000;

@@ -22,7 +22,10 @@ class CCharacter;
 class CCharacterView;
 class CCountry;
 class CCountryTag;
+class CCulture;
+class CId;
 class CModifier;
+class CReligion;
 
 // A court member who may rise against the ruler: he can plot and governs a
 // region or commands a unit. His plot chance is in thousandths; a governor
@@ -91,6 +94,24 @@ public:
     // The members of the court who can plot and hold a governorship or a
     // command, in court order; none while the rules keep no characters.
     virtual std::vector<SOfficePlotter> GetOfficePlotters(const CCountry& /*country*/) { return {}; }
+    // --- What the country's day asks of its court (countrydaily.cpp) ---
+    // Each does nothing until the court overrides it.
+    // Every member of the court lives his day; prisoners held without cause
+    // go free and diplomats whose mission is over come home.
+    virtual void UpdateCharacters(CCountry& /*country*/) {}
+    // The ruler's rule ends today.
+    virtual void EndRule(const CId& /*ruler*/) {}
+    // The ruler title is dismissed from the former ruler of the country,
+    // without the danger of a revolt.
+    virtual void DismissRulerTitle(const CCountryTag& /*country*/, const CId& /*formerRuler*/) {}
+    // The character joins the country's court, leaving his own with his
+    // rule, post and titles, and his history records it.
+    virtual void JoinCountry(CCharacter& /*character*/, const CCountryTag& /*tag*/) {}
+    // New men of the culture and religion join the country's court.
+    virtual void CreateRandomCharacters(const CCountryTag& /*tag*/, const CCulture& /*culture*/,
+                                        const CReligion& /*religion*/, int32_t /*count*/)
+    {
+    }
 
     // --- The game start ---
     // In a scope of seed 0 and the country's tag, every court member looks

@@ -10,6 +10,7 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
+#include "engine/script/date.h"
 #include "engine/script/idholder.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/idref.h"
@@ -72,4 +73,12 @@ public:
     virtual const CCountryTag& GetCountryTag() const = 0;
     virtual bool IsPrisoner() const = 0;
     virtual const CCountryTag& GetPrisonerHome() const = 0;
+
+    // --- What a country's day reads of its ruler and of the men troops
+    // follow ---
+    // No death date (its year 1 or less), or alive today.
+    virtual bool IsLiving(const CDate& today) const = 0;
+    // The country he acts for: his prisoner home while held, else his
+    // post's country, else his own.
+    virtual const CCountryTag& GetEmployerTag() const = 0;
 };

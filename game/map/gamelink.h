@@ -15,6 +15,7 @@
 
 class CCountryTag;
 class CProvince;
+class CProvinceHorde;
 class CScope;
 class CUnit;
 
@@ -82,6 +83,16 @@ public:
     virtual void CheckUprising(CUnit& /*unit*/) {}
     // The revolts handler's monthly step for the country of the tag.
     virtual void CheckCountryRevolts(const CCountryTag& /*tag*/) {}
+    // --- What a country's day asks of the game ---
+    // The horde holding the province (the first that lists it or stands in
+    // it); null for none and while the game keeps no hordes.
+    virtual CProvinceHorde* FindHordeContaining(const CProvince& /*province*/) const { return nullptr; }
+    // Takes the unit out of its siege and its country's units and destroys
+    // it; nothing while the game deletes no units.
+    virtual void DeleteUnit(CUnit& /*unit*/) {}
+    // The unit is about to leave its owner: the in-game screen drops it from
+    // the player's selection.
+    virtual void OnUnitLeavesOwner(const CUnit& /*unit*/) {}
 };
 
 // Installs the link, or none; the link stays alive while installed.

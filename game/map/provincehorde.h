@@ -2,20 +2,24 @@
 // in the military library above, implements it): its name, culture and
 // civilization, the size of its army, its loot and the provinces it has
 // plundered; and what the province asks of it: to take in warriors raised
-// here, or to lose men. The game's hordes install a finder that names the
+// here, or to lose men. A country that the horde takes over reads its
+// religion, general and army, and ends it. The game's hordes install a finder that names the
 // hordes whose armies stand in a province.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "game/definitions/religion.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CCharacter;
 class CCulture;
 class CProvince;
+class CUnit;
 
 class CProvinceHorde
 {
@@ -45,6 +49,17 @@ public:
     virtual void RecruitWarriors(CProvince& province) = 0;
     // The horde's army suffers attrition the number of times.
     virtual void SufferAttrition(int32_t rounds) = 0;
+
+    // --- What a country the horde takes over reads and changes of it ---
+    // No religion, no general and no army until the horde names them.
+    virtual const CReligion& GetReligion() const { return GetNoReligion(); }
+    virtual CCharacter* GetGeneral() { return nullptr; }
+    virtual CUnit* GetArmy() { return nullptr; }
+    // The horde lets its army go; the army stays in the game.
+    virtual void ReleaseArmy() {}
+    // The horde has become a country's ruler and is done: it is dissolved
+    // with the next day of the hordes.
+    virtual void MarkFinished() {}
 };
 
 class CProvinceHordeFinder

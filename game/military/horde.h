@@ -86,14 +86,14 @@ public:
     // the besiegers' morale at least half the barbarians' land morale.
     bool TryAssault();
     // Forgets the army.
-    void ReleaseArmy() { m_army = CIdRef(); }
+    void ReleaseArmy() override { m_army = CIdRef(); }
     // A new general of the barbarians, of the horde's culture and religion,
     // born in the horde's province's culture.
     void CreateGeneral();
 
     // The army and the general, looked up by their ids; null when gone.
-    CUnit* GetArmy();
-    CCharacter* GetGeneral();
+    CUnit* GetArmy() override;
+    CCharacter* GetGeneral() override;
     const CIdRef& GetArmyRef() const { return m_army; }
     const CIdRef& GetGeneralRef() const { return m_general; }
 
@@ -101,7 +101,7 @@ public:
     CFixedPoint GetStrength() const { return m_strength; }
     CFixedPoint GetTreasury() const { return m_treasury; }
     // The horde's religion when it is a real one, else its province's.
-    const CReligion& GetReligion() const;
+    const CReligion& GetReligion() const override;
     // Where it was raised, where it stands and what it marches on; null
     // for none.
     CProvince* GetProvince() const;
@@ -113,6 +113,12 @@ public:
     void SetDissolved() { m_dissolved = true; }
     bool IsRuler() const { return m_ruler; }
     void SetRuler() { m_ruler = true; }
+    // Dissolved, as a ruler: its army is not looked for.
+    void MarkFinished() override
+    {
+        SetDissolved();
+        SetRuler();
+    }
 
     // Whether the province is on its list or is where its army stands.
     bool HoldsProvince(const CProvince& province);

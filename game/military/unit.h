@@ -1,8 +1,8 @@
 // Armies and navies (CUnit) and their regiments and ships (CSubunit), in the
 // form the country and province rules use so far: a unit has an owner, a
 // location, a name and its subunits; a subunit has a name, a type, a home
-// province, a mercenary flag, morale, experience and strength. Both read and
-// write their save blocks:
+// province, a mercenary flag, morale, experience, strength and the character
+// its soldiers may be loyal to. Both read and write their save blocks:
 //
 //     army = {
 //         id = { id = 7 type = 43 }
@@ -37,6 +37,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countrytag.h"
+#include "game/definitions/characterview.h"
 #include "game/definitions/idref.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -100,6 +101,18 @@ public:
     CUnit* GetUnit() const { return m_unit; }
     void SetUnit(CUnit* unit) { m_unit = unit; }
 
+    // ---- Personal loyalty: the soldiers follow a character ----
+    // The character, when the reference names a valid one; null otherwise.
+    const CCharacterView* GetLoyalCharacter() const
+    {
+        const CCharacterView* character = m_loyalty.Get<CCharacterView>();
+        return character != nullptr && character->IsValid() ? character : nullptr;
+    }
+    bool HasPersonalLoyalty() const { return GetLoyalCharacter() != nullptr; }
+    // The empty reference clears the loyalty.
+    void SetPersonalLoyalty(const CIdRef& character) { m_loyalty = character; }
+    void ClearPersonalLoyalty() { m_loyalty = CIdRef(); }
+
     // The id, "name", "home", "type", "morale", "experience", "strength" and
     // "mercenary" (only when set).
     void Write(CScriptWriter& writer) const override
@@ -114,6 +127,8 @@ public:
         writer.WriteFixedPoint(KEYWORD_STRENGTH, m_strength);
         if (m_mercenary)
             writer.WriteKeyword(KEYWORD_MERCENARY, KEYWORD_YES);
+        if (HasPersonalLoyalty())
+            writer.WriteKeyedId(KEYWORD_LOYALTY, m_loyalty.GetId());
     }
     // Values are taken as read; an unknown type name leaves no type.
     void HandleToken(CScriptReader& reader, int32_t keyId) override
@@ -130,6 +145,7 @@ public:
         case KEYWORD_EXPERIENCE: reader.ReadFixedPoint(m_experience); break;
         case KEYWORD_STRENGTH: reader.ReadFixedPoint(m_strength); break;
         case KEYWORD_MERCENARY: m_mercenary = reader.GetValue().Is(KEYWORD_YES); break;
+        case KEYWORD_LOYALTY: m_loyalty = CIdRef(reader.ReadId(), std::string()); break;
         default: CIdHolder::HandleToken(reader, keyId); break;
         }
     }
@@ -149,6 +165,7 @@ private:
     CFixedPoint m_experience;
     CFixedPoint m_strength = CFixedPoint::FromThousandths(1000);
     CUnit* m_unit = nullptr;
+    CIdRef m_loyalty;
 };
 
 class CUnit : public CIdHolder, public CProvinceUnit

@@ -22,6 +22,7 @@
 #include "game/military/horde.h"
 #include "game/military/hordes.h"
 #include "game/military/revolts.h"
+#include "game/military/unitrules.h"
 #include "game/military/war.h"
 
 #include <algorithm>
@@ -160,10 +161,26 @@ bool CGameState::HordeHoldsProvinceOf(const CProvince& province, const CCountryT
     return !held.empty();
 }
 
+CProvinceHorde* CGameState::FindHordeContaining(const CProvince& province) const
+{
+    return m_hordes != nullptr ? m_hordes->FindHordeContaining(province) : nullptr;
+}
+
+void CGameState::DeleteUnit(CUnit& unit)
+{
+    ::DeleteUnit(unit);
+}
+
 void CGameState::CheckRebelProvinces(const CCountryTag& tag)
 {
     if (CCountry* country = tag.GetCountry())
         GetRevolts().CheckRebelProvinces(*country, true);
+}
+
+void CGameState::CheckCountryRevolts(const CCountryTag& tag)
+{
+    if (CCountry* country = tag.GetCountry())
+        GetRevolts().MonthlyUpdate(*country);
 }
 
 // --- The game ---
@@ -282,15 +299,20 @@ void CGameState::RunDay(const CDate& previousDay)
         ProcessYear();
 }
 
+void CGameState::EndCivilWar(const CCountryTag& winner)
+{
+    if (CCountry* country = winner.GetCountry())
+        country->CivilWarFactionWins();
+}
+
 void CGameState::ProcessDay()
 {
-    ForEachCountry(0, [this](CCountry& country) {
-        country.DailyUpdate();
-        // The court's day: its marriages and successions and every member's
-        // day.
-        if (m_court != nullptr)
-            m_court->DailyUpdate(country);
-    });
+    // The civil wars first: a faction whose opponent lost everything wins,
+    // and long stalemates end.
+    ForEachCountry(0, [](CCountry& country) { country.CheckCivilWarEnd(); });
+    // The country's day runs its court's: marriages, successions and every
+    // member's day.
+    ForEachCountry(0, [](CCountry& country) { country.DailyUpdate(); });
     for (CProvince* province : m_provinces)
         province->DailyUpdate();
     if (m_hordes != nullptr)

@@ -92,6 +92,14 @@ public:
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;
+    // The revolts' monthly step for the country.
+    void CheckCountryRevolts(const CCountryTag& tag) override;
+    // What a country's day asks: the horde holding a province (null before
+    // a game runs), and a unit deleted at once.
+    CProvinceHorde* FindHordeContaining(const CProvince& province) const override;
+    void DeleteUnit(CUnit& unit) override;
+    // The winner of a civil war takes its victory over its opponent.
+    void EndCivilWar(const CCountryTag& winner) override;
 
     // --- The game ---
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }

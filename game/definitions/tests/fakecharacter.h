@@ -43,6 +43,9 @@ public:
     const CCountryTag& GetCountryTag() const override { return m_country; }
     bool IsPrisoner() const override { return false; }
     const CCountryTag& GetPrisonerHome() const override { return m_country; }
+    // Living, acting for his own country.
+    bool IsLiving(const CDate&) const override { return true; }
+    const CCountryTag& GetEmployerTag() const override { return m_country; }
 
     const std::string& GetFirstName() const { return m_personalName; }
     void SetFirstName(std::string name) { m_personalName = std::move(name); }
@@ -64,6 +67,7 @@ public:
     bool HasPartyLeaderMark() const { return m_partyFixed; }
     void SetEffectiveAttribute(int32_t attribute, int32_t value) { m_attributes.at(static_cast<size_t>(attribute)) = value; }
     void SetCorruption(int32_t thousandths) { m_corruption = thousandths; }
+    void SetCountryTag(const CCountryTag& tag) { m_country = tag; }
 
     // What the character adds to a province he governs.
     CModifier governingModifier;
