@@ -13,6 +13,7 @@
 #include "game/country/country.h"
 #include "game/country/countryrelation.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/definitions/government.h"
 #include "game/map/gamelink.h"
 
@@ -32,20 +33,15 @@ constexpr int32_t SUICIDE_FROM = 95;
 
 FCharacterRevolt g_revolt = nullptr;
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 CFixedPoint Points(int32_t points)
 {
-    return Fixed(int64_t{points} * 1000);
+    return FixedFromThousandths(int64_t{points} * 1000);
 }
 
 // a × f in fixed point, truncated towards zero.
 CFixedPoint Times(CFixedPoint amount, int32_t factor)
 {
-    return Fixed(int64_t{amount.GetThousandths()} * factor / 1000);
+    return FixedFromThousandths(int64_t{amount.GetThousandths()} * factor / 1000);
 }
 
 // Both sides hold this side's value plus the change.
@@ -54,7 +50,7 @@ void ChangeRelation(CCountry& country, const CCountryTag& other, CFixedPoint cha
     CCountry* counterpart = other.IsValid() ? other.GetCountry() : nullptr;
     if (counterpart == nullptr)
         return;
-    const CFixedPoint value = Fixed(int64_t{country.GetRelation(other).GetValue().GetThousandths()} +
+    const CFixedPoint value = FixedFromThousandths(int64_t{country.GetRelation(other).GetValue().GetThousandths()} +
                                     change.GetThousandths());
     country.GetRelation(other).SetValue(value);
     counterpart->GetRelation(country.GetTag()).SetValue(value);
@@ -193,7 +189,7 @@ void CBanishCharacterCommand::Execute()
         target->Release();
     if (const CFixedPoint wealth = target->GetWealth(); wealth.GetThousandths() > 0) {
         country->AddIncome(INCOME_TRIBUTE, Times(wealth, 5));
-        target->SetWealth(Fixed(int64_t{wealth.GetThousandths()} * 1000 / 2000));
+        target->SetWealth(FixedFromThousandths(int64_t{wealth.GetThousandths()} * 1000 / 2000));
     }
     const CDate today = GetToday();
     if (target->IsMarried(today))

@@ -53,11 +53,6 @@ constexpr int32_t MAX_CLAN_CHIEFS = 5;
 constexpr int32_t MAX_REPUBLIC_LIST = 8;
 constexpr int32_t HEIR_THRESHOLD = 1000;
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 std::string Localise(const std::string& key)
 {
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
@@ -169,13 +164,13 @@ CFixedPoint IntrigueBase(CCharacter& target, CCharacter& actor)
     const int32_t charisma = Skill(target, ATTRIBUTE_CHARISMA);
     const int32_t finesse = Skill(target, ATTRIBUTE_FINESSE);
     const int64_t guard = std::max<int64_t>(int64_t{charisma} * 100, (int64_t{martial} + finesse) * 250) / 10;
-    return Fixed(int64_t{GetDefines().GetCharacter(9).GetThousandths()} + actor.GetIntrigueSkill().GetThousandths() -
+    return FixedFromThousandths(int64_t{GetDefines().GetCharacter(9).GetThousandths()} + actor.GetIntrigueSkill().GetThousandths() -
                  guard - target.GetModifier().GetValue(KIND_INTRIGUE_MISSIONS).GetThousandths());
 }
 
 CFixedPoint ClampFixed(CFixedPoint value, int32_t low, int32_t high)
 {
-    return Fixed(std::clamp(value.GetThousandths(), low, high));
+    return FixedFromThousandths(std::clamp(value.GetThousandths(), low, high));
 }
 
 // A ruler's displayed ability in one field: the attribute and its modifier
@@ -208,7 +203,7 @@ std::string NewRulerStatKey(int32_t adm, int32_t mil, int32_t dip)
 CFixedPoint LoyaltyTowards(CCharacter& member, CCharacter& ruler, const CCharacter* oldRuler)
 {
     if (Is(&member, &ruler))
-        return Fixed(FULL);
+        return FixedFromThousandths(FULL);
     const CCharacterRef rulerRef = MakeCharacterRef(ruler);
     const CCharacterRef memberRef = MakeCharacterRef(member);
     int64_t loyalty = int64_t{ruler.GetPopularity().GetThousandths()} - 10000;
@@ -226,7 +221,7 @@ CFixedPoint LoyaltyTowards(CCharacter& member, CCharacter& ruler, const CCharact
         loyalty -= 100000;
     if (oldRuler != nullptr && oldRuler->IsLiving(GetToday()) && oldRuler->IsCloseRelative(ruler))
         loyalty += int64_t{member.GetEffectiveLoyalty().GetThousandths()} - 50000;
-    return Fixed(std::clamp<int64_t>(loyalty, 0, FULL));
+    return FixedFromThousandths(std::clamp<int64_t>(loyalty, 0, FULL));
 }
 
 // What a party's choice of leader reads of a country.
@@ -369,7 +364,7 @@ CFixedPoint CCourt::GetAssassinationChance(CCharacter& target, CCharacter& actor
     const CCountry* employer = target.GetEmployerTag().GetCountry();
     if (employer != nullptr && employer->GetPrimaryHeirId() == target.GetId())
         chance -= 400;
-    return Fixed(std::clamp<int64_t>(chance, 10, 1000));
+    return FixedFromThousandths(std::clamp<int64_t>(chance, 10, 1000));
 }
 
 // --- Court upkeep, posts and clan chiefs ---
@@ -473,7 +468,7 @@ void CCourt::FillVacantPosts(CCountry& country)
         best->SetJob(std::make_unique<CCountryJob>(*best, country.GetTag(), technology, today));
         country.SetTechLeader(technology, CIdRef(best->GetId(), best->GetName()));
         if (computer)
-            best->SetLoyalty(Fixed(FULL));
+            best->SetLoyalty(FixedFromThousandths(FULL));
     }
 
     if (GovernmentKind(country) == GOVERNMENT_MONARCHY) {
@@ -490,7 +485,7 @@ void CCourt::FillVacantPosts(CCountry& country)
                 continue;
             best->AddTitle(title, true);
             if (computer)
-                best->SetLoyalty(Fixed(FULL));
+                best->SetLoyalty(FixedFromThousandths(FULL));
         }
     }
 
@@ -519,10 +514,10 @@ void CCourt::FillVacantPosts(CCountry& country)
         country.SetGovernor(best->GetId(), region->GetName(), false);
         best->SetJob(std::make_unique<CProvinceJob>(*best, country.GetTag(), region->GetName(), today));
         if (computer)
-            best->SetLoyalty(Fixed(FULL));
+            best->SetLoyalty(FixedFromThousandths(FULL));
     }
     if (computer && ruler != nullptr)
-        ruler->SetPopularity(Fixed(FULL));
+        ruler->SetPopularity(FixedFromThousandths(FULL));
 }
 
 void CCourt::RebuildPostHolders(CCountry& country)
@@ -795,7 +790,7 @@ void CCourt::SetMonarch(CCountry& country, CCharacter& ruler)
 
     if (!IsInGame())
         return;
-    country.SetTyranny(Fixed(int64_t{country.GetTyranny().GetThousandths()} * 1000 / 2000));
+    country.SetTyranny(FixedFromThousandths(int64_t{country.GetTyranny().GetThousandths()} * 1000 / 2000));
     if (!republic && ruler.IsLiving(GetToday()))
         for (CCharacter* member : CourtOf(country))
             if (IsEmployedBy(*member, country) && !member->IsPrisoner())

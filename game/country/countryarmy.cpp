@@ -39,11 +39,6 @@ constexpr int32_t kEnemyNeighbour = 35;
 constexpr int32_t kCapitalStreak = 5;
 constexpr int32_t kResultPerRegiment = 400;
 
-CFixedPoint Thousandths(int64_t value)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
-}
-
 int32_t WholePart(CFixedPoint value)
 {
     return value.GetThousandths() / 1000;
@@ -216,7 +211,7 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
         return CFixedPoint();
 
     // How many regiments.
-    const CFixedPoint share = Thousandths(m_atWar && !levy ? 1000 : 250);
+    const CFixedPoint share = FixedFromThousandths(m_atWar && !levy ? 1000 : 250);
     int64_t count = int64_t{MultiplyFixed(m_manpower, share).GetThousandths()} + 1000;
     count = std::min<int64_t>(count, int64_t{WholePart(GetLandForceLimit())} * 1000);
     count = std::min<int64_t>(count, int64_t{cap} * 1000);
@@ -224,7 +219,7 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
     std::vector<int32_t> locations;
     ChooseArmyLocations(locations, static_cast<int32_t>(count / 1000));
     count = std::max<int64_t>(count, static_cast<int64_t>(locations.size()) * 1000);
-    const CFixedPoint regiments = Thousandths(count);
+    const CFixedPoint regiments = FixedFromThousandths(count);
 
     // Where each category is raised; a category the country has no type
     // of is raised nowhere.
@@ -278,11 +273,11 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
     for (int32_t category = 0; category < kLandCategoryCount; ++category) {
         SCategoryPlan& plan = plans[static_cast<size_t>(category)];
         if (levy)
-            plan.share = Thousandths(category == SUBUNIT_MILITIA ? 1000 : 0);
+            plan.share = FixedFromThousandths(category == SUBUNIT_MILITIA ? 1000 : 0);
         else if (total == 0)
-            plan.share = Thousandths(167);
+            plan.share = FixedFromThousandths(167);
         else
-            plan.share = Thousandths(int64_t{plan.weight} * 1000 / total);
+            plan.share = FixedFromThousandths(int64_t{plan.weight} * 1000 / total);
     }
 
     // The regiments, along the recruit provinces in turn.
@@ -306,7 +301,7 @@ CFixedPoint CCountry::RaiseStartingArmy(bool levy, int32_t cap)
     }
 
     // The armies, one per location.
-    const CFixedPoint perArmy = DivideFixed(regiments, Thousandths(int64_t{static_cast<int32_t>(locations.size())} * 1000));
+    const CFixedPoint perArmy = DivideFixed(regiments, FixedFromThousandths(int64_t{static_cast<int32_t>(locations.size())} * 1000));
     const int32_t size = std::max(WholePart(perArmy), 1);
     const auto takeFirst = [](CArmy& army, SCategoryPlan& plan) {
         army.AddSubunit(std::move(plan.raised.front()));
@@ -360,7 +355,7 @@ void CCountry::RaiseStartingFleet()
     const CProvince* capital = GetCapitalProvince();
     if (main == nullptr || !main->HasOwnedPort() || !CanBuildShips() || capital == nullptr)
         return;
-    int64_t ships = DivideFixed(m_maxManpower, Thousandths(10000)).GetThousandths();
+    int64_t ships = DivideFixed(m_maxManpower, FixedFromThousandths(10000)).GetThousandths();
     if (m_tag.GetLetters() == "CAR")
         ships *= 2;
     ships = std::min<int64_t>(ships, int64_t{WholePart(GetNavalForceLimit())} * 1000);

@@ -20,11 +20,6 @@ namespace
 // that small forces do not swing it.
 constexpr int32_t kRatioBase = 10000;
 
-CFixedPoint Thousandths(int64_t value)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
-}
-
 // The whole number nearest to the thousandths, a half to the even one.
 int32_t RoundHalfEven(int64_t thousandths)
 {
@@ -43,7 +38,7 @@ int32_t RoundHalfEven(int64_t thousandths)
 // ratio held within its bounds.
 int32_t Scale(int32_t p, int64_t ours, int64_t theirs, int32_t low, int32_t high)
 {
-    const CFixedPoint ratio = DivideFixed(Thousandths(ours + kRatioBase), Thousandths(theirs + kRatioBase));
+    const CFixedPoint ratio = DivideFixed(FixedFromThousandths(ours + kRatioBase), FixedFromThousandths(theirs + kRatioBase));
     return RoundHalfEven(int64_t{p} * std::clamp(ratio.GetThousandths(), low, high));
 }
 

@@ -15,6 +15,7 @@
 #include "game/country/courtrules.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/definitions/governmentdatabase.h"
@@ -45,11 +46,6 @@ constexpr int32_t kFullLoyalty = 100000;
 constexpr int32_t kMajorityStrength = 50;
 // The party from which a change of strength is shared out: this month's.
 constexpr int32_t kShareFromMonthsParty = 5;
-
-CFixedPoint Thousandths(int64_t value)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
-}
 
 std::string Localise(const std::string& key)
 {
@@ -355,7 +351,7 @@ void CCountry::SplitForCivilWar(CCharacter* claimant, CCharacter* leader, const 
         return;
     const CDate today = GetToday();
 
-    ChangeStability(Thousandths(-1000));
+    ChangeStability(FixedFromThousandths(-1000));
     rebels->SetGovernment(government != nullptr ? *government : GetGovernment(), false);
 
     // The people: the pretender, his leader, their supporters; those who
@@ -365,17 +361,17 @@ void CCountry::SplitForCivilWar(CCharacter* claimant, CCharacter* leader, const 
             rules->MoveToCountry(*claimant, rebelTag, true, true, true);
         if (leader != nullptr && leader != claimant && rules->GetCharacterView(*leader).IsValid()) {
             rules->MoveToCountry(*leader, rebelTag, true, false, true);
-            rules->AddLoyaltyTo(*leader, Thousandths(100000));
+            rules->AddLoyaltyTo(*leader, FixedFromThousandths(100000));
             if (!rebels->GetPostHolders().empty() && GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
                 rules->AddTitleTo(*leader, rebels->GetPostHolders().front().first);
         }
         for (CCharacter* supporter : supporters) {
             rules->MoveToCountry(*supporter, rebelTag, true, false, true);
-            rules->AddLoyaltyTo(*supporter, Thousandths(50000));
+            rules->AddLoyaltyTo(*supporter, FixedFromThousandths(50000));
         }
         for (const CIdRef& reference : m_characters)
             if (CCharacter* member = rules->FindCharacterById(reference.GetId()))
-                rules->AddLoyaltyTo(*member, Thousandths(25000));
+                rules->AddLoyaltyTo(*member, FixedFromThousandths(25000));
     }
 
     // A third of the land, at least one province, never the capital nor a
@@ -415,7 +411,7 @@ void CCountry::SplitForCivilWar(CCharacter* claimant, CCharacter* leader, const 
     ExtendWarsTo(rebelTag);
     if (rebels->m_units.IsEmpty())
         rebels->RaiseStartingArmy(true, CountSubunitsOfKind(false, false) / 2);
-    rebels->AddIncome(2, Thousandths(std::max(m_treasury.GetThousandths() / 2, 20000)));
+    rebels->AddIncome(2, FixedFromThousandths(std::max(m_treasury.GetThousandths() / 2, 20000)));
 
     RebuildAfterSplit(*rebels);
     RebuildAfterSplit(*this);
@@ -543,7 +539,7 @@ void CCountry::StartGovernorIndependence(CCharacter& governor, const std::string
     war.AddDefender(m_tag);
     war.MakeName(false, true);
 
-    independent->AddIncome(2, Thousandths(std::max(m_treasury.GetThousandths() / 4, 10000)));
+    independent->AddIncome(2, FixedFromThousandths(std::max(m_treasury.GetThousandths() / 4, 10000)));
     RebuildAfterSplit(*independent);
     RebuildAfterSplit(*this);
 }

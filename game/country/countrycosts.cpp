@@ -38,25 +38,20 @@ constexpr std::array<SCategoryRule, SUBUNIT_CATEGORY_COUNT> CATEGORY_RULES = {{
     {13, KEYWORD_TRIREME_COST, 27, KEYWORD_GLOBAL_SHIP_RECRUIT_SPEED, KEYWORD_LOCAL_SHIP_RECRUIT_SPEED},
 }};
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 // 1 + value, as the rules' factors are formed.
 CFixedPoint OnePlus(CFixedPoint value)
 {
-    return Fixed(int64_t{1000} + value.GetThousandths());
+    return FixedFromThousandths(int64_t{1000} + value.GetThousandths());
 }
 
 CFixedPoint Sum(CFixedPoint a, CFixedPoint b)
 {
-    return Fixed(int64_t{a.GetThousandths()} + b.GetThousandths());
+    return FixedFromThousandths(int64_t{a.GetThousandths()} + b.GetThousandths());
 }
 
 CFixedPoint AtLeast(CFixedPoint value, int32_t floor)
 {
-    return Fixed(std::max(value.GetThousandths(), floor));
+    return FixedFromThousandths(std::max(value.GetThousandths(), floor));
 }
 
 const SCategoryRule& RuleOf(int32_t category)
@@ -75,7 +70,7 @@ CFixedPoint CCountry::GetMonthlyResearchPoints() const
     int64_t points = 0;
     for (const CProvince* province : GetHeldProvinces())
         points += province->GetResearchPoints().GetThousandths();
-    return Fixed(points * 1000 / 12000);
+    return FixedFromThousandths(points * 1000 / 12000);
 }
 
 std::vector<const CProvince*> CCountry::GetHeldProvinces() const
@@ -116,7 +111,7 @@ CFixedPoint CCountry::GetRegimentCost(int32_t category, bool mercenary) const
     const SCategoryRule& rule = RuleOf(category);
     CFixedPoint cost = MultiplyFixed(GetDefines().GetMilitary(rule.costEntry), OnePlus(GetModifierValue(rule.costKind)));
     if (mercenary)
-        cost = MultiplyFixed(cost, Fixed(1500 + int64_t{100} * CountMercenaryRegiments()));
+        cost = MultiplyFixed(cost, FixedFromThousandths(1500 + int64_t{100} * CountMercenaryRegiments()));
     return AtLeast(cost, 1000);
 }
 
@@ -133,13 +128,13 @@ CFixedPoint CCountry::GetBuildingCost(const CBuilding& building) const
 {
     CFixedPoint cost = MultiplyFixed(building.GetCost(), OnePlus(GetModifierValue(KEYWORD_BUILD_COST)));
     if (building.IsOnMap())
-        cost = MultiplyFixed(cost, Fixed(1000 + int64_t{200} * CountBuildingCopies(building)));
+        cost = MultiplyFixed(cost, FixedFromThousandths(1000 + int64_t{200} * CountBuildingCopies(building)));
     return cost;
 }
 
 int32_t CCountry::GetBuildTime(const CBuilding& building) const
 {
-    const CFixedPoint days = Fixed(int64_t{building.GetTime()} * 1000);
+    const CFixedPoint days = FixedFromThousandths(int64_t{building.GetTime()} * 1000);
     return MultiplyFixed(days, OnePlus(GetModifierValue(KEYWORD_BUILD_TIME))).GetThousandths() / 1000;
 }
 
@@ -165,11 +160,11 @@ CFixedPoint CCountry::GetStabilityCost() const
     CFixedPoint cost =
         MultiplyFixed(GetModifierValue(KEYWORD_STABILITY_COST), OnePlus(GetModifierValue(KEYWORD_STABILITY_COST_MODIFIER)));
     if (m_stability.GetThousandths() >= 2000)
-        cost = Fixed(int64_t{cost.GetThousandths()} * 3);
+        cost = FixedFromThousandths(int64_t{cost.GetThousandths()} * 3);
     else if (m_stability.GetThousandths() >= 1000)
-        cost = Fixed(int64_t{cost.GetThousandths()} * 2);
+        cost = FixedFromThousandths(int64_t{cost.GetThousandths()} * 2);
     if (IsAIControlled(m_tag))
-        cost = Fixed(cost.GetThousandths() / std::max(GetSettings().GetDifficulty(), 1));
+        cost = FixedFromThousandths(cost.GetThousandths() / std::max(GetSettings().GetDifficulty(), 1));
     return cost;
 }
 
@@ -177,10 +172,10 @@ CFixedPoint CCountry::GetStabilityFactor() const
 {
     const int32_t third = static_cast<int32_t>(int64_t{m_stability.GetThousandths()} * 1000 / 3000);
     if (third > 0)
-        return Fixed(int64_t{1000} + third);
+        return FixedFromThousandths(int64_t{1000} + third);
     if (m_stability.GetThousandths() < 0)
-        return DivideFixed(Fixed(1000), Fixed(int64_t{1000} - third));
-    return Fixed(1000);
+        return DivideFixed(FixedFromThousandths(1000), FixedFromThousandths(int64_t{1000} - third));
+    return FixedFromThousandths(1000);
 }
 
 bool CCountry::IsOverBadboyLimit() const
@@ -204,7 +199,7 @@ CFixedPoint CCountry::GetBaseNavalForceLimit() const
     for (const CProvince* province : GetHeldProvinces())
         sum += int64_t{province->GetModifiers().GetKeywordValue(KEYWORD_TAX_INCOME).GetThousandths()} +
                province->GetPopulation(2).GetThousandths();
-    return DivideFixed(Fixed(sum), Fixed(2000));
+    return DivideFixed(FixedFromThousandths(sum), FixedFromThousandths(2000));
 }
 
 CFixedPoint CCountry::GetNavalForceLimit() const
@@ -216,7 +211,7 @@ CFixedPoint CCountry::GetNavalForceLimit() const
 
 CFixedPoint CCountry::GetNavalMaintenanceBase() const
 {
-    const CFixedPoint perMonth = DivideFixed(GetDefines().GetEconomy(1), Fixed(12000));
+    const CFixedPoint perMonth = DivideFixed(GetDefines().GetEconomy(1), FixedFromThousandths(12000));
     CFixedPoint cost = MultiplyFixed(GetNavySize(), GetRegimentCost(SUBUNIT_TRIREME, false));
     cost = MultiplyFixed(cost, perMonth);
     return MultiplyFixed(cost, OnePlus(GetModifierValue(KEYWORD_MAINTENANCE_COST)));
@@ -225,7 +220,7 @@ CFixedPoint CCountry::GetNavalMaintenanceBase() const
 CFixedPoint CCountry::GetNavalOverLimitShare() const
 {
     const CFixedPoint ships = GetNavySize();
-    CFixedPoint share = Fixed(int64_t{ships.GetThousandths()} - GetNavalForceLimit().GetThousandths());
+    CFixedPoint share = FixedFromThousandths(int64_t{ships.GetThousandths()} - GetNavalForceLimit().GetThousandths());
     if (ships.GetThousandths() > 0)
         share = DivideFixed(share, ships);
     return AtLeast(share, 0);
@@ -234,12 +229,12 @@ CFixedPoint CCountry::GetNavalOverLimitShare() const
 CFixedPoint CCountry::GetNavalMaintenanceCost(CFixedPoint setting) const
 {
     const CFixedPoint penalty = OnePlus(MultiplyFixed(GetDefines().GetEconomy(2), GetNavalOverLimitShare()));
-    const CFixedPoint level = Sum(Fixed(500), DivideFixed(setting, Fixed(2000)));
+    const CFixedPoint level = Sum(FixedFromThousandths(500), DivideFixed(setting, FixedFromThousandths(2000)));
     return MultiplyFixed(MultiplyFixed(GetNavalMaintenanceBase(), penalty), level);
 }
 
 CFixedPoint CCountry::GetManpowerShareFactor() const
 {
-    const CFixedPoint share = MinFixed(DivideFixed(m_manpower, m_maxManpower), Fixed(1000));
+    const CFixedPoint share = MinFixed(DivideFixed(m_manpower, m_maxManpower), FixedFromThousandths(1000));
     return MultiplyFixed(share, GetDefines().GetCountry(21));
 }

@@ -22,14 +22,9 @@
 
 namespace
 {
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 CFixedPoint OnePlus(CFixedPoint value)
 {
-    return Fixed(int64_t{1000} + value.GetThousandths());
+    return FixedFromThousandths(int64_t{1000} + value.GetThousandths());
 }
 
 // The breakdown of one kind of the summed modifier, after a line break; empty
@@ -72,8 +67,8 @@ CFixedPoint CCountry::GetLandForceLimit() const
     if (OpponentHoldsLand())
         limit += m_civilWarOpponent.GetCountry()->GetBaseNavalForceLimit().GetThousandths();
     limit += GetModifierValue(KEYWORD_LAND_FORCELIMIT).GetThousandths();
-    const CFixedPoint scaled = MultiplyFixed(Fixed(limit), OnePlus(GetModifierValue(KEYWORD_LAND_FORCELIMIT_MODIFIER)));
-    return Fixed(std::max(scaled.GetThousandths(), 1000));
+    const CFixedPoint scaled = MultiplyFixed(FixedFromThousandths(limit), OnePlus(GetModifierValue(KEYWORD_LAND_FORCELIMIT_MODIFIER)));
+    return FixedFromThousandths(std::max(scaled.GetThousandths(), 1000));
 }
 
 std::string CCountry::GetLandForceLimitText() const
@@ -81,7 +76,7 @@ std::string CCountry::GetLandForceLimitText() const
     int64_t base = GetBaseNavalForceLimit().GetThousandths();
     if (OpponentHoldsLand())
         base += m_civilWarOpponent.GetCountry()->GetBaseNavalForceLimit().GetThousandths();
-    std::string text = Localised("BASE") + ": " + FixedText(Fixed(base));
+    std::string text = Localised("BASE") + ": " + FixedText(FixedFromThousandths(base));
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT);
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT_MODIFIER);
     return text;
@@ -109,16 +104,16 @@ std::string CCountry::GetNavalMoraleText() const
 CFixedPoint CCountry::GetLandOverLimitShare() const
 {
     const CFixedPoint regiments = GetNumOfRegiments();
-    CFixedPoint share = Fixed(int64_t{regiments.GetThousandths()} - GetLandForceLimit().GetThousandths());
+    CFixedPoint share = FixedFromThousandths(int64_t{regiments.GetThousandths()} - GetLandForceLimit().GetThousandths());
     if (regiments.GetThousandths() > 0)
         share = DivideFixed(share, regiments);
-    return Fixed(std::max(share.GetThousandths(), 0));
+    return FixedFromThousandths(std::max(share.GetThousandths(), 0));
 }
 
 int64_t CCountry::SumProvinceManpower() const
 {
     const bool shared = OpponentHoldsLand();
-    const CFixedPoint weight = Fixed(shared ? 500 : 1000);
+    const CFixedPoint weight = FixedFromThousandths(shared ? 500 : 1000);
     int64_t sum = WeightedManpower(GetHeldProvinces(), weight);
     if (shared)
         sum += WeightedManpower(m_civilWarOpponent.GetCountry()->GetHeldProvinces(), weight);
@@ -127,27 +122,27 @@ int64_t CCountry::SumProvinceManpower() const
 
 void CCountry::RecalculateMaxManpower()
 {
-    const CFixedPoint manpower = MultiplyFixed(Fixed(SumProvinceManpower()), GetDefines().GetMilitary(5));
-    m_maxManpower = Fixed(std::max(manpower.GetThousandths(), 1000));
+    const CFixedPoint manpower = MultiplyFixed(FixedFromThousandths(SumProvinceManpower()), GetDefines().GetMilitary(5));
+    m_maxManpower = FixedFromThousandths(std::max(manpower.GetThousandths(), 1000));
 }
 
 CFixedPoint CCountry::GetMonthlyManpower() const
 {
-    return DivideFixed(Fixed(SumProvinceManpower()), Fixed(12000));
+    return DivideFixed(FixedFromThousandths(SumProvinceManpower()), FixedFromThousandths(12000));
 }
 
 CFixedPoint CCountry::GetMilitaryStrength() const
 {
-    return Fixed(int64_t{GetMonthlyManpower().GetThousandths()} + GetNumOfRegiments().GetThousandths());
+    return FixedFromThousandths(int64_t{GetMonthlyManpower().GetThousandths()} + GetNumOfRegiments().GetThousandths());
 }
 
 CFixedPoint CCountry::GetArmyMaintenance(const CUnit& army) const
 {
     const CDefines& defines = GetDefines();
-    const CFixedPoint base = DivideFixed(defines.GetEconomy(0), Fixed(12000));
+    const CFixedPoint base = DivideFixed(defines.GetEconomy(0), FixedFromThousandths(12000));
     const CFixedPoint costFactor = MultiplyFixed(base, OnePlus(GetModifierValue(KEYWORD_MAINTENANCE_COST)));
     const CFixedPoint penalty = OnePlus(MultiplyFixed(GetLandOverLimitShare(), defines.GetEconomy(2)));
-    const CFixedPoint loyal = Fixed(int64_t{1000} - defines.GetMilitary(51).GetThousandths());
+    const CFixedPoint loyal = FixedFromThousandths(int64_t{1000} - defines.GetMilitary(51).GetThousandths());
     int64_t sum = 0;
     for (const auto& regiment : army.GetSubunits()) {
         const CFixedPoint weight = regiment->IsMercenary() ? MultiplyFixed(loyal, defines.GetMilitary(6)) : loyal;
@@ -155,14 +150,14 @@ CFixedPoint CCountry::GetArmyMaintenance(const CUnit& army) const
         amount = MultiplyFixed(MultiplyFixed(amount, weight), penalty);
         sum += amount.GetThousandths();
     }
-    const CFixedPoint level = Fixed(int64_t{DivideFixed(m_landMaintenance, Fixed(2000)).GetThousandths()} + 500);
-    return Fixed(int64_t{MultiplyFixed(Fixed(sum), level).GetThousandths()} * 100);
+    const CFixedPoint level = FixedFromThousandths(int64_t{DivideFixed(m_landMaintenance, FixedFromThousandths(2000)).GetThousandths()} + 500);
+    return FixedFromThousandths(int64_t{MultiplyFixed(FixedFromThousandths(sum), level).GetThousandths()} * 100);
 }
 
 CFixedPoint CCountry::GetLandMaintenanceBase() const
 {
     const CDefines& defines = GetDefines();
-    const CFixedPoint base = MultiplyFixed(DivideFixed(defines.GetEconomy(0), Fixed(12000)),
+    const CFixedPoint base = MultiplyFixed(DivideFixed(defines.GetEconomy(0), FixedFromThousandths(12000)),
                                            OnePlus(GetModifierValue(KEYWORD_MAINTENANCE_COST)));
     std::array<int64_t, SUBUNIT_TRIREME> weights{};
     for (const CUnit* unit : m_units) {
@@ -179,10 +174,10 @@ CFixedPoint CCountry::GetLandMaintenanceBase() const
     int64_t sum = 0;
     for (int32_t category = 0; category < SUBUNIT_TRIREME; ++category) {
         const CFixedPoint weighed =
-            MultiplyFixed(GetRegimentCost(category, false), Fixed(weights[static_cast<size_t>(category)]));
+            MultiplyFixed(GetRegimentCost(category, false), FixedFromThousandths(weights[static_cast<size_t>(category)]));
         sum += MultiplyFixed(weighed, base).GetThousandths();
     }
-    return Fixed(sum);
+    return FixedFromThousandths(sum);
 }
 
 CFixedPoint CCountry::GetLandMaintenanceCost(CFixedPoint setting) const
@@ -190,8 +185,8 @@ CFixedPoint CCountry::GetLandMaintenanceCost(CFixedPoint setting) const
     const CFixedPoint base = GetLandMaintenanceBase();
     const CFixedPoint overLimit =
         MultiplyFixed(MultiplyFixed(GetLandOverLimitShare(), base), GetDefines().GetEconomy(2));
-    const CFixedPoint level = Fixed(int64_t{DivideFixed(setting, Fixed(2000)).GetThousandths()} + 500);
-    return MultiplyFixed(Fixed(int64_t{base.GetThousandths()} + overLimit.GetThousandths()), level);
+    const CFixedPoint level = FixedFromThousandths(int64_t{DivideFixed(setting, FixedFromThousandths(2000)).GetThousandths()} + 500);
+    return MultiplyFixed(FixedFromThousandths(int64_t{base.GetThousandths()} + overLimit.GetThousandths()), level);
 }
 
 std::string CCountry::GetLandMaintenanceText(CFixedPoint factor) const

@@ -47,14 +47,9 @@ constexpr int32_t PLOT_DRAW_HUMAN = 2400;
 constexpr int32_t PLOT_DRAW_COMPUTER = 7200;
 constexpr int32_t TAG_PLOT = 58;
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 CFixedPoint MonthlyShare(CFixedPoint yearly)
 {
-    return DivideFixed(yearly, Fixed(MONTHS_PER_YEAR));
+    return DivideFixed(yearly, FixedFromThousandths(MONTHS_PER_YEAR));
 }
 
 std::string Localise(const std::string& key)
@@ -94,7 +89,7 @@ void TellTributeEnded(CCountry& payer, CCountry& receiver)
 // receiver gains a casus belli against it, and the tribute is gone.
 void EndTribute(CCountry& payer, CCountry& receiver, CDiplomaticRelation* tribute)
 {
-    payer.ChangeRelation(receiver.GetTag(), Fixed(TRIBUTE_END_RELATION));
+    payer.ChangeRelation(receiver.GetTag(), FixedFromThousandths(TRIBUTE_END_RELATION));
     receiver.AddCasusBelli(payer.GetTag());
     GetDiplomacy().EndRelation(tribute);
     payer.Refresh();
@@ -165,7 +160,7 @@ void CCountry::MonthlyUpdate()
         manpower *= int64_t{GetSettings().GetDifficulty()} + 1;
     manpower = std::min(manpower, int64_t{m_maxManpower.GetThousandths()} - m_manpower.GetThousandths());
     if (manpower > 0)
-        ChangeManpower(Fixed(manpower));
+        ChangeManpower(FixedFromThousandths(manpower));
 
     SettleTributes(*this);
 
@@ -184,11 +179,11 @@ void CCountry::MonthlyUpdate()
     AddExpense(EXPENSE_FLEET_MAINTENANCE, GetNavalMaintenanceCost(m_navalMaintenance));
 
     // The month's income estimated and averaged, then the ledger's roll.
-    m_estimatedMonthlyIncome = Fixed(std::max(m_currentIncome.GetThousandths(), LEAST_ESTIMATE));
+    m_estimatedMonthlyIncome = FixedFromThousandths(std::max(m_currentIncome.GetThousandths(), LEAST_ESTIMATE));
     if (m_averagedIncome.GetThousandths() < m_estimatedMonthlyIncome.GetThousandths())
         m_averagedIncome = m_estimatedMonthlyIncome;
     else
-        m_averagedIncome = Fixed(int64_t{m_estimatedMonthlyIncome.GetThousandths()} * ESTIMATE_WEIGHT / 1000 +
+        m_averagedIncome = FixedFromThousandths(int64_t{m_estimatedMonthlyIncome.GetThousandths()} * ESTIMATE_WEIGHT / 1000 +
                                  int64_t{m_averagedIncome.GetThousandths()} * AVERAGE_WEIGHT / 1000);
     m_currentIncome = CFixedPoint();
     m_ledger.NewMonth();
@@ -197,7 +192,7 @@ void CCountry::MonthlyUpdate()
     const int32_t records = std::min(database.GetCount(), GetRelationCount());
     for (int32_t index = 0; index < records; ++index) {
         const CCountryTag other = database.GetTagAt(index);
-        ChangeRelation(other, Fixed(int64_t{GetMonthlyRelationChange(other).GetThousandths()} * 1000 / 2000));
+        ChangeRelation(other, FixedFromThousandths(int64_t{GetMonthlyRelationChange(other).GetThousandths()} * 1000 / 2000));
         GetRelation(index).RemoveExpiredRelations();
     }
 
@@ -208,7 +203,7 @@ void CCountry::MonthlyUpdate()
         for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
             const CTechnology& technology = *technologies.GetTechnologyByIndex(i);
             const int64_t share = 1000 + int64_t{m_modifier.GetValue(technology.GetInvestmentKind()).GetThousandths()};
-            AdvanceTechnology(technology, Fixed(points * share / 1000));
+            AdvanceTechnology(technology, FixedFromThousandths(points * share / 1000));
         }
     }
     if (m_technology.InventionsChanged()) {

@@ -228,14 +228,9 @@ CFixedPoint Define(int32_t index)
     return GetDefines().GetCountry(index);
 }
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 CFixedPoint Whole(int32_t value)
 {
-    return Fixed(int64_t{value} * 1000);
+    return FixedFromThousandths(int64_t{value} * 1000);
 }
 
 CDate MonthsAfter(const CDate& date, int32_t months)
@@ -268,7 +263,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
         const CFixedPoint popularity = Whole(GetParty(party).GetStrength());
         if (Define(DEFINE_OPPOSITION_THRESHOLD).GetThousandths() > popularity.GetThousandths())
-            addKey(party, MultiplyFixed(Fixed(int64_t{Define(DEFINE_OPPOSITION_THRESHOLD).GetThousandths()} -
+            addKey(party, MultiplyFixed(FixedFromThousandths(int64_t{Define(DEFINE_OPPOSITION_THRESHOLD).GetThousandths()} -
                                               popularity.GetThousandths()),
                                         Define(DEFINE_OPPOSITION_RATE))
                               .ToInt(),
@@ -305,7 +300,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         const CFixedPoint ratio = DivideFixed(GetNumOfRegiments(), limit);
         if (ratio.GetThousandths() > 1000)
             addKey(PARTY_MILITARY,
-                   capped(MultiplyFixed(Fixed((int64_t{ratio.GetThousandths()} - 1000) * 100),
+                   capped(MultiplyFixed(FixedFromThousandths((int64_t{ratio.GetThousandths()} - 1000) * 100),
                                         Define(DEFINE_HUGE_ARMY_RATE)),
                           DEFINE_HUGE_ARMY_CAP)
                        .ToInt(),
@@ -327,11 +322,11 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         for (const int32_t id : m_ownedProvinces)
             if (const CProvince* province = FindProvince(id))
                 people += province->GetPopulation(populationClass).GetThousandths();
-        const int32_t share = DivideFixed(Fixed(people), m_totalPopulation).GetThousandths();
+        const int32_t share = DivideFixed(FixedFromThousandths(people), m_totalPopulation).GetThousandths();
         if (share >= LACK_THRESHOLD)
             return;
         const CFixedPoint value =
-            capped(MultiplyFixed(Fixed(int64_t{LACK_THRESHOLD - share} * 100), Define(rate)), cap);
+            capped(MultiplyFixed(FixedFromThousandths(int64_t{LACK_THRESHOLD - share} * 100), Define(rate)), cap);
         shifts[static_cast<size_t>(party)] += value.GetThousandths() / 1000;
         reasons[static_cast<size_t>(party)] +=
             "\n   \xA7Y" + std::to_string(value.ToInt()) + "%\xA7W: " +
@@ -354,7 +349,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         }
     }
     const auto buildingShare = [&](int32_t count) {
-        return Fixed(int64_t{DivideFixed(Whole(count), Whole(built + buildable)).GetThousandths()} * 100);
+        return FixedFromThousandths(int64_t{DivideFixed(Whole(count), Whole(built + buildable)).GetThousandths()} * 100);
     };
     addSources(PARTY_CIVIC);
     if (const int32_t n = MultiplyFixed(buildingShare(built), Define(DEFINE_BUILT_BUILDINGS_RATE)).ToInt(); n > 0)
@@ -372,12 +367,12 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
     }
     addLack(PARTY_POPULIST, POPULATION_FREEMEN, DEFINE_FREEMEN_RATE, DEFINE_FREEMEN_CAP, "LACK_OF_FREEMEN");
     {
-        const CFixedPoint spending = Fixed(int64_t{GetNavalMaintenanceCost(m_navalMaintenance).GetThousandths()} +
+        const CFixedPoint spending = FixedFromThousandths(int64_t{GetNavalMaintenanceCost(m_navalMaintenance).GetThousandths()} +
                                            GetLandMaintenanceCost(m_landMaintenance).GetThousandths());
         const CFixedPoint income =
-            m_estimatedMonthlyIncome.GetThousandths() != 0 ? m_estimatedMonthlyIncome : Fixed(1);
-        const CFixedPoint percent = DivideFixed(Fixed(int64_t{spending.GetThousandths()} * 100), income);
-        if (const int32_t n = MultiplyFixed(Fixed(int64_t{percent.GetThousandths()} - 50000),
+            m_estimatedMonthlyIncome.GetThousandths() != 0 ? m_estimatedMonthlyIncome : FixedFromThousandths(1);
+        const CFixedPoint percent = DivideFixed(FixedFromThousandths(int64_t{spending.GetThousandths()} * 100), income);
+        if (const int32_t n = MultiplyFixed(FixedFromThousandths(int64_t{percent.GetThousandths()} - 50000),
                                             Define(DEFINE_MILITARY_SPENDING_RATE))
                                   .ToInt();
             n > 0)

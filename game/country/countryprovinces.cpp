@@ -22,11 +22,6 @@
 
 namespace
 {
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 // The distance to a place no ship of the country can reach.
 constexpr int32_t kUnreachable = 2000000;
 
@@ -99,9 +94,9 @@ const CProvince* CCountry::PickMostCivilizedProvince(const CList<int32_t>* provi
 void CCountry::AddPopulation(int32_t populationClass, CFixedPoint amount)
 {
     if (CProvince* capital = GetCapitalProvince())
-        capital->AddPopulation(populationClass, MultiplyFixed(Fixed(300), amount));
+        capital->AddPopulation(populationClass, MultiplyFixed(FixedFromThousandths(300), amount));
     const CFixedPoint each =
-        DivideFixed(MultiplyFixed(Fixed(700), amount), Fixed(int64_t{m_ownedProvinces.GetCount()} * 1000));
+        DivideFixed(MultiplyFixed(FixedFromThousandths(700), amount), FixedFromThousandths(int64_t{m_ownedProvinces.GetCount()} * 1000));
     for (const int32_t id : m_ownedProvinces)
         if (CProvince* province = FindProvince(id))
             province->AddPopulation(populationClass, each);
@@ -112,7 +107,7 @@ int32_t CCountry::GetManpowerStrength() const
     int64_t sum = 0;
     for (const CProvince* province : GetHeldProvinces())
         sum += province->GetBaseManpower().GetThousandths();
-    return MultiplyFixed(Fixed(sum), m_technologyGroup->GetModifier()).GetThousandths() / 1000;
+    return MultiplyFixed(FixedFromThousandths(sum), m_technologyGroup->GetModifier()).GetThousandths() / 1000;
 }
 
 CFixedPoint CCountry::GetCultureShare(const CCulture& culture) const
@@ -126,7 +121,7 @@ CFixedPoint CCountry::GetCultureShare(const CCulture& culture) const
                 part += province->GetTotalPopulation().GetThousandths();
         }
     // A country of empty provinces has no share of any culture.
-    return total > 0 ? Fixed(part * 1000 / total) : CFixedPoint();
+    return total > 0 ? FixedFromThousandths(part * 1000 / total) : CFixedPoint();
 }
 
 bool CCountry::CanRecruitAnywhere(const CSubunitType& type) const
@@ -181,7 +176,7 @@ CFixedPoint CCountry::UpdateBlockadeShare()
             blockaded += province->IsBlockaded() ? 1 : 0;
         }
     }
-    m_blockadeShare = ports > 0 ? Fixed(int64_t{blockaded} * 1000 / ports) : CFixedPoint();
+    m_blockadeShare = ports > 0 ? FixedFromThousandths(int64_t{blockaded} * 1000 / ports) : CFixedPoint();
     return m_blockadeShare;
 }
 
@@ -190,7 +185,7 @@ CFixedPoint CCountry::GetDistanceFromCapital(const CProvince& province) const
     const CMap* map = GetMap();
     const CProvince* capital = GetCapitalProvince();
     if (map == nullptr || capital == nullptr)
-        return Fixed(kUnreachable);
+        return FixedFromThousandths(kUnreachable);
     const CTerritory* home = capital->GetTerritory();
     if ((home != nullptr && province.GetTerritory() == home) ||
         (capital->GetContinent() != nullptr && province.GetContinent() == capital->GetContinent()))
@@ -204,7 +199,7 @@ CFixedPoint CCountry::GetDistanceFromCapital(const CProvince& province) const
     };
     const int32_t departure = map->GetProvinceTemplate(m_capital)->GetPortIndex() >= 0 ? m_capital : portOf(home);
     if (departure == 0)
-        return Fixed(kUnreachable);
+        return FixedFromThousandths(kUnreachable);
     int32_t arrival = 0;
     if (province.HasOwner()) {
         arrival = portOf(province.GetTerritory());
@@ -220,7 +215,7 @@ CFixedPoint CCountry::GetDistanceFromCapital(const CProvince& province) const
     } else {
         arrival = province.GetId();
     }
-    return arrival != 0 ? map->GetNavalDistance(departure, arrival) : Fixed(kUnreachable);
+    return arrival != 0 ? map->GetNavalDistance(departure, arrival) : FixedFromThousandths(kUnreachable);
 }
 
 void CCountry::ChangeTag(const CCountryTag& tag)
@@ -250,7 +245,7 @@ CFixedPoint CCountry::GetCapitalDistanceTo(const CCountryTag& other) const
     const CProvince* capital = FindProvince(m_capital);
     const CProvince* otherCapital = country != nullptr ? FindProvince(country->GetCapital()) : nullptr;
     if (otherCapital == nullptr)
-        return Fixed(kUnreachable);
+        return FixedFromThousandths(kUnreachable);
     if (capital != nullptr && capital->GetTerritory() != nullptr && otherCapital->GetTerritory() != nullptr) {
         const auto& borders = capital->GetTerritory()->GetBorders();
         const bool bordering = std::any_of(borders.begin(), borders.end(), [&](const CTerritory::CBorder& border) {

@@ -40,11 +40,6 @@ constexpr int32_t kMaxWarExhaustion = 4000;
 // More provinces than this on both sides make neighbours wary.
 constexpr int32_t kLargeCountry = 5;
 
-CFixedPoint Thousandths(int64_t value)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
-}
-
 int64_t MonthCount(const CDate& date)
 {
     return int64_t{date.GetYear()} * 12 + date.GetMonth();
@@ -77,9 +72,9 @@ void CCountry::InitGameStart()
     });
     stability -= rebelsHold ? 1000 : 0;
     stability -= m_atWar ? 1000 : 0;
-    m_stability = Thousandths(stability);
+    m_stability = FixedFromThousandths(stability);
     SetWarExhaustion(GetStartWarExhaustion());
-    ChangeTreasury(Thousandths(int64_t{GetTotalTaxIncome().GetThousandths()} * 2 + 5000));
+    ChangeTreasury(FixedFromThousandths(int64_t{GetTotalTaxIncome().GetThousandths()} * 2 + 5000));
 
     SetStartTechnologyLevels(years);
     SetStartInventions();
@@ -94,8 +89,8 @@ void CCountry::InitGameStart()
         RaiseStartingFleet();
         CFixedPoint cost = used;
         if (m_atWar)
-            cost = MultiplyFixed(cost, Thousandths(1200 + MultiplyFixed(m_warExhaustion, Thousandths(100)).GetThousandths()));
-        SetManpower(Thousandths(int64_t{m_manpower.GetThousandths()} - cost.GetThousandths()));
+            cost = MultiplyFixed(cost, FixedFromThousandths(1200 + MultiplyFixed(m_warExhaustion, FixedFromThousandths(100)).GetThousandths()));
+        SetManpower(FixedFromThousandths(int64_t{m_manpower.GetThousandths()} - cost.GetThousandths()));
     }
 
     if (CCourtRules* rules = GetCourtRules())
@@ -106,7 +101,7 @@ CFixedPoint CCountry::GetYearsSinceStart()
 {
     const CDate today = GetToday();
     const int64_t years = int64_t{today.GetYear() - GetDefines().GetStartDate().GetYear()} * 1000;
-    return Thousandths(years + int64_t{today.GetMonth() - 1} * 1000 * 1000 / 12000);
+    return FixedFromThousandths(years + int64_t{today.GetMonth() - 1} * 1000 * 1000 / 12000);
 }
 
 CFixedPoint CCountry::GetStartWarExhaustion() const
@@ -120,7 +115,7 @@ CFixedPoint CCountry::GetStartWarExhaustion() const
                 earliest = &war->GetStartDate();
         const int64_t months = earliest != nullptr ? today - MonthCount(*earliest) : 0;
         if (months > 0)
-            return Thousandths(std::min<int64_t>(months * kWarExhaustionPerMonth, kMaxWarExhaustion));
+            return FixedFromThousandths(std::min<int64_t>(months * kWarExhaustionPerMonth, kMaxWarExhaustion));
         return m_warExhaustion;
     }
     CDate latest;
@@ -129,7 +124,7 @@ CFixedPoint CCountry::GetStartWarExhaustion() const
             latest = war->GetEndDate();
     const int64_t months = today - MonthCount(latest);
     if (months > 0)
-        return Thousandths(std::clamp<int64_t>(kPeaceWarExhaustion - months * kWarExhaustionPerMonth, 0, kMaxWarExhaustion));
+        return FixedFromThousandths(std::clamp<int64_t>(kPeaceWarExhaustion - months * kWarExhaustionPerMonth, 0, kMaxWarExhaustion));
     return m_warExhaustion;
 }
 
@@ -163,7 +158,7 @@ void CCountry::SetStartTechnologyLevels(CFixedPoint yearsSinceStart)
     const CFixedPoint researched = MultiplyFixed(m_technologyGroup->GetModifier(), yearsSinceStart);
     for (int32_t index = 0; index < database.GetTechnologyCount(); ++index) {
         const CTechnology& technology = *database.GetTechnologyByIndex(index);
-        const CFixedPoint cost = Thousandths(int64_t{1000} + GetModifierValue(KEYWORD_TECHNOLOGY_COST).GetThousandths() +
+        const CFixedPoint cost = FixedFromThousandths(int64_t{1000} + GetModifierValue(KEYWORD_TECHNOLOGY_COST).GetThousandths() +
                                              m_modifier.GetValue(technology.GetCostModifierKind()).GetThousandths());
         const int64_t year = startYear + DivideFixed(researched, cost).GetThousandths();
 
@@ -172,7 +167,7 @@ void CCountry::SetStartTechnologyLevels(CFixedPoint yearsSinceStart)
         if (!FindStartLevel(technology, year, level, fraction))
             continue;
         const CFixedPoint progress =
-            MultiplyFixed(m_technology.GetResearchCost(technology, level), Thousandths(fraction));
+            MultiplyFixed(m_technology.GetResearchCost(technology, level), FixedFromThousandths(fraction));
         m_technology.SetProgress(technology, progress);
         m_technology.SetLevel(technology, level, true);
     }
@@ -258,7 +253,7 @@ CFixedPoint CCountry::GetStartRelationValue(const CCountry& other) const
     add(&culture.GetCultureGroup() != &m_primaryCulture->GetCultureGroup(), -25000);
     add(other.m_government == m_government, 10000);
     add(other.m_government != m_government && other.m_government->GetKind() == m_government->GetKind(), 10000);
-    return Thousandths(value);
+    return FixedFromThousandths(value);
 }
 
 void CCountry::SetStartRelations()

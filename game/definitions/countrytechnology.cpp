@@ -22,11 +22,6 @@
 
 namespace
 {
-CFixedPoint Thousandths(int64_t value)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
-}
-
 // The value of a kind in the owner's summed modifier; 0 for a kind the
 // table does not hold.
 int32_t OwnerValue(const CTechnologyOwner& owner, int32_t kindIndex)
@@ -115,18 +110,18 @@ CFixedPoint CCountryTechnology::GetResearchCost(const CTechnology& technology, i
     // The years between the two levels, per point of the group's modifier,
     // per head of population.
     const int64_t years = int64_t{to.GetAverageYear()} - from.GetAverageYear();
-    CFixedPoint cost = DivideFixed(Thousandths(years * 1000), m_owner->GetTechnologyGroup().GetModifier());
+    CFixedPoint cost = DivideFixed(FixedFromThousandths(years * 1000), m_owner->GetTechnologyGroup().GetModifier());
     cost = MultiplyFixed(cost, m_owner->GetTotalPopulation());
-    cost = DivideFixed(cost, Thousandths(2200));
+    cost = DivideFixed(cost, FixedFromThousandths(2200));
     const int32_t modifiers = WrappingAdd(OwnerValue(*m_owner, technology.GetCostModifierKind()),
                                           OwnerValue(*m_owner, GetTechnologyCostKind()));
-    cost = MultiplyFixed(cost, Thousandths(WrappingAdd(1000, modifiers)));
+    cost = MultiplyFixed(cost, FixedFromThousandths(WrappingAdd(1000, modifiers)));
 
     // A level ahead of its time costs 1 + 0.05 x years ahead squared as much.
     const int32_t ahead = from.GetAverageYear() - m_owner->GetGameDate().GetYear();
     if (ahead > 0) {
         const int64_t factor = 1000 + int64_t{ahead} * ahead * 1000 * 50 / 1000;
-        cost = Thousandths(int64_t{cost.GetThousandths()} * factor / 1000);
+        cost = FixedFromThousandths(int64_t{cost.GetThousandths()} * factor / 1000);
     }
     return cost;
 }
@@ -137,7 +132,7 @@ bool CCountryTechnology::Invest(const CTechnology& technology, CFixedPoint point
         return false;
     const size_t slot = static_cast<size_t>(technology.GetIndex());
     const CFixedPoint cost = GetResearchCost(technology, m_levels[slot]);
-    m_progress[slot] = Thousandths(WrappingAdd(m_progress[slot].GetThousandths(), points.GetThousandths()));
+    m_progress[slot] = FixedFromThousandths(WrappingAdd(m_progress[slot].GetThousandths(), points.GetThousandths()));
     if (m_progress[slot].GetThousandths() < cost.GetThousandths() || IsMaxedOut(technology))
         return false;
     // Whatever the progress exceeds the cost by is lost.

@@ -6,7 +6,20 @@
 
 #include "engine/platform/fixedpoint.h"
 
+#include <algorithm>
 #include <cstdint>
+
+// The number of so many thousandths; a count beyond 32 bits wraps.
+inline CFixedPoint FixedFromThousandths(int64_t thousandths)
+{
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
+}
+
+// The same, held within the 32-bit range.
+inline CFixedPoint ClampedFixedFromThousandths(int64_t thousandths)
+{
+    return FixedFromThousandths(std::clamp<int64_t>(thousandths, INT32_MIN, INT32_MAX));
+}
 
 // a x b / 1000.
 inline CFixedPoint MultiplyFixed(CFixedPoint a, CFixedPoint b)

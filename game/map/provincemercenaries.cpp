@@ -16,11 +16,6 @@
 
 namespace
 {
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 // Calls visit for each land neighbour, in adjacency order, with whether it is
 // the last adjacency entry.
 template <typename Visit>
@@ -60,7 +55,7 @@ CFixedPoint CProvince::GetMercenariesOffered(const CProvince& target) const
         return CFixedPoint();
     const int64_t beyond =
         std::max<int64_t>(int64_t{m_mercenary.GetThousandths()} - GetDefines().GetCountry(21).GetThousandths(), 0);
-    return Fixed(std::min<int64_t>(owner->GetManpowerShareFactor().GetThousandths() + beyond, m_mercenary.GetThousandths()));
+    return FixedFromThousandths(std::min<int64_t>(owner->GetManpowerShareFactor().GetThousandths() + beyond, m_mercenary.GetThousandths()));
 }
 
 CFixedPoint CProvince::GetAvailableMercenaries() const
@@ -72,7 +67,7 @@ CFixedPoint CProvince::GetAvailableMercenaries() const
         if (!(neighbour.GetOwner() == m_owner))
             sum += neighbour.GetMercenariesOffered(*this).GetThousandths();
     });
-    return Fixed(sum);
+    return FixedFromThousandths(sum);
 }
 
 std::string CProvince::GetMercenaryText() const
@@ -94,7 +89,7 @@ void CProvince::ResetMercenaryPool()
         m_mercenary = owner->GetManpowerShareFactor();
         return;
     }
-    const CFixedPoint power = MinFixed(DivideFixed(m_barbarianPower, Fixed(10000)), Fixed(1000));
+    const CFixedPoint power = MinFixed(DivideFixed(m_barbarianPower, FixedFromThousandths(10000)), FixedFromThousandths(1000));
     m_mercenary = MultiplyFixed(power, GetDefines().GetCountry(21));
 }
 

@@ -42,11 +42,6 @@ constexpr int32_t kWarriorPower = 2000;
 
 CProvinceHordeFinder* g_hordeFinder = nullptr;
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(thousandths, INT32_MIN, INT32_MAX)));
-}
-
 std::string Localised(const CInternationalizedText& text)
 {
     return text.GetString(GetSettings().GetTextFormat());
@@ -109,7 +104,7 @@ void CProvince::Pillage(CProvinceHorde& horde)
             const int64_t chance = int64_t{share.GetThousandths()} * 100 / 1000;
             if (Random(TAG_CULTURE_TURN) % 100 < chance) {
                 SetCulture(horde.GetCulture(), true);
-                SetBarbarianPower(Fixed(power - 1000));
+                SetBarbarianPower(ClampedFixedFromThousandths(power - 1000));
             }
         } else {
             horde.SufferAttrition(static_cast<int32_t>((power - size) / 1000));
@@ -137,8 +132,8 @@ void CProvince::Pillage(CProvinceHorde& horde)
         SetOwner(CCountryTag(), today, true, false);
         SetCulture(GetHistoricalCulture(), true);
         SetReligion(GetHistoricalReligion(), true);
-        SetCivilizationValue(Fixed(int64_t{m_civilizationValue.GetThousandths()} * 800 / 1000));
-        SetBarbarianPower(Fixed(int64_t{m_barbarianPower.GetThousandths()} + 1000));
+        SetCivilizationValue(ClampedFixedFromThousandths(int64_t{m_civilizationValue.GetThousandths()} * 800 / 1000));
+        SetBarbarianPower(ClampedFixedFromThousandths(int64_t{m_barbarianPower.GetThousandths()} + 1000));
         return;
     }
 
@@ -148,7 +143,7 @@ void CProvince::Pillage(CProvinceHorde& horde)
     if (civilization >= kCivilizedHorde)
         return;
     const int64_t damage = std::max<int64_t>(horde.GetRegimentCount() * (kCivilizedHorde - civilization) / 50, 0);
-    SetCivilizationValue(Fixed(m_civilizationValue.GetThousandths() - damage));
+    SetCivilizationValue(ClampedFixedFromThousandths(m_civilizationValue.GetThousandths() - damage));
 
     const CBuilding* burned = nullptr;
     for (const CBuilding* building : m_buildings) {

@@ -4,6 +4,7 @@
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -42,11 +43,6 @@ int32_t Country(int32_t index)
     return GetDefines().GetCountry(index).GetThousandths();
 }
 
-CFixedPoint Thousandths(int64_t value)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
-}
-
 CFixedPoint CountryValue(const CCountryTag& tag, int32_t keywordId)
 {
     const CProvinceOwner* country = FindProvinceOwner(tag);
@@ -78,10 +74,10 @@ void CProvince::DailyUpdate()
     if (m_land && m_units.empty()) {
         if (Random(TAG_BARBARIAN_POWER) % 200 < 10) {
             if (!HasOwner())
-                m_barbarianPower = Thousandths(int64_t{m_barbarianPower.GetThousandths()} +
+                m_barbarianPower = ClampedFixedFromThousandths(int64_t{m_barbarianPower.GetThousandths()} +
                                                Country(kUnownedBarbarianGainDefine));
             else if (m_barbarianPower.GetThousandths() >= 1000)
-                m_barbarianPower = Thousandths(int64_t{m_barbarianPower.GetThousandths()} +
+                m_barbarianPower = ClampedFixedFromThousandths(int64_t{m_barbarianPower.GetThousandths()} +
                                                Country(kOwnedBarbarianGainDefine));
         }
     }
@@ -130,9 +126,9 @@ void CProvince::MonthlyUpdate()
     if (!HasSiege()) {
         const int64_t growth = int64_t{GetDefines().GetMilitary(0).GetThousandths()} *
                                ModifierValue(KEYWORD_GARRISON_GROWTH).GetThousandths() / 1000;
-        SetGarrison(Thousandths(int64_t{m_garrison.GetThousandths()} + growth * GetFortLevel()));
+        SetGarrison(ClampedFixedFromThousandths(int64_t{m_garrison.GetThousandths()} + growth * GetFortLevel()));
     }
-    SetCivilizationValue(Thousandths(int64_t{m_civilizationValue.GetThousandths()} +
+    SetCivilizationValue(ClampedFixedFromThousandths(int64_t{m_civilizationValue.GetThousandths()} +
                                      GetCivilizationGain().GetThousandths()));
     SetRevoltRisk(CFixedPoint::FromThousandths(m_revoltRisk.GetThousandths() - kRevoltRiskDecay));
 
@@ -168,9 +164,9 @@ void CProvince::MonthlyUpdate()
     const int64_t growth = Country(kMercenaryGrowthDefine);
     const int64_t pool = m_mercenary.GetThousandths();
     if (pool + growth < cap)
-        m_mercenary = Thousandths(pool + growth);
+        m_mercenary = ClampedFixedFromThousandths(pool + growth);
     else if (pool - growth > cap)
-        m_mercenary = Thousandths(pool - 2 * growth);
+        m_mercenary = ClampedFixedFromThousandths(pool - 2 * growth);
 }
 
 CFixedPoint CProvince::GetCivilizationSpread(const CProvince& target) const
@@ -184,7 +180,7 @@ CFixedPoint CProvince::GetCivilizationSpread(const CProvince& target) const
     const CProvinceTemplate* targetTemplate = TemplateOf(target.m_id);
     if (targetTemplate == nullptr || !targetTemplate->IsNeighbour(m_id))
         spread = spread * 1000 / 2000;
-    return Thousandths(spread);
+    return ClampedFixedFromThousandths(spread);
 }
 
 CFixedPoint CProvince::GetCivilizationGain() const
@@ -210,7 +206,7 @@ CFixedPoint CProvince::GetCivilizationGain() const
         for (const CCountryTag& tributary : owner->GetTributaries())
             addCapitalOf(tributary);
     }
-    return Thousandths(gain);
+    return ClampedFixedFromThousandths(gain);
 }
 
 void CProvince::YearlyUpdate()
@@ -225,7 +221,7 @@ void CProvince::YearlyUpdate()
             if (growth > 0 && large)
                 change /= 10;
             if (change > 0 || people.GetThousandths() + change >= kShrinkFloor)
-                people = Thousandths(people.GetThousandths() + change);
+                people = ClampedFixedFromThousandths(people.GetThousandths() + change);
         }
         if (GetTotalPopulation().GetThousandths() < 1000)
             m_population[1] = CFixedPoint::FromThousandths(1000);
@@ -236,8 +232,8 @@ void CProvince::YearlyUpdate()
             if (GetTotalPopulation().GetThousandths() > kLargePopulation)
                 rate /= 10;
             const int64_t moved = int64_t{m_population[from].GetThousandths()} * rate / 1000;
-            m_population[from] = Thousandths(m_population[from].GetThousandths() - moved);
-            m_population[to] = Thousandths(m_population[to].GetThousandths() + moved);
+            m_population[from] = ClampedFixedFromThousandths(m_population[from].GetThousandths() - moved);
+            m_population[to] = ClampedFixedFromThousandths(m_population[to].GetThousandths() + moved);
         };
         promote(1, 0, KEYWORD_FREEDMEN_TO_CITIZEN);
         promote(2, 1, KEYWORD_SLAVES_TO_FREEDMEN);

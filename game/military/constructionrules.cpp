@@ -22,11 +22,6 @@ constexpr int32_t kCapitalSettlers = 2000;
 constexpr int32_t kSettlerSourcePopulation = 10000;
 constexpr int32_t kSettlerSourceCivilization = 50000;
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(thousandths));
-}
-
 // A new total population, each class keeping its share of the old total
 // (all of it in the freedmen when there was none).
 void SetTotalKeepingShares(CProvince& province, CFixedPoint total)
@@ -39,14 +34,14 @@ void SetTotalKeepingShares(CProvince& province, CFixedPoint total)
         if (i == CProvince::POPULATION_CLASSES - 1)
             share = wanted - given;
         given += share;
-        province.SetPopulation(i, Fixed(share));
+        province.SetPopulation(i, FixedFromThousandths(share));
     }
     province.RefreshPopulationText();
 }
 
 void Lower(CProvince& province, int32_t amount)
 {
-    SetTotalKeepingShares(province, Fixed(int64_t{province.GetTotalPopulation().GetThousandths()} - amount));
+    SetTotalKeepingShares(province, FixedFromThousandths(int64_t{province.GetTotalPopulation().GetThousandths()} - amount));
 }
 
 void PlayForPlayer(const CCountryTag& tag, const char* sound)
@@ -118,7 +113,7 @@ void CConstructionRules::CompleteMilitary(CMilitaryConstruction& item)
     regiment->SetMercenary(item.IsMercenary());
     const int64_t experience = int64_t{country->GetModifierValue(KEYWORD_GLOBAL_START_EXPERIENCE).GetThousandths()} +
                                province->GetModifiers().GetKeywordValue(KEYWORD_LOCAL_START_EXPERIENCE).GetThousandths();
-    regiment->SetExperience(Fixed(std::clamp<int64_t>(experience * 100000 / 1000, 0, CSubunit::MAX_EXPERIENCE)));
+    regiment->SetExperience(FixedFromThousandths(std::clamp<int64_t>(experience * 100000 / 1000, 0, CSubunit::MAX_EXPERIENCE)));
     if (item.GetCountry().IsPirate())
         regiment->SetMorale(country->GetNavalMorale());
     unit.AddSubunit(std::move(regiment));
@@ -137,7 +132,7 @@ void CConstructionRules::CompleteBuilding(CBuildingConstruction& item)
     if (capital != nullptr && capital->GetFirstRegion() == province->GetFirstRegion())
         if (CCharacter* ruler = owner->GetMonarch().Get<CCharacter>()) {
             ruler->GetFamily().AddPrestige(1);
-            ruler->AddPopularity(Fixed(5000));
+            ruler->AddPopularity(FixedFromThousandths(5000));
         }
     PlayForPlayer(owner->GetTag(), "building_completed");
 }
@@ -149,7 +144,7 @@ void CConstructionRules::CompleteColony(CColonyConstruction& item)
     if (country == nullptr || province == nullptr)
         return;
     province->ChangeOwner(country->GetTag(), GetToday(), false, true);
-    SetTotalKeepingShares(*province, Fixed(kSettlers));
+    SetTotalKeepingShares(*province, FixedFromThousandths(kSettlers));
     const CCountryTag faction = FindCountryTag(country->GetCivilWarFactionName());
     province->AddCore(country->IsCivilWarFaction() && faction.IsValid() ? faction : country->GetTag(), true);
     province->SetColony(true);

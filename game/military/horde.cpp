@@ -47,11 +47,6 @@ constexpr int32_t kAssaultRatio = 1100;
 constexpr int64_t kNoTax = -1000;
 constexpr int64_t kNoPower = 999999000;
 
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(thousandths, INT32_MIN, INT32_MAX)));
-}
-
 CId TakeHordeId()
 {
     return CId(HORDE_ID_TYPE, static_cast<uint32_t>(TakeHordeNumber()));
@@ -415,12 +410,12 @@ CFixedPoint CHorde::GetArmySize() const
     const int64_t size = GetDefines().GetMilitary(kSizeDefine).GetThousandths();
     if (size == 0)
         return CFixedPoint::FromThousandths(-1);
-    return Fixed(int64_t{GetRegimentCount()} * 1000 * 1000 / size);
+    return ClampedFixedFromThousandths(int64_t{GetRegimentCount()} * 1000 * 1000 / size);
 }
 
 void CHorde::AddTreasury(CFixedPoint amount)
 {
-    m_treasury = Fixed(int64_t{m_treasury.GetThousandths()} + amount.GetThousandths());
+    m_treasury = ClampedFixedFromThousandths(int64_t{m_treasury.GetThousandths()} + amount.GetThousandths());
 }
 
 bool CHorde::ListsProvince(int32_t provinceId) const

@@ -7,6 +7,7 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/combatmanager.h"
@@ -20,11 +21,6 @@ namespace
 constexpr int32_t TAG_ATTRITION = 29;
 
 std::vector<CId> g_scheduled;
-
-CFixedPoint Fixed(int64_t thousandths)
-{
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(thousandths, INT32_MIN, INT32_MAX)));
-}
 
 // The army's attrition rate in its province: the province's maximum
 // attrition, in per cent, while the armies there (less a point for each of
@@ -154,7 +150,7 @@ void CUnit::ApplyAttrition()
     bool mercenaryLost = false;
     for (size_t i = 0; i < m_subunits.size();) {
         CSubunit& regiment = *m_subunits[i];
-        regiment.SetStrength(Fixed(std::max<int64_t>(regiment.GetStrength().GetThousandths() - loss, 0)));
+        regiment.SetStrength(ClampedFixedFromThousandths(std::max<int64_t>(regiment.GetStrength().GetThousandths() - loss, 0)));
         if (regiment.IsMercenary() && regiment.GetStrength().GetThousandths() == 0) {
             RemoveSubunit(regiment);
             mercenaryLost = true;
