@@ -1269,10 +1269,17 @@ void CCourt::MonthlyUpdate(CCountry& country)
 {
     if (!country.Exists() || !country.GetTag().IsNormalCountry())
         return;
-    for (CCharacter* member : CourtOf(country))
-        member->UpdateAge(GetToday());
+    UpdateAges(country);
     UpdateCourt(country, false);
     RecalculateHeirs(country);
+}
+
+void CCourt::UpdateAges(CCountry& country)
+{
+    if (!country.Exists() || !country.GetTag().IsNormalCountry())
+        return;
+    for (CCharacter* member : CourtOf(country))
+        member->UpdateAge(GetToday());
 }
 
 // --- What the characters ask of their countries ---

@@ -96,7 +96,12 @@ public:
     // court upkeep and the heirs.
     void ProcessDay(bool newMonth);
     void DailyUpdate(CCountry& country);
+    // The members' ages (UpdateAges), then the court upkeep and the heirs.
     void MonthlyUpdate(CCountry& country);
+    // The ages of the members of an existing normal country's court. The
+    // game's month runs only this after the country's own month, which
+    // already keeps up the court and ranks the heirs.
+    void UpdateAges(CCountry& country);
     // Every member of the court, in court order, with one scope for the
     // day: a member who is no character any more leaves the list, one whose
     // day of death has come dies, the others live their day and may be

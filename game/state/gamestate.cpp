@@ -331,11 +331,11 @@ void CGameState::ProcessMonth()
     for (size_t id = 1; id < m_provinces.size(); ++id)
         m_provinces[id]->MonthlyUpdate();
     ForEachCountry(1, [this](CCountry& country) {
+        // The country's month keeps up its court and ranks its heirs; the
+        // members' ages follow it.
         country.MonthlyUpdate();
-        // The court's month: the members' ages, the court's upkeep, the
-        // heirs.
         if (m_court != nullptr)
-            m_court->MonthlyUpdate(country);
+            m_court->UpdateAges(country);
     });
 }
 
