@@ -79,8 +79,9 @@ void CCountry::RecalculateModifier()
         m_modifier.Add(share);
     }
 
-    // One copy per technology, each scaled by the country's level in it.
-    m_technologyLevelModifiers.assign(static_cast<size_t>(technologies.GetTechnologyCount()), CStaticModifier());
+    // One copy per technology, each scaled by the country's level in it
+    // (AddScaledCopy makes each anew).
+    m_technologyLevelModifiers.resize(static_cast<size_t>(technologies.GetTechnologyCount()));
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i) {
         const int32_t level = m_technology.GetLevel(*technologies.GetTechnologyByIndex(i));
         AddScaledCopy(m_modifier, m_technologyLevelModifiers[static_cast<size_t>(i)],

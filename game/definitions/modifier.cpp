@@ -9,6 +9,9 @@
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/ratedprovince.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace
 {
 // Sums are 32-bit and wrap around, the same way on every machine.
@@ -56,41 +59,56 @@ CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
 
 void CModifier::Reset()
 {
-    for (CFixedPoint& value : m_values)
-        value = CFixedPoint();
+    std::fill(m_values.begin(), m_values.end(), CFixedPoint());
     m_children.Clear();
 }
 
 void CModifier::CopyValues(const CModifier& other)
 {
     m_empty = other.m_empty;
-    for (size_t i = 0; i < m_values.size(); ++i)
-        m_values[i] = other.GetValue(static_cast<int32_t>(i));
+    const size_t shared = std::min(m_values.size(), other.m_values.size());
+    std::copy_n(other.m_values.begin(), shared, m_values.begin());
+    std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(shared), m_values.end(), CFixedPoint());
 }
 
+// The other's values past the end of its list are 0 and change nothing: the
+// loops run over the values both hold, with no test per value, so that the
+// compiler can work on several values at once.
 void CModifier::Add(const CModifier& other)
 {
     m_empty = false;
     if (other.m_empty)
         return;
-    for (size_t i = 0; i < m_values.size(); ++i)
+    const size_t shared = std::min(m_values.size(), other.m_values.size());
+    for (size_t i = 0; i < shared; ++i)
         m_values[i] = CFixedPoint::FromThousandths(
-            WrappingAdd(m_values[i].GetThousandths(), other.GetValue(static_cast<int32_t>(i)).GetThousandths()));
+            WrappingAdd(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
     m_children.PushBack(&other);
 }
 
 void CModifier::Remove(const CModifier& other)
 {
-    for (size_t i = 0; i < m_values.size(); ++i)
-        m_values[i] = CFixedPoint::FromThousandths(WrappingSubtract(
-            m_values[i].GetThousandths(), other.GetValue(static_cast<int32_t>(i)).GetThousandths()));
+    const size_t shared = std::min(m_values.size(), other.m_values.size());
+    for (size_t i = 0; i < shared; ++i)
+        m_values[i] = CFixedPoint::FromThousandths(
+            WrappingSubtract(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
     m_children.RemoveItem(&other);
 }
 
 void CModifier::Multiply(CFixedPoint factor)
 {
+    // Most values are 0 and stay 0: only the others take the division.
     for (CFixedPoint& value : m_values)
-        value = MultiplyFixed(value, factor);
+        if (value.GetThousandths() != 0)
+            value = MultiplyFixed(value, factor);
+}
+
+void CModifier::Clear()
+{
+    m_values.assign(static_cast<size_t>(GetModifierKindCount()), CFixedPoint());
+    m_children.Clear();
+    m_icon = 0;
+    m_empty = true;
 }
 
 void CModifier::SetValue(int32_t kindIndex, CFixedPoint value)

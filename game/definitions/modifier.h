@@ -58,6 +58,9 @@ public:
 
     // Every value 0 and the list of added modifiers emptied.
     void Reset();
+    // As a new modifier, keeping its memory: one value of 0 per kind of the
+    // table, icon 0, empty, nothing added into it.
+    void Clear();
     // The other's values at this modifier's positions, and its empty flag.
     void CopyValues(const CModifier& other);
     // Adds the other's values and records it, unless it is empty; either way

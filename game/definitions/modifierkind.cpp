@@ -169,6 +169,9 @@ constexpr std::array<SBuiltInKind, BUILT_IN_MODIFIER_KIND_COUNT> kBuiltInKinds =
 struct SKindTable
 {
     std::vector<std::unique_ptr<CModifierKind>> kinds;
+    // By keyword id, the first kind of that keyword (null for none), so
+    // that the values of a keyword are found without a walk of the table.
+    std::vector<const CModifierKind*> byKeyword;
 };
 
 constinit CSingletonOwner<SKindTable> g_kinds;
@@ -176,6 +179,20 @@ constinit CSingletonOwner<SKindTable> g_kinds;
 std::vector<std::unique_ptr<CModifierKind>>& Kinds()
 {
     return g_kinds.Get().kinds;
+}
+
+void Append(std::unique_ptr<CModifierKind> kind)
+{
+    SKindTable& table = g_kinds.Get();
+    const int32_t keywordId = kind->GetKeywordId();
+    if (keywordId >= 0) {
+        const auto slot = static_cast<size_t>(keywordId);
+        if (slot >= table.byKeyword.size())
+            table.byKeyword.resize(slot + 1, nullptr);
+        if (table.byKeyword[slot] == nullptr)
+            table.byKeyword[slot] = kind.get();
+    }
+    table.kinds.push_back(std::move(kind));
 }
 } // namespace
 
@@ -198,14 +215,13 @@ void BuildModifierKinds()
         return;
     kinds.reserve(kBuiltInKinds.size());
     for (const SBuiltInKind& kind : kBuiltInKinds)
-        kinds.push_back(std::make_unique<CModifierKind>(kind.textKey, kind.keywordId,
-                                                        static_cast<int32_t>(kinds.size()), kind.percent,
-                                                        kind.positiveIsGood, kind.monthly));
+        Append(std::make_unique<CModifierKind>(kind.textKey, kind.keywordId, static_cast<int32_t>(kinds.size()),
+                                               kind.percent, kind.positiveIsGood, kind.monthly));
 }
 
 void AddModifierKind(const CModifierKind& kind)
 {
-    Kinds().push_back(std::make_unique<CModifierKind>(kind));
+    Append(std::make_unique<CModifierKind>(kind));
 }
 
 int32_t GetModifierKindCount()
@@ -222,10 +238,10 @@ const CModifierKind& GetModifierKind(int32_t index)
 
 const CModifierKind* FindModifierKind(int32_t keywordId)
 {
-    for (const std::unique_ptr<CModifierKind>& kind : Kinds())
-        if (kind->GetKeywordId() == keywordId)
-            return kind.get();
-    return nullptr;
+    const std::vector<const CModifierKind*>& byKeyword = g_kinds.Get().byKeyword;
+    return keywordId >= 0 && static_cast<size_t>(keywordId) < byKeyword.size()
+               ? byKeyword[static_cast<size_t>(keywordId)]
+               : nullptr;
 }
 
 void ClearModifierKinds()

@@ -17,7 +17,10 @@ void AddScaledCopy(CModifier& sum, CStaticModifier& copy, const CStaticModifier*
 {
     if (source == nullptr)
         return;
-    copy = CStaticModifier(source->GetKey());
+    // Made anew in the memory it has: the copy is rebuilt every time a sum
+    // is.
+    copy.Clear();
+    copy.SetKey(source->GetKey());
     copy.CopyValues(*source);
     copy.Multiply(factor);
     sum.Add(copy);

@@ -19,6 +19,7 @@ public:
 
     // The key in the data file.
     const std::string& GetKey() const { return m_name; }
+    void SetKey(const std::string& name) { m_name = name; }
 
     // The text of the name in the user settings' language.
     std::string GetName() const override;

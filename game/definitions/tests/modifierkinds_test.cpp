@@ -114,6 +114,25 @@ TEST_F(ModifierKindsTest, TechnologyKindsAreAppendedTwoPerTechnology)
     EXPECT_GE(found->GetKeywordId(), FIRST_REGISTERED_ID);
 }
 
+TEST_F(ModifierKindsTest, TheKeywordLookupKeepsTheFirstKindOfAKeywordAndFollowsARebuiltTable)
+{
+    const int32_t keywordId = GetKeywordId("shared_kind_keyword");
+    AddModifierKind(CModifierKind("FIRST", keywordId, GetModifierKindCount(), false, true, false));
+    AddModifierKind(CModifierKind("SECOND", keywordId, GetModifierKindCount(), false, true, false));
+    ASSERT_NE(FindModifierKind(keywordId), nullptr);
+    EXPECT_EQ(FindModifierKind(keywordId)->GetTextKey(), "FIRST");
+    EXPECT_EQ(FindModifierKind(-1), nullptr);
+    EXPECT_EQ(FindModifierKind(keywordId + 1000000), nullptr);
+
+    ClearModifierKinds();
+    EXPECT_EQ(FindModifierKind(keywordId), nullptr);
+    EXPECT_EQ(FindModifierKind(KEYWORD_BUILD_COST), nullptr);
+    BuildModifierKinds();
+    ASSERT_NE(FindModifierKind(KEYWORD_BUILD_COST), nullptr);
+    EXPECT_EQ(FindModifierKind(KEYWORD_BUILD_COST), &GetModifierKind(0));
+    EXPECT_EQ(FindModifierKind(keywordId), nullptr);
+}
+
 TEST_F(ModifierKindsTest, IndicesOutsideTheTableThrowAndClearingEmptiesIt)
 {
     EXPECT_THROW(GetModifierKind(140), std::out_of_range);

@@ -220,6 +220,81 @@ TEST_F(ModifierValuesTest, ResetCopyAndCopyValuesKeepWhatTheySay)
     EXPECT_EQ(target.GetIcon(), 0);
 }
 
+TEST_F(ModifierValuesTest, ModifiersMadeBeforeAKindWasAppendedWorkOverTheValuesBothHold)
+{
+    CModifier shorter;
+    Read(shorter, "build_cost = 1\n");
+    AddModifierKind(CModifierKind("EXTRA", GetKeywordId("extra_kind"), GetModifierKindCount(), false, true, false));
+    const int32_t extra = GetModifierKindCount() - 1;
+    CModifier longer;
+    Read(longer, "build_cost = 2\nextra_kind = 3\n");
+    ASSERT_EQ(shorter.GetValueCount() + 1, longer.GetValueCount());
+
+    CModifier sum;
+    sum.Add(longer);
+    sum.Add(shorter);
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 3000);
+    EXPECT_EQ(sum.GetValue(extra).GetThousandths(), 3000);
+    sum.Remove(shorter);
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 2000);
+    EXPECT_EQ(sum.GetValue(extra).GetThousandths(), 3000);
+
+    CModifier shortSum = shorter;
+    shortSum.Add(longer);
+    EXPECT_EQ(shortSum.GetValueCount(), shorter.GetValueCount());
+    EXPECT_EQ(shortSum.GetValue(BUILD_COST).GetThousandths(), 3000);
+    EXPECT_EQ(shortSum.GetValue(extra).GetThousandths(), 0);
+
+    sum.CopyValues(shorter);
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 1000);
+    EXPECT_EQ(sum.GetValue(extra).GetThousandths(), 0);
+    shortSum.CopyValues(longer);
+    EXPECT_EQ(shortSum.GetValueCount(), shorter.GetValueCount());
+    EXPECT_EQ(shortSum.GetValue(BUILD_COST).GetThousandths(), 2000);
+
+    // Clear makes it as a new modifier of the table as it is now.
+    shortSum.Clear();
+    EXPECT_EQ(shortSum.GetValueCount(), longer.GetValueCount());
+    EXPECT_EQ(shortSum.GetSum().GetThousandths(), 0);
+    EXPECT_TRUE(shortSum.IsEmpty());
+    EXPECT_EQ(shortSum.GetChildren().GetCount(), 0);
+}
+
+TEST_F(ModifierValuesTest, AScaledCopyUsedAgainHoldsOnlyItsLatestSource)
+{
+    CStaticModifier first("first");
+    Read(first, "build_cost = 1\nlocal_revolt_risk = 2\nicon = 5\n");
+    CStaticModifier second("second");
+    Read(second, "local_revolt_risk = 3\n");
+    CStaticModifier copy("old");
+    Read(copy, "land_morale = 7\nicon = 2\n");
+    CModifier sum;
+
+    AddScaledCopy(sum, copy, &first, Fixed(2000));
+    EXPECT_EQ(copy.GetKey(), "first");
+    EXPECT_EQ(copy.GetValue(LAND_MORALE).GetThousandths(), 0);
+    EXPECT_EQ(copy.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 4000);
+    EXPECT_EQ(copy.GetIcon(), 0);
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 2000);
+
+    sum.Reset();
+    AddScaledCopy(sum, copy, &second, Fixed(-500));
+    EXPECT_EQ(copy.GetKey(), "second");
+    EXPECT_EQ(copy.GetValue(BUILD_COST).GetThousandths(), 0);
+    EXPECT_EQ(copy.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), -1500);
+    EXPECT_EQ(copy.GetChildren().GetCount(), 0);
+    EXPECT_EQ(sum.GetSum().GetThousandths(), -1500);
+    ASSERT_EQ(sum.GetChildren().GetCount(), 1);
+    EXPECT_EQ(sum.GetChildren().GetHead()->GetValue(), &copy);
+
+    // An empty source leaves an empty copy, which the sum does not record.
+    const CStaticModifier nothing("nothing");
+    sum.Reset();
+    AddScaledCopy(sum, copy, &nothing, Fixed(1000));
+    EXPECT_TRUE(copy.IsEmpty());
+    EXPECT_EQ(sum.GetChildren().GetCount(), 0);
+}
+
 TEST_F(ModifierValuesTest, TheDescriptionHasOneLinePerNonZeroValue)
 {
     CModifier modifier;
