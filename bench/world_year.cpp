@@ -2,8 +2,9 @@
 // sample world, and one year of the large generated world (written into the
 // build tree by scripts/make_map.py --large) with sixty countries of forty
 // provinces each and six characters at each court, generated here.
-// Reported in game days per second, with the average day, the slowest day
-// and that day's time in the day's, the month's and the year's processing.
+// Reported in game days per second, with the average day, the average month
+// end, the number of days above one frame, the slowest day and that day's
+// time in each step of the day's, the month's and the year's processing.
 // Goal on the development machine: an average large-world day (month and
 // year ends included) within 0.8 ms, and no day above 16.7 ms (one frame at
 // 60 frames per second), so that the fastest speed never costs a frame.
@@ -26,7 +27,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -35,6 +39,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kSeed = 2024;
 constexpr int32_t kDaysPerYear = 365;
+// One frame at 60 frames per second.
+constexpr double kFrameMs = 1000.0 / 60.0;
 
 // The large world's countries: sixty, each of forty land provinces in id
 // order, six characters at each court.
@@ -110,18 +116,56 @@ void WriteLargeWorld(const fs::path& root)
     }
 }
 
-// Where the time of one day went.
+// Where the time of one day went: each step of the day's, the month's and
+// the year's processing, in the game state's order of the steps.
 struct SDay
 {
-    double day = 0.0;
-    double month = 0.0;
-    double year = 0.0;
-    double Total() const { return day + month + year; }
+    std::vector<double> day;
+    std::vector<double> month;
+    std::vector<double> year;
+
+    static double Sum(const std::vector<double>& steps)
+    {
+        double sum = 0.0;
+        for (const double step : steps)
+            sum += step;
+        return sum;
+    }
+    double Total() const { return Sum(day) + Sum(month) + Sum(year); }
 };
 
 double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Runs the steps one by one, as the game state's processing does, and gives
+// the time of each.
+std::vector<double> RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
+{
+    std::vector<double> times;
+    for (const CGameState::SStep& step : steps) {
+        const Clock::time_point start = Clock::now();
+        (game.*step.run)();
+        times.push_back(Milliseconds(start, Clock::now()));
+    }
+    return times;
+}
+
+// "<what> 1.234 ms (<step> 0.123, <step> 1.111)", or "" when the
+// processing did not run that day.
+std::string StepsText(const char* what, const std::vector<double>& times, std::span<const CGameState::SStep> steps)
+{
+    if (times.empty())
+        return std::string();
+    char number[32];
+    std::snprintf(number, sizeof(number), "%.3f", SDay::Sum(times));
+    std::string text = std::string(what) + " " + number + " ms (";
+    for (size_t i = 0; i < times.size() && i < steps.size(); ++i) {
+        std::snprintf(number, sizeof(number), "%.3f", times[i]);
+        text += std::string(i > 0 ? ", " : "") + steps[i].name + " " + number;
+    }
+    return text + ")";
 }
 
 // A world copied into a scratch folder that is the working directory, with
@@ -165,27 +209,20 @@ public:
     CWorldRun(const CWorldRun&) = delete;
     CWorldRun& operator=(const CWorldRun&) = delete;
 
-    // One day as the game state runs it, each processing timed.
+    // One day as the game state runs it (CGameState::RunDay), each step
+    // timed.
     SDay RunDay()
     {
         CGameState& game = *GetGameState();
         const CDate previous = game.GetDate();
         game.SetDate(CDate::FromHours(previous.GetHours() + CDate::kHoursPerDay));
         SDay day;
-        const Clock::time_point start = Clock::now();
-        game.ProcessDay();
-        const Clock::time_point dayEnd = Clock::now();
-        day.day = Milliseconds(start, dayEnd);
+        day.day = RunSteps(game, CGameState::GetDaySteps());
         const bool newYear = game.GetDate().GetYear() != previous.GetYear();
-        if (newYear || game.GetDate().GetMonth() != previous.GetMonth()) {
-            game.ProcessMonth();
-            day.month = Milliseconds(dayEnd, Clock::now());
-        }
-        if (newYear) {
-            const Clock::time_point yearStart = Clock::now();
-            game.ProcessYear();
-            day.year = Milliseconds(yearStart, Clock::now());
-        }
+        if (newYear || game.GetDate().GetMonth() != previous.GetMonth())
+            day.month = RunSteps(game, CGameState::GetMonthSteps());
+        if (newYear)
+            day.year = RunSteps(game, CGameState::GetYearSteps());
         return day;
     }
 
@@ -202,13 +239,21 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         state.ResumeTiming();
         const int32_t days = years * kDaysPerYear;
         double total = 0.0;
+        double monthEnds = 0.0;
+        int32_t months = 0;
+        int32_t overFrame = 0;
         SDay slowest;
         int32_t slowestDay = 0;
         for (int32_t day = 0; day < days; ++day) {
-            const SDay spent = run.RunDay();
+            SDay spent = run.RunDay();
             total += spent.Total();
+            if (!spent.month.empty()) {
+                monthEnds += spent.Total();
+                ++months;
+            }
+            overFrame += spent.Total() > kFrameMs ? 1 : 0;
             if (spent.Total() > slowest.Total()) {
-                slowest = spent;
+                slowest = std::move(spent);
                 slowestDay = day;
             }
         }
@@ -216,10 +261,16 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         state.counters["days_per_second"] = days / (total / 1000.0);
         state.counters["average_day_ms"] = total / days;
         state.counters["slowest_day_ms"] = slowest.Total();
-        std::printf("%s: %d days, average day %.4f ms, slowest day %.3f ms (day %d of the run: the day's "
-                    "processing %.3f ms, the month's %.3f ms, the year's %.3f ms)\n",
-                    large ? "large world" : "sample world", days, total / days, slowest.Total(), slowestDay + 1,
-                    slowest.day, slowest.month, slowest.year);
+        std::printf("%s: %d days, average day %.4f ms, average month end %.3f ms, %d days above %.1f ms; "
+                    "slowest day %.3f ms (day %d of the run): %s",
+                    large ? "large world" : "sample world", days, total / days,
+                    months > 0 ? monthEnds / months : 0.0, overFrame, kFrameMs, slowest.Total(), slowestDay + 1,
+                    StepsText("the day's", slowest.day, CGameState::GetDaySteps()).c_str());
+        for (const std::string& text : {StepsText("the month's", slowest.month, CGameState::GetMonthSteps()),
+                                        StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
+            if (!text.empty())
+                std::printf(", %s", text.c_str());
+        std::printf("\n");
         state.ResumeTiming();
     }
 }

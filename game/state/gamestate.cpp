@@ -26,6 +26,7 @@
 #include "game/military/war.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -305,21 +306,87 @@ void CGameState::EndCivilWar(const CCountryTag& winner)
         country->CivilWarFactionWins();
 }
 
+namespace
+{
+void RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
+{
+    for (const CGameState::SStep& step : steps)
+        (game.*step.run)();
+}
+} // namespace
+
+std::span<const CGameState::SStep> CGameState::GetDaySteps()
+{
+    static constexpr std::array<SStep, 4> kSteps = {{
+        {"civil wars", &CGameState::EndCivilWars},
+        {"countries and courts", &CGameState::RunCountryDays},
+        {"provinces", &CGameState::RunProvinceDays},
+        {"hordes", &CGameState::RunHordeDays},
+    }};
+    return kSteps;
+}
+
+std::span<const CGameState::SStep> CGameState::GetMonthSteps()
+{
+    static constexpr std::array<SStep, 3> kSteps = {{
+        {"building counts", &CGameState::CountBuildings},
+        {"provinces", &CGameState::RunProvinceMonths},
+        {"countries and courts", &CGameState::RunCountryMonths},
+    }};
+    return kSteps;
+}
+
+std::span<const CGameState::SStep> CGameState::GetYearSteps()
+{
+    static constexpr std::array<SStep, 2> kSteps = {{
+        {"provinces", &CGameState::RunProvinceYears},
+        {"ledgers", &CGameState::StartLedgerYears},
+    }};
+    return kSteps;
+}
+
 void CGameState::ProcessDay()
+{
+    RunSteps(*this, GetDaySteps());
+}
+
+void CGameState::ProcessMonth()
+{
+    RunSteps(*this, GetMonthSteps());
+}
+
+void CGameState::ProcessYear()
+{
+    RunSteps(*this, GetYearSteps());
+}
+
+void CGameState::EndCivilWars()
 {
     // The civil wars first: a faction whose opponent lost everything wins,
     // and long stalemates end.
     ForEachCountry(0, [](CCountry& country) { country.CheckCivilWarEnd(); });
+}
+
+void CGameState::RunCountryDays()
+{
     // The country's day runs its court's: marriages, successions and every
     // member's day.
     ForEachCountry(0, [](CCountry& country) { country.DailyUpdate(); });
+}
+
+void CGameState::RunProvinceDays()
+{
     for (CProvince* province : m_provinces)
         province->DailyUpdate();
+}
+
+void CGameState::RunHordeDays()
+{
     if (m_hordes != nullptr)
         m_hordes->DailyUpdate();
 }
 
-void CGameState::ProcessMonth()
+void CGameState::CountBuildings()
 {
     const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
     for (CBuilding* building : buildings)
@@ -328,8 +395,16 @@ void CGameState::ProcessMonth()
         for (CBuilding* building : buildings)
             if (province->HasBuilding(*building))
                 building->IncrementCount();
+}
+
+void CGameState::RunProvinceMonths()
+{
     for (size_t id = 1; id < m_provinces.size(); ++id)
         m_provinces[id]->MonthlyUpdate();
+}
+
+void CGameState::RunCountryMonths()
+{
     ForEachCountry(1, [this](CCountry& country) {
         // The country's month keeps up its court and ranks its heirs; the
         // members' ages follow it.
@@ -339,10 +414,14 @@ void CGameState::ProcessMonth()
     });
 }
 
-void CGameState::ProcessYear()
+void CGameState::RunProvinceYears()
 {
     for (size_t id = 1; id < m_provinces.size(); ++id)
         m_provinces[id]->YearlyUpdate();
+}
+
+void CGameState::StartLedgerYears()
+{
     ForEachCountry(1, [](CCountry& country) { country.NewLedgerYear(); });
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,9 +146,33 @@ public:
     // its new year (both from index 1).
     void ProcessYear();
 
+    // --- The steps of the processing ---
+    // ProcessDay, ProcessMonth and ProcessYear run the steps of their lists
+    // in order; each step is named, so that a measurement can time the
+    // steps one by one (bench/world_year) and still run what the game runs.
+    struct SStep
+    {
+        const char* name;
+        void (CGameState::*run)();
+    };
+    static std::span<const SStep> GetDaySteps();
+    static std::span<const SStep> GetMonthSteps();
+    static std::span<const SStep> GetYearSteps();
+
 private:
     // Moves the date on by 24 hours; gives the date before.
     CDate MoveDateOn();
+
+    // The steps (see ProcessDay, ProcessMonth and ProcessYear).
+    void EndCivilWars();
+    void RunCountryDays();
+    void RunProvinceDays();
+    void RunHordeDays();
+    void CountBuildings();
+    void RunProvinceMonths();
+    void RunCountryMonths();
+    void RunProvinceYears();
+    void StartLedgerYears();
 
     CDate m_date;
     int32_t m_speed = 0;
