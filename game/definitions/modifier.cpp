@@ -103,12 +103,19 @@ void CModifier::Multiply(CFixedPoint factor)
             value = MultiplyFixed(value, factor);
 }
 
-void CModifier::Clear()
+void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
 {
-    m_values.assign(static_cast<size_t>(GetModifierKindCount()), CFixedPoint());
+    // One pass for what a new modifier, CopyValues and Multiply would do.
+    m_values.resize(static_cast<size_t>(GetModifierKindCount()));
+    const size_t shared = std::min(m_values.size(), other.m_values.size());
+    for (size_t i = 0; i < shared; ++i) {
+        const CFixedPoint value = other.m_values[i];
+        m_values[i] = value.GetThousandths() != 0 ? MultiplyFixed(value, factor) : CFixedPoint();
+    }
+    std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(shared), m_values.end(), CFixedPoint());
     m_children.Clear();
     m_icon = 0;
-    m_empty = true;
+    m_empty = other.m_empty;
 }
 
 void CModifier::SetValue(int32_t kindIndex, CFixedPoint value)

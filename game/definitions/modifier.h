@@ -58,9 +58,10 @@ public:
 
     // Every value 0 and the list of added modifiers emptied.
     void Reset();
-    // As a new modifier, keeping its memory: one value of 0 per kind of the
-    // table, icon 0, empty, nothing added into it.
-    void Clear();
+    // As a new modifier (one value per kind of the table, icon 0, nothing
+    // added into it) given the other's values by CopyValues, then multiplied
+    // by the factor (Multiply); keeps its memory.
+    void CopyScaled(const CModifier& other, CFixedPoint factor);
     // The other's values at this modifier's positions, and its empty flag.
     void CopyValues(const CModifier& other);
     // Adds the other's values and records it, unless it is empty; either way

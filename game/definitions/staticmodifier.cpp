@@ -19,9 +19,7 @@ void AddScaledCopy(CModifier& sum, CStaticModifier& copy, const CStaticModifier*
         return;
     // Made anew in the memory it has: the copy is rebuilt every time a sum
     // is.
-    copy.Clear();
     copy.SetKey(source->GetKey());
-    copy.CopyValues(*source);
-    copy.Multiply(factor);
+    copy.CopyScaled(*source, factor);
     sum.Add(copy);
 }

@@ -252,12 +252,15 @@ TEST_F(ModifierValuesTest, ModifiersMadeBeforeAKindWasAppendedWorkOverTheValuesB
     EXPECT_EQ(shortSum.GetValueCount(), shorter.GetValueCount());
     EXPECT_EQ(shortSum.GetValue(BUILD_COST).GetThousandths(), 2000);
 
-    // Clear makes it as a new modifier of the table as it is now.
-    shortSum.Clear();
-    EXPECT_EQ(shortSum.GetValueCount(), longer.GetValueCount());
-    EXPECT_EQ(shortSum.GetSum().GetThousandths(), 0);
-    EXPECT_TRUE(shortSum.IsEmpty());
-    EXPECT_EQ(shortSum.GetChildren().GetCount(), 0);
+    // A scaled copy is a new modifier of the table as it is now.
+    CModifier scaled = shorter;
+    scaled.Add(longer);
+    scaled.CopyScaled(shorter, Fixed(-2500));
+    EXPECT_EQ(scaled.GetValueCount(), longer.GetValueCount());
+    EXPECT_EQ(scaled.GetValue(BUILD_COST).GetThousandths(), -2500);
+    EXPECT_EQ(scaled.GetValue(extra).GetThousandths(), 0);
+    EXPECT_FALSE(scaled.IsEmpty());
+    EXPECT_EQ(scaled.GetChildren().GetCount(), 0);
 }
 
 TEST_F(ModifierValuesTest, AScaledCopyUsedAgainHoldsOnlyItsLatestSource)
