@@ -476,6 +476,15 @@ private:
     // The summed value of the modifier kind of the keyword; 0 for none.
     CFixedPoint ModifierValue(int32_t keywordId) const;
 
+    // --- The civilization spread's parts (GetCivilizationSpread), so that
+    // a province's gain looks up its own once ---
+    // 1000 + the controller's civilization spread, in thousandths.
+    int64_t GetCivilizationSpreadFactor() const;
+    // The spread from a province of the source value into one of the target
+    // value, with the target's factor.
+    static CFixedPoint CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor,
+                                          bool neighbours);
+
     int32_t m_id;
     std::string m_name;
     CDatedHistory m_history;

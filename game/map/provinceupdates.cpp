@@ -173,12 +173,22 @@ CFixedPoint CProvince::GetCivilizationSpread(const CProvince& target) const
 {
     if (!HasOwner())
         return CFixedPoint();
-    int64_t spread = std::max(m_civilizationValue.GetThousandths() - target.m_civilizationValue.GetThousandths(), 10);
-    spread = spread * Country(kCivilizationSpreadDefine) / 1000;
-    spread = spread * (1000 + int64_t{CountryValue(target.m_controller, KEYWORD_CIVILIZATION_SPREAD).GetThousandths()}) /
-             1000;
     const CProvinceTemplate* targetTemplate = TemplateOf(target.m_id);
-    if (targetTemplate == nullptr || !targetTemplate->IsNeighbour(m_id))
+    return CivilizationSpread(m_civilizationValue, target.m_civilizationValue, target.GetCivilizationSpreadFactor(),
+                              targetTemplate != nullptr && targetTemplate->IsNeighbour(m_id));
+}
+
+int64_t CProvince::GetCivilizationSpreadFactor() const
+{
+    return 1000 + int64_t{CountryValue(m_controller, KEYWORD_CIVILIZATION_SPREAD).GetThousandths()};
+}
+
+CFixedPoint CProvince::CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor, bool neighbours)
+{
+    int64_t spread = std::max(source.GetThousandths() - target.GetThousandths(), 10);
+    spread = spread * Country(kCivilizationSpreadDefine) / 1000;
+    spread = spread * targetFactor / 1000;
+    if (!neighbours)
         spread = spread * 1000 / 2000;
     return ClampedFixedFromThousandths(spread);
 }
@@ -188,10 +198,14 @@ CFixedPoint CProvince::GetCivilizationGain() const
     const CProvinceTemplate* provinceTemplate = TemplateOf(m_id);
     if (!m_land || provinceTemplate == nullptr)
         return CFixedPoint();
+    // What GetCivilizationSpread gives each neighbour, with what belongs to
+    // this province looked up once.
+    const int64_t factor = GetCivilizationSpreadFactor();
     int64_t gain = 0;
     for (int32_t i = 0; i < provinceTemplate->GetAdjacencyCount(); ++i)
-        if (const CProvince* neighbour = FindProvince(provinceTemplate->GetNeighbourId(i)))
-            gain += neighbour->GetCivilizationSpread(*this).GetThousandths();
+        if (const CProvince* neighbour = FindProvince(provinceTemplate->GetNeighbourId(i)); neighbour != nullptr &&
+                                                                                           neighbour->HasOwner())
+            gain += CivilizationSpread(neighbour->m_civilizationValue, m_civilizationValue, factor, true).GetThousandths();
     if (provinceTemplate->GetAdjacencyCount() > 0)
         gain /= provinceTemplate->GetAdjacencyCount();
     const CProvinceOwner* owner = GetOwnerCountry();

@@ -8,6 +8,8 @@
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/modifierkind.h"
+#include "game/map/provincetemplate.h"
 
 #include <gmock/gmock.h>
 
@@ -81,6 +83,34 @@ TEST_F(ProvinceUpdatesTest, TwoYearsFromAFixedSeedDrawTheRecordedTrace)
     EXPECT_EQ(GetSystem()->GetRandomCount(), 22960);
     EXPECT_EQ(counts, (std::map<std::string, int32_t>{{":24\n", 22630}, {":25\n", 18}, {":26\n", 312}}));
     EXPECT_EQ(fold, 14569225067914608837ull);
+}
+
+TEST_F(ProvinceUpdatesTest, ACivilizationGainIsTheMeanOfTheNeighboursSpreads)
+{
+    // Values far apart and a controller that spreads civilization faster.
+    const CModifierKind* spreadKind = FindModifierKind(KEYWORD_CIVILIZATION_SPREAD);
+    ASSERT_NE(spreadKind, nullptr);
+    Country("ALD").GetModifier().SetValue(spreadKind->GetIndex(), CFixedPoint::FromThousandths(350));
+    const int32_t seaStart = GetMap()->GetSeaStart();
+    for (int32_t id = 1; id < seaStart; ++id)
+        Province(id).SetCivilizationValue(CFixedPoint::FromThousandths((id * 7919) % 60000));
+
+    int32_t checked = 0;
+    for (int32_t id = 1; id < seaStart; ++id) {
+        const CProvince& province = Province(id);
+        const CProvinceOwner* owner = province.GetOwnerCountry();
+        if (owner != nullptr && owner->GetCapital() == id)
+            continue;
+        const CProvinceTemplate& provinceTemplate = *GetMap()->GetProvinceTemplate(id);
+        int64_t sum = 0;
+        for (int32_t i = 0; i < provinceTemplate.GetAdjacencyCount(); ++i)
+            if (const CProvince* neighbour = GetMap()->GetProvince(provinceTemplate.GetNeighbourId(i)))
+                sum += neighbour->GetCivilizationSpread(province).GetThousandths();
+        const int64_t mean = provinceTemplate.GetAdjacencyCount() > 0 ? sum / provinceTemplate.GetAdjacencyCount() : 0;
+        EXPECT_EQ(province.GetCivilizationGain().GetThousandths(), mean) << id;
+        checked += sum > 0 ? 1 : 0;
+    }
+    EXPECT_GT(checked, 10);
 }
 
 TEST_F(ProvinceUpdatesTest, TheDaysMonthsAndYearsOfOneProvince)
