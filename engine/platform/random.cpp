@@ -41,10 +41,20 @@ void CRandom::SeedWithTime()
 void CRandom::Regenerate()
 {
     // In place, in order: later steps read words that earlier ones replaced.
-    for (int32_t k = 0; k < STATE_SIZE; ++k) {
-        const uint32_t y = (m_state[k] & 0x80000000u) | (m_state[(k + 1) % STATE_SIZE] & 0x7FFFFFFFu);
-        m_state[k] = m_state[(k + REGENERATION_OFFSET) % STATE_SIZE] ^ (y >> 1) ^ ((y & 1u) != 0 ? 0x9908B0DFu : 0u);
-    }
+    // Word k mixes words k and k + 1 into word k + 397, all indices taken
+    // round the state; the three loops split the indices where they wrap.
+    const auto step = [this](size_t k, size_t next, size_t far) {
+        const uint32_t y = (m_state[k] & 0x80000000u) | (m_state[next] & 0x7FFFFFFFu);
+        m_state[k] = m_state[far] ^ (y >> 1) ^ ((y & 1u) != 0 ? 0x9908B0DFu : 0u);
+    };
+    constexpr auto size = static_cast<size_t>(STATE_SIZE);
+    constexpr auto offset = static_cast<size_t>(REGENERATION_OFFSET);
+    size_t k = 0;
+    for (; k < size - offset; ++k)
+        step(k, k + 1, k + offset);
+    for (; k < size - 1; ++k)
+        step(k, k + 1, k + offset - size);
+    step(k, 0, k + offset - size);
 }
 
 int32_t CRandom::Next()

@@ -22,13 +22,17 @@ class CScope
 {
 public:
     // "---" for both countries, no province, no character, the default date.
-    explicit CScope(int32_t seed) : m_seed(seed) { m_random.Seed(seed); }
+    explicit CScope(int32_t seed) : m_seed(seed), m_pendingSeed(seed) {}
 
     // The seed the generator started from.
     int32_t GetSeed() const { return m_seed; }
     // Stores the seed only; ResetRandom starts the sequence from it.
     void SetSeed(int32_t seed) { m_seed = seed; }
-    void ResetRandom() { m_random.Seed(m_seed); }
+    void ResetRandom()
+    {
+        m_pendingSeed = m_seed;
+        m_seeded = false;
+    }
 
     const CCountryTag& GetThis() const { return m_this; }
     void SetThis(const CCountryTag& tag) { m_this = tag; }
@@ -41,7 +45,16 @@ public:
     void SetCharacter(CCharacter* character) { m_character = character; }
     const CDate& GetDate() const { return m_date; }
     void SetDate(const CDate& date) { m_date = date; }
-    CRandom& GetRandom() { return m_random; }
+    // The generator is seeded when it is first asked for: most scopes never
+    // draw, and seeding costs more than the rest of a scope.
+    CRandom& GetRandom()
+    {
+        if (!m_seeded) {
+            m_random.Seed(m_pendingSeed);
+            m_seeded = true;
+        }
+        return m_random;
+    }
     // The scope this one was opened from (an objective's scope names its
     // target, its parent the character himself); null for none. A copy
     // keeps the parent.
@@ -55,6 +68,10 @@ private:
     CCharacter* m_character = nullptr;
     CDate m_date;
     int32_t m_seed;
+    // The seed of the constructor or of the last ResetRandom, until the
+    // generator takes it (GetRandom).
+    int32_t m_pendingSeed;
+    bool m_seeded = false;
     CRandom m_random;
     CScope* m_parent = nullptr;
 };
