@@ -137,7 +137,7 @@ void CCharacter::RecalculateModifiers()
         if (const CStaticModifier* wealth = Static("character_wealth_mod")) {
             CNamedModifier& bonus = m_modifiers[MODIFIER_WEALTH_BONUS];
             bonus.CopyValues(*wealth);
-            bonus.SetName(wealth->GetName());
+            bonus.SetNameOf(*wealth);
             bonus.Multiply(Whole(m_wealth.GetThousandths() / 1000 / 100));
             total.Add(bonus);
         }
@@ -151,7 +151,7 @@ void CCharacter::RecalculateModifiers()
         if (const CStaticModifier* cohorts = Static("loyal_cohorts")) {
             CNamedModifier& bonus = m_modifiers[MODIFIER_LOYAL_COHORT_BONUS];
             bonus.CopyValues(*cohorts);
-            bonus.SetName(cohorts->GetName());
+            bonus.SetNameOf(*cohorts);
             bonus.Multiply(Whole(m_loyalSubunits));
             total.Add(bonus);
         }
@@ -184,7 +184,7 @@ void CCharacter::RecalculateModifiers()
         if (const CStaticModifier* modifier = Static(name)) {
             CNamedModifier& bonus = m_modifiers[static_cast<size_t>(part)];
             bonus.CopyValues(*modifier);
-            bonus.SetName(modifier->GetName());
+            bonus.SetNameOf(*modifier);
             bonus.Multiply(Whole(value - 5));
             total.Add(bonus);
         }

@@ -40,7 +40,7 @@ std::string NumberText(int64_t thousandths, int decimals)
 }
 } // namespace
 
-CModifier::CModifier() : m_values(static_cast<size_t>(GetModifierKindCount()))
+CModifier::CModifier() : m_values(static_cast<size_t>(GetModifierKindCount())), m_nonZeroKnown(true)
 {
 }
 
@@ -57,9 +57,37 @@ CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
     return kind != nullptr ? GetValue(kind->GetIndex()) : CFixedPoint();
 }
 
+const std::vector<int32_t>& CModifier::GetNonZeroIndices() const
+{
+    if (!m_nonZeroKnown) {
+        // Without a branch per value: each index is written, and kept when
+        // its value is not 0.
+        m_nonZero.resize(m_values.size());
+        size_t count = 0;
+        for (size_t i = 0; i < m_values.size(); ++i) {
+            m_nonZero[count] = static_cast<int32_t>(i);
+            count += m_values[i].GetThousandths() != 0 ? 1 : 0;
+        }
+        m_nonZero.resize(count);
+        m_nonZeroKnown = true;
+    }
+    return m_nonZero;
+}
+
+void CModifier::ZeroValues()
+{
+    if (m_nonZeroKnown)
+        for (const int32_t index : m_nonZero)
+            m_values[static_cast<size_t>(index)] = CFixedPoint();
+    else
+        std::fill(m_values.begin(), m_values.end(), CFixedPoint());
+    m_nonZero.clear();
+    m_nonZeroKnown = true;
+}
+
 void CModifier::Reset()
 {
-    std::fill(m_values.begin(), m_values.end(), CFixedPoint());
+    ZeroValues();
     m_children.Clear();
 }
 
@@ -69,35 +97,65 @@ void CModifier::CopyValues(const CModifier& other)
     const size_t shared = std::min(m_values.size(), other.m_values.size());
     std::copy_n(other.m_values.begin(), shared, m_values.begin());
     std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(shared), m_values.end(), CFixedPoint());
+    m_nonZeroKnown = false;
 }
 
-// The other's values past the end of its list are 0 and change nothing: the
-// loops run over the values both hold, with no test per value, so that the
-// compiler can work on several values at once.
+void CModifier::AddValues(const CModifier& other, bool subtract)
+{
+    // The other's values past the end of its list are 0 and change nothing.
+    // A modifier with a few non-zero values among many kinds is added by
+    // those alone; any other by a loop over every value with no test per
+    // value, which the compiler can run on several values at once.
+    const auto combine = [subtract](CFixedPoint a, CFixedPoint b) {
+        return CFixedPoint::FromThousandths(subtract ? WrappingSubtract(a.GetThousandths(), b.GetThousandths())
+                                                     : WrappingAdd(a.GetThousandths(), b.GetThousandths()));
+    };
+    // A sum (a modifier with others added into it) changes whenever it is
+    // rebuilt and holds many values: its list is not sought.
+    const size_t shared = std::min(m_values.size(), other.m_values.size());
+    const bool listed = other.m_nonZeroKnown || other.m_children.IsEmpty();
+    if (listed && other.GetNonZeroIndices().size() * kSparseShare <= shared) {
+        for (const int32_t index : other.m_nonZero) {
+            const auto i = static_cast<size_t>(index);
+            if (i < shared)
+                m_values[i] = combine(m_values[i], other.m_values[i]);
+        }
+    } else if (subtract) {
+        for (size_t i = 0; i < shared; ++i)
+            m_values[i] = CFixedPoint::FromThousandths(
+                WrappingSubtract(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+    } else {
+        for (size_t i = 0; i < shared; ++i)
+            m_values[i] = CFixedPoint::FromThousandths(
+                WrappingAdd(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+    }
+    m_nonZeroKnown = false;
+}
+
 void CModifier::Add(const CModifier& other)
 {
     m_empty = false;
     if (other.m_empty)
         return;
-    const size_t shared = std::min(m_values.size(), other.m_values.size());
-    for (size_t i = 0; i < shared; ++i)
-        m_values[i] = CFixedPoint::FromThousandths(
-            WrappingAdd(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+    AddValues(other, false);
     m_children.PushBack(&other);
 }
 
 void CModifier::Remove(const CModifier& other)
 {
-    const size_t shared = std::min(m_values.size(), other.m_values.size());
-    for (size_t i = 0; i < shared; ++i)
-        m_values[i] = CFixedPoint::FromThousandths(
-            WrappingSubtract(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+    AddValues(other, true);
     m_children.RemoveItem(&other);
 }
 
 void CModifier::Multiply(CFixedPoint factor)
 {
-    // Most values are 0 and stay 0: only the others take the division.
+    // Only the values that may be non-zero take the division; a value that
+    // becomes 0 may stay listed.
+    if (m_nonZeroKnown) {
+        for (const int32_t index : m_nonZero)
+            m_values[static_cast<size_t>(index)] = MultiplyFixed(m_values[static_cast<size_t>(index)], factor);
+        return;
+    }
     for (CFixedPoint& value : m_values)
         if (value.GetThousandths() != 0)
             value = MultiplyFixed(value, factor);
@@ -105,14 +163,22 @@ void CModifier::Multiply(CFixedPoint factor)
 
 void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
 {
-    // One pass for what a new modifier, CopyValues and Multiply would do.
-    m_values.resize(static_cast<size_t>(GetModifierKindCount()));
-    const size_t shared = std::min(m_values.size(), other.m_values.size());
-    for (size_t i = 0; i < shared; ++i) {
-        const CFixedPoint value = other.m_values[i];
-        m_values[i] = value.GetThousandths() != 0 ? MultiplyFixed(value, factor) : CFixedPoint();
+    // What a new modifier, CopyValues and Multiply would do, writing only
+    // the values this modifier and the other may hold.
+    const auto count = static_cast<size_t>(GetModifierKindCount());
+    if (m_values.size() != count) {
+        m_values.assign(count, CFixedPoint());
+        m_nonZero.clear();
+        m_nonZeroKnown = true;
     }
-    std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(shared), m_values.end(), CFixedPoint());
+    ZeroValues();
+    for (const int32_t index : other.GetNonZeroIndices()) {
+        const auto i = static_cast<size_t>(index);
+        if (i >= count)
+            break;
+        m_values[i] = MultiplyFixed(other.m_values[i], factor);
+        m_nonZero.push_back(index);
+    }
     m_children.Clear();
     m_icon = 0;
     m_empty = other.m_empty;
@@ -121,8 +187,10 @@ void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
 void CModifier::SetValue(int32_t kindIndex, CFixedPoint value)
 {
     m_empty = false;
-    if (kindIndex >= 0 && static_cast<size_t>(kindIndex) < m_values.size())
+    if (kindIndex >= 0 && static_cast<size_t>(kindIndex) < m_values.size()) {
         m_values[static_cast<size_t>(kindIndex)] = value;
+        m_nonZeroKnown = false;
+    }
 }
 
 void CModifier::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -140,6 +208,7 @@ void CModifier::HandleToken(CScriptReader& reader, int32_t keyId)
     }
     if (kind != nullptr && static_cast<size_t>(kind->GetIndex()) < m_values.size()) {
         reader.ReadFixedPoint(m_values[static_cast<size_t>(kind->GetIndex())]);
+        m_nonZeroKnown = false;
         m_empty = false;
         return;
     }

@@ -104,6 +104,22 @@ private:
     std::vector<CFixedPoint> m_values;
     int32_t m_icon = 0;
     bool m_empty = true;
+
+    // --- Where the values that are not 0 lie ---
+    // Most modifiers hold a few values among the many kinds. While
+    // m_nonZeroKnown holds, every value whose index is not in m_nonZero
+    // (ascending) is 0; a change of a value that may break this clears the
+    // flag, and the list is found again when the modifier is next added,
+    // removed or copied scaled, so that those touch the listed values only.
+    // The results are the same as over every value.
+    static constexpr size_t kSparseShare = 4;
+    const std::vector<int32_t>& GetNonZeroIndices() const;
+    // Every value 0, by the list when it is known.
+    void ZeroValues();
+    // Adds (or subtracts) the other's values.
+    void AddValues(const CModifier& other, bool subtract);
+    mutable std::vector<int32_t> m_nonZero;
+    mutable bool m_nonZeroKnown = false;
 };
 
 // A province's summed modifier: it knows its province, so that a country's
@@ -129,11 +145,20 @@ public:
     CNamedModifier() = default;
     explicit CNamedModifier(std::string name) : m_name(std::move(name)) {}
 
-    void SetName(std::string name) { m_name = std::move(name); }
-    std::string GetName() const override { return m_name; }
+    void SetName(std::string name)
+    {
+        m_name = std::move(name);
+        m_nameOf = nullptr;
+    }
+    // Shows the holder's name, as the holder gives it when asked (a static
+    // modifier's text in the language of the moment); the holder must live
+    // as long as this modifier links it, as a sum links what it adds.
+    void SetNameOf(const CModifier& holder) { m_nameOf = &holder; }
+    std::string GetName() const override { return m_nameOf != nullptr ? m_nameOf->GetName() : m_name; }
 
 private:
     std::string m_name;
+    const CModifier* m_nameOf = nullptr;
 };
 
 // The text of one value of a kind, in thousandths: the colour code, "+" for a

@@ -1,5 +1,6 @@
 #include "game/definitions/modifier.h"
 
+#include "engine/platform/random.h"
 #include "game/definitions/staticmodifier.h"
 #include "modifiersupport.h"
 #include "ratedfakes.h"
@@ -8,6 +9,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -298,6 +300,97 @@ TEST_F(ModifierValuesTest, AScaledCopyUsedAgainHoldsOnlyItsLatestSource)
     EXPECT_EQ(sum.GetChildren().GetCount(), 0);
 }
 
+// Sums, copies and products in any order, against plain 32-bit sums of
+// every value: a modifier's list of where its values lie must never leave
+// a value out, however the values of it and of the modifiers added into it
+// change.
+TEST_F(ModifierValuesTest, OperationsInAnyOrderGiveThePlainSumsOfEveryValue)
+{
+    const auto count = static_cast<size_t>(GetModifierKindCount());
+    using CValues = std::vector<int32_t>;
+    const auto multiply = [](CValues& values, int32_t factor) {
+        for (int32_t& value : values)
+            value = static_cast<int32_t>(int64_t{value} * factor / 1000);
+    };
+    const auto combine = [](CValues& values, const CValues& other, bool subtract) {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<int32_t>(subtract ? static_cast<uint32_t>(values[i]) - static_cast<uint32_t>(other[i])
+                                                      : static_cast<uint32_t>(values[i]) + static_cast<uint32_t>(other[i]));
+    };
+    CRandom random;
+    random.Seed(20261218);
+    const auto draw = [&random](int32_t modulo) { return random.Next() % modulo; };
+
+    // A few values, or (one time in four) many.
+    std::vector<CModifier> pool(5);
+    std::vector<CValues> poolValues(5, CValues(count, 0));
+    const auto fill = [&](size_t j) {
+        const int32_t values = draw(4) == 0 ? static_cast<int32_t>(count) : 1 + draw(4);
+        for (int32_t n = 0; n < values; ++n) {
+            const auto kind = static_cast<size_t>(draw(static_cast<int32_t>(count)));
+            const int32_t value = draw(3) == 0 ? 0 : draw(2000001) - 1000000;
+            pool[j].SetValue(static_cast<int32_t>(kind), Fixed(value));
+            poolValues[j][kind] = value;
+        }
+    };
+    for (size_t j = 0; j < pool.size(); ++j)
+        fill(j);
+
+    CModifier sum;
+    CValues expected(count, 0);
+    for (int32_t step = 0; step < 4000; ++step) {
+        const auto j = static_cast<size_t>(draw(static_cast<int32_t>(pool.size())));
+        const int32_t factor = draw(5001) - 2500;
+        switch (draw(10)) {
+        case 0: {
+            const auto kind = static_cast<size_t>(draw(static_cast<int32_t>(count)));
+            const int32_t value = draw(2) == 0 ? 0 : draw(20001) - 10000;
+            sum.SetValue(static_cast<int32_t>(kind), Fixed(value));
+            expected[kind] = value;
+            break;
+        }
+        case 1:
+        case 2:
+            sum.Add(pool[j]);
+            combine(expected, poolValues[j], false);
+            break;
+        case 3:
+            sum.Remove(pool[j]);
+            combine(expected, poolValues[j], true);
+            break;
+        case 4:
+            sum.Multiply(Fixed(factor));
+            multiply(expected, factor);
+            break;
+        case 5:
+            sum.Reset();
+            expected.assign(count, 0);
+            break;
+        case 6:
+            sum.CopyValues(pool[j]);
+            expected = poolValues[j];
+            break;
+        case 7:
+            sum.CopyScaled(pool[j], Fixed(factor));
+            expected = poolValues[j];
+            multiply(expected, factor);
+            break;
+        case 8:
+            // A modifier already added into the sum changes.
+            fill(j);
+            break;
+        default:
+            // A sum becomes one of the modifiers added.
+            pool[j] = sum;
+            poolValues[j] = expected;
+            break;
+        }
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(sum.GetValue(static_cast<int32_t>(i)).GetThousandths(), expected[i])
+                << "step " << step << ", value " << i;
+    }
+}
+
 TEST_F(ModifierValuesTest, TheDescriptionHasOneLinePerNonZeroValue)
 {
     CModifier modifier;
@@ -329,6 +422,21 @@ TEST_F(NamedModifierTextTest, ValueTextsNameTheirHolderAndScaleByTheFactor)
     EXPECT_EQ(war.GetValueText(BUILD_COST, Fixed(1000)), "At war: \xA7Y0.0%\xA7W");
     CModifier plain;
     EXPECT_EQ(plain.GetValueText(LAND_MORALE, Fixed(1000)), ": \xA7Y0.00\xA7W");
+}
+
+TEST_F(NamedModifierTextTest, ANamedModifierShowsItsHoldersNameUntilItIsGivenOne)
+{
+    CStaticModifier war("war");
+    CNamedModifier bonus("Own name");
+    bonus.SetNameOf(war);
+    EXPECT_EQ(bonus.GetName(), "At war");
+    // The holder's name as the texts give it now.
+    modifiertest::InstallTexts("war;En guerre;\n");
+    EXPECT_EQ(bonus.GetName(), "En guerre");
+    const CNamedModifier copy = bonus;
+    EXPECT_EQ(copy.GetName(), "En guerre");
+    bonus.SetName("Plain");
+    EXPECT_EQ(bonus.GetName(), "Plain");
 }
 
 TEST_F(NamedModifierTextTest, BreakdownsListTheContributionsLineByLine)
