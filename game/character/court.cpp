@@ -28,6 +28,7 @@
 #include "game/script/scope.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -617,7 +618,10 @@ void CCourt::UpdateClanChiefs(CCountry& country)
 
 void CCourt::ValidatePartyLeaders(CCountry& country)
 {
-    CPartyCountryView view(country);
+    // The view of the court is made when a party first needs a new leader
+    // (nothing before changes the court), once for all parties: this runs
+    // every day, and most days every leader stays.
+    std::optional<CPartyCountryView> view;
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
         CParty& record = country.GetParty(party);
         if (GovernmentKind(country) != GOVERNMENT_REPUBLIC) {
@@ -626,8 +630,11 @@ void CCourt::ValidatePartyLeaders(CCountry& country)
         }
         const CCharacter* leader = Resolve(record.GetLeader());
         if (leader == nullptr || !leader->IsValid() || IsDead(*leader) || leader->IsPrisoner() ||
-            leader->GetCountryTag().GetIndex() != country.GetTag().GetIndex())
-            record.UpdateLeader(view);
+            leader->GetCountryTag().GetIndex() != country.GetTag().GetIndex()) {
+            if (!view)
+                view.emplace(country);
+            record.UpdateLeader(*view);
+        }
     }
 }
 

@@ -305,12 +305,19 @@ int64_t RepublicScore(const CCharacter& self, CCountry& country, std::string* te
 
     int64_t total = 0;
     for (int32_t i = 0; i < PARTY_COUNT; ++i) {
-        std::string lines = ExplainLine("STAT_POPULARITY", popularity, true);
+        // The lines are written only for a text: the ranking asks for the
+        // score alone, for every candidate every month.
+        std::string lines;
+        const auto explain = [&](const char* key, int64_t amount, bool gain) {
+            if (text != nullptr)
+                lines += ExplainLine(key, amount, gain);
+        };
+        explain("STAT_POPULARITY", popularity, true);
         if (family > 0)
-            lines += ExplainLine("STAT_FAMILY_PRESTIGE", family, true);
+            explain("STAT_FAMILY_PRESTIGE", family, true);
         const auto change = [&](int64_t& s, const char* key, int64_t amount) {
             s += amount;
-            lines += ExplainLine(key, amount, amount > 0);
+            explain(key, amount, amount > 0);
         };
         int64_t s = base;
         if (party != i)

@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace
 {
 using courttest::CourtTest;
@@ -69,6 +71,29 @@ TEST_F(CourtTest, ARepublicWithoutCandidatesUnderTheTermRanksWithTheTermIgnored)
     former.SetLastRulerTerm(CDate::FromHours(m_game.date.GetHours() - 5 * 8760));
     EXPECT_TRUE(country.IsRulerCandidate(former, false));
     EXPECT_FALSE(country.IsRulerCandidate(consul, false));
+}
+
+TEST_F(CourtTest, ARepublicKeepsItsValidPartyLeadersAndReplacesTheOthers)
+{
+    CCountry& country = Country("ALD");
+    CCharacter& kept = Member(101, "ALD", false, 50);
+    CCharacter& dead = Member(102, "ALD", false, 45);
+    Member(103, "ALD", false, 40);
+    Member(104, "ALD", false, 35);
+    country.GetParty(0).SetLeader(kept);
+    country.GetParty(1).SetLeader(dead);
+    dead.Die(m_game.date);
+
+    m_court->ValidatePartyLeaders(country);
+    EXPECT_EQ(country.GetParty(0).GetLeader().GetId(), kept.GetId());
+    std::set<uint32_t> leaders;
+    for (int32_t party = 1; party < PARTY_COUNT; ++party) {
+        const uint32_t leader = country.GetParty(party).GetLeader().GetId().GetNumber();
+        EXPECT_NE(leader, dead.GetId().GetNumber()) << party;
+        if (leader != 0)
+            EXPECT_TRUE(leaders.insert(leader).second) << "a man leads two parties";
+    }
+    EXPECT_EQ(leaders, (std::set<uint32_t>{103, 104}));
 }
 
 TEST_F(CourtTest, HeirScoresBelowOneAreRankedAgainWithTheTermIgnored)
