@@ -49,6 +49,8 @@ COsVideoSystem::~COsVideoSystem()
 {
     if (g_videoSystem == this)
         g_videoSystem = nullptr;
+    // Its thread has let the driver go (or does so now) before it unloads.
+    m_driverPreload.reset();
     // The window holds video and driver loads of its own, released first.
     m_keptWindow.reset();
     if (m_driverLoaded)

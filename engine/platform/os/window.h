@@ -49,7 +49,7 @@ public:
     static std::unique_ptr<COsWindow> TakeWindow();
 
 private:
-    // Until the driver is loaded here; its thread ends when this goes.
+    // Loads the driver ahead while the video system starts.
     std::unique_ptr<COsDriverPreload> m_driverPreload;
     bool m_videoStarted = false;
     bool m_driverLoaded = false;
