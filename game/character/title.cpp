@@ -1,6 +1,5 @@
 #include "game/character/title.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/strings.h"
 #include "engine/script/globals.h"
@@ -11,7 +10,6 @@
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/databasefile.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
 
 #include <array>
@@ -56,7 +54,7 @@ bool CTitle::IsOfficeTitle() const
 std::string CTitle::GetNameForCulture(const std::string& culture) const
 {
     const std::string key = GetKey() + "_" + culture;
-    const std::string text = GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    const std::string text = Localise(key);
     return text != key ? text : GetLocalisedName();
 }
 
