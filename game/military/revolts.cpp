@@ -194,7 +194,7 @@ bool CRevolts::CheckRebelProvinces(CCountry& country, bool enabled)
         if (province == nullptr || !province->GetController().IsRebel() || !province->HasPopulation() ||
             country.GetCapital() == id)
             continue;
-        for (const CCountryTag core : std::vector<CCountryTag>(province->GetCores())) {
+        for (const CCountryTag& core : std::vector<CCountryTag>(province->GetCores())) {
             CCountry* risen = core.GetCountry();
             if (risen == nullptr || risen->Exists() || !core.IsNormalCountry() || map == nullptr)
                 continue;
