@@ -369,8 +369,7 @@ inline bool CTextTokenSource::ReadTokenAt(const char* position)
         return ReadString(position + 1);
     case CHAR_PUNCTUATION:
         m_position = position + 1;
-        CurrentToken().SetPaddedText(position, 1);
-        CurrentToken().SetId(PunctuationId(first));
+        CurrentToken().SetPadded(PunctuationId(first), position, 1);
         return true;
     default:
         return ReadWord(position);
@@ -402,9 +401,7 @@ bool CTextTokenSource::ReadString(const char* start)
         return ReadStringAcrossBlocks();
     }
     m_position = quote + 1;
-    CToken& token = CurrentToken();
-    token.SetId(TOKEN_STRING);
-    token.SetPaddedText(start, static_cast<size_t>(quote - start));
+    CurrentToken().SetPadded(TOKEN_STRING, start, static_cast<size_t>(quote - start));
     return true;
 }
 
@@ -444,11 +441,9 @@ bool CTextTokenSource::ReadWord(const char* start)
     // White space ending the word is consumed; a word-ending character
     // begins the next token.
     m_position = stop + (ClassOf(*stop) == CHAR_WHITE_SPACE ? 1 : 0);
-    CToken& token = CurrentToken();
-    token.SetPaddedText(start, length);
     // Classified from the block, which is padded: the word's bytes are read
-    // there, not back from the token just written.
-    token.SetId(ClassifyWord(std::string_view(start, length), false, true));
+    // there.
+    CurrentToken().SetPadded(ClassifyWord(std::string_view(start, length), false, true), start, length);
     return true;
 }
 

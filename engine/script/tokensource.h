@@ -240,7 +240,7 @@ private:
 
     // The block read last, followed by a byte that ends scans (SetBlock) and
     // by padding, so that short texts are copied as one block
-    // (CToken::SetPaddedText).
+    // (CToken::SetPadded).
     std::unique_ptr<char[]> m_buffer;
     // The block: the buffer, or bytes of a file held in memory read where
     // they lie (CFile::TakeBytesInPlace).
