@@ -47,6 +47,20 @@ ECharClass ClassOf(char c)
     return CharClasses[static_cast<unsigned char>(c)];
 }
 
+// CharClasses as flags of the word characters, for the scan of a word,
+// which then compares each byte's flag in memory without keeping its class.
+constexpr std::array<bool, 256> WordCharacters = [] {
+    std::array<bool, 256> flags{};
+    for (size_t c = 0; c < flags.size(); ++c)
+        flags[c] = CharClasses[c] == CHAR_WORD;
+    return flags;
+}();
+
+bool IsWordCharacter(char c)
+{
+    return WordCharacters[static_cast<unsigned char>(c)];
+}
+
 // The token id of each punctuation character.
 constexpr std::array<uint8_t, 256> PunctuationIds = [] {
     std::array<uint8_t, 256> ids{};
@@ -450,7 +464,7 @@ bool CTextTokenSource::ReadWord(const char* start)
     // Most words end inside the buffered block and fit the token.
     const char* const end = m_end;
     const char* stop = start + 1;
-    while (ClassOf(*stop) == CHAR_WORD) // the block's end byte stops it
+    while (IsWordCharacter(*stop)) // the block's end byte stops it
         ++stop;
     const auto length = static_cast<size_t>(stop - start);
     if (stop == end || length > static_cast<size_t>(CToken::MaxTextLength))
