@@ -24,7 +24,8 @@ CWindowType::~CWindowType() = default;
 bool CWindowType::AddChild(std::unique_ptr<CGuiType> child)
 {
     CGuiType** existing = m_children.Find(child->GetName());
-    if (existing != nullptr && typeid(**existing) != typeid(*child)) {
+    const CGuiType& added = *child;
+    if (existing != nullptr && typeid(**existing) != typeid(added)) {
         TARN_LOG(LOG_ERROR) << "Window type \"" << m_name << "\" in " << m_fileName << " already has a child named \""
                             << child->GetName() << "\" of another kind; the later one is left out.\n";
         return false;

@@ -21,6 +21,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/femininename.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
@@ -125,7 +126,7 @@ bool CCharacter::RegisterNewId()
 
 CNullCharacter::CNullCharacter() : CCharacter(SBare{})
 {
-    SetName(GetText(TARN_SOURCE_LOCATION, "NO_CHAR").GetString(GetSettings().GetTextFormat()));
+    SetName(Localise("NO_CHAR"));
 }
 
 CCharacter& CCharacter::GetNullCharacter()

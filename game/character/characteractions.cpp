@@ -15,6 +15,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ CTextVariables CCharacterCommand::GetActionVariables(const CCharacter& target, c
     CCountry* country = FindActingCountry();
     CTextVariables variables = country != nullptr ? country->GetTextVariables() : CTextVariables();
     variables.Add("NAME", target.GetDisplayName());
-    variables.Add("MESSENGER", LocalisedText(messenger));
+    variables.Add("MESSENGER", Localise(messenger));
     variables.Add("PRONOUN", PossessivePronoun(target));
     return variables;
 }
@@ -115,11 +116,11 @@ void CSiezeEnvoyCommand::Execute()
     CCountry* targetCountry = target->GetCountryTag().IsValid() ? target->GetCountryTag().GetCountry() : seizing;
     CTextVariables variables = targetCountry->GetTextVariables();
     variables.Add("NAME", target->GetName());
-    variables.Add("MESSENGER", LocalisedText("MESSAGE_HEAD_MARS"));
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
     variables.Add("COUNTRY", home.GetName());
     variables.Add("OTHER", GetCountry().GetName());
-    variables.Add("TITLE", LocalisedText(targetCountry->GetRulerTitle()));
-    variables.Add("RESULT", LocalisedText("DIPLO_SUCCEEDED"));
+    variables.Add("TITLE", Localise(targetCountry->GetRulerTitle()));
+    variables.Add("RESULT", Localise("DIPLO_SUCCEEDED"));
 
     ChangeRelation(*seizing, home, GetDefines().GetDiplomacy(DEFINE_ENVOY_RELATION));
     if (CCountry* homeCountry = home.GetCountry(); homeCountry != nullptr)
@@ -127,7 +128,7 @@ void CSiezeEnvoyCommand::Execute()
 
     const bool imprisonOnly = GetKill();
     seizing->ChangeBadboy(Points(imprisonOnly ? 1 : 2));
-    variables.Add("TYPE", LocalisedText(imprisonOnly ? "EXECUTE_TYPE_IMPRISON" : "EXECUTE_TYPE_EXECUTE"));
+    variables.Add("TYPE", Localise(imprisonOnly ? "EXECUTE_TYPE_IMPRISON" : "EXECUTE_TYPE_EXECUTE"));
     const int32_t player = GetPlayerTagIndex();
     const char* type = "OTHER_EXECUTE";
     const char* status = "EXECUTE_STATUS_OTHER_SUCCESS";
@@ -138,7 +139,7 @@ void CSiezeEnvoyCommand::Execute()
         type = "OTHER_EXECUTE_US";
         status = "EXECUTE_OTHER_US_SUCCESS";
     }
-    variables.Add("STATUS", LocalisedText(status));
+    variables.Add("STATUS", Localise(status));
     PostActionMessage(type, std::move(variables), *target, target->GetCountryTag());
     if (!imprisonOnly) {
         target->Release();
@@ -214,7 +215,7 @@ void CBribeCharacterCommand::Execute()
         CTextVariables variables = country->GetTextVariables();
         variables.Add("NAME", target->GetDisplayName());
         variables.Add("VAL", FixedPointToStringFixed(gain.GetThousandths(), 0));
-        variables.Add("MESSENGER", LocalisedText("MESSAGE_HEAD_MARS"));
+        variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
         PostActionMessage("WEBRIBE", std::move(variables), *target, target->GetCountryTag());
     }
 }
@@ -317,15 +318,15 @@ namespace
 CTextVariables PlotVariables(CCountry& country, bool succeeded)
 {
     CTextVariables variables = country.GetTextVariables();
-    variables.Add("MESSENGER", LocalisedText("MESSAGE_HEAD_CHAN"));
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
     PlayNamedSound(succeeded ? "action_success" : "action_failure");
-    variables.Add("SUCCESS", LocalisedText(succeeded ? "ASSASSIN_SUCCESS" : "ASSASSIN_FAIL"));
+    variables.Add("SUCCESS", Localise(succeeded ? "ASSASSIN_SUCCESS" : "ASSASSIN_FAIL"));
     return variables;
 }
 
 void AddPlotEnd(CTextVariables& variables, CCountry& country, const CCharacter& target, bool discovered)
 {
-    variables.Add("NOT", discovered ? std::string() : LocalisedText("ASSASSIN_NOT"));
+    variables.Add("NOT", discovered ? std::string() : Localise("ASSASSIN_NOT"));
     variables.Add("TARGET", target.GetName());
     variables.Add("RECIPIENT", country.GetName());
 }
@@ -377,7 +378,7 @@ void CSmearCharacterCommand::Execute()
         CTextVariables variables = PlotVariables(*country, succeeded);
         variables.Add("ASSASSIN", discovered ? RenderText("ASSASSIN_KNOW", {{"NAME", ruler.GetName()},
                                                                             {"ACTOR", country->GetName()}})
-                                             : LocalisedText("ASSASSIN_UNKNOWN"));
+                                             : Localise("ASSASSIN_UNKNOWN"));
         AddPlotEnd(variables, *country, *target, discovered);
         PostActionMessage("REDUCEPOPULARITYWE", std::move(variables), *target, target->GetCountryTag());
     }

@@ -8,6 +8,7 @@
 #include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/map/gamelink.h"
@@ -28,8 +29,8 @@ void PostAppointment(const char* type, CCountry& country, const CCharacter& char
     CTextVariables variables;
     variables.Add("CHAR", character.GetName());
     variables.Add("OFFICE", office);
-    variables.Add(titleKey, LocalisedText(country.GetRulerTitle()));
-    variables.Add("MESSENGER", LocalisedText("MESSAGE_HEAD_GOV"));
+    variables.Add(titleKey, Localise(country.GetRulerTitle()));
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_GOV"));
     CMessageHandler::GetInstance().PostMessage(
         CMessage(type, std::move(variables), country.GetTag(), CCountryTag(), country.GetCapital(), std::string()));
     PlayNamedSound(sound);

@@ -15,6 +15,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/party.h"
 
 #include <algorithm>
@@ -298,13 +299,13 @@ constexpr int32_t ALREADY_LOYAL_ABOVE = 95000;
 // "\n" + the key's text + ":"
 std::string HeaderLine(std::string_view key)
 {
-    return "\n" + LocalisedText(key) + ":";
+    return "\n" + Localise(key) + ":";
 }
 
 // "\n   " + the key's text + ": " + the value in the value colour.
 std::string ValueLine(std::string_view key, int32_t value)
 {
-    return "\n   " + LocalisedText(key) + ": \xA7" "Y" + std::to_string(value) + "\xA7" "W";
+    return "\n   " + Localise(key) + ": \xA7" "Y" + std::to_string(value) + "\xA7" "W";
 }
 
 std::string NameLine(const CCharacter& character)
@@ -392,7 +393,7 @@ std::string CCharacterCommand::ApplyCourtReactions(bool previewOnly, const std::
         ++count;
     }
     if (common != 0)
-        text += "\n" + indent + GetPartyName(party) + " " + LocalisedText("CHAR_MEMBERS") + " (" + SignedChange(common) +
+        text += "\n" + indent + GetPartyName(party) + " " + Localise("CHAR_MEMBERS") + " (" + SignedChange(common) +
                 ")";
     return Trim(text);
 }
@@ -408,7 +409,7 @@ const SCourtReactions* CTogglePrisonCommand::GetCourtReactions() const
 std::string CCharacterCommand::GetReactionsBlock() const
 {
     const std::string reactions = ApplyCourtReactions(true, "   ");
-    return reactions.empty() ? std::string() : "\n" + LocalisedText("CHAR_ACTION_EXTRA_DESC") + "   " + reactions;
+    return reactions.empty() ? std::string() : "\n" + Localise("CHAR_ACTION_EXTRA_DESC") + "   " + reactions;
 }
 
 std::string CCharacterCommand::GetRemovalPreview(int32_t tyranny, int32_t prestige, int32_t confiscatedPerMille) const
@@ -418,10 +419,10 @@ std::string CCharacterCommand::GetRemovalPreview(int32_t tyranny, int32_t presti
         return std::string();
     std::string text = HeaderLine("LEDGER_COUNTRY") + ValueLine("TYRANNY", tyranny) + NameLine(*target);
     if (target->HasHoldings())
-        text += "\n   " + LocalisedText("CHAR_HOLDINGS_LOST");
+        text += "\n   " + Localise("CHAR_HOLDINGS_LOST");
     const int32_t wealth = target->GetWealth().GetThousandths();
     if (wealth > 0)
-        text += "\n   " + LocalisedText("CHAR_GOLD_CONFISCATED") + ": \xA7" "Y" +
+        text += "\n   " + Localise("CHAR_GOLD_CONFISCATED") + ": \xA7" "Y" +
                 FixedPointToStringFixed(static_cast<int32_t>(int64_t{wealth} * confiscatedPerMille / 1000), 1) +
                 "\xA7" "W";
     return Trim(text + ValueLine("STAT_FAMILY_PRESTIGE", prestige) + GetReactionsBlock());
@@ -473,7 +474,7 @@ std::string CTogglePrisonCommand::GetPreviewText() const
     else if (!target->IsFemale() && (target->HasJob() || target->HasCourtierOrSenatorialTitle() ||
                                      (government == GOVERNMENT_TRIBAL && isClanChief())))
         warning = "CHAR_IMPRISON_TITLED_WARNING";
-    const std::string text = (warning.empty() ? std::string() : LocalisedText(warning)) + HeaderLine("LEDGER_COUNTRY") +
+    const std::string text = (warning.empty() ? std::string() : Localise(warning)) + HeaderLine("LEDGER_COUNTRY") +
                              ValueLine("TYRANNY", 2) + NameLine(*target) + ValueLine("STAT_LOYALTY", -50) +
                              ValueLine("STAT_POPULARITY", -50) + ValueLine("STAT_FAMILY_PRESTIGE", -5) +
                              GetReactionsBlock();
@@ -495,12 +496,12 @@ std::string CBribeCharacterCommand::GetPreviewText() const
         return std::string();
     const CFixedPoint cost = GetDefines().GetCharacter(DEFINE_BRIBE_COST);
     if (country->GetTreasury().GetThousandths() < cost.GetThousandths())
-        return LocalisedText("CANT_AFFORD_BRIBE");
+        return Localise("CANT_AFFORD_BRIBE");
     if (target->GetEffectiveLoyalty().GetThousandths() > ALREADY_LOYAL_ABOVE)
-        return LocalisedText("ALREADY_LOYAL");
-    return Trim(HeaderLine("LEDGER_COUNTRY") + "\n   " + LocalisedText("GOLD") + ": \xA7" "R" +
+        return Localise("ALREADY_LOYAL");
+    return Trim(HeaderLine("LEDGER_COUNTRY") + "\n   " + Localise("GOLD") + ": \xA7" "R" +
                 FixedPointToStringFixed(-cost.GetThousandths(), 0) + "\xA7" "W" + NameLine(*target) +
-                "\n   " + LocalisedText("STAT_LOYALTY") + ": \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W");
+                "\n   " + Localise("STAT_LOYALTY") + ": \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W");
 }
 
 // --- Intrigue ---
@@ -513,26 +514,26 @@ std::string CCharacterCommand::GetIntriguePreview(int32_t costDefine, CFixedPoin
         return std::string();
     const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
     if (target->GetCountryTag().GetIndex() != GetCountry().GetIndex())
-        return LocalisedText("INTRIGUE_USE_DIPLO_ACTION");
+        return Localise("INTRIGUE_USE_DIPLO_ACTION");
     if (target->IsRuler())
-        return LocalisedText("INTRIGUE_NOT_AGAINST_RULER");
+        return Localise("INTRIGUE_NOT_AGAINST_RULER");
     if (country->GetPrimaryHeirId() == target->GetId() && country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
-        return LocalisedText("INTRIGUE_NOT_AGAINST_HEIR");
+        return Localise("INTRIGUE_NOT_AGAINST_HEIR");
     if (ruler != nullptr && ruler->IsMarried(Today()) && ruler->GetSpouseRef().GetId() == target->GetId())
-        return LocalisedText("INTRIGUE_NOT_AGAINST_SPOUSE");
+        return Localise("INTRIGUE_NOT_AGAINST_SPOUSE");
     if (ruler != nullptr && ruler->IsChild(MakeCharacterRef(*target)))
-        return LocalisedText("INTRIGUE_NOT_AGAINST_OFFSPRING");
+        return Localise("INTRIGUE_NOT_AGAINST_OFFSPRING");
     const int32_t cost = GetDefines().GetCharacter(costDefine).GetThousandths();
     const std::string costText = "\xA7" "Y" + FixedPointToStringFixed(cost, 1) + "\xA4\xA7" "W";
     if (country->GetTreasury().GetThousandths() < cost)
-        return LocalisedText("INTRIGUE_NOT_AFFORD") + costText;
-    std::string text = "\n" + LocalisedText("INTRIGUE_COST") + ": " + costText;
-    text += "\n" + LocalisedText("SUCCESS_CHANCE") + ": \xA7" "Y" +
+        return Localise("INTRIGUE_NOT_AFFORD") + costText;
+    std::string text = "\n" + Localise("INTRIGUE_COST") + ": " + costText;
+    text += "\n" + Localise("SUCCESS_CHANCE") + ": \xA7" "Y" +
             FixedPointToStringFixed(static_cast<int32_t>(int64_t{chance.GetThousandths()} * 100000 / 1000), 1) +
             "%\xA7" "W";
     if (smear)
         text += NameLine(*target) + ValueLine("STAT_POPULARITY", -30);
-    text += "\n(" + LocalisedText("IF_DISCOVERED") + "):" + HeaderLine("LEDGER_COUNTRY") +
+    text += "\n(" + Localise("IF_DISCOVERED") + "):" + HeaderLine("LEDGER_COUNTRY") +
             ValueLine("TYRANNY", smear ? 1 : 4);
     if (smear)
         text += ValueLine("STAT_POPULARITY", 10);

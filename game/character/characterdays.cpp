@@ -3,7 +3,6 @@
 // birthdays, holdings and their income, defection and the titles that come
 // and go by themselves, his party as ruler, and on his day of the month the
 // monthly changes his modifier brings.
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
@@ -13,8 +12,8 @@
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/country/country.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/interface/messages/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -45,11 +44,6 @@ int32_t Draw(CScope& scope, int32_t modulo)
     return scope.GetRandom().Next() % modulo;
 }
 
-std::string Localised(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 int32_t GovernmentKind(const CCountry* country)
 {
     return country != nullptr ? static_cast<int32_t>(country->GetGovernment().GetKind()) : -1;
@@ -70,9 +64,9 @@ void PostBirthMessage(const CCharacter& child, const CCharacter* mother, const C
     if (country == nullptr || !country->IsPlayerCountry())
         return;
     CTextVariables variables = mothersCountry != nullptr ? mothersCountry->GetTextVariables() : CTextVariables();
-    variables.Add("MESSENGER", Localised("MESSAGE_HEAD_CHAN"));
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
     variables.Add("CHILD", child.GetName());
-    variables.Add("SEX", Localised(child.IsFemale() ? "DAUGHTER" : "SON"));
+    variables.Add("SEX", Localise(child.IsFemale() ? "DAUGHTER" : "SON"));
     std::string parent = child.GetFamilyName();
     if (mother->IsRuler() || child.IsBastard())
         parent = mother->GetDisplayName();

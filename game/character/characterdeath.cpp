@@ -10,6 +10,7 @@
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -90,7 +91,7 @@ void CCharacter::Die(const CDate& today, bool recordHistory, bool notify)
         SetInSyncSection(true);
         PlayNamedSound("character_death");
         CTextVariables variables = country->GetTextVariables();
-        variables.Add("MESSENGER", LocalisedText("MESSAGE_HEAD_CHAN"));
+        variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
         variables.Add("COUNTRY", m_country.GetName());
         variables.Add("NAME", m_name);
         variables.Add("AGE", std::to_string(m_age));
@@ -109,10 +110,10 @@ void CCharacter::Die(const CDate& today, bool recordHistory, bool notify)
             post = false;
         } else if (job.IsValid() && job.IsUnitJob() && static_cast<const CUnitJob&>(job).GetUnit().Get() != nullptr) {
             const std::string unit = static_cast<const CUnitJob&>(job).GetUnit().GetName();
-            description = RenderText("D_UTITLE_DESC", {{"UNIT", unit}, {"PRONOUN", LocalisedText(m_female ? "EV_SHE" : "EV_HE")}});
+            description = RenderText("D_UTITLE_DESC", {{"UNIT", unit}, {"PRONOUN", Localise(m_female ? "EV_SHE" : "EV_HE")}});
             shortDescription = "(" + unit + ")";
         } else if (m_ruler) {
-            const std::string title = LocalisedText(country->GetRulerTitle());
+            const std::string title = Localise(country->GetRulerTitle());
             description = RenderText("D_TITLE_DESC", {{"COUNTRY", country->GetName()}, {"TITLE", title}});
             shortDescription = "(" + title + ")";
         } else if (job.IsValid() && job.IsCountryJob()) {

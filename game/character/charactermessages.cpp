@@ -4,11 +4,7 @@
 #include "engine/platform/localisation.h"
 #include "game/character/character.h"
 #include "game/definitions/gamesettings.h"
-
-std::string LocalisedText(std::string_view key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
+#include "game/definitions/localise.h"
 
 std::string RenderText(std::string_view key, std::initializer_list<std::pair<const char*, std::string>> variables)
 {
@@ -20,7 +16,7 @@ std::string RenderText(std::string_view key, std::initializer_list<std::pair<con
 
 std::string PossessivePronoun(const CCharacter& character)
 {
-    return LocalisedText(character.IsFemale() ? "EV_HERS" : "EV_HIS");
+    return Localise(character.IsFemale() ? "EV_HERS" : "EV_HIS");
 }
 
 void PlayNamedSound(const std::string& name)

@@ -16,8 +16,6 @@
 
 class CCharacter;
 
-// The key's text, in the settings' text format.
-std::string LocalisedText(std::string_view key);
 // The key's text with its variables, in the settings' text format.
 std::string RenderText(std::string_view key, std::initializer_list<std::pair<const char*, std::string>> variables);
 // "EV_HERS" or "EV_HIS" for the character, rendered.

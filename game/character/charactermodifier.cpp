@@ -1,15 +1,14 @@
 #include "game/character/charactermodifier.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/token.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 
 CCharacterModifier::CCharacterModifier(std::string key) : m_key(std::move(key))
 {
     if (m_key.empty())
         return;
     m_keywordId = ::GetKeywordId(m_key);
-    m_displayName = GetText(TARN_SOURCE_LOCATION, m_key).GetString(GetSettings().GetTextFormat());
+    m_displayName = Localise(m_key);
 }
 
 CCharacterModifier::CCharacterModifier(std::string key, std::string displayName)

@@ -1,14 +1,13 @@
 // The character's modifier sums and the values and texts built on them.
 #include "game/character/character.h"
 
-#include "engine/platform/localisation.h"
 #include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/country.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/party.h"
 #include "game/definitions/staticmodifier.h"
@@ -35,11 +34,6 @@ void AddStatic(CModifier& total, const char* name)
 CFixedPoint Whole(int64_t factor)
 {
     return CFixedPoint::FromThousandths(static_cast<int32_t>(factor * 1000));
-}
-
-std::string Localise(std::string_view key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 std::string Office(const std::string& text)

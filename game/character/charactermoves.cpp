@@ -15,6 +15,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -249,7 +250,7 @@ void MoveCharacterToCountry(CCharacter& character, const CCountryTag& tag, bool 
         CTextVariables variables = destination->GetTextVariables();
         variables.Add("NAME", character.GetDisplayName());
         variables.Add("OTHER", from.GetName());
-        variables.Add("MESSENGER", LocalisedText("MESSAGE_HEAD_MARS"));
+        variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
         const CCountryTag& employer = character.GetEmployerTag();
         const CCountry* employerCountry = CountryOf(employer);
         PostCharacterMessage(arrivesFree ? "CHARARRIVEUS" : "WEIMPRISON", std::move(variables), tag, employer,

@@ -13,6 +13,7 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
@@ -27,7 +28,7 @@ constexpr int32_t DISLOYAL_BELOW = 50000;
 // key + ": §Y" + value + "§W" + the ending.
 std::string Line(const char* key, const std::string& value, const char* ending)
 {
-    return LocalisedText(key) + ": " + kValue + value + kNormal + ending;
+    return Localise(key) + ": " + kValue + value + kNormal + ending;
 }
 
 std::string OneDecimal(CFixedPoint value)
@@ -54,21 +55,21 @@ CTooltipText CCharacter::GetInfoText() const
 
     std::string body;
     if (m_prisoner)
-        body += LocalisedText("IMPRISONED_BY") + " " + kValue + (country != nullptr ? country->GetName() : "") +
+        body += Localise("IMPRISONED_BY") + " " + kValue + (country != nullptr ? country->GetName() : "") +
                 kNormal + "\n";
     body += Line("STAT_MARTIAL", std::to_string(GetEffectiveAttribute(ATTRIBUTE_MARTIAL)), ", ");
     body += Line("STAT_CHARISMA", std::to_string(GetEffectiveAttribute(ATTRIBUTE_CHARISMA)), ", ");
     body += Line("STAT_FINESSE", std::to_string(GetEffectiveAttribute(ATTRIBUTE_FINESSE)), "\n");
-    body += LocalisedText(IsLiving(today) ? "CHARACTER_AGE" : "CHARACTER_DEAD") + " " + kValue +
+    body += Localise(IsLiving(today) ? "CHARACTER_AGE" : "CHARACTER_DEAD") + " " + kValue +
             std::to_string(m_age) + kNormal + ", ";
     body += Line("STAT_WEALTH", OneDecimal(m_wealth), "\xA4\n");
     if (!m_traits.IsEmpty()) {
-        body += LocalisedText("TRAITS") + ": ";
+        body += Localise("TRAITS") + ": ";
         for (const auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext())
             body += kValue + node->GetValue()->GetName() + kNormal + (node->GetNext() != nullptr ? ", " : "\n");
     }
     if (!m_titles.IsEmpty()) {
-        body += LocalisedText("TITLES") + ": ";
+        body += Localise("TITLES") + ": ";
         const CTitleDatabase& titles = CTitleDatabase::GetInstance();
         for (const auto* node = m_titles.GetTail(); node != nullptr; node = node->GetPrevious())
             body += kValue + titles.GetTitleByIndex(node->GetValue().GetIndex()).GetNameForCulture(culture) +
@@ -76,7 +77,7 @@ CTooltipText CCharacter::GetInfoText() const
     }
     for (const auto& objective : m_objectives)
         if (!objective->IsFinished(today))
-            body += Line("OBJECTIVE", LocalisedText(objective->GetType().GetTitleKey()), "\n");
+            body += Line("OBJECTIVE", Localise(objective->GetType().GetTitleKey()), "\n");
     body += Line("STAT_LOYALTY", OneDecimal(GetEffectiveLoyalty()) + "%", "\n");
     body += Line("STAT_POPULARITY", OneDecimal(m_popularity) + "%", "\n");
     body += Line("STAT_CORRUPT", FixedPointToStringFixed(GetCorruption().GetThousandths() * 100, 0) + "%", "\n");
@@ -88,7 +89,7 @@ CTooltipText CCharacter::GetInfoText() const
     if (m_age >= GetAdultAge() && employer != nullptr &&
         employer->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC) {
         const int32_t party = GetParty();
-        body += "\n" + LocalisedText("PARTY_ALLEGIANCE") + ": " + GetPartyColorCode(party) + GetPartyName(party) +
+        body += "\n" + Localise("PARTY_ALLEGIANCE") + ": " + GetPartyColorCode(party) + GetPartyName(party) +
                 kNormal + " (" +
                 FixedPointToStringFixed(GetPartyAffinity(party) + GetPartyConviction(party), 0) + ")";
     }
@@ -110,11 +111,11 @@ CTooltipText CCharacter::GetInfoText() const
             int64_t score = 0;
             const CCharacter& preferred = GetPreferredHeir(score);
             const bool primary = employer->GetPrimaryHeirId() == preferred.GetId() && preferred.IsValid();
-            body += "\n" + std::string(primary ? "\xA7" "G" : "\xA7" "R") + LocalisedText("PREFERRED_HEIR") + kNormal +
+            body += "\n" + std::string(primary ? "\xA7" "G" : "\xA7" "R") + Localise("PREFERRED_HEIR") + kNormal +
                     " " + preferred.GetDisplayName();
         }
         if (IsDisloyal())
-            body += "\n" + LocalisedText("TOO_DISLOYAL");
+            body += "\n" + Localise("TOO_DISLOYAL");
     }
     tooltip.SetBody(body);
     return tooltip;
@@ -135,17 +136,17 @@ CTooltipText CCharacter::GetDismissalText(const std::string& titleKey) const
         start = GetTitleGrantDate(title);
     std::string duration;
     if (term >= 0)
-        duration = LocalisedText("TERM_UNTIL") + " " + kValue +
+        duration = Localise("TERM_UNTIL") + " " + kValue +
                    CDate::FromHours(start.GetHours() + term * 24).ToLongText(false, GetSettings().GetTextFormat()) +
                    kNormal;
     else
-        duration = LocalisedText("TERM_FOR_LIFE");
+        duration = Localise("TERM_FOR_LIFE");
     tooltip.SetHeader(RenderText("CHAR_DISMISS_EFFECT_IRO", {{"CHAR", m_name}, {"DURATION", duration}}));
     std::string body =
-        RenderText("CHAR_DISMISS_EFFECT_DRO", {{"PRONOUN", LocalisedText(m_female ? "EV_HER" : "EV_HIM")}}) + "\n\n";
+        RenderText("CHAR_DISMISS_EFFECT_DRO", {{"PRONOUN", Localise(m_female ? "EV_HER" : "EV_HIM")}}) + "\n\n";
     if (GetEffectiveLoyalty().GetThousandths() < DISLOYAL_BELOW && dismissing != nullptr &&
         dismissing->IsRulerCandidate(const_cast<CCharacter&>(*this), false))
-        body += LocalisedText(GetJob().IsValid() && GetJob().IsProvinceJob() ? "CHAR_DISMISS_GOV_WARNING"
+        body += Localise(GetJob().IsValid() && GetJob().IsProvinceJob() ? "CHAR_DISMISS_GOV_WARNING"
                                                                              : "CHAR_DISMISS_CW_WARNING") +
                 "\n";
     tooltip.SetBody(body);

@@ -16,6 +16,7 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/modifierkind.h"
@@ -52,11 +53,6 @@ constexpr int32_t MIN_COURT = 8;
 constexpr int32_t MAX_CLAN_CHIEFS = 5;
 constexpr int32_t MAX_REPUBLIC_LIST = 8;
 constexpr int32_t HEIR_THRESHOLD = 1000;
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 CCharacter* Resolve(const CIdRef& reference)
 {

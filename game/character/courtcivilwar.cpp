@@ -11,6 +11,7 @@
 #include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/definitions/localise.h"
 
 #include <vector>
 
@@ -131,8 +132,8 @@ void CCourt::PurgeDefeatedCourt(CCountry& winner, CCountry& loser)
             if (winner.IsPlayerCountry()) {
                 const CCountryTag& now = member->GetCountryTag();
                 CTextVariables variables = winner.GetTextVariables();
-                variables.Add("NAME", member->GetName() + " (\xA7Y" + LocalisedText("REBEL_LEADER") + "\xA7W)");
-                variables.Add("MESSENGER", LocalisedText("MESSAGE_HEAD_MARS"));
+                variables.Add("NAME", member->GetName() + " (\xA7Y" + Localise("REBEL_LEADER") + "\xA7W)");
+                variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
                 variables.Add("PRONOUN", PossessivePronoun(*member));
                 const CCountry* home = now.IsValid() ? now.GetCountry() : nullptr;
                 PostCharacterMessage("WEEXECUTE", std::move(variables), winner.GetTag(), now,

@@ -1,15 +1,14 @@
 // The heir score: how strongly a character's claim to succeed his ruler
 // stands, by the government of the country he serves. Scores are
 // thousandths held in 64 bits.
-#include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
@@ -275,15 +274,10 @@ int64_t TribalScore(const CCharacter& self, const CCountry& country)
 
 // --- Republic ---
 
-std::string Localised(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 // One line of a party's explanation: a gain in green, a loss in red.
 std::string ExplainLine(const char* key, int64_t change, bool gain)
 {
-    return "\n   " + Localised(key) + (gain ? ": \xA7G" : ": \xA7R") +
+    return "\n   " + Localise(key) + (gain ? ": \xA7G" : ": \xA7R") +
            FixedPointToStringFixed(static_cast<int32_t>(change * 100), 1) + "%\xA7W";
 }
 

@@ -1,6 +1,5 @@
 #include "game/character/job.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -9,20 +8,15 @@
 #include "game/character/scriptvalues.h"
 #include "game/character/title.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/definitions/defines.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 
 namespace
 {
 constinit CSingletonOwner<CNullJob> g_nullJob;
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 } // namespace
 

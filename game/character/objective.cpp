@@ -1,6 +1,5 @@
 #include "game/character/objective.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
@@ -10,7 +9,7 @@
 #include "game/character/character.h"
 #include "game/character/scriptvalues.h"
 #include "game/definitions/databasefile.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/script/scope.h"
 
@@ -108,9 +107,7 @@ void SetTarget(CScope& scope, const STarget& target)
 } // namespace
 
 CObjectiveType::CObjectiveType(std::string name, int32_t index)
-    : CCharacterModifier(std::move(name),
-                         GetText(TARN_SOURCE_LOCATION, "CURRENT_AMBITION").GetString(GetSettings().GetTextFormat())),
-      m_index(index)
+    : CCharacterModifier(std::move(name), Localise("CURRENT_AMBITION")), m_index(index)
 {
 }
 
@@ -294,5 +291,5 @@ bool CObjective::IsAborted() const
 
 std::string CObjective::GetTitleText() const
 {
-    return GetText(TARN_SOURCE_LOCATION, m_type->GetTitleKey()).GetString(GetSettings().GetTextFormat());
+    return Localise(m_type->GetTitleKey());
 }

@@ -1,7 +1,6 @@
 // A character's objectives day by day, and his plots: his monthly chance to
 // plot against his ruler and, while his country is torn by civil war, his
 // defection to the other side.
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/character/character.h"
@@ -10,7 +9,7 @@
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/country/country.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -30,16 +29,11 @@ constexpr int64_t FOREIGN_GOVERNOR = 15000;
 constexpr int64_t COMPUTER_DIVISOR = 6000;
 constexpr int32_t DEFECTION_LOYALTY = 40000;
 
-std::string Localised(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 // The variables every message about the character's country starts from.
 CTextVariables CountryVariables(CCountry& country)
 {
     CTextVariables variables = country.GetTextVariables();
-    variables.Add("MESSENGER", Localised("MESSAGE_HEAD_CHAN"));
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
     return variables;
 }
 

@@ -1,6 +1,5 @@
 #include "game/character/title.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/strings.h"
 #include "engine/script/globals.h"
@@ -11,7 +10,7 @@
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/databasefile.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 
 #include <array>
 #include <utility>
@@ -55,19 +54,16 @@ bool CTitle::IsOfficeTitle() const
 std::string CTitle::GetNameForCulture(const std::string& culture) const
 {
     const std::string key = GetKey() + "_" + culture;
-    const std::string text = GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    const std::string text = Localise(key);
     return text != key ? text : GetLocalisedName();
 }
 
 std::string CTitle::GetEffectsText() const
 {
     std::string text = GetCombatEventLine(m_combatEvent);
-    const auto localise = [](const char* key) {
-        return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-    };
     const std::string governor = m_provinceModifier.GetDescription();
     if (!governor.empty())
-        text += localise("AS_GOVERNOR") + governor;
+        text += Localise("AS_GOVERNOR") + governor;
     const std::pair<const char*, std::string> layers[] = {
         {"AS_RULER", m_countryModifier.GetDescription()},   {"PER_CHARISMA", m_charismaModifier.GetDescription()},
         {"PER_FINESSE", m_finesseModifier.GetDescription()}, {"PER_MARTIAL", m_martialModifier.GetDescription()},
@@ -75,7 +71,7 @@ std::string CTitle::GetEffectsText() const
     };
     for (const auto& [heading, description] : layers)
         if (!description.empty())
-            text += "\n\n" + localise(heading) + description;
+            text += "\n\n" + Localise(heading) + description;
     return Trim(text);
 }
 

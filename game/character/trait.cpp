@@ -8,6 +8,7 @@
 #include "game/character/scriptvalues.h"
 #include "game/definitions/databasefile.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
 
 #include <algorithm>
@@ -19,11 +20,6 @@ constinit CSingletonOwner<CNullTrait> g_nullTrait;
 
 constexpr int32_t COMBAT_KEYWORDS[COMBAT_EVENT_COUNT] = {KEYWORD_RALLY, KEYWORD_ENVELOPE, KEYWORD_WEDGE,
                                                          KEYWORD_HOLD_GROUND, KEYWORD_FORCE_ATTACK};
-
-std::string Localise(std::string_view key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 // A block of "trait = value" statements.
 class COpinionsBlock final : public CPersistent

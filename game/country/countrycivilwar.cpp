@@ -8,7 +8,6 @@
 #include "game/country/country.h"
 
 #include "engine/platform/audio/sound.h"
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/country/countrydatabase.h"
@@ -16,9 +15,9 @@
 #include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/fixedpointmath.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/definitions/governmentdatabase.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -46,11 +45,6 @@ constexpr int32_t kFullLoyalty = 100000;
 constexpr int32_t kMajorityStrength = 50;
 // The party from which a change of strength is shared out: this month's.
 constexpr int32_t kShareFromMonthsParty = 5;
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 // A councillor and the heir he prefers (null when that is no valid
 // character).

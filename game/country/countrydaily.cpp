@@ -4,14 +4,13 @@
 // war status and the mission and party upkeep.
 #include "game/country/country.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/courtrules.h"
 #include "game/definitions/characterview.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/omen.h"
 #include "game/definitions/unitcounters.h"
 #include "game/map/gamelink.h"
@@ -42,11 +41,6 @@ constexpr int32_t RANDOM_COURTIERS = 5;
 constexpr int64_t CIVILIZATION_PIVOT = 50000;
 constexpr int64_t CIVILIZATION_SCALE = 100000;
 constexpr int32_t TAKEOVER_STABILITY = -3000;
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 // The ruler is a valid character who has not died.
 bool RulerLives(const CCountry& country)

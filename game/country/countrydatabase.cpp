@@ -2,7 +2,6 @@
 #include "game/country/territory.h"
 
 #include "engine/graphics/color.h"
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
@@ -10,10 +9,10 @@
 #include "engine/script/tokensource.h"
 #include "game/country/country.h"
 #include "game/country/diplomacy.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/military/war.h"
 #include "game/definitions/directorysettings.h"
-#include "game/definitions/gamesettings.h"
 
 #include <cctype>
 #include <map>
@@ -54,11 +53,6 @@ std::string Cached(const std::map<std::string, std::string>& cache, const std::s
 {
     const auto found = cache.find(letters);
     return found != cache.end() ? found->second : std::string();
-}
-
-std::string LocalisedText(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 std::ostream& Log(std::optional<CLogEntry>& entry, int32_t line, uint32_t channel)
@@ -235,8 +229,8 @@ void CCountryDatabase::Load(CScriptReader& reader)
         const CCountryTag tag(key, GetCount());
         m_countries.push_back(std::make_unique<CCountry>(tag));
         Register(tag);
-        NameCache()[key] = LocalisedText(key);
-        AdjectiveCache()[key] = LocalisedText(key + "_ADJ");
+        NameCache()[key] = Localise(key);
+        AdjectiveCache()[key] = Localise(key + "_ADJ");
         CCountry& country = *m_countries.back();
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             country.SetFileName(reader.GetFileName());

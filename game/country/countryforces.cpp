@@ -3,12 +3,11 @@
 #include "game/country/country.h"
 #include "game/country/countrytexts.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/token.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/staticmodifier.h"
@@ -33,11 +32,6 @@ std::string BreakdownLine(const CModifier& modifier, int32_t keywordId)
 {
     const std::string text = GetModifierBreakdown(modifier, keywordId);
     return text.empty() ? "" : "\n" + text;
-}
-
-std::string Localised(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 std::string FixedText(CFixedPoint value)
@@ -76,7 +70,7 @@ std::string CCountry::GetLandForceLimitText() const
     int64_t base = GetBaseNavalForceLimit().GetThousandths();
     if (OpponentHoldsLand())
         base += m_civilWarOpponent.GetCountry()->GetBaseNavalForceLimit().GetThousandths();
-    std::string text = Localised("BASE") + ": " + FixedText(FixedFromThousandths(base));
+    std::string text = Localise("BASE") + ": " + FixedText(FixedFromThousandths(base));
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT);
     text += BreakdownLine(m_modifier, KEYWORD_LAND_FORCELIMIT_MODIFIER);
     return text;
@@ -84,20 +78,20 @@ std::string CCountry::GetLandForceLimitText() const
 
 std::string CCountry::GetNavalForceLimitText() const
 {
-    return Localised("BASE") + ": " + FixedText(GetBaseNavalForceLimit()) +
+    return Localise("BASE") + ": " + FixedText(GetBaseNavalForceLimit()) +
            BreakdownLine(m_modifier, KEYWORD_NAVAL_FORCELIMIT) +
            BreakdownLine(m_modifier, KEYWORD_NAVAL_FORCELIMIT_MODIFIER);
 }
 
 std::string CCountry::GetLandMoraleText() const
 {
-    return Localised("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetLandMorale()) + "\n" +
+    return Localise("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetLandMorale()) + "\n" +
            GetModifierBreakdown(m_modifier, KEYWORD_LAND_MORALE);
 }
 
 std::string CCountry::GetNavalMoraleText() const
 {
-    return Localised("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetNavalMorale()) + "\n" +
+    return Localise("COUNTRY_MORALE_TECH") + ": " + FixedText(m_technology.GetNavalMorale()) + "\n" +
            GetModifierBreakdown(m_modifier, KEYWORD_NAVAL_MORALE);
 }
 

@@ -3,11 +3,10 @@
 // possible ones are made by chance.
 #include "game/country/country.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/invention.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
@@ -26,11 +25,6 @@ constexpr int32_t CHANCE_STEP = 5;
 constexpr int32_t CHANCE_DRAW = 1000;
 constexpr int32_t TAG_INVENTION_SCOPE = 30;
 constexpr int32_t TAG_INVENTION = 39;
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 void Move(std::vector<const CInvention*>& from, std::vector<const CInvention*>& to, const CInvention* invention)
 {

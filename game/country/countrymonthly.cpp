@@ -7,7 +7,6 @@
 // heirs are ranked again.
 #include "game/country/country.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/country/countrydatabase.h"
@@ -17,6 +16,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/definitions/invention.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/map/gamelink.h"
@@ -50,11 +50,6 @@ constexpr int32_t TAG_PLOT = 58;
 CFixedPoint MonthlyShare(CFixedPoint yearly)
 {
     return DivideFixed(yearly, FixedFromThousandths(MONTHS_PER_YEAR));
-}
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 // Tells the player that the payer's tribute to the receiver ended for want

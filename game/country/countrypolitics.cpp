@@ -1,6 +1,7 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
 #include "game/definitions/idea.h"
+#include "game/definitions/localise.h"
 #include "game/economy/decision.h"
 #include "game/country/courtrules.h"
 #include "engine/script/token.h"
@@ -252,7 +253,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         reasons[static_cast<size_t>(party)] += "\n   \xA7Y" + std::to_string(amount) + "%\xA7W: " + text;
     };
     const auto addKey = [&](int32_t party, int32_t amount, const char* key) {
-        add(party, amount, GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()));
+        add(party, amount, Localise(key));
     };
     // A capped amount: rate x measure, at most the cap.
     const auto capped = [](CFixedPoint value, int32_t cap) {
@@ -329,8 +330,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
             capped(MultiplyFixed(FixedFromThousandths(int64_t{LACK_THRESHOLD - share} * 100), Define(rate)), cap);
         shifts[static_cast<size_t>(party)] += value.GetThousandths() / 1000;
         reasons[static_cast<size_t>(party)] +=
-            "\n   \xA7Y" + std::to_string(value.ToInt()) + "%\xA7W: " +
-            GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+            "\n   \xA7Y" + std::to_string(value.ToInt()) + "%\xA7W: " + Localise(key);
     };
     // The building types the provinces it holds have, and those it could
     // build there; the shares are -0.100 when there are neither.
@@ -361,9 +361,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         const int32_t n = capped(MultiplyFixed(m_warExhaustion, Define(DEFINE_WAR_EXHAUSTION_RATE)),
                                  DEFINE_WAR_EXHAUSTION_CAP)
                               .ToInt();
-        add(PARTY_POPULIST, n,
-            "\xA7Y" + GetText(TARN_SOURCE_LOCATION, "war_exhaustion").GetString(GetSettings().GetTextFormat()) +
-                "\xA7W");
+        add(PARTY_POPULIST, n, "\xA7Y" + Localise("war_exhaustion") + "\xA7W");
     }
     addLack(PARTY_POPULIST, POPULATION_FREEMEN, DEFINE_FREEMEN_RATE, DEFINE_FREEMEN_CAP, "LACK_OF_FREEMEN");
     {

@@ -2,11 +2,10 @@
 // and its explanation one line per factor.
 #include "game/country/country.h"
 
-#include "engine/platform/localisation.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/fixedpointmath.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 
 #include <algorithm>
@@ -98,7 +97,7 @@ std::string CCountry::GetRelationChangeText(const CCountryTag& other) const
     if (b == nullptr)
         return std::string();
     if (IsCapped(*this, other) && GetMonthlyRelationChange(other).GetThousandths() >= 0)
-        return GetText(TARN_SOURCE_LOCATION, "RELATION_CAPPED").GetString(GetSettings().GetTextFormat());
+        return Localise("RELATION_CAPPED");
     std::string text;
     for (const SFactor& factor : CollectFactors(*this, *b))
         if (factor.shown)

@@ -3,8 +3,7 @@
 #include "game/country/country.h"
 
 #include "engine/platform/audio/sound.h"
-#include "engine/platform/localisation.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologygroup.h"
 #include "game/interface/messages/messagehandler.h"
@@ -12,14 +11,6 @@
 #include "game/military/subunittype.h"
 
 #include <string>
-
-namespace
-{
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-} // namespace
 
 void CCountry::AdvanceTechnology(const CTechnology& technology, CFixedPoint points)
 {

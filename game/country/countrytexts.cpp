@@ -8,6 +8,7 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/building.h"
@@ -32,11 +33,6 @@ std::string GetModifierBreakdown(const CModifier& modifier, int32_t keywordId)
 
 namespace
 {
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 // Writes count elements through `element` with the separators of a running
 // text; `element` answers false for an element it does not write.
 std::string JoinRunningText(size_t count, const std::function<bool(size_t, std::string&)>& element)

@@ -1,8 +1,7 @@
-#include "engine/platform/localisation.h"
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/triggeredmodifier.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -15,11 +14,6 @@ constexpr int32_t HOURS_PER_YEAR = 8760;
 // The country defines of the years after which a core is lost and gained.
 constexpr int32_t DEFINE_CORE_LOSS_YEARS = 3;
 constexpr int32_t DEFINE_CORE_GAIN_YEARS = 4;
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 // The date the given number of whole years (a country define) later.
 CDate YearsAfter(const CDate& date, int32_t define)

@@ -6,6 +6,7 @@
 #include "engine/platform/random.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/unitcounters.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -21,18 +22,13 @@ constexpr int32_t kShipNameDraw = 11;
 // A country draws at most this many ship names at random.
 constexpr int32_t kShipNameTries = 10;
 
-std::string Localised(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 // The numbered text of the key: "NUM" is the number's text, "ORDER" its
 // ordinal suffix, then the variables given.
 std::string NumberedName(const std::string& key, int32_t number, const char* variable, const std::string& value)
 {
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
-    text.AddVariable("NUM", Localised(std::to_string(number)));
-    text.AddVariable("ORDER", Localised(CCountry::GetOrdinalSuffixKey(number)));
+    text.AddVariable("NUM", Localise(std::to_string(number)));
+    text.AddVariable("ORDER", Localise(CCountry::GetOrdinalSuffixKey(number)));
     if (variable != nullptr)
         text.AddVariable(variable, value);
     return text.GetString(GetSettings().GetTextFormat());

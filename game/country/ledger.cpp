@@ -1,11 +1,10 @@
 #include "game/country/ledger.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/definitions/localise.h"
 #include "game/map/valueblock.h"
-#include "game/definitions/gamesettings.h"
 
 #include <array>
 
@@ -21,7 +20,7 @@ template <size_t N>
 std::string CategoryName(const std::array<const char*, N>& keys, int32_t category)
 {
     const char* key = category >= 0 && static_cast<size_t>(category) < N ? keys[static_cast<size_t>(category)] : "NONE";
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+    return Localise(key);
 }
 
 // Plain 32-bit sums of thousandths, wrapping.

@@ -1,9 +1,8 @@
 #include "game/definitions/building.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
 #include "game/definitions/tradegoods.h"
 
@@ -18,11 +17,6 @@ public:
 
 constinit CSingletonOwner<CNullBuilding> g_noBuilding;
 constinit CSingletonOwner<CBuildingDatabase> g_buildingDatabase;
-
-std::string Localise(const CSourceLocation& location, const std::string& key)
-{
-    return GetText(location, key).GetString(GetSettings().GetTextFormat());
-}
 
 // A flag set only by the keyword "yes"; any other value leaves it.
 void ReadYesFlag(CScriptReader& reader, bool& flag)
@@ -98,13 +92,13 @@ std::string CBuilding::GetDescription() const
 {
     std::string text;
     if (m_navalTrade)
-        text += Localise(TARN_SOURCE_LOCATION, "NAVAL_TRADE_ALLOWED_HERE");
+        text += Localise("NAVAL_TRADE_ALLOWED_HERE");
     return text + CModifier::GetDescription();
 }
 
 std::string CBuilding::GetShortName() const
 {
-    return Localise(TARN_SOURCE_LOCATION, GetKey() + "_short");
+    return Localise(GetKey() + "_short");
 }
 
 bool CBuilding::AllowsTradeGoods(const CTradeGoods& goods) const

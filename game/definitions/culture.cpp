@@ -1,13 +1,12 @@
 #include "game/definitions/culture.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/strings.h"
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
 #include "game/definitions/databasefile.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
 #include "game/render/graphicalculturetype.h"
 
@@ -37,15 +36,11 @@ constinit CSingletonOwner<CNullCultureGroup> g_noCultureGroup;
 constinit CSingletonOwner<CNullCulture> g_noCulture;
 constinit CSingletonOwner<CCultureDatabase> g_cultureDatabase;
 
-std::string Localise(const CSourceLocation& location, const std::string& key)
-{
-    return GetText(location, key).GetString(GetSettings().GetTextFormat());
-}
 } // namespace
 
 CCulture::CCulture(CCultureGroup& group, std::string name)
     : m_keywordId(::GetKeywordId(name)), m_name(std::move(name)),
-      m_localisedName(Localise(TARN_SOURCE_LOCATION, m_name)), m_group(&group)
+      m_localisedName(Localise(m_name)), m_group(&group)
 {
 }
 
@@ -56,7 +51,7 @@ CCultureGroup::CCultureGroup(std::string name, int32_t index)
       m_graphicalCulture(GetGraphicalCultureTypeDatabase().GetType("greekgfx"))
 {
     if (m_name != NULL_GROUP_NAME)
-        m_localisedName = Localise(TARN_SOURCE_LOCATION, m_name);
+        m_localisedName = Localise(m_name);
 }
 
 CCultureGroup::~CCultureGroup() = default;

@@ -1,12 +1,11 @@
 #include "game/definitions/idea.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
 #include "game/definitions/databasefile.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
 
 #include <algorithm>
@@ -31,10 +30,6 @@ constinit CSingletonOwner<CNullIdeaGroup> g_noIdeaGroup;
 constinit CSingletonOwner<CNullIdea> g_noIdea;
 constinit CSingletonOwner<CIdeaDatabase> g_ideaDatabase;
 
-std::string Localise(const CSourceLocation& location, const std::string& key)
-{
-    return GetText(location, key).GetString(GetSettings().GetTextFormat());
-}
 } // namespace
 
 CIdeaGroup::CIdeaGroup(std::string name, int32_t index) : m_name(std::move(name)), m_index(index) {}
@@ -43,7 +38,7 @@ CIdeaGroup::~CIdeaGroup() = default;
 
 std::string CIdeaGroup::GetLocalisedName() const
 {
-    return Localise(TARN_SOURCE_LOCATION, m_name);
+    return Localise(m_name);
 }
 
 CIdea::CIdea(CIdeaGroup& group, std::string name, int32_t index)
@@ -71,20 +66,20 @@ void CIdea::HandleToken(CScriptReader& reader, int32_t keyId)
 
 std::string CIdea::GetName() const
 {
-    return Localise(TARN_SOURCE_LOCATION, m_name);
+    return Localise(m_name);
 }
 
 std::string CIdea::GetDescription() const
 {
     std::string text;
     if (m_cbOnReligiousEnemies)
-        text = Localise(TARN_SOURCE_LOCATION, "MAY_ATTACK_RELIGIOUS_ENEMIES");
+        text = Localise("MAY_ATTACK_RELIGIOUS_ENEMIES");
     return text + CModifier::GetDescription();
 }
 
 std::string CIdea::GetDescriptionText() const
 {
-    return Localise(TARN_SOURCE_LOCATION, m_name + "_desc");
+    return Localise(m_name + "_desc");
 }
 
 bool CIdea::IsAllowed(const CCountryTag& country) const

@@ -5,7 +5,7 @@
 #include "engine/platform/strings.h"
 #include "engine/script/scriptreader.h"
 #include "game/definitions/fixedpointmath.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/ratedprovince.h"
 
@@ -198,6 +198,6 @@ std::string GetModifierValueEntry(const CModifierKind& kind, int64_t thousandths
         text += NumberText(thousandths, 2);
     text += "\xA7W";
     if (kind.IsMonthly())
-        text += " (" + GetText(TARN_SOURCE_LOCATION, "MOD_MONTHLY").GetString(GetSettings().GetTextFormat()) + ")";
+        text += " (" + Localise("MOD_MONTHLY") + ")";
     return text;
 }

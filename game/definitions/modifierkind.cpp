@@ -1,9 +1,8 @@
 #include "game/definitions/modifierkind.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 
 #include <array>
 #include <memory>
@@ -188,7 +187,7 @@ CModifierKind::CModifierKind(std::string textKey, int32_t keywordId, int32_t ind
 
 std::string CModifierKind::GetLocalisedName() const
 {
-    return GetText(TARN_SOURCE_LOCATION, m_textKey).GetString(GetSettings().GetTextFormat());
+    return Localise(m_textKey);
 }
 
 void BuildModifierKinds()

@@ -1,12 +1,11 @@
 #include "game/definitions/omen.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
 #include "game/definitions/databasefile.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/religion.h"
 
 namespace
@@ -21,10 +20,6 @@ public:
 constinit CSingletonOwner<CNullOmen> g_noOmen;
 constinit CSingletonOwner<COmenDatabase> g_omenDatabase;
 
-std::string Localise(const CSourceLocation& location, const std::string& key)
-{
-    return GetText(location, key).GetString(GetSettings().GetTextFormat());
-}
 } // namespace
 
 COmen::COmen(std::string name, int32_t index)
@@ -36,12 +31,12 @@ COmen::~COmen() = default;
 
 std::string COmen::GetName() const
 {
-    return Localise(TARN_SOURCE_LOCATION, m_name);
+    return Localise(m_name);
 }
 
 std::string COmen::GetNameForReligion(const CReligion& religion) const
 {
-    return Localise(TARN_SOURCE_LOCATION, m_name + "_" + religion.GetName());
+    return Localise(m_name + "_" + religion.GetName());
 }
 
 COmenDatabase::~COmenDatabase() = default;

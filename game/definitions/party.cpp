@@ -12,6 +12,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/idea.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/interface/messages/messagehandler.h"
 #include "game/script/scope.h"
@@ -58,11 +59,6 @@ CInternationalizedText Text(const CSourceLocation& location, const std::string& 
 std::string Render(const CInternationalizedText& text)
 {
     return text.GetString(GetSettings().GetTextFormat());
-}
-
-std::string Localise(const CSourceLocation& location, const std::string& key)
-{
-    return Render(GetText(location, key));
 }
 
 const CCultureGroup* GroupOf(const CCulture* culture)
@@ -117,7 +113,7 @@ CIdea* ChoosePopulistIdea(const CPartyCountry& country)
 CTextVariables MessageVariables(const CPartyCountry& country)
 {
     CTextVariables variables = country.GetTextVariables();
-    variables.Add("MESSENGER", Localise(TARN_SOURCE_LOCATION, "MESSAGE_HEAD_CHAN"));
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
     return variables;
 }
 } // namespace
@@ -137,7 +133,7 @@ int32_t GetPartyKeyword(int32_t party)
 
 std::string GetPartyName(int32_t party)
 {
-    return Localise(TARN_SOURCE_LOCATION, GetTokenText(GetPartyKeyword(party)));
+    return Localise(GetTokenText(GetPartyKeyword(party)));
 }
 
 std::string GetPartyShortName(int32_t party)
@@ -145,7 +141,7 @@ std::string GetPartyShortName(int32_t party)
     const std::vector<std::string> words = SplitString(GetTokenText(GetPartyKeyword(party)), '_');
     if (words.empty())
         return std::string();
-    return Localise(TARN_SOURCE_LOCATION, words.front());
+    return Localise(words.front());
 }
 
 std::string GetPartyColorCode(int32_t party)
@@ -273,7 +269,7 @@ void CParty::ChangeRulingParty(CPartyCountry& country)
         effect += Render(text) + "\n";
     }
     if (partyModifier != nullptr)
-        effect += Localise(TARN_SOURCE_LOCATION, "COUNTRY_MODIFIER") + ":\n" + partyModifier->GetDescription();
+        effect += Localise("COUNTRY_MODIFIER") + ":\n" + partyModifier->GetDescription();
     effect = Trim(effect);
 
     CTextVariables variables = MessageVariables(country);

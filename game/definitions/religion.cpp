@@ -1,12 +1,11 @@
 #include "game/definitions/religion.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
 #include "game/definitions/databasefile.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
 #include "game/definitions/ratedcountry.h"
 
@@ -36,11 +35,6 @@ constinit CSingletonOwner<CNullReligionGroup> g_noReligionGroup;
 constinit CSingletonOwner<CNullReligion> g_noReligion;
 constinit CSingletonOwner<CReligionDatabase> g_religionDatabase;
 
-std::string Localise(const CSourceLocation& location, const std::string& key)
-{
-    return GetText(location, key).GetString(GetSettings().GetTextFormat());
-}
-
 // A modifier block; any other value is refused, so that it cannot end the
 // religion's block early.
 void ReadModifierBlock(CScriptReader& reader, CStaticModifier& modifier)
@@ -55,11 +49,11 @@ void ReadModifierBlock(CScriptReader& reader, CStaticModifier& modifier)
 CReligionGroup::CReligionGroup(std::string name, int32_t index) : m_name(std::move(name)), m_index(index)
 {
     if (m_name != NULL_GROUP_NAME)
-        m_localisedName = Localise(TARN_SOURCE_LOCATION, m_name);
+        m_localisedName = Localise(m_name);
 }
 
 CReligion::CReligion(CReligionGroup& group, int32_t index, std::string name)
-    : m_index(index), m_name(std::move(name)), m_localisedName(Localise(TARN_SOURCE_LOCATION, m_name)),
+    : m_index(index), m_name(std::move(name)), m_localisedName(Localise(m_name)),
       m_keywordId(::GetKeywordId(m_name)), m_group(&group), m_provinceModifier(m_name), m_countryModifier(m_name)
 {
 }

@@ -1,16 +1,15 @@
 #include "game/definitions/staticmodifier.h"
 
-#include "engine/platform/localisation.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 
 std::string CStaticModifier::GetName() const
 {
-    return GetText(TARN_SOURCE_LOCATION, m_name).GetString(GetSettings().GetTextFormat());
+    return Localise(m_name);
 }
 
 std::string CStaticModifier::GetDescriptionText() const
 {
-    return GetText(TARN_SOURCE_LOCATION, "desc_" + m_name).GetString(GetSettings().GetTextFormat());
+    return Localise("desc_" + m_name);
 }
 
 void AddScaledCopy(CModifier& sum, CStaticModifier& copy, const CStaticModifier* source, CFixedPoint factor)

@@ -1,10 +1,9 @@
 #include "game/definitions/technology.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 
 #include <utility>
 
@@ -32,12 +31,12 @@ void CTechnology::HandleToken(CScriptReader& reader, int32_t keyId)
 
 std::string CTechnology::GetLocalisedName() const
 {
-    return GetText(TARN_SOURCE_LOCATION, m_name).GetString(GetSettings().GetTextFormat());
+    return Localise(m_name);
 }
 
 std::string CTechnology::GetShortName() const
 {
-    return GetText(TARN_SOURCE_LOCATION, m_name + "_short").GetString(GetSettings().GetTextFormat());
+    return Localise(m_name + "_short");
 }
 
 void CTechnology::SetModifierKinds(int32_t investmentKind, int32_t costModifierKind)

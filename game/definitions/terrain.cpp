@@ -1,9 +1,8 @@
 #include "game/definitions/terrain.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/scriptreader.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
 
 namespace
@@ -92,7 +91,7 @@ void CTerrain::HandleToken(CScriptReader& reader, int32_t keyId)
 
 std::string CTerrain::GetLocalisedName() const
 {
-    return GetText(TARN_SOURCE_LOCATION, m_name).GetString(GetSettings().GetTextFormat());
+    return Localise(m_name);
 }
 
 CTreeDefinition::CTreeDefinition(std::string name) : m_name(std::move(name)) {}

@@ -5,6 +5,7 @@
 #include "engine/script/scriptreader.h"
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/ratedprovince.h"
 #include "game/military/subunitcategory.h"
 
@@ -21,11 +22,6 @@ public:
 
 constinit CSingletonOwner<CNullTradeGoods> g_noTradeGoods;
 constinit CSingletonOwner<CTradeGoodsDatabase> g_tradeGoodsDatabase;
-
-std::string Localise(const CSourceLocation& location, const std::string& key)
-{
-    return GetText(location, key).GetString(GetSettings().GetTextFormat());
-}
 
 // The category of a value keyword of "allow_unit_type"; -1 for any other.
 int32_t GetCategoryOfKeyword(int32_t keywordId)
@@ -58,7 +54,7 @@ int64_t Scale(int64_t a, int64_t b)
 } // namespace
 
 CTradeGoods::CTradeGoods(std::string name, int32_t index)
-    : CTypeObject(std::move(name), index), m_localisedDescription(Localise(TARN_SOURCE_LOCATION, GetKey() + "DESC"))
+    : CTypeObject(std::move(name), index), m_localisedDescription(Localise(GetKey() + "DESC"))
 {
 }
 

@@ -1,6 +1,5 @@
 #include "game/economy/mission.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
@@ -13,7 +12,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/directorysettings.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -49,11 +48,6 @@ int32_t TargetKindOf(int32_t wordId)
     case KEYWORD_THREAT_COUNTRIES: return MISSION_TARGET_THREAT_COUNTRIES;
     default: return MISSION_TARGET_COUNTRY_ITSELF;
     }
-}
-
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 // A target a type is offered for: a country and a province (null for none).

@@ -2,14 +2,13 @@
 
 #include "engine/graphics/color.h"
 #include "engine/graphics/device/matrix4.h"
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
 #include "game/definitions/directorysettings.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/terrain.h"
 #include "game/map/continent.h"
 #include "game/map/mapprovince.h"
@@ -158,8 +157,7 @@ void CMap::OnReadEnd()
     ReadClimate();
 
     if (m_cacheOutdated && m_graphics != nullptr) {
-        m_graphics->DrawLoadingScreen(
-            GetText(TARN_SOURCE_LOCATION, "CALC_PATHS").GetString(GetSettings().GetTextFormat()));
+        m_graphics->DrawLoadingScreen(Localise("CALC_PATHS"));
     }
     for (int32_t id = 1; id < m_provinceCount; ++id) {
         m_templates[static_cast<size_t>(id)]->CalculatePaths(m_cacheOutdated);

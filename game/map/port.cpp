@@ -1,7 +1,6 @@
 #include "game/map/port.h"
 
-#include "engine/platform/localisation.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 
 #include <algorithm>
@@ -34,7 +33,7 @@ std::string CPort::GetTooltipText() const
 {
     if (!m_fleets.empty())
         return m_fleets.front()->GetTooltipText();
-    return GetText(TARN_SOURCE_LOCATION, "PORT").GetString(GetSettings().GetTextFormat());
+    return Localise("PORT");
 }
 
 void CPort::Select(CMapSelection& selection)

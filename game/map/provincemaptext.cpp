@@ -1,9 +1,8 @@
 // The text the map shows for a province under the mouse, by map mode.
 #include "game/map/province.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/token.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
 #include "engine/gui/tooltiptext.h"
@@ -20,11 +19,6 @@
 
 namespace
 {
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 // The text keys of each standing, as the player reads of his own country
 // and as he reads of another's; an empty key writes no line.
 struct SStandingKeys

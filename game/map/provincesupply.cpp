@@ -1,12 +1,12 @@
 // What a province is worth to the rules that read it: supply, attrition,
 // revolt risk, tax, research, its price in a peace and its trade slots, with
 // the texts that explain them.
-#include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
@@ -23,11 +23,6 @@ namespace
 constexpr int32_t kNationalismHours = 262800;
 // Country define value: research per citizen.
 constexpr int32_t kResearchDefine = 16;
-
-std::string Localise(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 std::string TwoPlaces(int64_t thousandths)
 {

@@ -1,11 +1,10 @@
 #include "game/map/provincetemplate.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/map/map.h"
 
 #include <algorithm>
@@ -37,7 +36,7 @@ CProvinceTemplate::CProvinceTemplate(int32_t id, int32_t colour) : m_color(colou
 {
     const CMap* map = GetMap();
     m_land = map == nullptr || id < map->GetSeaStart();
-    m_name = GetText(TARN_SOURCE_LOCATION, "PROV" + std::to_string(id)).GetString(GetSettings().GetTextFormat());
+    m_name = Localise("PROV" + std::to_string(id));
 }
 
 CProvinceTemplate::~CProvinceTemplate()

@@ -1,10 +1,9 @@
 #include "game/map/region.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
 
 #include <utility>
@@ -19,7 +18,7 @@ void ReadIdBlock(CScriptReader& reader, std::vector<int32_t>& ids)
 
 CRegion::CRegion(std::string name) : m_name(std::move(name))
 {
-    m_displayName = GetText(TARN_SOURCE_LOCATION, m_name).GetString(GetSettings().GetTextFormat());
+    m_displayName = Localise(m_name);
 }
 
 void CRegion::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -1,6 +1,5 @@
 #include "game/military/hordes.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
@@ -10,7 +9,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
@@ -26,10 +25,6 @@ constexpr int32_t TAG_BARBARIAN_NAME = 40;
 // The key of a country without a barbarian name.
 const std::string NO_BARBARIAN_NAME = "x";
 
-std::string Localise(const std::string& key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 } // namespace
 
 CHordes* GetHordes()

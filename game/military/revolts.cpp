@@ -2,13 +2,12 @@
 #include "game/military/revolts.h"
 
 #include "engine/platform/audio/sound.h"
-#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryrelation.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
@@ -43,11 +42,6 @@ constexpr int32_t kIndependenceStability = 6000;
 constexpr int32_t kIndependenceInventionChance = 10000;
 constexpr int32_t kIncomeOfIndependence = 3;
 
-std::string Localised(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 // The player's country; null when he plays none.
 CCountry* PlayerCountry()
 {
@@ -64,7 +58,7 @@ void PostToPlayer(const char* type, const char* messenger, std::vector<std::pair
     if (player == nullptr)
         return;
     CTextVariables variables = player->GetTextVariables();
-    variables.Add("MESSENGER", Localised(messenger));
+    variables.Add("MESSENGER", Localise(messenger));
     for (auto& [key, value] : values)
         variables.Add(std::move(key), std::move(value));
     CMessageHandler::GetInstance().PostMessage(
@@ -200,7 +194,7 @@ bool CRevolts::CheckRebelProvinces(CCountry& country, bool enabled)
         if (province == nullptr || !province->GetController().IsRebel() || !province->HasPopulation() ||
             country.GetCapital() == id)
             continue;
-        for (const CCountryTag core : std::vector<CCountryTag>(province->GetCores())) {
+        for (const CCountryTag& core : std::vector<CCountryTag>(province->GetCores())) {
             CCountry* risen = core.GetCountry();
             if (risen == nullptr || risen->Exists() || !core.IsNormalCountry() || map == nullptr)
                 continue;

@@ -6,8 +6,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/platform/localisation.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 
 #include <cstdint>
 #include <string>
@@ -36,5 +35,5 @@ inline const char* GetSubunitCategoryKey(int32_t category)
 // The localised name of a category.
 inline std::string GetSubunitCategoryName(int32_t category)
 {
-    return GetText(TARN_SOURCE_LOCATION, GetSubunitCategoryKey(category)).GetString(GetSettings().GetTextFormat());
+    return Localise(GetSubunitCategoryKey(category));
 }

@@ -19,6 +19,7 @@
 #include "game/country/country.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -208,9 +209,6 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
     if (m_attackers.empty() || m_defenders.empty())
         return;
     const char* key = succession ? "SUCCESSION_WAR_NAME" : hasCasusBelli ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME";
-    const auto localised = [](const std::string& textKey) {
-        return GetText(TARN_SOURCE_LOCATION, textKey).GetString(GetSettings().GetTextFormat());
-    };
     const CCountryTag target = succession && m_attackers.size() > 1 ? m_attackers[1] : CCountryTag();
     const int32_t bound = GetActiveWars().GetCount() + 1;
     std::string name;
@@ -219,9 +217,9 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
         text.AddVariable("FIRST", m_attackers.front().GetAdjective());
         text.AddVariable("SECOND", m_defenders.front().GetAdjective());
         text.AddVariable("TARGET", target.GetAdjective());
-        text.AddVariable("ORDER", order == 1 ? localised("")
-                                             : localised(std::to_string(order) +
-                                                         localised(CCountry::GetOrdinalSuffixKey(order)) + " "));
+        text.AddVariable("ORDER", order == 1 ? Localise("")
+                                             : Localise(std::to_string(order) +
+                                                        Localise(CCountry::GetOrdinalSuffixKey(order)) + " "));
         name = text.GetString(GetSettings().GetTextFormat());
         if (!GetActiveWars().IsNameUsed(name)) {
             m_name = name;

@@ -17,6 +17,7 @@
 #include "game/country/countryrelation.h"
 #include "game/country/diplomacy.h"
 #include "game/country/ledger.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/technologydatabase.h"
 
 #include <gmock/gmock.h>
@@ -404,7 +405,7 @@ TEST_F(CharacterActionsTest, ASmearCostsPopularityOrBackfiresWhenDiscovered)
         const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].GetType(), "REDUCEPOPULARITYWE");
-        EXPECT_EQ(*posted[0].GetVariables().Find("NOT"), row.discovered ? "" : LocalisedText("ASSASSIN_NOT"));
+        EXPECT_EQ(*posted[0].GetVariables().Find("NOT"), row.discovered ? "" : Localise("ASSASSIN_NOT"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/religion.h"
 
 #include <gmock/gmock.h>
@@ -20,7 +21,7 @@ const std::string W = "\xA7" "W";
 
 std::string T(const char* key)
 {
-    return LocalisedText(key);
+    return Localise(key);
 }
 
 class CharacterTextsTest : public CourtTest

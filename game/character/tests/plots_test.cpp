@@ -3,7 +3,6 @@
 // message.
 #include "game/character/tests/courtsupport.h"
 
-#include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/keywordids.h"
@@ -12,7 +11,7 @@
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/character/unbornchild.h"
-#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
@@ -351,7 +350,7 @@ TEST_F(PlotsTest, ATitlesEffectsNameItsCombatEventAndEachLayerUnderItsHeading)
     const std::string text = CTitleDatabase::GetInstance().GetTitle("title_marshal").GetEffectsText();
     EXPECT_EQ(text.rfind(GetCombatEventLine(COMBAT_RALLY), 0), 0U) << text;
     const auto heading = [](const char* key) {
-        return "\n\n" + GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+        return "\n\n" + Localise(key);
     };
     const size_t ruler = text.find(heading("AS_RULER"));
     const size_t martial = text.find(heading("PER_MARTIAL"));

@@ -5,9 +5,9 @@
 
 #include "game/country/countrytexts.h"
 #include "game/definitions/defines.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/idea.h"
+#include "game/definitions/localise.h"
 #include "game/economy/decision.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
@@ -37,10 +37,6 @@ protected:
         DestroyTriggeredModifierDatabase();
         DestroyDefines();
         DiplomacyTest::TearDown();
-    }
-    static std::string Localised(const std::string& key)
-    {
-        return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
     }
     static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
     static void SetPopularities(CCountry& country, const std::array<int32_t, PARTY_COUNT>& values)
@@ -108,7 +104,7 @@ TEST_P(BadboyLevelTest, ReadsTheLevelOfBadboyAgainstTheLimit)
     CCountry& country = Country("ALD");
     m_game.playerTagIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
     country.SetBadboy(CFixedPoint::FromThousandths(GetParam().value));
-    EXPECT_EQ(country.GetBadboyText(), Localised(GetParam().key));
+    EXPECT_EQ(country.GetBadboyText(), Localise(GetParam().key));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BadboyLevelTest,
@@ -128,7 +124,7 @@ TEST_P(TyrannyLevelTest, TheLevelTextOpensThePlayersTyrannyText)
     m_game.playerTagIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
     country.SetTyranny(CFixedPoint::FromThousandths(GetParam().value));
     const std::string text = country.GetTyrannyText();
-    EXPECT_THAT(text, StartsWith(std::string(GetParam().player ? Localised(GetParam().key) : "") + "\n\n"));
+    EXPECT_THAT(text, StartsWith(std::string(GetParam().player ? Localise(GetParam().key) : "") + "\n\n"));
     if (GetParam().value > 0) {
         EXPECT_THAT(text, HasSubstr("Loyalty of every character reduced by: \xA7Y"));
     }

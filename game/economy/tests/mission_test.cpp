@@ -2,6 +2,7 @@
 // and the country's daily step that rewards, aborts and picks, with the
 // five-year bar on the type last failed.
 #include "game/country/tests/economysupport.h"
+#include "game/definitions/localise.h"
 #include "game/economy/mission.h"
 
 #include "engine/platform/random.h"
@@ -303,8 +304,7 @@ TEST_F(MissionTest, TextsComeFromTheTypesKeys)
     aldmoor.UpdateMission();
     const CMission& picked = MissionOf("ALD");
     ASSERT_TRUE(picked.IsActive());
-    EXPECT_EQ(picked.GetTitle(), GetText(TARN_SOURCE_LOCATION, picked.GetTypeName() + "_title")
-                                     .GetString(GetSettings().GetTextFormat()));
+    EXPECT_EQ(picked.GetTitle(), Localise(picked.GetTypeName() + "_title"));
     // A header of "*" or none falls back to the default header.
     const std::string header = picked.GetHeader();
     EXPECT_FALSE(header.empty());
