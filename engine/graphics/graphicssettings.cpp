@@ -19,6 +19,10 @@ namespace {
 // Assumed when the driver reports no video memory: 128 MiB, which the report
 // gives as 134MB.
 constexpr uint64_t DEFAULT_VIDEO_MEMORY_BYTES = 134'217'728;
+// The check's device draws nothing: its back buffer has the size of the
+// check's own window, although that window opens at the size the program's
+// window will have (to be taken up by it).
+constexpr uint32_t PROBE_BACK_BUFFER_SIZE = 128;
 constexpr int32_t MIN_SHADOW_SIZE = 256;
 constexpr int32_t MAX_SHADOW_SIZE = 4096;
 // Modes slower or smaller than these are not offered.
@@ -184,6 +188,8 @@ void CGraphicsSettings::DetectCapabilities()
     if (window) {
         SPresentParameters parameters;
         parameters.deviceWindow = window.get();
+        parameters.backBufferWidth = PROBE_BACK_BUFFER_SIZE;
+        parameters.backBufferHeight = PROBE_BACK_BUFFER_SIZE;
         parameters.autoDepthStencilFormat = D3DFMT_D16;
         parameters.presentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         CDevice::Create(parameters, device);

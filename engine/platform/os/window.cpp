@@ -1,5 +1,6 @@
 #include "engine/platform/os/window.h"
 
+#include "engine/platform/os/driverpreload.h"
 #include "engine/platform/os/keys.h"
 #include "engine/platform/os/messagequeue.h"
 #include "engine/platform/os/text.h"
@@ -21,11 +22,12 @@ COsVideoSystem* g_videoSystem = nullptr;
 
 } // namespace
 
-COsVideoSystem::COsVideoSystem()
+COsVideoSystem::COsVideoSystem() : m_driverPreload(std::make_unique<COsDriverPreload>())
 {
     m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // The driver stays loaded while a load is held (windows hold their own).
     m_driverLoaded = m_videoStarted && SDL_GL_LoadLibrary(nullptr) == 0;
+    m_driverPreload->Release();
     if (g_videoSystem == nullptr)
         g_videoSystem = this;
 }
@@ -47,6 +49,8 @@ COsVideoSystem::~COsVideoSystem()
 {
     if (g_videoSystem == this)
         g_videoSystem = nullptr;
+    // Its thread has let the driver go (or does so now) before it unloads.
+    m_driverPreload.reset();
     // The window holds video and driver loads of its own, released first.
     m_keptWindow.reset();
     if (m_driverLoaded)

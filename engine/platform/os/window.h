@@ -13,6 +13,7 @@
 #include <string>
 
 struct SDL_Window;
+class COsDriverPreload;
 class COsMessageQueue;
 
 class COsWindow;
@@ -21,7 +22,8 @@ class COsWindow;
 // window starts the video system and loads the driver for itself and releases
 // both when it goes; the last release unloads them. The program holds one of
 // these from before the graphics check until its real window is gone, so that
-// the driver is loaded once in a run, not once per window.
+// the driver is loaded once in a run, not once per window. The driver's
+// libraries load on a thread of their own while the video system starts.
 //
 // It also keeps the window the graphics check opened, context and all, for
 // the program's window to take up: opening a second window and context costs
@@ -47,6 +49,8 @@ public:
     static std::unique_ptr<COsWindow> TakeWindow();
 
 private:
+    // Loads the driver ahead while the video system starts.
+    std::unique_ptr<COsDriverPreload> m_driverPreload;
     bool m_videoStarted = false;
     bool m_driverLoaded = false;
     std::unique_ptr<COsWindow> m_keptWindow;
