@@ -56,15 +56,30 @@ uint32_t GetUInt32(const char* in)
 
 // Ids below the keywords that name no token; the writer never produces them.
 // Codes at or above the next free id are outside the id-to-text table.
-bool IsUnusedId(uint32_t code)
+constexpr bool IsUnusedId(uint32_t code)
 {
     return code == 0 || code == 7 || code == 10 || code == TOKEN_END_OF_INPUT;
 }
 
 // The codes whose records carry a payload.
-bool IsValueKind(uint32_t code)
+constexpr bool IsValueKind(uint32_t code)
 {
     return (code >= TOKEN_INTEGER && code <= TOKEN_STRING) || code == TOKEN_UNSIGNED;
+}
+
+// The codes of records without a payload: punctuation, layout and keywords,
+// each given with its id's text.
+bool IsPlainCode(uint32_t code)
+{
+    // One bit for each code below 32, set when it is plain.
+    constexpr uint32_t PlainBelow32 = [] {
+        uint32_t bits = 0;
+        for (uint32_t id = 0; id < 32; ++id)
+            if (!IsUnusedId(id) && !IsValueKind(id))
+                bits |= uint32_t{1} << id;
+        return bits;
+    }();
+    return code < static_cast<uint32_t>(GetNextFreeId()) && (code >= 32 || (PlainBelow32 >> code & 1) != 0);
 }
 } // namespace
 
@@ -139,7 +154,7 @@ void CBinaryTokenSource::Fill()
     // A large stream held in memory is decoded where it lies but for its
     // last bytes, which are copied into the buffer like a file's once the
     // records near them are read: a string's text is read in blocks that
-    // may pass its end (CToken::SetPaddedText). A message is copied whole.
+    // may pass its end (CToken::SetPadded). A message is copied whole.
     if (const std::string_view bytes = TakeFileInPlace(); bytes.size() > static_cast<size_t>(BinaryBufferSize))
     {
         const size_t count = bytes.size() - CToken::CopyBlockSize;
@@ -221,8 +236,7 @@ inline bool CBinaryTokenSource::ReadValue(const char* record, uint32_t code)
         if (available < 4 + static_cast<ptrdiff_t>(length)) [[unlikely]]
             return ReadTruncatedValue(record, code);
         m_position = record + 4 + length;
-        token.SetId(TOKEN_STRING);
-        token.SetPaddedText(record + 4, length);
+        token.SetPadded(TOKEN_STRING, record + 4, length);
         return true;
     }
     }
@@ -234,16 +248,17 @@ inline bool CBinaryTokenSource::ReadTokenInline()
     // when a whole record might not be in it; once the file is read to its
     // end (a small message at once) the rest is decoded where it lies, each
     // value's size checked against it. Keywords and punctuation, most of any
-    // stream, are read here without a call; the quick table refuses every
-    // other code, which is handed on.
+    // stream, are read here without a call, and without their texts, which
+    // are made only if asked for (CToken::SetIdOfTable).
     const char* const record = m_position;
     const auto available = m_end - record;
     if (available < MAX_BINARY_RECORD_SIZE && (!m_exhausted || available < 2)) [[unlikely]]
         return ReadNearEnd();
     const uint32_t code = GetUInt16(record);
-    if (CurrentToken().SetIdAndShortText(static_cast<int32_t>(code)))
+    if (IsPlainCode(code))
     {
         m_position = record + 2;
+        CurrentToken().SetIdOfTable(static_cast<int32_t>(code));
         return true;
     }
     if (IsValueKind(code))
@@ -289,9 +304,10 @@ bool CBinaryTokenSource::ReadRecord(const char* record)
     const uint32_t code = GetUInt16(record);
     if (IsValueKind(code))
         return ReadValue(record, code);
-    if (IsUnusedId(code) || !CurrentToken().SetIdAndText(static_cast<int32_t>(code)))
+    if (!IsPlainCode(code))
         return Refuse("code ", code, " names no token");
     m_position = record + 2;
+    CurrentToken().SetIdOfTable(static_cast<int32_t>(code));
     return true;
 }
 

@@ -87,7 +87,7 @@ private:
     int32_t m_capacity;
     // The unread bytes lie between m_position and m_end. The buffer has
     // CToken::CopyBlockSize bytes of padding after its capacity, so that
-    // strings are copied as one block (CToken::SetPaddedText).
+    // strings are copied as one block (CToken::SetPadded).
     std::unique_ptr<char[]> m_buffer;
     const char* m_position = nullptr;
     const char* m_end = nullptr;

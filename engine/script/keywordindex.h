@@ -41,11 +41,28 @@ inline uint64_t LowerEight(uint64_t bytes)
     return bytes | (capitals >> 2);
 }
 
+// Each ASCII letter's case bit in eight bytes of lower-case text: set in
+// the bytes from 'a' to 'z'.
+inline uint64_t LetterBits(uint64_t lower)
+{
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    const uint64_t low = lower & (0x7F * Ones);
+    const uint64_t fromA = low + (0x80 - 'a') * Ones;
+    const uint64_t pastZ = low + (0x80 - 'z' - 1) * Ones;
+    return (fromA & ~pastZ & ~lower & (0x80 * Ones)) >> 2;
+}
+
 // The lexer's index of the keyword map: the same words under the same ids,
-// letters compared without regard to case, found by a hash of the word in
-// lower case. The map walks one tree node per character; the index hashes and
-// compares the first and the last eight characters of a word at once, and
-// compares only longer words' middles in steps.
+// letters compared without regard to case. The map walks one tree node per
+// character; the index hashes and compares the first and the last eight
+// characters of a word at once, and compares only longer words' middles in
+// steps.
+//
+// A word is hashed with the case bit (0x20) of every byte set, which makes
+// the two cases of a letter alike without telling letters from other bytes;
+// an entry is then compared with the word's bytes with only its letters'
+// case bits set: the word matches when those bytes equal the entry's lower
+// case. Neither needs the word in lower case.
 //
 // The probed table holds only twelve bits of each word's hash and the place
 // of its entry, four bytes a slot, at most half full: for the fixed keywords
@@ -71,9 +88,9 @@ public:
         // A padded copy, so that every chunk can be read whole.
         std::string padded(word);
         padded.append(sizeof(uint64_t), '\0');
-        const SKey key = MakeKey(padded.data(), word.size());
-        const uint64_t hash = key.Hash();
-        uint32_t& slot = m_slots[FindSlot(key, hash, padded.data())];
+        const SChunks chunks = ChunksOf(padded.data(), word.size());
+        const uint64_t hash = HashOf(chunks);
+        uint32_t& slot = m_slots[FindSlot(chunks, hash, padded.data())];
         if (slot != 0)
         {
             m_entries[EntryOf(slot)].id = id;
@@ -81,7 +98,9 @@ public:
         }
         if (m_entries.size() == MaxEntries)
             return false;
-        SEntry entry{key, static_cast<uint32_t>(m_middles.size()), id};
+        const uint64_t first = LowerEight(chunks.first);
+        const uint64_t last = LowerEight(chunks.last);
+        SEntry entry{first, last, LetterBits(first), LetterBits(last), word.size(), static_cast<uint32_t>(m_middles.size()), id};
         for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < word.size(); offset += sizeof(uint64_t))
             m_middles.push_back(LowerEight(LoadEight(padded.data() + offset, sizeof(uint64_t))));
         m_entries.push_back(entry);
@@ -89,16 +108,21 @@ public:
         return true;
     }
 
+    // The longest words FindShort takes: those no longer than their first
+    // and last chunks.
+    static constexpr size_t MaxShortLength = 2 * sizeof(uint64_t);
+
     // The id of the word, or 0. `text` must be readable for 8 bytes even when
     // it is shorter.
     int32_t Find(const char* text, size_t length) const
     {
-        // Most words are no longer than their first and last chunks: their
-        // lookup calls nothing, so it keeps its values in registers.
-        if (length > 2 * sizeof(uint64_t)) [[unlikely]]
+        if (length > MaxShortLength) [[unlikely]]
             return FindLong(text, length);
-        return FindIn<false>(text, length);
+        return FindShort(text, length);
     }
+    // Find for a word of at most MaxShortLength characters, most words: it
+    // calls nothing, so that it keeps its values in registers.
+    int32_t FindShort(const char* text, size_t length) const { return FindIn<false>(text, length); }
 
     void Clear()
     {
@@ -108,27 +132,30 @@ public:
     }
 
 private:
-    // A word in lower case: its first eight characters and its last eight
-    // (the same when it is shorter; zero-padded when below eight).
-    struct SKey
+    // A word's first eight bytes and its last eight (the same when it is
+    // shorter; zero-padded when below eight), as they are.
+    struct SChunks
     {
         uint64_t first = 0;
         uint64_t last = 0;
         uint64_t length = 0;
-
-        bool operator==(const SKey&) const = default;
-        uint64_t Hash() const
-        {
-            const uint64_t hash = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^ length;
-            return hash ^ (hash >> 29);
-        }
     };
 
     struct SEntry
     {
-        SKey key;
+        // The chunks in lower case, and the case bits of their letters.
+        uint64_t first = 0;
+        uint64_t last = 0;
+        uint64_t firstLetters = 0;
+        uint64_t lastLetters = 0;
+        uint64_t length = 0;
         uint32_t middle = 0; // the first chunk of the middle, for words above 16 characters
         int32_t id = 0;
+
+        bool Matches(const SChunks& chunks) const
+        {
+            return (chunks.first | firstLetters) == first && (chunks.last | lastLetters) == last && chunks.length == length;
+        }
     };
 
     static constexpr uint32_t EntryMask = (uint32_t{1} << EntryBits) - 1;
@@ -137,11 +164,20 @@ private:
     static uint32_t MakeSlot(uint64_t hash, size_t entry) { return TagOf(hash) | static_cast<uint32_t>(entry + 1); }
     static size_t EntryOf(uint32_t slot) { return (slot & EntryMask) - 1; }
 
-    static SKey MakeKey(const char* text, size_t length)
+    static SChunks ChunksOf(const char* text, size_t length)
     {
-        const uint64_t first = LowerEight(LoadEight(text, length));
-        const uint64_t last = length > sizeof(uint64_t) ? LowerEight(LoadEight(text + length - sizeof(uint64_t), sizeof(uint64_t))) : first;
-        return SKey{first, last, length};
+        const uint64_t first = LoadEight(text, length);
+        const uint64_t last = length > sizeof(uint64_t) ? LoadEight(text + length - sizeof(uint64_t), sizeof(uint64_t)) : first;
+        return SChunks{first, last, length};
+    }
+
+    // The same for the word in either case of its letters.
+    static uint64_t HashOf(const SChunks& chunks)
+    {
+        constexpr uint64_t CaseBits = 0x2020202020202020ull;
+        const uint64_t mixed = (chunks.first | CaseBits) ^ std::rotl(chunks.last | CaseBits, 29) ^ chunks.length;
+        const uint64_t hash = mixed * 0x9E3779B97F4A7C15ull;
+        return hash ^ (hash >> 29);
     }
 
     template <bool Long>
@@ -149,8 +185,8 @@ private:
     {
         if (m_slots.empty())
             return 0;
-        const SKey key = MakeKey(text, length);
-        const uint32_t slot = m_slots[FindSlot<Long>(key, key.Hash(), text)];
+        const SChunks chunks = ChunksOf(text, length);
+        const uint32_t slot = m_slots[FindSlot<Long>(chunks, HashOf(chunks), text)];
         return slot == 0 ? 0 : m_entries[EntryOf(slot)].id;
     }
 
@@ -159,7 +195,7 @@ private:
     // The slot holding the word, or the empty slot where it would go. Only
     // a Long lookup compares the middles of words above 16 characters.
     template <bool Long = true>
-    size_t FindSlot(const SKey& key, uint64_t hash, const char* text) const
+    size_t FindSlot(const SChunks& chunks, uint64_t hash, const char* text) const
     {
         const size_t mask = m_slots.size() - 1;
         const uint32_t tag = TagOf(hash);
@@ -171,7 +207,7 @@ private:
             if ((slot & ~EntryMask) == tag)
             {
                 const SEntry& entry = m_entries[EntryOf(slot)];
-                if (entry.key == key && (!Long || key.length <= 2 * sizeof(uint64_t) || MiddleMatches(entry, text)))
+                if (entry.Matches(chunks) && (!Long || chunks.length <= 2 * sizeof(uint64_t) || MiddleMatches(entry, text)))
                     return index;
             }
         }
@@ -182,7 +218,7 @@ private:
     [[gnu::noinline]] bool MiddleMatches(const SEntry& entry, const char* text) const
     {
         const uint64_t* chunk = m_middles.data() + entry.middle;
-        for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < entry.key.length; offset += sizeof(uint64_t))
+        for (size_t offset = sizeof(uint64_t); offset + sizeof(uint64_t) < entry.length; offset += sizeof(uint64_t))
             if (LowerEight(LoadEight(text + offset, sizeof(uint64_t))) != *chunk++)
                 return false;
         return true;
@@ -194,7 +230,8 @@ private:
         const size_t mask = m_slots.size() - 1;
         for (size_t place = 0; place < m_entries.size(); ++place)
         {
-            const uint64_t hash = m_entries[place].key.Hash();
+            const SEntry& entry = m_entries[place];
+            const uint64_t hash = HashOf(SChunks{entry.first, entry.last, entry.length});
             size_t index = hash & mask;
             while (m_slots[index] != 0)
                 index = (index + 1) & mask;

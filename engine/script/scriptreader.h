@@ -181,3 +181,74 @@ private:
     CToken m_value;
     std::string m_name;
 };
+
+// Inline: a block's read loop (CPersistent::ReadBlock) calls these once per
+// statement.
+inline bool CScriptReader::ReadNext()
+{
+    return CheckRead(m_source->ReadToken());
+}
+
+inline bool CScriptReader::ReadNextInto(CToken& target)
+{
+    return CheckRead(m_source->ReadTokenInto(target));
+}
+
+inline bool CScriptReader::CheckRead(bool read)
+{
+    if (read) [[likely]]
+        return true;
+    NoteRefusedInput();
+    return false;
+}
+
+inline bool CScriptReader::NextBlockStatement()
+{
+    // The key is read at once rather than peeked first: a block's statements
+    // far outnumber its end.
+    if (!ReadNextInto(m_key)) {
+        // Left as a look-ahead at the end would leave it.
+        m_source->PushBack(false);
+        m_source->ReadToken();
+        return false;
+    }
+    if (m_key.Is(TOKEN_CLOSE_BRACE))
+        return false;
+    ReadStatementAfterKey();
+    return true;
+}
+
+inline bool CScriptReader::ReadStatementAfterKey()
+{
+    // The key and the value are read straight into the reader's tokens: a
+    // statement copies no token.
+    if (m_key.Is(TOKEN_OPEN_BRACE)) {
+        // A block without a key: its value is the block itself, so that
+        // reporting it skips it whole.
+        m_value = m_key;
+        return false;
+    }
+
+    // The token after the key is the value unless it is "=".
+    const uint32_t read = m_source->ReadAfterKey(m_value);
+    if ((read & CTokenSource::AFTER_KEY_VALUE) == 0) [[unlikely]]
+        NoteRefusedInput();
+    if ((read & CTokenSource::AFTER_KEY_EQUALS) == 0) {
+        const bool valueRead = read != 0;
+        if (!valueRead || m_value.Is(TOKEN_CLOSE_BRACE)) {
+            // A block's end after a lone key is left for the block's read loop.
+            m_source->PushBack(valueRead);
+            if (!valueRead)
+                m_value = m_source->GetToken();
+        }
+        // key { ... } without "=": the "{" is consumed now, so it stays the
+        // value, or skipping the value would leave the block's contents to be
+        // read as keys of the enclosing block.
+        return false;
+    }
+    // The operator is always "=": set once. At the end of input after it
+    // the value is the "=" too.
+    if (!m_operator.Is(TOKEN_EQUALS))
+        m_operator.Set(TOKEN_EQUALS, "=");
+    return true;
+}

@@ -64,14 +64,14 @@ const std::array<CToken, FIXED_KEYWORD_COUNT>& InitKeywordTable()
     return table;
 }
 
-// The registry's state: the keyword map, the words registered at run time,
-// the next free id and the id-to-text table. Constant-initialised, so it is
-// ready before any static constructor runs and needs no guard on access.
+// The registry's state: the keyword map, the words registered at run time
+// and the id-to-text table (the next free id is token_detail::NextFreeId).
+// Constant-initialised, so it is ready before any static constructor runs
+// and needs no guard on access.
 struct SKeywordRegistry
 {
     CNameTable<int32_t> map;
     std::vector<std::unique_ptr<CToken>> addedWords;
-    int32_t nextFreeId = 0;
     // Set (release) once the map is complete, so that a token source that
     // finds it set (acquire) may use the map without taking the lexer lock.
     std::atomic<bool> built = false;
@@ -79,18 +79,10 @@ struct SKeywordRegistry
     // registration appends to a current table; a build or a clear of the map
     // leaves it to be rebuilt on the next lookup.
     std::vector<std::string> texts;
-    std::vector<token_detail::SShortText> shortTexts;
     bool textsCurrent = false;
 };
 
 constinit SKeywordRegistry TheRegistry;
-
-// Publishes the short texts for CToken::SetIdAndText while they are current.
-void PublishShortTexts(const SKeywordRegistry& registry)
-{
-    token_detail::ShortTexts = registry.textsCurrent ? registry.shortTexts.data() : nullptr;
-    token_detail::ShortTextCount = registry.textsCurrent ? registry.shortTexts.size() : 0;
-}
 
 // Brings the id-to-text table up to date with the keyword map.
 SKeywordRegistry& SyncedRegistry()
@@ -103,27 +95,18 @@ SKeywordRegistry& SyncedRegistry()
     return registry;
 }
 
-// Stores the text of an id in both forms of the id-to-text table.
+// Stores the text of an id in the id-to-text table.
 void StoreText(SKeywordRegistry& registry, int32_t id, std::string_view text)
 {
     if (id < 0 || static_cast<size_t>(id) >= registry.texts.size())
         return;
     registry.texts[static_cast<size_t>(id)] = std::string(text);
-    token_detail::SShortText& entry = registry.shortTexts[static_cast<size_t>(id)];
-    entry = token_detail::SShortText{};
-    if (text.size() < token_detail::SShortText::Size)
-    {
-        if (!text.empty())
-            std::memcpy(entry.text, text.data(), text.size());
-        entry.length = static_cast<int32_t>(text.size());
-    }
 }
 } // namespace
 
 constinit keyword_detail::CKeywordIndex token_detail::KeywordIndex;
 bool token_detail::KeywordIndexComplete = true;
-const token_detail::SShortText* token_detail::ShortTexts = nullptr;
-size_t token_detail::ShortTextCount = 0;
+int32_t token_detail::NextFreeId = 0;
 
 CToken::CToken(unsigned int value) : m_id(TOKEN_UNSIGNED)
 {
@@ -175,10 +158,16 @@ CToken::CToken(int32_t id, const std::string& text) : m_id(id)
     SetText(text);
 }
 
-void CToken::SetLongInteger(int64_t value)
+void CToken::MakeLeftText() const
 {
-    m_id = TOKEN_INTEGER;
-    m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, value).ptr - m_text);
+    if (m_length == TEXT_OF_VALUE)
+        m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, m_value).ptr - m_text);
+    else
+    {
+        const std::string_view text = GetTokenTextView(m_id);
+        m_length = static_cast<int32_t>(std::min(text.size(), static_cast<size_t>(MaxTextLength)));
+        std::memcpy(m_text, text.data(), static_cast<size_t>(m_length));
+    }
     m_text[m_length] = '\0';
 }
 
@@ -191,20 +180,25 @@ void CToken::SetFloat(float value)
     m_text[m_length] = '\0';
 }
 
+// The conversions of numbers from the binary form read their value where
+// its text would give the same: "%i" and atoi keep the low 32 bits of a
+// decimal, "%u" those of its two's complement.
 int CToken::ToInt() const
 {
-    return std::atoi(m_text);
+    if (m_length == TEXT_OF_VALUE)
+        return Wrap(m_value);
+    return std::atoi(GetText());
 }
 
 bool CToken::ToFloat(float& target) const
 {
-    return std::sscanf(m_text, "%f", &target) == 1;
+    return std::sscanf(GetText(), "%f", &target) == 1;
 }
 
 bool CToken::ToDigit(uint8_t& target) const
 {
     char first = 0;
-    if (std::sscanf(m_text, "%c", &first) != 1)
+    if (std::sscanf(GetText(), "%c", &first) != 1)
         return false;
     target = static_cast<uint8_t>(first - '0');
     return true;
@@ -212,7 +206,12 @@ bool CToken::ToDigit(uint8_t& target) const
 
 bool CToken::ToIntAnyBase(int& target) const
 {
-    return std::sscanf(m_text, "%i", &target) == 1;
+    if (m_length == TEXT_OF_VALUE)
+    {
+        target = Wrap(m_value);
+        return true;
+    }
+    return std::sscanf(GetText(), "%i", &target) == 1;
 }
 
 bool CToken::ToBool(bool& target) const
@@ -228,18 +227,23 @@ bool CToken::ToBool(bool& target) const
 
 bool CToken::ToHex(unsigned int& target) const
 {
-    return std::sscanf(m_text, "%x", &target) == 1;
+    return std::sscanf(GetText(), "%x", &target) == 1;
 }
 
 bool CToken::ToUnsigned(unsigned int& target) const
 {
-    return std::sscanf(m_text, "%u", &target) == 1;
+    if (m_length == TEXT_OF_VALUE)
+    {
+        target = static_cast<uint32_t>(static_cast<uint64_t>(m_value));
+        return true;
+    }
+    return std::sscanf(GetText(), "%u", &target) == 1;
 }
 
 bool CToken::ToUnsignedShort(uint16_t& target) const
 {
     unsigned int value = 0;
-    if (std::sscanf(m_text, "%u", &value) != 1)
+    if (!ToUnsigned(value))
     {
         target = 0;
         return false;
@@ -250,9 +254,10 @@ bool CToken::ToUnsignedShort(uint16_t& target) const
 
 void CToken::ToThousandths(int& target) const
 {
-    const int whole = std::atoi(m_text);
+    const char* const text = GetText();
+    const int whole = std::atoi(text);
     int fraction = 0;
-    if (const char* point = std::strchr(m_text, '.'))
+    if (const char* point = std::strchr(text, '.'))
     {
         int digits = 0;
         for (const char* p = point + 1; digits < 3 && IsDigit(*p); ++p, ++digits)
@@ -260,18 +265,19 @@ void CToken::ToThousandths(int& target) const
         for (; digits < 3; ++digits)
             fraction *= 10;
     }
-    if (whole < 0 || (m_text[0] == '-' && whole == 0))
+    if (whole < 0 || (text[0] == '-' && whole == 0))
         fraction = -fraction;
     target = Wrap(int64_t{whole} * 1000 + fraction);
 }
 
 bool CToken::ToFixedPoint(CFixedPoint& target) const
 {
+    const char* const text = GetText();
     int whole = 0;
-    if (std::sscanf(m_text, "%i", &whole) != 1)
+    if (std::sscanf(text, "%i", &whole) != 1)
         return false;
     int32_t value = Wrap(int64_t{whole} * 1000);
-    if (const char* point = std::strchr(m_text, '.'))
+    if (const char* point = std::strchr(text, '.'))
     {
         // The three characters after the point, padded with '0'; leading
         // zeros are skipped so that "%i" does not read them as octal.
@@ -285,7 +291,7 @@ bool CToken::ToFixedPoint(CFixedPoint& target) const
         std::sscanf(rest, "%i", &fraction);
         value = whole < 0 ? Wrap(int64_t{value} - fraction) : Wrap(int64_t{value} + fraction);
     }
-    if (m_text[0] == '-' && whole == 0)
+    if (text[0] == '-' && whole == 0)
         value = Wrap(-int64_t{value});
     target = CFixedPoint::FromThousandths(value);
     return true;
@@ -293,7 +299,7 @@ bool CToken::ToFixedPoint(CFixedPoint& target) const
 
 bool CToken::ToString(std::string& target) const
 {
-    target.assign(m_text, static_cast<size_t>(m_length));
+    target.assign(GetTextView());
     return true;
 }
 
@@ -318,10 +324,9 @@ void BuildKeywordMap()
     }
     registry.map.EndBatch();
     // Words registered before the build keep their ids.
-    registry.nextFreeId = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
+    token_detail::NextFreeId = FIRST_REGISTERED_ID + static_cast<int32_t>(registry.addedWords.size());
     registry.built.store(true, std::memory_order_release);
     registry.textsCurrent = false;
-    PublishShortTexts(registry);
 }
 
 bool IsKeywordMapBuilt()
@@ -345,13 +350,11 @@ int32_t GetKeywordId(const std::string& word)
     registry.addedWords.push_back(std::make_unique<CToken>(id, word));
     registry.map.Insert(word, id);
     token_detail::KeywordIndexComplete = token_detail::KeywordIndex.Add(word, id) && token_detail::KeywordIndexComplete;
-    registry.nextFreeId = id + 1;
+    token_detail::NextFreeId = id + 1;
     if (registry.textsCurrent)
     {
-        registry.texts.resize(static_cast<size_t>(registry.nextFreeId));
-        registry.shortTexts.resize(static_cast<size_t>(registry.nextFreeId));
+        registry.texts.resize(static_cast<size_t>(token_detail::NextFreeId));
         StoreText(registry, id, registry.addedWords.back()->GetTextView());
-        PublishShortTexts(registry);
     }
     return id;
 }
@@ -375,17 +378,11 @@ int32_t FindKeywordIdInMap(std::string_view word)
     return id != nullptr ? *id : 0;
 }
 
-int32_t GetNextFreeId()
-{
-    return TheRegistry.nextFreeId;
-}
-
 void BuildTokenTextTable()
 {
     SKeywordRegistry& registry = TheRegistry;
-    const auto size = static_cast<size_t>(std::max(registry.nextFreeId, 0));
+    const auto size = static_cast<size_t>(std::max(token_detail::NextFreeId, 0));
     registry.texts.assign(size, std::string());
-    registry.shortTexts.assign(size, token_detail::SShortText{});
     for (const CToken& keyword : InitKeywordTable())
         StoreText(registry, keyword.GetId(), keyword.GetTextView());
     for (const auto& word : registry.addedWords)
@@ -402,7 +399,6 @@ void BuildTokenTextTable()
     StoreText(registry, TOKEN_INDENT, "    ");
     StoreText(registry, TOKEN_SPACE, " ");
     registry.textsCurrent = true;
-    PublishShortTexts(registry);
 }
 
 std::string_view GetTokenTextView(int32_t id)
@@ -411,16 +407,6 @@ std::string_view GetTokenTextView(int32_t id)
     if (id < 0 || static_cast<size_t>(id) >= registry.texts.size())
         return {};
     return registry.texts[static_cast<size_t>(id)];
-}
-
-bool CToken::SetIdAndTextSlowly(int32_t id)
-{
-    const SKeywordRegistry& registry = SyncedRegistry();
-    if (id < 0 || static_cast<size_t>(id) >= registry.texts.size())
-        return false;
-    m_id = id;
-    SetText(registry.texts[static_cast<size_t>(id)]);
-    return true;
 }
 
 std::string GetTokenText(int32_t id)
@@ -437,7 +423,6 @@ void ClearKeywords()
     token_detail::KeywordIndexComplete = true;
     registry.built.store(false, std::memory_order_release);
     registry.textsCurrent = false;
-    PublishShortTexts(registry);
 }
 
 const std::string& GetEmptyString()

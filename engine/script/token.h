@@ -8,14 +8,14 @@
 // Thread-safety: the first build of the keyword map is serialised by the named
 // lock "KESTROWIND_LEXER_MUTEX". GetKeywordId, GetTokenText and ClearKeywords
 // take no lock: words are registered and texts looked up by the thread that
-// loads data (the main thread).
+// loads data (the main thread). A token is used by one thread at a time:
+// even reading its text may write it (a text left to be made, CToken).
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
 #include "engine/script/keywordids.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -51,7 +51,7 @@ constexpr int32_t FIRST_REGISTERED_ID = LAST_FIXED_KEYWORD_ID + 1;
 
 namespace token_detail
 {
-// The blocks SetPaddedText copies texts in: a whole one and a half. (Named
+// The blocks SetPadded copies texts in: a whole one and a half. (Named
 // here, as a vector size that depends on a template argument is dropped.)
 using TBlock = unsigned char __attribute__((vector_size(32)));
 using THalfBlock = unsigned char __attribute__((vector_size(16)));
@@ -60,6 +60,9 @@ using THalfBlock = unsigned char __attribute__((vector_size(16)));
 inline constexpr unsigned char PaddingMasks[64] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+// GetNextFreeId, for the inline checks of ids. Only the keyword registry
+// writes it.
+extern int32_t NextFreeId;
 } // namespace token_detail
 
 class CToken
@@ -68,7 +71,7 @@ public:
     static constexpr int32_t MaxTextLength = 255;
     // Texts shorter than this are copied as one fixed-size block, which costs
     // less than a copy of the exact length. Readers that set texts from their
-    // own buffers keep this many bytes of padding after them (SetPaddedText).
+    // own buffers keep this many bytes of padding after them (SetPadded).
     static constexpr int32_t CopyBlockSize = 32;
 
     // Id 0 and an empty text.
@@ -76,15 +79,11 @@ public:
     // per statement, and nothing reads past the terminator.
     CToken() { m_text[0] = '\0'; }
     // Copies carry the used bytes only: readers copy tokens per statement.
-    CToken(const CToken& other) noexcept : m_id(other.m_id), m_length(other.m_length) { CopyTextFrom(other); }
+    CToken(const CToken& other) noexcept { CopyFrom(other); }
     CToken& operator=(const CToken& other) noexcept
     {
         if (this != &other)
-        {
-            m_id = other.m_id;
-            m_length = other.m_length;
-            CopyTextFrom(other);
-        }
+            CopyFrom(other);
         return *this;
     }
     // Value tokens; each text is cut to 255 characters.
@@ -99,13 +98,30 @@ public:
     CToken(int32_t id, const std::string& text);
 
     int32_t GetId() const { return m_id; }
-    void SetId(int32_t id) { m_id = id; }
+    // Another id; the text stays what it was.
+    void SetId(int32_t id)
+    {
+        MakeText();
+        m_id = id;
+    }
     bool Is(int32_t id) const { return m_id == id; }
 
     // The text, NUL-terminated.
-    const char* GetText() const { return m_text; }
-    std::string_view GetTextView() const { return {m_text, static_cast<size_t>(m_length)}; }
-    int32_t GetLength() const { return m_length; }
+    const char* GetText() const
+    {
+        MakeText();
+        return m_text;
+    }
+    std::string_view GetTextView() const
+    {
+        MakeText();
+        return {m_text, static_cast<size_t>(m_length)};
+    }
+    int32_t GetLength() const
+    {
+        MakeText();
+        return m_length;
+    }
 
     // Replace or extend the text; whatever passes 255 characters is dropped.
     void SetText(std::string_view text)
@@ -115,6 +131,7 @@ public:
     }
     void AppendText(std::string_view text)
     {
+        MakeText();
         const size_t count = std::min(static_cast<size_t>(MaxTextLength - m_length), text.size());
         if (count > 0)
             std::memcpy(m_text + m_length, text.data(), count);
@@ -126,10 +143,11 @@ public:
         m_id = id;
         SetText(text);
     }
-    // SetText for a text inside a buffer that can be read CopyBlockSize bytes
+    // Set for a text inside a buffer that can be read CopyBlockSize bytes
     // past the text's start, however short the text.
-    void SetPaddedText(const char* text, size_t length)
+    void SetPadded(int32_t id, const char* text, size_t length)
     {
+        m_id = id;
         // Most words are short: half a block does for them.
         if (length < sizeof(token_detail::THalfBlock)) [[likely]]
             SetMaskedText<token_detail::THalfBlock>(text, length);
@@ -138,31 +156,35 @@ public:
         else
             SetText(std::string_view(text, length));
     }
-    // Id 12 and the value in decimal.
+    // Id 12 and the value in decimal. The text is made when it is first
+    // asked for: numbers from the binary form are mostly converted back to
+    // numbers (ToInt ...), which then read the value itself.
     void SetInteger(int64_t value)
     {
-        const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-        if (std::endian::native != std::endian::little || magnitude >= 100000000) [[unlikely]]
-        {
-            SetLongInteger(value);
-            return;
-        }
         m_id = TOKEN_INTEGER;
-        char* text = m_text;
-        if (value < 0)
-            *text++ = '-';
-        m_length = static_cast<int32_t>(WriteShortDecimal(text, magnitude) - m_text);
-        m_text[m_length] = '\0';
+        m_value = value;
+        m_length = TEXT_OF_VALUE;
     }
     // Id 13 and the value as FloatToString gives it ("%g": 1.5 gives 1.5).
     void SetFloat(float value);
     // The id and its text from the id-to-text table (GetTokenText); false,
     // with the token unchanged, for an id outside the table.
-    bool SetIdAndText(int32_t id);
-    // SetIdAndText's quick half, without a call, for keyword and
-    // punctuation ids: false, with the token unchanged, unless the id names
-    // a keyword or punctuation with a short text and the table is current.
-    bool SetIdAndShortText(int32_t id);
+    bool SetIdAndText(int32_t id)
+    {
+        if (id < 0 || id >= token_detail::NextFreeId)
+            return false;
+        SetIdOfTable(id);
+        return true;
+    }
+    // SetIdAndText for an id of the table (below GetNextFreeId()). The text
+    // is copied from the table when it is first asked for: keywords and
+    // punctuation are mostly compared by id alone. The table must still
+    // hold the id then (the keywords not cleared in between).
+    void SetIdOfTable(int32_t id)
+    {
+        m_id = id;
+        m_length = TEXT_OF_ID;
+    }
 
     // Conversions of the text. Those that take a target answer true when a
     // value was read into it and otherwise leave it unchanged (except
@@ -182,28 +204,19 @@ public:
     bool ToString(std::string& target) const;
 
 private:
-    // Writes a value below 10^8 in decimal and answers the end. Most values
-    // the binary form carries are such; they take no branch per digit and no
-    // trip through memory: their eight digits are made at once in one
-    // register (little-endian machines).
-    static char* WriteShortDecimal(char* out, uint64_t value)
+    // Lengths of a text not made yet: the text of the id (SetIdOfTable), or
+    // the decimal of m_value (SetInteger).
+    static constexpr int32_t TEXT_OF_ID = -1;
+    static constexpr int32_t TEXT_OF_VALUE = -2;
+
+    // Makes a text left to be made; the token's value and id do not change.
+    void MakeText() const
     {
-        // Two lanes of four digits, four of two, then eight of one: digit i
-        // in byte i, the first digit in the lowest byte.
-        const auto number = static_cast<uint32_t>(value);
-        const uint64_t halves = number / 10000 | uint64_t{number % 10000} << 32;
-        const uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007Full;
-        const uint64_t pairs = hundreds | (halves - 100 * hundreds) << 16;
-        const uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000Full;
-        const uint64_t digits = tens | (pairs - 10 * tens) << 8;
-        // Leading zero digits are the low zero bytes; the last digit always
-        // counts. Shifting them out leaves zero bytes after the digits.
-        const int zeroBits = std::countr_zero(digits | uint64_t{1} << 56) & ~7;
-        const uint64_t text = (digits + 0x3030303030303030ull) >> zeroBits;
-        std::memcpy(out, &text, sizeof(text));
-        return out + 8 - zeroBits / 8;
+        if (m_length < 0) [[unlikely]]
+            MakeLeftText();
     }
-    // SetPaddedText for a text shorter than a block: the block is masked
+    void MakeLeftText() const;
+    // SetPadded's text for a text shorter than a block: the block is masked
     // in registers and stored at once, terminator and all. A terminator stored
     // on its own into the bytes just written would stall every copy of the
     // token that follows (the processor cannot forward two stores into one
@@ -220,63 +233,33 @@ private:
         std::memcpy(m_text, &block, sizeof(block));
         m_length = static_cast<int32_t>(length);
     }
-    // SetInteger for any value, out of line.
-    void SetLongInteger(int64_t value);
-    void CopyTextFrom(const CToken& other)
+    void CopyFrom(const CToken& other)
     {
+        m_id = other.m_id;
+        m_length = other.m_length;
+        m_value = other.m_value;
+        if (other.m_length < 0)
+            return;
         if (other.m_length < CopyBlockSize)
             std::memcpy(m_text, other.m_text, CopyBlockSize);
         else
             std::memcpy(m_text, other.m_text, static_cast<size_t>(other.m_length) + 1);
     }
-    bool SetIdAndTextSlowly(int32_t id);
 
     int32_t m_id = 0;
-    int32_t m_length = 0;
+    // The text's length, or TEXT_OF_ID or TEXT_OF_VALUE while it is left to
+    // be made (MakeText): then m_text holds nothing of it.
+    mutable int32_t m_length = 0;
+    // The number of a TEXT_OF_VALUE token.
+    int64_t m_value = 0;
     // The text and its terminator; the bytes after the terminator are
     // left from earlier texts or unset: they are only copied along, or read
     // and masked away.
-    char m_text[MaxTextLength + 1];
+    mutable char m_text[MaxTextLength + 1];
 };
 
 static_assert(sizeof(token_detail::PaddingMasks) == 2 * CToken::CopyBlockSize);
 static_assert(sizeof(token_detail::TBlock) == CToken::CopyBlockSize && 2 * sizeof(token_detail::THalfBlock) == sizeof(token_detail::TBlock));
-
-namespace token_detail
-{
-// The id-to-text table in the form SetIdAndShortText copies from: the texts
-// of keywords and punctuation, each NUL-padded to 32 bytes. Length -1 marks
-// the ids that it leaves to SetIdAndText: longer texts, and the value kinds
-// and unused ids, which have no text of their own. Only the keyword registry
-// writes these: it publishes the table while it is current and withdraws it
-// (null, size 0) otherwise.
-struct SShortText
-{
-    static constexpr size_t Size = CToken::CopyBlockSize;
-    char text[Size] = {};
-    int32_t length = -1;
-};
-extern const SShortText* ShortTexts;
-extern size_t ShortTextCount;
-} // namespace token_detail
-
-// Inline because the binary source sets most of its tokens this way.
-inline bool CToken::SetIdAndShortText(int32_t id)
-{
-    using token_detail::ShortTexts;
-    if (static_cast<size_t>(id) >= token_detail::ShortTextCount || ShortTexts[id].length < 0)
-        return false;
-    static_assert(token_detail::SShortText::Size <= MaxTextLength + 1);
-    std::memcpy(m_text, ShortTexts[id].text, token_detail::SShortText::Size);
-    m_length = ShortTexts[id].length;
-    m_id = id;
-    return true;
-}
-
-inline bool CToken::SetIdAndText(int32_t id)
-{
-    return SetIdAndShortText(id) || SetIdAndTextSlowly(id);
-}
 
 // The fixed keyword table: GetKeyword(0) is "id" (11), GetKeyword(i) has id
 // i + 20 for i from 1 to 1381.
@@ -298,7 +281,10 @@ int32_t FindKeywordId(std::string_view word);
 // the lexer's lookup.
 int32_t FindPaddedKeywordId(const char* text, size_t length);
 // One more than the largest id in use: codes at or above it name no token.
-int32_t GetNextFreeId();
+inline int32_t GetNextFreeId()
+{
+    return token_detail::NextFreeId;
+}
 
 // The text of an id: the keyword or registered word, the punctuation text, or
 // empty for value kinds. Ids from 0 to GetNextFreeId() - 1.

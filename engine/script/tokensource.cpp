@@ -47,6 +47,20 @@ ECharClass ClassOf(char c)
     return CharClasses[static_cast<unsigned char>(c)];
 }
 
+// CharClasses as flags of the word characters, for the scan of a word,
+// which then compares each byte's flag in memory without keeping its class.
+constexpr std::array<bool, 256> WordCharacters = [] {
+    std::array<bool, 256> flags{};
+    for (size_t c = 0; c < flags.size(); ++c)
+        flags[c] = CharClasses[c] == CHAR_WORD;
+    return flags;
+}();
+
+bool IsWordCharacter(char c)
+{
+    return WordCharacters[static_cast<unsigned char>(c)];
+}
+
 // The token id of each punctuation character.
 constexpr std::array<uint8_t, 256> PunctuationIds = [] {
     std::array<uint8_t, 256> ids{};
@@ -114,6 +128,12 @@ const char* SkipWhiteSpaceRun(const char* position)
         ++position;
     return position;
 #endif
+}
+
+// Words that start with a digit or "-" are numbers, whatever follows.
+bool StartsNumber(char first)
+{
+    return (first >= '0' && first <= '9') || first == '-';
 }
 
 bool IsNumberCharacter(char c)
@@ -223,14 +243,21 @@ CTextTokenSource::~CTextTokenSource() = default;
 int32_t CTextTokenSource::GetLine() const
 {
     // Lines are counted when asked for, from where the last count stopped.
-    m_lineFeeds += CountLineFeeds(m_counted, m_position);
-    m_counted = m_position;
+    m_lineFeeds += CountLineFeeds(m_uncountedStart, m_uncountedEnd);
+    m_uncountedStart = m_uncountedEnd = nullptr;
+    CountBlockLines();
     // A line feed is counted once the character after it is read: not while
     // it is the last character consumed, but at the end of input. (A block is
     // replaced only once the next byte is needed, and a token read after that
     // consumes one; at the end of input the block is empty.)
     const bool lastWasLineFeed = m_position != m_blockStart && m_position[-1] == '\n';
     return 1 + m_lineFeeds - (lastWasLineFeed ? 1 : 0);
+}
+
+void CTextTokenSource::CountBlockLines() const
+{
+    m_lineFeeds += CountLineFeeds(m_counted, m_position);
+    m_counted = m_position;
 }
 
 void CTextTokenSource::SetBlock(int32_t count)
@@ -267,9 +294,16 @@ bool CTextTokenSource::Fill()
         return true;
     if (m_exhausted)
         return false;
-    // The block read so far is consumed whole: its lines are counted before
-    // it is replaced.
-    GetLine();
+    // The block read so far is consumed whole. Its lines are counted before
+    // it is replaced, unless it lies in the file's memory, where they can
+    // still be counted once asked for. (Only one block does.)
+    if (m_blockStart != m_buffer.get())
+    {
+        m_uncountedStart = m_counted;
+        m_uncountedEnd = m_position;
+    }
+    else
+        CountBlockLines();
     // A file held in memory is read where it lies, but for its last bytes,
     // which are copied into the buffer as they are needed.
     if (const std::string_view bytes = TakeFileInPlace(); !bytes.empty())
@@ -369,8 +403,7 @@ inline bool CTextTokenSource::ReadTokenAt(const char* position)
         return ReadString(position + 1);
     case CHAR_PUNCTUATION:
         m_position = position + 1;
-        CurrentToken().SetPaddedText(position, 1);
-        CurrentToken().SetId(PunctuationId(first));
+        CurrentToken().SetPadded(PunctuationId(first), position, 1);
         return true;
     default:
         return ReadWord(position);
@@ -402,9 +435,7 @@ bool CTextTokenSource::ReadString(const char* start)
         return ReadStringAcrossBlocks();
     }
     m_position = quote + 1;
-    CToken& token = CurrentToken();
-    token.SetId(TOKEN_STRING);
-    token.SetPaddedText(start, static_cast<size_t>(quote - start));
+    CurrentToken().SetPadded(TOKEN_STRING, start, static_cast<size_t>(quote - start));
     return true;
 }
 
@@ -433,7 +464,7 @@ bool CTextTokenSource::ReadWord(const char* start)
     // Most words end inside the buffered block and fit the token.
     const char* const end = m_end;
     const char* stop = start + 1;
-    while (ClassOf(*stop) == CHAR_WORD) // the block's end byte stops it
+    while (IsWordCharacter(*stop)) // the block's end byte stops it
         ++stop;
     const auto length = static_cast<size_t>(stop - start);
     if (stop == end || length > static_cast<size_t>(CToken::MaxTextLength))
@@ -444,11 +475,34 @@ bool CTextTokenSource::ReadWord(const char* start)
     // White space ending the word is consumed; a word-ending character
     // begins the next token.
     m_position = stop + (ClassOf(*stop) == CHAR_WHITE_SPACE ? 1 : 0);
-    CToken& token = CurrentToken();
-    token.SetPaddedText(start, length);
-    // Classified from the block, which is padded: the word's bytes are read
-    // there, not back from the token just written.
-    token.SetId(ClassifyWord(std::string_view(start, length), false, true));
+    return SetWord(CurrentToken(), start, length);
+}
+
+bool CTextTokenSource::SetWord(CToken& token, const char* text, size_t length)
+{
+    // Numbers need no lookup. Other words are copied first and looked up in
+    // the copy, so that the block's bytes need no register of their own;
+    // the words the quick lookup leaves are passed on. The common cases
+    // then call nothing and save few registers.
+    if (StartsNumber(text[0]))
+    {
+        token.SetPadded(TOKEN_INTEGER, text, length);
+        return true;
+    }
+    if (length > keyword_detail::CKeywordIndex::MaxShortLength || !token_detail::KeywordIndexComplete) [[unlikely]]
+        return SetWordSlowly(token, text, length);
+    token.SetPadded(TOKEN_STRING, text, length);
+    const char* const copy = token.GetText();
+    int32_t id = token_detail::KeywordIndex.FindShort(copy, length);
+    if (id == 0)
+        id = IsNumberText(std::string_view(copy, length)) ? TOKEN_INTEGER : TOKEN_STRING;
+    token.SetId(id);
+    return true;
+}
+
+bool CTextTokenSource::SetWordSlowly(CToken& token, const char* text, size_t length)
+{
+    token.SetPadded(ClassifyWord(std::string_view(text, length), false, true), text, length);
     return true;
 }
 
@@ -492,10 +546,9 @@ void CTextTokenSource::ConsumeWordEnd()
         ++m_position;
 }
 
-inline int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, bool droppedNumeric)
+int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, bool droppedNumeric)
 {
-    const char first = text.front();
-    if ((first >= '0' && first <= '9') || first == '-')
+    if (StartsNumber(text.front()))
         return TOKEN_INTEGER;
     // Only the first 255 characters of a cut word are known: it matches no keyword.
     if (!cut)

@@ -211,6 +211,8 @@ private:
     // How many of the bytes, held in memory, can be read in place as one
     // block (SetBlock); 0 when none.
     static size_t GetInPlaceBlockSize(std::string_view bytes);
+    // Counts the line feeds of the block up to the current position.
+    void CountBlockLines() const;
     // Makes at least one unread byte available; false at the end of input.
     bool Fill();
     // The first byte at or after `position` that is not white space (the
@@ -230,17 +232,22 @@ private:
     // The word's first byte is at `start`, the next unread one.
     bool ReadWord(const char* start);
     [[gnu::noinline]] bool ReadWordAcrossBlocks();
+    // Sets the token of a word of the block, which fits the token. Out of
+    // line, and called last: the read of a word then saves no registers.
+    [[gnu::noinline]] static bool SetWord(CToken& token, const char* text, size_t length);
+    // SetWord for the words above 16 characters, and for any while the
+    // keyword index does not hold every keyword.
+    [[gnu::noinline]] static bool SetWordSlowly(CToken& token, const char* text, size_t length);
     // Consumes the white space byte that ends a word, if one does.
     void ConsumeWordEnd();
     // The id of the word `text`, which can be read 8 bytes past its start
     // (FindIndexedKeywordId). `droppedNumeric`: every character dropped from a
-    // cut word was a digit, "." or "-". Inlined into the reads of words: as
-    // a call it saved and restored registers for every word.
-    [[gnu::always_inline]] static int32_t ClassifyWord(std::string_view text, bool cut, bool droppedNumeric);
+    // cut word was a digit, "." or "-".
+    static int32_t ClassifyWord(std::string_view text, bool cut, bool droppedNumeric);
 
     // The block read last, followed by a byte that ends scans (SetBlock) and
     // by padding, so that short texts are copied as one block
-    // (CToken::SetPaddedText).
+    // (CToken::SetPadded).
     std::unique_ptr<char[]> m_buffer;
     // The block: the buffer, or bytes of a file held in memory read where
     // they lie (CFile::TakeBytesInPlace).
@@ -252,4 +259,9 @@ private:
     // position: lines cost nothing until they are asked for.
     mutable int32_t m_lineFeeds = 0;
     mutable const char* m_counted = nullptr;
+    // The bytes of the block read in place (CFile::TakeBytesInPlace), once
+    // it is replaced, while their line feeds are not counted yet; null
+    // otherwise. They stay readable while the file is unchanged.
+    mutable const char* m_uncountedStart = nullptr;
+    mutable const char* m_uncountedEnd = nullptr;
 };

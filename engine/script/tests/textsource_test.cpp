@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -250,6 +251,14 @@ TEST_F(TextTokenSourceTest, InPlaceReadingEndsAnywhere)
             const std::vector<SToken> fromBlocks = Lex(text, true);
             ASSERT_EQ(fromBlocks.size(), 11u) << padding;
             ASSERT_EQ(Lex(text), fromBlocks) << padding;
+
+            // Lines asked for only once every token is read count the
+            // bytes read in place too.
+            STextInput input(text);
+            while (input.source.ReadToken())
+            {
+            }
+            ASSERT_EQ(input.source.GetLine(), 1 + std::count(text.begin(), text.end(), '\n')) << padding;
         }
 }
 

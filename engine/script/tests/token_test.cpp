@@ -325,6 +325,83 @@ TEST_F(KeywordRegistryTest, TextsOfPunctuationAndValueKinds)
     EXPECT_EQ(GetTokenText(GetNextFreeId()), "");
 }
 
+// A keyword's or a number's text is made when it is first asked for; until
+// then copies, id changes and appends see the same text as if it had been
+// made at once.
+TEST_F(KeywordRegistryTest, TextsMadeWhenAskedForAreTheSame)
+{
+    CToken keyword;
+    ASSERT_TRUE(keyword.SetIdAndText(KEYWORD_CAPITAL));
+    CToken copy(keyword);
+    EXPECT_EQ(copy.GetId(), KEYWORD_CAPITAL);
+    EXPECT_EQ(copy.GetTextView(), "capital");
+    copy = keyword;
+    copy.SetId(TOKEN_END_OF_INPUT);
+    EXPECT_EQ(copy.GetTextView(), "capital");
+    keyword.AppendText("s");
+    EXPECT_EQ(keyword.GetTextView(), "capitals");
+    EXPECT_EQ(keyword.GetLength(), 8);
+
+    CToken punctuation;
+    ASSERT_TRUE(punctuation.SetIdAndText(TOKEN_CLOSE_BRACE));
+    EXPECT_STREQ(punctuation.GetText(), "}");
+    EXPECT_FALSE(punctuation.SetIdAndText(GetNextFreeId()));
+    EXPECT_FALSE(punctuation.SetIdAndText(-1));
+    EXPECT_EQ(punctuation.GetId(), TOKEN_CLOSE_BRACE);
+
+    CToken number;
+    number.SetInteger(-42);
+    CToken numberCopy;
+    numberCopy = number;
+    numberCopy.SetId(TOKEN_END_OF_INPUT);
+    EXPECT_EQ(numberCopy.GetTextView(), "-42");
+    EXPECT_EQ(number.GetId(), TOKEN_INTEGER);
+    number.AppendText(".5");
+    EXPECT_EQ(number.GetTextView(), "-42.5");
+}
+
+// Numbers from the binary form are converted from their value, with the
+// results their decimal text gives.
+TEST(TokenTest, NumberConversionsAreThoseOfTheirText)
+{
+    std::vector<int64_t> values = {0, 1, -1, 7, 10, 4464, 65535, 65536, 70000, INT32_MAX, INT32_MIN,
+                                   int64_t{INT32_MAX} + 1, int64_t{INT32_MIN} - 1, UINT32_MAX, int64_t{UINT32_MAX} + 1,
+                                   INT64_MAX, INT64_MIN, -4294967296LL};
+    for (int64_t power = 10; power <= INT64_MAX / 10; power *= 10)
+        for (int64_t value : {power - 1, power, 3 * power + 1})
+        {
+            values.push_back(value);
+            values.push_back(-value);
+        }
+    for (int64_t value : values)
+    {
+        CToken number;
+        number.SetInteger(value);
+        const CToken text(TOKEN_INTEGER, std::to_string(value));
+        EXPECT_EQ(number.ToInt(), text.ToInt()) << value;
+        int anyBase = 1;
+        int textAnyBase = 2;
+        EXPECT_EQ(number.ToIntAnyBase(anyBase), text.ToIntAnyBase(textAnyBase)) << value;
+        EXPECT_EQ(anyBase, textAnyBase) << value;
+        unsigned int unsignedValue = 1;
+        unsigned int textUnsigned = 2;
+        EXPECT_EQ(number.ToUnsigned(unsignedValue), text.ToUnsigned(textUnsigned)) << value;
+        EXPECT_EQ(unsignedValue, textUnsigned) << value;
+        uint16_t shortValue = 1;
+        uint16_t textShort = 2;
+        EXPECT_EQ(number.ToUnsignedShort(shortValue), text.ToUnsignedShort(textShort)) << value;
+        EXPECT_EQ(shortValue, textShort) << value;
+        CFixedPoint fixed = CFixedPoint::FromThousandths(1);
+        CFixedPoint textFixed = CFixedPoint::FromThousandths(2);
+        EXPECT_EQ(number.ToFixedPoint(fixed), text.ToFixedPoint(textFixed)) << value;
+        EXPECT_EQ(fixed.GetThousandths(), textFixed.GetThousandths()) << value;
+        float floatValue = 1;
+        EXPECT_TRUE(number.ToFloat(floatValue)) << value;
+        EXPECT_EQ(floatValue, static_cast<float>(value)) << value;
+        EXPECT_EQ(number.GetTextView(), text.GetTextView());
+    }
+}
+
 TEST(TokenTest, ValueConstructorsSetIdAndText)
 {
     struct SCase
