@@ -193,10 +193,14 @@ bool ReadBitmapHeader(CFile& stream, CBitmapFileHeader& fileHeader, CBitmapInfoH
         return false;
     }
     if (infoHeader.sizeImage == 0) {
-        const int64_t rowSize = (int64_t{infoHeader.width} * infoHeader.bitCount + 31) / 32 * 4;
+        // The row size is held to 32 bits before it is multiplied by the rows
+        // (at most 2^31), so a hostile width and depth cannot overflow.
+        constexpr int64_t kMaxSize = std::numeric_limits<uint32_t>::max();
+        const int64_t rowSize =
+            std::clamp<int64_t>((int64_t{infoHeader.width} * infoHeader.bitCount + 31) / 32 * 4, 0, kMaxSize);
         const int64_t rows = infoHeader.height < 0 ? -int64_t{infoHeader.height} : int64_t{infoHeader.height};
         infoHeader.sizeImage =
-            static_cast<uint32_t>(std::clamp<int64_t>(rowSize * rows, 0, std::numeric_limits<uint32_t>::max()));
+            static_cast<uint32_t>(std::clamp<int64_t>(rowSize * rows, 0, kMaxSize));
     }
     SeekTo(stream, 0);
     return true;

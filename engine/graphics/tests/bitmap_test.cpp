@@ -318,6 +318,30 @@ TEST(BitmapTest, ReadBitmapHeaderFillsTheImageSizeAndRewinds)
     EXPECT_EQ(other.Get().ReadChar(), 'B');
 }
 
+TEST(BitmapTest, ReadBitmapHeaderHoldsAHugeImageSizeAtItsLimit)
+{
+    // Widest, deepest and tallest: the size stands at its 32-bit limit (the
+    // reader then refuses the file for the bytes it lacks).
+    const struct
+    {
+        int32_t width, height;
+        uint16_t bitCount;
+        uint32_t sizeImage;
+    } kCases[] = {
+        {2147483647, 2147483647, 65535, 4294967295u},
+        {2147483647, -2147483647 - 1, 65535, 4294967295u},
+        {-2147483647 - 1, 2147483647, 65535, 0u},
+        {2147483647, 0, 65535, 0u},
+    };
+    for (const auto& c : kCases) {
+        CBytesFile file(MakeFile(c.width, c.height, c.bitCount, {}));
+        CBitmapFileHeader fileHeader;
+        CBitmapInfoHeader infoHeader;
+        ASSERT_TRUE(ReadBitmapHeader(file.Get(), fileHeader, infoHeader)) << c.width << " x " << c.height;
+        EXPECT_EQ(infoHeader.sizeImage, c.sizeImage) << c.width << " x " << c.height;
+    }
+}
+
 TEST(BitmapTest, NewBitmapHasUnpaddedRowsPerDepth)
 {
     const struct
