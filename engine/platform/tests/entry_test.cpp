@@ -3,6 +3,7 @@
 #include "engine/platform/exception.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/os/tests/scopedvariable.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
 #include "tempfolder.h"
@@ -175,34 +176,6 @@ TEST_F(EntryTest, FoldersWithoutTextBuildNothing)
     EXPECT_FALSE(LoadLocalisation(At("base"), At("mod"), LOCALISATION_MOD_NONE, 1));
     DeleteSystem();
 }
-
-// Takes the desktop away until the end of the scope, so that message boxes
-// go to their fallback stream.
-class CNoDesktop
-{
-public:
-    CNoDesktop()
-    {
-        for (const char* variable : VARIABLES) {
-            const char* value = std::getenv(variable);
-            m_saved.emplace_back(value != nullptr ? value : "");
-            unsetenv(variable);
-        }
-    }
-    ~CNoDesktop()
-    {
-        for (size_t i = 0; i < m_saved.size(); ++i)
-            if (!m_saved[i].empty())
-                setenv(VARIABLES[i], m_saved[i].c_str(), 1);
-    }
-
-    CNoDesktop(const CNoDesktop&) = delete;
-    CNoDesktop& operator=(const CNoDesktop&) = delete;
-
-private:
-    static constexpr const char* VARIABLES[] = {"DISPLAY", "WAYLAND_DISPLAY"};
-    std::vector<std::string> m_saved;
-};
 
 TEST(EntryFailureTest, AFileExceptionIsLoggedAndShownWithItsPrefix)
 {

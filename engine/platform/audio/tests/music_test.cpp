@@ -3,6 +3,7 @@
 #include "engine/platform/audio/musicplaylist.h"
 #include "engine/platform/audio/tests/wavebytes.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/os/tests/scopedvariable.h"
 #include "engine/platform/tests/tempfolder.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tests/scriptroundtrip.h"
@@ -75,9 +76,7 @@ TEST(MusicPlayListTest, SampleListNamesItsTrack)
 
 TEST(MusicPlayerWithoutDeviceTest, EveryOperationDoesNothing)
 {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    const std::string previous = driver != nullptr ? driver : "";
-    ::setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const CScopedVariable driver("SDL_AUDIODRIVER", "no_such_driver");
     {
         CDirectShowMusicPlayer player;
         EXPECT_FALSE(player.PlayFile(std::string(TARN_DATA_DIR) + "/music/theme.wav"));
@@ -94,10 +93,6 @@ TEST(MusicPlayerWithoutDeviceTest, EveryOperationDoesNothing)
         player.PlayNext();
         player.PlayFirst();
     }
-    if (driver != nullptr)
-        ::setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
-    else
-        ::unsetenv("SDL_AUDIODRIVER");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/platform/os/driverpreload.h"
 #include "engine/platform/os/messagequeue.h"
 #include "engine/platform/os/window.h"
+#include "engine/platform/os/tests/scopedvariable.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,35 +18,6 @@ bool HasDisplay()
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
 }
-
-// Sets an environment variable (or removes it, for null) for one scope.
-class CScopedVariable
-{
-public:
-    CScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        const char* saved = std::getenv(name);
-        m_had = saved != nullptr;
-        if (m_had)
-            m_saved = saved;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~CScopedVariable()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_saved.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    bool m_had = false;
-    std::string m_saved;
-};
 
 // Without an X desktop, or with SDL sent to another video driver, nothing
 // is loaded ahead, and the preload ends at once (released or not).

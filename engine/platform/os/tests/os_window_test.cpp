@@ -1,6 +1,7 @@
 #include "engine/platform/os/messagebox.h"
 #include "engine/platform/os/messagequeue.h"
 #include "engine/platform/os/window.h"
+#include "engine/platform/os/tests/scopedvariable.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -190,19 +191,10 @@ TEST(WindowTest, AWindowKeptAndNotTakenClosesWithTheVideoSystem)
 
 TEST(MessageBoxTest, WithoutADisplayTheMessageGoesToTheFallbackStream)
 {
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string savedWayland = wayland != nullptr ? wayland : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    const CNoDesktop noDesktop;
     std::ostringstream fallback;
     ShowMessageBox("The working directory doesn't seem to be correct.", "Error", MB_OK, fallback);
     ShowMessageBox("Caf\xE9", "Warning", MB_ICONEXCLAMATION, fallback);
-    if (!savedDisplay.empty())
-        setenv("DISPLAY", savedDisplay.c_str(), 1);
-    if (!savedWayland.empty())
-        setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
     EXPECT_EQ(fallback.str(), "Error: The working directory doesn't seem to be correct.\nWarning: Caf\xC3\xA9\n");
 }
 
