@@ -156,9 +156,10 @@ void CCharacter::RecalculateModifiers()
             AddStatic(total, NAMED_SAME_FAMILY_AS_RULER);
         if (government == GOVERNMENT_REPUBLIC)
             AddStatic(total, ruler->GetParty() == GetParty() ? NAMED_SAME_PARTY_AS_RULER : NAMED_NOT_FROM_RULER_PARTY);
-        if (IsFriend(MakeCharacterRef(*ruler)))
+        const CCharacterRef rulerRef = MakeCharacterRef(*ruler);
+        if (IsFriend(rulerRef))
             AddStatic(total, NAMED_FRIEND_OF_RULER);
-        if (IsRival(MakeCharacterRef(*ruler)))
+        if (IsRival(rulerRef))
             AddStatic(total, NAMED_RIVAL_OF_RULER);
     }
 
