@@ -25,8 +25,8 @@
 #include "game/map/valueblock.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -62,6 +62,17 @@ CFixedPoint Clamp(CFixedPoint value, int32_t low, int32_t high)
 CFixedPoint NotNegative(CFixedPoint value)
 {
     return value.GetThousandths() < 0 ? CFixedPoint() : value;
+}
+
+// The per cent of a share in thousandths of a per cent, to the nearest whole
+// number and halves to the even one, as the share written with no decimals
+// ("%.0f" of share / 1000 in single precision, which is exact for halves
+// and off by far less than a thousandth otherwise) gives it.
+int32_t WholePercent(int32_t share)
+{
+    const int32_t whole = share / 1000;
+    const int32_t rest = share % 1000;
+    return rest > 500 || (rest == 500 && whole % 2 != 0) ? whole + 1 : whole;
 }
 
 size_t PopulationIndex(int32_t index)
@@ -313,20 +324,19 @@ CFixedPoint CProvince::GetPopulationShare(int32_t index) const
 
 void CProvince::RefreshPopulationText()
 {
-    std::string text;
+    // At most "100.100.100".
+    char text[16];
+    char* end = text;
     float sum = 0.0f;
     for (int32_t i = 0; i < POPULATION_CLASSES; ++i) {
         const int32_t share = std::max(GetPopulationShare(i).GetThousandths() * 100000 / 1000, 0);
-        const float percent = static_cast<float>(share) / 1000.0f;
-        sum += percent;
-        char part[16];
-        std::snprintf(part, sizeof(part), "%.0f", static_cast<double>(percent));
+        sum += static_cast<float>(share) / 1000.0f;
         if (i > 0)
-            text += '.';
-        text += part;
+            *end++ = '.';
+        end = std::to_chars(end, text + sizeof(text), WholePercent(share)).ptr;
     }
     if (sum > 10.0f)
-        m_populationText = text;
+        m_populationText.assign(text, end);
 }
 
 void CProvince::SetRevoltRisk(CFixedPoint value, bool record)

@@ -227,6 +227,15 @@ public:
     // The number of real buildings.
     int32_t CountBuildings() const;
 
+    // ---- The month's building counts (the game state's count) ----
+    // HasBuilding for a real building of that index, without asking the
+    // building whether it is real: one walk over every province reads only
+    // the slots.
+    bool HoldsRealBuilding(const CBuilding& building, size_t index) const
+    {
+        return index < m_buildings.size() && m_buildings[index] == &building;
+    }
+
     // Looted today: shows for 180 days.
     void SetLooted();
     bool IsLooted() const { return m_looted; }

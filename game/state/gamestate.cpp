@@ -388,13 +388,23 @@ void CGameState::RunHordeDays()
 
 void CGameState::CountBuildings()
 {
-    const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
-    for (CBuilding* building : buildings)
+    // The real buildings are picked out once, so that each province only
+    // compares its slots.
+    struct SCounted
+    {
+        CBuilding* building;
+        size_t index;
+    };
+    std::vector<SCounted> counted;
+    for (CBuilding* building : GetBuildingDatabase().GetElements()) {
         building->ResetCount();
+        if (building->IsValid())
+            counted.push_back({building, static_cast<size_t>(building->GetIndex())});
+    }
     for (const CProvince* province : m_provinces)
-        for (CBuilding* building : buildings)
-            if (province->HasBuilding(*building))
-                building->IncrementCount();
+        for (const SCounted& entry : counted)
+            if (province->HoldsRealBuilding(*entry.building, entry.index))
+                entry.building->IncrementCount();
 }
 
 void CGameState::RunProvinceMonths()

@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -227,6 +228,31 @@ TEST_F(ProvinceTest, PopulationIsClampedAndItsTextFollowsTheShares)
     EXPECT_EQ(province.GetPopulationShare(1), Fixed(500));
     EXPECT_THROW(province.GetPopulation(3), std::out_of_range);
     EXPECT_THROW(province.SetPopulation(-1, Fixed(1)), std::out_of_range);
+}
+
+// Every share of a population of 1.000 (so each class's share in thousandths
+// is its people), halves included: each per cent is the share written with no
+// decimals from single precision, as printf writes it.
+TEST_F(ProvinceTest, ThePopulationTextRoundsEachShareAsPrintfWritesIt)
+{
+    auto written = [](int32_t share) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%.0f", static_cast<double>(static_cast<float>(share * 100) / 1000.0f));
+        return std::string(text);
+    };
+    CProvince province(2, "Brackwood");
+    for (int32_t citizens = 0; citizens <= 1000; ++citizens) {
+        const int32_t freedmen = (1000 - citizens) / 2;
+        const int32_t slaves = 1000 - citizens - freedmen;
+        province.SetPopulation(0, Fixed(citizens));
+        province.SetPopulation(1, Fixed(freedmen));
+        province.SetPopulation(2, Fixed(slaves));
+        province.RefreshPopulationText();
+        ASSERT_EQ(province.GetPopulationText(), written(citizens) + "." + written(freedmen) + "." + written(slaves))
+            << citizens << " citizens";
+    }
+    EXPECT_EQ(written(5), "0"); // the halves go to the even number
+    EXPECT_EQ(written(15), "2");
 }
 
 TEST_F(ProvinceTest, RecordedChangesOfOneDayShareOneDatedBlock)

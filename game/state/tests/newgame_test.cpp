@@ -11,6 +11,7 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/building.h"
 #include "game/definitions/defines.h"
 #include "game/history/provincehistory.h"
 #include "game/map/map.h"
@@ -110,6 +111,40 @@ TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
     EXPECT_EQ(ApplyProvinceHistory("history\\provinces", CDate("480.1.1")), 24);
     EXPECT_EQ(Civilization(1), 43000);
     EXPECT_EQ(GetMap()->GetProvince(10)->GetOwner(), Tag("EAS"));
+}
+
+// The month's first step counts, for each real building, the provinces whose
+// slot holds it; the null building counts nothing, and a count starts anew
+// each month.
+TEST_F(WorldTest, TheMonthsBuildingCountsCountTheProvincesHoldingEachBuilding)
+{
+    LoadWorld();
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    CGameState& game = *GetGameState();
+    const CGameState::SStep& countStep = CGameState::GetMonthSteps().front();
+    ASSERT_STREQ(countStep.name, "building counts");
+    const CBuildingDatabase& buildings = GetBuildingDatabase();
+    CBuilding& temple = *buildings.GetBuilding("temple");
+    CBuilding& forum = *buildings.GetBuilding("forum");
+    auto holding = [&](const CBuilding& building) {
+        int32_t count = 0;
+        for (int32_t id = 0; id < game.GetProvinceCount(); ++id)
+            count += game.GetProvince(id)->HasBuilding(building) ? 1 : 0;
+        return count;
+    };
+    for (const int32_t id : {1, 2, 3, 10})
+        game.GetProvince(id)->SetBuilding(temple, false);
+    game.GetProvince(4)->SetBuilding(forum, false);
+    game.GetProvince(3)->RemoveBuilding(temple, false);
+    (game.*countStep.run)();
+    EXPECT_GE(temple.GetCount(), 3);
+    for (const CBuilding* building : buildings.GetElements())
+        EXPECT_EQ(building->GetCount(), building->IsValid() ? holding(*building) : 0) << building->GetKey();
+
+    game.GetProvince(1)->RemoveBuilding(temple, false);
+    (game.*countStep.run)();
+    EXPECT_EQ(temple.GetCount(), holding(temple));
+    EXPECT_EQ(GetNoBuilding().GetCount(), 0);
 }
 
 // What a game came to: its date, its draws and every country's ruler.
