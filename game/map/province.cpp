@@ -48,6 +48,12 @@ constexpr std::array<int32_t, CProvince::POPULATION_CLASSES> POPULATION_KEYS = {
 // The mercenary value after a reset: defines country value 21.
 constexpr int32_t kMercenaryDefine = 21;
 
+// Fort level x defines military value 0.
+CFixedPoint MaxGarrison(int32_t fortLevel)
+{
+    return MultiplyFixed(CFixedPoint::FromThousandths(fortLevel * 1000), GetDefines().GetMilitary(0));
+}
+
 // Fewer than 180 days between the date and today.
 bool IsWithinLootedTime(const CDate& date)
 {
@@ -376,13 +382,18 @@ void CProvince::SetLooted()
 
 void CProvince::SetGarrison(CFixedPoint value)
 {
+    StoreGarrison(value, GetFortLevel());
+}
+
+void CProvince::StoreGarrison(CFixedPoint value, int32_t fortLevel)
+{
     m_garrison = CFixedPoint::FromThousandths(
-        std::min(NotNegative(value).GetThousandths(), GetMaxGarrison().GetThousandths()));
+        std::min(NotNegative(value).GetThousandths(), MaxGarrison(fortLevel).GetThousandths()));
 }
 
 CFixedPoint CProvince::GetMaxGarrison() const
 {
-    return MultiplyFixed(CFixedPoint::FromThousandths(GetFortLevel() * 1000), GetDefines().GetMilitary(0));
+    return MaxGarrison(GetFortLevel());
 }
 
 CFixedPoint CProvince::ModifierValue(int32_t keywordId) const

@@ -490,9 +490,13 @@ private:
     // 1000 + the controller's civilization spread, in thousandths.
     int64_t GetCivilizationSpreadFactor() const;
     // The spread from a province of the source value into one of the target
-    // value, with the target's factor.
-    static CFixedPoint CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor,
+    // value, with the target's factor and the rate of country define 8.
+    static CFixedPoint CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor, int32_t rate,
                                           bool neighbours);
+
+    // ---- The month's garrison growth, with the fort level found once ----
+    // SetGarrison for a province of that fort level.
+    void StoreGarrison(CFixedPoint value, int32_t fortLevel);
 
     int32_t m_id;
     std::string m_name;

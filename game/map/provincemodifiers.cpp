@@ -99,11 +99,11 @@ void CProvince::RecalculateModifiers()
     // its history entry, and this rebuild goes on without it; while the
     // owner or its capital is unknown (a save still being read) it stays.
     const CProvinceOwner* owner = GetOwnerCountry();
-    const bool capitalKnown = owner != nullptr && owner->GetCapital() != 0;
+    const int32_t ownerCapitalId = owner != nullptr ? owner->GetCapital() : 0;
     for (const CBuilding*& building : m_buildings) {
         if (!building->IsValid())
             continue;
-        if (building->IsCapitalOnly() && capitalKnown && !IsOwnerCapital()) {
+        if (building->IsCapitalOnly() && ownerCapitalId != 0 && ownerCapitalId != m_id) {
             AddHistoryEntry(CHistoryEntry(building->GetKeywordId(), "no"), GetToday());
             building = &GetNoBuilding();
             continue;
@@ -125,7 +125,7 @@ void CProvince::RecalculateModifiers()
                                                                                  : NAMED_DIFFERENT_RELIGION);
     }
 
-    const CProvince* ownerCapital = owner != nullptr ? FindProvince(owner->GetCapital()) : nullptr;
+    const CProvince* ownerCapital = owner != nullptr ? FindProvince(ownerCapitalId) : nullptr;
     if (ownerCapital != nullptr && m_territory != ownerCapital->GetTerritory())
         AddNamed(m_modifiers, NAMED_OVERSEAS);
     const CMap* map = GetMap();
@@ -146,9 +146,11 @@ void CProvince::RecalculateModifiers()
     }
     bool adjacentControlled = false;
     if (m_controller.IsValid() && provinceTemplate != nullptr)
-        for (int32_t i = 0; i < provinceTemplate->GetAdjacencyCount() && !adjacentControlled; ++i) {
-            const CProvince* neighbour = FindProvince(provinceTemplate->GetNeighbourId(i));
+        for (const CAdjacency& adjacency : provinceTemplate->GetAdjacencies()) {
+            const CProvince* neighbour = FindProvince(adjacency.neighbour);
             adjacentControlled = neighbour != nullptr && neighbour->GetController() == m_controller;
+            if (adjacentControlled)
+                break;
         }
     if (!adjacentControlled)
         AddNamed(m_modifiers, NAMED_NO_ADJACENT_CONTROLLED);

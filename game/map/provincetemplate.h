@@ -75,6 +75,8 @@ public:
     void SetAdjacency(int32_t index, int32_t kind, int32_t through);
     int32_t GetAdjacencyCount() const { return static_cast<int32_t>(m_adjacencies.size()); }
     const CAdjacency& GetAdjacency(int32_t index) const { return m_adjacencies.at(static_cast<size_t>(index)); }
+    // Every entry, in index order.
+    const std::vector<CAdjacency>& GetAdjacencies() const { return m_adjacencies; }
     // 0 for an index outside the entries.
     int32_t GetNeighbourId(int32_t index) const;
     // -1 when the province is no neighbour.

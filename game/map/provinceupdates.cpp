@@ -92,8 +92,8 @@ void CProvince::UpdateWinter()
     if (climate == 0)
         return;
     int32_t wintryNeighbours = 0;
-    for (int32_t i = 0; i < provinceTemplate->GetAdjacencyCount(); ++i)
-        if (const CProvince* neighbour = FindProvince(provinceTemplate->GetNeighbourId(i)))
+    for (const CAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+        if (const CProvince* neighbour = FindProvince(adjacency.neighbour))
             if (neighbour->m_winter > 0)
                 ++wintryNeighbours;
     const int32_t month = GetToday().GetMonth();
@@ -124,9 +124,10 @@ void CProvince::MonthlyUpdate()
     RecalculateModifiers();
 
     if (!HasSiege()) {
+        const int32_t fortLevel = GetFortLevel();
         const int64_t growth = int64_t{GetDefines().GetMilitary(0).GetThousandths()} *
                                ModifierValue(KEYWORD_GARRISON_GROWTH).GetThousandths() / 1000;
-        SetGarrison(ClampedFixedFromThousandths(int64_t{m_garrison.GetThousandths()} + growth * GetFortLevel()));
+        StoreGarrison(ClampedFixedFromThousandths(int64_t{m_garrison.GetThousandths()} + growth * fortLevel), fortLevel);
     }
     SetCivilizationValue(ClampedFixedFromThousandths(int64_t{m_civilizationValue.GetThousandths()} +
                                      GetCivilizationGain().GetThousandths()));
@@ -140,9 +141,10 @@ void CProvince::MonthlyUpdate()
     if (power > Country(kSpawnPowerDefine)) {
         bool roll = power >= Country(kSurePowerDefine);
         const CProvinceTemplate* provinceTemplate = TemplateOf(m_id);
+        const int32_t neighbourPower = Country(kNeighbourPowerDefine);
         for (int32_t i = 0; !roll && provinceTemplate != nullptr && i < provinceTemplate->GetAdjacencyCount(); ++i)
             if (const CProvince* neighbour = FindProvince(provinceTemplate->GetNeighbourId(i)))
-                roll = int64_t{neighbour->m_barbarianPower.GetThousandths()} - power > Country(kNeighbourPowerDefine);
+                roll = int64_t{neighbour->m_barbarianPower.GetThousandths()} - power > neighbourPower;
         if (roll) {
             const int32_t chance =
                 RoundToInt(int64_t{ModifierValue(KEYWORD_BARBARIAN_SPAWN_CHANCE).GetThousandths()} * 100);
@@ -175,6 +177,7 @@ CFixedPoint CProvince::GetCivilizationSpread(const CProvince& target) const
         return CFixedPoint();
     const CProvinceTemplate* targetTemplate = TemplateOf(target.m_id);
     return CivilizationSpread(m_civilizationValue, target.m_civilizationValue, target.GetCivilizationSpreadFactor(),
+                              Country(kCivilizationSpreadDefine),
                               targetTemplate != nullptr && targetTemplate->IsNeighbour(m_id));
 }
 
@@ -183,10 +186,11 @@ int64_t CProvince::GetCivilizationSpreadFactor() const
     return 1000 + int64_t{CountryValue(m_controller, KEYWORD_CIVILIZATION_SPREAD).GetThousandths()};
 }
 
-CFixedPoint CProvince::CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor, bool neighbours)
+CFixedPoint CProvince::CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor, int32_t rate,
+                                          bool neighbours)
 {
     int64_t spread = std::max(source.GetThousandths() - target.GetThousandths(), 10);
-    spread = spread * Country(kCivilizationSpreadDefine) / 1000;
+    spread = spread * rate / 1000;
     spread = spread * targetFactor / 1000;
     if (!neighbours)
         spread = spread * 1000 / 2000;
@@ -199,13 +203,14 @@ CFixedPoint CProvince::GetCivilizationGain() const
     if (!m_land || provinceTemplate == nullptr)
         return CFixedPoint();
     // What GetCivilizationSpread gives each neighbour, with what belongs to
-    // this province looked up once.
+    // this province and the define looked up once.
     const int64_t factor = GetCivilizationSpreadFactor();
+    const int32_t rate = Country(kCivilizationSpreadDefine);
     int64_t gain = 0;
-    for (int32_t i = 0; i < provinceTemplate->GetAdjacencyCount(); ++i)
-        if (const CProvince* neighbour = FindProvince(provinceTemplate->GetNeighbourId(i)); neighbour != nullptr &&
-                                                                                           neighbour->HasOwner())
-            gain += CivilizationSpread(neighbour->m_civilizationValue, m_civilizationValue, factor, true).GetThousandths();
+    for (const CAdjacency& adjacency : provinceTemplate->GetAdjacencies())
+        if (const CProvince* neighbour = FindProvince(adjacency.neighbour); neighbour != nullptr && neighbour->HasOwner())
+            gain += CivilizationSpread(neighbour->m_civilizationValue, m_civilizationValue, factor, rate, true)
+                        .GetThousandths();
     if (provinceTemplate->GetAdjacencyCount() > 0)
         gain /= provinceTemplate->GetAdjacencyCount();
     const CProvinceOwner* owner = GetOwnerCountry();
