@@ -330,19 +330,20 @@ CFixedPoint CProvince::GetPopulationShare(int32_t index) const
 
 void CProvince::RefreshPopulationText()
 {
-    // At most "100.100.100".
-    char text[16];
-    char* end = text;
+    // At most "100.100.100", short enough to need no memory of its own.
+    std::string text;
     float sum = 0.0f;
     for (int32_t i = 0; i < POPULATION_CLASSES; ++i) {
         const int32_t share = std::max(GetPopulationShare(i).GetThousandths() * 100000 / 1000, 0);
         sum += static_cast<float>(share) / 1000.0f;
+        char digits[4];
+        char* end = std::to_chars(digits, digits + sizeof(digits), WholePercent(share)).ptr;
         if (i > 0)
-            *end++ = '.';
-        end = std::to_chars(end, text + sizeof(text), WholePercent(share)).ptr;
+            text += '.';
+        text.append(digits, static_cast<size_t>(end - digits));
     }
     if (sum > 10.0f)
-        m_populationText.assign(text, end);
+        m_populationText = text;
 }
 
 void CProvince::SetRevoltRisk(CFixedPoint value, bool record)
