@@ -409,8 +409,12 @@ void CGameState::CountBuildings()
 
 void CGameState::RunProvinceMonths()
 {
-    for (size_t id = 1; id < m_provinces.size(); ++id)
+    constexpr size_t kTurnsAhead = 3;
+    for (size_t id = 1; id < m_provinces.size(); ++id) {
+        for (size_t ahead = 1; ahead <= kTurnsAhead && id + ahead < m_provinces.size(); ++ahead)
+            m_provinces[id + ahead]->PrefetchMonth(static_cast<int32_t>(ahead));
         m_provinces[id]->MonthlyUpdate();
+    }
 }
 
 void CGameState::RunCountryMonths()
