@@ -230,12 +230,13 @@ public:
     // ---- Memory asked for ahead of the month (provinceprefetch.cpp) ----
     // The game state walks the provinces in id order and lets the next ones
     // ask for the memory their month reads while this one works, so that
-    // the waits for memory overlap. Three turns ahead the province asks for
-    // its object and its template, two turns ahead for what they point to
-    // (slots, cores, regions, timed modifiers, adjacency), one turn ahead
-    // for what its neighbours lend it. Hints to the processor only: nothing
-    // changes.
-    void PrefetchMonth(int32_t turnsAhead) const;
+    // the waits for memory overlap: two turns ahead the object itself, one
+    // turn ahead what it points to (its slots, cores, regions, timed
+    // modifiers, template and adjacency), which reads the object. Hints to
+    // the processor only: nothing changes. Asking for the neighbours too
+    // costs more than it saves.
+    void PrefetchObject() const;
+    void PrefetchMonthData() const;
 
     // ---- The month's building counts (the game state's count) ----
     // HasBuilding for a real building of that index, without asking the

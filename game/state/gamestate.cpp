@@ -409,10 +409,11 @@ void CGameState::CountBuildings()
 
 void CGameState::RunProvinceMonths()
 {
-    constexpr size_t kTurnsAhead = 3;
     for (size_t id = 1; id < m_provinces.size(); ++id) {
-        for (size_t ahead = 1; ahead <= kTurnsAhead && id + ahead < m_provinces.size(); ++ahead)
-            m_provinces[id + ahead]->PrefetchMonth(static_cast<int32_t>(ahead));
+        if (id + 2 < m_provinces.size())
+            m_provinces[id + 2]->PrefetchObject();
+        if (id + 1 < m_provinces.size())
+            m_provinces[id + 1]->PrefetchMonthData();
         m_provinces[id]->MonthlyUpdate();
     }
 }
