@@ -57,8 +57,7 @@ void ForEachBlock(uint64_t blocks, size_t end, TVisit visit)
 }
 
 // values[i] = combine(values[i], others[i]) in thousandths over one whole
-// block of two different modifiers: as the arrays cannot overlap, the
-// compiler runs the loop on several values at once.
+// block of two different modifiers, whose arrays cannot overlap.
 template <typename TCombine>
 void CombineBlock(CFixedPoint* __restrict values, const CFixedPoint* __restrict others, TCombine combine)
 {
@@ -127,13 +126,53 @@ size_t CModifier::SharedEnd(const CModifier& other) const
     return m_count == other.m_count ? m_values.size() : std::min(m_count, other.m_count);
 }
 
+void CModifier::List(size_t index)
+{
+    if (!IsListed())
+        return;
+    const auto listedEnd = m_listed.begin() + m_listedCount;
+    if (std::find(m_listed.begin(), listedEnd, static_cast<int32_t>(index)) != listedEnd)
+        return;
+    if (m_listedCount == kListedValues)
+        m_listedCount = kUnlisted;
+    else
+        m_listed[m_listedCount++] = static_cast<int32_t>(index);
+}
+
+template <typename TCombine>
+void CModifier::CombineWith(const CModifier& other, TCombine combine)
+{
+    if (!other.IsListed()) {
+        CombineBlocks(other.m_blocks, SharedEnd(other), m_values.data(), other.m_values.data(), combine);
+        return;
+    }
+    const size_t shared = std::min(m_count, other.m_count);
+    for (size_t n = 0; n < other.m_listedCount; ++n)
+        if (const auto i = static_cast<size_t>(other.m_listed[n]); i < shared)
+            m_values[i] =
+                CFixedPoint::FromThousandths(combine(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+}
+
+void CModifier::TakePlaces(const CModifier& other)
+{
+    m_blocks = other.m_blocks;
+    // A list of another table's indices may name values this one lacks.
+    m_listed = other.m_listed;
+    m_listedCount = m_count == other.m_count ? other.m_listedCount : kUnlisted;
+}
+
 void CModifier::ZeroValues()
 {
-    ForEachBlock(m_blocks, m_values.size(), [this](size_t begin, size_t end) {
-        std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(begin),
-                  m_values.begin() + static_cast<std::ptrdiff_t>(end), CFixedPoint());
-    });
+    if (IsListed())
+        for (size_t n = 0; n < m_listedCount; ++n)
+            m_values[static_cast<size_t>(m_listed[n])] = CFixedPoint();
+    else
+        ForEachBlock(m_blocks, m_values.size(), [this](size_t begin, size_t end) {
+            std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(begin),
+                      m_values.begin() + static_cast<std::ptrdiff_t>(end), CFixedPoint());
+        });
     m_blocks = 0;
+    m_listedCount = 0;
 }
 
 void CModifier::Reset()
@@ -148,9 +187,8 @@ void CModifier::CopyValues(const CModifier& other)
     if (&other == this)
         return;
     ZeroValues();
-    CombineBlocks(other.m_blocks, SharedEnd(other), m_values.data(), other.m_values.data(),
-                  [](int32_t /*mine*/, int32_t theirs) { return theirs; });
-    m_blocks = other.m_blocks;
+    CombineWith(other, [](int32_t /*mine*/, int32_t theirs) { return theirs; });
+    TakePlaces(other);
 }
 
 void CModifier::AddValues(const CModifier& other, bool subtract)
@@ -163,12 +201,11 @@ void CModifier::AddValues(const CModifier& other, bool subtract)
     }
     // The other's values past the end of its list are 0 and change nothing.
     if (subtract)
-        CombineBlocks(other.m_blocks, SharedEnd(other), m_values.data(), other.m_values.data(),
-                      [](int32_t mine, int32_t theirs) { return WrappingSubtract(mine, theirs); });
+        CombineWith(other, [](int32_t mine, int32_t theirs) { return WrappingSubtract(mine, theirs); });
     else
-        CombineBlocks(other.m_blocks, SharedEnd(other), m_values.data(), other.m_values.data(),
-                      [](int32_t mine, int32_t theirs) { return WrappingAdd(mine, theirs); });
+        CombineWith(other, [](int32_t mine, int32_t theirs) { return WrappingAdd(mine, theirs); });
     m_blocks |= other.m_blocks;
+    m_listedCount = kUnlisted;
 }
 
 void CModifier::Add(const CModifier& other)
@@ -189,10 +226,17 @@ void CModifier::Remove(const CModifier& other)
 
 void CModifier::Multiply(CFixedPoint factor)
 {
-    ForEachBlock(m_blocks, m_values.size(), [this, factor](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            m_values[i] = CFixedPoint::FromThousandths(ScaledValue(m_values[i].GetThousandths(), factor));
-    });
+    const auto scale = [this, factor](size_t i) {
+        m_values[i] = CFixedPoint::FromThousandths(ScaledValue(m_values[i].GetThousandths(), factor));
+    };
+    if (IsListed())
+        for (size_t n = 0; n < m_listedCount; ++n)
+            scale(static_cast<size_t>(m_listed[n]));
+    else
+        ForEachBlock(m_blocks, m_values.size(), [&scale](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                scale(i);
+        });
 }
 
 void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
@@ -203,16 +247,16 @@ void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
         return;
     }
     // What a new modifier, CopyValues and Multiply would do, writing only
-    // the blocks this modifier and the other may hold.
+    // the values this modifier and the other may hold.
     if (const auto count = static_cast<size_t>(GetModifierKindCount()); m_count != count) {
         m_count = count;
         m_values.assign(PaddedCount(count), CFixedPoint());
         m_blocks = 0;
+        m_listedCount = 0;
     }
     ZeroValues();
-    CombineBlocks(other.m_blocks, SharedEnd(other), m_values.data(), other.m_values.data(),
-                  [factor](int32_t /*mine*/, int32_t theirs) { return ScaledValue(theirs, factor); });
-    m_blocks = other.m_blocks;
+    CombineWith(other, [factor](int32_t /*mine*/, int32_t theirs) { return ScaledValue(theirs, factor); });
+    TakePlaces(other);
     m_children.clear();
     m_icon = 0;
     m_empty = other.m_empty;
@@ -224,6 +268,7 @@ void CModifier::SetValue(int32_t kindIndex, CFixedPoint value)
     if (kindIndex >= 0 && static_cast<size_t>(kindIndex) < m_count) {
         m_values[static_cast<size_t>(kindIndex)] = value;
         m_blocks |= BlockOf(static_cast<size_t>(kindIndex));
+        List(static_cast<size_t>(kindIndex));
     }
 }
 
@@ -243,6 +288,7 @@ void CModifier::HandleToken(CScriptReader& reader, int32_t keyId)
     if (kind != nullptr && static_cast<size_t>(kind->GetIndex()) < m_count) {
         reader.ReadFixedPoint(m_values[static_cast<size_t>(kind->GetIndex())]);
         m_blocks |= BlockOf(static_cast<size_t>(kind->GetIndex()));
+        List(static_cast<size_t>(kind->GetIndex()));
         m_empty = false;
         return;
     }

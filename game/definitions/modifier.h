@@ -22,6 +22,7 @@
 #include "engine/platform/fixedpoint.h"
 #include "engine/script/persistent.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -109,9 +110,9 @@ private:
     // says which blocks may hold a value that is not 0: a clear bit means
     // every value of its block is 0. The last bit stands for every block from
     // the 64th on. Adding, removing, resetting, copying and multiplying go
-    // over the marked blocks only, with no test per value, so a sum of a few
-    // sparse modifiers touches a few cache lines; the results are those of a
-    // pass over every value.
+    // over the marked blocks only (or the listed values, below), with no
+    // test per value, so a sum of a few sparse modifiers touches a few cache
+    // lines; the results are those of a pass over every value.
     //
     // The values' memory starts on a cache line, so that a block is a line.
     template <typename T>
@@ -128,11 +129,30 @@ private:
         friend bool operator==(SCacheLineAllocator, SCacheLineAllocator) { return true; }
     };
 
+    // --- The places of a few values ---
+    // A modifier read from script holds a handful of values. While at most
+    // kListedValues of them may be non-zero, their indices are listed (every
+    // value not listed is 0), and adding it, copying it and zeroing or
+    // multiplying it go by the list, value by value. Setting a value extends
+    // the list; adding into the modifier, or one value too many, ends it.
+    static constexpr size_t kListedValues = 6;
+    static constexpr uint8_t kUnlisted = 0xFF;
+    // Lists the index of a value being set.
+    void List(size_t index);
+    bool IsListed() const { return m_listedCount != kUnlisted; }
+    // values[i] = combine(values[i], other's values[i]) in thousandths over
+    // the other's listed values, or else over its marked blocks.
+    template <typename TCombine>
+    void CombineWith(const CModifier& other, TCombine combine);
+    // Takes the other's marks and list, after its values were copied.
+    void TakePlaces(const CModifier& other);
+
     // Where an operation with the other stops: the padded end when both hold
     // the same number of values (the padding is 0 in both and stays 0), else
     // the end of the values both hold.
     size_t SharedEnd(const CModifier& other) const;
-    // Every value of the marked blocks set to 0, and no block marked.
+    // Every value 0, by the list or the marked blocks; then no block is
+    // marked and the list is empty.
     void ZeroValues();
     // Adds (or subtracts) the other's values.
     void AddValues(const CModifier& other, bool subtract);
@@ -144,6 +164,9 @@ private:
     // Bit b set: block b (from the 64th on, for bit 63) may hold a value
     // that is not 0.
     uint64_t m_blocks = 0;
+    // The listed indices; the count is kUnlisted when there is no list.
+    std::array<int32_t, kListedValues> m_listed{};
+    uint8_t m_listedCount = 0;
     std::vector<const CModifier*> m_children;
     int32_t m_icon = 0;
     bool m_empty = true;

@@ -278,6 +278,41 @@ TEST_F(ModifierValuesTest, ModifiersMadeBeforeAKindWasAppendedWorkOverTheValuesB
     EXPECT_EQ(scaled.GetChildren().size(), 0u);
 }
 
+// Values far past the end of a shorter modifier's kinds: a few values of a
+// longer modifier, added, copied, scaled and subtracted, never reach it.
+TEST_F(ModifierValuesTest, AShorterModifierTakesOnlyTheValuesItHoldsOfALongerOne)
+{
+    CModifier shorter;
+    Read(shorter, "land_morale = 1\n");
+    while (GetModifierKindCount() < shorter.GetValueCount() + 40) {
+        const std::string name = "extra_kind_" + std::to_string(GetModifierKindCount());
+        AddModifierKind(CModifierKind("EXTRA", GetKeywordId(name), GetModifierKindCount(), false, true, false));
+    }
+    const int32_t far = GetModifierKindCount() - 1;
+    CModifier longer;
+    longer.SetValue(far, Fixed(5000));
+    longer.SetValue(BUILD_COST, Fixed(2000));
+
+    shorter.Add(longer);
+    shorter.Remove(longer);
+    shorter.Add(longer);
+    EXPECT_EQ(shorter.GetValue(BUILD_COST).GetThousandths(), 2000);
+    EXPECT_EQ(shorter.GetValue(LAND_MORALE).GetThousandths(), 1000);
+    shorter.CopyValues(longer);
+    shorter.Multiply(Fixed(3000));
+    EXPECT_EQ(shorter.GetValue(BUILD_COST).GetThousandths(), 6000);
+    EXPECT_EQ(shorter.GetValue(LAND_MORALE).GetThousandths(), 0);
+    EXPECT_EQ(shorter.GetValue(far).GetThousandths(), 0);
+    shorter.Reset();
+    EXPECT_EQ(shorter.GetSum().GetThousandths(), 0);
+
+    // A scaled copy is made for the table as it is now, the far value too.
+    shorter.CopyScaled(longer, Fixed(-1000));
+    EXPECT_EQ(shorter.GetValueCount(), longer.GetValueCount());
+    EXPECT_EQ(shorter.GetValue(far).GetThousandths(), -5000);
+    EXPECT_EQ(shorter.GetSum().GetThousandths(), -7000);
+}
+
 TEST_F(ModifierValuesTest, AScaledCopyUsedAgainHoldsOnlyItsLatestSource)
 {
     CStaticModifier first("first");
