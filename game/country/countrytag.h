@@ -27,12 +27,12 @@ public:
     int32_t GetIndex() const { return m_index; }
 
     // "XXX", the null country.
-    bool IsNull() const { return m_letters == "XXX"; }
+    bool IsNull() const { return Letters() == "XXX"; }
     // A real country: a non-zero index and letters other than "XXX".
     bool IsValid() const { return m_index != 0 && !IsNull(); }
-    bool IsRebel() const { return m_letters == "REB"; }
-    bool IsPirate() const { return m_letters == "PIR"; }
-    bool IsBarbarian() const { return m_letters == "BAR"; }
+    bool IsRebel() const { return Letters() == "REB"; }
+    bool IsPirate() const { return Letters() == "PIR"; }
+    bool IsBarbarian() const { return Letters() == "BAR"; }
     // Valid and none of the rebels, pirates and barbarians.
     bool IsNormalCountry() const { return IsValid() && !IsRebel() && !IsPirate() && !IsBarbarian(); }
     // "B" followed by two digits: a country made during the game.
@@ -57,6 +57,9 @@ public:
 
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    // The letters as a view, so that comparing them with a literal is done
+    // in place.
+    std::string_view Letters() const { return m_letters; }
 
     std::string m_letters = "---";
     int32_t m_index = 0;
