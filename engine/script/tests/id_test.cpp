@@ -190,6 +190,24 @@ TEST_F(IdTablesTest, AHolderWhoseIdWasReadLeavesNoEntryBehind)
     EXPECT_EQ(FindObjectById(CId(5, 7)), &other);
 }
 
+// The entry stays in the chain it was filed in but answers to the id read:
+// found by the new id where that shares the chain, by the old one never.
+TEST_F(IdTablesTest, AHolderWhoseIdWasReadAnswersToItInItsChain)
+{
+    CTestHolder holder(CId(5, 7));
+    const CId sameChain(5, 7 + 8191);
+    scripttest::ReadText(holder, "id = { id = 8198 type = 5 }");
+    ASSERT_EQ(holder.GetId(), sameChain);
+    EXPECT_EQ(FindObjectById(sameChain), &holder);
+    EXPECT_EQ(FindObjectById(CId(5, 7)), nullptr);
+    // Filing it again moves the entry under the new id and leaves no other.
+    EXPECT_TRUE(holder.Register(sameChain));
+    EXPECT_EQ(FindObjectById(sameChain), &holder);
+    holder.Unregister();
+    EXPECT_EQ(FindObjectById(sameChain), nullptr);
+    EXPECT_EQ(FindObjectById(CId(5, 7)), nullptr);
+}
+
 TEST_F(IdTablesTest, IdStatementRoundTrip)
 {
     for (const bool binary : {false, true})
