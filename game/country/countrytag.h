@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,12 +28,12 @@ public:
     int32_t GetIndex() const { return m_index; }
 
     // "XXX", the null country.
-    bool IsNull() const { return m_letters == "XXX"; }
+    bool IsNull() const { return HasLetters("XXX"); }
     // A real country: a non-zero index and letters other than "XXX".
     bool IsValid() const { return m_index != 0 && !IsNull(); }
-    bool IsRebel() const { return m_letters == "REB"; }
-    bool IsPirate() const { return m_letters == "PIR"; }
-    bool IsBarbarian() const { return m_letters == "BAR"; }
+    bool IsRebel() const { return HasLetters("REB"); }
+    bool IsPirate() const { return HasLetters("PIR"); }
+    bool IsBarbarian() const { return HasLetters("BAR"); }
     // Valid and none of the rebels, pirates and barbarians.
     bool IsNormalCountry() const { return IsValid() && !IsRebel() && !IsPirate() && !IsBarbarian(); }
     // "B" followed by two digits: a country made during the game.
@@ -57,6 +58,12 @@ public:
 
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    // Exactly these three letters; asked on every validity check, so the
+    // comparison is one of a known length, done in place.
+    bool HasLetters(const char (&letters)[4]) const
+    {
+        return m_letters.size() == 3 && std::memcmp(m_letters.data(), letters, 3) == 0;
+    }
 
     std::string m_letters = "---";
     int32_t m_index = 0;
