@@ -40,6 +40,12 @@ class COtherHolder : public CIdHolder
 {
 };
 
+class CDerivedHolder : public CTestHolder
+{
+public:
+    explicit CDerivedHolder(const CId& id) : CTestHolder(id) {}
+};
+
 TEST(IdTest, HashKeyIsTypeShiftedPlusNumberWithWrapAround)
 {
     EXPECT_EQ(CId(1, 2).GetHashKey(), 0x10002u);
@@ -128,6 +134,14 @@ TEST_F(IdTablesTest, TypedLookupRefusesAnotherKindOfHolder)
     EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 27)), &holder);
     EXPECT_EQ(FindObjectById<COtherHolder>(CId(26, 27)), nullptr);
     EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 28)), nullptr);
+    // A holder of a derived kind is found as its base kind, and as its own,
+    // but a holder of the base kind not as the derived one.
+    CDerivedHolder derived(CId(26, 29));
+    EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 29)), &derived);
+    EXPECT_EQ(FindObjectById<CDerivedHolder>(CId(26, 29)), &derived);
+    EXPECT_EQ(FindObjectById<CIdHolder>(CId(26, 29)), &derived);
+    EXPECT_EQ(FindObjectById<CDerivedHolder>(CId(26, 27)), nullptr);
+    EXPECT_EQ(FindObjectById<COtherHolder>(CId(26, 29)), nullptr);
 }
 
 TEST_F(IdTablesTest, StartingAGameDropsRunTimeIdsOnly)
