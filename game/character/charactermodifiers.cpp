@@ -20,14 +20,15 @@ constexpr int32_t GOVERNMENT_REPUBLIC = 2;
 constexpr int32_t FULL_LOYALTY = 100000;
 constexpr int32_t DISLOYAL_BELOW = 33000;
 
-const CStaticModifier* Static(const char* name)
+// The static modifiers a character's rules apply, by their named slots.
+const CStaticModifier* Static(ENamedModifier slot)
 {
-    return GetModifierDatabase().GetModifier(name);
+    return GetModifierDatabase().GetNamedModifier(slot);
 }
 
-void AddStatic(CModifier& total, const char* name)
+void AddStatic(CModifier& total, ENamedModifier slot)
 {
-    if (const CStaticModifier* modifier = Static(name))
+    if (const CStaticModifier* modifier = Static(slot))
         total.Add(*modifier);
 }
 
@@ -111,24 +112,24 @@ void CCharacter::RecalculateModifiers()
             if (world != nullptr)
                 for (const CCountryTag& owner : world->GetRegionProvinceOwners(region))
                     if (!(owner == m_job->GetCountry())) {
-                        AddStatic(total, "border_governor");
+                        AddStatic(total, NAMED_BORDER_GOVERNOR);
                         ++foreign;
                     }
             if (foreign == 0)
-                AddStatic(total, "core_governor");
+                AddStatic(total, NAMED_CORE_GOVERNOR);
         }
     } else if (!HasCourtierOrSenatorialTitle() && !HasGrantableTitle() && m_seeksOffice && !m_female &&
                !m_prisoner && adult && government == GOVERNMENT_REPUBLIC) {
-        AddStatic(total, "unemployed_adult_male");
+        AddStatic(total, NAMED_UNEMPLOYED_ADULT_MALE);
     }
     if (government == GOVERNMENT_MONARCHY && adult) {
         const std::vector<CCharacter*> heirs = world->GetHeirs(m_country);
         for (size_t position = 1; position < heirs.size() && position < 3; ++position)
             if (heirs[position] == this)
-                AddStatic(total, "pretender_modifier");
+                AddStatic(total, NAMED_PRETENDER_MODIFIER);
     }
     if (adult) {
-        if (const CStaticModifier* wealth = Static("character_wealth_mod")) {
+        if (const CStaticModifier* wealth = Static(NAMED_CHARACTER_WEALTH_MOD)) {
             CNamedModifier& bonus = m_modifiers[MODIFIER_WEALTH_BONUS];
             bonus.CopyValues(*wealth);
             bonus.SetNameOf(*wealth);
@@ -137,12 +138,12 @@ void CCharacter::RecalculateModifiers()
         }
     }
     if (m_holdings > 0)
-        AddStatic(total, "has_holdings_mod");
+        AddStatic(total, NAMED_HAS_HOLDINGS_MOD);
     if (m_ruler)
         AddHeldTitle(titles.GetTitleByType(TITLE_RULER));
     CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
     if (m_loyalSubunits > 0 && ruler != this) {
-        if (const CStaticModifier* cohorts = Static("loyal_cohorts")) {
+        if (const CStaticModifier* cohorts = Static(NAMED_LOYAL_COHORTS)) {
             CNamedModifier& bonus = m_modifiers[MODIFIER_LOYAL_COHORT_BONUS];
             bonus.CopyValues(*cohorts);
             bonus.SetNameOf(*cohorts);
@@ -152,13 +153,14 @@ void CCharacter::RecalculateModifiers()
     }
     if (ruler != nullptr && ruler != this && ruler->IsValid()) {
         if (ruler->m_familyName == m_familyName)
-            AddStatic(total, "same_family_as_ruler");
+            AddStatic(total, NAMED_SAME_FAMILY_AS_RULER);
         if (government == GOVERNMENT_REPUBLIC)
-            AddStatic(total, ruler->GetParty() == GetParty() ? "same_party_as_ruler" : "not_from_ruler_party");
-        if (IsFriend(MakeCharacterRef(*ruler)))
-            AddStatic(total, "friend_of_ruler");
-        if (IsRival(MakeCharacterRef(*ruler)))
-            AddStatic(total, "rival_of_ruler");
+            AddStatic(total, ruler->GetParty() == GetParty() ? NAMED_SAME_PARTY_AS_RULER : NAMED_NOT_FROM_RULER_PARTY);
+        const CCharacterRef rulerRef = MakeCharacterRef(*ruler);
+        if (IsFriend(rulerRef))
+            AddStatic(total, NAMED_FRIEND_OF_RULER);
+        if (IsRival(rulerRef))
+            AddStatic(total, NAMED_RIVAL_OF_RULER);
     }
 
     // The effective attributes after the steps above scale the parts and
@@ -169,13 +171,13 @@ void CCharacter::RecalculateModifiers()
     m_modifiers[MODIFIER_CHARISMA].Multiply(Whole(charisma - 1));
     m_modifiers[MODIFIER_FINESSE].Multiply(Whole(finesse - 1));
     m_modifiers[MODIFIER_MARTIAL].Multiply(Whole(martial - 1));
-    const std::array<std::tuple<int32_t, const char*, int32_t>, 3> bonuses = {{
-        {MODIFIER_CHARISMA_BONUS, "static_charisma_mod", charisma},
-        {MODIFIER_FINESSE_BONUS, "static_finesse_mod", finesse},
-        {MODIFIER_MARTIAL_BONUS, "static_martial_mod", martial},
+    const std::array<std::tuple<int32_t, ENamedModifier, int32_t>, 3> bonuses = {{
+        {MODIFIER_CHARISMA_BONUS, NAMED_STATIC_CHARISMA_MOD, charisma},
+        {MODIFIER_FINESSE_BONUS, NAMED_STATIC_FINESSE_MOD, finesse},
+        {MODIFIER_MARTIAL_BONUS, NAMED_STATIC_MARTIAL_MOD, martial},
     }};
-    for (const auto& [part, name, value] : bonuses)
-        if (const CStaticModifier* modifier = Static(name)) {
+    for (const auto& [part, slot, value] : bonuses)
+        if (const CStaticModifier* modifier = Static(slot)) {
             CNamedModifier& bonus = m_modifiers[static_cast<size_t>(part)];
             bonus.CopyValues(*modifier);
             bonus.SetNameOf(*modifier);

@@ -100,6 +100,7 @@ bool IsEmployedBy(const CCharacter& character, const CCountry& country)
 std::vector<CCharacter*> CourtOf(const CCountry& country)
 {
     std::vector<CCharacter*> court;
+    court.reserve(country.GetCharacters().size());
     for (const CIdRef& reference : country.GetCharacters())
         if (CCharacter* character = Resolve(reference))
             court.push_back(character);
@@ -1313,10 +1314,12 @@ CCharacter* CCourt::GetRuler(const CCountryTag& tag) const
 std::vector<CCharacter*> CCourt::GetHeirs(const CCountryTag& tag) const
 {
     std::vector<CCharacter*> heirs;
-    if (const CCountry* country = FindCountry(tag))
+    if (const CCountry* country = FindCountry(tag)) {
+        heirs.reserve(country->GetHeirs().size());
         for (const CIdRef& heir : country->GetHeirs())
             if (CCharacter* character = Resolve(heir))
                 heirs.push_back(character);
+    }
     return heirs;
 }
 

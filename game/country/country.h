@@ -677,6 +677,9 @@ public:
     // month, and the same explained one line per factor.
     CFixedPoint GetMonthlyRelationChange(const CCountryTag& other) const;
     std::string GetRelationChangeText(const CCountryTag& other) const;
+    // The month's drift: towards every country in index order, the relation
+    // value moves by half its monthly change and the ties that ran out end.
+    void DriftRelations();
     // The country's wars, truces, alliances and other ties, its rivals and
     // threats and its mission, one localised line each; and the lines
     // joined, alternately white and yellow.

@@ -76,6 +76,7 @@ CFixedPoint CCountry::GetMonthlyResearchPoints() const
 std::vector<const CProvince*> CCountry::GetHeldProvinces() const
 {
     std::vector<const CProvince*> held;
+    held.reserve(static_cast<size_t>(m_controlledProvinces.GetCount()));
     for (const int32_t id : m_controlledProvinces)
         if (const CProvince* province = FindProvince(id); province != nullptr && province->GetOwner() == m_tag)
             held.push_back(province);

@@ -183,13 +183,7 @@ void CCountry::MonthlyUpdate()
     m_currentIncome = CFixedPoint();
     m_ledger.NewMonth();
 
-    // Relations drift by half their monthly change.
-    const int32_t records = std::min(database.GetCount(), GetRelationCount());
-    for (int32_t index = 0; index < records; ++index) {
-        const CCountryTag other = database.GetTagAt(index);
-        ChangeRelation(other, FixedFromThousandths(int64_t{GetMonthlyRelationChange(other).GetThousandths()} * 1000 / 2000));
-        GetRelation(index).RemoveExpiredRelations();
-    }
+    DriftRelations();
 
     // Research, and the technology applied again when an invention took
     // others away.

@@ -1,7 +1,9 @@
 // The monthly drift of a country's relation value towards another country,
-// and its explanation one line per factor.
+// its explanation one line per factor, and the month's drift towards every
+// country.
 #include "game/country/country.h"
 
+#include "game/country/countrydatabase.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/fixedpointmath.h"
@@ -9,7 +11,7 @@
 #include "game/map/gamelink.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 namespace
 {
@@ -30,35 +32,76 @@ struct SFactor
     bool shown;
 };
 
+// The factors of one pair, in the order they are summed and explained; there
+// are never more than kMaxFactors.
+class CFactors
+{
+public:
+    static constexpr size_t kMaxFactors = 10;
+
+    void Add(const SFactor& factor) { m_factors[m_count++] = factor; }
+    const SFactor* begin() const { return m_factors.data(); }
+    const SFactor* end() const { return m_factors.data() + m_count; }
+
+private:
+    std::array<SFactor, kMaxFactors> m_factors{};
+    size_t m_count = 0;
+};
+
 int32_t AddWrapping(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// What of A its drift towards any other country reads: found once for all of
+// A's relations in a month, since drifting changes none of it.
+struct SDriftSource
+{
+    explicit SDriftSource(const CCountry& a)
+        : country(a),
+          // A limit of 0 gives the ratio -0.001, and so no amount but a line.
+          badboyRatio(DivideFixed(a.GetBadboy(), a.GetBadboyLimit()).GetThousandths()),
+          charisma(RulerCharisma(a)),
+          atWar(a.IsAtWar()),
+          computer(::IsAIControlled(a.GetTag()))
+    {
+    }
+
+    static int32_t RulerCharisma(const CCountry& a)
+    {
+        const CCharacterView* ruler = a.GetMonarch().Get<CCharacterView>();
+        return ruler != nullptr ? ruler->GetEffectiveAttribute(CHARISMA) : 0;
+    }
+
+    const CCountry& country;
+    int32_t badboyRatio;
+    int32_t charisma;
+    bool atWar;
+    bool computer;
+};
+
 // The factors of A's drift towards B, in the order they are summed and
 // explained.
-std::vector<SFactor> CollectFactors(const CCountry& a, const CCountry& b)
+CFactors CollectFactors(const SDriftSource& source, const CCountry& b)
 {
+    const CCountry& a = source.country;
     const CCountryRelation& relation = a.GetRelation(b.GetTag());
-    std::vector<SFactor> factors;
+    CFactors factors;
     const auto add = [&](bool holds, int32_t amount, const char* key) {
         if (holds)
-            factors.push_back({amount, key, true, true});
+            factors.Add({amount, key, true, true});
     };
     add(relation.HasRoyalMarriage(), 250, "DIPRELCH_ROYALMARRIAGE");
     add(relation.HasUnionOrTribute(), 250, "DIPRELCH_DEPENDENCY");
     add(a.IsAtWarWith(b.GetTag()), -100, "DIPRELCH_WAR");
-    // A limit of 0 gives the ratio -0.001, and so no amount but a line.
-    const int32_t ratio = DivideFixed(a.GetBadboy(), a.GetBadboyLimit()).GetThousandths();
-    factors.push_back({static_cast<int32_t>(int64_t{ratio} * -500 / 1000), "DIPRELCH_BADBOY", true, ratio != 0});
+    factors.Add({static_cast<int32_t>(int64_t{source.badboyRatio} * -500 / 1000), "DIPRELCH_BADBOY", true,
+                 source.badboyRatio != 0});
     const bool neighbours = a.IsNeighbour(b.GetTag());
-    add(neighbours && !a.IsAtWar() && !b.IsAtWar(), 50, "DIPRELCH_NBOR_PEACE");
+    add(neighbours && !source.atWar && !b.IsAtWar(), 50, "DIPRELCH_NBOR_PEACE");
     // Neighbours of another faith drift by it no more, but are still told.
     if (&a.GetReligion() != &b.GetReligion())
-        factors.push_back({-50, "DIPRELCH_DIFF_RELIGION", !neighbours, true});
-    const CCharacterView* ruler = a.GetMonarch().Get<CCharacterView>();
-    const int32_t charisma = ruler != nullptr ? ruler->GetEffectiveAttribute(CHARISMA) : 0;
-    factors.push_back({static_cast<int32_t>(static_cast<uint32_t>(charisma) * 10u), "DIPRELCH_DIP_SKILL", true, true});
+        factors.Add({-50, "DIPRELCH_DIFF_RELIGION", !neighbours, true});
+    factors.Add({static_cast<int32_t>(static_cast<uint32_t>(source.charisma) * 10u), "DIPRELCH_DIP_SKILL", true, true});
     add(relation.GetGuarantee() != nullptr, 80, "DIPRELCH_GUARANTEE");
     add(&a.GetPrimaryCulture().GetCultureGroup() == &b.GetPrimaryCulture().GetCultureGroup(), 10,
         "DIPRELCH_CULTURE");
@@ -70,6 +113,23 @@ bool IsCapped(const CCountry& a, const CCountryTag& other)
 {
     return a.GetRelation(other).GetValue().GetThousandths() > CAPPED_VALUE;
 }
+
+// A's monthly drift towards B, whose tag is other, in thousandths.
+int32_t MonthlyChange(const SDriftSource& source, const CCountry& b, const CCountryTag& other)
+{
+    const CCountry& a = source.country;
+    int32_t sum = 0;
+    for (const SFactor& factor : CollectFactors(source, b))
+        if (factor.counted)
+            sum = AddWrapping(sum, factor.amount);
+    if (IsCapped(a, other) && sum > 0)
+        sum = 0;
+    if (source.computer && ::IsAIControlled(other) && (a.GetOverlord() == other || b.GetOverlord() == a.GetTag())) {
+        sum = AddWrapping(sum, SUBJECT_DRIFT);
+        sum = std::max(sum, SUBJECT_DRIFT);
+    }
+    return sum;
+}
 } // namespace
 
 CFixedPoint CCountry::GetMonthlyRelationChange(const CCountryTag& other) const
@@ -77,18 +137,21 @@ CFixedPoint CCountry::GetMonthlyRelationChange(const CCountryTag& other) const
     const CCountry* b = other.GetCountry();
     if (b == nullptr)
         return CFixedPoint();
-    int32_t sum = 0;
-    for (const SFactor& factor : CollectFactors(*this, *b))
-        if (factor.counted)
-            sum = AddWrapping(sum, factor.amount);
-    if (IsCapped(*this, other) && sum > 0)
-        sum = 0;
-    if (::IsAIControlled(m_tag) && ::IsAIControlled(other) &&
-        (m_overlord == other || b->GetOverlord() == m_tag)) {
-        sum = AddWrapping(sum, SUBJECT_DRIFT);
-        sum = std::max(sum, SUBJECT_DRIFT);
+    return CFixedPoint::FromThousandths(MonthlyChange(SDriftSource(*this), *b, other));
+}
+
+void CCountry::DriftRelations()
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    const SDriftSource source(*this);
+    const int32_t records = std::min(database.GetCount(), GetRelationCount());
+    for (int32_t index = 0; index < records; ++index) {
+        const CCountryTag other = database.GetTagAt(index);
+        const CCountry* b = other.GetCountry();
+        const int32_t change = b != nullptr ? MonthlyChange(source, *b, other) : 0;
+        ChangeRelation(other, FixedFromThousandths(int64_t{change} * 1000 / 2000));
+        GetRelation(index).RemoveExpiredRelations();
     }
-    return CFixedPoint::FromThousandths(sum);
 }
 
 std::string CCountry::GetRelationChangeText(const CCountryTag& other) const
@@ -99,7 +162,7 @@ std::string CCountry::GetRelationChangeText(const CCountryTag& other) const
     if (IsCapped(*this, other) && GetMonthlyRelationChange(other).GetThousandths() >= 0)
         return Localise("RELATION_CAPPED");
     std::string text;
-    for (const SFactor& factor : CollectFactors(*this, *b))
+    for (const SFactor& factor : CollectFactors(SDriftSource(*this), *b))
         if (factor.shown)
             text += FormatRelationChangeLine(CFixedPoint::FromThousandths(factor.amount), factor.key);
     return text;

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,12 +27,12 @@ public:
     int32_t GetIndex() const { return m_index; }
 
     // "XXX", the null country.
-    bool IsNull() const { return HasLetters("XXX"); }
+    bool IsNull() const { return Letters() == "XXX"; }
     // A real country: a non-zero index and letters other than "XXX".
     bool IsValid() const { return m_index != 0 && !IsNull(); }
-    bool IsRebel() const { return HasLetters("REB"); }
-    bool IsPirate() const { return HasLetters("PIR"); }
-    bool IsBarbarian() const { return HasLetters("BAR"); }
+    bool IsRebel() const { return Letters() == "REB"; }
+    bool IsPirate() const { return Letters() == "PIR"; }
+    bool IsBarbarian() const { return Letters() == "BAR"; }
     // Valid and none of the rebels, pirates and barbarians.
     bool IsNormalCountry() const { return IsValid() && !IsRebel() && !IsPirate() && !IsBarbarian(); }
     // "B" followed by two digits: a country made during the game.
@@ -58,12 +57,9 @@ public:
 
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    // Exactly these three letters; asked on every validity check, so the
-    // comparison is one of a known length, done in place.
-    bool HasLetters(const char (&letters)[4]) const
-    {
-        return m_letters.size() == 3 && std::memcmp(m_letters.data(), letters, 3) == 0;
-    }
+    // The letters as a view, so that comparing them with a literal is done
+    // in place.
+    std::string_view Letters() const { return m_letters; }
 
     std::string m_letters = "---";
     int32_t m_index = 0;

@@ -199,6 +199,38 @@ TEST_F(CharacterModifiersTest, WealthRulerHeirsAndRelations)
     EXPECT_FALSE(ruler.IsDisloyal());
 }
 
+TEST_F(CharacterModifiersTest, ARepublicsOfficeSeekerRivalOfTheRulerWithLoyalCohorts)
+{
+    m_world.government = 2;
+    CCharacter& ruler = Roman(1, "Consul");
+    ruler.SetParty(0);
+    m_world.ruler = &ruler;
+    CCharacter& seeker = Roman(2, "Seeker");
+    seeker.SetParty(1);
+    seeker.SetSeeksOffice();
+    seeker.AddRival(ruler, m_world.today);
+    seeker.SetLoyalSubunitCount(3);
+    seeker.SetCharisma(7);
+    seeker.RecalculateModifiers();
+    for (const char* name : {"unemployed_adult_male", "rival_of_ruler", "not_from_ruler_party"})
+        EXPECT_EQ(Count(seeker, name), 1) << name;
+    EXPECT_EQ(Count(seeker, "same_party_as_ruler"), 0);
+    EXPECT_EQ(Count(seeker, "friend_of_ruler"), 0);
+    // The bonuses are the entries of their names, scaled.
+    const auto value = [](const char* name) {
+        return GetModifierDatabase().GetModifier(name)->GetValue(KIND_MONTHLY_PROMINENCE).GetThousandths();
+    };
+    EXPECT_EQ(seeker.GetModifierPart(CCharacter::MODIFIER_LOYAL_COHORT_BONUS).GetValue(KIND_MONTHLY_PROMINENCE)
+                  .GetThousandths(),
+              3 * value("loyal_cohorts"));
+    const int32_t charisma = seeker.GetEffectiveAttribute(ATTRIBUTE_CHARISMA);
+    const CStaticModifier& popularity = *GetModifierDatabase().GetModifier("static_charisma_mod");
+    for (int32_t kind = 0; kind < popularity.GetValueCount(); ++kind)
+        EXPECT_EQ(seeker.GetModifierPart(CCharacter::MODIFIER_CHARISMA_BONUS).GetValue(kind).GetThousandths(),
+                  (charisma - 5) * popularity.GetValue(kind).GetThousandths())
+            << kind;
+}
+
 TEST_F(CharacterModifiersTest, TyrannyMakesCourtiersDisloyal)
 {
     CCharacter& courtier = Roman(1, "Courtier");

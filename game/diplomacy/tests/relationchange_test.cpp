@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -105,6 +106,35 @@ TEST_P(RelationChangeTest, CountsAndExplainsEachFactorInItsOrder)
     for (const auto& [key, amount] : entry.lines)
         expected += CCountry::FormatRelationChangeLine(CFixedPoint::FromThousandths(amount), key);
     EXPECT_EQ(from.GetRelationChangeText(Tag(entry.to)), expected);
+}
+
+// The month moves each of the country's relations, in both records, by half
+// its monthly change (truncated toward zero), as asked one pair at a time.
+TEST_P(RelationChangeTest, TheMonthsDriftMovesEveryRelationByHalfItsChange)
+{
+    const SCase& entry = GetParam();
+    entry.arrange(*this);
+    CCountry& from = Country(entry.from);
+    const CCountryDatabase& database = GetCountryDatabase();
+    std::vector<int32_t> expected;
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        const CCountryTag other = database.GetTagAt(index);
+        const int32_t change = from.GetMonthlyRelationChange(other).GetThousandths();
+        const int32_t value = from.GetRelation(index).GetValue().GetThousandths();
+        const int32_t drifted =
+            std::clamp(value + change / 2, -CCountryRelation::MAX_VALUE, CCountryRelation::MAX_VALUE);
+        expected.push_back(other.GetCountry() != nullptr ? drifted : value);
+    }
+    from.DriftRelations();
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        const CCountryTag other = database.GetTagAt(index);
+        EXPECT_EQ(from.GetRelation(index).GetValue().GetThousandths(), expected[static_cast<size_t>(index)])
+            << other.GetLetters();
+        if (other.GetCountry() != nullptr && !(other == from.GetTag()))
+            EXPECT_EQ(other.GetCountry()->GetRelation(from.GetTag()).GetValue().GetThousandths(),
+                      expected[static_cast<size_t>(index)])
+                << other.GetLetters();
+    }
 }
 
 void Nothing(CWorld&) {}
