@@ -10,12 +10,18 @@ namespace {
 
 constexpr int32_t REGENERATION_OFFSET = 397;
 
+// Word i of the seeded state from word i - 1.
+constexpr uint32_t NextSeedWord(uint32_t previous, uint32_t i)
+{
+    return 1812433253u * (previous ^ (previous >> 30)) + i;
+}
+
 std::array<uint32_t, CRandom::STATE_SIZE> MakeSeededState(uint32_t seed)
 {
     std::array<uint32_t, CRandom::STATE_SIZE> state;
     state[0] = seed;
     for (uint32_t i = 1; i < state.size(); ++i)
-        state[i] = 1812433253u * (state[i - 1] ^ (state[i - 1] >> 30)) + i;
+        state[i] = NextSeedWord(state[i - 1], i);
     return state;
 }
 
@@ -27,10 +33,54 @@ bool g_inSyncSection = false;
 
 void CRandom::Seed(int32_t seed)
 {
-    // Seed 0 is the most common seeding of all; its state is computed once.
-    static const auto zeroState = MakeSeededState(0);
-    m_state = seed == 0 ? zeroState : MakeSeededState(static_cast<uint32_t>(seed));
     m_index = 0;
+    m_freshWords = 0;
+    // Seed 0 is the most common seeding of all; its state is computed once.
+    if (seed == 0) {
+        static const auto zeroState = MakeSeededState(0);
+        m_state = zeroState;
+        m_seedWords = STATE_SIZE;
+    } else {
+        m_state[0] = static_cast<uint32_t>(seed);
+        m_seedWords = 1;
+    }
+}
+
+void CRandom::FillSeedWords(int32_t count)
+{
+    for (; m_seedWords < count; ++m_seedWords) {
+        const auto i = static_cast<size_t>(m_seedWords);
+        m_state[i] = NextSeedWord(m_state[i - 1], static_cast<uint32_t>(i));
+    }
+}
+
+void CRandom::CatchUp(int32_t count)
+{
+    if (count <= m_freshWords)
+        return;
+    // Word k mixes the seeded words k, k + 1 and k + 397 (or, from k = 227
+    // on, the regenerated word k - 227).
+    FillSeedWords(std::min(count + REGENERATION_OFFSET, STATE_SIZE));
+    RegenerateWords(m_freshWords, count);
+    m_freshWords = count;
+}
+
+void CRandom::Complete()
+{
+    if (m_freshWords == 0)
+        FillSeedWords(STATE_SIZE); // not drawn from: the regeneration is still due
+    else
+        CatchUp(STATE_SIZE);
+    m_freshWords = STATE_SIZE;
+}
+
+bool CRandom::operator==(const CRandom& other) const
+{
+    CRandom self = *this;
+    CRandom whole = other;
+    self.Complete();
+    whole.Complete();
+    return self.m_index == whole.m_index && self.m_state == whole.m_state;
 }
 
 void CRandom::SeedWithTime()
@@ -39,6 +89,11 @@ void CRandom::SeedWithTime()
 }
 
 void CRandom::Regenerate()
+{
+    RegenerateWords(0, STATE_SIZE);
+}
+
+void CRandom::RegenerateWords(int32_t from, int32_t to)
 {
     // In place, in order: later steps read words that earlier ones replaced.
     // Word k mixes words k and k + 1 into word k + 397, all indices taken
@@ -49,17 +104,21 @@ void CRandom::Regenerate()
     };
     constexpr auto size = static_cast<size_t>(STATE_SIZE);
     constexpr auto offset = static_cast<size_t>(REGENERATION_OFFSET);
-    size_t k = 0;
-    for (; k < size - offset; ++k)
+    auto k = static_cast<size_t>(from);
+    const auto end = static_cast<size_t>(to);
+    for (; k < std::min(end, size - offset); ++k)
         step(k, k + 1, k + offset);
-    for (; k < size - 1; ++k)
+    for (; k < std::min(end, size - 1); ++k)
         step(k, k + 1, k + offset - size);
-    step(k, 0, k + offset - size);
+    if (k < end)
+        step(k, 0, k + offset - size);
 }
 
 int32_t CRandom::Next()
 {
-    if (m_index == 0)
+    if (m_freshWords < STATE_SIZE)
+        CatchUp(m_index + 1);
+    else if (m_index == 0)
         Regenerate();
     // The output step works on the signed word: its right shifts copy the sign
     // bit, which leaves the result's sign bit clear. The left shifts go through
@@ -81,9 +140,11 @@ float CRandom::NextFloat()
 void CRandom::Skip(int32_t count)
 {
     while (count > 0) {
-        if (m_index == 0)
-            Regenerate();
         const int32_t step = std::min(count, STATE_SIZE - m_index);
+        if (m_freshWords < STATE_SIZE)
+            CatchUp(m_index + step);
+        else if (m_index == 0)
+            Regenerate();
         m_index = (m_index + step) % STATE_SIZE;
         count -= step;
     }

@@ -31,7 +31,9 @@ public:
     // All state words 0: until seeded, every draw answers 0.
     CRandom() = default;
 
-    // Fills the state from the seed; the next draw regenerates it.
+    // Fills the state from the seed; the next draw regenerates it. The
+    // words are made as the draws of the first state need them: most
+    // generators of the game draw a few numbers after each seeding.
     void Seed(int32_t seed);
     // Seeds with the current calendar time in whole seconds (low 32 bits).
     void SeedWithTime();
@@ -43,14 +45,28 @@ public:
     // does nothing.
     void Skip(int32_t count);
 
-    bool operator==(const CRandom&) const = default;
+    // Equal when both go on with the same sequence.
+    bool operator==(const CRandom& other) const;
 
 private:
     void Regenerate();
+    // Regenerates words [from, to) in place, in order.
+    void RegenerateWords(int32_t from, int32_t to);
+    // Computes the seeded words up to `count` from the seed's recurrence.
+    void FillSeedWords(int32_t count);
+    // Regenerates the words of the first state up to `count`.
+    void CatchUp(int32_t count);
+    // The state as a whole seeding and regeneration leave it.
+    void Complete();
 
     std::array<uint32_t, STATE_SIZE> m_state{};
     // The state word of the next draw; 0 regenerates the state first.
     int32_t m_index = 0;
+    // From a seeding until the first state is drawn: the words of the seed's
+    // recurrence made so far, and the leading words already regenerated.
+    // Both are STATE_SIZE when the state is whole.
+    int32_t m_seedWords = STATE_SIZE;
+    int32_t m_freshWords = STATE_SIZE;
 };
 
 // n × 2^-31 rounded once to single precision.

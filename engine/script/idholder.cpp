@@ -25,7 +25,12 @@ void CIdHolder::Write(CScriptWriter& writer) const
 void CIdHolder::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     if (keyId == KEYWORD_ID)
+    {
         m_id = reader.ReadId();
+        // The entry stays where it was filed, but answers to the new id.
+        if (CIdTable* table = m_registered ? GetIdState().TableOf(m_filedId) : nullptr)
+            table->Rekey(*this, m_filedId, m_id);
+    }
     else
         CPersistent::HandleToken(reader, keyId);
 }

@@ -13,14 +13,20 @@ CIdTable::~CIdTable()
 
 void CIdTable::Insert(CIdHolder& holder, const CId& id)
 {
-    m_buckets[BucketOf(id)].push_back(&holder);
+    m_buckets[BucketOf(id)].push_back({id, &holder});
     ++m_count;
+}
+
+CIdTable::Bucket::reverse_iterator CIdTable::FindEntry(const CIdHolder& holder, const CId& filedId)
+{
+    Bucket& bucket = m_buckets[BucketOf(filedId)];
+    return std::find_if(bucket.rbegin(), bucket.rend(), [&holder](const SEntry& entry) { return entry.holder == &holder; });
 }
 
 bool CIdTable::Remove(const CIdHolder& holder, const CId& id)
 {
-    std::vector<CIdHolder*>& bucket = m_buckets[BucketOf(id)];
-    const auto found = std::find(bucket.rbegin(), bucket.rend(), &holder);
+    Bucket& bucket = m_buckets[BucketOf(id)];
+    const auto found = FindEntry(holder, id);
     if (found == bucket.rend())
         return false;
     bucket.erase(std::next(found).base());
@@ -28,20 +34,27 @@ bool CIdTable::Remove(const CIdHolder& holder, const CId& id)
     return true;
 }
 
+void CIdTable::Rekey(const CIdHolder& holder, const CId& filedId, const CId& id)
+{
+    const auto found = FindEntry(holder, filedId);
+    if (found != m_buckets[BucketOf(filedId)].rend())
+        found->id = id;
+}
+
 CIdHolder* CIdTable::Find(const CId& id) const
 {
-    const std::vector<CIdHolder*>& bucket = m_buckets[BucketOf(id)];
-    const auto found = std::find_if(bucket.rbegin(), bucket.rend(),
-                                    [&id](const CIdHolder* holder) { return holder->GetId() == id; });
-    return found == bucket.rend() ? nullptr : *found;
+    const Bucket& bucket = m_buckets[BucketOf(id)];
+    const auto found =
+        std::find_if(bucket.rbegin(), bucket.rend(), [&id](const SEntry& entry) { return entry.id == id; });
+    return found == bucket.rend() ? nullptr : found->holder;
 }
 
 void CIdTable::Clear()
 {
-    for (std::vector<CIdHolder*>& bucket : m_buckets)
+    for (Bucket& bucket : m_buckets)
     {
-        for (CIdHolder* holder : bucket)
-            holder->m_registered = false;
+        for (const SEntry& entry : bucket)
+            entry.holder->m_registered = false;
         bucket.clear();
     }
     m_count = 0;

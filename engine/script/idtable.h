@@ -1,5 +1,8 @@
 // One of the two id tables: a fixed-size chained hash table of id holders,
 // keyed by CId::GetHashKey. The table points at holders and never owns them.
+// Each entry keeps a copy of its holder's id beside the pointer, so that a
+// lookup walks its chain without touching the holders; the holder tells the
+// table when its id changes (Rekey).
 #pragma once
 
 #include "engine/script/id.h"
@@ -29,6 +32,9 @@ public:
     bool Remove(const CIdHolder& holder, const CId& id);
     // The holder filed last whose id equals `id`, or null.
     CIdHolder* Find(const CId& id) const;
+    // The holder's entry, filed under `filedId`, now answers to `id` (the
+    // holder's own id changed); the entry stays in its chain.
+    void Rekey(const CIdHolder& holder, const CId& filedId, const CId& id);
     // Clears the registered flag of every filed holder and drops every entry.
     void Clear();
 
@@ -37,15 +43,25 @@ public:
     template <typename Visit>
     void ForEachHolder(Visit&& visit) const
     {
-        for (const std::vector<CIdHolder*>& bucket : m_buckets)
-            for (CIdHolder* holder : bucket)
-                visit(*holder);
+        for (const Bucket& bucket : m_buckets)
+            for (const SEntry& entry : bucket)
+                visit(*entry.holder);
     }
 
 private:
+    struct SEntry
+    {
+        // Always the holder's present id.
+        CId id;
+        CIdHolder* holder;
+    };
+    using Bucket = std::vector<SEntry>;
+
     static uint32_t BucketOf(const CId& id) { return id.GetHashKey() % kBucketCount; }
+    // The holder's entry in the bucket of `filedId`, searched from the head.
+    Bucket::reverse_iterator FindEntry(const CIdHolder& holder, const CId& filedId);
 
     int32_t m_count = 0;
     // Each chain is kept oldest first, so the head of the chain is its back.
-    std::vector<std::vector<CIdHolder*>> m_buckets;
+    std::vector<Bucket> m_buckets;
 };

@@ -12,12 +12,13 @@
 #pragma once
 
 #include "engine/script/id.h"
+#include "engine/script/idholder.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-
-class CIdHolder;
+#include <type_traits>
+#include <typeinfo>
 
 // The number of machine ids a save keeps counters for (types 4712 to 9422).
 inline constexpr int32_t kSavedIdCounterCount = 4711;
@@ -30,7 +31,13 @@ CIdHolder* FindObjectById(const CId& id);
 template <typename T>
 T* FindObjectById(const CId& id)
 {
-    return dynamic_cast<T*>(FindObjectById(id));
+    CIdHolder* holder = FindObjectById(id);
+    // Most lookups ask for the very kind of the holder found, which needs no
+    // walk of its class tree.
+    if constexpr (std::is_base_of_v<CIdHolder, T>)
+        if (holder != nullptr && typeid(*holder) == typeid(T))
+            return static_cast<T*>(holder);
+    return dynamic_cast<T*>(holder);
 }
 
 // Stores the machine id and creates the tables and the named-object registry

@@ -1239,14 +1239,15 @@ void CCourt::UpdateCharacters(CCountry& country)
     // The day of one member can change the court (births, deaths, a wife
     // following her husband): the members of the morning are walked, each
     // only while he is still listed.
-    const std::vector<CIdRef> members = country.GetCharacters();
     std::vector<CIdRef>& court = country.GetCharacterList();
-    for (const CIdRef& member : members) {
-        const auto listed = std::find_if(court.begin(), court.end(),
-                                         [&member](const CIdRef& entry) { return entry.GetId() == member.GetId(); });
+    std::vector<CId> members(court.size());
+    std::transform(court.begin(), court.end(), members.begin(), [](const CIdRef& entry) { return entry.GetId(); });
+    for (const CId& member : members) {
+        const auto listed =
+            std::find_if(court.begin(), court.end(), [&member](const CIdRef& entry) { return entry.GetId() == member; });
         if (listed == court.end())
             continue;
-        CCharacter* character = Resolve(member);
+        CCharacter* character = FindObjectById<CCharacter>(member);
         if (character == nullptr || !character->IsValid()) {
             court.erase(listed);
             continue;

@@ -257,7 +257,7 @@ const CObjectiveType& CObjectiveDatabase::ChooseObjective(CScope& scope, const s
 void CObjective::Begin(CCharacter& character)
 {
     for (CScope* scope : {&m_scope, &m_parentScope}) {
-        scope->GetRandom().Seed(Random(TAG_OBJECTIVE));
+        scope->ReseedRandom(Random(TAG_OBJECTIVE));
         scope->SetCharacter(&character);
         scope->SetThis(character.GetCountryTag());
         scope->SetDate(GetToday());

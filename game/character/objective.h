@@ -184,11 +184,14 @@ private:
     // seeded by a synchronised draw; taken today.
     void Begin(CCharacter& character);
 
+    // The type and the dates come first: the character's daily look at his
+    // objectives reads them, and the scopes (each with its generator) are
+    // large.
     const CObjectiveType* m_type = &GetNullObjectiveType();
-    CScope m_scope{0};
-    CScope m_parentScope{0};
     CDate m_startDate;
     // Ten thousand years after the default date: far in the future until
     // the objective is completed.
     CDate m_finishedDate = CDate::FromHours(CDate().GetHours() + 87600000);
+    CScope m_scope{0};
+    CScope m_parentScope{0};
 };

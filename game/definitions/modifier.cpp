@@ -10,6 +10,7 @@
 #include "game/definitions/ratedprovince.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace
@@ -23,6 +24,68 @@ int32_t WrappingAdd(int32_t a, int32_t b)
 int32_t WrappingSubtract(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// The values lie in blocks of sixteen, one cache line each; the last bit of
+// a block mask stands for every block from the 64th on.
+constexpr size_t kBlockValues = 16;
+constexpr int kLastBlock = 63;
+static_assert(kBlockValues * sizeof(CFixedPoint) == 64);
+
+size_t PaddedCount(size_t count)
+{
+    return (count + kBlockValues - 1) / kBlockValues * kBlockValues;
+}
+
+uint64_t BlockOf(size_t index)
+{
+    return uint64_t{1} << std::min(index / kBlockValues, size_t{kLastBlock});
+}
+
+// Calls visit(begin, end) for the index range of every block in the mask,
+// below `end`, in ascending order.
+template <typename TVisit>
+void ForEachBlock(uint64_t blocks, size_t end, TVisit visit)
+{
+    for (; blocks != 0; blocks &= blocks - 1) {
+        const int block = std::countr_zero(blocks);
+        const size_t begin = static_cast<size_t>(block) * kBlockValues;
+        if (begin >= end)
+            return;
+        visit(begin, block == kLastBlock ? end : std::min(begin + kBlockValues, end));
+    }
+}
+
+// values[i] = combine(values[i], others[i]) in thousandths over one whole
+// block of two different modifiers, whose arrays cannot overlap.
+template <typename TCombine>
+void CombineBlock(CFixedPoint* __restrict values, const CFixedPoint* __restrict others, TCombine combine)
+{
+    for (size_t i = 0; i < kBlockValues; ++i)
+        values[i] = CFixedPoint::FromThousandths(combine(values[i].GetThousandths(), others[i].GetThousandths()));
+}
+
+// The same over the blocks in the mask below `end`. A range that is not one
+// whole block (the last bit's blocks, or the values two modifiers made with
+// different kinds tables both hold) goes value by value.
+template <typename TCombine>
+void CombineBlocks(uint64_t blocks, size_t end, CFixedPoint* values, const CFixedPoint* others, TCombine combine)
+{
+    ForEachBlock(blocks, end, [values, others, combine](size_t begin, size_t stop) {
+        if (stop - begin == kBlockValues)
+            CombineBlock(values + begin, others + begin, combine);
+        else
+            for (size_t i = begin; i < stop; ++i)
+                values[i] =
+                    CFixedPoint::FromThousandths(combine(values[i].GetThousandths(), others[i].GetThousandths()));
+    });
+}
+
+// value x factor / 1000 as MultiplyFixed does; a value of 0 skips the
+// division.
+int32_t ScaledValue(int32_t value, CFixedPoint factor)
+{
+    return value != 0 ? MultiplyFixed(CFixedPoint::FromThousandths(value), factor).GetThousandths() : 0;
 }
 
 // value x factor / 1000 through a 64-bit product, truncated toward zero and
@@ -40,13 +103,14 @@ std::string NumberText(int64_t thousandths, int decimals)
 }
 } // namespace
 
-CModifier::CModifier() : m_values(static_cast<size_t>(GetModifierKindCount())), m_nonZeroKnown(true)
+CModifier::CModifier()
+    : m_count(static_cast<size_t>(GetModifierKindCount())), m_values(PaddedCount(m_count))
 {
 }
 
 CFixedPoint CModifier::GetValue(int32_t kindIndex) const
 {
-    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= m_values.size())
+    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= m_count)
         return CFixedPoint();
     return m_values[static_cast<size_t>(kindIndex)];
 }
@@ -57,79 +121,91 @@ CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
     return kind != nullptr ? GetValue(kind->GetIndex()) : CFixedPoint();
 }
 
-const std::vector<int32_t>& CModifier::GetNonZeroIndices() const
+size_t CModifier::SharedEnd(const CModifier& other) const
 {
-    if (!m_nonZeroKnown) {
-        // Without a branch per value: each index is written, and kept when
-        // its value is not 0.
-        m_nonZero.resize(m_values.size());
-        size_t count = 0;
-        for (size_t i = 0; i < m_values.size(); ++i) {
-            m_nonZero[count] = static_cast<int32_t>(i);
-            count += m_values[i].GetThousandths() != 0 ? 1 : 0;
-        }
-        m_nonZero.resize(count);
-        m_nonZeroKnown = true;
+    return m_count == other.m_count ? m_values.size() : std::min(m_count, other.m_count);
+}
+
+void CModifier::List(size_t index)
+{
+    if (!IsListed())
+        return;
+    const auto listedEnd = m_listed.begin() + m_listedCount;
+    if (std::find(m_listed.begin(), listedEnd, static_cast<int32_t>(index)) != listedEnd)
+        return;
+    if (m_listedCount == kListedValues)
+        m_listedCount = kUnlisted;
+    else
+        m_listed[m_listedCount++] = static_cast<int32_t>(index);
+}
+
+template <typename TCombine>
+void CModifier::CombineWith(const CModifier& other, TCombine combine)
+{
+    if (!other.IsListed()) {
+        CombineBlocks(other.m_blocks, SharedEnd(other), m_values.data(), other.m_values.data(), combine);
+        return;
     }
-    return m_nonZero;
+    const size_t shared = std::min(m_count, other.m_count);
+    for (size_t n = 0; n < other.m_listedCount; ++n)
+        if (const auto i = static_cast<size_t>(other.m_listed[n]); i < shared)
+            m_values[i] =
+                CFixedPoint::FromThousandths(combine(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+}
+
+void CModifier::TakePlaces(const CModifier& other)
+{
+    m_blocks = other.m_blocks;
+    // A list of another table's indices may name values this one lacks.
+    m_listed = other.m_listed;
+    m_listedCount = m_count == other.m_count ? other.m_listedCount : kUnlisted;
 }
 
 void CModifier::ZeroValues()
 {
-    if (m_nonZeroKnown)
-        for (const int32_t index : m_nonZero)
-            m_values[static_cast<size_t>(index)] = CFixedPoint();
+    if (IsListed())
+        for (size_t n = 0; n < m_listedCount; ++n)
+            m_values[static_cast<size_t>(m_listed[n])] = CFixedPoint();
     else
-        std::fill(m_values.begin(), m_values.end(), CFixedPoint());
-    m_nonZero.clear();
-    m_nonZeroKnown = true;
+        ForEachBlock(m_blocks, m_values.size(), [this](size_t begin, size_t end) {
+            std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(begin),
+                      m_values.begin() + static_cast<std::ptrdiff_t>(end), CFixedPoint());
+        });
+    m_blocks = 0;
+    m_listedCount = 0;
 }
 
 void CModifier::Reset()
 {
     ZeroValues();
-    m_children.Clear();
+    m_children.clear();
 }
 
 void CModifier::CopyValues(const CModifier& other)
 {
     m_empty = other.m_empty;
-    const size_t shared = std::min(m_values.size(), other.m_values.size());
-    std::copy_n(other.m_values.begin(), shared, m_values.begin());
-    std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(shared), m_values.end(), CFixedPoint());
-    m_nonZeroKnown = false;
+    if (&other == this)
+        return;
+    ZeroValues();
+    CombineWith(other, [](int32_t /*mine*/, int32_t theirs) { return theirs; });
+    TakePlaces(other);
 }
 
 void CModifier::AddValues(const CModifier& other, bool subtract)
 {
-    // The other's values past the end of its list are 0 and change nothing.
-    // A modifier with a few non-zero values among many kinds is added by
-    // those alone; any other by a loop over every value with no test per
-    // value, which the compiler can run on several values at once.
-    const auto combine = [subtract](CFixedPoint a, CFixedPoint b) {
-        return CFixedPoint::FromThousandths(subtract ? WrappingSubtract(a.GetThousandths(), b.GetThousandths())
-                                                     : WrappingAdd(a.GetThousandths(), b.GetThousandths()));
-    };
-    // A sum (a modifier with others added into it) changes whenever it is
-    // rebuilt and holds many values: its list is not sought.
-    const size_t shared = std::min(m_values.size(), other.m_values.size());
-    const bool listed = other.m_nonZeroKnown || other.m_children.IsEmpty();
-    if (listed && other.GetNonZeroIndices().size() * kSparseShare <= shared) {
-        for (const int32_t index : other.m_nonZero) {
-            const auto i = static_cast<size_t>(index);
-            if (i < shared)
-                m_values[i] = combine(m_values[i], other.m_values[i]);
-        }
-    } else if (subtract) {
-        for (size_t i = 0; i < shared; ++i)
-            m_values[i] = CFixedPoint::FromThousandths(
-                WrappingSubtract(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
-    } else {
-        for (size_t i = 0; i < shared; ++i)
-            m_values[i] = CFixedPoint::FromThousandths(
-                WrappingAdd(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+    // The blocks combine values of two different modifiers.
+    if (&other == this) {
+        const CModifier copy(other);
+        AddValues(copy, subtract);
+        return;
     }
-    m_nonZeroKnown = false;
+    // The other's values past the end of its list are 0 and change nothing.
+    if (subtract)
+        CombineWith(other, [](int32_t mine, int32_t theirs) { return WrappingSubtract(mine, theirs); });
+    else
+        CombineWith(other, [](int32_t mine, int32_t theirs) { return WrappingAdd(mine, theirs); });
+    m_blocks |= other.m_blocks;
+    m_listedCount = kUnlisted;
 }
 
 void CModifier::Add(const CModifier& other)
@@ -138,48 +214,50 @@ void CModifier::Add(const CModifier& other)
     if (other.m_empty)
         return;
     AddValues(other, false);
-    m_children.PushBack(&other);
+    m_children.push_back(&other);
 }
 
 void CModifier::Remove(const CModifier& other)
 {
     AddValues(other, true);
-    m_children.RemoveItem(&other);
+    if (const auto record = std::ranges::find(m_children, &other); record != m_children.end())
+        m_children.erase(record);
 }
 
 void CModifier::Multiply(CFixedPoint factor)
 {
-    // Only the values that may be non-zero take the division; a value that
-    // becomes 0 may stay listed.
-    if (m_nonZeroKnown) {
-        for (const int32_t index : m_nonZero)
-            m_values[static_cast<size_t>(index)] = MultiplyFixed(m_values[static_cast<size_t>(index)], factor);
-        return;
-    }
-    for (CFixedPoint& value : m_values)
-        if (value.GetThousandths() != 0)
-            value = MultiplyFixed(value, factor);
+    const auto scale = [this, factor](size_t i) {
+        m_values[i] = CFixedPoint::FromThousandths(ScaledValue(m_values[i].GetThousandths(), factor));
+    };
+    if (IsListed())
+        for (size_t n = 0; n < m_listedCount; ++n)
+            scale(static_cast<size_t>(m_listed[n]));
+    else
+        ForEachBlock(m_blocks, m_values.size(), [&scale](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i)
+                scale(i);
+        });
 }
 
 void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
 {
+    if (&other == this) {
+        const CModifier copy(other);
+        CopyScaled(copy, factor);
+        return;
+    }
     // What a new modifier, CopyValues and Multiply would do, writing only
     // the values this modifier and the other may hold.
-    const auto count = static_cast<size_t>(GetModifierKindCount());
-    if (m_values.size() != count) {
-        m_values.assign(count, CFixedPoint());
-        m_nonZero.clear();
-        m_nonZeroKnown = true;
+    if (const auto count = static_cast<size_t>(GetModifierKindCount()); m_count != count) {
+        m_count = count;
+        m_values.assign(PaddedCount(count), CFixedPoint());
+        m_blocks = 0;
+        m_listedCount = 0;
     }
     ZeroValues();
-    for (const int32_t index : other.GetNonZeroIndices()) {
-        const auto i = static_cast<size_t>(index);
-        if (i >= count)
-            break;
-        m_values[i] = MultiplyFixed(other.m_values[i], factor);
-        m_nonZero.push_back(index);
-    }
-    m_children.Clear();
+    CombineWith(other, [factor](int32_t /*mine*/, int32_t theirs) { return ScaledValue(theirs, factor); });
+    TakePlaces(other);
+    m_children.clear();
     m_icon = 0;
     m_empty = other.m_empty;
 }
@@ -187,9 +265,10 @@ void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
 void CModifier::SetValue(int32_t kindIndex, CFixedPoint value)
 {
     m_empty = false;
-    if (kindIndex >= 0 && static_cast<size_t>(kindIndex) < m_values.size()) {
+    if (kindIndex >= 0 && static_cast<size_t>(kindIndex) < m_count) {
         m_values[static_cast<size_t>(kindIndex)] = value;
-        m_nonZeroKnown = false;
+        m_blocks |= BlockOf(static_cast<size_t>(kindIndex));
+        List(static_cast<size_t>(kindIndex));
     }
 }
 
@@ -206,9 +285,10 @@ void CModifier::HandleToken(CScriptReader& reader, int32_t keyId)
         m_icon = reader.GetValue().ToInt();
         return;
     }
-    if (kind != nullptr && static_cast<size_t>(kind->GetIndex()) < m_values.size()) {
+    if (kind != nullptr && static_cast<size_t>(kind->GetIndex()) < m_count) {
         reader.ReadFixedPoint(m_values[static_cast<size_t>(kind->GetIndex())]);
-        m_nonZeroKnown = false;
+        m_blocks |= BlockOf(static_cast<size_t>(kind->GetIndex()));
+        List(static_cast<size_t>(kind->GetIndex()));
         m_empty = false;
         return;
     }
@@ -250,14 +330,13 @@ std::string CModifier::GetBreakdownText(int32_t kindIndex, CFixedPoint factor) c
 {
     std::string text;
     size_t mark = 0;
-    if (m_children.IsEmpty() && GetValue(kindIndex).GetThousandths() != 0)
+    if (m_children.empty() && GetValue(kindIndex).GetThousandths() != 0)
         text = GetValueText(kindIndex, factor);
-    for (const CListNode<const CModifier*>* node = m_children.GetHead(); node != nullptr;
-         node = node->GetNext()) {
+    for (const CModifier* source : m_children) {
         if (text.size() > mark)
             text += "\n";
         mark = text.size();
-        const CModifier& child = *node->GetValue();
+        const CModifier& child = *source;
         const std::string contribution = child.GetBreakdownText(kindIndex, factor);
         if (child.HasOwner() && !contribution.empty())
             if (const auto* owned = dynamic_cast<const COwnedModifier*>(&child))

@@ -20,10 +20,12 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
-#include "engine/platform/list.h"
 #include "engine/script/persistent.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,14 +49,16 @@ public:
     CFixedPoint GetValue(int32_t kindIndex) const;
     // The value of the kind of the keyword; 0 when no kind has it.
     CFixedPoint GetKeywordValue(int32_t keywordId) const;
-    int32_t GetValueCount() const { return static_cast<int32_t>(m_values.size()); }
+    int32_t GetValueCount() const { return static_cast<int32_t>(m_count); }
     // The icon number read from script; 0 by default.
     int32_t GetIcon() const { return m_icon; }
     // True until a value is read into the modifier or a modifier is added to
     // it; Reset leaves it as it is.
     bool IsEmpty() const { return m_empty; }
     // The modifiers added into this one, in the order of adding (not owned).
-    const CList<const CModifier*>& GetChildren() const { return m_children; }
+    // Only this modifier's own operations change the list: a walk over it
+    // must not add to or remove from this modifier.
+    const std::vector<const CModifier*>& GetChildren() const { return m_children; }
 
     // Every value 0 and the list of added modifiers emptied.
     void Reset();
@@ -67,8 +71,7 @@ public:
     // Adds the other's values and records it, unless it is empty; either way
     // this modifier is no longer empty.
     void Add(const CModifier& other);
-    // Subtracts the other's values and removes its first record, if any
-    // (only marks it while the list is walked).
+    // Subtracts the other's values and removes its first record, if any.
     void Remove(const CModifier& other);
     // value = value x factor / 1000 for every value, truncated toward zero.
     void Multiply(CFixedPoint factor);
@@ -100,26 +103,73 @@ public:
     virtual CFixedPoint GetSum() const;
 
 private:
-    CList<const CModifier*> m_children;
-    std::vector<CFixedPoint> m_values;
-    int32_t m_icon = 0;
-    bool m_empty = true;
+    // --- The values, by blocks of a cache line ---
+    // Most modifiers hold a few values among the many kinds, and a sum is
+    // rebuilt every month. The values lie in blocks of sixteen, each block
+    // one cache line, padded with zeros to whole blocks, and a bit per block
+    // says which blocks may hold a value that is not 0: a clear bit means
+    // every value of its block is 0. The last bit stands for every block from
+    // the 64th on. Adding, removing, resetting, copying and multiplying go
+    // over the marked blocks only (or the listed values, below), with no
+    // test per value, so a sum of a few sparse modifiers touches a few cache
+    // lines; the results are those of a pass over every value.
+    //
+    // The values' memory starts on a cache line, so that a block is a line.
+    template <typename T>
+    struct SCacheLineAllocator
+    {
+        using value_type = T;
+        SCacheLineAllocator() = default;
+        template <typename U>
+        SCacheLineAllocator(const SCacheLineAllocator<U>& /*other*/)
+        {
+        }
+        T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+        void deallocate(T* p, size_t /*n*/) { ::operator delete(p, std::align_val_t{64}); }
+        friend bool operator==(SCacheLineAllocator, SCacheLineAllocator) { return true; }
+    };
 
-    // --- Where the values that are not 0 lie ---
-    // Most modifiers hold a few values among the many kinds. While
-    // m_nonZeroKnown holds, every value whose index is not in m_nonZero
-    // (ascending) is 0; a change of a value that may break this clears the
-    // flag, and the list is found again when the modifier is next added,
-    // removed or copied scaled, so that those touch the listed values only.
-    // The results are the same as over every value.
-    static constexpr size_t kSparseShare = 4;
-    const std::vector<int32_t>& GetNonZeroIndices() const;
-    // Every value 0, by the list when it is known.
+    // --- The places of a few values ---
+    // A modifier read from script holds a handful of values. While at most
+    // kListedValues of them may be non-zero, their indices are listed (every
+    // value not listed is 0), and adding it, copying it and zeroing or
+    // multiplying it go by the list, value by value. Setting a value extends
+    // the list; adding into the modifier, or one value too many, ends it.
+    static constexpr size_t kListedValues = 6;
+    static constexpr uint8_t kUnlisted = 0xFF;
+    // Lists the index of a value being set.
+    void List(size_t index);
+    bool IsListed() const { return m_listedCount != kUnlisted; }
+    // values[i] = combine(values[i], other's values[i]) in thousandths over
+    // the other's listed values, or else over its marked blocks.
+    template <typename TCombine>
+    void CombineWith(const CModifier& other, TCombine combine);
+    // Takes the other's marks and list, after its values were copied.
+    void TakePlaces(const CModifier& other);
+
+    // Where an operation with the other stops: the padded end when both hold
+    // the same number of values (the padding is 0 in both and stays 0), else
+    // the end of the values both hold.
+    size_t SharedEnd(const CModifier& other) const;
+    // Every value 0, by the list or the marked blocks; then no block is
+    // marked and the list is empty.
     void ZeroValues();
     // Adds (or subtracts) the other's values.
     void AddValues(const CModifier& other, bool subtract);
-    mutable std::vector<int32_t> m_nonZero;
-    mutable bool m_nonZeroKnown = false;
+
+    // The number of kinds the modifier holds values for; the values are
+    // padded to whole blocks.
+    size_t m_count;
+    std::vector<CFixedPoint, SCacheLineAllocator<CFixedPoint>> m_values;
+    // Bit b set: block b (from the 64th on, for bit 63) may hold a value
+    // that is not 0.
+    uint64_t m_blocks = 0;
+    // The listed indices; the count is kUnlisted when there is no list.
+    std::array<int32_t, kListedValues> m_listed{};
+    uint8_t m_listedCount = 0;
+    std::vector<const CModifier*> m_children;
+    int32_t m_icon = 0;
+    bool m_empty = true;
 };
 
 // A province's summed modifier: it knows its province, so that a country's

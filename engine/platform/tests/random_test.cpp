@@ -98,6 +98,50 @@ TEST(RandomTest, MatchesTheReferenceAcrossSeveralRegenerations)
     }
 }
 
+// The first state after a seeding is made as its draws need it: draws and
+// skips that stop on either side of the words where the regeneration wraps
+// (226, 227, 623, 624) go on as the reference does, and a generator compares
+// equal to one that reached the same draw another way.
+TEST(RandomTest, DrawsAndSkipsAfterSeedingMatchTheReference)
+{
+    for (const int32_t first : {0, 1, 2, 226, 227, 228, 396, 397, 398, 623, 624, 625, 1300}) {
+        for (const bool skip : {false, true}) {
+            CRandom random;
+            random.Seed(0x5eed);
+            CRandom untouched = random;
+            CReference reference(0x5eed);
+            if (skip)
+                random.Skip(first);
+            else
+                for (int i = 0; i < first; ++i)
+                    ASSERT_EQ(random.Next(), reference.Next()) << first;
+            if (skip)
+                for (int i = 0; i < first; ++i)
+                    reference.Next();
+            CRandom drawn;
+            drawn.Seed(0x5eed);
+            for (int i = 0; i < first; ++i)
+                drawn.Next();
+            EXPECT_EQ(random, drawn) << first << (skip ? " skipped" : " drawn");
+            EXPECT_EQ(untouched == random, first == 0) << first;
+            const CRandom copy = random;
+            for (int i = 0; i < 700; ++i)
+                ASSERT_EQ(random.Next(), reference.Next()) << first << (skip ? " skipped, " : " drawn, ") << i;
+            untouched.Skip(first + 700);
+            EXPECT_EQ(untouched, random) << first;
+            EXPECT_FALSE(copy == random) << first;
+        }
+    }
+    // Seeding again drops what was made of the earlier seed.
+    CRandom reseeded;
+    reseeded.Seed(99);
+    reseeded.Next();
+    reseeded.Seed(0x5eed);
+    CReference reference(0x5eed);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(reseeded.Next(), reference.Next()) << i;
+}
+
 TEST(RandomTest, NegativeSeedDrawsArePinned)
 {
     CRandom random;

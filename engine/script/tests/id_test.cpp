@@ -40,6 +40,12 @@ class COtherHolder : public CIdHolder
 {
 };
 
+class CDerivedHolder : public CTestHolder
+{
+public:
+    explicit CDerivedHolder(const CId& id) : CTestHolder(id) {}
+};
+
 TEST(IdTest, HashKeyIsTypeShiftedPlusNumberWithWrapAround)
 {
     EXPECT_EQ(CId(1, 2).GetHashKey(), 0x10002u);
@@ -128,6 +134,14 @@ TEST_F(IdTablesTest, TypedLookupRefusesAnotherKindOfHolder)
     EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 27)), &holder);
     EXPECT_EQ(FindObjectById<COtherHolder>(CId(26, 27)), nullptr);
     EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 28)), nullptr);
+    // A holder of a derived kind is found as its base kind, and as its own,
+    // but a holder of the base kind not as the derived one.
+    CDerivedHolder derived(CId(26, 29));
+    EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 29)), &derived);
+    EXPECT_EQ(FindObjectById<CDerivedHolder>(CId(26, 29)), &derived);
+    EXPECT_EQ(FindObjectById<CIdHolder>(CId(26, 29)), &derived);
+    EXPECT_EQ(FindObjectById<CDerivedHolder>(CId(26, 27)), nullptr);
+    EXPECT_EQ(FindObjectById<COtherHolder>(CId(26, 29)), nullptr);
 }
 
 TEST_F(IdTablesTest, StartingAGameDropsRunTimeIdsOnly)
@@ -188,6 +202,24 @@ TEST_F(IdTablesTest, AHolderWhoseIdWasReadLeavesNoEntryBehind)
     EXPECT_EQ(FindObjectById(CId(5, 7)), nullptr);
     CTestHolder other(CId(5, 7));
     EXPECT_EQ(FindObjectById(CId(5, 7)), &other);
+}
+
+// The entry stays in the chain it was filed in but answers to the id read:
+// found by the new id where that shares the chain, by the old one never.
+TEST_F(IdTablesTest, AHolderWhoseIdWasReadAnswersToItInItsChain)
+{
+    CTestHolder holder(CId(5, 7));
+    const CId sameChain(5, 7 + 8191);
+    scripttest::ReadText(holder, "id = { id = 8198 type = 5 }");
+    ASSERT_EQ(holder.GetId(), sameChain);
+    EXPECT_EQ(FindObjectById(sameChain), &holder);
+    EXPECT_EQ(FindObjectById(CId(5, 7)), nullptr);
+    // Filing it again moves the entry under the new id and leaves no other.
+    EXPECT_TRUE(holder.Register(sameChain));
+    EXPECT_EQ(FindObjectById(sameChain), &holder);
+    holder.Unregister();
+    EXPECT_EQ(FindObjectById(sameChain), nullptr);
+    EXPECT_EQ(FindObjectById(CId(5, 7)), nullptr);
 }
 
 TEST_F(IdTablesTest, IdStatementRoundTrip)

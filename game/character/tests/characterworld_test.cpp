@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -120,11 +121,7 @@ protected:
     static int32_t Count(const CCharacter& character, const char* staticName)
     {
         const CStaticModifier* wanted = GetModifierDatabase().GetModifier(staticName);
-        int32_t count = 0;
-        for (const auto* node = character.GetModifier().GetChildren().GetHead(); node != nullptr;
-             node = node->GetNext())
-            count += node->GetValue() == wanted ? 1 : 0;
-        return count;
+        return static_cast<int32_t>(std::ranges::count(character.GetModifier().GetChildren(), wanted));
     }
 
     CFakeWorld m_world;
@@ -155,14 +152,14 @@ TEST_F(CharacterModifiersTest, TheSumStartsFromTheCountryAndKeepsStillWhileHeSer
     m_world.rome.GetModifier().Add(*GetModifierDatabase().GetModifier("same_party_as_ruler"));
     CCharacter& character = Roman(1, "Servant");
     character.RecalculateModifiers();
-    EXPECT_EQ(character.GetModifier().GetChildren().GetHead()->GetValue(), &m_world.rome.GetModifier());
+    EXPECT_EQ(character.GetModifier().GetChildren().front(), &m_world.rome.GetModifier());
 
     // Acting for another country, his modifiers keep their last values.
-    const int32_t before = character.GetModifier().GetChildren().GetCount();
+    const size_t before = character.GetModifier().GetChildren().size();
     character.SetJob(std::make_unique<CDiploJob>(character, m_carthage, m_rome, m_world.today));
     character.SetHoldings(12);
     character.RecalculateModifiers();
-    EXPECT_EQ(character.GetModifier().GetChildren().GetCount(), before);
+    EXPECT_EQ(character.GetModifier().GetChildren().size(), before);
     EXPECT_EQ(Count(character, "has_holdings_mod"), 0);
 }
 

@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -242,7 +243,7 @@ TEST_F(CourtTest, TheRulerAndTheHoldersOfOfficeAddTheirPartsToTheCountrysSum)
     EXPECT_THAT(sources, testing::Not(testing::Contains(&idler.GetModifierPart(CCharacter::MODIFIER_COUNTRY))));
     // Then every member rebuilt his own sums from the country's new one.
     for (CCharacter* member : {&ruler, &idler})
-        EXPECT_TRUE(member->GetModifier().GetChildren().Contains(&country.GetModifier()));
+        EXPECT_GT(std::ranges::count(member->GetModifier().GetChildren(), &country.GetModifier()), 0);
 }
 
 // The court of countries that know the sample technologies.

@@ -1,5 +1,6 @@
 // The scope's own generator: its sequence starts from the seed of the
-// constructor or of the last ResetRandom, whenever it is first drawn from.
+// constructor or of the last ResetRandom or ReseedRandom, whenever it is
+// first drawn from.
 #include "game/script/scope.h"
 
 #include <gtest/gtest.h>
@@ -42,5 +43,41 @@ TEST(ScopeRandomTest, AGeneratorSeededThroughTheScopeKeepsThatSeed)
     EXPECT_EQ(scope.GetRandom(), Seeded(5));
     scope.ResetRandom();
     EXPECT_EQ(scope.GetRandom(), Seeded(3));
+}
+
+TEST(ScopeRandomTest, ReseedingRestartsTheSequenceButKeepsTheScopesSeed)
+{
+    CScope scope(3);
+    scope.GetRandom().Next();
+    scope.ReseedRandom(9);
+    // A copy made before the first draw of the new sequence starts it too.
+    CScope copy = scope;
+    EXPECT_EQ(scope.GetRandom(), Seeded(9));
+    EXPECT_EQ(scope.GetRandom().Next(), Seeded(9).Next());
+    EXPECT_EQ(copy.GetRandom(), Seeded(9));
+    EXPECT_EQ(scope.GetSeed(), 3);
+    scope.ResetRandom();
+    EXPECT_EQ(scope.GetRandom(), Seeded(3));
+}
+
+// Assignment, like the copy, takes the other's state or its seed.
+TEST(ScopeRandomTest, AnAssignedScopeContinuesTheOthersSequence)
+{
+    CScope drawn(4);
+    CRandom expected = Seeded(4);
+    drawn.GetRandom().Next();
+    expected.Next();
+    CScope target(8);
+    target.GetRandom().Next();
+    target = drawn;
+    EXPECT_EQ(target.GetRandom(), expected);
+    EXPECT_EQ(target.GetRandom().Next(), drawn.GetRandom().Next());
+
+    const CScope fresh(6);
+    target = fresh;
+    EXPECT_EQ(target.GetRandom(), Seeded(6));
+    const CScope& same = target;
+    target = same;
+    EXPECT_EQ(target.GetRandom().Next(), Seeded(6).Next());
 }
 } // namespace

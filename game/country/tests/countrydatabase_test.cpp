@@ -25,6 +25,14 @@ TEST(CountryTagTest, SpecialTags)
         EXPECT_FALSE(CCountryTag(other, 9).IsGenerated()) << other;
     EXPECT_EQ(CCountryTag("ROME", 1).GetLetters(), "ROM");
     EXPECT_EQ(CCountryTag("---", 0), CCountryTag("XXX", 0));
+    // Only the whole three letters name a special tag.
+    for (const char* partial : {"XX", "X", "", "RE", "PI", "BA"}) {
+        const CCountryTag tag(partial, 5);
+        EXPECT_TRUE(tag.IsNormalCountry()) << partial;
+        EXPECT_FALSE(tag.IsNull()) << partial;
+    }
+    EXPECT_TRUE(CCountryTag("XXXX", 5).IsNull());
+    EXPECT_TRUE(CCountryTag("REBEL", 5).IsRebel());
 }
 
 TEST_F(CountryTest, TheSampleCountriesLoad)

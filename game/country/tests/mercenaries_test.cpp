@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace
 {
 using economytest::Fixed;
@@ -266,7 +268,7 @@ TEST_F(GovernorsTest, ARegionsGovernorIsAppointedReplacedAndRemoved)
     EXPECT_TRUE(country.GetGovernorRecords().empty());
     // Recorded, the region's provinces feel him at once.
     country.SetGovernor(CId(44, 20), region, true);
-    EXPECT_TRUE(Province(2).GetModifiers().GetChildren().Contains(&first.GetGoverningModifier()));
+    EXPECT_GT(std::ranges::count(Province(2).GetModifiers().GetChildren(), &first.GetGoverningModifier()), 0);
 }
 
 TEST_F(MercenariesTest, APoolIsResetToItsCap)

@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -420,7 +421,9 @@ TEST_F(PoliticsTest, ATriggeredModifierComingIntoForceIsToldOnce)
     EXPECT_EQ(country.GetActiveTriggeredModifiers()[0], GetTriggeredModifierDatabase().GetModifier("golden_age"));
     // A modifier in force adds to the country's sum.
     country.RecalculateModifier();
-    EXPECT_TRUE(country.GetModifier().GetChildren().Contains(GetTriggeredModifierDatabase().GetModifier("golden_age")));
+    EXPECT_GT(std::ranges::count(country.GetModifier().GetChildren(),
+                                  GetTriggeredModifierDatabase().GetModifier("golden_age")),
+              0);
 }
 } // namespace
 

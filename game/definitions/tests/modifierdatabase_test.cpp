@@ -88,7 +88,7 @@ TEST_F(ModifierDatabaseTest, AnEmptyEntryIsAnEmptyModifierThatAddsNothing)
     CModifier country;
     country.Add(*Database().GetNamedModifier(NAMED_BASE_VALUES));
     country.Add(*war);
-    EXPECT_EQ(country.GetChildren().GetCount(), 1);
+    EXPECT_EQ(country.GetChildren().size(), 1u);
     EXPECT_EQ(country.GetSum().GetThousandths(), 100000);
 }
 

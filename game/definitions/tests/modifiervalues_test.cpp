@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -120,9 +121,9 @@ TEST_F(ModifierValuesTest, AddingRecordsNonEmptyModifiersOnly)
     CModifier sum;
     sum.Add(never);
     EXPECT_FALSE(sum.IsEmpty());
-    EXPECT_EQ(sum.GetChildren().GetCount(), 0);
+    EXPECT_EQ(sum.GetChildren().size(), 0u);
     sum.Add(zero);
-    EXPECT_EQ(sum.GetChildren().GetCount(), 1);
+    EXPECT_EQ(sum.GetChildren().size(), 1u);
     EXPECT_EQ(sum.GetSum().GetThousandths(), 0);
 }
 
@@ -134,32 +135,44 @@ TEST_F(ModifierValuesTest, AddAndRemoveKeepValuesAndRecordsInStep)
     sum.Add(a);
     sum.Add(a);
     EXPECT_EQ(sum.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 3000);
-    EXPECT_EQ(sum.GetChildren().GetCount(), 2);
+    EXPECT_EQ(sum.GetChildren().size(), 2u);
     EXPECT_EQ(sum.GetSum().GetThousandths(), 3400);
     sum.Remove(a);
     EXPECT_EQ(sum.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), 1500);
-    EXPECT_EQ(sum.GetChildren().GetCount(), 1);
+    EXPECT_EQ(sum.GetChildren().size(), 1u);
 
     CModifier stranger;
     Read(stranger, "build_cost = 1\n");
     sum.Remove(stranger); // never added: subtracted all the same
     EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), -800);
-    EXPECT_EQ(sum.GetChildren().GetCount(), 1);
+    EXPECT_EQ(sum.GetChildren().size(), 1u);
 }
 
-TEST_F(ModifierValuesTest, RemovingDuringAWalkOnlyMarksTheRecord)
+TEST_F(ModifierValuesTest, RemovingTakesTheFirstRecordAndKeepsTheOrderOfTheRest)
 {
     CModifier a;
     Read(a, "build_cost = 1\n");
+    CModifier b;
+    Read(b, "land_morale = 2\n");
     CModifier sum;
     sum.Add(a);
-    CList<const CModifier*>& children = const_cast<CList<const CModifier*>&>(sum.GetChildren());
-    children.SetIterating();
+    sum.Add(b);
+    sum.Add(a);
     sum.Remove(a);
-    EXPECT_EQ(children.GetCount(), 1);
-    EXPECT_TRUE(children.GetHead()->IsRemoved());
-    children.PurgeRemoved();
-    EXPECT_EQ(children.GetCount(), 0);
+    EXPECT_EQ(sum.GetChildren(), (std::vector<const CModifier*>{&b, &a}));
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 1000);
+    sum.Remove(a);
+    sum.Remove(a); // no record left: subtracted all the same
+    EXPECT_EQ(sum.GetChildren(), (std::vector<const CModifier*>{&b}));
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), -1000);
+
+    // A sum rebuilt after a reset records what was added since, in order.
+    sum.Reset();
+    sum.Add(b);
+    sum.Add(a);
+    EXPECT_EQ(sum.GetChildren(), (std::vector<const CModifier*>{&b, &a}));
+    EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 1000);
+    EXPECT_EQ(sum.GetValue(LAND_MORALE).GetThousandths(), 2000);
 }
 
 TEST_F(ModifierValuesTest, SumsWrapAroundIn32Bits)
@@ -201,13 +214,13 @@ TEST_F(ModifierValuesTest, ResetCopyAndCopyValuesKeepWhatTheySay)
     CModifier sum;
     sum.Add(a);
     const CModifier copy(sum);
-    EXPECT_EQ(copy.GetChildren().GetCount(), 1);
-    EXPECT_EQ(copy.GetChildren().GetHead()->GetValue(), &a);
+    EXPECT_EQ(copy.GetChildren().size(), 1u);
+    EXPECT_EQ(copy.GetChildren().front(), &a);
     EXPECT_EQ(copy.GetValue(BUILD_COST).GetThousandths(), 1000);
 
     sum.Reset();
     EXPECT_EQ(sum.GetValue(BUILD_COST).GetThousandths(), 0);
-    EXPECT_EQ(sum.GetChildren().GetCount(), 0);
+    EXPECT_EQ(sum.GetChildren().size(), 0u);
     EXPECT_FALSE(sum.IsEmpty()); // Reset leaves the flag
 
     CModifier target;
@@ -216,7 +229,7 @@ TEST_F(ModifierValuesTest, ResetCopyAndCopyValuesKeepWhatTheySay)
     target.CopyValues(empty);
     EXPECT_TRUE(target.IsEmpty());
     EXPECT_EQ(target.GetValue(BUILD_COST).GetThousandths(), 0);
-    EXPECT_EQ(target.GetChildren().GetCount(), 1);
+    EXPECT_EQ(target.GetChildren().size(), 1u);
     target.CopyValues(a);
     EXPECT_EQ(target.GetValue(BUILD_COST).GetThousandths(), 1000);
     EXPECT_EQ(target.GetIcon(), 0);
@@ -262,7 +275,42 @@ TEST_F(ModifierValuesTest, ModifiersMadeBeforeAKindWasAppendedWorkOverTheValuesB
     EXPECT_EQ(scaled.GetValue(BUILD_COST).GetThousandths(), -2500);
     EXPECT_EQ(scaled.GetValue(extra).GetThousandths(), 0);
     EXPECT_FALSE(scaled.IsEmpty());
-    EXPECT_EQ(scaled.GetChildren().GetCount(), 0);
+    EXPECT_EQ(scaled.GetChildren().size(), 0u);
+}
+
+// Values far past the end of a shorter modifier's kinds: a few values of a
+// longer modifier, added, copied, scaled and subtracted, never reach it.
+TEST_F(ModifierValuesTest, AShorterModifierTakesOnlyTheValuesItHoldsOfALongerOne)
+{
+    CModifier shorter;
+    Read(shorter, "land_morale = 1\n");
+    while (GetModifierKindCount() < shorter.GetValueCount() + 40) {
+        const std::string name = "extra_kind_" + std::to_string(GetModifierKindCount());
+        AddModifierKind(CModifierKind("EXTRA", GetKeywordId(name), GetModifierKindCount(), false, true, false));
+    }
+    const int32_t far = GetModifierKindCount() - 1;
+    CModifier longer;
+    longer.SetValue(far, Fixed(5000));
+    longer.SetValue(BUILD_COST, Fixed(2000));
+
+    shorter.Add(longer);
+    shorter.Remove(longer);
+    shorter.Add(longer);
+    EXPECT_EQ(shorter.GetValue(BUILD_COST).GetThousandths(), 2000);
+    EXPECT_EQ(shorter.GetValue(LAND_MORALE).GetThousandths(), 1000);
+    shorter.CopyValues(longer);
+    shorter.Multiply(Fixed(3000));
+    EXPECT_EQ(shorter.GetValue(BUILD_COST).GetThousandths(), 6000);
+    EXPECT_EQ(shorter.GetValue(LAND_MORALE).GetThousandths(), 0);
+    EXPECT_EQ(shorter.GetValue(far).GetThousandths(), 0);
+    shorter.Reset();
+    EXPECT_EQ(shorter.GetSum().GetThousandths(), 0);
+
+    // A scaled copy is made for the table as it is now, the far value too.
+    shorter.CopyScaled(longer, Fixed(-1000));
+    EXPECT_EQ(shorter.GetValueCount(), longer.GetValueCount());
+    EXPECT_EQ(shorter.GetValue(far).GetThousandths(), -5000);
+    EXPECT_EQ(shorter.GetSum().GetThousandths(), -7000);
 }
 
 TEST_F(ModifierValuesTest, AScaledCopyUsedAgainHoldsOnlyItsLatestSource)
@@ -287,108 +335,194 @@ TEST_F(ModifierValuesTest, AScaledCopyUsedAgainHoldsOnlyItsLatestSource)
     EXPECT_EQ(copy.GetKey(), "second");
     EXPECT_EQ(copy.GetValue(BUILD_COST).GetThousandths(), 0);
     EXPECT_EQ(copy.GetValue(LOCAL_REVOLT_RISK).GetThousandths(), -1500);
-    EXPECT_EQ(copy.GetChildren().GetCount(), 0);
+    EXPECT_EQ(copy.GetChildren().size(), 0u);
     EXPECT_EQ(sum.GetSum().GetThousandths(), -1500);
-    ASSERT_EQ(sum.GetChildren().GetCount(), 1);
-    EXPECT_EQ(sum.GetChildren().GetHead()->GetValue(), &copy);
+    ASSERT_EQ(sum.GetChildren().size(), 1u);
+    EXPECT_EQ(sum.GetChildren().front(), &copy);
 
     // An empty source leaves an empty copy, which the sum does not record.
     const CStaticModifier nothing("nothing");
     sum.Reset();
     AddScaledCopy(sum, copy, &nothing, Fixed(1000));
     EXPECT_TRUE(copy.IsEmpty());
-    EXPECT_EQ(sum.GetChildren().GetCount(), 0);
+    EXPECT_EQ(sum.GetChildren().size(), 0u);
 }
 
 // Sums, copies and products in any order, against plain 32-bit sums of
-// every value: a modifier's list of where its values lie must never leave
+// every value: a modifier's marks of where its values lie must never leave
 // a value out, however the values of it and of the modifiers added into it
-// change.
-TEST_F(ModifierValuesTest, OperationsInAnyOrderGiveThePlainSumsOfEveryValue)
+// change; its records follow the adding, removing, resetting and copying.
+class MixedOperationsTest : public ModifierValuesTest
 {
-    const auto count = static_cast<size_t>(GetModifierKindCount());
+protected:
     using CValues = std::vector<int32_t>;
-    const auto multiply = [](CValues& values, int32_t factor) {
-        for (int32_t& value : values)
-            value = static_cast<int32_t>(int64_t{value} * factor / 1000);
-    };
-    const auto combine = [](CValues& values, const CValues& other, bool subtract) {
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = static_cast<int32_t>(subtract ? static_cast<uint32_t>(values[i]) - static_cast<uint32_t>(other[i])
-                                                      : static_cast<uint32_t>(values[i]) + static_cast<uint32_t>(other[i]));
-    };
-    CRandom random;
-    random.Seed(20261218);
-    const auto draw = [&random](int32_t modulo) { return random.Next() % modulo; };
+    using CRecords = std::vector<const CModifier*>;
 
-    // A few values, or (one time in four) many.
-    std::vector<CModifier> pool(5);
-    std::vector<CValues> poolValues(5, CValues(count, 0));
-    const auto fill = [&](size_t j) {
-        const int32_t values = draw(4) == 0 ? static_cast<int32_t>(count) : 1 + draw(4);
-        for (int32_t n = 0; n < values; ++n) {
-            const auto kind = static_cast<size_t>(draw(static_cast<int32_t>(count)));
-            const int32_t value = draw(3) == 0 ? 0 : draw(2000001) - 1000000;
-            pool[j].SetValue(static_cast<int32_t>(kind), Fixed(value));
-            poolValues[j][kind] = value;
-        }
-    };
-    for (size_t j = 0; j < pool.size(); ++j)
-        fill(j);
+    // Runs 4,000 random operations on a sum of the modifiers of the pool,
+    // which may have been made with fewer kinds than the table holds now.
+    static void RunMixedOperations(std::vector<CModifier> pool)
+    {
+        const auto count = static_cast<size_t>(GetModifierKindCount());
+        const auto multiply = [](CValues& values, int32_t factor) {
+            for (int32_t& value : values)
+                value = static_cast<int32_t>(int64_t{value} * factor / 1000);
+        };
+        const auto combine = [](CValues& values, const CValues& other, bool subtract) {
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] =
+                    static_cast<int32_t>(subtract ? static_cast<uint32_t>(values[i]) - static_cast<uint32_t>(other[i])
+                                                  : static_cast<uint32_t>(values[i]) + static_cast<uint32_t>(other[i]));
+        };
+        CRandom random;
+        random.Seed(20261218);
+        const auto draw = [&random](int32_t modulo) { return random.Next() % modulo; };
 
-    CModifier sum;
-    CValues expected(count, 0);
-    for (int32_t step = 0; step < 4000; ++step) {
-        const auto j = static_cast<size_t>(draw(static_cast<int32_t>(pool.size())));
-        const int32_t factor = draw(5001) - 2500;
-        switch (draw(10)) {
-        case 0: {
-            const auto kind = static_cast<size_t>(draw(static_cast<int32_t>(count)));
-            const int32_t value = draw(2) == 0 ? 0 : draw(20001) - 10000;
-            sum.SetValue(static_cast<int32_t>(kind), Fixed(value));
-            expected[kind] = value;
-            break;
-        }
-        case 1:
-        case 2:
-            sum.Add(pool[j]);
-            combine(expected, poolValues[j], false);
-            break;
-        case 3:
-            sum.Remove(pool[j]);
-            combine(expected, poolValues[j], true);
-            break;
-        case 4:
-            sum.Multiply(Fixed(factor));
-            multiply(expected, factor);
-            break;
-        case 5:
-            sum.Reset();
-            expected.assign(count, 0);
-            break;
-        case 6:
-            sum.CopyValues(pool[j]);
-            expected = poolValues[j];
-            break;
-        case 7:
-            sum.CopyScaled(pool[j], Fixed(factor));
-            expected = poolValues[j];
-            multiply(expected, factor);
-            break;
-        case 8:
-            // A modifier already added into the sum changes.
+        // A few values, or (one time in four) many; a kind past the end of
+        // a shorter modifier's values is not held.
+        std::vector<CValues> poolValues(pool.size(), CValues(count, 0));
+        const auto fill = [&](size_t j) {
+            const int32_t values = draw(4) == 0 ? static_cast<int32_t>(count) : 1 + draw(4);
+            for (int32_t n = 0; n < values; ++n) {
+                const auto kind = static_cast<size_t>(draw(static_cast<int32_t>(count)));
+                const int32_t value = draw(3) == 0 ? 0 : draw(2000001) - 1000000;
+                pool[j].SetValue(static_cast<int32_t>(kind), Fixed(value));
+                if (kind < static_cast<size_t>(pool[j].GetValueCount()))
+                    poolValues[j][kind] = value;
+            }
+        };
+        for (size_t j = 0; j < pool.size(); ++j)
             fill(j);
-            break;
-        default:
-            // A sum becomes one of the modifiers added.
-            pool[j] = sum;
-            poolValues[j] = expected;
-            break;
+
+        CModifier sum;
+        CValues expected(count, 0);
+        CRecords records;
+        bool empty = true;
+        for (int32_t step = 0; step < 4000; ++step) {
+            const auto j = static_cast<size_t>(draw(static_cast<int32_t>(pool.size())));
+            const int32_t factor = draw(5001) - 2500;
+            switch (draw(12)) {
+            case 0: {
+                const auto kind = static_cast<size_t>(draw(static_cast<int32_t>(count)));
+                const int32_t value = draw(2) == 0 ? 0 : draw(20001) - 10000;
+                sum.SetValue(static_cast<int32_t>(kind), Fixed(value));
+                expected[kind] = value;
+                empty = false;
+                break;
+            }
+            case 1:
+            case 2:
+                sum.Add(pool[j]);
+                combine(expected, poolValues[j], false);
+                if (!pool[j].IsEmpty())
+                    records.push_back(&pool[j]);
+                empty = false;
+                break;
+            case 3:
+                sum.Remove(pool[j]);
+                combine(expected, poolValues[j], true);
+                if (const auto record = std::ranges::find(records, &pool[j]); record != records.end())
+                    records.erase(record);
+                break;
+            case 4:
+                sum.Multiply(Fixed(factor));
+                multiply(expected, factor);
+                break;
+            case 5:
+                sum.Reset();
+                expected.assign(count, 0);
+                records.clear();
+                break;
+            case 6:
+                sum.CopyValues(pool[j]);
+                expected = poolValues[j];
+                empty = pool[j].IsEmpty();
+                break;
+            case 7:
+                sum.CopyScaled(pool[j], Fixed(factor));
+                expected = poolValues[j];
+                multiply(expected, factor);
+                records.clear();
+                empty = pool[j].IsEmpty();
+                break;
+            case 8:
+                // A modifier already added into the sum changes.
+                fill(j);
+                break;
+            case 9: {
+                // A copy given back after the sum changed holds what the sum
+                // held.
+                const CModifier copy(sum);
+                sum.Reset();
+                sum.Add(pool[j]);
+                sum = copy;
+                break;
+            }
+            case 10: {
+                // The sum with itself.
+                const CValues before = expected;
+                switch (draw(4)) {
+                case 0:
+                    sum.Add(sum); // no longer empty before it is looked at
+                    combine(expected, before, false);
+                    records.push_back(&sum);
+                    empty = false;
+                    break;
+                case 1:
+                    sum.Remove(sum);
+                    combine(expected, before, true);
+                    if (const auto record = std::ranges::find(records, &sum); record != records.end())
+                        records.erase(record);
+                    break;
+                case 2:
+                    sum.CopyValues(sum);
+                    break;
+                default:
+                    sum.CopyScaled(sum, Fixed(factor));
+                    multiply(expected, factor);
+                    records.clear();
+                    break;
+                }
+                break;
+            }
+            default:
+                // A sum becomes one of the modifiers added.
+                pool[j] = sum;
+                poolValues[j] = expected;
+                break;
+            }
+            int32_t total = 0;
+            for (size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(sum.GetValue(static_cast<int32_t>(i)).GetThousandths(), expected[i])
+                    << "step " << step << ", value " << i;
+                total = static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(expected[i]));
+            }
+            ASSERT_EQ(sum.GetSum().GetThousandths(), total) << "step " << step;
+            ASSERT_EQ(sum.GetChildren(), records) << "step " << step;
+            ASSERT_EQ(sum.IsEmpty(), empty) << "step " << step;
         }
-        for (size_t i = 0; i < count; ++i)
-            ASSERT_EQ(sum.GetValue(static_cast<int32_t>(i)).GetThousandths(), expected[i])
-                << "step " << step << ", value " << i;
     }
+};
+
+TEST_F(MixedOperationsTest, OperationsInAnyOrderGiveThePlainSumsOfEveryValue)
+{
+    RunMixedOperations(std::vector<CModifier>(5));
+}
+
+// Over a thousand kinds (two per technology of a large technology table),
+// with modifiers made before the last kinds were appended.
+TEST_F(MixedOperationsTest, OperationsOverManyKindsAndShorterModifiersGiveThePlainSums)
+{
+    std::vector<CModifier> pool(2);
+    while (GetModifierKindCount() < 1100) {
+        const std::string name = "extra_kind_" + std::to_string(GetModifierKindCount());
+        AddModifierKind(CModifierKind("EXTRA", GetKeywordId(name), GetModifierKindCount(), false, true, false));
+        if (GetModifierKindCount() == 1020)
+            pool.emplace_back();
+    }
+    pool.resize(5);
+    ASSERT_LT(pool[0].GetValueCount(), pool[2].GetValueCount());
+    ASSERT_LT(pool[2].GetValueCount(), pool[3].GetValueCount());
+    RunMixedOperations(std::move(pool));
 }
 
 TEST_F(ModifierValuesTest, TheDescriptionHasOneLinePerNonZeroValue)

@@ -14,6 +14,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 using countrytest::Date;
@@ -216,13 +219,13 @@ TEST_F(OwnershipTest, ACapitalOnlyBuildingOutsideTheCapitalComesDownOnce)
         province->RecalculateModifiers();
     }
     EXPECT_TRUE(capital.HasBuilding(palace));
-    EXPECT_EQ(capital.GetModifiers().GetChildren().Contains(&palace), true);
+    EXPECT_GT(std::ranges::count(capital.GetModifiers().GetChildren(), &palace), 0);
     EXPECT_FALSE(other.HasBuilding(palace));
-    EXPECT_FALSE(other.GetModifiers().GetChildren().Contains(&palace));
+    EXPECT_EQ(std::ranges::count(other.GetModifiers().GetChildren(), &palace), 0);
     ASSERT_EQ(other.GetHistory().GetBlocks().size(), 1u);
     EXPECT_EQ(other.GetHistory().GetBlocks()[0].GetEntries()[0], CHistoryEntry(palace.GetKeywordId(), "no"));
     // Each source is added once.
-    const CList<const CModifier*>& sources = other.GetModifiers().GetChildren();
+    const std::vector<const CModifier*>& sources = other.GetModifiers().GetChildren();
     for (const CModifier* source : sources)
         EXPECT_EQ(std::count(sources.begin(), sources.end(), source), 1);
 }
