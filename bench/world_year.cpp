@@ -24,9 +24,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -123,6 +125,10 @@ struct SDay
     std::vector<double> day;
     std::vector<double> month;
     std::vector<double> year;
+    // The time the day held the processor: the wall time less what the
+    // system gave to other work meanwhile (on a shared virtual machine,
+    // mostly other guests).
+    double processor = 0.0;
 
     static double Sum(const std::vector<double>& steps)
     {
@@ -137,6 +143,14 @@ struct SDay
 double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// This thread's processor time so far, in milliseconds.
+double ThreadProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
 // Runs the steps one by one, as the game state's processing does, and gives
@@ -215,6 +229,7 @@ public:
     {
         CGameState& game = *GetGameState();
         const CDate previous = game.GetDate();
+        const double processorStart = ThreadProcessorMs();
         game.SetDate(CDate::FromHours(previous.GetHours() + CDate::kHoursPerDay));
         SDay day;
         day.day = RunSteps(game, CGameState::GetDaySteps());
@@ -223,6 +238,7 @@ public:
             day.month = RunSteps(game, CGameState::GetMonthSteps());
         if (newYear)
             day.year = RunSteps(game, CGameState::GetYearSteps());
+        day.processor = ThreadProcessorMs() - processorStart;
         return day;
     }
 
@@ -235,18 +251,22 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
 {
     for (auto _ : state) {
         state.PauseTiming();
-        CWorldRun run(mapFolder, large);
+        std::optional<CWorldRun> run(std::in_place, mapFolder, large);
         state.ResumeTiming();
         const int32_t days = years * kDaysPerYear;
         double total = 0.0;
+        double processor = 0.0;
+        double slowestProcessor = 0.0;
         double monthEnds = 0.0;
         int32_t months = 0;
         int32_t overFrame = 0;
         SDay slowest;
         int32_t slowestDay = 0;
         for (int32_t day = 0; day < days; ++day) {
-            SDay spent = run.RunDay();
+            SDay spent = run->RunDay();
             total += spent.Total();
+            processor += spent.processor;
+            slowestProcessor = std::max(slowestProcessor, spent.processor);
             if (!spent.month.empty()) {
                 monthEnds += spent.Total();
                 ++months;
@@ -258,9 +278,12 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
             }
         }
         state.PauseTiming();
+        run.reset();
         state.counters["days_per_second"] = days / (total / 1000.0);
         state.counters["average_day_ms"] = total / days;
         state.counters["slowest_day_ms"] = slowest.Total();
+        state.counters["average_day_processor_ms"] = processor / days;
+        state.counters["slowest_day_processor_ms"] = slowestProcessor;
         std::printf("%s: %d days, average day %.4f ms, average month end %.3f ms, %d days above %.1f ms; "
                     "slowest day %.3f ms (day %d of the run): %s",
                     large ? "large world" : "sample world", days, total / days,
@@ -270,7 +293,8 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
                                         StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
             if (!text.empty())
                 std::printf(", %s", text.c_str());
-        std::printf("\n");
+        std::printf("\n%s on the processor: average day %.4f ms, slowest day %.3f ms\n",
+                    large ? "large world" : "sample world", processor / days, slowestProcessor);
         state.ResumeTiming();
     }
 }
