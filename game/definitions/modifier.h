@@ -154,7 +154,7 @@ private:
     // Every value 0, by the list or the marked blocks; then no block is
     // marked and the list is empty.
     void ZeroValues();
-    // Adds (or subtracts) the other's values.
+    // Adds (or subtracts) the other's values; the other may be this one.
     void AddValues(const CModifier& other, bool subtract);
 
     // The number of kinds the modifier holds values for; the values are
