@@ -128,8 +128,7 @@ CFixedPoint CModifier::GetValue(int32_t kindIndex) const
 
 CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
 {
-    const CModifierKind* kind = FindModifierKind(keywordId);
-    return kind != nullptr ? GetValue(kind->GetIndex()) : CFixedPoint();
+    return GetValue(FindModifierKindIndex(keywordId));
 }
 
 size_t CModifier::SharedEnd(const CModifier& other) const
@@ -161,9 +160,11 @@ void CModifier::CombineWith(const CModifier& other, TCombine combine)
         return;
     }
     const size_t shared = std::min(m_count, other.m_count);
+    CFixedPoint* values = m_values.data();
+    const CFixedPoint* others = other.m_values.data();
     for (size_t n = 0; n < other.m_listedCount; ++n)
         if (const auto i = static_cast<size_t>(other.m_listed[n]); i < shared)
-            CombineValue(m_values[i], other.m_values[i], combine);
+            CombineValue(values[i], others[i], combine);
 }
 
 void CModifier::TakePlaces(const CModifier& other)
