@@ -238,6 +238,9 @@ const CModifierKind& GetModifierKind(int32_t index)
 
 int32_t FindModifierKindIndex(int32_t keywordId)
 {
+    // Without a table there is no kind, and the look-up makes no table.
+    if (!g_kinds.IsCreated())
+        return -1;
     const std::vector<int32_t>& indexByKeyword = g_kinds.Get().indexByKeyword;
     return keywordId >= 0 && static_cast<size_t>(keywordId) < indexByKeyword.size()
                ? indexByKeyword[static_cast<size_t>(keywordId)]
