@@ -119,13 +119,6 @@ CModifier::CModifier()
 {
 }
 
-CFixedPoint CModifier::GetValue(int32_t kindIndex) const
-{
-    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= m_count)
-        return CFixedPoint();
-    return m_values[static_cast<size_t>(kindIndex)];
-}
-
 CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
 {
     return GetValue(FindModifierKindIndex(keywordId));
