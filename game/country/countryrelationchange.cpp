@@ -44,7 +44,8 @@ public:
     const SFactor* end() const { return m_factors.data() + m_count; }
 
 private:
-    std::array<SFactor, kMaxFactors> m_factors{};
+    // Only the first m_count are ever read: no need to clear the rest.
+    std::array<SFactor, kMaxFactors> m_factors;
     size_t m_count = 0;
 };
 
@@ -145,8 +146,11 @@ void CCountry::DriftRelations()
     const CCountryDatabase& database = GetCountryDatabase();
     const SDriftSource source(*this);
     const int32_t records = std::min(database.GetCount(), GetRelationCount());
+    static const CCountryTag none;
     for (int32_t index = 0; index < records; ++index) {
-        const CCountryTag other = database.GetTagAt(index);
+        // The tag as GetTagAt gives it, without a copy.
+        const CCountry* at = database.GetCountry(index);
+        const CCountryTag& other = at != nullptr ? at->GetTag() : none;
         const CCountry* b = other.GetCountry();
         const int32_t change = b != nullptr ? MonthlyChange(source, *b, other) : 0;
         ChangeRelation(other, FixedFromThousandths(int64_t{change} * 1000 / 2000));
