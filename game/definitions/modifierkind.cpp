@@ -189,8 +189,10 @@ void Append(std::unique_ptr<CModifierKind> kind)
         const auto slot = static_cast<size_t>(keywordId);
         if (slot >= table.indexByKeyword.size())
             table.indexByKeyword.resize(slot + 1, -1);
+        // The kind's place in the table, which is its index for every kind
+        // made here and by the technologies.
         if (table.indexByKeyword[slot] < 0)
-            table.indexByKeyword[slot] = kind->GetIndex();
+            table.indexByKeyword[slot] = static_cast<int32_t>(table.kinds.size());
     }
     table.kinds.push_back(std::move(kind));
 }
