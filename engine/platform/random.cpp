@@ -48,10 +48,18 @@ void CRandom::Seed(int32_t seed)
 
 void CRandom::FillSeedWords(int32_t count)
 {
-    for (; m_seedWords < count; ++m_seedWords) {
-        const auto i = static_cast<size_t>(m_seedWords);
-        m_state[i] = NextSeedWord(m_state[i - 1], static_cast<uint32_t>(i));
+    // The recurrence runs in locals: stores into the state may alias the
+    // member counter, which would otherwise be written back on every word.
+    if (m_seedWords >= count)
+        return;
+    auto i = static_cast<size_t>(m_seedWords);
+    const auto end = static_cast<size_t>(count);
+    uint32_t word = m_state[i - 1];
+    for (; i < end; ++i) {
+        word = NextSeedWord(word, static_cast<uint32_t>(i));
+        m_state[i] = word;
     }
+    m_seedWords = count;
 }
 
 void CRandom::CatchUp(int32_t count)
@@ -160,8 +168,7 @@ namespace {
 
 int32_t DrawCounted()
 {
-    CSystem* system = GetSystem();
-    system->SetRandomCount(static_cast<int32_t>(static_cast<uint32_t>(system->GetRandomCount()) + 1u));
+    CountRandomDraw();
     return g_globalRandom.Next();
 }
 

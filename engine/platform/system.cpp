@@ -199,6 +199,12 @@ CSystem* GetSystem()
     return state.installed;
 }
 
+void CountRandomDraw()
+{
+    SSystemState& state = State();
+    state.randomCount = static_cast<int32_t>(static_cast<uint32_t>(state.randomCount) + 1u);
+}
+
 void SetSystem(std::unique_ptr<CSystem> system)
 {
     SSystemState& state = State();

@@ -741,8 +741,9 @@ void CCharacter::UpdateAge(const CDate& today)
         return;
     }
     int32_t age = DateYear(today) - DateYear(m_birthDate);
-    if (m_birthDate.GetMonth() > today.GetMonth() ||
-        (m_birthDate.GetMonth() == today.GetMonth() && m_birthDate.GetDay() > today.GetDay()))
+    const int birthMonth = m_birthDate.GetMonth();
+    const int month = today.GetMonth();
+    if (birthMonth > month || (birthMonth == month && m_birthDate.GetDay() > today.GetDay()))
         --age;
     m_age = std::max(age, 0);
 }
