@@ -172,13 +172,25 @@ int32_t DrawCounted()
     return g_globalRandom.Next();
 }
 
+// The trace lines are written out of line: a draw without them then needs
+// no room for a log entry.
+[[gnu::noinline]] void TraceDraw(int32_t tag)
+{
+    TARN_LOG(LOG_RANDOM) << ":" << tag << std::endl;
+}
+
+[[gnu::noinline]] void TraceDrawValue(int32_t tag, float value)
+{
+    TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << value << std::endl;
+}
+
 } // namespace
 
 int32_t Random(int32_t tag)
 {
     const int32_t n = DrawCounted();
     if (g_syncTraceEnabled)
-        TARN_LOG(LOG_RANDOM) << ":" << tag << std::endl;
+        TraceDraw(tag);
     return n;
 }
 
@@ -186,7 +198,7 @@ float RandomFloat(int32_t tag)
 {
     const float value = RandomToFloat(DrawCounted());
     if (g_syncTraceEnabled)
-        TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << value << std::endl;
+        TraceDrawValue(tag, value);
     return value;
 }
 
@@ -194,8 +206,7 @@ CFixedPoint RandomFixed(int32_t tag)
 {
     const int32_t thousandths = DrawCounted() % 1000;
     if (g_syncTraceEnabled)
-        TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << static_cast<float>(thousandths) / 1000.0f
-                             << std::endl;
+        TraceDrawValue(tag, static_cast<float>(thousandths) / 1000.0f);
     return CFixedPoint::FromThousandths(thousandths);
 }
 
