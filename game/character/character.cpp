@@ -961,7 +961,8 @@ CJob& CCharacter::GetJob() const
 
 bool CCharacter::HasJob() const
 {
-    return GetJob().IsValid();
+    // GetJob's stand-in, the null job, is never valid.
+    return m_job != nullptr && m_job->IsValid();
 }
 
 void CCharacter::SetJob(std::unique_ptr<CJob> job)
