@@ -66,11 +66,14 @@ int32_t Add32(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// The year of a date: hours from year 0 in whole days, / 365.0, truncated.
+// The year of a date: hours from year 0 in whole days, / 365, truncated
+// (the integer division gives what days / 365.0 truncated gives: no day
+// count comes near enough to a multiple of 365 for the double to round
+// across it).
 int32_t DateYear(const CDate& date)
 {
     const int32_t days = (date.GetHours() - CDate::kYearZeroHours) / CDate::kHoursPerDay;
-    return static_cast<int32_t>(std::trunc(days / 365.0));
+    return days / CDate::kDaysPerYear;
 }
 
 const CCultureGroup* GroupOf(const CCulture* culture)
