@@ -14,6 +14,7 @@
 #include "engine/script/id.h"
 #include "engine/script/idholder.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,13 +41,17 @@ T* FindObjectById(const CId& id)
         if (holder == nullptr)
             return nullptr;
         const std::type_info& kind = typeid(*holder);
-        static const std::type_info* s_acceptedKind = nullptr;
-        if (kind == typeid(T) || (s_acceptedKind != nullptr && kind == *s_acceptedKind))
+        // Atomic, as a look-up may also run outside the simulation's thread.
+        static std::atomic<const std::type_info*> s_acceptedKind = nullptr;
+        if (kind == typeid(T))
+            return static_cast<T*>(holder);
+        if (const std::type_info* accepted = s_acceptedKind.load(std::memory_order_relaxed);
+            accepted != nullptr && kind == *accepted)
             return static_cast<T*>(holder);
         T* found = dynamic_cast<T*>(holder);
         // Only a kind whose T part the plain conversion finds is remembered.
         if (found != nullptr && found == static_cast<T*>(holder))
-            s_acceptedKind = &kind;
+            s_acceptedKind.store(&kind, std::memory_order_relaxed);
         return found;
     }
     return dynamic_cast<T*>(holder);
