@@ -79,9 +79,8 @@ void CCharacter::RecalculateModifiers()
         total.Add(country->GetModifier());
     for (int32_t part = MODIFIER_COUNTRY; part <= MODIFIER_MARTIAL_BONUS; ++part)
         m_modifiers[static_cast<size_t>(part)].Reset();
-    const std::string displayName = GetDisplayName();
     for (int32_t part = MODIFIER_CHARISMA; part <= MODIFIER_MARTIAL; ++part)
-        m_modifiers[static_cast<size_t>(part)].SetName(displayName);
+        m_modifiers[static_cast<size_t>(part)].ShowDisplayNameOf(*this);
 
     for (const auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext()) {
         const CTrait& trait = *node->GetValue();
@@ -202,6 +201,11 @@ bool CCharacter::IsDisloyal() const
     const CCharacterWorld* world = GetCharacterWorld();
     const CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
     return ruler != this && GetEffectiveLoyalty().GetThousandths() < DISLOYAL_BELOW;
+}
+
+std::string CCharacterModifierPart::GetName() const
+{
+    return m_shownAs != nullptr ? m_shownAs->GetDisplayName() : CNamedModifier::GetName();
 }
 
 std::string CCharacter::GetDisplayName() const
