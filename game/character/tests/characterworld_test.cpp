@@ -250,6 +250,14 @@ TEST_F(CharacterModifiersTest, AttributesScaleTheirPartsAndBonuses)
     EXPECT_EQ(character.GetModifierPart(CCharacter::MODIFIER_MARTIAL_BONUS).GetValue(KIND_MONTHLY_PROMINENCE)
                   .GetThousandths(),
               -5 * martial.GetValue(KIND_MONTHLY_PROMINENCE).GetThousandths());
+
+    // The next rebuild makes the bonus anew, counted once in the sum.
+    character.SetMartial(7);
+    character.RecalculateModifiers();
+    const CModifier& bonus = character.GetModifierPart(CCharacter::MODIFIER_MARTIAL_BONUS);
+    for (int32_t kind = 0; kind < martial.GetValueCount(); ++kind)
+        EXPECT_EQ(bonus.GetValue(kind).GetThousandths(), 2 * martial.GetValue(kind).GetThousandths()) << kind;
+    EXPECT_EQ(std::ranges::count(character.GetModifier().GetChildren(), &bonus), 1);
 }
 
 TEST_F(CharacterModifiersTest, ConvictionsGrowWithEveryRebuild)
