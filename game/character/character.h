@@ -27,6 +27,7 @@
 #include "engine/script/date.h"
 #include "game/character/characterattributes.h"
 #include "game/character/charactermodifier.h"
+#include "game/character/charactermodifierpart.h"
 #include "game/character/characterref.h"
 #include "game/character/heldtitle.h"
 #include "game/character/unbornchild.h"
@@ -588,7 +589,7 @@ private:
     CList<const CTrait*> m_traits;
     std::vector<bool> m_traitMarks;
     CList<CHeldTitle> m_titles;
-    std::array<CNamedModifier, MODIFIER_PART_COUNT> m_modifiers;
+    std::array<CCharacterModifierPart, MODIFIER_PART_COUNT> m_modifiers;
     CFixedPoint m_corruption;
     CFixedPoint m_loyalty = CFixedPoint::FromThousandths(75000);
     CFixedPoint m_popularity = CFixedPoint::FromThousandths(50000);

@@ -37,6 +37,21 @@ CFixedPoint Whole(int64_t factor)
     return CFixedPoint::FromThousandths(static_cast<int32_t>(factor * 1000));
 }
 
+// A bonus part: the static modifier of the slot times the factor, named after
+// it, added to the total. False, the part left as it was, while the slot is
+// empty.
+bool AddBonus(CModifier& total, CNamedModifier& bonus, ENamedModifier slot, int64_t factor)
+{
+    const CStaticModifier* modifier = Static(slot);
+    if (modifier == nullptr)
+        return false;
+    bonus.CopyValues(*modifier);
+    bonus.SetNameOf(*modifier);
+    bonus.Multiply(Whole(factor));
+    total.Add(bonus);
+    return true;
+}
+
 std::string Office(const std::string& text)
 {
     return " (\xA7Y" + text + "\xA7W)";
@@ -77,11 +92,10 @@ void CCharacter::RecalculateModifiers()
     total.Reset();
     if (const CCountry* country = world != nullptr ? world->FindCountry(m_country) : nullptr)
         total.Add(country->GetModifier());
-    for (int32_t part = MODIFIER_COUNTRY; part <= MODIFIER_MARTIAL_BONUS; ++part)
+    for (int32_t part = MODIFIER_COUNTRY; part <= MODIFIER_MARTIAL; ++part)
         m_modifiers[static_cast<size_t>(part)].Reset();
-    const std::string displayName = GetDisplayName();
     for (int32_t part = MODIFIER_CHARISMA; part <= MODIFIER_MARTIAL; ++part)
-        m_modifiers[static_cast<size_t>(part)].SetName(displayName);
+        m_modifiers[static_cast<size_t>(part)].ShowDisplayNameOf(*this);
 
     for (const auto* node = m_traits.GetHead(); node != nullptr; node = node->GetNext()) {
         const CTrait& trait = *node->GetValue();
@@ -128,29 +142,16 @@ void CCharacter::RecalculateModifiers()
             if (heirs[position] == this)
                 AddStatic(total, NAMED_PRETENDER_MODIFIER);
     }
-    if (adult) {
-        if (const CStaticModifier* wealth = Static(NAMED_CHARACTER_WEALTH_MOD)) {
-            CNamedModifier& bonus = m_modifiers[MODIFIER_WEALTH_BONUS];
-            bonus.CopyValues(*wealth);
-            bonus.SetNameOf(*wealth);
-            bonus.Multiply(Whole(m_wealth.GetThousandths() / 1000 / 100));
-            total.Add(bonus);
-        }
-    }
+    if (adult)
+        AddBonus(total, m_modifiers[MODIFIER_WEALTH_BONUS], NAMED_CHARACTER_WEALTH_MOD,
+                 m_wealth.GetThousandths() / 1000 / 100);
     if (m_holdings > 0)
         AddStatic(total, NAMED_HAS_HOLDINGS_MOD);
     if (m_ruler)
         AddHeldTitle(titles.GetTitleByType(TITLE_RULER));
     CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
-    if (m_loyalSubunits > 0 && ruler != this) {
-        if (const CStaticModifier* cohorts = Static(NAMED_LOYAL_COHORTS)) {
-            CNamedModifier& bonus = m_modifiers[MODIFIER_LOYAL_COHORT_BONUS];
-            bonus.CopyValues(*cohorts);
-            bonus.SetNameOf(*cohorts);
-            bonus.Multiply(Whole(m_loyalSubunits));
-            total.Add(bonus);
-        }
-    }
+    if (m_loyalSubunits > 0 && ruler != this)
+        AddBonus(total, m_modifiers[MODIFIER_LOYAL_COHORT_BONUS], NAMED_LOYAL_COHORTS, m_loyalSubunits);
     if (ruler != nullptr && ruler != this && ruler->IsValid()) {
         if (ruler->m_familyName == m_familyName)
             AddStatic(total, NAMED_SAME_FAMILY_AS_RULER);
@@ -176,14 +177,10 @@ void CCharacter::RecalculateModifiers()
         {MODIFIER_FINESSE_BONUS, NAMED_STATIC_FINESSE_MOD, finesse},
         {MODIFIER_MARTIAL_BONUS, NAMED_STATIC_MARTIAL_MOD, martial},
     }};
+    // A bonus copied anew needs no reset first.
     for (const auto& [part, slot, value] : bonuses)
-        if (const CStaticModifier* modifier = Static(slot)) {
-            CNamedModifier& bonus = m_modifiers[static_cast<size_t>(part)];
-            bonus.CopyValues(*modifier);
-            bonus.SetNameOf(*modifier);
-            bonus.Multiply(Whole(value - 5));
-            total.Add(bonus);
-        }
+        if (CNamedModifier& bonus = m_modifiers[static_cast<size_t>(part)]; !AddBonus(total, bonus, slot, value - 5))
+            bonus.Reset();
     ApplyObjectiveAndConviction();
 }
 
@@ -202,6 +199,11 @@ bool CCharacter::IsDisloyal() const
     const CCharacterWorld* world = GetCharacterWorld();
     const CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
     return ruler != this && GetEffectiveLoyalty().GetThousandths() < DISLOYAL_BELOW;
+}
+
+std::string CCharacterModifierPart::GetName() const
+{
+    return m_shownAs != nullptr ? m_shownAs->GetDisplayName() : CNamedModifier::GetName();
 }
 
 std::string CCharacter::GetDisplayName() const

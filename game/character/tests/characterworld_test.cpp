@@ -250,6 +250,14 @@ TEST_F(CharacterModifiersTest, AttributesScaleTheirPartsAndBonuses)
     EXPECT_EQ(character.GetModifierPart(CCharacter::MODIFIER_MARTIAL_BONUS).GetValue(KIND_MONTHLY_PROMINENCE)
                   .GetThousandths(),
               -5 * martial.GetValue(KIND_MONTHLY_PROMINENCE).GetThousandths());
+
+    // The next rebuild makes the bonus anew, counted once in the sum.
+    character.SetMartial(7);
+    character.RecalculateModifiers();
+    const CModifier& bonus = character.GetModifierPart(CCharacter::MODIFIER_MARTIAL_BONUS);
+    for (int32_t kind = 0; kind < martial.GetValueCount(); ++kind)
+        EXPECT_EQ(bonus.GetValue(kind).GetThousandths(), 2 * martial.GetValue(kind).GetThousandths()) << kind;
+    EXPECT_EQ(std::ranges::count(character.GetModifier().GetChildren(), &bonus), 1);
 }
 
 TEST_F(CharacterModifiersTest, ConvictionsGrowWithEveryRebuild)
@@ -302,6 +310,46 @@ TEST_F(CharacterModifiersTest, DisplayNamesShowTheOffices)
     CCharacter& leader = Roman(4, "Titus");
     m_world.leaders[PARTY_CIVIC] = leader.GetId();
     EXPECT_EQ(leader.GetDisplayName(), "Titus (\xA7Y" + GetPartyName(PARTY_CIVIC) + " leader\xA7W)");
+}
+
+TEST_F(CharacterModifiersTest, HisAttributePartsBearTheDisplayNameHeHasWhenAsked)
+{
+    CCharacter& marcus = Roman(1, "Marcus");
+    const CTitle& priest = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
+    // Every part shows the name unchanged by a fresh rebuild.
+    const auto expectNamed = [&](const std::string& name) {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const int32_t part :
+                 {CCharacter::MODIFIER_CHARISMA, CCharacter::MODIFIER_FINESSE, CCharacter::MODIFIER_MARTIAL})
+                EXPECT_EQ(marcus.GetModifierPart(part).GetName(), name) << part << (pass == 0 ? " before" : " after");
+            marcus.RecalculateModifiers();
+        }
+    };
+    marcus.RecalculateModifiers();
+    expectNamed("Marcus");
+    marcus.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
+    expectNamed("Marcus (\xA7YHigh Priest\xA7W)");
+    marcus.SetRuler(true);
+    expectNamed("Marcus (\xA7YConsul\xA7W)");
+    marcus.SetRuler(false);
+    marcus.RemoveCourtTitles();
+    marcus.SetJob(std::make_unique<CProvinceJob>(marcus, m_rome, "latium", m_world.today));
+    expectNamed("Marcus (\xA7YPropraetor: \xA7Ylatium\xA7W\xA7W)");
+    marcus.SetJob(nullptr);
+    m_world.government = 2;
+    m_world.leaders[PARTY_CIVIC] = marcus.GetId();
+    expectNamed("Marcus (\xA7Y" + GetPartyName(PARTY_CIVIC) + " leader\xA7W)");
+    m_world.leaders.clear();
+    expectNamed("Marcus");
+
+    // A new name is shown plain until the next rebuild, the other sums keep it.
+    marcus.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
+    marcus.SetName("Marcus Iunius");
+    for (const int32_t part : {CCharacter::MODIFIER_TOTAL, CCharacter::MODIFIER_MARTIAL})
+        EXPECT_EQ(marcus.GetModifierPart(part).GetName(), "Marcus Iunius") << part;
+    marcus.RecalculateModifiers();
+    EXPECT_EQ(marcus.GetModifierPart(CCharacter::MODIFIER_MARTIAL).GetName(), "Marcus Iunius (\xA7YHigh Priest\xA7W)");
+    EXPECT_EQ(marcus.GetModifierPart(CCharacter::MODIFIER_TOTAL).GetName(), "Marcus Iunius");
 }
 } // namespace
 

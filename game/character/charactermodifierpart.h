@@ -1,0 +1,34 @@
+// One of the sums a character keeps and rebuilds every month
+// (CCharacter::RecalculateModifiers). His attribute parts are shown under his
+// display name, his name with his offices; that name is built from texts
+// (titles, offices, parties in the language of the moment), so it is built
+// when a reader asks for it rather than at every rebuild, and it is never
+// older than the character.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/definitions/modifier.h"
+
+#include <string>
+#include <utility>
+
+class CCharacter;
+
+class CCharacterModifierPart final : public CNamedModifier
+{
+public:
+    // From now on named by the character's display name as he has it when
+    // asked; he must live as long as this part. SetName ends it.
+    void ShowDisplayNameOf(const CCharacter& character) { m_shownAs = &character; }
+    // A name of its own, as CNamedModifier::SetName.
+    void SetName(std::string name)
+    {
+        m_shownAs = nullptr;
+        CNamedModifier::SetName(std::move(name));
+    }
+    std::string GetName() const override;
+
+private:
+    const CCharacter* m_shownAs = nullptr;
+};
