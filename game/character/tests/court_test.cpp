@@ -91,8 +91,9 @@ TEST_F(CourtTest, ARepublicKeepsItsValidPartyLeadersAndReplacesTheOthers)
     for (int32_t party = 1; party < PARTY_COUNT; ++party) {
         const uint32_t leader = country.GetParty(party).GetLeader().GetId().GetNumber();
         EXPECT_NE(leader, dead.GetId().GetNumber()) << party;
-        if (leader != 0)
+        if (leader != 0) {
             EXPECT_TRUE(leaders.insert(leader).second) << "a man leads two parties";
+        }
     }
     EXPECT_EQ(leaders, (std::set<uint32_t>{103, 104}));
 }

@@ -130,10 +130,11 @@ TEST_P(RelationChangeTest, TheMonthsDriftMovesEveryRelationByHalfItsChange)
         const CCountryTag other = database.GetTagAt(index);
         EXPECT_EQ(from.GetRelation(index).GetValue().GetThousandths(), expected[static_cast<size_t>(index)])
             << other.GetLetters();
-        if (other.GetCountry() != nullptr && !(other == from.GetTag()))
+        if (other.GetCountry() != nullptr && !(other == from.GetTag())) {
             EXPECT_EQ(other.GetCountry()->GetRelation(from.GetTag()).GetValue().GetThousandths(),
                       expected[static_cast<size_t>(index)])
                 << other.GetLetters();
+        }
     }
 }
 
