@@ -232,7 +232,8 @@ public:
     // ask for the memory their month reads while this one works, so that
     // the waits for memory overlap: two turns ahead the object itself, one
     // turn ahead what it points to (its slots, cores, regions, timed
-    // modifiers, template and adjacency), which reads the object. Hints to
+    // modifiers, template and adjacency, and the values of its summed and
+    // scaled modifiers), which reads the object. Hints to
     // the processor only: nothing changes. Asking for the neighbours too
     // costs more than it saves.
     void PrefetchObject() const;
