@@ -557,6 +557,19 @@ private:
     std::vector<CProvinceUnit*> m_units;
     std::vector<CProvinceUnit*> m_displayUnits;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
+
+    // ---- The scaled copies made again only on a change ----
+    // A copy's values follow from its source and factor alone, so a rebuild
+    // that finds both as they were when the copy was last made adds the copy
+    // as it is (AddScaled); Reset forgets them.
+    struct SScaledSource
+    {
+        const CStaticModifier* source = nullptr;
+        int32_t factor = 0;
+    };
+    std::array<SScaledSource, 7> m_scaledSources{};
+    // AddScaledCopy of the copy of the index, unless it is already made so.
+    void AddScaled(size_t copy, const CStaticModifier* source, CFixedPoint factor);
 };
 
 // The day's update of every game province, then, when today begins a month
