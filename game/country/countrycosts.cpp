@@ -6,6 +6,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierkind.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -78,7 +79,7 @@ std::vector<const CProvince*> CCountry::GetHeldProvinces() const
     std::vector<const CProvince*> held;
     held.reserve(static_cast<size_t>(m_controlledProvinces.GetCount()));
     for (const int32_t id : m_controlledProvinces)
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetOwner() == m_tag)
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_tag))
             held.push_back(province);
     return held;
 }
@@ -196,9 +197,11 @@ CFixedPoint CCountry::GetNavalMorale() const
 
 CFixedPoint CCountry::GetBaseNavalForceLimit() const
 {
+    // The kind is found once for all provinces; none gives 0 tax income.
+    const CModifierKind* taxIncome = FindModifierKind(KEYWORD_TAX_INCOME);
     int64_t sum = 0;
     for (const CProvince* province : GetHeldProvinces())
-        sum += int64_t{province->GetModifiers().GetKeywordValue(KEYWORD_TAX_INCOME).GetThousandths()} +
+        sum += int64_t{taxIncome != nullptr ? province->GetModifiers().GetValue(taxIncome->GetIndex()).GetThousandths() : 0} +
                province->GetPopulation(2).GetThousandths();
     return DivideFixed(FixedFromThousandths(sum), FixedFromThousandths(2000));
 }
@@ -221,6 +224,10 @@ CFixedPoint CCountry::GetNavalMaintenanceBase() const
 CFixedPoint CCountry::GetNavalOverLimitShare() const
 {
     const CFixedPoint ships = GetNavySize();
+    // Without ships the share is 0 - limit, below 0 as the limit is at
+    // least 1: no need to sum the provinces for it.
+    if (ships.GetThousandths() == 0)
+        return CFixedPoint();
     CFixedPoint share = FixedFromThousandths(int64_t{ships.GetThousandths()} - GetNavalForceLimit().GetThousandths());
     if (ships.GetThousandths() > 0)
         share = DivideFixed(share, ships);

@@ -98,6 +98,10 @@ std::string CCountry::GetNavalMoraleText() const
 CFixedPoint CCountry::GetLandOverLimitShare() const
 {
     const CFixedPoint regiments = GetNumOfRegiments();
+    // Without regiments the share is 0 - limit, below 0 as the limit is at
+    // least 1: no need to sum the provinces for it.
+    if (regiments.GetThousandths() == 0)
+        return CFixedPoint();
     CFixedPoint share = FixedFromThousandths(int64_t{regiments.GetThousandths()} - GetLandForceLimit().GetThousandths());
     if (regiments.GetThousandths() > 0)
         share = DivideFixed(share, regiments);

@@ -72,8 +72,10 @@ void CCountry::RecalculateModifier()
         const CCharacterView* leader = m_techLeaders[i].Get<CCharacterView>();
         if (leader == nullptr || !leader->IsValid())
             continue;
+        // Made anew in the memory it has.
         CNamedModifier& share = m_techLeaderModifiers[i];
-        share = CNamedModifier(leader->GetName());
+        share.Reset();
+        share.SetName(leader->GetName());
         share.SetValue(technologies.GetTechnologyByIndex(static_cast<int32_t>(i))->GetInvestmentKind(),
                        CFixedPoint::FromThousandths(100 * std::max(leader->GetEffectiveAttribute(kFinesse), 0)));
         m_modifier.Add(share);
@@ -96,9 +98,9 @@ void CCountry::RecalculateModifier()
         m_modifier.Add(*idea);
 
     if (HasOmen()) {
-        m_omenModifier = CStaticModifier(m_omen->GetKey() + "_" + m_religion->GetName());
-        m_omenModifier.CopyValues(*m_omen);
-        m_omenModifier.Multiply(m_omenPower);
+        // Made anew in the memory it has.
+        m_omenModifier.SetKey(m_omen->GetKey() + "_" + m_religion->GetName());
+        m_omenModifier.CopyScaled(*m_omen, m_omenPower);
         m_modifier.Add(m_omenModifier);
     }
 

@@ -289,7 +289,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
     addSources(PARTY_MILITARY);
     int32_t foreignCores = 0;
     for (const int32_t id : m_coreProvinces)
-        if (const CProvince* province = FindProvince(id); province != nullptr && !(province->GetOwner() == m_tag))
+        if (const CProvince* province = FindProvince(id); province != nullptr && !province->IsOwnedBy(m_tag))
             ++foreignCores;
     if (const int32_t n = capped(MultiplyFixed(Whole(foreignCores), Define(DEFINE_CLAIMS_SHIFT)), DEFINE_CLAIMS_CAP).ToInt();
         n > 0)
@@ -341,10 +341,13 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         const CProvince* province = FindProvince(id);
         if (province == nullptr || !(province->GetController() == m_tag))
             continue;
+        // CanBuildInProvince, with what does not depend on the building
+        // asked once per province.
+        const bool free = !province->IsOccupied() && !province->HasNonMilitaryConstruction();
         for (size_t index = 1; index < buildings.size(); ++index) {
             if (province->HasBuilding(*buildings[index]))
                 ++built;
-            else if (CanBuildInProvince(*buildings[index], *province))
+            else if (free && CanBuild(*buildings[index], *province))
                 ++buildable;
         }
     }

@@ -11,7 +11,6 @@
 #include "game/map/gamelink.h"
 
 #include <algorithm>
-#include <array>
 
 namespace
 {
@@ -30,22 +29,6 @@ struct SFactor
     const char* key;
     bool counted;
     bool shown;
-};
-
-// The factors of one pair, in the order they are summed and explained; there
-// are never more than kMaxFactors.
-class CFactors
-{
-public:
-    static constexpr size_t kMaxFactors = 10;
-
-    void Add(const SFactor& factor) { m_factors[m_count++] = factor; }
-    const SFactor* begin() const { return m_factors.data(); }
-    const SFactor* end() const { return m_factors.data() + m_count; }
-
-private:
-    std::array<SFactor, kMaxFactors> m_factors{};
-    size_t m_count = 0;
 };
 
 int32_t AddWrapping(int32_t a, int32_t b)
@@ -80,33 +63,32 @@ struct SDriftSource
     bool computer;
 };
 
-// The factors of A's drift towards B, in the order they are summed and
-// explained.
-CFactors CollectFactors(const SDriftSource& source, const CCountry& b)
+// Hands each factor of A's drift towards B to visit, in the order they are
+// summed and explained.
+template <typename TVisit>
+void VisitFactors(const SDriftSource& source, const CCountry& b, TVisit visit)
 {
     const CCountry& a = source.country;
     const CCountryRelation& relation = a.GetRelation(b.GetTag());
-    CFactors factors;
     const auto add = [&](bool holds, int32_t amount, const char* key) {
         if (holds)
-            factors.Add({amount, key, true, true});
+            visit(SFactor{amount, key, true, true});
     };
     add(relation.HasRoyalMarriage(), 250, "DIPRELCH_ROYALMARRIAGE");
     add(relation.HasUnionOrTribute(), 250, "DIPRELCH_DEPENDENCY");
     add(a.IsAtWarWith(b.GetTag()), -100, "DIPRELCH_WAR");
-    factors.Add({static_cast<int32_t>(int64_t{source.badboyRatio} * -500 / 1000), "DIPRELCH_BADBOY", true,
-                 source.badboyRatio != 0});
+    visit(SFactor{static_cast<int32_t>(int64_t{source.badboyRatio} * -500 / 1000), "DIPRELCH_BADBOY", true,
+                  source.badboyRatio != 0});
     const bool neighbours = a.IsNeighbour(b.GetTag());
     add(neighbours && !source.atWar && !b.IsAtWar(), 50, "DIPRELCH_NBOR_PEACE");
     // Neighbours of another faith drift by it no more, but are still told.
     if (&a.GetReligion() != &b.GetReligion())
-        factors.Add({-50, "DIPRELCH_DIFF_RELIGION", !neighbours, true});
-    factors.Add({static_cast<int32_t>(static_cast<uint32_t>(source.charisma) * 10u), "DIPRELCH_DIP_SKILL", true, true});
+        visit(SFactor{-50, "DIPRELCH_DIFF_RELIGION", !neighbours, true});
+    visit(SFactor{static_cast<int32_t>(static_cast<uint32_t>(source.charisma) * 10u), "DIPRELCH_DIP_SKILL", true, true});
     add(relation.GetGuarantee() != nullptr, 80, "DIPRELCH_GUARANTEE");
     add(&a.GetPrimaryCulture().GetCultureGroup() == &b.GetPrimaryCulture().GetCultureGroup(), 10,
         "DIPRELCH_CULTURE");
     add(relation.HasMilitaryAccess(), 25, "DIPRELCH_HASACCESS");
-    return factors;
 }
 
 bool IsCapped(const CCountry& a, const CCountryTag& other)
@@ -119,9 +101,10 @@ int32_t MonthlyChange(const SDriftSource& source, const CCountry& b, const CCoun
 {
     const CCountry& a = source.country;
     int32_t sum = 0;
-    for (const SFactor& factor : CollectFactors(source, b))
+    VisitFactors(source, b, [&sum](const SFactor& factor) {
         if (factor.counted)
             sum = AddWrapping(sum, factor.amount);
+    });
     if (IsCapped(a, other) && sum > 0)
         sum = 0;
     if (source.computer && ::IsAIControlled(other) && (a.GetOverlord() == other || b.GetOverlord() == a.GetTag())) {
@@ -145,8 +128,11 @@ void CCountry::DriftRelations()
     const CCountryDatabase& database = GetCountryDatabase();
     const SDriftSource source(*this);
     const int32_t records = std::min(database.GetCount(), GetRelationCount());
+    static const CCountryTag none;
     for (int32_t index = 0; index < records; ++index) {
-        const CCountryTag other = database.GetTagAt(index);
+        // The tag as GetTagAt gives it, without a copy.
+        const CCountry* at = database.GetCountry(index);
+        const CCountryTag& other = at != nullptr ? at->GetTag() : none;
         const CCountry* b = other.GetCountry();
         const int32_t change = b != nullptr ? MonthlyChange(source, *b, other) : 0;
         ChangeRelation(other, FixedFromThousandths(int64_t{change} * 1000 / 2000));
@@ -162,8 +148,9 @@ std::string CCountry::GetRelationChangeText(const CCountryTag& other) const
     if (IsCapped(*this, other) && GetMonthlyRelationChange(other).GetThousandths() >= 0)
         return Localise("RELATION_CAPPED");
     std::string text;
-    for (const SFactor& factor : CollectFactors(SDriftSource(*this), *b))
+    VisitFactors(SDriftSource(*this), *b, [&text](const SFactor& factor) {
         if (factor.shown)
             text += FormatRelationChangeLine(CFixedPoint::FromThousandths(factor.amount), factor.key);
+    });
     return text;
 }

@@ -85,7 +85,7 @@ bool CCountry::UpdateCores(bool logOnly)
     std::vector<int32_t> cores(m_coreProvinces.begin(), m_coreProvinces.end());
     for (const int32_t id : cores) {
         CProvince* province = FindProvince(id);
-        if (province == nullptr || province->GetOwner() == m_tag)
+        if (province == nullptr || province->IsOwnedBy(m_tag))
             continue;
         const CCountryTag owner = province->GetOwner();
         const CCountryRelation& relation = GetRelation(owner);

@@ -81,6 +81,9 @@ public:
     const CProvinceOwner* GetOwnerCountry() const;
     // The owner tag names a country and is not "XXX".
     bool HasOwner() const override { return m_owner.IsValid(); }
+    // The owner is the tag's country; unlike comparing GetOwner(), copies no
+    // tag (walks over a country's provinces ask it of every province).
+    bool IsOwnedBy(const CCountryTag& tag) const { return m_owner == tag; }
     bool IsOccupied() const { return m_owner.GetIndex() != m_controller.GetIndex(); }
     bool IsOwnerCapital() const override;
 

@@ -9,6 +9,7 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/tests/fakecharacter.h"
 #include "game/definitions/modifierkind.h"
+#include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
 #include "engine/script/keywordids.h"
 
@@ -153,6 +154,15 @@ TEST_F(ModifiersTest, TheGovernmentCountsOnceTheIdeasFillItsSlotsAndLeadersAddIn
         const std::vector<const CModifier*> list = sources();
         ASSERT_GE(list.size(), 3u);
         EXPECT_EQ(list[1]->GetName(), "Varro"); // right after the base values
+        // The share is made anew each time: the leader's present finesse
+        // and name, nothing of the last sum.
+        scholar.SetFirstName("Cato");
+        scholar.SetEffectiveAttribute(2, 1);
+        dunce.SetEffectiveAttribute(2, 2);
+        country.RecalculateModifier();
+        EXPECT_EQ(country.GetModifier().GetValue(land.GetInvestmentKind()), CFixedPoint::FromThousandths(100));
+        EXPECT_EQ(country.GetModifier().GetValue(naval.GetInvestmentKind()), CFixedPoint::FromThousandths(200));
+        EXPECT_EQ(country.GetModifier().GetChildren()[1]->GetName(), "Cato");
         country.SetTechLeader(land, CIdRef());
         country.SetTechLeader(naval, CIdRef());
         country.RecalculateModifier();
@@ -163,6 +173,53 @@ TEST_F(ModifiersTest, TheGovernmentCountsOnceTheIdeasFillItsSlotsAndLeadersAddIn
 
 namespace
 {
+TEST_F(ModifiersTest, AnOmenAddsItsValuesByItsPowerAsItIsNow)
+{
+    CCountry& country = Country("ALD");
+    const auto& omens = GetOmenDatabase().GetElements();
+    // The first is the null omen.
+    ASSERT_GE(omens.size(), 3u);
+    const COmen& first = *omens[1];
+    const COmen& second = *omens[2];
+    // The kinds each omen changes.
+    const auto changed = [](const COmen& omen) {
+        std::vector<int32_t> kinds;
+        for (int32_t kind = 0; kind < omen.GetValueCount(); ++kind)
+            if (omen.GetValue(kind).GetThousandths() != 0)
+                kinds.push_back(kind);
+        return kinds;
+    };
+    ASSERT_FALSE(changed(first).empty());
+    ASSERT_FALSE(changed(second).empty());
+    const auto value = [&](int32_t kind) { return country.GetModifier().GetValue(kind).GetThousandths(); };
+
+    // An omen of a year ago is over and adds nothing.
+    country.SetOmen(first, CFixedPoint::FromThousandths(2000), countrytest::Date("479.1.1"));
+    std::vector<int32_t> without;
+    for (int32_t kind = 0; kind < country.GetModifier().GetValueCount(); ++kind)
+        without.push_back(value(kind));
+
+    const auto expectOmen = [&](const COmen& omen, int32_t power) {
+        country.SetOmen(omen, CFixedPoint::FromThousandths(power), m_game.date);
+        for (int32_t kind = 0; kind < country.GetModifier().GetValueCount(); ++kind)
+            EXPECT_EQ(value(kind),
+                      without[static_cast<size_t>(kind)] +
+                          static_cast<int32_t>(int64_t{omen.GetValue(kind).GetThousandths()} * power / 1000))
+                << "kind " << kind << " power " << power;
+        const auto& children = country.GetModifier().GetChildren();
+        const auto named = std::find_if(children.begin(), children.end(), [&](const CModifier* child) {
+            const auto* key = dynamic_cast<const CStaticModifier*>(child);
+            return key != nullptr && key->GetKey() == omen.GetKey() + "_" + country.GetReligion().GetName();
+        });
+        EXPECT_NE(named, children.end()) << omen.GetKey();
+    };
+    // Stronger, then weaker, then another omen: each sum holds only the
+    // omen of the moment at its power.
+    expectOmen(first, 2000);
+    expectOmen(first, 500);
+    expectOmen(second, 1000);
+}
+
 TEST_F(ModifiersTest, SupplyLimitByTheFirstRuleThatHolds)
 {
     CProvince& province = Province(3);
