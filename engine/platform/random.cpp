@@ -48,10 +48,18 @@ void CRandom::Seed(int32_t seed)
 
 void CRandom::FillSeedWords(int32_t count)
 {
-    for (; m_seedWords < count; ++m_seedWords) {
-        const auto i = static_cast<size_t>(m_seedWords);
-        m_state[i] = NextSeedWord(m_state[i - 1], static_cast<uint32_t>(i));
+    // The recurrence runs in locals: stores into the state may alias the
+    // member counter, which would otherwise be written back on every word.
+    if (m_seedWords >= count)
+        return;
+    auto i = static_cast<size_t>(m_seedWords);
+    const auto end = static_cast<size_t>(count);
+    uint32_t word = m_state[i - 1];
+    for (; i < end; ++i) {
+        word = NextSeedWord(word, static_cast<uint32_t>(i));
+        m_state[i] = word;
     }
+    m_seedWords = count;
 }
 
 void CRandom::CatchUp(int32_t count)
@@ -160,9 +168,20 @@ namespace {
 
 int32_t DrawCounted()
 {
-    CSystem* system = GetSystem();
-    system->SetRandomCount(static_cast<int32_t>(static_cast<uint32_t>(system->GetRandomCount()) + 1u));
+    CountRandomDraw();
     return g_globalRandom.Next();
+}
+
+// The trace lines are written out of line: a draw without them then needs
+// no room for a log entry.
+[[gnu::noinline]] void TraceDraw(int32_t tag)
+{
+    TARN_LOG(LOG_RANDOM) << ":" << tag << std::endl;
+}
+
+[[gnu::noinline]] void TraceDrawValue(int32_t tag, float value)
+{
+    TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << value << std::endl;
 }
 
 } // namespace
@@ -171,7 +190,7 @@ int32_t Random(int32_t tag)
 {
     const int32_t n = DrawCounted();
     if (g_syncTraceEnabled)
-        TARN_LOG(LOG_RANDOM) << ":" << tag << std::endl;
+        TraceDraw(tag);
     return n;
 }
 
@@ -179,7 +198,7 @@ float RandomFloat(int32_t tag)
 {
     const float value = RandomToFloat(DrawCounted());
     if (g_syncTraceEnabled)
-        TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << value << std::endl;
+        TraceDrawValue(tag, value);
     return value;
 }
 
@@ -187,8 +206,7 @@ CFixedPoint RandomFixed(int32_t tag)
 {
     const int32_t thousandths = DrawCounted() % 1000;
     if (g_syncTraceEnabled)
-        TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << static_cast<float>(thousandths) / 1000.0f
-                             << std::endl;
+        TraceDrawValue(tag, static_cast<float>(thousandths) / 1000.0f);
     return CFixedPoint::FromThousandths(thousandths);
 }
 

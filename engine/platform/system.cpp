@@ -25,9 +25,16 @@ struct SSystemState
     std::vector<std::unique_ptr<CSystem>> systems;
     std::unique_ptr<CClock> clock;
     std::vector<std::unique_ptr<CClock>> replacedClocks;
-    int32_t randomSeed = 0;
-    int32_t randomCount = 0;
 };
+
+// The synchronised generator's seed and draw counter: plain values, set up
+// before any code runs and never torn down, read on every draw.
+struct SRandomState
+{
+    int32_t seed = 0;
+    int32_t count = 0;
+};
+constinit SRandomState g_randomState;
 
 // Never destroyed: a system still installed at program exit is left alone
 // rather than torn down while other statics are already gone.
@@ -199,6 +206,11 @@ CSystem* GetSystem()
     return state.installed;
 }
 
+void CountRandomDraw()
+{
+    g_randomState.count = static_cast<int32_t>(static_cast<uint32_t>(g_randomState.count) + 1u);
+}
+
 void SetSystem(std::unique_ptr<CSystem> system)
 {
     SSystemState& state = State();
@@ -237,22 +249,22 @@ long double CSystem::GetTime() const
 
 int32_t CSystem::GetRandomSeed() const
 {
-    return State().randomSeed;
+    return g_randomState.seed;
 }
 
 void CSystem::SetRandomSeed(int32_t seed)
 {
-    State().randomSeed = seed;
+    g_randomState.seed = seed;
 }
 
 int32_t CSystem::GetRandomCount() const
 {
-    return State().randomCount;
+    return g_randomState.count;
 }
 
 void CSystem::SetRandomCount(int32_t count)
 {
-    State().randomCount = count;
+    g_randomState.count = count;
 }
 
 // CDefaultSystem ----------------------------------------------------------

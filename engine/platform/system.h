@@ -158,6 +158,9 @@ public:
 
 // The installed system object; installs a CDefaultSystem when there is none.
 CSystem* GetSystem();
+// Adds 1 to the draw counter (CSystem::GetRandomCount), wrapping round in 32
+// bits; the counter is process-wide, so no system object needs to exist.
+void CountRandomDraw();
 // Installs the system, then makes its shared clock and starts it. A system or
 // clock installed before is kept alive, unused, until DeleteSystem.
 void SetSystem(std::unique_ptr<CSystem> system);

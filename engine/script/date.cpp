@@ -11,6 +11,22 @@ namespace
 {
 constexpr std::array<int64_t, CDate::kMonthsPerYear> kMonthLengths = {31, 28, 31, 30, 31, 30,
                                                                       31, 31, 30, 31, 30, 31};
+// The first day of each month within the year, and the month of each day.
+constexpr std::array<int64_t, CDate::kMonthsPerYear> kMonthStarts = []
+{
+    std::array<int64_t, CDate::kMonthsPerYear> starts{};
+    for (size_t m = 1; m < starts.size(); ++m)
+        starts[m] = starts[m - 1] + kMonthLengths[m - 1];
+    return starts;
+}();
+constexpr std::array<uint8_t, CDate::kDaysPerYear> kMonthOfDay = []
+{
+    std::array<uint8_t, CDate::kDaysPerYear> months{};
+    for (size_t m = 1; m < kMonthStarts.size(); ++m)
+        for (auto d = static_cast<size_t>(kMonthStarts[m]); d < months.size(); ++d)
+            months[d] = static_cast<uint8_t>(m);
+    return months;
+}();
 constexpr int64_t kYearZeroDays = CDate::kYearZeroHours / CDate::kHoursPerDay; // 1825000
 
 // Year 754 of the calendar is AD 1.
@@ -37,10 +53,11 @@ SCalendar Decompose(int32_t hours)
     c.year = c.days / CDate::kDaysPerYear;
     c.dayOfYear = c.days - CDate::kDaysPerYear * c.year;
     c.day = c.dayOfYear;
-    while (c.month < CDate::kMonthsPerYear - 1 && c.day >= kMonthLengths[static_cast<size_t>(c.month)])
+    // A negative day of the year stays in January.
+    if (c.dayOfYear >= 0)
     {
-        c.day -= kMonthLengths[static_cast<size_t>(c.month)];
-        ++c.month;
+        c.month = kMonthOfDay[static_cast<size_t>(c.dayOfYear)];
+        c.day -= kMonthStarts[static_cast<size_t>(c.month)];
     }
     return c;
 }

@@ -25,8 +25,8 @@ public:
     // The singleton, made on first use.
     T& Get()
     {
-        if (!m_object)
-            m_object = std::make_unique<T>();
+        if (!m_object) [[unlikely]]
+            Create();
         return *m_object;
     }
     bool IsCreated() const { return m_object != nullptr; }
@@ -34,5 +34,8 @@ public:
     void Destroy() { m_object.reset(); }
 
 private:
+    // Out of line, so that the callers of Get carry no making nor deleting.
+    [[gnu::noinline]] void Create() { m_object = std::make_unique<T>(); }
+
     std::unique_ptr<T> m_object;
 };

@@ -43,10 +43,12 @@ void CIdTable::Rekey(const CIdHolder& holder, const CId& filedId, const CId& id)
 
 CIdHolder* CIdTable::Find(const CId& id) const
 {
+    // Chains are short: a plain walk from the head beats an unrolled search.
     const Bucket& bucket = m_buckets[BucketOf(id)];
-    const auto found =
-        std::find_if(bucket.rbegin(), bucket.rend(), [&id](const SEntry& entry) { return entry.id == id; });
-    return found == bucket.rend() ? nullptr : found->holder;
+    for (auto entry = bucket.rbegin(); entry != bucket.rend(); ++entry)
+        if (entry->id == id)
+            return entry->holder;
+    return nullptr;
 }
 
 void CIdTable::Clear()

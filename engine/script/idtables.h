@@ -14,6 +14,7 @@
 #include "engine/script/id.h"
 #include "engine/script/idholder.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,10 +34,26 @@ T* FindObjectById(const CId& id)
 {
     CIdHolder* holder = FindObjectById(id);
     // Most lookups ask for the very kind of the holder found, which needs no
-    // walk of its class tree.
-    if constexpr (std::is_base_of_v<CIdHolder, T>)
-        if (holder != nullptr && typeid(*holder) == typeid(T))
+    // walk of its class tree. A lookup for a base kind (a view of the object)
+    // mostly finds one derived kind again and again: the last kind the walk
+    // accepted is remembered, and a holder of it is taken without a walk.
+    if constexpr (std::is_base_of_v<CIdHolder, T>) {
+        if (holder == nullptr)
+            return nullptr;
+        const std::type_info& kind = typeid(*holder);
+        // Atomic, as a look-up may also run outside the simulation's thread.
+        static std::atomic<const std::type_info*> s_acceptedKind = nullptr;
+        if (kind == typeid(T))
             return static_cast<T*>(holder);
+        if (const std::type_info* accepted = s_acceptedKind.load(std::memory_order_relaxed);
+            accepted != nullptr && kind == *accepted)
+            return static_cast<T*>(holder);
+        T* found = dynamic_cast<T*>(holder);
+        // Only a kind whose T part the plain conversion finds is remembered.
+        if (found != nullptr && found == static_cast<T*>(holder))
+            s_acceptedKind.store(&kind, std::memory_order_relaxed);
+        return found;
+    }
     return dynamic_cast<T*>(holder);
 }
 

@@ -66,11 +66,14 @@ int32_t Add32(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-// The year of a date: hours from year 0 in whole days, / 365.0, truncated.
+// The year of a date: hours from year 0 in whole days, / 365, truncated
+// (the integer division gives what days / 365.0 truncated gives: no day
+// count comes near enough to a multiple of 365 for the double to round
+// across it).
 int32_t DateYear(const CDate& date)
 {
     const int32_t days = (date.GetHours() - CDate::kYearZeroHours) / CDate::kHoursPerDay;
-    return static_cast<int32_t>(std::trunc(days / 365.0));
+    return days / CDate::kDaysPerYear;
 }
 
 const CCultureGroup* GroupOf(const CCulture* culture)
@@ -741,8 +744,9 @@ void CCharacter::UpdateAge(const CDate& today)
         return;
     }
     int32_t age = DateYear(today) - DateYear(m_birthDate);
-    if (m_birthDate.GetMonth() > today.GetMonth() ||
-        (m_birthDate.GetMonth() == today.GetMonth() && m_birthDate.GetDay() > today.GetDay()))
+    const int birthMonth = m_birthDate.GetMonth();
+    const int month = today.GetMonth();
+    if (birthMonth > month || (birthMonth == month && m_birthDate.GetDay() > today.GetDay()))
         --age;
     m_age = std::max(age, 0);
 }
@@ -960,7 +964,8 @@ CJob& CCharacter::GetJob() const
 
 bool CCharacter::HasJob() const
 {
-    return GetJob().IsValid();
+    // GetJob's stand-in, the null job, is never valid.
+    return m_job != nullptr && m_job->IsValid();
 }
 
 void CCharacter::SetJob(std::unique_ptr<CJob> job)

@@ -98,8 +98,9 @@ void CCharacter::DailyUpdate(CScope& scope)
         m_clanChief = false;
 
     // Spouses who serve different countries part.
-    if (IsMarried(today)) {
-        CCharacter* spouse = FindCharacter(m_spouses.GetTail()->GetValue());
+    // (Married: the last spouse resolves and is living.)
+    CCharacter* spouse = m_spouses.IsEmpty() ? nullptr : FindCharacter(m_spouses.GetTail()->GetValue());
+    if (spouse != nullptr && spouse->IsLiving(today)) {
         if (spouse->GetEmployerTag().GetIndex() != GetEmployerTag().GetIndex()) {
             RemoveSpouse(MakeCharacterRef(*spouse));
             spouse->RemoveSpouse(MakeCharacterRef(*this));

@@ -109,7 +109,8 @@ void CCharacter::UpdateConception(const CDate& today)
         return;
     const bool monarchy = country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY;
     CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
-    if (ruler != nullptr && ruler != father && IsFriend(MakeCharacterRef(*ruler)) && monarchy && !ruler->IsFemale()) {
+    if (ruler != nullptr && ruler != father && monarchy && !ruler->IsFemale() &&
+        ContainsCharacter(m_friends, ruler->GetId())) {
         const int64_t chance = (int64_t{GetFertility().GetThousandths()} + 500) *
                                (int64_t{ruler->GetFertility().GetThousandths()} * 100 - int64_t{m_age} * 1000) / 1000;
         if (Random(TAG_CONCEPTION) % 100 < chance / 1000) {

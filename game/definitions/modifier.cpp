@@ -56,29 +56,40 @@ void ForEachBlock(uint64_t blocks, size_t end, TVisit visit)
     }
 }
 
-// values[i] = combine(values[i], others[i]) in thousandths over one whole
-// block of two different modifiers, whose arrays cannot overlap.
-template <typename TCombine>
-void CombineBlock(CFixedPoint* __restrict values, const CFixedPoint* __restrict others, TCombine combine)
+// Calls visit(begin, end) for index ranges that together cover the blocks in
+// the mask below `end`, once each. Runs of neighbouring blocks of a bit below
+// the last that lie whole below the end (most often all of them) go as one
+// range each, which the compiler goes through a few values at a time; the
+// rest (the last bit's blocks, or the part of a block two modifiers made
+// with different kinds tables both hold) block by block.
+template <typename TVisit>
+void ForEachRange(uint64_t blocks, size_t end, TVisit visit)
 {
-    for (size_t i = 0; i < kBlockValues; ++i)
-        values[i] = CFixedPoint::FromThousandths(combine(values[i].GetThousandths(), others[i].GetThousandths()));
+    const uint64_t wholeBlocks = (uint64_t{1} << std::min(end / kBlockValues, size_t{kLastBlock})) - 1;
+    for (uint64_t whole = blocks & wholeBlocks; whole != 0;) {
+        const int first = std::countr_zero(whole);
+        const int run = std::countr_one(whole >> first);
+        visit(static_cast<size_t>(first) * kBlockValues, static_cast<size_t>(first + run) * kBlockValues);
+        whole &= ~(((uint64_t{1} << run) - 1) << first);
+    }
+    ForEachBlock(blocks & ~wholeBlocks, end, visit);
 }
 
-// The same over the blocks in the mask below `end`. A range that is not one
-// whole block (the last bit's blocks, or the values two modifiers made with
-// different kinds tables both hold) goes value by value.
+// value = combine(value, other) in thousandths.
 template <typename TCombine>
-void CombineBlocks(uint64_t blocks, size_t end, CFixedPoint* values, const CFixedPoint* others, TCombine combine)
+void CombineValue(CFixedPoint& value, CFixedPoint other, TCombine combine)
 {
-    ForEachBlock(blocks, end, [values, others, combine](size_t begin, size_t stop) {
-        if (stop - begin == kBlockValues)
-            CombineBlock(values + begin, others + begin, combine);
-        else
-            for (size_t i = begin; i < stop; ++i)
-                values[i] =
-                    CFixedPoint::FromThousandths(combine(values[i].GetThousandths(), others[i].GetThousandths()));
-    });
+    value = CFixedPoint::FromThousandths(combine(value.GetThousandths(), other.GetThousandths()));
+}
+
+// values[i] = combine(values[i], others[i]) for i in [begin, end). The
+// arrays may be one (a modifier combined with itself): each value depends on
+// the values at its own index only.
+template <typename TCombine>
+void CombineRange(CFixedPoint* values, const CFixedPoint* others, size_t begin, size_t end, TCombine combine)
+{
+    for (size_t i = begin; i < end; ++i)
+        CombineValue(values[i], others[i], combine);
 }
 
 // value x factor / 1000 as MultiplyFixed does; a value of 0 skips the
@@ -108,17 +119,9 @@ CModifier::CModifier()
 {
 }
 
-CFixedPoint CModifier::GetValue(int32_t kindIndex) const
-{
-    if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= m_count)
-        return CFixedPoint();
-    return m_values[static_cast<size_t>(kindIndex)];
-}
-
 CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
 {
-    const CModifierKind* kind = FindModifierKind(keywordId);
-    return kind != nullptr ? GetValue(kind->GetIndex()) : CFixedPoint();
+    return GetValue(FindModifierKindIndex(keywordId));
 }
 
 size_t CModifier::SharedEnd(const CModifier& other) const
@@ -143,14 +146,18 @@ template <typename TCombine>
 void CModifier::CombineWith(const CModifier& other, TCombine combine)
 {
     if (!other.IsListed()) {
-        CombineBlocks(other.m_blocks, SharedEnd(other), m_values.data(), other.m_values.data(), combine);
+        ForEachRange(other.m_blocks, SharedEnd(other),
+                     [values = m_values.data(), others = other.m_values.data(), combine](size_t begin, size_t end) {
+                         CombineRange(values, others, begin, end, combine);
+                     });
         return;
     }
     const size_t shared = std::min(m_count, other.m_count);
+    CFixedPoint* values = m_values.data();
+    const CFixedPoint* others = other.m_values.data();
     for (size_t n = 0; n < other.m_listedCount; ++n)
         if (const auto i = static_cast<size_t>(other.m_listed[n]); i < shared)
-            m_values[i] =
-                CFixedPoint::FromThousandths(combine(m_values[i].GetThousandths(), other.m_values[i].GetThousandths()));
+            CombineValue(values[i], others[i], combine);
 }
 
 void CModifier::TakePlaces(const CModifier& other)
@@ -167,9 +174,8 @@ void CModifier::ZeroValues()
         for (size_t n = 0; n < m_listedCount; ++n)
             m_values[static_cast<size_t>(m_listed[n])] = CFixedPoint();
     else
-        ForEachBlock(m_blocks, m_values.size(), [this](size_t begin, size_t end) {
-            std::fill(m_values.begin() + static_cast<std::ptrdiff_t>(begin),
-                      m_values.begin() + static_cast<std::ptrdiff_t>(end), CFixedPoint());
+        ForEachRange(m_blocks, m_values.size(), [values = m_values.data()](size_t begin, size_t end) {
+            std::fill(values + begin, values + end, CFixedPoint());
         });
     m_blocks = 0;
     m_listedCount = 0;
@@ -191,15 +197,13 @@ void CModifier::CopyValues(const CModifier& other)
     TakePlaces(other);
 }
 
-void CModifier::AddValues(const CModifier& other, bool subtract)
+// Built into Add and Remove: a sum is made of many small adds, and one call
+// less for each is worth the room.
+[[gnu::always_inline]] inline void CModifier::AddValues(const CModifier& other, bool subtract)
 {
-    // The blocks combine values of two different modifiers.
-    if (&other == this) {
-        const CModifier copy(other);
-        AddValues(copy, subtract);
-        return;
-    }
-    // The other's values past the end of its list are 0 and change nothing.
+    // Each value combines with the other's value at its own index, so the
+    // other may be this modifier. The other's values past the end of its
+    // list are 0 and change nothing.
     if (subtract)
         CombineWith(other, [](int32_t mine, int32_t theirs) { return WrappingSubtract(mine, theirs); });
     else
@@ -233,7 +237,7 @@ void CModifier::Multiply(CFixedPoint factor)
         for (size_t n = 0; n < m_listedCount; ++n)
             scale(static_cast<size_t>(m_listed[n]));
     else
-        ForEachBlock(m_blocks, m_values.size(), [&scale](size_t begin, size_t end) {
+        ForEachRange(m_blocks, m_values.size(), [&scale](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i)
                 scale(i);
         });

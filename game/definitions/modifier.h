@@ -45,8 +45,14 @@ public:
     CModifier& operator=(const CModifier& other) = default;
     ~CModifier() override = default;
 
-    // The value of a kind; 0 past the end of the values.
-    CFixedPoint GetValue(int32_t kindIndex) const;
+    // The value of a kind; 0 past the end of the values. Here, so that the
+    // many readers of a value make no call.
+    CFixedPoint GetValue(int32_t kindIndex) const
+    {
+        if (kindIndex < 0 || static_cast<size_t>(kindIndex) >= m_count)
+            return CFixedPoint();
+        return m_values[static_cast<size_t>(kindIndex)];
+    }
     // The value of the kind of the keyword; 0 when no kind has it.
     CFixedPoint GetKeywordValue(int32_t keywordId) const;
     int32_t GetValueCount() const { return static_cast<int32_t>(m_count); }
@@ -160,7 +166,7 @@ private:
     // Every value 0, by the list or the marked blocks; then no block is
     // marked and the list is empty.
     void ZeroValues();
-    // Adds (or subtracts) the other's values.
+    // Adds (or subtracts) the other's values; the other may be this one.
     void AddValues(const CModifier& other, bool subtract);
 
     // The number of kinds the modifier holds values for; the values are

@@ -168,9 +168,10 @@ constexpr std::array<SBuiltInKind, BUILT_IN_MODIFIER_KIND_COUNT> kBuiltInKinds =
 struct SKindTable
 {
     std::vector<std::unique_ptr<CModifierKind>> kinds;
-    // By keyword id, the first kind of that keyword (null for none), so
-    // that the values of a keyword are found without a walk of the table.
-    std::vector<const CModifierKind*> byKeyword;
+    // By keyword id, the index of the first kind of that keyword (-1 for
+    // none), so that the value of a keyword is found without a walk of the
+    // table or a visit to the kind.
+    std::vector<int32_t> indexByKeyword;
 };
 
 constinit CSingletonOwner<SKindTable> g_kinds;
@@ -186,10 +187,12 @@ void Append(std::unique_ptr<CModifierKind> kind)
     const int32_t keywordId = kind->GetKeywordId();
     if (keywordId >= 0) {
         const auto slot = static_cast<size_t>(keywordId);
-        if (slot >= table.byKeyword.size())
-            table.byKeyword.resize(slot + 1, nullptr);
-        if (table.byKeyword[slot] == nullptr)
-            table.byKeyword[slot] = kind.get();
+        if (slot >= table.indexByKeyword.size())
+            table.indexByKeyword.resize(slot + 1, -1);
+        // The kind's place in the table, which is its index for every kind
+        // made here and by the technologies.
+        if (table.indexByKeyword[slot] < 0)
+            table.indexByKeyword[slot] = static_cast<int32_t>(table.kinds.size());
     }
     table.kinds.push_back(std::move(kind));
 }
@@ -235,12 +238,21 @@ const CModifierKind& GetModifierKind(int32_t index)
     return *Kinds().at(static_cast<size_t>(index));
 }
 
+int32_t FindModifierKindIndex(int32_t keywordId)
+{
+    // Without a table there is no kind, and the look-up makes no table.
+    if (!g_kinds.IsCreated())
+        return -1;
+    const std::vector<int32_t>& indexByKeyword = g_kinds.Get().indexByKeyword;
+    return keywordId >= 0 && static_cast<size_t>(keywordId) < indexByKeyword.size()
+               ? indexByKeyword[static_cast<size_t>(keywordId)]
+               : -1;
+}
+
 const CModifierKind* FindModifierKind(int32_t keywordId)
 {
-    const std::vector<const CModifierKind*>& byKeyword = g_kinds.Get().byKeyword;
-    return keywordId >= 0 && static_cast<size_t>(keywordId) < byKeyword.size()
-               ? byKeyword[static_cast<size_t>(keywordId)]
-               : nullptr;
+    const int32_t index = FindModifierKindIndex(keywordId);
+    return index >= 0 ? Kinds()[static_cast<size_t>(index)].get() : nullptr;
 }
 
 void ClearModifierKinds()

@@ -62,5 +62,7 @@ const CModifierKind& GetModifierKind(int32_t index);
 // The first kind, in index order, whose keyword id is `keywordId`; null when
 // there is none.
 const CModifierKind* FindModifierKind(int32_t keywordId);
+// That kind's index; -1 when there is none.
+int32_t FindModifierKindIndex(int32_t keywordId);
 // Deletes every kind (shut-down).
 void ClearModifierKinds();

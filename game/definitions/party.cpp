@@ -200,6 +200,11 @@ void CParty::AddStrength(int32_t change)
 
 void CParty::SetLeader(const CCharacterView& leader)
 {
+    // Outside republics every party is told each day that it has no leader:
+    // a record that already names him as a fresh reference stays.
+    if (m_leader.GetId() == leader.GetId() && m_leader.GetName() == leader.GetPersonalName() &&
+        m_leader.GetCached() == nullptr)
+        return;
     m_leader = CIdRef(leader.GetId(), leader.GetPersonalName());
 }
 

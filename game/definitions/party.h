@@ -120,7 +120,7 @@ public:
     void SetStrength(int32_t strength);
     void AddStrength(int32_t change);
     void SetLeader(const CCharacterView& leader);
-    CIdRef GetLeader() const { return m_leader; }
+    const CIdRef& GetLeader() const { return m_leader; }
 
     // Chooses the party's leader among the country's men who are of age and
     // lead no party: the best score of their affinity to the party and

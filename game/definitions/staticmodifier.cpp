@@ -17,8 +17,9 @@ void AddScaledCopy(CModifier& sum, CStaticModifier& copy, const CStaticModifier*
     if (source == nullptr)
         return;
     // Made anew in the memory it has: the copy is rebuilt every time a sum
-    // is.
-    copy.SetKey(source->GetKey());
+    // is, most often from the source it held before.
+    if (copy.GetKey() != source->GetKey())
+        copy.SetKey(source->GetKey());
     copy.CopyScaled(*source, factor);
     sum.Add(copy);
 }

@@ -33,7 +33,7 @@ void CProvince::RemoveUnit(CProvinceUnit& unit)
 
 void CProvince::UpdateBlockade()
 {
-    if (!HasOwner() || m_port == nullptr) {
+    if (m_port == nullptr || !HasOwner()) {
         m_blockaded = false;
         return;
     }

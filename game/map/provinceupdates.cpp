@@ -65,9 +65,9 @@ int32_t RoundToInt(int64_t thousandths)
 void CProvince::DailyUpdate()
 {
     const CDate today = GetToday();
-    const CProvinceOwner* owner = GetOwnerCountry();
-    if (IsOccupied() && owner != nullptr && !owner->IsAtWarWith(m_controller))
-        SetController(m_owner, today, true);
+    if (IsOccupied())
+        if (const CProvinceOwner* owner = GetOwnerCountry(); owner != nullptr && !owner->IsAtWarWith(m_controller))
+            SetController(m_owner, today, true);
 
     m_looted = static_cast<int64_t>(today.GetHours()) - m_lootedDate.GetHours() < LOOTED_HOURS;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -247,6 +248,17 @@ TEST_F(GlobalRandomTest, DrawsAreCountedAndSeedingKeepsTheCounter)
     EXPECT_EQ(GetSystem()->GetRandomCount(), 3);
     EXPECT_EQ(Random(1), 1083072676);
     EXPECT_EQ(GetSystem()->GetRandomCount(), 4);
+}
+
+TEST_F(GlobalRandomTest, TheCounterWrapsRoundAndOutlivesTheSystemObject)
+{
+    GetSystem()->SetRandomCount(INT32_MAX);
+    Random(0);
+    EXPECT_EQ(GetSystem()->GetRandomCount(), INT32_MIN);
+    // The counter is the process's, not the installed object's.
+    DeleteSystem();
+    Random(0);
+    EXPECT_EQ(GetSystem()->GetRandomCount(), INT32_MIN + 1);
 }
 
 TEST_F(GlobalRandomTest, PrivateDrawsAreNotCounted)

@@ -192,6 +192,31 @@ TEST(DateTest, CalendarFieldsOfTheHourCount)
     EXPECT_EQ(nextDay.ToString(), "475.1.1");
 }
 
+TEST(DateTest, EveryDayOfTheYearHasItsMonthAndDay)
+{
+    // Walked day by day from 474.1.1: the day counts up and starts again at
+    // 0 with each month, whose lengths are the calendar's.
+    constexpr int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int32_t start = At(474, 0, 0).GetHours();
+    int month = 0;
+    int day = 0;
+    for (int32_t n = 0; n < 365; ++n) {
+        const CDate date = CDate::FromHours(start + n * 24 + n % 24);
+        ASSERT_EQ(date.GetMonth(), month) << "day of year " << n;
+        ASSERT_EQ(date.GetDay(), day) << "day of year " << n;
+        if (++day == kMonthLengths[month]) {
+            day = 0;
+            ++month;
+        }
+    }
+    // In a negative year the days after the first stay in January and
+    // count backwards.
+    const CDate later = CDate::FromHours(kYearZero - 2 * kHoursPerYear + 40 * 24);
+    EXPECT_EQ(later.GetYear(), -1);
+    EXPECT_EQ(later.GetMonth(), 0);
+    EXPECT_EQ(later.GetDay(), -(365 - 40));
+}
+
 TEST(DateTest, SettersKeepTheOtherFieldsAndDoNotClamp)
 {
     CDate date = At(474, 1, 0, 9);

@@ -38,6 +38,9 @@ public:
 
 class COtherHolder : public CIdHolder
 {
+public:
+    COtherHolder() = default;
+    explicit COtherHolder(const CId& id) : CIdHolder(id) {}
 };
 
 class CDerivedHolder : public CTestHolder
@@ -142,6 +145,27 @@ TEST_F(IdTablesTest, TypedLookupRefusesAnotherKindOfHolder)
     EXPECT_EQ(FindObjectById<CIdHolder>(CId(26, 29)), &derived);
     EXPECT_EQ(FindObjectById<CDerivedHolder>(CId(26, 27)), nullptr);
     EXPECT_EQ(FindObjectById<COtherHolder>(CId(26, 29)), nullptr);
+}
+
+TEST_F(IdTablesTest, BaseKindLookupsKeepAnsweringAfterTheKindFoundChanges)
+{
+    // A base-kind lookup remembers the derived kind it last accepted: holders
+    // of that kind, of another derived kind and of an unrelated kind follow
+    // one another, and each is answered by its own kind.
+    struct CSecondDerivedHolder : CTestHolder
+    {
+        explicit CSecondDerivedHolder(const CId& id) : CTestHolder(id) {}
+    };
+    CDerivedHolder derived(CId(26, 30));
+    CSecondDerivedHolder second(CId(26, 31));
+    COtherHolder other(CId(26, 32));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 30)), &derived);
+        EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 32)), nullptr);
+        EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 31)), &second);
+        EXPECT_EQ(FindObjectById<CDerivedHolder>(CId(26, 31)), nullptr);
+        EXPECT_EQ(FindObjectById<CTestHolder>(CId(26, 32)), nullptr);
+    }
 }
 
 TEST_F(IdTablesTest, StartingAGameDropsRunTimeIdsOnly)

@@ -121,16 +121,23 @@ TEST_F(ModifierKindsTest, TheKeywordLookupKeepsTheFirstKindOfAKeywordAndFollowsA
     AddModifierKind(CModifierKind("SECOND", keywordId, GetModifierKindCount(), false, true, false));
     ASSERT_NE(FindModifierKind(keywordId), nullptr);
     EXPECT_EQ(FindModifierKind(keywordId)->GetTextKey(), "FIRST");
+    EXPECT_EQ(FindModifierKindIndex(keywordId), 140);
     EXPECT_EQ(FindModifierKind(-1), nullptr);
     EXPECT_EQ(FindModifierKind(keywordId + 1000000), nullptr);
+    EXPECT_EQ(FindModifierKindIndex(-1), -1);
+    EXPECT_EQ(FindModifierKindIndex(keywordId + 1000000), -1);
+    EXPECT_EQ(FindModifierKindIndex(KEYWORD_ICON), -1);
 
     ClearModifierKinds();
     EXPECT_EQ(FindModifierKind(keywordId), nullptr);
     EXPECT_EQ(FindModifierKind(KEYWORD_BUILD_COST), nullptr);
+    EXPECT_EQ(FindModifierKindIndex(KEYWORD_BUILD_COST), -1);
     BuildModifierKinds();
     ASSERT_NE(FindModifierKind(KEYWORD_BUILD_COST), nullptr);
     EXPECT_EQ(FindModifierKind(KEYWORD_BUILD_COST), &GetModifierKind(0));
+    EXPECT_EQ(FindModifierKindIndex(KEYWORD_TAX_INCOME), 5);
     EXPECT_EQ(FindModifierKind(keywordId), nullptr);
+    EXPECT_EQ(FindModifierKindIndex(keywordId), -1);
 }
 
 TEST_F(ModifierKindsTest, IndicesOutsideTheTableThrowAndClearingEmptiesIt)

@@ -184,6 +184,30 @@ TEST_F(PartiesTest, KeywordsTextsAndColours)
     EXPECT_EQ(GetIdeaCategory("Military_ideas"), PARTY_NONE);
 }
 
+TEST_F(PartiesTest, SettingTheSameLeaderAgainRefreshesNameAndLookup)
+{
+    CParty& party = m_country.GetParty(PARTY_CIVIC);
+    CFakeCharacter& marcus = Add({.name = "Marcus"});
+    party.SetLeader(marcus);
+    party.SetLeader(marcus);
+    EXPECT_EQ(party.GetLeader().GetId(), marcus.GetId());
+    EXPECT_EQ(party.GetLeader().GetName(), "Marcus");
+    // A new name is taken even for the same man.
+    marcus.SetFirstName("Marcus Tullius");
+    party.SetLeader(marcus);
+    EXPECT_EQ(party.GetLeader().GetName(), "Marcus Tullius");
+    // Looking for a better leader resolves the record (Marcus leads already
+    // and stays); setting him again leaves a fresh reference, as a new one
+    // would.
+    party.UpdateLeader(m_country);
+    ASSERT_NE(party.GetLeader().GetCached(), nullptr);
+    party.SetLeader(*party.GetLeader().Get<CCharacterView>());
+    EXPECT_EQ(party.GetLeader().GetCached(), nullptr);
+    party.SetLeader(CFakeCharacter::GetNullCharacter());
+    party.SetLeader(CFakeCharacter::GetNullCharacter());
+    EXPECT_EQ(party.GetLeader().GetId(), CFakeCharacter::GetNullCharacter().GetId());
+}
+
 TEST_F(PartiesTest, ARecordWritesItsLeaderOnlyWhileHeExists)
 {
     CParty party(PARTY_CIVIC, m_country.tag);
