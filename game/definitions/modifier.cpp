@@ -266,6 +266,16 @@ void CModifier::CopyScaled(const CModifier& other, CFixedPoint factor)
     m_empty = other.m_empty;
 }
 
+void CModifier::PrefetchValues() const
+{
+    if (IsListed())
+        for (size_t n = 0; n < m_listedCount; ++n)
+            __builtin_prefetch(&m_values[static_cast<size_t>(m_listed[n])]);
+    else
+        ForEachBlock(m_blocks, m_values.size(),
+                     [this](size_t begin, size_t /*end*/) { __builtin_prefetch(&m_values[begin]); });
+}
+
 void CModifier::SetValue(int32_t kindIndex, CFixedPoint value)
 {
     m_empty = false;

@@ -85,6 +85,12 @@ public:
     // values); the modifier is no longer empty.
     void SetValue(int32_t kindIndex, CFixedPoint value);
 
+    // --- Memory asked for ahead of use ---
+    // Asks the processor for the cache lines of the values that may not be
+    // 0 (the listed values, or else the marked blocks). A hint only:
+    // nothing changes.
+    void PrefetchValues() const;
+
     // Kind keywords and "icon"; any other key is logged and skipped.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 

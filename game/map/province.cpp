@@ -170,6 +170,7 @@ void CProvince::Reset()
     m_colony = false;
     m_mercenary = GetDefines().GetCountry(kMercenaryDefine);
     m_modifiers.Reset();
+    m_scaledSources.fill(SScaledSource());
     // The figures of the last game's units go with them.
     if (const CMap* map = GetMap())
         if (CProvinceTemplate* place = map->GetProvinceTemplate(m_id))

@@ -235,7 +235,8 @@ public:
     // ask for the memory their month reads while this one works, so that
     // the waits for memory overlap: two turns ahead the object itself, one
     // turn ahead what it points to (its slots, cores, regions, timed
-    // modifiers, template and adjacency), which reads the object. Hints to
+    // modifiers, template and adjacency, and the values of its summed and
+    // scaled modifiers), which reads the object. Hints to
     // the processor only: nothing changes. Asking for the neighbours too
     // costs more than it saves.
     void PrefetchObject() const;
@@ -559,6 +560,19 @@ private:
     std::vector<CProvinceUnit*> m_units;
     std::vector<CProvinceUnit*> m_displayUnits;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
+
+    // ---- The scaled copies made again only on a change ----
+    // A copy's values follow from its source and factor alone, so a rebuild
+    // that finds both as they were when the copy was last made adds the copy
+    // as it is (AddScaled); Reset forgets them.
+    struct SScaledSource
+    {
+        const CStaticModifier* source = nullptr;
+        int32_t factor = 0;
+    };
+    std::array<SScaledSource, 7> m_scaledSources{};
+    // AddScaledCopy of the copy of the index, unless it is already made so.
+    void AddScaled(size_t copy, const CStaticModifier* source, CFixedPoint factor);
 };
 
 // The day's update of every game province, then, when today begins a month

@@ -84,8 +84,7 @@ void CProvince::RecalculateModifiers()
     const CProvinceOwner* controller = FindProvinceOwner(m_controller);
     if (const CCharacterView* governor = GetGovernorOrRuler(controller)) {
         m_modifiers.Add(governor->GetGoverningModifier());
-        AddScaledCopy(m_modifiers, m_scaledModifiers[SCALED_CORRUPTION], Named(NAMED_CORRUPTION),
-                      governor->GetCorruption());
+        AddScaled(SCALED_CORRUPTION, Named(NAMED_CORRUPTION), governor->GetCorruption());
     } else if (controller == nullptr || FirstRegion(FindProvince(controller->GetCapital())) != FirstRegion(this)) {
         AddNamed(m_modifiers, NAMED_NO_GOVERNOR);
     }
@@ -172,7 +171,7 @@ void CProvince::RecalculateModifiers()
     AddNamed(m_modifiers, m_land ? NAMED_LAND_PROVINCE : NAMED_SEA_ZONE);
 
     auto addScaled = [this](EScaledCopy copy, int32_t slot, CFixedPoint factor) {
-        AddScaledCopy(m_modifiers, m_scaledModifiers[copy], Named(slot), factor);
+        AddScaled(copy, Named(slot), factor);
     };
     const CFixedPoint revoltRisk = GetRevoltRisk();
     if (revoltRisk.GetThousandths() > 0)
@@ -208,6 +207,18 @@ void CProvince::RecalculateModifiers()
     for (const CTimedModifier& timed : m_timedModifiers)
         if (timed.GetModifier() != nullptr)
             m_modifiers.Add(*timed.GetModifier());
+}
+
+void CProvince::AddScaled(size_t copy, const CStaticModifier* source, CFixedPoint factor)
+{
+    SScaledSource& made = m_scaledSources[copy];
+    if (source != nullptr && made.source == source && made.factor == factor.GetThousandths()) {
+        m_modifiers.Add(m_scaledModifiers[copy]);
+        return;
+    }
+    AddScaledCopy(m_modifiers, m_scaledModifiers[copy], source, factor);
+    if (source != nullptr)
+        made = {source, factor.GetThousandths()};
 }
 
 void CProvince::AddTimedModifier(const std::string& name, int32_t days)

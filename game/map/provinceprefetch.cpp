@@ -39,4 +39,8 @@ void CProvince::PrefetchMonthData() const
         PrefetchBytes(provinceTemplate, sizeof(CProvinceTemplate));
         PrefetchElements(provinceTemplate->GetAdjacencies());
     }
+    // The sum and the scaled copies are rebuilt where they hold values.
+    m_modifiers.PrefetchValues();
+    for (const CStaticModifier& copy : m_scaledModifiers)
+        copy.PrefetchValues();
 }

@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace
 {
 using ::testing::ElementsAre;
@@ -313,5 +315,34 @@ TEST_F(ModifiersTest, TheRefreshCountsProvincesNeighboursAndBorders)
     EXPECT_EQ(none.GetNumOfCities(), 0);
     EXPECT_EQ(none.GetNeighbours().GetCount(), 0);
     EXPECT_EQ(none.GetMonthlyTaxIncome().GetThousandths(), 0);
+}
+TEST_F(ModifiersTest, AScaledCopyFollowsItsFactorThroughRebuilds)
+{
+    // Ossory's local revolt risk is 4 (see above): with the revolt risk
+    // value it scales "revolt_risk" (-0.02 tax); the citizens, at least 1,
+    // scale "city_population" (0.01 manpower), left out without people. A
+    // rebuild with a factor as before keeps the copy, any other makes it
+    // anew.
+    CProvince& province = Province(5);
+    province.SetCulture(GetCultureDatabase().GetCulture("greek"));
+    province.SetReligion(*GetReligionDatabase().GetReligion("hellenic_pantheon"));
+    struct SCase
+    {
+        int32_t revoltRisk;
+        int32_t citizens;
+        int32_t tax;
+        int32_t manpower;
+    };
+    for (const SCase& step : {SCase{3000, 2500, -440, 25}, SCase{3000, 2500, -440, 25}, SCase{6000, 2500, -500, 25},
+                              SCase{3500, 0, -450, 0}, SCase{3000, 500, -440, 10}, SCase{3000, 2500, -440, 25}}) {
+        province.SetRevoltRisk(CFixedPoint::FromThousandths(step.revoltRisk));
+        province.SetPopulation(0, CFixedPoint::FromThousandths(step.citizens));
+        province.RecalculateModifiers();
+        const std::vector<std::string> sources = Sources(province.GetModifiers());
+        EXPECT_EQ(std::ranges::count(sources, "revolt_risk"), 1) << step.revoltRisk;
+        EXPECT_EQ(std::ranges::count(sources, "city_population"), step.citizens > 0 ? 1 : 0) << step.citizens;
+        EXPECT_EQ(Value(province.GetModifiers(), KEYWORD_LOCAL_TAX_MODIFIER), step.tax) << step.revoltRisk;
+        EXPECT_EQ(Value(province.GetModifiers(), KEYWORD_LOCAL_MANPOWER), step.manpower) << step.citizens;
+    }
 }
 } // namespace
