@@ -556,7 +556,8 @@ private:
     bool m_applyingSave = false;
     // The scaled copies of static modifiers that the summed modifiers link:
     // members, so that they never move.
-    std::array<CStaticModifier, 7> m_scaledModifiers;
+    static constexpr size_t kScaledCopies = 7;
+    std::array<CStaticModifier, kScaledCopies> m_scaledModifiers;
     std::vector<CProvinceUnit*> m_units;
     std::vector<CProvinceUnit*> m_displayUnits;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
@@ -570,7 +571,7 @@ private:
         const CStaticModifier* source = nullptr;
         int32_t factor = 0;
     };
-    std::array<SScaledSource, 7> m_scaledSources{};
+    std::array<SScaledSource, kScaledCopies> m_scaledSources{};
     // AddScaledCopy of the copy of the index, unless it is already made so.
     void AddScaled(size_t copy, const CStaticModifier* source, CFixedPoint factor);
 };
