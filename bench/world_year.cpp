@@ -8,10 +8,18 @@
 // Goal on the development machine: an average large-world day (month and
 // year ends included) within 0.8 ms, and no day above 16.7 ms (one frame at
 // 60 frames per second), so that the fastest speed never costs a frame.
+#include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
+#include "engine/platform/memoryfile.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
+#include "engine/script/scriptwriter.h"
+#include "game/character/character.h"
 #include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/military/combatmanager.h"
@@ -153,6 +161,37 @@ double ThreadProcessorMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
+// FNV-1a over the text save blocks of every country, province and living
+// character, after the date and the number of draws: the same figure before
+// and after a change shows that the change kept every result of the run.
+uint64_t StateDigest()
+{
+    uint64_t value = 0xCBF29CE484222325ull;
+    const auto add = [&value](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ static_cast<const uint8_t*>(data)[i]) * 0x100000001B3ull;
+    };
+    const auto addBlock = [&add](const CPersistent& object) {
+        CByteBuffer bytes;
+        {
+            CScriptWriter writer(std::make_unique<CMemoryFile>(&bytes, true, FILE_KIND_TEXT));
+            object.Write(writer);
+        }
+        add(bytes.GetBytes().data(), bytes.GetBytes().size());
+    };
+    const int64_t counts[] = {GetGameState()->GetDate().GetHours(), int64_t{GetSystem()->GetRandomCount()}};
+    add(counts, sizeof(counts));
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 1; index < countries.GetCount(); ++index)
+        addBlock(*countries.GetCountry(index));
+    const CMap& map = *GetMap();
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        addBlock(*map.GetProvince(id));
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        addBlock(*character);
+    return value;
+}
+
 // Runs the steps one by one, as the game state's processing does, and gives
 // the time of each.
 std::vector<double> RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
@@ -278,6 +317,7 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
             }
         }
         state.PauseTiming();
+        const uint64_t digest = StateDigest();
         run.reset();
         state.counters["days_per_second"] = days / (total / 1000.0);
         state.counters["average_day_ms"] = total / days;
@@ -295,6 +335,8 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
                 std::printf(", %s", text.c_str());
         std::printf("\n%s on the processor: average day %.4f ms, slowest day %.3f ms\n",
                     large ? "large world" : "sample world", processor / days, slowestProcessor);
+        std::printf("%s state digest %016llx\n", large ? "large world" : "sample world",
+                    static_cast<unsigned long long>(digest));
         state.ResumeTiming();
     }
 }
