@@ -28,6 +28,12 @@
 #include "game/state/worlddatabases.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <array>
@@ -301,6 +307,9 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         int32_t overFrame = 0;
         SDay slowest;
         int32_t slowestDay = 0;
+        // Under "valgrind --tool=callgrind --instr-atstart=no" only the days
+        // are counted, not the loading of the world.
+        CALLGRIND_START_INSTRUMENTATION;
         for (int32_t day = 0; day < days; ++day) {
             SDay spent = run->RunDay();
             total += spent.Total();
@@ -316,6 +325,7 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
                 slowestDay = day;
             }
         }
+        CALLGRIND_STOP_INSTRUMENTATION;
         state.PauseTiming();
         const uint64_t digest = StateDigest();
         run.reset();
