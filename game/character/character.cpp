@@ -76,6 +76,17 @@ int32_t DateYear(const CDate& date)
     return days / CDate::kDaysPerYear;
 }
 
+// The day of a date within its year, as the calendar counts it: whole days
+// from 0.1.1 in 64 bits, the remainder of / 365 (negative before year 0).
+// Within a year the month and the day rise with it, and every day before
+// 0.1.1 counts as January, so comparing two of these compares the month and
+// day of the two dates.
+int64_t DayOfYear(const CDate& date)
+{
+    const int64_t days = (int64_t{date.GetHours()} - CDate::kYearZeroHours) / CDate::kHoursPerDay;
+    return days % CDate::kDaysPerYear;
+}
+
 const CCultureGroup* GroupOf(const CCulture* culture)
 {
     return culture != nullptr ? &culture->GetCultureGroup() : nullptr;
@@ -744,9 +755,8 @@ void CCharacter::UpdateAge(const CDate& today)
         return;
     }
     int32_t age = DateYear(today) - DateYear(m_birthDate);
-    const int birthMonth = m_birthDate.GetMonth();
-    const int month = today.GetMonth();
-    if (birthMonth > month || (birthMonth == month && m_birthDate.GetDay() > today.GetDay()))
+    // One year less before this year's birthday.
+    if (DayOfYear(m_birthDate) > DayOfYear(today))
         --age;
     m_age = std::max(age, 0);
 }

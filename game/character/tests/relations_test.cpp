@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using charactertest::CharacterTest;
@@ -31,6 +33,37 @@ TEST_F(CharacterQueryTest, AgeTurnsOnTheBirthday)
     CCharacter& unset = Make(2, "Unset", "100.1.1");
     EXPECT_FALSE(unset.IsAlive(CDate("120.1.1")));
     EXPECT_TRUE(unset.IsLiving(CDate("120.1.1")));
+}
+
+// The age counts the years less one before the birthday's month and day,
+// read as the calendar reads them: any hour of the day, the ends of months
+// and years, and the days before year 0 (which the calendar puts in January).
+TEST_F(CharacterQueryTest, AgeAgreesWithTheCalendarsMonthAndDay)
+{
+    const auto expectedAge = [](const CDate& birth, const CDate& today) {
+        int32_t age = today.GetYear() - birth.GetYear();
+        if (birth.GetMonth() > today.GetMonth() ||
+            (birth.GetMonth() == today.GetMonth() && birth.GetDay() > today.GetDay()))
+            --age;
+        return std::max(age, 0);
+    };
+    constexpr int32_t day = CDate::kHoursPerDay;
+    constexpr int32_t year = CDate::kDaysPerYear * day;
+    const int32_t births[] = {CDate("100.1.1").GetHours(),       CDate("100.1.31").GetHours() + 23,
+                              CDate("100.3.1").GetHours() + 5,   CDate("100.12.31").GetHours(),
+                              CDate::kYearZeroHours - 40 * day,  CDate::kYearZeroHours - 3 * year + 17,
+                              CDate::kYearZeroHours + 7 * day};
+    CCharacter& character = Make(1, "Born", "100.1.1");
+    for (const int32_t birth : births) {
+        character.SetBirthDate(CDate::FromHours(birth));
+        // Five years of days from one day before the birth, at varying hours.
+        for (int32_t hours = birth - day; hours < birth + 5 * year; hours += day + 7) {
+            const CDate today = CDate::FromHours(hours);
+            character.UpdateAge(today);
+            EXPECT_EQ(character.GetAge(), expectedAge(character.GetBirthDate(), today))
+                << character.GetBirthDate().GetHours() << " " << hours;
+        }
+    }
 }
 
 TEST_F(CharacterQueryTest, IntrigueIsFinesseInTenthsAsFixedPoint)
