@@ -94,13 +94,18 @@ CCharacterRef CCharacter::GetSpouseRef() const
 
 void CCharacter::UpdateConception(const CDate& today)
 {
+    if (!m_female || !m_unborn.IsEmpty() || m_age < GetAdultAge() || m_prisoner)
+        return;
     const int32_t conceptionAge = Define(DEFINE_CONCEPTION_AGE).GetThousandths() / 1000;
-    if (!m_female || !m_unborn.IsEmpty() || m_age < GetAdultAge() || m_prisoner || m_age > conceptionAge)
+    if (m_age > conceptionAge)
         return;
 
+    // Her husband while she is married (the last spouse resolves and is
+    // living) and he is free.
     CCharacter* father = nullptr;
-    if (IsMarried(today))
-        if (CCharacter* spouse = FindCharacter(m_spouses.GetTail()->GetValue()); !spouse->IsPrisoner())
+    if (!m_spouses.IsEmpty())
+        if (CCharacter* spouse = FindCharacter(m_spouses.GetTail()->GetValue());
+            spouse != nullptr && spouse->IsLiving(today) && !spouse->IsPrisoner())
             father = spouse;
     bool bastard = false;
 
@@ -108,6 +113,9 @@ void CCharacter::UpdateConception(const CDate& today)
     if (country == nullptr)
         return;
     const bool monarchy = country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY;
+    // Without a husband only a monarch can father her child.
+    if (father == nullptr && !monarchy)
+        return;
     CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
     if (ruler != nullptr && ruler != father && monarchy && !ruler->IsFemale() &&
         ContainsCharacter(m_friends, ruler->GetId())) {
