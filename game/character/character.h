@@ -59,6 +59,17 @@ const HistoryKeys& GetCharacterHistoryKeys();
 // culture and its religion.
 CCharacter& CreateRandomCharacter(const CCountryTag& tag, bool female);
 
+// A day with its month and its day of the month, split once for all the
+// characters who live through it.
+struct SCharacterDay
+{
+    explicit SCharacterDay(const CDate& date);
+
+    CDate today;
+    int month; // 0 (January) to 11
+    int day;   // 0-based
+};
+
 class CCharacter : public CCharacterView
 {
 public:
@@ -455,9 +466,9 @@ public:
     // Daily processing (characterdays.cpp). His share of the day, with the
     // scope the country built for the day; the scope's generator makes the
     // draws of the step itself.
-    void DailyUpdate(CScope& scope);
+    void DailyUpdate(CScope& scope, const SCharacterDay& day);
     // His day of each month: his id number modulo the month's length.
-    bool IsMonthlyDay(const CDate& today) const;
+    bool IsMonthlyDay(const SCharacterDay& day) const;
 
     // Preferred heir and filters (preferredheir.cpp). The heir he supports
     // among the candidates ranked up to himself, the null character when
@@ -497,7 +508,8 @@ public:
     // held titles whose lose conditions hold are taken away, then the
     // titles whose gain conditions hold are granted, in a scope of him and
     // his country; neither changes his country's court or senate. Nothing
-    // for the dead.
+    // for the dead, nor when he holds no title and none comes by itself:
+    // then the scope is left as it was.
     void CheckTitleLoss(CScope& scope) override;
 
     // Portrait genes (characterdna.cpp). Genes from his twin, else mixed

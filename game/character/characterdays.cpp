@@ -79,19 +79,22 @@ void PostBirthMessage(const CCharacter& child, const CCharacter* mother, const C
 }
 } // namespace
 
-bool CCharacter::IsMonthlyDay(const CDate& today) const
+SCharacterDay::SCharacterDay(const CDate& date) : today(date), month(date.GetMonth()), day(date.GetDay()) {}
+
+bool CCharacter::IsMonthlyDay(const SCharacterDay& day) const
 {
-    const auto month = static_cast<size_t>(today.GetMonth());
+    const auto month = static_cast<size_t>(day.month);
     const int32_t length = month < MONTH_LENGTHS.size() ? MONTH_LENGTHS[month] : 30;
-    return static_cast<int32_t>(GetId().GetNumber() % static_cast<uint32_t>(length)) == today.GetDay();
+    return static_cast<int32_t>(GetId().GetNumber() % static_cast<uint32_t>(length)) == day.day;
 }
 
-void CCharacter::DailyUpdate(CScope& scope)
+void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
 {
-    const CDate today = GetToday();
+    const CDate today = day.today;
     UpdateAge(today);
-    const bool monthly = IsMonthlyDay(today);
-    CCountry* employer = CountryOf(GetEmployerTag());
+    const bool monthly = IsMonthlyDay(day);
+    const CCountryTag& employerTag = GetEmployerTag();
+    CCountry* employer = CountryOf(employerTag);
     const int32_t government = GovernmentKind(employer);
     m_ruler = employer != nullptr && employer->GetMonarch().GetId() == GetId();
     if (m_clanChief && (m_prisoner || government != GOVERNMENT_TRIBAL))
@@ -101,7 +104,7 @@ void CCharacter::DailyUpdate(CScope& scope)
     // (Married: the last spouse resolves and is living.)
     CCharacter* spouse = m_spouses.IsEmpty() ? nullptr : FindCharacter(m_spouses.GetTail()->GetValue());
     if (spouse != nullptr && spouse->IsLiving(today)) {
-        if (spouse->GetEmployerTag().GetIndex() != GetEmployerTag().GetIndex()) {
+        if (spouse->GetEmployerTag().GetIndex() != employerTag.GetIndex()) {
             RemoveSpouse(MakeCharacterRef(*spouse));
             spouse->RemoveSpouse(MakeCharacterRef(*this));
             spouse->AddHistoryEntry(KEYWORD_REMOVE_SPOUSE, static_cast<int32_t>(GetId().GetNumber()), today);
@@ -135,8 +138,8 @@ void CCharacter::DailyUpdate(CScope& scope)
 
     const bool living = IsLiving(today);
     // Children grow on their birthdays.
-    if (living && m_age >= 1 && m_age <= GetAdultAge() && today.GetMonth() == m_birthDate.GetMonth() &&
-        today.GetDay() == m_birthDate.GetDay()) {
+    if (living && m_age >= 1 && m_age <= GetAdultAge() && day.month == m_birthDate.GetMonth() &&
+        day.day == m_birthDate.GetDay()) {
         const int32_t d = Draw(scope, 10);
         const int32_t amount = d == 9 ? 2 : (d >= 2 ? 1 : 0);
         if (amount > 0) {

@@ -1232,7 +1232,8 @@ void CCourt::DailyUpdate(CCountry& country)
 
 void CCourt::UpdateCharacters(CCountry& country)
 {
-    const CDate today = GetToday();
+    const SCharacterDay day(GetToday());
+    const CDate& today = day.today;
     CScope scope(Random(TAG_CHARACTER_DAY));
     scope.SetThis(country.GetTag());
     scope.SetDate(today);
@@ -1242,21 +1243,23 @@ void CCourt::UpdateCharacters(CCountry& country)
     std::vector<CIdRef>& court = country.GetCharacterList();
     std::vector<CId> members(court.size());
     std::transform(court.begin(), court.end(), members.begin(), [](const CIdRef& entry) { return entry.GetId(); });
-    for (const CId& member : members) {
-        const auto listed =
-            std::find_if(court.begin(), court.end(), [&member](const CIdRef& entry) { return entry.GetId() == member; });
-        if (listed == court.end())
+    for (size_t i = 0; i < members.size(); ++i) {
+        const CId& member = members[i];
+        const auto isMember = [&member](const CIdRef& entry) { return entry.GetId() == member; };
+        // Mostly the court is still as it was in the morning, each member
+        // where he was.
+        if ((i >= court.size() || court[i].GetId() != member) && std::none_of(court.begin(), court.end(), isMember))
             continue;
         CCharacter* character = FindObjectById<CCharacter>(member);
         if (character == nullptr || !character->IsValid()) {
-            court.erase(listed);
+            court.erase(std::find_if(court.begin(), court.end(), isMember));
             continue;
         }
         if (character->GetDeathDate().GetYear() > 1 && !character->IsAlive(today)) {
             character->Die(today);
             continue;
         }
-        character->DailyUpdate(scope);
+        character->DailyUpdate(scope, day);
         EndMemberDay(country, *character);
     }
 }

@@ -204,7 +204,7 @@ TEST_F(CharacterLifeTest, MarriageNeedsTwoUnmarriedAdultsOfOppositeSexesNeverDiv
     // She goes abroad: the next day they part, and may not marry again.
     woman.SetCountry(Tag("RED"), false);
     CScope scope(1);
-    man.DailyUpdate(scope);
+    man.DailyUpdate(scope, SCharacterDay(m_game.date));
     EXPECT_FALSE(man.HasSpouse());
     EXPECT_FALSE(woman.HasSpouse());
     woman.SetCountry(Tag("NOR"), false);
@@ -422,7 +422,7 @@ TEST_F(CharacterLifeTest, AChildMakesOneDrawOnABirthdayThatBringsNoGrowth)
     CScope scope(3);
     CRandom replay = scope.GetRandom();
     const int32_t d = replay.Next() % 10;
-    child.DailyUpdate(scope);
+    child.DailyUpdate(scope, SCharacterDay(m_game.date));
     // A growth draw (d of 2 or more) brings the order draw too.
     CRandom expected = CRandom();
     expected.Seed(3);
@@ -436,9 +436,9 @@ TEST_F(CharacterLifeTest, AChildMakesOneDrawOnABirthdayThatBringsNoGrowth)
 TEST_F(CharacterLifeTest, TheMonthlyDayIsTheIdModuloTheMonthsLength)
 {
     CCharacter& character = Person(40, "NOR", false, 30);
-    EXPECT_TRUE(character.IsMonthlyDay(CDate("480.1.10")));
-    EXPECT_FALSE(character.IsMonthlyDay(CDate("480.1.11")));
-    EXPECT_TRUE(character.IsMonthlyDay(CDate("480.2.13")));
+    EXPECT_TRUE(character.IsMonthlyDay(SCharacterDay(CDate("480.1.10"))));
+    EXPECT_FALSE(character.IsMonthlyDay(SCharacterDay(CDate("480.1.11"))));
+    EXPECT_TRUE(character.IsMonthlyDay(SCharacterDay(CDate("480.2.13"))));
 }
 
 // Five years of a small family in Northreach from a fixed seed: the court's
