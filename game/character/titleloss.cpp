@@ -9,12 +9,16 @@
 
 void CCharacter::CheckTitleLoss(CScope& scope)
 {
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    // Mostly there is nothing to look at: no title held and none that comes
+    // by itself.
+    if (m_titles.IsEmpty() && titles.GetGainedTitles().empty())
+        return;
     const CDate today = GetToday();
     if (!IsLiving(today))
         return;
     scope.SetCharacter(this);
     scope.SetThis(m_country);
-    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
 
     std::vector<CListNode<CHeldTitle>*> lost;
     for (auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext())
