@@ -41,16 +41,6 @@ void CIdTable::Rekey(const CIdHolder& holder, const CId& filedId, const CId& id)
         found->id = id;
 }
 
-CIdHolder* CIdTable::Find(const CId& id) const
-{
-    // Chains are short: a plain walk from the head beats an unrolled search.
-    const Bucket& bucket = m_buckets[BucketOf(id)];
-    for (auto entry = bucket.rbegin(); entry != bucket.rend(); ++entry)
-        if (entry->id == id)
-            return entry->holder;
-    return nullptr;
-}
-
 void CIdTable::Clear()
 {
     for (Bucket& bucket : m_buckets)

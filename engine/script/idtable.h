@@ -30,8 +30,17 @@ public:
     // Removes the holder's entry from the bucket of `id`; false when the
     // holder has none there.
     bool Remove(const CIdHolder& holder, const CId& id);
-    // The holder filed last whose id equals `id`, or null.
-    CIdHolder* Find(const CId& id) const;
+    // The holder filed last whose id equals `id`, or null. Inline: every
+    // lookup of an object by id comes here.
+    CIdHolder* Find(const CId& id) const
+    {
+        // Chains are short: a plain walk from the head beats an unrolled search.
+        const Bucket& bucket = m_buckets[BucketOf(id)];
+        for (auto entry = bucket.rbegin(); entry != bucket.rend(); ++entry)
+            if (entry->id == id)
+                return entry->holder;
+        return nullptr;
+    }
     // The holder's entry, filed under `filedId`, now answers to `id` (the
     // holder's own id changed); the entry stays in its chain.
     void Rekey(const CIdHolder& holder, const CId& filedId, const CId& id);
