@@ -79,8 +79,9 @@ public:
     CCountryTag GetOwner() const override { return m_owner; }
     const CCountryTag& GetController() const { return m_controller; }
     const CProvinceOwner* GetOwnerCountry() const;
-    // The owner tag names a country and is not "XXX".
-    bool HasOwner() const override { return m_owner.IsValid(); }
+    // The owner tag names a country and is not "XXX". Final, so that the
+    // province's own code tests the tag in place.
+    bool HasOwner() const final { return m_owner.IsValid(); }
     // The owner is the tag's country; unlike comparing GetOwner(), copies no
     // tag (walks over a country's provinces ask it of every province).
     bool IsOwnedBy(const CCountryTag& tag) const { return m_owner == tag; }
@@ -160,7 +161,10 @@ public:
     void SetCivilizationValue(CFixedPoint value);
     CFixedPoint GetBarbarianPower() const { return m_barbarianPower; }
     // Negative values become 0.
-    void SetBarbarianPower(CFixedPoint value);
+    void SetBarbarianPower(CFixedPoint value)
+    {
+        m_barbarianPower = value.GetThousandths() < 0 ? CFixedPoint() : value;
+    }
     CFixedPoint GetGarrison() const { return m_garrison; }
     // Negative values become 0; at most the maximum garrison.
     void SetGarrison(CFixedPoint value);
@@ -352,7 +356,8 @@ public:
     // every province, the monthly and yearly ones on the first day of a
     // month or year from province 1 (RunProvinceUpdates). Their random
     // draws, also those whose value goes unused, keep every machine in step.
-    void DailyUpdate();
+    // The day's update is given today's date, the same for every province.
+    void DailyUpdate(const CDate& today);
     void MonthlyUpdate();
     void YearlyUpdate();
     // The month's roll of the winter level, within the climate's.

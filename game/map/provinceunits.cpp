@@ -31,18 +31,25 @@ void CProvince::RemoveUnit(CProvinceUnit& unit)
     UpdateNeighbourBlockades();
 }
 
+namespace
+{
+// The ships of the fleets in the port's sea zone that blockade the province.
+// Out of line: most provinces have no owned port, and their daily blockade
+// check then needs no room for the walk.
+[[gnu::noinline]] int32_t CountBlockadingShips(const CProvince& province, const CPort& port)
+{
+    int32_t ships = 0;
+    if (const CProvince* sea = FindProvince(port.GetSeaZone()))
+        for (const CProvinceUnit* unit : sea->GetUnits())
+            if (unit->IsBlockading(province))
+                ships += unit->GetSubunitCount();
+    return ships;
+}
+} // namespace
+
 void CProvince::UpdateBlockade()
 {
-    if (m_port == nullptr || !HasOwner()) {
-        m_blockaded = false;
-        return;
-    }
-    int32_t ships = 0;
-    if (const CProvince* sea = FindProvince(m_port->GetSeaZone()))
-        for (const CProvinceUnit* unit : sea->m_units)
-            if (unit->IsBlockading(*this))
-                ships += unit->GetSubunitCount();
-    m_blockaded = ships > 0;
+    m_blockaded = m_port != nullptr && HasOwner() && CountBlockadingShips(*this, *m_port) > 0;
 }
 
 void CProvince::UpdateNeighbourBlockades()
