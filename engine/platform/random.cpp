@@ -55,6 +55,9 @@ void CRandom::FillSeedWords(int32_t count)
     auto i = static_cast<size_t>(m_seedWords);
     const auto end = static_cast<size_t>(count);
     uint32_t word = m_state[i - 1];
+    // Each word needs the one before, so only the loop's own steps can be
+    // shared: four words a round.
+#pragma GCC unroll 4
     for (; i < end; ++i) {
         word = NextSeedWord(word, static_cast<uint32_t>(i));
         m_state[i] = word;
