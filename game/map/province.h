@@ -326,8 +326,9 @@ public:
     void RemoveUnit(CProvinceUnit& unit);
     const std::vector<CProvinceUnit*>& GetUnits() const { return m_units; }
     const std::vector<CProvinceUnit*>& GetDisplayUnits() const { return m_displayUnits; }
-    // The blockade flag: set while fleets blockade the owned port.
-    void UpdateBlockade();
+    // The blockade flag: set while fleets blockade the owned port. Inline:
+    // every province asks it every day, and most have no port.
+    void UpdateBlockade() { m_blockaded = m_port != nullptr && HasOwner() && CountBlockadingShips() > 0; }
     // For a sea zone: the blockade of every neighbour.
     void UpdateNeighbourBlockades();
 
@@ -513,6 +514,10 @@ private:
     // value, with the target's factor and the rate of country define 8.
     static CFixedPoint CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor, int32_t rate,
                                           bool neighbours);
+
+    // The ships of the fleets in the port's sea zone that blockade the
+    // province; the province has a port.
+    int32_t CountBlockadingShips() const;
 
     // ---- The month's garrison growth, with the fort level found once ----
     // SetGarrison for a province of that fort level.

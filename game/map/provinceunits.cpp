@@ -31,25 +31,14 @@ void CProvince::RemoveUnit(CProvinceUnit& unit)
     UpdateNeighbourBlockades();
 }
 
-namespace
-{
-// The ships of the fleets in the port's sea zone that blockade the province.
-// Out of line: most provinces have no owned port, and their daily blockade
-// check then needs no room for the walk.
-[[gnu::noinline]] int32_t CountBlockadingShips(const CProvince& province, const CPort& port)
+int32_t CProvince::CountBlockadingShips() const
 {
     int32_t ships = 0;
-    if (const CProvince* sea = FindProvince(port.GetSeaZone()))
-        for (const CProvinceUnit* unit : sea->GetUnits())
-            if (unit->IsBlockading(province))
+    if (const CProvince* sea = FindProvince(m_port->GetSeaZone()))
+        for (const CProvinceUnit* unit : sea->m_units)
+            if (unit->IsBlockading(*this))
                 ships += unit->GetSubunitCount();
     return ships;
-}
-} // namespace
-
-void CProvince::UpdateBlockade()
-{
-    m_blockaded = m_port != nullptr && HasOwner() && CountBlockadingShips(*this, *m_port) > 0;
 }
 
 void CProvince::UpdateNeighbourBlockades()
