@@ -55,6 +55,9 @@ void CRandom::FillSeedWords(int32_t count)
     auto i = static_cast<size_t>(m_seedWords);
     const auto end = static_cast<size_t>(count);
     uint32_t word = m_state[i - 1];
+    // Each word needs the one before, so only the loop's own steps can be
+    // shared: four words a round.
+#pragma GCC unroll 4
     for (; i < end; ++i) {
         word = NextSeedWord(word, static_cast<uint32_t>(i));
         m_state[i] = word;
@@ -122,12 +125,20 @@ void CRandom::RegenerateWords(int32_t from, int32_t to)
         step(k, 0, k + offset - size);
 }
 
-int32_t CRandom::Next()
+void CRandom::PrepareNextWord()
 {
     if (m_freshWords < STATE_SIZE)
         CatchUp(m_index + 1);
     else if (m_index == 0)
         Regenerate();
+}
+
+int32_t CRandom::Next()
+{
+    // The word is ready unless the state is due for regeneration (index 0)
+    // or the first state has not been made up to it yet.
+    if (m_index == 0 || m_index >= m_freshWords) [[unlikely]]
+        PrepareNextWord();
     // The output step works on the signed word: its right shifts copy the sign
     // bit, which leaves the result's sign bit clear. The left shifts go through
     // unsigned arithmetic, where they are defined for every bit pattern.
@@ -136,7 +147,7 @@ int32_t CRandom::Next()
     y ^= static_cast<int32_t>((static_cast<uint32_t>(y) << 7) & 0x9D2C5680u);
     y ^= static_cast<int32_t>((static_cast<uint32_t>(y) << 15) & 0xEFC60000u);
     y ^= y >> 18;
-    m_index = (m_index + 1) % STATE_SIZE;
+    m_index = m_index + 1 == STATE_SIZE ? 0 : m_index + 1;
     return y;
 }
 
@@ -179,6 +190,15 @@ int32_t DrawCounted()
     TARN_LOG(LOG_RANDOM) << ":" << tag << std::endl;
 }
 
+// Random while the trace is on; apart, so that the plain draw keeps no
+// calling site for after the draw.
+[[gnu::noinline]] int32_t DrawTraced(int32_t tag)
+{
+    const int32_t n = DrawCounted();
+    TraceDraw(tag);
+    return n;
+}
+
 [[gnu::noinline]] void TraceDrawValue(int32_t tag, float value)
 {
     TARN_LOG(LOG_RANDOM) << "Random called from " << tag << " " << value << std::endl;
@@ -188,10 +208,9 @@ int32_t DrawCounted()
 
 int32_t Random(int32_t tag)
 {
-    const int32_t n = DrawCounted();
-    if (g_syncTraceEnabled)
-        TraceDraw(tag);
-    return n;
+    if (g_syncTraceEnabled) [[unlikely]]
+        return DrawTraced(tag);
+    return DrawCounted();
 }
 
 float RandomFloat(int32_t tag)

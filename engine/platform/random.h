@@ -49,6 +49,9 @@ public:
     bool operator==(const CRandom& other) const;
 
 private:
+    // Makes the word of the next draw: the regeneration that is due, or the
+    // first state's words up to it.
+    [[gnu::noinline]] void PrepareNextWord();
     void Regenerate();
     // Regenerates words [from, to) in place, in order.
     void RegenerateWords(int32_t from, int32_t to);

@@ -15,6 +15,8 @@
 #include <limits>
 #include <sstream>
 
+constinit system_detail::SRandomState system_detail::g_randomState;
+
 namespace {
 
 // Process-wide state of the system object. The systems replaced by SetSystem
@@ -26,15 +28,6 @@ struct SSystemState
     std::unique_ptr<CClock> clock;
     std::vector<std::unique_ptr<CClock>> replacedClocks;
 };
-
-// The synchronised generator's seed and draw counter: plain values, set up
-// before any code runs and never torn down, read on every draw.
-struct SRandomState
-{
-    int32_t seed = 0;
-    int32_t count = 0;
-};
-constinit SRandomState g_randomState;
 
 // Never destroyed: a system still installed at program exit is left alone
 // rather than torn down while other statics are already gone.
@@ -206,11 +199,6 @@ CSystem* GetSystem()
     return state.installed;
 }
 
-void CountRandomDraw()
-{
-    g_randomState.count = static_cast<int32_t>(static_cast<uint32_t>(g_randomState.count) + 1u);
-}
-
 void SetSystem(std::unique_ptr<CSystem> system)
 {
     SSystemState& state = State();
@@ -249,22 +237,22 @@ long double CSystem::GetTime() const
 
 int32_t CSystem::GetRandomSeed() const
 {
-    return g_randomState.seed;
+    return system_detail::g_randomState.seed;
 }
 
 void CSystem::SetRandomSeed(int32_t seed)
 {
-    g_randomState.seed = seed;
+    system_detail::g_randomState.seed = seed;
 }
 
 int32_t CSystem::GetRandomCount() const
 {
-    return g_randomState.count;
+    return system_detail::g_randomState.count;
 }
 
 void CSystem::SetRandomCount(int32_t count)
 {
-    g_randomState.count = count;
+    system_detail::g_randomState.count = count;
 }
 
 // CDefaultSystem ----------------------------------------------------------

@@ -158,9 +158,26 @@ public:
 
 // The installed system object; installs a CDefaultSystem when there is none.
 CSystem* GetSystem();
+namespace system_detail
+{
+// The synchronised generator's seed and draw counter: plain values, set up
+// before any code runs and never torn down, read on every draw.
+struct SRandomState
+{
+    int32_t seed = 0;
+    int32_t count = 0;
+};
+extern constinit SRandomState g_randomState;
+} // namespace system_detail
+
 // Adds 1 to the draw counter (CSystem::GetRandomCount), wrapping round in 32
 // bits; the counter is process-wide, so no system object needs to exist.
-void CountRandomDraw();
+// Inline: every synchronised draw counts.
+inline void CountRandomDraw()
+{
+    int32_t& count = system_detail::g_randomState.count;
+    count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1u);
+}
 // Installs the system, then makes its shared clock and starts it. A system or
 // clock installed before is kept alive, unused, until DeleteSystem.
 void SetSystem(std::unique_ptr<CSystem> system);

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <memory>
-#include <string_view>
 
 namespace
 {
@@ -47,14 +46,6 @@ std::vector<CFixedPoint> MakeSection(const std::array<int32_t, N>& defaults)
     return values;
 }
 
-CFixedPoint ValueAt(const std::vector<CFixedPoint>& values, int32_t index, std::string_view section)
-{
-    if (index >= 0 && static_cast<size_t>(index) < values.size())
-        return values[static_cast<size_t>(index)];
-    TARN_LOG(LOG_ERROR) << "No define " << index << " in section " << section << "\n";
-    return CFixedPoint();
-}
-
 void ReadDate(CScriptReader& reader, CDate& date)
 {
     // A block would otherwise be read as further defines.
@@ -79,34 +70,10 @@ void CDefines::Load(const std::string& path)
     reader.Read(*this);
 }
 
-CFixedPoint CDefines::GetCharacter(int32_t index) const
+CFixedPoint CDefines::ReportMissing(int32_t index, const char* section)
 {
-    return ValueAt(m_character, index, "character");
-}
-
-CFixedPoint CDefines::GetEconomy(int32_t index) const
-{
-    return ValueAt(m_economy, index, "economy");
-}
-
-CFixedPoint CDefines::GetMilitary(int32_t index) const
-{
-    return ValueAt(m_military, index, "military");
-}
-
-CFixedPoint CDefines::GetDiplomacy(int32_t index) const
-{
-    return ValueAt(m_diplomacy, index, "diplomacy");
-}
-
-CFixedPoint CDefines::GetCountry(int32_t index) const
-{
-    return ValueAt(m_country, index, "country");
-}
-
-CFixedPoint CDefines::GetTrade(int32_t index) const
-{
-    return ValueAt(m_trade, index, "trade");
+    TARN_LOG(LOG_ERROR) << "No define " << index << " in section " << section << "\n";
+    return CFixedPoint();
 }
 
 void CDefines::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -39,13 +39,13 @@ public:
 
     // The value at a position of a section. A position outside the section
     // gives 0 and an error line: callers only ask for positions the rules
-    // name.
-    CFixedPoint GetCharacter(int32_t index) const;
-    CFixedPoint GetEconomy(int32_t index) const;
-    CFixedPoint GetMilitary(int32_t index) const;
-    CFixedPoint GetDiplomacy(int32_t index) const;
-    CFixedPoint GetCountry(int32_t index) const;
-    CFixedPoint GetTrade(int32_t index) const;
+    // name. Inline: the rules read defines in their inner loops.
+    CFixedPoint GetCharacter(int32_t index) const { return ValueAt(m_character, index, "character"); }
+    CFixedPoint GetEconomy(int32_t index) const { return ValueAt(m_economy, index, "economy"); }
+    CFixedPoint GetMilitary(int32_t index) const { return ValueAt(m_military, index, "military"); }
+    CFixedPoint GetDiplomacy(int32_t index) const { return ValueAt(m_diplomacy, index, "diplomacy"); }
+    CFixedPoint GetCountry(int32_t index) const { return ValueAt(m_country, index, "country"); }
+    CFixedPoint GetTrade(int32_t index) const { return ValueAt(m_trade, index, "trade"); }
 
     const CDate& GetStartDate() const { return m_startDate; }
     const CDate& GetEndDate() const { return m_endDate; }
@@ -56,6 +56,16 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
+    // The value at the position, or ReportMissing's for one outside the list.
+    static CFixedPoint ValueAt(const std::vector<CFixedPoint>& values, int32_t index, const char* section)
+    {
+        if (index >= 0 && static_cast<size_t>(index) < values.size()) [[likely]]
+            return values[static_cast<size_t>(index)];
+        return ReportMissing(index, section);
+    }
+    // The error line of a position outside its section; 0.
+    [[gnu::noinline]] static CFixedPoint ReportMissing(int32_t index, const char* section);
+
     CDate m_startDate;
     CDate m_endDate;
     std::vector<CFixedPoint> m_character;

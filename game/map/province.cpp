@@ -359,11 +359,6 @@ void CProvince::SetCivilizationValue(CFixedPoint value)
     m_civilizationValue = Clamp(value, 0, MAX_CIVILIZATION);
 }
 
-void CProvince::SetBarbarianPower(CFixedPoint value)
-{
-    m_barbarianPower = NotNegative(value);
-}
-
 bool CProvince::HasBuilding(const CBuilding& building) const
 {
     const auto index = static_cast<size_t>(building.GetIndex());

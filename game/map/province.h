@@ -79,8 +79,9 @@ public:
     CCountryTag GetOwner() const override { return m_owner; }
     const CCountryTag& GetController() const { return m_controller; }
     const CProvinceOwner* GetOwnerCountry() const;
-    // The owner tag names a country and is not "XXX".
-    bool HasOwner() const override { return m_owner.IsValid(); }
+    // The owner tag names a country and is not "XXX". Final, so that the
+    // province's own code tests the tag in place.
+    bool HasOwner() const final { return m_owner.IsValid(); }
     // The owner is the tag's country; unlike comparing GetOwner(), copies no
     // tag (walks over a country's provinces ask it of every province).
     bool IsOwnedBy(const CCountryTag& tag) const { return m_owner == tag; }
@@ -160,7 +161,10 @@ public:
     void SetCivilizationValue(CFixedPoint value);
     CFixedPoint GetBarbarianPower() const { return m_barbarianPower; }
     // Negative values become 0.
-    void SetBarbarianPower(CFixedPoint value);
+    void SetBarbarianPower(CFixedPoint value)
+    {
+        m_barbarianPower = value.GetThousandths() < 0 ? CFixedPoint() : value;
+    }
     CFixedPoint GetGarrison() const { return m_garrison; }
     // Negative values become 0; at most the maximum garrison.
     void SetGarrison(CFixedPoint value);
@@ -322,8 +326,9 @@ public:
     void RemoveUnit(CProvinceUnit& unit);
     const std::vector<CProvinceUnit*>& GetUnits() const { return m_units; }
     const std::vector<CProvinceUnit*>& GetDisplayUnits() const { return m_displayUnits; }
-    // The blockade flag: set while fleets blockade the owned port.
-    void UpdateBlockade();
+    // The blockade flag: set while fleets blockade the owned port. Inline:
+    // every province asks it every day, and most have no port.
+    void UpdateBlockade() { m_blockaded = m_port != nullptr && HasOwner() && CountBlockadingShips() > 0; }
     // For a sea zone: the blockade of every neighbour.
     void UpdateNeighbourBlockades();
 
@@ -352,7 +357,8 @@ public:
     // every province, the monthly and yearly ones on the first day of a
     // month or year from province 1 (RunProvinceUpdates). Their random
     // draws, also those whose value goes unused, keep every machine in step.
-    void DailyUpdate();
+    // The day's update is given today's date, the same for every province.
+    void DailyUpdate(const CDate& today);
     void MonthlyUpdate();
     void YearlyUpdate();
     // The month's roll of the winter level, within the climate's.
@@ -508,6 +514,10 @@ private:
     // value, with the target's factor and the rate of country define 8.
     static CFixedPoint CivilizationSpread(CFixedPoint source, CFixedPoint target, int64_t targetFactor, int32_t rate,
                                           bool neighbours);
+
+    // The ships of the fleets in the port's sea zone that blockade the
+    // province; the province has a port.
+    int32_t CountBlockadingShips() const;
 
     // ---- The month's garrison growth, with the fort level found once ----
     // SetGarrison for a province of that fort level.

@@ -31,18 +31,14 @@ void CProvince::RemoveUnit(CProvinceUnit& unit)
     UpdateNeighbourBlockades();
 }
 
-void CProvince::UpdateBlockade()
+int32_t CProvince::CountBlockadingShips() const
 {
-    if (m_port == nullptr || !HasOwner()) {
-        m_blockaded = false;
-        return;
-    }
     int32_t ships = 0;
     if (const CProvince* sea = FindProvince(m_port->GetSeaZone()))
         for (const CProvinceUnit* unit : sea->m_units)
             if (unit->IsBlockading(*this))
                 ships += unit->GetSubunitCount();
-    m_blockaded = ships > 0;
+    return ships;
 }
 
 void CProvince::UpdateNeighbourBlockades()

@@ -62,9 +62,8 @@ int32_t RoundToInt(int64_t thousandths)
 }
 } // namespace
 
-void CProvince::DailyUpdate()
+void CProvince::DailyUpdate(const CDate& today)
 {
-    const CDate today = GetToday();
     if (IsOccupied())
         if (const CProvinceOwner* owner = GetOwnerCountry(); owner != nullptr && !owner->IsAtWarWith(m_controller))
             SetController(m_owner, today, true);
@@ -276,7 +275,7 @@ void RunProvinceUpdates(const CDate& previousDay)
     const int32_t count = map->GetProvinceCount();
     for (int32_t id = 0; id < count; ++id)
         if (CProvince* province = FindProvince(id))
-            province->DailyUpdate();
+            province->DailyUpdate(today);
     if (today.GetMonth() != previousDay.GetMonth() || today.GetYear() != previousDay.GetYear())
         for (int32_t id = 1; id < count; ++id)
             if (CProvince* province = FindProvince(id))

@@ -376,8 +376,9 @@ void CGameState::RunCountryDays()
 
 void CGameState::RunProvinceDays()
 {
+    const CDate today = GetToday();
     for (CProvince* province : m_provinces)
-        province->DailyUpdate();
+        province->DailyUpdate(today);
 }
 
 void CGameState::RunHordeDays()
