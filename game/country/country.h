@@ -1159,6 +1159,10 @@ private:
     void FitIdeaSlots();
     // The manpower of the provinces, before the global modifier.
     int64_t SumProvinceManpower() const;
+    // RecalculateMaxManpower and GetMonthlyManpower from a sum already made:
+    // the month needs both while the sum stays the same.
+    void RecalculateMaxManpower(int64_t provinceManpower);
+    CFixedPoint GetMonthlyManpower(int64_t provinceManpower) const;
     // ---- The month (countrymonthly.cpp) ----
     // Applies the effects of every active invention again, in list order;
     // one that an earlier invention took away is not applied.

@@ -120,13 +120,23 @@ int64_t CCountry::SumProvinceManpower() const
 
 void CCountry::RecalculateMaxManpower()
 {
-    const CFixedPoint manpower = MultiplyFixed(FixedFromThousandths(SumProvinceManpower()), GetDefines().GetMilitary(5));
+    RecalculateMaxManpower(SumProvinceManpower());
+}
+
+void CCountry::RecalculateMaxManpower(int64_t provinceManpower)
+{
+    const CFixedPoint manpower = MultiplyFixed(FixedFromThousandths(provinceManpower), GetDefines().GetMilitary(5));
     m_maxManpower = FixedFromThousandths(std::max(manpower.GetThousandths(), 1000));
 }
 
 CFixedPoint CCountry::GetMonthlyManpower() const
 {
-    return DivideFixed(FixedFromThousandths(SumProvinceManpower()), FixedFromThousandths(12000));
+    return GetMonthlyManpower(SumProvinceManpower());
+}
+
+CFixedPoint CCountry::GetMonthlyManpower(int64_t provinceManpower) const
+{
+    return DivideFixed(FixedFromThousandths(provinceManpower), FixedFromThousandths(12000));
 }
 
 CFixedPoint CCountry::GetMilitaryStrength() const

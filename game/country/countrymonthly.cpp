@@ -143,14 +143,17 @@ void CCountry::MonthlyUpdate()
     if (Exists())
         UpdateTriggeredModifiers();
     RecalculateModifier();
-    RecalculateMaxManpower();
+    // Neither the blockade share nor the tax income changes the provinces'
+    // manpower: one sum serves the maximum and the month's growth.
+    const int64_t provinceManpower = SumProvinceManpower();
+    RecalculateMaxManpower(provinceManpower);
     UpdateBlockadeShare();
 
     // The month's money and men. Trade routes would add their income after
     // the taxes; the country keeps none.
     AddIncome(INCOME_TAX, MonthlyShare(GetTotalTaxIncome()));
 
-    int64_t manpower = GetMonthlyManpower().GetThousandths();
+    int64_t manpower = GetMonthlyManpower(provinceManpower).GetThousandths();
     if (::IsAIControlled(m_tag))
         manpower *= int64_t{GetSettings().GetDifficulty()} + 1;
     manpower = std::min(manpower, int64_t{m_maxManpower.GetThousandths()} - m_manpower.GetThousandths());

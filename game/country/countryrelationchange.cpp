@@ -107,7 +107,9 @@ int32_t MonthlyChange(const SDriftSource& source, const CCountry& b, const CCoun
     });
     if (IsCapped(a, other) && sum > 0)
         sum = 0;
-    if (source.computer && ::IsAIControlled(other) && (a.GetOverlord() == other || b.GetOverlord() == a.GetTag())) {
+    // The overlord test first: it rarely holds, and the control asked after
+    // it changes nothing.
+    if (source.computer && (a.GetOverlord() == other || b.GetOverlord() == a.GetTag()) && ::IsAIControlled(other)) {
         sum = AddWrapping(sum, SUBJECT_DRIFT);
         sum = std::max(sum, SUBJECT_DRIFT);
     }
@@ -133,7 +135,7 @@ void CCountry::DriftRelations()
         // The tag as GetTagAt gives it, without a copy.
         const CCountry* at = database.GetCountry(index);
         const CCountryTag& other = at != nullptr ? at->GetTag() : none;
-        const CCountry* b = other.GetCountry();
+        const CCountry* b = database.GetCountry(other);
         const int32_t change = b != nullptr ? MonthlyChange(source, *b, other) : 0;
         ChangeRelation(other, FixedFromThousandths(int64_t{change} * 1000 / 2000));
         GetRelation(index).RemoveExpiredRelations();

@@ -110,17 +110,19 @@ std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope)
         break;
     }
     case MISSION_TARGET_EMPTY_PROVINCES:
-    case MISSION_TARGET_SEA_ZONES:
-        for (int32_t id = 1; id < provinceCount; ++id) {
+    case MISSION_TARGET_SEA_ZONES: {
+        // The land provinces (IsLandProvince) are those below the first sea
+        // zone: each kind walks its own range only.
+        const int32_t seaStart = map != nullptr ? std::clamp(map->GetSeaStart(), 1, std::max(provinceCount, 1)) : 1;
+        const bool sea = kind == MISSION_TARGET_SEA_ZONES;
+        const int32_t end = sea ? provinceCount : seaStart;
+        for (int32_t id = sea ? seaStart : 1; id < end; ++id) {
             CProvince* province = FindProvince(id);
-            if (province == nullptr)
-                continue;
-            const bool wanted = kind == MISSION_TARGET_SEA_ZONES ? !IsLandProvince(id)
-                                                                 : IsLandProvince(id) && !province->HasOwner();
-            if (wanted)
+            if (province != nullptr && (sea || !province->HasOwner()))
                 targets.push_back({scope.GetThis(), province});
         }
         break;
+    }
     case MISSION_TARGET_ENEMY_PROVINCES:
         if (country != nullptr)
             for (const CCountryTag& enemy : country->GetEnemies())

@@ -116,6 +116,32 @@ TEST_F(MissionTest, TheChoiceOffersEachTargetOnceAndAvoidsTheNamedType)
     EXPECT_EQ(GetMissionDatabase().ChooseMission(none, "").GetName(), "home");
 }
 
+TEST_F(MissionTest, EmptyProvincesAreUnownedLandAndSeaZonesLieFromTheSeaStart)
+{
+    // Weights below 0.100 in all: the first target, without a draw.
+    LoadMissions("wilds = { type = empty_provinces chance = { days = 0 } }\n");
+    CScope owned(0);
+    owned.SetThis(Tag("ALD"));
+    EXPECT_FALSE(GetMissionDatabase().ChooseMission(owned, "").IsValid());
+
+    Province(12).SetOwner(CCountryTag(), CDate(), false, false);
+    Province(7).SetOwner(CCountryTag(), CDate(), false, false);
+    CScope freed(0);
+    freed.SetThis(Tag("ALD"));
+    EXPECT_EQ(GetMissionDatabase().ChooseMission(freed, "").GetName(), "wilds");
+    ASSERT_NE(freed.GetProvince(), nullptr);
+    EXPECT_EQ(freed.GetProvince()->GetId(), 7);
+    EXPECT_EQ(freed.GetThis(), Tag("ALD"));
+    // Only "wilds" is offered while it is not avoided: the sea zones'
+    // first target is the first sea zone.
+    LoadMissions("sea = { type = sea_zones chance = { days = 0 } }\n");
+    CScope sea(0);
+    sea.SetThis(Tag("ALD"));
+    EXPECT_EQ(GetMissionDatabase().ChooseMission(sea, "wilds").GetName(), "sea");
+    ASSERT_NE(sea.GetProvince(), nullptr);
+    EXPECT_EQ(sea.GetProvince()->GetId(), GetMap()->GetSeaStart());
+}
+
 TEST_F(MissionTest, WeightsDecideTheDraw)
 {
     // Province targets of ALD: 1 to 5 and 16 to 20; only the weighted type
