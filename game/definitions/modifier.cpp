@@ -119,11 +119,6 @@ CModifier::CModifier()
 {
 }
 
-CFixedPoint CModifier::GetKeywordValue(int32_t keywordId) const
-{
-    return GetValue(FindModifierKindIndex(keywordId));
-}
-
 size_t CModifier::SharedEnd(const CModifier& other) const
 {
     return m_count == other.m_count ? m_values.size() : std::min(m_count, other.m_count);

@@ -21,6 +21,7 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "engine/script/persistent.h"
+#include "game/definitions/modifierkind.h"
 
 #include <array>
 #include <cstddef>
@@ -54,7 +55,7 @@ public:
         return m_values[static_cast<size_t>(kindIndex)];
     }
     // The value of the kind of the keyword; 0 when no kind has it.
-    CFixedPoint GetKeywordValue(int32_t keywordId) const;
+    CFixedPoint GetKeywordValue(int32_t keywordId) const { return GetValue(FindModifierKindIndex(keywordId)); }
     int32_t GetValueCount() const { return static_cast<int32_t>(m_count); }
     // The icon number read from script; 0 by default.
     int32_t GetIcon() const { return m_icon; }

@@ -176,6 +176,17 @@ struct SKindTable
 
 constinit CSingletonOwner<SKindTable> g_kinds;
 
+// The view of the table's index by keyword, after every change of it.
+void RefreshIndexView()
+{
+    if (!g_kinds.IsCreated()) {
+        g_modifierKindIndexView = {};
+        return;
+    }
+    const std::vector<int32_t>& indexByKeyword = g_kinds.Get().indexByKeyword;
+    g_modifierKindIndexView = {indexByKeyword.data(), indexByKeyword.size()};
+}
+
 std::vector<std::unique_ptr<CModifierKind>>& Kinds()
 {
     return g_kinds.Get().kinds;
@@ -195,8 +206,11 @@ void Append(std::unique_ptr<CModifierKind> kind)
             table.indexByKeyword[slot] = static_cast<int32_t>(table.kinds.size());
     }
     table.kinds.push_back(std::move(kind));
+    RefreshIndexView();
 }
 } // namespace
+
+constinit SModifierKindIndexView g_modifierKindIndexView;
 
 CModifierKind::CModifierKind(std::string textKey, int32_t keywordId, int32_t index, bool percent,
                              bool positiveIsGood, bool monthly)
@@ -238,17 +252,6 @@ const CModifierKind& GetModifierKind(int32_t index)
     return *Kinds().at(static_cast<size_t>(index));
 }
 
-int32_t FindModifierKindIndex(int32_t keywordId)
-{
-    // Without a table there is no kind, and the look-up makes no table.
-    if (!g_kinds.IsCreated())
-        return -1;
-    const std::vector<int32_t>& indexByKeyword = g_kinds.Get().indexByKeyword;
-    return keywordId >= 0 && static_cast<size_t>(keywordId) < indexByKeyword.size()
-               ? indexByKeyword[static_cast<size_t>(keywordId)]
-               : -1;
-}
-
 const CModifierKind* FindModifierKind(int32_t keywordId)
 {
     const int32_t index = FindModifierKindIndex(keywordId);
@@ -258,4 +261,5 @@ const CModifierKind* FindModifierKind(int32_t keywordId)
 void ClearModifierKinds()
 {
     g_kinds.Destroy();
+    RefreshIndexView();
 }

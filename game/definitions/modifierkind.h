@@ -12,6 +12,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,7 +63,27 @@ const CModifierKind& GetModifierKind(int32_t index);
 // The first kind, in index order, whose keyword id is `keywordId`; null when
 // there is none.
 const CModifierKind* FindModifierKind(int32_t keywordId);
-// That kind's index; -1 when there is none.
-int32_t FindModifierKindIndex(int32_t keywordId);
+
+// The table's index of the first kind of each keyword id (-1 for none), as
+// the kinds table keeps it; no entries while there is no table. Only the
+// kinds table writes it, whenever it changes.
+struct SModifierKindIndexView
+{
+    const int32_t* indexByKeyword = nullptr;
+    size_t count = 0;
+};
+extern constinit SModifierKindIndexView g_modifierKindIndexView;
+
+// That kind's index; -1 when there is none. Here, so that the many readers
+// of a keyword's value (GetKeywordValue) make no call.
+inline int32_t FindModifierKindIndex(int32_t keywordId)
+{
+    const SModifierKindIndexView& view = g_modifierKindIndexView;
+    return keywordId >= 0 && static_cast<size_t>(keywordId) < view.count
+               ? view.indexByKeyword[static_cast<size_t>(keywordId)]
+               : -1;
+}
+
 // Deletes every kind (shut-down).
 void ClearModifierKinds();
+
