@@ -48,6 +48,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -234,7 +236,10 @@ class CWorldRun
 public:
     CWorldRun(const fs::path& mapFolder, bool large) : m_previous(fs::current_path())
     {
-        m_root = fs::temp_directory_path() / (large ? "tarn_bench_large_world" : "tarn_bench_sample_world");
+        // A folder of this process's own, so that runs side by side do not
+        // meet in it.
+        m_root = fs::temp_directory_path() / ((large ? "tarn_bench_large_world." : "tarn_bench_sample_world.") +
+                                              std::to_string(getpid()));
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         const fs::path data = TARN_DATA_DIR;
