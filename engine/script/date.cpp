@@ -47,8 +47,7 @@ struct SCalendar
 SCalendar Decompose(int32_t hours)
 {
     SCalendar c;
-    if (hours >= CDate::kYearZeroHours)
-    {
+    if (hours >= CDate::kYearZeroHours) {
         // From 0.1.1 on every field is non-negative and fits 32 bits, where
         // the divisions are cheaper; they give what the 64-bit ones give.
         const auto sinceYearZero = static_cast<uint32_t>(hours - CDate::kYearZeroHours);
