@@ -47,6 +47,21 @@ struct SCalendar
 SCalendar Decompose(int32_t hours)
 {
     SCalendar c;
+    if (hours >= CDate::kYearZeroHours) {
+        // From 0.1.1 on every field is non-negative and fits 32 bits, where
+        // the divisions are cheaper; they give what the 64-bit ones give.
+        const auto sinceYearZero = static_cast<uint32_t>(hours - CDate::kYearZeroHours);
+        const uint32_t days = sinceYearZero / CDate::kHoursPerDay;
+        const uint32_t year = days / CDate::kDaysPerYear;
+        const uint32_t dayOfYear = days - CDate::kDaysPerYear * year;
+        c.days = days;
+        c.hour = sinceYearZero - CDate::kHoursPerDay * days;
+        c.year = year;
+        c.dayOfYear = dayOfYear;
+        c.month = kMonthOfDay[dayOfYear];
+        c.day = dayOfYear - kMonthStarts[static_cast<size_t>(c.month)];
+        return c;
+    }
     const int64_t sinceYearZero = int64_t{hours} - CDate::kYearZeroHours;
     c.days = sinceYearZero / CDate::kHoursPerDay;
     c.hour = sinceYearZero % CDate::kHoursPerDay;

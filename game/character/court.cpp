@@ -615,16 +615,19 @@ void CCourt::UpdateClanChiefs(CCountry& country)
 
 void CCourt::ValidatePartyLeaders(CCountry& country)
 {
+    if (GovernmentKind(country) != GOVERNMENT_REPUBLIC) {
+        // Outside republics no party has a leader.
+        const CCharacter& nobody = CCharacter::GetNullCharacter();
+        for (int32_t party = 0; party < PARTY_COUNT; ++party)
+            country.GetParty(party).SetLeader(nobody);
+        return;
+    }
     // The view of the court is made when a party first needs a new leader
     // (nothing before changes the court), once for all parties: this runs
     // every day, and most days every leader stays.
     std::optional<CPartyCountryView> view;
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
         CParty& record = country.GetParty(party);
-        if (GovernmentKind(country) != GOVERNMENT_REPUBLIC) {
-            record.SetLeader(CCharacter::GetNullCharacter());
-            continue;
-        }
         const CCharacter* leader = Resolve(record.GetLeader());
         if (leader == nullptr || !leader->IsValid() || IsDead(*leader) || leader->IsPrisoner() ||
             leader->GetCountryTag().GetIndex() != country.GetTag().GetIndex()) {

@@ -192,6 +192,39 @@ TEST(DateTest, CalendarFieldsOfTheHourCount)
     EXPECT_EQ(nextDay.ToString(), "475.1.1");
 }
 
+TEST(DateTest, FieldsOnBothSidesOfYearZeroAndAtTheEdgesOfTheCount)
+{
+    // Counts from 0.1.1 on and counts before it are taken apart on
+    // different paths; each row holds year, month, day and hour.
+    struct SRow
+    {
+        int32_t hours;
+        int year, month, day, hour;
+    };
+    const SRow rows[] = {
+        {INT32_MIN, -250146, 0, -195, -8},
+        {kNullDate.GetHours() - 1, -1, 0, 0, -1},
+        {kNullDate.GetHours(), -1, 0, 0, 0},
+        {kNullDate.GetHours() + 1, 0, 0, -364, -23},
+        {kYearZero - 1, 0, 0, 0, -1},
+        {kYearZero, 0, 0, 0, 0},
+        {kYearZero + 23, 0, 0, 0, 23},
+        {kYearZero + 24, 0, 0, 1, 0},
+        {kYearZero + kHoursPerYear - 1, 0, 11, 30, 23},
+        {kYearZero + kHoursPerYear, 1, 0, 0, 0},
+        {kLatestDate.GetHours() - 1, 9998, 11, 30, 23},
+        {kLatestDate.GetHours(), 9999, 0, 0, 0},
+        {INT32_MAX, 240146, 6, 14, 7},
+    };
+    for (const SRow& row : rows) {
+        const CDate date = CDate::FromHours(row.hours);
+        EXPECT_EQ(date.GetYear(), row.year) << row.hours;
+        EXPECT_EQ(date.GetMonth(), row.month) << row.hours;
+        EXPECT_EQ(date.GetDay(), row.day) << row.hours;
+        EXPECT_EQ(date.GetHour(), row.hour) << row.hours;
+    }
+}
+
 TEST(DateTest, EveryDayOfTheYearHasItsMonthAndDay)
 {
     // Walked day by day from 474.1.1: the day counts up and starts again at
