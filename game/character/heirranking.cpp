@@ -224,7 +224,8 @@ int64_t MonarchyScore(const CCharacter& self, const CCountry& country, const CDa
     }
 
     // The fallback: standing and family.
-    const std::string rulersFamily = ruler != nullptr ? ruler->GetFamilyName() : std::string();
+    static const std::string noFamily;
+    const std::string& rulersFamily = ruler != nullptr ? ruler->GetFamilyName() : noFamily;
     const bool sameFamily = !rulersFamily.empty() && self.GetFamilyName() == rulersFamily;
     if (self.IsFemale() && !((law == SUCCESSION_COGNATIC || law == SUCCESSION_EGYPTIAN ||
                               law == SUCCESSION_OLD_EGYPTIAN) &&
