@@ -69,6 +69,9 @@ public:
 
     // Every value 0 and the list of added modifiers emptied.
     void Reset();
+    // Room for this many added modifiers, so that a sum rebuilt from up to
+    // that many allocates nothing; nothing else changes.
+    void ReserveChildren(size_t count) { m_children.reserve(count); }
     // As a new modifier (one value per kind of the table, icon 0, nothing
     // added into it) given the other's values by CopyValues, then multiplied
     // by the factor (Multiply); keeps its memory.

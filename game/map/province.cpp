@@ -170,6 +170,9 @@ void CProvince::Reset()
     m_colony = false;
     m_mercenary = GetDefines().GetCountry(kMercenaryDefine);
     m_modifiers.Reset();
+    // Made here once, rather than grown by the first month's rebuild of
+    // every province at once.
+    m_modifiers.ReserveChildren(kUsualModifierSources);
     m_scaledSources.fill(SScaledSource());
     // The figures of the last game's units go with them.
     if (const CMap* map = GetMap())

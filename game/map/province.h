@@ -523,6 +523,11 @@ private:
     // SetGarrison for a province of that fort level.
     void StoreGarrison(CFixedPoint value, int32_t fortLevel);
 
+    // The number of modifiers a province's sum holds at most in the common
+    // case (base values, government, goods, a few buildings, the situation
+    // and the scaled copies); a sum of more grows its list.
+    static constexpr size_t kUsualModifierSources = 16;
+
     int32_t m_id;
     std::string m_name;
     CDatedHistory m_history;
