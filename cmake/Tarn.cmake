@@ -13,6 +13,26 @@ function(tarn_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# tarn_world_library(DEPS <targets...>): the running world, the one library
+# that the simulation's folders build together (each adds its sources with
+# tarn_world_folder). Its classes call each other freely, so they form one
+# layer with no order inside it.
+function(tarn_world_library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(world STATIC)
+  target_include_directories(world PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(world PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tarn_world_folder(<label> [SERIAL <stems...>]): adds the folder's sources to
+# the world library, and its tests, labelled with the folder's name.
+function(tarn_world_folder label)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  target_sources(world PRIVATE ${sources} ${headers})
+  tarn_tests(${label} LIBS world ${ARGN})
+endfunction()
+
 # tarn_tests(<label> LIBS <targets...> [SERIAL <stems...>])
 # Each tests/*.cpp becomes its own test program, run through CTest. The
 # programs named by SERIAL (file stems) run alone: they read what a window

@@ -9,21 +9,23 @@ Fails (exit status 1, one line per fault) when
 - a library links a library that is not below it in the layer order,
 - a file under engine/ includes a header under game/, or
 - a library's source (a file outside the tests/ folders) includes a header of
-  a layer that is not below its own. In game/, a header without a source file
-  of its own beside it may be included from below: the small forms of later
-  subsystems sit in their own folders, where their issues grow them, and
-  nothing of them is linked.
+  a layer that is not below its own. The one exception is the boundary
+  between the definitions and the world: a definition reads what the world
+  declares for it (a country's tag, a condition, a scope, a unit type), so
+  game/definitions may include a header of the world that declares only,
+  one without a source file of its own beside it.
 
 The layer order, lowest first: engine/platform/os < engine/platform <
 engine/script < {engine/session, engine/platform/audio,
 engine/graphics/device < engine/graphics} < engine/platform/application <
-engine/gui < game/definitions < game/map < game/country < game/character <
-{every other game folder} < game/state < game/render < game/interface <
+engine/gui < game/definitions < the world < game/render < game/interface <
 game/lobby < game/tools. The folders within braces are not ordered among
-themselves: those of the engine use none of each other, and those of the game
-may use each other so long as their links form no cycle. The animation kit,
+themselves: they use none of each other. The animation kit,
 engine/graphics/animationkit, stands on engine/platform alone, below
-engine/graphics.
+engine/graphics. The world is the one library (`world`) of the running
+game's simulation: every folder under game/ that the order does not name
+(game/map, game/country, game/character, game/military, game/state ...)
+belongs to it, and its folders use each other freely.
 """
 
 import pathlib
@@ -49,8 +51,10 @@ ENGINE_LAYERS = {
     "engine/platform/application": ["engine/session", "engine/platform/audio", "engine/graphics"],
     "engine/gui": ["engine/platform/application"],
 }
-GAME_BELOW_REST = ["definitions", "map", "country", "character"]
-GAME_ABOVE_REST = ["state", "render", "interface", "lobby", "tools"]
+# The game's layers, lowest first; every game folder not named here is part
+# of the world.
+WORLD = "game/world"
+GAME_LAYERS = ["game/definitions", WORLD, "game/render", "game/interface", "game/lobby", "game/tools"]
 
 
 def layer_of(path):
@@ -60,7 +64,8 @@ def layer_of(path):
     if len(parts) < 3 or parts[0] not in ("engine", "game"):
         return None
     if parts[0] == "game":
-        return "/".join(parts[:2])
+        folder = "/".join(parts[:2])
+        return folder if folder in GAME_LAYERS else WORLD
     nested = "/".join(parts[:3])
     return nested if nested in ENGINE_LAYERS else "/".join(parts[:2])
 
@@ -78,17 +83,6 @@ def engine_layers_below(layer):
     return below
 
 
-def game_rank(layer):
-    """The position of a game layer in the order; the folders between
-    character and state (every folder not named) share one."""
-    name = layer.split("/", 1)[1]
-    if name in GAME_BELOW_REST:
-        return GAME_BELOW_REST.index(name)
-    if name in GAME_ABOVE_REST:
-        return len(GAME_BELOW_REST) + 1 + GAME_ABOVE_REST.index(name)
-    return len(GAME_BELOW_REST)
-
-
 def may_use(user, used):
     """True when a file or library of layer `user` may use layer `used`."""
     if user == used:
@@ -97,12 +91,7 @@ def may_use(user, used):
         return used in engine_layers_below(user)
     if used.startswith("engine/"):
         return True
-    user_rank = game_rank(user)
-    used_rank = game_rank(used)
-    if user_rank == used_rank:
-        # Two folders between character and state.
-        return True
-    return used_rank < user_rank
+    return GAME_LAYERS.index(used) < GAME_LAYERS.index(user)
 
 
 def read_links(graph_file):
@@ -159,8 +148,8 @@ def find_cycles(libraries, links):
 
 def library_layers(root):
     """The layer of each library, from the folder of the CMakeLists.txt that
-    declares it."""
-    layers = {}
+    declares it; the world's library is the world's."""
+    layers = {"world": WORLD}
     for top in ("engine", "game"):
         for lists in sorted((root / top).rglob("CMakeLists.txt")):
             layer = layer_of(lists.parent.relative_to(root).as_posix() + "/CMakeLists.txt")
@@ -200,7 +189,7 @@ def include_faults(root):
                     faults.append(f"{relative}:{number}: engine file includes a game header")
                 elif in_tests or used is None or may_use(user, used):
                     continue
-                elif used.startswith("game/") and user.startswith("game/") and not has_source(root, header):
+                elif user == "game/definitions" and used == WORLD and not has_source(root, header):
                     continue
                 else:
                     faults.append(f"{relative}:{number}: {user} includes {header}, which is not below it")

@@ -11,7 +11,7 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/economy/mission.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/province.h"
 #include "game/military/subunittype.h"
 

@@ -40,7 +40,7 @@
 #include "game/military/constructionrules.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"

@@ -26,7 +26,7 @@
 #include "engine/session/command.h"
 #include "engine/session/commandauthority.h"
 #include "game/character/characterref.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/country/countrytag.h"
 #include <cstdint>
 #include <memory>

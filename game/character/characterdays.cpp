@@ -14,7 +14,7 @@
 #include "game/country/country.h"
 #include "game/definitions/government.h"
 #include "game/definitions/localise.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"

@@ -9,7 +9,7 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <cstdint>
 #include <memory>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "game/country/countrytag.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <initializer_list>
 #include <string>

@@ -21,7 +21,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/modifierkind.h"
 #include "engine/script/keywordids.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"

@@ -26,7 +26,7 @@
 #include "game/military/subunitcategory.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 
 #include <algorithm>
 #include <cmath>

@@ -45,7 +45,7 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/datedhistory.h"
 #include "game/map/provinceowner.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <array>
 #include <cstdint>

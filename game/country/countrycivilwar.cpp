@@ -24,7 +24,7 @@
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/military/war.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 
 namespace

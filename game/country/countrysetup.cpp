@@ -10,7 +10,7 @@
 #include "game/definitions/technologygroup.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 
 #include <functional>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "game/definitions/localise.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologygroup.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/military/subunittype.h"
 

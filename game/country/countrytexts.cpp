@@ -15,7 +15,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/token.h"
 #include "game/definitions/staticmodifier.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/subunittype.h"

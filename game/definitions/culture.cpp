@@ -8,7 +8,7 @@
 #include "game/definitions/databasefile.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/namesblock.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 
 namespace
 {

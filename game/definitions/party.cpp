@@ -14,7 +14,7 @@
 #include "game/definitions/idea.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/modifierdatabase.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/script/scope.h"
 
 #include <array>

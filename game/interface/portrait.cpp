@@ -8,7 +8,7 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/government.h"
 #include "game/map/gamelink.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 #include "game/render/portrait.h"
 
 namespace {

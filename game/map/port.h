@@ -10,7 +10,7 @@
 #pragma once
 
 #include "game/country/countrytag.h"
-#include "game/render/mapitem.h"
+#include "game/map/mapitem.h"
 
 #include <cstdint>
 #include <string>

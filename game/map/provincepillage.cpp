@@ -12,7 +12,7 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/religion.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"

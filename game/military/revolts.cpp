@@ -12,7 +12,7 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/unitcounters.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"

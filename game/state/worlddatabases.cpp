@@ -23,7 +23,7 @@
 #include "game/economy/mission.h"
 #include "game/map/map.h"
 #include "game/military/subunittypedatabase.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 
 #include <memory>
 #include <string>

@@ -11,7 +11,7 @@
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <optional>
 

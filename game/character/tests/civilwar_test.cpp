@@ -15,7 +15,7 @@
 #include "game/character/trait.h"
 #include "game/definitions/culture.h"
 #include "game/map/region.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 

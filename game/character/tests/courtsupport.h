@@ -12,7 +12,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/governmentdatabase.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 
 #include <optional>

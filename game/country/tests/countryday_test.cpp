@@ -8,7 +8,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/fakecharacter.h"
 #include "game/diplomacy/diplomaticaction.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 

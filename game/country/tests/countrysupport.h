@@ -25,7 +25,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/tradegoods.h"
 #include "game/definitions/tests/technologysupport.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 
 #include <gtest/gtest.h>
 

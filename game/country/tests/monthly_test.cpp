@@ -9,7 +9,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/triggeredmodifier.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 

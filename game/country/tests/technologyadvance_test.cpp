@@ -4,7 +4,7 @@
 #include "game/country/tests/economysupport.h"
 
 #include "game/definitions/technology.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 

@@ -9,7 +9,7 @@
 #include "game/definitions/idea.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/religion.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "typessupport.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/modifiersupport.h"
 #include "game/definitions/tradegoods.h"
-#include "game/render/graphicalculturetype.h"
+#include "game/definitions/graphicalculturetype.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "engine/platform/random.h"
 #include "engine/platform/tests/logcapture.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 

@@ -5,7 +5,7 @@
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/building.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/map/construction.h"
 #include "game/map/provincehorde.h"
 

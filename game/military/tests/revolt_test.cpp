@@ -4,7 +4,7 @@
 #include "hordesupport.h"
 
 #include "game/country/countryrelation.h"
-#include "game/interface/messages/messagehandler.h"
+#include "game/state/messagehandler.h"
 #include "game/military/revolts.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/war.h"
