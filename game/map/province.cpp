@@ -65,11 +65,6 @@ CFixedPoint Clamp(CFixedPoint value, int32_t low, int32_t high)
     return CFixedPoint::FromThousandths(std::clamp(value.GetThousandths(), low, high));
 }
 
-CFixedPoint NotNegative(CFixedPoint value)
-{
-    return value.GetThousandths() < 0 ? CFixedPoint() : value;
-}
-
 // The per cent of a share in thousandths of a per cent, to the nearest whole
 // number and halves to the even one, as the share written with no decimals
 // ("%.0f" of share / 1000 in single precision, which is exact for halves

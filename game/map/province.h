@@ -21,6 +21,7 @@
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/ratedprovince.h"
@@ -161,10 +162,7 @@ public:
     void SetCivilizationValue(CFixedPoint value);
     CFixedPoint GetBarbarianPower() const { return m_barbarianPower; }
     // Negative values become 0.
-    void SetBarbarianPower(CFixedPoint value)
-    {
-        m_barbarianPower = value.GetThousandths() < 0 ? CFixedPoint() : value;
-    }
+    void SetBarbarianPower(CFixedPoint value) { m_barbarianPower = NotNegative(value); }
     CFixedPoint GetGarrison() const { return m_garrison; }
     // Negative values become 0; at most the maximum garrison.
     void SetGarrison(CFixedPoint value);
