@@ -74,11 +74,6 @@ CFixedPoint Whole(int32_t count)
     return Thousandths(static_cast<int32_t>(static_cast<uint32_t>(count) * 1000u));
 }
 
-CFixedPoint NotNegative(CFixedPoint value)
-{
-    return value.GetThousandths() < 0 ? CFixedPoint() : value;
-}
-
 void WriteDate(CScriptWriter& writer, int32_t keyId, const CDate& date)
 {
     writer.WriteString(keyId, date.ToString());

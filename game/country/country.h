@@ -44,7 +44,6 @@
 #include "game/definitions/ratedcountry.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/datedhistory.h"
-#include "game/map/provinceowner.h"
 #include "game/state/messagehandler.h"
 
 #include <array>
@@ -98,7 +97,19 @@ enum ESuccessionLaw : int32_t
     SUCCESSION_NONE = 5,
 };
 
-class CCountry : public CPersistent, public CRatedCountry, public CProvinceOwner, public CTechnologyOwner, public CLawHolder
+// How one country stands towards another, as the diplomatic map text names
+// it: the first of these that holds.
+enum EMapStanding : int32_t
+{
+    STANDING_AT_WAR,
+    STANDING_WAR_ALLY,
+    STANDING_OVERLORD, // the other receives tribute from the country
+    STANDING_TRIBUTARY, // the other pays tribute to the country
+    STANDING_ALLIED,
+    STANDING_NONE,
+};
+
+class CCountry : public CPersistent, public CRatedCountry, public CTechnologyOwner, public CLawHolder
 {
 public:
     static constexpr int32_t COLOR_SLOT_COUNT = 3;
@@ -134,7 +145,7 @@ public:
     void SetFileName(std::string name) { m_fileName = std::move(name); }
     // The display name: the tag's base name; for a country with a region,
     // the localised name of its primary culture, a blank and the base name.
-    std::string GetName() const override;
+    std::string GetName() const;
 
     // Owns at least one province.
     bool Exists() const { return !m_ownedProvinces.IsEmpty(); }
@@ -161,7 +172,7 @@ public:
     // to once every tag is registered, and whether the text named a
     // registered tag when it was read.
     const std::string& GetCivilWarFactionName() const { return m_civilWarFactionName; }
-    const CCountryTag& GetCivilWarOpponent() const override { return m_civilWarOpponent; }
+    const CCountryTag& GetCivilWarOpponent() const { return m_civilWarOpponent; }
     void SetCivilWarOpponent(const CCountryTag& tag) { m_civilWarOpponent = tag; }
     bool IsCivilWarFaction() const { return m_civilWarFaction; }
     const CDate& GetCivilWarStart() const { return m_civilWarStart; }
@@ -174,8 +185,8 @@ public:
 
     // Culture, religion, government, technology group: never null (the
     // null objects stand for none).
-    const CCulture& GetPrimaryCulture() const override { return *m_primaryCulture; }
-    const CReligion& GetReligion() const override { return *m_religion; }
+    const CCulture& GetPrimaryCulture() const { return *m_primaryCulture; }
+    const CReligion& GetReligion() const { return *m_religion; }
     const CGovernment& GetGovernment() const { return *m_government; }
     const CTechnologyGroup& GetTechnologyGroup() const override { return *m_technologyGroup; }
     // The setters with a record flag also file the change in the history,
@@ -205,12 +216,12 @@ public:
     const CList<int32_t>& GetOwnedProvinces() const override { return m_ownedProvinces; }
     // The provinces that hold the country as a core, each once.
     const CList<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
-    void AddCoreProvince(int32_t provinceId) override;
-    void RemoveCoreProvince(int32_t provinceId) override { m_coreProvinces.RemoveItem(provinceId); }
+    void AddCoreProvince(int32_t provinceId);
+    void RemoveCoreProvince(int32_t provinceId) { m_coreProvinces.RemoveItem(provinceId); }
     CList<int32_t>& GetControlledProvinces() { return m_controlledProvinces; }
     const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
     // The id of the capital province; 0 when there is none.
-    int32_t GetCapital() const override { return m_capital; }
+    int32_t GetCapital() const { return m_capital; }
 
     // The country's territories and their groups; the territory code makes
     // and destroys both, the country only points to them. A group is listed
@@ -320,7 +331,7 @@ public:
     // Wars and relations. Rebels, barbarians and pirates are at war with
     // every other country and every country with them; a country in a civil
     // war is at war with its opponent.
-    bool IsAtWarWith(const CCountryTag& other) const override;
+    bool IsAtWarWith(const CCountryTag& other) const;
     // The diplomat may not go to the country of the index before the day
     // after its "last_send_diplomat" date.
     bool HasDiplomatCooldown(int32_t index) const;
@@ -352,18 +363,18 @@ public:
     bool UpdateSubjectStatus();
     bool IsTributary() const { return m_tributary; }
     // A tributary or the junior partner of a union.
-    bool IsSubject() const override { return m_subject; }
+    bool IsSubject() const { return m_subject; }
     bool IsUnionJunior() const { return m_unionJunior; }
     // The union senior or the tribute receiver; "---" for none.
-    const CCountryTag& GetOverlord() const override { return m_overlord; }
+    const CCountryTag& GetOverlord() const { return m_overlord; }
     // Whether this country's units may pass the other's land: itself, a
     // union partner, its own subject, while at war an ally or war ally, and
     // when asked for, military access.
-    bool HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) const override;
+    bool HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) const;
     // Whether this country's units may enter the province.
-    bool CanEnterProvince(const CProvince& province) const override;
+    bool CanEnterProvince(const CProvince& province) const;
     // The civil-war opponent still owns a province.
-    bool IsInCivilWar() const override;
+    bool IsInCivilWar() const;
     // Whether the country may send settlers to the unowned province: not a
     // subject, nothing queued there, (unless skipped) no enemy regiments,
     // barbarian power of at most 2.000 and no fighting there, a neighbour
@@ -453,8 +464,8 @@ public:
     const CGovernorRecord* FindGovernorRecord(const std::string& region) const;
     // The governor's id of the region of that name, and the ruler's; the
     // null id for none.
-    CId GetGovernorId(const std::string& region) const override;
-    CId GetRulerId() const override;
+    CId GetGovernorId(const std::string& region) const;
+    CId GetRulerId() const;
     // The region's governor is the character of the id; a character who is
     // none (the null id included) ends the governorship. A name the map
     // holds no region of changes nothing. With record, every province of
@@ -462,10 +473,10 @@ public:
     void SetGovernor(const CId& character, const std::string& region, bool record);
     // ---- Provinces and capital (countryprovinces.cpp) ----
     // Each id is listed once; removing an id not listed does nothing.
-    void AddOwnedProvince(int32_t provinceId) override;
-    void AddControlledProvince(int32_t provinceId) override;
-    void RemoveOwnedProvince(int32_t provinceId) override { m_ownedProvinces.RemoveItem(provinceId); }
-    void RemoveControlledProvince(int32_t provinceId) override { m_controlledProvinces.RemoveItem(provinceId); }
+    void AddOwnedProvince(int32_t provinceId);
+    void AddControlledProvince(int32_t provinceId);
+    void RemoveOwnedProvince(int32_t provinceId) { m_ownedProvinces.RemoveItem(provinceId); }
+    void RemoveControlledProvince(int32_t provinceId) { m_controlledProvinces.RemoveItem(provinceId); }
     // The first capital the history names; the present one when none.
     int32_t GetHistoricalCapital() const;
     // The owned province of the highest (base tax + 1), times 100 for a
@@ -570,7 +581,7 @@ public:
     // The monthly cost of the fleets at the maintenance setting.
     CFixedPoint GetNavalMaintenanceCost(CFixedPoint setting) const;
     // min(manpower / maximum manpower, 1) x country define 21.
-    CFixedPoint GetManpowerShareFactor() const override;
+    CFixedPoint GetManpowerShareFactor() const;
 
     // ---- Ideas (countryideas.cpp) ----
     // One slot per idea slot of the government; an empty slot holds the
@@ -631,7 +642,7 @@ public:
     int32_t GetRegimentsIncludingQueued() const;
     int32_t GetShipsIncludingQueued() const;
     // The type the country raises for the category; null for none.
-    const CSubunitType* GetSubunitType(int32_t category) const override;
+    const CSubunitType* GetSubunitType(int32_t category) const;
     // A new land type upgrades the regular regiments of the old one (their
     // morale starts again from 0) and the queued ones.
     void SetSubunitType(int32_t category, const CSubunitType* type);
@@ -696,7 +707,7 @@ public:
     // Refills and returns the variables every message about the country
     // starts from: "MONARCHNAME", "COUNTRY", "MONARCHTITLE" (the player's
     // ruler title after the localised "MY") and "RULERTITLE".
-    const CTextVariables& GetTextVariables() override;
+    const CTextVariables& GetTextVariables();
     // One line explaining a monthly relation change: the yearly amount
     // coloured by its sign, then the localised key.
     static std::string FormatRelationChangeLine(CFixedPoint monthly, const std::string& key);
@@ -832,7 +843,7 @@ public:
     int32_t GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions, std::string& text);
 
     // People of a population class join the province.
-    void AddPopulation(int32_t populationClass, CFixedPoint amount, int32_t provinceId) override;
+    void AddPopulation(int32_t populationClass, CFixedPoint amount, int32_t provinceId);
 
     // After a war began or ended: the blockades of the provinces it
     // controls are recomputed, and its units that may no longer stand where
@@ -841,14 +852,14 @@ public:
 
     // The derived status, rebuilt whole by Refresh from the provinces and
     // the relation records; stale between a change and the next refresh.
-    void Refresh() override;
-    int32_t GetTotalProvinceValue() const override { return m_status.totalProvinceValue; }
-    bool HasAllianceWith(const CCountryTag& other) const override { return GetRelation(other).HasAlliance(); }
-    bool HasUnionOrTributeWith(const CCountryTag& other) const override
+    void Refresh();
+    int32_t GetTotalProvinceValue() const { return m_status.totalProvinceValue; }
+    bool HasAllianceWith(const CCountryTag& other) const { return GetRelation(other).HasAlliance(); }
+    bool HasUnionOrTributeWith(const CCountryTag& other) const
     {
         return GetRelation(other).HasUnionOrTribute();
     }
-    bool HasMilitaryAccessTo(const CCountryTag& other) const override
+    bool HasMilitaryAccessTo(const CCountryTag& other) const
     {
         return GetRelation(other).HasMilitaryAccess();
     }
@@ -866,7 +877,7 @@ public:
     bool IsNeighbour(const CCountryTag& other) const;
     // The allied and the tribute-paying countries, in database order.
     const CList<CCountryTag>& GetAllies() const { return m_status.allies; }
-    const CList<CCountryTag>& GetTributaries() const override { return m_status.tributaries; }
+    const CList<CCountryTag>& GetTributaries() const { return m_status.tributaries; }
     // The country's share of the borders of the owned provinces.
     CFixedPoint GetBorderShare(const CCountryTag& other) const;
     // Owned provinces with the building type, producing the goods type.
@@ -1006,8 +1017,8 @@ public:
     // The record's value about the other, within -200.000 to 200.000, and
     // the first standing that holds: war, war allies, tribute either way,
     // alliance.
-    CFixedPoint GetRelationValue(const CCountryTag& other) const override;
-    EMapStanding GetStanding(const CCountryTag& other) const override;
+    CFixedPoint GetRelationValue(const CCountryTag& other) const;
+    EMapStanding GetStanding(const CCountryTag& other) const;
 
     // ---- Life cycle: the day, the month and civil wars (countrydaily.cpp,
     // countrymonthly.cpp, countrycivilwar.cpp) ----

@@ -1,5 +1,4 @@
 #include "game/country/countrydatabase.h"
-#include "game/country/territory.h"
 
 #include "engine/graphics/color.h"
 #include "engine/platform/log.h"
@@ -103,29 +102,11 @@ std::string CCountryTag::GetName() const
 CCountryDatabase::CCountryDatabase()
 {
     SetCountryTagFinder(this);
-    SetProvinceOwnerFinder(this);
 }
 
 CCountryDatabase::~CCountryDatabase()
 {
-    SetProvinceOwnerFinder(nullptr);
     SetCountryTagFinder(nullptr);
-}
-
-CProvinceOwner* CCountryDatabase::FindOwner(const CCountryTag& tag) const
-{
-    return GetCountry(tag);
-}
-
-void CCountryDatabase::OnHolderChanged(CProvince& province, const CCountryTag& newHolder,
-                                       const CCountryTag& oldHolder)
-{
-    OnProvinceHolderChanged(province, newHolder, oldHolder);
-}
-
-void CCountryDatabase::RebuildTerritories()
-{
-    ::RebuildTerritories();
 }
 
 int32_t CCountryDatabase::GetBucket(std::string_view letters)
@@ -327,6 +308,16 @@ void CCountryDatabase::LoadColors(CScriptReader& reader)
 CCountryDatabase& GetCountryDatabase()
 {
     return g_countryDatabase.Get();
+}
+
+CCountryDatabase* PeekCountryDatabase()
+{
+    return g_countryDatabase.IsCreated() ? &g_countryDatabase.Get() : nullptr;
+}
+
+CCountry* PeekCountry(const CCountryTag& tag)
+{
+    return g_countryDatabase.IsCreated() ? g_countryDatabase.Get().GetCountry(tag) : nullptr;
 }
 
 void DestroyCountryDatabase()

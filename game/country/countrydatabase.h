@@ -3,8 +3,7 @@
 // registers the tags in its tag index, caches each tag's localised name and
 // adjective, and reads the extra colours of country_colors.txt. Index 0 is
 // the null country, registered as "XXX". Made on first use by whoever needs
-// it; while it exists, the definitions find country tags through it and the
-// provinces their owners.
+// it; while it exists, the definitions find country tags through it.
 //
 //     ROM = "countries/Rome.txt"
 //     SAM = { color = { 120 90 40 } ... }
@@ -14,7 +13,6 @@
 
 #include "game/country/countrytag.h"
 #include "game/definitions/countrytagfinder.h"
-#include "game/map/provinceowner.h"
 
 #include <array>
 #include <cstdint>
@@ -24,10 +22,9 @@
 #include <vector>
 
 class CCountry;
-class CProvince;
 class CScriptReader;
 
-class CCountryDatabase final : public CCountryTagFinder, public CProvinceOwnerFinder
+class CCountryDatabase final : public CCountryTagFinder
 {
 public:
     static constexpr int32_t BUCKET_COUNT = 64;
@@ -56,11 +53,6 @@ public:
     CCountryTag FindTag(std::string_view letters) const override;
     const CTechnologyOwner* FindTechnologyOwner(const CCountryTag& tag) const override;
     CLawHolder* FindLawHolder(const CCountryTag& tag) const override;
-
-    CProvinceOwner* FindOwner(const CCountryTag& tag) const override;
-    // The territories follow the province's new holder.
-    void OnHolderChanged(CProvince& province, const CCountryTag& newHolder, const CCountryTag& oldHolder) override;
-    void RebuildTerritories() override;
 
     int32_t GetCount() const { return static_cast<int32_t>(m_countries.size()); }
     // The country at the tag's index; null outside the database.
@@ -92,6 +84,12 @@ private:
 
 // The country database, made on first use.
 CCountryDatabase& GetCountryDatabase();
+// The country database while one exists; null before its first use and
+// after it is destroyed (none is made).
+CCountryDatabase* PeekCountryDatabase();
+// The country at the tag's index while the database exists; null while none
+// exists (none is made) or when the index lies outside it.
+CCountry* PeekCountry(const CCountryTag& tag);
 // Ends the game's wars and diplomatic relations, empties the name and
 // adjective caches and deletes the database and its countries; the next use
 // makes an empty one.

@@ -42,3 +42,9 @@ inline CFixedPoint MinFixed(CFixedPoint a, CFixedPoint b)
 {
     return a.GetThousandths() <= b.GetThousandths() ? a : b;
 }
+
+// The value, or 0 for a negative one.
+inline CFixedPoint NotNegative(CFixedPoint value)
+{
+    return value.GetThousandths() < 0 ? CFixedPoint() : value;
+}

@@ -6,6 +6,8 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
@@ -13,7 +15,6 @@
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
-#include "game/map/provinceowner.h"
 #include "game/map/valueblock.h"
 #include "game/military/subunittypedatabase.h"
 
@@ -231,7 +232,7 @@ std::string CColonyConstruction::GetTooltipText() const
     CInternationalizedText date = GetText(TARN_SOURCE_LOCATION, "COL_CONST_TIP");
     date.AddVariable("DATE", GetDateText());
     CInternationalizedText origin = GetText(TARN_SOURCE_LOCATION, "COL_ORIG");
-    const CProvinceOwner* country = FindProvinceOwner(GetCountry());
+    const CCountry* country = PeekCountry(GetCountry());
     origin.AddVariable("COUNTRY", country != nullptr ? country->GetName() : GetCountry().GetLetters());
     return Localised(date) + "\n" + Localised(origin);
 }

@@ -6,6 +6,8 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
@@ -19,7 +21,6 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/port.h"
-#include "game/map/provinceowner.h"
 #include "game/map/provincesiege.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/valueblock.h"
@@ -33,8 +34,6 @@
 
 namespace
 {
-CProvinceOwnerFinder* g_ownerFinder = nullptr;
-
 // What a province's history records; each building's key ("yes" when built,
 // "no" when removed) joins when a province is made.
 HistoryKeys g_historyKeys = {{KEYWORD_CULTURE, HISTORY_NAME},      {KEYWORD_RELIGION, HISTORY_NAME},
@@ -63,11 +62,6 @@ bool IsWithinLootedTime(const CDate& date)
 CFixedPoint Clamp(CFixedPoint value, int32_t low, int32_t high)
 {
     return CFixedPoint::FromThousandths(std::clamp(value.GetThousandths(), low, high));
-}
-
-CFixedPoint NotNegative(CFixedPoint value)
-{
-    return value.GetThousandths() < 0 ? CFixedPoint() : value;
 }
 
 // The per cent of a share in thousandths of a per cent, to the nearest whole
@@ -113,21 +107,6 @@ void WriteFixedIfPositive(CScriptWriter& writer, int32_t keyId, CFixedPoint valu
         writer.WriteFixedPoint(keyId, value);
 }
 } // namespace
-
-void SetProvinceOwnerFinder(CProvinceOwnerFinder* finder)
-{
-    g_ownerFinder = finder;
-}
-
-CProvinceOwnerFinder* GetProvinceOwnerFinder()
-{
-    return g_ownerFinder;
-}
-
-CProvinceOwner* FindProvinceOwner(const CCountryTag& tag)
-{
-    return g_ownerFinder != nullptr ? g_ownerFinder->FindOwner(tag) : nullptr;
-}
 
 CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(name)), m_history(g_historyKeys)
 {
@@ -180,14 +159,14 @@ void CProvince::Reset()
             place->ClearFigures();
 }
 
-const CProvinceOwner* CProvince::GetOwnerCountry() const
+const CCountry* CProvince::GetOwnerCountry() const
 {
-    return HasOwner() ? FindProvinceOwner(m_owner) : nullptr;
+    return HasOwner() ? PeekCountry(m_owner) : nullptr;
 }
 
 bool CProvince::IsOwnerCapital() const
 {
-    const CProvinceOwner* owner = GetOwnerCountry();
+    const CCountry* owner = GetOwnerCountry();
     return owner != nullptr && owner->GetCapital() == m_id;
 }
 
@@ -206,7 +185,7 @@ void CProvince::AddCore(const CCountryTag& tag, bool record)
     if (record)
         AddHistoryEntry(CHistoryEntry(KEYWORD_ADD_CORE, tag.GetLetters()), GetToday());
     m_cores.push_back(tag);
-    if (CProvinceOwner* country = FindProvinceOwner(tag))
+    if (CCountry* country = PeekCountry(tag))
         country->AddCoreProvince(m_id);
 }
 
@@ -220,7 +199,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool record)
     if (record)
         AddHistoryEntry(CHistoryEntry(KEYWORD_REMOVE_CORE, tag.GetLetters()), GetToday());
     std::erase(m_cores, tag);
-    if (CProvinceOwner* country = FindProvinceOwner(tag))
+    if (CCountry* country = PeekCountry(tag))
         country->RemoveCoreProvince(m_id);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/ratedprovince.h"
@@ -38,11 +39,11 @@ class CBuilding;
 class CCharacterView;
 class CConstruction;
 class CContinent;
+class CCountry;
 class CCulture;
 class CPort;
 class CProvinceBattle;
 class CProvinceHorde;
-class CProvinceOwner;
 class CProvinceUnit;
 class CRegion;
 class CSubunitType;
@@ -74,11 +75,11 @@ public:
     const std::string& GetName() const override { return m_name; }
 
     // Owner and controller by tag; "---" for none. The owning country is
-    // found through the installed finder (null while none is installed or
-    // the province has no owner).
+    // the owner tag's country of the country database (null when the
+    // province has no owner or no database exists).
     CCountryTag GetOwner() const override { return m_owner; }
     const CCountryTag& GetController() const { return m_controller; }
-    const CProvinceOwner* GetOwnerCountry() const;
+    const CCountry* GetOwnerCountry() const;
     // The owner tag names a country and is not "XXX". Final, so that the
     // province's own code tests the tag in place.
     bool HasOwner() const final { return m_owner.IsValid(); }
@@ -161,10 +162,7 @@ public:
     void SetCivilizationValue(CFixedPoint value);
     CFixedPoint GetBarbarianPower() const { return m_barbarianPower; }
     // Negative values become 0.
-    void SetBarbarianPower(CFixedPoint value)
-    {
-        m_barbarianPower = value.GetThousandths() < 0 ? CFixedPoint() : value;
-    }
+    void SetBarbarianPower(CFixedPoint value) { m_barbarianPower = NotNegative(value); }
     CFixedPoint GetGarrison() const { return m_garrison; }
     // Negative values become 0; at most the maximum garrison.
     void SetGarrison(CFixedPoint value);
@@ -432,7 +430,7 @@ public:
     // The governor; else the country's ruler when the province lies in the
     // first region of the country's capital (no region on both sides
     // counts as the same); null for neither.
-    const CCharacterView* GetGovernorOrRuler(const CProvinceOwner* country) const;
+    const CCharacterView* GetGovernorOrRuler(const CCountry* country) const;
     // 0 for a subject's province; else the civilization value plus 1.000
     // per point of finesse of the owner's governor or ruler.
     CFixedPoint GetColonySourceValue() const;

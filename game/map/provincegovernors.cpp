@@ -4,10 +4,11 @@
 #include "game/map/province.h"
 
 #include "engine/script/idtables.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/characterview.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
-#include "game/map/provinceowner.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/region.h"
 
@@ -48,7 +49,7 @@ int64_t MartialWeight(const CProvince& province)
 {
     const CCharacterView* character = province.GetGovernor();
     if (character == nullptr)
-        if (const CProvinceOwner* owner = province.GetOwnerCountry(); owner != nullptr && owner->GetCapital() == province.GetId())
+        if (const CCountry* owner = province.GetOwnerCountry(); owner != nullptr && owner->GetCapital() == province.GetId())
             character = ValidCharacter(owner->GetRulerId());
     if (character == nullptr)
         return 1000;
@@ -58,14 +59,14 @@ int64_t MartialWeight(const CProvince& province)
 
 const CCharacterView* CProvince::GetGovernor() const
 {
-    const CProvinceOwner* controller = FindProvinceOwner(m_controller);
+    const CCountry* controller = PeekCountry(m_controller);
     const CRegion* region = FirstRegion(this);
     if (controller == nullptr || !m_controller.IsValid() || region == nullptr)
         return nullptr;
     return ValidCharacter(controller->GetGovernorId(region->GetName()));
 }
 
-const CCharacterView* CProvince::GetGovernorOrRuler(const CProvinceOwner* country) const
+const CCharacterView* CProvince::GetGovernorOrRuler(const CCountry* country) const
 {
     if (const CCharacterView* governor = GetGovernor())
         return governor;
@@ -79,7 +80,7 @@ const CCharacterView* CProvince::GetGovernorOrRuler(const CProvinceOwner* countr
 
 CFixedPoint CProvince::GetColonySourceValue() const
 {
-    const CProvinceOwner* owner = GetOwnerCountry();
+    const CCountry* owner = GetOwnerCountry();
     if (owner != nullptr && owner->IsSubject())
         return CFixedPoint();
     int64_t value = m_civilizationValue.GetThousandths();

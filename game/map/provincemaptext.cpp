@@ -2,6 +2,8 @@
 #include "game/map/province.h"
 
 #include "engine/script/token.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
@@ -10,7 +12,6 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/mapservices.h"
-#include "game/map/provinceowner.h"
 #include "game/map/region.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ std::string FortLine(int32_t fortLevel)
 }
 
 // The viewing country's relation to the owner and its standing.
-std::string DiplomaticLines(const CProvinceOwner& owner, const IMapScreen* screen)
+std::string DiplomaticLines(const CCountry& owner, const IMapScreen* screen)
 {
     CCountryTag player(std::string(), GetPlayerTagIndex());
     CCountryTag viewer = player;
@@ -49,7 +50,7 @@ std::string DiplomaticLines(const CProvinceOwner& owner, const IMapScreen* scree
     } else if (screen != nullptr && screen->GetMapModeCountry().IsValid()) {
         viewer = screen->GetMapModeCountry();
     }
-    const CProvinceOwner* viewing = FindProvinceOwner(viewer);
+    const CCountry* viewing = PeekCountry(viewer);
     if (viewing == nullptr)
         return std::string();
     const CCountryTag& ownerTag = owner.GetTag();
@@ -79,7 +80,7 @@ int32_t CProvince::GetFreeTradeRoutes() const
 
 CTooltipText CProvince::GetMapText() const
 {
-    const CProvinceOwner* owner = HasOwner() ? GetOwnerCountry() : nullptr;
+    const CCountry* owner = HasOwner() ? GetOwnerCountry() : nullptr;
     std::string text = GetName();
     if (owner != nullptr)
         text += " (" + owner->GetName() + ")";

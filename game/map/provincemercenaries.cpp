@@ -2,13 +2,14 @@
 // the neighbours offer it, and the regiment and ship types on offer.
 #include "game/map/province.h"
 
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/tradegoods.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
-#include "game/map/provinceowner.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/subunittype.h"
 
@@ -48,7 +49,7 @@ std::string TwoDecimals(CFixedPoint value)
 
 CFixedPoint CProvince::GetMercenariesOffered(const CProvince& target) const
 {
-    const CProvinceOwner* owner = GetOwnerCountry();
+    const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr)
         return m_mercenary;
     if (owner->GetCivilWarOpponent().IsValid() && owner->GetCivilWarOpponent() == target.GetOwner())
@@ -85,7 +86,7 @@ std::string CProvince::GetMercenaryText() const
 
 void CProvince::ResetMercenaryPool()
 {
-    if (const CProvinceOwner* owner = GetOwnerCountry()) {
+    if (const CCountry* owner = GetOwnerCountry()) {
         m_mercenary = owner->GetManpowerShareFactor();
         return;
     }
@@ -95,7 +96,7 @@ void CProvince::ResetMercenaryPool()
 
 void CProvince::GetMercenaryTypes(std::vector<const CSubunitType*>& types) const
 {
-    const CProvinceOwner* barbarians = FindProvinceOwner(FindCountryTag("BAR"));
+    const CCountry* barbarians = PeekCountry(FindCountryTag("BAR"));
     if (barbarians == nullptr)
         return;
     for (int32_t category = 0; category < SUBUNIT_TRIREME; ++category)
@@ -117,7 +118,7 @@ void CProvince::GetNeighbourMercenaryTypes(std::vector<const CSubunitType*>& typ
 
 void CProvince::GetShipTypes(std::vector<const CSubunitType*>& types) const
 {
-    const CProvinceOwner* owner = GetOwnerCountry();
+    const CCountry* owner = GetOwnerCountry();
     if (owner != nullptr && m_port != nullptr && m_tradeGoods->GetAllowedCategories().Contains(SUBUNIT_TRIREME))
         AddOnce(types, owner->GetSubunitType(SUBUNIT_TRIREME));
 }
@@ -125,7 +126,7 @@ void CProvince::GetShipTypes(std::vector<const CSubunitType*>& types) const
 bool CProvince::IsCoreCountryType(const CSubunitType& type) const
 {
     return std::any_of(m_cores.begin(), m_cores.end(), [&](const CCountryTag& core) {
-        const CProvinceOwner* country = FindProvinceOwner(core);
+        const CCountry* country = PeekCountry(core);
         return country != nullptr && country->GetSubunitType(type.GetCategory()) == &type;
     });
 }

@@ -1,6 +1,9 @@
 // The province's summed modifiers and the changes of state that rebuild
 // them.
 #include "engine/script/keywordids.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 #include "game/definitions/building.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
@@ -10,7 +13,6 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
-#include "game/map/provinceowner.h"
 #include "game/map/provincesiege.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/provinceunit.h"
@@ -81,7 +83,7 @@ void CProvince::RecalculateModifiers()
 
     // Without a governor of its own, a province in its controller's home
     // region is governed by the ruler; any other lacks a governor.
-    const CProvinceOwner* controller = FindProvinceOwner(m_controller);
+    const CCountry* controller = PeekCountry(m_controller);
     if (const CCharacterView* governor = GetGovernorOrRuler(controller)) {
         m_modifiers.Add(governor->GetGoverningModifier());
         AddScaled(SCALED_CORRUPTION, Named(NAMED_CORRUPTION), governor->GetCorruption());
@@ -97,7 +99,7 @@ void CProvince::RecalculateModifiers()
     // A capital-only building outside its owner's capital comes down, with
     // its history entry, and this rebuild goes on without it; while the
     // owner or its capital is unknown (a save still being read) it stays.
-    const CProvinceOwner* owner = GetOwnerCountry();
+    const CCountry* owner = GetOwnerCountry();
     const int32_t ownerCapitalId = owner != nullptr ? owner->GetCapital() : 0;
     for (const CBuilding*& building : m_buildings) {
         if (!building->IsValid())
@@ -259,11 +261,12 @@ void CProvince::SetSiege(std::shared_ptr<CProvinceSiege> siege)
     if (CMap* map = GetMap())
         map->GetProvinceTemplate(m_id)->SetChanged(true);
     const CCountryTag holder = GetControllerOrBesieger();
-    if (!(holder == oldHolder))
-        if (CProvinceOwnerFinder* finder = GetProvinceOwnerFinder()) {
-            finder->OnHolderChanged(*this, holder, oldHolder);
-            finder->RebuildTerritories();
-        }
+    // The territories follow the new holder; there are none without a
+    // country database.
+    if (!(holder == oldHolder) && PeekCountryDatabase() != nullptr) {
+        OnProvinceHolderChanged(*this, holder, oldHolder);
+        RebuildTerritories();
+    }
 }
 
 void CProvince::SetTotalPopulation(CFixedPoint total)

@@ -1,13 +1,15 @@
 // A province's owner and controller: the changes, the full transfer, and who
 // takes a captured province.
 #include "engine/script/keywordids.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
-#include "game/map/provinceowner.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/provinceunit.h"
 
@@ -34,7 +36,7 @@ bool SameCountry(const CCountryTag& a, const CCountryTag& b)
 // The country's civil-war opponent; "---" for none or no country.
 CCountryTag CivilWarOpponentOf(const CCountryTag& tag)
 {
-    const CProvinceOwner* country = FindProvinceOwner(tag);
+    const CCountry* country = PeekCountry(tag);
     return country != nullptr ? country->GetCivilWarOpponent() : CCountryTag();
 }
 
@@ -46,14 +48,16 @@ bool IsOpponent(const CCountryTag& opponent, const CCountryTag& tag)
 
 bool AtWar(const CCountryTag& country, const CCountryTag& other)
 {
-    const CProvinceOwner* found = FindProvinceOwner(country);
+    const CCountry* found = PeekCountry(country);
     return found != nullptr && found->IsAtWarWith(other);
 }
 
+// The territories follow the province's new holder. While no country
+// database exists there are no countries, nor territories to follow them.
 void TellHolderChanged(CProvince& province, const CCountryTag& newHolder, const CCountryTag& oldHolder)
 {
-    if (CProvinceOwnerFinder* finder = GetProvinceOwnerFinder())
-        finder->OnHolderChanged(province, newHolder, oldHolder);
+    if (PeekCountryDatabase() != nullptr)
+        OnProvinceHolderChanged(province, newHolder, oldHolder);
 }
 
 // Deletes the queue's items that the test picks, from the last to the first.
@@ -66,15 +70,16 @@ void DropConstructions(CProvince& province, Test test)
             province.RemoveConstruction(position);
 }
 
-void RebuildTerritoryGroups()
+// The territory groups are rebuilt; none without a country database.
+void RegroupTerritories()
 {
-    if (CProvinceOwnerFinder* finder = GetProvinceOwnerFinder())
-        finder->RebuildTerritories();
+    if (PeekCountryDatabase() != nullptr)
+        RebuildTerritories();
 }
 
 void RefreshCountry(const CCountryTag& tag)
 {
-    if (CProvinceOwner* country = FindProvinceOwner(tag))
+    if (CCountry* country = PeekCountry(tag))
         country->Refresh();
 }
 
@@ -92,11 +97,11 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
         AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetLetters()), date);
     const CCountryTag oldOwner = m_owner;
     if (oldOwner.IsValid() && !keepCountryLists)
-        if (CProvinceOwner* country = FindProvinceOwner(oldOwner))
+        if (CCountry* country = PeekCountry(oldOwner))
             country->RemoveOwnedProvince(m_id);
     m_owner = owner;
     if (owner.IsValid() && !keepCountryLists)
-        if (CProvinceOwner* country = FindProvinceOwner(owner))
+        if (CCountry* country = PeekCountry(owner))
             country->AddOwnedProvince(m_id);
     if (!m_controller.IsValid() && owner.IsValid())
         SetController(owner, date, false, keepCountryLists);
@@ -114,11 +119,11 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
     if (record && changed)
         AddHistoryEntry(CHistoryEntry(KEYWORD_CONTROLLER, controller.GetLetters()), date);
     if (m_controller.IsValid() && !keepCountryLists)
-        if (CProvinceOwner* country = FindProvinceOwner(m_controller))
+        if (CCountry* country = PeekCountry(m_controller))
             country->RemoveControlledProvince(m_id);
     m_controller = controller;
     if (controller.IsValid() && !keepCountryLists)
-        if (CProvinceOwner* country = FindProvinceOwner(controller))
+        if (CCountry* country = PeekCountry(controller))
             country->AddControlledProvince(m_id);
     if (!m_owner.IsValid() && controller.IsValid())
         SetOwner(controller, date, false, keepCountryLists);
@@ -127,7 +132,7 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
     UpdateBlockade();
     TellHolderChanged(*this, GetControllerOrBesieger(), oldHolder);
     if (record)
-        RebuildTerritoryGroups();
+        RegroupTerritories();
     if (changed && IsInGame()) {
         RequestInGameUpdate(UPDATE_PROVINCE, m_id);
         RequestInGameUpdate(UPDATE_MAP_COLORS);
@@ -136,13 +141,13 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
 
 void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool record, bool alsoController)
 {
-    const CProvinceOwner* previous = FindProvinceOwner(m_owner);
+    const CCountry* previous = PeekCountry(m_owner);
     const CCountryTag previousTag = previous != nullptr ? previous->GetTag() : CCountryTag();
     if (alsoController)
         SetController(owner, date, record);
     SetOwner(owner, date, record, false);
     for (CProvinceUnit* unit : m_units) {
-        const CProvinceOwner* country = FindProvinceOwner(unit->GetCountryTag());
+        const CCountry* country = PeekCountry(unit->GetCountryTag());
         if (country != nullptr && !country->CanEnterProvince(*this))
             unit->FlagTrespassing();
     }
@@ -154,7 +159,7 @@ void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool re
 
     // The people follow the new owner's culture: of its own culture the
     // freedmen rise, of another the citizens fall.
-    const CProvinceOwner* country = FindProvinceOwner(owner);
+    const CCountry* country = PeekCountry(owner);
     if (record && country != nullptr && owner.IsValid() && !SameCountry(owner, previousTag) &&
         !(previous != nullptr && IsOpponent(previous->GetCivilWarOpponent(), owner))) {
         int64_t citizens = m_population[0].GetThousandths();
@@ -233,8 +238,8 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
         // province; each country is passed once, so that a ring of
         // overlords ends.
         std::vector<int32_t> passed{beneficiary.GetIndex()};
-        for (const CProvinceOwner* country = FindProvinceOwner(beneficiary);
-             country != nullptr && country->IsSubject(); country = FindProvinceOwner(beneficiary)) {
+        for (const CCountry* country = PeekCountry(beneficiary);
+             country != nullptr && country->IsSubject(); country = PeekCountry(beneficiary)) {
             const CCountryTag overlord = country->GetOverlord();
             if (!overlord.IsValid() || IsOpponent(country->GetCivilWarOpponent(), m_owner) ||
                 !AtWar(overlord, m_controller))
@@ -255,7 +260,7 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
         if (g_captureUnitRules != nullptr && SameCountry(beneficiary, capturer) && !SameCountry(beneficiary, m_owner))
             g_captureUnitRules->RewardConquerors(*this, beneficiary);
 
-        const CProvinceOwner* owner = FindProvinceOwner(m_owner);
+        const CCountry* owner = PeekCountry(m_owner);
         if (IsOpponent(CivilWarOpponentOf(m_controller), beneficiary) && !IsOpponent(ownerOpponent, beneficiary)) {
             SetController(m_owner, now, true);
         } else if (owner != nullptr && owner->IsInCivilWar() && AtWar(beneficiary, m_owner)) {
@@ -263,8 +268,8 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
                 ChangeOwner(beneficiary, now, true, true);
             else
                 SetController(beneficiary, now, true);
-            const CProvinceOwner* opponent = FindProvinceOwner(ownerOpponent);
-            const CProvinceOwner* holder = FindProvinceOwner(m_owner);
+            const CCountry* opponent = PeekCountry(ownerOpponent);
+            const CCountry* holder = PeekCountry(m_owner);
             if (opponent != nullptr && !opponent->IsInCivilWar() && holder != nullptr) {
                 // The civil war is decided: the rest of the country goes to
                 // whoever holds it.
@@ -296,7 +301,7 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
     DropConstructions(*this, [](const CConstruction&) { return true; });
     RefreshCountry(oldController);
     RefreshCountry(m_controller);
-    RebuildTerritoryGroups();
+    RegroupTerritories();
     if (m_controller.IsBarbarian())
         ProcessHordes();
     if (SameCountry(m_controller, m_owner) || IsOpponent(CivilWarOpponentOf(m_owner), m_controller))
@@ -312,7 +317,7 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
                              static_cast<int32_t>(m_population[static_cast<size_t>(i)].GetThousandths() - loss)));
         captured += ShareOf(loss, slaveShare);
     }
-    if (CProvinceOwner* country = FindProvinceOwner(m_controller))
+    if (CCountry* country = PeekCountry(m_controller))
         country->AddPopulation(kSlaves, CFixedPoint::FromThousandths(static_cast<int32_t>(captured)),
                                country->GetCapital());
 }

@@ -5,6 +5,8 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
@@ -17,7 +19,6 @@
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/map/provincehorde.h"
-#include "game/map/provinceowner.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ void CProvince::ProcessHordes()
 void CProvince::Pillage(CProvinceHorde& horde)
 {
     const CCountryTag barbarians = FindCountryTag("BAR");
-    CProvinceOwner* owner = FindProvinceOwner(m_owner);
+    CCountry* owner = PeekCountry(m_owner);
     const bool tellPlayer = owner != nullptr && IsPlayerCountry(m_owner);
     // The owner's variables, the messenger, the horde and the province.
     const auto post = [&](const char* type, const std::string* damage) {

@@ -3,6 +3,8 @@
 // the texts that explain them.
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
@@ -12,7 +14,6 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
-#include "game/map/provinceowner.h"
 #include "game/map/provincetemplate.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ std::string Breakdown(const CModifier& modifier, int32_t keywordId)
     return modifier.GetBreakdownText(KindIndex(keywordId), CFixedPoint::FromThousandths(1000));
 }
 
-CFixedPoint ValueOf(const CProvinceOwner* country, int32_t keywordId)
+CFixedPoint ValueOf(const CCountry* country, int32_t keywordId)
 {
     return country != nullptr ? country->GetModifier().GetKeywordValue(keywordId) : CFixedPoint();
 }
@@ -70,11 +71,11 @@ ESupplyRule SupplyRule(const CProvince& province, const CCountryTag& tag)
         return SUPPLY_BARBARIAN;
     if (tag == province.GetOwner() && tag == controller)
         return SUPPLY_OWNER;
-    const CProvinceOwner* country = FindProvinceOwner(tag);
+    const CCountry* country = PeekCountry(tag);
     if (country != nullptr && (country->HasAllianceWith(controller) || country->HasUnionOrTributeWith(controller) ||
                                country->HasMilitaryAccessTo(controller)))
         return SUPPLY_ALLIED_OR_ACCESS;
-    const CProvinceOwner* holder = FindProvinceOwner(controller);
+    const CCountry* holder = PeekCountry(controller);
     if (tag == controller || (holder != nullptr && holder->HasAllianceWith(tag)))
         return SUPPLY_CONTROLLER_FRIEND;
     return province.HasSiege() ? SUPPLY_SIEGE : SUPPLY_NONE;
@@ -91,8 +92,8 @@ std::string CProvince::GetSupplyText(const CCountryTag& tag) const
 {
     const int64_t base = 1000 + int64_t{ModifierValue(KEYWORD_SUPPLY_LIMIT).GetThousandths()};
     std::string text = Localise("BASE") + ": \xA7Y" + TwoPlaces(base) + "\xA7W\n";
-    const CProvinceOwner* country = FindProvinceOwner(tag);
-    const CProvinceOwner* holder = FindProvinceOwner(m_controller);
+    const CCountry* country = PeekCountry(tag);
+    const CCountry* holder = PeekCountry(m_controller);
     const bool isController = tag == m_controller;
     const char* key = nullptr;
     const char* colour = " x\xA7G";
@@ -127,7 +128,7 @@ std::string CProvince::GetSupplyText(const CCountryTag& tag) const
 CFixedPoint CProvince::GetAttrition(const CCountryTag& tag) const
 {
     int64_t attrition = ModifierValue(KEYWORD_ATTRITION).GetThousandths();
-    const CProvinceOwner* country = FindProvinceOwner(tag);
+    const CCountry* country = PeekCountry(tag);
     // Winter strikes only the owner's enemies.
     if (m_winterModifier != nullptr && !(country != nullptr && country->IsAtWarWith(m_owner)))
         attrition -= m_winterModifier->GetKeywordValue(KEYWORD_ATTRITION).GetThousandths();
@@ -138,7 +139,7 @@ CFixedPoint CProvince::GetBaseRevoltRisk() const
 {
     int64_t risk = int64_t{m_revoltRisk.GetThousandths()} + ModifierValue(KEYWORD_LOCAL_REVOLT_RISK).GetThousandths();
     if (m_controller.IsValid())
-        risk += ValueOf(FindProvinceOwner(m_controller), KEYWORD_GLOBAL_REVOLT_RISK).GetThousandths();
+        risk += ValueOf(PeekCountry(m_controller), KEYWORD_GLOBAL_REVOLT_RISK).GetThousandths();
     return Clamp32(risk);
 }
 
@@ -153,7 +154,7 @@ std::string CProvince::GetRevoltRiskText() const
     std::string text;
     if (m_revoltRisk.GetThousandths() > 0)
         text += Localise("BASE") + "\xA7R+" + TwoPlaces(m_revoltRisk.GetThousandths()) + "\xA7W\n";
-    if (const CProvinceOwner* controller = FindProvinceOwner(m_controller))
+    if (const CCountry* controller = PeekCountry(m_controller))
         text += Breakdown(controller->GetModifier(), KEYWORD_GLOBAL_REVOLT_RISK);
     text += Breakdown(m_modifiers, KEYWORD_LOCAL_REVOLT_RISK);
     const bool nationalism = GetYearsToCore() > 0;
@@ -175,7 +176,7 @@ namespace
 // The province lies outside the territory of its owner's capital.
 bool IsOverseas(const CProvince& province)
 {
-    const CProvinceOwner* owner = province.GetOwnerCountry();
+    const CCountry* owner = province.GetOwnerCountry();
     const CProvince* capital = owner != nullptr ? FindProvince(owner->GetCapital()) : nullptr;
     return province.GetTerritory() != (capital != nullptr ? capital->GetTerritory() : nullptr);
 }
@@ -184,7 +185,7 @@ bool IsOverseas(const CProvince& province)
 CFixedPoint CProvince::GetTaxIncome() const
 {
     const int64_t value = int64_t{GetBaseTax().GetThousandths()} + ModifierValue(KEYWORD_TAX_INCOME).GetThousandths();
-    const CProvinceOwner* controller = FindProvinceOwner(m_controller);
+    const CCountry* controller = PeekCountry(m_controller);
     int64_t factor = 1000 + int64_t{ModifierValue(KEYWORD_LOCAL_TAX_MODIFIER).GetThousandths()} +
                      ValueOf(controller, KEYWORD_GLOBAL_TAX_MODIFIER).GetThousandths();
     if (IsOverseas(*this))
@@ -197,7 +198,7 @@ std::string CProvince::GetTaxText() const
     std::string text = Localise("TAX_BASE") + " " + TwoPlaces(GetBaseTax().GetThousandths()) + "\xA7W\n";
     text += Breakdown(m_modifiers, KEYWORD_TAX_INCOME);
     text += Breakdown(m_modifiers, KEYWORD_LOCAL_TAX_MODIFIER) + "\n";
-    if (const CProvinceOwner* controller = FindProvinceOwner(m_controller)) {
+    if (const CCountry* controller = PeekCountry(m_controller)) {
         if (IsOverseas(*this))
             text += Breakdown(controller->GetModifier(), KEYWORD_OVERSEAS_INCOME) + "\n";
         text += Breakdown(controller->GetModifier(), KEYWORD_GLOBAL_TAX_MODIFIER) + "\n";
@@ -219,7 +220,7 @@ int32_t CProvince::GetWarScoreCost() const
 {
     const int64_t value = int64_t{GetValue()} * 1000;
     int64_t cost = value * 200;
-    const CProvinceOwner* owner = GetOwnerCountry();
+    const CCountry* owner = GetOwnerCountry();
     if (owner != nullptr) {
         for (const bool dear : {IsCore(m_owner), &owner->GetPrimaryCulture() == m_culture,
                                 &owner->GetReligion() == m_religion})
@@ -235,7 +236,7 @@ int32_t CProvince::GetWarScoreCost() const
 bool CProvince::HasNeighbourGrantingAccess(const CCountryTag& tag) const
 {
     return AnyPassableNeighbour([&](const CProvince& neighbour) {
-        const CProvinceOwner* controller = FindProvinceOwner(neighbour.GetController());
+        const CCountry* controller = PeekCountry(neighbour.GetController());
         return neighbour.HasOwner() && controller != nullptr && controller->HasAccessTo(tag, true);
     });
 }

@@ -3,12 +3,13 @@
 // civilization, revolt risk, mercenaries and population.
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
-#include "game/map/provinceowner.h"
 #include "game/map/provincetemplate.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ int32_t Country(int32_t index)
 
 CFixedPoint CountryValue(const CCountryTag& tag, int32_t keywordId)
 {
-    const CProvinceOwner* country = FindProvinceOwner(tag);
+    const CCountry* country = PeekCountry(tag);
     return country != nullptr ? country->GetModifier().GetKeywordValue(keywordId) : CFixedPoint();
 }
 
@@ -65,7 +66,7 @@ int32_t RoundToInt(int64_t thousandths)
 void CProvince::DailyUpdate(const CDate& today)
 {
     if (IsOccupied())
-        if (const CProvinceOwner* owner = GetOwnerCountry(); owner != nullptr && !owner->IsAtWarWith(m_controller))
+        if (const CCountry* owner = GetOwnerCountry(); owner != nullptr && !owner->IsAtWarWith(m_controller))
             SetController(m_owner, today, true);
 
     m_looted = static_cast<int64_t>(today.GetHours()) - m_lootedDate.GetHours() < LOOTED_HOURS;
@@ -158,7 +159,7 @@ void CProvince::MonthlyUpdate()
 
     // The mercenary pool drifts towards its cap.
     int64_t cap = 0;
-    if (const CProvinceOwner* owner = GetOwnerCountry())
+    if (const CCountry* owner = GetOwnerCountry())
         cap = owner->GetManpowerShareFactor().GetThousandths();
     else
         cap = int64_t{std::min(power / 10, 1000)} * Country(kMercenaryCapDefine) / 1000;
@@ -212,10 +213,10 @@ CFixedPoint CProvince::GetCivilizationGain() const
                         .GetThousandths();
     if (provinceTemplate->GetAdjacencyCount() > 0)
         gain /= provinceTemplate->GetAdjacencyCount();
-    const CProvinceOwner* owner = GetOwnerCountry();
+    const CCountry* owner = GetOwnerCountry();
     if (owner != nullptr && owner->GetCapital() == m_id) {
         auto addCapitalOf = [&](const CCountryTag& tag) {
-            const CProvinceOwner* country = FindProvinceOwner(tag);
+            const CCountry* country = PeekCountry(tag);
             if (const CProvince* capital = country != nullptr ? FindProvince(country->GetCapital()) : nullptr)
                 gain += capital->GetCivilizationSpread(*this).GetThousandths();
         };

@@ -157,6 +157,27 @@ TEST_F(CountryTest, AnEmptyListHoldsTheNullCountryAlone)
     EXPECT_EQ(GetCountryDatabase().FindTag("xxx").GetIndex(), 0);
 }
 
+TEST_F(CountryTest, PeekingFindsTheDatabasesCountriesAndMakesNone)
+{
+    DestroyCountryDatabase();
+    EXPECT_EQ(PeekCountry(CCountryTag("ROM", 1)), nullptr);
+    EXPECT_EQ(PeekCountry(CCountryTag()), nullptr);
+    EXPECT_EQ(PeekCountryDatabase(), nullptr);
+
+    LoadCountries("ROM = { }\n");
+    CCountryDatabase& database = GetCountryDatabase();
+    EXPECT_EQ(PeekCountryDatabase(), &database);
+    EXPECT_EQ(PeekCountry(database.FindTag("ROM")), database.GetCountry(1));
+    // Index 0 is the null country; an index outside the database has none.
+    EXPECT_EQ(PeekCountry(CCountryTag()), database.GetCountry(0));
+    EXPECT_EQ(PeekCountry(CCountryTag("ZZZ", 2)), nullptr);
+    EXPECT_EQ(PeekCountry(CCountryTag("ZZZ", -1)), nullptr);
+
+    DestroyCountryDatabase();
+    EXPECT_EQ(PeekCountry(CCountryTag("ROM", 1)), nullptr);
+    EXPECT_EQ(PeekCountryDatabase(), nullptr);
+}
+
 TEST_F(CountryTest, CivilWarSidesResolveOnceEveryTagExists)
 {
     LoadCountries("AAA = { civil_war_faction = \"BBB\" }\nBBB = { civil_war_faction = \"AAA\" }\n");

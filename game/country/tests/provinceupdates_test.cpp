@@ -98,7 +98,7 @@ TEST_F(ProvinceUpdatesTest, ACivilizationGainIsTheMeanOfTheNeighboursSpreads)
     int32_t checked = 0;
     for (int32_t id = 1; id < seaStart; ++id) {
         const CProvince& province = Province(id);
-        const CProvinceOwner* owner = province.GetOwnerCountry();
+        const CCountry* owner = province.GetOwnerCountry();
         if (owner != nullptr && owner->GetCapital() == id)
             continue;
         const CProvinceTemplate& provinceTemplate = *GetMap()->GetProvinceTemplate(id);

@@ -1,10 +1,11 @@
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/modifiersupport.h"
 #include "game/map/province.h"
-#include "game/map/provinceowner.h"
 
 #include <gtest/gtest.h>
 
@@ -151,8 +152,8 @@ TEST_F(WorthTest, TaxAndOverseasKindsWeighTheirShares)
     EXPECT_EQ(CountryWorth("overseas_income = 0.1\n"), 1000);
 }
 
-// The provinces find their owner, the fixture's country, through it.
-class ProvinceWorthTest : public WorthTest, public CProvinceOwnerFinder
+// The provinces' owner is "ROM" of a country database loaded for them.
+class ProvinceWorthTest : public WorthTest
 {
 protected:
     ProvinceWorthTest() : m_capital(7, "Roma"), m_core(8, "Ostia"), m_other(9, "Neapolis") {}
@@ -160,22 +161,23 @@ protected:
     void SetUp() override
     {
         WorthTest::SetUp();
-        SetProvinceOwnerFinder(this);
-        m_country->SetCapital(7);
+        modifiertest::CTextReader countries("ROM = { }\n");
+        GetCountryDatabase().Load(countries.Get());
+        CCountry& rome = *GetCountryDatabase().FindTag("ROM").GetCountry();
+        rome.SetCapital(7);
         for (CProvince* province : {&m_capital, &m_core, &m_other})
-            province->SetOwner(m_country->GetTag(), CDate(), false, false);
-        m_capital.AddCore(m_country->GetTag());
-        m_core.AddCore(m_country->GetTag());
+            province->SetOwner(rome.GetTag(), CDate(), false, false);
+        m_capital.AddCore(rome.GetTag());
+        m_core.AddCore(rome.GetTag());
     }
 
     void TearDown() override
     {
-        SetProvinceOwnerFinder(nullptr);
+        // The provinces that took an owner made territories.
+        ClearTerritoryGroups();
+        ClearTerritories();
+        DestroyCountryDatabase();
         WorthTest::TearDown();
-    }
-    CProvinceOwner* FindOwner(const CCountryTag& tag) const override
-    {
-        return tag == m_country->GetTag() ? m_country.get() : nullptr;
     }
 
     CProvince m_capital;

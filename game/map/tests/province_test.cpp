@@ -1,6 +1,7 @@
 #include "game/map/province.h"
 
 #include "engine/script/tests/scriptroundtrip.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
@@ -368,6 +369,24 @@ TEST_F(ProvinceTest, HistorySearchesFindTheFirstEntryOfTheirKind)
     EXPECT_EQ(fresh.GetFirstRegion(), nullptr);
     EXPECT_TRUE(fresh.GetSeaLinks().empty()) << "no map";
     EXPECT_EQ(fresh.GetDistanceTo(8), CFixedPoint());
+}
+
+// No country database exists here: the tags reach no country, no territory
+// follows the holder, and no database is made for them.
+TEST_F(ProvinceTest, WithoutACountryDatabaseTheTagsReachNoCountry)
+{
+    CProvince province(6, "Westmarch");
+    province.AddCore(CCountryTag("ALD", 1), true);
+    province.ChangeOwner(CCountryTag("ALD", 1), m_today, true, true);
+    EXPECT_EQ(province.GetOwner().GetLetters(), "ALD");
+    EXPECT_EQ(province.GetController().GetLetters(), "ALD");
+    EXPECT_EQ(province.GetOwnerCountry(), nullptr);
+    EXPECT_FALSE(province.IsOwnerCapital());
+    EXPECT_EQ(province.GetTerritory(), nullptr);
+    province.ResolveCapture(CCountryTag("EAS", 2));
+    EXPECT_EQ(province.GetController().GetLetters(), "ALD"); // no country is at war
+    EXPECT_EQ(province.GetTerritory(), nullptr);
+    EXPECT_EQ(PeekCountryDatabase(), nullptr);
 }
 
 TEST_F(ProvinceTest, TagsOfNoCountryAreLoggedAndSkipped)
