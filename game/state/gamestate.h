@@ -92,8 +92,8 @@ public:
     // The game's battles and sieges keep nothing to examine again for a
     // country: nothing changes.
     void RecheckCountryCombats(const CCountryTag& tag) override;
-    // The game files nothing under a tag that follows a swap: nothing
-    // changes.
+    // The game state moves nothing of its own between the tags: its
+    // controllers and generated names stay with the tags.
     void ChangeTag(const CCountryTag& a, const CCountryTag& b) override;
     // The revolts' monthly step for the country.
     void CheckCountryRevolts(const CCountryTag& tag) override;
