@@ -169,18 +169,6 @@ void CGameState::DeleteUnit(CUnit& unit)
     ::DeleteUnit(unit);
 }
 
-void CGameState::TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/)
-{
-}
-
-void CGameState::RecheckCountryCombats(const CCountryTag& /*tag*/)
-{
-}
-
-void CGameState::ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/)
-{
-}
-
 void CGameState::CheckRebelProvinces(const CCountryTag& tag)
 {
     if (CCountry* country = tag.GetCountry())
@@ -318,6 +306,18 @@ void CGameState::EndCivilWar(const CCountryTag& winner)
 {
     if (CCountry* country = winner.GetCountry())
         country->CivilWarFactionWins();
+}
+
+void CGameState::TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/)
+{
+}
+
+void CGameState::RecheckCountryCombats(const CCountryTag& /*tag*/)
+{
+}
+
+void CGameState::ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/)
+{
 }
 
 namespace

@@ -83,18 +83,9 @@ public:
     void SpawnHorde(const CCountryTag& tag, CProvince& province) override;
     CUnit* FindHordeArmy(const CProvince& province) const override;
     bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const override;
-    // The on-action lists (game/events/onactiondatabase.h) hold no effects
-    // yet: nothing runs.
-    void TriggerOnAction(const std::string& name, CScope& scope) override;
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;
-    // The game's battles and sieges keep nothing to examine again for a
-    // country: nothing changes.
-    void RecheckCountryCombats(const CCountryTag& tag) override;
-    // The game state moves nothing of its own between the tags: its
-    // controllers and generated names stay with the tags.
-    void ChangeTag(const CCountryTag& a, const CCountryTag& b) override;
     // The revolts' monthly step for the country.
     void CheckCountryRevolts(const CCountryTag& tag) override;
     // What a country's day asks: the horde holding a province (null before
@@ -103,6 +94,15 @@ public:
     void DeleteUnit(CUnit& unit) override;
     // The winner of a civil war takes its victory over its opponent.
     void EndCivilWar(const CCountryTag& winner) override;
+    // The on-action lists (game/events/onactiondatabase.h) hold no effects
+    // yet: nothing runs.
+    void TriggerOnAction(const std::string& name, CScope& scope) override;
+    // The game's battles and sieges keep nothing to examine again for a
+    // country: nothing changes.
+    void RecheckCountryCombats(const CCountryTag& tag) override;
+    // The game state moves nothing of its own between the tags: its
+    // controllers and generated names stay with the tags.
+    void ChangeTag(const CCountryTag& a, const CCountryTag& b) override;
 
     // --- The game ---
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
