@@ -398,11 +398,7 @@ void SampleCourtDecade(SWorkloadContext& context)
     {
     public:
         CDate GetDate() const override { return date; }
-        CProvince* GetProvince(int32_t) const override { return nullptr; }
         bool IsInGame() const override { return true; }
-        void RequestUpdate(int32_t) override {}
-        std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return tag.GetLetters(); }
-        std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override { return tag.GetLetters(); }
         CDate date{"474.1.1"};
     } link;
     const std::filesystem::path previous = std::filesystem::current_path();

@@ -100,8 +100,8 @@ bool HasServedTerm(CCountry& country)
 // reenter it joins its province's unit list again.
 void HandOverUnit(CUnit& unit, CCountry& from, CCountry& to, bool reenter)
 {
-    if (CGameLink* game = GetGameLink())
-        game->OnUnitLeavesOwner(unit);
+    if (IGameScreen* screen = GetGameScreen())
+        screen->OnUnitLeavesOwner(unit);
     std::unique_ptr<CUnit> held = from.RemoveUnit(unit);
     if (held == nullptr)
         return;

@@ -9,8 +9,8 @@
 #include "game/country/country.h"
 #include "game/country/diplomacy.h"
 #include "game/definitions/localise.h"
-#include "game/map/gamelink.h"
 #include "game/military/war.h"
+#include "game/state/gamestate.h"
 #include "game/definitions/directorysettings.h"
 
 #include <cctype>
@@ -82,15 +82,17 @@ CCountry* CCountryTag::GetCountry() const
 
 std::string CCountryTag::GetBaseName() const
 {
-    if (IsGenerated() && GetGameLink() != nullptr)
-        return GetGameLink()->GetGeneratedCountryName(*this);
+    if (IsGenerated())
+        if (const CGameState* game = PeekGameState())
+            return game->GetGeneratedCountryName(*this);
     return Cached(NameCache(), m_letters);
 }
 
 std::string CCountryTag::GetAdjective() const
 {
-    if (IsGenerated() && GetGameLink() != nullptr)
-        return GetGameLink()->GetGeneratedCountryAdjective(*this);
+    if (IsGenerated())
+        if (const CGameState* game = PeekGameState())
+            return game->GetGeneratedCountryAdjective(*this);
     return Cached(AdjectiveCache(), m_letters);
 }
 

@@ -7,7 +7,10 @@
 namespace
 {
 CGameLink* g_link = nullptr;
+IGameScreen* g_screen = nullptr;
 } // namespace
+
+constinit std::span<CProvince* const> gamelink_detail::g_provinceTable;
 
 void SetGameLink(CGameLink* link)
 {
@@ -17,6 +20,16 @@ void SetGameLink(CGameLink* link)
 CGameLink* GetGameLink()
 {
     return g_link;
+}
+
+void SetGameScreen(IGameScreen* screen)
+{
+    g_screen = screen;
+}
+
+IGameScreen* GetGameScreen()
+{
+    return g_screen;
 }
 
 CDate GetToday()
@@ -36,9 +49,9 @@ CDate DaysFromToday(int32_t days)
         std::clamp<int64_t>(hours, kNullDate.GetHours(), kLatestDate.GetHours())));
 }
 
-CProvince* FindProvince(int32_t id)
+void SetProvinceTable(std::span<CProvince* const> provinces)
 {
-    return g_link != nullptr ? g_link->GetProvince(id) : nullptr;
+    gamelink_detail::g_provinceTable = provinces;
 }
 
 bool IsInGame()
@@ -78,12 +91,12 @@ bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner)
 
 void RequestInGameUpdate(int32_t flags)
 {
-    if (IsInGame())
-        g_link->RequestUpdate(flags);
+    if (g_screen != nullptr && IsInGame())
+        g_screen->RequestUpdate(flags);
 }
 
 void RequestInGameUpdate(int32_t flags, int32_t provinceId)
 {
-    if (IsInGame())
-        g_link->RequestProvinceUpdate(flags, provinceId);
+    if (g_screen != nullptr && IsInGame())
+        g_screen->RequestProvinceUpdate(flags, provinceId);
 }

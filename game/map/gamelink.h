@@ -1,9 +1,15 @@
-// What provinces and countries read of the running game, which lives in the
-// game state above these libraries: today's date, the game's provinces,
-// whether the in-game screen is up, the screen's redraw request and the names of countries made during
-// the game, and the hordes that the countries' diplomacy reads. The game
-// state implements it and installs itself while it exists; with none
-// installed, today is the default date and no game is running.
+// What provinces and countries read of the running game and ask of it:
+// today's date, whether the in-game screen is up, who plays which country,
+// the requests of a country's collapse, annexation and civil war, and the
+// hordes that the countries' diplomacy reads. The game state
+// (game/state/gamestate.h) implements it and installs itself while it
+// exists; a test installs a stand-in of its own to set the date and the
+// player or to record the requests. With none installed, today is the
+// default date and no game is running.
+//
+// The game's provinces by id are a plain table (SetProvinceTable) that
+// FindProvince reads without a call. The in-game screen above the world
+// takes the redraw requests (IGameScreen).
 //
 // Thread use: the main thread only.
 #pragma once
@@ -11,6 +17,7 @@
 #include "engine/script/date.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 class CCountryTag;
@@ -29,16 +36,7 @@ public:
     CGameLink& operator=(const CGameLink&) = delete;
 
     virtual CDate GetDate() const = 0;
-    // The game's province of the id; null for an id the game does not hold.
-    virtual CProvince* GetProvince(int32_t id) const = 0;
     virtual bool IsInGame() const = 0;
-    // Asks the in-game screen to redraw what the flags name.
-    virtual void RequestUpdate(int32_t flags) = 0;
-    // Asks the in-game screen to redraw what the flags name of one province.
-    virtual void RequestProvinceUpdate(int32_t flags, int32_t /*provinceId*/) { RequestUpdate(flags); }
-    // The name and adjective of a country made during the game.
-    virtual std::string GetGeneratedCountryName(const CCountryTag& tag) const = 0;
-    virtual std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const = 0;
     // The country-database index of the country this machine's player
     // plays; -1 when he plays none.
     virtual int32_t GetPlayerTagIndex() const { return -1; }
@@ -51,8 +49,8 @@ public:
     virtual CCountryTag GetFreeBarbarianTag() const;
     virtual void SpawnHorde(const CCountryTag& /*tag*/, CProvince& /*province*/) {}
 
-    // --- What a country's collapse and annexation ask of the game ---
-    // Each does nothing until the game keeps what it names.
+    // --- What a country's collapse, annexation and civil war ask of the game ---
+    // A stand-in that keeps none of it does nothing.
     // Runs the effects the data attach to the on-action, for the scope.
     virtual void TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/) {}
     // The country's provinces that rebels hold gain independence or defect.
@@ -90,21 +88,60 @@ public:
     // Takes the unit out of its siege and its country's units and destroys
     // it; nothing while the game deletes no units.
     virtual void DeleteUnit(CUnit& /*unit*/) {}
-    // The unit is about to leave its owner: the in-game screen drops it from
-    // the player's selection.
-    virtual void OnUnitLeavesOwner(const CUnit& /*unit*/) {}
+};
+
+// The in-game screen as the world asks it to redraw and to let go of a unit.
+// The screen implements it and installs itself while it is up; with none
+// installed (no screen draws the game) nothing is asked.
+class IGameScreen
+{
+public:
+    IGameScreen() = default;
+    virtual ~IGameScreen() = default;
+
+    IGameScreen(const IGameScreen&) = delete;
+    IGameScreen& operator=(const IGameScreen&) = delete;
+
+    // Redraws what the flags name.
+    virtual void RequestUpdate(int32_t flags) = 0;
+    // Redraws what the flags name of one province.
+    virtual void RequestProvinceUpdate(int32_t flags, int32_t provinceId) = 0;
+    // The unit is about to leave its owner: the screen drops it from the
+    // player's selection.
+    virtual void OnUnitLeavesOwner(const CUnit& unit) = 0;
 };
 
 // Installs the link, or none; the link stays alive while installed.
 void SetGameLink(CGameLink* link);
 CGameLink* GetGameLink();
+// Installs the in-game screen, or none; the screen stays alive while
+// installed.
+void SetGameScreen(IGameScreen* screen);
+IGameScreen* GetGameScreen();
 // Today's date; the default date while no game is linked.
 CDate GetToday();
 // The date the days after today, kept within the calendar.
 CDate DaysFromToday(int32_t days);
-// The game's province of the id; null while no game is linked or for an id
-// the game does not hold.
-CProvince* FindProvince(int32_t id);
+// The game's province table, which FindProvince reads: the provinces by id,
+// null where the game holds none. Whoever holds the game's provinces (the
+// game state, or a test standing in for it) renews it whenever its province
+// list changes and empties it when it goes; the table must stay alive while
+// set. Empty while no game runs.
+void SetProvinceTable(std::span<CProvince* const> provinces);
+
+namespace gamelink_detail
+{
+// The table SetProvinceTable set; FindProvince alone reads it.
+extern constinit std::span<CProvince* const> g_provinceTable;
+} // namespace gamelink_detail
+
+// The game's province of the id; null while no game runs or for an id the
+// game does not hold.
+inline CProvince* FindProvince(int32_t id)
+{
+    const std::span<CProvince* const> table = gamelink_detail::g_provinceTable;
+    return static_cast<uint32_t>(id) < table.size() ? table[static_cast<uint32_t>(id)] : nullptr;
+}
 // Whether the in-game screen is up.
 bool IsInGame();
 // The index of the player's country; -1 while no game is linked or he plays
@@ -121,7 +158,8 @@ CUnit* FindHordeArmy(const CProvince& province);
 // Whether that horde holds a province the country owns; false while no game
 // is linked.
 bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner);
-// Asks the in-game screen to redraw, while it is up.
+// Asks the in-game screen to redraw, while the game runs and a screen is
+// installed.
 void RequestInGameUpdate(int32_t flags);
 void RequestInGameUpdate(int32_t flags, int32_t provinceId);
 

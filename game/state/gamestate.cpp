@@ -66,6 +66,8 @@ CGameState::~CGameState()
         SetDiplomaticActionFactory(nullptr);
     if (GetGameLink() == this)
         SetGameLink(nullptr);
+    if (!m_provinces.empty())
+        SetProvinceTable({});
     if (GetSessionGame() == this)
         SetSessionGame(nullptr);
 }
@@ -108,11 +110,6 @@ void CGameState::StoreRandomState()
 }
 
 // --- The game link ---
-
-CProvince* CGameState::GetProvince(int32_t id) const
-{
-    return id >= 0 && id < GetProvinceCount() ? m_provinces[static_cast<size_t>(id)] : nullptr;
-}
 
 std::string CGameState::GetGeneratedCountryName(const CCountryTag& tag) const
 {
@@ -186,14 +183,18 @@ void CGameState::CheckCountryRevolts(const CCountryTag& tag)
 
 // --- The game ---
 
+CProvince* CGameState::GetProvince(int32_t id) const
+{
+    return id >= 0 && id < GetProvinceCount() ? m_provinces[static_cast<size_t>(id)] : nullptr;
+}
+
 void CGameState::SetProvinces()
 {
     m_provinces.clear();
-    const CMap* map = GetMap();
-    if (map == nullptr)
-        return;
-    for (int32_t id = 0; id < map->GetProvinceCount(); ++id)
-        m_provinces.push_back(map->GetProvince(id));
+    if (const CMap* map = GetMap())
+        for (int32_t id = 0; id < map->GetProvinceCount(); ++id)
+            m_provinces.push_back(map->GetProvince(id));
+    SetProvinceTable(m_provinces);
 }
 
 void CGameState::SetController(const CCountryTag& tag, int32_t controller)
@@ -226,6 +227,7 @@ void CGameState::Reset()
     m_constructionRules.reset();
     SetDiplomaticActionFactory(nullptr);
     m_provinces.clear();
+    SetProvinceTable(m_provinces);
     m_controllers.clear();
     m_generatedNames.clear();
     m_playerTagIndex = -1;
@@ -304,6 +306,18 @@ void CGameState::EndCivilWar(const CCountryTag& winner)
 {
     if (CCountry* country = winner.GetCountry())
         country->CivilWarFactionWins();
+}
+
+void CGameState::TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/)
+{
+}
+
+void CGameState::RecheckCountryCombats(const CCountryTag& /*tag*/)
+{
+}
+
+void CGameState::ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/)
+{
 }
 
 namespace

@@ -10,7 +10,8 @@
 // While it exists the game state is the session game (sessiongame.h), which
 // the commands that every machine executes in the same order reach, and the
 // game link (game/map/gamelink.h) through which provinces, countries and
-// characters read the running game and ask it for what lies above them.
+// characters read the running game and ask it for what lies above them; its
+// province table is the one FindProvince reads.
 //
 // The active wars are the war list of game/military (GetActiveWars); the
 // world's databases are loaded before a game starts (worlddatabases.h).
@@ -71,16 +72,8 @@ public:
 
     // --- The game link ---
     CDate GetDate() const override { return m_date; }
-    // Bounds-checked: null for an id outside the province table.
-    CProvince* GetProvince(int32_t id) const override;
     // While a game runs (StartNewGame until Reset).
     bool IsInGame() const override { return m_inGame; }
-    // No screen draws the game yet: nothing is asked to redraw.
-    void RequestUpdate(int32_t /*flags*/) override {}
-    // The names kept for a country made during the game; its letters while
-    // it has none.
-    std::string GetGeneratedCountryName(const CCountryTag& tag) const override;
-    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override;
     int32_t GetPlayerTagIndex() const override { return m_playerTagIndex; }
     // True when no human controls the country: its index lies past the
     // controller table or its entry is the computer.
@@ -101,16 +94,33 @@ public:
     void DeleteUnit(CUnit& unit) override;
     // The winner of a civil war takes its victory over its opponent.
     void EndCivilWar(const CCountryTag& winner) override;
+    // The on-action lists (game/events/onactiondatabase.h) hold no effects
+    // yet: nothing runs.
+    void TriggerOnAction(const std::string& name, CScope& scope) override;
+    // The game's battles and sieges keep nothing to examine again for a
+    // country: nothing changes.
+    void RecheckCountryCombats(const CCountryTag& tag) override;
+    // The game state moves nothing of its own between the tags: its
+    // controllers and generated names stay with the tags.
+    void ChangeTag(const CCountryTag& a, const CCountryTag& b) override;
 
     // --- The game ---
     int32_t GetProvinceCount() const { return static_cast<int32_t>(m_provinces.size()); }
-    // Copies the map's provinces into the province table.
+    // The province of the id, as FindProvince gives it; null for an id
+    // outside the province table.
+    CProvince* GetProvince(int32_t id) const;
+    // Copies the map's provinces into the province table, which FindProvince
+    // then reads (SetProvinceTable).
     void SetProvinces();
     // The controller of the country: 0 the computer, 1 this machine's
     // player (who then plays it), 2 a player elsewhere.
     void SetController(const CCountryTag& tag, int32_t controller);
     // The names of a country made during the game.
     void SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective);
+    // The names kept for a country made during the game, which its tag
+    // gives (CCountryTag::GetName); its letters while it has none.
+    std::string GetGeneratedCountryName(const CCountryTag& tag) const;
+    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const;
     // The hordes of the running game; null while none runs.
     CHordes* GetHordes() const { return m_hordes.get(); }
 

@@ -27,12 +27,8 @@ public:
     ~CRulerChangeGame() override { SetGameLink(m_game); }
 
     CDate GetDate() const override { return m_game->GetDate(); }
-    CProvince* GetProvince(int32_t id) const override { return m_game->GetProvince(id); }
     bool IsInGame() const override { return m_game->IsInGame(); }
     int32_t GetPlayerTagIndex() const override { return m_game->GetPlayerTagIndex(); }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return tag.GetLetters(); }
-    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override { return tag.GetLetters(); }
     void TriggerOnAction(const std::string& name, CScope& scope) override
     {
         onActions.push_back(name + " " + scope.GetThis().GetLetters() + " " + scope.GetDate().ToString());

@@ -27,11 +27,7 @@ public:
     ~CCourtGameLink() override { SetGameLink(nullptr); }
 
     CDate GetDate() const override { return date; }
-    CProvince* GetProvince(int32_t) const override { return nullptr; }
     bool IsInGame() const override { return inGame; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return tag.GetLetters(); }
-    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override { return tag.GetLetters(); }
     int32_t GetPlayerTagIndex() const override { return playerIndex; }
 
     CDate date{"480.1.1"};

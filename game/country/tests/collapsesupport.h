@@ -27,11 +27,7 @@ public:
     ~CRecordingGame() override { SetGameLink(m_game); }
 
     CDate GetDate() const override { return m_game->GetDate(); }
-    CProvince* GetProvince(int32_t id) const override { return m_game->GetProvince(id); }
     bool IsInGame() const override { return false; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag&) const override { return ""; }
-    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return ""; }
     void TriggerOnAction(const std::string& name, CScope&) override { requests.push_back("on-action " + name); }
     void CheckRebelProvinces(const CCountryTag& tag) override { requests.push_back("rebels " + tag.GetLetters()); }
     void RecheckCountryCombats(const CCountryTag& tag) override

@@ -303,9 +303,9 @@ TEST_F(CountryBlockTest, AccessorsAnswerFromTheRecord)
     EXPECT_FALSE(rome.HasActiveInvention(GetTechnologyDatabase().GetInventionByIndex(2)));
 
     // The capital as the game holds it.
-    m_game.provinces.push_back(std::make_unique<CProvince>(12, "Roma"));
+    const CProvince& roma = m_game.AddProvince(std::make_unique<CProvince>(12, "Roma"));
     rome.SetCapital(12);
-    EXPECT_EQ(rome.GetCapitalProvince(), m_game.provinces.back().get());
+    EXPECT_EQ(rome.GetCapitalProvince(), &roma);
     EXPECT_EQ(rome.GetCapitalTerritory(), nullptr);
     rome.SetCapital(13);
     EXPECT_EQ(rome.GetCapitalProvince(), nullptr);

@@ -1,4 +1,5 @@
 #include "countrysupport.h"
+#include "game/state/gamestate.h"
 
 #include <gmock/gmock.h>
 
@@ -200,8 +201,10 @@ TEST_F(CountryTest, ColoursForAnUnknownTagAreSkipped)
 
 TEST_F(CountryTest, GeneratedTagsTakeTheGamesNames)
 {
+    GetGameState()->SetGeneratedCountryNames(CCountryTag("B07", 12), "New B07", "Newer B07");
     EXPECT_EQ(CCountryTag("B07", 12).GetName(), "New B07");
     EXPECT_EQ(CCountryTag("B07", 12).GetAdjective(), "Newer B07");
+    DestroyGameState();
 }
 
 TEST_F(CountryTest, SwappingExchangesTheCountriesOnly)

@@ -45,25 +45,43 @@ class CTestGameLink final : public CGameLink
 {
 public:
     CTestGameLink() { SetGameLink(this); }
-    ~CTestGameLink() override { SetGameLink(nullptr); }
+    ~CTestGameLink() override
+    {
+        SetProvinceTable({});
+        SetGameLink(nullptr);
+    }
 
     CDate GetDate() const override { return date; }
-    CProvince* GetProvince(int32_t id) const override
+    // The province of the id as FindProvince gives it.
+    CProvince* GetProvince(int32_t id) const { return FindProvince(id); }
+    // A province of the test's own, which stands for its id before the
+    // map's (the first added of an id before later ones).
+    CProvince& AddProvince(std::unique_ptr<CProvince> province)
     {
-        for (const auto& province : provinces)
-            if (province->GetId() == id)
-                return province.get();
-        const CMap* map = GetMap();
-        return map != nullptr && id >= 0 && id < map->GetProvinceCount() ? map->GetProvince(id) : nullptr;
+        provinces.push_back(std::move(province));
+        RenewProvinceTable();
+        return *provinces.back();
+    }
+    // The province table FindProvince reads: the test's own provinces, else
+    // the loaded map's; renewed when the map comes or goes.
+    void RenewProvinceTable()
+    {
+        m_table.clear();
+        if (const CMap* map = GetMap())
+            for (int32_t id = 0; id < map->GetProvinceCount(); ++id)
+                m_table.push_back(map->GetProvince(id));
+        for (auto own = provinces.rbegin(); own != provinces.rend(); ++own) {
+            const int32_t id = (*own)->GetId();
+            if (id < 0)
+                continue;
+            if (static_cast<size_t>(id) >= m_table.size())
+                m_table.resize(static_cast<size_t>(id) + 1, nullptr);
+            m_table[static_cast<size_t>(id)] = own->get();
+        }
+        SetProvinceTable(m_table);
     }
     bool IsInGame() const override { return inGame; }
     int32_t GetPlayerTagIndex() const override { return playerTagIndex; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return "New " + tag.GetLetters(); }
-    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override
-    {
-        return "Newer " + tag.GetLetters();
-    }
     // One horde at most: its army stands for it in the provinces listed.
     CUnit* FindHordeArmy(const CProvince& province) const override
     {
@@ -82,6 +100,7 @@ public:
     }
 
     CDate date;
+    // The test's own provinces (AddProvince).
     std::vector<std::unique_ptr<CProvince>> provinces;
     int32_t playerTagIndex = -1;
     CUnit* hordeArmy = nullptr;
@@ -89,6 +108,8 @@ public:
     bool inGame = false;
 
 private:
+    std::vector<CProvince*> m_table;
+
     bool HordeHolds(const CProvince& province) const
     {
         return std::find(hordeProvinces.begin(), hordeProvinces.end(), province.GetId()) != hordeProvinces.end();

@@ -335,8 +335,7 @@ protected:
     {
         PoliticsTest::SetUp();
         m_game.playerTagIndex = Tag("ALD").GetIndex();
-        m_game.provinces.push_back(std::make_unique<CProvince>(4, "Vallis"));
-        m_province = m_game.provinces.back().get();
+        m_province = &m_game.AddProvince(std::make_unique<CProvince>(4, "Vallis"));
         m_province->AddPopulation(0, CFixedPoint::FromThousandths(5000));
         CMessageHandler::GetInstance().TakePosted();
     }

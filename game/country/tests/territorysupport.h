@@ -42,6 +42,7 @@ protected:
                               std::filesystem::copy_options::recursive);
         m_workingDirectory.emplace(m_root);
         ASSERT_NE(CreateMap(&m_graphics), nullptr);
+        m_game.RenewProvinceTable();
         // Land provinces 1 to 30 go to ALD, EAS and NOR in turns of five.
         const char* holders[] = {"ALD", "EAS", "NOR"};
         for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
@@ -54,6 +55,7 @@ protected:
         ClearTerritoryGroups();
         ClearTerritories();
         DestroyMap();
+        m_game.RenewProvinceTable();
         DiplomacyTest::TearDown();
     }
 

@@ -247,9 +247,9 @@ TEST_F(DiplomaticActionTest, PrisonersBringRansomAndRelease)
 
 TEST_F(DiplomaticActionTest, TowardsTheBarbariansOnlyTheHordeDeals)
 {
-    CProvince& own = *m_game.provinces.emplace_back(std::make_unique<CProvince>(1, "Own"));
-    CProvince& steppe = *m_game.provinces.emplace_back(std::make_unique<CProvince>(2, "Steppe"));
-    CProvince& elsewhere = *m_game.provinces.emplace_back(std::make_unique<CProvince>(3, "Elsewhere"));
+    CProvince& own = m_game.AddProvince(std::make_unique<CProvince>(1, "Own"));
+    CProvince& steppe = m_game.AddProvince(std::make_unique<CProvince>(2, "Steppe"));
+    CProvince& elsewhere = m_game.AddProvince(std::make_unique<CProvince>(3, "Elsewhere"));
     own.SetOwner(Tag("ALD"), CDate(), false, false);
     CArmy army(CId(39, 7));
     army.SetName("Horde");

@@ -44,11 +44,7 @@ protected:
     void TearDown() override { SetGameLink(nullptr); }
 
     CDate GetDate() const override { return CDate(); }
-    CProvince* GetProvince(int32_t) const override { return nullptr; }
     bool IsInGame() const override { return true; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag&) const override { return {}; }
-    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return {}; }
     int32_t GetPlayerTagIndex() const override { return 1; }
 
     // Clicks the port and answers the name of what it selected.

@@ -56,11 +56,7 @@ protected:
         return letters == "XXX" ? CCountryTag("XXX", 0) : CCountryTag();
     }
     CDate GetDate() const override { return m_today; }
-    CProvince* GetProvince(int32_t) const override { return nullptr; }
     bool IsInGame() const override { return false; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag&) const override { return {}; }
-    std::string GetGeneratedCountryAdjective(const CCountryTag&) const override { return {}; }
 
     static std::string Written(const CProvince& province, bool binary)
     {

@@ -53,8 +53,7 @@ protected:
     CProvince& Province(const char* owner, const char* controller, const char* culture = "roman")
     {
         const int32_t id = static_cast<int32_t>(m_game.provinces.size()) + 1;
-        m_game.provinces.push_back(std::make_unique<CProvince>(id, "P" + std::to_string(id)));
-        CProvince& province = *m_game.provinces.back();
+        CProvince& province = m_game.AddProvince(std::make_unique<CProvince>(id, "P" + std::to_string(id)));
         province.SetCulture(GetCultureDatabase().GetCulture(culture));
         province.SetOwner(Tag(owner), CDate(), false, false);
         province.SetController(Tag(controller), CDate(), false);

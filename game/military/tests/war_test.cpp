@@ -33,8 +33,7 @@ protected:
     CProvince& Province(const char* owner, const char* controller, bool land = true)
     {
         const int32_t id = static_cast<int32_t>(m_game.provinces.size()) + 1;
-        m_game.provinces.push_back(std::make_unique<CProvince>(id, "P" + std::to_string(id)));
-        CProvince& province = *m_game.provinces.back();
+        CProvince& province = m_game.AddProvince(std::make_unique<CProvince>(id, "P" + std::to_string(id)));
         province.SetLand(land);
         province.SetOwner(Tag(owner), CDate(), false, false);
         province.SetController(Tag(controller), CDate(), false);

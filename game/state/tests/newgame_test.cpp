@@ -85,6 +85,26 @@ TEST_F(WorldTest, ANewGameTakesTheProvincesAndPeopleOfItsHistory)
     EXPECT_EQ(game->GetPlayerTagIndex(), -1);
 }
 
+TEST_F(WorldTest, FindProvinceReadsTheGamesProvinceTableWhileTheGameHoldsOne)
+{
+    LoadWorld();
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    CGameState& game = *GetGameState();
+    const int32_t count = game.GetProvinceCount();
+    for (const int32_t id : {-1, 0, 1, 42, count - 1, count, 1 << 30})
+        EXPECT_EQ(FindProvince(id), game.GetProvince(id)) << id;
+    EXPECT_NE(FindProvince(42), nullptr);
+
+    // The table follows the game: emptied when it ends, renewed when the
+    // provinces are taken again, gone with the game state.
+    game.Reset();
+    EXPECT_EQ(FindProvince(42), nullptr);
+    game.SetProvinces();
+    EXPECT_EQ(FindProvince(42), GetMap()->GetProvince(42));
+    DestroyGameState();
+    EXPECT_EQ(FindProvince(42), nullptr);
+}
+
 TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
 {
     LoadWorld();
