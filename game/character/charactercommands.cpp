@@ -34,7 +34,6 @@ std::unique_ptr<CCommand> CloneOf(const TCommand& command)
     return std::make_unique<TCommand>(command);
 }
 
-
 CCharacterRef ReferenceTo(const CCharacter* character)
 {
     return character != nullptr ? MakeCharacterRef(*character) : CCharacterRef();

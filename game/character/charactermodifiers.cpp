@@ -58,6 +58,7 @@ std::string Office(const std::string& text)
 {
     return " (\xA7Y" + text + "\xA7W)";
 }
+
 // The kind of the country's government; a monarchy's for a tag that names
 // no country.
 int32_t GovernmentKindOf(const CCountry* country)
@@ -159,16 +160,15 @@ void CCharacter::RecalculateModifiers()
     }
     if (government == GOVERNMENT_MONARCHY && adult && country != nullptr) {
         // The second and third of the heirs that are characters.
-        size_t position = 0;
+        int32_t position = 0;
         for (const CIdRef& reference : country->GetHeirs()) {
             const CCharacter* heir = FindCharacter(reference);
             if (heir == nullptr)
                 continue;
-            if (position >= 3)
-                break;
-            if (position >= 1 && heir == this)
+            if (heir == this && position > 0)
                 AddStatic(total, NAMED_PRETENDER_MODIFIER);
-            ++position;
+            if (++position == 3)
+                break;
         }
     }
     if (adult)
