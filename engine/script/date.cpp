@@ -195,6 +195,11 @@ int CDate::GetDay() const
     return static_cast<int>(Decompose(m_hours).day);
 }
 
+int CDate::GetDayOfYear() const
+{
+    return static_cast<int>(Decompose(m_hours).dayOfYear);
+}
+
 int CDate::GetWeekday() const
 {
     return static_cast<int>((Decompose(m_hours).days - 1) % 7);

@@ -43,6 +43,11 @@ public:
     int GetMonth() const;
     // 0-based day within the month; negative on later days of negative years.
     int GetDay() const;
+    // 0-based day within the year, 0 (1 January) to 364. Every day before
+    // 0.1.1 counts as January: there it is 0 or negative (down to -364), as
+    // GetDay is. Within a year it rises with the month and the day, so
+    // comparing two of these compares the months and days of the dates.
+    int GetDayOfYear() const;
     // 0 Monday to 6 Sunday; negative for 0.1.1 and most earlier days.
     int GetWeekday() const;
 

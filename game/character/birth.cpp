@@ -4,7 +4,6 @@
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
-#include "game/character/characterworld.h"
 #include "game/character/family.h"
 #include "game/character/trait.h"
 #include "game/character/unbornchild.h"

@@ -8,7 +8,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
-#include "game/character/characterworld.h"
+#include "game/character/court.h"
 #include "game/character/dna.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
@@ -16,6 +16,7 @@
 #include "game/character/scriptvalues.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
@@ -76,17 +77,6 @@ int32_t DateYear(const CDate& date)
     return days / CDate::kDaysPerYear;
 }
 
-// The day of a date within its year, as the calendar counts it: whole days
-// from 0.1.1 in 64 bits, the remainder of / 365 (negative before year 0).
-// Within a year the month and the day rise with it, and every day before
-// 0.1.1 counts as January, so comparing two of these compares the month and
-// day of the two dates.
-int64_t DayOfYear(const CDate& date)
-{
-    const int64_t days = (int64_t{date.GetHours()} - CDate::kYearZeroHours) / CDate::kHoursPerDay;
-    return days % CDate::kDaysPerYear;
-}
-
 const CCultureGroup* GroupOf(const CCulture* culture)
 {
     return culture != nullptr ? &culture->GetCultureGroup() : nullptr;
@@ -117,19 +107,16 @@ CCharacter::~CCharacter()
     // Every list that names him lets go of him here: his family and the
     // family database, his country's court, and the post he held.
     CFamilyDatabase::Forget(*this);
-    if (CCharacterWorld* world = GetCharacterWorld()) {
-        if (m_country.IsValid())
-            world->DetachCharacter(m_country, *this, false);
-        ReleaseJob();
-    }
+    if (CCountry* country = CountryOf(m_country))
+        country->RemoveCharacter(*this, false);
+    ReleaseJob();
 }
 
 void CCharacter::ReleaseJob()
 {
     if (m_job == nullptr)
         return;
-    if (CCharacterWorld* world = GetCharacterWorld())
-        world->FreePost(*m_job);
+    CCourt::FreePost(*m_job);
     m_job.reset();
 }
 
@@ -756,7 +743,7 @@ void CCharacter::UpdateAge(const CDate& today)
     }
     int32_t age = DateYear(today) - DateYear(m_birthDate);
     // One year less before this year's birthday.
-    if (DayOfYear(m_birthDate) > DayOfYear(today))
+    if (m_birthDate.GetDayOfYear() > today.GetDayOfYear())
         --age;
     m_age = std::max(age, 0);
 }
@@ -919,28 +906,32 @@ bool CCharacter::RemoveTrait(const CTrait& trait)
 
 // --- Country ---
 
+CCountry* CountryOf(const CCountryTag& tag)
+{
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
+}
+
 void CCharacter::SetCountry(const CCountryTag& tag, bool history)
 {
-    CCharacterWorld* world = GetCharacterWorld();
-    if (world != nullptr && m_country.IsValid())
-        world->DetachCharacter(m_country, *this, history);
+    if (CCountry* country = CountryOf(m_country))
+        country->RemoveCharacter(*this, history);
     m_country = tag;
-    if (world != nullptr && tag.IsValid())
-        world->AddCharacter(tag, *this);
+    if (CCountry* country = CountryOf(tag))
+        CCourt::JoinCourt(*country, *this);
     if (history)
         AddHistoryEntry(KEYWORD_WHO, tag.GetLetters(), GetToday());
 }
 
 void CCharacter::LeaveCountry()
 {
-    if (CCharacterWorld* world = GetCharacterWorld(); world != nullptr && m_country.IsValid())
-        world->DetachCharacter(m_country, *this, false);
+    if (CCountry* country = CountryOf(m_country))
+        country->RemoveCharacter(*this, false);
 }
 
 void CCharacter::Imprison(const CCountryTag& captor)
 {
     m_prisonerHome = HasJob() ? m_job->GetCountry() : m_country;
-    CCharacterWorld* world = GetCharacterWorld();
+    const CDate today = GetToday();
     if (!(captor == m_country)) {
         SetCountry(captor, false);
     } else {
@@ -948,14 +939,15 @@ void CCharacter::Imprison(const CCountryTag& captor)
             SetJob(nullptr);
         if (const CTitle* title = GetCourtierOrSenatorialTitle())
             RemoveTitle(*title, true);
-        CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
+        const CCountry* country = CountryOf(m_country);
+        CCharacter* ruler = country != nullptr ? country->GetMonarch().Get<CCharacter>() : nullptr;
         if (ruler != nullptr && !m_spouses.IsEmpty() &&
-            m_spouses.GetTail()->GetValue().GetId() == ruler->GetId() && IsMarried(world->GetToday())) {
+            m_spouses.GetTail()->GetValue().GetId() == ruler->GetId() && IsMarried(today)) {
             RemoveSpouse(MakeCharacterRef(*ruler));
             ruler->RemoveSpouse(MakeCharacterRef(*this));
         }
     }
-    RemoveActiveObjective(world != nullptr ? world->GetToday() : CDate());
+    RemoveActiveObjective(today);
     m_prisoner = true;
 }
 
@@ -1075,23 +1067,21 @@ bool CCharacter::CanBeGrantedTitle(const CTitle& title, bool skipAllow) const
 {
     if (HoldsTitle(title))
         return false;
-    CCharacterWorld* world = GetCharacterWorld();
     if (title.IsGrantable() && !title.IsCourtier() && !title.IsSenatorial()) {
         int32_t holders = 0;
-        if (world != nullptr)
-            for (const CCharacter* member : world->GetCourt(m_country))
-                holders += member != this && member->HoldsTitle(title) ? 1 : 0;
+        if (const CCountry* country = CountryOf(m_country))
+            for (const CIdRef& reference : country->GetCharacters())
+                if (const CCharacter* member = FindCharacter(reference))
+                    holders += member != this && member->HoldsTitle(title) ? 1 : 0;
         if (holders >= title.GetGrantLimit())
             return false;
     }
     if (skipAllow)
         return true;
-    if (world == nullptr)
-        return false;
     CScope scope(TITLE_GRANT_SEED);
     scope.SetThis(m_country);
     scope.SetCharacter(const_cast<CCharacter*>(this));
-    return world->IsTitleAllowed(title, scope);
+    return title.IsAllowed(scope);
 }
 
 int32_t CCharacter::CountGrantableTitles() const
@@ -1108,13 +1098,12 @@ void CCharacter::AddTitle(const CTitle& title, bool history)
 {
     if (!title.IsValid() || title.IsOfficeTitle() || !CanBeGrantedTitle(title, false))
         return;
-    CCharacterWorld* world = GetCharacterWorld();
-    m_titles.PushBack(CHeldTitle(title.GetIndex(), world != nullptr ? world->GetToday() : CDate()));
-    if (world != nullptr) {
+    m_titles.PushBack(CHeldTitle(title.GetIndex(), GetToday()));
+    if (CCountry* country = CountryOf(m_country)) {
         if (title.IsCourtier())
-            world->SetCourtPositionHolder(m_country, title, this);
+            country->SetTitleHolder(title.GetKey(), GetId());
         else if (title.IsSenatorial())
-            world->AddSenator(m_country, GetId());
+            country->GetSenators().push_back(GetId());
     }
     if (history)
         AddHistoryEntry(KEYWORD_GIVE_TITLE, title.GetKey(), GetToday());
@@ -1131,11 +1120,14 @@ void CCharacter::RemoveTitle(const CTitle& title, bool history)
             removed = m_titles.RemoveNode(node);
     if (!removed)
         return;
-    if (CCharacterWorld* world = GetCharacterWorld()) {
-        if (title.IsCourtier())
-            world->SetCourtPositionHolder(m_country, title, nullptr);
-        else if (title.IsSenatorial())
-            world->RemoveSenator(m_country, GetId());
+    if (CCountry* country = CountryOf(m_country)) {
+        if (title.IsCourtier()) {
+            country->SetTitleHolder(title.GetKey(), CId());
+        } else if (title.IsSenatorial()) {
+            std::vector<CId>& senators = country->GetSenators();
+            if (const auto found = std::find(senators.begin(), senators.end(), GetId()); found != senators.end())
+                senators.erase(found);
+        }
     }
     if (history)
         AddHistoryEntry(KEYWORD_REMOVE_TITLE, title.GetKey(), GetToday());
@@ -1171,12 +1163,12 @@ bool CCharacter::RemoveFromList(CCharacterRefList& list, const CId& id)
     return list.RemoveNode(FindCharacterNode(list, id));
 }
 
-bool CCharacter::IsMarried(const CDate& today) const
+CCharacter* CCharacter::GetLivingSpouse(const CDate& today) const
 {
     if (m_spouses.IsEmpty())
-        return false;
-    const CCharacter* spouse = FindCharacter(m_spouses.GetTail()->GetValue());
-    return spouse != nullptr && spouse->IsLiving(today);
+        return nullptr;
+    CCharacter* spouse = FindCharacter(m_spouses.GetTail()->GetValue());
+    return spouse != nullptr && spouse->IsLiving(today) ? spouse : nullptr;
 }
 
 void CCharacter::AddSpouse(const CCharacterRef& spouse)

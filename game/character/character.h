@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+class CCountry;
 class CFamily;
 class CJob;
 class CObjective;
@@ -58,6 +59,9 @@ const HistoryKeys& GetCharacterHistoryKeys();
 // A new random character of the country (charactermoves.h) of its primary
 // culture and its religion.
 CCharacter& CreateRandomCharacter(const CCountryTag& tag, bool female);
+
+// The country of a tag that names one; null for "---" and unknown tags.
+CCountry* CountryOf(const CCountryTag& tag);
 
 // A day with its month and its day of the month, split once for all the
 // characters who live through it.
@@ -387,8 +391,10 @@ public:
     bool IsRival(const CCharacterRef& other) const { return ContainsCharacter(m_rivals, other.GetId()); }
     bool HasSpouse() const { return !m_spouses.IsEmpty(); }
     bool HasChildren() const { return !m_children.IsEmpty(); }
-    // The last spouse resolves and is living.
-    bool IsMarried(const CDate& today) const;
+    // The last spouse when he resolves and is living; null otherwise.
+    CCharacter* GetLivingSpouse(const CDate& today) const;
+    // He has a living spouse (GetLivingSpouse).
+    bool IsMarried(const CDate& today) const { return GetLivingSpouse(today) != nullptr; }
     void AddSpouse(const CCharacterRef& spouse);
     void RemoveSpouse(const CCharacterRef& spouse);
     void AddChild(const CCharacterRef& child) { m_children.PushBack(child); }

@@ -8,7 +8,6 @@
 #include "engine/session/commandregistry.h"
 #include "game/character/character.h"
 #include "game/character/charactermessages.h"
-#include "game/character/characterworld.h"
 #include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -17,6 +16,7 @@
 #include "game/definitions/government.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/party.h"
+#include "game/map/gamelink.h"
 
 #include <algorithm>
 
@@ -32,12 +32,6 @@ template <typename TCommand>
 std::unique_ptr<CCommand> CloneOf(const TCommand& command)
 {
     return std::make_unique<TCommand>(command);
-}
-
-CDate Today()
-{
-    const CCharacterWorld* world = GetCharacterWorld();
-    return world != nullptr ? world->GetToday() : CDate();
 }
 
 CCharacterRef ReferenceTo(const CCharacter* character)
@@ -105,7 +99,7 @@ CCharacter* CCountryCharacterCommand::LookUpCharacter() const
 
 bool CCountryCharacterCommand::IsLivingMember(const CCharacter& character) const
 {
-    return character.IsValid() && character.IsLiving(Today()) &&
+    return character.IsValid() && character.IsLiving(GetToday()) &&
            character.GetEmployerTag().GetIndex() == m_country.GetIndex();
 }
 
@@ -252,7 +246,7 @@ void CCharacterCommand::Write(CScriptWriter& writer) const
 bool CCharacterCommand::IsValidTarget() const
 {
     const CCharacter* character = LookUpCharacter();
-    return character != nullptr && character->IsLiving(Today()) && GetCountry().IsValid();
+    return character != nullptr && character->IsLiving(GetToday()) && GetCountry().IsValid();
 }
 
 bool CCharacterCommand::IsValid() const
@@ -455,11 +449,13 @@ std::string CTogglePrisonCommand::GetPreviewText() const
         text.AddVariable("MUCH", "50");
         return text.GetString(GetSettings().GetTextFormat());
     }
-    const CCharacterWorld* world = GetCharacterWorld();
     const int32_t government = country->GetGovernment().GetKind();
     std::string warning;
-    std::vector<CCharacter*> heirs = world != nullptr ? world->GetHeirs(GetCountry()) : std::vector<CCharacter*>();
-    heirs.resize(std::min<size_t>(heirs.size(), 3));
+    // The first three of the heirs that are characters.
+    std::vector<CCharacter*> heirs;
+    for (const CIdRef& reference : country->GetHeirs())
+        if (CCharacter* heir = FindCharacter(reference); heir != nullptr && heirs.size() < 3)
+            heirs.push_back(heir);
     const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
     const auto isClanChief = [&] {
         for (const CIdRef& chief : country->GetClanChiefs())
@@ -519,7 +515,7 @@ std::string CCharacterCommand::GetIntriguePreview(int32_t costDefine, CFixedPoin
         return Localise("INTRIGUE_NOT_AGAINST_RULER");
     if (country->GetPrimaryHeirId() == target->GetId() && country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
         return Localise("INTRIGUE_NOT_AGAINST_HEIR");
-    if (ruler != nullptr && ruler->IsMarried(Today()) && ruler->GetSpouseRef().GetId() == target->GetId())
+    if (ruler != nullptr && ruler->IsMarried(GetToday()) && ruler->GetSpouseRef().GetId() == target->GetId())
         return Localise("INTRIGUE_NOT_AGAINST_SPOUSE");
     if (ruler != nullptr && ruler->IsChild(MakeCharacterRef(*target)))
         return Localise("INTRIGUE_NOT_AGAINST_OFFSPRING");

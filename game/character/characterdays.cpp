@@ -8,7 +8,7 @@
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
-#include "game/character/characterworld.h"
+#include "game/character/court.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/country/country.h"
@@ -220,8 +220,7 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
         const int32_t party = ComputeParty();
         if (party != m_party) {
             if (m_party != NO_PARTY)
-                if (CCharacterWorld* world = GetCharacterWorld())
-                    world->ChangeRulingParty(GetEmployerTag(), party);
+                CCourt::ChangeRulingParty(*employer, party);
             m_party = party;
         }
     }

@@ -2,7 +2,6 @@
 // court), then from his holdings, his husband, his own province and, for a
 // child, his parents.
 #include "game/character/character.h"
-#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/map/gamelink.h"

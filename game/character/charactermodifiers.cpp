@@ -1,22 +1,24 @@
 // The character's modifier sums and the values and texts built on them.
 #include "game/character/character.h"
 
-#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/country.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/government.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/party.h"
 #include "game/definitions/staticmodifier.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/region.h"
 
 namespace
 {
-constexpr int32_t GOVERNMENT_MONARCHY = 0;
-constexpr int32_t GOVERNMENT_TRIBAL = 1;
-constexpr int32_t GOVERNMENT_REPUBLIC = 2;
 constexpr int32_t FULL_LOYALTY = 100000;
 constexpr int32_t DISLOYAL_BELOW = 33000;
 
@@ -56,6 +58,27 @@ std::string Office(const std::string& text)
 {
     return " (\xA7Y" + text + "\xA7W)";
 }
+
+// The kind of the country's government; a monarchy's for a tag that names
+// no country.
+int32_t GovernmentKindOf(const CCountry* country)
+{
+    return country != nullptr ? country->GetGovernment().GetKind() : GOVERNMENT_MONARCHY;
+}
+
+// The owner of every province of the region, in the region's order; an
+// unknown region has none.
+std::vector<CCountryTag> RegionProvinceOwners(const std::string& name)
+{
+    std::vector<CCountryTag> owners;
+    const CMap* map = GetMap();
+    const CRegion* region = map != nullptr ? map->FindRegion(name) : nullptr;
+    if (region != nullptr)
+        for (int32_t id : region->GetProvinces())
+            if (const CProvince* province = FindProvince(id))
+                owners.push_back(province->GetOwner());
+    return owners;
+}
 } // namespace
 
 void CCharacter::MarkCombatTactic(int32_t event)
@@ -84,13 +107,13 @@ void CCharacter::RecalculateModifiers()
 {
     if (!(GetEmployerTag() == m_country))
         return;
-    const CCharacterWorld* world = GetCharacterWorld();
-    const CDate today = world != nullptr ? world->GetToday() : CDate();
+    const CDate today = GetToday();
     CModifier& total = m_modifiers[MODIFIER_TOTAL];
 
     m_combatTactics.fill(false);
     total.Reset();
-    if (const CCountry* country = world != nullptr ? world->FindCountry(m_country) : nullptr)
+    const CCountry* country = CountryOf(m_country);
+    if (country != nullptr)
         total.Add(country->GetModifier());
     for (int32_t part = MODIFIER_COUNTRY; part <= MODIFIER_MARTIAL; ++part)
         m_modifiers[static_cast<size_t>(part)].Reset();
@@ -113,7 +136,7 @@ void CCharacter::RecalculateModifiers()
         if (!objective->IsFinished(today))
             total.Add(objective->GetType());
 
-    const int32_t government = world != nullptr ? world->GetGovernmentType(m_country) : -1;
+    const int32_t government = GovernmentKindOf(country);
     const bool adult = m_age >= GetAdultAge();
     if (HasJob()) {
         if (const CTitle& title = m_job->GetTitle(); title.IsValid())
@@ -123,12 +146,11 @@ void CCharacter::RecalculateModifiers()
             // a region held whole by his country makes him a core governor.
             int32_t foreign = 0;
             const auto& region = static_cast<const CProvinceJob&>(*m_job).GetRegion();
-            if (world != nullptr)
-                for (const CCountryTag& owner : world->GetRegionProvinceOwners(region))
-                    if (!(owner == m_job->GetCountry())) {
-                        AddStatic(total, NAMED_BORDER_GOVERNOR);
-                        ++foreign;
-                    }
+            for (const CCountryTag& owner : RegionProvinceOwners(region))
+                if (!(owner == m_job->GetCountry())) {
+                    AddStatic(total, NAMED_BORDER_GOVERNOR);
+                    ++foreign;
+                }
             if (foreign == 0)
                 AddStatic(total, NAMED_CORE_GOVERNOR);
         }
@@ -136,11 +158,18 @@ void CCharacter::RecalculateModifiers()
                !m_prisoner && adult && government == GOVERNMENT_REPUBLIC) {
         AddStatic(total, NAMED_UNEMPLOYED_ADULT_MALE);
     }
-    if (government == GOVERNMENT_MONARCHY && adult) {
-        const std::vector<CCharacter*> heirs = world->GetHeirs(m_country);
-        for (size_t position = 1; position < heirs.size() && position < 3; ++position)
-            if (heirs[position] == this)
+    if (government == GOVERNMENT_MONARCHY && adult && country != nullptr) {
+        // The second and third of the heirs that are characters.
+        int32_t position = 0;
+        for (const CIdRef& reference : country->GetHeirs()) {
+            const CCharacter* heir = FindCharacter(reference);
+            if (heir == nullptr)
+                continue;
+            if (heir == this && position > 0)
                 AddStatic(total, NAMED_PRETENDER_MODIFIER);
+            if (++position == 3)
+                break;
+        }
     }
     if (adult)
         AddBonus(total, m_modifiers[MODIFIER_WEALTH_BONUS], NAMED_CHARACTER_WEALTH_MOD,
@@ -149,7 +178,7 @@ void CCharacter::RecalculateModifiers()
         AddStatic(total, NAMED_HAS_HOLDINGS_MOD);
     if (m_ruler)
         AddHeldTitle(titles.GetTitleByType(TITLE_RULER));
-    CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
+    CCharacter* ruler = country != nullptr ? country->GetMonarch().Get<CCharacter>() : nullptr;
     if (m_loyalSubunits > 0 && ruler != this)
         AddBonus(total, m_modifiers[MODIFIER_LOYAL_COHORT_BONUS], NAMED_LOYAL_COHORTS, m_loyalSubunits);
     if (ruler != nullptr && ruler != this && ruler->IsValid()) {
@@ -188,16 +217,16 @@ CFixedPoint CCharacter::GetEffectiveLoyalty() const
 {
     if (m_ruler)
         return CFixedPoint::FromThousandths(FULL_LOYALTY);
-    const CCharacterWorld* world = GetCharacterWorld();
-    const int64_t tyranny = world != nullptr ? world->GetTyranny(m_country).GetThousandths() : 0;
+    const CCountry* country = CountryOf(m_country);
+    const int64_t tyranny = country != nullptr ? country->GetTyranny().GetThousandths() : 0;
     return CFixedPoint::FromThousandths(
         static_cast<int32_t>(std::max<int64_t>(int64_t{m_loyalty.GetThousandths()} - tyranny, 0)));
 }
 
 bool CCharacter::IsDisloyal() const
 {
-    const CCharacterWorld* world = GetCharacterWorld();
-    const CCharacter* ruler = world != nullptr ? world->GetRuler(m_country) : nullptr;
+    const CCountry* country = CountryOf(m_country);
+    const CCharacter* ruler = country != nullptr ? country->GetMonarch().Get<CCharacter>() : nullptr;
     return ruler != this && GetEffectiveLoyalty().GetThousandths() < DISLOYAL_BELOW;
 }
 
@@ -208,14 +237,11 @@ std::string CCharacterModifierPart::GetName() const
 
 std::string CCharacter::GetDisplayName() const
 {
-    const CCharacterWorld* world = GetCharacterWorld();
-    if (world == nullptr)
-        return m_name;
-    const CCountryTag& country = GetEmployerTag();
-    const std::string culture = world->GetPrimaryCultureName(country);
+    const CCountry* country = CountryOf(GetEmployerTag());
+    const std::string culture = country != nullptr ? country->GetPrimaryCulture().GetName() : std::string();
     std::string suffix;
     if (m_ruler)
-        suffix = Office(world->GetRulerTitle(country));
+        suffix = Office(country != nullptr ? Localise(country->GetRulerTitle()) : std::string());
     if (suffix.empty()) {
         const CTitleDatabase& titles = CTitleDatabase::GetInstance();
         for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext()) {
@@ -224,14 +250,14 @@ std::string CCharacter::GetDisplayName() const
                 suffix += Office(title.GetNameForCulture(culture));
         }
     }
-    const int32_t government = world->GetGovernmentType(country);
+    const int32_t government = GovernmentKindOf(country);
     if (suffix.empty() && government == GOVERNMENT_TRIBAL && m_clanChief)
         suffix = Office(CTitleDatabase::GetInstance().GetTitle("title_clan_chief").GetNameForCulture(culture));
     if (suffix.empty() && HasJob())
         suffix = Office(m_job->GetOfficeName(culture));
     if (suffix.empty() && government == GOVERNMENT_REPUBLIC)
         for (int32_t party = 0; party < PARTY_COUNT; ++party)
-            if (const CId leader = world->GetPartyLeader(country, party); !leader.IsNull() && leader == GetId())
+            if (const CId leader = country->GetParty(party).GetLeader().GetId(); !leader.IsNull() && leader == GetId())
                 suffix += Office(GetPartyName(party) + " " + Localise("LEADER"));
     return m_name + suffix;
 }

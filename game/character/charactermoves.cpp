@@ -6,7 +6,6 @@
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
 #include "game/character/charactermessages.h"
-#include "game/character/characterworld.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"

@@ -3,7 +3,6 @@
 #include "engine/platform/strings.h"
 #include "game/character/character.h"
 #include "game/character/charactermessages.h"
-#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/character/title.h"

@@ -23,7 +23,6 @@
 #include "engine/script/keywordids.h"
 #include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
-#include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/script/scope.h"
@@ -259,15 +258,11 @@ private:
 
 CCourt::CCourt()
 {
-    SetCourtRules(this);
-    SetCharacterWorld(this);
     SetCharacterRevoltHandler(&CCourt::StartRevolt);
 }
 
 CCourt::~CCourt()
 {
-    SetCourtRules(nullptr);
-    SetCharacterWorld(nullptr);
     SetCharacterRevoltHandler(nullptr);
 }
 
@@ -1197,7 +1192,7 @@ void ForEachCountry(Step step)
 
 void CCourt::EnterGame()
 {
-    ForEachCountry([this](CCountry& country) {
+    ForEachCountry([](CCountry& country) {
         if (!country.Exists() || !country.GetTag().IsNormalCountry())
             return;
         UpdateCourt(country, true);
@@ -1209,7 +1204,7 @@ void CCourt::EnterGame()
 
 void CCourt::ProcessDay(bool newMonth)
 {
-    ForEachCountry([this, newMonth](CCountry& country) {
+    ForEachCountry([newMonth](CCountry& country) {
         DailyUpdate(country);
         if (newMonth)
             MonthlyUpdate(country);
@@ -1267,13 +1262,12 @@ void CCourt::UpdateCharacters(CCountry& country)
     }
 }
 
-void CCourt::ChangeRulingParty(const CCountryTag& tag, int32_t party)
+void CCourt::ChangeRulingParty(CCountry& country, int32_t party)
 {
-    CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
-    if (country == nullptr || party < 0 || party >= PARTY_COUNT)
+    if (party < 0 || party >= PARTY_COUNT)
         return;
-    CPartyCountryView view(*country);
-    country->GetParty(party).ChangeRulingParty(view);
+    CPartyCountryView view(country);
+    country.GetParty(party).ChangeRulingParty(view);
 }
 
 void CCourt::MonthlyUpdate(CCountry& country)
@@ -1293,123 +1287,12 @@ void CCourt::UpdateAges(CCountry& country)
         member->UpdateAge(GetToday());
 }
 
-// --- What the characters ask of their countries ---
+// --- What the characters change in their countries ---
 
-CDate CCourt::GetToday() const
+void CCourt::JoinCourt(CCountry& country, CCharacter& character)
 {
-    return ::GetToday();
-}
-
-const CCountry* CCourt::FindCountry(const CCountryTag& tag) const
-{
-    return tag.IsValid() ? tag.GetCountry() : nullptr;
-}
-
-int32_t CCourt::GetGovernmentType(const CCountryTag& tag) const
-{
-    const CCountry* country = FindCountry(tag);
-    return country != nullptr ? GovernmentKind(*country) : GOVERNMENT_MONARCHY;
-}
-
-CCharacter* CCourt::GetRuler(const CCountryTag& tag) const
-{
-    const CCountry* country = FindCountry(tag);
-    return country != nullptr ? Monarch(*country) : nullptr;
-}
-
-std::vector<CCharacter*> CCourt::GetHeirs(const CCountryTag& tag) const
-{
-    std::vector<CCharacter*> heirs;
-    if (const CCountry* country = FindCountry(tag)) {
-        heirs.reserve(country->GetHeirs().size());
-        for (const CIdRef& heir : country->GetHeirs())
-            if (CCharacter* character = Resolve(heir))
-                heirs.push_back(character);
-    }
-    return heirs;
-}
-
-CFixedPoint CCourt::GetTyranny(const CCountryTag& tag) const
-{
-    const CCountry* country = FindCountry(tag);
-    return country != nullptr ? country->GetTyranny() : CFixedPoint();
-}
-
-std::string CCourt::GetRulerTitle(const CCountryTag& tag) const
-{
-    const CCountry* country = FindCountry(tag);
-    return country != nullptr ? Localise(country->GetRulerTitle()) : std::string();
-}
-
-std::string CCourt::GetPrimaryCultureName(const CCountryTag& tag) const
-{
-    const CCountry* country = FindCountry(tag);
-    return country != nullptr ? country->GetPrimaryCulture().GetName() : std::string();
-}
-
-CId CCourt::GetPartyLeader(const CCountryTag& tag, int32_t party) const
-{
-    const CCountry* country = FindCountry(tag);
-    return country != nullptr && party >= 0 && party < PARTY_COUNT ? country->GetParty(party).GetLeader().GetId()
-                                                                    : CId();
-}
-
-std::vector<CCountryTag> CCourt::GetRegionProvinceOwners(const std::string& region) const
-{
-    std::vector<CCountryTag> owners;
-    const CMap* map = GetMap();
-    const CRegion* found = map != nullptr ? map->FindRegion(region) : nullptr;
-    if (found != nullptr)
-        for (int32_t id : found->GetProvinces())
-            if (const CProvince* province = FindProvince(id))
-                owners.push_back(province->GetOwner());
-    return owners;
-}
-
-std::vector<CCharacter*> CCourt::GetCourt(const CCountryTag& tag) const
-{
-    const CCountry* country = FindCountry(tag);
-    return country != nullptr ? CourtOf(*country) : std::vector<CCharacter*>();
-}
-
-bool CCourt::IsTitleAllowed(const CTitle& title, CScope& scope) const
-{
-    return title.IsAllowed(scope);
-}
-
-void CCourt::SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder)
-{
-    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
-        country->SetTitleHolder(title.GetKey(), holder != nullptr ? holder->GetId() : CId());
-}
-
-void CCourt::AddSenator(const CCountryTag& tag, const CId& id)
-{
-    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
-        country->GetSenators().push_back(id);
-}
-
-void CCourt::RemoveSenator(const CCountryTag& tag, const CId& id)
-{
-    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr) {
-        std::vector<CId>& senators = country->GetSenators();
-        if (const auto found = std::find(senators.begin(), senators.end(), id); found != senators.end())
-            senators.erase(found);
-    }
-}
-
-void CCourt::AddCharacter(const CCountryTag& tag, CCharacter& character)
-{
-    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr) {
-        AddCharacter(*country, character);
-        country->RemoveDiplomat(character.GetId());
-    }
-}
-
-void CCourt::DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full)
-{
-    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
-        RemoveCharacter(*country, const_cast<CCharacter&>(character), full);
+    AddCharacter(country, character);
+    country.RemoveDiplomat(character.GetId());
 }
 
 void CCourt::FreePost(const CJob& job)

@@ -1,11 +1,9 @@
 // The court: the rules by which countries keep their characters (heirs and
 // rulers, court upkeep and posts, clan chiefs and party leaders, marriages,
 // the court-action tests and intrigue chances, the senate's vote, civil-war
-// followers), and what the characters ask of their countries. It joins the
-// countries, which lie below the characters, to the characters: it is the
-// countries' court rules (game/country/courtrules.h) and the characters'
-// world (characterworld.h) at once. The game makes one and installs it for
-// as long as a game runs.
+// followers). The rules keep no state of their own: they read and change the
+// countries' court lists and the characters. The country's operations of the
+// same names (game/country/countrycourt.cpp) call them.
 //
 // Random draws come from the synchronised generator, each with its trace
 // number, in the order the rules fix; every machine makes the same draws.
@@ -13,138 +11,160 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "game/character/characterworld.h"
+#include "engine/platform/fixedpoint.h"
+#include "engine/script/id.h"
 #include "game/character/objective.h"
-#include "game/country/courtrules.h"
+#include "game/country/countrytag.h"
 
-class CCourt final : public CCourtRules, public CCharacterWorld, public CObjectiveWorld
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CCharacter;
+class CCountry;
+class CCulture;
+class CJob;
+class CModifier;
+class CReligion;
+
+// A court member who may rise against the ruler: he can plot and governs a
+// region or commands a unit. His plot chance is in thousandths; a governor
+// names the region he governs; a commander's unit may no longer exist.
+struct SOfficePlotter
+{
+    CCharacter* character = nullptr;
+    int32_t chance = 0;
+    bool governor = false;
+    std::string region;
+    bool unitExists = false;
+};
+
+class CCourt final
 {
 public:
-    // Installs itself as both; uninstalls itself when destroyed.
+    // While a court object lives, a character the country tried to imprison
+    // may revolt (SetCharacterRevoltHandler); the game makes one for as long
+    // as a game runs.
     CCourt();
-    ~CCourt() override;
+    ~CCourt();
 
     CCourt(const CCourt&) = delete;
     CCourt& operator=(const CCourt&) = delete;
 
     // --- The countries' court rules ---
     // Appends a valid character who has not died, unless he is listed.
-    void AddCharacter(CCountry& country, CCharacter& character) override;
+    static void AddCharacter(CCountry& country, CCharacter& character);
     // Valid, not dead, not a prisoner and acting for the country; in a
     // republic also a man of age who may take the ruler title and whose term
     // since he last took office has run out, unless the term is ignored.
-    bool IsRulerCandidate(const CCountry& country, CCharacter& character, bool ignoreTerm) override;
-    bool CanBribe(const CCountry& country, CCharacter& character) override;
+    static bool IsRulerCandidate(const CCountry& country, CCharacter& character, bool ignoreTerm);
+    static bool CanBribe(const CCountry& country, CCharacter& character);
     // The court of a country without provinces scatters: each man of age
     // goes abroad by a draw against his prominence or dies; then children
     // with a living father and married women go abroad and the rest die.
-    void DissolveCourt(CCountry& country) override;
-    CFixedPoint GetIntrigueChance(CCharacter& target, CCharacter& intriguer) override;
-    CFixedPoint GetAssassinationChance(CCharacter& target, CCharacter& actor) override;
+    static void DissolveCourt(CCountry& country);
+    static CFixedPoint GetIntrigueChance(CCharacter& target, CCharacter& intriguer);
+    static CFixedPoint GetAssassinationChance(CCharacter& target, CCharacter& actor);
     // Posts for the courtier titles, at least eight at court, and enough
     // unmarried men and women of age for the country's posts; a republic's
     // list of former rulers is filled up with old men when asked for.
-    void UpdateCourt(CCountry& country, bool fillRepublicList) override;
-    void FillVacantPosts(CCountry& country) override;
-    void RebuildPostHolders(CCountry& country) override;
-    void UpdateClanChiefs(CCountry& country) override;
-    void ValidatePartyLeaders(CCountry& country) override;
+    static void UpdateCourt(CCountry& country, bool fillRepublicList);
+    static void FillVacantPosts(CCountry& country);
+    static void RebuildPostHolders(CCountry& country);
+    static void UpdateClanChiefs(CCountry& country);
+    static void ValidatePartyLeaders(CCountry& country);
     // Ranks the candidates by heir score; when the best scores below 1.000,
     // ranks again with the term of office set aside.
-    void RecalculateHeirs(CCountry& country) override;
-    bool CanImprison(const CCountry& country, CCharacter* character) override;
-    bool CanSmear(const CCountry& country, CCharacter* character) override;
-    bool CanAssassinate(const CCountry& country, CCharacter* character) override;
+    static void RecalculateHeirs(CCountry& country);
+    static bool CanImprison(const CCountry& country, CCharacter* character);
+    static bool CanSmear(const CCountry& country, CCharacter* character);
+    static bool CanAssassinate(const CCountry& country, CCharacter* character);
     // A monarchy waiting for a civil war, at peace within and holding more
     // than one province, is contested when at least one governor or office
     // holder prefers another living heir than the primary one and those
     // number at least the others less one.
-    bool IsSuccessionContested(const CCountry& country) override;
+    static bool IsSuccessionContested(const CCountry& country);
     // Makes him the ruler with his title, tells the player, and while a game
     // runs halves tyranny, resets the court's loyalty to him (not in a
     // republic), changes a republic's ruling party and ranks the heirs.
-    void SetMonarch(CCountry& country, CCharacter& ruler) override;
+    static void SetMonarch(CCountry& country, CCharacter& ruler);
     // The primary heir, or in a republic a draw among the leading heirs; a
     // new character while a game runs and nobody is left.
-    void ChooseNewRuler(CCountry& country) override;
-    void RemoveCharacter(CCountry& country, CCharacter& character, bool full) override;
-    void OnCharacterDeath(CCountry& country, CCharacter& character) override;
+    static void ChooseNewRuler(CCountry& country);
+    // Takes the character out of the country's court list; with `full` the
+    // country also replaces him as ruler, dismisses his post and court
+    // titles and clears his clan chief and party leadership.
+    static void RemoveCharacter(CCountry& country, CCharacter& character, bool full);
+    static void OnCharacterDeath(CCountry& country, CCharacter& character);
     // The unmarried of the court, ranked by prominence, each seeker marrying
     // the best partner of the ranking.
-    void ArrangeMarriages(CCountry& country) override;
-    void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
-                                 std::vector<CCharacter*>& followers, bool includeGovernors) override;
-    int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text) override;
-    void ClearCourtOffices(CCountry& country) override;
-    void AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
-                                 std::array<std::string, 5>& reasons) override;
-    // The annexed court (courtannexation.cpp).
-    void AnnexCourt(CCountry& annexer, CCountry& annexed) override;
-    void AddCourtModifiers(const CCountry& country, CModifier& sum) override;
-    void RecalculateCourtModifiers(CCountry& country) override;
-    // The game start's look at the court: titles, then new objectives.
-    void StartCourt(CCountry& country) override;
+    static void ArrangeMarriages(CCountry& country);
+    static void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
+                                        std::vector<CCharacter*>& followers, bool includeGovernors);
+    static int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text);
+    // A new kind of government: every court member loses his clan-chief
+    // mark, and those acting for the country their court titles.
+    static void ClearCourtOffices(CCountry& country);
+    // The shift each court member of age adds to his party: his titles'
+    // senate influence, truncated, with a reason line naming him.
+    static void AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
+                                        std::array<std::string, 5>& reasons);
+    // The annexed country's court (courtannexation.cpp): every prisoner is
+    // set free; of those who act for it, a man of age is taken by a draw
+    // against his prominence into the annexer's court and prison, losing 50
+    // loyalty and his prominence.
+    static void AnnexCourt(CCountry& annexer, CCountry& annexed);
+    // The court's part of the country's summed modifier: the country and
+    // the attribute parts of every living member at liberty who acts for
+    // the country and holds a title, a post or the throne, in list order.
+    static void AddCourtModifiers(const CCountry& country, CModifier& sum);
+    // Every member of the court rebuilds his modifiers from the country's.
+    static void RecalculateCourtModifiers(CCountry& country);
+    // The game start's look at the court, in a scope of seed 0 and the
+    // country's tag: every member looks at his titles (CheckTitleLoss); a
+    // member of age who is no prisoner and has no active objective takes a
+    // new one.
+    static void StartCourt(CCountry& country);
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its
     // posts, finds its post holders and ranks its heirs.
-    void EnterGame();
+    static void EnterGame();
     // One day of every country of the database, in index order: marriages
     // on the country's day of the month, a new ruler where the throne is
     // empty, the party leaders checked, the court of a country without land
     // dissolved; on the first day of a month also the members' ages, the
     // court upkeep and the heirs.
-    void ProcessDay(bool newMonth);
-    void DailyUpdate(CCountry& country);
+    static void ProcessDay(bool newMonth);
+    static void DailyUpdate(CCountry& country);
     // The members' ages (UpdateAges), then the court upkeep and the heirs.
-    void MonthlyUpdate(CCountry& country);
+    static void MonthlyUpdate(CCountry& country);
     // The ages of the members of an existing normal country's court. The
     // game's month runs only this after the country's own month, which
     // already keeps up the court and ranks the heirs.
-    void UpdateAges(CCountry& country);
+    static void UpdateAges(CCountry& country);
     // Every member of the court, in court order, with one scope for the
     // day: a member who is no character any more leaves the list, one whose
     // day of death has come dies, the others live their day and may be
     // released or recalled (see EndMemberDay).
-    void UpdateCharacters(CCountry& country) override;
+    static void UpdateCharacters(CCountry& country);
 
-    // --- What the characters ask of their countries ---
-    CDate GetToday() const override;
-    const CCountry* FindCountry(const CCountryTag& tag) const override;
-    int32_t GetGovernmentType(const CCountryTag& tag) const override;
-    CCharacter* GetRuler(const CCountryTag& tag) const override;
-    std::vector<CCharacter*> GetHeirs(const CCountryTag& tag) const override;
-    CFixedPoint GetTyranny(const CCountryTag& tag) const override;
-    std::string GetRulerTitle(const CCountryTag& tag) const override;
-    std::string GetPrimaryCultureName(const CCountryTag& tag) const override;
-    CId GetPartyLeader(const CCountryTag& tag, int32_t party) const override;
-    std::vector<CCountryTag> GetRegionProvinceOwners(const std::string& region) const override;
-    std::vector<CCharacter*> GetCourt(const CCountryTag& tag) const override;
-    bool IsTitleAllowed(const CTitle& title, CScope& scope) const override;
-    void SetCourtPositionHolder(const CCountryTag& tag, const CTitle& title, CCharacter* holder) override;
-    void AddSenator(const CCountryTag& tag, const CId& id) override;
-    void RemoveSenator(const CCountryTag& tag, const CId& id) override;
-    void AddCharacter(const CCountryTag& tag, CCharacter& character) override;
-    void DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full) override;
-    // A technology's leader becomes nobody; governors are not yet
-    // appointed or removed here.
-    void FreePost(const CJob& job) override;
-    void ChangeRulingParty(const CCountryTag& tag, int32_t party) override;
-
-    // --- The choice of objectives (courtobjectives.cpp) ---
-    CObjectiveWorld* GetObjectiveWorld() override { return this; }
-    // The type's "allow" conditions; its weight is the factor of its
-    // "chance" block.
-    bool IsAllowed(const CObjectiveType& type, CScope& scope) override;
-    CFixedPoint GetWeight(const CObjectiveType& type, CScope& scope) override;
-    std::vector<CProvince*> GetGovernorshipProvinces(const CCountryTag& country) override;
-    std::vector<CCountryTag> GetNeighbours(const CCountryTag& country) override;
+    // --- What the characters change in their countries ---
+    // Takes the character into the country's court list and out of its
+    // list of diplomats.
+    static void JoinCourt(CCountry& country, CCharacter& character);
+    // The post's country no longer has it filled: its technology leader
+    // becomes nobody; governors are not yet appointed or removed here.
+    static void FreePost(const CJob& job);
+    // The party (0 to 4) now rules the country.
+    static void ChangeRulingParty(CCountry& country, int32_t party);
 
     // --- The month's plots by office holders (courtplots.cpp) ---
     // The members who can plot and hold a governorship or a command, in
     // court order, with their plot chances, the region a governor governs
     // and whether a commander's unit still exists.
-    std::vector<SOfficePlotter> GetOfficePlotters(const CCountry& country) override;
+    static std::vector<SOfficePlotter> GetOfficePlotters(const CCountry& country);
 
     // --- What the country's day asks of the court (courtday.cpp) ---
     // After a member's day: a prisoner whose home country owns no province
@@ -152,30 +172,42 @@ public:
     // country; one held by this country goes free unless it may hold him
     // (CanImprison). A free envoy whose mission ended before today is
     // recalled.
-    void EndMemberDay(CCountry& country, CCharacter& member);
-    // The former ruler's last term ends today.
-    void EndRule(const CId& ruler) override;
-    void DismissRulerTitle(const CCountryTag& country, const CId& formerRuler) override;
-    void JoinCountry(CCharacter& character, const CCountryTag& tag) override;
-    void CreateRandomCharacters(const CCountryTag& tag, const CCulture& culture, const CReligion& religion,
-                                int32_t count) override;
-    // --- What the civil wars ask of the characters (courtcivilwar.cpp) ---
-    CCharacter* FindCharacterById(const CId& id) override;
-    const CCharacterView& GetCharacterView(const CCharacter& character) override;
-    CCharacter* GetPreferredHeirOf(const CCharacter& character) override;
-    CFixedPoint GetProminenceOf(const CCharacter& character) override;
-    CFixedPoint GetEffectiveLoyaltyOf(const CCharacter& character) override;
-    std::string GetDisplayNameOf(const CCharacter& character) override;
-    bool IsOfAge(const CCharacter& character) override;
-    bool MayPlot(const CCharacter& character) override;
-    CCharacter* GetSpouseOf(const CCharacter& character) override;
-    void AddLoyaltyTo(CCharacter& character, CFixedPoint amount) override;
-    void AddTitleTo(CCharacter& character, const std::string& title) override;
-    void MoveToCountry(CCharacter& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
-                       bool arrivesFree) override;
-    void PurgeDefeatedCourt(CCountry& winner, CCountry& loser) override;
+    static void EndMemberDay(CCountry& country, CCharacter& member);
+    // The ruler's last term ends today.
+    static void EndRule(const CId& ruler);
+    // The ruler title is dismissed from the former ruler of the country,
+    // without the danger of a revolt.
+    static void DismissRulerTitle(const CCountryTag& country, const CId& formerRuler);
+    // The character joins the country's court, leaving his own with his
+    // rule, post and titles, and his history records it.
+    static void JoinCountry(CCharacter& character, const CCountryTag& tag);
+    // New men of the culture and religion join the country's court.
+    static void CreateRandomCharacters(const CCountryTag& tag, const CCulture& culture, const CReligion& religion,
+                                       int32_t count);
+
+    // --- The civil wars' share (courtcivilwar.cpp) ---
+    // The court of the side that lost a civil war, member by member with
+    // one draw each: those of the losing faction's own land die unless
+    // married abroad; of the others some stay and the rest go over to the
+    // winner, who takes a share of their wealth, executes the old ruler and
+    // imprisons the adults.
+    static void PurgeDefeatedCourt(CCountry& winner, CCountry& loser);
     // The revolt of a character the country tried to imprison, as the court
     // installs it (SetCharacterRevoltHandler): a governor of a region
     // declares it independent, anyone else starts a civil war.
     static void StartRevolt(CCountry& country, CCharacter& rebel, const std::string& region);
+};
+
+// The choice of objectives as the game makes it: the types' "allow"
+// conditions and "chance" factors, the country's governorships and its
+// neighbours (courtobjectives.cpp).
+class CCourtObjectives final : public CObjectiveWorld
+{
+public:
+    // The type's "allow" conditions; its weight is the factor of its
+    // "chance" block.
+    bool IsAllowed(const CObjectiveType& type, CScope& scope) override;
+    CFixedPoint GetWeight(const CObjectiveType& type, CScope& scope) override;
+    std::vector<CProvince*> GetGovernorshipProvinces(const CCountryTag& country) override;
+    std::vector<CCountryTag> GetNeighbours(const CCountryTag& country) override;
 };

@@ -12,6 +12,7 @@
 #include "game/country/country.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/localise.h"
+#include "game/map/gamelink.h"
 
 #include <vector>
 
@@ -28,77 +29,12 @@ bool IsRegistered(const CIdRef& reference)
 }
 } // namespace
 
-CCharacter* CCourt::FindCharacterById(const CId& id)
-{
-    return id.IsNull() ? nullptr : FindObjectById<CCharacter>(id);
-}
-
-const CCharacterView& CCourt::GetCharacterView(const CCharacter& character)
-{
-    return character;
-}
-
-CCharacter* CCourt::GetPreferredHeirOf(const CCharacter& character)
-{
-    int64_t score = 0;
-    CCharacter& heir = character.GetPreferredHeir(score);
-    return heir.IsValid() ? &heir : nullptr;
-}
-
-CFixedPoint CCourt::GetProminenceOf(const CCharacter& character)
-{
-    return character.GetProminence();
-}
-
-CFixedPoint CCourt::GetEffectiveLoyaltyOf(const CCharacter& character)
-{
-    return character.GetEffectiveLoyalty();
-}
-
-std::string CCourt::GetDisplayNameOf(const CCharacter& character)
-{
-    return character.GetDisplayName();
-}
-
-bool CCourt::IsOfAge(const CCharacter& character)
-{
-    return character.GetAge() >= CCharacter::GetAdultAge();
-}
-
-bool CCourt::MayPlot(const CCharacter& character)
-{
-    return character.CanPlot();
-}
-
-CCharacter* CCourt::GetSpouseOf(const CCharacter& character)
-{
-    if (!character.IsMarried(GetToday()))
-        return nullptr;
-    return FindCharacter(character.GetSpouses().GetTail()->GetValue());
-}
-
-void CCourt::AddLoyaltyTo(CCharacter& character, CFixedPoint amount)
-{
-    character.AddLoyalty(amount);
-}
-
-void CCourt::AddTitleTo(CCharacter& character, const std::string& title)
-{
-    character.AddTitle(CTitleDatabase::GetInstance().GetTitle(title), true);
-}
-
-void CCourt::MoveToCountry(CCharacter& character, const CCountryTag& tag, bool takeCommand, bool mayRule,
-                           bool arrivesFree)
-{
-    ::MoveCharacterToCountry(character, tag, takeCommand, mayRule, arrivesFree);
-}
-
 void CCourt::PurgeDefeatedCourt(CCountry& winner, CCountry& loser)
 {
     const CDate today = GetToday();
     std::vector<CCharacter*> court;
     for (const CIdRef& reference : loser.GetCharacters())
-        if (CCharacter* member = FindCharacterById(reference.GetId()))
+        if (CCharacter* member = reference.GetId().IsNull() ? nullptr : FindObjectById<CCharacter>(reference.GetId()))
             court.push_back(member);
     for (CCharacter* member : court) {
         member->SetHoldings(0);
@@ -111,7 +47,7 @@ void CCourt::PurgeDefeatedCourt(CCountry& winner, CCountry& loser)
         if (own != nullptr && own->IsCivilWarFaction() &&
             country.GetIndex() == member->GetHomeCountry().GetIndex()) {
             draw -= 50;
-            const CCharacter* spouse = GetSpouseOf(*member);
+            const CCharacter* spouse = member->GetLivingSpouse(today);
             if (spouse == nullptr || spouse->GetHomeCountry().GetIndex() == member->GetHomeCountry().GetIndex()) {
                 member->Die(today, true, false);
                 continue;
@@ -121,7 +57,7 @@ void CCourt::PurgeDefeatedCourt(CCountry& winner, CCountry& loser)
             continue;
 
         const bool ruler = loser.GetMonarch().GetId() == member->GetId();
-        const bool adult = IsOfAge(*member);
+        const bool adult = member->GetAge() >= CCharacter::GetAdultAge();
         if (member->GetWealth().GetThousandths() > 0) {
             winner.AddIncome(2, MultiplyFixed(member->GetWealth(), CFixedPoint::FromThousandths(2)));
             member->SetWealth(CFixedPoint());

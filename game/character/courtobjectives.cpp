@@ -2,6 +2,7 @@
 // map: the conditions and weights of the types, the governorships a
 // character may seek and the neighbours his country may deal with.
 #include "game/character/court.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -18,20 +19,20 @@ const std::string& FirstRegionName(const CProvince* province)
 }
 } // namespace
 
-bool CCourt::IsAllowed(const CObjectiveType& type, CScope& scope)
+bool CCourtObjectives::IsAllowed(const CObjectiveType& type, CScope& scope)
 {
     return type.GetAllow().IsTrue(scope);
 }
 
-CFixedPoint CCourt::GetWeight(const CObjectiveType& type, CScope&)
+CFixedPoint CCourtObjectives::GetWeight(const CObjectiveType& type, CScope&)
 {
     return type.GetChanceFactor();
 }
 
-std::vector<CProvince*> CCourt::GetGovernorshipProvinces(const CCountryTag& tag)
+std::vector<CProvince*> CCourtObjectives::GetGovernorshipProvinces(const CCountryTag& tag)
 {
     std::vector<CProvince*> provinces;
-    const CCountry* country = FindCountry(tag);
+    const CCountry* country = CountryOf(tag);
     if (country == nullptr)
         return provinces;
     const std::string& capitalRegion = FirstRegionName(country->GetCapitalProvince());
@@ -48,14 +49,14 @@ std::vector<CProvince*> CCourt::GetGovernorshipProvinces(const CCountryTag& tag)
     return provinces;
 }
 
-std::vector<CCountryTag> CCourt::GetNeighbours(const CCountryTag& tag)
+std::vector<CCountryTag> CCourtObjectives::GetNeighbours(const CCountryTag& tag)
 {
     std::vector<CCountryTag> neighbours;
-    const CCountry* country = FindCountry(tag);
+    const CCountry* country = CountryOf(tag);
     if (country == nullptr)
         return neighbours;
     for (const auto* node = country->GetNeighbours().GetHead(); node != nullptr; node = node->GetNext()) {
-        const CCountry* neighbour = FindCountry(node->GetValue());
+        const CCountry* neighbour = CountryOf(node->GetValue());
         if (neighbour != nullptr && neighbour->Exists() && node->GetValue().GetIndex() != tag.GetIndex())
             neighbours.push_back(node->GetValue());
     }

@@ -1,6 +1,6 @@
 // Envoys: characters who live at a foreign court in their country's service.
 #include "game/character/character.h"
-#include "game/character/characterworld.h"
+#include "game/character/court.h"
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
@@ -25,9 +25,8 @@ void CFamilyDatabase::SendEnvoy(CCharacter& character, const CCountryTag& host)
 void CFamilyDatabase::RecallDiplomat(CCharacter& character)
 {
     const CCountryTag employer = character.GetJob().GetCountry();
-    CCharacterWorld* world = GetCharacterWorld();
-    if (world != nullptr && employer.IsValid() && character.IsLiving(GetToday()))
-        world->AddCharacter(employer, character);
+    if (CCountry* country = CountryOf(employer); country != nullptr && character.IsLiving(GetToday()))
+        CCourt::JoinCourt(*country, character);
     if (CCountry* host = character.GetCountryTag().IsValid() ? character.GetCountryTag().GetCountry() : nullptr)
         host->RemoveDiplomat(character.GetId());
     character.SetCountry(employer, false);

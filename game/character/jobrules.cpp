@@ -1,7 +1,6 @@
 // Who may hold which post, what a governorship brings its holder, and the
 // office titles as each country names them.
 #include "game/character/character.h"
-#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/country/country.h"

@@ -4,7 +4,6 @@
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
-#include "game/character/characterworld.h"
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
@@ -102,11 +101,9 @@ void CCharacter::UpdateConception(const CDate& today)
 
     // Her husband while she is married (the last spouse resolves and is
     // living) and he is free.
-    CCharacter* father = nullptr;
-    if (!m_spouses.IsEmpty())
-        if (CCharacter* spouse = FindCharacter(m_spouses.GetTail()->GetValue());
-            spouse != nullptr && spouse->IsLiving(today) && !spouse->IsPrisoner())
-            father = spouse;
+    CCharacter* father = GetLivingSpouse(today);
+    if (father != nullptr && father->IsPrisoner())
+        father = nullptr;
     bool bastard = false;
 
     CCountry* country = CountryOf(GetEmployerTag());

@@ -52,7 +52,9 @@ enum EObjectiveTarget : int32_t
     TARGET_NEIGHBOR_COUNTRIES = 6,
 };
 
-// What the choice of an objective asks of the rest of the game.
+// What the choice of an objective asks of the rest of the game. The game's
+// answers are CCourtObjectives (game/character/court.h); a test of the
+// choice may answer otherwise and watch what is asked.
 class CObjectiveWorld
 {
 public:

@@ -4,8 +4,8 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/character/character.h"
+#include "game/character/court.h"
 #include "game/character/charactermessage.h"
-#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/country/country.h"
@@ -68,15 +68,12 @@ void CCharacter::SetObjective(bool message, std::unique_ptr<CObjective> objectiv
     const CDate today = GetToday();
     const bool chosen = objective == nullptr;
     if (chosen) {
-        CCharacterWorld* world = GetCharacterWorld();
-        CObjectiveWorld* objectives = world != nullptr ? world->GetObjectiveWorld() : nullptr;
-        if (objectives == nullptr)
-            return;
         std::vector<std::string> excluded;
         for (const std::unique_ptr<CObjective>& held : m_objectives)
             excluded.push_back(held->GetType().GetKey());
         objective = std::make_unique<CObjective>();
-        objective->Choose(*this, excluded, *objectives);
+        CCourtObjectives objectives;
+        objective->Choose(*this, excluded, objectives);
         if (!objective->IsValid())
             return;
     } else if (HasActiveObjective(today)) {

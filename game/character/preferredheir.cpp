@@ -1,7 +1,6 @@
 // Whom a character wants to succeed his ruler, and the filters of the
 // character lists.
 #include "game/character/character.h"
-#include "game/character/characterworld.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/gamelink.h"

@@ -785,8 +785,8 @@ public:
     bool UpdateCores(bool logOnly);
 
     // --- Court, heirs and rulers (countrycourt.cpp) ---
-    // The court's lists that the court rules (courtrules.h) keep; the
-    // operations below hand over to those rules.
+    // The court's lists that the court rules (game/character/court.h) keep;
+    // the operations below call those rules.
     std::vector<CIdRef>& GetCharacterList() { return m_characters; }
     std::vector<CIdRef>& GetDiplomatList() { return m_diplomats; }
     std::vector<CIdRef>& GetClanChiefList() { return m_clanChiefs; }
@@ -994,7 +994,7 @@ public:
     int32_t GetWarSituation() const;
     // Whether a monarchy with a civil-war opponent waiting, not at civil war
     // and holding more than one province, has a court divided enough over
-    // the heir (the court rules judge; false while none are installed).
+    // the heir (the court rules judge).
     bool IsSuccessionContested() const;
     // The court posts, as GetTitledPosts gives them to change.
     const std::vector<std::pair<std::string, CId>>& GetPostHolders() const { return m_titledPosts; }

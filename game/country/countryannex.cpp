@@ -2,8 +2,8 @@
 // country that vanishes.
 #include "game/country/country.h"
 
+#include "game/character/court.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/courtrules.h"
 #include "game/country/diplomacy.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/religion.h"
@@ -79,8 +79,7 @@ void CCountry::Annex(const CCountryTag& other)
         ChangeBadboy(CFixedPoint::FromThousandths(
             static_cast<int32_t>(static_cast<uint32_t>(country->GetNumOfCities()) * 1000u)));
     BreakAllRelationsWith(other);
-    if (CCourtRules* rules = GetCourtRules())
-        rules->AnnexCourt(*this, *country);
+    CCourt::AnnexCourt(*this, *country);
 }
 
 void BreakAllRelationsWith(const CCountryTag& tag)

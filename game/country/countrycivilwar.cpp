@@ -2,16 +2,17 @@
 // country's civil-war opponent against it (a succession crisis, a revolt of
 // the councillors, a populist war, a commander's revolt), the split that
 // gives the opponent a share of the country, and a governor who takes his
-// region out of the country. The characters are reached through the court
-// rules; while none are installed no character takes part, and the checks
-// that need one find none.
+// region out of the country.
 #include "game/country/country.h"
 
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "engine/script/idtables.h"
+#include "game/character/character.h"
+#include "game/character/charactermoves.h"
+#include "game/character/title.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/courtrules.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/fixedpointmath.h"
@@ -54,14 +55,33 @@ struct SCouncillor
     CCharacter* claimant;
 };
 
-bool IsSame(CCourtRules& rules, const CCharacter* character, const CId& id)
+bool IsSame(const CCharacter* character, const CId& id)
 {
-    return character != nullptr && rules.GetCharacterView(*character).GetId() == id;
+    return character != nullptr && character->GetId() == id;
+}
+
+// The character registered under the id; null for none.
+CCharacter* FindCharacterById(const CId& id)
+{
+    return id.IsNull() ? nullptr : FindObjectById<CCharacter>(id);
+}
+
+bool IsOfAge(const CCharacter& character)
+{
+    return character.GetAge() >= CCharacter::GetAdultAge();
+}
+
+// The heir he prefers, when that is a valid character; null otherwise.
+CCharacter* PreferredHeirOf(const CCharacter& character)
+{
+    int64_t score = 0;
+    CCharacter& heir = character.GetPreferredHeir(score);
+    return heir.IsValid() ? &heir : nullptr;
 }
 
 // The holders of the court posts, then the technology leaders, each valid
 // character once.
-std::vector<SCouncillor> GatherCouncillors(CCourtRules& rules, const CCountry& country)
+std::vector<SCouncillor> GatherCouncillors(const CCountry& country)
 {
     std::vector<CId> ids;
     for (const auto& post : country.GetPostHolders())
@@ -72,21 +92,21 @@ std::vector<SCouncillor> GatherCouncillors(CCourtRules& rules, const CCountry& c
 
     std::vector<SCouncillor> councillors;
     for (const CId& id : ids) {
-        CCharacter* character = rules.FindCharacterById(id);
-        if (character == nullptr || !rules.GetCharacterView(*character).IsValid())
+        CCharacter* character = FindCharacterById(id);
+        if (character == nullptr || !character->IsValid())
             continue;
         if (std::any_of(councillors.begin(), councillors.end(),
                         [character](const SCouncillor& listed) { return listed.councillor == character; }))
             continue;
-        councillors.push_back({character, rules.GetPreferredHeirOf(*character)});
+        councillors.push_back({character, PreferredHeirOf(*character)});
     }
     return councillors;
 }
 
 // A councillor who prefers another heir than the primary one.
-bool IsDisloyal(CCourtRules& rules, const SCouncillor& councillor, const CId& primaryHeir)
+bool IsDisloyal(const SCouncillor& councillor, const CId& primaryHeir)
 {
-    return councillor.claimant != nullptr && !IsSame(rules, councillor.claimant, primaryHeir);
+    return councillor.claimant != nullptr && !IsSame(councillor.claimant, primaryHeir);
 }
 
 // The councillors left once the leader and the claimant went over to the
@@ -137,17 +157,17 @@ void PostCivilWarMessage(const CCountry& country, const std::string& kind, CText
 // The message of a pretender's war: "HEIR" names the claimant and
 // "COUNCILLORS" the leader (when he is not the claimant) and the councillors
 // on their side, one per line.
-void PostPretenderMessage(CCourtRules& rules, CCountry& country, const std::string& kind, CCharacter& claimant,
+void PostPretenderMessage(CCountry& country, const std::string& kind, CCharacter& claimant,
                           CCharacter& leader, const std::vector<CCharacter*>& councillors)
 {
     std::string names;
     if (&leader != &claimant)
-        names += rules.GetDisplayNameOf(leader) + "\n";
+        names += leader.GetDisplayName() + "\n";
     for (CCharacter* councillor : councillors)
-        names += rules.GetDisplayNameOf(*councillor) + "\n";
+        names += councillor->GetDisplayName() + "\n";
     names.erase(names.find_last_not_of(" \t\r\n") + 1);
     CTextVariables variables = country.GetTextVariables();
-    variables.Add("HEIR", rules.GetCharacterView(claimant).GetName());
+    variables.Add("HEIR", claimant.GetName());
     variables.Add("MESSENGER", Localise("MESSAGE_HEAD_GOV"));
     variables.Add("COUNCILLORS", names);
     PostCivilWarMessage(country, kind, std::move(variables));
@@ -155,14 +175,14 @@ void PostPretenderMessage(CCourtRules& rules, CCountry& country, const std::stri
 
 // Those of his family who rise with him: his spouse when she may plot, then
 // each of his children of age who may plot.
-std::vector<CCharacter*> GatherPlottingFamily(CCourtRules& rules, CCharacter& character)
+std::vector<CCharacter*> GatherPlottingFamily(CCharacter& character)
 {
     std::vector<CCharacter*> family;
-    if (CCharacter* spouse = rules.GetSpouseOf(character); spouse != nullptr && rules.MayPlot(*spouse))
+    if (CCharacter* spouse = character.GetLivingSpouse(GetToday()); spouse != nullptr && spouse->CanPlot())
         family.push_back(spouse);
-    for (const CIdRef& reference : rules.GetCharacterView(character).GetChildren())
-        if (CCharacter* child = rules.FindCharacterById(reference.GetId());
-            child != nullptr && rules.IsOfAge(*child) && rules.MayPlot(*child))
+    for (const CIdRef& reference : character.GetChildren())
+        if (CCharacter* child = FindCharacterById(reference.GetId());
+            child != nullptr && IsOfAge(*child) && child->CanPlot())
             family.push_back(child);
     return family;
 }
@@ -188,14 +208,13 @@ void RebuildAfterSplit(CCountry& country)
 
 bool CCountry::CheckSuccessionCrisis()
 {
-    CCourtRules* rules = GetCourtRules();
-    if (rules == nullptr || GetGovernment().GetKind() != GOVERNMENT_MONARCHY || !IsReadyForCivilWar(*this))
+    if (GetGovernment().GetKind() != GOVERNMENT_MONARCHY || !IsReadyForCivilWar(*this))
         return false;
     const CId primaryHeir = GetPrimaryHeirId();
-    const std::vector<SCouncillor> councillors = GatherCouncillors(*rules, *this);
+    const std::vector<SCouncillor> councillors = GatherCouncillors(*this);
     std::vector<const SCouncillor*> pairs;
     for (const SCouncillor& councillor : councillors)
-        if (IsDisloyal(*rules, councillor, primaryHeir))
+        if (IsDisloyal(councillor, primaryHeir))
             pairs.push_back(&councillor);
     if (pairs.size() < 2)
         return false;
@@ -207,7 +226,7 @@ bool CCountry::CheckSuccessionCrisis()
     CCharacter& claimant = *pairs[static_cast<size_t>(draw)]->claimant;
     std::vector<CCharacter*> supporters = RemainingCouncillors(councillors, &leader, &claimant);
     LogCivilWar(*this, "CIVIL WAR - Succession Crisis");
-    PostPretenderMessage(*rules, *this, "SUCCWAR", claimant, leader, supporters);
+    PostPretenderMessage(*this, "SUCCWAR", claimant, leader, supporters);
     GatherCivilWarFollowers(&claimant, &leader, supporters, true);
     SplitForCivilWar(&claimant, &leader, supporters, &GetGovernment());
     return true;
@@ -215,19 +234,18 @@ bool CCountry::CheckSuccessionCrisis()
 
 void CCountry::CheckCouncillorRevolt(bool force)
 {
-    CCourtRules* rules = GetCourtRules();
-    if (rules == nullptr || GetGovernment().GetKind() != GOVERNMENT_MONARCHY || !IsReadyForCivilWar(*this))
+    if (GetGovernment().GetKind() != GOVERNMENT_MONARCHY || !IsReadyForCivilWar(*this))
         return;
     const CId primaryHeir = GetPrimaryHeirId();
-    const std::vector<SCouncillor> councillors = GatherCouncillors(*rules, *this);
+    const std::vector<SCouncillor> councillors = GatherCouncillors(*this);
     int32_t disloyal = 0;
     const SCouncillor* leading = nullptr;
     CFixedPoint bestProminence;
     for (const SCouncillor& councillor : councillors) {
-        if (!IsDisloyal(*rules, councillor, primaryHeir))
+        if (!IsDisloyal(councillor, primaryHeir))
             continue;
         ++disloyal;
-        const CFixedPoint prominence = rules->GetProminenceOf(*councillor.councillor);
+        const CFixedPoint prominence = councillor.councillor->GetProminence();
         if (leading == nullptr || prominence.GetThousandths() > bestProminence.GetThousandths()) {
             leading = &councillor;
             bestProminence = prominence;
@@ -242,7 +260,7 @@ void CCountry::CheckCouncillorRevolt(bool force)
     std::vector<CCharacter*> supporters = RemainingCouncillors(councillors, &leader, &claimant);
     const int64_t base =
         int64_t{IsAIControlled(m_tag) ? 2400000 : 300000} * GetStabilityFactor().GetThousandths() / 1000;
-    int32_t chance = 100 - rules->GetEffectiveLoyaltyOf(claimant).GetThousandths() / 1000;
+    int32_t chance = 100 - claimant.GetEffectiveLoyalty().GetThousandths() / 1000;
     if (IsAtWar())
         chance /= 4;
     const int32_t draw = Random(kCouncillorDraw) % static_cast<int32_t>(std::max<int64_t>(base / 1000, 1));
@@ -250,20 +268,19 @@ void CCountry::CheckCouncillorRevolt(bool force)
         return;
 
     LogCivilWar(*this, "CIVIL WAR - Councillor Revolt");
-    PostPretenderMessage(*rules, *this, "COUNCILWAR", claimant, leader, supporters);
+    PostPretenderMessage(*this, "COUNCILWAR", claimant, leader, supporters);
     GatherCivilWarFollowers(&claimant, &leader, supporters, true);
     SplitForCivilWar(&claimant, &leader, supporters, &GetGovernment());
 }
 
 void CCountry::CheckPopulistWar(bool force)
 {
-    CCourtRules* rules = GetCourtRules();
-    if (rules == nullptr || GetGovernment().GetKind() != GOVERNMENT_REPUBLIC || !IsReadyForCivilWar(*this))
+    if (GetGovernment().GetKind() != GOVERNMENT_REPUBLIC || !IsReadyForCivilWar(*this))
         return;
     const CCharacterView* ruler = m_monarch.Get<CCharacterView>();
-    CCharacter* leader = rules->FindCharacterById(GetParty(PARTY_POPULIST).GetLeader().GetId());
+    CCharacter* leader = FindCharacterById(GetParty(PARTY_POPULIST).GetLeader().GetId());
     if ((ruler != nullptr && ruler->GetParty() == PARTY_POPULIST) || leader == nullptr ||
-        !rules->GetCharacterView(*leader).IsValid())
+        !leader->IsValid())
         return;
     int32_t strongest = 0;
     for (int32_t party = 1; party < PARTY_COUNT; ++party)
@@ -272,7 +289,7 @@ void CCountry::CheckPopulistWar(bool force)
     if (!force && (strongest != PARTY_POPULIST || GetParty(PARTY_POPULIST).GetStrength() < kMajorityStrength))
         return;
 
-    int64_t unrest = kFullLoyalty - rules->GetEffectiveLoyaltyOf(*leader).GetThousandths();
+    int64_t unrest = kFullLoyalty - leader->GetEffectiveLoyalty().GetThousandths();
     if (IsAtWar())
         unrest /= 4;
     unrest = unrest * 1000 / std::max(GetStabilityFactor().GetThousandths(), 1);
@@ -286,15 +303,14 @@ void CCountry::CheckPopulistWar(bool force)
         return;
 
     LogCivilWar(*this, "CIVIL WAR - Populist War");
-    const CId leaderId = rules->GetCharacterView(*leader).GetId();
+    const CId leaderId = leader->GetId();
     std::vector<CCharacter*> supporters;
     for (const CIdRef& reference : m_characters) {
-        CCharacter* member = rules->FindCharacterById(reference.GetId());
+        CCharacter* member = FindCharacterById(reference.GetId());
         if (member == nullptr || reference.GetId() == leaderId)
             continue;
-        const CCharacterView& view = rules->GetCharacterView(*member);
-        if (view.IsValid() && rules->GetEffectiveLoyaltyOf(*member).GetThousandths() <= 90000 &&
-            view.GetParty() == PARTY_POPULIST && rules->IsOfAge(*member) && !view.IsFemale() && !view.IsPrisoner())
+        if (member->IsValid() && member->GetEffectiveLoyalty().GetThousandths() <= 90000 &&
+            member->GetParty() == PARTY_POPULIST && IsOfAge(*member) && !member->IsFemale() && !member->IsPrisoner())
             supporters.push_back(member);
     }
     // Half of them rise, the odd one included.
@@ -319,17 +335,15 @@ void CCountry::CheckPopulistWar(bool force)
 
 void CCountry::StartCharacterCivilWar(CCharacter& character)
 {
-    CCourtRules* rules = GetCourtRules();
-    if (rules == nullptr || !IsReadyForCivilWar(*this))
+    if (!IsReadyForCivilWar(*this))
         return;
-    const CCharacterView& view = rules->GetCharacterView(character);
-    LogCivilWar(*this, "CIVIL WAR - " + view.GetName());
+    LogCivilWar(*this, "CIVIL WAR - " + character.GetName());
     CTextVariables variables = GetTextVariables();
-    variables.Add("NAME", rules->GetDisplayNameOf(character));
+    variables.Add("NAME", character.GetDisplayName());
     variables.Add("MESSENGER", Localise("MESSAGE_HEAD_GOV"));
     PostCivilWarMessage(*this, "CHARWAR", std::move(variables));
 
-    const std::vector<CCharacter*> supporters = GatherPlottingFamily(*rules, character);
+    const std::vector<CCharacter*> supporters = GatherPlottingFamily(character);
     const CGovernment* government = nullptr;
     if (GetGovernment().GetKind() == GOVERNMENT_REPUBLIC)
         government = FindRealGovernment("dictatorship");
@@ -350,23 +364,22 @@ void CCountry::SplitForCivilWar(CCharacter* claimant, CCharacter* leader, const 
 
     // The people: the pretender, his leader, their supporters; those who
     // stay grow more loyal.
-    if (CCourtRules* rules = GetCourtRules()) {
-        if (claimant != nullptr)
-            rules->MoveToCountry(*claimant, rebelTag, true, true, true);
-        if (leader != nullptr && leader != claimant && rules->GetCharacterView(*leader).IsValid()) {
-            rules->MoveToCountry(*leader, rebelTag, true, false, true);
-            rules->AddLoyaltyTo(*leader, FixedFromThousandths(100000));
-            if (!rebels->GetPostHolders().empty() && GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
-                rules->AddTitleTo(*leader, rebels->GetPostHolders().front().first);
-        }
-        for (CCharacter* supporter : supporters) {
-            rules->MoveToCountry(*supporter, rebelTag, true, false, true);
-            rules->AddLoyaltyTo(*supporter, FixedFromThousandths(50000));
-        }
-        for (const CIdRef& reference : m_characters)
-            if (CCharacter* member = rules->FindCharacterById(reference.GetId()))
-                rules->AddLoyaltyTo(*member, FixedFromThousandths(25000));
+    if (claimant != nullptr)
+        MoveCharacterToCountry(*claimant, rebelTag, true, true, true);
+    if (leader != nullptr && leader != claimant && leader->IsValid()) {
+        MoveCharacterToCountry(*leader, rebelTag, true, false, true);
+        leader->AddLoyalty(FixedFromThousandths(100000));
+        // A title no tag bears gives nothing.
+        if (!rebels->GetPostHolders().empty() && GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
+            leader->AddTitle(CTitleDatabase::GetInstance().GetTitle(rebels->GetPostHolders().front().first), true);
     }
+    for (CCharacter* supporter : supporters) {
+        MoveCharacterToCountry(*supporter, rebelTag, true, false, true);
+        supporter->AddLoyalty(FixedFromThousandths(50000));
+    }
+    for (const CIdRef& reference : m_characters)
+        if (CCharacter* member = FindCharacterById(reference.GetId()))
+            member->AddLoyalty(FixedFromThousandths(25000));
 
     // A third of the land, at least one province, never the capital nor a
     // province held by another: each draw picks the first such province
@@ -413,12 +426,11 @@ void CCountry::SplitForCivilWar(CCharacter* claimant, CCharacter* leader, const 
 
 void CCountry::StartGovernorIndependence(CCharacter& governor, const std::string& regionName)
 {
-    CCourtRules* rules = GetCourtRules();
     const CMap* map = GetMap();
     const CRegion* region = map != nullptr ? map->FindRegion(regionName) : nullptr;
-    if (rules == nullptr || !m_region.empty() || region == nullptr)
+    if (!m_region.empty() || region == nullptr)
         return;
-    const CCharacterView& view = rules->GetCharacterView(governor);
+    const CCharacterView& view = governor;
     if (!view.IsValid() || view.GetId() == GetPrimaryHeirId())
         return;
 
@@ -512,10 +524,10 @@ void CCountry::StartGovernorIndependence(CCharacter& governor, const std::string
         independent->m_inventions[0] = m_inventions[0];
     }
 
-    const std::vector<CCharacter*> family = GatherPlottingFamily(*rules, governor);
-    rules->MoveToCountry(governor, newTag, true, true, true);
+    const std::vector<CCharacter*> family = GatherPlottingFamily(governor);
+    MoveCharacterToCountry(governor, newTag, true, true, true);
     for (CCharacter* relative : family)
-        rules->MoveToCountry(*relative, newTag, true, false, true);
+        MoveCharacterToCountry(*relative, newTag, true, false, true);
 
     ValidateCapital();
     independent->ValidateCapital();

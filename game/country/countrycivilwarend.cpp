@@ -4,8 +4,8 @@
 #include "game/country/country.h"
 
 #include "engine/platform/random.h"
+#include "game/character/court.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/courtrules.h"
 #include "game/definitions/defines.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -96,8 +96,7 @@ void CCountry::CivilWarFactionWins()
     const CCountryTag winnerTag = m_tag;
     CGameLink* game = GetGameLink();
 
-    if (CCourtRules* rules = GetCourtRules())
-        rules->PurgeDefeatedCourt(*this, *loser);
+    CCourt::PurgeDefeatedCourt(*this, *loser);
 
     // The navies change sides; the armies are disbanded.
     while (!loser->m_units.IsEmpty()) {

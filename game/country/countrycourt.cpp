@@ -1,24 +1,9 @@
 #include "game/country/country.h"
-#include "game/country/courtrules.h"
+#include "game/character/court.h"
 #include "engine/script/token.h"
 #include "game/map/gamelink.h"
 
 #include <algorithm>
-
-namespace
-{
-CCourtRules* g_rules = nullptr;
-} // namespace
-
-void SetCourtRules(CCourtRules* rules)
-{
-    g_rules = rules;
-}
-
-CCourtRules* GetCourtRules()
-{
-    return g_rules;
-}
 
 void CCountry::SetSuccessionLaw(int32_t law)
 {
@@ -68,131 +53,117 @@ void CCountry::RemoveDiplomat(const CId& character)
 
 void CCountry::AddCharacter(CCharacter& character)
 {
-    if (g_rules != nullptr)
-        g_rules->AddCharacter(*this, character);
+    CCourt::AddCharacter(*this, character);
 }
 
 bool CCountry::IsRulerCandidate(CCharacter& character, bool ignoreTerm) const
 {
-    return g_rules != nullptr && g_rules->IsRulerCandidate(*this, character, ignoreTerm);
+    return CCourt::IsRulerCandidate(*this, character, ignoreTerm);
 }
 
 bool CCountry::CanBribe(CCharacter& character) const
 {
-    return g_rules != nullptr && g_rules->CanBribe(*this, character);
+    return CCourt::CanBribe(*this, character);
 }
 
 void CCountry::DissolveCourt()
 {
-    if (g_rules != nullptr)
-        g_rules->DissolveCourt(*this);
+    CCourt::DissolveCourt(*this);
 }
 
 CFixedPoint CCountry::GetIntrigueChance(CCharacter& target, CCharacter& intriguer)
 {
-    return g_rules != nullptr ? g_rules->GetIntrigueChance(target, intriguer) : CFixedPoint();
+    return CCourt::GetIntrigueChance(target, intriguer);
 }
 
 CFixedPoint CCountry::GetAssassinationChance(CCharacter& target, CCharacter& actor)
 {
-    return g_rules != nullptr ? g_rules->GetAssassinationChance(target, actor) : CFixedPoint();
+    return CCourt::GetAssassinationChance(target, actor);
 }
 
 void CCountry::UpdateCourt(bool fillRepublicList)
 {
-    if (g_rules != nullptr)
-        g_rules->UpdateCourt(*this, fillRepublicList);
+    CCourt::UpdateCourt(*this, fillRepublicList);
 }
 
 void CCountry::FillVacantPosts()
 {
-    if (g_rules != nullptr)
-        g_rules->FillVacantPosts(*this);
+    CCourt::FillVacantPosts(*this);
 }
 
 void CCountry::RebuildPostHolders()
 {
-    if (g_rules != nullptr)
-        g_rules->RebuildPostHolders(*this);
+    CCourt::RebuildPostHolders(*this);
 }
 
 void CCountry::UpdateClanChiefs()
 {
-    if (g_rules != nullptr)
-        g_rules->UpdateClanChiefs(*this);
+    CCourt::UpdateClanChiefs(*this);
 }
 
 void CCountry::ValidatePartyLeaders()
 {
-    if (g_rules != nullptr)
-        g_rules->ValidatePartyLeaders(*this);
+    CCourt::ValidatePartyLeaders(*this);
 }
 
 void CCountry::RecalculateHeirs()
 {
-    if (g_rules != nullptr)
-        g_rules->RecalculateHeirs(*this);
+    CCourt::RecalculateHeirs(*this);
 }
 
 bool CCountry::CanImprison(CCharacter* character) const
 {
-    return g_rules != nullptr && g_rules->CanImprison(*this, character);
+    return CCourt::CanImprison(*this, character);
 }
 
 bool CCountry::CanSmear(CCharacter* character) const
 {
-    return g_rules != nullptr && g_rules->CanSmear(*this, character);
+    return CCourt::CanSmear(*this, character);
 }
 
 bool CCountry::IsSuccessionContested() const
 {
-    return g_rules != nullptr && g_rules->IsSuccessionContested(*this);
+    return CCourt::IsSuccessionContested(*this);
 }
 
 bool CCountry::CanAssassinate(CCharacter* character) const
 {
-    return g_rules != nullptr && g_rules->CanAssassinate(*this, character);
+    return CCourt::CanAssassinate(*this, character);
 }
 
 void CCountry::SetMonarch(CCharacter& ruler)
 {
-    if (g_rules != nullptr)
-        g_rules->SetMonarch(*this, ruler);
+    CCourt::SetMonarch(*this, ruler);
 }
 
 void CCountry::ChooseNewRuler()
 {
-    if (g_rules != nullptr)
-        g_rules->ChooseNewRuler(*this);
+    CCourt::ChooseNewRuler(*this);
 }
 
 void CCountry::RemoveCharacter(CCharacter& character, bool full)
 {
-    if (g_rules != nullptr)
-        g_rules->RemoveCharacter(*this, character, full);
+    CCourt::RemoveCharacter(*this, character, full);
 }
 
 void CCountry::OnCharacterDeath(CCharacter& character)
 {
-    if (g_rules != nullptr)
-        g_rules->OnCharacterDeath(*this, character);
+    CCourt::OnCharacterDeath(*this, character);
 }
 
 void CCountry::ArrangeMarriages()
 {
-    if (g_rules != nullptr)
-        g_rules->ArrangeMarriages(*this);
+    CCourt::ArrangeMarriages(*this);
 }
 
 void CCountry::GatherCivilWarFollowers(CCharacter* leaderA, CCharacter* leaderB, std::vector<CCharacter*>& followers,
                                        bool includeGovernors)
 {
-    if (g_rules != nullptr)
-        g_rules->GatherCivilWarFollowers(*this, leaderA, leaderB, followers, includeGovernors);
+    CCourt::GatherCivilWarFollowers(*this, leaderA, leaderB, followers, includeGovernors);
 }
 
 int32_t CCountry::GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions, std::string& text)
 {
     text.clear();
-    return g_rules != nullptr ? g_rules->GetSenateApproval(*this, opinions, text) : 0;
+    return CCourt::GetSenateApproval(*this, opinions, text);
 }

@@ -5,9 +5,12 @@
 #include "game/country/country.h"
 
 #include "engine/platform/random.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
+#include "game/character/character.h"
+#include "game/character/charactermoves.h"
+#include "game/character/court.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/courtrules.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/government.h"
 #include "game/definitions/localise.h"
@@ -109,11 +112,10 @@ void HandOverUnit(CUnit& unit, CCountry& from, CCountry& to, bool reenter)
     if (reenter)
         unit.SetLocation(unit.GetLocation());
     const CCharacterView* leader = unit.GetLeader().Get<CCharacterView>();
-    CCourtRules* rules = GetCourtRules();
-    if (leader == nullptr || !leader->IsValid() || leader->GetCountryTag() == to.GetTag() || rules == nullptr)
+    if (leader == nullptr || !leader->IsValid() || leader->GetCountryTag() == to.GetTag())
         return;
-    if (CCharacter* character = rules->FindCharacterById(leader->GetId()))
-        rules->MoveToCountry(*character, to.GetTag(), false, true, true);
+    if (CCharacter* character = FindObjectById<CCharacter>(leader->GetId()))
+        MoveCharacterToCountry(*character, to.GetTag(), false, true, true);
 }
 
 // A new army or navy of the country beside the unit, named and numbered as
@@ -189,7 +191,6 @@ void CCountry::DailyUpdate()
 {
     const CDate today = GetToday();
     CGameLink* game = GetGameLink();
-    CCourtRules* rules = GetCourtRules();
 
     ValidateCapital();
 
@@ -219,12 +220,12 @@ void CCountry::DailyUpdate()
         scope.SetThis(m_tag);
         scope.SetDate(today);
         const CId formerRuler = m_monarch.GetId();
-        if (termEnds && rules != nullptr)
-            rules->EndRule(formerRuler);
+        if (termEnds)
+            CCourt::EndRule(formerRuler);
         const bool civilWar = CheckSuccessionCrisis();
         ChooseNewRuler();
-        if (termEnds && rules != nullptr)
-            rules->DismissRulerTitle(m_tag, formerRuler);
+        if (termEnds)
+            CCourt::DismissRulerTitle(m_tag, formerRuler);
         if (!civilWar && game != nullptr)
             game->TriggerOnAction(RulerChangeAction(*this), scope);
     };
@@ -251,8 +252,7 @@ void CCountry::DailyUpdate()
         }
     }
 
-    if (rules != nullptr)
-        rules->UpdateCharacters(*this);
+    CCourt::UpdateCharacters(*this);
 
     if (m_atWar)
         UpdateWarStatus();
@@ -267,7 +267,6 @@ void CCountry::DailyUpdate()
 void CCountry::BarbarianTakeover(CProvinceHorde* horde)
 {
     CGameLink* game = GetGameLink();
-    CCourtRules* rules = GetCourtRules();
     LeaveAllWars();
     if (game != nullptr)
         game->CheckRebelProvinces(m_tag);
@@ -297,8 +296,7 @@ void CCountry::BarbarianTakeover(CProvinceHorde* horde)
             capital->SetCivilizationValue(CFixedPoint::FromThousandths(static_cast<int32_t>(value - value * factor / 1000)));
         }
         if (CCharacter* leader = horde->GetGeneral()) {
-            if (rules != nullptr)
-                rules->JoinCountry(*leader, m_tag);
+            CCourt::JoinCountry(*leader, m_tag);
             SetMonarch(*leader);
         }
         if (CUnit* army = horde->GetArmy(); army != nullptr && !(army->GetOwner() == m_tag))
@@ -307,8 +305,7 @@ void CCountry::BarbarianTakeover(CProvinceHorde* horde)
         horde->ReleaseArmy();
         if (barbarianCountry != nullptr)
             SetGovernment(barbarianCountry->GetGovernment(), true);
-        if (rules != nullptr)
-            rules->CreateRandomCharacters(m_tag, GetPrimaryCulture(), GetReligion(), RANDOM_COURTIERS);
+        CCourt::CreateRandomCharacters(m_tag, GetPrimaryCulture(), GetReligion(), RANDOM_COURTIERS);
         horde->MarkFinished();
         ChangeStability(CFixedPoint::FromThousandths(TAKEOVER_STABILITY));
 

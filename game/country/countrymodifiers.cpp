@@ -1,7 +1,7 @@
 // The country's summed modifier and the changes of its sources that rebuild
 // it.
 #include "game/country/country.h"
-#include "game/country/courtrules.h"
+#include "game/character/court.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/gamesettings.h"
 #include "game/economy/decision.h"
@@ -61,9 +61,7 @@ void CCountry::RecalculateModifier()
     m_modifier.Reset();
     AddNamed(m_modifier, NAMED_BASE_VALUES);
 
-    CCourtRules* rules = GetCourtRules();
-    if (rules != nullptr)
-        rules->AddCourtModifiers(*this, m_modifier);
+    CCourt::AddCourtModifiers(*this, m_modifier);
 
     // Each technology's leader adds 0.100 of investment per point of
     // finesse.
@@ -152,8 +150,7 @@ void CCountry::RecalculateModifier()
             AddNamed(m_modifier, slot);
     }
 
-    if (rules != nullptr)
-        rules->RecalculateCourtModifiers(*this);
+    CCourt::RecalculateCourtModifiers(*this);
 }
 
 void CCountry::AddTimedModifier(const std::string& name, int32_t days)

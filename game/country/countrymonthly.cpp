@@ -9,8 +9,8 @@
 
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
+#include "game/character/court.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/courtrules.h"
 #include "game/country/diplomacy.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/gamesettings.h"
@@ -235,11 +235,8 @@ void CCountry::MonthlyUpdate()
 
 SOfficePlotter CCountry::FindRisingOfficeHolder()
 {
-    CCourtRules* rules = GetCourtRules();
-    if (rules == nullptr)
-        return {};
     const int32_t draw = ::IsAIControlled(m_tag) ? PLOT_DRAW_COMPUTER : PLOT_DRAW_HUMAN;
-    for (SOfficePlotter& plotter : rules->GetOfficePlotters(*this))
+    for (SOfficePlotter& plotter : CCourt::GetOfficePlotters(*this))
         if (plotter.chance > 0 && Random(TAG_PLOT) % draw < plotter.chance / 1000)
             return std::move(plotter);
     return {};

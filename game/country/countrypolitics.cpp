@@ -1,9 +1,9 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
+#include "game/character/court.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/localise.h"
 #include "game/economy/decision.h"
-#include "game/country/courtrules.h"
 #include "engine/script/token.h"
 #include "game/definitions/building.h"
 #include "game/definitions/government.h"
@@ -167,8 +167,7 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
     if (newKind) {
         m_laws.clear();
         m_clanChiefs.clear();
-        if (CCourtRules* rules = GetCourtRules())
-            rules->ClearCourtOffices(*this);
+        CCourt::ClearCourtOffices(*this);
     }
     if (record)
         AddHistoryEntry(CHistoryEntry(KEYWORD_GOVERNMENT, government.GetKey()), GetToday());
@@ -270,8 +269,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
                               .ToInt(),
                    "OPPOSITION_SHIFT");
     }
-    if (CCourtRules* rules = GetCourtRules())
-        rules->AddCourtPoliticalShifts(*this, shifts, reasons);
+    CCourt::AddCourtPoliticalShifts(*this, shifts, reasons);
 
     // What the sources of the summed modifier add to each party.
     static constexpr std::array<int32_t, PARTY_COUNT> INFLUENCES = {

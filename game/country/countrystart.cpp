@@ -5,8 +5,8 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
+#include "game/character/court.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/courtrules.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
@@ -93,8 +93,7 @@ void CCountry::InitGameStart()
         SetManpower(FixedFromThousandths(int64_t{m_manpower.GetThousandths()} - cost.GetThousandths()));
     }
 
-    if (CCourtRules* rules = GetCourtRules())
-        rules->StartCourt(*this);
+    CCourt::StartCourt(*this);
 }
 
 CFixedPoint CCountry::GetYearsSinceStart()

@@ -248,7 +248,7 @@ void CGameState::StartNewGame(const CDate& start)
     families.DeleteAllCharacters();
     families.Load();
 
-    // The history up to the start, read with the court's rules installed.
+    // The court, then the history up to the start.
     m_court = std::make_unique<CCourt>();
     ApplyProvinceHistory(kProvinceHistoryFolder, start);
     families.ReadHistoryCharacters(kCharacterHistoryFolder);
@@ -276,7 +276,7 @@ void CGameState::StartNewGame(const CDate& start)
         country.RecalculateMaxManpower();
     });
     ForEachCountry(0, [](CCountry& country) { country.InitGameStart(); });
-    m_court->EnterGame();
+    CCourt::EnterGame();
     StoreRandomState();
 }
 
@@ -440,7 +440,7 @@ void CGameState::RunCountryMonths()
         // members' ages follow it.
         country.MonthlyUpdate();
         if (m_court != nullptr)
-            m_court->UpdateAges(country);
+            CCourt::UpdateAges(country);
     });
 }
 

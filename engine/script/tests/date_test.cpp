@@ -225,6 +225,39 @@ TEST(DateTest, FieldsOnBothSidesOfYearZeroAndAtTheEdgesOfTheCount)
     }
 }
 
+TEST(DateTest, TheDayOfTheYearCountsFromJanuaryAndBeforeYearZeroStaysInIt)
+{
+    // Each row holds the hour count and its day of the year; before 0.1.1
+    // the day is 0 or negative, as in January of a negative year.
+    struct SRow
+    {
+        int32_t hours;
+        int dayOfYear;
+    };
+    const SRow rows[] = {
+        {INT32_MIN, -195},
+        {kNullDate.GetHours(), 0},
+        {kNullDate.GetHours() + 1, -364},
+        {kYearZero - kHoursPerYear + 40 * 24, -325},
+        {kYearZero - 1, 0},
+        {kYearZero, 0},
+        {kYearZero + 23, 0},
+        {kYearZero + 24, 1},
+        {kYearZero + 59 * 24, 59},
+        {kYearZero + kHoursPerYear - 1, 364},
+        {kYearZero + kHoursPerYear, 0},
+        {At(474, 2, 12).GetHours() + 5, 31 + 28 + 12},
+        {At(474, 11, 30).GetHours(), 364},
+        {kLatestDate.GetHours(), 0},
+        {INT32_MAX, 195},
+    };
+    for (const SRow& row : rows)
+        EXPECT_EQ(CDate::FromHours(row.hours).GetDayOfYear(), row.dayOfYear) << row.hours;
+    // A later day of a year never has a smaller day of the year.
+    EXPECT_LT(At(474, 1, 27).GetDayOfYear(), At(474, 2, 0).GetDayOfYear());
+    EXPECT_LT(CDate::FromHours(kYearZero - 1).GetDayOfYear(), At(0, 0, 1).GetDayOfYear());
+}
+
 TEST(DateTest, EveryDayOfTheYearHasItsMonthAndDay)
 {
     // Walked day by day from 474.1.1: the day counts up and starts again at

@@ -2,7 +2,6 @@
 #include "engine/session/tests/commandroundtrip.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/charactercommands.h"
-#include "game/character/characterworld.h"
 #include "game/character/tests/charactersupport.h"
 #include "game/country/country.h"
 #include "game/definitions/governmentdatabase.h"
@@ -19,38 +18,6 @@ using commandtest::RoundTrip;
 using commandtest::Text;
 
 using namespace charactertest;
-
-// The game around the commands: a date, a court and whether titles are allowed.
-class CCommandWorld final : public CCharacterWorld
-{
-public:
-    CDate GetToday() const override { return today; }
-    const CCountry* FindCountry(const CCountryTag&) const override { return nullptr; }
-    int32_t GetGovernmentType(const CCountryTag&) const override { return 0; }
-    CCharacter* GetRuler(const CCountryTag&) const override { return nullptr; }
-    CFixedPoint GetTyranny(const CCountryTag&) const override { return CFixedPoint(); }
-    std::string GetRulerTitle(const CCountryTag&) const override { return {}; }
-    std::string GetPrimaryCultureName(const CCountryTag&) const override { return {}; }
-    CId GetPartyLeader(const CCountryTag&, int32_t) const override { return CId(); }
-    std::vector<CCountryTag> GetRegionProvinceOwners(const std::string&) const override { return {}; }
-    std::vector<CCharacter*> GetCourt(const CCountryTag&) const override { return court; }
-    bool IsTitleAllowed(const CTitle&, CScope&) const override { return true; }
-    void SetCourtPositionHolder(const CCountryTag&, const CTitle&, CCharacter*) override {}
-    void AddSenator(const CCountryTag&, const CId&) override {}
-    void RemoveSenator(const CCountryTag&, const CId&) override {}
-    void AddCharacter(const CCountryTag&, CCharacter& character) override { court.push_back(&character); }
-    void DetachCharacter(const CCountryTag&, const CCharacter& character, bool) override
-    {
-        std::erase(court, &character);
-    }
-    void FreePost(const CJob&) override {}
-
-    std::vector<CCharacter*> GetHeirs(const CCountryTag&) const override { return heirs; }
-
-    CDate today{"480.1.1"};
-    std::vector<CCharacter*> court;
-    std::vector<CCharacter*> heirs;
-};
 
 // Answers that machine 2 plays Rome and nobody else plays anything.
 class CRomeAtMachineTwo final : public CPlayerDirectory
@@ -70,7 +37,6 @@ protected:
     {
         CharacterTest::SetUp();
         LoadSampleTitles();
-        SetCharacterWorld(&m_world);
         InstallCharacterCommandTypes();
         RegisterAllCommands();
         m_rome = GetCountryDatabase().FindTag("ROM");
@@ -84,7 +50,6 @@ protected:
     {
         ClearCommandRegistry();
         SetPlayerDirectory(nullptr);
-        SetCharacterWorld(nullptr);
         CharacterTest::TearDown();
     }
 
@@ -97,7 +62,8 @@ protected:
         return command;
     }
 
-    CCommandWorld m_world;
+    // The commands' date.
+    CDateLink m_link{"480.1.1"};
     CCountryTag m_rome;
     CCountryTag m_carthage;
     CCharacter* m_marcus = nullptr;
@@ -254,7 +220,7 @@ TEST_F(CourtReactionsTest, TenNamedLinesThenTheEllipsisWhileEveryLoyaltyMoves)
 {
     const std::vector<CCharacter*> court = MakeCourt(12, "kingdom");
     for (CCharacter* member : court)
-        member->AddFriend(*m_marcus, m_world.today);
+        member->AddFriend(*m_marcus, m_link.date);
     const CExecuteCharacterCommand execute(m_marcus, m_rome);
     const std::string preview = execute.ApplyCourtReactions(true, "   ");
     EXPECT_EQ(preview, execute.ApplyCourtReactions(true, "   "));
@@ -272,9 +238,9 @@ TEST_F(CourtReactionsTest, TenNamedLinesThenTheEllipsisWhileEveryLoyaltyMoves)
 TEST_F(CourtReactionsTest, AFriendWhoIsAlsoAChildTakesBothChangesAndAReleaseWithoutTiesSaysNothing)
 {
     const std::vector<CCharacter*> court = MakeCourt(2, "kingdom");
-    court[0]->AddFriend(*m_marcus, m_world.today);
+    court[0]->AddFriend(*m_marcus, m_link.date);
     Parent(*court[0], m_marcus, nullptr);
-    court[1]->AddRival(*m_marcus, m_world.today);
+    court[1]->AddRival(*m_marcus, m_link.date);
     const CExecuteCharacterCommand execute(m_marcus, m_rome);
     EXPECT_EQ(execute.ApplyCourtReactions(true, ""), "Courtier0 (\xA7" "R-100\xA7" "W)\nCourtier1 (\xA7" "G40\xA7" "W)");
 
@@ -333,7 +299,7 @@ TEST_F(CourtReactionsTest, ABribeCostsItsPriceAndGivesFiveToThirtyFourPoints)
 TEST_F(CourtReactionsTest, PreviewsOfExecutionBanishmentAndPrisonListWhatChanges)
 {
     const std::vector<CCharacter*> court = MakeCourt(1, "kingdom");
-    court[0]->AddRival(*m_marcus, m_world.today);
+    court[0]->AddRival(*m_marcus, m_link.date);
     m_marcus->SetWealth(CFixedPoint::FromThousandths(1234500));
     m_marcus->SetHoldings(7);
     const std::string execution = CExecuteCharacterCommand(m_marcus, m_rome).GetPreviewText();
@@ -344,9 +310,10 @@ TEST_F(CourtReactionsTest, PreviewsOfExecutionBanishmentAndPrisonListWhatChanges
 
     const CTogglePrisonCommand prison(m_marcus, m_rome);
     EXPECT_EQ(prison.GetPreviewText().substr(0, 15), "LEDGER_COUNTRY:");
-    m_world.heirs = {court[0], court[0], m_marcus};
+    Rome().GetHeirList() = {MakeCharacterRef(*court[0]), MakeCharacterRef(*court[0]), MakeCharacterRef(*m_marcus)};
     EXPECT_EQ(prison.GetPreviewText().substr(0, 26), "CHAR_IMPRISON_HEIR_WARNING");
-    m_world.heirs = {court[0], court[0], court[0], m_marcus};
+    Rome().GetHeirList() = {MakeCharacterRef(*court[0]), MakeCharacterRef(*court[0]), MakeCharacterRef(*court[0]),
+                            MakeCharacterRef(*m_marcus)};
     EXPECT_EQ(prison.GetPreviewText().substr(0, 15), "LEDGER_COUNTRY:");
 
     m_marcus->Imprison(m_rome);

@@ -1,4 +1,5 @@
-// The character rules that need the map: a governor who changes sides takes
+// The character rules that need the map: a governor counts the provinces of
+// his region that other countries own, a governor who changes sides takes
 // the provinces of his region that his country holds, and the player hears
 // of his death at the region's province.
 #include "game/country/tests/territorysupport.h"
@@ -11,8 +12,11 @@
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/staticmodifier.h"
 #include "game/state/messagehandler.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -54,6 +58,28 @@ protected:
     std::optional<CCourt> m_court;
     std::unique_ptr<CCharacter> m_governor;
 };
+
+// Once per province of his region that another country owns; a region held
+// whole by his country makes him a core governor.
+TEST_F(CharacterMapTest, AGovernorCountsTheForeignProvincesOfHisRegion)
+{
+    LoadStaticModifiers();
+    const auto count = [this](const char* staticName) {
+        const CStaticModifier* wanted = GetModifierDatabase().GetModifier(staticName);
+        return static_cast<int32_t>(std::ranges::count(m_governor->GetModifier().GetChildren(), wanted));
+    };
+    m_governor->RecalculateModifiers();
+    EXPECT_EQ(count("border_governor"), 2);
+    EXPECT_EQ(count("core_governor"), 0);
+    // His post's title is held with its layers.
+    EXPECT_NE(m_governor->GetModifierPart(CCharacter::MODIFIER_PROVINCE).GetValue(3).GetThousandths(), 0);
+
+    Hold(16, "NOR");
+    Hold(17, "NOR");
+    m_governor->RecalculateModifiers();
+    EXPECT_EQ(count("border_governor"), 0);
+    EXPECT_EQ(count("core_governor"), 1);
+}
 
 TEST_F(CharacterMapTest, AGovernorWhoChangesSidesTakesOnlyTheProvincesHisCountryOwnsAndHolds)
 {

@@ -10,6 +10,7 @@
 #include "game/character/trait.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/tests/typessupport.h"
+#include "game/map/gamelink.h"
 
 #include <memory>
 #include <string>
@@ -18,6 +19,23 @@
 namespace charactertest
 {
 using typestest::CTextReader;
+
+// A game link that gives the date while it lives; no game runs.
+class CDateLink final : public CGameLink
+{
+public:
+    explicit CDateLink(const char* today) : date(today) { SetGameLink(this); }
+    ~CDateLink() override { SetGameLink(nullptr); }
+
+    CDate GetDate() const override { return date; }
+    CProvince* GetProvince(int32_t) const override { return nullptr; }
+    bool IsInGame() const override { return false; }
+    void RequestUpdate(int32_t) override {}
+    std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return tag.GetLetters(); }
+    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override { return tag.GetLetters(); }
+
+    CDate date;
+};
 
 class CharacterTest : public typestest::TypeDatabaseTest
 {

@@ -1,6 +1,6 @@
 // Test helpers of the court tests: the sample countries, governments, titles
 // and defines, a game link with a date, a player and a running game, the
-// court installed, and characters of a country's court made on demand.
+// court made, and characters of a country's court made on demand.
 #pragma once
 
 #include "engine/platform/tests/randomtrace.h"

@@ -146,13 +146,4 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, PlotWalkTest,
                          testing::Values(SWalkCase{false, EOutcome::FIRST}, SWalkCase{false, EOutcome::SECOND},
                                          SWalkCase{false, EOutcome::NONE}, SWalkCase{true, EOutcome::FIRST},
                                          SWalkCase{true, EOutcome::SECOND}));
-
-TEST_F(OfficePlotsTest, NobodyRisesWithoutCourtRules)
-{
-    Governor(11, 0, "north");
-    m_court.reset();
-    const int32_t before = Draws();
-    EXPECT_EQ(Country("NOR").FindRisingOfficeHolder().character, nullptr);
-    EXPECT_EQ(Draws(), before);
-}
 } // namespace

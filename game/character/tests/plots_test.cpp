@@ -315,6 +315,10 @@ TEST_F(PlotsTest, TitlesAreLostAndGainedByTheirConditions)
         if (!node->IsRemoved())
             held.push_back(titles.GetTitleByIndex(node->GetValue().GetIndex()).GetKey());
     EXPECT_EQ(held, (std::vector<std::string>{"title_earned", "title_restless"}));
+    // The allow conditions are read in his country: a title they refuse is
+    // granted only when they are not read.
+    EXPECT_FALSE(character.CanBeGrantedTitle(titles.GetTitle("title_forbidden"), false));
+    EXPECT_TRUE(character.CanBeGrantedTitle(titles.GetTitle("title_forbidden"), true));
     EXPECT_EQ(character.GetTitleGrantDate(titles.GetTitle("title_earned")), m_game.date);
 
     // One whose lose and gain conditions both hold is taken and granted

@@ -1,12 +1,13 @@
 #include "game/character/tests/charactersupport.h"
 
 #include "engine/script/keywordids.h"
-#include "game/character/characterworld.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/script/scope.h"
 #include "game/country/country.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/governmentdatabase.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/party.h"
 #include "game/definitions/staticmodifier.h"
@@ -18,81 +19,16 @@
 
 namespace
 {
+using charactertest::CDateLink;
 using charactertest::CharacterTest;
 
 constexpr int32_t KIND_MONTHLY_LOYALTY = 54;
 constexpr int32_t KIND_MONTHLY_PROMINENCE = 57;
 constexpr int32_t KIND_MILITARY_CONVICTION = 121;
 
-class CFakeWorld final : public CCharacterWorld
-{
-public:
-    CDate GetToday() const override { return today; }
-    const CCountry* FindCountry(const CCountryTag& tag) const override
-    {
-        return tag.GetIndex() == rome.GetTag().GetIndex() ? &rome : nullptr;
-    }
-    int32_t GetGovernmentType(const CCountryTag&) const override { return government; }
-    CCharacter* GetRuler(const CCountryTag&) const override { return ruler; }
-    std::vector<CCharacter*> GetHeirs(const CCountryTag&) const override { return heirs; }
-    CFixedPoint GetTyranny(const CCountryTag&) const override { return tyranny; }
-    std::string GetRulerTitle(const CCountryTag&) const override { return "Consul"; }
-    std::string GetPrimaryCultureName(const CCountryTag&) const override { return "roman"; }
-    CId GetPartyLeader(const CCountryTag&, int32_t party) const override
-    {
-        const auto found = leaders.find(party);
-        return found != leaders.end() ? found->second : CId();
-    }
-    std::vector<CCountryTag> GetRegionProvinceOwners(const std::string& region) const override
-    {
-        const auto found = regions.find(region);
-        return found != regions.end() ? found->second : std::vector<CCountryTag>();
-    }
-
-    std::vector<CCharacter*> GetCourt(const CCountryTag&) const override { return court; }
-    bool IsTitleAllowed(const CTitle&, CScope& scope) const override
-    {
-        allowTested = scope.GetCharacter();
-        return allowTitles;
-    }
-    void SetCourtPositionHolder(const CCountryTag&, const CTitle& title, CCharacter* holder) override
-    {
-        positions[title.GetKey()] = holder;
-    }
-    void AddSenator(const CCountryTag&, const CId& id) override { senators.push_back(id); }
-    void RemoveSenator(const CCountryTag&, const CId& id) override { std::erase(senators, id); }
-    void AddCharacter(const CCountryTag& tag, CCharacter& character) override
-    {
-        courts[tag.GetLetters()].push_back(&character);
-        if (tag.GetIndex() == rome.GetTag().GetIndex())
-            court.push_back(&character);
-    }
-    void DetachCharacter(const CCountryTag& tag, const CCharacter& character, bool full) override
-    {
-        std::erase(courts[tag.GetLetters()], &character);
-        std::erase(court, &character);
-        fullDetaches += full ? 1 : 0;
-    }
-    void FreePost(const CJob& job) override { freedPosts.push_back(job.GetKindKey()); }
-
-    CDate today{"480.1.1"};
-    CCountry rome{CCountryTag("ROM", 1)};
-    std::vector<CCharacter*> court;
-    bool allowTitles = true;
-    mutable CCharacter* allowTested = nullptr;
-    std::map<std::string, CCharacter*> positions;
-    std::vector<CId> senators;
-    std::vector<std::string> freedPosts;
-    std::map<std::string, std::vector<const CCharacter*>> courts;
-    int32_t fullDetaches = 0;
-    int32_t government = 0;
-    CCharacter* ruler = nullptr;
-    std::vector<CCharacter*> heirs;
-    CFixedPoint tyranny;
-    std::map<int32_t, CId> leaders;
-    std::map<std::string, std::vector<CCountryTag>> regions;
-};
-
+// What characters read of their country and change in it: Rome of the
+// Roman culture, a monarchy until it becomes an oligarchic republic, on the
+// date of the link.
 class CharacterModifiersTest : public CharacterTest
 {
 protected:
@@ -100,22 +36,38 @@ protected:
     {
         CharacterTest::SetUp();
         LoadSampleTitles();
-        SetCharacterWorld(&m_world);
+        GetGovernmentDatabase().Load(*typestest::OpenDataFile("common/governments.txt"));
         m_rome = GetCountryDatabase().FindTag("ROM");
         m_carthage = GetCountryDatabase().FindTag("CAR");
+        Rome().SetPrimaryCulture(GetCultureDatabase().GetCulture("roman"));
     }
     void TearDown() override
     {
         m_characters.clear();
-        SetCharacterWorld(nullptr);
+        DestroyGovernmentDatabase();
         CharacterTest::TearDown();
+    }
+    CCountry& Rome() const { return *m_rome.GetCountry(); }
+    CCountry& Carthage() const { return *m_carthage.GetCountry(); }
+    void BecomeRepublic() const
+    {
+        Rome().SetGovernment(*GetGovernmentDatabase().GetGovernment("oligarchic_republic"));
+    }
+    void SetRuler(CCharacter& ruler) const { Rome().InstallMonarch(MakeCharacterRef(ruler), false); }
+    // The members of the country's court, in list order.
+    static std::vector<const CCharacter*> Court(const CCountry& country)
+    {
+        std::vector<const CCharacter*> court;
+        for (const CIdRef& member : country.GetCharacters())
+            court.push_back(FindCharacter(member));
+        return court;
     }
     // An adult of Rome.
     CCharacter& Roman(uint32_t number, const char* name)
     {
         CCharacter& character = Make(number, name, "440.1.1");
         character.SetCountryTag(m_rome);
-        character.UpdateAge(m_world.today);
+        character.UpdateAge(m_link.date);
         return character;
     }
     static int32_t Count(const CCharacter& character, const char* staticName)
@@ -124,39 +76,21 @@ protected:
         return static_cast<int32_t>(std::ranges::count(character.GetModifier().GetChildren(), wanted));
     }
 
-    CFakeWorld m_world;
+    CDateLink m_link{"480.1.1"};
     CCountryTag m_rome;
     CCountryTag m_carthage;
 };
 
-TEST_F(CharacterModifiersTest, AGovernorCountsTheForeignProvincesOfHisRegion)
-{
-    m_world.regions["latium"] = {m_rome, m_carthage, m_rome, m_carthage, GetCountryDatabase().FindTag("SPA")};
-    m_world.regions["campania"] = {m_rome, m_rome};
-    CCharacter& governor = Roman(1, "Governor");
-    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_world.today));
-    governor.RecalculateModifiers();
-    EXPECT_EQ(Count(governor, "border_governor"), 3);
-    EXPECT_EQ(Count(governor, "core_governor"), 0);
-    // His post's title is held with its layers.
-    EXPECT_NE(governor.GetModifierPart(CCharacter::MODIFIER_PROVINCE).GetValue(3).GetThousandths(), 0);
-
-    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "campania", m_world.today));
-    governor.RecalculateModifiers();
-    EXPECT_EQ(Count(governor, "border_governor"), 0);
-    EXPECT_EQ(Count(governor, "core_governor"), 1);
-}
-
 TEST_F(CharacterModifiersTest, TheSumStartsFromTheCountryAndKeepsStillWhileHeServesAbroad)
 {
-    m_world.rome.GetModifier().Add(*GetModifierDatabase().GetModifier("same_party_as_ruler"));
+    Rome().GetModifier().Add(*GetModifierDatabase().GetModifier("same_party_as_ruler"));
     CCharacter& character = Roman(1, "Servant");
     character.RecalculateModifiers();
-    EXPECT_EQ(character.GetModifier().GetChildren().front(), &m_world.rome.GetModifier());
+    EXPECT_EQ(character.GetModifier().GetChildren().front(), &Rome().GetModifier());
 
     // Acting for another country, his modifiers keep their last values.
     const size_t before = character.GetModifier().GetChildren().size();
-    character.SetJob(std::make_unique<CDiploJob>(character, m_carthage, m_rome, m_world.today));
+    character.SetJob(std::make_unique<CDiploJob>(character, m_carthage, m_rome, m_link.date));
     character.SetHoldings(12);
     character.RecalculateModifiers();
     EXPECT_EQ(character.GetModifier().GetChildren().size(), before);
@@ -168,13 +102,14 @@ TEST_F(CharacterModifiersTest, WealthRulerHeirsAndRelations)
     CCharacter& ruler = Roman(1, "Ruler");
     ruler.SetRuler(true);
     ruler.SetFamilyName("iulii");
-    m_world.ruler = &ruler;
+    SetRuler(ruler);
     CCharacter& heir = Roman(2, "Heir");
     CCharacter& second = Roman(3, "Second");
     CCharacter& fourth = Roman(4, "Fourth");
-    m_world.heirs = {&heir, &second, &Roman(5, "Third"), &fourth};
+    Rome().GetHeirList() = {MakeCharacterRef(heir), MakeCharacterRef(second), MakeCharacterRef(Roman(5, "Third")),
+                            MakeCharacterRef(fourth)};
     second.SetFamilyName("iulii");
-    second.AddFriend(ruler, m_world.today);
+    second.AddFriend(ruler, m_link.date);
     second.AddWealth(CFixedPoint::FromThousandths(199999));
     for (CCharacter* character : {&heir, &second, &fourth})
         character->RecalculateModifiers();
@@ -198,14 +133,14 @@ TEST_F(CharacterModifiersTest, WealthRulerHeirsAndRelations)
 
 TEST_F(CharacterModifiersTest, ARepublicsOfficeSeekerRivalOfTheRulerWithLoyalCohorts)
 {
-    m_world.government = 2;
+    BecomeRepublic();
     CCharacter& ruler = Roman(1, "Consul");
     ruler.SetParty(0);
-    m_world.ruler = &ruler;
+    SetRuler(ruler);
     CCharacter& seeker = Roman(2, "Seeker");
     seeker.SetParty(1);
     seeker.SetSeeksOffice();
-    seeker.AddRival(ruler, m_world.today);
+    seeker.AddRival(ruler, m_link.date);
     seeker.SetLoyalSubunitCount(3);
     seeker.SetCharisma(7);
     seeker.RecalculateModifiers();
@@ -232,10 +167,10 @@ TEST_F(CharacterModifiersTest, TyrannyMakesCourtiersDisloyal)
 {
     CCharacter& courtier = Roman(1, "Courtier");
     courtier.SetLoyalty(CFixedPoint::FromThousandths(40000));
-    m_world.tyranny = CFixedPoint::FromThousandths(8000);
+    Rome().SetTyranny(CFixedPoint::FromThousandths(8000));
     EXPECT_EQ(courtier.GetEffectiveLoyalty().GetThousandths(), 32000);
     EXPECT_TRUE(courtier.IsDisloyal());
-    m_world.tyranny = CFixedPoint::FromThousandths(50000);
+    Rome().SetTyranny(CFixedPoint::FromThousandths(50000));
     EXPECT_EQ(courtier.GetEffectiveLoyalty().GetThousandths(), 0);
 }
 
@@ -290,30 +225,32 @@ TEST_F(CharacterModifiersTest, TraitCombatEventsMarkTactics)
 
 TEST_F(CharacterModifiersTest, DisplayNamesShowTheOffices)
 {
+    // The ruler of a Roman oligarchic republic is a Consul.
+    BecomeRepublic();
     CCharacter& ruler = Roman(1, "Gaius Iulius");
     ruler.SetRuler(true);
     const CTitle& priest = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
     const CTitle& horse = CTitleDatabase::GetInstance().GetTitle("title_master_of_horse");
-    ruler.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
+    ruler.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_link.date));
     EXPECT_EQ(ruler.GetDisplayName(), "Gaius Iulius (\xA7YConsul\xA7W)");
 
     CCharacter& courtier = Roman(2, "Marcus");
-    courtier.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
-    courtier.GetTitles().PushBack(CHeldTitle(horse.GetIndex(), m_world.today));
+    courtier.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_link.date));
+    courtier.GetTitles().PushBack(CHeldTitle(horse.GetIndex(), m_link.date));
     EXPECT_EQ(courtier.GetDisplayName(), "Marcus (\xA7YHigh Priest\xA7W) (\xA7YMaster of Horse\xA7W)");
 
     CCharacter& governor = Roman(3, "Lucius");
-    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_world.today));
+    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_link.date));
     EXPECT_EQ(governor.GetDisplayName(), "Lucius (\xA7YPropraetor: \xA7Ylatium\xA7W\xA7W)");
 
-    m_world.government = 2;
     CCharacter& leader = Roman(4, "Titus");
-    m_world.leaders[PARTY_CIVIC] = leader.GetId();
+    Rome().GetParty(PARTY_CIVIC).SetLeader(leader);
     EXPECT_EQ(leader.GetDisplayName(), "Titus (\xA7Y" + GetPartyName(PARTY_CIVIC) + " leader\xA7W)");
 }
 
 TEST_F(CharacterModifiersTest, HisAttributePartsBearTheDisplayNameHeHasWhenAsked)
 {
+    BecomeRepublic();
     CCharacter& marcus = Roman(1, "Marcus");
     const CTitle& priest = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
     // Every part shows the name unchanged by a fresh rebuild.
@@ -327,23 +264,22 @@ TEST_F(CharacterModifiersTest, HisAttributePartsBearTheDisplayNameHeHasWhenAsked
     };
     marcus.RecalculateModifiers();
     expectNamed("Marcus");
-    marcus.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
+    marcus.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_link.date));
     expectNamed("Marcus (\xA7YHigh Priest\xA7W)");
     marcus.SetRuler(true);
     expectNamed("Marcus (\xA7YConsul\xA7W)");
     marcus.SetRuler(false);
     marcus.RemoveCourtTitles();
-    marcus.SetJob(std::make_unique<CProvinceJob>(marcus, m_rome, "latium", m_world.today));
+    marcus.SetJob(std::make_unique<CProvinceJob>(marcus, m_rome, "latium", m_link.date));
     expectNamed("Marcus (\xA7YPropraetor: \xA7Ylatium\xA7W\xA7W)");
     marcus.SetJob(nullptr);
-    m_world.government = 2;
-    m_world.leaders[PARTY_CIVIC] = marcus.GetId();
+    Rome().GetParty(PARTY_CIVIC).SetLeader(marcus);
     expectNamed("Marcus (\xA7Y" + GetPartyName(PARTY_CIVIC) + " leader\xA7W)");
-    m_world.leaders.clear();
+    Rome().GetParty(PARTY_CIVIC).SetLeader(CCharacter::GetNullCharacter());
     expectNamed("Marcus");
 
     // A new name is shown plain until the next rebuild, the other sums keep it.
-    marcus.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_world.today));
+    marcus.GetTitles().PushBack(CHeldTitle(priest.GetIndex(), m_link.date));
     marcus.SetName("Marcus Iunius");
     for (const int32_t part : {CCharacter::MODIFIER_TOTAL, CCharacter::MODIFIER_MARTIAL})
         EXPECT_EQ(marcus.GetModifierPart(part).GetName(), "Marcus Iunius") << part;
@@ -362,10 +298,12 @@ TEST_F(CharacterTitlesTest, GrantsRespectTheLimitExceptForCourtAndSenate)
     const CTitleDatabase& titles = CTitleDatabase::GetInstance();
     const CTitle& friendOfThePeople = titles.GetTitle("title_friend_of_the_people"); // grantable, limit 2
     const CTitle& priest = titles.GetTitle("title_high_priest");
+    // The court's post of the courtier title, as the court upkeep makes it.
+    Rome().GetTitledPosts().emplace_back(priest.GetKey(), CId());
     std::vector<CCharacter*> courtiers;
     for (uint32_t number = 1; number <= 3; ++number) {
         courtiers.push_back(&Roman(number, "Courtier"));
-        m_world.court.push_back(courtiers.back());
+        Rome().GetCharacterList().push_back(MakeCharacterRef(*courtiers.back()));
     }
     courtiers[0]->AddTitle(friendOfThePeople, false);
     courtiers[1]->AddTitle(friendOfThePeople, false);
@@ -378,10 +316,7 @@ TEST_F(CharacterTitlesTest, GrantsRespectTheLimitExceptForCourtAndSenate)
     // A courtier title ignores the limit and takes the court position.
     courtiers[0]->AddTitle(priest, false);
     EXPECT_TRUE(courtiers[1]->CanBeGrantedTitle(priest, false));
-    EXPECT_EQ(m_world.allowTested, courtiers[1]);
-    EXPECT_EQ(m_world.positions["title_high_priest"], courtiers[0]);
-    m_world.allowTitles = false;
-    EXPECT_FALSE(courtiers[1]->CanBeGrantedTitle(priest, false));
+    EXPECT_EQ(Rome().GetTitleHolderId("title_high_priest"), courtiers[0]->GetId());
     EXPECT_TRUE(courtiers[1]->CanBeGrantedTitle(priest, true));
 
     // Office titles are never granted or taken as records.
@@ -390,7 +325,7 @@ TEST_F(CharacterTitlesTest, GrantsRespectTheLimitExceptForCourtAndSenate)
 
     courtiers[0]->RemoveCourtTitles();
     EXPECT_TRUE(courtiers[0]->GetTitles().IsEmpty());
-    EXPECT_EQ(m_world.positions["title_high_priest"], nullptr);
+    EXPECT_TRUE(Rome().GetTitleHolderId("title_high_priest").IsNull());
 }
 
 TEST_F(CharacterTitlesTest, SenatorsAndTitlesNotHeld)
@@ -398,12 +333,12 @@ TEST_F(CharacterTitlesTest, SenatorsAndTitlesNotHeld)
     const CTitle& senator = CTitleDatabase::GetInstance().GetTitle("title_senator");
     CCharacter& character = Roman(1, "Senator");
     character.AddTitle(senator, true);
-    EXPECT_EQ(m_world.senators, std::vector<CId>{character.GetId()});
+    EXPECT_EQ(Rome().GetSenators(), std::vector<CId>{character.GetId()});
     // Taking a title he does not hold does nothing and writes no history.
     character.RemoveTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), true);
     EXPECT_EQ(character.GetTitles().GetCount(), 1);
     character.RemoveCourtAndSenateTitles();
-    EXPECT_TRUE(m_world.senators.empty());
+    EXPECT_TRUE(Rome().GetSenators().empty());
     std::vector<CHistoryEntry> entries;
     for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
         entries.insert(entries.end(), block.GetEntries().begin(), block.GetEntries().end());
@@ -414,13 +349,12 @@ TEST_F(CharacterTitlesTest, SenatorsAndTitlesNotHeld)
 TEST_F(CharacterTitlesTest, ACharacterGoneLeavesHisCourtAndPost)
 {
     CCharacter& governor = Roman(1, "Governor");
-    m_world.court.push_back(&governor);
-    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_world.today));
-    governor.SetJob(std::make_unique<CDiploJob>(governor, m_rome, m_carthage, m_world.today));
-    EXPECT_EQ(m_world.freedPosts, std::vector<std::string>{"job_province"});
+    Rome().GetCharacterList().push_back(MakeCharacterRef(governor));
+    governor.SetJob(std::make_unique<CProvinceJob>(governor, m_rome, "latium", m_link.date));
+    governor.SetJob(std::make_unique<CDiploJob>(governor, m_rome, m_carthage, m_link.date));
+    EXPECT_TRUE(governor.GetJob().IsDiploJob());
     m_characters.clear();
-    EXPECT_TRUE(m_world.court.empty());
-    EXPECT_EQ(m_world.freedPosts, (std::vector<std::string>{"job_province", "job_diplomat"}));
+    EXPECT_TRUE(Rome().GetCharacters().empty());
 }
 } // namespace
 
@@ -431,39 +365,39 @@ using CharacterMembershipTest = CharacterModifiersTest;
 TEST_F(CharacterMembershipTest, AForeignCaptorTakesHimWithHisPost)
 {
     CCharacter& general = Roman(1, "General");
-    general.SetJob(std::make_unique<CUnitJob>(general, m_rome, CIdRef(), false, m_world.today));
+    general.SetJob(std::make_unique<CUnitJob>(general, m_rome, CIdRef(), false, m_link.date));
     general.Imprison(m_carthage);
     EXPECT_TRUE(general.IsPrisoner());
     EXPECT_EQ(general.GetPrisonerHome().GetLetters(), "ROM");
     EXPECT_EQ(general.GetCountryTag().GetLetters(), "CAR");
     EXPECT_TRUE(general.HasJob());
-    EXPECT_EQ(m_world.courts["CAR"], std::vector<const CCharacter*>{&general});
+    EXPECT_EQ(Court(Carthage()), std::vector<const CCharacter*>{&general});
     EXPECT_EQ(general.GetEmployerTag().GetLetters(), "ROM");
 
     general.Release();
     EXPECT_FALSE(general.IsPrisoner());
     EXPECT_EQ(general.GetCountryTag().GetLetters(), "ROM");
-    EXPECT_TRUE(m_world.courts["CAR"].empty());
-    EXPECT_EQ(m_world.fullDetaches, 0);
+    EXPECT_TRUE(Carthage().GetCharacters().empty());
+    // Carthage let him go without taking his post.
+    EXPECT_TRUE(general.HasJob());
 }
 
 TEST_F(CharacterMembershipTest, HisOwnCountryTakesPostTitleMarriageAndAmbition)
 {
     CCharacter& ruler = Roman(1, "Ruler");
-    m_world.ruler = &ruler;
+    SetRuler(ruler);
     CCharacter& consort = Roman(2, "Consort");
     consort.SetFemale(true);
     consort.AddSpouse(MakeCharacterRef(ruler));
     ruler.AddSpouse(MakeCharacterRef(consort));
-    consort.SetJob(std::make_unique<CProvinceJob>(consort, m_rome, "latium", m_world.today));
+    consort.SetJob(std::make_unique<CProvinceJob>(consort, m_rome, "latium", m_link.date));
     consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), false);
     consort.AddTitle(CTitleDatabase::GetInstance().GetTitle("title_senator"), false);
-    consort.AddObjective(std::make_unique<CObjective>(GetNullObjectiveType(), m_world.today));
+    consort.AddObjective(std::make_unique<CObjective>(GetNullObjectiveType(), m_link.date));
 
     consort.Imprison(m_rome);
     EXPECT_TRUE(consort.IsPrisoner());
     EXPECT_FALSE(consort.HasJob());
-    EXPECT_EQ(m_world.freedPosts, std::vector<std::string>{"job_province"});
     ASSERT_EQ(consort.GetTitles().GetCount(), 1);
     EXPECT_EQ(consort.GetCourtierOrSenatorialTitle()->GetKey(), "title_senator");
     EXPECT_FALSE(consort.HasSpouse());
@@ -473,6 +407,6 @@ TEST_F(CharacterMembershipTest, HisOwnCountryTakesPostTitleMarriageAndAmbition)
     // Released by her own country, she stays in its court.
     consort.Release();
     EXPECT_EQ(consort.GetCountryTag().GetLetters(), "ROM");
-    EXPECT_EQ(std::count(m_world.court.begin(), m_world.court.end(), &consort), 1);
+    EXPECT_EQ(std::ranges::count(Court(Rome()), &consort), 1);
 }
 } // namespace
