@@ -28,11 +28,7 @@ public:
     ~CDateLink() override { SetGameLink(nullptr); }
 
     CDate GetDate() const override { return date; }
-    CProvince* GetProvince(int32_t) const override { return nullptr; }
     bool IsInGame() const override { return false; }
-    void RequestUpdate(int32_t) override {}
-    std::string GetGeneratedCountryName(const CCountryTag& tag) const override { return tag.GetLetters(); }
-    std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const override { return tag.GetLetters(); }
 
     CDate date;
 };
