@@ -203,15 +203,8 @@ void CCountry::MonthlyUpdate()
         m_technology.ClearInventionsChanged();
     }
 
-    if (CGameLink* game = GetGameLink()) {
-        // A check may take units away: those are passed over.
-        m_units.SetIterating();
-        for (auto* node = m_units.GetHead(); node != nullptr; node = node->GetNext())
-            if (!node->IsRemoved())
-                game->CheckUprising(*node->GetValue());
-        m_units.PurgeRemoved();
+    if (CGameLink* game = GetGameLink())
         game->CheckCountryRevolts(m_tag);
-    }
 
     // Politics, civil wars and plots, and the heirs.
     const bool running = IsInGame() && normal && Exists();

@@ -1,7 +1,7 @@
 // What provinces and countries read of the running game, which lives in the
 // game state above these libraries: today's date, the game's provinces,
 // whether the in-game screen is up, the screen's redraw request and the names of countries made during
-// the game, and the hordes that the countries' diplomacy reads. The game
+// the game. The game
 // state implements it and installs itself while it exists; with none
 // installed, today is the default date and no game is running.
 //
@@ -15,7 +15,6 @@
 
 class CCountryTag;
 class CProvince;
-class CProvinceHorde;
 class CScope;
 class CUnit;
 
@@ -45,11 +44,6 @@ public:
     // Whether the computer plays the country: every country but the
     // player's.
     virtual bool IsAIControlled(const CCountryTag& tag) const;
-    // A horde of the barbarian tag rises in the province, when the game
-    // keeps hordes; the first barbarian tag free for a horde, "---" while
-    // none.
-    virtual CCountryTag GetFreeBarbarianTag() const;
-    virtual void SpawnHorde(const CCountryTag& /*tag*/, CProvince& /*province*/) {}
 
     // --- What a country's collapse and annexation ask of the game ---
     // Each does nothing until the game keeps what it names.
@@ -66,30 +60,11 @@ public:
     // faction that won takes over the old country's tag).
     virtual void ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/) {}
 
-    // --- What the diplomacy asks of the game ---
-    // What the diplomacy asks of the horde that holds the province: its
-    // army (null when no horde holds the province or the horde has none),
-    // and whether the horde holds a province the country owns. While the
-    // game keeps no hordes there is none.
-    virtual CUnit* FindHordeArmy(const CProvince& /*province*/) const { return nullptr; }
-    virtual bool HordeHoldsProvinceOf(const CProvince& /*province*/, const CCountryTag& /*owner*/) const
-    {
-        return false;
-    }
-
     // --- What a country's month asks of the game ---
-    // Each does nothing until the game keeps what it names.
-    // The unit's monthly step, which may raise barbarians where it stands.
-    virtual void CheckUprising(CUnit& /*unit*/) {}
-    // The revolts handler's monthly step for the country of the tag.
+    // The revolts handler's monthly step for the country of the tag; nothing
+    // until the game runs the revolts (a test's game may leave them out).
     virtual void CheckCountryRevolts(const CCountryTag& /*tag*/) {}
     // --- What a country's day asks of the game ---
-    // The horde holding the province (the first that lists it or stands in
-    // it); null for none and while the game keeps no hordes.
-    virtual CProvinceHorde* FindHordeContaining(const CProvince& /*province*/) const { return nullptr; }
-    // Takes the unit out of its siege and its country's units and destroys
-    // it; nothing while the game deletes no units.
-    virtual void DeleteUnit(CUnit& /*unit*/) {}
     // The unit is about to leave its owner: the in-game screen drops it from
     // the player's selection.
     virtual void OnUnitLeavesOwner(const CUnit& /*unit*/) {}
@@ -116,11 +91,6 @@ bool IsPlayerCountry(const CCountryTag& tag);
 // Whether the computer plays the country of the tag; true while no game is
 // linked.
 bool IsAIControlled(const CCountryTag& tag);
-// The army of the horde holding the province; null while no game is linked.
-CUnit* FindHordeArmy(const CProvince& province);
-// Whether that horde holds a province the country owns; false while no game
-// is linked.
-bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner);
 // Asks the in-game screen to redraw, while it is up.
 void RequestInGameUpdate(int32_t flags);
 void RequestInGameUpdate(int32_t flags, int32_t provinceId);

@@ -16,8 +16,9 @@
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
-#include "game/map/provincehorde.h"
 #include "game/map/provinceowner.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
 
 #include <algorithm>
 
@@ -40,8 +41,6 @@ constexpr int32_t kCivilizedHorde = 50000;
 // Warriors rise only above this barbarian power.
 constexpr int32_t kWarriorPower = 2000;
 
-CProvinceHordeFinder* g_hordeFinder = nullptr;
-
 std::string Localised(const CInternationalizedText& text)
 {
     return text.GetString(GetSettings().GetTextFormat());
@@ -53,25 +52,17 @@ void PlayPillageSound()
 }
 } // namespace
 
-void SetProvinceHordeFinder(CProvinceHordeFinder* finder)
-{
-    g_hordeFinder = finder;
-}
-
-CProvinceHordeFinder* GetProvinceHordeFinder()
-{
-    return g_hordeFinder;
-}
-
 void CProvince::ProcessHordes()
 {
-    if (g_hordeFinder == nullptr)
+    // No hordes while no game runs.
+    const CHordes* hordes = GetHordes();
+    if (hordes == nullptr)
         return;
-    for (CProvinceHorde* horde : g_hordeFinder->FindHordesIn(*this))
+    for (CHorde* horde : hordes->FindHordesIn(*this))
         Pillage(*horde);
 }
 
-void CProvince::Pillage(CProvinceHorde& horde)
+void CProvince::Pillage(CHorde& horde)
 {
     const CCountryTag barbarians = FindCountryTag("BAR");
     CProvinceOwner* owner = FindProvinceOwner(m_owner);
