@@ -60,10 +60,6 @@ public:
     // faction that won takes over the old country's tag).
     virtual void ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/) {}
 
-    // --- What a country's month asks of the game ---
-    // The revolts handler's monthly step for the country of the tag; nothing
-    // until the game runs the revolts (a test's game may leave them out).
-    virtual void CheckCountryRevolts(const CCountryTag& /*tag*/) {}
     // --- What a country's day asks of the game ---
     // The unit is about to leave its owner: the in-game screen drops it from
     // the player's selection.

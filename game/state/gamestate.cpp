@@ -141,12 +141,6 @@ void CGameState::CheckRebelProvinces(const CCountryTag& tag)
         GetRevolts().CheckRebelProvinces(*country, true);
 }
 
-void CGameState::CheckCountryRevolts(const CCountryTag& tag)
-{
-    if (CCountry* country = tag.GetCountry())
-        GetRevolts().MonthlyUpdate(*country);
-}
-
 // --- The game ---
 
 void CGameState::SetProvinces()

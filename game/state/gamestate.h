@@ -88,8 +88,6 @@ public:
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;
-    // The revolts' monthly step for the country.
-    void CheckCountryRevolts(const CCountryTag& tag) override;
     // The winner of a civil war takes its victory over its opponent.
     void EndCivilWar(const CCountryTag& winner) override;
 
