@@ -63,11 +63,11 @@ class CDecision;
 class CSubunit;
 class CUnit;
 class CProvince;
-class CProvinceHorde;
 class CTerritory;
 class CTriggeredModifier;
 class CTerritoryGroup;
 class CGovernment;
+class CHorde;
 class CIdea;
 class CStaticModifier;
 class CSubunitType;
@@ -1072,7 +1072,7 @@ public:
     // holds its capital (may be null), the horde's culture, religion,
     // leader, army and the barbarians' government take the country over,
     // and the capital loses civilization.
-    void BarbarianTakeover(CProvinceHorde* horde);
+    void BarbarianTakeover(CHorde* horde);
     // The country leaves every active war it fights.
     void LeaveAllWars();
     // Of the provinces it owns, the capital and those the occupier (may be

@@ -8,9 +8,8 @@
 #include "game/definitions/fixedpointmath.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
-#include "game/map/provinceunit.h"
-#include "game/military/war.h"
 #include "game/military/unit.h"
+#include "game/military/war.h"
 
 #include <algorithm>
 
@@ -138,7 +137,7 @@ bool CCountry::IsStrongerAtTerritory(const CTerritory* territory, int32_t reserv
     SRegiments regiments;
     const auto count = [&](const CTerritory& place, bool neighbour) {
         for (const CProvince* province : place.GetProvinces())
-            for (const CProvinceUnit* unit : province->GetUnits()) {
+            for (const CUnit* unit : province->GetUnits()) {
                 if (unit->IsNavy())
                     continue;
                 const CCountryTag& owner = unit->GetCountryTag();

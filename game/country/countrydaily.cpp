@@ -18,8 +18,10 @@
 #include "game/definitions/unitcounters.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
-#include "game/map/provincehorde.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
 #include "game/military/unit.h"
+#include "game/military/unitrules.h"
 #include "game/script/scope.h"
 
 #include <memory>
@@ -168,9 +170,8 @@ void UpdateUnit(CCountry& country, CUnit& unit, CCountry* opponent)
                 raised.AddSubunit(unit.RemoveSubunit(*defector));
         }
     }
-    CGameLink* game = GetGameLink();
-    if (unit.GetSubunitCount() == 0 && IsAIControlled(country.GetTag()) && game != nullptr)
-        game->DeleteUnit(unit);
+    if (unit.GetSubunitCount() == 0 && IsAIControlled(country.GetTag()))
+        DeleteUnit(unit);
 }
 } // namespace
 
@@ -196,7 +197,8 @@ void CCountry::DailyUpdate()
 
     if (m_numOfCities > 0 && m_status.barbarianProvinces >= m_numOfCities) {
         const CProvince* capital = GetCapitalProvince();
-        BarbarianTakeover(game != nullptr && capital != nullptr ? game->FindHordeContaining(*capital) : nullptr);
+        const CHordes* hordes = GetHordes();
+        BarbarianTakeover(hordes != nullptr && capital != nullptr ? hordes->FindHordeContaining(*capital) : nullptr);
     }
 
     if (!HasOmen() && m_omen != &GetNoOmen())
@@ -210,8 +212,7 @@ void CCountry::DailyUpdate()
         DissolveCourt();
         std::vector<CUnit*> units(m_units.begin(), m_units.end());
         for (CUnit* unit : units)
-            if (game != nullptr)
-                game->DeleteUnit(*unit);
+            DeleteUnit(*unit);
     }
 
     // The throne: a term served out, then an empty or dead ruler's seat.
@@ -264,7 +265,7 @@ void CCountry::DailyUpdate()
     }
 }
 
-void CCountry::BarbarianTakeover(CProvinceHorde* horde)
+void CCountry::BarbarianTakeover(CHorde* horde)
 {
     CGameLink* game = GetGameLink();
     LeaveAllWars();

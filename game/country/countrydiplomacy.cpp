@@ -6,6 +6,7 @@
 #include "engine/script/keywordids.h"
 #include "game/definitions/characterview.h"
 #include "game/map/gamelink.h"
+#include "game/military/hordes.h"
 
 #include <algorithm>
 
@@ -60,10 +61,12 @@ void CCountry::GetDiplomaticActions(std::vector<std::unique_ptr<CDiplomaticActio
     };
 
     if (recipient.IsBarbarian()) {
-        const CUnit* army = subject != nullptr ? FindHordeArmy(*subject) : nullptr;
+        // No horde while no game runs.
+        const CHordes* hordes = GetHordes();
+        const CUnit* army = hordes != nullptr && subject != nullptr ? hordes->FindHordeArmy(*subject) : nullptr;
         if (army == nullptr)
             return;
-        if (HordeHoldsProvinceOf(*subject, m_tag)) {
+        if (hordes->HordeHoldsProvinceOf(*subject, m_tag)) {
             offer(KEYWORD_BARBARIAN_SETTLE);
             offer(KEYWORD_BARBARIAN_CREATE_CLIENT);
         }

@@ -21,6 +21,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/military/revolts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -203,15 +204,9 @@ void CCountry::MonthlyUpdate()
         m_technology.ClearInventionsChanged();
     }
 
-    if (CGameLink* game = GetGameLink()) {
-        // A check may take units away: those are passed over.
-        m_units.SetIterating();
-        for (auto* node = m_units.GetHead(); node != nullptr; node = node->GetNext())
-            if (!node->IsRemoved())
-                game->CheckUprising(*node->GetValue());
-        m_units.PurgeRemoved();
-        game->CheckCountryRevolts(m_tag);
-    }
+    // The revolts: a roll for each controlled province, and the break-up of
+    // a country the rebels hold more of than it does.
+    GetRevolts().MonthlyUpdate(*this);
 
     // Politics, civil wars and plots, and the heirs.
     const bool running = IsInGame() && normal && Exists();

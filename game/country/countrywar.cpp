@@ -8,8 +8,8 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
-#include "game/map/provinceunit.h"
 #include "game/military/subunitcategory.h"
+#include "game/military/unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,9 +209,9 @@ void CCountry::OnWarStatusChanged()
     const CMap* map = GetMap();
     for (int32_t id = 0; map != nullptr && id < map->GetProvinceCount(); ++id)
         if (const CProvince* province = FindProvince(id))
-            for (CProvinceUnit* unit : province->GetUnits())
+            for (CUnit* unit : province->GetUnits())
                 if (unit->GetCountryTag() == m_tag && !CanEnterProvince(*province))
-                    unit->FlagTrespassing();
+                    unit->SetTrespassing(true);
 }
 
 bool CCountry::CanColonize(const CProvince& province, bool skipLocalChecks) const
@@ -220,7 +220,7 @@ bool CCountry::CanColonize(const CProvince& province, bool skipLocalChecks) cons
         return false;
     if (!skipLocalChecks) {
         int32_t enemyRegiments = 0;
-        for (const CProvinceUnit* unit : province.GetUnits())
+        for (const CUnit* unit : province.GetUnits())
             if (!unit->IsNavy() && IsAtWarWith(unit->GetCountryTag()))
                 enemyRegiments += unit->GetSubunitCount();
         if (enemyRegiments > 0 || province.GetBarbarianPower().GetThousandths() > 2000 || province.HasCombat() ||

@@ -7,7 +7,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
-#include "game/map/provinceunit.h"
+#include "game/military/unit.h"
 
 #include <algorithm>
 #include <deque>
@@ -329,7 +329,7 @@ bool CTerritory::IsFrontline(const CCountryTag& tag) const
             return true;
         if (!(province.GetOwner() == side))
             return false;
-        return std::any_of(province.GetUnits().begin(), province.GetUnits().end(), [&](const CProvinceUnit* unit) {
+        return std::any_of(province.GetUnits().begin(), province.GetUnits().end(), [&](const CUnit* unit) {
             return !unit->IsNavy() && unit->GetSubunitCount() > 0 && country->IsAtWarWith(unit->GetCountryTag());
         });
     };

@@ -6,9 +6,6 @@
 // commands come with the decisions subsystem, which fills the database and
 // gives each decision its effect.
 //
-// Written out here in the header because the country's rules (below this
-// folder) read and hold laws.
-//
 // Ownership: the database owns every decision; countries point to them.
 //
 // Thread use: the main thread only.
@@ -47,13 +44,7 @@ public:
     void SetEffect(std::unique_ptr<IDecisionEffect> effect) { m_effect = std::move(effect); }
     // Runs the effect in the scope; a law then joins the laws of the scope's
     // "this" country (nothing for a tag that names no country).
-    void Enact(CScope& scope) const
-    {
-        if (m_effect != nullptr)
-            m_effect->Execute(scope);
-        if (CLawHolder* holder = m_law ? FindLawHolder(scope.GetThis()) : nullptr)
-            holder->AddLaw(*this);
-    }
+    void Enact(CScope& scope) const;
 
 private:
     std::string m_key;
@@ -65,44 +56,16 @@ class CDecisionDatabase
 {
 public:
     // The law of exactly that name; null for none.
-    const CDecision* GetDecision(const std::string& name) const
-    {
-        const auto found = m_lawsByName.find(name);
-        return found != m_lawsByName.end() ? found->second : nullptr;
-    }
+    const CDecision* GetDecision(const std::string& name) const;
     // Takes a law; a later law of a name is the one found.
-    const CDecision& AddLaw(std::unique_ptr<CDecision> law)
-    {
-        m_laws.push_back(std::move(law));
-        m_lawsByName[m_laws.back()->GetKey()] = m_laws.back().get();
-        return *m_laws.back();
-    }
+    const CDecision& AddLaw(std::unique_ptr<CDecision> law);
 
 private:
     std::vector<std::unique_ptr<CDecision>> m_laws;
     std::map<std::string, const CDecision*> m_lawsByName;
 };
 
-namespace decisiondetail
-{
-inline std::unique_ptr<CDecisionDatabase>& Instance()
-{
-    static std::unique_ptr<CDecisionDatabase> database;
-    return database;
-}
-} // namespace decisiondetail
-
 // The database, made on first use.
-inline CDecisionDatabase& GetDecisionDatabase()
-{
-    std::unique_ptr<CDecisionDatabase>& database = decisiondetail::Instance();
-    if (database == nullptr)
-        database = std::make_unique<CDecisionDatabase>();
-    return *database;
-}
-
+CDecisionDatabase& GetDecisionDatabase();
 // Deletes the database and its decisions.
-inline void DestroyDecisionDatabase()
-{
-    decisiondetail::Instance().reset();
-}
+void DestroyDecisionDatabase();

@@ -16,14 +16,13 @@
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/map/valueblock.h"
+#include "game/military/constructionrules.h"
 #include "game/military/subunittypedatabase.h"
 
 #include <algorithm>
 
 namespace
 {
-IConstructionRules* g_rules = nullptr;
-
 std::string Localised(CInternationalizedText text)
 {
     return text.GetString(GetSettings().GetTextFormat());
@@ -34,12 +33,18 @@ int32_t Days(const CDate& date)
 {
     return date.GetHours() / CDate::kHoursPerDay;
 }
-} // namespace
 
-void SetConstructionRules(IConstructionRules* rules)
+// The running game's construction rules. While no game runs there are none
+// and items complete without consequence; a running game without them is
+// logged.
+CConstructionRules* FindRules(const char* what)
 {
-    g_rules = rules;
+    CConstructionRules* rules = GetConstructionRules();
+    if (rules == nullptr && IsInGame())
+        TARN_LOG(LOG_ERROR) << "No construction rules in the running game: " << what << " has no consequence\n";
+    return rules;
 }
+} // namespace
 
 void CConstruction::Start(const CDate& start, const CDate& completion)
 {
@@ -119,8 +124,8 @@ int32_t CMilitaryConstruction::GetType() const
 
 bool CMilitaryConstruction::Complete()
 {
-    if (g_rules != nullptr)
-        g_rules->CompleteMilitary(*this);
+    if (CConstructionRules* rules = FindRules("a regiment or ship completed"))
+        rules->CompleteMilitary(*this);
     return true;
 }
 
@@ -169,8 +174,8 @@ int32_t CBuildingConstruction::GetType() const
 
 bool CBuildingConstruction::Complete()
 {
-    if (g_rules != nullptr)
-        g_rules->CompleteBuilding(*this);
+    if (CConstructionRules* rules = FindRules("a building completed"))
+        rules->CompleteBuilding(*this);
     return true;
 }
 
@@ -216,14 +221,14 @@ int32_t CColonyConstruction::GetType() const
 
 void CColonyConstruction::OnAttach()
 {
-    if (g_rules != nullptr)
-        g_rules->AttachColony(*this);
+    if (CConstructionRules* rules = FindRules("a colony placed"))
+        rules->AttachColony(*this);
 }
 
 bool CColonyConstruction::Complete()
 {
-    if (g_rules != nullptr)
-        g_rules->CompleteColony(*this);
+    if (CConstructionRules* rules = FindRules("a colony completed"))
+        rules->CompleteColony(*this);
     return true;
 }
 

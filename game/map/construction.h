@@ -15,8 +15,9 @@
 //     }
 //
 // What completing an item does to countries and units (a new army, a
-// finished building with its honours, a founded colony) is decided above the
-// map: the rules installed with SetConstructionRules.
+// finished building with its honours, a founded colony) lies with the
+// running game's construction rules (game/military/constructionrules.h);
+// while no game runs items complete without consequence.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -38,22 +39,6 @@ class CMilitaryConstruction;
 class CProvince;
 class CReligion;
 class CSubunitType;
-
-// The completion of each kind, and what a colony does when it is placed.
-class IConstructionRules
-{
-public:
-    virtual ~IConstructionRules() = default;
-    // Settlers leave for the colony's province.
-    virtual void AttachColony(CColonyConstruction& item) = 0;
-    virtual void CompleteMilitary(CMilitaryConstruction& item) = 0;
-    virtual void CompleteBuilding(CBuildingConstruction& item) = 0;
-    virtual void CompleteColony(CColonyConstruction& item) = 0;
-};
-
-// Installs the rules, or none; they stay alive while installed. With none
-// installed items complete without consequence.
-void SetConstructionRules(IConstructionRules* rules);
 
 class CConstruction : public CPersistent
 {

@@ -37,11 +37,6 @@ CDate GetToday()
     return g_link != nullptr ? g_link->GetDate() : CDate();
 }
 
-CCountryTag CGameLink::GetFreeBarbarianTag() const
-{
-    return CCountryTag();
-}
-
 CDate DaysFromToday(int32_t days)
 {
     const int64_t hours = int64_t{GetToday().GetHours()} + int64_t{days} * 24;
@@ -77,16 +72,6 @@ bool IsPlayerCountry(const CCountryTag& tag)
 bool IsAIControlled(const CCountryTag& tag)
 {
     return g_link == nullptr || g_link->IsAIControlled(tag);
-}
-
-CUnit* FindHordeArmy(const CProvince& province)
-{
-    return g_link != nullptr ? g_link->FindHordeArmy(province) : nullptr;
-}
-
-bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner)
-{
-    return g_link != nullptr && g_link->HordeHoldsProvinceOf(province, owner);
 }
 
 void RequestInGameUpdate(int32_t flags)

@@ -1,10 +1,9 @@
 // What provinces and countries read of the running game and ask of it:
 // today's date, whether the in-game screen is up, who plays which country,
-// the requests of a country's collapse, annexation and civil war, and the
-// hordes that the countries' diplomacy reads. The game state
-// (game/state/gamestate.h) implements it and installs itself while it
-// exists; a test installs a stand-in of its own to set the date and the
-// player or to record the requests. With none installed, today is the
+// and the requests of a country's collapse, annexation and civil war. The
+// game state (game/state/gamestate.h) implements it and installs itself
+// while it exists; a test installs a stand-in of its own to set the date and
+// the player or to record the requests. With none installed, today is the
 // default date and no game is running.
 //
 // The game's provinces by id are a plain table (SetProvinceTable) that
@@ -22,7 +21,6 @@
 
 class CCountryTag;
 class CProvince;
-class CProvinceHorde;
 class CScope;
 class CUnit;
 
@@ -43,11 +41,6 @@ public:
     // Whether the computer plays the country: every country but the
     // player's.
     virtual bool IsAIControlled(const CCountryTag& tag) const;
-    // A horde of the barbarian tag rises in the province, when the game
-    // keeps hordes; the first barbarian tag free for a horde, "---" while
-    // none.
-    virtual CCountryTag GetFreeBarbarianTag() const;
-    virtual void SpawnHorde(const CCountryTag& /*tag*/, CProvince& /*province*/) {}
 
     // --- What a country's collapse, annexation and civil war ask of the game ---
     // A stand-in that keeps none of it does nothing.
@@ -63,31 +56,6 @@ public:
     // tag `a`, with everything the game files under the tags (a civil-war
     // faction that won takes over the old country's tag).
     virtual void ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/) {}
-
-    // --- What the diplomacy asks of the game ---
-    // What the diplomacy asks of the horde that holds the province: its
-    // army (null when no horde holds the province or the horde has none),
-    // and whether the horde holds a province the country owns. While the
-    // game keeps no hordes there is none.
-    virtual CUnit* FindHordeArmy(const CProvince& /*province*/) const { return nullptr; }
-    virtual bool HordeHoldsProvinceOf(const CProvince& /*province*/, const CCountryTag& /*owner*/) const
-    {
-        return false;
-    }
-
-    // --- What a country's month asks of the game ---
-    // Each does nothing until the game keeps what it names.
-    // The unit's monthly step, which may raise barbarians where it stands.
-    virtual void CheckUprising(CUnit& /*unit*/) {}
-    // The revolts handler's monthly step for the country of the tag.
-    virtual void CheckCountryRevolts(const CCountryTag& /*tag*/) {}
-    // --- What a country's day asks of the game ---
-    // The horde holding the province (the first that lists it or stands in
-    // it); null for none and while the game keeps no hordes.
-    virtual CProvinceHorde* FindHordeContaining(const CProvince& /*province*/) const { return nullptr; }
-    // Takes the unit out of its siege and its country's units and destroys
-    // it; nothing while the game deletes no units.
-    virtual void DeleteUnit(CUnit& /*unit*/) {}
 };
 
 // The in-game screen as the world asks it to redraw and to let go of a unit.
@@ -153,11 +121,6 @@ bool IsPlayerCountry(const CCountryTag& tag);
 // Whether the computer plays the country of the tag; true while no game is
 // linked.
 bool IsAIControlled(const CCountryTag& tag);
-// The army of the horde holding the province; null while no game is linked.
-CUnit* FindHordeArmy(const CProvince& province);
-// Whether that horde holds a province the country owns; false while no game
-// is linked.
-bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner);
 // Asks the in-game screen to redraw, while the game runs and a screen is
 // installed.
 void RequestInGameUpdate(int32_t flags);

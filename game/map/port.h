@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-// What a port reads of a fleet lying in it (the navy class of the military
-// library implements it): the map item the player selects, whose it is and
-// how many ships it holds.
+// What a port reads of a fleet lying in it: the map item the player selects
+// (drawn and picked by the map display), whose it is and how many ships it
+// holds.
 class CPortFleet : public CMapItem
 {
 public:

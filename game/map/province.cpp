@@ -21,9 +21,9 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/port.h"
-#include "game/map/provincesiege.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/valueblock.h"
+#include "game/military/siegecombat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -223,7 +223,7 @@ void CProvince::CreatePort(int32_t seaZone)
     m_port = std::make_unique<CPort>(seaZone);
 }
 
-void CProvince::SetBattle(const std::shared_ptr<CProvinceBattle>& battle)
+void CProvince::SetBattle(const std::shared_ptr<CCombat>& battle)
 {
     if (m_battle.expired())
         m_battle = battle;

@@ -37,20 +37,20 @@
 
 class CBuilding;
 class CCharacterView;
+class CCombat;
 class CConstruction;
 class CContinent;
 class CCountry;
 class CCulture;
+class CHorde;
 class CPort;
-class CProvinceBattle;
-class CProvinceHorde;
-class CProvinceUnit;
 class CRegion;
+class CSiegeCombat;
 class CSubunitType;
-class CProvinceSiege;
 class CTerritory;
 class CReligion;
 class CTradeGoods;
+class CUnit;
 class CTooltipText;
 class IMapScreen;
 
@@ -267,7 +267,7 @@ public:
     // The battle fought in the province, while it lasts. A new battle is
     // taken only when the one held has ended.
     bool HasCombat() const { return !m_battle.expired(); }
-    void SetBattle(const std::shared_ptr<CProvinceBattle>& battle);
+    void SetBattle(const std::shared_ptr<CCombat>& battle);
     void ClearBattle() { m_battle.reset(); }
     // The leading besieger while a siege with besiegers runs, else the
     // controller.
@@ -309,9 +309,9 @@ public:
     // overlord, or the owner or controller back, by the wars between them.
     // Rebels that free a province from an occupier go; the leaders of the
     // capturer's armies there are rewarded when it keeps the province (both
-    // through the installed capture rules); a new controller ends every
-    // construction under way, and a province taken from its owner is
-    // plundered.
+    // by the combat manager, and not while none has been made); a new
+    // controller ends every construction under way, and a province taken
+    // from its owner is plundered.
     void ResolveCapture(const CCountryTag& capturer);
     // Some neighbour across a passable border is controlled by the tag.
     bool BordersController(const CCountryTag& tag) const;
@@ -320,10 +320,10 @@ public:
     // order the screen lists them (the player's first). A unit that enters
     // or leaves land, or a fleet at sea, updates the blockades of the
     // neighbours.
-    void AddUnit(CProvinceUnit& unit);
-    void RemoveUnit(CProvinceUnit& unit);
-    const std::vector<CProvinceUnit*>& GetUnits() const { return m_units; }
-    const std::vector<CProvinceUnit*>& GetDisplayUnits() const { return m_displayUnits; }
+    void AddUnit(CUnit& unit);
+    void RemoveUnit(CUnit& unit);
+    const std::vector<CUnit*>& GetUnits() const { return m_units; }
+    const std::vector<CUnit*>& GetDisplayUnits() const { return m_displayUnits; }
     // The blockade flag: set while fleets blockade the owned port. Inline:
     // every province asks it every day, and most have no port.
     void UpdateBlockade() { m_blockaded = m_port != nullptr && HasOwner() && CountBlockadingShips() > 0; }
@@ -343,7 +343,7 @@ public:
     void RemoveBuilding(const CBuilding& building, bool record);
     // The siege running in the province, or none; a new besieger takes the
     // territory.
-    void SetSiege(std::shared_ptr<CProvinceSiege> siege);
+    void SetSiege(std::shared_ptr<CSiegeCombat> siege);
     // Spreads the total over the classes by the population text's per
     // cents; a new text first stores its per cents.
     void SetTotalPopulation(CFixedPoint total);
@@ -481,7 +481,7 @@ public:
     // unowned one of the horde's culture may raise warriors for it; of
     // another culture it may take the horde's culture, or wears the horde
     // down.
-    void Pillage(CProvinceHorde& horde);
+    void Pillage(CHorde& horde);
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the save block; names the databases do not hold leave the
@@ -557,8 +557,8 @@ private:
     int32_t m_winter = 0;
     bool m_colony = false;
     bool m_blockaded = false;
-    std::shared_ptr<CProvinceSiege> m_siege;
-    std::weak_ptr<CProvinceBattle> m_battle;
+    std::shared_ptr<CSiegeCombat> m_siege;
+    std::weak_ptr<CCombat> m_battle;
     std::vector<SSeaLink> m_seaLinks;
     CTerritory* m_territory = nullptr;
     CFixedPoint m_mercenary;
@@ -571,8 +571,8 @@ private:
     // members, so that they never move.
     static constexpr size_t kScaledCopies = 7;
     std::array<CStaticModifier, kScaledCopies> m_scaledModifiers;
-    std::vector<CProvinceUnit*> m_units;
-    std::vector<CProvinceUnit*> m_displayUnits;
+    std::vector<CUnit*> m_units;
+    std::vector<CUnit*> m_displayUnits;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
 
     // ---- The scaled copies made again only on a change ----

@@ -3,6 +3,7 @@
 #include "game/map/provincetemplate.h"
 
 #include "game/map/map.h"
+#include "game/military/unit.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ void CProvinceTemplate::ComputeModelPositions(IFigureGraphics* graphics, IFigure
     }
 }
 
-bool CProvinceTemplate::IsFleetInPort(const IFigureUnit& unit) const
+bool CProvinceTemplate::IsFleetInPort(const CUnit& unit) const
 {
     if (!unit.IsNavy())
         return false;
@@ -48,20 +49,20 @@ bool CProvinceTemplate::IsFleetInPort(const IFigureUnit& unit) const
     return map != nullptr && id >= 0 && id < map->GetProvinceCount() && map->GetProvinceTemplate(id)->IsLand();
 }
 
-int32_t CProvinceTemplate::KindOf(const IFigureUnit& unit) const
+int32_t CProvinceTemplate::KindOf(const CUnit& unit) const
 {
     if (unit.IsInCombat())
         return unit.IsAttacking() ? 2 : 3;
     return unit.IsMoving() ? 1 : 0;
 }
 
-int32_t CProvinceTemplate::GetUnitKind(const IFigureUnit& unit) const
+int32_t CProvinceTemplate::GetUnitKind(const CUnit& unit) const
 {
     const auto found = m_unitKinds.find(&unit);
     return found != m_unitKinds.end() ? found->second : -1;
 }
 
-const IFigureUnit* CProvinceTemplate::GetSlotUnit(int32_t kind, int32_t slot) const
+const CUnit* CProvinceTemplate::GetSlotUnit(int32_t kind, int32_t slot) const
 {
     return m_figureSlots.at(static_cast<size_t>(kind)).at(static_cast<size_t>(slot)).unit;
 }
@@ -86,7 +87,7 @@ void CProvinceTemplate::DestroyFigure(IUnitFigure& figure)
         m_graphics->DestroyFigure(figure, *m_scene);
 }
 
-void CProvinceTemplate::OnUnitEntered(const IFigureUnit& unit)
+void CProvinceTemplate::OnUnitEntered(const CUnit& unit)
 {
     if (IsFleetInPort(unit))
         return;
@@ -99,7 +100,7 @@ void CProvinceTemplate::OnUnitEntered(const IFigureUnit& unit)
         }
 }
 
-void CProvinceTemplate::OnUnitLeft(const IFigureUnit& unit)
+void CProvinceTemplate::OnUnitLeft(const CUnit& unit)
 {
     if (IsFleetInPort(unit))
         return;
@@ -116,7 +117,7 @@ void CProvinceTemplate::OnUnitLeft(const IFigureUnit& unit)
     m_unitKinds.erase(kind);
 }
 
-void CProvinceTemplate::UpdateUnitFigure(const IFigureUnit& unit)
+void CProvinceTemplate::UpdateUnitFigure(const CUnit& unit)
 {
     if (IsFleetInPort(unit))
         return;
@@ -144,7 +145,7 @@ void CProvinceTemplate::UpdateUnitFigure(const IFigureUnit& unit)
     DestroyFigure(shown);
 }
 
-void CProvinceTemplate::SetUnitFigure(const IFigureUnit& unit, IUnitFigure& figure)
+void CProvinceTemplate::SetUnitFigure(const CUnit& unit, IUnitFigure& figure)
 {
     const int32_t kind = GetUnitKind(unit);
     if (kind < 0)

@@ -13,10 +13,10 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
-#include "game/map/provincesiege.h"
 #include "game/map/provincetemplate.h"
-#include "game/map/provinceunit.h"
 #include "game/map/region.h"
+#include "game/military/siegecombat.h"
+#include "game/military/unit.h"
 
 #include <algorithm>
 #include <charconv>
@@ -196,7 +196,7 @@ void CProvince::RecalculateModifiers()
             const CProvince* province = FindProvince(id);
             if (province == nullptr || !(province->GetOwner() == m_owner))
                 continue;
-            for (const CProvinceUnit* unit : province->GetUnits())
+            for (const CUnit* unit : province->GetUnits())
                 if (!unit->IsNavy() && unit->GetCountryTag() == m_owner && unit->HasRegion())
                     strength += unit->GetStrength().GetThousandths();
         }
@@ -253,7 +253,7 @@ void CProvince::RemoveBuilding(const CBuilding& building, bool record)
     }
 }
 
-void CProvince::SetSiege(std::shared_ptr<CProvinceSiege> siege)
+void CProvince::SetSiege(std::shared_ptr<CSiegeCombat> siege)
 {
     const CCountryTag oldHolder = GetControllerOrBesieger();
     m_siege = std::move(siege);

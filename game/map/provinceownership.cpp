@@ -11,15 +11,14 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
-#include "game/map/provinceunit.h"
+#include "game/military/combatmanager.h"
+#include "game/military/unit.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace
 {
-CCaptureUnitRules* g_captureUnitRules = nullptr;
-
 // The redraw of one province's map colours.
 constexpr int32_t UPDATE_PROVINCE = 1;
 // Military define values: the share of every population class a plunder
@@ -146,10 +145,10 @@ void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool re
     if (alsoController)
         SetController(owner, date, record);
     SetOwner(owner, date, record, false);
-    for (CProvinceUnit* unit : m_units) {
+    for (CUnit* unit : m_units) {
         const CCountry* country = PeekCountry(unit->GetCountryTag());
         if (country != nullptr && !country->CanEnterProvince(*this))
-            unit->FlagTrespassing();
+            unit->SetTrespassing(true);
     }
     // Regiments and ships in training are lost; the rest is built on for
     // the new owner.
@@ -209,16 +208,6 @@ bool CProvince::BordersController(const CCountryTag& tag) const
         [&](const CProvince& neighbour) { return SameCountry(neighbour.GetController(), tag); });
 }
 
-void SetCaptureUnitRules(CCaptureUnitRules* rules)
-{
-    g_captureUnitRules = rules;
-}
-
-CCaptureUnitRules* GetCaptureUnitRules()
-{
-    return g_captureUnitRules;
-}
-
 void CProvince::ResolveCapture(const CCountryTag& capturer)
 {
     const CCountryTag oldController = m_controller;
@@ -229,8 +218,8 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
         if (capturer.IsRebel() && !SameCountry(m_owner, m_controller) && !m_controller.IsRebel()) {
             // Rebels that drive an occupier out go home, and the owner
             // takes the province back.
-            if (g_captureUnitRules != nullptr)
-                g_captureUnitRules->DeleteUnitsLater(*this, capturer);
+            if (CCombatManager* combats = CCombatManager::Find())
+                combats->DeleteUnitsLater(*this, capturer);
             beneficiary = m_owner;
         }
 
@@ -257,8 +246,9 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
         else if (!IsOpponent(ownerOpponent, beneficiary) && !AtWar(m_controller, capturer))
             beneficiary = m_controller;
 
-        if (g_captureUnitRules != nullptr && SameCountry(beneficiary, capturer) && !SameCountry(beneficiary, m_owner))
-            g_captureUnitRules->RewardConquerors(*this, beneficiary);
+        CCombatManager* combats = CCombatManager::Find();
+        if (combats != nullptr && SameCountry(beneficiary, capturer) && !SameCountry(beneficiary, m_owner))
+            combats->RewardConquerors(*this, beneficiary);
 
         const CCountry* owner = PeekCountry(m_owner);
         if (IsOpponent(CivilWarOpponentOf(m_controller), beneficiary) && !IsOpponent(ownerOpponent, beneficiary)) {

@@ -18,7 +18,8 @@
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
-#include "game/map/provincehorde.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
 
 #include <algorithm>
 
@@ -41,8 +42,6 @@ constexpr int32_t kCivilizedHorde = 50000;
 // Warriors rise only above this barbarian power.
 constexpr int32_t kWarriorPower = 2000;
 
-CProvinceHordeFinder* g_hordeFinder = nullptr;
-
 std::string Localised(const CInternationalizedText& text)
 {
     return text.GetString(GetSettings().GetTextFormat());
@@ -54,25 +53,17 @@ void PlayPillageSound()
 }
 } // namespace
 
-void SetProvinceHordeFinder(CProvinceHordeFinder* finder)
-{
-    g_hordeFinder = finder;
-}
-
-CProvinceHordeFinder* GetProvinceHordeFinder()
-{
-    return g_hordeFinder;
-}
-
 void CProvince::ProcessHordes()
 {
-    if (g_hordeFinder == nullptr)
+    // No hordes while no game runs.
+    const CHordes* hordes = GetHordes();
+    if (hordes == nullptr)
         return;
-    for (CProvinceHorde* horde : g_hordeFinder->FindHordesIn(*this))
+    for (CHorde* horde : hordes->FindHordesIn(*this))
         Pillage(*horde);
 }
 
-void CProvince::Pillage(CProvinceHorde& horde)
+void CProvince::Pillage(CHorde& horde)
 {
     const CCountryTag barbarians = FindCountryTag("BAR");
     CCountry* owner = PeekCountry(m_owner);

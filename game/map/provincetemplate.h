@@ -25,6 +25,7 @@
 #include <vector>
 
 class CTerrain;
+class CUnit;
 
 // Kinds of a border between two provinces.
 enum EAdjacencyKind : int32_t
@@ -183,20 +184,20 @@ public:
         return m_modelPositions.at(static_cast<size_t>(kind));
     }
     // A unit arrives, leaves, or changes what it does.
-    void OnUnitEntered(const IFigureUnit& unit);
-    void OnUnitLeft(const IFigureUnit& unit);
-    void UpdateUnitFigure(const IFigureUnit& unit);
+    void OnUnitEntered(const CUnit& unit);
+    void OnUnitLeft(const CUnit& unit);
+    void UpdateUnitFigure(const CUnit& unit);
     // The map display made the unit's figure.
-    void SetUnitFigure(const IFigureUnit& unit, IUnitFigure& figure);
+    void SetUnitFigure(const CUnit& unit, IUnitFigure& figure);
     // Closes the gaps among the first six places of the kind and places
     // every figure of it.
     void LayoutFigures(int32_t kind);
     // Destroys every figure and forgets every unit.
     void ClearFigures();
     // The kind recorded for the unit; -1 when the template does not track it.
-    int32_t GetUnitKind(const IFigureUnit& unit) const;
+    int32_t GetUnitKind(const CUnit& unit) const;
     // The unit and figure in a place; nulls when it is empty.
-    const IFigureUnit* GetSlotUnit(int32_t kind, int32_t slot) const;
+    const CUnit* GetSlotUnit(int32_t kind, int32_t slot) const;
     IUnitFigure* GetSlotFigure(int32_t kind, int32_t slot) const;
 
     // The entry of the positions file: only what differs from the defaults,
@@ -252,17 +253,17 @@ private:
     // Unit figures.
     struct SFigureSlot
     {
-        const IFigureUnit* unit = nullptr;
+        const CUnit* unit = nullptr;
         IUnitFigure* figure = nullptr;
     };
-    bool IsFleetInPort(const IFigureUnit& unit) const;
-    int32_t KindOf(const IFigureUnit& unit) const;
+    bool IsFleetInPort(const CUnit& unit) const;
+    int32_t KindOf(const CUnit& unit) const;
     void EmptySlotOf(int32_t kind, const IUnitFigure* figure);
     void DestroyFigure(IUnitFigure& figure);
     IFigureGraphics* m_graphics = nullptr;
     IFigureScene* m_scene = nullptr;
     std::array<CVector3, FIGURE_KINDS> m_modelPositions{};
-    std::map<const IFigureUnit*, int32_t> m_unitKinds;
-    std::map<const IFigureUnit*, IUnitFigure*> m_unitFigures;
+    std::map<const CUnit*, int32_t> m_unitKinds;
+    std::map<const CUnit*, IUnitFigure*> m_unitFigures;
     std::array<std::array<SFigureSlot, FIGURE_SLOTS>, FIGURE_KINDS> m_figureSlots{};
 };

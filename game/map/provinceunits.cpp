@@ -3,12 +3,12 @@
 #include "game/map/map.h"
 #include "game/map/port.h"
 #include "game/map/province.h"
-#include "game/map/provinceunit.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
 
 #include <algorithm>
 
-void CProvince::AddUnit(CProvinceUnit& unit)
+void CProvince::AddUnit(CUnit& unit)
 {
     if (unit.IsNavy() == m_land) {
         // A fleet in a harbour, or an army carried at sea.
@@ -24,7 +24,7 @@ void CProvince::AddUnit(CProvinceUnit& unit)
     UpdateNeighbourBlockades();
 }
 
-void CProvince::RemoveUnit(CProvinceUnit& unit)
+void CProvince::RemoveUnit(CUnit& unit)
 {
     std::erase(m_units, &unit);
     std::erase(m_displayUnits, &unit);
@@ -35,7 +35,7 @@ int32_t CProvince::CountBlockadingShips() const
 {
     int32_t ships = 0;
     if (const CProvince* sea = FindProvince(m_port->GetSeaZone()))
-        for (const CProvinceUnit* unit : sea->m_units)
+        for (const CUnit* unit : sea->m_units)
             if (unit->IsBlockading(*this))
                 ships += unit->GetSubunitCount();
     return ships;

@@ -11,6 +11,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/hordes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,11 +149,13 @@ void CProvince::MonthlyUpdate()
         if (roll) {
             const int32_t chance =
                 RoundToInt(int64_t{ModifierValue(KEYWORD_BARBARIAN_SPAWN_CHANCE).GetThousandths()} * 100);
+            // A horde rises under the first free barbarian tag, while the
+            // game keeps hordes.
             if (Random(TAG_BARBARIAN_SPAWN) % 12000 < chance)
-                if (CGameLink* link = GetGameLink()) {
-                    const CCountryTag barbarian = link->GetFreeBarbarianTag();
+                if (CHordes* hordes = GetHordes()) {
+                    const CCountryTag barbarian = hordes->GetFreeBarbarianTag();
                     if (barbarian.IsValid())
-                        link->SpawnHorde(barbarian, *this);
+                        hordes->SpawnHorde(*this, barbarian);
                 }
         }
     }

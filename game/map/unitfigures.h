@@ -1,9 +1,8 @@
-// What a province template's bookkeeping of unit figures reads and drives:
-// the unit (the unit class of the military library implements it), the
-// figure the map display made for it (a drawable object of the map
-// display), the game's graphics system that destroys figures, and the
-// map-object manager that knows the terrain's height. Each lies above the
-// map and hands itself to the template.
+// What a province template's bookkeeping of unit figures drives: the figure
+// the map display made for a unit (a drawable object of the map display),
+// the game's graphics system that destroys figures, and the map-object
+// manager that knows the terrain's height. Each lies in the display above
+// the world and hands itself to the template.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -11,20 +10,6 @@
 #include "engine/graphics/device/vector3.h"
 
 #include <cstdint>
-
-class IFigureUnit
-{
-public:
-    virtual ~IFigureUnit() = default;
-    virtual bool IsNavy() const = 0;
-    // The id of the province it stands in.
-    virtual int32_t GetLocation() const = 0;
-    virtual bool IsInCombat() const = 0;
-    // Among the units of the attacking side of its combat.
-    virtual bool IsAttacking() const = 0;
-    virtual bool IsMoving() const = 0;
-    virtual bool IsRetreating() const = 0;
-};
 
 class IUnitFigure
 {

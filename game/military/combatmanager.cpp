@@ -21,19 +21,18 @@ CCombatManager& CCombatManager::GetInstance()
     return g_combatManager.Get();
 }
 
+CCombatManager* CCombatManager::Find()
+{
+    return g_combatManager.IsCreated() ? &g_combatManager.Get() : nullptr;
+}
+
 void CCombatManager::Destroy()
 {
     g_combatManager.Destroy();
 }
 
-CCombatManager::CCombatManager()
-{
-    SetCaptureUnitRules(this);
-}
-
 CCombatManager::~CCombatManager()
 {
-    SetCaptureUnitRules(nullptr);
     for (const auto& siege : m_sieges)
         if (CProvince* province = FindProvince(siege->GetProvince()))
             province->SetSiege(nullptr);

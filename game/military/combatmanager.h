@@ -8,26 +8,31 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "game/map/provinceunit.h"
 #include "game/military/siegecombat.h"
 
 #include <memory>
 #include <vector>
 
+class CCountryTag;
 class CProvince;
 class CUnit;
 
-class CCombatManager final : public CCaptureUnitRules
+class CCombatManager final
 {
 public:
     // The game's combat manager, made on first use; Destroy ends every
     // siege without deciding it. While it exists it carries out what a
-    // capture does to the units in the province.
+    // capture does to the units in the province (CProvince::ResolveCapture).
     static CCombatManager& GetInstance();
+    // The combat manager, or null while none has been made.
+    static CCombatManager* Find();
     static void Destroy();
 
-    CCombatManager();
-    ~CCombatManager() override;
+    CCombatManager() = default;
+    ~CCombatManager();
+
+    CCombatManager(const CCombatManager&) = delete;
+    CCombatManager& operator=(const CCombatManager&) = delete;
 
     // The unit has entered or stands in the province. Nothing for a navy, a
     // unit already besieging, province 0, a sea zone, a province without a
@@ -39,8 +44,14 @@ public:
     // province (CProvince::ResolveCapture).
     void EndSiege(CProvince& province, bool won);
 
-    void DeleteUnitsLater(const CProvince& province, const CCountryTag& country) override;
-    void RewardConquerors(const CProvince& province, const CCountryTag& country) override;
+    // Every unit of the country standing in the province is deleted after
+    // the current step.
+    void DeleteUnitsLater(const CProvince& province, const CCountryTag& country);
+    // The valid leader of every army of the country standing in the
+    // province takes the conquest: the province joins his conquered
+    // provinces (once), his wealth grows by ten times its base tax and his
+    // prominence by 1.000.
+    void RewardConquerors(const CProvince& province, const CCountryTag& country);
 
     // The sieges running, in the order they began.
     const std::vector<std::shared_ptr<CSiegeCombat>>& GetSieges() const { return m_sieges; }

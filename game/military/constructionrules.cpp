@@ -7,6 +7,7 @@
 #include "game/country/country.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -50,7 +51,24 @@ void PlayForPlayer(const CCountryTag& tag, const char* sound)
         GetSoundManager().PlaySound(sound);
 }
 
+CConstructionRules* g_rules = nullptr;
+
 } // namespace
+
+CConstructionRules::CConstructionRules()
+{
+    g_rules = this;
+}
+
+CConstructionRules::~CConstructionRules()
+{
+    g_rules = nullptr;
+}
+
+CConstructionRules* GetConstructionRules()
+{
+    return g_rules;
+}
 
 void CConstructionRules::AttachColony(CColonyConstruction& item)
 {

@@ -3,19 +3,22 @@
 // building is set in its province and honours the ruler who built it in his
 // capital's region, a colony becomes an owned and cored province of the
 // country that sent its settlers (who leave their old homes when the item is
-// placed). The object installs itself as the construction rules while it
-// exists (SetConstructionRules).
+// placed). The game state makes the rules when a game starts; while the
+// object exists it is the game's construction rules (GetConstructionRules),
+// which the completed items of the provinces follow.
 //
 // Thread use: the main thread only.
 #pragma once
 
-#include "game/map/construction.h"
+class CBuildingConstruction;
+class CColonyConstruction;
+class CMilitaryConstruction;
 
-class CConstructionRules final : public IConstructionRules
+class CConstructionRules final
 {
 public:
-    CConstructionRules() { SetConstructionRules(this); }
-    ~CConstructionRules() override { SetConstructionRules(nullptr); }
+    CConstructionRules();
+    ~CConstructionRules();
 
     CConstructionRules(const CConstructionRules&) = delete;
     CConstructionRules& operator=(const CConstructionRules&) = delete;
@@ -23,9 +26,12 @@ public:
     // The colony takes the country's culture and religion; 4.000 settlers
     // leave the best-civilised owned neighbour, or 2.000 when the capital
     // has more than 10.000 people and gives 2.000 as well.
-    void AttachColony(CColonyConstruction& item) override;
+    void AttachColony(CColonyConstruction& item);
     // Nothing for a country that has ceased to exist.
-    void CompleteMilitary(CMilitaryConstruction& item) override;
-    void CompleteBuilding(CBuildingConstruction& item) override;
-    void CompleteColony(CColonyConstruction& item) override;
+    void CompleteMilitary(CMilitaryConstruction& item);
+    void CompleteBuilding(CBuildingConstruction& item);
+    void CompleteColony(CColonyConstruction& item);
 };
+
+// The construction rules while they exist; null while no game runs.
+CConstructionRules* GetConstructionRules();

@@ -29,7 +29,6 @@
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/idref.h"
-#include "game/map/provincehorde.h"
 
 #include <cstdint>
 #include <deque>
@@ -52,7 +51,7 @@ class CUnit;
 // regiment not raised. Null when the country is missing.
 CUnit* CreateHordeArmy(CProvince& province, const std::string& name, CFixedPoint sizeFactor, bool barbarian);
 
-class CHorde final : public CPersistent, public CProvinceHorde
+class CHorde final : public CPersistent
 {
 public:
     // The most provinces it remembers having left.
@@ -61,7 +60,7 @@ public:
     // For reading from a save game: tag "---", no references, all values 0.
     CHorde();
     // Raises a horde of the tag in the province: culture and religion of
-    // its history, a name for the tag from the culture (by the installed
+    // its history, a name for the tag from the culture (by the game's
     // hordes), a general, its army, and a first target.
     CHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFactor);
     ~CHorde() override;
@@ -85,15 +84,15 @@ public:
     // barbarians lead the besiegers, the assault ratio is at least 1.100 and
     // the besiegers' morale at least half the barbarians' land morale.
     bool TryAssault();
-    // Forgets the army.
-    void ReleaseArmy() override { m_army = CIdRef(); }
+    // Forgets the army; the army stays in the game.
+    void ReleaseArmy() { m_army = CIdRef(); }
     // A new general of the barbarians, of the horde's culture and religion,
     // born in the horde's province's culture.
     void CreateGeneral();
 
     // The army and the general, looked up by their ids; null when gone.
-    CUnit* GetArmy() override;
-    CCharacter* GetGeneral() override;
+    CUnit* GetArmy();
+    CCharacter* GetGeneral();
     const CIdRef& GetArmyRef() const { return m_army; }
     const CIdRef& GetGeneralRef() const { return m_general; }
 
@@ -101,7 +100,7 @@ public:
     CFixedPoint GetStrength() const { return m_strength; }
     CFixedPoint GetTreasury() const { return m_treasury; }
     // The horde's religion when it is a real one, else its province's.
-    const CReligion& GetReligion() const override;
+    const CReligion& GetReligion() const;
     // Where it was raised, where it stands and what it marches on; null
     // for none.
     CProvince* GetProvince() const;
@@ -113,8 +112,9 @@ public:
     void SetDissolved() { m_dissolved = true; }
     bool IsRuler() const { return m_ruler; }
     void SetRuler() { m_ruler = true; }
-    // Dissolved, as a ruler: its army is not looked for.
-    void MarkFinished() override
+    // The horde has become a country's ruler and is done: dissolved, as a
+    // ruler, with the next day of the hordes; its army is not looked for.
+    void MarkFinished()
     {
         SetDissolved();
         SetRuler();
@@ -125,17 +125,26 @@ public:
     // Appends the listed provinces that the country owns.
     void CollectProvincesOwnedBy(const CCountryTag& country, std::vector<int32_t>& provinces) const;
 
-    // What the pillage of a province uses.
-    std::string GetCountryName() const override;
-    const CCulture& GetCulture() const override;
-    CFixedPoint GetCivilizationValue() const override { return m_civilizationValue; }
-    int32_t GetRegimentCount() const override;
-    CFixedPoint GetArmySize() const override;
-    void AddTreasury(CFixedPoint amount) override;
-    bool ListsProvince(int32_t provinceId) const override;
-    void AddProvince(int32_t provinceId) override { m_provinces.push_back(provinceId); }
-    void RecruitWarriors(CProvince& province) override;
-    void SufferAttrition(int32_t rounds) override;
+    // --- What the pillage of a province uses ---
+    // The name the horde shows.
+    std::string GetCountryName() const;
+    const CCulture& GetCulture() const;
+    CFixedPoint GetCivilizationValue() const { return m_civilizationValue; }
+    // The regiments of its army; 0 while it has none.
+    int32_t GetRegimentCount() const;
+    // The regiments x 1000 x 1000 / military define 30, in thousandths;
+    // -0.001 when that define is 0.
+    CFixedPoint GetArmySize() const;
+    void AddTreasury(CFixedPoint amount);
+    // The list of provinces it has plundered or held.
+    bool ListsProvince(int32_t provinceId) const;
+    void AddProvince(int32_t provinceId) { m_provinces.push_back(provinceId); }
+    // Warriors rise in the province: a new barbarian army raised there
+    // under the province's name hands all its regiments to the horde's
+    // army and is deleted after the current step.
+    void RecruitWarriors(CProvince& province);
+    // The horde's army suffers attrition the number of times.
+    void SufferAttrition(int32_t rounds);
 
     void Write(CScriptWriter& writer) const override;
     // Province ids the game does not hold leave the value as it was;

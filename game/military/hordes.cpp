@@ -39,13 +39,11 @@ CHordes::CHordes()
         m_barbarianTags.push_back(barbarians);
     m_barbarianNameKeys.assign(static_cast<size_t>(GetCountryDatabase().GetCount()), NO_BARBARIAN_NAME);
     g_hordes = this;
-    SetProvinceHordeFinder(this);
 }
 
 CHordes::~CHordes()
 {
     m_hordes.clear();
-    SetProvinceHordeFinder(nullptr);
     g_hordes = nullptr;
 }
 
@@ -103,9 +101,25 @@ CHorde* CHordes::FindHordeContaining(const CProvince& province) const
     return nullptr;
 }
 
-std::vector<CProvinceHorde*> CHordes::FindHordesIn(const CProvince& province) const
+CUnit* CHordes::FindHordeArmy(const CProvince& province) const
 {
-    std::vector<CProvinceHorde*> found;
+    CHorde* horde = FindHordeContaining(province);
+    return horde != nullptr ? horde->GetArmy() : nullptr;
+}
+
+bool CHordes::HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const
+{
+    const CHorde* horde = FindHordeContaining(province);
+    if (horde == nullptr)
+        return false;
+    std::vector<int32_t> held;
+    horde->CollectProvincesOwnedBy(owner, held);
+    return !held.empty();
+}
+
+std::vector<CHorde*> CHordes::FindHordesIn(const CProvince& province) const
+{
+    std::vector<CHorde*> found;
     for (const CUnit* unit : FindUnitsIn(province.GetId()))
         if (unit->GetOwner().IsBarbarian())
             if (CHorde* horde = FindHorde(*unit))

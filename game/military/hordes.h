@@ -1,9 +1,9 @@
 // The game's barbarian hordes, as the game state keeps them: the barbarian
 // tags a new horde may take, spawning, each horde's day (the dissolved ones
 // are deleted after it), finding the horde of an army or of a province, and
-// the "horde" blocks of the save game. While it exists it is the finder that
-// tells a province which hordes stand in it, and the hordes reach it through
-// GetHordes.
+// the "horde" blocks of the save game. While it exists GetHordes reaches it:
+// a province asks it which hordes stand in it, the hordes and the countries
+// what they need of the others.
 //
 // Two acts lie with the game state above it and come in as hooks: posting
 // the "assault" command of a horde's army (without a poster the assault is
@@ -20,7 +20,6 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "game/country/countrytag.h"
-#include "game/map/provincehorde.h"
 #include "game/military/horde.h"
 
 #include <functional>
@@ -33,7 +32,7 @@ class CCulture;
 class CScriptReader;
 class CScriptWriter;
 
-class CHordes final : public CProvinceHordeFinder
+class CHordes final
 {
 public:
     using CAssaultPoster = std::function<void(CUnit& army)>;
@@ -41,12 +40,12 @@ public:
     // country whose army stood there; null for nobody.
     using CDefeatHandler = std::function<void(CHorde& horde, CCharacter* victor)>;
 
-    // Installs itself; the barbarian tags are "BAR" alone, and every
-    // country's barbarian name key is "x".
+    // Becomes the game's hordes (GetHordes); the barbarian tags are "BAR"
+    // alone, and every country's barbarian name key is "x".
     CHordes();
-    // Deletes every horde without dissolving it (the game ends), then
-    // uninstalls itself.
-    ~CHordes() override;
+    // Deletes every horde without dissolving it (the game ends); GetHordes
+    // answers null again.
+    ~CHordes();
 
     CHordes(const CHordes&) = delete;
     CHordes& operator=(const CHordes&) = delete;
@@ -71,7 +70,14 @@ public:
     // The first horde that lists the province or stands in it; null for
     // none.
     CHorde* FindHordeContaining(const CProvince& province) const;
-    std::vector<CProvinceHorde*> FindHordesIn(const CProvince& province) const override;
+    // What the diplomacy asks of that horde: its army (null when no horde
+    // holds the province or the horde has none), and whether it holds a
+    // province the country owns.
+    CUnit* FindHordeArmy(const CProvince& province) const;
+    bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const;
+    // The hordes whose armies (units of "BAR") stand in the province, in
+    // the order of those armies.
+    std::vector<CHorde*> FindHordesIn(const CProvince& province) const;
 
     // Each horde as a "horde" block.
     void Write(CScriptWriter& writer) const;
@@ -113,5 +119,5 @@ private:
     std::vector<std::string> m_barbarianNameKeys;
 };
 
-// The installed hordes; null while none exist.
+// The hordes of the running game; null while none exist.
 CHordes* GetHordes();

@@ -10,16 +10,19 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "engine/script/id.h"
-#include "game/map/provincesiege.h"
+#include "game/country/countrytag.h"
 
 #include <cstdint>
 #include <vector>
 
-class CSiegeCombat final : public CProvinceSiege
+class CSiegeCombat final
 {
 public:
     CSiegeCombat() = default;
     explicit CSiegeCombat(int32_t provinceId) : m_province(provinceId) {}
+
+    CSiegeCombat(const CSiegeCombat&) = delete;
+    CSiegeCombat& operator=(const CSiegeCombat&) = delete;
 
     // The id of the besieged province; 0 for none.
     int32_t GetProvince() const { return m_province; }
@@ -28,7 +31,9 @@ public:
     const std::vector<CCountryTag>& GetBesiegers() const { return m_besiegers; }
     void AddBesieger(const CCountryTag& tag) { m_besiegers.push_back(tag); }
 
-    CCountryTag GetBesieger() const override { return m_besiegers.empty() ? CCountryTag() : m_besiegers.front(); }
+    // The leading country of the besieging side; "---" while the siege has
+    // no besiegers.
+    CCountryTag GetBesieger() const { return m_besiegers.empty() ? CCountryTag() : m_besiegers.front(); }
 
     // The ids of the besieging armies, in the order they joined; an army
     // is listed once.

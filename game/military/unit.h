@@ -17,9 +17,6 @@
 // revolts use them; the daily movement and combat come with the units
 // subsystem.
 //
-// Both classes are written out here in the header because the country's
-// rules (below this folder) count, name, upgrade and read them.
-//
 // Ownership: a unit owns its subunits; a country owns the units it lists
 // (CCountry::AddUnit).
 //
@@ -41,7 +38,6 @@
 #include "game/definitions/idref.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
-#include "game/map/provinceunit.h"
 #include "game/map/valueblock.h"
 #include "game/military/siegecombat.h"
 #include "game/military/subunittype.h"
@@ -115,46 +111,11 @@ public:
 
     // The id, "name", "home", "type", "morale", "experience", "strength" and
     // "mercenary" (only when set).
-    void Write(CScriptWriter& writer) const override
-    {
-        CIdHolder::Write(writer);
-        writer.WriteString(KEYWORD_NAME, m_name);
-        writer.WriteInt(KEYWORD_HOME, m_home);
-        if (m_type != nullptr)
-            writer.WriteString(KEYWORD_TYPE, m_type->GetName());
-        writer.WriteFixedPoint(KEYWORD_MORALE, m_morale);
-        writer.WriteFixedPoint(KEYWORD_EXPERIENCE, m_experience);
-        writer.WriteFixedPoint(KEYWORD_STRENGTH, m_strength);
-        if (m_mercenary)
-            writer.WriteKeyword(KEYWORD_MERCENARY, KEYWORD_YES);
-        if (HasPersonalLoyalty())
-            writer.WriteKeyedId(KEYWORD_LOYALTY, m_loyalty.GetId());
-    }
+    void Write(CScriptWriter& writer) const override;
     // Values are taken as read; an unknown type name leaves no type.
-    void HandleToken(CScriptReader& reader, int32_t keyId) override
-    {
-        std::string text;
-        switch (keyId) {
-        case KEYWORD_NAME: reader.ReadString(m_name); break;
-        case KEYWORD_HOME: reader.ReadInt(m_home); break;
-        case KEYWORD_TYPE:
-            if (reader.ReadString(text))
-                m_type = CSubunitTypeDatabase::GetInstance().Find(text);
-            break;
-        case KEYWORD_MORALE: reader.ReadFixedPoint(m_morale); break;
-        case KEYWORD_EXPERIENCE: reader.ReadFixedPoint(m_experience); break;
-        case KEYWORD_STRENGTH: reader.ReadFixedPoint(m_strength); break;
-        case KEYWORD_MERCENARY: m_mercenary = reader.GetValue().Is(KEYWORD_YES); break;
-        case KEYWORD_LOYALTY: m_loyalty = CIdRef(reader.ReadId(), std::string()); break;
-        default: CIdHolder::HandleToken(reader, keyId); break;
-        }
-    }
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // Registers under the id read, when there was one.
-    void OnReadEnd() override
-    {
-        if (!GetId().IsNull())
-            Register(GetId());
-    }
+    void OnReadEnd() override;
 
 private:
     std::string m_name;
@@ -168,17 +129,17 @@ private:
     CIdRef m_loyalty;
 };
 
-class CUnit : public CIdHolder, public CProvinceUnit
+class CUnit : public CIdHolder
 {
 public:
     // Leaves its location's unit list.
-    ~CUnit() override { LeaveLocation(); }
+    ~CUnit() override;
 
-    bool IsNavy() const override { return m_navy; }
+    bool IsNavy() const { return m_navy; }
     bool IsArmy() const { return !m_navy; }
 
     const CCountryTag& GetOwner() const { return m_owner; }
-    const CCountryTag& GetCountryTag() const override { return m_owner; }
+    const CCountryTag& GetCountryTag() const { return m_owner; }
     // The unit now serves the country of the tag; true when it changed.
     bool SetOwner(const CCountryTag& owner)
     {
@@ -189,24 +150,22 @@ public:
     // The id of the province it stands in; 0 for none.
     int32_t GetLocation() const { return m_location; }
     // Leaves the old province's unit list and joins the new one's.
-    void SetLocation(int32_t provinceId)
-    {
-        LeaveLocation();
-        m_location = provinceId;
-        if (CProvince* province = m_location != 0 ? FindProvince(m_location) : nullptr)
-            province->AddUnit(*this);
-    }
+    void SetLocation(int32_t provinceId);
     const std::string& GetName() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     // An army's region text; empty for none.
     const std::string& GetRegion() const { return m_region; }
     void SetRegion(std::string region) { m_region = std::move(region); }
-    bool HasRegion() const override { return !m_region.empty(); }
+    // An army raised for a region.
+    bool HasRegion() const { return !m_region.empty(); }
 
-    // Whether a battle holds the unit, it retreats from one, or it follows a
-    // path; set by the war and movement code.
+    // Whether a battle holds the unit, it fights on the attacking side of
+    // its combat, it retreats from one, or it follows a path; set by the war
+    // and movement code.
     bool IsInCombat() const { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
+    bool IsAttacking() const { return m_attacking; }
+    void SetAttacking(bool attacking) { m_attacking = attacking; }
     bool IsRetreating() const { return m_retreating; }
     void SetRetreating(bool retreating) { m_retreating = retreating; }
     // Following a path: the movement code's mark or a movement order.
@@ -216,111 +175,34 @@ public:
     // of a normal country are ever marked.
     bool IsTrespassing() const { return m_trespassing; }
     void SetTrespassing(bool trespassing) { m_trespassing = trespassing && m_owner.IsNormalCountry(); }
-    void FlagTrespassing() override { SetTrespassing(true); }
-    // Not in battle, not marked to leave, its country at war with the
-    // province's controller and able to blockade.
-    bool IsBlockading(const CProvince& province) const override
-    {
-        if (m_inCombat || m_trespassing)
-            return false;
-        const CCountry* country = GetCountryDatabase().GetCountry(m_owner);
-        return country != nullptr && country->IsAtWarWith(province.GetController()) && country->CanBlockade();
-    }
+    // A fleet that holds the province's port closed: not in battle, not
+    // marked to leave, its country at war with the province's controller
+    // and able to blockade.
+    bool IsBlockading(const CProvince& province) const;
 
     const std::vector<std::unique_ptr<CSubunit>>& GetSubunits() const { return m_subunits; }
-    int32_t GetSubunitCount() const override { return static_cast<int32_t>(m_subunits.size()); }
+    // Its regiments or ships.
+    int32_t GetSubunitCount() const { return static_cast<int32_t>(m_subunits.size()); }
     // Takes the subunit into the unit.
-    CSubunit& AddSubunit(std::unique_ptr<CSubunit> subunit)
-    {
-        subunit->SetUnit(this);
-        m_subunits.push_back(std::move(subunit));
-        return *m_subunits.back();
-    }
+    CSubunit& AddSubunit(std::unique_ptr<CSubunit> subunit);
     // Hands the subunit back to the caller; null when it does not serve here.
-    std::unique_ptr<CSubunit> RemoveSubunit(const CSubunit& subunit)
-    {
-        const auto found = std::find_if(m_subunits.begin(), m_subunits.end(),
-                                        [&](const auto& held) { return held.get() == &subunit; });
-        if (found == m_subunits.end())
-            return nullptr;
-        std::unique_ptr<CSubunit> removed = std::move(*found);
-        m_subunits.erase(found);
-        removed->SetUnit(nullptr);
-        return removed;
-    }
+    std::unique_ptr<CSubunit> RemoveSubunit(const CSubunit& subunit);
     // The number of its subunits of the category.
-    int32_t CountSubunitsOfCategory(int32_t category) const
-    {
-        return static_cast<int32_t>(std::count_if(m_subunits.begin(), m_subunits.end(),
-                                                  [&](const auto& held) { return held->GetCategory() == category; }));
-    }
+    int32_t CountSubunitsOfCategory(int32_t category) const;
     // The sum of its subunits' strengths.
-    CFixedPoint GetTotalStrength() const
-    {
-        int32_t sum = 0;
-        for (const auto& held : m_subunits)
-            sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(held->GetStrength().GetThousandths()));
-        return CFixedPoint::FromThousandths(sum);
-    }
-    CFixedPoint GetStrength() const override { return GetTotalStrength(); }
+    CFixedPoint GetTotalStrength() const;
+    CFixedPoint GetStrength() const { return GetTotalStrength(); }
 
     // The id, "name", "location", "retreat" (only when set), one block per
     // subunit ("regiment" in an army, "ship" in a navy), and an army's
     // "region" (only when set).
-    void Write(CScriptWriter& writer) const override
-    {
-        CIdHolder::Write(writer);
-        writer.WriteString(KEYWORD_NAME, m_name);
-        writer.WriteInt(KEYWORD_LOCATION, m_location);
-        if (m_retreating)
-            writer.WriteKeyword(KEYWORD_RETREAT, KEYWORD_YES);
-        for (const auto& subunit : m_subunits)
-            writer.WriteObject(m_navy ? KEYWORD_SHIP : KEYWORD_REGIMENT, *subunit);
-        if (!m_navy && !m_region.empty())
-            writer.WriteString(KEYWORD_REGION, m_region);
-    }
+    void Write(CScriptWriter& writer) const override;
     // Subunits of at most MAX_SUBUNITS are taken; the rest are logged and
     // skipped.
-    void HandleToken(CScriptReader& reader, int32_t keyId) override
-    {
-        switch (keyId) {
-        case KEYWORD_NAME: reader.ReadString(m_name); break;
-        case KEYWORD_LOCATION: reader.ReadInt(m_location); break;
-        case KEYWORD_RETREAT: m_retreating = reader.GetValue().Is(KEYWORD_YES); break;
-        case KEYWORD_REGION:
-            if (m_navy)
-                CIdHolder::HandleToken(reader, keyId);
-            else
-                reader.ReadString(m_region);
-            break;
-        case KEYWORD_REGIMENT:
-        case KEYWORD_SHIP: {
-            auto subunit = std::make_unique<CSubunit>();
-            if (!ReadObjectBlock(reader, *subunit))
-                break;
-            if (GetSubunitCount() >= MAX_SUBUNITS) {
-                LogSaveError("more than " + std::to_string(MAX_SUBUNITS) + " subunits");
-                break;
-            }
-            AddSubunit(std::move(subunit));
-            break;
-        }
-        default: CIdHolder::HandleToken(reader, keyId); break;
-        }
-    }
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // Registers under the id read, and enters its location; a location the
     // game does not hold leaves it nowhere.
-    void OnReadEnd() override
-    {
-        if (!GetId().IsNull())
-            Register(GetId());
-        const int32_t location = m_location;
-        m_location = 0;
-        if (FindProvince(location) != nullptr)
-            SetLocation(location);
-        else if (location != 0)
-            LogSaveError("a location " + std::to_string(location) + " that names no province");
-    }
+    void OnReadEnd() override;
 
     // The most subunits a unit read from a save may have.
     static constexpr int32_t MAX_SUBUNITS = 1000;
@@ -340,15 +222,7 @@ public:
     bool IsInSiege() const { return !m_siege.expired(); }
     void SetSiege(const std::shared_ptr<CSiegeCombat>& siege) { m_siege = siege; }
     // The mean morale of its subunits; 0 without any.
-    CFixedPoint GetAverageMorale() const
-    {
-        if (m_subunits.empty())
-            return CFixedPoint();
-        int64_t sum = 0;
-        for (const auto& held : m_subunits)
-            sum += held->GetMorale().GetThousandths();
-        return CFixedPoint::FromThousandths(static_cast<int32_t>(sum / static_cast<int64_t>(m_subunits.size())));
-    }
+    CFixedPoint GetAverageMorale() const;
     // The unit's own entry rule: an army enters the land its country may
     // enter; a navy the sea zones its country may enter, and ports with an
     // owner whose controller its country is not at war with (unitrules.cpp).
@@ -363,17 +237,8 @@ protected:
     explicit CUnit(bool navy) : m_navy(navy) {}
 
 private:
-    void LeaveLocation()
-    {
-        if (CProvince* province = m_location != 0 ? FindProvince(m_location) : nullptr)
-            province->RemoveUnit(*this);
-    }
-    void LogSaveError(const std::string& what) const
-    {
-        std::optional<CLogEntry> entry;
-        OpenLogEntry(entry, "unit", __LINE__, LOG_ERROR)
-            << "Unit " << GetId().GetNumber() << " of " << m_owner.GetLetters() << " has " << what << std::endl;
-    }
+    void LeaveLocation();
+    void LogSaveError(const std::string& what) const;
 
     bool m_navy;
     CCountryTag m_owner;
@@ -381,6 +246,7 @@ private:
     std::string m_name;
     std::string m_region;
     bool m_inCombat = false;
+    bool m_attacking = false;
     bool m_retreating = false;
     bool m_moving = false;
     bool m_trespassing = false;

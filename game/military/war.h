@@ -5,21 +5,13 @@
 // fought stand in the active-war list (GetActiveWars), which owns them; the
 // wars that ended stand in the previous-war list (GetPreviousWars).
 //
-// The war is written out here in the header because the country's rules
-// (below this folder) end, inherit and leave wars when countries collapse,
-// split or are annexed.
-//
 // Thread use: the main thread only.
 #pragma once
 
-#include "engine/platform/localisation.h"
-#include "engine/platform/log.h"
 #include "engine/script/date.h"
 #include "engine/script/globals.h"
 #include "game/country/country.h"
 #include "game/country/countrytag.h"
-#include "game/definitions/gamesettings.h"
-#include "game/definitions/localise.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,12 +26,7 @@ public:
     // Takes the war out of the records of every pair that it links; a
     // record that points at another war (an ended war's pair at war again)
     // keeps it.
-    ~CWar()
-    {
-        for (const CCountryTag& attacker : m_attackers)
-            for (const CCountryTag& defender : m_defenders)
-                Unlink(attacker, defender);
-    }
+    ~CWar();
 
     const std::vector<CCountryTag>& GetAttackers() const { return m_attackers; }
     const std::vector<CCountryTag>& GetDefenders() const { return m_defenders; }
@@ -70,17 +57,7 @@ public:
 
     // The war ends on the date: its sides stay listed, but the records of
     // its pairs no longer point at it, and their war status is rebuilt.
-    void End(const CDate& date)
-    {
-        m_endDate = date;
-        for (const CCountryTag& attacker : m_attackers)
-            for (const CCountryTag& defender : m_defenders)
-                Unlink(attacker, defender);
-        for (const CCountryTag& attacker : m_attackers)
-            UpdateWarStatus(attacker);
-        for (const CCountryTag& defender : m_defenders)
-            UpdateWarStatus(defender);
-    }
+    void End(const CDate& date);
 
     // Names the war once both sides have a leader: "SUCCESSION_WAR_NAME",
     // "NORMAL_WAR_NAME" (with a casus belli) or "AGRESSION_WAR_NAME", with
@@ -89,7 +66,7 @@ public:
     // first war of the name, then "2ND ", "3RD " ... until no active war has
     // the name. A text that ignores the order would never change: after one
     // try per active war the last name is taken, with a log line.
-    inline void MakeName(bool succession, bool hasCasusBelli);
+    void MakeName(bool succession, bool hasCasusBelli);
 
 private:
     static bool IsOn(const std::vector<CCountryTag>& side, const CCountryTag& tag)
@@ -97,59 +74,14 @@ private:
         return std::find(side.begin(), side.end(), tag) != side.end();
     }
     // Points the records of the pair at the war, or at none.
-    static void Link(const CCountryTag& a, const CCountryTag& b, CWar* war)
-    {
-        CCountry* first = a.GetCountry();
-        CCountry* second = b.GetCountry();
-        if (first == nullptr || second == nullptr)
-            return;
-        first->GetRelation(b).SetWar(war);
-        second->GetRelation(a).SetWar(war);
-    }
+    static void Link(const CCountryTag& a, const CCountryTag& b, CWar* war);
     // Points the records of the pair at no war, each only while it points
     // at this one.
-    void Unlink(const CCountryTag& a, const CCountryTag& b)
-    {
-        CCountry* first = a.GetCountry();
-        CCountry* second = b.GetCountry();
-        if (first == nullptr || second == nullptr)
-            return;
-        if (first->GetRelation(b).GetWar() == this)
-            first->GetRelation(b).SetWar(nullptr);
-        if (second->GetRelation(a).GetWar() == this)
-            second->GetRelation(a).SetWar(nullptr);
-    }
-    static void UpdateWarStatus(const CCountryTag& tag)
-    {
-        if (CCountry* country = tag.GetCountry())
-            country->UpdateWarStatus();
-    }
-    void Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag)
-    {
-        if (HasTakenPart(tag))
-            return;
-        side.push_back(tag);
-        for (const CCountryTag& enemy : enemies)
-            Link(tag, enemy, this);
-        UpdateWarStatus(tag);
-        for (const CCountryTag& enemy : enemies)
-            UpdateWarStatus(enemy);
-    }
+    void Unlink(const CCountryTag& a, const CCountryTag& b);
+    static void UpdateWarStatus(const CCountryTag& tag);
+    void Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag);
     void Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
-               bool update)
-    {
-        const auto held = std::find(side.begin(), side.end(), tag);
-        if (held == side.end())
-            return;
-        side.erase(held);
-        for (const CCountryTag& enemy : enemies)
-            Link(tag, enemy, nullptr);
-        if (!update)
-            return;
-        UpdateWarStatus(tag);
-        for (const CCountryTag& enemy : enemies)
-            UpdateWarStatus(enemy);
-    }
+               bool update);
 
     std::vector<CCountryTag> m_attackers;
     std::vector<CCountryTag> m_defenders;
@@ -178,16 +110,13 @@ public:
     // Destroys every war, which leaves the records of its pairs.
     void Clear() { m_wars.clear(); }
     // Some war of the list has exactly the name.
-    bool IsNameUsed(const std::string& name) const
-    {
-        return std::any_of(m_wars.begin(), m_wars.end(), [&](const auto& war) { return war->GetName() == name; });
-    }
+    bool IsNameUsed(const std::string& name) const;
 
 private:
     std::vector<std::unique_ptr<CWar>> m_wars;
 };
 
-inline constinit CSingletonOwner<CWarList> g_activeWars;
+extern CSingletonOwner<CWarList> g_activeWars;
 
 // The game's active wars, made on first use.
 inline CWarList& GetActiveWars()
@@ -195,37 +124,11 @@ inline CWarList& GetActiveWars()
     return g_activeWars.Get();
 }
 
-inline constinit CSingletonOwner<CWarList> g_previousWars;
+extern CSingletonOwner<CWarList> g_previousWars;
 
 // The wars of the game that ended, in the order they ended; made on first
 // use.
 inline CWarList& GetPreviousWars()
 {
     return g_previousWars.Get();
-}
-
-void CWar::MakeName(bool succession, bool hasCasusBelli)
-{
-    if (m_attackers.empty() || m_defenders.empty())
-        return;
-    const char* key = succession ? "SUCCESSION_WAR_NAME" : hasCasusBelli ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME";
-    const CCountryTag target = succession && m_attackers.size() > 1 ? m_attackers[1] : CCountryTag();
-    const int32_t bound = GetActiveWars().GetCount() + 1;
-    std::string name;
-    for (int32_t order = 1; order <= bound; ++order) {
-        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
-        text.AddVariable("FIRST", m_attackers.front().GetAdjective());
-        text.AddVariable("SECOND", m_defenders.front().GetAdjective());
-        text.AddVariable("TARGET", target.GetAdjective());
-        text.AddVariable("ORDER", order == 1 ? Localise("")
-                                             : Localise(std::to_string(order) +
-                                                        Localise(CCountry::GetOrdinalSuffixKey(order)) + " "));
-        name = text.GetString(GetSettings().GetTextFormat());
-        if (!GetActiveWars().IsNameUsed(name)) {
-            m_name = name;
-            return;
-        }
-    }
-    TARN_LOG(LOG_ERROR) << "No free war name after " << bound << " tries; '" << name << "' is used again\n";
-    m_name = name;
 }

@@ -35,13 +35,7 @@ public:
     bool IsTrue(const CScope& scope) const { return m_conditions.IsTrue(scope); }
 
     // "factor" reads the factor; every other key is a condition.
-    void HandleToken(CScriptReader& reader, int32_t keyId) override
-    {
-        if (keyId == KEYWORD_FACTOR)
-            reader.ReadFixedPoint(m_factor);
-        else
-            m_conditions.HandleToken(reader, keyId);
-    }
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
     CFixedPoint m_factor = CFixedPoint::FromThousandths(1000);
@@ -53,48 +47,12 @@ class CMeanTimeToHappen final : public CPersistent
 public:
     // The days times 1000, then times each factor whose conditions hold, in
     // block order (64-bit products, truncated).
-    CFixedPoint GetValue(const CScope& scope) const
-    {
-        int64_t value = int64_t{m_days} * 1000;
-        for (const auto& modifier : m_modifiers)
-            if (modifier->IsTrue(scope))
-                value = value * modifier->GetFactor().GetThousandths() / 1000;
-        return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
-    }
+    CFixedPoint GetValue(const CScope& scope) const;
 
     // "days" and "factor" set the days, "months" thirty, "years" 365 each,
     // the later key winning; "modifier" adds a modifier. Other keys are
     // logged and passed over.
-    void HandleToken(CScriptReader& reader, int32_t keyId) override
-    {
-        int32_t value = 0;
-        switch (keyId) {
-        case KEYWORD_DAYS:
-        case KEYWORD_FACTOR:
-            if (reader.ReadInt(value))
-                m_days = value;
-            break;
-        case KEYWORD_MONTHS:
-            if (reader.ReadInt(value))
-                m_days = static_cast<int32_t>(static_cast<uint32_t>(value) * 30u);
-            break;
-        case KEYWORD_YEARS:
-            if (reader.ReadInt(value))
-                m_days = static_cast<int32_t>(static_cast<uint32_t>(value) * 365u);
-            break;
-        case KEYWORD_MODIFIER: {
-            auto modifier = std::make_unique<CMeanTimeToHappenModifier>();
-            if (ReadObjectBlock(reader, *modifier))
-                m_modifiers.push_back(std::move(modifier));
-            break;
-        }
-        default:
-            TARN_LOG(LOG_ERROR) << "unknown command '" << reader.GetKey().GetTextView() << "' for MTTH in file "
-                                << reader.GetFileName() << std::endl;
-            reader.SkipBlock();
-            break;
-        }
-    }
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
     int32_t m_days = 1;

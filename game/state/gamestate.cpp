@@ -132,53 +132,10 @@ bool CGameState::IsAIControlled(const CCountryTag& tag) const
     return index >= m_controllers.size() || m_controllers[index] == CONTROLLER_COMPUTER;
 }
 
-CCountryTag CGameState::GetFreeBarbarianTag() const
-{
-    return m_hordes != nullptr ? m_hordes->GetFreeBarbarianTag() : CCountryTag();
-}
-
-void CGameState::SpawnHorde(const CCountryTag& tag, CProvince& province)
-{
-    if (m_hordes != nullptr)
-        m_hordes->SpawnHorde(province, tag);
-}
-
-CUnit* CGameState::FindHordeArmy(const CProvince& province) const
-{
-    CHorde* horde = m_hordes != nullptr ? m_hordes->FindHordeContaining(province) : nullptr;
-    return horde != nullptr ? horde->GetArmy() : nullptr;
-}
-
-bool CGameState::HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const
-{
-    const CHorde* horde = m_hordes != nullptr ? m_hordes->FindHordeContaining(province) : nullptr;
-    if (horde == nullptr)
-        return false;
-    std::vector<int32_t> held;
-    horde->CollectProvincesOwnedBy(owner, held);
-    return !held.empty();
-}
-
-CProvinceHorde* CGameState::FindHordeContaining(const CProvince& province) const
-{
-    return m_hordes != nullptr ? m_hordes->FindHordeContaining(province) : nullptr;
-}
-
-void CGameState::DeleteUnit(CUnit& unit)
-{
-    ::DeleteUnit(unit);
-}
-
 void CGameState::CheckRebelProvinces(const CCountryTag& tag)
 {
     if (CCountry* country = tag.GetCountry())
         GetRevolts().CheckRebelProvinces(*country, true);
-}
-
-void CGameState::CheckCountryRevolts(const CCountryTag& tag)
-{
-    if (CCountry* country = tag.GetCountry())
-        GetRevolts().MonthlyUpdate(*country);
 }
 
 // --- The game ---

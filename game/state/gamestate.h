@@ -78,20 +78,9 @@ public:
     // True when no human controls the country: its index lies past the
     // controller table or its entry is the computer.
     bool IsAIControlled(const CCountryTag& tag) const override;
-    // The hordes' answers while a game runs; "---" and nothing before.
-    CCountryTag GetFreeBarbarianTag() const override;
-    void SpawnHorde(const CCountryTag& tag, CProvince& province) override;
-    CUnit* FindHordeArmy(const CProvince& province) const override;
-    bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const override;
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;
-    // The revolts' monthly step for the country.
-    void CheckCountryRevolts(const CCountryTag& tag) override;
-    // What a country's day asks: the horde holding a province (null before
-    // a game runs), and a unit deleted at once.
-    CProvinceHorde* FindHordeContaining(const CProvince& province) const override;
-    void DeleteUnit(CUnit& unit) override;
     // The winner of a civil war takes its victory over its opponent.
     void EndCivilWar(const CCountryTag& winner) override;
     // The on-action lists (game/events/onactiondatabase.h) hold no effects

@@ -3,12 +3,13 @@
 // and the prisoners and envoys after each member's day.
 #include "game/character/tests/courtsupport.h"
 
+#include "engine/script/tests/scriptroundtrip.h"
 #include "game/character/job.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/government.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/typessupport.h"
-#include "game/map/provincehorde.h"
+#include "game/military/horde.h"
 #include "game/military/unit.h"
 #include "game/script/scope.h"
 
@@ -38,25 +39,6 @@ public:
 
 private:
     CGameLink* m_game;
-};
-
-// A horde led by a general of the barbarians, without an army.
-class CLedHorde final : public CProvinceHorde
-{
-public:
-    std::string GetCountryName() const override { return "Wolves"; }
-    const CCulture& GetCulture() const override { return GetCultureDatabase().GetCulture("samnite"); }
-    CFixedPoint GetCivilizationValue() const override { return CFixedPoint(); }
-    int32_t GetRegimentCount() const override { return 0; }
-    CFixedPoint GetArmySize() const override { return CFixedPoint(); }
-    void AddTreasury(CFixedPoint) override {}
-    bool ListsProvince(int32_t) const override { return false; }
-    void AddProvince(int32_t) override {}
-    void RecruitWarriors(CProvince&) override {}
-    void SufferAttrition(int32_t) override {}
-    CCharacter* GetGeneral() override { return general; }
-
-    CCharacter* general = nullptr;
 };
 
 class CountryDayTest : public courttest::CourtTest
@@ -246,8 +228,10 @@ TEST_F(CountryDayTest, AnEnvoyComesHomeOnceHisMissionIsOver)
 TEST_F(CountryDayTest, AHordesGeneralRulesTheCountryItTakesOverWithANewCourt)
 {
     CCharacter& general = Member(85, "BAR", false, 35, "juni");
-    CLedHorde horde;
-    horde.general = &general;
+    // A Samnite horde led by him, without an army, as a save game gives it.
+    CHorde horde;
+    scripttest::ReadText(horde, "culture = samnite\ngeneral = { id = " + std::to_string(general.GetId().GetNumber()) +
+                                    " type = " + std::to_string(general.GetId().GetType()) + " }\n");
     const size_t court = Country("ALD").GetCharacters().size();
 
     Country("ALD").BarbarianTakeover(&horde);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "game/country/tests/economysupport.h"
-#include "game/map/provincehorde.h"
 #include "game/military/unit.h"
 #include "game/military/war.h"
 
@@ -36,22 +35,12 @@ public:
     }
     void EndCivilWar(const CCountryTag& winner) override { requests.push_back("civil war won by " + winner.GetLetters()); }
     int32_t GetPlayerTagIndex() const override { return m_game->GetPlayerTagIndex(); }
-    CProvinceHorde* FindHordeContaining(const CProvince&) const override { return horde; }
-    // The unit leaves its country's list and is destroyed.
-    void DeleteUnit(CUnit& unit) override
-    {
-        requests.push_back("delete " + unit.GetName());
-        if (CCountry* country = unit.GetOwner().GetCountry())
-            country->RemoveUnit(unit);
-    }
     void ChangeTag(const CCountryTag& a, const CCountryTag& b) override
     {
         requests.push_back("tags " + a.GetLetters() + " and " + b.GetLetters());
     }
 
     std::vector<std::string> requests;
-    // The horde holding every province; none unless a test gives one.
-    CProvinceHorde* horde = nullptr;
 
 private:
     CGameLink* m_game;

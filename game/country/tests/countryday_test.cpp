@@ -8,6 +8,8 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/fakecharacter.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
 #include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
@@ -20,32 +22,6 @@ using collapsetest::Fixed;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// A horde as the takeover sees it; it records how it ends.
-class CTestHorde final : public CProvinceHorde
-{
-public:
-    std::string GetCountryName() const override { return "Wolves"; }
-    const CCulture& GetCulture() const override { return *culture; }
-    CFixedPoint GetCivilizationValue() const override { return civilization; }
-    int32_t GetRegimentCount() const override { return 0; }
-    CFixedPoint GetArmySize() const override { return CFixedPoint(); }
-    void AddTreasury(CFixedPoint) override {}
-    bool ListsProvince(int32_t) const override { return false; }
-    void AddProvince(int32_t) override {}
-    void RecruitWarriors(CProvince&) override {}
-    void SufferAttrition(int32_t) override {}
-    const CReligion& GetReligion() const override { return *religion; }
-    CUnit* GetArmy() override { return army; }
-    void ReleaseArmy() override { army = nullptr; }
-    void MarkFinished() override { finished = true; }
-
-    const CCulture* culture = nullptr;
-    const CReligion* religion = nullptr;
-    CFixedPoint civilization = Fixed(10000);
-    CUnit* army = nullptr;
-    bool finished = false;
-};
 
 // An action of no kind in particular, addressed to a country.
 class CTestAction final : public CDiplomaticAction
@@ -152,14 +128,24 @@ TEST_F(CountryDayTest, AHordeHoldingTheCapitalTakesTheCountryOver)
     BarbariansTakeAldmoor({});
     CProvince& capital = Province(1);
     capital.SetCivilizationValue(Fixed(30000));
-    CTestHorde horde;
-    horde.culture = &GetCultureDatabase().GetCulture("samnite");
-    horde.religion = GetReligionDatabase().GetReligion("zoroastrianism");
-    // The horde's army stands outside Aldmoor's land.
-    horde.army = &MakeUnit("BAR", false, 7, {"levy_spearmen", "levy_spearmen"});
-    CUnit* army = horde.army;
+    // The game's horde holding the capital, as a save game gives it: Samnite,
+    // of civilization 10.000, of the religion of Greyhill where it rose. Its
+    // army stands there, outside Aldmoor's land.
+    Province(7).SetReligion(*GetReligionDatabase().GetReligion("zoroastrianism"));
+    auto raised = std::make_unique<CArmy>(CId(45, 7001));
+    raised->SetOwner(Tag("BAR"));
+    for (int32_t i = 0; i < 2; ++i)
+        raised->AddSubunit(std::make_unique<CSubunit>(CId())).SetType(&Type("levy_spearmen"));
+    CUnit* army = raised.get();
+    Country("BAR").AddUnit(std::move(raised));
+    army->SetLocation(7);
+    CHordes hordes;
+    auto read = std::make_unique<CHorde>();
+    scripttest::ReadText(*read, "country = \"BAR\"\nculture = samnite\ncivilization_value = 10.000\n"
+                                "province = 7\nlocation = 7\narmy = { id = 7001 type = 45 }\nprovinces = { 1 }\n");
+    CHorde& horde = *read;
+    hordes.AddHorde(std::move(read));
     CRecordingGame game(m_game);
-    game.horde = &horde;
     CCountry& aldmoor = Country("ALD");
     aldmoor.SetStability(Fixed(1000));
 
@@ -173,14 +159,15 @@ TEST_F(CountryDayTest, AHordeHoldingTheCapitalTakesTheCountryOver)
     EXPECT_EQ(aldmoor.GetStability().GetThousandths(), -2000);
     EXPECT_EQ(army->GetOwner(), Tag("ALD"));
     EXPECT_TRUE(aldmoor.GetUnits().Contains(army));
-    EXPECT_EQ(horde.army, nullptr);
-    EXPECT_TRUE(horde.finished);
+    EXPECT_EQ(horde.GetArmy(), nullptr);
+    EXPECT_TRUE(horde.IsDissolved());
+    EXPECT_TRUE(horde.IsRuler());
     const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
     const auto takeover = std::find_if(posted.begin(), posted.end(),
                                        [](const CMessage& message) { return message.GetType() == "BARBARIAN_TAKEOVER"; });
     ASSERT_NE(takeover, posted.end());
     ASSERT_NE(takeover->GetVariables().Find("NAME"), nullptr);
-    EXPECT_EQ(*takeover->GetVariables().Find("NAME"), "Wolves");
+    EXPECT_EQ(*takeover->GetVariables().Find("NAME"), horde.GetCountryName());
     ASSERT_NE(takeover->GetVariables().Find("COUNTRY"), nullptr);
     EXPECT_EQ(*takeover->GetVariables().Find("COUNTRY"), aldmoor.GetName());
 }
@@ -216,7 +203,8 @@ TEST_F(CountryDayTest, ALandlessCountryLosesItsUnitsAndAComputerCountryItsEmptyO
     EXPECT_TRUE(Country("ALD").GetUnits().IsEmpty());
     ASSERT_EQ(Country("EAS").GetUnits().GetCount(), 1);
     EXPECT_EQ(Country("EAS").GetUnits().GetHead()->GetValue(), &kept);
-    EXPECT_THAT(game.requests, ElementsAre("delete first", "delete second", "delete hollow"));
+    // The units were deleted by the game's own rules; nothing else was asked.
+    EXPECT_THAT(game.requests, IsEmpty());
 }
 
 TEST_F(CountryDayTest, TheComputerDropsDiplomaticActionsOlderThanThreeDays)
@@ -358,7 +346,7 @@ TEST_F(LoyaltyTest, TheDayWalksOnOverUnitsThatLeaveTheList)
     Country("ALD").DailyUpdate();
 
     EXPECT_EQ(deserters.GetOwner(), Tag("EAS"));
-    EXPECT_THAT(game.requests, ElementsAre("delete hollow"));
+    EXPECT_THAT(game.requests, IsEmpty());
     std::vector<const CUnit*> kept(Country("ALD").GetUnits().begin(), Country("ALD").GetUnits().end());
     EXPECT_THAT(kept, ElementsAre(&divided, &loyal));
     EXPECT_THAT(Loyalties(divided), ElementsAre(2u));

@@ -82,38 +82,15 @@ public:
     }
     bool IsInGame() const override { return inGame; }
     int32_t GetPlayerTagIndex() const override { return playerTagIndex; }
-    // One horde at most: its army stands for it in the provinces listed.
-    CUnit* FindHordeArmy(const CProvince& province) const override
-    {
-        return HordeHolds(province) ? hordeArmy : nullptr;
-    }
-    bool HordeHoldsProvinceOf(const CProvince& province, const CCountryTag& owner) const override
-    {
-        if (!HordeHolds(province))
-            return false;
-        for (const int32_t id : hordeProvinces) {
-            const CProvince* held = GetProvince(id);
-            if (held != nullptr && held->GetOwner() == owner)
-                return true;
-        }
-        return false;
-    }
 
     CDate date;
     // The test's own provinces (AddProvince).
     std::vector<std::unique_ptr<CProvince>> provinces;
     int32_t playerTagIndex = -1;
-    CUnit* hordeArmy = nullptr;
-    std::vector<int32_t> hordeProvinces;
     bool inGame = false;
 
 private:
     std::vector<CProvince*> m_table;
-
-    bool HordeHolds(const CProvince& province) const
-    {
-        return std::find(hordeProvinces.begin(), hordeProvinces.end(), province.GetId()) != hordeProvinces.end();
-    }
 };
 
 // The date of the text "year.month.day".

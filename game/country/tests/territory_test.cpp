@@ -2,8 +2,8 @@
 // province; after every change the incremental state equals a fresh build.
 #include "territorysupport.h"
 
-#include "game/map/provincesiege.h"
-#include "game/map/provinceunit.h"
+#include "game/military/siegecombat.h"
+#include "game/military/unit.h"
 
 #include <gmock/gmock.h>
 
@@ -106,26 +106,25 @@ TEST_F(TerritoryTest, ATerritoryThatLosesItsLastProvinceIsGone)
     ExpectAsBuilt();
 }
 
-// A siege led by the first besieger.
-class CTestSiege final : public CProvinceSiege
+// A siege of the province led by the besieger, or without besiegers for
+// none.
+std::shared_ptr<CSiegeCombat> Siege(int32_t provinceId, const CCountryTag& besieger)
 {
-public:
-    explicit CTestSiege(const CCountryTag& besieger) : m_besieger(besieger) {}
-    CCountryTag GetBesieger() const override { return m_besieger; }
-
-private:
-    CCountryTag m_besieger;
-};
+    auto siege = std::make_shared<CSiegeCombat>(provinceId);
+    if (besieger.IsValid())
+        siege->AddBesieger(besieger);
+    return siege;
+}
 
 TEST_F(TerritoryTest, ABesiegedProvinceBelongsToTheBesiegerWhileTheSiegeLasts)
 {
     CProvince& province = Province(19);
-    province.SetSiege(std::make_shared<CTestSiege>(Tag("EAS")));
+    province.SetSiege(Siege(19, Tag("EAS")));
     EXPECT_EQ(TerritoryOf(19).GetTag().GetLetters(), "EAS");
     EXPECT_EQ(MembersOf(TerritoryOf(18)), (Members{18}));
     ExpectAsBuilt();
     // A siege without besiegers leaves the controller holding it.
-    province.SetSiege(std::make_shared<CTestSiege>(CCountryTag()));
+    province.SetSiege(Siege(19, CCountryTag()));
     EXPECT_EQ(&TerritoryOf(19), &TerritoryOf(1));
     EXPECT_EQ(&TerritoryOf(18), &TerritoryOf(1));
     province.SetSiege(nullptr);
@@ -178,25 +177,14 @@ TEST_F(TerritoryTest, EachTerritoryGetsAGroupThatGoesWithIt)
     EXPECT_EQ(Country("NOR").GetTerritoryGroups().GetCount(), 2);
 }
 
-// An army of some regiments that does nothing else.
-class CTestArmy final : public CProvinceUnit
+// The army, listed by no country and standing nowhere until a province
+// takes it in, serves the country with some full regiments.
+void Muster(CArmy& army, const CCountryTag& tag, int32_t regiments)
 {
-public:
-    CTestArmy(const CCountryTag& tag, int32_t regiments) : m_tag(tag), m_regiments(regiments) {}
-    const CCountryTag& GetCountryTag() const override { return m_tag; }
-    bool IsNavy() const override { return false; }
-    int32_t GetSubunitCount() const override { return m_regiments; }
-    bool IsBlockading(const CProvince&) const override { return false; }
-    CFixedPoint GetStrength() const override { return CFixedPoint::FromThousandths(m_regiments * 1000); }
-    bool HasRegion() const override { return false; }
-    void FlagTrespassing() override { trespassing = true; }
-
-    bool trespassing = false;
-
-private:
-    CCountryTag m_tag;
-    int32_t m_regiments;
-};
+    army.SetOwner(tag);
+    for (int32_t i = 0; i < regiments; ++i)
+        army.AddSubunit(std::make_unique<CSubunit>());
+}
 
 TEST_F(TerritoryTest, AFrontlineFacesAnEnemyHeldProvinceOrEnemyRegiments)
 {
@@ -212,7 +200,8 @@ TEST_F(TerritoryTest, AFrontlineFacesAnEnemyHeldProvinceOrEnemyRegiments)
     EXPECT_FALSE(TerritoryOf(1).IsFrontline(Tag("ALD")));
 
     // Barbarian regiments in one of its own provinces.
-    CTestArmy horde(Tag("BAR"), 2);
+    CArmy horde;
+    Muster(horde, Tag("BAR"), 2);
     Province(2).AddUnit(horde);
     EXPECT_TRUE(TerritoryOf(1).IsFrontline(Tag("ALD")));
     Province(2).RemoveUnit(horde);
@@ -221,25 +210,28 @@ TEST_F(TerritoryTest, AFrontlineFacesAnEnemyHeldProvinceOrEnemyRegiments)
 
 TEST_F(TerritoryTest, UnitsThatMayNoLongerStayAreSentAwayByANewOwnerOrAChangeOfWar)
 {
-    CTestArmy guest(Tag("NOR"), 3);
-    CTestArmy rebels(Tag("REB"), 1);
+    CArmy guest;
+    Muster(guest, Tag("NOR"), 3);
+    CArmy rebels;
+    Muster(rebels, Tag("REB"), 1);
     Country("NOR").GetRelation(Tag("ALD")).SetMilitaryAccess(true);
     Province(2).AddUnit(guest);
     Province(2).AddUnit(rebels);
     Province(2).ChangeOwner(Tag("EAS"), CDate(), false, true);
-    EXPECT_TRUE(guest.trespassing);   // its access was Aldmoor's
-    EXPECT_FALSE(rebels.trespassing); // rebels go where they like
+    EXPECT_TRUE(guest.IsTrespassing());   // its access was Aldmoor's
+    EXPECT_FALSE(rebels.IsTrespassing()); // rebels go where they like
     Province(2).RemoveUnit(guest);
     Province(2).RemoveUnit(rebels);
 
     // Access that ends sends a country's units home.
-    CTestArmy visitor(Tag("NOR"), 2);
+    CArmy visitor;
+    Muster(visitor, Tag("NOR"), 2);
     Province(3).AddUnit(visitor);
     Country("NOR").OnWarStatusChanged();
-    EXPECT_FALSE(visitor.trespassing);
+    EXPECT_FALSE(visitor.IsTrespassing());
     Country("NOR").GetRelation(Tag("ALD")).SetMilitaryAccess(false);
     Country("NOR").OnWarStatusChanged();
-    EXPECT_TRUE(visitor.trespassing);
+    EXPECT_TRUE(visitor.IsTrespassing());
     Province(3).RemoveUnit(visitor);
 }
 } // namespace

@@ -69,7 +69,7 @@ TEST_F(UnitsTest, AUnitStandsInItsLocationsListWhereItsFleetBlockadesEnemyPorts)
     port.UpdateBlockade();
     EXPECT_FALSE(port.IsBlockaded());
     rebels.SetInCombat(false);
-    rebels.FlagTrespassing();
+    rebels.SetTrespassing(true);
     EXPECT_FALSE(rebels.IsTrespassing()); // only a normal country's units are marked
     port.UpdateBlockade();
     EXPECT_TRUE(port.IsBlockaded());

@@ -8,6 +8,8 @@
 #include "game/character/character.h"
 #include "game/country/diplomaticactionfactory.h"
 #include "game/diplomacy/diplomaticactions.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
 #include "game/military/unit.h"
 
 #include <gmock/gmock.h>
@@ -253,20 +255,26 @@ TEST_F(DiplomaticActionTest, TowardsTheBarbariansOnlyTheHordeDeals)
     own.SetOwner(Tag("ALD"), CDate(), false, false);
     CArmy army(CId(39, 7));
     army.SetName("Horde");
-    m_game.hordeArmy = &army;
-    m_game.hordeProvinces = {2};
+    // The game's one horde, as a save game gives it: it holds the steppe,
+    // and its army stands nowhere.
+    const std::string armyBlock = "army = { id = 7 type = 39 }\n";
+    CHordes hordes;
+    auto read = std::make_unique<CHorde>();
+    scripttest::ReadText(*read, armyBlock + "provinces = { 2 }\n");
+    CHorde& horde = *read;
+    hordes.AddHorde(std::move(read));
 
     // No subject, a subject outside the horde, or a horde without army.
     EXPECT_THAT(Offers("ALD", "BAR"), IsEmpty());
     EXPECT_THAT(Offers("ALD", "BAR", &elsewhere), IsEmpty());
-    m_game.hordeArmy = nullptr;
+    horde.ReleaseArmy();
     EXPECT_THAT(Offers("ALD", "BAR", &steppe), IsEmpty());
-    m_game.hordeArmy = &army;
+    scripttest::ReadText(horde, armyBlock);
 
     // A horde holding none of Aldmoor's provinces can be fought or paid.
     EXPECT_THAT(Offers("ALD", "BAR", &steppe), ElementsAre("barbarian_demand_surrender", "barbarian_payoff"));
     // Once it holds one it may also settle or become a client.
-    m_game.hordeProvinces = {2, 1};
+    horde.AddProvince(1);
     std::vector<std::unique_ptr<CDiplomaticAction>> list;
     Country("ALD").GetDiplomaticActions(list, Tag("BAR"), &steppe);
     EXPECT_THAT(Offers("ALD", "BAR", &steppe), ElementsAre("barbarian_settle", "barbarian_create_client",

@@ -4,34 +4,17 @@
 
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
 
 #include <gmock/gmock.h>
 
 #include <deque>
+#include <memory>
 
 using namespace maptest;
 
 namespace
 {
-class CTestUnit final : public IFigureUnit
-{
-public:
-    CTestUnit(bool navy, int32_t location) : navy(navy), location(location) {}
-    bool IsNavy() const override { return navy; }
-    int32_t GetLocation() const override { return location; }
-    bool IsInCombat() const override { return inCombat; }
-    bool IsAttacking() const override { return attacking; }
-    bool IsMoving() const override { return moving; }
-    bool IsRetreating() const override { return retreating; }
-
-    bool navy;
-    int32_t location;
-    bool inCombat = false;
-    bool attacking = false;
-    bool moving = false;
-    bool retreating = false;
-};
-
 class CTestFigure final : public IUnitFigure
 {
 public:
@@ -68,18 +51,30 @@ protected:
         Place().ComputeModelPositions(&m_graphics, &m_scene);
     }
     static CProvinceTemplate& Place() { return *GetMap()->GetProvinceTemplate(kLand); }
-    // A unit standing in the province with its figure.
-    CTestUnit& Enter(bool withFigure = true, bool navy = false)
+    // An army or fleet of no country in the province (no game holds the
+    // province, so it joins no unit list).
+    CUnit& Add(bool navy, int32_t location)
     {
-        CTestUnit& unit = m_units.emplace_back(navy, kLand);
+        std::unique_ptr<CUnit> unit;
+        if (navy)
+            unit = std::make_unique<CNavy>();
+        else
+            unit = std::make_unique<CArmy>();
+        unit->SetLocation(location);
+        return *m_units.emplace_back(std::move(unit));
+    }
+    // A unit standing in the province with its figure.
+    CUnit& Enter(bool withFigure = true, bool navy = false)
+    {
+        CUnit& unit = Add(navy, kLand);
         Place().OnUnitEntered(unit);
         if (withFigure)
             Place().SetUnitFigure(unit, m_figures.emplace_back());
         return unit;
     }
-    static std::vector<const IFigureUnit*> Slots(int32_t kind)
+    static std::vector<const CUnit*> Slots(int32_t kind)
     {
-        std::vector<const IFigureUnit*> units;
+        std::vector<const CUnit*> units;
         for (int32_t i = 0; i < CProvinceTemplate::FIGURE_SLOTS; ++i)
             units.push_back(Place().GetSlotUnit(kind, i));
         return units;
@@ -96,7 +91,7 @@ protected:
     static constexpr int32_t kLand = 3;
     CTestScene m_scene;
     CTestGraphics m_graphics;
-    std::deque<CTestUnit> m_units;
+    std::deque<std::unique_ptr<CUnit>> m_units;
     std::deque<CTestFigure> m_figures;
 };
 
@@ -124,9 +119,9 @@ TEST_F(FiguresTest, EachKindHasItsBaseAtTheTerrainsHeight)
 
 TEST_F(FiguresTest, FiguresTakeThePlacesInOrderRaisedByTheirKind)
 {
-    CTestUnit& first = Enter();
-    CTestUnit& second = Enter();
-    CTestUnit& third = Enter();
+    CUnit& first = Enter();
+    CUnit& second = Enter();
+    CUnit& third = Enter();
     EXPECT_THAT(Slots(0), testing::ElementsAre(&first, &second, &third, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(m_figures[0].position, Placed(Place(), 0, 0.0f, 0.0f, 4.5f));
     EXPECT_EQ(m_figures[1].position, Placed(Place(), 0, 0.3f, -0.1f, 4.5f));
@@ -135,11 +130,11 @@ TEST_F(FiguresTest, FiguresTakeThePlacesInOrderRaisedByTheirKind)
 
 TEST_F(FiguresTest, AChangeOfKindMovesTheFigureAndSetsItsAnimation)
 {
-    CTestUnit& first = Enter();
-    CTestUnit& second = Enter();
-    second.inCombat = true;
-    second.attacking = true;
-    second.retreating = true;
+    CUnit& first = Enter();
+    CUnit& second = Enter();
+    second.SetInCombat(true);
+    second.SetAttacking(true);
+    second.SetRetreating(true);
     Place().UpdateUnitFigure(second);
     EXPECT_EQ(Place().GetUnitKind(second), 2);
     EXPECT_EQ(m_figures[1].state, 2);
@@ -148,7 +143,7 @@ TEST_F(FiguresTest, AChangeOfKindMovesTheFigureAndSetsItsAnimation)
     // The standing figures close up.
     EXPECT_THAT(Slots(0), testing::ElementsAre(&first, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 
-    first.moving = true;
+    first.SetMoving(true);
     Place().UpdateUnitFigure(first);
     EXPECT_EQ(Place().GetUnitKind(first), 1);
     EXPECT_EQ(m_figures[0].state, 1);
@@ -162,11 +157,11 @@ TEST_F(FiguresTest, AnEighthUnitOfAKindGetsNoPlace)
     Enter();
     EXPECT_THAT(m_graphics.destroyed, testing::ElementsAre(&m_figures[7]));
     // A moving unit with a figure that stops in the full kind loses it.
-    CTestUnit& mover = m_units.emplace_back(false, kLand);
-    mover.moving = true;
+    CUnit& mover = Add(false, kLand);
+    mover.SetMoving(true);
     Place().OnUnitEntered(mover);
     Place().SetUnitFigure(mover, m_figures.emplace_back());
-    mover.moving = false;
+    mover.SetMoving(false);
     Place().UpdateUnitFigure(mover);
     EXPECT_EQ(Place().GetUnitKind(mover), 0);
     EXPECT_THAT(m_graphics.destroyed, testing::ElementsAre(&m_figures[7], &m_figures[8]));
@@ -178,18 +173,20 @@ TEST_F(FiguresTest, CompactionFillsTheFirstPlacesButLeavesTheLast)
     for (int32_t i = 0; i < 7; ++i)
         Enter();
     for (const size_t gone : {0u, 1u, 3u, 4u, 5u})
-        Place().OnUnitLeft(m_units[gone]);
-    EXPECT_THAT(Slots(0), testing::ElementsAre(nullptr, nullptr, &m_units[2], nullptr, nullptr, nullptr, &m_units[6]));
+        Place().OnUnitLeft(*m_units[gone]);
+    EXPECT_THAT(Slots(0),
+                testing::ElementsAre(nullptr, nullptr, m_units[2].get(), nullptr, nullptr, nullptr, m_units[6].get()));
     EXPECT_TRUE(m_figures[0].detached);
     EXPECT_EQ(m_graphics.destroyed.size(), 5u);
     Place().LayoutFigures(0);
-    EXPECT_THAT(Slots(0), testing::ElementsAre(&m_units[2], nullptr, nullptr, nullptr, nullptr, nullptr, &m_units[6]));
+    EXPECT_THAT(Slots(0),
+                testing::ElementsAre(m_units[2].get(), nullptr, nullptr, nullptr, nullptr, nullptr, m_units[6].get()));
     EXPECT_EQ(m_figures[2].position, Placed(Place(), 0, 0.0f, 0.0f, 4.5f));
 }
 
 TEST_F(FiguresTest, AFleetInPortHasNoFigureAndAFleetAtSeaIsRaisedLess)
 {
-    CTestUnit& fleet = Enter(false, true);
+    CUnit& fleet = Enter(false, true);
     EXPECT_EQ(Place().GetUnitKind(fleet), -1);
     Place().UpdateUnitFigure(fleet);
     Place().OnUnitLeft(fleet);
@@ -197,7 +194,7 @@ TEST_F(FiguresTest, AFleetInPortHasNoFigureAndAFleetAtSeaIsRaisedLess)
 
     CProvinceTemplate& sea = *GetMap()->GetProvinceTemplate(33);
     sea.ComputeModelPositions(&m_graphics, &m_scene);
-    CTestUnit& atSea = m_units.emplace_back(true, 33);
+    CUnit& atSea = Add(true, 33);
     sea.OnUnitEntered(atSea);
     sea.SetUnitFigure(atSea, m_figures.emplace_back());
     EXPECT_EQ(m_figures.back().position, Placed(sea, 0, 0.0f, 0.0f, 2.5f));
@@ -207,14 +204,14 @@ TEST_F(FiguresTest, AFleetInPortHasNoFigureAndAFleetAtSeaIsRaisedLess)
 
 TEST_F(FiguresTest, AUnitWithoutAFigureOnlyLosesItsKind)
 {
-    CTestUnit& unit = Enter(false);
+    CUnit& unit = Enter(false);
     EXPECT_EQ(Place().GetUnitKind(unit), 0);
     Place().OnUnitLeft(unit);
     EXPECT_EQ(Place().GetUnitKind(unit), -1);
     EXPECT_TRUE(m_graphics.destroyed.empty());
     // A new game's reset of the province destroys every figure and forgets
     // every unit.
-    CTestUnit& other = Enter();
+    CUnit& other = Enter();
     GetMap()->GetProvince(kLand)->Reset();
     EXPECT_EQ(Place().GetUnitKind(other), -1);
     EXPECT_THAT(m_graphics.destroyed, testing::ElementsAre(&m_figures[0]));

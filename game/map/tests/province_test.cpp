@@ -11,7 +11,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/map/gamelink.h"
 #include "game/map/port.h"
-#include "game/map/provincebattle.h"
+#include "game/military/combat.h"
 
 #include <gmock/gmock.h>
 
@@ -189,8 +189,8 @@ TEST_F(ProvinceTest, ABattleIsHeldWhileItLastsAndNotReplacedBefore)
 {
     CProvince province(3, "Colvane");
     EXPECT_FALSE(province.HasCombat());
-    auto first = std::make_shared<CProvinceBattle>();
-    auto second = std::make_shared<CProvinceBattle>();
+    auto first = std::make_shared<CCombat>();
+    auto second = std::make_shared<CCombat>();
     province.SetBattle(first);
     EXPECT_TRUE(province.HasCombat());
     // The earlier battle goes on: the new one is not taken.
@@ -200,7 +200,7 @@ TEST_F(ProvinceTest, ABattleIsHeldWhileItLastsAndNotReplacedBefore)
     // Ended elsewhere, without the province being told.
     first.reset();
     EXPECT_FALSE(province.HasCombat());
-    auto third = std::make_shared<CProvinceBattle>();
+    auto third = std::make_shared<CCombat>();
     province.SetBattle(third);
     EXPECT_TRUE(province.HasCombat());
     province.ClearBattle();

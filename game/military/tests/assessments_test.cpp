@@ -1,39 +1,17 @@
 // A country's standing in its wars and civil war, and whether its forces can
 // face the holder of a territory, on the sample world's territories.
 #include "game/country/tests/economysupport.h"
-#include "game/map/provinceunit.h"
+#include "game/military/unit.h"
 #include "game/military/war.h"
 
 #include <gmock/gmock.h>
 
-#include <list>
-#include <tuple>
+#include <memory>
+#include <vector>
 
 namespace
 {
 using economytest::Fixed;
-
-// An army or fleet standing in a province, as the province sees it.
-class CStandingUnit final : public CProvinceUnit
-{
-public:
-    CStandingUnit(const CCountryTag& tag, int32_t regiments, bool navy = false)
-        : m_tag(tag), m_regiments(regiments), m_navy(navy)
-    {
-    }
-    const CCountryTag& GetCountryTag() const override { return m_tag; }
-    bool IsNavy() const override { return m_navy; }
-    int32_t GetSubunitCount() const override { return m_regiments; }
-    bool IsBlockading(const CProvince&) const override { return false; }
-    CFixedPoint GetStrength() const override { return Fixed(m_regiments * 1000); }
-    bool HasRegion() const override { return false; }
-    void FlagTrespassing() override {}
-
-private:
-    CCountryTag m_tag;
-    int32_t m_regiments;
-    bool m_navy;
-};
 
 class AssessmentsTest : public economytest::EconomyTest
 {
@@ -46,8 +24,6 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& [id, unit] : m_standing)
-            Province(id).RemoveUnit(unit);
         m_standing.clear();
         m_war.reset();
         EconomyTest::TearDown();
@@ -64,11 +40,20 @@ protected:
         for (int32_t i = 1; i < count; ++i)
             army.AddSubunit(std::make_unique<CSubunit>(CId())).SetType(&Type("hoplites"));
     }
+    // An army or fleet of the country with that many full regiments,
+    // standing in the province but listed by no country.
     void Stand(const char* letters, int32_t regiments, int32_t id, bool navy = false)
     {
-        auto& entry = m_standing.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
-                                              std::forward_as_tuple(Tag(letters), regiments, navy));
-        Province(id).AddUnit(entry.second);
+        std::unique_ptr<CUnit> unit;
+        if (navy)
+            unit = std::make_unique<CNavy>();
+        else
+            unit = std::make_unique<CArmy>();
+        unit->SetOwner(Tag(letters));
+        for (int32_t i = 0; i < regiments; ++i)
+            unit->AddSubunit(std::make_unique<CSubunit>());
+        unit->SetLocation(id);
+        m_standing.push_back(std::move(unit));
     }
     void War(const char* attacker, const char* defender)
     {
@@ -79,7 +64,7 @@ protected:
     static int32_t Situation() { return Country("ALD").GetWarSituation(); }
 
     std::unique_ptr<CWar> m_war;
-    std::list<std::pair<int32_t, CStandingUnit>> m_standing;
+    std::vector<std::unique_ptr<CUnit>> m_standing;
 };
 
 TEST_F(AssessmentsTest, AtPeaceWithItsCapitalACountryStandsFull)

@@ -1,12 +1,17 @@
 // Constructions on the sample world: regiments and ships completing into
 // named units one at a time, buildings, colonies, and items read from saves.
 #include "game/country/tests/economysupport.h"
+
+#include "engine/platform/tests/logcapture.h"
 #include "game/definitions/building.h"
 #include "game/definitions/culture.h"
+#include "game/map/construction.h"
 #include "game/military/constructionrules.h"
 #include "game/military/war.h"
 
 #include <gmock/gmock.h>
+
+#include <optional>
 
 namespace
 {
@@ -49,7 +54,7 @@ protected:
         throw std::logic_error("no owned neighbour");
     }
 
-    CConstructionRules m_rules;
+    std::optional<CConstructionRules> m_rules{std::in_place};
 };
 
 TEST_F(ConstructionTest, RegimentsTrainOneAtATimeAndJoinNamedArmies)
@@ -239,5 +244,26 @@ TEST_F(ConstructionTest, ItemsNamingNothingAreDroppedAndShortOnesTakeADay)
                                                          testing::HasSubstr("catapults")));
     ASSERT_EQ(province.GetConstructions().size(), 1u);
     EXPECT_EQ(province.GetConstructions()[0]->GetDuration(), 1);
+}
+TEST_F(ConstructionTest, WithoutTheRulesAnItemCompletesWithoutConsequenceLoggedOnlyInARunningGame)
+{
+    m_rules.reset();
+    // No game runs: in silence.
+    {
+        platformtest::CLogCapture log;
+        Recruit(Province(1), "hoplites", "480.1.3");
+        RunUntil(Province(1), "480.1.3");
+        EXPECT_FALSE(Province(1).HasConstruction());
+        EXPECT_TRUE(Country("ALD").GetUnits().IsEmpty());
+        EXPECT_THAT(log.GetTexts(LOG_ERROR), testing::IsEmpty());
+    }
+    // A running game without them: each item is logged.
+    m_game.inGame = true;
+    platformtest::CLogCapture log;
+    Recruit(Province(1), "hoplites", "480.1.6");
+    RunUntil(Province(1), "480.1.6");
+    EXPECT_FALSE(Province(1).HasConstruction());
+    EXPECT_TRUE(Country("ALD").GetUnits().IsEmpty());
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "No construction rules in the running game: a regiment or ship completed"));
 }
 } // namespace

@@ -7,11 +7,15 @@
 #include "game/definitions/building.h"
 #include "game/state/messagehandler.h"
 #include "game/map/construction.h"
-#include "game/map/provincehorde.h"
+#include "game/military/horde.h"
+#include "game/military/unit.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -20,35 +24,6 @@ using hordetest::STEPPE;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// A horde as the pillage sees it, set up by each test; it records what the
-// province asks of it.
-class CTestHorde final : public CProvinceHorde
-{
-public:
-    std::string GetCountryName() const override { return "Wolves"; }
-    const CCulture& GetCulture() const override { return culture != nullptr ? *culture : GetNoCulture(); }
-    CFixedPoint GetCivilizationValue() const override { return civilization; }
-    int32_t GetRegimentCount() const override { return regiments; }
-    // Military define 30 is 1: a regiment is 1.000 of size.
-    CFixedPoint GetArmySize() const override { return Fixed(regiments * 1000); }
-    void AddTreasury(CFixedPoint amount) override { treasury = Fixed(treasury.GetThousandths() + amount.GetThousandths()); }
-    bool ListsProvince(int32_t id) const override
-    {
-        return std::find(provinces.begin(), provinces.end(), id) != provinces.end();
-    }
-    void AddProvince(int32_t id) override { provinces.push_back(id); }
-    void RecruitWarriors(CProvince& province) override { recruited.push_back(province.GetId()); }
-    void SufferAttrition(int32_t rounds) override { attrition += rounds; }
-
-    const CCulture* culture = nullptr;
-    CFixedPoint civilization = Fixed(20000);
-    int32_t regiments = 4;
-    CFixedPoint treasury;
-    std::vector<int32_t> provinces;
-    std::vector<int32_t> recruited;
-    int32_t attrition = 0;
-};
-
 class PillageTest : public hordetest::HordeTest
 {
 protected:
@@ -56,13 +31,33 @@ protected:
     {
         hordetest::HordeTest::SetUp();
         CMessageHandler::GetInstance().TakePosted();
-        m_horde.culture = &GetCultureDatabase().GetCulture("samnite");
     }
     void TearDown() override
     {
         CMessageHandler::GetInstance().TakePosted();
         SetSyncTraceEnabled(false);
+        m_pillagers.clear();
         hordetest::HordeTest::TearDown();
+    }
+
+    // A Samnite horde of the barbarians of the civilization, as a save game
+    // gives it, with an army of that many regiments that stands nowhere. The
+    // test keeps it, apart from the game's hordes.
+    CHorde& Horde(int32_t civilization = 20000, int32_t regiments = 4)
+    {
+        const CId id(HORDE_ARMY_TYPE, m_nextArmy++);
+        auto army = std::make_unique<CArmy>(id);
+        army->SetOwner(Tag("BAR"));
+        for (int32_t i = 0; i < regiments; ++i)
+            army->AddSubunit(std::make_unique<CSubunit>(CId())).SetType(&Type("levy_spearmen"));
+        Country("BAR").AddUnit(std::move(army));
+        auto horde = std::make_unique<CHorde>();
+        scripttest::ReadText(*horde, "country = \"BAR\"\nculture = samnite\ncivilization_value = " +
+                                         std::to_string(civilization / 1000) + "." +
+                                         std::to_string(civilization % 1000 + 1000).substr(1) + "\narmy = { id = " +
+                                         std::to_string(id.GetNumber()) + " type = " + std::to_string(id.GetType()) +
+                                         " }\n");
+        return *m_pillagers.emplace_back(std::move(horde));
     }
 
     static const CBuilding& Building(const char* name) { return *GetBuildingDatabase().GetBuilding(name); }
@@ -75,7 +70,11 @@ protected:
         return types;
     }
 
-    CTestHorde m_horde;
+    // The ids of the horde armies the tests make: of the type the game's
+    // hordes use, numbered apart from theirs.
+    static constexpr uint32_t HORDE_ARMY_TYPE = 45;
+    uint32_t m_nextArmy = 7001;
+    std::vector<std::unique_ptr<CHorde>> m_pillagers;
 };
 
 TEST_F(PillageTest, AnOwnedProvinceIsLootedAndPlunderedUnlessTheHordeIsCivilized)
@@ -90,21 +89,21 @@ TEST_F(PillageTest, AnOwnedProvinceIsLootedAndPlunderedUnlessTheHordeIsCivilized
     for (const SCase& test : {SCase{20000, 60000 - 2400}, SCase{0, 60000 - 4000}, SCase{50000, 60000},
                               SCase{70000, 60000}}) {
         CProvince& province = Settle(12, 30000, 60000);
-        CTestHorde horde;
-        horde.civilization = Fixed(test.hordeCivilization);
+        CHorde& horde = Horde(test.hordeCivilization);
         province.Pillage(horde);
         // Country define 12 (5) x 60.000 x 30.000 / 100.000.
-        EXPECT_EQ(horde.treasury, Fixed(90000)) << test.hordeCivilization;
+        EXPECT_EQ(horde.GetTreasury(), Fixed(90000)) << test.hordeCivilization;
         EXPECT_EQ(province.GetCivilizationValue(), Fixed(test.civilizationAfter)) << test.hordeCivilization;
         // Listed once, however often it is pillaged.
         province.Pillage(horde);
-        EXPECT_THAT(horde.provinces, ElementsAre(12));
+        EXPECT_THAT(horde.GetProvinces(), ElementsAre(12));
         EXPECT_EQ(province.GetOwner(), Tag("NOR"));
     }
 }
 
 TEST_F(PillageTest, TheBuildingBurnDrawsOncePerBuildingInBuildingOrderUntilOneBurns)
 {
+    CHorde& horde = Horde();
     CProvince& province = Settle(12, 30000, 60000);
     const std::vector<const CBuilding*> standing = {&Building("temple"), &Building("granary"), &Building("barracks"),
                                                     &Building("academy")};
@@ -131,7 +130,7 @@ TEST_F(PillageTest, TheBuildingBurnDrawsOncePerBuildingInBuildingOrderUntilOneBu
         platformtest::CLogCapture log;
         SetSyncTraceEnabled(true);
         const int32_t before = Draws();
-        province.Pillage(m_horde);
+        province.Pillage(horde);
         SetSyncTraceEnabled(false);
         EXPECT_EQ(Draws() - before, expectedDraws);
         EXPECT_THAT(log.GetTexts(LOG_RANDOM), ::testing::Each(std::string(":60\n")));
@@ -146,24 +145,26 @@ TEST_F(PillageTest, TheBuildingBurnDrawsOncePerBuildingInBuildingOrderUntilOneBu
 
 TEST_F(PillageTest, ThePlayerHearsOfThePlunderOfHisProvince)
 {
+    CHorde& horde = Horde();
     m_game.playerTagIndex = Tag("NOR").GetIndex();
     CProvince& province = Settle(12, 30000, 60000);
-    province.Pillage(m_horde);
+    province.Pillage(horde);
     const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].GetType(), "PLUNDER");
     EXPECT_EQ(posted[0].GetFirstTag(), Tag("BAR"));
     EXPECT_EQ(posted[0].GetProvince(), 12);
-    EXPECT_EQ(*posted[0].GetVariables().Find("NAME"), "Wolves");
+    EXPECT_EQ(*posted[0].GetVariables().Find("NAME"), horde.GetCountryName());
     EXPECT_EQ(*posted[0].GetVariables().Find("PROV"), province.GetName());
     EXPECT_EQ(*posted[0].GetVariables().Find("DAMAGE"), "Civilization fell by 2.40");
     // Another country's province is plundered in silence.
-    Settle(6, 30000, 60000).Pillage(m_horde);
+    Settle(6, 30000, 60000).Pillage(horde);
     EXPECT_THAT(PostedTypes(), IsEmpty());
 }
 
 TEST_F(PillageTest, ASmallColonyIsBurnedDownAndLeftToItsFirstPeople)
 {
+    CHorde& horde = Horde();
     m_game.playerTagIndex = Tag("NOR").GetIndex();
     CProvince& colony = Settle(12, 6900, 30000);
     // First Samnite and pagan, the colony took its owner's ways.
@@ -174,7 +175,7 @@ TEST_F(PillageTest, ASmallColonyIsBurnedDownAndLeftToItsFirstPeople)
     auto item = std::make_unique<CBuildingConstruction>(Building("granary"));
     item->SetCountry(Tag("NOR"));
     colony.AddConstruction(std::move(item));
-    colony.Pillage(m_horde);
+    colony.Pillage(horde);
 
     EXPECT_THAT(PostedTypes(), ElementsAre("COLONYBURNED"));
     EXPECT_EQ(colony.CountBuildings(), 0);
@@ -185,46 +186,49 @@ TEST_F(PillageTest, ASmallColonyIsBurnedDownAndLeftToItsFirstPeople)
     EXPECT_EQ(colony.GetCivilizationValue(), Fixed(24000));
     EXPECT_EQ(colony.GetBarbarianPower(), Fixed(2000));
     // Burned, not plundered: nothing listed; the loot was taken first.
-    EXPECT_THAT(m_horde.provinces, IsEmpty());
-    EXPECT_EQ(m_horde.treasury, Fixed(10350));
+    EXPECT_THAT(horde.GetProvinces(), IsEmpty());
+    EXPECT_EQ(horde.GetTreasury(), Fixed(10350));
 }
 
 TEST_F(PillageTest, InUnownedLandTheHordeRaisesWarriorsTurnsTheCultureOrWearsDown)
 {
     CProvince& steppe = Province(STEPPE);
-    m_horde.regiments = 10;
     // Of the horde's culture: warriors rise above 2.000 barbarian power and
-    // below the horde's regiments, and the power falls to 1.000.
+    // below the horde's regiments, and the power falls to 1.000. The
+    // warriors join the horde's army; their own army goes after the step.
     struct SCase
     {
         int32_t power;
         bool warriors;
     };
     for (const SCase& test : {SCase{2000, false}, SCase{2001, true}, SCase{9999, true}, SCase{10000, false}}) {
-        m_horde.recruited.clear();
+        CHorde& horde = Horde(20000, 10);
         steppe.SetBarbarianPower(Fixed(test.power));
-        steppe.Pillage(m_horde);
-        EXPECT_EQ(!m_horde.recruited.empty(), test.warriors) << test.power;
+        steppe.Pillage(horde);
+        EXPECT_EQ(horde.GetRegimentCount() > 10, test.warriors) << test.power;
         EXPECT_EQ(steppe.GetBarbarianPower(), Fixed(test.warriors ? 1000 : test.power)) << test.power;
+        DeleteScheduledUnits();
     }
+    CHorde& horde = Horde(20000, 10);
 
     // Of another culture: above the horde's size the land wears it down, a
     // round per whole point beyond it; below, it may take the horde's
     // culture, by the power against the size in per cent.
     steppe.SetCulture(GetCultureDatabase().GetCulture("greek"));
     steppe.SetBarbarianPower(Fixed(13500));
-    const int32_t before = Draws();
-    steppe.Pillage(m_horde);
-    EXPECT_EQ(m_horde.attrition, 3);
-    EXPECT_EQ(Draws(), before);
+    // Three rounds of attrition, a draw each; the pillage itself draws none.
+    int32_t before = Draws();
+    steppe.Pillage(horde);
+    EXPECT_EQ(Draws(), before + 3);
+    before = Draws();
     steppe.SetBarbarianPower(Fixed(5000));
     CRandom replay = GetGlobalRandom();
     const bool turns = replay.Next() % 100 < 50;
-    steppe.Pillage(m_horde);
+    steppe.Pillage(horde);
     EXPECT_EQ(Draws(), before + 1);
-    EXPECT_EQ(&steppe.GetCulture(), turns ? m_horde.culture : &GetCultureDatabase().GetCulture("greek"));
+    EXPECT_EQ(&steppe.GetCulture(), turns ? &horde.GetCulture() : &GetCultureDatabase().GetCulture("greek"));
     EXPECT_EQ(steppe.GetBarbarianPower(), Fixed(turns ? 4000 : 5000));
-    EXPECT_THAT(m_horde.provinces, IsEmpty());
+    EXPECT_THAT(horde.GetProvinces(), IsEmpty());
 }
 
 TEST_F(PillageTest, ACaptureByTheBarbariansLetsTheirHordesPillageEvenWithoutAChangeOfControl)

@@ -51,7 +51,7 @@ TEST_F(WorldTest, ANewGameTakesTheProvincesAndPeopleOfItsHistory)
     EXPECT_EQ(game->GetProvince(43), nullptr);
     EXPECT_EQ(game->GetProvince(-1), nullptr);
     ASSERT_NE(game->GetHordes(), nullptr);
-    EXPECT_EQ(game->GetFreeBarbarianTag(), Tag("BAR"));
+    EXPECT_EQ(game->GetHordes()->GetFreeBarbarianTag(), Tag("BAR"));
 
     // Owners, cores, people and the civilization of the block dated before
     // the start.

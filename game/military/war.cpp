@@ -1,0 +1,117 @@
+// The sides of a war and the records of its pairs, the war's name, and the
+// lists of active and previous wars.
+#include "game/military/war.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/localise.h"
+
+constinit CSingletonOwner<CWarList> g_activeWars;
+constinit CSingletonOwner<CWarList> g_previousWars;
+
+CWar::~CWar()
+{
+    for (const CCountryTag& attacker : m_attackers)
+        for (const CCountryTag& defender : m_defenders)
+            Unlink(attacker, defender);
+}
+
+void CWar::End(const CDate& date)
+{
+    m_endDate = date;
+    for (const CCountryTag& attacker : m_attackers)
+        for (const CCountryTag& defender : m_defenders)
+            Unlink(attacker, defender);
+    for (const CCountryTag& attacker : m_attackers)
+        UpdateWarStatus(attacker);
+    for (const CCountryTag& defender : m_defenders)
+        UpdateWarStatus(defender);
+}
+
+void CWar::Link(const CCountryTag& a, const CCountryTag& b, CWar* war)
+{
+    CCountry* first = a.GetCountry();
+    CCountry* second = b.GetCountry();
+    if (first == nullptr || second == nullptr)
+        return;
+    first->GetRelation(b).SetWar(war);
+    second->GetRelation(a).SetWar(war);
+}
+
+void CWar::Unlink(const CCountryTag& a, const CCountryTag& b)
+{
+    CCountry* first = a.GetCountry();
+    CCountry* second = b.GetCountry();
+    if (first == nullptr || second == nullptr)
+        return;
+    if (first->GetRelation(b).GetWar() == this)
+        first->GetRelation(b).SetWar(nullptr);
+    if (second->GetRelation(a).GetWar() == this)
+        second->GetRelation(a).SetWar(nullptr);
+}
+
+void CWar::UpdateWarStatus(const CCountryTag& tag)
+{
+    if (CCountry* country = tag.GetCountry())
+        country->UpdateWarStatus();
+}
+
+void CWar::Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag)
+{
+    if (HasTakenPart(tag))
+        return;
+    side.push_back(tag);
+    for (const CCountryTag& enemy : enemies)
+        Link(tag, enemy, this);
+    UpdateWarStatus(tag);
+    for (const CCountryTag& enemy : enemies)
+        UpdateWarStatus(enemy);
+}
+
+void CWar::Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
+                 bool update)
+{
+    const auto held = std::find(side.begin(), side.end(), tag);
+    if (held == side.end())
+        return;
+    side.erase(held);
+    for (const CCountryTag& enemy : enemies)
+        Link(tag, enemy, nullptr);
+    if (!update)
+        return;
+    UpdateWarStatus(tag);
+    for (const CCountryTag& enemy : enemies)
+        UpdateWarStatus(enemy);
+}
+
+bool CWarList::IsNameUsed(const std::string& name) const
+{
+    return std::any_of(m_wars.begin(), m_wars.end(), [&](const auto& war) { return war->GetName() == name; });
+}
+
+void CWar::MakeName(bool succession, bool hasCasusBelli)
+{
+    if (m_attackers.empty() || m_defenders.empty())
+        return;
+    const char* key = succession ? "SUCCESSION_WAR_NAME" : hasCasusBelli ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME";
+    const CCountryTag target = succession && m_attackers.size() > 1 ? m_attackers[1] : CCountryTag();
+    const int32_t bound = GetActiveWars().GetCount() + 1;
+    std::string name;
+    for (int32_t order = 1; order <= bound; ++order) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+        text.AddVariable("FIRST", m_attackers.front().GetAdjective());
+        text.AddVariable("SECOND", m_defenders.front().GetAdjective());
+        text.AddVariable("TARGET", target.GetAdjective());
+        text.AddVariable("ORDER", order == 1 ? Localise("")
+                                             : Localise(std::to_string(order) +
+                                                        Localise(CCountry::GetOrdinalSuffixKey(order)) + " "));
+        name = text.GetString(GetSettings().GetTextFormat());
+        if (!GetActiveWars().IsNameUsed(name)) {
+            m_name = name;
+            return;
+        }
+    }
+    TARN_LOG(LOG_ERROR) << "No free war name after " << bound << " tries; '" << name << "' is used again\n";
+    m_name = name;
+}
