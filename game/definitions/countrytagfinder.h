@@ -1,7 +1,7 @@
 // The lookup of a country's tag by its three letters, for the definitions
 // that name a country (a party's country), of a country's technology by its
 // tag, for the conditions that test it, and of the keeper of its laws, for
-// the decisions it enacts. The country database, above
+// the decisions it enacts. The country database, in the world above
 // this library, implements it and installs itself while it exists.
 //
 // Thread use: the main thread only.

@@ -1,6 +1,6 @@
 // What the ratings of the definitions read of a country: the worth of a
 // modifier (the computer players rate ideas with it) and of a religion. The
-// country (CCountry, in the country library above) implements it.
+// country (CCountry, in the world above) implements it.
 //
 // Thread use: the main thread only.
 #pragma once

@@ -1,6 +1,6 @@
 // What the definitions read of a province: the ratings of modifiers, trade
 // goods and buildings for it, and the name a country's modifier breakdown
-// gives its contribution. The province (CProvince, in the map library above)
+// gives its contribution. The province (CProvince, in the world above)
 // implements it.
 //
 // Thread use: the main thread only.

@@ -1,7 +1,7 @@
-// What the map asks of the layers above it. The map is loaded before the
-// game's graphics system, screens, countries and units exist as far as its
-// library knows: each of them implements one of these small interfaces and
-// hands it to the map (CreateMap, CMap::SetScreen) or to the path finder.
+// What the map asks of the layers above the world: the game's graphics
+// system while the map loads, and the in-game screen. Each implements one of
+// these small interfaces and hands it to the map (CreateMap,
+// CMap::SetScreen).
 //
 // Thread use: the main thread only.
 #pragma once

@@ -7,10 +7,10 @@
 // No search ever crosses an impassable border, and each province enters a
 // search at most once, from the first node that reached it.
 //
-// The map sits below the units and the countries, so the finder sees them
-// through two small interfaces that those layers implement: IPathUnit for
-// the unit that moves and IPathCountry for the country a fixed search runs
-// for.
+// The finder sees what moves through two small interfaces: IPathUnit for
+// the unit that moves (a unit's view of itself, unitrules.h, or a test's
+// free army) and IPathCountry for the country a fixed search runs for, so
+// that the searches can be run on a map alone.
 //
 // A path is a list of province ids, first step first, ending with the goal;
 // the start is not in it. Every search answers true when it found a path
