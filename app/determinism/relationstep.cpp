@@ -10,7 +10,6 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
-#include "game/country/diplomaticactionfactory.h"
 #include "game/country/territory.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/military/war.h"
@@ -65,7 +64,6 @@ void RunRelationYear(SWorkloadContext& context)
     FurnishSampleProvinces(map);
     CWorkloadGame game;
     BuildTerritories();
-    InstallDiplomaticActionFactory();
     const CCountryDatabase& countries = GetCountryDatabase();
     CDigest& digest = context.digest;
     {
@@ -109,7 +107,6 @@ void RunRelationYear(SWorkloadContext& context)
     }
     GetDiplomacy().DeleteRelations();
     g_diplomacy.Destroy();
-    SetDiplomaticActionFactory(nullptr);
 }
 } // namespace
 

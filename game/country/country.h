@@ -675,7 +675,8 @@ public:
     // countryrelationchange.cpp, countrydiplomaticstatus.cpp) ---
     // A new action of the keyword's kind from this country to the recipient,
     // with the value (true offers, false cancels) and the province it
-    // concerns; null while no factory is installed (diplomaticactionfactory.h).
+    // concerns; an unknown keyword makes a CNullDiplomaticAction
+    // (CreateDiplomaticActionOfKind).
     std::unique_ptr<CDiplomaticAction> CreateDiplomaticAction(int32_t keywordId, const CCountryTag& recipient,
                                                               bool offer, CProvince* subject) const;
     // Empties the list and fills it with the actions the country may take

@@ -1,10 +1,11 @@
 // The diplomatic actions a country is offered towards another country, the
-// barbarians or itself, made through the installed factory.
+// barbarians or itself, each made from its keyword by
+// CreateDiplomaticActionOfKind.
 #include "game/country/country.h"
-#include "game/country/diplomaticactionfactory.h"
 
 #include "engine/script/keywordids.h"
 #include "game/definitions/characterview.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/map/gamelink.h"
 #include "game/military/hordes.h"
 
@@ -12,8 +13,6 @@
 
 namespace
 {
-DiplomaticActionFactory g_factory = nullptr;
-
 // Whether a character of the list is a prisoner the test accepts.
 template <typename Test>
 bool AnyPrisoner(const std::vector<CIdRef>& characters, Test test)
@@ -25,22 +24,10 @@ bool AnyPrisoner(const std::vector<CIdRef>& characters, Test test)
 }
 } // namespace
 
-void SetDiplomaticActionFactory(DiplomaticActionFactory factory)
-{
-    g_factory = factory;
-}
-
-std::unique_ptr<CDiplomaticAction> MakeDiplomaticAction(int32_t keywordId)
-{
-    return g_factory != nullptr ? g_factory(keywordId) : nullptr;
-}
-
 std::unique_ptr<CDiplomaticAction> CCountry::CreateDiplomaticAction(int32_t keywordId, const CCountryTag& recipient,
                                                                     bool offer, CProvince* subject) const
 {
-    std::unique_ptr<CDiplomaticAction> action = MakeDiplomaticAction(keywordId);
-    if (action == nullptr)
-        return nullptr;
+    std::unique_ptr<CDiplomaticAction> action = CreateDiplomaticActionOfKind(keywordId);
     action->SetTargetProvince(subject);
     action->SetActor(m_tag);
     action->SetRecipient(recipient);
@@ -56,8 +43,7 @@ void CCountry::GetDiplomaticActions(std::vector<std::unique_ptr<CDiplomaticActio
     if (other == nullptr || recipient.GetIndex() == m_civilWarOpponent.GetIndex())
         return;
     const auto offer = [&](int32_t keywordId, bool value = true) {
-        if (auto action = CreateDiplomaticAction(keywordId, recipient, value, subject))
-            list.push_back(std::move(action));
+        list.push_back(CreateDiplomaticAction(keywordId, recipient, value, subject));
     };
 
     if (recipient.IsBarbarian()) {

@@ -8,9 +8,8 @@
 // arrived. The validity, texts and execution of each kind come with the
 // diplomatic actions.
 //
-// The base is written out here in the header because the country (below
-// this folder) holds, offers and destroys actions without knowing their
-// classes.
+// The base is written out here in the header because the country holds,
+// offers and destroys actions without knowing their classes.
 //
 // Ownership: whoever made or was handed an action owns it; an action owns
 // nothing it points to.

@@ -1,6 +1,5 @@
 #include "game/diplomacy/diplomaticactions.h"
 
-#include "game/country/diplomaticactionfactory.h"
 #include "game/military/unit.h"
 
 #include <array>
@@ -76,9 +75,4 @@ const std::vector<int32_t>& GetDiplomaticActionKeywords()
         return result;
     }();
     return keywords;
-}
-
-void InstallDiplomaticActionFactory()
-{
-    SetDiplomaticActionFactory(&CreateDiplomaticActionOfKind);
 }

@@ -156,6 +156,3 @@ class CGiveFreeHandsAction final : public TDiplomaticActionOfKind<KEYWORD_FREE_H
 std::unique_ptr<CDiplomaticAction> CreateDiplomaticActionOfKind(int32_t keywordId);
 // The keywords the factory knows, in the order of its table.
 const std::vector<int32_t>& GetDiplomaticActionKeywords();
-// Lets the countries make actions through the factory (see
-// game/country/diplomaticactionfactory.h); the game does it at start-up.
-void InstallDiplomaticActionFactory();

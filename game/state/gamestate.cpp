@@ -9,11 +9,9 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
-#include "game/country/diplomaticactionfactory.h"
 #include "game/country/territory.h"
 #include "game/definitions/building.h"
 #include "game/definitions/unitcounters.h"
-#include "game/diplomacy/diplomaticactions.h"
 #include "game/history/provincehistory.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -62,8 +60,6 @@ CGameState::~CGameState()
     // The rules and hordes go with their owners; the game's other objects
     // belong to singletons of their own, which the end of the program
     // deletes in its own order.
-    if (m_inGame)
-        SetDiplomaticActionFactory(nullptr);
     if (GetGameLink() == this)
         SetGameLink(nullptr);
     if (!m_provinces.empty())
@@ -182,7 +178,6 @@ void CGameState::Reset()
     CCombatManager::Destroy();
     m_court.reset();
     m_constructionRules.reset();
-    SetDiplomaticActionFactory(nullptr);
     m_provinces.clear();
     SetProvinceTable(m_provinces);
     m_controllers.clear();
@@ -222,7 +217,6 @@ void CGameState::StartNewGame(const CDate& start)
 
     // The rules of a running game.
     m_constructionRules = std::make_unique<CConstructionRules>();
-    InstallDiplomaticActionFactory();
     m_hordes = std::make_unique<CHordes>();
     m_inGame = true;
 

@@ -6,7 +6,6 @@
 
 #include "engine/script/token.h"
 #include "game/character/character.h"
-#include "game/country/diplomaticactionfactory.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/military/horde.h"
 #include "game/military/hordes.h"
@@ -71,11 +70,9 @@ protected:
     {
         DiplomacyTest::SetUp();
         InitIdTables(0, 0);
-        InstallDiplomaticActionFactory();
     }
     void TearDown() override
     {
-        SetDiplomaticActionFactory(nullptr);
         m_wars.Clear();
         m_characters.clear();
         FreeIdTables();
@@ -156,10 +153,12 @@ TEST_F(DiplomaticActionTest, ACountryAddressesTheActionsItMakes)
     EXPECT_FALSE(action->GetValue());
     EXPECT_EQ(action->GetTargetProvince(), &province);
 
-    // Without the factory no country makes or offers anything.
-    SetDiplomaticActionFactory(nullptr);
-    EXPECT_EQ(Country("ALD").CreateDiplomaticAction(KEYWORD_ALLIANCEACTION, Tag("EAS"), true, nullptr), nullptr);
-    EXPECT_THAT(Offers("ALD", "EAS"), IsEmpty());
+    // A keyword of no kind still gives an action of the caller's, addressed.
+    const auto unknown = Country("ALD").CreateDiplomaticAction(99999, Tag("EAS"), true, nullptr);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(typeid(*unknown), typeid(CNullDiplomaticAction));
+    EXPECT_EQ(unknown->GetActor(), Tag("ALD"));
+    EXPECT_EQ(unknown->GetRecipient(), Tag("EAS"));
 }
 
 TEST_F(DiplomaticActionTest, OffersFollowTheRelationsBetweenTheTwo)
