@@ -31,7 +31,7 @@ void AddCountry(CDigest& digest, const CCountry& country)
         const CSubunitType* type = country.GetSubunitType(category);
         digest.AddInt(type != nullptr ? type->GetIndex() : -1);
     }
-    const auto& mission = static_cast<const CMission&>(*country.GetActiveMission());
+    const CMission& mission = country.GetActiveMission();
     const std::string name = mission.GetTypeName();
     digest.Add(name.data(), name.size());
     digest.AddInt(mission.GetScopeCountry().GetIndex());

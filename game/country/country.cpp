@@ -11,6 +11,7 @@
 #include "game/map/valueblock.h"
 #include "game/definitions/culture.h"
 #include "game/economy/decision.h"
+#include "game/economy/mission.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/government.h"
@@ -109,6 +110,7 @@ CCountry::CCountry(const CCountryTag& tag)
     m_techLeaderModifiers.resize(m_techLeaders.size());
     m_hardAIStrategy.SetOwner(tag);
     m_aiStrategy.SetOwner(tag);
+    m_activeMission = std::make_unique<CMission>();
     Reset();
 }
 
@@ -179,8 +181,7 @@ void CCountry::Reset()
     m_lastMissionCancel = CDate();
     m_lastMission.clear();
     m_failedMission.clear();
-    if (m_activeMission != nullptr)
-        m_activeMission->Clear();
+    m_activeMission->Clear();
     m_monarch = CIdRef();
     m_previousMonarchs.clear();
     m_characters.clear();
@@ -528,7 +529,7 @@ void CCountry::Write(CScriptWriter& writer) const
     WriteLaterDate(writer, KEYWORD_CIVIL_WAR_START, m_civilWarStart);
     WriteLaterDate(writer, KEYWORD_ASSASSINATE, m_lastAssassination);
     WriteLaterDate(writer, KEYWORD_LAST_STABILITY_BOOST, m_lastStabilityBoost);
-    if (m_activeMission != nullptr && m_activeMission->IsActive())
+    if (m_activeMission->IsActive())
         writer.WriteObject(KEYWORD_ACTIVE_MISSION, *m_activeMission);
     WriteDate(writer, KEYWORD_LAST_MISSION_CANCEL, m_lastMissionCancel);
     if (!m_lastMission.empty() && m_lastMission != "no_mission")
@@ -765,12 +766,7 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_CIVIL_WAR_START: ReadDate(reader, m_civilWarStart); break;
     case KEYWORD_LAST_MISSION_CANCEL: ReadDate(reader, m_lastMissionCancel); break;
     case KEYWORD_LAST_MISSION: reader.ReadString(m_lastMission); break;
-    case KEYWORD_ACTIVE_MISSION:
-        if (IMission* mission = GetActiveMission())
-            ReadObjectBlock(reader, *mission);
-        else
-            reader.SkipBlock();
-        break;
+    case KEYWORD_ACTIVE_MISSION: ReadObjectBlock(reader, *m_activeMission); break;
     case KEYWORD_AI_HARD_STRATEGY: ReadObjectBlock(reader, m_hardAIStrategy); break;
     case KEYWORD_AI: ReadObjectBlock(reader, m_aiStrategy); break;
     case KEYWORD_GOVERNOR: ReadGovernor(reader); break;

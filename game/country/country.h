@@ -29,7 +29,6 @@
 #include "engine/script/persistent.h"
 #include "game/ai/aistrategy.h"
 #include "game/country/countryrelation.h"
-#include "game/country/countrymission.h"
 #include "game/country/countrytag.h"
 #include "game/country/governorrecord.h"
 #include "game/country/ledger.h"
@@ -68,6 +67,7 @@ class CTriggeredModifier;
 class CTerritoryGroup;
 class CGovernment;
 class CHorde;
+class CMission;
 class CIdea;
 class CStaticModifier;
 class CSubunitType;
@@ -1011,8 +1011,10 @@ public:
     // succeeded, punished when it failed; without one a new one is picked,
     // never the type last failed within five years of the failure.
     void UpdateMission();
-    // The mission record; null while no mission subsystem is installed.
-    IMission* GetActiveMission() const;
+    // The mission record, made with the country; inactive while it has no
+    // mission.
+    CMission& GetActiveMission() { return *m_activeMission; }
+    const CMission& GetActiveMission() const { return *m_activeMission; }
     // The type of the last aborted mission; not saved.
     const std::string& GetFailedMission() const { return m_failedMission; }
     // The record's value about the other, within -200.000 to 200.000, and
@@ -1332,9 +1334,8 @@ private:
     // so that they never move.
     std::vector<CNamedModifier> m_techLeaderModifiers;
 
-    // The mission (made on first use through the installed factory) and the
-    // type of the last aborted one.
-    mutable std::unique_ptr<IMission> m_activeMission;
+    // The mission and the type of the last aborted one.
+    std::unique_ptr<CMission> m_activeMission;
     std::string m_failedMission;
 
     // The decisions and laws the country history gives (GetHistoricalDecisions).

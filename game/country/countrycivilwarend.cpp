@@ -7,6 +7,7 @@
 #include "game/character/court.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/economy/mission.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
@@ -122,8 +123,7 @@ void CCountry::CivilWarFactionWins()
         game->TriggerOnAction("on_civil_war_lost", scope);
 
     BreakAllRelationsWith(loser->GetTag());
-    if (loser->m_activeMission != nullptr)
-        loser->m_activeMission->Clear();
+    loser->m_activeMission->Clear();
     loser->m_civilWarStart = CDate();
     m_civilWarStart = CDate();
 }

@@ -7,6 +7,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/countrytexts.h"
 #include "game/definitions/gamesettings.h"
+#include "game/economy/mission.h"
 #include "game/military/war.h"
 
 #include <algorithm>
@@ -128,8 +129,8 @@ std::vector<std::string> CCountry::GetDiplomaticStatusLines() const
         if (!named.empty())
             lines.push_back(Line(key, {{"LIST", FormatCountryList(named, {})}}));
     }
-    if (const IMission* mission = GetActiveMission(); mission != nullptr && mission->IsActive())
-        lines.push_back(Line("ON_MISSION", {}) + "'" + mission->GetTitle() + "'");
+    if (m_activeMission->IsActive())
+        lines.push_back(Line("ON_MISSION", {}) + "'" + m_activeMission->GetTitle() + "'");
     return lines;
 }
 

@@ -1,16 +1,15 @@
-// The country's daily mission step and the factory of mission records.
+// The country's daily mission step.
 #include "game/country/country.h"
 
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "game/economy/mission.h"
 #include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 
 namespace
 {
-MissionFactory g_missionFactory = nullptr;
-
-void TraceMission(const CCountryTag& tag, const char* what, const IMission& mission)
+void TraceMission(const CCountryTag& tag, const char* what, const CMission& mission)
 {
     if (IsSyncTraceEnabled())
         TARN_LOG(LOG_RANDOM) << tag.GetLetters() << what << mission.GetTypeName() << " with "
@@ -18,28 +17,9 @@ void TraceMission(const CCountryTag& tag, const char* what, const IMission& miss
 }
 } // namespace
 
-void SetMissionFactory(MissionFactory factory)
-{
-    g_missionFactory = factory;
-}
-
-std::unique_ptr<IMission> CreateMission()
-{
-    return g_missionFactory != nullptr ? g_missionFactory() : nullptr;
-}
-
-IMission* CCountry::GetActiveMission() const
-{
-    if (m_activeMission == nullptr)
-        m_activeMission = CreateMission();
-    return m_activeMission.get();
-}
-
 void CCountry::UpdateMission()
 {
-    IMission* mission = GetActiveMission();
-    if (mission == nullptr)
-        return;
+    CMission* mission = m_activeMission.get();
     CMessageHandler& messages = CMessageHandler::GetInstance();
     // The country's variables with the mission's title and a description.
     const auto variables = [&](const std::string& description) {

@@ -208,11 +208,6 @@ private:
     CScope* m_scope = nullptr;
 };
 
-std::unique_ptr<IMission> MakeMission()
-{
-    return std::make_unique<CMission>();
-}
-
 constinit CSingletonOwner<CMissionDatabase> g_missionDatabase;
 } // namespace
 
@@ -246,13 +241,9 @@ const CMissionType& GetNoMissionType()
 CMissionDatabase::CMissionDatabase()
 {
     m_types.push_back(&GetNoMissionType());
-    SetMissionFactory(&MakeMission);
 }
 
-CMissionDatabase::~CMissionDatabase()
-{
-    SetMissionFactory(nullptr);
-}
+CMissionDatabase::~CMissionDatabase() = default;
 
 CMissionDatabase& GetMissionDatabase()
 {

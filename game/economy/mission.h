@@ -27,7 +27,6 @@
 
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
-#include "game/country/countrymission.h"
 #include "game/country/countrytag.h"
 #include "game/script/meantimetohappen.h"
 #include "game/script/scope.h"
@@ -123,12 +122,14 @@ private:
     std::vector<const CMissionType*> m_types;
 };
 
-// The database, made on first use; making it lets countries make mission
-// records.
+// The database, made on first use.
 CMissionDatabase& GetMissionDatabase();
 void DestroyMissionDatabase();
 
-class CMission final : public IMission
+// A country's mission record, as the country's daily step judges it:
+// whether one is active, whether it succeeded or failed, its reward and
+// penalty, its texts, and the pick of a new one.
+class CMission final : public CPersistent
 {
 public:
     // The null type, two scopes of seed 0, the default date, no owner.
@@ -142,23 +143,35 @@ public:
     // The start plus the duration in years of 365 days.
     CDate GetEndDate() const;
 
-    bool IsActive() const override { return m_type->IsValid(); }
-    bool IsSuccessful() const override;
-    bool HasFailed() const override;
-    void ApplySuccessEffect() override {}
-    void ApplyFailEffect() override {}
-    std::string GetTitle() const override;
-    std::string GetDescription() const override;
+    // The type is set and valid.
+    bool IsActive() const { return m_type->IsValid(); }
+    // The success condition holds in the mission's scope.
+    bool IsSuccessful() const;
+    // The mission can no longer be fulfilled: its country is gone, its time
+    // is up or its abort condition holds.
+    bool HasFailed() const;
+    // The reward or the penalty, run in the mission's scope.
+    void ApplySuccessEffect() {}
+    void ApplyFailEffect() {}
+    // The localised texts of the type.
+    std::string GetTitle() const;
+    std::string GetDescription() const;
     // The type's header, or "default_mission_header" when it has none.
-    std::string GetHeader() const override;
-    std::string GetEffectText() const override { return std::string(); }
-    std::string GetFailEffectText() const override { return std::string(); }
-    std::string GetTypeName() const override { return m_type->GetName(); }
-    CCountryTag GetScopeCountry() const override { return m_scope.GetThis(); }
-    // New scopes seeded from the synchronised generator, today as start,
-    // the chosen type and, for a province target, its owner.
-    void Assign(const CCountryTag& country, const std::string& avoid) override;
-    void Clear() override;
+    std::string GetHeader() const;
+    // The descriptions of the reward and the penalty.
+    std::string GetEffectText() const { return std::string(); }
+    std::string GetFailEffectText() const { return std::string(); }
+    // The type's name; "no_mission" for none.
+    std::string GetTypeName() const { return m_type->GetName(); }
+    // The country of the mission's scope.
+    CCountryTag GetScopeCountry() const { return m_scope.GetThis(); }
+    // Chooses a new mission for the country, never of the type named (an
+    // empty name avoids nothing): new scopes seeded from the synchronised
+    // generator, today as start, the chosen type and, for a province target,
+    // its owner; the null type when nothing qualifies.
+    void Assign(const CCountryTag& country, const std::string& avoid);
+    // The null type, scopes, date and owner of a new record.
+    void Clear();
 
     // "type", "scope", "parent_scope", "start_date" and "owner".
     void Write(CScriptWriter& writer) const override;

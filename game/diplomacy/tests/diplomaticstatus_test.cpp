@@ -4,7 +4,9 @@
 #include "game/country/tests/countrysupport.h"
 #include "game/diplomacy/tests/diplomacysupport.h"
 
+#include "engine/platform/localisation.h"
 #include "game/country/countrytexts.h"
+#include "game/economy/mission.h"
 
 #include <gmock/gmock.h>
 
@@ -13,26 +15,6 @@ namespace
 using countrytest::Date;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// A mission of the title, active from the start.
-class CTitledMission final : public IMission
-{
-public:
-    bool IsActive() const override { return true; }
-    bool IsSuccessful() const override { return false; }
-    bool HasFailed() const override { return false; }
-    void ApplySuccessEffect() override {}
-    void ApplyFailEffect() override {}
-    std::string GetTitle() const override { return "Hold the Pass"; }
-    std::string GetDescription() const override { return std::string(); }
-    std::string GetHeader() const override { return std::string(); }
-    std::string GetEffectText() const override { return std::string(); }
-    std::string GetFailEffectText() const override { return std::string(); }
-    std::string GetTypeName() const override { return "hold_the_pass"; }
-    CCountryTag GetScopeCountry() const override { return CCountryTag(); }
-    void Assign(const CCountryTag&, const std::string&) override {}
-    void Clear() override {}
-};
 
 class DiplomaticStatusTest : public countrytest::DiplomacyTest
 {
@@ -45,8 +27,21 @@ protected:
     void TearDown() override
     {
         m_wars.Clear();
-        SetMissionFactory(nullptr);
+        DestroyMissionDatabase();
         DiplomacyTest::TearDown();
+    }
+
+    // A mission type of the title that holds with no condition, given to
+    // the country as its active mission.
+    static void GiveTitledMission(const char* letters)
+    {
+        if (GetMissionDatabase().FindMissionType("hold_the_pass") == nullptr) {
+            countrytest::CTextReader reader("hold_the_pass = { }");
+            GetMissionDatabase().LoadFile(reader.Get(), "test.txt");
+            GetTextDatabase().FindOrCreateEntry("hold_the_pass_title").SetText("Hold the Pass", LANGUAGE_ENGLISH);
+        }
+        scripttest::ReadText(Country(letters).GetActiveMission(), "type = hold_the_pass");
+        ASSERT_TRUE(Country(letters).GetActiveMission().IsActive());
     }
 
     static std::string TruceEnd(const char* lastWar)
@@ -110,7 +105,8 @@ TEST_F(DiplomaticStatusTest, TrucesTiesRivalsAndThreatsComeInTheirOrder)
                                    "threat = { id = \"WES\" value = 9 } threat = { id = \"NOR\" value = 8 } }");
 
     // The mission's title follows its text directly, in single quotes.
-    SetMissionFactory([] { return std::unique_ptr<IMission>(std::make_unique<CTitledMission>()); });
+    GiveTitledMission("EAS");
+    GiveTitledMission("RED");
 
     const std::vector<std::string> lines = eastfold.GetDiplomaticStatusLines();
     EXPECT_THAT(lines, ElementsAre("Truce with Aldmoor until " + TruceEnd("478.6.1"),

@@ -50,7 +50,7 @@ protected:
     }
     static CMission& MissionOf(const char* letters)
     {
-        return static_cast<CMission&>(*Country(letters).GetActiveMission());
+        return Country(letters).GetActiveMission();
     }
     static void SetLandLevel(const char* letters, int32_t level)
     {
@@ -310,7 +310,7 @@ TEST_F(MissionTest, TheMissionTravelsInTheCountrysSaveBlock)
         copy.CreateRelations();
         const auto [block, again] = countrytest::WriteReadWrite(aldmoor, copy, binary);
         EXPECT_THAT(block, testing::HasSubstr(binary ? "" : "active_mission"));
-        const CMission& read = static_cast<const CMission&>(*copy.GetActiveMission());
+        const CMission& read = copy.GetActiveMission();
         EXPECT_EQ(read.GetTypeName(), mission.GetTypeName());
         EXPECT_EQ(read.GetScopeCountry(), mission.GetScopeCountry());
         EXPECT_EQ(read.GetScope().GetProvince(), mission.GetScope().GetProvince());
