@@ -52,8 +52,6 @@ public:
     }
 
     CDate GetDate() const override { return date; }
-    // The province of the id as FindProvince gives it.
-    CProvince* GetProvince(int32_t id) const { return FindProvince(id); }
     // A province of the test's own, which stands for its id before the
     // map's (the first added of an id before later ones).
     CProvince& AddProvince(std::unique_ptr<CProvince> province)
