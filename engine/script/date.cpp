@@ -1,6 +1,7 @@
 #include "engine/script/date.h"
 
 #include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
 #include "engine/platform/strings.h"
 
 #include <array>
@@ -228,6 +229,11 @@ bool CDate::Parse(const std::string& text)
     const int year = StringToInt(parts[0]);
     const int day = StringToInt(parts[2]);
     const int monthNumber = StringToInt(parts[1]);
+    if (monthNumber < 0 || monthNumber > kMonthsPerYear) {
+        // A month past December would run into later years.
+        TARN_LOG(LOG_KESTROWIND_ERROR) << "Refused the date '" << text << "': its month lies outside 1 to 12\n";
+        return false;
+    }
     // A month number of 0 (or no number at all) may be a month's name.
     const int month = monthNumber != 0 ? monthNumber - 1 : ParseMonthName(parts[1]);
     if (month < 0)

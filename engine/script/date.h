@@ -61,10 +61,11 @@ public:
 
     // Year "." month "." day with 1-based month and day ("474.3.12"); the
     // month may also be a lower-case abbreviation ("474.mar.12"). Anything
-    // else (not three parts, an unknown month name, month 0 or below) leaves
-    // the date unchanged and answers false. Non-numeric year or day parts
-    // read as 0. The hour is kept, except that a date of a negative year
-    // starts at hour 0.
+    // else (not three parts, an unknown month name, a month number outside
+    // 1 to 12, which is logged) leaves the date unchanged and answers false.
+    // Non-numeric year or day parts read as 0; a day past the month's end
+    // runs into the next month. The hour is kept, except that a date of a
+    // negative year starts at hour 0.
     bool Parse(const std::string& text);
     // 0 to 11 for "jan" ... "dec" (exact, case-sensitive), else -1.
     static int ParseMonthName(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
+#include "engine/platform/tests/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +111,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SParseCase{"474.x.1", false},
                       // Non-numeric year and day parts read as 0.
                       SParseCase{"abc.2.xyz", true, 0, 0, 30},
-                      // A month past December runs into the next year.
-                      SParseCase{"474.13.1", true, 475, 0, 0}, SParseCase{"474.25.2", true, 476, 0, 1},
+                      // No month past December.
+                      SParseCase{"474.13.5", false}, SParseCase{"474.99.1", false}, SParseCase{"474.25.2", false},
+                      SParseCase{"474.12.31", true, 474, 11, 30}, SParseCase{"474.1.1", true, 474, 0, 0},
                       // Day 0 is the last day of the month before.
                       SParseCase{"474.3.0", true, 474, 1, 27}));
+
+// A month number outside the year is refused aloud; a month name that is no
+// month and the texts that are no dates at all stay quiet.
+TEST(DateTest, AMonthOutsideTheYearIsLogged)
+{
+    platformtest::CLogCapture log;
+    CDate date = At(474, 2, 11);
+    EXPECT_FALSE(date.Parse("474.13.5"));
+    EXPECT_FALSE(date.Parse("474.-2.1"));
+    EXPECT_EQ(log.GetTexts(LOG_KESTROWIND_ERROR).size(), 2u);
+    EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "474.13.5"));
+    log.Clear();
+    EXPECT_FALSE(date.Parse("474.xyz.5"));
+    EXPECT_FALSE(date.Parse("474.12"));
+    EXPECT_TRUE(date.Parse("474.12.5"));
+    EXPECT_TRUE(log.GetLines().empty());
+}
 
 // A date of a negative year reads back only from its first hour; parsing
 // one over another date, or another over it, must not mix the two.
