@@ -1,6 +1,7 @@
-// A province's daily, monthly and yearly life: occupation ending in peace,
-// looting fading, barbarians gathering and rising, winter, garrison,
-// civilization, revolt risk, mercenaries and population.
+// A province's daily, monthly and yearly life: what it builds and trains,
+// occupation ending in peace, looting fading, barbarians gathering and
+// rising, winter, garrison, civilization, revolt risk, mercenaries and
+// population.
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "game/country/country.h"
@@ -66,6 +67,8 @@ int32_t RoundToInt(int64_t thousandths)
 
 void CProvince::DailyUpdate(const CDate& today)
 {
+    UpdateConstructions(today);
+
     if (IsOccupied())
         if (const CCountry* owner = GetOwnerCountry(); owner != nullptr && !owner->IsAtWarWith(m_controller))
             SetController(m_owner, today, true);

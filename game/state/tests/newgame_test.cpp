@@ -14,9 +14,13 @@
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
 #include "game/history/provincehistory.h"
+#include "game/map/construction.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/hordes.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
 #include "game/state/headlessgame.h"
 
 #include <fstream>
@@ -183,6 +187,65 @@ SOutcome Outcome()
     for (int32_t index = 0; index < countries.GetCount(); ++index)
         outcome.rulers.push_back(countries.GetCountry(index)->GetMonarch().GetId().GetNumber());
     return outcome;
+}
+
+TEST_F(WorldTest, WhatAProvinceBuildsIsCompletedByTheGamesOwnDays)
+{
+    LoadWorld();
+    m_log->lines.clear();
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    CGameState* game = GetGameState();
+    const CCountryTag aldmoor = Tag("ALD");
+    CCountry& country = *aldmoor.GetCountry();
+    const int32_t unitsBefore = country.GetUnits().GetCount();
+    // The first unowned land province next to a country's own, and that
+    // country.
+    int32_t colony = 0;
+    CCountryTag settler;
+    for (int32_t id = 1; id < GetMap()->GetSeaStart() && colony == 0; ++id) {
+        const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(id);
+        for (int32_t i = 0; i < place.GetAdjacencyCount() && colony == 0 && FindProvince(id)->HasOwner(); ++i)
+            if (const int32_t next = place.GetNeighbourId(i);
+                next < GetMap()->GetSeaStart() && !FindProvince(next)->HasOwner()) {
+                colony = next;
+                settler = FindProvince(id)->GetOwner();
+            }
+    }
+    ASSERT_NE(colony, 0);
+    const CBuilding& barracks = *GetBuildingDatabase().GetBuilding("barracks");
+    ASSERT_FALSE(FindProvince(2)->HasBuilding(barracks));
+    ASSERT_EQ(FindProvince(1)->GetOwner(), aldmoor);
+    ASSERT_EQ(FindProvince(2)->GetOwner(), aldmoor);
+
+    const CSubunitTypeDatabase& types = CSubunitTypeDatabase::GetInstance();
+    const CDate today = game->GetDate();
+    const auto queue = [&](int32_t id, std::unique_ptr<CConstruction> item, int32_t days,
+                           const CCountryTag& builder) {
+        item->SetCountry(builder);
+        item->Start(today, CDate::FromHours(today.GetHours() + days * CDate::kHoursPerDay));
+        FindProvince(id)->AddConstruction(std::move(item));
+    };
+    queue(1, std::make_unique<CMilitaryConstruction>(*types.Find("hoplites"), CId(), CId(), false), 20, aldmoor);
+    queue(1, std::make_unique<CMilitaryConstruction>(*types.Find("triremes"), CId(), CId(), false), 10, aldmoor);
+    queue(2, std::make_unique<CBuildingConstruction>(barracks), 30, aldmoor);
+    queue(colony, std::make_unique<CColonyConstruction>(), 40, settler);
+
+    // The ship waits its turn behind the regiment, which is done on day 20.
+    for (int32_t day = 0; day < 25; ++day)
+        game->AdvanceDay();
+    EXPECT_EQ(country.GetUnits().GetCount(), unitsBefore + 1);
+    EXPECT_EQ(FindProvince(1)->GetConstructions().size(), 1u);
+    EXPECT_TRUE(FindProvince(2)->HasConstruction());
+    for (int32_t day = 25; day < 40; ++day)
+        game->AdvanceDay();
+
+    EXPECT_EQ(country.GetUnits().GetCount(), unitsBefore + 2);
+    EXPECT_FALSE(FindProvince(1)->HasConstruction());
+    EXPECT_TRUE(FindProvince(2)->HasBuilding(barracks));
+    EXPECT_FALSE(FindProvince(2)->HasConstruction());
+    EXPECT_EQ(FindProvince(colony)->GetOwner(), settler);
+    EXPECT_FALSE(FindProvince(colony)->HasConstruction());
+    EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>());
 }
 
 TEST_F(WorldTest, TheClocksTicksRunTheDaysOfARunWithoutAScreen)
