@@ -64,8 +64,7 @@ void CCountry::Annex(const CCountryTag& other)
             province->ChangeOwner(m_tag, today, true, true);
 
     if (other == m_civilWarOpponent) {
-        if (CGameLink* game = GetGameLink())
-            game->EndCivilWar(m_tag);
+        CivilWarFactionWins();
         return;
     }
 

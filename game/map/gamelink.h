@@ -50,8 +50,6 @@ public:
     virtual void CheckRebelProvinces(const CCountryTag& /*tag*/) {}
     // The battles and sieges of the country are examined again.
     virtual void RecheckCountryCombats(const CCountryTag& /*tag*/) {}
-    // The civil war of the winner ends; its opponent lost it.
-    virtual void EndCivilWar(const CCountryTag& /*winner*/) {}
     // The country known as `a` takes the tag `b` and the country of `b` the
     // tag `a`, with everything the game files under the tags (a civil-war
     // faction that won takes over the old country's tag).

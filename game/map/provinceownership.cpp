@@ -259,10 +259,11 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
             else
                 SetController(beneficiary, now, true);
             const CCountry* opponent = PeekCountry(ownerOpponent);
-            const CCountry* holder = PeekCountry(m_owner);
+            CCountry* holder = PeekCountry(m_owner);
             if (opponent != nullptr && !opponent->IsInCivilWar() && holder != nullptr) {
                 // The civil war is decided: the rest of the country goes to
-                // whoever holds it.
+                // whoever holds it, and the side that holds this province
+                // now has won.
                 const std::vector<int32_t> owned(holder->GetOwnedProvinces().begin(),
                                                  holder->GetOwnedProvinces().end());
                 for (const int32_t id : owned) {
@@ -275,6 +276,7 @@ void CProvince::ResolveCapture(const CCountryTag& capturer)
                     else if (!SameCountry(controller, ownerOpponent))
                         province->ChangeOwner(controller, now, true, true);
                 }
+                holder->CivilWarFactionWins();
             }
         } else if (!SameCountry(beneficiary, m_controller)) {
             SetController(beneficiary, now, true);

@@ -253,12 +253,6 @@ void CGameState::RunDay(const CDate& previousDay)
         ProcessYear();
 }
 
-void CGameState::EndCivilWar(const CCountryTag& winner)
-{
-    if (CCountry* country = winner.GetCountry())
-        country->CivilWarFactionWins();
-}
-
 void CGameState::TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/)
 {
 }

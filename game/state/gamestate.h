@@ -81,8 +81,6 @@ public:
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;
-    // The winner of a civil war takes its victory over its opponent.
-    void EndCivilWar(const CCountryTag& winner) override;
     // The on-action lists (game/events/onactiondatabase.h) hold no effects
     // yet: nothing runs.
     void TriggerOnAction(const std::string& name, CScope& scope) override;

@@ -221,7 +221,7 @@ TEST_F(AnnexTest, AnnexingACountryOfAnAnnexingFaithCostsNoBadboy)
     ExpectNothingPointsAt("EAS");
 }
 
-TEST_F(AnnexTest, AnnexingTheCivilWarOpponentEndsTheCivilWarAndNothingMore)
+TEST_F(AnnexTest, AnnexingTheCivilWarOpponentEndsTheCivilWarInsteadOfTheAnnexation)
 {
     Country("ALD").SetCivilWarOpponent(Tag("RED"));
     Country("RED").SetCivilWarOpponent(Tag("ALD"));
@@ -231,10 +231,12 @@ TEST_F(AnnexTest, AnnexingTheCivilWarOpponentEndsTheCivilWarAndNothingMore)
 
     Country("ALD").Annex(Tag("RED"));
 
+    // The land is taken; the rest is the civil war's own end: the loser's
+    // army is disbanded, its ties are cut and the on-action runs.
     EXPECT_EQ(Holders(18), "ALD/ALD");
-    EXPECT_THAT(game.requests, ElementsAre("civil war won by ALD"));
-    EXPECT_EQ(Country("RED").GetUnits().GetCount(), 1);
-    EXPECT_TRUE(Record("NOR", "RED").HasAlliance());
+    EXPECT_THAT(game.requests, ElementsAre("on-action on_civil_war_lost"));
+    EXPECT_TRUE(Country("RED").GetUnits().IsEmpty());
+    EXPECT_FALSE(Record("NOR", "RED").HasAlliance());
 }
 
 TEST_F(AnnexTest, ACountryThatVanishesLeavesEveryWarAndRelation)

@@ -33,7 +33,6 @@ public:
     {
         requests.push_back("combats " + tag.GetLetters());
     }
-    void EndCivilWar(const CCountryTag& winner) override { requests.push_back("civil war won by " + winner.GetLetters()); }
     int32_t GetPlayerTagIndex() const override { return m_game->GetPlayerTagIndex(); }
     void ChangeTag(const CCountryTag& a, const CCountryTag& b) override
     {

@@ -206,6 +206,28 @@ TEST_F(OwnershipTest, ACivilWarWonTakesTheLastProvince)
     EXPECT_EQ(People(loyal), (std::vector<int32_t>{10000, 10000, 10000}));
 }
 
+TEST_F(OwnershipTest, TakingTheFactionsLastProvinceEndsTheCivilWarForTheParent)
+{
+    Province("ALD", "ALD");
+    CProvince& last = Province("RED", "RED");
+    Country("ALD").SetCivilWarOpponent(Tag("RED"));
+    Country("RED").SetCivilWarOpponent(Tag("ALD"));
+    Country("ALD").SetCivilWarStart(Date("470.1.1"));
+    Country("RED").SetCivilWarStart(Date("470.1.1"));
+    Make<CAllianceRelation>("RED", "NOR", Date("470.1.1"));
+
+    last.ResolveCapture(Tag("ALD"));
+
+    // The faction has no land left: the victory is the parent's at once, the
+    // day's look at civil wars would pass over a side without land.
+    EXPECT_EQ(last.GetOwner(), Tag("ALD"));
+    EXPECT_FALSE(Country("RED").Exists());
+    EXPECT_FALSE(Country("ALD").IsInCivilWar());
+    EXPECT_EQ(Country("ALD").GetCivilWarStart(), CDate());
+    EXPECT_EQ(Country("RED").GetCivilWarStart(), CDate());
+    EXPECT_FALSE(Record("NOR", "RED").HasAlliance());
+}
+
 TEST_F(OwnershipTest, ACapitalOnlyBuildingOutsideTheCapitalComesDownOnce)
 {
     LoadBuildings("palace = { capital = yes global_tax_modifier = 0.05 }\n");
