@@ -146,8 +146,10 @@ void CCharacter::InitNewborn(bool recordHistory)
     }
     SetName(BuildFullName());
 
+    // A parent who is gone stands here as the null character: nobody's
+    // relative, of no family.
     const CTrait& inbred = CTraitDatabase::GetInstance().GetTrait("inbred");
-    if (inbred.IsValid() && father.IsValid() && mother.IsValid()) {
+    if (inbred.IsValid()) {
         int32_t chance = 0;
         if (mother.IsCloseRelative(father))
             chance = 20;

@@ -26,6 +26,7 @@
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
+#include "game/military/unit.h"
 #include "game/script/scope.h"
 
 #include <algorithm>
@@ -105,11 +106,28 @@ CCharacter::CCharacter(const CId& id) : CCharacter()
 CCharacter::~CCharacter()
 {
     // Every list that names him lets go of him here: his family and the
-    // family database, his country's court, and the post he held.
+    // family database, his country's court, the post he held and the troops
+    // loyal to him.
     CFamilyDatabase::Forget(*this);
     if (CCountry* country = CountryOf(m_country))
         country->RemoveCharacter(*this, false);
     ReleaseJob();
+    ReleaseLoyalSubunits();
+}
+
+void CCharacter::RemoveLoyalSubunit(const CSubunit& subunit)
+{
+    if (const auto found = std::find(m_loyalSubunits.begin(), m_loyalSubunits.end(), &subunit);
+        found != m_loyalSubunits.end())
+        m_loyalSubunits.erase(found);
+}
+
+void CCharacter::ReleaseLoyalSubunits()
+{
+    const std::vector<CSubunit*> loyal = std::move(m_loyalSubunits);
+    m_loyalSubunits.clear();
+    for (CSubunit* subunit : loyal)
+        subunit->ClearPersonalLoyalty();
 }
 
 void CCharacter::ReleaseJob()
@@ -182,6 +200,7 @@ void CCharacter::Reset()
     m_lastVictory = CDate();
     m_heirScore = 0;
     ReleaseJob();
+    ReleaseLoyalSubunits();
     m_objectives.clear();
     RecalculateModifiers();
 }
@@ -1230,6 +1249,9 @@ CCharacterRefList CCharacter::GetSiblings() const
 
 bool CCharacter::IsCloseRelative(const CCharacter& other) const
 {
+    // The null character has no id of its own to compare.
+    if (!IsValid() || !other.IsValid())
+        return false;
     const CId otherId = other.GetId();
     const CId selfId = GetId();
     // Parents, siblings through a parent, grandparents.

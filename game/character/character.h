@@ -48,6 +48,7 @@ class CJob;
 class CObjective;
 class CProvince;
 class CScope;
+class CSubunit;
 class CTitle;
 class CTrait;
 
@@ -366,9 +367,15 @@ public:
     bool IsDisloyal() const;
     // The combat events his traits, titles and post give him.
     bool HasCombatTactic(int32_t event) const;
-    // His loyal regiments and ships, counted; their owners keep the count.
-    int32_t GetLoyalSubunitCount() const { return m_loyalSubunits; }
-    void SetLoyalSubunitCount(int32_t count) { m_loyalSubunits = count; }
+    // The regiments and ships whose soldiers follow him, in the order they
+    // came to: the subunits keep the list (CSubunit::SetPersonalLoyalty),
+    // and each follows nobody once he is gone. Not saved: a subunit read
+    // back joins it again.
+    const std::vector<CSubunit*>& GetLoyalSubunits() const { return m_loyalSubunits; }
+    int32_t GetLoyalSubunitCount() const { return static_cast<int32_t>(m_loyalSubunits.size()); }
+    // Only CSubunit::SetPersonalLoyalty calls these.
+    void AddLoyalSubunit(CSubunit& subunit) { m_loyalSubunits.push_back(&subunit); }
+    void RemoveLoyalSubunit(const CSubunit& subunit);
     // The name followed by his offices: " (§Y" office "§W)".
     std::string GetDisplayName() const;
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
@@ -567,6 +574,8 @@ private:
     CFixedPoint GetModifierValue(int32_t kindIndex) const;
     // Deletes a real job, freeing its post in its country.
     void ReleaseJob();
+    // Every subunit loyal to him follows nobody.
+    void ReleaseLoyalSubunits();
     void RemoveTitlesWhere(const std::function<bool(const CTitle&)>& matches);
     // Marks the title's combat event and adds its layers into the sums.
     void AddHeldTitle(const CTitle& title);
@@ -576,7 +585,7 @@ private:
 
     bool m_clanChief = false;
     bool m_ruler = false;
-    int32_t m_loyalSubunits = 0;
+    std::vector<CSubunit*> m_loyalSubunits;
     std::string m_name;
     std::string m_personalName;
     std::string m_nickname;

@@ -38,6 +38,8 @@ constexpr int32_t KIND_FIRST_MONTHLY_CONVICTION = 126;
 
 constexpr int32_t CHILD_POPULARITY = 60000;
 constexpr int32_t CHILD_LOYALTY = 70000;
+// The seed of the scope a bastard's birth runs its on-action in.
+constexpr int32_t kBastardBirthSeed = 7001;
 
 int32_t Draw(CScope& scope, int32_t modulo)
 {
@@ -55,8 +57,9 @@ int64_t BaseTax(int32_t provinceId)
     return province != nullptr ? province->GetBaseTax().GetThousandths() : 0;
 }
 
-// Tells the player of a birth in his country.
-void PostBirthMessage(const CCharacter& child, const CCharacter* mother, const CCharacter* father)
+// Tells the player of a birth in his country; a bastard's birth there
+// then runs the on-action "on_bastard_birth" for the child.
+void PostBirthMessage(CCharacter& child, const CCharacter* mother, const CCharacter* father)
 {
     const CCountryTag& employer = mother->GetEmployerTag();
     CCountry* country = CountryOf(employer);
@@ -76,6 +79,14 @@ void PostBirthMessage(const CCharacter& child, const CCharacter* mother, const C
     CMessageHandler::GetInstance().PostMessage(CMessage("NEWBORN", std::move(variables), employer, employer,
                                                         country->GetCapital(), std::string(),
                                                         static_cast<int32_t>(child.GetId().GetNumber())));
+    CGameLink* game = GetGameLink();
+    if (!child.IsBastard() || game == nullptr)
+        return;
+    CScope scope(kBastardBirthSeed);
+    scope.SetDate(GetToday());
+    scope.SetThis(employer);
+    scope.SetCharacter(&child);
+    game->TriggerOnAction("on_bastard_birth", scope);
 }
 } // namespace
 
@@ -130,7 +141,7 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
                 continue;
             CUnbornChild expected = node->GetValue();
             m_unborn.RemoveNode(node);
-            const CCharacter& child = expected.CreateCharacter();
+            CCharacter& child = expected.CreateCharacter();
             if (const CCharacter* mother = FindCharacter(expected.GetMother()))
                 PostBirthMessage(child, mother, FindCharacter(expected.GetFather()));
         }
@@ -247,7 +258,8 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
     if (employer != nullptr) {
         const int64_t share = 10 + int64_t{GetModifierValue(KIND_MONTHLY_WEALTH).GetThousandths()};
         const int64_t income = share * employer->GetEstimatedMonthlyIncome().GetThousandths() / 1000 +
-                               GetJob().GetMonthlyIncome().GetThousandths();
+                               GetJob().GetMonthlyIncome().GetThousandths() -
+                               employer->GetCharacterMaintenanceCost().GetThousandths();
         m_wealth = CFixedPoint::FromThousandths(AddWrapping(m_wealth.GetThousandths(), static_cast<int32_t>(income)));
     }
 }

@@ -14,6 +14,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/military/unit.h"
 #include "game/map/region.h"
 
 #include <vector>
@@ -100,7 +101,7 @@ void CCharacter::Die(const CDate& today, bool recordHistory, bool notify)
         std::string shortDescription;
         int32_t province = country->GetCapital();
         bool post = true;
-        if (job.IsValid() && job.IsProvinceJob()) {
+        if (job.IsValid() && job.IsProvinceJob() && job.IsCurrent()) {
             const CProvince* governed = GovernedProvince(static_cast<const CProvinceJob&>(job));
             if (governed != nullptr) {
                 variables.Add("PROV", governed->GetName());
@@ -176,10 +177,10 @@ void CCharacter::Die(const CDate& today, bool recordHistory, bool notify)
     // His loyal troops follow the principal heir by a draw against his
     // charisma, or serve nobody in particular.
     const int32_t charisma = principal != nullptr ? principal->GetEffectiveAttribute(ATTRIBUTE_CHARISMA) : 0;
-    for (int32_t troop = 0; troop < m_loyalSubunits && principal != nullptr; ++troop)
-        if (Random(TAG_LOYAL_TROOPS) % LOYALTY_DRAW_RANGE < charisma)
-            principal->SetLoyalSubunitCount(principal->GetLoyalSubunitCount() + 1);
-    m_loyalSubunits = 0;
+    for (CSubunit* subunit : std::vector<CSubunit*>(m_loyalSubunits)) {
+        const bool follows = principal != nullptr && Random(TAG_LOYAL_TROOPS) % LOYALTY_DRAW_RANGE < charisma;
+        subunit->SetPersonalLoyalty(follows ? principal : nullptr);
+    }
 
     const CCharacterRefList friends = m_friends;
     for (const CCharacterRef& other : friends)

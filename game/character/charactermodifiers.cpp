@@ -179,8 +179,8 @@ void CCharacter::RecalculateModifiers()
     if (m_ruler)
         AddHeldTitle(titles.GetTitleByType(TITLE_RULER));
     CCharacter* ruler = country != nullptr ? country->GetMonarch().Get<CCharacter>() : nullptr;
-    if (m_loyalSubunits > 0 && ruler != this)
-        AddBonus(total, m_modifiers[MODIFIER_LOYAL_COHORT_BONUS], NAMED_LOYAL_COHORTS, m_loyalSubunits);
+    if (!m_loyalSubunits.empty() && ruler != this)
+        AddBonus(total, m_modifiers[MODIFIER_LOYAL_COHORT_BONUS], NAMED_LOYAL_COHORTS, GetLoyalSubunitCount());
     if (ruler != nullptr && ruler != this && ruler->IsValid()) {
         if (ruler->m_familyName == m_familyName)
             AddStatic(total, NAMED_SAME_FAMILY_AS_RULER);

@@ -103,8 +103,8 @@ CTooltipText CCharacter::GetInfoText() const
             !description.empty())
             body += "\n" + description;
     }
-    if (m_loyalSubunits > 0)
-        body += "\n" + Line("NO_OF_LOYAL_REGIMENTS", std::to_string(m_loyalSubunits), "");
+    if (!m_loyalSubunits.empty())
+        body += "\n" + Line("NO_OF_LOYAL_REGIMENTS", std::to_string(m_loyalSubunits.size()), "");
     if (employer != nullptr && GetEmployerTag().GetIndex() == GetPlayerTagIndex() && IsInGame()) {
         if (employer->GetGovernment().GetKind() == GOVERNMENT_MONARCHY && IsLiving(today) && m_age >= GetAdultAge()) {
             int64_t score = 0;

@@ -582,6 +582,9 @@ public:
     CFixedPoint GetNavalMaintenanceCost(CFixedPoint setting) const;
     // min(manpower / maximum manpower, 1) x country define 21.
     CFixedPoint GetManpowerShareFactor() const;
+    // What the country charges each of its characters a month for his
+    // keep: character define 3.
+    CFixedPoint GetCharacterMaintenanceCost() const;
 
     // ---- Ideas (countryideas.cpp) ----
     // One slot per idea slot of the government; an empty slot holds the

@@ -18,6 +18,9 @@
 
 namespace
 {
+// The character define of a character's monthly keep.
+constexpr int32_t kCharacterUpkeepDefine = 3;
+
 struct SCategoryRule
 {
     int32_t costEntry;      // military define of the cost
@@ -239,6 +242,11 @@ CFixedPoint CCountry::GetNavalMaintenanceCost(CFixedPoint setting) const
     const CFixedPoint penalty = OnePlus(MultiplyFixed(GetDefines().GetEconomy(2), GetNavalOverLimitShare()));
     const CFixedPoint level = Sum(FixedFromThousandths(500), DivideFixed(setting, FixedFromThousandths(2000)));
     return MultiplyFixed(MultiplyFixed(GetNavalMaintenanceBase(), penalty), level);
+}
+
+CFixedPoint CCountry::GetCharacterMaintenanceCost() const
+{
+    return GetDefines().GetCharacter(kCharacterUpkeepDefine);
 }
 
 CFixedPoint CCountry::GetManpowerShareFactor() const

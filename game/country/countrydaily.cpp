@@ -140,7 +140,7 @@ std::vector<const CSubunit*> CollectDefectors(CUnit& unit, const CCountryTag& co
 {
     std::vector<const CSubunit*> defectors;
     for (const auto& subunit : unit.GetSubunits()) {
-        const CCharacterView* loyal = subunit->GetLoyalCharacter();
+        const CCharacter* loyal = subunit->GetLoyalCharacter();
         if (loyal == nullptr)
             continue;
         if (loyal->GetCountryTag() == opponent)

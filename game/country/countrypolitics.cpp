@@ -1,5 +1,7 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
+
+#include "engine/platform/audio/sound.h"
 #include "game/character/court.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/localise.h"
@@ -144,10 +146,12 @@ void CCountry::ChangeStability(CFixedPoint amount)
     m_stability = CFixedPoint::FromThousandths(changed);
     CTextVariables variables = GetTextVariables();
     if (amount.GetThousandths() != 0 && changed != old && changed >= -STABILITY_LIMIT && changed <= STABILITY_LIMIT &&
-        IsPlayerCountry())
-        CMessageHandler::GetInstance().PostMessage(CMessage(amount.GetThousandths() < 0 ? "STABDROP" : "STABINCREASE",
-                                                            std::move(variables), m_tag, CCountryTag(), 0,
-                                                            std::string(), 0, 0));
+        IsPlayerCountry()) {
+        const bool drop = amount.GetThousandths() < 0;
+        GetSoundManager().PlaySound(drop ? "action_failure" : "action_success");
+        CMessageHandler::GetInstance().PostMessage(CMessage(drop ? "STABDROP" : "STABINCREASE", std::move(variables),
+                                                            m_tag, CCountryTag(), 0, std::string(), 0, 0));
+    }
     m_stability = CFixedPoint::FromThousandths(std::clamp(changed, -STABILITY_LIMIT, STABILITY_LIMIT));
     RecalculateModifier();
 }

@@ -14,7 +14,7 @@ constinit CSingletonOwner<CDefines> g_defines;
 
 // The defaults in thousandths, position by position.
 constexpr std::array<int32_t, CDefines::CHARACTER_COUNT> kCharacterDefaults = {
-    14000, 45000, 1000, 1000,  2000,  2000,  50,    100,   30000, 500,   24000, 300,   500,   30000, 12000,
+    14000, 45000, 1000, 100,   2000,  2000,  50,    100,   30000, 500,   24000, 300,   500,   30000, 12000,
     3000,  50000, 50000, 30000, 50000, 50000, 5000, 12000, 10000, 1000, 10000, 60000, 3000, 1000, 100000};
 
 constexpr std::array<int32_t, CDefines::ECONOMY_COUNT> kEconomyDefaults = {100, 25, 3000};

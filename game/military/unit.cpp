@@ -2,6 +2,26 @@
 // unit list, and what it sums over its subunits.
 #include "game/military/unit.h"
 
+#include "game/character/character.h"
+
+CSubunit::~CSubunit()
+{
+    SetPersonalLoyalty(nullptr);
+}
+
+void CSubunit::SetPersonalLoyalty(CCharacter* character)
+{
+    if (character != nullptr && !character->IsValid())
+        character = nullptr;
+    if (character == m_loyalTo)
+        return;
+    if (m_loyalTo != nullptr)
+        m_loyalTo->RemoveLoyalSubunit(*this);
+    m_loyalTo = character;
+    if (m_loyalTo != nullptr)
+        m_loyalTo->AddLoyalSubunit(*this);
+}
+
 void CSubunit::Write(CScriptWriter& writer) const
 {
     CIdHolder::Write(writer);
@@ -14,8 +34,8 @@ void CSubunit::Write(CScriptWriter& writer) const
     writer.WriteFixedPoint(KEYWORD_STRENGTH, m_strength);
     if (m_mercenary)
         writer.WriteKeyword(KEYWORD_MERCENARY, KEYWORD_YES);
-    if (HasPersonalLoyalty())
-        writer.WriteKeyedId(KEYWORD_LOYALTY, m_loyalty.GetId());
+    if (m_loyalTo != nullptr)
+        writer.WriteKeyedId(KEYWORD_LOYALTY, m_loyalTo->GetId());
 }
 
 void CSubunit::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -32,7 +52,7 @@ void CSubunit::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_EXPERIENCE: reader.ReadFixedPoint(m_experience); break;
     case KEYWORD_STRENGTH: reader.ReadFixedPoint(m_strength); break;
     case KEYWORD_MERCENARY: m_mercenary = reader.GetValue().Is(KEYWORD_YES); break;
-    case KEYWORD_LOYALTY: m_loyalty = CIdRef(reader.ReadId(), std::string()); break;
+    case KEYWORD_LOYALTY: m_loyaltyRead = reader.ReadId(); break;
     default: CIdHolder::HandleToken(reader, keyId); break;
     }
 }
@@ -41,6 +61,9 @@ void CSubunit::OnReadEnd()
 {
     if (!GetId().IsNull())
         Register(GetId());
+    if (!m_loyaltyRead.IsNull())
+        SetPersonalLoyalty(FindObjectById<CCharacter>(m_loyaltyRead));
+    m_loyaltyRead = CId();
 }
 
 CUnit::~CUnit()

@@ -2,7 +2,8 @@
 // form the country and province rules use so far: a unit has an owner, a
 // location, a name and its subunits; a subunit has a name, a type, a home
 // province, a mercenary flag, morale, experience, strength and the character
-// its soldiers may be loyal to. Both read and write their save blocks:
+// its soldiers may be loyal to (who lists the subunits loyal to him). Both
+// read and write their save blocks:
 //
 //     army = {
 //         id = { id = 7 type = 43 }
@@ -34,7 +35,6 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countrytag.h"
-#include "game/definitions/characterview.h"
 #include "game/definitions/idref.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+class CCharacter;
 class CProvince;
 class CUnit;
 
@@ -65,6 +66,8 @@ public:
     explicit CSubunit(const CId& id) : CIdHolder(id) {}
     // Not registered, for a save block to fill (OnReadEnd registers it).
     CSubunit() = default;
+    // Leaves the list of the character it is loyal to.
+    ~CSubunit() override;
 
     const std::string& GetName() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
@@ -98,23 +101,23 @@ public:
     void SetUnit(CUnit* unit) { m_unit = unit; }
 
     // ---- Personal loyalty: the soldiers follow a character ----
-    // The character, when the reference names a valid one; null otherwise.
-    const CCharacterView* GetLoyalCharacter() const
-    {
-        const CCharacterView* character = m_loyalty.Get<CCharacterView>();
-        return character != nullptr && character->IsValid() ? character : nullptr;
-    }
-    bool HasPersonalLoyalty() const { return GetLoyalCharacter() != nullptr; }
-    // The empty reference clears the loyalty.
-    void SetPersonalLoyalty(const CIdRef& character) { m_loyalty = character; }
-    void ClearPersonalLoyalty() { m_loyalty = CIdRef(); }
+    // The character they follow; null for none.
+    CCharacter* GetLoyalCharacter() const { return m_loyalTo; }
+    bool HasPersonalLoyalty() const { return m_loyalTo != nullptr; }
+    // The soldiers now follow the character: the subunit leaves the old
+    // one's list of loyal subunits and joins his. Null or the null
+    // character clears the loyalty.
+    void SetPersonalLoyalty(CCharacter* character);
+    void ClearPersonalLoyalty() { SetPersonalLoyalty(nullptr); }
 
-    // The id, "name", "home", "type", "morale", "experience", "strength" and
-    // "mercenary" (only when set).
+    // The id, "name", "home", "type", "morale", "experience", "strength",
+    // "mercenary" and "loyalty" (each of the last two only when set).
     void Write(CScriptWriter& writer) const override;
     // Values are taken as read; an unknown type name leaves no type.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
-    // Registers under the id read, when there was one.
+    // Registers under the id read, when there was one, and follows the
+    // character its "loyalty" names when he exists by then (the characters
+    // are read before the units); else the loyalty is dropped.
     void OnReadEnd() override;
 
 private:
@@ -126,7 +129,9 @@ private:
     CFixedPoint m_experience;
     CFixedPoint m_strength = CFixedPoint::FromThousandths(1000);
     CUnit* m_unit = nullptr;
-    CIdRef m_loyalty;
+    CCharacter* m_loyalTo = nullptr;
+    // The "loyalty" read, until OnReadEnd looks it up.
+    CId m_loyaltyRead;
 };
 
 class CUnit : public CIdHolder

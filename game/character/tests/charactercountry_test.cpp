@@ -11,6 +11,7 @@
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/party.h"
 #include "game/definitions/staticmodifier.h"
+#include "game/military/unit.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,11 @@ TEST_F(CharacterModifiersTest, ARepublicsOfficeSeekerRivalOfTheRulerWithLoyalCoh
     seeker.SetParty(1);
     seeker.SetSeeksOffice();
     seeker.AddRival(ruler, m_link.date);
-    seeker.SetLoyalSubunitCount(3);
+    std::vector<std::unique_ptr<CSubunit>> cohorts;
+    for (int32_t i = 0; i < 3; ++i) {
+        cohorts.push_back(std::make_unique<CSubunit>());
+        cohorts.back()->SetPersonalLoyalty(&seeker);
+    }
     seeker.SetCharisma(7);
     seeker.RecalculateModifiers();
     for (const char* name : {"unemployed_adult_male", "rival_of_ruler", "not_from_ruler_party"})

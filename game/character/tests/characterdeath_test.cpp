@@ -9,6 +9,7 @@
 #include "game/character/charactermoves.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
+#include "game/military/unit.h"
 
 #include <gmock/gmock.h>
 
@@ -51,6 +52,24 @@ protected:
         return types;
     }
 
+    // Regiments whose soldiers follow the leader.
+    static std::vector<std::unique_ptr<CSubunit>> LoyalTroops(CCharacter& leader, int32_t count)
+    {
+        std::vector<std::unique_ptr<CSubunit>> troops;
+        for (int32_t i = 0; i < count; ++i) {
+            troops.push_back(std::make_unique<CSubunit>());
+            troops.back()->SetPersonalLoyalty(&leader);
+        }
+        return troops;
+    }
+    static std::vector<CSubunit*> Pointers(const std::vector<std::unique_ptr<CSubunit>>& troops)
+    {
+        std::vector<CSubunit*> pointers;
+        for (const auto& troop : troops)
+            pointers.push_back(troop.get());
+        return pointers;
+    }
+
     CCharacter* m_dead = nullptr;
 };
 
@@ -89,20 +108,39 @@ TEST_F(CharacterDeathTest, WithoutChildrenTheFatherInheritsAndWithoutEitherTheWe
     CCharacter& father = Member(101, "NOR", false, 80);
     Parent(*m_dead, &father, nullptr);
     father.SetCharisma(9);
-    m_dead->SetLoyalSubunitCount(4);
+    const auto troops = LoyalTroops(*m_dead, 4);
     m_dead->Die(m_game.date);
     EXPECT_EQ(father.GetWealth().GetThousandths(), 600000);
-    // Each troop follows on a draw mod 8 below his charisma of 9: all four.
-    EXPECT_EQ(father.GetLoyalSubunitCount(), 4);
-    EXPECT_EQ(m_dead->GetLoyalSubunitCount(), 0);
+    // Each troop follows on a draw mod 8 below his charisma of 9: all four,
+    // in their order.
+    EXPECT_EQ(father.GetLoyalSubunits(), Pointers(troops));
+    for (const auto& troop : troops)
+        EXPECT_EQ(troop->GetLoyalCharacter(), &father);
+    EXPECT_TRUE(m_dead->GetLoyalSubunits().empty());
     EXPECT_EQ(GetSystem()->GetRandomCount(), 4);
 
     CCharacter& alone = Member(102, "NOR", false, 60);
     alone.SetWealth(Fixed(100000));
-    alone.SetLoyalSubunitCount(3);
+    const auto forsaken = LoyalTroops(alone, 3);
     alone.Die(m_game.date);
-    EXPECT_EQ(alone.GetLoyalSubunitCount(), 0);
+    EXPECT_TRUE(alone.GetLoyalSubunits().empty());
+    for (const auto& troop : forsaken)
+        EXPECT_FALSE(troop->HasPersonalLoyalty());
     EXPECT_EQ(GetSystem()->GetRandomCount(), 4);
+}
+
+// An heir of no charisma still draws for each troop, and none follows him.
+TEST_F(CharacterDeathTest, TroopsDrawForAnHeirWithoutCharismaAndFollowNobody)
+{
+    CCharacter& son = Member(101, "NOR", false, 30);
+    Parent(son, m_dead, nullptr);
+    son.SetCharisma(0);
+    const auto troops = LoyalTroops(*m_dead, 2);
+    m_dead->Die(m_game.date);
+    EXPECT_TRUE(son.GetLoyalSubunits().empty());
+    EXPECT_FALSE(troops[0]->HasPersonalLoyalty());
+    EXPECT_FALSE(troops[1]->HasPersonalLoyalty());
+    EXPECT_EQ(GetSystem()->GetRandomCount(), 2);
 }
 
 TEST_F(CharacterDeathTest, ADaughterWhoIsThePrimaryHeirInheritsAsThePrincipalHeir)

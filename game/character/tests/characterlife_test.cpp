@@ -328,6 +328,46 @@ TEST_F(CharacterLifeTest, ARulingQueensBastardBelongsToHerCountryAndFamily)
     EXPECT_TRUE(child.IsBastard());
 }
 
+// Only in the player's country: the message, then for a bastard the
+// on-action in a scope of its own seed, the child and the mother's country.
+TEST_F(CharacterLifeTest, ABastardBornInThePlayersCountryRunsItsOnAction)
+{
+    struct SCase
+    {
+        const char* country;
+        bool bastard;
+        bool onAction;
+    };
+    const SCase cases[] = {{"NOR", true, true}, {"NOR", false, false}, {"EAS", true, false}};
+    m_game.playerIndex = static_cast<int32_t>(Tag("NOR").GetIndex());
+    uint32_t number = 200;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.country) + (c.bastard ? " bastard" : " legitimate"));
+        CCharacter& father = Person(number++, c.country, false, 30);
+        CCharacter& mother = Person(number++, c.country, true, 25, "juni");
+        mother.AddUnbornChild(father, c.bastard, m_game.date);
+        const CDate due = mother.GetUnbornChildren().GetHead()->GetValue().GetDate();
+        m_game.onActions.clear();
+        CMessageHandler::GetInstance().TakePosted();
+        CScope scope(1);
+        mother.DailyUpdate(scope, SCharacterDay(due));
+        ASSERT_TRUE(mother.GetUnbornChildren().IsEmpty());
+        EXPECT_EQ(CMessageHandler::GetInstance().TakePosted().size(), c.country == std::string("NOR") ? 1u : 0u);
+        if (!c.onAction) {
+            EXPECT_TRUE(m_game.onActions.empty());
+            continue;
+        }
+        ASSERT_EQ(m_game.onActions.size(), 1u);
+        const auto& [name, ran] = m_game.onActions[0];
+        EXPECT_EQ(name, "on_bastard_birth");
+        EXPECT_EQ(ran.GetSeed(), 7001);
+        EXPECT_EQ(ran.GetThis(), Tag("NOR"));
+        ASSERT_NE(ran.GetCharacter(), nullptr);
+        EXPECT_TRUE(ran.GetCharacter()->IsBastard());
+        EXPECT_TRUE(mother.IsChild(MakeCharacterRef(*ran.GetCharacter())));
+    }
+}
+
 TEST_F(CharacterLifeTest, AChildWhoseParentsAreGoneIsStillBorn)
 {
     CCharacter& mother = Person(101, "NOR", true, 30, "juni");
@@ -340,6 +380,23 @@ TEST_F(CharacterLifeTest, AChildWhoseParentsAreGoneIsStillBorn)
     EXPECT_EQ(child.GetCountryTag(), Tag("NOR"));
     EXPECT_EQ(child.GetFamilyName(), "juni");
     EXPECT_TRUE(mother.IsChild(MakeCharacterRef(child)));
+}
+
+// A parent who is gone counts as nobody, of no family: a mother of no family
+// shares that with him, which is the chance of 5 in 100 and one draw more.
+TEST_F(CharacterLifeTest, AGoneFatherSharesTheFamilyOfAMotherOfNoFamily)
+{
+    const auto drawsOfBirth = [this](uint32_t number, const std::string& family) {
+        CCharacter& mother = Person(number, "NOR", true, 30, family);
+        CUnbornChild record(MakeCharacterRef(mother), CCharacterRef(CId(CCharacter::ID_TYPE, 999), ""), m_game.date,
+                            false);
+        Seed(8);
+        record.CreateCharacter();
+        return GetSystem()->GetRandomCount();
+    };
+    const int32_t named = drawsOfBirth(101, "juni");
+    const int32_t nameless = drawsOfBirth(102, "");
+    EXPECT_EQ(nameless, named + 1);
 }
 
 TEST_F(CharacterLifeTest, OneCongenitalTraitBetweenTheParentsIsNeverInherited)
@@ -439,6 +496,26 @@ TEST_F(CharacterLifeTest, TheMonthlyDayIsTheIdModuloTheMonthsLength)
     EXPECT_TRUE(character.IsMonthlyDay(SCharacterDay(CDate("480.1.10"))));
     EXPECT_FALSE(character.IsMonthlyDay(SCharacterDay(CDate("480.1.11"))));
     EXPECT_TRUE(character.IsMonthlyDay(SCharacterDay(CDate("480.2.13"))));
+}
+
+TEST_F(CharacterLifeTest, HisMonthlyDayChargesHimHisCountrysUpkeep)
+{
+    CCountry& country = Country("NOR");
+    country.SetEstimatedMonthlyIncome(CFixedPoint());
+    CCharacter& character = Person(40, "NOR", false, 30);
+    character.SetWealth(CFixedPoint::FromThousandths(5000));
+    ASSERT_EQ(country.GetCharacterMaintenanceCost(), GetDefines().GetCharacter(3));
+    ASSERT_GT(country.GetCharacterMaintenanceCost().GetThousandths(), 0);
+
+    // Not his monthly day: nothing is charged.
+    m_game.date = CDate("480.1.9");
+    CScope scope(3);
+    character.DailyUpdate(scope, SCharacterDay(m_game.date));
+    EXPECT_EQ(character.GetWealth().GetThousandths(), 5000);
+    // With no income to share and no post, the upkeep is all that changes.
+    m_game.date = CDate("480.1.10");
+    character.DailyUpdate(scope, SCharacterDay(m_game.date));
+    EXPECT_EQ(character.GetWealth().GetThousandths(), 5000 - country.GetCharacterMaintenanceCost().GetThousandths());
 }
 
 // Five years of a small family in Northreach from a fixed seed: the court's

@@ -104,6 +104,7 @@ TEST_F(CharacterMapTest, WithoutTakingCommandTheRegionStays)
 TEST_F(CharacterMapTest, ThePlayerHearsOfHisGovernorsDeathAtTheRegionsProvince)
 {
     m_game.playerTagIndex = Tag("NOR").GetIndex();
+    Country("NOR").SetGovernor(m_governor->GetId(), "northreach_region", false);
     Province(15).SetCivilizationValue(CFixedPoint::FromThousandths(40000));
     m_governor->Die(m_game.date, true, true);
     const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
@@ -111,5 +112,21 @@ TEST_F(CharacterMapTest, ThePlayerHearsOfHisGovernorsDeathAtTheRegionsProvince)
     EXPECT_EQ(posted[0].GetType(), "GOVERNOR_DEATH");
     EXPECT_EQ(posted[0].GetProvince(), 15);
     EXPECT_EQ(*posted[0].GetVariables().Find("PROV"), Province(15).GetName());
+}
+
+// His country has given the region to another man: he dies as a plain
+// courtier, where he is.
+TEST_F(CharacterMapTest, AGovernorWhoseRegionIsNoLongerHisDiesAsAnybodyElse)
+{
+    m_game.playerTagIndex = Tag("NOR").GetIndex();
+    CCharacter successor(CId(CCharacter::ID_TYPE, 101));
+    successor.SetCountry(Tag("NOR"), false);
+    Country("NOR").SetGovernor(successor.GetId(), "northreach_region", false);
+    ASSERT_FALSE(m_governor->GetJob().IsCurrent());
+    m_governor->Die(m_game.date, true, true);
+    const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "CHAR_DEATH");
+    EXPECT_EQ(*posted[0].GetVariables().Find("DESC"), "");
 }
 } // namespace

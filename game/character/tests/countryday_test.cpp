@@ -256,7 +256,7 @@ TEST_F(CountryDayTest, AUnitGoingOverToTheCivilWarOpponentTakesItsLeaderAlong)
     army->SetLeader(MakeCharacterRef(general));
     for (int32_t i = 0; i < 2; ++i) {
         auto regiment = std::make_unique<CSubunit>(CId());
-        regiment->SetPersonalLoyalty(MakeCharacterRef(claimant));
+        regiment->SetPersonalLoyalty(&claimant);
         army->AddSubunit(std::move(regiment));
     }
     CUnit& unit = *army;

@@ -14,9 +14,12 @@
 #include "game/definitions/governmentdatabase.h"
 #include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
+#include "game/script/scope.h"
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace courttest
 {
@@ -29,10 +32,13 @@ public:
     CDate GetDate() const override { return date; }
     bool IsInGame() const override { return inGame; }
     int32_t GetPlayerTagIndex() const override { return playerIndex; }
+    // Keeps the on-actions run, each with a copy of its scope.
+    void TriggerOnAction(const std::string& name, CScope& scope) override { onActions.emplace_back(name, scope); }
 
     CDate date{"480.1.1"};
     bool inGame = true;
     int32_t playerIndex = -1;
+    std::vector<std::pair<std::string, CScope>> onActions;
 };
 
 class CourtTest : public charactertest::CharacterTest

@@ -6,6 +6,8 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "game/character/character.h"
 #include "game/definitions/tests/fakecharacter.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/military/horde.h"
@@ -250,21 +252,33 @@ protected:
     {
         CountryDayTest::SetUp();
         Country("ALD").SetCivilWarOpponent(Tag("EAS"));
-        m_rebel = &Character(1, "EAS");
-        m_officer = &Character(2, "ALD");
-        m_foreigner = &Character(3, "NOR");
+        m_rebel = &Person(1, "EAS");
+        m_officer = &Person(2, "ALD");
+        m_foreigner = &Person(3, "NOR");
+    }
+    void TearDown() override
+    {
+        m_people.clear();
+        CountryDayTest::TearDown();
+    }
+
+    // A character of the country's, outside its court.
+    CCharacter& Person(uint32_t id, const char* letters)
+    {
+        CCharacter& character = *m_people.emplace_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, id)));
+        character.SetCountryTag(Tag(letters));
+        return character;
     }
     // An army of ALD in province 2 with one regiment loyal to each of the
     // characters given (null: loyal to nobody).
-    CUnit& Army(const std::vector<const CFakeCharacter*>& loyalties)
+    CUnit& Army(const std::vector<CCharacter*>& loyalties)
     {
         CUnit& army = MakeUnit("ALD", false, 2, {});
         army.SetName("Legion");
-        for (const CFakeCharacter* character : loyalties) {
+        for (CCharacter* character : loyalties) {
             auto regiment = std::make_unique<CSubunit>(CId());
             regiment->SetType(&Type("levy_spearmen"));
-            if (character != nullptr)
-                regiment->SetPersonalLoyalty(CIdRef(character->GetId(), "loyal"));
+            regiment->SetPersonalLoyalty(character);
             army.AddSubunit(std::move(regiment));
         }
         return army;
@@ -278,9 +292,10 @@ protected:
         return ids;
     }
 
-    const CFakeCharacter* m_rebel = nullptr;
-    const CFakeCharacter* m_officer = nullptr;
-    const CFakeCharacter* m_foreigner = nullptr;
+    std::vector<std::unique_ptr<CCharacter>> m_people;
+    CCharacter* m_rebel = nullptr;
+    CCharacter* m_officer = nullptr;
+    CCharacter* m_foreigner = nullptr;
 };
 
 TEST_F(LoyaltyTest, TwoOfFourLoyalToTheOpponentLeaveInANewUnit)
@@ -306,7 +321,7 @@ TEST_F(LoyaltyTest, MoreThanHalfTakeTheWholeUnitOver)
 {
     struct Case
     {
-        std::vector<const CFakeCharacter*> loyalties;
+        std::vector<CCharacter*> loyalties;
         bool changesSides;
         // The regiments the unit keeps.
         int32_t kept;
@@ -361,7 +376,7 @@ TEST_F(LoyaltyTest, NoRegimentMovesInBattleOrWhenTheOpponentHoldsNothing)
     EXPECT_EQ(fighting.GetOwner(), Tag("ALD"));
 
     Country("ALD").SetCivilWarOpponent(Tag("RED"));
-    m_rebel = &Character(4, "RED");
+    m_rebel = &Person(4, "RED");
     CUnit& idle = Army({m_rebel, m_rebel, m_foreigner});
     Country("ALD").DailyUpdate();
     EXPECT_EQ(idle.GetOwner(), Tag("ALD"));
@@ -373,21 +388,48 @@ TEST_F(LoyaltyTest, ALoyaltyIsSavedWhileItNamesACharacter)
 {
     for (const bool binary : {false, true}) {
         CSubunit loyal;
-        loyal.SetPersonalLoyalty(CIdRef(m_rebel->GetId(), "loyal"));
+        loyal.SetPersonalLoyalty(m_rebel);
         CSubunit copy;
         const auto [first, second] = countrytest::WriteReadWrite(loyal, copy, binary);
         EXPECT_EQ(first, second);
         ASSERT_TRUE(copy.HasPersonalLoyalty());
         EXPECT_EQ(copy.GetLoyalCharacter(), m_rebel);
+        // Read back, it stands in his list beside the one it was copied from.
+        EXPECT_THAT(m_rebel->GetLoyalSubunits(), ElementsAre(&loyal, &copy));
         if (!binary) {
             EXPECT_NE(first.find("loyalty="), std::string::npos) << first;
         }
 
-        // A character who is gone is not written.
+        // A loyalty to nobody who exists is dropped as it is read.
         CSubunit forsaken;
-        forsaken.SetPersonalLoyalty(CIdRef(CId(44, 77), "gone"));
+        scripttest::ReadText(forsaken, "name = \"Gone\" loyalty = { id = 77 type = 44 }");
+        EXPECT_EQ(forsaken.GetName(), "Gone");
         EXPECT_FALSE(forsaken.HasPersonalLoyalty());
+        forsaken.SetName(std::string());
         EXPECT_EQ(countrytest::Written(forsaken, binary), countrytest::Written(CSubunit(), binary));
     }
+    EXPECT_TRUE(m_rebel->GetLoyalSubunits().empty());
+}
+
+// The subunits and their character keep each other's lists: a subunit that
+// goes leaves his list, and one whose man goes follows nobody.
+TEST_F(LoyaltyTest, ASubunitAndItsCharacterLetGoOfEachOther)
+{
+    auto first = std::make_unique<CSubunit>();
+    auto second = std::make_unique<CSubunit>();
+    first->SetPersonalLoyalty(m_rebel);
+    second->SetPersonalLoyalty(m_rebel);
+    second->SetPersonalLoyalty(m_officer);
+    EXPECT_THAT(m_rebel->GetLoyalSubunits(), ElementsAre(first.get()));
+    EXPECT_THAT(m_officer->GetLoyalSubunits(), ElementsAre(second.get()));
+    second->SetPersonalLoyalty(&CCharacter::GetNullCharacter());
+    EXPECT_FALSE(second->HasPersonalLoyalty());
+    EXPECT_TRUE(m_officer->GetLoyalSubunits().empty());
+
+    first.reset();
+    EXPECT_TRUE(m_rebel->GetLoyalSubunits().empty());
+    second->SetPersonalLoyalty(m_foreigner);
+    m_people.pop_back();
+    EXPECT_FALSE(second->HasPersonalLoyalty());
 }
 } // namespace

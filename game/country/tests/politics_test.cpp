@@ -2,6 +2,7 @@
 // relation change line, badboy and tyranny levels, the text variables of its
 // messages, the shift of party popularity and the senate seats.
 #include "countrysupport.h"
+#include "engine/platform/audio/sound.h"
 
 #include "game/country/countrytexts.h"
 #include "game/definitions/defines.h"
@@ -248,7 +249,40 @@ struct SStabilityCase
     const char* message;
 };
 
-class StabilityTest : public PoliticsTest, public ::testing::WithParamInterface<SStabilityCase>
+// Keeps the ids of the sounds started.
+class CStartedSounds final : public CSilentSoundManager
+{
+public:
+    void PlayWithVolume(int32_t id, int32_t, int32_t, int32_t) override { started.push_back(id); }
+
+    std::vector<int32_t> started;
+};
+
+constexpr int32_t kFailureSound = 71;
+constexpr int32_t kSuccessSound = 72;
+
+class StabilityChangeTest : public PoliticsTest
+{
+protected:
+    void SetUp() override
+    {
+        PoliticsTest::SetUp();
+        RegisterSoundName("action_failure", kFailureSound);
+        RegisterSoundName("action_success", kSuccessSound);
+        auto sounds = std::make_unique<CStartedSounds>();
+        m_sounds = sounds.get();
+        SetSoundManager(std::move(sounds));
+    }
+    void TearDown() override
+    {
+        SetSoundManager(nullptr);
+        PoliticsTest::TearDown();
+    }
+
+    CStartedSounds* m_sounds = nullptr;
+};
+
+class StabilityTest : public StabilityChangeTest, public ::testing::WithParamInterface<SStabilityCase>
 {
 };
 
@@ -263,10 +297,13 @@ TEST_P(StabilityTest, StabilityStaysWithinThreeAndThePlayerHearsOfChangesWithin)
     const std::vector<CMessage> messages = CMessageHandler::GetInstance().TakePosted();
     if (GetParam().message == nullptr) {
         EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(m_sounds->started.empty());
     } else {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].GetType(), GetParam().message);
         EXPECT_EQ(messages[0].GetFirstTag(), country.GetTag());
+        const int32_t sound = GetParam().amount < 0 ? kFailureSound : kSuccessSound;
+        EXPECT_EQ(m_sounds->started, std::vector<int32_t>{sound});
     }
 }
 
@@ -277,13 +314,14 @@ INSTANTIATE_TEST_SUITE_P(Changes, StabilityTest,
                                            SStabilityCase{0, 0, 0, nullptr},
                                            SStabilityCase{1000, 1500, 2500, "STABINCREASE"}));
 
-TEST_F(PoliticsTest, OtherCountriesChangeStabilitySilently)
+TEST_F(StabilityChangeTest, OtherCountriesChangeStabilitySilently)
 {
     CCountry& country = Country("ALD");
     CMessageHandler::GetInstance().TakePosted();
     country.DecreaseStability(CFixedPoint::FromThousandths(1000));
     EXPECT_EQ(country.GetStability().GetThousandths(), -1000);
     EXPECT_TRUE(CMessageHandler::GetInstance().TakePosted().empty());
+    EXPECT_TRUE(m_sounds->started.empty());
 }
 
 TEST_F(PoliticsTest, ANewKindOfGovernmentResetsWhatBelongedToTheOld)
