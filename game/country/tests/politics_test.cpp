@@ -2,7 +2,7 @@
 // relation change line, badboy and tyranny levels, the text variables of its
 // messages, the shift of party popularity and the senate seats.
 #include "countrysupport.h"
-#include "engine/platform/audio/sound.h"
+#include "economysupport.h"
 
 #include "game/country/countrytexts.h"
 #include "game/definitions/defines.h"
@@ -249,15 +249,6 @@ struct SStabilityCase
     const char* message;
 };
 
-// Keeps the ids of the sounds started.
-class CStartedSounds final : public CSilentSoundManager
-{
-public:
-    void PlayWithVolume(int32_t id, int32_t, int32_t, int32_t) override { started.push_back(id); }
-
-    std::vector<int32_t> started;
-};
-
 constexpr int32_t kFailureSound = 71;
 constexpr int32_t kSuccessSound = 72;
 
@@ -269,7 +260,7 @@ protected:
         PoliticsTest::SetUp();
         RegisterSoundName("action_failure", kFailureSound);
         RegisterSoundName("action_success", kSuccessSound);
-        auto sounds = std::make_unique<CStartedSounds>();
+        auto sounds = std::make_unique<economytest::CRecordingSounds>();
         m_sounds = sounds.get();
         SetSoundManager(std::move(sounds));
     }
@@ -279,7 +270,7 @@ protected:
         PoliticsTest::TearDown();
     }
 
-    CStartedSounds* m_sounds = nullptr;
+    economytest::CRecordingSounds* m_sounds = nullptr;
 };
 
 class StabilityTest : public StabilityChangeTest, public ::testing::WithParamInterface<SStabilityCase>
