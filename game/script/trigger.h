@@ -1,9 +1,10 @@
 // Conditions of script blocks ("trigger", "limit"): a tree whose root is an
 // AND node, true when all its conditions hold. One node per key of the
 // block, in the order of the file. Most nodes keep one value read from the
-// key's value (CTriggerBool, CTriggerInt, CTriggerFixed below); the keyword
-// "this" as a value marks the node, which some kinds read as "the root
-// scope's own" (a province, a country), and "from" likewise.
+// key's value (CTriggerBool, CTriggerInt, CTriggerFixed below). The
+// keywords "this" and "from" as a value mark the node; the kinds that give
+// them a meaning read the mark (a governor of the scope's own province,
+// for one).
 //
 // The AND node here reads the conditions that the technology loading needs:
 // a key that names a technology tests a level of it ("land_tech = 2"),
@@ -18,8 +19,8 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/log.h"
-#include "engine/script/persistent.h"
 #include "engine/script/keywordids.h"
+#include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
 #include "game/definitions/countrytagfinder.h"
