@@ -7,7 +7,7 @@
 //     become_governor = {
 //         type = country_regions
 //         chance = { factor = 1.0 }
-//         allow = { } abort = { } success = { } effect = { }
+//         allow = { } abort = { } success = { is_governor = yes } effect = { }
 //         prominence = 5
 //     }
 //
@@ -26,7 +26,7 @@
 #include "game/character/charactermodifierdatabase.h"
 #include "game/country/countrytag.h"
 #include "game/script/scope.h"
-#include "game/script/trigger.h"
+#include "game/script/charactertriggers.h"
 
 #include <cstdint>
 #include <functional>
@@ -95,9 +95,10 @@ private:
     int32_t m_index;
     int32_t m_targetKind = TARGET_SELF;
     CFixedPoint m_chanceFactor;
-    CTriggerAnd m_abort;
-    CTriggerAnd m_allow;
-    CTriggerAnd m_success;
+    // Conditions on the scope's character, or technology levels.
+    CCharacterTriggerAnd m_abort;
+    CCharacterTriggerAnd m_allow;
+    CCharacterTriggerAnd m_success;
 };
 
 class CNullObjectiveType final : public CObjectiveType

@@ -105,6 +105,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 38291 :0x1725 :13x7 :16x2 :35x6698 :36x11 :38x80 :41x29200 :52x148 :54x6 :56x414 hash 2981472218");
+    EXPECT_EQ(trace, "draws 38008 :0x159 :13x7 :16x2 :35x7961 :36x11 :38x83 :41x29200 :52x147 :54x6 :56x432 hash 391202678");
 }
 } // namespace

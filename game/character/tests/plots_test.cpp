@@ -210,14 +210,21 @@ TEST_F(PlotsTest, AGivenObjectiveWaitsUntilTheActiveOneIsDone)
     CCharacter& character = Adult(31, "NOR", 50000);
     const CObjectiveDatabase& types = CObjectiveDatabase::GetInstance();
     const int32_t wealthBefore = character.GetModifier().GetValue(55).GetThousandths();
-    character.SetObjective(false, std::make_unique<CObjective>(types.GetByName("become_wealthy"), m_game.date));
+    // Taken for him: its scope names him.
+    auto wealthy = std::make_unique<CObjective>();
+    wealthy->SetByName(character, "become_wealthy");
+    character.SetObjective(false, std::move(wealthy));
     ASSERT_EQ(character.GetObjectives().size(), 1U);
     EXPECT_EQ(character.GetModifier().GetValue(55).GetThousandths(), wealthBefore + 200);
     character.SetObjective(false, std::make_unique<CObjective>(types.GetByName("become_popular"), m_game.date));
     EXPECT_EQ(character.GetObjectives().size(), 1U);
 
-    // Its success conditions are empty: he reaches it on his next day and
-    // its values no longer apply.
+    // He reaches it on the first day his wealth is at 25 (its success
+    // condition), and its values no longer apply.
+    character.SetWealth(CFixedPoint::FromThousandths(24999));
+    character.CheckObjective();
+    EXPECT_FALSE(character.GetObjectives().front()->IsFinished(m_game.date));
+    character.SetWealth(CFixedPoint::FromThousandths(25000));
     character.CheckObjective();
     EXPECT_TRUE(character.GetObjectives().front()->IsFinished(m_game.date));
     EXPECT_EQ(character.GetModifier().GetValue(55).GetThousandths(), wealthBefore);

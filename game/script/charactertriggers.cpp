@@ -1,0 +1,130 @@
+#include "game/script/charactertriggers.h"
+
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/map/province.h"
+#include "game/script/scope.h"
+
+namespace
+{
+// The scope's character when he is a real one; null for none and for the
+// null character.
+const CCharacter* RealCharacter(const CScope& scope)
+{
+    const CCharacter* character = scope.GetCharacter();
+    return character != nullptr && character->IsValid() ? character : nullptr;
+}
+
+// The scope that the scope was opened from, and so on: the first of them.
+const CScope& RootOf(const CScope& scope)
+{
+    const CScope* root = &scope;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return *root;
+}
+} // namespace
+
+bool CWealthTrigger::IsTrue(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && character->GetWealth().GetThousandths() >= m_value.GetThousandths();
+}
+
+bool CPopularityTrigger::IsTrue(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && character->GetPopularity().GetThousandths() >= m_value.GetThousandths();
+}
+
+bool CProminenceTrigger::IsTrue(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    // Division truncates toward zero.
+    const int32_t whole = m_value.GetThousandths() / 1000 * 1000;
+    return character != nullptr && character->GetProminence().GetThousandths() >= whole;
+}
+
+bool CLoyaltyTrigger::IsTrue(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && character->GetEffectiveLoyalty().GetThousandths() >= m_value.GetThousandths();
+}
+
+bool CAgeTrigger::IsTrue(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && character->GetAge() >= m_value;
+}
+
+bool CIsGovernorTrigger::IsTrue(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    if (m_this) {
+        const CProvince* province = scope.GetProvince();
+        if (province == nullptr)
+            province = RootOf(scope).GetProvince();
+        return province != nullptr && province->GetGovernor() == character;
+    }
+    return character->GetJob().IsProvinceJob() == m_value;
+}
+
+void CIsGovernorTrigger::MarkAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
+{
+    if (!negated)
+        character.SetSeeksOffice();
+}
+
+bool CHasJobTrigger::IsTrue(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    const bool employed = character->HasJob() || character->IsRuler() || character->HasCourtierOrSenatorialTitle();
+    return employed == m_value;
+}
+
+void CHasJobTrigger::MarkAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
+{
+    if (m_value != negated)
+        character.SetSeeksOffice();
+}
+
+std::unique_ptr<CTrigger> CreateCharacterTrigger(int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_WEALTH:
+        return std::make_unique<CWealthTrigger>();
+    case KEYWORD_POPULARITY:
+        return std::make_unique<CPopularityTrigger>();
+    case KEYWORD_PROMINENCE:
+        return std::make_unique<CProminenceTrigger>();
+    case KEYWORD_LOYALTY:
+        return std::make_unique<CLoyaltyTrigger>();
+    case KEYWORD_AGE:
+        return std::make_unique<CAgeTrigger>();
+    case KEYWORD_IS_GOVERNOR:
+        return std::make_unique<CIsGovernorTrigger>();
+    case KEYWORD_HAS_JOB:
+        return std::make_unique<CHasJobTrigger>();
+    default:
+        return nullptr;
+    }
+}
+
+void CCharacterTriggerAnd::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    std::unique_ptr<CTrigger> node = CreateCharacterTrigger(keyId);
+    if (node == nullptr) {
+        ReadTechnologyLevel(reader);
+        return;
+    }
+    // The node joins the block first, then takes its value (a "{" too: the
+    // block's keys are then read as the next conditions of this one).
+    CTrigger& added = *m_children.emplace_back(std::move(node));
+    added.HandleValue(reader.GetValue());
+}
