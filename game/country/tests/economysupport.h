@@ -34,6 +34,15 @@ public:
     bool playing = false;
 };
 
+// Installs a recorder as the sound manager until SetSoundManager(nullptr).
+inline CRecordingSounds& InstallRecordingSounds()
+{
+    auto sounds = std::make_unique<CRecordingSounds>();
+    CRecordingSounds& installed = *sounds;
+    SetSoundManager(std::move(sounds));
+    return installed;
+}
+
 inline CFixedPoint Fixed(int32_t thousandths)
 {
     return CFixedPoint::FromThousandths(thousandths);

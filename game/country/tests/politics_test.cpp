@@ -260,9 +260,7 @@ protected:
         PoliticsTest::SetUp();
         RegisterSoundName("action_failure", kFailureSound);
         RegisterSoundName("action_success", kSuccessSound);
-        auto sounds = std::make_unique<economytest::CRecordingSounds>();
-        m_sounds = sounds.get();
-        SetSoundManager(std::move(sounds));
+        m_sounds = &economytest::InstallRecordingSounds();
     }
     void TearDown() override
     {

@@ -23,9 +23,7 @@ protected:
         EconomyTest::SetUp();
         RegisterSoundName("tech_advanceland_tech", kLandAdvance);
         RegisterSoundName("tech_advancenaval_tech", kNavalAdvance);
-        auto sounds = std::make_unique<economytest::CRecordingSounds>();
-        m_sounds = sounds.get();
-        SetSoundManager(std::move(sounds));
+        m_sounds = &economytest::InstallRecordingSounds();
         CMessageHandler::GetInstance().TakePosted();
     }
     void TearDown() override

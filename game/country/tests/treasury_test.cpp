@@ -31,9 +31,7 @@ protected:
         EconomyTest::SetUp();
         RegisterSoundName("money_in", kMoneyIn);
         RegisterSoundName("money_out", kMoneyOut);
-        auto sounds = std::make_unique<economytest::CRecordingSounds>();
-        m_sounds = sounds.get();
-        SetSoundManager(std::move(sounds));
+        m_sounds = &economytest::InstallRecordingSounds();
         Country("ALD").SetAIController(&m_ai);
     }
     void TearDown() override
