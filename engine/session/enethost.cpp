@@ -37,7 +37,8 @@ std::unique_ptr<CEnetHost> CEnetHost::Create(const ENetAddress* address, size_t 
     return std::unique_ptr<CEnetHost>(new CEnetHost(host));
 }
 
-CEnetHost::CEnetHost(ENetHost* host) : m_host(host), m_peerNumbers(host->peerCount)
+CEnetHost::CEnetHost(ENetHost* host)
+    : m_host(host), m_peerNumbers(host->peerCount), m_handshakeSince(host->peerCount)
 {
     m_host->duplicatePeers = kPeersPerAddress;
 }
@@ -57,10 +58,47 @@ uint16_t CEnetHost::GetBoundPort() const
 
 int CEnetHost::Service(ENetEvent& event, uint32_t timeoutMs)
 {
+    DropStalledHandshakes();
     const int result = enet_host_service(m_host, &event, timeoutMs);
     if (result > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
         enet_peer_timeout(event.peer, 0, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
     return result;
+}
+
+void CEnetHost::DropStalledHandshakes()
+{
+    const auto now = std::chrono::steady_clock::now();
+    bool anyFree = false;
+    int32_t handshakes = 0;
+    std::optional<size_t> oldest;
+    for (size_t i = 0; i < m_handshakeSince.size(); ++i) {
+        ENetPeer& peer = m_host->peers[i];
+        auto& since = m_handshakeSince[i];
+        // A connection from outside waits in this state for the answer to
+        // the host's reply; our own connections never do.
+        if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+            since.reset();
+            anyFree = anyFree || peer.state == ENET_PEER_STATE_DISCONNECTED;
+            continue;
+        }
+        if (!since.has_value())
+            since = now;
+        if (now - *since >= kHandshakeTimeout) {
+            enet_peer_reset(&peer);
+            since.reset();
+            anyFree = true;
+            continue;
+        }
+        ++handshakes;
+        if (!oldest.has_value() || *since < *m_handshakeSince[*oldest])
+            oldest = i;
+    }
+    // One newcomer in the last slot of a full game is let be; handshakes
+    // that crowd out every other newcomer are not.
+    if (!anyFree && handshakes >= 2) {
+        enet_peer_reset(&m_host->peers[*oldest]);
+        m_handshakeSince[*oldest].reset();
+    }
 }
 
 void CEnetHost::Flush()

@@ -11,11 +11,18 @@
 // waited 60 s, or 30 s once its retransmissions have reached their limit
 // (the time-out factor 1); the time-outs are set on every new connection.
 //
+// A machine that asks to connect must finish the handshake within
+// kHandshakeTimeout, or its slot is freed; and while every slot is taken,
+// the oldest unfinished handshake gives way, so that a machine that answers
+// always finds a slot (a flood of handshakes then only slows it down by
+// making it try again).
+//
 // Thread use: the main thread only.
 #pragma once
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +48,8 @@ public:
     // still shaking hands; ENet refuses further connection requests from it.
     // Handshakes that are never finished thus cannot fill the host.
     static constexpr size_t kPeersPerAddress = 16;
+    // The time a connection from outside has to finish its handshake.
+    static constexpr std::chrono::milliseconds kHandshakeTimeout{3000};
 
     // A host bound to `address` (null: not bound, so it can connect out but
     // cannot be reached) with the peer slots, at most kMaxPeerSlots; null
@@ -58,7 +67,8 @@ public:
 
     // 1 with an event, 0 after waiting `timeoutMs` without one, -1 on a
     // failure. A received packet in the event belongs to the caller. A new
-    // connection gets its time-outs here.
+    // connection gets its time-outs here, and unfinished handshakes are
+    // dropped first (see above).
     int Service(ENetEvent& event, uint32_t timeoutMs);
     void Flush();
     // Opens a connection with two channels; the slot index, or -1 when no
@@ -98,7 +108,13 @@ public:
 private:
     explicit CEnetHost(ENetHost* host);
     ENetPeer* PeerAt(int32_t peer) const;
+    // Frees the slots whose handshakes took too long and, when no slot is
+    // free, the slot of the oldest handshake.
+    void DropStalledHandshakes();
 
     ENetHost* m_host;
     std::vector<std::optional<int32_t>> m_peerNumbers;
+    // When each slot's incoming handshake was first seen; unset for a slot
+    // that is not shaking hands.
+    std::vector<std::optional<std::chrono::steady_clock::time_point>> m_handshakeSince;
 };

@@ -153,15 +153,34 @@ void CTcpServer::Accept()
                                       << std::endl;
         return;
     }
-    const int32_t index = FindFreeConnection();
-    if (index < 0)
-        return; // every slot is taken
+    int32_t index = FindFreeConnection();
+    if (index < 0) {
+        // Every slot is taken: the connection that has waited longest for
+        // its id gives way.
+        index = FindOldestUnidentified();
+        if (index < 0)
+            return;
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "TCP: Socket " << index << " gives way to a new connection." << std::endl;
+        FreeSlot(static_cast<size_t>(index));
+    }
     TARN_LOG(LOG_MESSAGING_DEBUG) << "TCP: Saving socket " << index << std::endl;
     SClientSlot& slot = m_slots[static_cast<size_t>(index)];
     slot = SClientSlot{};
     slot.socket = std::move(accepted);
     slot.peerAddress = peer.sin_addr.s_addr;
     slot.acceptedAt = std::chrono::steady_clock::now();
+}
+
+int32_t CTcpServer::FindOldestUnidentified() const
+{
+    int32_t oldest = -1;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        const SClientSlot& slot = m_slots[i];
+        if (slot.socket.IsOpen() && slot.clientId == -1 &&
+            (oldest < 0 || slot.acceptedAt < m_slots[static_cast<size_t>(oldest)].acceptedAt))
+            oldest = static_cast<int32_t>(i);
+    }
+    return oldest;
 }
 
 int32_t CTcpServer::CountSlotsOf(uint32_t peerAddress) const

@@ -7,9 +7,11 @@
 // claim closes the connection. One client's failure frees its slot and
 // never holds up the others. Slots are not held for nothing: a connection
 // that gives no id within its time is closed, one address holds only a few
-// slots at once, a client that hangs up is noticed at the next update, and
-// an identified client whose id the check no longer accepts (its machine
-// left the game) loses its slot.
+// slots at once, a connection that finds every slot taken closes the oldest
+// one that has given no id yet (so that a client that answers at once gets
+// in), a client that hangs up is noticed at the next update, and an
+// identified client whose id the check no longer accepts (its machine left
+// the game) loses its slot.
 #pragma once
 
 #include "engine/platform/bytebuffer.h"
@@ -26,7 +28,7 @@
 struct STcpServerLimits
 {
     // A connection must give its id within this time of being accepted.
-    std::chrono::milliseconds identifyTimeout{10000};
+    std::chrono::milliseconds identifyTimeout{3000};
     // Slots one address may hold at once; further connections from it are
     // closed when accepted.
     int32_t connectionsPerAddress = 4;
@@ -70,6 +72,9 @@ public:
 
     // The first free slot, or -1 when all are in use.
     int32_t FindFreeConnection() const;
+    // The slot that has waited longest for its id, or -1 when every slot is
+    // free or identified.
+    int32_t FindOldestUnidentified() const;
 
 private:
     struct SClientSlot

@@ -183,6 +183,26 @@ TEST_F(CHostileTest, HandshakesFromOneAddressCannotFillTheHost)
     Join(client);
 }
 
+// Handshakes from two addresses that never finish take every slot; the
+// oldest gives way to a newcomer, who answers and joins long before ENet
+// would give up on them.
+TEST_F(CHostileTest, HandshakesThatNeverFinishCannotKeepAMachineOut)
+{
+    MakeHost(CGameVersion("Tarn 1.0"), 2 * static_cast<int32_t>(CEnetHost::kPeersPerAddress));
+    std::vector<std::unique_ptr<CRawPeer>> silent;
+    for (const char* from : {"127.0.0.2", "127.0.0.3"})
+        for (size_t i = 0; i < CEnetHost::kPeersPerAddress / 8; ++i) {
+            silent.push_back(CRawPeer::Connector(inet_addr(from)));
+            for (int c = 0; c < 8; ++c)
+                silent.back()->Connect(m_host->GetPort());
+            silent.back()->Host().Flush();
+        }
+    Pump(20);
+
+    CSession& client = MakeClient("Client");
+    Join(client);
+}
+
 TEST_F(CHostileTest, MachinesJoiningAndLeavingInALoopLeaveABoundedTrace)
 {
     MakeHost();

@@ -343,23 +343,31 @@ TEST(CTcpSocketTest, AMessageReplacedWhilePartlySentStartsOverWithItsLength)
     EXPECT_TRUE(std::equal(start + 4, received.end(), replacement.GetBytes().begin()));
 }
 
-TEST(CTcpSocketTest, AThirtyThirdClientIsTurnedAwayAndCloseClientFreesSlots)
+// A newcomer who finds every slot taken by connections that gave no id
+// takes the slot of the one that has waited longest, and a client that
+// answers at once is served.
+TEST(CTcpSocketTest, AThirtyThirdClientTakesTheOldestSilentSlotAndCloseClientFreesSlots)
 {
     const std::unique_ptr<CTcpServer> server = StartServer();
     std::vector<CRawSocket> clients;
     // From several addresses, since one address holds only a few slots.
-    for (int i = 0; i < CTcpServer::kSlotCount + 1; ++i) {
-        clients.push_back(CRawSocket::Connect(server->GetPort(), Loopback(static_cast<uint8_t>(1 + i / 4))));
+    for (int i = 0; i < CTcpServer::kSlotCount; ++i) {
+        clients.push_back(CRawSocket::Connect(server->GetPort(), Loopback(static_cast<uint8_t>(10 + i / 4))));
         server->Update();
     }
     ASSERT_TRUE(PumpUntil([&] { server->Update(); }, [&] { return server->GetClientCount() == 32; }));
     EXPECT_EQ(server->FindFreeConnection(), -1);
-    std::vector<uint8_t> nothing;
-    EXPECT_EQ(clients.back().ReadSome(nothing, 10, 1000), 0);
+    EXPECT_EQ(server->FindOldestUnidentified(), 0);
 
-    // Slot 0 identifies as machine 2; closing machine 2 frees it.
+    clients.push_back(CRawSocket::Connect(server->GetPort(), Loopback(1)));
+    ASSERT_TRUE(PumpUntil([&] { server->Update(); }, [&] { return server->FindOldestUnidentified() == 1; }));
+    EXPECT_EQ(server->GetClientCount(), 32);
+    std::vector<uint8_t> nothing;
+    EXPECT_EQ(clients.front().ReadSome(nothing, 10, 1000), 0) << "the oldest silent one is closed";
+
+    // The newcomer identifies as machine 2; closing machine 2 frees its slot.
     const std::vector<uint8_t> id = IdMessage(0, 2);
-    clients.front().SendAll(id.data(), id.size());
+    clients.back().SendAll(id.data(), id.size());
     auto buffer = std::make_unique<CByteBuffer>(Pattern(10, 7));
     ASSERT_TRUE(SendWhenIdentified(*server, buffer, 2));
     server->CloseClient(2);
@@ -438,6 +446,13 @@ TEST(CTcpSocketTest, ClientsThatIdentifyAndHangUpFreeTheirSlots)
             },
             [&] { return received.size() == 14; }, std::chrono::seconds(5)));
     }
+    // Full of clients that answered: a newcomer is turned away.
+    CRawSocket late = CRawSocket::Connect(server.GetPort(), Loopback(30));
+    std::vector<uint8_t> nothing;
+    ssize_t read = -1;
+    ASSERT_TRUE(PumpUntil([&] { server.Update(); }, [&] { return (read = late.ReadSome(nothing, 10)) == 0; },
+                          std::chrono::seconds(5)));
+    EXPECT_EQ(server.GetClientCount(), CTcpServer::kSlotCount);
     clients.clear();
 
     ASSERT_TRUE(PumpUntil([&] { server.Update(); }, [&] { return server.GetClientCount() == 0; },
