@@ -151,6 +151,17 @@ TEST_F(WorldTest, EveryCharacterCommandOnEveryCourtMemberRunsToTheEnd)
             members.push_back(reference.GetId());
     ASSERT_GE(members.size(), 40u);
 
+    // No country seizes another's ruler at home as an envoy.
+    for (const char* actor : ACTING_COUNTRIES)
+        for (const char* home : ACTING_COUNTRIES) {
+            const CCharacter* ruler = GetCountryDatabase().FindTag(home).GetCountry()->GetMonarch().Get<CCharacter>();
+            if (ruler == nullptr || std::string(actor) == home)
+                continue;
+            for (const bool imprisonOnly : {true, false})
+                EXPECT_FALSE(CSiezeEnvoyCommand(ruler, imprisonOnly, GetCountryDatabase().FindTag(actor)).IsValid())
+                    << actor << " seizes the ruler of " << home;
+        }
+
     std::map<std::string, int32_t> validPerKind;
     for (const char* letters : ACTING_COUNTRIES) {
         const CCountryTag country = GetCountryDatabase().FindTag(letters);
