@@ -15,6 +15,7 @@
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
 #include "game/character/court.h"
+#include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/character/family.h"
@@ -354,6 +355,10 @@ void CharacterCommands(SWorkloadContext& context)
             court[number - 1]->AddRival(*court[0], CDate());
     }
     rome.GetCountry()->SetTreasury(CFixedPoint::FromThousandths(500000));
+    // The twelfth is Carthage's envoy at Rome's court, whom Rome seizes.
+    CCharacter& envoy = *court[11];
+    envoy.SetCountryTag(rome);
+    envoy.SetJob(std::make_unique<CDiploJob>(envoy, carthage, rome, CDate()));
 
     CCharacter* target = court[0].get();
     std::vector<std::unique_ptr<CCommand>> commands;

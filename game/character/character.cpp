@@ -913,10 +913,9 @@ bool CCharacter::AddTrait(const CTrait& trait)
 
 bool CCharacter::RemoveTrait(const CTrait& trait)
 {
-    bool removed = false;
-    for (auto* node = m_traits.GetHead(); node != nullptr && !removed; node = node->GetNext())
-        if (!node->IsRemoved() && node->GetValue() == &trait)
-            removed = m_traits.RemoveNode(node);
+    // RemoveItem finds the first live node, then frees it (or only marks it
+    // while a walk of the traits is in progress): nothing reads the node after.
+    const bool removed = m_traits.RemoveItem(&trait);
     if (const auto index = static_cast<size_t>(trait.GetIndex()); index < m_traitMarks.size())
         m_traitMarks[index] = false;
     RecalculateModifiers();
@@ -1133,11 +1132,13 @@ void CCharacter::RemoveTitle(const CTitle& title, bool history)
 {
     if (title.IsOfficeTitle())
         return;
-    bool removed = false;
-    for (auto* node = m_titles.GetHead(); node != nullptr && !removed; node = node->GetNext())
+    // The node is found first and removed after the search: RemoveNode frees
+    // it unless a walk of the titles is in progress.
+    CListNode<CHeldTitle>* held = nullptr;
+    for (auto* node = m_titles.GetHead(); node != nullptr && held == nullptr; node = node->GetNext())
         if (!node->IsRemoved() && node->GetValue().GetIndex() == title.GetIndex())
-            removed = m_titles.RemoveNode(node);
-    if (!removed)
+            held = node;
+    if (!m_titles.RemoveNode(held))
         return;
     if (CCountry* country = CountryOf(m_country)) {
         if (title.IsCourtier()) {

@@ -8,6 +8,7 @@
 #include "engine/session/commandregistry.h"
 #include "game/character/character.h"
 #include "game/character/charactermessages.h"
+#include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -281,6 +282,20 @@ void CSiezeEnvoyCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 std::unique_ptr<CCommand> CSiezeEnvoyCommand::Clone(const std::string&) const
 {
     return CloneOf(*this);
+}
+
+bool CSiezeEnvoyCommand::IsValid() const
+{
+    if (!IsValidTarget())
+        return false;
+    const CCharacter& envoy = *LookUpCharacter();
+    const int32_t seizing = GetCountry().GetIndex();
+    if (envoy.IsPrisoner() || envoy.GetCountryTag().GetIndex() != seizing || !envoy.HasJob() ||
+        !envoy.GetJob().IsDiploJob())
+        return false;
+    const CDiploJob& post = static_cast<const CDiploJob&>(envoy.GetJob());
+    return post.GetHost().GetIndex() == seizing && post.GetCountry().IsValid() &&
+           post.GetCountry().GetIndex() != seizing;
 }
 
 // --- Court reactions ---

@@ -206,13 +206,15 @@ protected:
     // The preview of an assassination or a smear: its cost is the character
     // define of that index, `chance` its chance of success.
     std::string GetIntriguePreview(int32_t costDefine, CFixedPoint chance, bool smear) const;
-    // The rule of the envoy seizure; the six actions also need the target
-    // to stand in the acting country.
+    // The target lives and the acting country is a real one: what the envoy
+    // seizure and the six actions share; each adds where the target stands.
     bool IsValidTarget() const;
 };
 
 // Seizes a foreign envoy. "kill" set means he is only imprisoned, clear that
-// he is executed.
+// he is executed. The target must be an envoy at the acting country's court:
+// a free character standing in the acting country with a diplomat's post
+// that another country gave him there.
 class CSiezeEnvoyCommand final : public CCharacterCommand
 {
 public:
@@ -222,7 +224,7 @@ public:
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    bool IsValid() const override { return IsValidTarget(); }
+    bool IsValid() const override;
     // The envoy goes to prison; his home country takes offence and a casus
     // belli. Without "kill" he is then executed.
     void Execute() override;

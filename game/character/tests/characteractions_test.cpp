@@ -203,6 +203,72 @@ TEST_F(CharacterActionsTest, ASeizedEnvoyIsImprisonedOrExecutedAndEachMachineHea
     }
 }
 
+TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
+{
+    InstallCharacterCommandTypes();
+    RegisterAllCommands();
+    CCharacter& envoy = Member(310, "NOR", false, 40, "juni");
+    CFamilyDatabase::SendEnvoy(envoy, Tag("RED"));
+    CCharacter& elsewhere = Member(311, "NOR", false, 40, "juni");
+    CFamilyDatabase::SendEnvoy(elsewhere, Tag("WES"));
+    CCharacter& own = Member(312, "RED", false, 40, "juni");
+    CCharacter& freed = Member(313, "NOR", false, 40, "juni");
+    CFamilyDatabase::SendEnvoy(freed, Tag("RED"));
+    CFamilyDatabase::RecallDiplomat(freed);
+
+    struct SCase
+    {
+        const char* what;
+        CCharacter* target;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"a foreign envoy at the seizing court", &envoy, true},
+        {"a foreign ruler at home", m_ruler, false},
+        {"an envoy at another country's court", &elsewhere, false},
+        {"the seizing country's own character", &own, false},
+        {"an envoy called home", &freed, false},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        for (const bool imprisonOnly : {true, false}) {
+            const CSiezeEnvoyCommand command(row.target, imprisonOnly, Tag("RED"));
+            EXPECT_EQ(command.IsValid(), row.valid);
+        }
+    }
+
+    // Through the session, a refused seizure changes nothing; the envoy's
+    // own is carried out.
+    Country("RED").SetBadboy(Fixed(0));
+    const int32_t relation = Country("RED").GetRelation(Tag("NOR")).GetValue().GetThousandths();
+    const auto state = [&](const CCharacter& character) {
+        return std::to_string(character.IsLiving(m_game.date)) + std::to_string(character.IsPrisoner()) +
+               character.GetCountryTag().GetLetters() + character.GetEmployerTag().GetLetters();
+    };
+    std::vector<std::string> before;
+    for (const SCase& row : cases)
+        before.push_back(state(*row.target));
+    CSession session("CharacterActions", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
+    for (const SCase& row : cases)
+        if (!row.valid)
+            session.PostCommand(std::make_unique<CSiezeEnvoyCommand>(row.target, false, Tag("RED")));
+    for (int32_t pass = 0; pass < 3; ++pass)
+        session.ExecuteCommands();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(state(*cases[i].target), before[i]) << cases[i].what;
+    EXPECT_EQ(Country("RED").GetBadboy().GetThousandths(), 0);
+    EXPECT_EQ(Country("RED").GetRelation(Tag("NOR")).GetValue().GetThousandths(), relation);
+    EXPECT_TRUE(Country("NOR").GetRelation(Tag("RED")).GetCasusBelli().IsEmpty());
+
+    session.PostCommand(std::make_unique<CSiezeEnvoyCommand>(&envoy, true, Tag("RED")));
+    for (int32_t pass = 0; pass < 3; ++pass)
+        session.ExecuteCommands();
+    EXPECT_TRUE(envoy.IsPrisoner());
+    EXPECT_EQ(envoy.GetPrisonerHome().GetLetters(), "NOR");
+    EXPECT_EQ(Country("RED").GetBadboy().GetThousandths(), 1000);
+    ClearCommandRegistry();
+}
+
 // --- Imprisonment and release ---
 
 TEST_F(CharacterActionsTest, AReleasePleasesTheForeignCountryOrTheOwnPrisoner)

@@ -2,6 +2,7 @@
 #include "engine/session/tests/commandroundtrip.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/charactercommands.h"
+#include "game/character/job.h"
 #include "game/character/tests/charactersupport.h"
 #include "game/country/country.h"
 #include "game/definitions/governmentdatabase.h"
@@ -127,6 +128,9 @@ TEST_F(CharacterCommandsTest, ValidityFollowsTheTargetTheCountryAndTheTitle)
     oldEntry.SetDeathDate(CDate("1.1.1"));
     CCharacter ghost(CId(CCharacter::ID_TYPE, 99)); // never registered under its id
     const CCountryTag none = GetCountryDatabase().FindTag("XXX");
+    CCharacter& envoy = Make(14, "Envoy");
+    envoy.SetCountryTag(m_rome);
+    envoy.SetJob(std::make_unique<CDiploJob>(envoy, m_carthage, m_rome, CDate("480.1.1")));
 
     struct SCase
     {
@@ -141,8 +145,9 @@ TEST_F(CharacterCommandsTest, ValidityFollowsTheTargetTheCountryAndTheTitle)
         {"unknown character", [&] { return std::make_unique<CBanishCharacterCommand>(&ghost, m_rome); }, false},
         {"the null country", [&] { return std::make_unique<CBribeCharacterCommand>(m_marcus, none); }, false},
         {"another country's character", [&] { return std::make_unique<CSmearCharacterCommand>(m_hanno, m_rome); }, false},
-        {"foreign envoy", [&] { return std::make_unique<CSiezeEnvoyCommand>(m_hanno, true, m_rome); }, true},
-        {"envoy for no country", [&] { return std::make_unique<CSiezeEnvoyCommand>(m_hanno, true, none); }, false},
+        {"foreign envoy", [&] { return std::make_unique<CSiezeEnvoyCommand>(&envoy, true, m_rome); }, true},
+        {"foreigner at home", [&] { return std::make_unique<CSiezeEnvoyCommand>(m_hanno, true, m_rome); }, false},
+        {"envoy for no country", [&] { return std::make_unique<CSiezeEnvoyCommand>(&envoy, true, none); }, false},
         {"office to own character", [&] { return std::make_unique<CAppointToOfficeCommand>(m_rome, m_marcus, "civic_tech"); }, true},
         {"office emptied", [&] { return std::make_unique<CAppointToOfficeCommand>(m_rome, nullptr, "civic_tech"); }, true},
         {"office to unknown id", [&] { return std::make_unique<CAppointToOfficeCommand>(m_rome, &ghost, "civic_tech"); }, false},

@@ -130,6 +130,33 @@ TEST_F(TitlesTest, HeldTitlesAndPosts)
     EXPECT_TRUE(character.HoldsTitle(Title("title_ruler")));
 }
 
+TEST_F(TitlesTest, RemovingTheFirstAMiddleOrTheLastTitleKeepsTheOthersInOrder)
+{
+    LoadSampleTitles();
+    const std::vector<std::string> held{"title_friend_of_the_people", "title_high_priest", "title_senator"};
+    uint32_t number = 1;
+    for (size_t removed = 0; removed < held.size(); ++removed) {
+        SCOPED_TRACE(held[removed]);
+        CCharacter& character = Make(number++, "Holder");
+        for (const std::string& tag : held)
+            character.AddTitle(Title(tag), false);
+        character.RemoveTitle(Title(held[removed]), false);
+        std::vector<int32_t> left;
+        for (const CHeldTitle& title : character.GetTitles())
+            left.push_back(title.GetIndex());
+        std::vector<int32_t> expected;
+        for (size_t i = 0; i < held.size(); ++i)
+            if (i != removed)
+                expected.push_back(Title(held[i]).GetIndex());
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(character.GetTitles().GetCount(), 2);
+        EXPECT_FALSE(character.HoldsTitle(Title(held[removed])));
+        // Removing it again finds nothing.
+        character.RemoveTitle(Title(held[removed]), false);
+        EXPECT_EQ(character.GetTitles().GetCount(), 2);
+    }
+}
+
 using JobsTest = TitlesTest;
 
 TEST_F(JobsTest, EveryKindWritesAndReadsItsBlock)

@@ -67,6 +67,28 @@ TEST_F(TraitsTest, OppositesAndCombatEventsLimitWhatACharacterCanHave)
     EXPECT_FALSE(character.AddTrait(GetNullTrait()));
 }
 
+TEST_F(TraitsTest, RemovingTheFirstAMiddleOrTheLastTraitKeepsTheOthersInOrder)
+{
+    LoadTraits("brave = { }\nclever = { }\nproud = { }\n");
+    const std::vector<std::string> held{"brave", "clever", "proud"};
+    for (size_t removed = 0; removed < held.size(); ++removed) {
+        SCOPED_TRACE(held[removed]);
+        CCharacter character;
+        for (const std::string& name : held)
+            ASSERT_TRUE(character.AddTrait(Trait(name)));
+        EXPECT_TRUE(character.RemoveTrait(Trait(held[removed])));
+        std::vector<std::string> left;
+        for (const CTrait* trait : character.GetTraits())
+            left.push_back(trait->GetKey());
+        std::vector<std::string> expected = held;
+        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(removed));
+        EXPECT_EQ(left, expected);
+        EXPECT_FALSE(character.HasTrait(Trait(held[removed])));
+        EXPECT_FALSE(character.RemoveTrait(Trait(held[removed])));
+        EXPECT_EQ(character.GetTraits().GetCount(), 2);
+    }
+}
+
 TEST_F(TraitsTest, TheSampleTraitsLoad)
 {
     LoadTraits(std::string());
