@@ -154,6 +154,11 @@ void SetPlayerDirectory(const CPlayerDirectory* directory)
     g_playerDirectory = directory;
 }
 
+const CPlayerDirectory* GetPlayerDirectory()
+{
+    return g_playerDirectory;
+}
+
 ECommandAuthority GetCommandAuthority(int32_t typeId)
 {
     const std::map<int32_t, ECommandAuthority>& overrides = AuthorityOverrides();

@@ -93,6 +93,8 @@ protected:
 // installed. Without one the host knows no player: joined machines may then
 // post neither chat nor country commands.
 void SetPlayerDirectory(const CPlayerDirectory* directory);
+// The installed directory; null while none is.
+const CPlayerDirectory* GetPlayerDirectory();
 
 // The rule of a command type: the built-in table, or what SetCommandAuthority set.
 ECommandAuthority GetCommandAuthority(int32_t typeId);
