@@ -73,8 +73,6 @@ constexpr SAuthorityRule kAuthorityRules[] = {
     {KEYWORD_ADDPLAYER, ECommandAuthority::NAMED_MACHINE},
     {KEYWORD_PLAYERCONNECTED, ECommandAuthority::NAMED_MACHINE},
     {KEYWORD_CHUNKRECEIVED, ECommandAuthority::NAMED_MACHINE},
-    {KEYWORD_INCREASE_GAME_SPEED, ECommandAuthority::ANY_MACHINE},
-    {KEYWORD_DECREASE_GAME_SPEED, ECommandAuthority::ANY_MACHINE},
     {KEYWORD_PAUSEGAME, ECommandAuthority::SPEAKER},
     {KEYWORD_CHATMESSAGE, ECommandAuthority::SPEAKER},
     {KEYWORD_WRITETOCHATBUFFER, ECommandAuthority::SPEAKER},
@@ -154,6 +152,11 @@ std::optional<int32_t> ActingMachineOf(const CCommand& command)
 void SetPlayerDirectory(const CPlayerDirectory* directory)
 {
     g_playerDirectory = directory;
+}
+
+const CPlayerDirectory* GetPlayerDirectory()
+{
+    return g_playerDirectory;
 }
 
 ECommandAuthority GetCommandAuthority(int32_t typeId)

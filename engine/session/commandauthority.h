@@ -3,10 +3,12 @@
 // everywhere. Before it numbers a command that a joined machine sent, the
 // host checks the sender against the rule of the command's type:
 //
-//   HOST            control commands (the daily tick, reseeding, loading,
-//                   quitting, clearing controllers, transfers, conquests):
-//                   only the host itself
-//   ANY_MACHINE     any admitted machine (game speed)
+//   HOST            control commands (the daily tick, reseeding, the game
+//                   speed, loading, quitting, clearing controllers,
+//                   transfers, conquests): only the host itself
+//   ANY_MACHINE     any admitted machine; no type has it unless the game's
+//                   set-up gives it (SetCommandAuthority), as a set-up that
+//                   lets every machine change the speed would
 //   SPEAKER         any admitted machine; the host writes the sender's player
 //                   name, as it knows it, into the command (chat lines and
 //                   pauses), and refuses it when it knows no name
@@ -91,6 +93,8 @@ protected:
 // installed. Without one the host knows no player: joined machines may then
 // post neither chat nor country commands.
 void SetPlayerDirectory(const CPlayerDirectory* directory);
+// The installed directory; null while none is.
+const CPlayerDirectory* GetPlayerDirectory();
 
 // The rule of a command type: the built-in table, or what SetCommandAuthority set.
 ECommandAuthority GetCommandAuthority(int32_t typeId);

@@ -182,9 +182,19 @@ std::unique_ptr<CCommand> CAppointToCourtCommand::Clone(const std::string&) cons
     return CloneOf(*this);
 }
 
+// The country value of the defines that counts the senate's seats.
+constexpr int32_t DEFINE_SENATE_SEATS = 23;
+
 bool CAppointToCourtCommand::IsValid() const
 {
-    return IsValidAppointment();
+    if (!IsValidAppointment())
+        return false;
+    // A senatorial title goes to one of the senate's seats.
+    const CTitle& title = CTitleDatabase::GetInstance().GetTitle(m_tag);
+    if (!title.IsSenatorial())
+        return true;
+    const int32_t seats = GetDefines().GetCountry(DEFINE_SENATE_SEATS).GetThousandths() / 1000;
+    return m_value >= 0 && m_value < seats;
 }
 
 // --- Title grant ---

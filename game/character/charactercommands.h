@@ -127,7 +127,8 @@ private:
 };
 
 // A courtier or senatorial title ("tag" is the title's key); "value" is the
-// senate seat to fill. The null character's id asks for the post to be emptied.
+// senate seat to fill, one of the senate's seats (country define 23) for a
+// senatorial title. The null character's id asks for the post to be emptied.
 class CAppointToCourtCommand final : public CCountryCharacterCommand
 {
 public:

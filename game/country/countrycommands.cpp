@@ -1,5 +1,6 @@
 #include "game/country/countrycommands.h"
 
+#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -12,6 +13,8 @@
 #include "game/map/province.h"
 #include "game/military/subunittype.h"
 #include "game/military/subunittypedatabase.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -28,6 +31,12 @@ std::unique_ptr<CCommand> MakePrototype()
 CCountry* FindCountry(const CCountryTag& tag)
 {
     return tag.IsValid() ? GetCountryDatabase().GetCountry(tag) : nullptr;
+}
+
+// A maintenance level as the sliders offer it: none (0) to full (1.000).
+CFixedPoint ClampMaintenance(CFixedPoint level)
+{
+    return CFixedPoint::FromThousandths(std::clamp(level.GetThousandths(), 0, 1000));
 }
 } // namespace
 
@@ -95,7 +104,15 @@ void CChangeMaintenanceCommand::Execute()
     CCountry* country = FindCountry(GetCountry());
     if (country == nullptr)
         return;
-    country->SetMaintenance(m_land, m_naval);
+    // The command is always valid; a level outside the sliders' range (a
+    // damaged or forged block) is taken at the nearer end.
+    const CFixedPoint land = ClampMaintenance(m_land);
+    const CFixedPoint naval = ClampMaintenance(m_naval);
+    if (land != m_land || naval != m_naval)
+        TARN_LOG(LOG_GAME) << "change_maintenance for " << GetCountry().GetLetters()
+                                      << " outside 0 to 1 taken as " << land.GetThousandths() << " and "
+                                      << naval.GetThousandths() << " thousandths" << std::endl;
+    country->SetMaintenance(land, naval);
     country->RecalculateModifier();
 }
 

@@ -53,7 +53,9 @@ private:
 };
 
 // The army's and the navy's maintenance settings; the country's summed
-// modifier is rebuilt with them. The settings are taken as sent.
+// modifier is rebuilt with them. The settings are kept as sent and stored
+// within the sliders' range, 0 to 1.000: a level beyond an end is taken at
+// that end.
 class CChangeMaintenanceCommand final : public CCountryCommand
 {
 public:

@@ -57,6 +57,8 @@ CGameState::CGameState()
 
 CGameState::~CGameState()
 {
+    if (GetPlayerDirectory() == &m_directory)
+        SetPlayerDirectory(nullptr);
     // The rules and hordes go with their owners; the game's other objects
     // belong to singletons of their own, which the end of the program
     // deletes in its own order.
@@ -160,6 +162,80 @@ void CGameState::SetController(const CCountryTag& tag, int32_t controller)
         m_playerTagIndex = tag.GetIndex();
     else if (m_playerTagIndex == tag.GetIndex())
         m_playerTagIndex = -1;
+    InstallPlayerDirectory();
+}
+
+// --- The players ---
+
+void CGameState::AddPlayer(const CPlayerEntry& entry)
+{
+    m_players.push_back(entry);
+    InstallPlayerDirectory();
+}
+
+bool CGameState::RemovePlayer(int32_t playerId)
+{
+    const auto found = std::find_if(m_players.begin(), m_players.end(),
+                                    [playerId](const CPlayerEntry& entry) { return entry.playerId == playerId; });
+    InstallPlayerDirectory();
+    if (found == m_players.end())
+        return false;
+    m_players.erase(found);
+    return true;
+}
+
+const CPlayerEntry& CGameState::FindPlayerEntry(int32_t playerId) const
+{
+    static const CPlayerEntry kNoPlayer;
+    for (const CPlayerEntry& entry : m_players)
+        if (entry.playerId == playerId)
+            return entry;
+    return kNoPlayer;
+}
+
+bool CGameState::SetPlayerCountry(int32_t playerId, const CCountryTag& tag, bool local)
+{
+    const auto found = std::find_if(m_players.begin(), m_players.end(),
+                                    [playerId](const CPlayerEntry& entry) { return entry.playerId == playerId; });
+    if (playerId == -1 || found == m_players.end()) {
+        TARN_LOG(LOG_GAME) << "Attempted to assign " << tag.GetLetters() << " to nonextistant human " << playerId
+                           << std::endl;
+        return false;
+    }
+    const CCountryTag former = found->country;
+    found->country = tag;
+    if (former.IsValid() && !(former == tag)) {
+        const bool held = std::any_of(m_players.begin(), m_players.end(), [&former](const CPlayerEntry& entry) {
+            return entry.playerId != -1 && entry.country == former;
+        });
+        if (!held) {
+            SetController(former, CONTROLLER_COMPUTER);
+            TARN_LOG(LOG_GAME) << "AI will control " << former.GetLetters() << std::endl;
+        }
+    }
+    if (tag.IsValid()) {
+        SetController(tag, local ? CONTROLLER_LOCAL_HUMAN : CONTROLLER_REMOTE_HUMAN);
+        TARN_LOG(LOG_GAME) << (local ? "Local" : "Remote") << " player will control " << tag.GetLetters()
+                           << std::endl;
+    }
+    InstallPlayerDirectory();
+    return true;
+}
+
+std::string CGameState::CPlayers::GetPlayerName(int32_t machineId) const
+{
+    return machineId == -1 ? std::string() : m_game.FindPlayerEntry(machineId).name;
+}
+
+bool CGameState::CPlayers::PlaysCountry(int32_t machineId, const std::string& countryTag) const
+{
+    if (machineId == -1)
+        return false;
+    for (const CPlayerEntry& entry : m_game.m_players)
+        if (entry.playerId == machineId && entry.country.IsValid() && entry.country.GetLetters() == countryTag &&
+            !m_game.IsAIControlled(entry.country))
+            return true;
+    return false;
 }
 
 void CGameState::SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective)
@@ -193,7 +269,14 @@ void CGameState::Reset()
 
 void CGameState::StartNewGame(const CDate& start)
 {
+    // The countries the players took while the game was set up stay theirs.
+    std::vector<std::pair<CCountryTag, int32_t>> held;
+    for (const CPlayerEntry& entry : m_players)
+        if (entry.country.IsValid() && !IsAIControlled(entry.country))
+            held.emplace_back(entry.country, m_controllers[static_cast<size_t>(entry.country.GetIndex())]);
     Reset();
+    for (const auto& [tag, controller] : held)
+        SetController(tag, controller);
     m_date = start;
     SetProvinces();
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
@@ -229,6 +312,7 @@ void CGameState::StartNewGame(const CDate& start)
     ForEachCountry(0, [](CCountry& country) { country.InitGameStart(); });
     CCourt::EnterGame();
     StoreRandomState();
+    InstallPlayerDirectory();
 }
 
 CDate CGameState::MoveDateOn()

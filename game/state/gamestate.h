@@ -1,9 +1,9 @@
 // The running game's state, one object reached through GetGameState, which
 // makes it on first use: today's date, the game speed and the random state
-// recorded at the last daily tick, the provinces by id, who controls which
-// country, the hordes, and the rules the countries and characters of a
-// running game follow (the court, the construction rules, the diplomatic
-// actions). It starts a new game from the loaded world and runs it day by
+// recorded at the last daily tick, the provinces by id, the players and who
+// controls which country, the hordes, and the rules the countries and
+// characters of a running game follow (the court, the construction rules,
+// the diplomatic actions). It starts a new game from the loaded world and runs it day by
 // day: the daily tick of the clock's commands, or AdvanceDay for a run
 // without a screen.
 //
@@ -20,7 +20,9 @@
 #pragma once
 
 #include "engine/script/date.h"
+#include "engine/session/commandauthority.h"
 #include "engine/session/sessiongame.h"
+#include "game/country/countrytag.h"
 #include "game/map/gamelink.h"
 
 #include <cstdint>
@@ -33,6 +35,15 @@
 class CConstructionRules;
 class CCourt;
 class CHordes;
+
+// One player of the game: his name, his machine in the network game (-1 for
+// none) and the country he plays (the null tag while he plays none).
+struct CPlayerEntry
+{
+    std::string name;
+    int32_t playerId = -1;
+    CCountryTag country;
+};
 
 class CGameState final : public CSessionGame, public CGameLink
 {
@@ -102,6 +113,28 @@ public:
     // The controller of the country: 0 the computer, 1 this machine's
     // player (who then plays it), 2 a player elsewhere.
     void SetController(const CCountryTag& tag, int32_t controller);
+
+    // --- The players ---
+    // The game state is the host's player directory (commandauthority.h)
+    // while a game is set up or runs: a machine plays a country when its
+    // player holds the country and the controller table gives the country
+    // to a human. It installs itself whenever a game starts and whenever a
+    // player joins, leaves, or takes or leaves a country, and removes itself
+    // when it is destroyed.
+    //
+    // Appends the player.
+    void AddPlayer(const CPlayerEntry& entry);
+    // Removes the first player of the machine; false when none plays there.
+    bool RemovePlayer(int32_t playerId);
+    // The first player of the machine; the null player (id -1) when none plays there.
+    const CPlayerEntry& FindPlayerEntry(int32_t playerId) const;
+    // The machine's player takes the country, or leaves his country for the
+    // null tag. The country he played goes to the computer unless another
+    // player holds it; the country he takes gets controller 1 when `local`
+    // (he plays at this machine), else 2. False, changing nothing, when
+    // nobody plays at the machine.
+    bool SetPlayerCountry(int32_t playerId, const CCountryTag& tag, bool local);
+
     // The names of a country made during the game.
     void SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective);
     // The names kept for a country made during the game, which its tag
@@ -114,7 +147,7 @@ public:
     // Ends the running game: the hordes, the wars, the rules and the
     // characters made during it go, the province table and the controllers
     // are emptied, and the date and the random copies return to their
-    // defaults.
+    // defaults. The players and the countries they hold stay.
     void Reset();
     // A new game at the date on a freshly loaded world (the countries and
     // provinces are taken as their files left them): the game is reset; the
@@ -124,7 +157,9 @@ public:
     // them; the territories are built; every country is refreshed and set
     // up for the start (CCountry::InitGameStart); the courts are filled and
     // their heirs ranked. The game then runs, every country under the
-    // computer, and the generator's state is recorded for the first tick.
+    // computer but those the players hold, which keep their controllers, and
+    // the generator's state is recorded for the first tick; the game state
+    // is the host's player directory.
     void StartNewGame(const CDate& start);
     // The date moves on by a day and the day is processed (RunDay), as the
     // daily tick does without the synchronisation check.
@@ -184,6 +219,23 @@ private:
     std::unique_ptr<CHordes> m_hordes;
     std::unique_ptr<CCourt> m_court;
     std::unique_ptr<CConstructionRules> m_constructionRules;
+
+    // What the host reads of the players: the game state's own list and
+    // controller table, read when it asks.
+    class CPlayers final : public CPlayerDirectory
+    {
+    public:
+        explicit CPlayers(const CGameState& game) : m_game(game) {}
+        std::string GetPlayerName(int32_t machineId) const override;
+        bool PlaysCountry(int32_t machineId, const std::string& countryTag) const override;
+
+    private:
+        const CGameState& m_game;
+    };
+    void InstallPlayerDirectory() const { SetPlayerDirectory(&m_directory); }
+
+    std::vector<CPlayerEntry> m_players;
+    CPlayers m_directory{*this};
 };
 
 // The game state; made on the first call, never null.

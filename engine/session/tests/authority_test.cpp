@@ -7,6 +7,7 @@
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/dailytickcommand.h"
+#include "engine/session/decreasegamespeedcommand.h"
 #include "engine/session/doautosavecommand.h"
 #include "engine/session/increasegamespeedcommand.h"
 #include "engine/session/pausegamecommand.h"
@@ -113,7 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
         SAuthorityCase{"ReseedingFromAClient", [] { return std::make_unique<CSetRandomCommand>(1, 1); }, 2, false},
         SAuthorityCase{"AutosaveFromAClient", [] { return std::make_unique<CDoAutosaveCommand>(true); }, 2, false},
         SAuthorityCase{"TransferStartFromAClient", [] { return std::make_unique<CStartFileTransfer>(); }, 2, false},
-        SAuthorityCase{"SpeedFromAClient", [] { return std::make_unique<CIncreaseGameSpeedCommand>(); }, 3, true},
+        SAuthorityCase{"SpeedUpFromAMachineWithoutPlayer",
+                       [] { return std::make_unique<CIncreaseGameSpeedCommand>(); }, 3, false},
+        SAuthorityCase{"SpeedUpFromAPlayersMachine", [] { return std::make_unique<CIncreaseGameSpeedCommand>(); },
+                       2, false},
+        SAuthorityCase{"SlowDownFromAPlayersMachine", [] { return std::make_unique<CDecreaseGameSpeedCommand>(); },
+                       2, false},
+        SAuthorityCase{"SpeedUpFromTheHost", [] { return std::make_unique<CIncreaseGameSpeedCommand>(); }, 1, true},
+        SAuthorityCase{"SlowDownFromTheHost", [] { return std::make_unique<CDecreaseGameSpeedCommand>(); }, 1, true},
         SAuthorityCase{"OwnTransferProgress", [] { return std::make_unique<CChunkReceivedCommand>(2, 0.5f, false); },
                        2, true},
         SAuthorityCase{"AnotherMachinesTransferProgress",
@@ -194,6 +202,22 @@ TEST_F(CSpeakerTest, WithoutAPlayerDirectoryNoChatIsTaken)
     EXPECT_FALSE(AuthoriseCommand(standard, 2));
     std::unique_ptr<CCommand> order = std::make_unique<CCountryOrder>("CAR");
     EXPECT_FALSE(AuthoriseCommand(order, 2));
+}
+
+TEST_F(CCommandAuthorityTest, TheSpeedChangesOnlyWhereTheHostOrItsSetUpAllows)
+{
+    // By default the host alone sets the pace, as its screen does.
+    EXPECT_EQ(GetCommandAuthority(KEYWORD_INCREASE_GAME_SPEED), ECommandAuthority::HOST);
+    EXPECT_EQ(GetCommandAuthority(KEYWORD_DECREASE_GAME_SPEED), ECommandAuthority::HOST);
+    // A set-up that lets every machine change it.
+    SetCommandAuthority(KEYWORD_INCREASE_GAME_SPEED, ECommandAuthority::ANY_MACHINE);
+    std::unique_ptr<CCommand> faster = std::make_unique<CIncreaseGameSpeedCommand>();
+    EXPECT_TRUE(AuthoriseCommand(faster, 3));
+    std::unique_ptr<CCommand> slower = std::make_unique<CDecreaseGameSpeedCommand>();
+    EXPECT_FALSE(AuthoriseCommand(slower, 3));
+    ResetCommandAuthorities();
+    faster = std::make_unique<CIncreaseGameSpeedCommand>();
+    EXPECT_FALSE(AuthoriseCommand(faster, 3));
 }
 
 TEST_F(CCommandAuthorityTest, LobbyMessagesAndUnbuiltTypesComeFromTheHostAlone)

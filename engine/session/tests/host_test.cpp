@@ -7,6 +7,8 @@
 #include "engine/session/chatmessage.h"
 #include "engine/session/chatmessagecommand.h"
 #include "engine/session/dailytickcommand.h"
+#include "engine/session/decreasegamespeedcommand.h"
+#include "engine/session/increasegamespeedcommand.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,28 @@ TEST_F(CHostedGameTest, TheHostRefusesControlCommandsFromAClient)
     // The same command from the host itself goes through.
     m_host->PostCommand(std::make_unique<CTestCommand>(12, 0));
     EXPECT_TRUE(PumpUntil([this] { return CountExecutions("First", 12) == 1; }));
+}
+
+TEST_F(CHostedGameTest, OnlyTheHostChangesTheGameSpeed)
+{
+    CTestPlayers players;
+    players.names = {{1, "Scipio"}, {2, "Hannibal"}};
+    players.countries = {{2, "CAR"}};
+    SetPlayerDirectory(&players);
+    StartGameWithTwoClients();
+    const uint32_t counter = HostTransport().GetIdentityCounter();
+    // A machine with a player and one without.
+    First().PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+    Second().PostCommand(std::make_unique<CDecreaseGameSpeedCommand>());
+    ASSERT_TRUE(PumpUntil([this] {
+        return LoggedContaining("Refused command 646 from machine 2") &&
+               LoggedContaining("Refused command 647 from machine 3");
+    }));
+    Pump(10);
+    EXPECT_EQ(HostTransport().GetIdentityCounter(), counter);
+
+    m_host->PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+    EXPECT_TRUE(PumpUntil([this, counter] { return HostTransport().GetIdentityCounter() == counter + 1; }));
 }
 
 TEST_F(CHostedGameTest, ChatLinesCarryTheSendersNameAsTheHostKnowsIt)

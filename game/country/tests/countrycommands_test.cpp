@@ -197,4 +197,58 @@ TEST_F(CountryCommandsTest, ACancelOutsideTheQueueOrForAnotherCountrysRegimentDo
     EXPECT_FALSE(CCancelUnitCommand(Tag("ALD"), 99999, &Type("hoplites"), 0).IsValid());
     EXPECT_FALSE(CCancelUnitCommand(Tag("ALD"), 1, nullptr, 0).IsValid());
 }
+// Every number a country command carries, as a block arriving from another
+// machine: a maintenance level is kept within the sliders' 0 to 1.000, a
+// province that the game does not hold is refused, and a queue position
+// outside the queue takes nothing out of it.
+TEST_F(CountryCommandsTest, EveryNumberOfACountryCommandIsBoundedOrRefused)
+{
+    Queue(1, "ALD", "hoplites", false);
+    struct SCase
+    {
+        const char* block;
+        bool valid;
+        int32_t land; // thousandths stored after execution, -1 for no maintenance command
+        int32_t naval;
+        int32_t queued; // military items left in province 1, -1 for no cancel
+    };
+    const SCase cases[] = {
+        {"change_maintenance = { country=\"ALD\" land_maintenance=-1000.000 naval_maintenance=2147483.647 }",
+         true, 0, 1000, -1},
+        {"change_maintenance = { country=\"ALD\" land_maintenance=2147483.647 naval_maintenance=-1000.000 }",
+         true, 1000, 0, -1},
+        {"change_maintenance = { country=\"ALD\" land_maintenance=-0.001 naval_maintenance=1.001 }", true, 0,
+         1000, -1},
+        {"change_maintenance = { country=\"ALD\" land_maintenance=0.000 naval_maintenance=1.000 }", true, 0, 1000,
+         -1},
+        {"change_maintenance = { country=\"ALD\" land_maintenance=0.250 naval_maintenance=0.750 }", true, 250,
+         750, -1},
+        {"cancel_unit = { country=\"ALD\" province=1 unit=\"hoplites\" count=-2147483648 }", true, -1, -1, 1},
+        {"cancel_unit = { country=\"ALD\" province=1 unit=\"hoplites\" count=2147483647 }", true, -1, -1, 1},
+        {"cancel_unit = { country=\"ALD\" province=-2147483648 unit=\"hoplites\" count=0 }", false, -1, -1, 1},
+        {"cancel_unit = { country=\"ALD\" province=2147483647 unit=\"hoplites\" count=0 }", false, -1, -1, 1},
+        {"cancel_unit = { country=\"ALD\" province=1 unit=\"hoplites\" count=0 }", true, -1, -1, 0},
+    };
+    for (const SCase& entry : cases) {
+        Country("ALD").SetMaintenance(Fixed(500), Fixed(500));
+        const std::string text = entry.block;
+        CByteBuffer buffer;
+        buffer.AppendData(text.data(), static_cast<int>(text.size()));
+        std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, false);
+        CCommandFactory factory;
+        std::unique_ptr<CPersistent> object = reader->ReadObject(factory);
+        auto* command = dynamic_cast<CCommand*>(object.get());
+        ASSERT_NE(command, nullptr) << entry.block;
+        ASSERT_EQ(command->IsValid(), entry.valid) << entry.block;
+        if (entry.valid)
+            command->Execute();
+        if (entry.land >= 0) {
+            EXPECT_EQ(Country("ALD").GetLandMaintenance(), Fixed(entry.land)) << entry.block;
+            EXPECT_EQ(Country("ALD").GetNavalMaintenance(), Fixed(entry.naval)) << entry.block;
+        }
+        if (entry.queued >= 0) {
+            EXPECT_EQ(CountQueued(1), entry.queued) << entry.block;
+        }
+    }
+}
 } // namespace

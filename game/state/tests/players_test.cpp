@@ -1,0 +1,234 @@
+// The players of a network game as the host knows them: the game state is
+// the directory that the host's sender check reads, from its player list and
+// its controller table. The last test runs a host and a joined machine in
+// two processes on the loopback address.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/session/clienttransport.h"
+#include "engine/session/commandauthority.h"
+#include "engine/session/commandregistry.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
+#include "game/country/country.h"
+#include "game/country/countrycommands.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/state/headlessgame.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using statetest::WorldTest;
+
+CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+CFixedPoint Fixed(int32_t thousandths)
+{
+    return CFixedPoint::FromThousandths(thousandths);
+}
+
+// Whether the host would number the maintenance command of the country from the machine.
+bool HostTakes(const char* country, int32_t machine)
+{
+    std::unique_ptr<CCommand> command = std::make_unique<CChangeMaintenanceCommand>(Tag(country), Fixed(0), Fixed(0));
+    return AuthoriseCommand(command, machine);
+}
+
+class PlayersTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        InstallCountryCommandTypes();
+        RegisterAllCommands();
+    }
+    void TearDown() override
+    {
+        ClearCommandRegistry();
+        SetPlayerDirectory(nullptr);
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(PlayersTest, TheHostTakesACountrysCommandsFromTheMachineWhosePlayerHoldsIt)
+{
+    CGameState& game = *GetGameState();
+    game.AddPlayer({"Scipio", 1, CCountryTag()});
+    game.AddPlayer({"Livia", 2, CCountryTag()});
+    // Taken while the game is set up; the start keeps it.
+    ASSERT_TRUE(game.SetPlayerCountry(2, Tag("ALD"), false));
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    ASSERT_NE(GetPlayerDirectory(), nullptr);
+    EXPECT_FALSE(game.IsAIControlled(Tag("ALD")));
+    EXPECT_TRUE(game.IsAIControlled(Tag("EAS")));
+    EXPECT_EQ(GetPlayerDirectory()->GetPlayerName(2), "Livia");
+    EXPECT_EQ(GetPlayerDirectory()->GetPlayerName(3), "");
+    EXPECT_TRUE(HostTakes("ALD", 2));
+    EXPECT_FALSE(HostTakes("EAS", 2));
+    EXPECT_FALSE(HostTakes("ALD", 3));
+    EXPECT_TRUE(HostTakes("EAS", kHostMachineId));
+
+    // He moves to another country: the one he left goes to the computer.
+    ASSERT_TRUE(game.SetPlayerCountry(2, Tag("EAS"), false));
+    EXPECT_TRUE(game.IsAIControlled(Tag("ALD")));
+    EXPECT_FALSE(HostTakes("ALD", 2));
+    EXPECT_TRUE(HostTakes("EAS", 2));
+    // The computer takes over his country: the control table decides.
+    game.SetController(Tag("EAS"), CGameState::CONTROLLER_COMPUTER);
+    EXPECT_FALSE(HostTakes("EAS", 2));
+    ASSERT_TRUE(game.SetPlayerCountry(2, Tag("EAS"), false));
+    EXPECT_TRUE(HostTakes("EAS", 2));
+    // He leaves his country, then the game.
+    ASSERT_TRUE(game.SetPlayerCountry(2, CCountryTag(), false));
+    EXPECT_TRUE(game.IsAIControlled(Tag("EAS")));
+    EXPECT_FALSE(HostTakes("EAS", 2));
+    EXPECT_EQ(GetPlayerDirectory()->GetPlayerName(2), "Livia");
+    ASSERT_TRUE(game.SetPlayerCountry(2, Tag("NOR"), false));
+    EXPECT_TRUE(game.RemovePlayer(2));
+    EXPECT_FALSE(HostTakes("NOR", 2));
+    EXPECT_EQ(GetPlayerDirectory()->GetPlayerName(2), "");
+    EXPECT_FALSE(game.RemovePlayer(2));
+    EXPECT_FALSE(game.SetPlayerCountry(2, Tag("RED"), false));
+    EXPECT_FALSE(game.SetPlayerCountry(-1, Tag("RED"), false));
+    EXPECT_TRUE(game.IsAIControlled(Tag("RED")));
+
+    // Two players on one country: the first to leave leaves it to the other.
+    game.AddPlayer({"Livia", 2, CCountryTag()});
+    game.AddPlayer({"Cato", 3, CCountryTag()});
+    ASSERT_TRUE(game.SetPlayerCountry(2, Tag("WES"), false));
+    ASSERT_TRUE(game.SetPlayerCountry(3, Tag("WES"), false));
+    ASSERT_TRUE(game.SetPlayerCountry(2, CCountryTag(), false));
+    EXPECT_FALSE(game.IsAIControlled(Tag("WES")));
+    EXPECT_TRUE(HostTakes("WES", 3));
+    EXPECT_FALSE(HostTakes("WES", 2));
+
+    // Gone with the game state.
+    DestroyGameState();
+    EXPECT_EQ(GetPlayerDirectory(), nullptr);
+}
+
+// The maintenance levels of the countries, as one line.
+std::string Levels()
+{
+    std::string text;
+    for (const char* letters : {"ALD", "EAS"}) {
+        const CCountry& country = *Tag(letters).GetCountry();
+        text += std::string(letters) + " " + std::to_string(country.GetLandMaintenance().GetThousandths()) + "/" +
+                std::to_string(country.GetNavalMaintenance().GetThousandths()) + " ";
+    }
+    return text;
+}
+
+// Both machines set the game up alike: the host's player plays EAS, the
+// joined machine's (machine 2) plays ALD. The joined machine posts a
+// command for ALD and one for EAS; the host numbers the first only, and
+// both machines execute it.
+TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcesses)
+{
+    CGameState& game = *GetGameState();
+    game.AddPlayer({"Scipio", 1, CCountryTag()});
+    game.AddPlayer({"Livia", 2, CCountryTag()});
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    for (const char* letters : {"ALD", "EAS"})
+        Tag(letters).GetCountry()->SetMaintenance(Fixed(1000), Fixed(1000));
+    const std::string before = Levels();
+    const std::string expected = "ALD 250/500 EAS 1000/1000 ";
+
+    const CGameVersion version("Tarn 1.0");
+    CSession host("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
+    host.GetTransport().SetServiceTimeout(1);
+    const int32_t port = host.GetPort();
+    ASSERT_NE(port, 0);
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The joined machine: it reports its levels once its own command has
+        // come back from the host, or what went wrong.
+        close(pipeEnds[0]);
+        std::string report;
+        game.SetPlayerCountry(1, Tag("EAS"), false);
+        game.SetPlayerCountry(2, Tag("ALD"), true);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+        client.GetTransport().SetServiceTimeout(1);
+        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
+            report = "not admitted";
+        } else {
+            client.Synchronise();
+            if (client.GetLocalPlayer() != 2) {
+                report = "machine " + std::to_string(client.GetLocalPlayer());
+            } else {
+                // The forged command goes first: when the own one is back,
+                // the host has already dealt with it.
+                client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("EAS"), Fixed(0), Fixed(0)));
+                client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (Levels() == before && std::chrono::steady_clock::now() < end) {
+                    client.ExecuteCommands();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                for (int turn = 0; turn < 50; ++turn) {
+                    client.ExecuteCommands();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                report = Levels();
+            }
+        }
+        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+
+    // The host: it runs until the joined machine has reported and ended.
+    close(pipeEnds[1]);
+    ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK), 0);
+    game.SetPlayerCountry(1, Tag("EAS"), true);
+    game.SetPlayerCountry(2, Tag("ALD"), false);
+    ASSERT_NE(GetPlayerDirectory(), nullptr);
+    std::string reported;
+    int status = 0;
+    pid_t ended = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ended == 0 && std::chrono::steady_clock::now() < end) {
+        host.ExecuteCommands();
+        char buffer[256];
+        for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+            reported.append(buffer, static_cast<size_t>(got));
+        ended = waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the joined machine did not end";
+    }
+    char buffer[256];
+    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+        reported.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    for (int turn = 0; turn < 20; ++turn)
+        host.ExecuteCommands();
+
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(Levels(), expected);
+    bool refused = false;
+    for (const auto& [channel, text] : m_log->lines)
+        refused = refused || text.find("Refused command 696 from machine 2: the sender does not play that country") !=
+                                 std::string::npos;
+    EXPECT_TRUE(refused);
+}
+} // namespace
