@@ -125,18 +125,72 @@ TEST_F(CountryTest, DuplicateTagsAndMissingColoursAreLogged)
                   "FFF = \"..\\outside.txt\"\n");
     EXPECT_THAT(ErrorLines(),
                 ElementsAre("Duplicate Country Tag - CCC\n",
-                            "Country file ..\\outside.txt of FFF lies outside the common folder; not read\n",
+                            "Country file ..\\outside.txt of FFF lies outside the common folder; country skipped\n",
                             "DDD has no color defined. \n", "XXX has less than 10 random ship names \n",
-                            "XXX has no color defined. \n", "FFF has less than 10 random ship names \n",
-                            "FFF has no color defined. \n"));
+                            "XXX has no color defined. \n"));
     const CCountryDatabase& database = GetCountryDatabase();
-    EXPECT_EQ(database.GetCount(), 7);
+    EXPECT_EQ(database.GetCount(), 6);
+    EXPECT_EQ(database.FindTag("FFF").GetIndex(), 0);
     // The first definition holds.
     EXPECT_EQ(Country("CCC").GetRegion(), "");
     EXPECT_EQ(Country("CCC").GetShipNames().size(), 10u);
     // The built-in null country keeps "XXX"; the listed one comes after it.
     EXPECT_EQ(database.FindTag("XXX").GetIndex(), 0);
     EXPECT_EQ(database.GetTagAt(5).GetLetters(), "XXX");
+}
+
+TEST_F(CountryTest, CountryFilesComeFromTheCommonFolderOrTheirCountryIsSkipped)
+{
+    struct Case
+    {
+        const char* value;
+        const char* logged; // the error line; empty when the file is read
+    };
+    for (const Case& c : std::vector<Case>{
+             {"\"../../../../etc/passwd\"", "Country file ../../../../etc/passwd of BBB lies outside the common folder"},
+             {"\"/etc/hostname\"", "Country file /etc/hostname of BBB lies outside the common folder"},
+             {"\"/dev/zero\"", "Country file /dev/zero of BBB lies outside the common folder"},
+             {"\"\\\\server\\share.txt\"", "Country file \\\\server\\share.txt of BBB lies outside the common folder"},
+             {"\"C:countries/Aldmoor.txt\"", "Country file C:countries/Aldmoor.txt of BBB lies outside the common folder"},
+             {"\"countries\\..\\..\\map\\positions.txt\"",
+              "Country file countries\\..\\..\\map\\positions.txt of BBB lies outside the common folder"},
+             {"\"countries/../countries/Aldmoor.txt\"",
+              "Country file countries/../countries/Aldmoor.txt of BBB lies outside the common folder"},
+             {"\"countries/Nowhere.txt\"", "Country file countries/Nowhere.txt of BBB cannot be read (Could not open file: "},
+             {"../../../../etc/passwd", "Country file ../../../../etc/passwd of BBB lies outside the common folder"},
+             {"/etc/hostname", "Country file /etc/hostname of BBB lies outside the common folder"},
+             {"/dev/zero", "Country file /dev/zero of BBB lies outside the common folder"},
+             {"\"countries/Aldmoor.txt\"", ""},
+             {"countries/Aldmoor.txt", ""},
+             {"\"countries\\Aldmoor.txt\"", ""},
+             {"\"countries/../countries\"", "Country file countries/../countries of BBB lies outside the common folder"},
+         }) {
+        SCOPED_TRACE(c.value);
+        ClearLog();
+        LoadCountries(std::string("AAA = { color = { 1 2 3 } }\nBBB = ") + c.value + "\nCCC = { color = { 3 2 1 } }\n");
+        const CCountryDatabase& database = GetCountryDatabase();
+        // The countries before and after are read whatever happens to this one.
+        EXPECT_EQ(database.FindTag("AAA").GetIndex(), 1);
+        ASSERT_TRUE(database.FindTag("CCC").IsValid());
+        EXPECT_TRUE(Country("CCC").HasColor());
+        const std::vector<std::string> errors = ErrorLines();
+        const auto mentions = [&errors](const std::string& text) {
+            return std::any_of(errors.begin(), errors.end(),
+                               [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        if (*c.logged == 0) {
+            ASSERT_TRUE(database.FindTag("BBB").IsValid());
+            EXPECT_EQ(Country("BBB").GetCapital(), 1) << "the file was read";
+            EXPECT_EQ(database.GetCount(), 4);
+            EXPECT_FALSE(mentions("Country file"));
+        } else {
+            EXPECT_EQ(database.FindTag("BBB").GetIndex(), 0);
+            EXPECT_EQ(database.GetCount(), 3);
+            EXPECT_EQ(database.FindTag("CCC").GetIndex(), 2);
+            EXPECT_TRUE(mentions(c.logged));
+            EXPECT_TRUE(mentions("country skipped"));
+        }
+    }
 }
 
 TEST_F(CountryTest, UnknownHistoricalIdeasAndUnitsAreLogged)
