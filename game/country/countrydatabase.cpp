@@ -202,6 +202,7 @@ void CCountryDatabase::Load(CScriptReader& reader)
     m_countries.push_back(std::make_unique<CCountry>(CCountryTag()));
     Register(CCountryTag("XXX", 0));
 
+    int32_t beyondLimit = 0;
     while (!AtBlockEnd(reader)) {
         reader.NextStatement();
         const std::string key(reader.GetKey().GetTextView());
@@ -213,6 +214,11 @@ void CCountryDatabase::Load(CScriptReader& reader)
         if (known.GetIndex() != 0 && !known.IsNull()) {
             std::optional<CLogEntry> entry;
             Log(entry, __LINE__, LOG_ERROR) << "Duplicate Country Tag - " << key << std::endl;
+            reader.SkipBlock();
+            continue;
+        }
+        if (GetCount() > MAX_COUNTRIES) {
+            ++beyondLimit;
             reader.SkipBlock();
             continue;
         }
@@ -238,6 +244,11 @@ void CCountryDatabase::Load(CScriptReader& reader)
             country.SetFileName(path);
             file->Read(country);
         }
+    }
+    if (beyondLimit > 0) {
+        std::optional<CLogEntry> entry;
+        Log(entry, __LINE__, LOG_ERROR) << "countries.txt lists " << beyondLimit << " countries beyond the limit of "
+                                        << MAX_COUNTRIES << "; they are not read" << std::endl;
     }
 
     for (const auto& country : m_countries)

@@ -28,6 +28,11 @@ class CCountryDatabase final : public CCountryTagFinder
 {
 public:
     static constexpr int32_t BUCKET_COUNT = 64;
+    // The most countries countries.txt may list (the null country comes on
+    // top). Every country keeps a relation record toward every country, so
+    // memory grows with the square of the count: 1024 countries hold a
+    // million records, some 150 MB. Worlds list a few hundred countries.
+    static constexpr int32_t MAX_COUNTRIES = 1024;
 
     CCountryDatabase();
     ~CCountryDatabase() override;
@@ -40,9 +45,10 @@ public:
     // country per three-letter key not registered before (a repeated key
     // is logged and its value skipped), each read from its block or its
     // file of the common folder (a name that leaves the folder or a file that
-    // does not open is logged and its country skipped); then every
-    // country's relation records, the civil-war sides, and the setup and
-    // error lines of every country.
+    // does not open is logged and its country skipped), up to MAX_COUNTRIES
+    // (the keys beyond it are counted in one log line and skipped); then
+    // every country's relation records, the civil-war sides, and the setup
+    // and error lines of every country.
     void Load(CScriptReader& reader);
     // country_colors.txt: per tag, "color1", "color2" and "color3" into the
     // country's colour slots 0 to 2. A tag that is not registered is logged

@@ -193,6 +193,73 @@ TEST_F(CountryTest, CountryFilesComeFromTheCommonFolderOrTheirCountryIsSkipped)
     }
 }
 
+TEST_F(CountryTest, CountriesBeyondTheLimitAreCountedAndSkipped)
+{
+    std::string text;
+    const int32_t listed = CCountryDatabase::MAX_COUNTRIES + 30;
+    for (int32_t i = 0; i < listed; ++i) {
+        const char letters[] = {static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+                                static_cast<char>('A' + i % 26), '\0'};
+        text += std::string(letters) + " = { }\n";
+    }
+    // A repeated tag beyond the limit is still a repeated tag.
+    text += "AAA = { }\n";
+    LoadCountries(text);
+    const CCountryDatabase& database = GetCountryDatabase();
+    EXPECT_EQ(database.GetCount(), CCountryDatabase::MAX_COUNTRIES + 1);
+    // Tag 1024 of the list is "BNJ", the first beyond the limit "BNK".
+    EXPECT_EQ(database.GetTagAt(CCountryDatabase::MAX_COUNTRIES).GetLetters(), "BNJ");
+    EXPECT_EQ(database.FindTag("BNJ").GetIndex(), CCountryDatabase::MAX_COUNTRIES);
+    EXPECT_EQ(database.FindTag("BNK").GetIndex(), 0);
+    EXPECT_EQ(database.FindTag("AAA").GetIndex(), 1);
+    EXPECT_THAT(LinesStartingWith(LOG_ERROR, "countries.txt lists"),
+                ElementsAre("countries.txt lists 30 countries beyond the limit of 1024; they are not read\n"));
+    EXPECT_THAT(LinesStartingWith(LOG_ERROR, "Duplicate Country Tag - "), ElementsAre("Duplicate Country Tag - AAA\n"));
+    // Every country holds one record per country.
+    EXPECT_EQ(Country("AAA").GetRelationCount(), database.GetCount());
+    EXPECT_EQ(database.GetCountry(CCountryDatabase::MAX_COUNTRIES)->GetRelationCount(), database.GetCount());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+
+// The bytes the database holds with the countries of the text loaded.
+int64_t HeldWith(const std::string& text)
+{
+    DestroyCountryDatabase();
+    const auto before = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+    CTextReader reader(text);
+    GetCountryDatabase().Load(reader.Get());
+    const auto held = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()) - before;
+    DestroyCountryDatabase();
+    return held;
+}
+#endif
+
+TEST_F(CountryTest, ACountryPairCostsItsRelationRecordAndLittleMore)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // Memory as a·n² + b·n + c for n countries: what each country holds
+    // of its own cancels out of f(2n) - 2 f(n) + f(0) = 2 a n², and a is
+    // what one country holds about another.
+    const auto listing = [](int32_t count) {
+        std::string text;
+        for (int32_t i = 0; i < count; ++i)
+            text += std::string{'Q', static_cast<char>('A' + i / 26), static_cast<char>('A' + i % 26)} + " = { }\n";
+        return text;
+    };
+    constexpr int64_t n = 150;
+    const int64_t perPair = (HeldWith(listing(2 * n)) - 2 * HeldWith(listing(n)) + HeldWith(listing(0))) / (2 * n * n);
+    // The record, a neighbour flag and a border share, and a few bytes of
+    // the tag index: no heap block and no pointer of its own per record,
+    // no table grown twice as large as it needs.
+    EXPECT_GE(perPair, static_cast<int64_t>(sizeof(CCountryRelation)));
+    EXPECT_LE(perPair, static_cast<int64_t>(sizeof(CCountryRelation) + 16));
+#else
+    GTEST_SKIP() << "needs the address sanitizer's allocation count";
+#endif
+}
+
 TEST_F(CountryTest, UnknownHistoricalIdeasAndUnitsAreLogged)
 {
     LoadCountries("AAA = { graphical_culture = greekgfx historical_ideas = { levy_discipline no_idea } historical_units = { hoplites golems } }\n");
