@@ -16,3 +16,8 @@ std::string ToSystemPath(std::string_view enginePath);
 
 // True when the two names are equal ignoring the case of ASCII letters.
 bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);
+
+// True for a file name taken from data that stays inside the folder it is
+// given for: not empty, relative (no leading separator, no drive) and without
+// a ".." step.
+bool IsRelativeDataPath(std::string_view name);

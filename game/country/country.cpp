@@ -213,8 +213,8 @@ void CCountry::Reset()
     m_technology.Reset();
     m_flags.Clear();
     m_variables.Clear();
-    for (const auto& relation : m_relations)
-        relation->Reset();
+    for (CCountryRelation& relation : m_relations)
+        relation.Reset();
     m_numOfCities = 0;
     m_numOfPorts = 0;
     m_numOfOverseasProvinces = 0;
@@ -388,14 +388,14 @@ CCountryRelation& CCountry::GetRelation(const CCountryTag& other) const
 void CCountry::CreateRelations()
 {
     const CCountryDatabase& database = GetCountryDatabase();
+    const auto count = static_cast<size_t>(database.GetCount());
     m_relations.clear();
-    m_status.neighbourFlags.clear();
-    m_status.borderShares.clear();
-    for (int32_t i = 0; i < database.GetCount(); ++i) {
-        m_relations.push_back(std::make_unique<CCountryRelation>(database.GetTagAt(i)));
-        m_status.neighbourFlags.push_back(0);
-        m_status.borderShares.push_back(CFixedPoint());
-    }
+    m_relations.shrink_to_fit();
+    m_relations.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        m_relations.emplace_back(database.GetTagAt(static_cast<int32_t>(i)));
+    m_status.neighbourFlags.assign(count, 0);
+    m_status.borderShares.assign(count, CFixedPoint());
 }
 
 int32_t CCountry::GetProvinceCountOfReligion(int32_t religionIndex) const
@@ -507,10 +507,10 @@ void CCountry::Write(CScriptWriter& writer) const
     for (const CUnit* unit : m_units)
         writer.WriteObject(unit->IsNavy() ? KEYWORD_NAVY : KEYWORD_ARMY, *unit);
     const CCountryDatabase& database = GetCountryDatabase();
-    for (const auto& relation : m_relations) {
-        const CCountry* other = database.GetCountry(relation->GetOther());
+    for (const CCountryRelation& relation : m_relations) {
+        const CCountry* other = database.GetCountry(relation.GetOther());
         if (other != nullptr && other->Exists())
-            writer.WriteNamedObject(relation->GetOther().GetLetters(), *relation);
+            writer.WriteNamedObject(relation.GetOther().GetLetters(), relation);
     }
     for (int32_t list = 0; list < INVENTION_LIST_COUNT; ++list) {
         std::vector<int32_t> indices;

@@ -323,7 +323,7 @@ public:
     // The record about the country of the tag; the index must lie within
     // the database.
     CCountryRelation& GetRelation(const CCountryTag& other) const;
-    CCountryRelation& GetRelation(int32_t index) const { return *m_relations.at(static_cast<size_t>(index)); }
+    CCountryRelation& GetRelation(int32_t index) const { return m_relations.at(static_cast<size_t>(index)); }
     int32_t GetRelationCount() const { return static_cast<int32_t>(m_relations.size()); }
     // One record per country of the database, at its index.
     void CreateRelations();
@@ -1264,7 +1264,11 @@ private:
     CDatedHistory m_history;
     CFlags m_flags;
     CVariables m_variables;
-    std::vector<std::unique_ptr<CCountryRelation>> m_relations;
+    // The records lie side by side, made once per database load: every
+    // country holds one for every country, so a heap block of its own per
+    // record would cost more than many records are worth. A country hands
+    // its records out for change even where it is const.
+    mutable std::vector<CCountryRelation> m_relations;
     int32_t m_numOfCities = 0;
     int32_t m_numOfPorts = 0;
     int32_t m_numOfOverseasProvinces = 0;

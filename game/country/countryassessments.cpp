@@ -85,8 +85,8 @@ int32_t CCountry::GetWarSituation() const
 
     // Each war once, as the records at war point at them.
     std::vector<const CWar*> wars;
-    for (const auto& relation : m_relations)
-        if (const CWar* war = relation->GetWar();
+    for (const CCountryRelation& relation : m_relations)
+        if (const CWar* war = relation.GetWar();
             war != nullptr && std::find(wars.begin(), wars.end(), war) == wars.end())
             wars.push_back(war);
     int64_t allies = 0;

@@ -1,7 +1,9 @@
 #include "game/country/countrydatabase.h"
 
 #include "engine/graphics/color.h"
+#include "engine/platform/exception.h"
 #include "engine/platform/log.h"
+#include "engine/platform/path.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -169,24 +171,29 @@ void CCountryDatabase::Register(const CCountryTag& tag)
 std::string CCountryDatabase::GetCountryFilePath(const std::string& name)
 {
     // A name from a mod's data stays inside the common folder.
-    if (name.empty() || name.front() == '\\' || name.front() == '/' || name.find(':') != std::string::npos ||
-        name.find("..") != std::string::npos)
+    if (!IsRelativeDataPath(name))
         return std::string();
     return GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\" + name);
 }
 
-void CCountryDatabase::ReadCountryFile(CCountry& country, const std::string& name)
+std::unique_ptr<CScriptReader> CCountryDatabase::OpenCountryFile(const std::string& letters, const std::string& name,
+                                                                 std::string& path)
 {
-    const std::string path = GetCountryFilePath(name);
+    path = GetCountryFilePath(name);
     if (path.empty()) {
         std::optional<CLogEntry> entry;
-        Log(entry, __LINE__, LOG_ERROR) << "Country file " << name << " of " << country.GetTag().GetLetters()
-                                        << " lies outside the common folder; not read" << std::endl;
-        return;
+        Log(entry, __LINE__, LOG_ERROR) << "Country file " << name << " of " << letters
+                                        << " lies outside the common folder; country skipped" << std::endl;
+        return nullptr;
     }
-    CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
-    country.SetFileName(path);
-    reader.Read(country);
+    try {
+        return std::make_unique<CScriptReader>(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+    } catch (const CFileException& exception) {
+        std::optional<CLogEntry> entry;
+        Log(entry, __LINE__, LOG_ERROR) << "Country file " << name << " of " << letters << " cannot be read ("
+                                        << exception.GetDescription() << "); country skipped" << std::endl;
+        return nullptr;
+    }
 }
 
 void CCountryDatabase::Load(CScriptReader& reader)
@@ -195,6 +202,7 @@ void CCountryDatabase::Load(CScriptReader& reader)
     m_countries.push_back(std::make_unique<CCountry>(CCountryTag()));
     Register(CCountryTag("XXX", 0));
 
+    int32_t beyondLimit = 0;
     while (!AtBlockEnd(reader)) {
         reader.NextStatement();
         const std::string key(reader.GetKey().GetTextView());
@@ -209,20 +217,38 @@ void CCountryDatabase::Load(CScriptReader& reader)
             reader.SkipBlock();
             continue;
         }
+        if (GetCount() > MAX_COUNTRIES) {
+            ++beyondLimit;
+            reader.SkipBlock();
+            continue;
+        }
+        // A country described by a file is made only once the file opens.
+        const bool isBlock = reader.GetValue().Is(TOKEN_OPEN_BRACE);
+        std::unique_ptr<CScriptReader> file;
+        std::string path;
+        if (std::string name; !isBlock && reader.ReadString(name)) {
+            file = OpenCountryFile(key, name, path);
+            if (file == nullptr)
+                continue;
+        }
         const CCountryTag tag(key, GetCount());
         m_countries.push_back(std::make_unique<CCountry>(tag));
         Register(tag);
         NameCache()[key] = Localise(key);
         AdjectiveCache()[key] = Localise(key + "_ADJ");
         CCountry& country = *m_countries.back();
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        if (isBlock) {
             country.SetFileName(reader.GetFileName());
             reader.Read(country);
-        } else {
-            std::string name;
-            if (reader.ReadString(name))
-                ReadCountryFile(country, name);
+        } else if (file != nullptr) {
+            country.SetFileName(path);
+            file->Read(country);
         }
+    }
+    if (beyondLimit > 0) {
+        std::optional<CLogEntry> entry;
+        Log(entry, __LINE__, LOG_ERROR) << "countries.txt lists " << beyondLimit << " countries beyond the limit of "
+                                        << MAX_COUNTRIES << "; they are not read" << std::endl;
     }
 
     for (const auto& country : m_countries)

@@ -28,6 +28,11 @@ class CCountryDatabase final : public CCountryTagFinder
 {
 public:
     static constexpr int32_t BUCKET_COUNT = 64;
+    // The most countries countries.txt may list (the null country comes on
+    // top). Every country keeps a relation record toward every country, so
+    // memory grows with the square of the count: 1024 countries hold a
+    // million records, some 150 MB. Worlds list a few hundred countries.
+    static constexpr int32_t MAX_COUNTRIES = 1024;
 
     CCountryDatabase();
     ~CCountryDatabase() override;
@@ -39,8 +44,11 @@ public:
     // diplomatic relations end with the old countries): the null country, then one
     // country per three-letter key not registered before (a repeated key
     // is logged and its value skipped), each read from its block or its
-    // file of the common folder; then every country's relation records, the
-    // civil-war sides, and the setup and error lines of every country.
+    // file of the common folder (a name that leaves the folder or a file that
+    // does not open is logged and its country skipped), up to MAX_COUNTRIES
+    // (the keys beyond it are counted in one log line and skipped); then
+    // every country's relation records, the civil-war sides, and the setup
+    // and error lines of every country.
     void Load(CScriptReader& reader);
     // country_colors.txt: per tag, "color1", "color2" and "color3" into the
     // country's colour slots 0 to 2. A tag that is not registered is logged
@@ -75,7 +83,11 @@ private:
     // The path of a country file of the common folder; empty for a name that
     // leaves the folder.
     static std::string GetCountryFilePath(const std::string& name);
-    void ReadCountryFile(CCountry& country, const std::string& name);
+    // A reader over the country file of the name, its path in `path`; null,
+    // logged, for a name outside the common folder or a file that does not
+    // open.
+    static std::unique_ptr<CScriptReader> OpenCountryFile(const std::string& letters, const std::string& name,
+                                                          std::string& path);
     void LogCountries() const;
 
     std::vector<std::unique_ptr<CCountry>> m_countries;

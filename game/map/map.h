@@ -39,6 +39,7 @@
 #include "engine/graphics/device/vector3.h"
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/point.h"
+#include "engine/script/floatpoint.h"
 #include "engine/script/persistent.h"
 #include "game/map/gamebitmap.h"
 
@@ -46,6 +47,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CContinent;
@@ -98,6 +100,12 @@ public:
     // Bitmaps and colours.
     int32_t GetWidth() const { return m_provinceBitmap.GetWidth(); }
     int32_t GetHeight() const { return m_provinceBitmap.GetHeight(); }
+    // A position the positions file gives a province under the key: true
+    // when it lies on the map (0 <= x < width, 0 <= y < height; a NaN
+    // coordinate does not), otherwise logged and false, and the position is
+    // not taken.
+    bool AcceptPosition(const CPoint& point, int32_t provinceId, std::string_view key) const;
+    bool AcceptPosition(const CFloatPoint& point, int32_t provinceId, std::string_view key) const;
     // The index of the province with that colour; 0 when none has it.
     int32_t FindProvinceByColor(int32_t red, int32_t green, int32_t blue) const;
     // -1 outside the bitmap and on black or white pixels; 0 on a colour no

@@ -323,14 +323,18 @@ void CMap::ReadPositions()
                 break;
             const int32_t keyId = reader->GetKey().GetId();
             if (keyId == KEYWORD_UNIT) {
-                CPoint point;
+                CPoint point = province.GetUnitPosition();
                 reader->ReadPoint(point);
+                if (!AcceptPosition(point, id, "unit"))
+                    continue;
                 province.SetUnitPosition(point);
                 if (GetProvinceTemplateAt(point) != &province)
                     TARN_LOG(LOG_ERROR) << "Unit position outside province for #" << id << " " << province.GetName() << "\n";
             } else if (keyId == KEYWORD_PORT) {
-                CFloatPoint point;
+                CFloatPoint point = province.GetPortPosition();
                 reader->ReadFloatPoint(point.x, point.y);
+                if (!AcceptPosition(point, id, "port"))
+                    continue;
                 province.SetPortPosition(point);
                 ReadPort(province);
             } else if (province.ReadPositionKey(*reader, keyId)) {
@@ -353,6 +357,28 @@ void CMap::ReadPositions()
         if (province.GetPortIndex() < 0 && !province.IsLand() && !province.IsEnclosedSea())
             province.SetPortIndex(m_portCount++);
     }
+}
+
+bool CMap::AcceptPosition(const CPoint& point, int32_t provinceId, std::string_view key) const
+{
+    if (point.x >= 0 && point.y >= 0 && point.x < GetWidth() && point.y < GetHeight())
+        return true;
+    TARN_LOG(LOG_ERROR) << "Position " << key << " = { x = " << point.x << " y = " << point.y << " } of province #"
+                        << provinceId << " lies outside the " << GetWidth() << " x " << GetHeight()
+                        << " map; not taken\n";
+    return false;
+}
+
+bool CMap::AcceptPosition(const CFloatPoint& point, int32_t provinceId, std::string_view key) const
+{
+    // Written so that a NaN coordinate fails every test.
+    if (point.x >= 0.0f && point.y >= 0.0f && point.x < static_cast<float>(GetWidth()) &&
+        point.y < static_cast<float>(GetHeight()))
+        return true;
+    TARN_LOG(LOG_ERROR) << "Position " << key << " = { x = " << point.x << " y = " << point.y << " } of province #"
+                        << provinceId << " lies outside the " << GetWidth() << " x " << GetHeight()
+                        << " map; not taken\n";
+    return false;
 }
 
 void CMap::ReadPort(CProvinceTemplate& province)

@@ -213,8 +213,9 @@ void CProvinceTemplate::SearchPaths()
                         visited.Mark(pixel);
                         continue;
                     }
-                    const float dx = static_cast<float>(pixel.x - goal.x);
-                    const float dy = static_cast<float>(pixel.y - goal.y);
+                    // The goal comes from the data and may lie anywhere.
+                    const float dx = static_cast<float>(int64_t{pixel.x} - goal.x);
+                    const float dy = static_cast<float>(int64_t{pixel.y} - goal.y);
                     const float value = node->total + cost + DISTANCE_WEIGHT * std::sqrt(dx * dx + dy * dy);
                     nodes.push_back(SPixelNode{pixel, value, value, node});
                     open.Push(&nodes.back());

@@ -555,6 +555,10 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
         if (reader.ReadFixedPoint(value)) {
             const auto index = std::find(POPULATION_KEYS.begin(), POPULATION_KEYS.end(), keyId) - POPULATION_KEYS.begin();
             SetPopulation(static_cast<int32_t>(index), value);
+            if (m_population[static_cast<size_t>(index)] != value)
+                TARN_LOG(LOG_ERROR) << reader.GetKey().GetTextView() << " = " << value.GetThousandths()
+                                    << " thousandths of province #" << m_id << " lies outside 0 to " << MAX_POPULATION
+                                    << "; held at " << m_population[static_cast<size_t>(index)].GetThousandths() << "\n";
         }
         break;
     case KEYWORD_WINTER:

@@ -103,40 +103,25 @@ const CPixelPath* CProvinceTemplate::GetPath(int32_t index) const
 
 bool CProvinceTemplate::ReadPositionKey(CScriptReader& reader, int32_t keyId)
 {
+    CFloatPoint* position = nullptr;
     switch (keyId) {
-    case KEYWORD_SIEGE:
-        reader.ReadFloatPoint(m_siegePosition.x, m_siegePosition.y);
-        return true;
-    case KEYWORD_CITY:
-        reader.ReadFloatPoint(m_cityPosition.x, m_cityPosition.y);
-        return true;
-    case KEYWORD_PORT_ROTATION:
-        reader.ReadFloat(m_portRotation);
-        return true;
-    case KEYWORD_MANUFACTORY:
-        reader.ReadFloatPoint(m_manufactoryPosition.x, m_manufactoryPosition.y);
-        return true;
-    case KEYWORD_CITY_NUDGE:
-        reader.ReadFloat(m_cityNudge);
-        return true;
-    case KEYWORD_MANUFACTORY_NUDGE:
-        reader.ReadFloat(m_manufactoryNudge);
-        return true;
-    case KEYWORD_TEXT_POSITION:
-        reader.ReadFloatPoint(m_textPosition.x, m_textPosition.y);
-        return true;
-    case KEYWORD_TEXT_ROTATION:
-        reader.ReadFloat(m_textRotation);
-        return true;
-    case KEYWORD_TEXT_SCALE:
-        reader.ReadFloat(m_textScale);
-        return true;
-    case KEYWORD_SIEGE_NUDGE:
-        reader.ReadFloat(m_siegeNudge);
-        return true;
-    default:
-        return false;
+    case KEYWORD_SIEGE: position = &m_siegePosition; break;
+    case KEYWORD_CITY: position = &m_cityPosition; break;
+    case KEYWORD_MANUFACTORY: position = &m_manufactoryPosition; break;
+    case KEYWORD_TEXT_POSITION: position = &m_textPosition; break;
+    case KEYWORD_PORT_ROTATION: reader.ReadFloat(m_portRotation); return true;
+    case KEYWORD_CITY_NUDGE: reader.ReadFloat(m_cityNudge); return true;
+    case KEYWORD_MANUFACTORY_NUDGE: reader.ReadFloat(m_manufactoryNudge); return true;
+    case KEYWORD_TEXT_ROTATION: reader.ReadFloat(m_textRotation); return true;
+    case KEYWORD_TEXT_SCALE: reader.ReadFloat(m_textScale); return true;
+    case KEYWORD_SIEGE_NUDGE: reader.ReadFloat(m_siegeNudge); return true;
+    default: return false;
     }
+    CFloatPoint point = *position;
+    reader.ReadFloatPoint(point.x, point.y);
+    if (GetMap()->AcceptPosition(point, m_id, reader.GetKey().GetTextView()))
+        *position = point;
+    return true;
 }
 
 void CProvinceTemplate::CalculateCentre()

@@ -26,7 +26,9 @@ public:
     // No provinces, white, tag "---"; the display name is looked up at once.
     explicit CRegion(std::string name);
 
-    // "provinces" (appended in order) and "tag"; other keys are passed over.
+    // "provinces" (appended in order; an id the region already lists is
+    // dropped, with one log line per block) and "tag"; other keys are passed
+    // over.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
     const std::vector<int32_t>& GetProvinces() const { return m_provinces; }

@@ -134,7 +134,6 @@ void CRevolts::SpawnRebels(CProvince& province, int32_t size)
     province.GetMercenaryTypes(types);
     if (types.empty())
         return;
-    size = BoundRaisedCount(std::max(size, 1), "regiments of rebels", "in " + province.GetName());
 
     CCountryTag tag = GetCountryDatabase().FindTag("REB");
     const CCountry* owner = province.GetOwner().GetCountry();
@@ -143,6 +142,21 @@ void CRevolts::SpawnRebels(CProvince& province, int32_t size)
     CCountry* rebels = tag.GetCountry();
     if (rebels == nullptr)
         return;
+
+    // Rebels stand where they rose until they march off or are beaten. A
+    // province that rises month after month brings its rebels up to the
+    // bound instead of raising a full army on top of those already there.
+    int64_t standing = 0;
+    for (const CUnit* unit : province.GetUnits())
+        if (unit->GetOwner() == tag)
+            standing += unit->GetSubunitCount();
+    if (standing >= MAX_RAISED_REGIMENTS) {
+        TARN_LOG(LOG_ERROR) << "No rebels rise in " << province.GetName() << ": " << standing
+                            << " regiments of rebels stand there already" << std::endl;
+        return;
+    }
+    size = std::min(BoundRaisedCount(std::max(size, 1), "regiments of rebels", "in " + province.GetName()),
+                    static_cast<int32_t>(MAX_RAISED_REGIMENTS - standing));
 
     const CSubunitType* cavalry = FirstOfCategory(types, SUBUNIT_CAVALRY);
     const CSubunitType* archers = FirstOfCategory(types, SUBUNIT_ARCHERS);

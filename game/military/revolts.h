@@ -38,7 +38,9 @@ public:
     // types: each regiment cavalry two times in ten, else archers two in
     // ten, else militia. It belongs to "REB", or to the owner's civil-war
     // opponent when the owner holds the province in a civil war. The size
-    // is at least 1 and at most MAX_RAISED_REGIMENTS.
+    // is at least 1, and at most MAX_RAISED_REGIMENTS less the regiments of
+    // those rebels that stand in the province already: with the bound
+    // reached, none rise (logged).
     void SpawnRebels(CProvince& province, int32_t size);
     // The independence and defection pass over the country's provinces held
     // by the rebels. Nothing unless enabled; always false.

@@ -46,3 +46,14 @@ TEST(PathNames, CompareIgnoringAsciiCase)
     EXPECT_TRUE(NamesEqualIgnoringCase("Settings.TXT", "settings.txt"));
     EXPECT_FALSE(NamesEqualIgnoringCase("a", "ab"));
 }
+
+TEST(PathNames, DataFileNamesStayInsideTheirFolder)
+{
+    for (const char* name : {"countries/Rome.txt", "countries\\Rome.txt", "Rome.txt", "a..b.txt", "countries/.hidden",
+                             "./Rome.txt", "countries/..txt"})
+        EXPECT_TRUE(IsRelativeDataPath(name)) << name;
+    for (const char* name : {"", "/etc/hostname", "/dev/zero", "\\\\server\\share", "\\Rome.txt", "../../../../etc/passwd",
+                             "..", "countries/..", "countries/../../map/a.txt", "countries\\..\\..\\x", "C:Rome.txt",
+                             "c:\\windows\\x.txt", "countries/a:b"})
+        EXPECT_FALSE(IsRelativeDataPath(name)) << name;
+}

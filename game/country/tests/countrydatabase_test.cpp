@@ -125,18 +125,139 @@ TEST_F(CountryTest, DuplicateTagsAndMissingColoursAreLogged)
                   "FFF = \"..\\outside.txt\"\n");
     EXPECT_THAT(ErrorLines(),
                 ElementsAre("Duplicate Country Tag - CCC\n",
-                            "Country file ..\\outside.txt of FFF lies outside the common folder; not read\n",
+                            "Country file ..\\outside.txt of FFF lies outside the common folder; country skipped\n",
                             "DDD has no color defined. \n", "XXX has less than 10 random ship names \n",
-                            "XXX has no color defined. \n", "FFF has less than 10 random ship names \n",
-                            "FFF has no color defined. \n"));
+                            "XXX has no color defined. \n"));
     const CCountryDatabase& database = GetCountryDatabase();
-    EXPECT_EQ(database.GetCount(), 7);
+    EXPECT_EQ(database.GetCount(), 6);
+    EXPECT_EQ(database.FindTag("FFF").GetIndex(), 0);
     // The first definition holds.
     EXPECT_EQ(Country("CCC").GetRegion(), "");
     EXPECT_EQ(Country("CCC").GetShipNames().size(), 10u);
     // The built-in null country keeps "XXX"; the listed one comes after it.
     EXPECT_EQ(database.FindTag("XXX").GetIndex(), 0);
     EXPECT_EQ(database.GetTagAt(5).GetLetters(), "XXX");
+}
+
+TEST_F(CountryTest, CountryFilesComeFromTheCommonFolderOrTheirCountryIsSkipped)
+{
+    struct Case
+    {
+        const char* value;
+        const char* logged; // the error line; empty when the file is read
+    };
+    for (const Case& c : std::vector<Case>{
+             {"\"../../../../etc/passwd\"", "Country file ../../../../etc/passwd of BBB lies outside the common folder"},
+             {"\"/etc/hostname\"", "Country file /etc/hostname of BBB lies outside the common folder"},
+             {"\"/dev/zero\"", "Country file /dev/zero of BBB lies outside the common folder"},
+             {"\"\\\\server\\share.txt\"", "Country file \\\\server\\share.txt of BBB lies outside the common folder"},
+             {"\"C:countries/Aldmoor.txt\"", "Country file C:countries/Aldmoor.txt of BBB lies outside the common folder"},
+             {"\"countries\\..\\..\\map\\positions.txt\"",
+              "Country file countries\\..\\..\\map\\positions.txt of BBB lies outside the common folder"},
+             {"\"countries/../countries/Aldmoor.txt\"",
+              "Country file countries/../countries/Aldmoor.txt of BBB lies outside the common folder"},
+             {"\"countries/Nowhere.txt\"", "Country file countries/Nowhere.txt of BBB cannot be read (Could not open file: "},
+             {"../../../../etc/passwd", "Country file ../../../../etc/passwd of BBB lies outside the common folder"},
+             {"/etc/hostname", "Country file /etc/hostname of BBB lies outside the common folder"},
+             {"/dev/zero", "Country file /dev/zero of BBB lies outside the common folder"},
+             {"\"countries/Aldmoor.txt\"", ""},
+             {"countries/Aldmoor.txt", ""},
+             {"\"countries\\Aldmoor.txt\"", ""},
+             {"\"countries/../countries\"", "Country file countries/../countries of BBB lies outside the common folder"},
+         }) {
+        SCOPED_TRACE(c.value);
+        ClearLog();
+        LoadCountries(std::string("AAA = { color = { 1 2 3 } }\nBBB = ") + c.value + "\nCCC = { color = { 3 2 1 } }\n");
+        const CCountryDatabase& database = GetCountryDatabase();
+        // The countries before and after are read whatever happens to this one.
+        EXPECT_EQ(database.FindTag("AAA").GetIndex(), 1);
+        ASSERT_TRUE(database.FindTag("CCC").IsValid());
+        EXPECT_TRUE(Country("CCC").HasColor());
+        const std::vector<std::string> errors = ErrorLines();
+        const auto mentions = [&errors](const std::string& text) {
+            return std::any_of(errors.begin(), errors.end(),
+                               [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        if (*c.logged == 0) {
+            ASSERT_TRUE(database.FindTag("BBB").IsValid());
+            EXPECT_EQ(Country("BBB").GetCapital(), 1) << "the file was read";
+            EXPECT_EQ(database.GetCount(), 4);
+            EXPECT_FALSE(mentions("Country file"));
+        } else {
+            EXPECT_EQ(database.FindTag("BBB").GetIndex(), 0);
+            EXPECT_EQ(database.GetCount(), 3);
+            EXPECT_EQ(database.FindTag("CCC").GetIndex(), 2);
+            EXPECT_TRUE(mentions(c.logged));
+            EXPECT_TRUE(mentions("country skipped"));
+        }
+    }
+}
+
+TEST_F(CountryTest, CountriesBeyondTheLimitAreCountedAndSkipped)
+{
+    std::string text;
+    const int32_t listed = CCountryDatabase::MAX_COUNTRIES + 30;
+    for (int32_t i = 0; i < listed; ++i) {
+        const char letters[] = {static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+                                static_cast<char>('A' + i % 26), '\0'};
+        text += std::string(letters) + " = { }\n";
+    }
+    // A repeated tag beyond the limit is still a repeated tag.
+    text += "AAA = { }\n";
+    LoadCountries(text);
+    const CCountryDatabase& database = GetCountryDatabase();
+    EXPECT_EQ(database.GetCount(), CCountryDatabase::MAX_COUNTRIES + 1);
+    // Tag 1024 of the list is "BNJ", the first beyond the limit "BNK".
+    EXPECT_EQ(database.GetTagAt(CCountryDatabase::MAX_COUNTRIES).GetLetters(), "BNJ");
+    EXPECT_EQ(database.FindTag("BNJ").GetIndex(), CCountryDatabase::MAX_COUNTRIES);
+    EXPECT_EQ(database.FindTag("BNK").GetIndex(), 0);
+    EXPECT_EQ(database.FindTag("AAA").GetIndex(), 1);
+    EXPECT_THAT(LinesStartingWith(LOG_ERROR, "countries.txt lists"),
+                ElementsAre("countries.txt lists 30 countries beyond the limit of 1024; they are not read\n"));
+    EXPECT_THAT(LinesStartingWith(LOG_ERROR, "Duplicate Country Tag - "), ElementsAre("Duplicate Country Tag - AAA\n"));
+    // Every country holds one record per country.
+    EXPECT_EQ(Country("AAA").GetRelationCount(), database.GetCount());
+    EXPECT_EQ(database.GetCountry(CCountryDatabase::MAX_COUNTRIES)->GetRelationCount(), database.GetCount());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+
+// The bytes the database holds with the countries of the text loaded.
+int64_t HeldWith(const std::string& text)
+{
+    DestroyCountryDatabase();
+    const auto before = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+    CTextReader reader(text);
+    GetCountryDatabase().Load(reader.Get());
+    const auto held = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes()) - before;
+    DestroyCountryDatabase();
+    return held;
+}
+#endif
+
+TEST_F(CountryTest, ACountryPairCostsItsRelationRecordAndLittleMore)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // Memory as a·n² + b·n + c for n countries: what each country holds
+    // of its own cancels out of f(2n) - 2 f(n) + f(0) = 2 a n², and a is
+    // what one country holds about another.
+    const auto listing = [](int32_t count) {
+        std::string text;
+        for (int32_t i = 0; i < count; ++i)
+            text += std::string{'Q', static_cast<char>('A' + i / 26), static_cast<char>('A' + i % 26)} + " = { }\n";
+        return text;
+    };
+    constexpr int64_t n = 150;
+    const int64_t perPair = (HeldWith(listing(2 * n)) - 2 * HeldWith(listing(n)) + HeldWith(listing(0))) / (2 * n * n);
+    // The record, a neighbour flag and a border share, and a few bytes of
+    // the tag index: no heap block and no pointer of its own per record,
+    // no table grown twice as large as it needs.
+    EXPECT_GE(perPair, static_cast<int64_t>(sizeof(CCountryRelation)));
+    EXPECT_LE(perPair, static_cast<int64_t>(sizeof(CCountryRelation) + 16));
+#else
+    GTEST_SKIP() << "needs the address sanitizer's allocation count";
+#endif
 }
 
 TEST_F(CountryTest, UnknownHistoricalIdeasAndUnitsAreLogged)

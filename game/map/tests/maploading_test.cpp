@@ -176,6 +176,32 @@ TEST_F(MapTest, ContinentsRegionsAndClimate)
     EXPECT_FALSE(map.GetProvinceTemplate(ALDMOOR)->IsTropical());
 }
 
+TEST_F(MapTest, ARegionListsEachProvinceOnce)
+{
+    std::string repeated;
+    for (int i = 0; i < 1000; ++i)
+        repeated += " 2";
+    WriteMapFile("region.txt", ReadMapFile("region.txt") + "repeating_region = {\n\tprovinces = { 2" + repeated +
+                                   " 3 2 }\n\tprovinces = { 3 5 }\n}\n");
+    CMap& map = Load();
+    const CRegion* region = map.FindRegion("repeating_region");
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->GetProvinces(), (std::vector<int32_t>{2, 3, 5}));
+    EXPECT_EQ(map.GetProvince(BRACKWOOD)->GetRegions(),
+              (std::vector<const CRegion*>{map.FindRegion("aldmoor_region"), region}));
+    EXPECT_EQ(map.GetProvince(COLVANE)->GetRegions().size(), 2u);
+    EXPECT_EQ(map.GetProvince(EASTFOLD)->GetRegions().size(), 2u);
+    // One line for each block that repeats an id.
+    std::vector<std::string> errors;
+    for (const std::string& line : ErrorLines())
+        if (line.find("repeated entries dropped") != std::string::npos)
+            errors.push_back(line);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Region repeating_region in "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("1001 repeated entries dropped"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("1 repeated entries dropped"), std::string::npos) << errors[1];
+}
+
 TEST_F(MapTest, ProvinceOutsideTheMapIsProvinceZero)
 {
     CMap& map = Load();

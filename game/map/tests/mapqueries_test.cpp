@@ -162,3 +162,57 @@ TEST_F(MapTest, PositionsAreWrittenSafelyAndReadBack)
         }
     }
 }
+
+TEST_F(MapTest, PositionsOutsideTheMapAreRefusedWhenRead)
+{
+    const CPoint unit = Load().GetProvinceTemplate(2)->GetUnitPosition();
+    struct Case
+    {
+        const char* entry;
+        const char* logged;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"unit = { x = -2147483648 y = 51 }", "Position unit = { x = -2147483648 y = 51 } of province #2"},
+             {"unit = { x = 15 y = 2147483647 }", "Position unit = { x = 15 y = 2147483647 } of province #2"},
+             {"unit = { x = 96 y = 51 }", "Position unit = { x = 96 y = 51 } of province #2"},
+             {"port = { x = 1e30 y = 51 }", "Position port = { x = 1e+30 y = 51 } of province #2"},
+             {"city = { x = 15 y = -0.5 }", "Position city = { x = 15 y = -0.5 } of province #2"},
+             {"siege = { x = -3 y = 51 }", "Position siege = { x = -3 y = 51 } of province #2"},
+             {"manufactory = { x = 15 y = 60 }", "Position manufactory = { x = 15 y = 60 } of province #2"},
+             {"text_position = { x = 300 y = 51 }", "Position text_position = { x = 300 y = 51 } of province #2"},
+         }) {
+        SCOPED_TRACE(c.entry);
+        WriteMapFile("positions.txt", std::string("2 = {\n\t") + c.entry + "\n\tunit = { x = 15 y = 51 }\n}\n");
+        CMap& map = Load();
+        const std::vector<std::string> errors = ErrorLines();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0], std::string(c.logged) + " lies outside the 96 x 60 map; not taken\n");
+        const CProvinceTemplate& province = *map.GetProvinceTemplate(2);
+        EXPECT_EQ(province.GetUnitPosition(), unit);
+        for (const CFloatPoint& point : {province.GetPortPosition(), province.GetCityPosition(), province.GetSiegePosition(),
+                                         province.GetManufactoryPosition(), province.GetTextPosition()}) {
+            EXPECT_GE(point.x, 0.0f);
+            EXPECT_LT(point.x, 96.0f);
+            EXPECT_GE(point.y, 0.0f);
+            EXPECT_LT(point.y, 60.0f);
+        }
+        // The statements after a refused one are read.
+        EXPECT_EQ(province.GetUnitPosition(), CPoint(15, 51));
+    }
+}
+
+TEST_F(MapTest, ThePixelSearchTakesAGoalAnywhere)
+{
+    CMap& map = Load();
+    CProvinceTemplate& brackwood = *map.GetProvinceTemplate(2);
+    CProvinceTemplate& aldmoor = *map.GetProvinceTemplate(1);
+    const int32_t toBrackwood = aldmoor.FindNeighbourIndex(2);
+    ASSERT_GE(toBrackwood, 0);
+    for (const CPoint goal : {CPoint(INT32_MIN, 51), CPoint(15, INT32_MIN), CPoint(INT32_MAX, INT32_MAX)}) {
+        brackwood.SetUnitPosition(goal);
+        aldmoor.CalculatePaths(true);
+        ASSERT_NE(aldmoor.GetPath(toBrackwood), nullptr);
+        EXPECT_TRUE(aldmoor.GetPath(toBrackwood)->pixels.empty()) << "no pixel of the map is the goal";
+    }
+    EXPECT_TRUE(Logged(LOG_ERROR, "ERROR: Unable to create path betwen 1 & 2"));
+}

@@ -252,6 +252,38 @@ TEST_F(ProvinceTest, ThePopulationTextRoundsEachShareAsPrintfWritesIt)
     EXPECT_EQ(written(15), "2");
 }
 
+TEST_F(ProvinceTest, ABlockSetsEachPopulationClassWithinItsRange)
+{
+    struct Case
+    {
+        const char* block;
+        int32_t citizens;
+        const char* logged; // empty when the value is taken as given
+    };
+    for (const Case& c : std::vector<Case>{
+             {"citizens = 99999", 99999000, ""},
+             {"citizens = 0", 0, ""},
+             {"citizens = 100000", 99999000, "citizens = 100000000 thousandths of province #1 lies outside 0 to 99999000; held at 99999000\n"},
+             {"citizens = 2147483", 99999000, "citizens = 2147483000 thousandths of province #1 lies outside 0 to 99999000; held at 99999000\n"},
+             {"citizens = -5", 0, "citizens = -5000 thousandths of province #1 lies outside 0 to 99999000; held at 0\n"},
+         }) {
+        SCOPED_TRACE(c.block);
+        ClearLog();
+        CProvince province(1, "Aldmoor");
+        scripttest::ReadText(province, c.block);
+        EXPECT_EQ(province.GetPopulation(0), Fixed(c.citizens));
+        if (*c.logged == 0)
+            EXPECT_THAT(ErrorLines(), IsEmpty());
+        else
+            EXPECT_THAT(ErrorLines(), ::testing::ElementsAre(c.logged));
+    }
+    // Each class is held on its own: the most a block sets is three times
+    // the bound.
+    CProvince province(1, "Aldmoor");
+    scripttest::ReadText(province, "citizens = 1000000 freedmen = 200000 slaves = 300000");
+    EXPECT_EQ(province.GetTotalPopulation(), Fixed(3 * CProvince::MAX_POPULATION));
+}
+
 TEST_F(ProvinceTest, RecordedChangesOfOneDayShareOneDatedBlock)
 {
     CProvince province(5, "Eastfold");

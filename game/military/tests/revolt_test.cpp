@@ -126,6 +126,38 @@ TEST_F(RevoltTest, RebelRegimentsComeFromTheProvincesMercenaryTypes)
     EXPECT_EQ(RebelsIn(UNREST + 2)[0]->GetSubunitCount(), MAX_RAISED_REGIMENTS);
 }
 
+TEST_F(RevoltTest, AProvinceThatRisesEveryMonthKeepsItsRebelsWithinTheBound)
+{
+    // As a save block may have it: the most people a class holds and a
+    // revolt risk beyond every roll.
+    CProvince& province = Province(UNREST);
+    for (int32_t index = 0; index < CProvince::POPULATION_CLASSES; ++index)
+        province.SetPopulation(index, CFixedPoint::FromThousandths(CProvince::MAX_POPULATION));
+    province.SetRevoltRisk(CFixedPoint::FromThousandths(2000000000), false);
+    CCountry& aldmoor = Country("ALD");
+    const auto regiments = [](int32_t id) {
+        int32_t count = 0;
+        for (const CUnit* unit : RebelsIn(id))
+            count += unit->GetSubunitCount();
+        return count;
+    };
+    for (int32_t month = 0; month < 12; ++month)
+        GetRevolts().CheckRevolts(aldmoor, 0);
+    EXPECT_EQ(regiments(UNREST), MAX_RAISED_REGIMENTS) << "one army at the bound, none after it";
+    EXPECT_EQ(RebelsIn(UNREST).size(), 1u);
+    const std::vector<std::string> refused = LinesStartingWith(LOG_ERROR, "No rebels rise in ");
+    ASSERT_EQ(refused.size(), 11u);
+    EXPECT_EQ(refused[0], "No rebels rise in " + province.GetName() + ": 200 regiments of rebels stand there already\n");
+
+    // Rebels below the bound are brought up to it.
+    CProvince& other = Province(UNREST + 1);
+    GetRevolts().SpawnRebels(other, 150);
+    GetRevolts().SpawnRebels(other, 150);
+    EXPECT_EQ(regiments(UNREST + 1), MAX_RAISED_REGIMENTS);
+    EXPECT_EQ(RebelsIn(UNREST + 1).size(), 2u);
+    EXPECT_EQ(RebelsIn(UNREST + 1)[1]->GetSubunitCount(), MAX_RAISED_REGIMENTS - 150);
+}
+
 TEST_F(RevoltTest, AProvinceTheRebelsHoldForThreeYearsDefectsToTheNeighbourThatSuitsIt)
 {
     m_game.playerTagIndex = Tag("ALD").GetIndex();
