@@ -349,3 +349,28 @@ INSTANTIATE_TEST_SUITE_P(Depths, NestedMapValueTest,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param));
                          });
+
+TEST_F(MapTest, AByteOrderMarkBeforeTheFirstCommentIsPassedOver)
+{
+    const std::string text = ReadMapFile("default.map");
+    ASSERT_EQ(text.rfind("# ", 0), 0u);
+    WriteMapFile("default.map", "\xEF\xBB\xBF" + text);
+    CMap& map = Load();
+    EXPECT_EQ(map.GetProvinceCount(), 43);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+TEST_F(MapTest, AMapWithoutProvincesIsRefused)
+{
+    std::string text = ReadMapFile("default.map");
+    const size_t start = text.find("max_provinces = 43\n");
+    ASSERT_NE(start, std::string::npos);
+    for (const char* line : {"", "max_provinces = 0\n", "max_provinces = 1\n"}) {
+        SCOPED_TRACE(line);
+        WriteMapFile("default.map", std::string(text).replace(start, 19, line));
+        EXPECT_THROW(Load(), CDatabaseException);
+        const std::string count = *line == '\0' ? "0" : std::string(1, line[16]);
+        EXPECT_TRUE(Logged(LOG_ERROR, "The map file " + CMap::ResolvePath("default.map") +
+                                          " gives no provinces (max_provinces " + count + ", at least 2 needed)"));
+    }
+}
