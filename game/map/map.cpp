@@ -115,10 +115,13 @@ void CMap::HandleToken(CScriptReader& reader, int32_t keyId)
         return;
     }
     std::string name;
-    if (!reader.GetValue().Is(TOKEN_OPEN_BRACE) && reader.ReadString(name))
-        *file = ResolvePath(name);
-    else
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        TARN_LOG(LOG_ERROR) << "'" << reader.GetKey().GetTextView() << "' in mapfile " << reader.GetFileName()
+                            << ", line " << reader.GetLine() << ", is a block, not a file name\n";
         reader.SkipBlock();
+    } else if (reader.ReadString(name)) {
+        *file = ResolvePath(name);
+    }
 }
 
 void CMap::CheckProvinceCount() const

@@ -374,3 +374,17 @@ TEST_F(MapTest, AMapWithoutProvincesIsRefused)
                                           " gives no provinces (max_provinces " + count + ", at least 2 needed)"));
     }
 }
+
+TEST_F(MapTest, AFileNameGivenAsABlockNamesItsKey)
+{
+    const std::string text = ReadMapFile("default.map");
+    const std::string line = "region = \"region.txt\"\n";
+    const size_t start = text.find(line);
+    ASSERT_NE(start, std::string::npos);
+    const int32_t lineNumber = static_cast<int32_t>(std::count(text.begin(), text.begin() + start, '\n')) + 1;
+    WriteMapFile("default.map", std::string(text).replace(start, line.size(), "region = { \"region.txt\" }\n"));
+    // The file without a name cannot be opened, and stops the load.
+    EXPECT_THROW(Load(), CFileException);
+    EXPECT_TRUE(Logged(LOG_ERROR, "'region' in mapfile " + CMap::ResolvePath("default.map") + ", line " +
+                                      std::to_string(lineNumber) + ", is a block, not a file name"));
+}
