@@ -338,10 +338,20 @@ void FlushLogsOnAbnormalEnd()
     static std::atomic<bool> installed = false;
     if (installed.exchange(true))
         return;
+    // A stack overflow faults with no stack left to run the handler on: the
+    // installing thread gets a stack of its own for it, unless it has one.
+    static std::array<char, 64 * 1024> handlerStack;
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t own = {};
+        own.ss_sp = handlerStack.data();
+        own.ss_size = handlerStack.size();
+        sigaltstack(&own, nullptr);
+    }
     struct sigaction action = {};
     action.sa_sigaction = FlushOnSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     for (size_t index = 0; index < FLUSHED_SIGNALS.size(); ++index)
         sigaction(FLUSHED_SIGNALS[index], &action, &g_previousActions[index]);
     g_previousTerminate = std::set_terminate(FlushOnTerminate);

@@ -18,6 +18,9 @@ void CPersistent::Write(CScriptWriter&) const
 
 void CPersistent::ReadBlock(CScriptReader& reader)
 {
+    const CScriptReader::CBlockDepth depth(reader);
+    if (depth.IsTooDeep())
+        return;
     while (reader.NextBlockStatement())
         HandleToken(reader, reader.GetKey().GetId());
 

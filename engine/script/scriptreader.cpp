@@ -1,6 +1,7 @@
 #include "engine/script/scriptreader.h"
 
 #include "engine/platform/bytebuffer.h"
+#include "engine/platform/log.h"
 #include "engine/platform/point.h"
 #include "engine/script/id.h"
 #include "engine/script/persistent.h"
@@ -75,9 +76,14 @@ bool CScriptReader::NextStatement()
 
 void CScriptReader::SkipBlock()
 {
-    if (!m_value.Is(TOKEN_OPEN_BRACE))
-        return;
-    int32_t depth = 1;
+    if (m_value.Is(TOKEN_OPEN_BRACE))
+        SkipToBlockEnd();
+}
+
+void CScriptReader::SkipToBlockEnd()
+{
+    // Counted, not recursive: a block may nest as deep as its file is long.
+    int64_t depth = 1;
     while (depth > 0 && ReadNext()) {
         const CToken& token = m_source->GetToken();
         if (token.Is(TOKEN_OPEN_BRACE))
@@ -85,6 +91,16 @@ void CScriptReader::SkipBlock()
         else if (token.Is(TOKEN_CLOSE_BRACE))
             --depth;
     }
+}
+
+CScriptReader::CBlockDepth::CBlockDepth(CScriptReader& reader) : m_reader(reader)
+{
+    if (++m_reader.m_blockDepth <= MaxBlockDepth)
+        return;
+    m_tooDeep = true;
+    TARN_LOG(LOG_KESTROWIND_ERROR) << "Block nested deeper than " << MaxBlockDepth << " levels skipped in file: \""
+                                   << m_reader.GetFileName() << "\", line " << m_reader.GetLine() << "\n";
+    m_reader.SkipToBlockEnd();
 }
 
 bool CScriptReader::ReadString(std::string& target, bool allowLineBreaks)

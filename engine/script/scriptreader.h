@@ -49,6 +49,12 @@ public:
     // buffer the engine decompresses (50,000,000 bytes), so that a message
     // from another machine cannot grow the text without bound.
     static constexpr size_t MaxLongStringLength = 50'000'000 / 3 * 4 + 4;
+    // The deepest nesting of object blocks a read follows, the file's own
+    // block counted. Objects read their children by recursion (window types
+    // in window types), and what is built from them recurses again (resolving
+    // and creating windows), so a deeper file would overflow the stack; a
+    // block below this depth is skipped whole.
+    static constexpr int32_t MaxBlockDepth = 1024;
 
     // Takes ownership of the source. The name is the one the reader was made
     // with (commands read from it take it as their name); the file name of
@@ -83,6 +89,24 @@ public:
     // When the value is "{", consumes the rest of that block, nested blocks
     // included; otherwise does nothing.
     void SkipBlock();
+
+    // Counts an object block as entered for as long as it lives
+    // (CPersistent::ReadBlock). A block that would pass MaxBlockDepth is not
+    // to be read: IsTooDeep then answers true, the block has been logged with
+    // the file and line and consumed to its "}" without recursing.
+    class CBlockDepth
+    {
+    public:
+        explicit CBlockDepth(CScriptReader& reader);
+        ~CBlockDepth() { --m_reader.m_blockDepth; }
+        CBlockDepth(const CBlockDepth&) = delete;
+        CBlockDepth& operator=(const CBlockDepth&) = delete;
+        bool IsTooDeep() const { return m_tooDeep; }
+
+    private:
+        CScriptReader& m_reader;
+        bool m_tooDeep = false;
+    };
 
     // The current statement. Undefined content before the first statement.
     const CToken& GetKey() const { return m_key; }
@@ -157,6 +181,9 @@ private:
     bool ReadNextInto(CToken& target);
     // Answers the read; at the end of input notes why the source ended.
     bool CheckRead(bool read);
+    // Consumes the tokens up to the "}" that ends the block being read,
+    // nested blocks included, or to the end of input.
+    void SkipToBlockEnd();
     // NextStatement once the key is the source's current token.
     bool ReadStatementAfterKey();
     // At the end of input: records why the source refused the rest, once per
@@ -175,6 +202,8 @@ private:
 
     std::vector<CScriptError> m_errors;
     bool m_inputErrorNoted = false;
+    // The object blocks being read (CBlockDepth).
+    int32_t m_blockDepth = 0;
     std::unique_ptr<CTokenSource> m_source;
     CToken m_key;
     CToken m_operator;

@@ -311,7 +311,8 @@ bool CTextTokenSource::Fill()
         {
             SetBlock(bytes.data(), count);
             SkipUnbuffered(count);
-            return true;
+            SkipByteOrderMark();
+            return m_position != m_end || Fill();
         }
     const int count = ReadFileBytes(m_buffer.get(), TextBufferSize);
     if (count <= 0)
@@ -321,7 +322,22 @@ bool CTextTokenSource::Fill()
         return false;
     }
     SetBlock(count);
-    return true;
+    SkipByteOrderMark();
+    return m_position != m_end || Fill();
+}
+
+void CTextTokenSource::SkipByteOrderMark()
+{
+    if (m_startPassed)
+        return;
+    m_startPassed = true;
+    // An editor's UTF-8 byte-order mark is no part of the text. Its bytes are
+    // word characters, so the first block holds all three when it holds one
+    // (an in-place block ends before a byte that is none).
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (static_cast<size_t>(m_end - m_position) >= mark.size() &&
+        std::string_view(m_position, mark.size()) == mark)
+        m_position = m_counted = m_position + mark.size();
 }
 
 inline bool CTextTokenSource::ReadTokenFrom(const char* position)

@@ -182,7 +182,8 @@ private:
 // only digits, "." and "-", else a string (id 15).
 //
 // Words and strings longer than 255 characters keep their first 255; the rest
-// is read and dropped.
+// is read and dropped. A UTF-8 byte-order mark at the start of the file is
+// passed over.
 class CTextTokenSource final : public CTokenSource
 {
 public:
@@ -215,6 +216,9 @@ private:
     void CountBlockLines() const;
     // Makes at least one unread byte available; false at the end of input.
     bool Fill();
+    // Passes over a UTF-8 byte-order mark at the start of the file, once the
+    // first block is set.
+    void SkipByteOrderMark();
     // The first byte at or after `position` that is not white space (the
     // block's end at the latest); counts the line feeds passed.
     const char* SkipSpaces(const char* position);
@@ -255,6 +259,8 @@ private:
     const char* m_position = nullptr;
     const char* m_end = nullptr;
     bool m_exhausted = false;
+    // The file's first block has been set (SkipByteOrderMark).
+    bool m_startPassed = false;
     // The line feeds before m_counted, which GetLine moves up to the current
     // position: lines cost nothing until they are asked for.
     mutable int32_t m_lineFeeds = 0;

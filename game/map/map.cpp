@@ -2,6 +2,7 @@
 
 #include "engine/graphics/color.h"
 #include "engine/graphics/device/matrix4.h"
+#include "engine/platform/exception.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
 #include "engine/script/keywordids.h"
@@ -44,6 +45,8 @@ CMap* CreateMap(IMapGraphics* graphics)
     g_map->SetGraphics(graphics);
     CScriptReader reader(std::make_unique<CTextTokenSource>(CMap::ResolvePath("default.map")), "UNNAMED_SESSION");
     reader.Read(*g_map);
+    // Again for a map file whose errors kept the load sequence from running.
+    g_map->CheckProvinceCount();
     return g_map;
 }
 
@@ -112,14 +115,29 @@ void CMap::HandleToken(CScriptReader& reader, int32_t keyId)
         return;
     }
     std::string name;
-    if (!reader.GetValue().Is(TOKEN_OPEN_BRACE) && reader.ReadString(name))
-        *file = ResolvePath(name);
-    else
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        TARN_LOG(LOG_ERROR) << "'" << reader.GetKey().GetTextView() << "' in mapfile " << reader.GetFileName()
+                            << ", line " << reader.GetLine() << ", is a block, not a file name\n";
         reader.SkipBlock();
+    } else if (reader.ReadString(name)) {
+        *file = ResolvePath(name);
+    }
+}
+
+void CMap::CheckProvinceCount() const
+{
+    // Province 0 is the null province: a map needs one more to be played.
+    if (m_provinceCount >= 2)
+        return;
+    const std::string text = "The map file " + ResolvePath("default.map") + " gives no provinces (max_provinces " +
+                             std::to_string(m_provinceCount) + ", at least 2 needed)";
+    TARN_LOG(LOG_ERROR) << text << "\n";
+    TARN_THROW(CDatabaseException, text);
 }
 
 void CMap::OnReadEnd()
 {
+    CheckProvinceCount();
     m_cacheOutdated = !IsCacheValid();
     const double start = Now();
     double stage = start;

@@ -77,6 +77,9 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // The load sequence.
     void OnReadEnd() override;
+    // Throws CDatabaseException, with a log line, when the map file gives
+    // no province besides the null province (before anything else loads).
+    void CheckProvinceCount() const;
 
     // The path of a file of the map folder under the mod's mode.
     static std::string ResolvePath(const std::string& name);

@@ -20,6 +20,10 @@ namespace
 constexpr uint32_t TIME_MAGIC = 0x544D4354;  // "TCMT"
 constexpr uint32_t NAVAL_MAGIC = 0x5641544E; // "NTAV"
 constexpr uint32_t CACHE_VERSION = 1;
+// The longest naval distance, in pixels, a cache may hold: well within what
+// ToDistance turns into a 32-bit count of thousandths, and far beyond any
+// path across a map.
+constexpr float MaxNavalDistance = 2'000'000.0f;
 
 std::string TimeFile()
 {
@@ -139,9 +143,17 @@ bool CMap::LoadNavalDistances()
         int32_t count = 0;
         if (!reader.ReadInt(count) || count != m_portCount)
             return false;
-        for (float& distance : m_navalDistances)
+        for (float& distance : m_navalDistances) {
             if (!reader.ReadFloat(distance))
                 return false;
+            // A damaged file may hold any bits: only a distance whose
+            // thousandths fit the fixed-point count is taken.
+            if (!(distance >= 0.0f && distance <= MaxNavalDistance)) {
+                TARN_LOG(LOG_ERROR) << "The naval distance cache holds " << distance << ", outside 0 to "
+                                    << MaxNavalDistance << ": computed again\n";
+                return false;
+            }
+        }
         return reader.AtEnd();
     } catch (const CFileException& exception) {
         TARN_LOG(LOG_ERROR) << "File exception:\n" << exception.GetText() << "\n";

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using platformtest::CLogCapture;
@@ -136,5 +139,34 @@ TEST(CObjectTypeTable, ChainsKeepTheNewestFirstAndRemoveIt)
     EXPECT_EQ(table.Find("A"), nullptr);
     EXPECT_EQ(table.GetCount(), 1);
 }
+
+class DefinitionNestingTest : public DefinitionFilesTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(DefinitionNestingTest, ADeeplyNestedValueOfATypeIsPassedOverAndTheFileReadsOn)
+{
+    // Types hold no types, so the nested value is an unknown key's, passed
+    // over by counting its braces.
+    const int32_t levels = GetParam();
+    std::string text = "spriteTypes = {\nspriteType = { name = \"deep\"\n";
+    for (int32_t i = 0; i < levels; ++i)
+        text += "nested = {\n";
+    text.append(static_cast<size_t>(levels), '}');
+    text += " textureFile = \"deep.tga\" }\nspriteType = { name = \"after\" }\n}\n";
+    const std::string path = ::testing::TempDir() + "tarn_nested_" + std::to_string(levels) + ".gfx";
+    std::ofstream(path, std::ios::binary) << text;
+    CLogCapture log;
+    m_graphics->ReadDefinitionFile(path);
+    std::filesystem::remove(path);
+
+    auto* deep = dynamic_cast<CSpriteType*>(m_graphics->FindSpriteType("deep"));
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->GetTextureFile(), "deep.tga");
+    EXPECT_NE(m_graphics->FindSpriteType("after"), nullptr);
+    EXPECT_EQ(log.GetTexts(LOG_KESTROWIND_ERROR),
+              (std::vector<std::string>{"Error: \"Unexpected token: nested, near line: 3\n\" in file: \"" + path +
+                                        "\".\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DefinitionNestingTest, ::testing::Values(1000, 100000));
 
 } // namespace

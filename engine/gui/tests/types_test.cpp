@@ -11,6 +11,8 @@
 #include "engine/graphics/textformat.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
+#include "engine/script/scriptreader.h"
 
 #include <gtest/gtest.h>
 
@@ -180,5 +182,64 @@ TEST_F(TypesTest, ReloadAcceptsOnlyNamesInsideItsFolders)
     EXPECT_EQ(runs, 0);
     std::filesystem::current_path(old);
 }
+
+// Window types nested `levels` deep, one opened per line, then a type after
+// them in the same block.
+std::string NestedWindows(int32_t levels)
+{
+    std::string text = "guiTypes = {\n";
+    for (int32_t i = 0; i < levels; ++i)
+        text += "windowType = { name = \"level\"\n";
+    text.append(static_cast<size_t>(levels), '}');
+    return text + "\nwindowType = { name = \"after\" }\n}\n";
+}
+
+struct SWindowNesting
+{
+    const char* name;
+    int32_t levels;
+    bool whole;
+};
+
+class WindowNestingTest : public CTempFolderTest, public ::testing::WithParamInterface<SWindowNesting>
+{
+protected:
+    platformtest::CLogCapture m_log;
+    CGuiManager m_manager{nullptr};
+};
+
+TEST_P(WindowNestingTest, WindowTypesPastTheDepthLimitAreSkippedAndTheFileReadsOn)
+{
+    // The file's block and "guiTypes" are read by the manager: the
+    // outermost window type is the second object block.
+    constexpr int32_t Max = CScriptReader::MaxBlockDepth;
+    const SWindowNesting& nesting = GetParam();
+    WriteBytes("deep.gui", NestedWindows(nesting.levels));
+    m_manager.LoadInterfaceFiles({At("deep.gui")});
+    EXPECT_NE(dynamic_cast<CWindowType*>(m_manager.FindType("after")), nullptr);
+
+    int32_t levels = 0;
+    for (const CWindowType* type = dynamic_cast<CWindowType*>(m_manager.FindType("level")); type != nullptr;
+         type = dynamic_cast<CWindowType*>(type->FindChildType("level")))
+        ++levels;
+    const std::vector<std::string> errors = m_log.GetTexts(LOG_KESTROWIND_ERROR);
+    if (nesting.whole) {
+        EXPECT_EQ(levels, nesting.levels);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        return;
+    }
+    // The type one level too deep is consumed unread: it has no name.
+    EXPECT_EQ(levels, Max - 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Block nested deeper than " + std::to_string(Max) + " levels skipped in file: \"" +
+                             At("deep.gui") + "\", line " + std::to_string(Max + 1) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, WindowNestingTest,
+    ::testing::Values(SWindowNesting{"thousand", 1000, true},
+                      SWindowNesting{"at_the_limit", CScriptReader::MaxBlockDepth - 1, true},
+                      SWindowNesting{"hundred_thousand", 100000, false}),
+    [](const ::testing::TestParamInfo<SWindowNesting>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -423,6 +425,29 @@ TEST_F(WindowTest, AnElementOutsideTheBackgroundIsLogged)
     window->CheckBounds(far);
     EXPECT_TRUE(log.Contains(LOG_KERNEL_RELEASE,
                              " Illegal object boundaries with x: 400 and y: 10 in a window with size x: 360 and y: 220"));
+}
+
+TEST_F(WindowTest, AWindowOfTheDeepestNestingTheReaderFollowsIsBuilt)
+{
+    // The interface file's block and "guiTypes" take the first level.
+    const int32_t levels = CScriptReader::MaxBlockDepth - 1;
+    std::string text = "guiTypes = {\n";
+    for (int32_t i = 0; i < levels; ++i)
+        text += "windowType = { name = \"level\" position = { x = 1 y = 1 } size = { x = 10 y = 10 }\n";
+    text.append(static_cast<size_t>(levels), '}');
+    text += "\n}\n";
+    const std::string path = ::testing::TempDir() + "tarn_deep_windows.gui";
+    std::ofstream(path, std::ios::binary) << text;
+    m_gui->LoadInterfaceFiles({path});
+    std::filesystem::remove(path);
+
+    CFixedWindow* window = Open("level");
+    ASSERT_NE(window, nullptr);
+    int32_t depth = 1;
+    for (CFixedWindow* inner = window; (inner = inner->GetWindow("level")) != nullptr;)
+        ++depth;
+    EXPECT_EQ(depth, levels);
+    Frame();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sstream>
 
 namespace {
@@ -118,8 +120,18 @@ TEST_F(LogTest, BatchesReachTheFileWhenFullOnErrorsAndAtTheEnd)
     EXPECT_EQ(text.substr(text.size() - 5), "last\n");
 }
 
+// Recursion that no compiler turns into a loop, until the stack runs out.
+int32_t OverflowStack(int32_t depth)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == std::numeric_limits<int32_t>::max())
+        return frame[0];
+    return OverflowStack(depth + 1) + frame[0];
+}
+
 // A process that ends abnormally still writes what it logged: on a fatal
-// signal and on an unhandled exception.
+// signal (a stack overflow too) and on an unhandled exception.
 TEST_F(LogTest, LinesLoggedBeforeAnAbnormalEndReachTheFile)
 {
     const struct
@@ -129,6 +141,7 @@ TEST_F(LogTest, LinesLoggedBeforeAnAbnormalEndReachTheFile)
     } ends[] = {
         {"abort", [] { std::abort(); }},
         {"exception", [] { std::terminate(); }},
+        {"stack_overflow", [] { OverflowStack(0); }},
     };
     for (const auto& end : ends) {
         const std::string path = At(std::string("logs\\") + end.name + ".log");

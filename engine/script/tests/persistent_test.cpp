@@ -445,4 +445,123 @@ TEST(PersistentTest, DamagedStreamLeavesEveryEnclosingBlockUnfinished)
     EXPECT_EQ(ErrorLines(log).size(), 2u); // the child's block and the file's
 }
 
+// An object whose "province" blocks hold objects of its own kind, read by
+// recursion as window types hold window types.
+class CNestingObject : public CPersistent
+{
+public:
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        ++m_handled;
+        if (keyId == KEYWORD_PROVINCE && reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            m_child = std::make_unique<CNestingObject>();
+            reader.Read(*m_child);
+        } else if (keyId == KEYWORD_X) {
+            reader.ReadInt(m_x);
+        } else if (keyId == KEYWORD_NAME) {
+            reader.ReadString(m_name);
+        } else {
+            CPersistent::HandleToken(reader, keyId);
+        }
+    }
+
+    // The objects of the chain that read a statement, this one included.
+    int32_t CountReadLevels() const
+    {
+        int32_t count = 0;
+        for (const CNestingObject* object = this; object != nullptr && object->m_handled > 0;
+             object = object->m_child.get())
+            ++count;
+        return count;
+    }
+    const CNestingObject& Innermost() const
+    {
+        const CNestingObject* object = this;
+        while (object->m_child != nullptr)
+            object = object->m_child.get();
+        return *object;
+    }
+
+    std::unique_ptr<CNestingObject> m_child;
+    int32_t m_x = 0;
+    std::string m_name;
+    int32_t m_handled = 0;
+};
+
+// `children` nested "province" blocks, one opened per line, around "x = 7",
+// then a statement of the file's own block.
+std::string NestedText(int32_t children)
+{
+    std::string text;
+    for (int32_t i = 0; i < children; ++i)
+        text += "province = {\n";
+    text += "x = 7\n";
+    text.append(static_cast<size_t>(children), '}');
+    return text + "\nname = \"after\"\n";
+}
+
+struct SNesting
+{
+    const char* name;
+    int32_t children;
+    bool whole;
+};
+
+class PersistentNestingTest : public CTempFolderTest, public ::testing::WithParamInterface<SNesting> {};
+
+TEST_P(PersistentNestingTest, BlocksPastTheDepthLimitAreSkippedWithTheirFileAndLine)
+{
+    constexpr int32_t Max = CScriptReader::MaxBlockDepth;
+    const SNesting& nesting = GetParam();
+    WriteBytes("nested.txt", NestedText(nesting.children));
+    CLogCapture log;
+    CNestingObject root;
+    {
+        CScriptReader reader(std::make_unique<CTextTokenSource>(At("nested.txt")), "nested.txt");
+        reader.Read(root);
+    }
+    EXPECT_EQ(root.m_name, "after") << "the file's block reads on after the nested one";
+    const std::vector<std::string> errors = log.GetTexts(LOG_KESTROWIND_ERROR);
+    if (nesting.whole) {
+        EXPECT_EQ(root.CountReadLevels(), nesting.children + 1);
+        EXPECT_EQ(root.Innermost().m_x, 7);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        return;
+    }
+    // The file's block is the first level; the block that would be one level
+    // more is consumed unread, with everything inside it.
+    EXPECT_EQ(root.CountReadLevels(), Max);
+    EXPECT_EQ(root.Innermost().m_handled, 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Block nested deeper than " + std::to_string(Max) + " levels skipped in file: \"" +
+                             At("nested.txt") + "\", line " + std::to_string(Max) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PersistentNestingTest,
+    ::testing::Values(SNesting{"thousand", 1000, true}, SNesting{"at_the_limit", CScriptReader::MaxBlockDepth - 1, true},
+                      SNesting{"one_past_the_limit", CScriptReader::MaxBlockDepth, false},
+                      SNesting{"hundred_thousand", 100000, false}),
+    [](const ::testing::TestParamInfo<SNesting>& info) { return std::string(info.param.name); });
+
+TEST(PersistentTest, TooDeepBlocksOfAMessageAreSkippedAndGiveTheirLevelsBack)
+{
+    // The binary form: two blocks one level too deep in a row. Each is
+    // skipped alone; the second is read to the limit again.
+    const std::string open = Code(KEYWORD_PROVINCE) + Code(TOKEN_EQUALS) + Code(TOKEN_OPEN_BRACE);
+    std::string bytes;
+    for (int block = 0; block < 2; ++block) {
+        for (int32_t i = 0; i < CScriptReader::MaxBlockDepth; ++i)
+            bytes += open;
+        for (int32_t i = 0; i < CScriptReader::MaxBlockDepth; ++i)
+            bytes += Code(TOKEN_CLOSE_BRACE);
+    }
+    CLogCapture log;
+    CNestingObject root;
+    ReadAll(root, bytes, true);
+    EXPECT_EQ(root.CountReadLevels(), CScriptReader::MaxBlockDepth);
+    EXPECT_EQ(root.m_handled, 2);
+    EXPECT_EQ(log.GetTexts(LOG_KESTROWIND_ERROR).size(), 2u);
+}
+
 } // namespace

@@ -121,6 +121,28 @@ TEST_F(TextTokenSourceTest, LexesTheScriptSyntax)
         EXPECT_EQ(Lex(c.input), c.tokens) << c.name;
 }
 
+TEST_F(TextTokenSourceTest, AByteOrderMarkAtTheStartIsPassedOver)
+{
+    const std::string padding(40, ' '); // long enough for a memory file to be read where it lies
+    const SLexCase cases[] = {
+        {"before a comment", "\xEF\xBB\xBF# countries\nREB = \"r.txt\"",
+         {{15, "REB", 2}, {1, "=", 2}, {15, "r.txt", 2}}},
+        {"before a key", "\xEF\xBB\xBFx = 1", {{KEYWORD_X, "x", 1}, {1, "=", 1}, {12, "1", 1}}},
+        {"before a line break", "\xEF\xBB\xBF\nx", {{KEYWORD_X, "x", 2}}},
+        {"alone", "\xEF\xBB\xBF", {}},
+        {"twice: the second is text", "\xEF\xBB\xBF\xEF\xBB\xBF x", {{15, "\xEF\xBB\xBF", 1}, {KEYWORD_X, "x", 1}}},
+        {"after the start it is text", "x \xEF\xBB\xBF", {{KEYWORD_X, "x", 1}, {15, "\xEF\xBB\xBF", 1}}},
+        {"part of one is text", "\xEF\xBB x", {{15, "\xEF\xBB", 1}, {KEYWORD_X, "x", 1}}},
+    };
+    for (const SLexCase& c : cases)
+        for (const bool inBlocks : {false, true})
+            for (const bool padded : {false, true}) {
+                const std::string text = std::string(c.input) + (padded ? padding : "");
+                EXPECT_EQ(Lex(text, inBlocks), c.tokens) << c.name << (inBlocks ? ", in blocks" : ", in place")
+                                                         << (padded ? ", padded" : "");
+            }
+}
+
 TEST_F(TextTokenSourceTest, LinesCountLineFeedsOnly)
 {
     const std::vector<SToken> tokens = Lex("a\nb\n\nc\r\n# note\n\"x\ny\" z\n");

@@ -1,7 +1,11 @@
 #include "countrysupport.h"
+#include "engine/platform/path.h"
 #include "game/state/gamestate.h"
 
 #include <gmock/gmock.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -77,6 +81,20 @@ TEST_F(CountryTest, TheSampleCountriesLoad)
     Country("EAS").SetSecondaryTag(aldmoor.GetTag());
     EXPECT_TRUE(Country("EAS").HasSecondaryTag());
     EXPECT_EQ(CCountryTag().GetName(), "");
+}
+
+TEST_F(CountryTest, TheSampleCountriesLoadAfterAByteOrderMark)
+{
+    // An editor's byte-order mark before the comment of the first line.
+    std::ifstream in(ToSystemPath(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\countries.txt")),
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(text.rfind("# ", 0), 0u);
+    LoadCountries("\xEF\xBB\xBF" + text);
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+    EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
+    EXPECT_EQ(Country("REB").GetTag().GetIndex(), 1);
+    EXPECT_EQ(Country("WES").GetTag().GetIndex(), 8);
 }
 
 TEST_F(CountryTest, FindTagHashesTheLettersAsGivenAndComparesWithoutCase)

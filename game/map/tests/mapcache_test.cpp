@@ -4,6 +4,9 @@
 
 #include "game/map/provincetemplate.h"
 
+#include <cstring>
+#include <limits>
+
 using namespace maptest;
 
 namespace
@@ -97,6 +100,28 @@ TEST_F(MapTest, DamagedCacheFilesAreComputedAgain)
     // A cache file of another province is not taken for this one's.
     WriteMapFile("cache/5-paths.bin", ReadMapFile("cache/6-paths.bin"));
     EXPECT_EQ(Collect(Load()), computed);
+}
+
+TEST_F(MapTest, NavalDistancesOutsideTheirRangeMakeTheCacheComputedAgain)
+{
+    const SMapResults computed = Collect(LoadAndStamp());
+    const std::string naval = ReadMapFile("cache/navaldist.bin");
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, -1.0f, 2'000'001.0f};
+    for (const float value : values) {
+        SCOPED_TRACE(value);
+        // The last two entries: the last port's distance to the one before it
+        // and to itself, in a cache stamped current.
+        std::string word(4, '\0');
+        std::memcpy(word.data(), &value, 4); // the file's order is the machine's here (little-endian)
+        WriteMapFile("cache/navaldist.bin", naval.substr(0, naval.size() - 8) + word + word);
+        CMap& map = Load();
+        EXPECT_FALSE(map.IsCacheOutdated());
+        EXPECT_EQ(Collect(map), computed);
+        EXPECT_EQ(ReadMapFile("cache/navaldist.bin"), naval) << "the computed table is written again";
+        ASSERT_EQ(ErrorLines().size(), 1u);
+        EXPECT_NE(ErrorLines()[0].find("The naval distance cache holds "), std::string::npos) << ErrorLines()[0];
+    }
 }
 
 TEST_F(MapTest, AModMapKeepsItsCachesInItsOwnFolder)

@@ -11,6 +11,8 @@
 #include "game/map/provincetemplate.h"
 #include "game/map/region.h"
 
+#include <tuple>
+
 using namespace maptest;
 
 namespace
@@ -294,4 +296,121 @@ TEST_F(MapTest, DefinitionLinesOfJustTheFourNumbersAreEachRead)
     EXPECT_EQ(map.FindProvinceByColor(56, 3, 4), 1);
     EXPECT_EQ(map.FindProvinceByColor(109, 3, 5), 2) << "not swallowed by the line before";
     EXPECT_NE(map.GetProvinceTemplate(3)->GetColor(), 0);
+}
+
+namespace
+{
+// `open` repeated `levels` times, one per line, and the braces that close them.
+std::string Nested(const std::string& open, int32_t levels)
+{
+    std::string text;
+    for (int32_t i = 0; i < levels; ++i)
+        text += open + "\n";
+    return text.append(static_cast<size_t>(levels), '}') + "\n";
+}
+
+struct SNestedMapValue
+{
+    const char* name;
+    const char* file;
+    // The file's text with the nested value added.
+    std::string (*edit)(const std::string& text, int32_t levels);
+    // What the map must still hold and have logged.
+    void (*check)(const CMap& map, const std::vector<std::string>& errors);
+};
+
+const SNestedMapValue kNestedMapValues[] = {
+    {"map_file_key", "default.map",
+     [](const std::string& text, int32_t levels) { return "harbours = {\n" + Nested("x = {", levels) + "}\n" + text; },
+     [](const CMap&, const std::vector<std::string>& errors) {
+         EXPECT_EQ(errors, (std::vector<std::string>{"Unknown field 'harbours' in mapfile\n"}));
+     }},
+    {"position_block", "positions.txt",
+     [](const std::string& text, int32_t levels) {
+         return text + "1 = {\n" + Nested("nested = {", levels) + "unit = { x = 4 y = 52 }\n}\n";
+     },
+     [](const CMap& map, const std::vector<std::string>& errors) {
+         EXPECT_EQ(map.GetProvinceTemplate(1)->GetUnitPosition(), (CPoint{4, 52}));
+         EXPECT_TRUE(errors.empty()) << errors.front();
+     }},
+    {"region_block", "region.txt",
+     [](const std::string& text, int32_t levels) {
+         return text + "deep_region = {\nnested = {\n" + Nested("{", levels) + "}\nprovinces = { 7 }\n}\n";
+     },
+     [](const CMap& map, const std::vector<std::string>& errors) {
+         ASSERT_FALSE(map.GetRegions().empty());
+         EXPECT_EQ(map.GetRegions().back()->GetName(), "deep_region");
+         EXPECT_EQ(map.GetRegions().back()->GetProvinces(), (std::vector<int32_t>{7}));
+         EXPECT_TRUE(errors.empty()) << errors.front();
+     }},
+    {"terrain_type", "terrain.txt",
+     [](const std::string& text, int32_t levels) {
+         return text + "swamp = {\n" + Nested("nested = {", levels) + "color = { 12 }\nmovement_cost = 3\n}\n";
+     },
+     [](const CMap& map, const std::vector<std::string>& errors) {
+         ASSERT_NE(map.FindTerrain("swamp"), nullptr);
+         EXPECT_EQ(map.FindTerrain("swamp")->GetMovementCost().GetThousandths(), 3000);
+         EXPECT_TRUE(errors.empty()) << errors.front();
+     }},
+};
+
+class NestedMapValueTest : public MapTest,
+                           public ::testing::WithParamInterface<std::tuple<SNestedMapValue, int32_t>>
+{
+};
+} // namespace
+
+TEST_P(NestedMapValueTest, ADeeplyNestedValueIsPassedOverAndTheMapLoads)
+{
+    const auto& [value, levels] = GetParam();
+    WriteMapFile(value.file, value.edit(ReadMapFile(value.file), levels));
+    CMap& map = Load();
+    EXPECT_EQ(map.GetProvinceCount(), 43);
+    value.check(map, ErrorLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NestedMapValueTest,
+                         ::testing::Combine(::testing::ValuesIn(kNestedMapValues), ::testing::Values(1000, 100000)),
+                         [](const ::testing::TestParamInfo<std::tuple<SNestedMapValue, int32_t>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+TEST_F(MapTest, AByteOrderMarkBeforeTheFirstCommentIsPassedOver)
+{
+    const std::string text = ReadMapFile("default.map");
+    ASSERT_EQ(text.rfind("# ", 0), 0u);
+    WriteMapFile("default.map", "\xEF\xBB\xBF" + text);
+    CMap& map = Load();
+    EXPECT_EQ(map.GetProvinceCount(), 43);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+TEST_F(MapTest, AMapWithoutProvincesIsRefused)
+{
+    std::string text = ReadMapFile("default.map");
+    const size_t start = text.find("max_provinces = 43\n");
+    ASSERT_NE(start, std::string::npos);
+    for (const char* line : {"", "max_provinces = 0\n", "max_provinces = 1\n"}) {
+        SCOPED_TRACE(line);
+        WriteMapFile("default.map", std::string(text).replace(start, 19, line));
+        EXPECT_THROW(Load(), CDatabaseException);
+        const std::string count = *line == '\0' ? "0" : std::string(1, line[16]);
+        EXPECT_TRUE(Logged(LOG_ERROR, "The map file " + CMap::ResolvePath("default.map") +
+                                          " gives no provinces (max_provinces " + count + ", at least 2 needed)"));
+    }
+}
+
+TEST_F(MapTest, AFileNameGivenAsABlockNamesItsKey)
+{
+    const std::string text = ReadMapFile("default.map");
+    const std::string line = "region = \"region.txt\"\n";
+    const size_t start = text.find(line);
+    ASSERT_NE(start, std::string::npos);
+    const int32_t lineNumber = static_cast<int32_t>(std::count(text.begin(), text.begin() + start, '\n')) + 1;
+    WriteMapFile("default.map", std::string(text).replace(start, line.size(), "region = { \"region.txt\" }\n"));
+    // The file without a name cannot be opened, and stops the load.
+    EXPECT_THROW(Load(), CFileException);
+    EXPECT_TRUE(Logged(LOG_ERROR, "'region' in mapfile " + CMap::ResolvePath("default.map") + ", line " +
+                                      std::to_string(lineNumber) + ", is a block, not a file name"));
 }
