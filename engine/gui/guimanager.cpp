@@ -15,6 +15,7 @@
 #include "engine/platform/filesystem.h"
 #include "engine/platform/input.h"
 #include "engine/platform/log.h"
+#include "engine/platform/path.h"
 #include "engine/platform/system.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -26,25 +27,6 @@
 namespace {
 
 CGuiManager* g_guiManager = nullptr;
-
-// A name from the console or a script: relative, without a parent step and
-// without a drive.
-bool IsSafeRelativeName(const std::string& name)
-{
-    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
-}
 
 // True when the name lies in the folder (compared without case, either
 // separator).
@@ -247,7 +229,7 @@ bool CGuiManager::ReloadInterfaceFile(const std::string& name)
     const bool lua = !gui && name.find(".lua") != std::string::npos;
     if (!gui && !lua)
         return true;
-    if (!IsSafeRelativeName(name)) {
+    if (!IsRelativeDataPath(name)) {
         TARN_LOG(LOG_ERROR) << "Refused to reload \"" << name << "\": not a relative name.\n";
         return false;
     }
