@@ -1,5 +1,6 @@
-// An owning list of strings in insertion order: lists of file names and of
-// names (every religion name, the names a new character must not get).
+// An owning list of strings in insertion order (or kept sorted): lists of
+// file names and of names (every religion name, the names a new character
+// must not get).
 //
 // Thread use: the main thread only.
 #pragma once
@@ -14,6 +15,10 @@ class CStringList
 public:
     // Appends a copy at the tail and answers the count before it.
     int32_t Add(const std::string& text);
+    // Inserts a copy so that a list kept in ascending byte order stays so:
+    // after the last entry less than the text, walking from the tail; a text
+    // equal to entries already held goes before them.
+    void InsertSorted(const std::string& text);
     // True when some entry equals the text exactly (same length, same bytes).
     bool Contains(const std::string& text) const;
     // Deletes every entry; the list can be filled again.

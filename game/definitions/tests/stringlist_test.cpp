@@ -46,6 +46,55 @@ TEST(StringListTest, ClearEmptiesTheListForReuse)
     EXPECT_EQ(Entries(list), (std::vector<std::string>{"Julia"}));
 }
 
+TEST(StringListTest, InsertSortedPutsAnEqualStringBeforeTheOnesHeld)
+{
+    CStringList list;
+    list.InsertSorted("b");
+    list.InsertSorted("a");
+    const CListNode<std::string>* firstA = list.GetHead();
+    list.InsertSorted("c");
+    list.InsertSorted("a");
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"a", "a", "b", "c"}));
+    const CListNode<std::string>* lastA = list.GetHead();
+    EXPECT_NE(lastA, firstA);
+    EXPECT_EQ(lastA->GetNext(), firstA);
+    EXPECT_EQ(lastA->GetPrevious(), nullptr);
+    EXPECT_EQ(list.GetTail()->GetValue(), "c");
+    EXPECT_EQ(list.GetTail()->GetPrevious()->GetValue(), "b");
+    EXPECT_EQ(list.GetCount(), 4);
+}
+
+TEST(StringListTest, InsertSortedKeepsAscendingByteOrder)
+{
+    struct SCase
+    {
+        std::vector<std::string> inserted;
+        std::vector<std::string> expected;
+    };
+    const SCase cases[] = {
+        {{"m"}, {"m"}},
+        {{"m", "z"}, {"m", "z"}},                       // after the tail
+        {{"m", "a"}, {"a", "m"}},                       // before the head
+        {{"a", "z", "m"}, {"a", "m", "z"}},             // between two
+        {{"b", "", "a"}, {"", "a", "b"}},               // the empty string first
+        {{"ab", "a", "abc"}, {"a", "ab", "abc"}},       // a prefix before its longer forms
+        {{"\xE9t\xE9", "z", "Z"}, {"Z", "z", "\xE9t\xE9"}}, // bytes, not letters: upper case and high bytes
+        {{"cultures.gui", "army.gui", "top.gui", "army.gui"}, {"army.gui", "army.gui", "cultures.gui", "top.gui"}},
+    };
+    for (const SCase& test : cases) {
+        CStringList list;
+        for (const std::string& text : test.inserted)
+            list.InsertSorted(text);
+        EXPECT_EQ(Entries(list), test.expected) << test.inserted.size() << " first " << test.inserted[0];
+        // The links agree in both directions.
+        std::vector<std::string> backwards;
+        for (const CListNode<std::string>* node = list.GetTail(); node != nullptr; node = node->GetPrevious())
+            backwards.insert(backwards.begin(), node->GetValue());
+        EXPECT_EQ(backwards, test.expected);
+        EXPECT_EQ(list.GetCount(), static_cast<int32_t>(test.expected.size()));
+    }
+}
+
 // Two kinds of registered object, so that a reference can be asked for the
 // kind it must name.
 class CPerson final : public CIdHolder
