@@ -142,8 +142,30 @@ void CWinInputHandler::SetCursor(int32_t index)
     if (!IsCursorIndex(index) || (index == m_cursor && m_cursor != 0))
         return;
     m_cursor = index;
-    if (m_cursors[index])
-        ActivateCursor(*m_cursors[index]);
+    RestartAnimation();
+}
+
+void CWinInputHandler::RestartAnimation()
+{
+    m_animationStart.reset();
+    m_shownStep = 0;
+    if (m_cursors[m_cursor])
+        ActivateCursor(*m_cursors[m_cursor], 0);
+}
+
+void CWinInputHandler::AnimateCursor(double seconds)
+{
+    const COsCursor* cursor = m_cursors[m_cursor].get();
+    if (cursor == nullptr || cursor->GetStepCount() < 2)
+        return;
+    // A clock that went back starts the animation again.
+    if (!m_animationStart || seconds < *m_animationStart)
+        m_animationStart = seconds;
+    const size_t step = cursor->StepAt(seconds - *m_animationStart);
+    if (step == m_shownStep)
+        return;
+    m_shownStep = step;
+    ActivateCursor(*cursor, step);
 }
 
 void CWinInputHandler::LoadCursors(const std::vector<std::string>& paths)
@@ -159,6 +181,9 @@ void CWinInputHandler::LoadCursors(const std::vector<std::string>& paths)
         }
         m_cursors[i] = COsCursor::Arrow();
     }
+    // The selected entry was replaced: its new cursor starts from its first frame.
+    m_animationStart.reset();
+    m_shownStep = 0;
 }
 
 const COsCursor* CWinInputHandler::GetCursorEntry(int32_t index) const
@@ -178,6 +203,10 @@ std::unique_ptr<COsCursor> CWinInputHandler::LoadCursorFile(const std::string& p
     file.seekg(0);
     if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
         return nullptr;
+    if (IsAnimatedCursorFile(bytes)) {
+        const auto animation = DecodeAnimatedCursorFile(bytes);
+        return animation ? COsCursor::FromAnimation(*animation) : nullptr;
+    }
     const auto image = DecodeCursorFile(bytes);
     return image ? COsCursor::FromImage(*image) : nullptr;
 }
@@ -305,7 +334,7 @@ CPoint CWinInputHandler::ReadClientOrigin() const
     return origin;
 }
 
-void CWinInputHandler::ActivateCursor(const COsCursor& cursor)
+void CWinInputHandler::ActivateCursor(const COsCursor& cursor, size_t step)
 {
-    cursor.Activate();
+    cursor.Activate(step);
 }

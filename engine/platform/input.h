@@ -7,7 +7,9 @@
 // message to CInputHandler::HandleMouseMessage; the running screen calls
 // CInputHandler::Update at the start of its frame (cursor position) and
 // CDirectInput::Update at its end (forgets the keys pressed during the frame,
-// releases the keys no longer held).
+// releases the keys no longer held). The main loop calls
+// CInputHandler::AnimateCursor once per pass with the time, which moves an
+// animated cursor on to its next frame.
 //
 // The system object makes the real objects (CWinDirectInput,
 // CWinInputHandler) when the window is shown; until then, and under the
@@ -24,6 +26,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,9 +200,15 @@ public:
     virtual void SetCursor(int32_t index) = 0;
     // The current cursor index, 0 at construction.
     int32_t GetCursor() const { return m_cursor; }
-    // Loads up to CURSOR_COUNT cursor files; a missing or empty path, or a
+    // Loads up to CURSOR_COUNT cursor files (still ".cur" or animated ".ani"
+    // files, told apart by their content); a missing or empty path, or a
     // file that does not load, gives the arrow.
     virtual void LoadCursors(const std::vector<std::string>& paths) = 0;
+    // Shows the frame of the selected animated cursor that is due at the
+    // time (seconds of a steadily rising clock); its animation starts at the
+    // first call after the cursor was selected. Still cursors are left alone;
+    // a handler without cursors does nothing.
+    virtual void AnimateCursor(double) {}
     // A mouse button or wheel message; true when handled.
     virtual bool HandleMouseMessage(uint32_t message, uint32_t wParam, uint32_t lParam) = 0;
     // Start of frame: follows the system cursor; true when it moved.
@@ -263,6 +272,7 @@ public:
 
     void SetCursor(int32_t index) override;
     void LoadCursors(const std::vector<std::string>& paths) override;
+    void AnimateCursor(double seconds) override;
     bool HandleMouseMessage(uint32_t message, uint32_t wParam, uint32_t lParam) override;
     bool Update() override;
     void SetMouseSpeed(int32_t speed) override;
@@ -294,12 +304,14 @@ protected:
     virtual CPoint ReadSystemCursor() const;
     // The screen position of the window's client area.
     virtual CPoint ReadClientOrigin() const;
-    // Makes the cursor the current one on screen.
-    virtual void ActivateCursor(const COsCursor& cursor);
+    // Makes the cursor's step the current cursor on screen.
+    virtual void ActivateCursor(const COsCursor& cursor, size_t step);
 
 private:
     // One bounded cursor file, or null when it cannot be read or decoded.
     static std::unique_ptr<COsCursor> LoadCursorFile(const std::string& path);
+    // Shows the selected cursor's first frame; its animation starts anew.
+    void RestartAnimation();
 
     COsWindow* m_window;
     CPoint m_delta;
@@ -316,4 +328,8 @@ private:
     bool m_wheelPending = false;
     bool m_event = false;
     std::array<std::unique_ptr<COsCursor>, CURSOR_COUNT> m_cursors;
+    // The time the selected cursor's animation started (none until the
+    // first AnimateCursor after its selection) and the step it shows.
+    std::optional<double> m_animationStart;
+    size_t m_shownStep = 0;
 };

@@ -135,6 +135,7 @@ void CApplication::Run()
         ApplyVolumes();
         GetSoundManager().Update(static_cast<float>(m_system->GetTime()));
         m_inputHandler->SetMouseSpeed(MouseSpeedFromSetting(m_settings->GetMouseSpeed()));
+        m_inputHandler->AnimateCursor(static_cast<double>(m_system->GetTime()));
         m_idler->Update();
         if (m_switchPending)
             SwitchIdler();

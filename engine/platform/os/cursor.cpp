@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -162,7 +163,63 @@ std::optional<SCursorImage> DecodeCursorFile(std::span<const uint8_t> file)
     return std::nullopt;
 }
 
-std::unique_ptr<COsCursor> COsCursor::FromImage(const SCursorImage& image)
+namespace {
+
+constexpr uint32_t RIFF_HEADER_SIZE = 12;
+constexpr uint32_t CHUNK_HEADER_SIZE = 8;
+constexpr uint32_t ANIMATION_HEADER_SIZE = 36;
+// Header flags: the frames are cursor or icon files; a "seq " chunk orders
+// the steps.
+constexpr uint32_t ANIMATION_ICON_FRAMES = 1;
+constexpr uint32_t ANIMATION_SEQUENCE = 2;
+
+constexpr uint32_t FourCc(const char (&id)[5])
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(id[i]);
+    return value;
+}
+
+struct SChunk
+{
+    uint32_t id;
+    std::span<const uint8_t> data;
+};
+
+// The chunks of a RIFF body, each padded to an even size; nothing when a
+// chunk claims more bytes than the body holds.
+std::optional<std::vector<SChunk>> ReadChunks(std::span<const uint8_t> body, size_t limit)
+{
+    const CByteReader reader(body);
+    std::vector<SChunk> chunks;
+    size_t at = 0;
+    while (at < body.size()) {
+        const auto id = reader.U32(at);
+        const auto size = reader.U32(at + 4);
+        if (!id || !size || *size > body.size() - at - CHUNK_HEADER_SIZE || chunks.size() >= limit)
+            return std::nullopt;
+        chunks.push_back({*id, body.subspan(at + CHUNK_HEADER_SIZE, *size)});
+        // The pad byte of an odd chunk at the very end may be missing.
+        at += CHUNK_HEADER_SIZE + *size + (*size & 1);
+    }
+    return chunks;
+}
+
+// Step values (frame indexes or display times): exactly one 32-bit value
+// per step.
+std::optional<std::vector<uint32_t>> ReadStepValues(std::span<const uint8_t> data, uint32_t steps)
+{
+    if (data.size() != static_cast<size_t>(steps) * 4)
+        return std::nullopt;
+    const CByteReader reader(data);
+    std::vector<uint32_t> values(steps);
+    for (uint32_t step = 0; step < steps; ++step)
+        values[step] = *reader.U32(static_cast<size_t>(step) * 4);
+    return values;
+}
+
+SDL_Cursor* MakeSdlCursor(const SCursorImage& image)
 {
     std::vector<uint32_t> pixels = image.pixels;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.width, image.height, 32,
@@ -172,24 +229,183 @@ std::unique_ptr<COsCursor> COsCursor::FromImage(const SCursorImage& image)
     // Without a display there is no cursor to make; the object then shows nothing.
     SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
     SDL_FreeSurface(surface);
-    return std::unique_ptr<COsCursor>(new COsCursor(cursor, false));
+    return cursor;
+}
+
+} // namespace
+
+bool IsAnimatedCursorFile(std::span<const uint8_t> file)
+{
+    const auto id = CByteReader(file).U32(0);
+    return id && *id == FourCc("RIFF");
+}
+
+std::optional<SAnimatedCursor> DecodeAnimatedCursorFile(std::span<const uint8_t> file)
+{
+    const CByteReader reader(file);
+    const auto riff = reader.U32(0);
+    const auto riffSize = reader.U32(4);
+    const auto form = reader.U32(8);
+    if (!riff || !riffSize || !form || *riff != FourCc("RIFF") || *form != FourCc("ACON") || *riffSize < 4 ||
+        *riffSize > file.size() - CHUNK_HEADER_SIZE)
+        return std::nullopt;
+    // Chunks beyond the frames and the step tables are few; a file of more
+    // is not an animated cursor.
+    constexpr size_t MAX_CHUNKS = 64;
+    const auto chunks = ReadChunks(file.subspan(RIFF_HEADER_SIZE, *riffSize - 4), MAX_CHUNKS);
+    if (!chunks)
+        return std::nullopt;
+
+    std::optional<std::span<const uint8_t>> header;
+    std::optional<std::span<const uint8_t>> rates;
+    std::optional<std::span<const uint8_t>> sequence;
+    std::optional<std::vector<std::span<const uint8_t>>> icons;
+    for (const SChunk& chunk : *chunks) {
+        // A second header, table or frame list would leave the file's
+        // meaning open.
+        const auto takeOnce = [&chunk](std::optional<std::span<const uint8_t>>& slot) {
+            if (slot)
+                return false;
+            slot = chunk.data;
+            return true;
+        };
+        if (chunk.id == FourCc("anih")) {
+            if (!takeOnce(header))
+                return std::nullopt;
+        } else if (chunk.id == FourCc("rate")) {
+            if (!takeOnce(rates))
+                return std::nullopt;
+        } else if (chunk.id == FourCc("seq ")) {
+            if (!takeOnce(sequence))
+                return std::nullopt;
+        } else if (chunk.id == FourCc("LIST")) {
+            const auto listType = CByteReader(chunk.data).U32(0);
+            if (!listType)
+                return std::nullopt;
+            if (*listType != FourCc("fram"))
+                continue;
+            if (icons)
+                return std::nullopt;
+            const auto frames = ReadChunks(chunk.data.subspan(4), MAX_CURSOR_FRAMES);
+            if (!frames)
+                return std::nullopt;
+            icons.emplace();
+            for (const SChunk& frame : *frames)
+                if (frame.id == FourCc("icon"))
+                    icons->push_back(frame.data);
+        }
+    }
+    if (!header || !icons || header->size() < ANIMATION_HEADER_SIZE)
+        return std::nullopt;
+
+    const CByteReader fields(*header);
+    const uint32_t frameCount = *fields.U32(4);
+    const uint32_t stepCount = *fields.U32(8);
+    const uint32_t displayRate = *fields.U32(28);
+    const uint32_t flags = *fields.U32(32);
+    if ((flags & ANIMATION_ICON_FRAMES) == 0 || frameCount == 0 || frameCount > MAX_CURSOR_FRAMES || stepCount == 0 ||
+        stepCount > MAX_CURSOR_STEPS || icons->size() != frameCount)
+        return std::nullopt;
+
+    SAnimatedCursor animation;
+    if ((flags & ANIMATION_SEQUENCE) != 0) {
+        if (!sequence)
+            return std::nullopt;
+        auto order = ReadStepValues(*sequence, stepCount);
+        if (!order)
+            return std::nullopt;
+        for (const uint32_t frame : *order)
+            if (frame >= frameCount)
+                return std::nullopt;
+        animation.sequence = std::move(*order);
+    } else {
+        // Without an order the steps are the frames, one each.
+        if (stepCount != frameCount)
+            return std::nullopt;
+        for (uint32_t frame = 0; frame < frameCount; ++frame)
+            animation.sequence.push_back(frame);
+    }
+    if (rates) {
+        auto times = ReadStepValues(*rates, stepCount);
+        if (!times)
+            return std::nullopt;
+        animation.rates = std::move(*times);
+    } else {
+        animation.rates.assign(stepCount, displayRate);
+    }
+    for (const std::span<const uint8_t> icon : *icons) {
+        auto image = DecodeCursorFile(icon);
+        if (!image)
+            return std::nullopt;
+        animation.frames.push_back(std::move(*image));
+    }
+    return animation;
+}
+
+COsCursor::COsCursor(std::vector<SDL_Cursor*> frames, std::vector<uint32_t> sequence, std::vector<uint32_t> rates,
+                     bool arrow)
+    : m_frames(std::move(frames)), m_sequence(std::move(sequence)), m_rates(std::move(rates)), m_arrow(arrow)
+{
+}
+
+std::unique_ptr<COsCursor> COsCursor::FromImage(const SCursorImage& image)
+{
+    return std::unique_ptr<COsCursor>(new COsCursor({MakeSdlCursor(image)}, {0}, {0}, false));
+}
+
+std::unique_ptr<COsCursor> COsCursor::FromAnimation(const SAnimatedCursor& animation)
+{
+    if (animation.frames.empty() || animation.sequence.empty() || animation.rates.size() != animation.sequence.size())
+        return nullptr;
+    for (const uint32_t frame : animation.sequence)
+        if (frame >= animation.frames.size())
+            return nullptr;
+    std::vector<SDL_Cursor*> frames;
+    for (const SCursorImage& image : animation.frames)
+        frames.push_back(MakeSdlCursor(image));
+    return std::unique_ptr<COsCursor>(new COsCursor(std::move(frames), animation.sequence, animation.rates, false));
 }
 
 std::unique_ptr<COsCursor> COsCursor::Arrow()
 {
-    return std::unique_ptr<COsCursor>(new COsCursor(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW), true));
+    return std::unique_ptr<COsCursor>(
+        new COsCursor({SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)}, {0}, {0}, true));
 }
 
 COsCursor::~COsCursor()
 {
-    if (m_cursor != nullptr)
-        SDL_FreeCursor(m_cursor);
+    for (SDL_Cursor* frame : m_frames)
+        if (frame != nullptr)
+            SDL_FreeCursor(frame);
 }
 
-void COsCursor::Activate() const
+size_t COsCursor::StepAt(double seconds) const
 {
-    if (m_cursor != nullptr)
-        SDL_SetCursor(m_cursor);
+    const double jiffies = seconds * 60.0;
+    if (m_sequence.size() < 2 || !(jiffies > 0.0) || !std::isfinite(jiffies))
+        return 0;
+    uint64_t total = 0;
+    for (const uint32_t rate : m_rates)
+        total += rate;
+    if (total == 0)
+        return 0;
+    // At most 256 steps of 2^32 jiffies: the remainder is exact in a double.
+    uint64_t jiffy = static_cast<uint64_t>(std::fmod(jiffies, static_cast<double>(total)));
+    for (size_t step = 0; step < m_rates.size(); ++step) {
+        if (jiffy < m_rates[step])
+            return step;
+        jiffy -= m_rates[step];
+    }
+    return 0;
+}
+
+void COsCursor::Activate(size_t step) const
+{
+    if (step >= m_sequence.size())
+        step = 0;
+    SDL_Cursor* frame = m_frames[m_sequence[step]];
+    if (frame != nullptr)
+        SDL_SetCursor(frame);
 }
 
 int32_t ShowOsCursor(bool show)

@@ -150,11 +150,12 @@ public:
     CPoint systemCursor;
     CPoint clientOrigin;
     int activations = 0;
+    std::vector<size_t> shownSteps;
 
 protected:
     CPoint ReadSystemCursor() const override { return systemCursor; }
     CPoint ReadClientOrigin() const override { return clientOrigin; }
-    void ActivateCursor(const COsCursor&) override { ++activations; }
+    void ActivateCursor(const COsCursor&, size_t step) override { shownSteps.push_back(step); ++activations; }
 };
 
 class CRecordingListener final : public CMousePressListener,
@@ -435,6 +436,54 @@ TEST_F(CursorLoadingTest, PathsBeyondTheSixteenthAreIgnored)
     CTestInputHandler handler;
     handler.LoadCursors(paths);
     EXPECT_EQ(m_log.GetLines().size(), 16u);
+}
+
+TEST_F(CursorLoadingTest, TheSelectedAnimatedCursorShowsItsStepsInTurn)
+{
+    // Three steps of 0.1 s, 0.2 s and 0.1 s over two frames.
+    const auto frame = cursorfile::Make(1, 1, 0, 0, {0xFFFF0000});
+    const auto animated = cursorfile::Riff({cursorfile::AnimationHeader(2, 3, 0, 3),
+                                            cursorfile::Values("rate", {6, 12, 6}),
+                                            cursorfile::Values("seq ", {0, 1, 0}), cursorfile::Frames({frame, frame})});
+    WriteBytes("busy.ani", std::string(animated.begin(), animated.end()));
+    WriteBytes("cut.ani", std::string(animated.begin(), animated.end() - 1));
+
+    CTestInputHandler handler;
+    handler.LoadCursors({WriteCursor("normal.cur"), At("busy.ani"), At("cut.ani")});
+    ASSERT_EQ(handler.GetCursorEntry(1)->GetStepCount(), 3u);
+    EXPECT_TRUE(handler.GetCursorEntry(2)->IsArrow());
+    ASSERT_EQ(m_log.GetLines().size(), 1u);
+    EXPECT_EQ(m_log.GetLines()[0].text, "Error loading cursor: " + At("cut.ani") + "\n");
+
+    handler.SetCursor(1);
+    EXPECT_EQ(handler.shownSteps, (std::vector<size_t>{0}));
+    // The first call after the selection starts the animation; each step is
+    // shown once, when it becomes due.
+    for (const double seconds : {8.0, 8.05, 8.15, 8.25, 8.32, 8.45})
+        handler.AnimateCursor(seconds);
+    EXPECT_EQ(handler.shownSteps, (std::vector<size_t>{0, 1, 2, 0}));
+
+    // Selected again it goes on; selected after another cursor it starts
+    // again from its first step. A still cursor is not animated.
+    handler.SetCursor(1);
+    handler.SetCursor(0);
+    handler.AnimateCursor(9.0);
+    handler.SetCursor(1);
+    handler.AnimateCursor(20.0);
+    handler.AnimateCursor(20.15);
+    EXPECT_EQ(handler.shownSteps, (std::vector<size_t>{0, 1, 2, 0, 0, 0, 1}));
+
+    // A clock that went back starts the animation again.
+    handler.AnimateCursor(5.0);
+    handler.AnimateCursor(5.15);
+    EXPECT_EQ(handler.shownSteps, (std::vector<size_t>{0, 1, 2, 0, 0, 0, 1, 0, 1}));
+
+    // Loading the table again starts the selected cursor's animation anew.
+    handler.LoadCursors({WriteCursor("normal.cur"), At("busy.ani")});
+    handler.AnimateCursor(30.0);
+    handler.AnimateCursor(30.15);
+    EXPECT_EQ(handler.shownSteps.back(), 1u);
+    EXPECT_EQ(handler.shownSteps.size(), 10u);
 }
 
 TEST(InputHandlerTest, SetCursorSetsAgainOnlyForIndexZero)

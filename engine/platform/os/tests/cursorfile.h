@@ -1,5 +1,6 @@
 // Builds cursor files for the tests: the .cur container with one bitmap
-// image (32-bit with alpha, or 8-bit with a palette and a transparency mask).
+// image (32-bit with alpha, or 8-bit with a palette and a transparency mask),
+// and animated cursor files (RIFF "ACON") from their chunks.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,66 @@ inline std::vector<uint8_t> Make(int32_t width, int32_t height, uint16_t hotX, u
     Put32(file, static_cast<uint32_t>(image.size()));
     Put32(file, 22);
     file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+// A RIFF chunk: its id, its size, its data, a pad byte after odd data.
+inline std::vector<uint8_t> Chunk(const char (&id)[5], const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> chunk(id, id + 4);
+    Put32(chunk, static_cast<uint32_t>(data.size()));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    if (data.size() % 2 != 0)
+        chunk.push_back(0);
+    return chunk;
+}
+
+inline std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts)
+{
+    std::vector<uint8_t> joined;
+    for (const auto& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+// The "anih" chunk: 36 bytes, of which the counts, the display rate and the
+// flags (1 icon frames, 2 sequence) are read.
+inline std::vector<uint8_t> AnimationHeader(uint32_t frames, uint32_t steps, uint32_t rate, uint32_t flags)
+{
+    std::vector<uint8_t> data;
+    for (const uint32_t value : {36u, frames, steps, 32u, 32u, 32u, 1u, rate, flags})
+        Put32(data, value);
+    return Chunk("anih", data);
+}
+
+// A "rate" or "seq " chunk.
+inline std::vector<uint8_t> Values(const char (&id)[5], const std::vector<uint32_t>& values)
+{
+    std::vector<uint8_t> data;
+    for (const uint32_t value : values)
+        Put32(data, value);
+    return Chunk(id, data);
+}
+
+// The LIST "fram" of one "icon" chunk per frame file.
+inline std::vector<uint8_t> Frames(const std::vector<std::vector<uint8_t>>& files)
+{
+    std::vector<uint8_t> data = {'f', 'r', 'a', 'm'};
+    for (const auto& file : files) {
+        const auto icon = Chunk("icon", file);
+        data.insert(data.end(), icon.begin(), icon.end());
+    }
+    return Chunk("LIST", data);
+}
+
+// "RIFF", the size of what follows, "ACON", the chunks.
+inline std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks)
+{
+    const std::vector<uint8_t> body = Join(chunks);
+    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
+    Put32(file, static_cast<uint32_t>(body.size() + 4));
+    file.insert(file.end(), {'A', 'C', 'O', 'N'});
+    file.insert(file.end(), body.begin(), body.end());
     return file;
 }
 
