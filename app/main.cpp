@@ -7,7 +7,6 @@
 // or when an exception escapes the start-up or the main loop. Such an
 // exception is logged to the error log and shown in a message box.
 
-#include "engine/graphics/graphics.h"
 #include "engine/graphics/mathtables.h"
 #include "engine/platform/entry.h"
 #include "engine/platform/exception.h"
@@ -23,7 +22,7 @@
 #include "game/country/countrycommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
-#include "game/interface/gameguimanager.h"
+#include "game/interface/frontend/gamescreens.h"
 #include "game/state/tarnapplication.h"
 
 #include <cstdlib>
@@ -55,7 +54,6 @@ public:
 private:
     int StartAndRun();
     void LoadMod();
-    void LoadInterface();
     void ShutDown();
 
     std::vector<std::string> m_arguments;
@@ -64,8 +62,6 @@ private:
     // system and the OpenGL driver are loaded once.
     std::unique_ptr<COsVideoSystem> m_video;
     std::unique_ptr<CTarnApplication> m_application;
-    // The interface's types and widgets, for the rest of the run.
-    std::unique_ptr<CGameGuiManager> m_gui;
 };
 
 int CProgram::Run()
@@ -118,7 +114,7 @@ int CProgram::StartAndRun()
         return EXIT_FAILURE;
     }
 
-    m_application = std::make_unique<CTarnApplication>(GetSystem(), &settings);
+    m_application = std::make_unique<CTarnApplication>(GetSystem(), &settings, std::make_unique<CGameScreens>());
 
     const CGraphicsSettings& graphics = settings.GetGraphicsSettings();
     if (graphics.GetVideoMemory() < MIN_VIDEO_MEMORY) {
@@ -135,7 +131,6 @@ int CProgram::StartAndRun()
     }
 
     m_application->Init();
-    LoadInterface();
     InstallCharacterCommandTypes();
     InstallCountryCommandTypes();
     RegisterAllCommands();
@@ -159,23 +154,10 @@ void CProgram::LoadMod()
     }
 }
 
-// The ".gui" files of the interface folder (and of the mod's), into the
-// game's GUI manager.
-void CProgram::LoadInterface()
-{
-    const CDirectorySettings& directories = GetDirectorySettings();
-    m_gui = std::make_unique<CGameGuiManager>(CGraphics::GetGraphics());
-    m_gui->SetTextAttributes(GetSettings().GetTextFormat());
-    m_gui->LoadInterfaceFiles(ListInterfaceFiles(directories.GetBaseDirectory(DIRECTORY_INTERFACE),
-                                                 directories.GetModDirectory(DIRECTORY_INTERFACE),
-                                                 directories.GetMode(DIRECTORY_INTERFACE)));
-}
-
 // In the engine's fixed order, whatever state the start-up reached.
 void CProgram::ShutDown()
 {
     ClearCommandRegistry();
-    m_gui.reset();
     m_application.reset();
     m_video.reset();
     DeleteSystem();

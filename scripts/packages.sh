@@ -11,7 +11,7 @@ TARN_BUILD_PACKAGES=(
 TARN_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool imagemagick
   python3
 )
 

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # End-to-end runs of the built game on the sample data, each in a scratch
 # folder that sees the data through links (as scripts/play sets it up):
-#   1. with a settings file holding only master_volume = -1 and an unsafe mod
-#      name: the game starts, loads the interface files, its main loop runs,
-#      closing its window ends it with exit code 0, the ten log files are
-#      there (four of them written) and settings.txt is saved;
+#   1. with a settings file holding only master_volume = -1 and a window
+#      instead of the full screen, and an unsafe mod name: the game starts,
+#      logs its start-up steps in order (the databases with the counts the
+#      tests see, the checksum), loads its ten cursors, its main loop runs,
+#      its first frames show the sample window as the stored picture has it
+#      (app/tests/fixtures/first_frame.png; TARN_RECORD_SCREENSHOT=1 stores
+#      a new one), closing its window ends it with exit code 0, the ten log
+#      files are there (four of them written) and settings.txt is saved;
 #   2. without a settings file and with the sample mod: the mod loads and
 #      settings.txt is created;
 #   3. with an empty localisation folder: the start is refused with exit
-#      code 1 and the working-directory message on standard error.
+#      code 1 and the working-directory message on standard error;
+#   4. with a database file missing: the start-up stops with exit code 1,
+#      the file exception in the error log and its message box (on standard
+#      error without a desktop).
 # Usage: run_game.sh <game program> <data folder>. Needs an X display (run
 # it under xvfb-run -a); the game's sound goes to SDL's dummy driver.
 set -euo pipefail
@@ -67,10 +74,28 @@ wait_for() {
 main_loop_runs() { grep -q "Main loop started." "$1/logs/game.log" 2>/dev/null; }
 game_ended() { ! kill -0 "$pid" 2>/dev/null; }
 window_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# window_shows <window> <picture taken> <stored picture>: the window looks as
+# stored: at most 1% of the pixels differ by more than a tenth of the colour
+# range. With TARN_RECORD_SCREENSHOT=1 the picture taken after two seconds
+# is stored instead.
+window_shows() {
+  import -window "$1" "$2" || return 1
+  if [ "${TARN_RECORD_SCREENSHOT:-0}" = 1 ]; then
+    sleep 2
+    import -window "$1" "$3"
+    return 0
+  fi
+  local total
+  differing=$(compare -metric AE -fuzz 10% "$2" "$3" null: 2>&1 || true)
+  total=$(identify -format '%[fx:w*h]' "$3")
+  [ "${differing%% *}" -le $((total / 100)) ] 2>/dev/null
+}
 
 # play_and_close <folder> <arguments...>: starts the game in the folder, waits
-# until its main loop runs, closes its window with Alt+F4 and waits for the
-# game to end; its exit code goes to `status`.
+# until its main loop runs and, when `picture` names a stored picture, until
+# the window shows it (the last picture taken is first_frame.png in the
+# folder), closes the window with Alt+F4 and waits for the game to end; its
+# exit code goes to `status`.
 play_and_close() {
   local folder=$1
   shift
@@ -85,6 +110,10 @@ play_and_close() {
   # the game has had a moment to take it.
   wait_for 20 window_has_focus "$window" || fail "the game's window never got the keyboard focus"
   sleep 0.5
+  if [ -n "${picture:-}" ]; then
+    wait_for 20 window_shows "$window" "$folder/first_frame.png" "$picture" ||
+      fail "the window does not show $picture; last seen: $folder/first_frame.png ($differing pixels differ)"
+  fi
   # The window is gone before the keys are released, which xdotool reports.
   xdotool key --window "$window" alt+F4 2>/dev/null || true
   wait_for 20 game_ended || fail "the game did not end when its window was closed"
@@ -97,13 +126,27 @@ expect_line() { # <file> <text>
   grep -qF -- "$2" "$1" || fail "$1 lacks \"$2\": $(cat "$1")"
 }
 
+# expect_in_order <file> <text...>: each text on a line after the previous one's.
+expect_in_order() {
+  local file=$1
+  shift
+  local after=0 text number
+  for text in "$@"; do
+    number=$(grep -nF -- "$text" "$file" | cut -d: -f1 | awk -v after="$after" '$1 > after { print; exit }')
+    [ -n "$number" ] || fail "$file lacks \"$text\" after line $after: $(cat "$file")"
+    after=$number
+  done
+}
+
 log_files="game ai setup error system memory time message text random"
 
 # 1. Only a negative master volume in the settings, and a mod name that would
 #    leave the mod folder.
 folder=$(make_run_folder silent)
-printf 'master_volume = -1\n' >"$folder/settings.txt"
+printf 'master_volume = -1\ngraphics = { fullScreen = no }\n' >"$folder/settings.txt"
+picture=$repository/app/tests/fixtures/first_frame.png
 play_and_close "$folder" -mod ../evil
+picture=
 [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$folder/stderr.txt")"
 for name in $log_files; do
   [ -f "$folder/logs/$name.log" ] || fail "logs/$name.log is missing"
@@ -115,11 +158,16 @@ for name in ai memory time message text random; do
   [ ! -s "$folder/logs/$name.log" ] || fail "logs/$name.log is not empty: $(cat "$folder/logs/$name.log")"
 done
 expect_line "$folder/logs/system.log" "Tarn Version "
-expect_line "$folder/logs/game.log" 'Loaded GUI Definition File: interface\dialogs.gui'
-expect_line "$folder/logs/game.log" 'Loaded GUI Definition File: interface\sample.gui'
-expect_line "$folder/logs/game.log" "Loading GUI <"
-expect_line "$folder/logs/setup.log" "Sound disabled (mastervolume is set to a negative value in settings.txt)."
 expect_line "$folder/logs/error.log" 'Refused mod name "../evil"'
+! grep -qF "Error loading cursor" "$folder/logs/error.log" || fail "a cursor did not load: $(cat "$folder/logs/error.log")"
+expect_in_order "$folder/logs/setup.log" \
+  "Sound disabled (mastervolume is set to a negative value in settings.txt)." \
+  "TechnologyDatabase Phase #1 Initialized" "CultureDatabase Initialized" "CountryDatabase Initialized" \
+  "Omens Modifiers Initialized" "Map Initialized" "Objectives Initialized" \
+  "TechnologyDatabase Phase #3 Initialized" "Triggered Modifiers Initialized" \
+  "Missions loaded missions\\missions.txt' #4" "Checksum is Tarn v2.2 ("
+expect_in_order "$folder/logs/game.log" 'Loaded GUI Definition File: interface\dialogs.gui' \
+  'Loaded GUI Definition File: interface\sample.gui' "Loading GUI <" "Main loop started."
 expect_line "$folder/settings.txt" "master_volume=-1.000000"
 expect_line "$folder/settings.txt" "sound_fx_volume=100.000000"
 expect_line "$folder/settings.txt" 'difficulty="NORMAL"'
@@ -144,5 +192,21 @@ status=0
 [ "$status" -eq 1 ] || fail "exit code $status instead of 1: $(cat "$folder/stderr.txt")"
 expect_line "$folder/stderr.txt" "The working directory doesn't seem to be correct."
 [ ! -e "$folder/settings.txt" ] || fail "a refused start wrote settings.txt"
+
+# 4. A common folder without its religions.
+folder=$(make_run_folder unreligious)
+rm "$folder/common"
+mkdir "$folder/common"
+for entry in "$data"/common/*; do
+  [ "$(basename "$entry")" = religion.txt ] || ln -s "$entry" "$folder/common/$(basename "$entry")"
+done
+printf 'master_volume = -1\ngraphics = { fullScreen = no }\n' >"$folder/settings.txt"
+status=0
+(cd "$folder" && exec env -u DISPLAY SDL_VIDEODRIVER=offscreen timeout 60 "$game") \
+  >"$folder/stdout.txt" 2>"$folder/stderr.txt" || status=$?
+[ "$status" -eq 1 ] || fail "exit code $status instead of 1: $(cat "$folder/stderr.txt")"
+expect_line "$folder/stderr.txt" "File exception!: File exception:"
+expect_line "$folder/logs/error.log" "Could not open file: common\\religion.txt"
+! grep -qF "ReligionDatabase Initialized" "$folder/logs/setup.log" || fail "the religions were reported loaded"
 
 echo "run_game: all runs passed"

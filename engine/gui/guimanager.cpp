@@ -50,13 +50,14 @@ std::string LowerCase(std::string text)
     return text;
 }
 
-std::vector<std::string> ListGuiFiles(const std::string& folder)
+std::vector<std::string> ListFilesOf(const std::string& folder, const std::string& extension)
 {
     std::vector<std::string> names;
     const CList<std::string> files = GetSystem()->GetFiles(folder, "", false);
     for (const auto* node = files.GetHead(); node != nullptr; node = node->GetNext()) {
         const std::string name = LowerCase(node->GetValue());
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".gui") == 0)
+        if (name.size() > extension.size() &&
+            name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -66,14 +67,14 @@ std::vector<std::string> ListGuiFiles(const std::string& folder)
 } // namespace
 
 std::vector<std::string> ListInterfaceFiles(const std::string& baseFolder, const std::string& modFolder,
-                                            int32_t modMode)
+                                            int32_t modMode, const std::string& extension)
 {
     std::vector<std::string> modFiles;
     if (modMode != 0 && !modFolder.empty())
-        modFiles = ListGuiFiles(modFolder);
+        modFiles = ListFilesOf(modFolder, extension);
     std::vector<std::string> paths;
     if (modMode != 1)
-        for (const std::string& name : ListGuiFiles(baseFolder))
+        for (const std::string& name : ListFilesOf(baseFolder, extension))
             if (std::find(modFiles.begin(), modFiles.end(), name) == modFiles.end())
                 paths.push_back(baseFolder + "\\" + name);
     for (const std::string& name : modFiles)

@@ -50,13 +50,13 @@ class CScrollbar;
 class CTextBox;
 class CWidget;
 
-// The ".gui" files of the interface folders in the order they are read:
-// the base game's (unless the mod replaces the folder), then the mod's (when
-// it has the folder), each in name order; a base file named like a mod file
-// is left out. Names compare in lower case. Modes: 0 base only, 1 the mod's
-// only, 2 both.
+// The files of the interface folders with the (lower-case) extension, ".gui"
+// or ".gfx", in the order they are read: the base game's (unless the mod
+// replaces the folder), then the mod's (when it has the folder), each in name
+// order; a base file named like a mod file is left out. Names compare in
+// lower case. Modes: 0 base only, 1 the mod's only, 2 both.
 std::vector<std::string> ListInterfaceFiles(const std::string& baseFolder, const std::string& modFolder,
-                                            int32_t modMode);
+                                            int32_t modMode, const std::string& extension = ".gui");
 
 class CGuiManager : public CPersistent, public CScriptObjectFactory
 {

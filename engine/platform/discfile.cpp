@@ -27,16 +27,40 @@ const std::string& LastOpenedFileName()
     return LastOpenedFileNameStorage();
 }
 
+uint32_t SumBytes(std::span<const unsigned char> bytes)
+{
+    // Eight bytes at a time: their even and odd bytes added into four 16-bit
+    // lanes, which 128 rounds cannot overflow (128 x 2 x 255 < 65536), then
+    // the lanes added together.
+    constexpr uint64_t EVEN_BYTES = 0x00FF00FF00FF00FFull;
+    constexpr size_t ROUNDS = 128;
+    uint32_t sum = 0;
+    size_t at = 0;
+    while (bytes.size() - at >= 8) {
+        uint64_t lanes = 0;
+        for (size_t round = 0; round < ROUNDS && bytes.size() - at >= 8; ++round, at += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            lanes += (word & EVEN_BYTES) + ((word >> 8) & EVEN_BYTES);
+        }
+        for (int shift = 0; shift < 64; shift += 16)
+            sum += static_cast<uint32_t>((lanes >> shift) & 0xFFFFu);
+    }
+    for (; at < bytes.size(); ++at)
+        sum += bytes[at];
+    return sum;
+}
+
 int32_t ChecksumFile(const std::string& path)
 {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(ToSystemPath(path).c_str(), "rb"), std::fclose);
     if (!file)
         return 0;
+    // The program file is large: blocks of 64 KB keep the reads few.
     uint32_t sum = 0;
-    unsigned char block[1024];
-    while (const size_t count = std::fread(block, 1, sizeof block, file.get()))
-        for (size_t i = 0; i < count; ++i)
-            sum += block[i];
+    std::vector<unsigned char> block(64 * 1024);
+    while (const size_t count = std::fread(block.data(), 1, block.size(), file.get()))
+        sum += SumBytes({block.data(), count});
     return static_cast<int32_t>(sum);
 }
 

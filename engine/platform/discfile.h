@@ -14,12 +14,16 @@
 #include "engine/platform/file.h"
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 
 // The path given to the most recent CDiscFile or CBufferedFile; the text
 // lookup reads it to decide whether a missing text key is reported.
 const std::string& LastOpenedFileName();
 
+// The sum of the bytes as unsigned values, in 32-bit wrap-around.
+uint32_t SumBytes(std::span<const unsigned char> bytes);
 // The sum of all bytes of the file as unsigned values, in 32-bit wrap-around;
 // 0 when the file cannot be opened.
 int32_t ChecksumFile(const std::string& path);

@@ -1,5 +1,8 @@
 #include "game/state/worlddatabases.h"
 
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/system.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
 #include "game/character/objective.h"
@@ -11,7 +14,9 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/governmentdatabase.h"
+#include "game/definitions/graphicalculturetype.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/modifierkind.h"
@@ -22,8 +27,8 @@
 #include "game/definitions/triggeredmodifier.h"
 #include "game/economy/mission.h"
 #include "game/map/map.h"
+#include "game/map/mapservices.h"
 #include "game/military/subunittypedatabase.h"
-#include "game/definitions/graphicalculturetype.h"
 
 #include <memory>
 #include <string>
@@ -37,38 +42,89 @@ std::unique_ptr<CScriptReader> OpenCommon(const std::string& file)
         std::make_unique<CTextTokenSource>(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\" + file)),
         "UNNAMED_SESSION");
 }
+
+void LogStep(const char* text)
+{
+    TARN_LOG(LOG_SETUP) << text << "\n";
+}
+
+// The loading screen with the text of the key, when there is a screen.
+void ShowLoadingText(IMapGraphics* graphics, const char* key)
+{
+    if (graphics != nullptr)
+        graphics->DrawLoadingScreen(GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()));
+}
 } // namespace
 
-CMap& LoadWorldDatabases(IMapGraphics* graphics)
+void LoadDefines()
 {
     GetDefines().Load(GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\defines.txt"));
+}
+
+void LoadGraphicalCultureTypes()
+{
     GetGraphicalCultureTypeDatabase().Load(*OpenCommon("graphicalculturetype.txt"));
+}
+
+CMap& LoadDatabases(IMapGraphics* graphics)
+{
+    const long double start = GetSystem()->GetTime();
+    ShowLoadingText(graphics, "LOADING_DATABASES");
     BuildModifierKinds();
     CTechnologyDatabase& technology = GetTechnologyDatabase();
     technology.Load(*OpenCommon("technology.txt"));
+    LogStep("TechnologyDatabase Phase #1 Initialized");
     const std::vector<std::string> technologies = technology.GetTechnologyNames();
     GetModifierDatabase().LoadStaticModifiers(*OpenCommon("static_modifiers.txt"), technologies);
+    LogStep("Static Modifiers Initialized");
     GetModifierDatabase().LoadStaticModifiers(*OpenCommon("event_modifiers.txt"), technologies);
+    LogStep("Event Modifiers Initialized");
     GetCultureDatabase().Load(*OpenCommon("cultures.txt"));
+    LogStep("CultureDatabase Initialized");
     GetReligionDatabase().Load(*OpenCommon("religion.txt"));
+    LogStep("ReligionDatabase Initialized");
     GetBuildingDatabase().Load(*OpenCommon("buildings.txt"));
+    LogStep("BuildingDatabase Initialized");
     GetTradeGoodsDatabase().Load(*OpenCommon("tradegoods.txt"));
+    LogStep("TradeGoodsDatabase Initialized");
     GetIdeaDatabase().Load(*OpenCommon("ideas.txt"));
+    LogStep("IdeaDatabase Initialized");
     GetGovernmentDatabase().Load(*OpenCommon("governments.txt"));
+    LogStep("GovernmentDatabase Initialized");
     technology.LoadTechnologyFiles();
+    LogStep("TechnologyDatabase Phase #2 Initialized");
     CCountryDatabase& countries = GetCountryDatabase();
     countries.Load(*OpenCommon("countries.txt"));
     countries.LoadColors(*OpenCommon("country_colors.txt"));
+    LogStep("CountryDatabase Initialized");
     CTraitDatabase::GetInstance().Load(*OpenCommon("traits.txt"));
+    LogStep("Traits Modifiers Initialized");
     GetOmenDatabase().Load(*OpenCommon("omens.txt"));
+    LogStep("Omens Modifiers Initialized");
+    TARN_LOG(LOG_TIMING) << "Loading Databases <" << GetSystem()->GetTime() - start << ">\n";
+
+    ShowLoadingText(graphics, "INIT_MAP_LOGIC");
     CMap& map = *CreateMap(graphics);
+    LogStep("Map Initialized");
     CTitleDatabase::GetInstance().Load(*OpenCommon("titles.txt"));
+    LogStep("Titles Modifiers Initialized");
     GetGovernmentDatabase().LoadOfficeTerms(*OpenCommon("officeterms.txt"));
+    LogStep("OfficeTerms Initialized");
     CObjectiveDatabase::GetInstance().Load(*OpenCommon("objectives.txt"));
+    LogStep("Objectives Initialized");
     technology.LoadInventions();
+    LogStep("TechnologyDatabase Phase #3 Initialized");
     GetTriggeredModifierDatabase().Load(*OpenCommon("triggered_modifiers.txt"));
+    LogStep("Triggered Modifiers Initialized");
     GetMissionDatabase().Load();
     return map;
+}
+
+CMap& LoadWorldDatabases(IMapGraphics* graphics)
+{
+    LoadDefines();
+    LoadGraphicalCultureTypes();
+    return LoadDatabases(graphics);
 }
 
 void UnloadWorldDatabases()

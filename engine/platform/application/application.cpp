@@ -142,7 +142,8 @@ void CApplication::Run()
         // The frame's log lines reach the files.
         FlushLogs();
     }
-    m_idler->Leave();
+    if (m_idler)
+        m_idler->Leave();
     NotifyObservers([](CApplicationObserver& observer) { observer.OnRunEnd(); });
 }
 
@@ -250,6 +251,7 @@ uint32_t CApplication::WindowProc(uint32_t message, uint32_t wParam, uint32_t lP
 {
     switch (message) {
     case WM_DESTROY:
+        OnWindowDestroyed();
         m_queue.PostQuitMessage(0);
         return 0;
 
@@ -304,7 +306,8 @@ uint32_t CApplication::WindowProc(uint32_t message, uint32_t wParam, uint32_t lP
 void CApplication::DispatchKey(uint32_t message, uint32_t wParam, uint32_t lParam)
 {
     CGuiEvent event(CInputEvent{wParam, message});
-    m_idler->HandleInput(event);
+    if (m_idler)
+        m_idler->HandleInput(event);
     m_keyboard->HandleKeyMessage(message, wParam, lParam);
 }
 
@@ -312,5 +315,6 @@ void CApplication::DispatchMouse(uint32_t message, uint32_t wParam, uint32_t lPa
 {
     m_inputHandler->HandleMouseMessage(message, wParam, lParam);
     CGuiEvent event(m_inputHandler.get(), action, button);
-    m_idler->HandleInput(event);
+    if (m_idler)
+        m_idler->HandleInput(event);
 }

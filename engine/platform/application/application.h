@@ -107,6 +107,28 @@ protected:
     // The first version record, named after the version name: the game's
     // start-up adds the checksum of its data files to it.
     CGameVersion& GetFirstVersion() { return m_firstVersion; }
+    // Replaces the second record, the one GetVersion answers.
+    void SetVersion(const CGameVersion& version) { m_version = version; }
+    // While the window is being destroyed, before its drawing context goes;
+    // the main loop ends after the pass.
+    virtual void OnWindowDestroyed() {}
+    // Tells the current idler to leave, then destroys it and the pending one:
+    // a derived application whose screens use its members calls it before
+    // those go. The main loop then ends without an idler to leave.
+    void LeaveAndDestroyIdlers()
+    {
+        if (m_idler)
+            m_idler->Leave();
+        DestroyIdlers();
+    }
+    // Destroys the current and the pending idler without telling them to
+    // leave.
+    void DestroyIdlers()
+    {
+        m_nextIdler.reset();
+        m_switchPending = false;
+        m_idler.reset();
+    }
 
 private:
     void CreateAppWindow();

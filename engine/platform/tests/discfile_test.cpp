@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 #include <memory>
 
 namespace {
@@ -292,6 +295,39 @@ TEST_F(DiscFileTest, Checksum)
     EXPECT_EQ(ChecksumFile(At("missing")), 0);
     WriteBytes("large", std::string(5000, '\xFF'));
     EXPECT_EQ(ChecksumFile(At("large")), 5000 * 255);
+}
+
+// The word-wise sum against the byte-wise one: lengths around the 8-byte
+// words, the 128-word rounds and the 64 KB read blocks, at every alignment,
+// and a file whose sum wraps.
+TEST_F(DiscFileTest, ByteSumsMatchAddingEachByte)
+{
+    std::vector<unsigned char> bytes(3 * 65536 + 21);
+    uint32_t state = 12345;
+    for (unsigned char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 24);
+    }
+    for (const size_t length : {0, 1, 7, 8, 9, 1023, 1024, 1025, 128 * 8 - 1, 128 * 8, 128 * 8 + 1, 65535, 65536,
+                                65537, 3 * 65536 + 21}) {
+        for (const size_t offset : {0, 1, 3, 7}) {
+            if (offset + length > bytes.size())
+                continue;
+            const std::span<const unsigned char> part(bytes.data() + offset, length);
+            uint32_t expected = 0;
+            for (const unsigned char byte : part)
+                expected += byte;
+            EXPECT_EQ(SumBytes(part), expected) << length << " bytes at " << offset;
+        }
+    }
+    WriteBytes("random", std::string(bytes.begin(), bytes.end()));
+    uint32_t expected = 0;
+    for (const unsigned char byte : bytes)
+        expected += byte;
+    EXPECT_EQ(ChecksumFile(At("random")), static_cast<int32_t>(expected));
+    // 17 MB of 0xFF sum past 2^32: the sum wraps.
+    const std::vector<unsigned char> ones((1u << 24) + (1u << 20), 0xFF);
+    EXPECT_EQ(SumBytes(ones), static_cast<uint32_t>(255ull * ones.size()));
 }
 
 TEST_F(DiscFileTest, BufferedFileRewindsAndRefusesBlockReads)

@@ -5,8 +5,13 @@
 #include "game/state/tests/worldsupport.h"
 
 #include "game/country/countrydatabase.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/directorysettings.h"
 #include "game/economy/mission.h"
 #include "game/map/map.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -23,8 +28,63 @@ TEST_F(WorldTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
     // The null country, the rebels, pirates and barbarians and the five
     // countries of the sample world.
     EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
-    EXPECT_EQ(m_screen.drawn, std::vector<std::string>{"Calculating paths..."});
+    EXPECT_EQ(m_screen.drawn,
+              (std::vector<std::string>{"Loading the databases", "Making the map", "Calculating paths..."}));
     // The null type and the sample's four.
+    EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
+}
+
+// The step lines of the set-up log and the timing line, in the loading order.
+TEST_F(WorldTest, EveryStepLogsItsLineInTheLoadingOrder)
+{
+    LoadWorld();
+    std::vector<std::string> steps;
+    for (const auto& [channel, text] : m_log->lines)
+        if ((channel == LOG_SETUP && text.find(" Initialized") != std::string::npos) ||
+            (channel == LOG_TIMING && text.rfind("Loading Databases <", 0) == 0))
+            steps.push_back(channel == LOG_TIMING ? text.substr(0, text.find('<') + 1) : text);
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "TechnologyDatabase Phase #1 Initialized\n",
+                         "Static Modifiers Initialized\n",
+                         "Event Modifiers Initialized\n",
+                         "CultureDatabase Initialized\n",
+                         "ReligionDatabase Initialized\n",
+                         "BuildingDatabase Initialized\n",
+                         "TradeGoodsDatabase Initialized\n",
+                         "IdeaDatabase Initialized\n",
+                         "GovernmentDatabase Initialized\n",
+                         "TechnologyDatabase Phase #2 Initialized\n",
+                         "CountryDatabase Initialized\n",
+                         "Traits Modifiers Initialized\n",
+                         "Omens Modifiers Initialized\n",
+                         "Loading Databases <",
+                         "Map Initialized\n",
+                         "Titles Modifiers Initialized\n",
+                         "OfficeTerms Initialized\n",
+                         "Objectives Initialized\n",
+                         "TechnologyDatabase Phase #3 Initialized\n",
+                         "Triggered Modifiers Initialized\n",
+                     }));
+}
+
+// A mod that extends the common folder with one file: that file comes from
+// the mod, every other from the base game.
+TEST_F(WorldTest, AModExtendingTheCommonFolderGivesOnlyItsOwnFiles)
+{
+    std::filesystem::create_directories("mod/cultured/common");
+    {
+        std::ofstream mod("mod/cultured.mod");
+        mod << "name = \"Cultured\"\nextend = common\n";
+        std::ifstream base("common/cultures.txt");
+        std::ofstream cultures("mod/cultured/common/cultures.txt");
+        cultures << base.rdbuf()
+                 << "\nmodded_group = {\n    culture = { moddish }\n    graphical_culture = romangfx\n}\n";
+    }
+    ASSERT_TRUE(GetDirectorySettings().LoadMod("cultured"));
+    LoadWorld();
+    EXPECT_NE(&GetCultureDatabase().GetCultureGroup("modded_group"), &GetNoCultureGroup());
+    // The base folder's other files: the whole world as without the mod.
+    EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
     EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
 }
 } // namespace

@@ -1,0 +1,181 @@
+// The game's start-up on a scratch copy of the sample data, with the game's
+// own screens on a window: its steps in order with their timing lines, the
+// version records it leaves, the front end it installs and what entering the
+// front end builds once. Without a display the tests are skipped.
+
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/gui/guimanager.h"
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
+#include "engine/script/idtables.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/directorysettings.h"
+#include "game/definitions/gamesettings.h"
+#include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/gamescreens.h"
+#include "game/state/gamestate.h"
+#include "game/state/tarnapplication.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace
+{
+using platformtest::CLogCapture;
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_startup_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_previous = std::filesystem::current_path();
+        for (const auto& entry : std::filesystem::directory_iterator(TARN_DATA_DIR))
+            std::filesystem::copy(entry.path(), m_root / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(m_root);
+        std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no }\n";
+        SetSystem(std::make_unique<CWinSystem>());
+        m_log = std::make_unique<CLogCapture>();
+        CreateDirectorySettings();
+        InitIdTables(0, 1);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        m_settings.Load("settings.txt");
+        m_application = std::make_unique<CTarnApplication>(GetSystem(), &m_settings, std::make_unique<CGameScreens>());
+    }
+
+    void TearDown() override
+    {
+        if (m_root.empty())
+            return;
+        m_application.reset();
+        SetTextDatabase(nullptr);
+        FreeIdTables();
+        DestroyDirectorySettings();
+        m_log.reset();
+        DeleteSystem();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_root);
+    }
+
+    // The channel's texts that begin with one of the prefixes, each cut to
+    // its prefix, in order.
+    std::vector<std::string> Lines(uint32_t channel, const std::vector<std::string>& prefixes) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& text : m_log->GetTexts(channel))
+            for (const std::string& prefix : prefixes)
+                if (text.rfind(prefix, 0) == 0)
+                    found.push_back(prefix);
+        return found;
+    }
+
+    std::filesystem::path m_root;
+    std::filesystem::path m_previous;
+    std::unique_ptr<CLogCapture> m_log;
+    CGameSettings m_settings;
+    std::unique_ptr<CTarnApplication> m_application;
+};
+
+TEST_F(StartupTest, TheStepsRunInOrderAndLeaveTheFrontEndWaiting)
+{
+    EXPECT_EQ(m_application->GetGraphics(), nullptr);
+    EXPECT_EQ(m_application->GetGuiManager(), nullptr);
+    EXPECT_EQ(m_application->GetMapObjects(), nullptr);
+
+    m_application->Init();
+
+    const std::vector<std::string> timing = {"Initiliasing Music & Sound<",
+                                             "Loading .gfx files <",
+                                             "Loading Animated Map-Sprites<",
+                                             "Loading GUI <",
+                                             "Loading Databases <",
+                                             "Loading Soundeffects <",
+                                             "Loading Flags <",
+                                             "Idler Initialised <",
+                                             "Creating checksum for all files took "};
+    EXPECT_EQ(Lines(LOG_TIMING, timing), timing);
+    EXPECT_EQ(Lines(LOG_SETUP, {"Sound disabled (mastervolume is set to a negative value in settings.txt).",
+                                "TechnologyDatabase Phase #1 Initialized", "Triggered Modifiers Initialized",
+                                "Checksum is Tarn v2.2 ("}),
+              (std::vector<std::string>{"Sound disabled (mastervolume is set to a negative value in settings.txt).",
+                                        "TechnologyDatabase Phase #1 Initialized", "Triggered Modifiers Initialized",
+                                        "Checksum is Tarn v2.2 ("}));
+    EXPECT_TRUE(m_log->Contains(LOG_GAME, "Loaded GUI Definition File: interface\\sample.gui"));
+    // The culture loader reports the null group, which has no barbarian
+    // names, on every load; nothing else goes wrong.
+    EXPECT_EQ(m_log->GetTexts(LOG_ERROR),
+              std::vector<std::string>{"Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n"});
+
+    // Silent sound: the definitions were read and nothing plays.
+    EXPECT_TRUE(m_application->IsSoundDisabled());
+    EXPECT_NE(dynamic_cast<CSilentSoundManager*>(&GetSoundManager()), nullptr);
+    EXPECT_NE(dynamic_cast<CSilentMusicPlayer*>(&GetMusicPlayer()), nullptr);
+
+    // The second record carries the fixed numbers, the first the checksum.
+    EXPECT_EQ(m_application->GetVersion().GetName(), "Tarn 1.0");
+    EXPECT_EQ(m_application->GetVersion().GetDataChecksum(), 667);
+    EXPECT_EQ(m_application->GetVersion().GetExecutableChecksum(), 668);
+    EXPECT_EQ(m_application->GetGameVersion().GetName(), "Tarn 1.0");
+    EXPECT_EQ(m_application->GetLocalVersion().GetName(), "Tarn v2.2");
+    EXPECT_NE(m_application->GetLocalVersion().GetDataChecksum(), 0);
+    EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
+
+    ASSERT_NE(m_application->GetGraphics(), nullptr);
+    ASSERT_NE(m_application->GetGuiManager(), nullptr);
+    EXPECT_NE(m_application->GetGuiManager()->FindType(CFrontEnd::SAMPLE_WINDOW), nullptr);
+    // The front end waits for the main loop; entering it is its first pass.
+    EXPECT_EQ(m_application->GetMapObjects(), nullptr);
+}
+
+TEST_F(StartupTest, TheGraphicalMapIsBuiltOnce)
+{
+    m_application->Init();
+    m_log->Clear();
+    m_application->BuildGraphicalMap();
+    IMapObjects* objects = m_application->GetMapObjects();
+    ASSERT_NE(objects, nullptr);
+    const std::vector<std::string> memory = m_log->GetTexts(LOG_MEMORY);
+    ASSERT_EQ(memory.size(), 6u);
+    EXPECT_EQ(memory[1].rfind("Used RAM Map before Loading Cleanup [", 0), 0u);
+    EXPECT_EQ(memory[2].rfind("Used video memory  before Loading Cleanup: ", 0), 0u);
+    EXPECT_EQ(memory[4].rfind("Used RAM after Loading Cleanup [", 0), 0u);
+
+    m_application->BuildGraphicalMap();
+    EXPECT_EQ(m_application->GetMapObjects(), objects);
+    EXPECT_EQ(m_log->GetTexts(LOG_MEMORY).size(), 6u);
+}
+
+TEST_F(StartupTest, SessionsRunWithTheSynchronisedMarkLeftSet)
+{
+    SetInSyncSection(false);
+    m_application->ExecuteSessions();
+    EXPECT_TRUE(IsInSyncSection());
+    SetInSyncSection(false);
+}
+
+TEST_F(StartupTest, TheLobbyLoginIsForgottenOnLogout)
+{
+    m_application->SetLobbyUserName("marcus");
+    m_application->SetLobbyPassword("secret");
+    EXPECT_EQ(m_application->GetLobbyPassword(), "secret");
+    m_application->ClearLobbyLogin();
+    EXPECT_TRUE(m_application->GetLobbyUserName().empty());
+    EXPECT_TRUE(m_application->GetLobbyPassword().empty());
+}
+} // namespace
