@@ -71,17 +71,18 @@ CGuiButton::~CGuiButton()
     ReleaseWidgetVisual(*m_graphics, this, m_visual);
 }
 
-// The first rule that fits: a text alone, a text rendered over a text sprite
-// type's background, a sprite with a text over it, a sprite alone. A button
-// with neither sprite nor text has no visual.
+// The first rule that fits: a text alone (no sprite type named), a text
+// rendered over a text sprite type's background, a sprite with a text over
+// it, a sprite alone. A button with neither sprite nor text has no visual.
 void CGuiButton::BuildVisual(const std::string& spriteType)
 {
     const bool text = !m_text.empty() && !m_fontName.empty();
-    if (text && IsTextSpriteType(spriteType))
+    const bool textSprite = text && !spriteType.empty() && IsTextSpriteType(spriteType);
+    if (textSprite)
         m_visual = CreateTextSprite(spriteType);
     else if (!spriteType.empty())
         m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
-    if (text && !IsTextSpriteType(spriteType)) {
+    if (text && !textSprite) {
         m_label = new CGuiText(*m_graphics, m_fontName);
         const int32_t width = m_size.x != 0 ? m_size.x : DEFAULT_TEXT_BOX_SIZE;
         const int32_t height = m_size.y != 0 ? m_size.y : DEFAULT_TEXT_BOX_SIZE;
@@ -104,7 +105,8 @@ void CGuiButton::BuildVisual(const std::string& spriteType)
 
 bool CGuiButton::IsTextSpriteType(const std::string& spriteType) const
 {
-    return dynamic_cast<const CTextSpriteType*>(m_graphics->FindSpriteType(spriteType)) != nullptr;
+    return !spriteType.empty() &&
+           dynamic_cast<const CTextSpriteType*>(m_graphics->FindSpriteType(spriteType)) != nullptr;
 }
 
 // The button text in its font over the background of the text sprite type,

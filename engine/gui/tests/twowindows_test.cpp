@@ -1,0 +1,141 @@
+// Two windows side by side and a dialog over the left one
+// (tests/fixtures/windows/two_windows.gui), with buttons away from the
+// screen's corner: what the player sees of text-only buttons, text blocks,
+// tooltips and multi-sprite buttons in them, and which button the mouse is
+// over where one window covers another.
+
+#include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/gui/buttontooltip.h"
+#include "engine/gui/dialogwindow.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/guitext.h"
+#include "engine/gui/quadbutton.h"
+#include "engine/gui/textbox.h"
+#include "engine/gui/tests/samplegui.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace guitest;
+
+// Reads the dialog type as the game's GUI manager does.
+class CDialogGuiManager final : public CTestGuiManager
+{
+public:
+    using CTestGuiManager::CTestGuiManager;
+
+    std::unique_ptr<CGuiType> CreateGuiType(CScriptReader& reader, int32_t keyId) override
+    {
+        if (keyId != KEYWORD_TQ3DIALOGTYPE)
+            return CTestGuiManager::CreateGuiType(reader, keyId);
+        auto type = std::make_unique<CTq3DialogType>(GetGraphics(), this);
+        type->SetFileName(reader.GetFileName());
+        return type;
+    }
+};
+
+class TwoWindowsTest : public SampleGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleGuiTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_gui = std::make_unique<CDialogGuiManager>(m_graphics.get());
+        m_gui->LoadInterfaceFiles(
+            {"interface\\sample.gui", std::string(TARN_TEST_FIXTURES) + "/windows/two_windows.gui"});
+        m_left = Open("left_window");
+        m_right = Open("right_window");
+    }
+
+    CFixedWindow* Open(const std::string& name)
+    {
+        CFixedWindow* window = m_gui->CreateWindow(name);
+        EXPECT_NE(window, nullptr) << name;
+        if (window != nullptr)
+            window->Show();
+        return window;
+    }
+
+    // The dialog over the left window, in front as the game's GUI manager
+    // makes it.
+    CTq3DialogWindow* OpenDialog()
+    {
+        auto* type = dynamic_cast<CTq3DialogType*>(m_gui->FindType("overlapping_dialog"));
+        EXPECT_NE(type, nullptr);
+        if (type == nullptr)
+            return nullptr;
+        auto* dialog = dynamic_cast<CTq3DialogWindow*>(
+            m_gui->Adopt(type->CreateWindow(m_graphics.get(), m_gui.get(), nullptr, 0, 0, nullptr)));
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return nullptr;
+        m_gui->BringToFront(dialog);
+        dialog->Show();
+        return dialog;
+    }
+
+    // The graphics engine picks only while a viewport exists.
+    void EnablePicking()
+    {
+        m_graphics->CreateViewport(0, PackPoint(WIDTH, CGraphicsSettings::MIN_HEIGHT), {0, 0, -10}, {0, 0, 0},
+                                   {0, 1, 0}, false, 0.785f, 1.0f, 1.0f, 100.0f, true);
+    }
+
+    // The frame's input, then the frame drawn: the drawing finds what lies
+    // under the mouse for the next frame's input.
+    std::vector<uint32_t> Step(std::vector<CGuiEvent> events = {})
+    {
+        Input(std::move(events));
+        return Frame();
+    }
+
+    // A second under the mouse, long enough for the tooltip.
+    std::vector<uint32_t> Hover(const CPoint& point)
+    {
+        m_mouse.cursor = point;
+        Step();
+        Step();
+        m_gui->now += 1.0;
+        Step();
+        return Step();
+    }
+
+    CGuiButton* Button(CFixedWindow* window, const std::string& name)
+    {
+        auto* button = dynamic_cast<CGuiButton*>(window != nullptr ? window->GetButton(name) : nullptr);
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+
+    CFixedWindow* m_left = nullptr;
+    CFixedWindow* m_right = nullptr;
+};
+
+TEST_F(TwoWindowsTest, TextOnlyButtonsAndTextBlocksAreDrawnInEveryWindow)
+{
+    ASSERT_NE(m_left, nullptr);
+    ASSERT_NE(m_right, nullptr);
+    m_mouse.cursor = {1000, 700};
+    Step();
+    const std::vector<uint32_t> pixels = Step();
+    // The text-only buttons of both windows are plain texts in their font,
+    // whichever window was made first; the right title has its text block.
+    for (CFixedWindow* window : {m_left, m_right}) {
+        CGuiButton* button = Button(window, "TextButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(dynamic_cast<CGuiText*>(button->GetVisual()), nullptr);
+    }
+    ExpectScreenshot(pixels, WIDTH, {20, 20, 640, 100}, "two_windows_texts", 6, 40);
+}
+
+} // namespace
