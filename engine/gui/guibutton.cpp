@@ -177,7 +177,9 @@ void CGuiButton::OnOver(CInputHandler*)
         m_listeners.NotifyMouseEnter();
     }
     SetFrame(3);
-    m_tooltip->Hover(m_position);
+    // The stored position is relative to the draw parent; the tooltip is a
+    // box of the screen.
+    m_tooltip->Hover(GetScreenPosition());
 }
 
 void CGuiButton::OnDisabled()
@@ -356,7 +358,7 @@ CBasicButton::~CBasicButton()
 void CBasicButton::UpdateVisual(CInputHandler*)
 {
     if (m_state == STATE_OVER)
-        m_tooltip->Hover(m_position);
+        m_tooltip->Hover(GetScreenPosition());
     else
         m_tooltip->Reset();
     if (m_visual != nullptr)
@@ -513,7 +515,7 @@ void CHoverButton::UpdateVisual(CInputHandler* handler)
     int16_t frame = 1;
     if (m_state == STATE_OVER && handler != nullptr) {
         m_mouse = handler->GetCursorPosInWindow();
-        m_tooltip->Hover(m_position, true);
+        m_tooltip->Hover(TruncatedScreenPosition(m_visual), true);
     } else if (m_state == STATE_DISABLED) {
         frame = 4;
         m_tooltip->GetClock().Stop();

@@ -138,4 +138,37 @@ TEST_F(TwoWindowsTest, TextOnlyButtonsAndTextBlocksAreDrawnInEveryWindow)
     ExpectScreenshot(pixels, WIDTH, {20, 20, 640, 100}, "two_windows_texts", 6, 40);
 }
 
+TEST_F(TwoWindowsTest, ATooltipLiesBesideItsButtonOnTheScreen)
+{
+    ASSERT_NE(m_left, nullptr);
+    ASSERT_NE(m_right, nullptr);
+    EnablePicking();
+    struct SCase
+    {
+        CFixedWindow* window;
+        CPoint button;
+    };
+    // Lower left of 300 x 200 at (50, -50), inside windows at (20, 20) and
+    // (360, 40).
+    for (const SCase& test : {SCase{m_left, {70, 170}}, SCase{m_right, {410, 190}}}) {
+        CGuiButton* button = Button(test.window, "TipButton");
+        ASSERT_NE(button, nullptr);
+        Step();
+        EXPECT_EQ(button->GetScreenPosition(), test.button);
+        Hover({test.button.x + 8, test.button.y + 8});
+        CTextBox* tooltip = button->GetTooltip().GetBox();
+        ASSERT_NE(tooltip, nullptr);
+        EXPECT_EQ(button->GetState(), CButton::STATE_OVER);
+        EXPECT_TRUE(tooltip->IsTooltipShown());
+        const CPoint expected{test.button.x + CButtonTooltip::OFFSET.x, test.button.y + CButtonTooltip::OFFSET.y};
+        EXPECT_EQ(tooltip->GetPosition(), expected);
+        EXPECT_EQ(tooltip->GetScreenPosition(), expected);
+        // Away from it, the tooltip goes.
+        m_mouse.cursor = {1000, 700};
+        Step();
+        Step();
+        EXPECT_FALSE(tooltip->IsTooltipShown());
+    }
+}
+
 } // namespace
