@@ -37,6 +37,9 @@ public:
     void Hide();
     // Hides and closes the tooltip box and forgets it.
     void Close();
+    // Moves the box's visual to the top of the interface's drawing, above
+    // a window that was brought to the front.
+    void BringToTop();
     // The box's position on the screen: the button's screen position plus
     // the offset.
     void MoveTo(const CPoint& position);

@@ -224,6 +224,11 @@ void CGuiButton::Hide()
     m_tooltip->Hide();
 }
 
+void CGuiButton::BringChildrenToFront()
+{
+    m_tooltip->BringToTop();
+}
+
 void CGuiButton::SetSecondFrame(int16_t frame)
 {
     m_secondFrame = frame;
@@ -389,6 +394,11 @@ void CBasicButton::Hide()
         m_visual->Hide();
 }
 
+void CBasicButton::BringChildrenToFront()
+{
+    m_tooltip->BringToTop();
+}
+
 CPoint CBasicButton::GetScreenPosition() const
 {
     return TruncatedScreenPosition(m_visual);
@@ -467,6 +477,11 @@ void CHoverButton::Hide()
     m_shown = false;
     if (m_visual != nullptr)
         m_visual->Hide();
+}
+
+void CHoverButton::BringChildrenToFront()
+{
+    m_tooltip->BringToTop();
 }
 
 void CHoverButton::SetPosition(uint32_t packed)

@@ -53,6 +53,8 @@ public:
     void Close() override;
     void Show() override;
     void Hide() override;
+    // The tooltip is drawn above whatever came to the front with the button.
+    void BringChildrenToFront() override;
     CPoint GetPosition() const override { return m_position; }
     void SetSecondFrame(int16_t frame) override;
     int32_t GetSecondFrame() const override;
@@ -134,6 +136,8 @@ public:
     void Close() override;
     void Show() override;
     void Hide() override;
+    // The tooltip is drawn above whatever came to the front with the button.
+    void BringChildrenToFront() override;
     CPoint GetScreenPosition() const override;
     void SetDrawParent(CGraphicalObject* parent) override;
     void AddToScreen() override;
@@ -200,6 +204,8 @@ public:
     void Close() override;
     void Show() override;
     void Hide() override;
+    // The tooltip is drawn above whatever came to the front with the button.
+    void BringChildrenToFront() override;
     bool IsMarked() const override { return m_marked; }
     void SetPosition(uint32_t packed) override;
     CGraphicalObject* GetVisual() const override { return m_visual; }

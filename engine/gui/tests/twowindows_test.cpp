@@ -171,4 +171,28 @@ TEST_F(TwoWindowsTest, ATooltipLiesBesideItsButtonOnTheScreen)
     }
 }
 
+TEST_F(TwoWindowsTest, ADialogBroughtToTheFrontKeepsItsTooltipsAboveIt)
+{
+    EnablePicking();
+    CTq3DialogWindow* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    CGuiButton* button = Button(dialog, "DialogButton");
+    ASSERT_NE(button, nullptr);
+    // A press on the dialog's background brings it to the front.
+    m_mouse.cursor = {380, 240};
+    Step();
+    Step();
+    m_mouse.left = true;
+    Step({Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    m_mouse.left = false;
+    Step({Mouse(m_mouse, MOUSE_ACTION_RELEASE)});
+    // The button at (160 + 40, 120 + 60); its tooltip 30 right and 10 below.
+    const std::vector<uint32_t> pixels = Hover({208, 186});
+    CTextBox* tooltip = button->GetTooltip().GetBox();
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_TRUE(tooltip->IsTooltipShown());
+    EXPECT_EQ(tooltip->GetScreenPosition(), (CPoint{230, 190}));
+    ExpectScreenshot(pixels, WIDTH, {150, 110, 300, 160}, "dialog_tooltip", 6, 40);
+}
+
 } // namespace
