@@ -78,6 +78,7 @@ public:
     CGraphicalObject* GetVisual() const { return m_visual; }
     const std::string& GetSpriteTypeName() const { return m_spriteTypeName; }
 
+    bool LetsMouseThrough() const override { return true; }
     void HandleInput(CGuiEvent&, CInputHandler*) override {}
     void Update(CInputHandler*) override {}
     void Close() override;

@@ -195,4 +195,38 @@ TEST_F(TwoWindowsTest, ADialogBroughtToTheFrontKeepsItsTooltipsAboveIt)
     ExpectScreenshot(pixels, WIDTH, {150, 110, 300, 160}, "dialog_tooltip", 6, 40);
 }
 
+TEST_F(TwoWindowsTest, AButtonCoveredByAnotherWindowIsNotUnderTheMouse)
+{
+    EnablePicking();
+    CGuiButton* covered = Button(m_left, "CoveredButton");
+    ASSERT_NE(covered, nullptr);
+    CGuiButton* uncovered = Button(m_left, "TipButton");
+    ASSERT_NE(uncovered, nullptr);
+    CTq3DialogWindow* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    CQuadButton* cover = dialog->GetBackground();
+    ASSERT_NE(cover, nullptr);
+    // The left window's button at (20 + 200, 20 + 140) lies under the
+    // dialog's background.
+    Hover({228, 166});
+    EXPECT_EQ(covered->GetState(), CButton::STATE_UP);
+    EXPECT_FALSE(covered->GetTooltip().GetBox()->IsTooltipShown());
+    EXPECT_EQ(m_gui->GetHovered(), cover);
+    // A press there is the dialog's, not the covered button's.
+    CCountingListener listener;
+    covered->AddListener(&listener);
+    m_mouse.left = true;
+    Step({Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    m_mouse.left = false;
+    Step({Mouse(m_mouse, MOUSE_ACTION_RELEASE)});
+    EXPECT_EQ(listener.presses + listener.clicked, 0);
+    EXPECT_EQ(covered->GetState(), CButton::STATE_UP);
+
+    // A button of the same window that nothing covers is under the mouse.
+    Hover({78, 176});
+    EXPECT_EQ(uncovered->GetState(), CButton::STATE_OVER);
+    EXPECT_TRUE(uncovered->GetTooltip().GetBox()->IsTooltipShown());
+    EXPECT_EQ(m_gui->GetHovered(), uncovered);
+}
+
 } // namespace
