@@ -13,6 +13,7 @@
 #include "engine/platform/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 int16_t FrameOfState(int32_t state)
 {
@@ -122,10 +123,15 @@ CGraphicalObject* CGuiButton::CreateTextSprite(const std::string& spriteType)
     return visual;
 }
 
+CPoint CGuiButton::GetPlacedPosition() const
+{
+    return ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight);
+}
+
 void CGuiButton::SetPosition(uint32_t packed)
 {
     m_position = UnpackPoint(packed);
-    const CPoint placed = ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight);
+    const CPoint placed = GetPlacedPosition();
     if (m_visual != nullptr)
         m_visual->SetPosition(placed);
     if (m_label != nullptr && m_label != m_visual)
@@ -563,6 +569,18 @@ void CMultiSpriteButton::SetSprites(const std::string& names)
     }
     const SObjectSize button = visual->GetSize();
     const auto [width, height] = GetGraphics()->GetResolution();
+    // A child's offset counts from the visual's origin (its translation,
+    // y up), which sprites keep at their lower-left corner and cornered
+    // frames at their upper-left one: the visual's upper-left corner lies
+    // this far from it.
+    const CPoint placed = GetPlacedPosition();
+    const CMatrix4& origin = visual->GetLocalTransform();
+    const int32_t cornerX =
+        static_cast<int32_t>(std::lround(static_cast<float>(placed.x) - static_cast<float>(width) * 0.5f -
+                                         origin.m[3][0]));
+    const int32_t cornerY =
+        static_cast<int32_t>(std::lround(static_cast<float>(height) * 0.5f - static_cast<float>(placed.y) -
+                                         origin.m[3][1]));
     const int32_t count = static_cast<int32_t>(list.size());
     for (int32_t i = 0; i < count; ++i) {
         CGraphicalObject* sprite = GetGraphics()->CreateObject(list[static_cast<size_t>(i)], visual, false, "");
@@ -581,9 +599,14 @@ void CMultiSpriteButton::SetSprites(const std::string& names)
         const int32_t row = rows - (i % rows) - 1;
         const int32_t columns = count / rows + 1;
         const int32_t step = columns > 1 ? (button.width - size.width) / (columns - 1) : 0;
-        // A position of (W / 2 + x, H / 2 - h - y) is the offset (x, y) from
-        // the parent's lower-left corner.
-        sprite->SetPosition({width / 2 + step * column, height / 2 - size.height - size.height * row});
+        // Its upper-left corner (step * column, bh - h * (row + 1)) right of
+        // and below the visual's, so its lower-left one lies (step * column,
+        // h * row - bh) from the visual's upper-left corner, y up. A
+        // position of (W / 2 + x, H / 2 - h - y) is the offset (x, y) from
+        // the visual's origin.
+        const int32_t x = cornerX + step * column;
+        const int32_t y = cornerY + size.height * row - button.height;
+        sprite->SetPosition({width / 2 + x, height / 2 - size.height - y});
         sprite->SetFrame(1);
         m_sprites.push_back(sprite);
     }

@@ -88,6 +88,9 @@ public:
     const std::string& GetFontName() const { return m_fontName; }
     CButtonTooltip& GetTooltip() const { return *m_tooltip; }
     CGraphics* GetGraphics() const { return m_graphics; }
+    // Where the visual is placed in its draw parent: the position moved by
+    // the orientation against the anchor.
+    CPoint GetPlacedPosition() const;
     // The sound ids; -1 for none.
     int32_t GetOverSound() const { return m_overSound; }
     int32_t GetClickSound() const { return m_clickSound; }

@@ -229,4 +229,30 @@ TEST_F(TwoWindowsTest, AButtonCoveredByAnotherWindowIsNotUnderTheMouse)
     EXPECT_EQ(m_gui->GetHovered(), uncovered);
 }
 
+TEST_F(TwoWindowsTest, AMultiSpriteButtonsSpritesLieOnItsFrame)
+{
+    m_graphics->ReadDefinitionFile("interface\\portraits.gfx");
+    m_graphics->LoadAllObjectTypes();
+    auto* button = dynamic_cast<CMultiSpriteButton*>(m_left->GetButton("Sprites"));
+    ASSERT_NE(button, nullptr);
+    button->Show();
+    button->SetVisualSize(PackPoint(96, 64));
+    button->SetSprites("PORTRAIT_romangfx_male;PORTRAIT_romangfx_male;PORTRAIT_romangfx_male");
+    ASSERT_EQ(button->GetSprites().size(), 3u);
+    m_mouse.cursor = {1000, 700};
+    Step();
+    const std::vector<uint32_t> pixels = Step();
+    // The frame at (190, 40) on the screen (its owner places it, not the
+    // window), 96 x 64: two rows of 32 x 32 sprites in the first column and
+    // one at the top of the second.
+    EXPECT_EQ(button->GetScreenPosition(), (CPoint{190, 40}));
+    const std::vector<CGraphicalObject*>& sprites = button->GetSprites();
+    const CPoint corners[] = {{190, 40}, {190, 72}, {254, 40}};
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const CVector2 corner = sprites[i]->GetScreenPosition();
+        EXPECT_EQ((CPoint{static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y)}), corners[i]) << i;
+    }
+    ExpectScreenshot(pixels, WIDTH, {170, 20, 140, 100}, "multi_sprite_button", 6, 40);
+}
+
 } // namespace
