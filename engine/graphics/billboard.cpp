@@ -14,6 +14,7 @@
 #include "engine/script/scriptreader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -257,10 +258,14 @@ void CBillboard::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& worl
     device.SetRenderState(D3DRS_ZENABLE, zEnable);
 }
 
-float CBillboard::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
+float CBillboard::HitTest(float x, float y, const CMatrix4& matrix, const CVector3&, CVector3*, bool)
 {
     // The frame the draw shows, counted from 1.
-    return m_billboardType.HitTest(x, y, m_world, std::max(GetTag(), 0) + 1) ? 1.0f : -1.0f;
+    if (!m_billboardType.HitTest(x, y, m_world, std::max(GetTag(), 0) + 1))
+        return -1.0f;
+    const CVector3 centre =
+        Vec3TransformCoord(CVector3{m_world.m[3][0], m_world.m[3][1], m_world.m[3][2]}, matrix);
+    return std::max(centre.z, std::nextafter(1.0f, 2.0f));
 }
 
 bool CBillboard::SetText(const std::string& label)

@@ -97,8 +97,10 @@ public:
     // then draws the label. The value argument is the time.
     void Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float time, int16_t frame,
               CBaseTexture* textureOverride) override;
-    // 1.0 when the point lies on a visible texel of the shown frame, else
-    // -1.0.
+    // When the point lies on a visible texel of the shown frame: the
+    // billboard's distance along the view of the matrix (the picking
+    // camera's view matrix), and never 1.0 or less, since picking takes only
+    // distances beyond 1.0; else -1.0.
     float HitTest(float x, float y, const CMatrix4& matrix, const CVector3& ray, CVector3* hitPoint,
                   bool orthographic) override;
     void SetValue(float value) override { m_value = value; }

@@ -240,6 +240,12 @@ CPoint CCorneredTileSprite::GetPosition() const
                   static_cast<int32_t>(static_cast<float>(m_screenHeight / 2) - m_world.m[3][1])};
 }
 
+CVector2 CCorneredTileSprite::GetScreenPosition() const
+{
+    return CVector2{m_world.m[3][0] + static_cast<float>(m_screenWidth / 2),
+                    static_cast<float>(m_screenHeight / 2) - m_world.m[3][1]};
+}
+
 float CCorneredTileSprite::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
     return HitTestAt(x, y, GetPosition());

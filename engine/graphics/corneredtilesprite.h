@@ -67,6 +67,9 @@ public:
     // The local matrix moves the frame's top-left corner to the pixel.
     void SetPosition(const CPoint& position) override;
     CPoint GetPosition() const override;
+    // The top-left corner on the screen from the world matrix: the frame's
+    // translation is that corner, not the lower-left one of other sprites.
+    CVector2 GetScreenPosition() const override;
     float HitTest(float x, float y, const CMatrix4& matrix, const CVector3& ray, CVector3* hitPoint,
                   bool orthographic) override;
 

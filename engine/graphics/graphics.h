@@ -219,7 +219,9 @@ public:
     // sprite type has the name), owned by the manager until released, with
     // the text rendered as given, under the node or the default tree. Null,
     // with a log line, when the name belongs to an entry that makes no
-    // screen objects.
+    // screen objects. An empty name registers nothing: such texts share one
+    // unnamed text sprite type that no look-up by name finds, so that an
+    // element without a sprite type never meets a text sprite type.
     CGraphicalObject* CreateTextObject(const std::string& type, const std::string& text, const std::string& font,
                                        const std::string& background, int32_t width, int32_t height,
                                        int32_t marginX, int32_t marginY, CGraphicalObject* node, int32_t alignment,

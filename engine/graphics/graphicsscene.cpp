@@ -145,12 +145,16 @@ struct CGraphics::SScene
         // Objects go before the types that made them.
         deferred.clear();
         created.clear();
+        unnamedTextType.reset();
         viewports.clear();
         for (CObjectTypeTable& table : tables)
             table = CObjectTypeTable{};
     }
 
     std::array<CObjectTypeTable, TABLE_COUNT> tables;
+    // The type of the text objects asked for without a type name; kept out
+    // of the tables.
+    std::unique_ptr<CTextSpriteType> unnamedTextType;
     std::vector<CRenderPart*> renderParts;
     CTextElement defaultTree;
     CTextElement guiTree;
@@ -341,13 +345,20 @@ CGraphicalObject* CGraphics::CreateTextObject(const std::string& type, const std
                                               int32_t height, int32_t marginX, int32_t marginY, CGraphicalObject* node,
                                               int32_t alignment, bool fixedSize)
 {
-    CObjectTypeTable& table = m_scene->tables[TABLE_SPRITE_TYPES];
-    if (table.Find(type) == nullptr) {
-        auto made = std::make_unique<CTextSpriteType>(*this);
-        made->SetName(type);
-        table.Insert(std::move(made));
+    C2DObjectType* found = nullptr;
+    if (type.empty()) {
+        if (m_scene->unnamedTextType == nullptr)
+            m_scene->unnamedTextType = std::make_unique<CTextSpriteType>(*this);
+        found = m_scene->unnamedTextType.get();
+    } else {
+        CObjectTypeTable& table = m_scene->tables[TABLE_SPRITE_TYPES];
+        if (table.Find(type) == nullptr) {
+            auto made = std::make_unique<CTextSpriteType>(*this);
+            made->SetName(type);
+            table.Insert(std::move(made));
+        }
+        found = FindSpriteType(type);
     }
-    C2DObjectType* found = FindSpriteType(type);
     if (found == nullptr) {
         TARN_LOG(LOG_KESTROWIND_ERROR) << "No sprite type \"" << type << "\" to create a text object of.\n";
         return nullptr;

@@ -65,6 +65,12 @@ void CButtonTooltip::MoveTo(const CPoint& position)
         m_box->SetPosition(PackPoint(position.x + OFFSET.x, position.y + OFFSET.y));
 }
 
+void CButtonTooltip::BringToTop()
+{
+    if (m_box != nullptr)
+        m_box->BringVisualToTop();
+}
+
 void CButtonTooltip::SetDepth(float depth)
 {
     if (m_box != nullptr)

@@ -30,13 +30,18 @@ public:
 
     // Hides the tooltip and resets the clock.
     void Reset();
-    // Another frame under the mouse at the button's position: starts the
-    // clock on the first; between 0.5 and 2 s shows the text, after 2 s the
+    // Another frame under the mouse at the button's screen position: starts
+    // the clock on the first; between 0.5 and 2 s shows the text, after 2 s the
     // delayed text unless it keeps the first.
     void Hover(const CPoint& position, bool keepFirstText = false);
     void Hide();
     // Hides and closes the tooltip box and forgets it.
     void Close();
+    // Moves the box's visual to the top of the interface's drawing, above
+    // a window that was brought to the front.
+    void BringToTop();
+    // The box's position on the screen: the button's screen position plus
+    // the offset.
     void MoveTo(const CPoint& position);
     void SetDepth(float depth);
 

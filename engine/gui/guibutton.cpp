@@ -13,6 +13,7 @@
 #include "engine/platform/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 int16_t FrameOfState(int32_t state)
 {
@@ -71,17 +72,18 @@ CGuiButton::~CGuiButton()
     ReleaseWidgetVisual(*m_graphics, this, m_visual);
 }
 
-// The first rule that fits: a text alone, a text rendered over a text sprite
-// type's background, a sprite with a text over it, a sprite alone. A button
-// with neither sprite nor text has no visual.
+// The first rule that fits: a text alone (no sprite type named), a text
+// rendered over a text sprite type's background, a sprite with a text over
+// it, a sprite alone. A button with neither sprite nor text has no visual.
 void CGuiButton::BuildVisual(const std::string& spriteType)
 {
     const bool text = !m_text.empty() && !m_fontName.empty();
-    if (text && IsTextSpriteType(spriteType))
+    const bool textSprite = text && !spriteType.empty() && IsTextSpriteType(spriteType);
+    if (textSprite)
         m_visual = CreateTextSprite(spriteType);
     else if (!spriteType.empty())
         m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
-    if (text && !IsTextSpriteType(spriteType)) {
+    if (text && !textSprite) {
         m_label = new CGuiText(*m_graphics, m_fontName);
         const int32_t width = m_size.x != 0 ? m_size.x : DEFAULT_TEXT_BOX_SIZE;
         const int32_t height = m_size.y != 0 ? m_size.y : DEFAULT_TEXT_BOX_SIZE;
@@ -104,7 +106,8 @@ void CGuiButton::BuildVisual(const std::string& spriteType)
 
 bool CGuiButton::IsTextSpriteType(const std::string& spriteType) const
 {
-    return dynamic_cast<const CTextSpriteType*>(m_graphics->FindSpriteType(spriteType)) != nullptr;
+    return !spriteType.empty() &&
+           dynamic_cast<const CTextSpriteType*>(m_graphics->FindSpriteType(spriteType)) != nullptr;
 }
 
 // The button text in its font over the background of the text sprite type,
@@ -120,10 +123,15 @@ CGraphicalObject* CGuiButton::CreateTextSprite(const std::string& spriteType)
     return visual;
 }
 
+CPoint CGuiButton::GetPlacedPosition() const
+{
+    return ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight);
+}
+
 void CGuiButton::SetPosition(uint32_t packed)
 {
     m_position = UnpackPoint(packed);
-    const CPoint placed = ApplyOrientation(m_orientation, m_position, m_anchorWidth, m_anchorHeight);
+    const CPoint placed = GetPlacedPosition();
     if (m_visual != nullptr)
         m_visual->SetPosition(placed);
     if (m_label != nullptr && m_label != m_visual)
@@ -175,7 +183,9 @@ void CGuiButton::OnOver(CInputHandler*)
         m_listeners.NotifyMouseEnter();
     }
     SetFrame(3);
-    m_tooltip->Hover(m_position);
+    // The stored position is relative to the draw parent; the tooltip is a
+    // box of the screen.
+    m_tooltip->Hover(GetScreenPosition());
 }
 
 void CGuiButton::OnDisabled()
@@ -218,6 +228,11 @@ void CGuiButton::Hide()
     if (m_label != nullptr)
         m_label->Hide();
     m_tooltip->Hide();
+}
+
+void CGuiButton::BringChildrenToFront()
+{
+    m_tooltip->BringToTop();
 }
 
 void CGuiButton::SetSecondFrame(int16_t frame)
@@ -354,7 +369,7 @@ CBasicButton::~CBasicButton()
 void CBasicButton::UpdateVisual(CInputHandler*)
 {
     if (m_state == STATE_OVER)
-        m_tooltip->Hover(m_position);
+        m_tooltip->Hover(GetScreenPosition());
     else
         m_tooltip->Reset();
     if (m_visual != nullptr)
@@ -383,6 +398,11 @@ void CBasicButton::Hide()
     m_shown = false;
     if (m_visual != nullptr)
         m_visual->Hide();
+}
+
+void CBasicButton::BringChildrenToFront()
+{
+    m_tooltip->BringToTop();
 }
 
 CPoint CBasicButton::GetScreenPosition() const
@@ -465,6 +485,11 @@ void CHoverButton::Hide()
         m_visual->Hide();
 }
 
+void CHoverButton::BringChildrenToFront()
+{
+    m_tooltip->BringToTop();
+}
+
 void CHoverButton::SetPosition(uint32_t packed)
 {
     m_position = UnpackPoint(packed);
@@ -511,7 +536,7 @@ void CHoverButton::UpdateVisual(CInputHandler* handler)
     int16_t frame = 1;
     if (m_state == STATE_OVER && handler != nullptr) {
         m_mouse = handler->GetCursorPosInWindow();
-        m_tooltip->Hover(m_position, true);
+        m_tooltip->Hover(TruncatedScreenPosition(m_visual), true);
     } else if (m_state == STATE_DISABLED) {
         frame = 4;
         m_tooltip->GetClock().Stop();
@@ -544,6 +569,18 @@ void CMultiSpriteButton::SetSprites(const std::string& names)
     }
     const SObjectSize button = visual->GetSize();
     const auto [width, height] = GetGraphics()->GetResolution();
+    // A child's offset counts from the visual's origin (its translation,
+    // y up), which sprites keep at their lower-left corner and cornered
+    // frames at their upper-left one: the visual's upper-left corner lies
+    // this far from it.
+    const CPoint placed = GetPlacedPosition();
+    const CMatrix4& origin = visual->GetLocalTransform();
+    const int32_t cornerX =
+        static_cast<int32_t>(std::lround(static_cast<float>(placed.x) - static_cast<float>(width) * 0.5f -
+                                         origin.m[3][0]));
+    const int32_t cornerY =
+        static_cast<int32_t>(std::lround(static_cast<float>(height) * 0.5f - static_cast<float>(placed.y) -
+                                         origin.m[3][1]));
     const int32_t count = static_cast<int32_t>(list.size());
     for (int32_t i = 0; i < count; ++i) {
         CGraphicalObject* sprite = GetGraphics()->CreateObject(list[static_cast<size_t>(i)], visual, false, "");
@@ -562,9 +599,14 @@ void CMultiSpriteButton::SetSprites(const std::string& names)
         const int32_t row = rows - (i % rows) - 1;
         const int32_t columns = count / rows + 1;
         const int32_t step = columns > 1 ? (button.width - size.width) / (columns - 1) : 0;
-        // A position of (W / 2 + x, H / 2 - h - y) is the offset (x, y) from
-        // the parent's lower-left corner.
-        sprite->SetPosition({width / 2 + step * column, height / 2 - size.height - size.height * row});
+        // Its upper-left corner (step * column, bh - h * (row + 1)) right of
+        // and below the visual's, so its lower-left one lies (step * column,
+        // h * row - bh) from the visual's upper-left corner, y up. A
+        // position of (W / 2 + x, H / 2 - h - y) is the offset (x, y) from
+        // the visual's origin.
+        const int32_t x = cornerX + step * column;
+        const int32_t y = cornerY + size.height * row - button.height;
+        sprite->SetPosition({width / 2 + x, height / 2 - size.height - y});
         sprite->SetFrame(1);
         m_sprites.push_back(sprite);
     }

@@ -53,6 +53,8 @@ public:
     void Close() override;
     void Show() override;
     void Hide() override;
+    // The tooltip is drawn above whatever came to the front with the button.
+    void BringChildrenToFront() override;
     CPoint GetPosition() const override { return m_position; }
     void SetSecondFrame(int16_t frame) override;
     int32_t GetSecondFrame() const override;
@@ -86,6 +88,9 @@ public:
     const std::string& GetFontName() const { return m_fontName; }
     CButtonTooltip& GetTooltip() const { return *m_tooltip; }
     CGraphics* GetGraphics() const { return m_graphics; }
+    // Where the visual is placed in its draw parent: the position moved by
+    // the orientation against the anchor.
+    CPoint GetPlacedPosition() const;
     // The sound ids; -1 for none.
     int32_t GetOverSound() const { return m_overSound; }
     int32_t GetClickSound() const { return m_clickSound; }
@@ -134,6 +139,8 @@ public:
     void Close() override;
     void Show() override;
     void Hide() override;
+    // The tooltip is drawn above whatever came to the front with the button.
+    void BringChildrenToFront() override;
     CPoint GetScreenPosition() const override;
     void SetDrawParent(CGraphicalObject* parent) override;
     void AddToScreen() override;
@@ -200,6 +207,8 @@ public:
     void Close() override;
     void Show() override;
     void Hide() override;
+    // The tooltip is drawn above whatever came to the front with the button.
+    void BringChildrenToFront() override;
     bool IsMarked() const override { return m_marked; }
     void SetPosition(uint32_t packed) override;
     CGraphicalObject* GetVisual() const override { return m_visual; }

@@ -303,7 +303,8 @@ void CGuiManager::DeleteClosed()
 
 // The frame's input, in this order:
 // 1. the widgets that closed are deleted (the focus is cleared with its own);
-// 2. the widgets under the mouse are found and marked hovered;
+// 2. the widgets under the mouse are found; the topmost is marked hovered,
+//    and those below it too while the ones above let the mouse through;
 // 3. each event in turn: a key event goes to the focus (when shown), then to
 //    the shown widgets from the head; a mouse event to the shown widgets
 //    under the mouse, the topmost first; the first that consumes it ends the
@@ -324,8 +325,14 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
     if (handler != nullptr) {
         const CPoint mouse = handler->GetCursorPosInWindow();
         picked = PickWidgets(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
-        for (CWidget* widget : picked)
+        // Only the topmost widget that takes the mouse is under it: what it
+        // covers (another window's elements too) is not. Widgets that only
+        // show something let the mouse through to the one below.
+        for (CWidget* widget : picked) {
             widget->SetHovered();
+            if (!widget->LetsMouseThrough())
+                break;
+        }
     }
 
     for (CGuiEvent& event : events) {

@@ -238,6 +238,11 @@ void CQuadButton::Hide()
     m_tooltip->Hide();
 }
 
+void CQuadButton::BringChildrenToFront()
+{
+    m_tooltip->BringToTop();
+}
+
 CPoint CQuadButton::GetScreenPosition() const
 {
     return TruncatedScreenPosition(m_visual);

@@ -36,6 +36,8 @@ public:
     void Close() override;
     void Show() override;
     void Hide() override;
+    // The tooltip is drawn above whatever came to the front with the button.
+    void BringChildrenToFront() override;
     CPoint GetPosition() const override { return m_position; }
     CPoint GetScreenPosition() const override;
     void SetDrawParent(CGraphicalObject* parent) override;

@@ -1,11 +1,13 @@
 #include "engine/gui/textbox.h"
 
+#include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/textformat.h"
 #include "engine/gui/buttontype.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/guitext.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
@@ -24,6 +26,7 @@ CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, co
                                           m_fixedSize);
     if (m_visual != nullptr)
         graphics->AddGuiListener(m_visual, this);
+    BuildBlockTexts();
     SetPosition(PackPoint(arguments.position.x, arguments.position.y));
     m_font = dynamic_cast<CFont*>(graphics->FindObjectType(m_fontName));
     if (m_font != nullptr)
@@ -32,10 +35,63 @@ CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, co
 
 CTextBox::~CTextBox()
 {
+    m_blockTexts.clear();
     if (m_visual == nullptr)
         return;
     m_graphics->RemoveGuiListener(m_visual, this);
     m_graphics->ReleaseObject(m_visual, false);
+}
+
+void CTextBox::BuildBlockTexts()
+{
+    if (m_visual == nullptr)
+        return;
+    for (const CTextFormat* block : m_textBlocks) {
+        if (block == nullptr)
+            continue;
+        const bool ownFont = dynamic_cast<CBitmapFont*>(m_graphics->FindObjectType(block->font)) != nullptr;
+        auto text = std::make_unique<CGuiText>(*m_graphics, ownFont ? block->font : m_fontName);
+        text->SetTextAndFont(block->text, ownFont ? block->font : m_fontName, "", block->sizeX, block->sizeY, 0, 0,
+                             block->format, block->sizeX > 0 && block->sizeY > 0);
+        if (!(block->color == CColor()))
+            text->SetColor(block->color, true);
+        m_blockTexts.push_back(std::move(text));
+    }
+    KeepBlocksWithVisual();
+}
+
+void CTextBox::KeepBlocksWithVisual()
+{
+    CGraphicalObject* previous = m_visual;
+    const bool linked = m_visual != nullptr && m_visual->GetPrevious() != nullptr;
+    for (const std::unique_ptr<CGuiText>& text : m_blockTexts) {
+        text->Detach();
+        if (!linked)
+            continue;
+        text->InsertAfter(previous);
+        previous = text.get();
+    }
+}
+
+void CTextBox::PlaceBlockTexts(const CPoint& placed)
+{
+    // The texts were made for the blocks in order, none for a missing one.
+    size_t next = 0;
+    for (const CTextFormat* block : m_textBlocks) {
+        if (block == nullptr || next >= m_blockTexts.size())
+            continue;
+        m_blockTexts[next++]->SetPosition({placed.x + block->positionX, placed.y + block->positionY});
+    }
+}
+
+void CTextBox::ShowBlockTexts(bool shown)
+{
+    for (const std::unique_ptr<CGuiText>& text : m_blockTexts) {
+        if (shown)
+            text->Show();
+        else
+            text->Hide();
+    }
 }
 
 void CTextBox::Render(const std::string& text, int32_t format, int32_t height)
@@ -70,6 +126,7 @@ void CTextBox::SetPosition(uint32_t packed)
         placed.x -= m_maxWidth / 2;
     if (m_visual != nullptr)
         m_visual->SetPosition(placed);
+    PlaceBlockTexts(placed);
 }
 
 void CTextBox::SetTextWithFormat(const std::string& text, int32_t format, bool wrapOnly)
@@ -114,6 +171,7 @@ void CTextBox::ShowTooltipBox()
         return;
     if (m_visual != nullptr)
         m_visual->Show();
+    ShowBlockTexts(true);
     m_tooltipShown = true;
 }
 
@@ -123,6 +181,7 @@ void CTextBox::HideTooltipBox()
         return;
     if (m_visual != nullptr)
         m_visual->Hide();
+    ShowBlockTexts(false);
     m_tooltipShown = false;
 }
 
@@ -132,6 +191,8 @@ void CTextBox::Close()
         m_visual->Detach();
         m_visual->Hide();
     }
+    KeepBlocksWithVisual();
+    ShowBlockTexts(false);
     m_closed = true;
 }
 
@@ -140,6 +201,7 @@ void CTextBox::Show()
     m_shown = true;
     if (m_visual != nullptr)
         m_visual->Show();
+    ShowBlockTexts(true);
 }
 
 void CTextBox::Hide()
@@ -147,6 +209,7 @@ void CTextBox::Hide()
     m_shown = false;
     if (m_visual != nullptr)
         m_visual->Hide();
+    ShowBlockTexts(false);
 }
 
 CPoint CTextBox::GetScreenPosition() const
@@ -158,23 +221,27 @@ void CTextBox::SetDrawParent(CGraphicalObject* parent)
 {
     m_drawList = parent;
     ReattachVisual(*m_graphics, m_visual, parent);
+    KeepBlocksWithVisual();
 }
 
 void CTextBox::AddToScreen()
 {
     m_graphics->MoveObjectToList(m_visual, m_drawList);
+    KeepBlocksWithVisual();
     m_manager->BringToFront(this);
 }
 
 void CTextBox::RemoveFromScreen()
 {
     m_graphics->InsertObjectBefore(m_visual, m_drawList);
+    KeepBlocksWithVisual();
     m_manager->SendToBack(this);
 }
 
 void CTextBox::BringVisualToTop()
 {
     m_graphics->MoveObjectToGuiTree(m_visual);
+    KeepBlocksWithVisual();
 }
 
 // CTextBoxType ---------------------------------------------------------------------

@@ -5,8 +5,11 @@
 // text into its own texture, again only when the text changes. The text is
 // rendered in the box's text colour, the font's at first.
 //
-// Text blocks given with the box stay with it for its owner; the text
-// sprite draws the main text only.
+// Text blocks given with the box are drawn with it, each in its own box at
+// its offset from the box's upper-left corner, in its font (the box's when
+// its own is no bitmap font) and alignment; the text sprite draws the main
+// text, the blocks are texts of their own that follow the sprite wherever
+// it is drawn.
 #pragma once
 
 #include "engine/gui/guitype.h"
@@ -18,6 +21,7 @@
 
 class CFont;
 class CGraphics;
+class CGuiText;
 class CTextFormat;
 
 class CTextBox : public CWidget
@@ -74,6 +78,7 @@ public:
     CGraphicalObject* GetVisual() const { return m_visual; }
     const std::string& GetSpriteTypeName() const { return m_spriteTypeName; }
 
+    bool LetsMouseThrough() const override { return true; }
     void HandleInput(CGuiEvent&, CInputHandler*) override {}
     void Update(CInputHandler*) override {}
     void Close() override;
@@ -90,6 +95,13 @@ private:
     // Renders the text in the text colour with the alignment and the height
     // given.
     void Render(const std::string& text, int32_t format, int32_t height);
+    // The texts of the text blocks, made once.
+    void BuildBlockTexts();
+    // Links the block texts into the visual's sibling chain right after it
+    // (out of every chain while the visual is in none).
+    void KeepBlocksWithVisual();
+    void PlaceBlockTexts(const CPoint& placed);
+    void ShowBlockTexts(bool shown);
 
     CGraphics* m_graphics;
     // Made and owned by the graphics engine.
@@ -113,6 +125,8 @@ private:
     CColor m_textColour;
     CFont* m_font = nullptr;
     std::vector<const CTextFormat*> m_textBlocks;
+    // One per text block, in order; owned by the box.
+    std::vector<std::unique_ptr<CGuiText>> m_blockTexts;
 };
 
 // The type of "textBoxType": font, text (localised when read), box, border,

@@ -48,6 +48,9 @@ public:
     void OnPicked(CGraphicalObject&) override {}
 
     virtual void SetHovered();
+    // Whether the mouse over the widget also reaches the widgets it covers:
+    // true for widgets that only show something (text boxes).
+    virtual bool LetsMouseThrough() const { return false; }
     virtual void HandleInput(CGuiEvent& event, CInputHandler* handler) = 0;
     virtual bool IsBlocking() const { return m_blocking; }
     virtual void Update(CInputHandler* handler) = 0;

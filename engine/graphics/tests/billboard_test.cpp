@@ -6,11 +6,15 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/objectgroup.h"
+#include "engine/graphics/picklistener.h"
 #include "engine/graphics/viewport.h"
 
 #include "engine/graphics/tests/samplegraphics.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -91,14 +95,19 @@ TEST_F(BillboardTest, HitsOnlyVisibleTexelsOfTheShownFrame)
     ASSERT_NE(billboard, nullptr);
     RenderScene();
     const CVector2 centre = OnScreen({0.5f, 0.0f, 0.0f});
-    EXPECT_EQ(billboard->HitTest(centre.x, centre.y, {}, {}, nullptr, false), 1.0f);
+    // A hit answers more than 1.0, as picking asks: with the identity for a
+    // view the square at depth 0 answers just above 1.0, with the camera's
+    // view its distance along it.
+    EXPECT_GT(billboard->HitTest(centre.x, centre.y, {}, {}, nullptr, false), 1.0f);
+    EXPECT_NEAR(billboard->HitTest(centre.x, centre.y, m_viewport->GetCamera().GetViewMatrix(), {}, nullptr, false),
+                std::sqrt(1.0f + 36.0f), 1e-4f);
     // The square's corners are transparent; outside it nothing is hit.
     const CVector2 corner = OnScreen({0.5f - 0.45f, 0.45f, 0.0f});
     EXPECT_EQ(billboard->HitTest(corner.x, corner.y, {}, {}, nullptr, false), -1.0f);
     EXPECT_EQ(billboard->HitTest(centre.x + 300.0f, centre.y, {}, {}, nullptr, false), -1.0f);
     // Every frame is seen through the same square.
     billboard->SetTag(3);
-    EXPECT_EQ(billboard->HitTest(centre.x, centre.y, {}, {}, nullptr, false), 1.0f);
+    EXPECT_GT(billboard->HitTest(centre.x, centre.y, {}, {}, nullptr, false), 1.0f);
 
     auto* type = dynamic_cast<CBillboardType*>(m_graphics->FindMapObjectType("GFX_marker"));
     ASSERT_NE(type, nullptr);
@@ -109,6 +118,49 @@ TEST_F(BillboardTest, HitsOnlyVisibleTexelsOfTheShownFrame)
     EXPECT_FLOAT_EQ(type->GetFrameWidthU(), 0.25f);
     ASSERT_NE(type->GetFont(), nullptr);
     EXPECT_EQ(type->GetLabelOffset(), (std::array<float, 3>{0.0f, -12.0f, 0.0f}));
+}
+
+class CCountingPickListener final : public CPickListener
+{
+public:
+    void OnPicked(CGraphicalObject& object) override { picked.push_back(&object); }
+    std::vector<CGraphicalObject*> picked;
+};
+
+TEST_F(BillboardTest, PickingFindsTheNearestBillboardUnderTheMouse)
+{
+    // Two markers one behind the other on the camera's line of sight, and
+    // one beside them.
+    const CVector3 eye{0.5f, 1.0f, -6.0f};
+    const CVector3 towards = Vec3Normalize(CVector3{0.0f, -1.0f, 6.0f});
+    const auto along = [&](float distance) {
+        return CVector3{eye.x + towards.x * distance, eye.y + towards.y * distance, eye.z + towards.z * distance};
+    };
+    CBillboard* front = Make("GFX_marker", along(4.0f));
+    CBillboard* back = Make("GFX_marker", along(8.0f));
+    CBillboard* beside = Make("GFX_marker", {-2.0f, 0.0f, 0.0f});
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(beside, nullptr);
+    m_viewport->GetCamera().Show();
+    CCountingPickListener listener;
+    for (CBillboard* billboard : {back, front, beside})
+        m_graphics->AddObjectListener(billboard, &listener);
+    RenderScene();
+    const CVector2 middle = OnScreen(along(6.0f));
+    const auto& picked = m_graphics->PickAtMouse(middle.x, middle.y);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].second, front);
+    EXPECT_EQ(listener.picked, (std::vector<CGraphicalObject*>{front}));
+    // Without the front one the one behind it is found.
+    front->Hide();
+    const auto& behind = m_graphics->PickAtMouse(middle.x, middle.y);
+    ASSERT_EQ(behind.size(), 1u);
+    EXPECT_EQ(behind[0].second, back);
+    const CVector2 side = OnScreen({-2.0f, 0.0f, 0.0f});
+    const auto& aside = m_graphics->PickAtMouse(side.x, side.y);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].second, beside);
 }
 
 TEST_F(BillboardTest, IdleFramesFollowTheTime)

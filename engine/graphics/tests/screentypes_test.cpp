@@ -73,6 +73,10 @@ TEST_F(ScreenTypesTest, CorneredFrameDrawsItsNineParts)
     EXPECT_TRUE(ColourNear(At(pixels, 20 + 301, 100), BACKGROUND, 2));       // beside it
     EXPECT_EQ(frame->HitTest(320, 220, CMatrix4{}, CVector3{}, nullptr, false), 0.0f); // the last size drawn
     EXPECT_EQ(frame->HitTest(120, 80, CMatrix4{}, CVector3{}, nullptr, false), 1.0f);
+    // Drawn from its top-left corner, which is its place on the screen
+    // whatever its size.
+    EXPECT_EQ(frame->GetScreenPosition(), (CVector2{20.0f, 20.0f}));
+    EXPECT_EQ(small->GetScreenPosition(), (CVector2{340.0f, 20.0f}));
     ExpectScreenshot(pixels, WIDTH, {0, 0, 460, 240}, "cornered_frames");
 }
 

@@ -171,4 +171,19 @@ TEST_F(TextSpriteTest, TypesMadeOnDemandOnce)
     EXPECT_EQ(frameType->GetFrameCount(), 1u);
 }
 
+TEST_F(TextSpriteTest, TextsWithoutATypeNameRegisterNoTypeUnderAnEmptyName)
+{
+    const int32_t before = m_graphics->GetTypeTable(TABLE_SPRITE_TYPES).GetCount();
+    CTextSprite* first = MakeText("", "one", 0, 0, 0, false);
+    CTextSprite* second = MakeText("", "two", 0, 0, 0, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // One unnamed type serves both, and no look-up by name finds it: an
+    // element without a sprite type must not meet a text sprite type.
+    EXPECT_EQ(&first->GetTextSpriteType(), &second->GetTextSpriteType());
+    EXPECT_EQ(m_graphics->GetTypeTable(TABLE_SPRITE_TYPES).GetCount(), before);
+    EXPECT_EQ(m_graphics->FindSpriteType(""), nullptr);
+    EXPECT_EQ(m_graphics->GetCreatedObjectCount(), 2);
+}
+
 } // namespace

@@ -57,6 +57,38 @@ TEST_F(DispatchTest, TheFocusHearsKeysFirstAndMouseEventsGoOnlyToPickedWidgets)
     EXPECT_TRUE(top->WasHovered());
 }
 
+TEST_F(DispatchTest, OnlyTheTopmostWidgetThatTakesTheMouseIsHovered)
+{
+    struct SCase
+    {
+        const char* name;
+        bool topLetsThrough;
+        bool middleLetsThrough;
+        bool middleHovered;
+        bool bottomHovered;
+        int hovered; // 0 top, 1 middle, 2 bottom
+    };
+    for (const SCase& test : {SCase{"a window over another", false, false, false, false, 0},
+                              SCase{"a text over a button", true, false, true, false, 1},
+                              SCase{"texts over a background", true, true, true, true, 2}}) {
+        CCountingWidget* bottom = Add();
+        CCountingWidget* middle = Add();
+        CCountingWidget* top = Add();
+        top->letsMouseThrough = test.topLetsThrough;
+        middle->letsMouseThrough = test.middleLetsThrough;
+        m_manager.picked = std::vector<CWidget*>{top, middle, bottom};
+        m_manager.Frame(m_mouse, {Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+        EXPECT_TRUE(top->WasHovered()) << test.name;
+        EXPECT_EQ(middle->WasHovered(), test.middleHovered) << test.name;
+        EXPECT_EQ(bottom->WasHovered(), test.bottomHovered) << test.name;
+        const CWidget* widgets[] = {top, middle, bottom};
+        EXPECT_EQ(m_manager.GetHovered(), widgets[test.hovered]) << test.name;
+        // The press is still offered to every widget under the mouse.
+        EXPECT_EQ(bottom->received, (std::vector<int32_t>{-MOUSE_ACTION_PRESS})) << test.name;
+        m_manager.DestroyAll();
+    }
+}
+
 TEST_F(DispatchTest, AClosedWidgetIsDeletedAtTheStartOfTheNextFrameAndLosesTheFocus)
 {
     int destroyed = 0;

@@ -123,6 +123,7 @@ public:
     void Show() override { m_shown = true; }
     void Hide() override { m_shown = false; }
     bool CanTakeFocus() const override { return m_focusable; }
+    bool LetsMouseThrough() const override { return letsMouseThrough; }
     void OnGainFocus() override { ++gains; }
     void OnLoseFocus() override { ++losses; }
 
@@ -132,6 +133,8 @@ public:
     int gains = 0;
     int losses = 0;
     int* destroyed = nullptr;
+    // Like a text box: the mouse over it reaches what it covers too.
+    bool letsMouseThrough = false;
 
 private:
     bool m_consumes;

@@ -228,6 +228,9 @@ TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
     button->Show();
     CTextBox* tooltip = button->GetTooltip().GetBox();
     ASSERT_NE(tooltip, nullptr);
+    // Drawn before the mouse finds it: the tooltip goes beside the button's
+    // place on the screen.
+    Frame();
     m_gui->picked = std::vector<CWidget*>{button};
     Input();
     EXPECT_FALSE(tooltip->IsTooltipShown());
