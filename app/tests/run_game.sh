@@ -75,7 +75,7 @@ main_loop_runs() { grep -q "Main loop started." "$1/logs/game.log" 2>/dev/null; 
 game_ended() { ! kill -0 "$pid" 2>/dev/null; }
 window_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # window_shows <window> <picture taken> <stored picture>: the window looks as
-# stored: at most 1% of the pixels differ by more than a tenth of the colour
+# stored: at most one pixel in 2000 differs by more than a tenth of the colour
 # range. With TARN_RECORD_SCREENSHOT=1 the picture taken after two seconds
 # is stored instead.
 window_shows() {
@@ -88,7 +88,7 @@ window_shows() {
   local total
   differing=$(compare -metric AE -fuzz 10% "$2" "$3" null: 2>&1 || true)
   total=$(identify -format '%[fx:w*h]' "$3")
-  [ "${differing%% *}" -le $((total / 100)) ] 2>/dev/null
+  [ "${differing%% *}" -le $((total / 2000)) ] 2>/dev/null
 }
 
 # play_and_close <folder> <arguments...>: starts the game in the folder, waits

@@ -7,6 +7,8 @@
 #include "engine/gui/guimanager.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
+#include "engine/platform/input.h"
+#include "engine/platform/os/cursor.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
@@ -121,6 +123,16 @@ TEST_F(StartupTest, TheStepsRunInOrderAndLeaveTheFrontEndWaiting)
     // names, on every load; nothing else goes wrong.
     EXPECT_EQ(m_log->GetTexts(LOG_ERROR),
               std::vector<std::string>{"Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n"});
+
+    // The ten pointers of the data folder, the busy one shown.
+    const auto* mouse = dynamic_cast<const CWinInputHandler*>(m_application->GetInputHandler());
+    ASSERT_NE(mouse, nullptr);
+    for (int32_t index = 0; index < CTarnApplication::CURSOR_FILE_COUNT; ++index) {
+        ASSERT_NE(mouse->GetCursorEntry(index), nullptr) << index;
+        EXPECT_FALSE(mouse->GetCursorEntry(index)->IsArrow()) << CTarnApplication::CURSOR_FILES[index];
+    }
+    EXPECT_EQ(mouse->GetCursor(), 1);
+    EXPECT_FALSE(m_log->Contains(LOG_KESTROWIND_ERROR, "Error loading cursor"));
 
     // Silent sound: the definitions were read and nothing plays.
     EXPECT_TRUE(m_application->IsSoundDisabled());
