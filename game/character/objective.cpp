@@ -262,7 +262,7 @@ void CObjective::Begin(CCharacter& character)
         scope->SetThis(character.GetCountryTag());
         scope->SetDate(GetToday());
     }
-    m_scope.SetParent(&m_parentScope);
+    m_scope.SetRoot(&m_parentScope);
     m_startDate = GetToday();
 }
 

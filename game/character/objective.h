@@ -147,7 +147,7 @@ int32_t ChooseWeighted(const std::vector<int32_t>& weights, const std::function<
 class CObjective
 {
 public:
-    CObjective() { m_scope.SetParent(&m_parentScope); }
+    CObjective() { m_scope.SetRoot(&m_parentScope); }
     CObjective(const CObjectiveType& type, const CDate& start) : CObjective()
     {
         m_type = &type;

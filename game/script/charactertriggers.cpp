@@ -16,15 +16,6 @@ const CCharacter* RealCharacter(const CScope& scope)
     const CCharacter* character = scope.GetCharacter();
     return character != nullptr && character->IsValid() ? character : nullptr;
 }
-
-// The scope that the scope was opened from, and so on: the first of them.
-const CScope& RootOf(const CScope& scope)
-{
-    const CScope* root = &scope;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
-    return *root;
-}
 } // namespace
 
 bool CWealthTrigger::IsTrue(const CScope& scope) const
@@ -67,7 +58,7 @@ bool CIsGovernorTrigger::IsTrue(const CScope& scope) const
     if (m_this) {
         const CProvince* province = scope.GetProvince();
         if (province == nullptr)
-            province = RootOf(scope).GetProvince();
+            province = scope.GetRoot().GetProvince();
         return province != nullptr && province->GetGovernor() == character;
     }
     return character->GetJob().IsProvinceJob() == m_value;

@@ -115,7 +115,7 @@ TEST_F(SampleObjectivesTest, IsGovernorThisAsksWhetherHeGovernsTheScopesProvince
     CScope otherRoot(3);
     otherRoot.SetCharacter(&other);
     otherRoot.SetProvince(home);
-    opened.SetParent(&otherRoot);
+    opened.SetRoot(&otherRoot);
     EXPECT_TRUE(governs->IsTrue(opened));
     EXPECT_FALSE(governs->IsTrue(otherRoot));
     otherRoot.SetProvince(nullptr);
