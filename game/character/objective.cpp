@@ -276,17 +276,17 @@ void CObjective::SetByName(CCharacter& character, const std::string& typeName)
 {
     Begin(character);
     const CObjectiveType& type = CObjectiveDatabase::GetInstance().GetByName(typeName);
-    m_type = type.IsValid() && type.GetAllow().IsTrue(m_scope) ? &type : &GetNullObjectiveType();
+    m_type = type.IsValid() && type.GetAllow().Evaluate(m_scope) ? &type : &GetNullObjectiveType();
 }
 
 bool CObjective::IsSuccessful() const
 {
-    return m_type->GetSuccess().IsTrue(m_scope);
+    return m_type->GetSuccess().Evaluate(m_scope);
 }
 
 bool CObjective::IsAborted() const
 {
-    return m_type->GetAbort().HasConditions() && m_type->GetAbort().IsTrue(m_scope);
+    return m_type->GetAbort().HasConditions() && m_type->GetAbort().Evaluate(m_scope);
 }
 
 std::string CObjective::GetTitleText() const

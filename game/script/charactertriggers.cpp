@@ -18,19 +18,19 @@ const CCharacter* RealCharacter(const CScope& scope)
 }
 } // namespace
 
-bool CWealthTrigger::IsTrue(const CScope& scope) const
+bool CWealthTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetWealth().GetThousandths() >= m_value.GetThousandths();
 }
 
-bool CPopularityTrigger::IsTrue(const CScope& scope) const
+bool CPopularityTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetPopularity().GetThousandths() >= m_value.GetThousandths();
 }
 
-bool CProminenceTrigger::IsTrue(const CScope& scope) const
+bool CProminenceTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     // Division truncates toward zero.
@@ -38,19 +38,19 @@ bool CProminenceTrigger::IsTrue(const CScope& scope) const
     return character != nullptr && character->GetProminence().GetThousandths() >= whole;
 }
 
-bool CLoyaltyTrigger::IsTrue(const CScope& scope) const
+bool CLoyaltyTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetEffectiveLoyalty().GetThousandths() >= m_value.GetThousandths();
 }
 
-bool CAgeTrigger::IsTrue(const CScope& scope) const
+bool CAgeTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetAge() >= m_value;
 }
 
-bool CIsGovernorTrigger::IsTrue(const CScope& scope) const
+bool CIsGovernorTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     if (character == nullptr)
@@ -64,13 +64,13 @@ bool CIsGovernorTrigger::IsTrue(const CScope& scope) const
     return character->GetJob().IsProvinceJob() == m_value;
 }
 
-void CIsGovernorTrigger::MarkAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
+void CIsGovernorTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
 {
     if (!negated)
         character.SetSeeksOffice();
 }
 
-bool CHasJobTrigger::IsTrue(const CScope& scope) const
+bool CHasJobTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     if (character == nullptr)
@@ -79,7 +79,7 @@ bool CHasJobTrigger::IsTrue(const CScope& scope) const
     return employed == m_value;
 }
 
-void CHasJobTrigger::MarkAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
+void CHasJobTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
 {
     if (m_value != negated)
         character.SetSeeksOffice();

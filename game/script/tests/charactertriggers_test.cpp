@@ -294,7 +294,7 @@ TEST_F(CharacterTriggersTest, EachKindHoldsFromItsValueOn)
         c.setup(character);
         const auto block = Read(c.block);
         ASSERT_EQ(block->GetChildren().size(), 1u);
-        EXPECT_EQ(block->IsTrue(ScopeOf(&character)), c.holds);
+        EXPECT_EQ(block->Evaluate(ScopeOf(&character)), c.holds);
     }
     EXPECT_EQ(ErrorLines(), std::vector<std::string>());
 }
@@ -325,9 +325,9 @@ TEST_F(CharacterTriggersTest, EveryKindIsFalseWithoutARealCharacter)
         ASSERT_EQ(block->GetChildren().size(), 1u);
         CCharacter& real = Adult(number++);
         c.setup(real);
-        EXPECT_TRUE(block->IsTrue(ScopeOf(&real)));
-        EXPECT_FALSE(block->IsTrue(ScopeOf(nullptr)));
-        EXPECT_FALSE(block->IsTrue(ScopeOf(&CCharacter::GetNullCharacter())));
+        EXPECT_TRUE(block->Evaluate(ScopeOf(&real)));
+        EXPECT_FALSE(block->Evaluate(ScopeOf(nullptr)));
+        EXPECT_FALSE(block->Evaluate(ScopeOf(&CCharacter::GetNullCharacter())));
     }
 }
 
@@ -362,7 +362,7 @@ TEST_F(CharacterTriggersTest, ThePostConditionsMakeThePursuerSeekAnOffice)
         // The scope names the target; the pursuer is the one marked.
         CCharacter& target = Adult(number++);
         const auto block = Read(c.block);
-        block->MarkAmbitions(pursuer, ScopeOf(&target), c.negated, 100);
+        block->CollectCharacterAmbitions(pursuer, ScopeOf(&target), c.negated, 100);
         EXPECT_EQ(pursuer.SeeksOffice(), c.seeks);
         EXPECT_FALSE(target.SeeksOffice());
         EXPECT_FALSE(pursuer.SeeksRule());
