@@ -12,6 +12,7 @@
 #include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/script/scope.h"
+#include "game/script/triggerfactory.h"
 
 #include <algorithm>
 #include <array>
@@ -109,6 +110,9 @@ void SetTarget(CScope& scope, const STarget& target)
 CObjectiveType::CObjectiveType(std::string name, int32_t index)
     : CCharacterModifier(std::move(name), Localise("CURRENT_AMBITION")), m_index(index)
 {
+    // The type's blocks test characters, which the world's condition
+    // factory knows.
+    InstallTriggerFactory();
 }
 
 void CObjectiveType::HandleToken(CScriptReader& reader, int32_t keyId)

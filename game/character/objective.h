@@ -95,10 +95,10 @@ private:
     int32_t m_index;
     int32_t m_targetKind = TARGET_SELF;
     CFixedPoint m_chanceFactor;
-    // Conditions on the scope's character, or technology levels.
-    CCharacterTriggerAnd m_abort;
-    CCharacterTriggerAnd m_allow;
-    CCharacterTriggerAnd m_success;
+    // Conditions on the scope's character, among others.
+    CTriggerAnd m_abort;
+    CTriggerAnd m_allow;
+    CTriggerAnd m_success;
 };
 
 class CNullObjectiveType final : public CObjectiveType

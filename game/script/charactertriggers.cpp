@@ -106,16 +106,3 @@ std::unique_ptr<CTrigger> CreateCharacterTrigger(int32_t keyId)
         return nullptr;
     }
 }
-
-void CCharacterTriggerAnd::HandleToken(CScriptReader& reader, int32_t keyId)
-{
-    std::unique_ptr<CTrigger> node = CreateCharacterTrigger(keyId);
-    if (node == nullptr) {
-        ReadTechnologyLevel(reader);
-        return;
-    }
-    // The node joins the block first, then takes its value (a "{" too: the
-    // block's keys are then read as the next conditions of this one).
-    CTrigger& added = *m_children.emplace_back(std::move(node));
-    added.HandleValue(reader.GetValue());
-}

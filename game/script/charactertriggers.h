@@ -11,10 +11,6 @@
 // objective's conditions (CollectCharacterAmbitions), they mark the pursuing character
 // as seeking an office.
 //
-// Condition blocks that may test characters (an objective type's "allow",
-// "abort" and "success") root in CCharacterTriggerAnd, which knows these
-// keys and hands every other key to the technology levels of CTriggerAnd.
-//
 // Thread use: the main thread only.
 #pragma once
 
@@ -87,15 +83,6 @@ public:
     bool Evaluate(const CScope& scope) const override;
     // When the condition, as placed, asks for a post: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
-};
-
-// The root of a block whose keys may be character conditions: the keys
-// above make their nodes, which take the key's value; every other key is
-// read as a technology level (CTriggerAnd).
-class CCharacterTriggerAnd : public CTriggerAnd
-{
-public:
-    void HandleToken(CScriptReader& reader, int32_t keyId) override;
 };
 
 // The node of a character condition keyword; null for any other key.

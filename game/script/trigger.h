@@ -15,13 +15,12 @@
 // conditions ask for (CollectAIGoals, CollectCharacterAmbitions). "and",
 // "or" and "not" combine conditions.
 //
-// The AND node here reads the conditions that the technology loading needs:
-// a key that names a technology tests a level of it ("land_tech = 2"),
-// which the inventions that test it register with, and which holds in a
-// scope whose country has reached the level. Every other key is reported
-// as an unknown trigger-type and passed over. Blocks read in the world
-// that test characters root in an AND node that knows the character
-// conditions first (game/script/charactertriggers.h).
+// Every key of a block is read by the factory of the world
+// (game/script/triggerfactory.h) once it is installed; before, a key that
+// names a technology tests a level of it ("land_tech = 2"), which the
+// inventions that test it register with, and which holds in a scope whose
+// country has reached the level, and every other key is reported as an
+// unknown trigger-type and passed over.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -68,6 +67,19 @@ inline std::string GetTriggerText(std::string_view key, int32_t line = __builtin
     return GetText(CSourceLocation{"trigger", line}, key).GetString(GetSettings().GetTextFormat());
 }
 
+class CTrigger;
+// Reads one key of a condition block into its owner.
+using TTriggerFactory = void (*)(CTrigger& owner, CScriptReader& reader, int32_t keyId);
+namespace trigger_detail
+{
+inline TTriggerFactory g_factory = nullptr;
+}
+// The factory of the world (game/script/triggerfactory.h) installs itself.
+inline void SetTriggerFactory(TTriggerFactory factory)
+{
+    trigger_detail::g_factory = factory;
+}
+
 class CTrigger : public CPersistent
 {
 public:
@@ -81,9 +93,15 @@ public:
 
     // Conditions are never written back to a file or a save.
     void Write(CScriptWriter&) const override {}
-    // One condition per key of the node's block (the keys a block of
-    // technology levels knows, for now).
-    void HandleToken(CScriptReader& reader, int32_t) override { ReadTechnologyLevel(reader); }
+    // One condition per key of the node's block, made by the installed
+    // factory; without one, the key is read as a technology level.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        if (trigger_detail::g_factory != nullptr)
+            trigger_detail::g_factory(*this, reader, keyId);
+        else
+            ReadTechnologyLevel(reader);
+    }
 
     // Whether the condition holds in the scope. Kinds that look at another
     // country, province or character never change the scope; they evaluate
@@ -151,17 +169,17 @@ public:
     // Adds a condition as the node's last child; it answers the node.
     CTrigger& AddChild(std::unique_ptr<CTrigger> child) { return *m_children.emplace_back(std::move(child)); }
 
+    // A key that names a technology adds a test of the level its value
+    // gives; any other key is logged as an unknown trigger-type, and its
+    // value block passed over.
+    void ReadTechnologyLevel(CScriptReader& reader);
+
 protected:
     static void AppendIndent(std::string& text, int32_t depth)
     {
         for (int32_t level = 0; level < depth; ++level)
             text += TRIGGER_INDENT;
     }
-
-    // A key that names a technology adds a test of the level its value
-    // gives; any other key is logged as an unknown trigger-type, and its
-    // value block passed over.
-    void ReadTechnologyLevel(CScriptReader& reader);
 
     std::vector<std::unique_ptr<CTrigger>> m_children;
     bool m_this = false;

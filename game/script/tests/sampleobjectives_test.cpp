@@ -31,9 +31,9 @@ protected:
     }
 
     static CCountry& Country(const char* letters) { return *GetCountryDatabase().FindTag(letters).GetCountry(); }
-    static std::unique_ptr<CCharacterTriggerAnd> Read(const std::string& text)
+    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
     {
-        auto block = std::make_unique<CCharacterTriggerAnd>();
+        auto block = std::make_unique<CTriggerAnd>();
         modifiertest::CTextReader reader(text);
         block->ReadBlock(reader.Get());
         return block;
