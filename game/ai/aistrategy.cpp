@@ -1,6 +1,11 @@
 // The save blocks of a strategy and its entries.
 #include "game/ai/aistrategy.h"
 
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+
+#include <algorithm>
+
 bool CAIStrategyEntry::IsKnown() const
 {
     if (m_kind == COUNTRY)
@@ -86,12 +91,145 @@ void CAIStrategy::HandleToken(CScriptReader& reader, int32_t keyId)
             << "AI strategy of " << m_owner.GetLetters() << " names no " << entry.Describe() << std::endl;
         return;
     }
+    Place(static_cast<EList>(list), entry);
+}
+
+void CAIStrategy::Place(EList list, CAIStrategyEntry entry)
+{
     std::vector<CAIStrategyEntry>& entries = m_lists[list];
+    if (entry.GetAge() == 0)
+        entry.SetAge(++m_nextAge);
     const auto after = std::upper_bound(entries.begin(), entries.end(), entry.GetValue(),
                                         [](int32_t value, const CAIStrategyEntry& held) {
                                             return value > held.GetValue();
                                         });
     entries.insert(after, entry);
+}
+
+template <typename TMatch>
+CAIStrategyEntry* CAIStrategy::Find(EList list, TMatch matches)
+{
+    for (CAIStrategyEntry& entry : m_lists[list])
+        if (matches(entry))
+            return &entry;
+    return nullptr;
+}
+
+CAIStrategyEntry CAIStrategyEntry::ForProvince(int32_t province, int32_t value)
+{
+    CAIStrategyEntry entry(PROVINCE);
+    entry.m_province = province;
+    entry.m_value = value;
+    return entry;
+}
+
+CAIStrategyEntry CAIStrategyEntry::ForBuilding(const std::string& building, int32_t province, int32_t value)
+{
+    CAIStrategyEntry entry(BUILDING);
+    entry.m_building = building;
+    entry.m_province = province;
+    entry.m_value = value;
+    return entry;
+}
+
+CAIStrategyEntry CAIStrategyEntry::ForCountry(const CCountryTag& country, int32_t value)
+{
+    CAIStrategyEntry entry(COUNTRY);
+    entry.m_country = country;
+    entry.m_countryText = country.GetLetters();
+    entry.m_value = value;
+    return entry;
+}
+
+namespace
+{
+// Takes the entry out of its list, to be placed again by its new value.
+CAIStrategyEntry TakeOut(std::vector<CAIStrategyEntry>& entries, const CAIStrategyEntry* entry)
+{
+    const auto at = entries.begin() + (entry - entries.data());
+    CAIStrategyEntry taken = *at;
+    entries.erase(at);
+    return taken;
+}
+} // namespace
+
+void CAIStrategy::AddProvinceGoal(int32_t provinceId, int32_t weight)
+{
+    const CProvince* province = FindProvince(provinceId);
+    if (province != nullptr && province->GetOwner() == m_owner && m_owner.IsValid())
+        return;
+    std::vector<CAIStrategyEntry>& entries = m_lists[CONQUEST];
+    CAIStrategyEntry entry = CAIStrategyEntry::ForProvince(provinceId, weight);
+    if (const CAIStrategyEntry* held =
+            Find(CONQUEST, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; })) {
+        entry = TakeOut(entries, held);
+        entry.AddValue(weight);
+    }
+    Place(CONQUEST, entry);
+    // The oldest entries go first.
+    constexpr size_t LIMIT = 20;
+    while (entries.size() > LIMIT)
+        entries.erase(std::min_element(entries.begin(), entries.end(),
+                                       [](const CAIStrategyEntry& a, const CAIStrategyEntry& b) {
+                                           return a.GetAge() < b.GetAge();
+                                       }));
+}
+
+void CAIStrategy::AddColonyGoal(int32_t provinceId, int32_t weight)
+{
+    const CProvince* province = FindProvince(provinceId);
+    if (province != nullptr && province->HasOwner())
+        return;
+    std::vector<CAIStrategyEntry>& entries = m_lists[COLONISATION];
+    CAIStrategyEntry entry = CAIStrategyEntry::ForProvince(provinceId, weight);
+    if (const CAIStrategyEntry* held =
+            Find(COLONISATION, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; })) {
+        entry = TakeOut(entries, held);
+        entry.AddValue(weight);
+    }
+    Place(COLONISATION, entry);
+}
+
+void CAIStrategy::AddCountryGoal(EList list, const CCountryTag& country, int32_t weight, size_t limit)
+{
+    if (weight == 0 || country == m_owner)
+        return;
+    std::vector<CAIStrategyEntry>& entries = m_lists[list];
+    CAIStrategyEntry entry = CAIStrategyEntry::ForCountry(country, weight);
+    if (const CAIStrategyEntry* held =
+            Find(list, [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; })) {
+        entry = TakeOut(entries, held);
+        entry.AddValue(weight);
+    } else if (weight < 0) {
+        return;
+    }
+    if (entry.GetValue() > 0)
+        Place(list, entry);
+    if (entries.size() > limit)
+        entries.resize(limit, CAIStrategyEntry(CAIStrategyEntry::COUNTRY));
+}
+
+void CAIStrategy::AddHostileGoal(const CCountryTag& country, int32_t weight)
+{
+    AddCountryGoal(HOSTILITY, country, weight, 7);
+}
+
+void CAIStrategy::AddFriendGoal(const CCountryTag& country, int32_t weight)
+{
+    AddCountryGoal(FRIENDS, country, weight, 4);
+}
+
+void CAIStrategy::AddBuildingGoal(const std::string& building, int32_t provinceId, int32_t weight)
+{
+    std::vector<CAIStrategyEntry>& entries = m_lists[BUILDINGS];
+    CAIStrategyEntry entry = CAIStrategyEntry::ForBuilding(building, provinceId, weight);
+    if (const CAIStrategyEntry* held = Find(BUILDINGS, [&](const CAIStrategyEntry& e) {
+            return e.GetBuilding() == building && e.GetProvince() == provinceId;
+        })) {
+        entry = TakeOut(entries, held);
+        entry.AddValue(weight);
+    }
+    Place(BUILDINGS, entry);
 }
 
 CAIStrategyEntry::EKind CAIStrategy::KindOf(size_t list)

@@ -59,11 +59,19 @@ public:
     };
 
     explicit CAIStrategyEntry(EKind kind) : m_kind(kind) {}
+    static CAIStrategyEntry ForProvince(int32_t province, int32_t value);
+    static CAIStrategyEntry ForBuilding(const std::string& building, int32_t province, int32_t value);
+    static CAIStrategyEntry ForCountry(const CCountryTag& country, int32_t value);
 
     int32_t GetProvince() const { return m_province; }
     const std::string& GetBuilding() const { return m_building; }
     const CCountryTag& GetCountry() const { return m_country; }
     int32_t GetValue() const { return m_value; }
+    void AddValue(int32_t value) { m_value += value; }
+    // When the entry joined its list, counted up per strategy; not saved,
+    // entries read from a block count in the order of the block.
+    uint64_t GetAge() const { return m_age; }
+    void SetAge(uint64_t age) { m_age = age; }
 
     // The province, building or country the entry names is one the game
     // holds.
@@ -81,6 +89,7 @@ private:
     CCountryTag m_country;
     std::string m_countryText;
     int32_t m_value = 0;
+    uint64_t m_age = 0;
 };
 
 class CAIStrategy final : public CPersistent
@@ -113,6 +122,22 @@ public:
     bool IsConsolidating() const { return m_consolidate; }
 
     const std::vector<CAIStrategyEntry>& GetEntries(EList list) const { return m_lists[list]; }
+
+    // The goals the conditions of missions and decisions point at (walked
+    // over them by CTrigger::CollectAIGoals). A province to gain: its entry
+    // of the wanted provinces grows by the weight; nothing for a province
+    // of the strategy's own country; the newest 20 entries stay.
+    void AddProvinceGoal(int32_t provinceId, int32_t weight);
+    // An unowned province (or one of "XXX") to colonise.
+    void AddColonyGoal(int32_t provinceId, int32_t weight);
+    // A country to oppose (save key antagonize): nothing for its own country
+    // or a weight of 0; a new entry only for a positive weight; an entry
+    // that falls to 0 or below goes; the list keeps its 7 heaviest.
+    void AddHostileGoal(const CCountryTag& country, int32_t weight);
+    // The same for a country to befriend (save key befriend), 4 entries.
+    void AddFriendGoal(const CCountryTag& country, int32_t weight);
+    // A building wanted in a province, or in any province for 0.
+    void AddBuildingGoal(const std::string& building, int32_t provinceId, int32_t weight);
     // Every entry of every list goes; the flags and the date stay.
     void Clear();
 
@@ -127,6 +152,13 @@ private:
         KEYWORD_BEFRIEND,      KEYWORD_PROTECT,      KEYWORD_RIVAL,         KEYWORD_VASSAL};
 
     static CAIStrategyEntry::EKind KindOf(size_t list);
+    // Puts the entry after those of a larger or equal value.
+    void Place(EList list, CAIStrategyEntry entry);
+    // The entry of the list that `matches`, added to by the weight, or a
+    // new one; null for none.
+    template <typename TMatch>
+    CAIStrategyEntry* Find(EList list, TMatch matches);
+    void AddCountryGoal(EList list, const CCountryTag& country, int32_t weight, size_t limit);
 
     CCountryTag m_owner;
     CDate m_date;
@@ -134,4 +166,6 @@ private:
     bool m_static = false;
     bool m_consolidate = true;
     std::array<std::vector<CAIStrategyEntry>, LIST_COUNT> m_lists;
+    // The age the next entry gets.
+    uint64_t m_nextAge = 0;
 };

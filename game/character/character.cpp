@@ -689,7 +689,7 @@ void CCharacter::ApplyObjectiveAndConviction()
     const CDate today = GetToday();
     for (const std::unique_ptr<CObjective>& objective : m_objectives)
         if (!objective->IsFinished(today))
-            objective->GetType().GetSuccess().MarkAmbitions(*this, objective->GetScope(), false, AMBITION_WEIGHT);
+            objective->GetType().GetSuccess().CollectCharacterAmbitions(*this, objective->GetScope(), false, AMBITION_WEIGHT);
     if (m_partyFixed)
         return;
     for (int32_t i = 0; i < PARTY_COUNT; ++i)

@@ -524,6 +524,7 @@ public:
     // for the dead, nor when he holds no title and none comes by itself:
     // then the scope is left as it was.
     void CheckTitleLoss(CScope& scope) override;
+    void CheckTitleLossInNewScope(int32_t seed) override;
 
     // Portrait genes (characterdna.cpp). Genes from his twin, else mixed
     // from his parents', else from a child's, else random; a relative who

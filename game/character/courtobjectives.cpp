@@ -21,7 +21,7 @@ const std::string& FirstRegionName(const CProvince* province)
 
 bool CCourtObjectives::IsAllowed(const CObjectiveType& type, CScope& scope)
 {
-    return type.GetAllow().IsTrue(scope);
+    return type.GetAllow().Evaluate(scope);
 }
 
 CFixedPoint CCourtObjectives::GetWeight(const CObjectiveType& type, CScope&)

@@ -12,6 +12,7 @@
 #include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/script/scope.h"
+#include "game/script/triggerfactory.h"
 
 #include <algorithm>
 #include <array>
@@ -109,6 +110,9 @@ void SetTarget(CScope& scope, const STarget& target)
 CObjectiveType::CObjectiveType(std::string name, int32_t index)
     : CCharacterModifier(std::move(name), Localise("CURRENT_AMBITION")), m_index(index)
 {
+    // The type's blocks test characters, which the world's condition
+    // factory knows.
+    InstallTriggerFactory();
 }
 
 void CObjectiveType::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -262,7 +266,7 @@ void CObjective::Begin(CCharacter& character)
         scope->SetThis(character.GetCountryTag());
         scope->SetDate(GetToday());
     }
-    m_scope.SetParent(&m_parentScope);
+    m_scope.SetRoot(&m_parentScope);
     m_startDate = GetToday();
 }
 
@@ -276,17 +280,17 @@ void CObjective::SetByName(CCharacter& character, const std::string& typeName)
 {
     Begin(character);
     const CObjectiveType& type = CObjectiveDatabase::GetInstance().GetByName(typeName);
-    m_type = type.IsValid() && type.GetAllow().IsTrue(m_scope) ? &type : &GetNullObjectiveType();
+    m_type = type.IsValid() && type.GetAllow().Evaluate(m_scope) ? &type : &GetNullObjectiveType();
 }
 
 bool CObjective::IsSuccessful() const
 {
-    return m_type->GetSuccess().IsTrue(m_scope);
+    return m_type->GetSuccess().Evaluate(m_scope);
 }
 
 bool CObjective::IsAborted() const
 {
-    return m_type->GetAbort().HasConditions() && m_type->GetAbort().IsTrue(m_scope);
+    return m_type->GetAbort().HasConditions() && m_type->GetAbort().Evaluate(m_scope);
 }
 
 std::string CObjective::GetTitleText() const

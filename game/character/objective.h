@@ -95,10 +95,10 @@ private:
     int32_t m_index;
     int32_t m_targetKind = TARGET_SELF;
     CFixedPoint m_chanceFactor;
-    // Conditions on the scope's character, or technology levels.
-    CCharacterTriggerAnd m_abort;
-    CCharacterTriggerAnd m_allow;
-    CCharacterTriggerAnd m_success;
+    // Conditions on the scope's character, among others.
+    CTriggerAnd m_abort;
+    CTriggerAnd m_allow;
+    CTriggerAnd m_success;
 };
 
 class CNullObjectiveType final : public CObjectiveType
@@ -147,7 +147,7 @@ int32_t ChooseWeighted(const std::vector<int32_t>& weights, const std::function<
 class CObjective
 {
 public:
-    CObjective() { m_scope.SetParent(&m_parentScope); }
+    CObjective() { m_scope.SetRoot(&m_parentScope); }
     CObjective(const CObjectiveType& type, const CDate& start) : CObjective()
     {
         m_type = &type;

@@ -71,12 +71,12 @@ public:
     // The conditions in a scope of the holder and his country: who may hold
     // the title, when it is gained and when a dismissal is a danger. A title
     // without lose conditions is never lost by itself.
-    bool IsAllowed(const CScope& scope) const { return m_allow.IsTrue(scope); }
-    bool IsGainTriggered(const CScope& scope) const { return m_gainTrigger.IsTrue(scope); }
-    bool IsDismissalTriggered(const CScope& scope) const { return m_dismissalTrigger.IsTrue(scope); }
+    bool IsAllowed(const CScope& scope) const { return m_allow.Evaluate(scope); }
+    bool IsGainTriggered(const CScope& scope) const { return m_gainTrigger.Evaluate(scope); }
+    bool IsDismissalTriggered(const CScope& scope) const { return m_dismissalTrigger.Evaluate(scope); }
     bool IsLoseTriggered(const CScope& scope) const
     {
-        return m_loseTrigger.HasConditions() && m_loseTrigger.IsTrue(scope);
+        return m_loseTrigger.HasConditions() && m_loseTrigger.Evaluate(scope);
     }
 
     // True when the title of one of the types 1 to 10 is this one; types 9

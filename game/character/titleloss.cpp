@@ -7,6 +7,12 @@
 
 #include <vector>
 
+void CCharacter::CheckTitleLossInNewScope(int32_t seed)
+{
+    CScope scope(seed);
+    CheckTitleLoss(scope);
+}
+
 void CCharacter::CheckTitleLoss(CScope& scope)
 {
     const CTitleDatabase& titles = CTitleDatabase::GetInstance();

@@ -45,18 +45,18 @@ void CCountry::UpdateInventions(int32_t chance)
     auto& illegal = m_inventions[ILLEGAL];
 
     for (const CInvention* invention : std::vector<const CInvention*>(illegal))
-        if (invention->GetLimit().IsTrue(scope))
+        if (invention->GetLimit().Evaluate(scope))
             Move(illegal, possible, invention);
     for (const CInvention* invention : possible)
-        if (invention->GetTrigger().IsTrue(scope))
+        if (invention->GetTrigger().Evaluate(scope))
             chance += CHANCE_STEP;
 
     for (const CInvention* invention : std::vector<const CInvention*>(possible)) {
-        if (!invention->GetLimit().IsTrue(scope)) {
+        if (!invention->GetLimit().Evaluate(scope)) {
             Move(possible, illegal, invention);
             continue;
         }
-        if (!invention->GetTrigger().IsTrue(scope) || Random(TAG_INVENTION) % CHANCE_DRAW >= chance)
+        if (!invention->GetTrigger().Evaluate(scope) || Random(TAG_INVENTION) % CHANCE_DRAW >= chance)
             continue;
         Move(possible, active, invention);
         m_technology.ApplyEffects(invention->GetEffect());

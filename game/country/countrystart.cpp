@@ -198,9 +198,9 @@ void CCountry::SetStartInventions()
     };
     for (int32_t index = 1; index < database.GetInventionCount(); ++index) {
         const CInvention& invention = database.GetInventionByIndex(index);
-        if (m_ownedProvinces.IsEmpty() || !invention.GetLimit().IsTrue(scope))
+        if (m_ownedProvinces.IsEmpty() || !invention.GetLimit().Evaluate(scope))
             m_inventions[2].push_back(&invention);
-        else if (invention.GetTrigger().IsTrue(scope))
+        else if (invention.GetTrigger().Evaluate(scope))
             activate(invention);
         else
             m_inventions[1].push_back(&invention);
@@ -211,7 +211,7 @@ void CCountry::SetStartInventions()
         std::vector<const CInvention*>& possible = m_inventions[1];
         for (size_t i = 0; i < possible.size();) {
             const CInvention& invention = *possible[i];
-            if (!invention.GetTrigger().IsTrue(scope)) {
+            if (!invention.GetTrigger().Evaluate(scope)) {
                 ++i;
                 continue;
             }

@@ -58,6 +58,8 @@ public:
     // Re-evaluates which titles the character holds against the titles'
     // conditions in the scope.
     virtual void CheckTitleLoss(CScope& scope) = 0;
+    // The same in a new scope made from the seed.
+    virtual void CheckTitleLossInNewScope(int32_t seed) = 0;
 
     // --- What a province reads of the man who governs it ---
     // The attribute (0 martial, 1 charisma, 2 finesse) raised by his own

@@ -54,8 +54,8 @@ bool CInvention::IsValid() const
 
 void CInvention::RegisterWithTriggers() const
 {
-    m_trigger->RegisterInvention(*this);
-    m_limit->RegisterInvention(*this);
+    m_trigger->RegisterInventionInTree(*this);
+    m_limit->RegisterInventionInTree(*this);
 }
 
 CInvention& GetNoInvention()

@@ -15,7 +15,6 @@
 #include "game/definitions/localise.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/state/messagehandler.h"
-#include "game/script/scope.h"
 
 #include <array>
 
@@ -232,8 +231,7 @@ void CParty::UpdateLeader(CPartyCountry& country)
     if (best == nullptr)
         return;
     SetLeader(*best);
-    CScope scope(Random(TAG_LEADER_SCOPE));
-    best->CheckTitleLoss(scope);
+    best->CheckTitleLossInNewScope(Random(TAG_LEADER_SCOPE));
     best->SetPartyFixed(true);
 }
 

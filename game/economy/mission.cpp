@@ -319,7 +319,7 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
             CScope working(scope);
             working.SetThis(target.country);
             working.SetProvince(target.province);
-            if (!type->GetAllow().IsTrue(working))
+            if (!type->GetAllow().Evaluate(working))
                 continue;
             const int64_t weight = type->GetChance().GetValue(working).GetThousandths();
             candidates.push_back({type, target, weight});
@@ -362,7 +362,7 @@ CDate CMission::GetEndDate() const
 
 bool CMission::IsSuccessful() const
 {
-    return m_type->GetSuccess().IsTrue(m_scope);
+    return m_type->GetSuccess().Evaluate(m_scope);
 }
 
 bool CMission::HasFailed() const
@@ -375,7 +375,7 @@ bool CMission::HasFailed() const
     }
     if (GetEndDate() < GetToday())
         return true;
-    return m_type->GetAbort().HasConditions() && m_type->GetAbort().IsTrue(m_scope);
+    return m_type->GetAbort().HasConditions() && m_type->GetAbort().Evaluate(m_scope);
 }
 
 std::string CMission::GetTitle() const

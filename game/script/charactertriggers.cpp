@@ -16,30 +16,21 @@ const CCharacter* RealCharacter(const CScope& scope)
     const CCharacter* character = scope.GetCharacter();
     return character != nullptr && character->IsValid() ? character : nullptr;
 }
-
-// The scope that the scope was opened from, and so on: the first of them.
-const CScope& RootOf(const CScope& scope)
-{
-    const CScope* root = &scope;
-    while (root->GetParent() != nullptr)
-        root = root->GetParent();
-    return *root;
-}
 } // namespace
 
-bool CWealthTrigger::IsTrue(const CScope& scope) const
+bool CWealthTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetWealth().GetThousandths() >= m_value.GetThousandths();
 }
 
-bool CPopularityTrigger::IsTrue(const CScope& scope) const
+bool CPopularityTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetPopularity().GetThousandths() >= m_value.GetThousandths();
 }
 
-bool CProminenceTrigger::IsTrue(const CScope& scope) const
+bool CProminenceTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     // Division truncates toward zero.
@@ -47,19 +38,19 @@ bool CProminenceTrigger::IsTrue(const CScope& scope) const
     return character != nullptr && character->GetProminence().GetThousandths() >= whole;
 }
 
-bool CLoyaltyTrigger::IsTrue(const CScope& scope) const
+bool CLoyaltyTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetEffectiveLoyalty().GetThousandths() >= m_value.GetThousandths();
 }
 
-bool CAgeTrigger::IsTrue(const CScope& scope) const
+bool CAgeTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     return character != nullptr && character->GetAge() >= m_value;
 }
 
-bool CIsGovernorTrigger::IsTrue(const CScope& scope) const
+bool CIsGovernorTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     if (character == nullptr)
@@ -67,19 +58,19 @@ bool CIsGovernorTrigger::IsTrue(const CScope& scope) const
     if (m_this) {
         const CProvince* province = scope.GetProvince();
         if (province == nullptr)
-            province = RootOf(scope).GetProvince();
+            province = scope.GetRoot().GetProvince();
         return province != nullptr && province->GetGovernor() == character;
     }
     return character->GetJob().IsProvinceJob() == m_value;
 }
 
-void CIsGovernorTrigger::MarkAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
+void CIsGovernorTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
 {
     if (!negated)
         character.SetSeeksOffice();
 }
 
-bool CHasJobTrigger::IsTrue(const CScope& scope) const
+bool CHasJobTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope);
     if (character == nullptr)
@@ -88,7 +79,7 @@ bool CHasJobTrigger::IsTrue(const CScope& scope) const
     return employed == m_value;
 }
 
-void CHasJobTrigger::MarkAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
+void CHasJobTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
 {
     if (m_value != negated)
         character.SetSeeksOffice();
@@ -114,17 +105,4 @@ std::unique_ptr<CTrigger> CreateCharacterTrigger(int32_t keyId)
     default:
         return nullptr;
     }
-}
-
-void CCharacterTriggerAnd::HandleToken(CScriptReader& reader, int32_t keyId)
-{
-    std::unique_ptr<CTrigger> node = CreateCharacterTrigger(keyId);
-    if (node == nullptr) {
-        ReadTechnologyLevel(reader);
-        return;
-    }
-    // The node joins the block first, then takes its value (a "{" too: the
-    // block's keys are then read as the next conditions of this one).
-    CTrigger& added = *m_children.emplace_back(std::move(node));
-    added.HandleValue(reader.GetValue());
 }

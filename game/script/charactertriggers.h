@@ -8,12 +8,8 @@
 //
 // The numeric kinds hold from the value on (at least the value). The
 // conditions on his posts also tell what he must seek: walked over an
-// objective's conditions (MarkAmbitions), they mark the pursuing character
+// objective's conditions (CollectCharacterAmbitions), they mark the pursuing character
 // as seeking an office.
-//
-// Condition blocks that may test characters (an objective type's "allow",
-// "abort" and "success") root in CCharacterTriggerAnd, which knows these
-// keys and hands every other key to the technology levels of CTriggerAnd.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -31,16 +27,16 @@ class CScriptReader;
 class CWealthTrigger final : public CTriggerFixed
 {
 public:
-    bool IsTrue(const CScope& scope) const override;
+    bool Evaluate(const CScope& scope) const override;
     // Wealth is nothing he is marked as seeking.
-    void MarkAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
+    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
 };
 
 // "popularity": his popularity, in thousandths.
 class CPopularityTrigger final : public CTriggerFixed
 {
 public:
-    bool IsTrue(const CScope& scope) const override;
+    bool Evaluate(const CScope& scope) const override;
 };
 
 // "prominence": his prominence (with his modifier), against the value cut
@@ -48,7 +44,7 @@ public:
 class CProminenceTrigger final : public CTriggerFixed
 {
 public:
-    bool IsTrue(const CScope& scope) const override;
+    bool Evaluate(const CScope& scope) const override;
 };
 
 // "loyalty": his effective loyalty (his loyalty less his country's tyranny;
@@ -56,16 +52,16 @@ public:
 class CLoyaltyTrigger final : public CTriggerFixed
 {
 public:
-    bool IsTrue(const CScope& scope) const override;
+    bool Evaluate(const CScope& scope) const override;
     // Loyalty is nothing he is marked as seeking.
-    void MarkAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
+    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
 };
 
 // "age": his age in whole years, as his daily update keeps it.
 class CAgeTrigger final : public CTriggerInt
 {
 public:
-    bool IsTrue(const CScope& scope) const override;
+    bool Evaluate(const CScope& scope) const override;
 };
 
 // "is_governor": whether his post is a governorship. With the value "this":
@@ -74,9 +70,9 @@ public:
 class CIsGovernorTrigger final : public CTriggerBool
 {
 public:
-    bool IsTrue(const CScope& scope) const override;
+    bool Evaluate(const CScope& scope) const override;
     // Outside a "not", whatever the value: he seeks an office.
-    void MarkAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
+    void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
 };
 
 // "has_job": whether he holds a post, rules, or holds a courtier or
@@ -84,18 +80,9 @@ public:
 class CHasJobTrigger final : public CTriggerBool
 {
 public:
-    bool IsTrue(const CScope& scope) const override;
+    bool Evaluate(const CScope& scope) const override;
     // When the condition, as placed, asks for a post: he seeks an office.
-    void MarkAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
-};
-
-// The root of a block whose keys may be character conditions: the keys
-// above make their nodes, which take the key's value; every other key is
-// read as a technology level (CTriggerAnd).
-class CCharacterTriggerAnd : public CTriggerAnd
-{
-public:
-    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
 };
 
 // The node of a character condition keyword; null for any other key.

@@ -32,7 +32,7 @@ class CMeanTimeToHappenModifier final : public CPersistent
 {
 public:
     CFixedPoint GetFactor() const { return m_factor; }
-    bool IsTrue(const CScope& scope) const { return m_conditions.IsTrue(scope); }
+    bool IsTrue(const CScope& scope) const { return m_conditions.Evaluate(scope); }
 
     // "factor" reads the factor; every other key is a condition.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;

@@ -1,10 +1,32 @@
-// The context in which conditions are tested and effects run: the country
-// acting ("this"), the country it acts upon ("from"), a province, a
-// character, a date, and a random generator of its own, seeded by whoever
-// builds the scope, so that what a scope decides does not depend on how many
-// draws other code made. A copy carries every field, the generator's state
-// included, and continues the same sequence. So far it carries only these
-// fields; the scope changes of the triggers and effects come with them.
+// The context in which conditions are tested and effects run: the country,
+// province and character a block is about ("this"), the country, province
+// and character that caused it ("from"), the date, the scope in which the
+// outermost block started (the root), two flags that a resolution of a
+// scope target sets (CScopeSelector), and a random generator of its own,
+// seeded by whoever builds the scope, so that what a scope decides does not
+// depend on how many draws other code made.
+//
+// A copy carries every field, the generator's state included, and continues
+// the same sequence; it keeps the root of the scope it was copied from (a
+// scope that is its own root becomes the copy's root). A copy that outlives
+// its original (one stored in an object or a command) is made its own root
+// by its owner (MakeOwnRoot); a scope read from a block is its own root. A
+// scope moved from keeps its root as it was, so a scope built and assigned
+// in one statement stays its own root.
+//
+// The block of a scope in saves and commands:
+//
+//     country = "ROM"
+//     province = 12
+//     char = { id = 3 type = 44 }
+//     from_country = "CAR"
+//     from_province = 7
+//     from_character = { id = 4 type = 44 }
+//     seed = 0
+//
+// each key only when its field is set, "seed" always. Reading takes only
+// the ids of characters for the two characters and only province ids of the
+// map; anything else keeps the field as it was, with a log line.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -18,6 +40,8 @@
 
 class CCharacter;
 class CProvince;
+class CScriptReader;
+class CScriptWriter;
 
 // The scope's generator, seeded when it is first asked for: most scopes never
 // draw, and the generator's state is large and costly to seed, so it lives
@@ -67,8 +91,19 @@ private:
 class CScope
 {
 public:
-    // "---" for both countries, no province, no character, the default date.
-    explicit CScope(int32_t seed) : m_seed(seed), m_random(seed) {}
+    // "---" for both countries, no province, no character, the default date,
+    // valid, not unresolved, its own root.
+    explicit CScope(int32_t seed) : m_random(seed), m_seed(seed) {}
+    CScope(const CScope& other) : m_random(other.m_random), m_seed(other.m_seed) { CopyFrom(other); }
+    CScope& operator=(const CScope& other)
+    {
+        if (this != &other)
+            CopyFrom(other);
+        return *this;
+    }
+    CScope(CScope&&) noexcept = default;
+    CScope& operator=(CScope&&) noexcept = default;
+    ~CScope() = default;
 
     // The seed the generator started from.
     int32_t GetSeed() const { return m_seed; }
@@ -82,32 +117,93 @@ public:
 
     const CCountryTag& GetThis() const { return m_this; }
     void SetThis(const CCountryTag& tag) { m_this = tag; }
-    const CCountryTag& GetFrom() const { return m_from; }
-    void SetFrom(const CCountryTag& tag) { m_from = tag; }
+    // The province; null for none.
     CProvince* GetProvince() const { return m_province; }
     void SetProvince(CProvince* province) { m_province = province; }
+    // The province's id; 0 for none.
+    int32_t GetProvinceId() const;
     // Null stands for the null character.
     CCharacter* GetCharacter() const { return m_character; }
     void SetCharacter(CCharacter* character) { m_character = character; }
+    // The character when he is a real one; null for none and for the null
+    // character.
+    CCharacter* GetRealCharacter() const;
+
+    const CCountryTag& GetFrom() const { return m_from; }
+    void SetFrom(const CCountryTag& tag) { m_from = tag; }
+    const CCountryTag& GetFromCountryTag() const { return m_from; }
+    CProvince* GetFromProvince() const { return m_fromProvince; }
+    void SetFromProvince(CProvince* province) { m_fromProvince = province; }
+    // Null stands for the null character.
+    CCharacter* GetFromCharacter() const { return m_fromCharacter; }
+    void SetFromCharacter(CCharacter* character) { m_fromCharacter = character; }
+
     const CDate& GetDate() const { return m_date; }
     void SetDate(const CDate& date) { m_date = date; }
     // The generator, seeded when it is first asked for.
     CRandom& GetRandom() { return m_random.Get(); }
-    // The scope this one was opened from (an objective's scope names its
-    // target, its parent the character himself); null for none. A copy
-    // keeps the parent.
-    CScope* GetParent() const { return m_parent; }
-    void SetParent(CScope* parent) { m_parent = parent; }
+
+    // False when a resolution found no target; blocks under the scope are
+    // then skipped.
+    bool IsValid() const { return m_valid; }
+    void SetValid(bool valid) { m_valid = valid; }
+    // True when a resolution met a word that names no scope target at all.
+    bool IsUnresolved() const { return m_unresolved; }
+    void SetUnresolved(bool unresolved) { m_unresolved = unresolved; }
+
+    // The scope in which the outermost block started; the scope itself when
+    // it is its own root.
+    const CScope& GetRoot() const { return m_root != nullptr ? *m_root : *this; }
+    // Null makes the scope its own root.
+    void SetRoot(const CScope* root) { m_root = root == this ? nullptr : root; }
+    void MakeOwnRoot() { m_root = nullptr; }
+    bool IsOwnRoot() const { return m_root == nullptr; }
+
+    // The country the scope is about, always taken from the root: its own
+    // tag when set, else the owner of its province, else the country of its
+    // character (the null character's included).
+    CCountryTag GetCountryTag() const;
+
+    // The statements of the scope's block, and one key of it, as a
+    // persistent object writes and reads them; the scope keeps no virtual
+    // table, so that the definitions may hold conditions evaluated in it.
+    void Write(CScriptWriter& writer) const;
+    void HandleToken(CScriptReader& reader, int32_t keyId);
+    // Reads the block at the reader; the scope is then its own root.
+    void ReadBlock(CScriptReader& reader);
+    // The block under the key, as CScriptWriter::WriteObject writes it.
+    void WriteBlock(CScriptWriter& writer, int32_t keyId) const;
 
 private:
+    void CopyFrom(const CScope& other)
+    {
+        m_this = other.m_this;
+        m_province = other.m_province;
+        m_character = other.m_character;
+        m_random = other.m_random;
+        m_date = other.m_date;
+        m_valid = other.m_valid;
+        m_unresolved = other.m_unresolved;
+        m_seed = other.m_seed;
+        m_root = &other.GetRoot();
+        m_from = other.m_from;
+        m_fromProvince = other.m_fromProvince;
+        m_fromCharacter = other.m_fromCharacter;
+    }
+
     CCountryTag m_this;
-    CCountryTag m_from;
     CProvince* m_province = nullptr;
     CCharacter* m_character = nullptr;
-    CDate m_date;
-    int32_t m_seed;
     // From the seed of the constructor or of the last ResetRandom or
     // ReseedRandom.
     CScopeRandom m_random;
-    CScope* m_parent = nullptr;
+    CDate m_date;
+    bool m_valid = true;
+    bool m_unresolved = false;
+    int32_t m_seed;
+    // Null while the scope is its own root; not owned.
+    const CScope* m_root = nullptr;
+    CCountryTag m_from;
+    CProvince* m_fromProvince = nullptr;
+    CCharacter* m_fromCharacter = nullptr;
 };

@@ -6,18 +6,27 @@
 // them a meaning read the mark (a governor of the scope's own province,
 // for one).
 //
-// The AND node here reads the conditions that the technology loading needs:
-// a key that names a technology tests a level of it ("land_tech = 2"),
-// which the inventions that test it register with, and which holds in a
-// scope whose country has reached the level. Every other key is reported
-// as an unknown trigger-type and passed over. Blocks read in the world
-// that test characters root in an AND node that knows the character
-// conditions first (game/script/charactertriggers.h).
+// Every node answers whether it holds in a scope (Evaluate), explains itself
+// to the player in tooltip lines (GetTooltip, GetChildrenTooltip: each line
+// ends in a line break and is indented by three spaces per nesting level;
+// only the top level carries the marks "met" and "not met"), registers the
+// inventions whose blocks mention it (RegisterInventionInTree), and is
+// walked by the computer players and by the characters to learn what the
+// conditions ask for (CollectAIGoals, CollectCharacterAmbitions). "and",
+// "or" and "not" combine conditions.
+//
+// Every key of a block is read by the factory of the world
+// (game/script/triggerfactory.h) once it is installed; before, a key that
+// names a technology tests a level of it ("land_tech = 2"), which the
+// inventions that test it register with, and which holds in a scope whose
+// country has reached the level, and every other key is reported as an
+// unknown trigger-type and passed over.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/persistent.h"
@@ -26,18 +35,50 @@
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/countrytechnology.h"
 #include "game/definitions/databasefile.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologyowner.h"
 #include "game/script/scope.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CCharacter;
 class CInvention;
+
+class CAIStrategy;
+
+// Marks of a top-level tooltip line: the condition, read the way the line
+// words it, is met / is not met. The byte 0xA7 starts a colour code.
+inline constexpr const char* TRIGGER_MET_MARK = "(\xA7G*\xA7W)";
+inline constexpr const char* TRIGGER_UNMET_MARK = "(\xA7R*\xA7W)";
+// One level of a tooltip's nesting.
+inline constexpr const char* TRIGGER_INDENT = "   ";
+
+// The text of a tooltip key, rendered as the settings choose; a missing key
+// is reported under the source name "trigger".
+inline std::string GetTriggerText(std::string_view key, int32_t line = __builtin_LINE())
+{
+    return GetText(CSourceLocation{"trigger", line}, key).GetString(GetSettings().GetTextFormat());
+}
+
+class CTrigger;
+// Reads one key of a condition block into its owner.
+using TTriggerFactory = void (*)(CTrigger& owner, CScriptReader& reader, int32_t keyId);
+namespace trigger_detail
+{
+inline TTriggerFactory g_factory = nullptr;
+}
+// The factory of the world (game/script/triggerfactory.h) installs itself.
+inline void SetTriggerFactory(TTriggerFactory factory)
+{
+    trigger_detail::g_factory = factory;
+}
 
 class CTrigger : public CPersistent
 {
@@ -50,43 +91,95 @@ public:
     bool IsThis() const { return m_this; }
     bool IsFrom() const { return m_from; }
 
+    // Conditions are never written back to a file or a save.
+    void Write(CScriptWriter&) const override {}
+    // One condition per key of the node's block, made by the installed
+    // factory; without one, the key is read as a technology level.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        if (trigger_detail::g_factory != nullptr)
+            trigger_detail::g_factory(*this, reader, keyId);
+        else
+            ReadTechnologyLevel(reader);
+    }
+
+    // Whether the condition holds in the scope. Kinds that look at another
+    // country, province or character never change the scope; they evaluate
+    // their children in a copy.
+    virtual bool Evaluate(const CScope& scope) const = 0;
+
+    // What this node does with an invention whose blocks contain it.
+    virtual void RegisterInvention(const CInvention&) {}
+    // RegisterInvention on this node, then on every node below it, in order.
+    void RegisterInventionInTree(const CInvention& invention)
+    {
+        RegisterInvention(invention);
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            child->RegisterInventionInTree(invention);
+    }
+
     // Takes the key's value, once, right after the node was added to the
     // block that holds it; the base ignores it. Nodes that read a block of
     // their own get no value.
     virtual void HandleValue(CToken) {}
 
-    // Whether the condition holds in the scope; a node of conditions holds
-    // when every one of them holds (so an empty node always holds).
-    virtual bool IsTrue(const CScope& scope) const
+    // The node's own tooltip line, ending in "\n", or the empty string.
+    // `negated` is true under an odd number of "not" blocks: the line then
+    // says the opposite.
+    virtual std::string GetTooltip(const CScope&, bool /*negated*/, int32_t /*depth*/) const
     {
-        for (const std::unique_ptr<CTrigger>& child : m_children)
-            if (!child->IsTrue(scope))
-                return false;
-        return true;
+        return "MISSING TOOLTIP!";
+    }
+    // The lines of the node's children: each child's own line, indented by
+    // the depth and at depth 0 preceded by its mark, then the child's
+    // children's lines.
+    virtual std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const
+    {
+        std::string text;
+        for (const std::unique_ptr<CTrigger>& child : m_children) {
+            const std::string line = child->GetTooltip(scope, negated, depth);
+            if (!line.empty()) {
+                AppendIndent(text, depth);
+                if (depth == 0)
+                    text += child->Evaluate(scope) == negated ? TRIGGER_UNMET_MARK : TRIGGER_MET_MARK;
+                text += line;
+            }
+            text += child->GetChildrenTooltip(scope, negated, depth);
+        }
+        return text;
     }
 
-    // Marks on the character which of his states the conditions require:
-    // the conditions on his rule or his offices set his seeks-rule and
-    // seeks-office flags. A node passes the call to every condition below
-    // it; `weight` is what alternatives share among themselves.
-    virtual void MarkAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const
+    // The goal walks: what would have to change for the conditions to hold.
+    // A computer player's strategy learns the provinces, countries and
+    // buildings to aim at; a character which offices and rule to seek.
+    // `weight` is what alternatives share among themselves. The base passes
+    // the call unchanged to every child, in order.
+    virtual void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const
     {
         for (const std::unique_ptr<CTrigger>& child : m_children)
-            child->MarkAmbitions(character, scope, negated, weight);
+            child->CollectAIGoals(strategy, scope, negated, weight);
+    }
+    virtual void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
+                                           int32_t weight) const
+    {
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            child->CollectCharacterAmbitions(character, scope, negated, weight);
     }
 
-    // Registers the invention with this node, then with every node below
-    // it, in order.
-    void RegisterInvention(const CInvention& invention)
-    {
-        OnRegisterInvention(invention);
-        for (const std::unique_ptr<CTrigger>& child : m_children)
-            child->RegisterInvention(invention);
-    }
+    // Adds a condition as the node's last child; it answers the node.
+    CTrigger& AddChild(std::unique_ptr<CTrigger> child) { return *m_children.emplace_back(std::move(child)); }
+
+    // A key that names a technology adds a test of the level its value
+    // gives; any other key is logged as an unknown trigger-type, and its
+    // value block passed over.
+    void ReadTechnologyLevel(CScriptReader& reader);
 
 protected:
-    // What this node does with an invention that contains it.
-    virtual void OnRegisterInvention(const CInvention&) {}
+    static void AppendIndent(std::string& text, int32_t depth)
+    {
+        for (int32_t level = 0; level < depth; ++level)
+            text += TRIGGER_INDENT;
+    }
 
     std::vector<std::unique_ptr<CTrigger>> m_children;
     bool m_this = false;
@@ -163,53 +256,131 @@ public:
     int32_t GetLevel() const { return m_level; }
 
     // The scope's country has reached the level.
-    bool IsTrue(const CScope& scope) const override
+    bool Evaluate(const CScope& scope) const override
     {
         const CTechnologyOwner* country = FindTechnologyOwner(scope.GetThis());
         return country != nullptr && country->GetTechnology().GetLevel(*m_technology) >= m_level;
     }
 
-private:
-    void OnRegisterInvention(const CInvention& invention) override
+    void RegisterInvention(const CInvention& invention) override
     {
         if (CTechnologyLevel* level = m_technology->GetLevelEntry(m_level))
             level->AddTriggerableInvention(invention);
     }
 
+private:
     CTechnology* m_technology;
     int32_t m_level;
 };
 
-// The root of a condition block, true when all its conditions hold. Its
-// keys are technology levels; an AND node that knows more kinds tries its
-// own keys first and hands the others to ReadTechnologyLevel.
+// "and", and the root of every condition block: true when every condition
+// holds (so an empty block holds). Its own line is empty; its children's
+// lines stand at its own depth.
 class CTriggerAnd : public CTrigger
 {
 public:
-    // One condition per statement.
-    void HandleToken(CScriptReader& reader, int32_t) override { ReadTechnologyLevel(reader); }
-
-protected:
-    // A key that names a technology adds a test of the level its value
-    // gives; any other key is logged as an unknown trigger-type, and its
-    // value block passed over.
-    void ReadTechnologyLevel(CScriptReader& reader)
+    bool Evaluate(const CScope& scope) const override
     {
-        const std::string key(reader.GetKey().GetTextView());
-        CTechnology* technology = GetTechnologyDatabase().GetTechnology(key);
-        if (technology == nullptr) {
-            LogUnknownTriggerType(reader);
-            reader.SkipBlock();
-            return;
-        }
-        int32_t level = 0;
-        if (!reader.ReadInt(level)) {
-            reader.SkipBlock();
-            return;
-        }
-        if (technology->GetLevelEntry(level) == nullptr)
-            TARN_LOG(LOG_ERROR) << "'" << key << "' has no level " << level << " (file " << reader.GetFileName()
-                                << ", line " << reader.GetLine() << ")\n";
-        m_children.push_back(std::make_unique<CTechnologyLevelTrigger>(*technology, level));
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            if (!child->Evaluate(scope))
+                return false;
+        return true;
+    }
+    std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
+};
+
+// "or": true when some condition holds (an empty "or" does not). Its
+// tooltip is a header line, marked at depth 0, and its children one level
+// deeper; the goal walks share the weight among the children.
+class CTriggerOr : public CTrigger
+{
+public:
+    bool Evaluate(const CScope& scope) const override
+    {
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            if (child->Evaluate(scope))
+                return true;
+        return false;
+    }
+    std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
+    std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const override
+    {
+        std::string text;
+        AppendIndent(text, depth);
+        if (depth == 0)
+            text += Evaluate(scope) == negated ? TRIGGER_UNMET_MARK : TRIGGER_MET_MARK;
+        text += GetTriggerText("OR_TRIGGER_STARTS");
+        text += ":\n";
+        return text + CTrigger::GetChildrenTooltip(scope, negated, depth + 1);
+    }
+    void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
+    {
+        const int32_t share = Share(weight);
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            child->CollectAIGoals(strategy, scope, negated, share);
+    }
+    void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
+                                   int32_t weight) const override
+    {
+        const int32_t share = Share(weight);
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            child->CollectCharacterAmbitions(character, scope, negated, share);
+    }
+
+    // The weight divided among the children, truncated toward zero, and at
+    // least 1.
+    int32_t Share(int32_t weight) const
+    {
+        if (m_children.empty())
+            return weight;
+        return std::max<int32_t>(1, weight / static_cast<int32_t>(m_children.size()));
     }
 };
+
+// "not": true when no condition holds (an empty "not" holds). Its children's
+// lines and goals are taken the opposite way.
+class CTriggerNot : public CTrigger
+{
+public:
+    bool Evaluate(const CScope& scope) const override
+    {
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            if (child->Evaluate(scope))
+                return false;
+        return true;
+    }
+    std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
+    std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const override
+    {
+        return CTrigger::GetChildrenTooltip(scope, !negated, depth);
+    }
+    void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
+    {
+        CTrigger::CollectAIGoals(strategy, scope, !negated, weight);
+    }
+    void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
+                                   int32_t weight) const override
+    {
+        CTrigger::CollectCharacterAmbitions(character, scope, !negated, weight);
+    }
+};
+
+inline void CTrigger::ReadTechnologyLevel(CScriptReader& reader)
+{
+    const std::string key(reader.GetKey().GetTextView());
+    CTechnology* technology = GetTechnologyDatabase().GetTechnology(key);
+    if (technology == nullptr) {
+        LogUnknownTriggerType(reader);
+        reader.SkipBlock();
+        return;
+    }
+    int32_t level = 0;
+    if (!reader.ReadInt(level)) {
+        reader.SkipBlock();
+        return;
+    }
+    if (technology->GetLevelEntry(level) == nullptr)
+        TARN_LOG(LOG_ERROR) << "'" << key << "' has no level " << level << " (file " << reader.GetFileName()
+                            << ", line " << reader.GetLine() << ")\n";
+    m_children.push_back(std::make_unique<CTechnologyLevelTrigger>(*technology, level));
+}

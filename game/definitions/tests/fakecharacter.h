@@ -36,6 +36,7 @@ public:
     CFixedPoint GetPopularity() const override { return CFixedPoint::FromThousandths(m_popularity); }
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
     void CheckTitleLoss(CScope&) override {}
+    void CheckTitleLossInNewScope(int32_t) override {}
     int32_t GetEffectiveAttribute(int32_t attribute) const override { return m_attributes.at(static_cast<size_t>(attribute)); }
     const CModifier& GetGoverningModifier() const override { return governingModifier; }
     CFixedPoint GetCorruption() const override { return CFixedPoint::FromThousandths(m_corruption); }

@@ -50,9 +50,9 @@ protected:
         CharacterTest::TearDown();
     }
 
-    static std::unique_ptr<CCharacterTriggerAnd> Read(const std::string& text)
+    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
     {
-        auto block = std::make_unique<CCharacterTriggerAnd>();
+        auto block = std::make_unique<CTriggerAnd>();
         CTextReader reader(text);
         block->ReadBlock(reader.Get());
         return block;
@@ -123,29 +123,28 @@ TEST_F(CharacterTriggersTest, AnUnknownKeyIsReportedAndPassedOverWithItsBlock)
     EXPECT_NE(errors[0].find(" : 2\n"), std::string::npos) << errors[0];
 }
 
-TEST_F(CharacterTriggersTest, TheOtherBlocksKnowNoCharacterConditions)
+TEST_F(CharacterTriggersTest, EveryBlockKnowsTheCharacterConditions)
 {
-    // Only an objective's blocks read them; a plain block reports them.
+    // One factory reads every block, whoever holds it.
     CTriggerAnd block;
     CTextReader reader("wealth = 5 land_tech = 1\n");
     block.ReadBlock(reader.Get());
-    ASSERT_EQ(block.GetChildren().size(), 1u);
-    EXPECT_NE(dynamic_cast<const CTechnologyLevelTrigger*>(block.GetChildren()[0].get()), nullptr);
-    ASSERT_EQ(ErrorLines().size(), 1u);
-    EXPECT_EQ(ErrorLines()[0].rfind("Unknown trigger-type wealth in ", 0), 0u);
+    ASSERT_EQ(block.GetChildren().size(), 2u);
+    EXPECT_NE(dynamic_cast<const CWealthTrigger*>(block.GetChildren()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<const CTechnologyLevelTrigger*>(block.GetChildren()[1].get()), nullptr);
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
-TEST_F(CharacterTriggersTest, AValueKindGivenABlockReadsTheBlocksKeysAsItsNeighbours)
+TEST_F(CharacterTriggersTest, AValueKindGivenABlockIsReportedAndSkippedWithIt)
 {
-    // The "{" is the value; the block's keys follow as conditions of the
-    // root, whose block its "}" then ends.
+    // The block's keys never become conditions of the root.
     const auto block = Read("wealth = { age = 3 } popularity = 60\n");
-    ASSERT_EQ(block->GetChildren().size(), 2u);
-    const auto* wealth = dynamic_cast<const CWealthTrigger*>(block->GetChildren()[0].get());
-    const auto* age = dynamic_cast<const CAgeTrigger*>(block->GetChildren()[1].get());
-    ASSERT_TRUE(wealth && age);
-    EXPECT_EQ(wealth->GetValue(), Points(0));
-    EXPECT_EQ(age->GetValue(), 3);
+    ASSERT_EQ(block->GetChildren().size(), 1u);
+    const auto* popularity = dynamic_cast<const CPopularityTrigger*>(block->GetChildren()[0].get());
+    ASSERT_NE(popularity, nullptr);
+    EXPECT_EQ(popularity->GetValue(), Points(60000));
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(ErrorLines()[0].rfind("Trigger-type wealth takes a value, not a block in ", 0), 0u) << ErrorLines()[0];
 }
 
 TEST_F(CharacterTriggersTest, ValuesReadAsTheirFormsSay)
@@ -294,7 +293,7 @@ TEST_F(CharacterTriggersTest, EachKindHoldsFromItsValueOn)
         c.setup(character);
         const auto block = Read(c.block);
         ASSERT_EQ(block->GetChildren().size(), 1u);
-        EXPECT_EQ(block->IsTrue(ScopeOf(&character)), c.holds);
+        EXPECT_EQ(block->Evaluate(ScopeOf(&character)), c.holds);
     }
     EXPECT_EQ(ErrorLines(), std::vector<std::string>());
 }
@@ -325,9 +324,9 @@ TEST_F(CharacterTriggersTest, EveryKindIsFalseWithoutARealCharacter)
         ASSERT_EQ(block->GetChildren().size(), 1u);
         CCharacter& real = Adult(number++);
         c.setup(real);
-        EXPECT_TRUE(block->IsTrue(ScopeOf(&real)));
-        EXPECT_FALSE(block->IsTrue(ScopeOf(nullptr)));
-        EXPECT_FALSE(block->IsTrue(ScopeOf(&CCharacter::GetNullCharacter())));
+        EXPECT_TRUE(block->Evaluate(ScopeOf(&real)));
+        EXPECT_FALSE(block->Evaluate(ScopeOf(nullptr)));
+        EXPECT_FALSE(block->Evaluate(ScopeOf(&CCharacter::GetNullCharacter())));
     }
 }
 
@@ -362,7 +361,7 @@ TEST_F(CharacterTriggersTest, ThePostConditionsMakeThePursuerSeekAnOffice)
         // The scope names the target; the pursuer is the one marked.
         CCharacter& target = Adult(number++);
         const auto block = Read(c.block);
-        block->MarkAmbitions(pursuer, ScopeOf(&target), c.negated, 100);
+        block->CollectCharacterAmbitions(pursuer, ScopeOf(&target), c.negated, 100);
         EXPECT_EQ(pursuer.SeeksOffice(), c.seeks);
         EXPECT_FALSE(target.SeeksOffice());
         EXPECT_FALSE(pursuer.SeeksRule());

@@ -31,9 +31,9 @@ protected:
     }
 
     static CCountry& Country(const char* letters) { return *GetCountryDatabase().FindTag(letters).GetCountry(); }
-    static std::unique_ptr<CCharacterTriggerAnd> Read(const std::string& text)
+    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
     {
-        auto block = std::make_unique<CCharacterTriggerAnd>();
+        auto block = std::make_unique<CTriggerAnd>();
         modifiertest::CTextReader reader(text);
         block->ReadBlock(reader.Get());
         return block;
@@ -66,7 +66,7 @@ TEST_F(SampleObjectivesTest, NoObjectiveIsReachedByANewAdultCourtierOnTheDayHeTa
         // governorship's province in the scope.
         CScope scope = objective.GetScope();
         scope.SetProvince(Country("ALD").GetCapitalProvince());
-        EXPECT_FALSE(type->GetSuccess().IsTrue(scope));
+        EXPECT_FALSE(type->GetSuccess().Evaluate(scope));
     }
     EXPECT_GT(types, 0);
 
@@ -101,13 +101,13 @@ TEST_F(SampleObjectivesTest, IsGovernorThisAsksWhetherHeGovernsTheScopesProvince
     CScope root(1);
     root.SetCharacter(&governor);
     root.SetProvince(home);
-    EXPECT_TRUE(governs->IsTrue(root));
+    EXPECT_TRUE(governs->Evaluate(root));
     // The country's governorship is no post of his own.
-    EXPECT_FALSE(holdsTheOffice->IsTrue(root));
+    EXPECT_FALSE(holdsTheOffice->Evaluate(root));
 
     CScope elsewhere = root;
     elsewhere.SetProvince(abroad);
-    EXPECT_FALSE(governs->IsTrue(elsewhere));
+    EXPECT_FALSE(governs->Evaluate(elsewhere));
     // A scope without a province takes its root scope's, even when the
     // root names another character.
     CScope opened(2);
@@ -115,13 +115,13 @@ TEST_F(SampleObjectivesTest, IsGovernorThisAsksWhetherHeGovernsTheScopesProvince
     CScope otherRoot(3);
     otherRoot.SetCharacter(&other);
     otherRoot.SetProvince(home);
-    opened.SetParent(&otherRoot);
-    EXPECT_TRUE(governs->IsTrue(opened));
-    EXPECT_FALSE(governs->IsTrue(otherRoot));
+    opened.SetRoot(&otherRoot);
+    EXPECT_TRUE(governs->Evaluate(opened));
+    EXPECT_FALSE(governs->Evaluate(otherRoot));
     otherRoot.SetProvince(nullptr);
-    EXPECT_FALSE(governs->IsTrue(opened));
+    EXPECT_FALSE(governs->Evaluate(opened));
     // No real character, no governor.
     root.SetCharacter(nullptr);
-    EXPECT_FALSE(governs->IsTrue(root));
+    EXPECT_FALSE(governs->Evaluate(root));
 }
 } // namespace
