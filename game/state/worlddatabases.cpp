@@ -29,6 +29,7 @@
 #include "game/map/map.h"
 #include "game/map/mapservices.h"
 #include "game/military/subunittypedatabase.h"
+#include "game/script/triggerfactory.h"
 
 #include <memory>
 #include <string>
@@ -70,6 +71,8 @@ CMap& LoadDatabases(IMapGraphics* graphics)
 {
     const long double start = GetSystem()->GetTime();
     ShowLoadingText(graphics, "LOADING_DATABASES");
+    // The definitions read their conditions through the world's factory.
+    InstallTriggerFactory();
     BuildModifierKinds();
     CTechnologyDatabase& technology = GetTechnologyDatabase();
     technology.Load(*OpenCommon("technology.txt"));
