@@ -141,17 +141,20 @@ CAIStrategyEntry CAIStrategyEntry::ForCountry(const CCountryTag& country, int32_
     return entry;
 }
 
-namespace
+template <typename TMatch>
+std::pair<CAIStrategyEntry, bool> CAIStrategy::TakeOrMake(EList list, TMatch matches, const CAIStrategyEntry& fresh,
+                                                          int32_t weight)
 {
-// Takes the entry out of its list, to be placed again by its new value.
-CAIStrategyEntry TakeOut(std::vector<CAIStrategyEntry>& entries, const CAIStrategyEntry* entry)
-{
-    const auto at = entries.begin() + (entry - entries.data());
+    const CAIStrategyEntry* held = Find(list, matches);
+    if (held == nullptr)
+        return {fresh, false};
+    std::vector<CAIStrategyEntry>& entries = m_lists[list];
+    const auto at = entries.begin() + (held - entries.data());
     CAIStrategyEntry taken = *at;
     entries.erase(at);
-    return taken;
+    taken.AddValue(weight);
+    return {taken, true};
 }
-} // namespace
 
 void CAIStrategy::AddProvinceGoal(int32_t provinceId, int32_t weight)
 {
@@ -159,13 +162,10 @@ void CAIStrategy::AddProvinceGoal(int32_t provinceId, int32_t weight)
     if (province != nullptr && province->GetOwner() == m_owner && m_owner.IsValid())
         return;
     std::vector<CAIStrategyEntry>& entries = m_lists[CONQUEST];
-    CAIStrategyEntry entry = CAIStrategyEntry::ForProvince(provinceId, weight);
-    if (const CAIStrategyEntry* held =
-            Find(CONQUEST, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; })) {
-        entry = TakeOut(entries, held);
-        entry.AddValue(weight);
-    }
-    Place(CONQUEST, entry);
+    Place(CONQUEST, TakeOrMake(
+                        CONQUEST, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; },
+                        CAIStrategyEntry::ForProvince(provinceId, weight), weight)
+                        .first);
     // The oldest entries go first.
     constexpr size_t LIMIT = 20;
     while (entries.size() > LIMIT)
@@ -180,14 +180,10 @@ void CAIStrategy::AddColonyGoal(int32_t provinceId, int32_t weight)
     const CProvince* province = FindProvince(provinceId);
     if (province != nullptr && province->HasOwner())
         return;
-    std::vector<CAIStrategyEntry>& entries = m_lists[COLONISATION];
-    CAIStrategyEntry entry = CAIStrategyEntry::ForProvince(provinceId, weight);
-    if (const CAIStrategyEntry* held =
-            Find(COLONISATION, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; })) {
-        entry = TakeOut(entries, held);
-        entry.AddValue(weight);
-    }
-    Place(COLONISATION, entry);
+    Place(COLONISATION, TakeOrMake(
+                            COLONISATION, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; },
+                            CAIStrategyEntry::ForProvince(provinceId, weight), weight)
+                            .first);
 }
 
 void CAIStrategy::AddCountryGoal(EList list, const CCountryTag& country, int32_t weight, size_t limit)
@@ -195,14 +191,11 @@ void CAIStrategy::AddCountryGoal(EList list, const CCountryTag& country, int32_t
     if (weight == 0 || country == m_owner)
         return;
     std::vector<CAIStrategyEntry>& entries = m_lists[list];
-    CAIStrategyEntry entry = CAIStrategyEntry::ForCountry(country, weight);
-    if (const CAIStrategyEntry* held =
-            Find(list, [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; })) {
-        entry = TakeOut(entries, held);
-        entry.AddValue(weight);
-    } else if (weight < 0) {
+    const auto [entry, held] = TakeOrMake(
+        list, [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; },
+        CAIStrategyEntry::ForCountry(country, weight), weight);
+    if (!held && weight < 0)
         return;
-    }
     if (entry.GetValue() > 0)
         Place(list, entry);
     if (entries.size() > limit)
@@ -221,15 +214,13 @@ void CAIStrategy::AddFriendGoal(const CCountryTag& country, int32_t weight)
 
 void CAIStrategy::AddBuildingGoal(const std::string& building, int32_t provinceId, int32_t weight)
 {
-    std::vector<CAIStrategyEntry>& entries = m_lists[BUILDINGS];
-    CAIStrategyEntry entry = CAIStrategyEntry::ForBuilding(building, provinceId, weight);
-    if (const CAIStrategyEntry* held = Find(BUILDINGS, [&](const CAIStrategyEntry& e) {
-            return e.GetBuilding() == building && e.GetProvince() == provinceId;
-        })) {
-        entry = TakeOut(entries, held);
-        entry.AddValue(weight);
-    }
-    Place(BUILDINGS, entry);
+    Place(BUILDINGS, TakeOrMake(
+                         BUILDINGS,
+                         [&](const CAIStrategyEntry& e) {
+                             return e.GetBuilding() == building && e.GetProvince() == provinceId;
+                         },
+                         CAIStrategyEntry::ForBuilding(building, provinceId, weight), weight)
+                         .first);
 }
 
 CAIStrategyEntry::EKind CAIStrategy::KindOf(size_t list)

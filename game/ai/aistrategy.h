@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One weighted entry of a strategy list: a province (conquest,
@@ -154,10 +155,15 @@ private:
     static CAIStrategyEntry::EKind KindOf(size_t list);
     // Puts the entry after those of a larger or equal value.
     void Place(EList list, CAIStrategyEntry entry);
-    // The entry of the list that `matches`, added to by the weight, or a
-    // new one; null for none.
+    // The entry of the list that `matches`; null for none.
     template <typename TMatch>
     CAIStrategyEntry* Find(EList list, TMatch matches);
+    // The entry of the list that `matches`, taken out of the list with the
+    // weight added (true), or the fresh entry (false); either is placed
+    // again by its caller.
+    template <typename TMatch>
+    std::pair<CAIStrategyEntry, bool> TakeOrMake(EList list, TMatch matches, const CAIStrategyEntry& fresh,
+                                                 int32_t weight);
     void AddCountryGoal(EList list, const CCountryTag& country, int32_t weight, size_t limit);
 
     CCountryTag m_owner;
