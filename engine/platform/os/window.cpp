@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace {
 
 // Ends SDL when nothing uses it any more: the last user also releases what
@@ -59,6 +61,28 @@ COsVideoSystem::~COsVideoSystem()
         QuitVideo();
 }
 
+namespace {
+
+// Before a window asks for the full screen: it covers its display at the
+// size of the mode the display will take for the size asked (the closest one
+// it has). A desktop whose window manager does not answer the request for
+// the full screen, or that has none, keeps the window as it is while its
+// drawable takes the mode's size; the picture would be cut.
+void CoverDisplay(SDL_Window* window, int width, int height)
+{
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest{};
+    SDL_Rect bounds{};
+    if (SDL_GetClosestDisplayMode(display, &wanted, &closest) == nullptr || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, closest.w, closest.h);
+}
+} // namespace
+
 std::unique_ptr<COsWindow> COsWindow::Create(const SDescription& description, COsMessageQueue& queue,
                                              Procedure procedure, std::string& error)
 {
@@ -81,16 +105,21 @@ std::unique_ptr<COsWindow> COsWindow::Create(const SDescription& description, CO
     Uint32 flags = SDL_WINDOW_OPENGL;
     int x = description.x;
     int y = description.y;
-    if (description.fullScreen) {
-        flags |= SDL_WINDOW_FULLSCREEN;
+    if (description.fullScreen)
         x = y = SDL_WINDOWPOS_UNDEFINED;
-    } else {
+    else
         flags |= SDL_WINDOW_HIDDEN;
-    }
     window->m_window = SDL_CreateWindow(title.c_str(), x, y, description.width, description.height, flags);
     if (window->m_window == nullptr) {
         error = SDL_GetError();
         return nullptr;
+    }
+    if (description.fullScreen) {
+        CoverDisplay(window->m_window, description.width, description.height);
+        if (SDL_SetWindowFullscreen(window->m_window, SDL_WINDOW_FULLSCREEN) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
     }
     window->m_context = SDL_GL_CreateContext(window->m_window);
     if (window->m_context == nullptr) {
@@ -116,6 +145,8 @@ bool COsWindow::Reuse(const SDescription& description, COsMessageQueue& queue, P
     if (width != description.width || height != description.height)
         SDL_SetWindowSize(m_window, description.width, description.height);
     if (description.fullScreen != m_fullScreen) {
+        if (description.fullScreen)
+            CoverDisplay(m_window, description.width, description.height);
         if (SDL_SetWindowFullscreen(m_window, description.fullScreen ? SDL_WINDOW_FULLSCREEN : 0) != 0) {
             error = SDL_GetError();
             return false;

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+// After the test framework: Xlib defines macros (None, Bool) that its
+// templates use as names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 #include <memory>
@@ -18,6 +22,69 @@ bool HasDisplay()
 {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
+}
+
+// A window asked for the full screen covers its display at the size of the
+// display's mode, made as new and taken up again, even where no window
+// manager answers the request (as under Xvfb): the desktop's own geometry of
+// the window, not only SDL's idea of it.
+TEST(WindowTest, AFullScreenWindowCoversItsDisplayWithoutAWindowManager)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+    COsMessageQueue queue;
+    const auto procedure = [](uint32_t, uint32_t, uint32_t) -> uint32_t { return 0; };
+    COsWindow::SDescription description;
+    description.title = "Tarn";
+    description.width = 320;
+    description.height = 240;
+    std::string error;
+    auto window = COsWindow::Create(description, queue, procedure, error);
+    ASSERT_NE(window, nullptr) << error;
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+
+    // The desktop's geometry of the window, once it has settled.
+    const auto geometry = [](const COsWindow& shown) {
+        for (int pass = 0; pass < 20; ++pass) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        EXPECT_TRUE(SDL_GetWindowWMInfo(shown.GetSdlWindow(), &info));
+        ::Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned width = 0;
+        unsigned height = 0;
+        unsigned border = 0;
+        unsigned depth = 0;
+        XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth);
+        return SDL_Rect{x, y, static_cast<int>(width), static_cast<int>(height)};
+    };
+
+    description.fullScreen = true;
+    ASSERT_TRUE(window->Reuse(description, queue, procedure, error)) << error;
+    SDL_DisplayMode wanted{};
+    wanted.w = description.width;
+    wanted.h = description.height;
+    SDL_DisplayMode closest{};
+    ASSERT_NE(SDL_GetClosestDisplayMode(0, &wanted, &closest), nullptr);
+    const SDL_Rect reused = geometry(*window);
+    EXPECT_EQ(reused.x, bounds.x);
+    EXPECT_EQ(reused.y, bounds.y);
+    EXPECT_EQ(reused.w, closest.w);
+    EXPECT_EQ(reused.h, closest.h);
+
+    // Made for the full screen (while the first stays: a video system
+    // started again would load the driver again).
+    const auto second = COsWindow::Create(description, queue, procedure, error);
+    ASSERT_NE(second, nullptr) << error;
+    const SDL_Rect fresh = geometry(*second);
+    EXPECT_EQ(fresh.x, bounds.x);
+    EXPECT_EQ(fresh.w, closest.w);
+    EXPECT_EQ(fresh.h, closest.h);
 }
 
 // Opens a real window with its GL context (run under Xvfb), pumps the
