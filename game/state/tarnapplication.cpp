@@ -33,8 +33,6 @@
 
 namespace
 {
-CTarnApplication* g_tarnApplication = nullptr;
-
 constexpr const char* MEMORY_SEPARATOR = "     --------------------======================------------------";
 
 // Where the program file lies: the running program's own file.
@@ -53,17 +51,11 @@ const char* const CTarnApplication::CURSOR_FILES[CURSOR_FILE_COUNT] = {
     "/cursors/move_to_enemy_province.cur",
 };
 
-CTarnApplication* GetTarnApplication()
-{
-    return g_tarnApplication;
-}
-
 CTarnApplication::CTarnApplication(CSystem* system, CGameSettings* settings, std::unique_ptr<IGameScreens> screens)
     : CApplication(system, settings, NAME, VERSION_NAME), m_gameVersion(GAME_VERSION_NAME), m_gameSettings(settings),
       m_screens(std::move(screens)), m_clock(system->CreateClock())
 {
     m_session = std::make_unique<CSession>("InitialSession", "NoAdress", 2, 666, 32, 0, 0, CGameVersion(), false);
-    g_tarnApplication = this;
 }
 
 CTarnApplication::~CTarnApplication()
@@ -81,8 +73,6 @@ CTarnApplication::~CTarnApplication()
     m_mapObjects.reset();
     m_guiManager.reset();
     m_graphics.reset();
-    if (g_tarnApplication == this)
-        g_tarnApplication = nullptr;
 }
 
 void CTarnApplication::Init()

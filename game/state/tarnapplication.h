@@ -87,7 +87,6 @@ public:
     // Null until the front end has been entered once.
     IMapObjects* GetMapObjects() const { return m_mapObjects.get(); }
     bool IsSoundDisabled() const { return m_soundDisabled; }
-    CGameSettings& GetGameSettings() const { return *m_gameSettings; }
 
     // The session commands are executed in; replacing it deletes the one
     // held (the caller hands over another).
@@ -136,6 +135,3 @@ private:
     std::string m_lobbyPassword;
     bool m_soundDisabled = false;
 };
-
-// The running game's application; null when none exists.
-CTarnApplication* GetTarnApplication();
