@@ -4,11 +4,18 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "game/definitions/databasefile.h"
+#include "game/script/calendartriggers.h"
 #include "game/script/charactertriggers.h"
+#include "game/script/countrytriggers.h"
+#include "game/script/objectivetriggers.h"
+#include "game/script/scopetriggers.h"
+#include "game/script/statetriggers.h"
 #include "game/script/trigger.h"
+#include "game/script/variabletriggers.h"
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace
 {
@@ -228,8 +235,16 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     case KEYWORD_NOT:
         return std::make_unique<CTriggerNot>();
     default:
-        return CreateCharacterTrigger(keyId);
+        break;
     }
+    // Each family knows its own keywords.
+    using TKindMaker = std::unique_ptr<CTrigger> (*)(int32_t);
+    for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
+                                  &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
+                                  &CreateObjectiveTrigger})
+        if (std::unique_ptr<CTrigger> node = make(keyId))
+            return node;
+    return nullptr;
 }
 
 void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)

@@ -1,0 +1,6 @@
+#include "game/script/scopetriggers.h"
+
+std::unique_ptr<CTrigger> CreateScopeOpeningTrigger(int32_t)
+{
+    return nullptr;
+}
