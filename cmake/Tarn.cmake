@@ -22,6 +22,9 @@ function(tarn_world_library)
   add_library(world STATIC)
   target_include_directories(world PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(world PUBLIC ${ARG_DEPS})
+  # The condition factory installs itself when the program starts: keep its
+  # file in every program, whether or not the program calls it.
+  target_link_options(world INTERFACE "LINKER:--undefined=tarn_conditions_installed")
 endfunction()
 
 # tarn_world_folder(<label> [SERIAL <stems...>]): adds the folder's sources to

@@ -26,6 +26,9 @@ public:
     bool IsValid() const override { return false; }
 };
 
+// Every test of an idea's condition runs in a scope of the same seed.
+constexpr int32_t IDEA_SCOPE_SEED = 10701;
+
 constinit CSingletonOwner<CNullIdeaGroup> g_noIdeaGroup;
 constinit CSingletonOwner<CNullIdea> g_noIdea;
 constinit CSingletonOwner<CIdeaDatabase> g_ideaDatabase;
@@ -42,7 +45,8 @@ std::string CIdeaGroup::GetLocalisedName() const
 }
 
 CIdea::CIdea(CIdeaGroup& group, std::string name, int32_t index)
-    : m_keywordId(::GetKeywordId(name)), m_name(std::move(name)), m_group(&group), m_index(index)
+    : m_trigger(MakeCondition()), m_keywordId(::GetKeywordId(name)), m_name(std::move(name)), m_group(&group),
+      m_index(index)
 {
 }
 
@@ -51,12 +55,7 @@ CIdea::~CIdea() = default;
 void CIdea::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     if (keyId == KEYWORD_TRIGGER) {
-        // Only a block: statements read from anything else would take the
-        // idea's own closing brace as the trigger's.
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            m_trigger.ReadBlock(reader);
-        else
-            reader.ReportMalformed();
+        ReadConditionBlock(reader, *m_trigger);
     } else if (keyId == KEYWORD_CB_ON_RELIGIOUS_ENEMIES) {
         m_cbOnReligiousEnemies = ReadYes(reader);
     } else {
@@ -84,7 +83,7 @@ std::string CIdea::GetDescriptionText() const
 
 bool CIdea::IsAllowed(const CCountryTag& country) const
 {
-    return m_trigger.IsTrueFor(country);
+    return m_trigger->HoldsForCountry(country, IDEA_SCOPE_SEED, false);
 }
 
 CIdeaDatabase::~CIdeaDatabase() = default;

@@ -23,7 +23,7 @@
 #include "game/country/countrytag.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/namehash.h"
-#include "game/definitions/triggeredmodifier.h"
+#include "game/definitions/condition.h"
 
 #include <cstdint>
 #include <memory>
@@ -92,7 +92,7 @@ public:
     std::string GetLocalisedName() const { return GetName(); }
 
 private:
-    CModifierTrigger m_trigger;
+    std::unique_ptr<ICondition> m_trigger;
     int32_t m_keywordId;
     std::string m_name;
     CIdeaGroup* m_group;

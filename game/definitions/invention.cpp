@@ -4,7 +4,6 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
-#include "game/script/trigger.h"
 
 #include <utility>
 
@@ -31,7 +30,7 @@ void ReadBlockValue(CScriptReader& reader, CPersistent& object)
 
 CInvention::CInvention(std::string name, int32_t index)
     : CStaticModifier(std::move(name)), m_keywordId(::GetKeywordId(GetKey())), m_index(index),
-      m_trigger(std::make_unique<CTriggerAnd>()), m_limit(std::make_unique<CTriggerAnd>())
+      m_trigger(MakeCondition()), m_limit(MakeCondition())
 {
 }
 
@@ -41,8 +40,8 @@ void CInvention::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {
     case KEYWORD_EFFECT: ReadBlockValue(reader, m_effect); return;
-    case KEYWORD_TRIGGER: ReadBlockValue(reader, *m_trigger); return;
-    case KEYWORD_LIMIT: ReadBlockValue(reader, *m_limit); return;
+    case KEYWORD_TRIGGER: ReadConditionBlock(reader, *m_trigger); return;
+    case KEYWORD_LIMIT: ReadConditionBlock(reader, *m_limit); return;
     default: CStaticModifier::HandleToken(reader, keyId); return;
     }
 }

@@ -13,6 +13,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/definitions/condition.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/technologylevel.h"
 
@@ -20,7 +21,6 @@
 #include <memory>
 #include <string>
 
-class CTriggerAnd;
 
 class CInvention : public CStaticModifier
 {
@@ -43,8 +43,8 @@ public:
     // invention files. Save games refer to inventions by it.
     int32_t GetIndex() const { return m_index; }
     int32_t GetKeywordId() const { return m_keywordId; }
-    const CTriggerAnd& GetTrigger() const { return *m_trigger; }
-    const CTriggerAnd& GetLimit() const { return *m_limit; }
+    const ICondition& GetTrigger() const { return *m_trigger; }
+    const ICondition& GetLimit() const { return *m_limit; }
     const CTechnologyLevel& GetEffect() const { return m_effect; }
     CTechnologyLevel& GetEffect() { return m_effect; }
 
@@ -55,8 +55,8 @@ public:
 private:
     int32_t m_keywordId;
     int32_t m_index;
-    std::unique_ptr<CTriggerAnd> m_trigger;
-    std::unique_ptr<CTriggerAnd> m_limit;
+    std::unique_ptr<ICondition> m_trigger;
+    std::unique_ptr<ICondition> m_limit;
     CTechnologyLevel m_effect{0};
 };
 

@@ -9,16 +9,8 @@ namespace
 constinit CSingletonOwner<CTriggeredModifierDatabase> g_triggeredModifierDatabase;
 } // namespace
 
-void CModifierTrigger::HandleToken(CScriptReader& reader, int32_t)
+CTriggeredModifier::CTriggeredModifier(std::string name) : CStaticModifier(std::move(name)), m_trigger(MakeCondition())
 {
-    LogUnknownTriggerType(reader);
-    reader.SkipBlock();
-}
-
-bool CModifierTrigger::IsTrueFor(const CCountryTag&) const
-{
-    // No condition was read into the block.
-    return true;
 }
 
 void CTriggeredModifier::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -27,17 +19,14 @@ void CTriggeredModifier::HandleToken(CScriptReader& reader, int32_t keyId)
         CStaticModifier::HandleToken(reader, keyId);
         return;
     }
-    // Only a block: reading statements from anything else would take the
-    // entry's own closing brace as the trigger's.
-    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-        m_trigger.ReadBlock(reader);
-    else
-        reader.ReportMalformed();
+    ReadConditionBlock(reader, *m_trigger);
 }
 
 bool CTriggeredModifier::IsActive(const CCountryTag& country) const
 {
-    return m_trigger.IsTrueFor(country);
+    // Every call tests in a scope of the same seed, dated today.
+    constexpr int32_t SCOPE_SEED = 10700;
+    return m_trigger->HoldsForCountry(country, SCOPE_SEED, true);
 }
 
 void CTriggeredModifierDatabase::Load(CScriptReader& reader)

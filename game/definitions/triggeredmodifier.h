@@ -12,6 +12,7 @@
 #pragma once
 
 #include "game/country/countrytag.h"
+#include "game/definitions/condition.h"
 #include "game/definitions/namehash.h"
 #include "game/definitions/staticmodifier.h"
 
@@ -21,24 +22,11 @@
 
 class CScriptReader;
 
-// The condition of a triggered modifier: true for a country when every
-// condition of the block holds, so an empty block always holds. It stands in
-// for the AND node of the triggers, whose factory reads the conditions; until
-// that factory is part of the program every condition keyword is reported as
-// unknown and passed over, as the factory does with a keyword it does not
-// know.
-class CModifierTrigger final : public CPersistent
-{
-public:
-    void HandleToken(CScriptReader& reader, int32_t keyId) override;
-    bool IsTrueFor(const CCountryTag& country) const;
-};
-
 class CTriggeredModifier final : public CStaticModifier
 {
 public:
     // An empty trigger, which holds for every country.
-    explicit CTriggeredModifier(std::string name) : CStaticModifier(std::move(name)) {}
+    explicit CTriggeredModifier(std::string name);
 
     // "trigger" reads the condition block; every other key is a modifier
     // statement.
@@ -46,9 +34,10 @@ public:
 
     // Whether the condition holds for the country now.
     bool IsActive(const CCountryTag& country) const;
+    const ICondition& GetTrigger() const { return *m_trigger; }
 
 private:
-    CModifierTrigger m_trigger;
+    std::unique_ptr<ICondition> m_trigger;
 };
 
 class CTriggeredModifierDatabase

@@ -15,12 +15,9 @@
 // conditions ask for (CollectAIGoals, CollectCharacterAmbitions). "and",
 // "or" and "not" combine conditions.
 //
-// Every key of a block is read by the factory of the world
-// (game/script/triggerfactory.h) once it is installed; before, a key that
-// names a technology tests a level of it ("land_tech = 2"), which the
-// inventions that test it register with, and which holds in a scope whose
-// country has reached the level, and every other key is reported as an
-// unknown trigger-type and passed over.
+// Every key of a block is read by the factory (game/script/triggerfactory.h).
+// The AND node is also the condition block the definitions hold
+// (game/definitions/condition.h).
 //
 // Thread use: the main thread only.
 #pragma once
@@ -32,6 +29,7 @@
 #include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
+#include "game/definitions/condition.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/countrytechnology.h"
 #include "game/definitions/databasefile.h"
@@ -68,17 +66,8 @@ inline std::string GetTriggerText(std::string_view key, int32_t line = __builtin
 }
 
 class CTrigger;
-// Reads one key of a condition block into its owner.
-using TTriggerFactory = void (*)(CTrigger& owner, CScriptReader& reader, int32_t keyId);
-namespace trigger_detail
-{
-inline TTriggerFactory g_factory = nullptr;
-}
-// The factory of the world (game/script/triggerfactory.h) installs itself.
-inline void SetTriggerFactory(TTriggerFactory factory)
-{
-    trigger_detail::g_factory = factory;
-}
+// Reads one key of a condition block into its owner (the factory).
+void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId);
 
 class CTrigger : public CPersistent
 {
@@ -93,15 +82,8 @@ public:
 
     // Conditions are never written back to a file or a save.
     void Write(CScriptWriter&) const override {}
-    // One condition per key of the node's block, made by the installed
-    // factory; without one, the key is read as a technology level.
-    void HandleToken(CScriptReader& reader, int32_t keyId) override
-    {
-        if (trigger_detail::g_factory != nullptr)
-            trigger_detail::g_factory(*this, reader, keyId);
-        else
-            ReadTechnologyLevel(reader);
-    }
+    // One condition per key of the node's block, made by the factory.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override { ReadTrigger(*this, reader, keyId); }
 
     // Whether the condition holds in the scope. Kinds that look at another
     // country, province or character never change the scope; they evaluate
@@ -276,7 +258,7 @@ private:
 // "and", and the root of every condition block: true when every condition
 // holds (so an empty block holds). Its own line is empty; its children's
 // lines stand at its own depth.
-class CTriggerAnd : public CTrigger
+class CTriggerAnd : public CTrigger, public ICondition
 {
 public:
     bool Evaluate(const CScope& scope) const override
@@ -287,6 +269,18 @@ public:
         return true;
     }
     std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
+
+    // The block as the definitions hold it.
+    void ReadCondition(CScriptReader& reader) override { ReadBlock(reader); }
+    bool HoldsForCountry(const CCountryTag& country, int32_t seed, bool today) const override;
+    std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const override
+    {
+        return CTrigger::GetChildrenTooltip(scope, negated, depth);
+    }
+    void RegisterInventionInTree(const CInvention& invention) override
+    {
+        CTrigger::RegisterInventionInTree(invention);
+    }
 };
 
 // "or": true when some condition holds (an empty "or" does not). Its

@@ -214,11 +214,12 @@ const STriggerKeyword* FindKeyword(int32_t keyId)
                                     [keyId](const STriggerKeyword& entry) { return entry.keyword == keyId; });
     return found != TRIGGER_KEYWORDS.end() ? &*found : nullptr;
 }
-
-// Installed before any data is read, whenever this file is part of the
-// program.
-const bool g_installed = (InstallTriggerFactory(), true);
 } // namespace
+
+// Installed before any data is read, in every program of the world: the
+// world library makes each program that links it keep this symbol, and with
+// it this file.
+extern "C" const bool tarn_conditions_installed = (InstallTriggerFactory(), true);
 
 std::span<const STriggerKeyword> GetTriggerKeywords()
 {
@@ -277,5 +278,5 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
 
 void InstallTriggerFactory()
 {
-    SetTriggerFactory(&ReadTrigger);
+    SetConditionMaker([]() -> std::unique_ptr<ICondition> { return std::make_unique<CTriggerAnd>(); });
 }

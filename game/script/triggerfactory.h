@@ -10,9 +10,9 @@
 // block around it. A block kind given a plain value, or a value kind given
 // a block, is logged and skipped the same way.
 //
-// The definitions read their condition blocks through CTrigger::HandleToken
-// too: the factory installs itself there (InstallTriggerFactory); while it
-// is not installed, the blocks know the technology levels only.
+// The definitions hold their condition blocks through an interface of
+// their own (game/definitions/condition.h); InstallTriggerFactory makes
+// those blocks AND nodes, read here.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -37,8 +37,8 @@ std::span<const STriggerKeyword> GetTriggerKeywords();
 // The node of a trigger keyword whose kind is built; null for another key.
 std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId);
 
-// Reads the reader's current statement as a condition of `owner`.
-void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId);
+// ReadTrigger (declared in trigger.h) reads the reader's current statement
+// as a condition of its owner.
 
-// Makes CTrigger::HandleToken read through ReadTrigger; may be called again.
+// Makes the definitions' condition blocks AND nodes; may be called again.
 void InstallTriggerFactory();

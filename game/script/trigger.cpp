@@ -1,0 +1,12 @@
+#include "game/script/trigger.h"
+
+#include "game/map/gamelink.h"
+
+bool CTriggerAnd::HoldsForCountry(const CCountryTag& country, int32_t seed, bool today) const
+{
+    CScope scope(seed);
+    scope.SetThis(country);
+    if (today)
+        scope.SetDate(GetToday());
+    return Evaluate(scope);
+}
