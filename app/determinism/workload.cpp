@@ -502,6 +502,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"relation year", &SampleRelationYear},
         {"sample disorder", &SampleDisorder},
         {"twenty years", &SampleTwentyYears},
+        {"conditions", &SampleConditions},
     };
     return steps;
 }

@@ -70,3 +70,6 @@ void SampleRelationYear(SWorkloadContext& context);
 void SampleDisorder(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
+// Every sample condition in the world the twenty years left; runs right
+// after them (twentyyearsstep.cpp).
+void SampleConditions(SWorkloadContext& context);

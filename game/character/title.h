@@ -53,6 +53,12 @@ public:
     CTitle(std::string tag, int32_t index);
 
     int32_t GetIndex() const { return m_index; }
+    // Who may hold it, when a holder gains and loses it, when he may be
+    // dismissed.
+    const CTriggerAnd& GetAllow() const { return m_allow; }
+    const CTriggerAnd& GetGainTrigger() const { return m_gainTrigger; }
+    const CTriggerAnd& GetLoseTrigger() const { return m_loseTrigger; }
+    const CTriggerAnd& GetDismissalTrigger() const { return m_dismissalTrigger; }
     const CNamedModifier& GetCharismaModifier() const { return m_charismaModifier; }
     const CNamedModifier& GetFinesseModifier() const { return m_finesseModifier; }
     const CNamedModifier& GetMartialModifier() const { return m_martialModifier; }

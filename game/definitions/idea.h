@@ -83,6 +83,7 @@ public:
     // country (an empty condition always holds).
     bool IsAllowed(const CCountryTag& country) const;
     bool HasCbOnReligiousEnemies() const { return m_cbOnReligiousEnemies; }
+    const ICondition& GetTrigger() const { return *m_trigger; }
 
     int32_t GetKeywordId() const { return m_keywordId; }
     const std::string& GetKey() const { return m_name; }
