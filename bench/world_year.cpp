@@ -27,6 +27,8 @@
 #include "game/state/headlessgame.h"
 #include "game/state/worlddatabases.h"
 
+#include "bench/worldrun.h"
+
 #include <benchmark/benchmark.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -59,80 +61,6 @@ constexpr int32_t kSeed = 2024;
 constexpr int32_t kDaysPerYear = 365;
 // One frame at 60 frames per second.
 constexpr double kFrameMs = 1000.0 / 60.0;
-
-// The large world's countries: sixty, each of forty land provinces in id
-// order, six characters at each court.
-constexpr int32_t kLargeCountries = 60;
-constexpr int32_t kProvincesPerCountry = 40;
-constexpr int32_t kCharactersPerCountry = 6;
-
-struct SCountryKind
-{
-    const char* culture;
-    const char* religion;
-    const char* government;
-    const char* family;
-};
-constexpr std::array<SCountryKind, 3> kKinds = {{
-    {"roman", "roman_pantheon", "oligarchic_republic", "fabii"},
-    {"greek", "hellenic_pantheon", "tribal_chiefdom", "lagidai"},
-    {"macedonian", "hellenic_pantheon", "kingdom", "seleukidai"},
-}};
-
-// Three letters for the country's number, none of the sample's tags and
-// never "B" with two digits.
-std::string LargeTag(int32_t number)
-{
-    return std::string{'K', static_cast<char>('A' + number / 26), static_cast<char>('A' + number % 26)};
-}
-
-// Writes the large world's countries, provinces and characters into the
-// scratch folder's copy of the sample world's common and history folders.
-void WriteLargeWorld(const fs::path& root)
-{
-    fs::remove_all(root / "history");
-    fs::create_directories(root / "history/provinces");
-    fs::create_directories(root / "history/characters");
-    std::ofstream list(root / "common/countries.txt", std::ios::app);
-    uint32_t character = 0;
-    for (int32_t number = 0; number < kLargeCountries; ++number) {
-        const std::string tag = LargeTag(number);
-        const SCountryKind& kind = kKinds[static_cast<size_t>(number) % kKinds.size()];
-        const int32_t first = 1 + number * kProvincesPerCountry;
-        list << tag << " = \"countries/" << tag << ".txt\"\n";
-        std::ofstream(root / ("common/countries/" + tag + ".txt"))
-            << "color = { " << 40 + number * 3 << " 90 120 }\ngraphical_culture = greekgfx\nprimary_culture = "
-            << kind.culture << "\nreligion = " << kind.religion << "\ngovernment = " << kind.government
-            << "\ntechnology_group = mediterranean\ncapital = " << first << "\n";
-        for (int32_t id = first; id < first + kProvincesPerCountry; ++id)
-            std::ofstream(root / ("history/provinces/" + std::to_string(id) + ".txt"))
-                << "owner = " << tag << "\ncontroller = " << tag << "\nadd_core = " << tag << "\nculture = "
-                << kind.culture << "\nreligion = " << kind.religion << "\ntrade_goods = grain\nsplit = 15.75.10\n"
-                << "population = " << 20 + id % 17 << "\ncivilization_value = " << 20 + id % 30 << "\n";
-        // A couple with a son, two more men and a woman.
-        const uint32_t husband = character + 1;
-        const uint32_t wife = character + 2;
-        for (int32_t i = 0; i < kCharactersPerCountry; ++i) {
-            const uint32_t id = ++character;
-            const bool female = i == 1 || i == 4;
-            std::ofstream file(root / ("history/characters/" + std::to_string(id) + ".txt"));
-            file << "name = \"Person " << id << "\"\ncountry = \"" << tag << "\"\nhome_country = \"" << tag
-                 << "\"\nprovince = " << first << "\nbirth_date = \"" << 430 + i * 6 << ".3." << 1 + i << "\"\n"
-                 << (female ? "female = yes\n" : "") << "attributes = { martial = " << 2 + i
-                 << " charisma = " << 7 - i << " finesse = " << 3 + i % 3 << " }\ntrait = brave\nreligion = \""
-                 << kind.religion << "\"\nculture = \"" << kind.culture << "\"\nfamily_name = \"" << kind.family
-                 << "\"\n";
-            if (i == 0)
-                file << "spouse = { { id = " << wife << " type = 44 } }\nchildren = { { id = " << husband + 2
-                     << " type = 44 } }\n";
-            if (i == 1)
-                file << "spouse = { { id = " << husband << " type = 44 } }\nchildren = { { id = " << husband + 2
-                     << " type = 44 } }\n";
-            if (i == 2)
-                file << "father = { id = " << husband << " type = 44 }\nmother = { id = " << wife << " type = 44 }\n";
-        }
-    }
-}
 
 // Where the time of one day went: each step of the day's, the month's and
 // the year's processing, in the game state's order of the steps.
@@ -231,77 +159,29 @@ std::string StepsText(const char* what, const std::vector<double>& times, std::s
 
 // A world copied into a scratch folder that is the working directory, with
 // its databases loaded and a new game started.
-class CWorldRun
+// One day as the game state runs it (CGameState::RunDay), each step timed.
+SDay RunDay()
 {
-public:
-    CWorldRun(const fs::path& mapFolder, bool large) : m_previous(fs::current_path())
-    {
-        // A folder of this process's own, so that runs side by side do not
-        // meet in it.
-        m_root = fs::temp_directory_path() / ((large ? "tarn_bench_large_world." : "tarn_bench_sample_world.") +
-                                              std::to_string(getpid()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-        const fs::path data = TARN_DATA_DIR;
-        for (const char* folder : {"common", "localisation", "history", "missions"})
-            fs::copy(data / folder, m_root / folder, fs::copy_options::recursive);
-        fs::copy(mapFolder, m_root / "map", fs::copy_options::recursive);
-        if (large)
-            WriteLargeWorld(m_root);
-        fs::current_path(m_root);
-        SetSystem(std::make_unique<CWinSystem>());
-        CreateDirectorySettings();
-        InitIdTables(0, 0);
-        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-        LoadWorldDatabases(nullptr);
-        StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
-    }
-    ~CWorldRun()
-    {
-        DestroyGameState();
-        CFamilyDatabase::Destroy();
-        CCombatManager::Destroy();
-        UnloadWorldDatabases();
-        SetTextDatabase(nullptr);
-        FreeIdTables();
-        DestroyDirectorySettings();
-        DeleteSystem();
-        fs::current_path(m_previous);
-        fs::remove_all(m_root);
-    }
-
-    CWorldRun(const CWorldRun&) = delete;
-    CWorldRun& operator=(const CWorldRun&) = delete;
-
-    // One day as the game state runs it (CGameState::RunDay), each step
-    // timed.
-    SDay RunDay()
-    {
-        CGameState& game = *GetGameState();
-        const CDate previous = game.GetDate();
-        const double processorStart = ThreadProcessorMs();
-        game.SetDate(CDate::FromHours(previous.GetHours() + CDate::kHoursPerDay));
-        SDay day;
-        day.day = RunSteps(game, CGameState::GetDaySteps());
-        const bool newYear = game.GetDate().GetYear() != previous.GetYear();
-        if (newYear || game.GetDate().GetMonth() != previous.GetMonth())
-            day.month = RunSteps(game, CGameState::GetMonthSteps());
-        if (newYear)
-            day.year = RunSteps(game, CGameState::GetYearSteps());
-        day.processor = ThreadProcessorMs() - processorStart;
-        return day;
-    }
-
-private:
-    fs::path m_root;
-    fs::path m_previous;
-};
+    CGameState& game = *GetGameState();
+    const CDate previous = game.GetDate();
+    const double processorStart = ThreadProcessorMs();
+    game.SetDate(CDate::FromHours(previous.GetHours() + CDate::kHoursPerDay));
+    SDay day;
+    day.day = RunSteps(game, CGameState::GetDaySteps());
+    const bool newYear = game.GetDate().GetYear() != previous.GetYear();
+    if (newYear || game.GetDate().GetMonth() != previous.GetMonth())
+        day.month = RunSteps(game, CGameState::GetMonthSteps());
+    if (newYear)
+        day.year = RunSteps(game, CGameState::GetYearSteps());
+    day.processor = ThreadProcessorMs() - processorStart;
+    return day;
+}
 
 void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, int32_t years)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<CWorldRun> run(std::in_place, mapFolder, large);
+        std::optional<benchworld::CWorldRun> run(std::in_place, mapFolder, large, kSeed);
         state.ResumeTiming();
         const int32_t days = years * kDaysPerYear;
         double total = 0.0;
@@ -316,7 +196,7 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         // are counted, not the loading of the world.
         CALLGRIND_START_INSTRUMENTATION;
         for (int32_t day = 0; day < days; ++day) {
-            SDay spent = run->RunDay();
+            SDay spent = RunDay();
             total += spent.Total();
             processor += spent.processor;
             slowestProcessor = std::max(slowestProcessor, spent.processor);

@@ -1,0 +1,152 @@
+// A new game, as the benchmarks run one: the sample world, or the large
+// generated world (written into the build tree by scripts/make_map.py
+// --large) with sixty countries of forty provinces each and six characters
+// at each court, generated here; started from a seed in a scratch folder of
+// the process's own.
+#pragma once
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/system.h"
+#include "engine/script/idtables.h"
+#include "game/character/family.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/directorysettings.h"
+#include "game/military/combatmanager.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+#include "game/state/worlddatabases.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace benchworld
+{
+namespace fs = std::filesystem;
+
+// The large world's countries: sixty, each of forty land provinces in id
+// order, six characters at each court.
+constexpr int32_t kLargeCountries = 60;
+constexpr int32_t kProvincesPerCountry = 40;
+constexpr int32_t kCharactersPerCountry = 6;
+
+struct SCountryKind
+{
+    const char* culture;
+    const char* religion;
+    const char* government;
+    const char* family;
+};
+constexpr std::array<SCountryKind, 3> kKinds = {{
+    {"roman", "roman_pantheon", "oligarchic_republic", "fabii"},
+    {"greek", "hellenic_pantheon", "tribal_chiefdom", "lagidai"},
+    {"macedonian", "hellenic_pantheon", "kingdom", "seleukidai"},
+}};
+
+// Three letters for the country's number, none of the sample's tags and
+// never "B" with two digits.
+inline std::string LargeTag(int32_t number)
+{
+    return std::string{'K', static_cast<char>('A' + number / 26), static_cast<char>('A' + number % 26)};
+}
+
+// Writes the large world's countries, provinces and characters into the
+// scratch folder's copy of the sample world's common and history folders.
+inline void WriteLargeWorld(const fs::path& root)
+{
+    fs::remove_all(root / "history");
+    fs::create_directories(root / "history/provinces");
+    fs::create_directories(root / "history/characters");
+    std::ofstream list(root / "common/countries.txt", std::ios::app);
+    uint32_t character = 0;
+    for (int32_t number = 0; number < kLargeCountries; ++number) {
+        const std::string tag = LargeTag(number);
+        const SCountryKind& kind = kKinds[static_cast<size_t>(number) % kKinds.size()];
+        const int32_t first = 1 + number * kProvincesPerCountry;
+        list << tag << " = \"countries/" << tag << ".txt\"\n";
+        std::ofstream(root / ("common/countries/" + tag + ".txt"))
+            << "color = { " << 40 + number * 3 << " 90 120 }\ngraphical_culture = greekgfx\nprimary_culture = "
+            << kind.culture << "\nreligion = " << kind.religion << "\ngovernment = " << kind.government
+            << "\ntechnology_group = mediterranean\ncapital = " << first << "\n";
+        for (int32_t id = first; id < first + kProvincesPerCountry; ++id)
+            std::ofstream(root / ("history/provinces/" + std::to_string(id) + ".txt"))
+                << "owner = " << tag << "\ncontroller = " << tag << "\nadd_core = " << tag << "\nculture = "
+                << kind.culture << "\nreligion = " << kind.religion << "\ntrade_goods = grain\nsplit = 15.75.10\n"
+                << "population = " << 20 + id % 17 << "\ncivilization_value = " << 20 + id % 30 << "\n";
+        // A couple with a son, two more men and a woman.
+        const uint32_t husband = character + 1;
+        const uint32_t wife = character + 2;
+        for (int32_t i = 0; i < kCharactersPerCountry; ++i) {
+            const uint32_t id = ++character;
+            const bool female = i == 1 || i == 4;
+            std::ofstream file(root / ("history/characters/" + std::to_string(id) + ".txt"));
+            file << "name = \"Person " << id << "\"\ncountry = \"" << tag << "\"\nhome_country = \"" << tag
+                 << "\"\nprovince = " << first << "\nbirth_date = \"" << 430 + i * 6 << ".3." << 1 + i << "\"\n"
+                 << (female ? "female = yes\n" : "") << "attributes = { martial = " << 2 + i
+                 << " charisma = " << 7 - i << " finesse = " << 3 + i % 3 << " }\ntrait = brave\nreligion = \""
+                 << kind.religion << "\"\nculture = \"" << kind.culture << "\"\nfamily_name = \"" << kind.family
+                 << "\"\n";
+            if (i == 0)
+                file << "spouse = { { id = " << wife << " type = 44 } }\nchildren = { { id = " << husband + 2
+                     << " type = 44 } }\n";
+            if (i == 1)
+                file << "spouse = { { id = " << husband << " type = 44 } }\nchildren = { { id = " << husband + 2
+                     << " type = 44 } }\n";
+            if (i == 2)
+                file << "father = { id = " << husband << " type = 44 }\nmother = { id = " << wife << " type = 44 }\n";
+        }
+    }
+}
+
+class CWorldRun
+{
+public:
+    CWorldRun(const fs::path& mapFolder, bool large, int32_t seed) : m_previous(fs::current_path())
+    {
+        // A folder of this process's own, so that runs side by side do not
+        // meet in it.
+        m_root = fs::temp_directory_path() / ((large ? "tarn_bench_large_world." : "tarn_bench_sample_world.") +
+                                              std::to_string(getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        const fs::path data = TARN_DATA_DIR;
+        for (const char* folder : {"common", "localisation", "history", "missions"})
+            fs::copy(data / folder, m_root / folder, fs::copy_options::recursive);
+        fs::copy(mapFolder, m_root / "map", fs::copy_options::recursive);
+        if (large)
+            WriteLargeWorld(m_root);
+        fs::current_path(m_root);
+        SetSystem(std::make_unique<CWinSystem>());
+        CreateDirectorySettings();
+        InitIdTables(0, 0);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        LoadWorldDatabases(nullptr);
+        StartHeadlessGame(GetDefines().GetStartDate(), seed);
+    }
+    ~CWorldRun()
+    {
+        DestroyGameState();
+        CFamilyDatabase::Destroy();
+        CCombatManager::Destroy();
+        UnloadWorldDatabases();
+        SetTextDatabase(nullptr);
+        FreeIdTables();
+        DestroyDirectorySettings();
+        DeleteSystem();
+        fs::current_path(m_previous);
+        fs::remove_all(m_root);
+    }
+
+    CWorldRun(const CWorldRun&) = delete;
+    CWorldRun& operator=(const CWorldRun&) = delete;
+
+private:
+    fs::path m_root;
+    fs::path m_previous;
+};
+} // namespace benchworld
