@@ -2,8 +2,15 @@
 
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/token.h"
+#include "game/ai/aistrategy.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/definitions/religion.h"
+#include "game/map/province.h"
 #include "game/script/scope.h"
 
 #include <cstdint>
@@ -15,6 +22,12 @@ namespace
 const CCountry* ScopeCountry(const CScope& scope)
 {
     return scope.GetThis().GetCountry();
+}
+
+// A tag that names a real country (not "---", not "XXX").
+bool HasCountry(const CCountryTag& tag)
+{
+    return tag.IsValid() && tag.GetCountry() != nullptr;
 }
 
 // The country's number is at least the bound.
@@ -217,6 +230,114 @@ std::string CNumOfVassalsTrigger::GetTooltip(const CScope&, bool negated, int32_
     return Line(negated, "HAVE_MORE_VASSALS_THAN", "HAVE_LESS_VASSALS_THAN", IntToString(m_value));
 }
 
+bool CManpowerPercentageTrigger::Evaluate(const CScope& scope) const
+{
+    const CCountry* country = ScopeCountry(scope);
+    if (country == nullptr || country->GetMaxManpower().GetThousandths() == 0)
+        return false;
+    const int64_t share =
+        int64_t{country->GetManpower().GetThousandths()} * 1000 / country->GetMaxManpower().GetThousandths();
+    return share >= m_value.GetThousandths();
+}
+
+std::string CManpowerPercentageTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    // These two keys are shown as they are.
+    return std::string(negated ? "HAVE_LESS_MANPOWERPERCENT_THAN" : "HAVE_MORE_MANPOWERPERCENT_THAN") +
+           OneDecimal(m_value) + "%\n";
+}
+
+void CNumOfReligionTrigger::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    // A block is nobody's value here: its keys never become conditions.
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        reader.SkipBlock();
+        return;
+    }
+    if (keyId == KEYWORD_RELIGION)
+        m_religion = GetReligionDatabase().GetReligion(std::string(reader.GetValue().GetTextView()));
+    else if (keyId == KEYWORD_VALUE)
+        m_value = reader.GetValue().ToInt();
+}
+
+bool CNumOfReligionTrigger::Evaluate(const CScope&) const
+{
+    return m_religion != nullptr && m_religion->IsValid() && m_religion->GetProvinceCount() >= m_value;
+}
+
+std::string CNumOfReligionTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return Line(negated, "HAVE_MORE_RELIGIONS_THAN", "HAVE_LESS_RELIGIONS_THAN", IntToString(m_value));
+}
+
+void CRelationTrigger::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    const CToken& value = reader.GetValue();
+    if (value.Is(TOKEN_OPEN_BRACE)) {
+        reader.SkipBlock();
+        return;
+    }
+    if (keyId == KEYWORD_WHO) {
+        if (value.Is(KEYWORD_THIS))
+            m_this = true;
+        else if (value.Is(KEYWORD_FROM))
+            m_from = true;
+        else
+            m_who = GetCountryDatabase().FindTag(value.GetTextView());
+    } else if (keyId == KEYWORD_VALUE) {
+        m_value = value.ToInt();
+    }
+}
+
+CCountryTag CRelationTrigger::GetWho(const CScope& scope) const
+{
+    const CScope& root = scope.GetRoot();
+    if (m_this) {
+        if (HasCountry(root.GetThis()))
+            return root.GetThis();
+        return root.GetProvince() != nullptr ? root.GetProvince()->GetController() : CCountryTag();
+    }
+    if (m_from) {
+        if (HasCountry(root.GetFrom()))
+            return root.GetFrom();
+        return root.GetFromProvince() != nullptr ? root.GetFromProvince()->GetController() : CCountryTag();
+    }
+    return m_who;
+}
+
+bool CRelationTrigger::Evaluate(const CScope& scope) const
+{
+    const CCountry* country = ScopeCountry(scope);
+    const CCountryTag who = GetWho(scope);
+    // A country the records do not reach has no relation at all.
+    if (country == nullptr || who.GetIndex() < 0 || who.GetIndex() >= country->GetRelationCount())
+        return false;
+    return country->GetRelation(who).GetValue().GetThousandths() >= int64_t{m_value} * 1000;
+}
+
+std::string CRelationTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
+{
+    return Line(negated, "HAVE_DIPLOMATIC_RELATION_WITH", "HAVE_NO_DIPLOMATIC_RELATION_WITH",
+                scope.GetThis().GetName());
+}
+
+void CRelationTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const
+{
+    const CCountryTag who = GetWho(scope);
+    const CCountryTag& own = strategy.GetOwner();
+    CCountryTag goal;
+    if (who == own)
+        goal = scope.GetThis();
+    else if (scope.GetThis() == own)
+        goal = who;
+    else
+        return;
+    if (negated)
+        strategy.AddHostileGoal(goal, weight);
+    else
+        strategy.AddFriendGoal(goal, weight);
+}
+
 std::unique_ptr<CTrigger> CreateCountryTrigger(int32_t keyId)
 {
     switch (keyId) {
@@ -248,6 +369,12 @@ std::unique_ptr<CTrigger> CreateCountryTrigger(int32_t keyId)
         return std::make_unique<CNumOfRoyalMarriagesTrigger>();
     case KEYWORD_NUM_OF_VASSALS:
         return std::make_unique<CNumOfVassalsTrigger>();
+    case KEYWORD_MANPOWER_PERCENTAGE:
+        return std::make_unique<CManpowerPercentageTrigger>();
+    case KEYWORD_NUM_OF_RELIGION:
+        return std::make_unique<CNumOfReligionTrigger>();
+    case KEYWORD_RELATION:
+        return std::make_unique<CRelationTrigger>();
     default:
         return nullptr;
     }

@@ -150,5 +150,62 @@ public:
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
 };
 
+// "manpower_percentage": the manpower pool as a share of the maximum, in
+// thousandths (0.5 is half). A country whose maximum is 0 has no share and
+// never passes.
+class CManpowerPercentageTrigger final : public CTriggerFixed
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+};
+
+// "num_of_religion = { religion = <name> value = <count> }": at least so
+// many provinces of the world hold the religion, whatever the scope. A name
+// the religion database lacks, or none, never passes. The religion is not
+// named in the tooltip.
+class CNumOfReligionTrigger final : public CTrigger
+{
+public:
+    // Null for none.
+    const CReligion* GetReligion() const { return m_religion; }
+    int32_t GetValue() const { return m_value; }
+
+    // The block's own keys; any other key is passed over with its value.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+
+private:
+    const CReligion* m_religion = nullptr;
+    int32_t m_value = 0;
+};
+
+// "relation = { who = <tag, this or from> value = <whole number> }": the
+// scope's country's relation value toward "who" is at least the value.
+// "this" is the root scope's country (or, without one, the controller of
+// the root scope's province), "from" the root scope's from-country (or the
+// controller of its from-province). Walked by a computer player, it names
+// the other side as a friend to make (an enemy under "not") when one of the
+// two is the player's own country.
+class CRelationTrigger final : public CTrigger
+{
+public:
+    // The stored tag; "---" with the this or the from mark.
+    const CCountryTag& GetWho() const { return m_who; }
+    int32_t GetValue() const { return m_value; }
+    // The other country in the scope.
+    CCountryTag GetWho(const CScope& scope) const;
+
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+    void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override;
+
+private:
+    CCountryTag m_who;
+    int32_t m_value = 0;
+};
+
 // The node of one of these keywords; null for any other key.
 std::unique_ptr<CTrigger> CreateCountryTrigger(int32_t keyId);

@@ -3,8 +3,11 @@
 // not), and its tooltip line byte for byte, in both senses.
 #include "game/country/tests/countrysupport.h"
 
+#include "game/ai/aistrategy.h"
 #include "game/country/diplomacy.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/religion.h"
+#include "game/map/province.h"
 #include "game/script/countrytriggers.h"
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
@@ -226,6 +229,25 @@ INSTANTIATE_TEST_SUITE_P(
                        c.Refresh();
                    },
                    false, "Number of vassals is at least 2\n", "Number of vassals is below 2\n"},
+        SThreshold{"manpower_percentage_half", "manpower_percentage = 0.5", &IsA<CManpowerPercentageTrigger>,
+                   [](CCountry& c) {
+                       c.SetMaxManpower(Points(60000));
+                       c.SetManpower(Points(30000));
+                   },
+                   true, "HAVE_MORE_MANPOWERPERCENT_THAN0.5%\n", "HAVE_LESS_MANPOWERPERCENT_THAN0.5%\n"},
+        SThreshold{"manpower_percentage_under_half", "manpower_percentage = 0.5", &IsA<CManpowerPercentageTrigger>,
+                   [](CCountry& c) {
+                       c.SetMaxManpower(Points(60000));
+                       c.SetManpower(Points(29999));
+                   },
+                   false, "HAVE_MORE_MANPOWERPERCENT_THAN0.5%\n", "HAVE_LESS_MANPOWERPERCENT_THAN0.5%\n"},
+        // No maximum, no share: not even a bound of 0 passes.
+        SThreshold{"manpower_percentage_no_maximum", "manpower_percentage = 0", &IsA<CManpowerPercentageTrigger>,
+                   [](CCountry& c) {
+                       c.SetMaxManpower(Points(0));
+                       c.SetManpower(Points(1000));
+                   },
+                   false, "HAVE_MORE_MANPOWERPERCENT_THAN0.0%\n", "HAVE_LESS_MANPOWERPERCENT_THAN0.0%\n"},
         SThreshold{"num_of_vassals_this_is_zero", "num_of_vassals = this", &IsA<CNumOfVassalsTrigger>, kNothing, true,
                    "Number of vassals is at least 0\n", "Number of vassals is below 0\n"}),
     [](const ::testing::TestParamInfo<SThreshold>& info) { return std::string(info.param.name); });
@@ -257,6 +279,134 @@ TEST_F(CountryTriggersTest, UnderNotTheSecondKeyShowsTheSameBoundWithTheReversed
     const auto block = Read("treasury = 2.5 not = { treasury = 2.5 }");
     EXPECT_EQ(block->GetChildrenTooltip(ScopeOf("ALD"), false, 0), "(\xA7R*\xA7W)Has more than 2.5\xA4\n"
                                                                    "(\xA7G*\xA7W)Has less than 2.5\xA4\n");
+}
+
+TEST_F(CountryTriggersTest, TheCountOfAReligionIgnoresTheScope)
+{
+    GetReligionDatabase().GetReligion("roman_pantheon")->SetProvinceCount(3);
+    const auto block = Read("num_of_religion = { religion = roman_pantheon value = 3 }");
+    const auto* node = dynamic_cast<const CNumOfReligionTrigger*>(&Only(*block));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetReligion(), GetReligionDatabase().GetReligion("roman_pantheon"));
+    EXPECT_EQ(node->GetValue(), 3);
+    EXPECT_TRUE(node->Evaluate(CScope(1)));
+    EXPECT_TRUE(node->Evaluate(ScopeOf("EAS")));
+    EXPECT_FALSE(Read("num_of_religion = { religion = roman_pantheon value = 4 }")->Evaluate(CScope(1)));
+    EXPECT_EQ(node->GetTooltip(CScope(1), false, 0), "Provinces of the religion at least 3\n");
+    EXPECT_EQ(node->GetTooltip(CScope(1), true, 0), "Provinces of the religion fewer than 3\n");
+}
+
+TEST_F(CountryTriggersTest, TheCountOfNoReligionNeverHolds)
+{
+    GetNoReligion().SetProvinceCount(5);
+    for (const char* text : {"num_of_religion = { value = 0 }", "num_of_religion = { religion = sun_worship value = 0 }",
+                             "num_of_religion = { religion = noreligion value = 0 }"}) {
+        const auto block = Read(text);
+        EXPECT_FALSE(block->Evaluate(ScopeOf("ALD"))) << text;
+    }
+    EXPECT_EQ(dynamic_cast<const CNumOfReligionTrigger&>(Only(*Read("num_of_religion = { religion = x }"))).GetReligion(),
+              nullptr);
+    GetNoReligion().SetProvinceCount(0);
+}
+
+TEST_F(CountryTriggersTest, ABlockKindReadsOnlyItsOwnKeys)
+{
+    // Other keys, with their blocks, are passed over without a word; the
+    // block's keys never become conditions, and the statements after the
+    // kind's block are read as usual.
+    const auto block = Read("relation = { who = EAS or = { treasury = 1 } value = 5 stability = 1 }\n"
+                            "num_of_religion = { value = 2 religion = roman_pantheon not = { tag = ALD } }\n"
+                            "treasury = 7");
+    ASSERT_EQ(block->GetChildren().size(), 3u);
+    const auto* relation = dynamic_cast<const CRelationTrigger*>(block->GetChildren()[0].get());
+    const auto* religion = dynamic_cast<const CNumOfReligionTrigger*>(block->GetChildren()[1].get());
+    ASSERT_TRUE(relation != nullptr && religion != nullptr);
+    EXPECT_FALSE(relation->HasConditions());
+    EXPECT_EQ(relation->GetWho(), Tag("EAS"));
+    EXPECT_EQ(relation->GetValue(), 5);
+    EXPECT_FALSE(religion->HasConditions());
+    EXPECT_EQ(religion->GetValue(), 2);
+    EXPECT_NE(religion->GetReligion(), nullptr);
+    const auto* treasury = dynamic_cast<const CTreasuryTrigger*>(block->GetChildren()[2].get());
+    ASSERT_NE(treasury, nullptr);
+    EXPECT_EQ(treasury->GetValue(), Points(7000));
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(CountryTriggersTest, ARelationTowardTheFromCountryHoldsFromTheValueOn)
+{
+    const auto block = Read("relation = { who = from value = 50 }");
+    const auto& node = dynamic_cast<const CRelationTrigger&>(Only(*block));
+    EXPECT_TRUE(node.IsFrom());
+    EXPECT_EQ(node.GetWho().GetLetters(), "---");
+    CScope scope = ScopeOf("ALD");
+    scope.SetFrom(Tag("EAS"));
+    Record("ALD", "EAS").SetValue(Points(50000));
+    EXPECT_TRUE(node.Evaluate(scope));
+    Record("ALD", "EAS").SetValue(Points(49999));
+    EXPECT_FALSE(node.Evaluate(scope));
+    // The scope's own record counts, not the other side's.
+    Record("EAS", "ALD").SetValue(Points(100000));
+    EXPECT_FALSE(node.Evaluate(scope));
+    EXPECT_EQ(node.GetTooltip(scope, false, 0), "Has good relations with Aldmoor\n");
+    EXPECT_EQ(node.GetTooltip(scope, true, 0), "Has no good relations with Aldmoor\n");
+}
+
+TEST_F(CountryTriggersTest, ThisAndFromAreTheRootsCountriesElseTheControllersOfItsProvinces)
+{
+    CProvince& held = m_game.AddProvince(std::make_unique<CProvince>(4, "Frostpeak"));
+    held.SetController(Tag("NOR"), countrytest::Date("470.1.1"), false, true);
+    Record("EAS", "ALD").SetValue(Points(10000));
+    Record("EAS", "NOR").SetValue(Points(20000));
+    Record("EAS", "WES").SetValue(Points(-30000));
+
+    const auto towardThis = Read("relation = { who = this value = 10 }");
+    const auto towardFrom = Read("relation = { who = from value = 20 }");
+    CScope root = ScopeOf("ALD");
+    root.SetFrom(Tag("WES"));
+    CScope inner(root);
+    inner.SetThis(Tag("EAS"));
+    EXPECT_TRUE(towardThis->Evaluate(inner));
+    EXPECT_FALSE(towardFrom->Evaluate(inner));
+    EXPECT_FALSE(Read("relation = { who = this value = 11 }")->Evaluate(inner));
+
+    // Without countries of its own, the root stands for who holds its provinces.
+    CScope bare(1);
+    bare.SetProvince(&held);
+    bare.SetFromProvince(&held);
+    CScope within(bare);
+    within.SetThis(Tag("EAS"));
+    const auto& node = dynamic_cast<const CRelationTrigger&>(Only(*towardThis));
+    EXPECT_EQ(node.GetWho(within), Tag("NOR"));
+    EXPECT_TRUE(Read("relation = { who = this value = 20 }")->Evaluate(within));
+    EXPECT_TRUE(towardFrom->Evaluate(within));
+    EXPECT_FALSE(Read("relation = { who = from value = 21 }")->Evaluate(within));
+}
+
+TEST_F(CountryTriggersTest, ARelationNamesTheOtherSideToTheComputerPlayer)
+{
+    CAIStrategy strategy;
+    strategy.SetOwner(Tag("ALD"));
+    CScope scope = ScopeOf("ALD");
+    scope.SetFrom(Tag("EAS"));
+    // The scope is the player's own country: the other is the goal.
+    Read("relation = { who = from value = 50 }")->CollectAIGoals(strategy, scope, false, 30);
+    ASSERT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS).size(), 1u);
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS)[0].GetCountry(), Tag("EAS"));
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS)[0].GetValue(), 30);
+    // Under not the same country is one to oppose.
+    Read("not = { relation = { who = from value = 50 } }")->CollectAIGoals(strategy, scope, false, 40);
+    ASSERT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY).size(), 1u);
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY)[0].GetCountry(), Tag("EAS"));
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY)[0].GetValue(), 40);
+    // The other is the player's own country: the scope's country is the goal.
+    Read("relation = { who = ALD value = 50 }")->CollectAIGoals(strategy, ScopeOf("NOR"), false, 20);
+    ASSERT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS).size(), 2u);
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS)[1].GetCountry(), Tag("NOR"));
+    // Neither side is the player's: nothing.
+    Read("relation = { who = WES value = 50 }")->CollectAIGoals(strategy, ScopeOf("NOR"), true, 20);
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS).size(), 2u);
+    EXPECT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY).size(), 1u);
 }
 
 struct SRatio
