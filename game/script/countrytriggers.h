@@ -161,9 +161,10 @@ public:
 };
 
 // "num_of_religion = { religion = <name> value = <count> }": at least so
-// many provinces of the world hold the religion, whatever the scope. A name
-// the religion database lacks, or none, never passes. The religion is not
-// named in the tooltip.
+// many provinces of the world hold the religion, whatever the scope. Without
+// a religion (none given, a name the religion database lacks, or the null
+// religion "noreligion") it never holds. The religion is not named in the
+// tooltip.
 class CNumOfReligionTrigger final : public CTrigger
 {
 public:
