@@ -65,6 +65,8 @@ public:
     CFixedPoint GetValue(std::string_view name) const;
     // True when some variable is not 0.
     bool HasAnyValue() const;
+    // The entries held, those of 0 included.
+    int32_t GetCount() const { return static_cast<int32_t>(m_values.size()); }
     void Clear() { m_values.clear(); }
 
     // <name>=<value> for every variable that is not 0, as a fixed-point value.
