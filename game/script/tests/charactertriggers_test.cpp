@@ -337,6 +337,8 @@ TEST_F(CharacterTriggersTest, EveryKindIsFalseWithoutARealCharacter)
          }},
         {"is_state_religion = no", none},
         {"finesse = 0", none},
+        {"finesse = this", none},
+        {"family = this", [](CCharacter& c) { c.SetFamilyName("julii"); }},
     };
     uint32_t number = 1;
     for (const SCase& c : cases) {

@@ -416,6 +416,16 @@ TEST_F(StateTriggersTest, TheBlocksLinesCarryTheMarksAndAHiddenCultureStillCount
               std::string(TRIGGER_UNMET_MARK) + "Does not own " + Province(1).GetName() + "\n");
 }
 
+TEST_F(StateTriggersTest, AKeyWhoseTextIsAStarHidesTheWholeLine)
+{
+    modifiertest::InstallTexts("ATWAR;*;\nATPEACE;At peace;\nOWNS;*;\nHAVE_CULTURE;*;\n");
+    const CScope scope = ScopeOf("ALD", 1);
+    const auto block = Read("war = yes war = no owns = 1 culture = roman");
+    EXPECT_EQ(block->GetChildrenTooltip(scope, false, 0), std::string(TRIGGER_MET_MARK) + "At peace\n");
+    EXPECT_EQ(block->GetChildren()[2]->GetTooltip(scope, false, 0), "");
+    EXPECT_EQ(block->GetChildren()[3]->GetTooltip(scope, false, 0), "");
+}
+
 TEST_F(StateTriggersTest, OwnsPointsTheComputerPlayerAtWhatItLacks)
 {
     const std::vector<int32_t> bare = ProvincesWithoutRegion();
