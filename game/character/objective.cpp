@@ -11,6 +11,7 @@
 #include "game/definitions/databasefile.h"
 #include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
+#include "game/script/eventtext.h"
 #include "game/script/scope.h"
 #include "game/script/triggerfactory.h"
 
@@ -295,5 +296,5 @@ bool CObjective::IsAborted() const
 
 std::string CObjective::GetTitleText() const
 {
-    return Localise(m_type->GetTitleKey());
+    return FormatEventText(m_scope, m_type->GetTitleKey(), CCountryTag());
 }

@@ -176,7 +176,7 @@ public:
     bool IsSuccessful() const;
     // The type has "abort" conditions and they hold in the scope.
     bool IsAborted() const;
-    // The localised text of the type's title key.
+    // The localised text of the type's title key for the scope.
     std::string GetTitleText() const;
     // From the day of completion on.
     bool IsFinished(const CDate& today) const { return !(today < m_finishedDate); }

@@ -4,6 +4,8 @@
 #include "engine/script/scriptreader.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
+#include "game/country/country.h"
+#include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/script/scope.h"
 
@@ -15,6 +17,32 @@ const CCharacter* RealCharacter(const CScope& scope)
 {
     const CCharacter* character = scope.GetCharacter();
     return character != nullptr && character->IsValid() ? character : nullptr;
+}
+
+// The character a scope field names; the null character for none.
+const CCharacter& CharacterOrNull(const CCharacter* character)
+{
+    return character != nullptr ? *character : CCharacter::GetNullCharacter();
+}
+
+// The key's text and the extra part, then a line break; nothing when the
+// text is hidden.
+std::string Line(const char* key, const std::string& extra = std::string())
+{
+    const std::string text = GetTriggerText(key);
+    return text.empty() ? std::string() : text + extra + "\n";
+}
+
+// The line of a yes/no kind: the first key while the value differs from
+// the negated flag.
+std::string BoolLine(bool value, bool negated, const char* first, const char* second)
+{
+    return Line(value != negated ? first : second);
+}
+
+int32_t Finesse(const CCharacter& character)
+{
+    return character.GetEffectiveAttribute(ATTRIBUTE_FINESSE);
 }
 } // namespace
 
@@ -64,6 +92,11 @@ bool CIsGovernorTrigger::Evaluate(const CScope& scope) const
     return character->GetJob().IsProvinceJob() == m_value;
 }
 
+std::string CIsGovernorTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "IS_GOVERNOR", "ISNT_GOVERNOR");
+}
+
 void CIsGovernorTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
 {
     if (!negated)
@@ -79,10 +112,158 @@ bool CHasJobTrigger::Evaluate(const CScope& scope) const
     return employed == m_value;
 }
 
+std::string CHasJobTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "IS_EMPLOYED", "ISNT_EMPLOYED");
+}
+
 void CHasJobTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
 {
     if (m_value != negated)
         character.SetSeeksOffice();
+}
+
+bool CIsCourtierTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    const bool courtier =
+        (character->HasJob() && character->GetJob().IsCountryJob()) || character->HasCourtierOrSenatorialTitle();
+    return courtier == m_value;
+}
+
+std::string CIsCourtierTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "IS_COURTIER", "ISNT_COURTIER");
+}
+
+void CIsCourtierTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
+                                                   int32_t) const
+{
+    if (m_value != negated)
+        character.SetSeeksOffice();
+}
+
+bool CIsAliveTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    // IsLiving: no death date on record (its year 1 or less), or alive today.
+    // "this" asks it of the root scope's character, whatever the value.
+    if (m_this)
+        return CharacterOrNull(scope.GetRoot().GetCharacter()).IsLiving(GetToday());
+    return character->IsLiving(GetToday()) == m_value;
+}
+
+std::string CIsAliveTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "IS_ALIVE", "ISNT_ALIVE");
+}
+
+bool CIsClanChiefTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && character->IsClanChief() == m_value;
+}
+
+std::string CIsClanChiefTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "IS_CLAN_CHIEF", "ISNT_CLAN_CHIEF");
+}
+
+bool CIsBastardTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && character->IsBastard() == m_value;
+}
+
+std::string CIsBastardTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "IS_BASTARD", "ISNT_BASTARD");
+}
+
+bool CHoldingsTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    if (m_this) {
+        const int32_t rootProvince = scope.GetRoot().GetProvinceId();
+        return character->GetHoldings() == (rootProvince != 0 ? rootProvince : scope.GetProvinceId());
+    }
+    return character->HasHoldings() == m_value;
+}
+
+std::string CHoldingsTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
+{
+    if (m_this) {
+        const CProvince* province = FindProvince(scope.GetRoot().GetProvinceId());
+        return Line("HAS_HOLDINGS_IN", " " + (province != nullptr ? province->GetName() : std::string("?")));
+    }
+    return BoolLine(m_value, negated, "HAS_HOLDINGS", "HAS_NO_HOLDINGS");
+}
+
+bool CIsStateReligionTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    const CCountry* country = CountryOf(character->GetCountryTag());
+    const bool shared = country != nullptr && character->GetReligion() == &country->GetReligion();
+    return shared == m_value;
+}
+
+std::string CIsStateReligionTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "IS_STATE_RELIGION", "ISNT_STATE_RELIGION");
+}
+
+bool CFinesseTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    if (m_this)
+        return Finesse(*character) >= Finesse(CharacterOrNull(scope.GetRoot().GetCharacter()));
+    if (m_from)
+        return Finesse(*character) >= Finesse(CharacterOrNull(scope.GetFromCharacter()));
+    return Finesse(*character) >= m_value;
+}
+
+std::string CFinesseTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
+{
+    std::string operand;
+    if (m_this)
+        operand = CharacterOrNull(scope.GetRoot().GetCharacter()).GetName();
+    else if (m_from)
+        operand = CharacterOrNull(scope.GetFromCharacter()).GetName();
+    else
+        operand = std::to_string(m_value);
+    return Line(negated ? "HAS_LOWER_FINESSE_THAN" : "HAS_HIGHER_FINESSE_THAN", operand);
+}
+
+bool CFamilyTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    if (m_this)
+        return character->GetFamilyName() == CharacterOrNull(scope.GetRoot().GetCharacter()).GetFamilyName();
+    if (m_from)
+        return character->GetFamilyName() == CharacterOrNull(scope.GetFromCharacter()).GetFamilyName();
+    return false;
+}
+
+std::string CFamilyTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
+{
+    std::string other;
+    if (m_this)
+        other = CharacterOrNull(scope.GetRoot().GetCharacter()).GetName();
+    else if (m_from)
+        other = CharacterOrNull(scope.GetFromCharacter()).GetName();
+    return Line(negated ? "NOT_SAME_FAMILY_AS" : "SAME_FAMILY_AS", other);
 }
 
 std::unique_ptr<CTrigger> CreateCharacterTrigger(int32_t keyId)
@@ -102,6 +283,22 @@ std::unique_ptr<CTrigger> CreateCharacterTrigger(int32_t keyId)
         return std::make_unique<CIsGovernorTrigger>();
     case KEYWORD_HAS_JOB:
         return std::make_unique<CHasJobTrigger>();
+    case KEYWORD_IS_COURTIER:
+        return std::make_unique<CIsCourtierTrigger>();
+    case KEYWORD_IS_ALIVE:
+        return std::make_unique<CIsAliveTrigger>();
+    case KEYWORD_IS_CLAN_CHIEF:
+        return std::make_unique<CIsClanChiefTrigger>();
+    case KEYWORD_IS_BASTARD:
+        return std::make_unique<CIsBastardTrigger>();
+    case KEYWORD_HOLDINGS:
+        return std::make_unique<CHoldingsTrigger>();
+    case KEYWORD_IS_STATE_RELIGION:
+        return std::make_unique<CIsStateReligionTrigger>();
+    case KEYWORD_FINESSE:
+        return std::make_unique<CFinesseTrigger>();
+    case KEYWORD_FAMILY:
+        return std::make_unique<CFamilyTrigger>();
     default:
         return nullptr;
     }

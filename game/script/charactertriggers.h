@@ -1,10 +1,14 @@
 // Conditions on the character of the scope: his wealth, popularity,
-// prominence, loyalty and age against a value, and whether he governs or
-// holds any post. Each is false in a scope without a real character (the
-// null character), whatever its value, so "no" does not pass either.
+// prominence, loyalty, age and finesse against a value, his posts (a
+// governorship, a court post, any employment), whether he lives, his
+// clan-chief and bastard status, his holdings, his country's religion, and
+// whether he shares a family with another character. Each is false in a
+// scope without a real character (the null character), whatever its value,
+// so "no" does not pass either.
 //
 //     success = { is_governor = yes }
 //     success = { wealth = 50 prominence = 10 }
+//     trigger = { is_alive = this holdings = this family = from }
 //
 // The numeric kinds hold from the value on (at least the value). The
 // conditions on his posts also tell what he must seek: walked over an
@@ -18,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CCharacter;
 class CScope;
@@ -64,13 +69,39 @@ public:
     bool Evaluate(const CScope& scope) const override;
 };
 
+// "finesse": his finesse (the attribute with his modifier, at least 0)
+// against the value; "this" against the root scope's character's, "from"
+// against the scope's from-character's.
+class CFinesseTrigger final : public CTriggerInt
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+    // Finesse is nothing he is marked as seeking.
+    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
+};
+
+// "family": "this" asks whether he bears the family name of the root
+// scope's character, "from" that of the scope's from-character; any other
+// value never holds.
+class CFamilyTrigger final : public CTriggerInt
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+};
+
+// The yes/no conditions on him. The line is the first text while the value
+// differs from the negated flag, else the second.
+
 // "is_governor": whether his post is a governorship. With the value "this":
 // whether he governs the scope's province (the root scope's when the scope
-// has none).
+// has none); the line still reads as for "no".
 class CIsGovernorTrigger final : public CTriggerBool
 {
 public:
     bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // Outside a "not", whatever the value: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
 };
@@ -81,8 +112,67 @@ class CHasJobTrigger final : public CTriggerBool
 {
 public:
     bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // When the condition, as placed, asks for a post: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
+};
+
+// "is_courtier": whether he holds a court post (the leader of one of his
+// country's technologies) or a courtier or senatorial title.
+class CIsCourtierTrigger final : public CTriggerBool
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+    // When the condition, as placed, asks for a post: he seeks an office.
+    void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
+};
+
+// "is_alive": whether he has no recorded death date or lives today. "this"
+// asks whether the root scope's character lives (the line still reads as
+// for "no").
+class CIsAliveTrigger final : public CTriggerBool
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+};
+
+// "is_clan_chief": whether he heads a clan.
+class CIsClanChiefTrigger final : public CTriggerBool
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+};
+
+// "is_bastard": whether he was born out of wedlock.
+class CIsBastardTrigger final : public CTriggerBool
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+};
+
+// "holdings": whether he has holdings. With "this": whether his holdings
+// lie in the root scope's province (the scope's own when the root scope
+// has none); that line names the root scope's province, inside a "not"
+// too.
+class CHoldingsTrigger final : public CTriggerBool
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+    // Holdings are nothing he is marked as seeking.
+    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
+};
+
+// "is_state_religion": whether his religion is that of his own country.
+class CIsStateReligionTrigger final : public CTriggerBool
+{
+public:
+    bool Evaluate(const CScope& scope) const override;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
 };
 
 // The node of a character condition keyword; null for any other key.

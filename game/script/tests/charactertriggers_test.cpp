@@ -6,7 +6,10 @@
 #include "game/character/job.h"
 #include "game/character/objective.h"
 #include "game/country/country.h"
+#include "game/definitions/religion.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
 #include "game/definitions/tests/settingsfixture.h"
 #include "game/script/charactertriggers.h"
 #include "game/script/scope.h"
@@ -302,6 +305,7 @@ TEST_F(CharacterTriggersTest, EveryKindIsFalseWithoutARealCharacter)
 {
     // Each condition holds for a real character set up so; without one it
     // fails, for "no" as for "yes".
+    const charactertest::CDateLink link(TODAY);
     const CDate today(TODAY);
     struct SCase
     {
@@ -316,6 +320,25 @@ TEST_F(CharacterTriggersTest, EveryKindIsFalseWithoutARealCharacter)
         {"wealth = -100", none},     {"popularity = 0", none}, {"prominence = 0", none},
         {"loyalty = 0", none},       {"age = 0", none},        {"is_governor = yes", governs},
         {"is_governor = no", none},  {"has_job = yes", governs}, {"has_job = no", none},
+        {"is_alive = yes", none},    {"is_alive = no", [](CCharacter& c) { c.SetDeathDate(CDate("470.1.1")); }},
+        {"is_alive = this", none},
+        {"is_courtier = yes", [](CCharacter& c) { c.GetTitles().PushBack(CHeldTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest").GetIndex(), CDate(TODAY))); }},
+        {"is_courtier = no", none},
+        {"is_clan_chief = yes", [](CCharacter& c) { c.SetClanChief(true); }},
+        {"is_clan_chief = no", none},
+        {"is_bastard = yes", [](CCharacter& c) { c.SetBastard(true); }},
+        {"is_bastard = no", none},
+        {"holdings = yes", [](CCharacter& c) { c.SetHoldings(3); }},
+        {"holdings = no", none},
+        {"is_state_religion = yes",
+         [](CCharacter& c) {
+             c.SetCountryTag(GetCountryDatabase().FindTag("ROM"));
+             c.SetReligion(&GetCountryDatabase().FindTag("ROM").GetCountry()->GetReligion());
+         }},
+        {"is_state_religion = no", none},
+        {"finesse = 0", none},
+        {"finesse = this", none},
+        {"family = this", [](CCharacter& c) { c.SetFamilyName("julii"); }},
     };
     uint32_t number = 1;
     for (const SCase& c : cases) {
@@ -350,9 +373,21 @@ TEST_F(CharacterTriggersTest, ThePostConditionsMakeThePursuerSeekAnOffice)
         {"has_job = no", false, false},
         {"has_job = no", true, true},
         {"has_job = yes", true, false},
+        {"is_courtier = yes", false, true},
+        {"is_courtier = no", false, false},
+        {"is_courtier = no", true, true},
+        {"is_courtier = yes", true, false},
+        // Holdings are not sought, whatever the value.
+        {"holdings = yes", false, false},
+        {"holdings = no", true, false},
+        {"holdings = this", false, false},
         // Nothing else is sought.
         {"wealth = 50 popularity = 60 prominence = 10 loyalty = 50 age = 30 land_tech = 1", false, false},
         {"wealth = 50 popularity = 60 prominence = 10 loyalty = 50 age = 30 land_tech = 1", true, false},
+        {"is_alive = yes is_clan_chief = yes is_bastard = yes is_state_religion = yes finesse = 5 family = this",
+         false, false},
+        {"is_alive = no is_clan_chief = no is_bastard = no is_state_religion = no finesse = this family = from",
+         true, false},
     };
     uint32_t number = 1;
     for (const SCase& c : cases) {
@@ -385,6 +420,257 @@ TEST_F(CharacterTriggersTest, AnUnfinishedObjectiveToBeNoGovernorStillMakesHimSe
     // Asking him to be no governor still names a post.
     free.RecalculateModifiers();
     EXPECT_TRUE(free.SeeksOffice());
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>());
+}
+TEST_F(CharacterTriggersTest, TheNewerKindsReadFromTheirKeywords)
+{
+    const auto block = Read("is_courtier = yes is_alive = this is_clan_chief = no is_bastard = yes holdings = this\n"
+                            "is_state_religion = yes finesse = 7 family = from\n");
+    const auto& children = block->GetChildren();
+    ASSERT_EQ(children.size(), 8u);
+    EXPECT_NE(dynamic_cast<const CIsCourtierTrigger*>(children[0].get()), nullptr);
+    const auto* alive = dynamic_cast<const CIsAliveTrigger*>(children[1].get());
+    ASSERT_NE(alive, nullptr);
+    EXPECT_TRUE(alive->IsThis());
+    EXPECT_FALSE(alive->GetValue());
+    EXPECT_NE(dynamic_cast<const CIsClanChiefTrigger*>(children[2].get()), nullptr);
+    EXPECT_NE(dynamic_cast<const CIsBastardTrigger*>(children[3].get()), nullptr);
+    const auto* holdings = dynamic_cast<const CHoldingsTrigger*>(children[4].get());
+    ASSERT_NE(holdings, nullptr);
+    EXPECT_TRUE(holdings->IsThis());
+    EXPECT_NE(dynamic_cast<const CIsStateReligionTrigger*>(children[5].get()), nullptr);
+    const auto* finesse = dynamic_cast<const CFinesseTrigger*>(children[6].get());
+    ASSERT_NE(finesse, nullptr);
+    EXPECT_EQ(finesse->GetValue(), 7);
+    const auto* family = dynamic_cast<const CFamilyTrigger*>(children[7].get());
+    ASSERT_NE(family, nullptr);
+    EXPECT_TRUE(family->IsFrom());
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>());
+}
+
+TEST_F(CharacterTriggersTest, TheStateKindsHoldByTheirCondition)
+{
+    const charactertest::CDateLink link(TODAY);
+    const CDate today(TODAY);
+    const CTitle& courtierTitle = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
+    ASSERT_TRUE(courtierTitle.IsValid());
+    const CTechnology* technology = GetTechnologyDatabase().GetTechnology("land_tech");
+    ASSERT_NE(technology, nullptr);
+    CCountry& rome = *GetCountryDatabase().FindTag("ROM").GetCountry();
+    const CReligion* other = nullptr;
+    for (const CReligion* religion : GetReligionDatabase().GetReligions())
+        if (religion->IsValid() && religion != &rome.GetReligion())
+            other = religion;
+    ASSERT_NE(other, nullptr);
+
+    const auto none = [](CCharacter&) {};
+    const auto leads = [&](CCharacter& c) {
+        // Of no country: this fixture's countries keep no technology posts.
+        c.SetJob(std::make_unique<CCountryJob>(c, CCountryTag(), *technology, today));
+    };
+    const auto envoy = [&](CCharacter& c) {
+        c.SetJob(std::make_unique<CDiploJob>(c, GetCountryDatabase().FindTag("ROM"),
+                                             GetCountryDatabase().FindTag("CAR"), today));
+    };
+    const auto titled = [&](CCharacter& c) { c.GetTitles().PushBack(CHeldTitle(courtierTitle.GetIndex(), today)); };
+    const auto ruler = [](CCharacter& c) { c.SetRuler(true); };
+    const auto roman = [&](CCharacter& c) {
+        c.SetCountryTag(rome.GetTag());
+        c.SetReligion(&rome.GetReligion());
+    };
+    struct SCase
+    {
+        const char* name;
+        const char* block;
+        std::function<void(CCharacter&)> setup;
+        bool holds;
+    };
+    const SCase cases[] = {
+        {"a technology's leader is a courtier", "is_courtier = yes", leads, true},
+        {"a courtier's title makes a courtier", "is_courtier = yes", titled, true},
+        {"an envoy is no courtier", "is_courtier = yes", envoy, false},
+        {"a ruler is no courtier", "is_courtier = yes", ruler, false},
+        {"a ruler is not asked to be one", "is_courtier = no", ruler, true},
+        {"a ruler has a job", "has_job = yes", ruler, true},
+        {"born and not dead", "is_alive = yes", none, true},
+        {"without a death date, before his birth", "is_alive = yes",
+         [](CCharacter& c) { c.SetBirthDate(CDate("490.1.1")); }, true},
+        {"died before today", "is_alive = yes", [](CCharacter& c) { c.SetDeathDate(CDate("479.12.31")); }, false},
+        {"dies today", "is_alive = yes", [](CCharacter& c) { c.SetDeathDate(CDate(TODAY)); }, false},
+        {"dies tomorrow", "is_alive = yes", [](CCharacter& c) { c.SetDeathDate(CDate("480.1.2")); }, true},
+        {"a death date but not yet born", "is_alive = yes",
+         [](CCharacter& c) {
+             c.SetBirthDate(CDate("490.1.1"));
+             c.SetDeathDate(CDate("520.1.1"));
+         },
+         false},
+        {"the dead asked for", "is_alive = no", [](CCharacter& c) { c.SetDeathDate(CDate("470.1.1")); }, true},
+        {"a clan chief", "is_clan_chief = yes", [](CCharacter& c) { c.SetClanChief(true); }, true},
+        {"no clan chief", "is_clan_chief = yes", none, false},
+        {"no clan chief asked for", "is_clan_chief = no", none, true},
+        {"a bastard", "is_bastard = yes", [](CCharacter& c) { c.SetBastard(true); }, true},
+        {"no bastard", "is_bastard = yes", none, false},
+        {"holdings", "holdings = yes", [](CCharacter& c) { c.SetHoldings(4); }, true},
+        {"no holdings", "holdings = yes", none, false},
+        {"no holdings asked for", "holdings = no", none, true},
+        {"his country's religion", "is_state_religion = yes", roman, true},
+        {"another religion", "is_state_religion = yes",
+         [&](CCharacter& c) {
+             roman(c);
+             c.SetReligion(other);
+         },
+         false},
+        {"no country of his own", "is_state_religion = yes", [&](CCharacter& c) { c.SetReligion(&rome.GetReligion()); },
+         false},
+        {"another religion asked for", "is_state_religion = no",
+         [&](CCharacter& c) {
+             roman(c);
+             c.SetReligion(other);
+         },
+         true},
+        {"finesse below", "finesse = 6", [](CCharacter& c) { c.SetFinesse(5); }, false},
+        {"finesse at", "finesse = 6", [](CCharacter& c) { c.SetFinesse(6); }, true},
+        {"finesse above", "finesse = 6", [](CCharacter& c) { c.SetFinesse(9); }, true},
+        {"a negative finesse counts as 0", "finesse = 0", [](CCharacter& c) { c.SetFinesse(-4); }, true},
+        {"a negative finesse is not above 0", "finesse = 1", [](CCharacter& c) { c.SetFinesse(-4); }, false},
+        // Neither "this" nor "from": never the same family.
+        {"family of a word", "family = 1", [](CCharacter& c) { c.SetFamilyName("julii"); }, false},
+    };
+    uint32_t number = 1;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCharacter& character = Adult(number++);
+        c.setup(character);
+        const auto block = Read(c.block);
+        ASSERT_EQ(block->GetChildren().size(), 1u);
+        EXPECT_EQ(block->Evaluate(ScopeOf(&character)), c.holds);
+    }
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>());
+}
+
+TEST_F(CharacterTriggersTest, ThisAndFromCompareWithAnotherCharacter)
+{
+    const charactertest::CDateLink link(TODAY);
+    CCharacter& subject = Adult(1);
+    CCharacter& root = Adult(2);
+    CCharacter& from = Adult(3);
+    subject.SetFamilyName("julii");
+    root.SetFamilyName("julii");
+    from.SetFamilyName("claudii");
+    subject.SetFinesse(-3); // counts as 0
+    root.SetFinesse(0);
+    from.SetFinesse(1);
+    CScope rootScope = ScopeOf(&root);
+    CScope scope = ScopeOf(&subject);
+    scope.SetFromCharacter(&from);
+    scope.SetRoot(&rootScope);
+
+    EXPECT_TRUE(Read("family = this")->Evaluate(scope));
+    EXPECT_FALSE(Read("family = from")->Evaluate(scope));
+    from.SetFamilyName("julii");
+    EXPECT_TRUE(Read("family = from")->Evaluate(scope));
+    // The value is never compared.
+    EXPECT_TRUE(Read("finesse = this")->Evaluate(scope));
+    EXPECT_FALSE(Read("finesse = from")->Evaluate(scope));
+    root.SetFinesse(1);
+    EXPECT_FALSE(Read("finesse = this")->Evaluate(scope));
+    subject.SetFinesse(1);
+    EXPECT_TRUE(Read("finesse = this")->Evaluate(scope));
+    EXPECT_TRUE(Read("finesse = from")->Evaluate(scope));
+
+    // "is_alive = this" tests the root scope's character, while the
+    // scope's own must still be a real one.
+    root.SetDeathDate(CDate("470.1.1"));
+    EXPECT_FALSE(Read("is_alive = this")->Evaluate(scope));
+    EXPECT_TRUE(Read("is_alive = yes")->Evaluate(scope));
+    CScope deadRoot = ScopeOf(&CCharacter::GetNullCharacter());
+    deadRoot.SetRoot(&rootScope);
+    EXPECT_FALSE(Read("is_alive = this")->Evaluate(deadRoot));
+    root.SetDeathDate(CDate());
+    EXPECT_TRUE(Read("is_alive = this")->Evaluate(scope));
+    EXPECT_FALSE(Read("is_alive = this")->Evaluate(deadRoot));
+
+    // "holdings = this": the root scope's province, else the scope's own.
+    CProvince rootProvince(7, "Seven");
+    CProvince ownProvince(9, "Nine");
+    subject.SetHoldings(9);
+    scope.SetProvince(&ownProvince);
+    EXPECT_TRUE(Read("holdings = this")->Evaluate(scope));
+    rootScope.SetProvince(&rootProvince);
+    EXPECT_FALSE(Read("holdings = this")->Evaluate(scope));
+    subject.SetHoldings(7);
+    EXPECT_TRUE(Read("holdings = this")->Evaluate(scope));
+}
+
+TEST_F(CharacterTriggersTest, EachCharacterLineReadsAsItsValueAndPlaceSay)
+{
+    const charactertest::CDateLink link(TODAY);
+    CCharacter& subject = Adult(1);
+    CCharacter& root = Adult(2);
+    CCharacter& from = Adult(3);
+    root.SetName("Gaius Julius");
+    from.SetName("Appius Claudius");
+    CProvince province(7, "Seven Hills");
+    std::vector<CProvince*> table(8, nullptr);
+    table[7] = &province;
+    SetProvinceTable(table);
+    CScope rootScope = ScopeOf(&root);
+    rootScope.SetProvince(&province);
+    CScope scope = ScopeOf(&subject);
+    scope.SetFromCharacter(&from);
+    scope.SetRoot(&rootScope);
+    struct SCase
+    {
+        const char* block;
+        bool negated;
+        const char* line;
+    };
+    const SCase cases[] = {
+        {"is_governor = yes", false, "Is a governor\n"},
+        {"is_governor = yes", true, "Is not a governor\n"},
+        {"is_governor = no", false, "Is not a governor\n"},
+        {"is_governor = no", true, "Is a governor\n"},
+        // "this" reads as the value it leaves: false.
+        {"is_governor = this", false, "Is not a governor\n"},
+        {"is_governor = this", true, "Is a governor\n"},
+        {"has_job = yes", false, "Holds a post\n"},
+        {"has_job = no", false, "Holds no post\n"},
+        {"is_courtier = yes", false, "Is a courtier\n"},
+        {"is_courtier = yes", true, "Is not a courtier\n"},
+        {"is_alive = yes", false, "Is alive\n"},
+        {"is_alive = no", false, "Is dead\n"},
+        {"is_alive = this", true, "Is alive\n"},
+        {"is_clan_chief = yes", false, "Is a clan chief\n"},
+        {"is_clan_chief = no", false, "Is not a clan chief\n"},
+        {"is_bastard = yes", true, "Is not a bastard\n"},
+        {"is_bastard = no", true, "Is a bastard\n"},
+        {"holdings = yes", false, "Has holdings\n"},
+        {"holdings = yes", true, "Has no holdings\n"},
+        // The root scope's province, inside a "not" too.
+        {"holdings = this", false, "Has holdings in Seven Hills\n"},
+        {"holdings = this", true, "Has holdings in Seven Hills\n"},
+        {"is_state_religion = yes", false, "Follows the state religion\n"},
+        {"is_state_religion = no", false, "Does not follow the state religion\n"},
+        {"finesse = 6", false, "Has no less finesse than 6\n"},
+        {"finesse = 6", true, "Has less finesse than 6\n"},
+        {"finesse = this", false, "Has no less finesse than Gaius Julius\n"},
+        {"finesse = from", true, "Has less finesse than Appius Claudius\n"},
+        {"family = this", false, "Is of the same family as Gaius Julius\n"},
+        {"family = from", true, "Is not of the same family as Appius Claudius\n"},
+        {"family = 3", false, "Is of the same family as \n"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + (c.negated ? " (negated)" : ""));
+        const auto block = Read(c.block);
+        ASSERT_EQ(block->GetChildren().size(), 1u);
+        EXPECT_EQ(block->GetChildren()[0]->GetTooltip(scope, c.negated, 0), c.line);
+    }
+    // Under a "not", the holdings line keeps its words and takes the mark
+    // of the block's reading.
+    subject.SetHoldings(7);
+    EXPECT_EQ(Read("not = { holdings = this }")->GetChildrenTooltip(scope, false, 0),
+              std::string(TRIGGER_UNMET_MARK) + "Has holdings in Seven Hills\n");
+    SetProvinceTable({});
     EXPECT_EQ(ErrorLines(), std::vector<std::string>());
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The objectives of the sample world against a new game's characters: none
-// is reached on the day a newcomer to a court takes it, and a governor of
-// a province is known by the province's own governorship.
+// is reached on the day a newcomer to a court takes it, a governor of a
+// province is known by the province's own governorship, and the objectives
+// about another character end with his death.
 #include "game/state/tests/worldsupport.h"
 
 #include "game/character/character.h"
@@ -123,5 +124,39 @@ TEST_F(SampleObjectivesTest, IsGovernorThisAsksWhetherHeGovernsTheScopesProvince
     // No real character, no governor.
     root.SetCharacter(nullptr);
     EXPECT_FALSE(governs->Evaluate(root));
+}
+
+TEST_F(SampleObjectivesTest, TheObjectivesAboutAnotherCharacterEndWithHisDeath)
+{
+    const CDate today = GetGameState()->GetDate();
+    struct SCase
+    {
+        const char* type;
+        void (*reach)(CCharacter&);
+    };
+    const SCase cases[] = {
+        {"humiliate_rival", [](CCharacter& c) { c.SetPopularity(CFixedPoint::FromThousandths(55000)); }},
+        {"help_friend", [](CCharacter& c) { c.SetWealth(CFixedPoint::FromThousandths(3000)); }},
+        {"provide_for_children", [](CCharacter& c) { c.SetWealth(CFixedPoint::FromThousandths(3000)); }},
+        {"outshine_sibling", [](CCharacter& c) { c.SetProminence(CFixedPoint::FromThousandths(3000)); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        const CObjectiveType& type = CObjectiveDatabase::GetInstance().GetByName(c.type);
+        ASSERT_TRUE(type.IsValid());
+        CCharacter& pursuer = CreateRandomCharacter(Country("ALD").GetTag(), false);
+        CCharacter& target = CreateRandomCharacter(Country("ALD").GetTag(), false);
+        c.reach(target);
+        CScope parent(1);
+        parent.SetCharacter(&pursuer);
+        CScope scope(2);
+        scope.SetCharacter(&target);
+        scope.SetRoot(&parent);
+        EXPECT_TRUE(type.GetSuccess().Evaluate(scope));
+        EXPECT_FALSE(type.GetAbort().Evaluate(scope));
+        target.SetDeathDate(CDate::FromHours(today.GetHours() - 24));
+        EXPECT_FALSE(type.GetSuccess().Evaluate(scope));
+        EXPECT_TRUE(type.GetAbort().Evaluate(scope));
+    }
 }
 } // namespace
