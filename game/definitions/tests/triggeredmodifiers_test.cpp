@@ -62,16 +62,20 @@ TEST_F(TriggeredModifiersTest, DuplicateNamesStayTwiceAndTheLaterIsFound)
                                                              "TriggeredModifier #1 tag = twin name = twin\n"}));
 }
 
-TEST_F(TriggeredModifiersTest, ConditionsAreReportedUntilTheTriggersCanReadThem)
+TEST_F(TriggeredModifiersTest, TheConditionDecidesForTheCountryAndAnUnknownKeyIsReported)
 {
-    Load("at_war = { trigger = { war = yes has_country_flag = { x } } tax_income = 3 }\n");
-    const CTriggeredModifier* atWar = Database().GetModifier("at_war");
-    ASSERT_NE(atWar, nullptr);
-    EXPECT_EQ(atWar->GetValue(TAX_INCOME).GetThousandths(), 3000);
+    Load("never = { trigger = { always = yes no_such_condition = { always = no } always = no } tax_income = 3 }\n"
+         "ever = { trigger = { always = yes } }\n");
+    const CTriggeredModifier* never = Database().GetModifier("never");
+    ASSERT_NE(never, nullptr);
+    EXPECT_EQ(never->GetValue(TAX_INCOME).GetThousandths(), 3000);
+    // The unknown key's block is passed over whole; the condition after it
+    // is still read.
+    EXPECT_FALSE(never->IsActive(CCountryTag("ROM", 3)));
+    EXPECT_TRUE(Database().GetModifier("ever")->IsActive(CCountryTag("ROM", 3)));
     const std::vector<std::string> errors = LinesOn(LOG_ERROR);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0].rfind("Unknown trigger-type war in ", 0), 0u);
-    EXPECT_EQ(errors[1].rfind("Unknown trigger-type has_country_flag in ", 0), 0u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Unknown trigger-type no_such_condition in ", 0), 0u);
 }
 
 TEST_F(TriggeredModifiersTest, ATriggerThatIsNoBlockIsMalformedAndTheEntryReadsOn)
