@@ -43,9 +43,13 @@ std::unique_ptr<CTriggerAnd> ReadBlock(const std::string& text)
     return block;
 }
 
-// The block's comparisons in plain C++.
-[[gnu::noinline]] bool PlainThresholds(const CCountry& c)
+// The block's test in plain C++: the scope's country, then its numbers.
+[[gnu::noinline]] bool PlainThresholds(const CScope& scope)
 {
+    const CCountry* country = scope.GetThis().GetCountry();
+    if (country == nullptr)
+        return false;
+    const CCountry& c = *country;
     return c.GetTreasury().GetThousandths() >= -1000000 && c.GetTyranny().GetThousandths() >= -1000000 &&
            c.GetStability().GetThousandths() >= -3000 && c.GetWarExhaustion().GetThousandths() >= -1000000 &&
            c.GetBlockadeShare().GetThousandths() >= -1000000 && c.GetManpower().GetThousandths() >= -1000000 &&
@@ -73,10 +77,11 @@ BENCHMARK(BM_TenThresholdsAsABlock);
 void BM_TenThresholdsInPlainCode(benchmark::State& state)
 {
     const benchworld::CWorldRun run(fs::path(TARN_DATA_DIR) / "map", false, kSeed);
-    const CCountry* country = GetCountryDatabase().GetCountry(4);
+    CScope scope(0);
+    scope.SetThis(GetCountryDatabase().GetCountry(4)->GetTag());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(country);
-        benchmark::DoNotOptimize(PlainThresholds(*country));
+        benchmark::DoNotOptimize(&scope);
+        benchmark::DoNotOptimize(PlainThresholds(scope));
     }
 }
 BENCHMARK(BM_TenThresholdsInPlainCode);
