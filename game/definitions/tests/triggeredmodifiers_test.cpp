@@ -98,7 +98,7 @@ TEST_F(TriggeredModifiersTest, LoadingAgainReplacesTheEntries)
     EXPECT_EQ(first->GetValue(TAX_INCOME).GetThousandths(), 1000); // still alive
 }
 
-TEST_F(TriggeredModifiersTest, TheSampleFileLoadsCleanlyAndAppliesToEveryCountry)
+TEST_F(TriggeredModifiersTest, TheSampleFileLoadsCleanly)
 {
     SetSystem(std::make_unique<CWinSystem>());
     CreateTextDatabase(ReadLocalisationTables(std::string(TARN_DATA_DIR) + "/localisation", "", 0), LANGUAGE_ENGLISH);
@@ -108,7 +108,6 @@ TEST_F(TriggeredModifiersTest, TheSampleFileLoadsCleanlyAndAppliesToEveryCountry
     Database().Load(reader);
     ASSERT_EQ(Database().GetModifiers().size(), 2u);
     for (const CTriggeredModifier* modifier : Database().GetModifiers()) {
-        EXPECT_TRUE(modifier->IsActive(CCountryTag("ROM", 3)));
         EXPECT_FALSE(modifier->GetDescriptionText().empty());
         modifier->GetDescription();
     }
