@@ -74,13 +74,6 @@ CProvince* CapitalOf(const CCountry* country)
     return country != nullptr ? FindProvince(country->GetCapital()) : nullptr;
 }
 
-// A parent who has not died: no death recorded (its year at most 1), or
-// alive today.
-bool IsLivingParent(const CCharacter& parent)
-{
-    return parent.GetDeathDate().GetYear() <= 1 || parent.IsAlive(GetToday());
-}
-
 // Where the character is: his province post's most civilized province of
 // its region owned by the post's country, the unit he commands, else his
 // country's capital.
@@ -268,7 +261,7 @@ void CScopeSelector::Resolve(CScope& result, CScope& current) const
         if (character != nullptr)
             parent = CharacterOf(m_key.GetId() == KEYWORD_FATHER ? character->GetFatherRef().GetId()
                                                                  : character->GetMotherRef().GetId());
-        CharacterScope(result, parent != nullptr && IsLivingParent(*parent) ? parent : nullptr, true);
+        CharacterScope(result, parent != nullptr && parent->IsLiving(GetToday()) ? parent : nullptr, true);
         return;
     }
     case KEYWORD_SPOUSE:

@@ -152,9 +152,9 @@ public:
     CTrigger& AddChild(std::unique_ptr<CTrigger> child) { return *m_children.emplace_back(std::move(child)); }
 
     // A key that names a technology adds a test of the level its value
-    // gives; any other key is logged as an unknown trigger-type, and its
-    // value block passed over.
-    void ReadTechnologyLevel(CScriptReader& reader);
+    // gives (a block in place of the level is passed over); false, with
+    // nothing read, for a key that names no technology.
+    bool ReadTechnologyLevel(CScriptReader& reader);
 
 protected:
     static void AppendIndent(std::string& text, int32_t depth)
@@ -359,22 +359,20 @@ public:
     }
 };
 
-inline void CTrigger::ReadTechnologyLevel(CScriptReader& reader)
+inline bool CTrigger::ReadTechnologyLevel(CScriptReader& reader)
 {
     const std::string key(reader.GetKey().GetTextView());
     CTechnology* technology = GetTechnologyDatabase().GetTechnology(key);
-    if (technology == nullptr) {
-        LogUnknownTriggerType(reader);
-        reader.SkipBlock();
-        return;
-    }
+    if (technology == nullptr)
+        return false;
     int32_t level = 0;
     if (!reader.ReadInt(level)) {
         reader.SkipBlock();
-        return;
+        return true;
     }
     if (technology->GetLevelEntry(level) == nullptr)
         TARN_LOG(LOG_ERROR) << "'" << key << "' has no level " << level << " (file " << reader.GetFileName()
                             << ", line " << reader.GetLine() << ")\n";
     m_children.push_back(std::make_unique<CTechnologyLevelTrigger>(*technology, level));
+    return true;
 }

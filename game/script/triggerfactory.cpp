@@ -248,23 +248,17 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     return nullptr;
 }
 
-void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
+namespace
 {
-    const STriggerKeyword* keyword = FindKeyword(keyId);
-    if (keyword == nullptr) {
-        owner.ReadTechnologyLevel(reader);
-        return;
-    }
-    std::unique_ptr<CTrigger> node = CreateKeywordTrigger(keyId);
-    if (node == nullptr) {
-        LogUnknownTriggerType(reader);
-        reader.SkipBlock();
-        return;
-    }
+// Adds the node as the owner's last child and lets it read its block or
+// take its value; a block given to a kind that takes a value, or a value
+// given to a kind that reads a block, is logged and passed over whole.
+void AddTrigger(CTrigger& owner, CScriptReader& reader, std::unique_ptr<CTrigger> node, bool readsBlock)
+{
     const bool block = reader.GetValue().Is(TOKEN_OPEN_BRACE);
-    if (block != keyword->readsBlock) {
+    if (block != readsBlock) {
         TARN_LOG(LOG_ERROR) << "Trigger-type " << reader.GetKey().GetTextView()
-                            << (keyword->readsBlock ? " needs a block" : " takes a value, not a block") << " in "
+                            << (readsBlock ? " needs a block" : " takes a value, not a block") << " in "
                             << reader.GetFileName() << " : " << reader.GetLine() << "\n";
         reader.SkipBlock();
         return;
@@ -274,6 +268,31 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
         added.ReadBlock(reader);
     else
         added.HandleValue(reader.GetValue());
+}
+
+void SkipUnknownTrigger(CScriptReader& reader)
+{
+    LogUnknownTriggerType(reader);
+    reader.SkipBlock();
+}
+} // namespace
+
+void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
+{
+    if (const STriggerKeyword* keyword = FindKeyword(keyId)) {
+        if (std::unique_ptr<CTrigger> node = CreateKeywordTrigger(keyId))
+            AddTrigger(owner, reader, std::move(node), keyword->readsBlock);
+        else
+            SkipUnknownTrigger(reader);
+        return;
+    }
+    // Any other key: a technology's name, a region's, or a scope target.
+    if (owner.ReadTechnologyLevel(reader))
+        return;
+    if (std::unique_ptr<CTrigger> node = CreateRegionOrScopeTrigger(reader.GetKey()))
+        AddTrigger(owner, reader, std::move(node), true);
+    else
+        SkipUnknownTrigger(reader);
 }
 
 void InstallTriggerFactory()

@@ -1,9 +1,13 @@
 // The one place where condition nodes are made: every key of a condition
 // block, at any depth, is read by ReadTrigger on the node that owns the
-// block. A trigger keyword makes its kind; any other key is tried as the
-// name of a technology. The node joins its owner's children first, then
-// reads its own block (the compound and scope-opening kinds and a few
-// others) or takes the key's value (every other kind).
+// block. A trigger keyword makes its kind; any other key is tried, in this
+// order, as the name of a technology (a level to reach), of a map region
+// (some province of it meets the block) and as a scope target (owner,
+// ruler, a country tag, a province id, a character objective's tag: the
+// block holds there). The node joins its owner's children first, then
+// reads its own block (the compound and scope-opening kinds, regions,
+// scope targets and a few others) or takes the key's value (every other
+// kind).
 //
 // A key that names nothing is logged ("Unknown trigger-type ") and its value
 // block skipped whole, so that its keys never become conditions of the
