@@ -13,16 +13,6 @@
 
 namespace
 {
-// The text of the key of the pair that the sense picks, then the tail and a
-// line break; nothing when a translator hid the key's text with "*".
-std::string Line(bool negated, const char* key, const char* negatedKey, const std::string& tail)
-{
-    const std::string text = GetTriggerText(negated ? negatedKey : key);
-    if (text == "*")
-        return std::string();
-    return text + tail + "\n";
-}
-
 // Whole days since 0.1.1, truncated toward zero.
 int64_t DayCount(const CDate& date)
 {
@@ -42,7 +32,7 @@ bool CYearTrigger::Evaluate(const CScope& scope) const
 
 std::string CYearTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "THE_YEAR_IS_AFTER", "THE_YEAR_IS_BEFORE", IntToString(m_value));
+    return GetTriggerLine(negated ? "THE_YEAR_IS_BEFORE" : "THE_YEAR_IS_AFTER", IntToString(m_value));
 }
 
 bool CMonthTrigger::Evaluate(const CScope& scope) const
@@ -58,7 +48,7 @@ std::string CMonthTrigger::GetTooltip(const CScope&, bool negated, int32_t) cons
         date.SetMonth(m_value);
         name = date.GetMonthName(false, GetSettings().GetTextFormat());
     }
-    return Line(negated, "THE_MONTH_IS_AFTER", "THE_MONTH_IS_BEFORE", "\xA7Y" + name + "\xA7W");
+    return GetTriggerLine(negated ? "THE_MONTH_IS_BEFORE" : "THE_MONTH_IS_AFTER", "\xA7Y" + name + "\xA7W");
 }
 
 bool CLastControlChangeTrigger::Evaluate(const CScope& scope) const
@@ -82,7 +72,7 @@ bool CLastControlChangeTrigger::Evaluate(const CScope& scope) const
 
 std::string CLastControlChangeTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "CONTROLLED_DAYS_IS_MORE", "CONTROLLED_DAYS_IS_LESS", IntToString(m_value));
+    return GetTriggerLine(negated ? "CONTROLLED_DAYS_IS_LESS" : "CONTROLLED_DAYS_IS_MORE", IntToString(m_value));
 }
 
 bool CAlwaysTrigger::Evaluate(const CScope&) const

@@ -25,19 +25,11 @@ const CCharacter& CharacterOrNull(const CCharacter* character)
     return character != nullptr ? *character : CCharacter::GetNullCharacter();
 }
 
-// The key's text and the extra part, then a line break; nothing when the
-// text is hidden.
-std::string Line(const char* key, const std::string& extra = std::string())
-{
-    const std::string text = GetTriggerText(key);
-    return text.empty() ? std::string() : text + extra + "\n";
-}
-
 // The line of a yes/no kind: the first key while the value differs from
 // the negated flag.
 std::string BoolLine(bool value, bool negated, const char* first, const char* second)
 {
-    return Line(value != negated ? first : second);
+    return GetTriggerLine(value != negated ? first : second);
 }
 
 int32_t Finesse(const CCharacter& character)
@@ -200,7 +192,7 @@ std::string CHoldingsTrigger::GetTooltip(const CScope& scope, bool negated, int3
 {
     if (m_this) {
         const CProvince* province = FindProvince(scope.GetRoot().GetProvinceId());
-        return Line("HAS_HOLDINGS_IN", " " + (province != nullptr ? province->GetName() : std::string("?")));
+        return GetTriggerLine("HAS_HOLDINGS_IN", " " + (province != nullptr ? province->GetName() : std::string("?")));
     }
     return BoolLine(m_value, negated, "HAS_HOLDINGS", "HAS_NO_HOLDINGS");
 }
@@ -241,7 +233,7 @@ std::string CFinesseTrigger::GetTooltip(const CScope& scope, bool negated, int32
         operand = CharacterOrNull(scope.GetFromCharacter()).GetName();
     else
         operand = std::to_string(m_value);
-    return Line(negated ? "HAS_LOWER_FINESSE_THAN" : "HAS_HIGHER_FINESSE_THAN", operand);
+    return GetTriggerLine(negated ? "HAS_LOWER_FINESSE_THAN" : "HAS_HIGHER_FINESSE_THAN", operand);
 }
 
 bool CFamilyTrigger::Evaluate(const CScope& scope) const
@@ -263,7 +255,7 @@ std::string CFamilyTrigger::GetTooltip(const CScope& scope, bool negated, int32_
         other = CharacterOrNull(scope.GetRoot().GetCharacter()).GetName();
     else if (m_from)
         other = CharacterOrNull(scope.GetFromCharacter()).GetName();
-    return Line(negated ? "NOT_SAME_FAMILY_AS" : "SAME_FAMILY_AS", other);
+    return GetTriggerLine(negated ? "NOT_SAME_FAMILY_AS" : "SAME_FAMILY_AS", other);
 }
 
 std::unique_ptr<CTrigger> CreateCharacterTrigger(int32_t keyId)

@@ -38,16 +38,6 @@ bool AtLeast(const CScope& scope, TNumber number, int32_t bound)
     return country != nullptr && number(*country) >= bound;
 }
 
-// The text of the key of the pair that the sense picks, then the tail and a
-// line break; nothing when a translator hid the key's text with "*".
-std::string Line(bool negated, const char* key, const char* negatedKey, const std::string& tail)
-{
-    const std::string text = GetTriggerText(negated ? negatedKey : key);
-    if (text == "*")
-        return std::string();
-    return text + tail + "\n";
-}
-
 // The bound with one decimal.
 std::string OneDecimal(CFixedPoint bound)
 {
@@ -68,7 +58,7 @@ bool CTreasuryTrigger::Evaluate(const CScope& scope) const
 
 std::string CTreasuryTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_THAN", "HAVE_LESS_THAN", OneDecimal(m_value) + "\xA4");
+    return GetTriggerLine(negated ? "HAVE_LESS_THAN" : "HAVE_MORE_THAN", OneDecimal(m_value) + "\xA4");
 }
 
 bool CTyrannyTrigger::Evaluate(const CScope& scope) const
@@ -78,7 +68,8 @@ bool CTyrannyTrigger::Evaluate(const CScope& scope) const
 
 std::string CTyrannyTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_THAN", "HAVE_LESS_THAN", OneDecimal(m_value) + " " + GetTriggerText("TYRANNY"));
+    return GetTriggerLine(negated ? "HAVE_LESS_THAN" : "HAVE_MORE_THAN",
+                          OneDecimal(m_value) + " " + GetTriggerText("TYRANNY"));
 }
 
 bool CStabilityTrigger::Evaluate(const CScope& scope) const
@@ -90,7 +81,8 @@ bool CStabilityTrigger::Evaluate(const CScope& scope) const
 std::string CStabilityTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
     // Integer division truncates toward zero.
-    return Line(negated, "STABILITY_MORE_THAN", "STABILITY_LESS_THAN", IntToString(m_value.GetThousandths() / 1000));
+    return GetTriggerLine(negated ? "STABILITY_LESS_THAN" : "STABILITY_MORE_THAN",
+                          IntToString(m_value.GetThousandths() / 1000));
 }
 
 bool CWarExhaustionTrigger::Evaluate(const CScope& scope) const
@@ -101,7 +93,7 @@ bool CWarExhaustionTrigger::Evaluate(const CScope& scope) const
 
 std::string CWarExhaustionTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "WAR_EXHAUSTION_MORE_THAN", "WAR_EXHAUSTION_LESS_THAN", OneDecimal(m_value));
+    return GetTriggerLine(negated ? "WAR_EXHAUSTION_LESS_THAN" : "WAR_EXHAUSTION_MORE_THAN", OneDecimal(m_value));
 }
 
 bool CBlockadeTrigger::Evaluate(const CScope& scope) const
@@ -112,7 +104,7 @@ bool CBlockadeTrigger::Evaluate(const CScope& scope) const
 
 std::string CBlockadeTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "BLOCKADE_PENALTY_MORE_THAN", "BLOCKADE_PENALTY_LESS_THAN", OneDecimal(m_value));
+    return GetTriggerLine(negated ? "BLOCKADE_PENALTY_LESS_THAN" : "BLOCKADE_PENALTY_MORE_THAN", OneDecimal(m_value));
 }
 
 bool CManpowerTrigger::Evaluate(const CScope& scope) const
@@ -122,7 +114,7 @@ bool CManpowerTrigger::Evaluate(const CScope& scope) const
 
 std::string CManpowerTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_MANPOWER_THAN", "HAVE_LESS_MANPOWER_THAN", OneDecimal(m_value));
+    return GetTriggerLine(negated ? "HAVE_LESS_MANPOWER_THAN" : "HAVE_MORE_MANPOWER_THAN", OneDecimal(m_value));
 }
 
 bool CMaxManpowerTrigger::Evaluate(const CScope& scope) const
@@ -135,8 +127,8 @@ std::string CMaxManpowerTrigger::GetTooltip(const CScope&, bool negated, int32_t
 {
     // Manpower counts thousands of men.
     const CFixedPoint men = MultiplyFixed(m_value, CFixedPoint::FromThousandths(1000000));
-    return Line(negated, "HAVE_MORE_MANPOWER_THEN_MAXIMUM", "HAVE_LESS_MANPOWER_THEN_MAXIMUM",
-                "\xA7Y" + OneDecimal(men) + "\xA7W");
+    return GetTriggerLine(negated ? "HAVE_LESS_MANPOWER_THEN_MAXIMUM" : "HAVE_MORE_MANPOWER_THEN_MAXIMUM",
+                          "\xA7Y" + OneDecimal(men) + "\xA7W");
 }
 
 bool CLandMaintenanceTrigger::Evaluate(const CScope& scope) const
@@ -147,7 +139,7 @@ bool CLandMaintenanceTrigger::Evaluate(const CScope& scope) const
 
 std::string CLandMaintenanceTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_LAND_MAINTENANCE_OVER", "HAVE_LAND_MAINTENANCE_UNDER", Percent(m_value));
+    return GetTriggerLine(negated ? "HAVE_LAND_MAINTENANCE_UNDER" : "HAVE_LAND_MAINTENANCE_OVER", Percent(m_value));
 }
 
 bool CNavalMaintenanceTrigger::Evaluate(const CScope& scope) const
@@ -158,7 +150,7 @@ bool CNavalMaintenanceTrigger::Evaluate(const CScope& scope) const
 
 std::string CNavalMaintenanceTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_NAVAL_MAINTENANCE_OVER", "HAVE_NAVAL_MAINTENANCE_UNDER", Percent(m_value));
+    return GetTriggerLine(negated ? "HAVE_NAVAL_MAINTENANCE_UNDER" : "HAVE_NAVAL_MAINTENANCE_OVER", Percent(m_value));
 }
 
 int32_t CBadboyTrigger::GetRatio(int32_t badboy, int32_t limit)
@@ -187,7 +179,7 @@ bool CBadboyTrigger::Evaluate(const CScope& scope) const
 
 std::string CBadboyTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_BADBOY_THAN", "HAVE_LESS_BADBOY_THAN", Percent(m_value));
+    return GetTriggerLine(negated ? "HAVE_LESS_BADBOY_THAN" : "HAVE_MORE_BADBOY_THAN", Percent(m_value));
 }
 
 bool CNumOfCitiesTrigger::Evaluate(const CScope& scope) const
@@ -197,7 +189,7 @@ bool CNumOfCitiesTrigger::Evaluate(const CScope& scope) const
 
 std::string CNumOfCitiesTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_CITIES_THAN", "HAVE_LESS_CITIES_THAN", IntToString(m_value));
+    return GetTriggerLine(negated ? "HAVE_LESS_CITIES_THAN" : "HAVE_MORE_CITIES_THAN", IntToString(m_value));
 }
 
 bool CNumOfAlliesTrigger::Evaluate(const CScope& scope) const
@@ -207,7 +199,7 @@ bool CNumOfAlliesTrigger::Evaluate(const CScope& scope) const
 
 std::string CNumOfAlliesTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_ALLIES_THAN", "HAVE_LESS_ALLIES_THAN", IntToString(m_value));
+    return GetTriggerLine(negated ? "HAVE_LESS_ALLIES_THAN" : "HAVE_MORE_ALLIES_THAN", IntToString(m_value));
 }
 
 bool CNumOfRoyalMarriagesTrigger::Evaluate(const CScope& scope) const
@@ -217,7 +209,8 @@ bool CNumOfRoyalMarriagesTrigger::Evaluate(const CScope& scope) const
 
 std::string CNumOfRoyalMarriagesTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_ROYAL_MARRIGES_THAN", "HAVE_LESS_ROYAL_MARRIGES_THAN", IntToString(m_value));
+    return GetTriggerLine(negated ? "HAVE_LESS_ROYAL_MARRIGES_THAN" : "HAVE_MORE_ROYAL_MARRIGES_THAN",
+                          IntToString(m_value));
 }
 
 bool CNumOfVassalsTrigger::Evaluate(const CScope& scope) const
@@ -227,7 +220,7 @@ bool CNumOfVassalsTrigger::Evaluate(const CScope& scope) const
 
 std::string CNumOfVassalsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_VASSALS_THAN", "HAVE_LESS_VASSALS_THAN", IntToString(m_value));
+    return GetTriggerLine(negated ? "HAVE_LESS_VASSALS_THAN" : "HAVE_MORE_VASSALS_THAN", IntToString(m_value));
 }
 
 bool CManpowerPercentageTrigger::Evaluate(const CScope& scope) const
@@ -267,7 +260,7 @@ bool CNumOfReligionTrigger::Evaluate(const CScope&) const
 
 std::string CNumOfReligionTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_MORE_RELIGIONS_THAN", "HAVE_LESS_RELIGIONS_THAN", IntToString(m_value));
+    return GetTriggerLine(negated ? "HAVE_LESS_RELIGIONS_THAN" : "HAVE_MORE_RELIGIONS_THAN", IntToString(m_value));
 }
 
 void CRelationTrigger::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -317,8 +310,8 @@ bool CRelationTrigger::Evaluate(const CScope& scope) const
 
 std::string CRelationTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    return Line(negated, "HAVE_DIPLOMATIC_RELATION_WITH", "HAVE_NO_DIPLOMATIC_RELATION_WITH",
-                scope.GetThis().GetName());
+    return GetTriggerLine(negated ? "HAVE_NO_DIPLOMATIC_RELATION_WITH" : "HAVE_DIPLOMATIC_RELATION_WITH",
+                          scope.GetThis().GetName());
 }
 
 void CRelationTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const

@@ -32,13 +32,6 @@ std::string TitleOf(const std::string& name, const CScope& scope)
     return FormatEventText(scope, type->GetTitleKey(), CCountryTag());
 }
 
-// The key's text and the extra part, then a line break; nothing when the
-// text is hidden.
-std::string Line(const char* key, const std::string& extra = std::string())
-{
-    const std::string text = GetTriggerText(key);
-    return text.empty() ? std::string() : text + extra + "\n";
-}
 } // namespace
 
 void CHasObjectiveTrigger::HandleValue(CToken value)
@@ -98,8 +91,8 @@ std::string CHasObjectiveTrigger::GetTooltip(const CScope& scope, bool, int32_t)
         return line.empty() ? std::string() : line + "\n";
     }
     if (m_name.empty())
-        return Line(m_wanted ? "HAS_AN_OBJECTIVE" : "HAS_NO_OBJECTIVE");
-    return Line("HAS_OBJECTIVE", " " + TitleOf(m_name, scope));
+        return GetTriggerLine(m_wanted ? "HAS_AN_OBJECTIVE" : "HAS_NO_OBJECTIVE");
+    return GetTriggerLine("HAS_OBJECTIVE", " " + TitleOf(m_name, scope));
 }
 
 void CCompletedObjectiveTrigger::HandleValue(CToken value)
@@ -117,7 +110,7 @@ bool CCompletedObjectiveTrigger::Evaluate(const CScope& scope) const
 
 std::string CCompletedObjectiveTrigger::GetTooltip(const CScope& scope, bool, int32_t) const
 {
-    return Line("HAS_COMPLETED_OBJECTIVE", " '\xA7Y" + TitleOf(m_name, scope) + "\xA7W'");
+    return GetTriggerLine("HAS_COMPLETED_OBJECTIVE", " '\xA7Y" + TitleOf(m_name, scope) + "\xA7W'");
 }
 
 std::unique_ptr<CTrigger> CreateObjectiveTrigger(int32_t keyId)

@@ -47,6 +47,22 @@ bool VisitNeighbours(const CScope& scope, CScope& copy, const std::function<bool
     return false;
 }
 
+// Each province of the ids that the game holds, in order, as the copy's
+// province.
+template <typename TIds>
+bool VisitProvinces(const TIds& ids, CScope& copy, const std::function<bool(const CScope&)>& visit)
+{
+    for (const int32_t id : ids) {
+        CProvince* province = FindProvince(id);
+        if (province == nullptr)
+            continue;
+        copy.SetProvince(province);
+        if (visit(copy))
+            return true;
+    }
+    return false;
+}
+
 // Each country of the tags, in order, as the copy's own country.
 template <typename TTags, typename TTagOf>
 bool VisitCountries(const TTags& tags, TTagOf tagOf, CScope& copy, const std::function<bool(const CScope&)>& visit)
@@ -84,24 +100,21 @@ bool HasNotDied(const CCharacter& character)
     return character.IsLiving(GetToday());
 }
 
-bool ProvinceName(const CScope& scope, std::string& name)
+// The scope's province, country or character by name; the null
+// character's name for a scope without a real character.
+std::string HeaderName(const CScope& scope, int32_t which)
 {
-    const CProvince* province = scope.GetProvince();
-    name = province != nullptr ? province->GetName() : std::string();
-    return true;
-}
-
-bool CountryName(const CScope& scope, std::string& name)
-{
-    name = scope.GetThis().GetName();
-    return true;
-}
-
-bool CharacterName(const CScope& scope, std::string& name)
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    name = (character != nullptr ? *character : CCharacter::GetNullCharacter()).GetName();
-    return true;
+    switch (which) {
+    case CScopeOpeningTrigger::PROVINCE_NAME: {
+        const CProvince* province = scope.GetProvince();
+        return province != nullptr ? province->GetName() : std::string();
+    }
+    case CScopeOpeningTrigger::COUNTRY_NAME: return scope.GetThis().GetName();
+    default: {
+        const CCharacter* character = scope.GetRealCharacter();
+        return (character != nullptr ? *character : CCharacter::GetNullCharacter()).GetName();
+    }
+    }
 }
 
 // The strategy's list of countries, for a scope's country.
@@ -157,25 +170,17 @@ std::string HeaderLine(const std::string& header, bool holds, bool negated, int3
 
 // ---- The scope-opening kinds ----
 
-bool CScopeOpeningTrigger::ChildrenHold(const CScope& candidate) const
-{
-    for (const std::unique_ptr<CTrigger>& child : m_children)
-        if (!child->Evaluate(candidate))
-            return false;
-    return true;
-}
-
 bool CScopeOpeningTrigger::Evaluate(const CScope& scope) const
 {
     CScope copy(scope);
-    return VisitCandidates(scope, copy, [this](const CScope& candidate) { return ChildrenHold(candidate); });
+    return VisitCandidates(scope, copy, [this](const CScope& candidate) { return AllChildrenHold(candidate); });
 }
 
 std::string CScopeOpeningTrigger::GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const
 {
-    std::string header = GetTriggerText(GetHeaderKey());
-    if (std::string name; GetHeaderName(scope, name))
-        header += " (" + name + ")";
+    std::string header = GetTriggerText(m_headerKey);
+    if (m_headerName != NO_NAME)
+        header += " (" + HeaderName(scope, m_headerName) + ")";
     return HeaderLine(header, Evaluate(scope), negated, depth) +
            CTrigger::GetChildrenTooltip(scope, negated, depth + 1);
 }
@@ -201,40 +206,15 @@ bool CAnyEmptyNeighborProvinceTrigger::VisitCandidates(const CScope& scope, CSco
                            [](const CProvince& neighbour) { return !neighbour.HasOwner() && neighbour.IsLand(); });
 }
 
-bool CAnyEmptyNeighborProvinceTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return ProvinceName(scope, name);
-}
-
 bool CAnyTradeRouteTrigger::VisitCandidates(const CScope&, CScope&, const TVisit&) const
 {
     return false;
 }
 
-bool CAnyTradeRouteTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return ProvinceName(scope, name);
-}
-
 bool CAnyProvinceTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
     const CCountry* country = ScopeCountry(scope);
-    if (country == nullptr)
-        return false;
-    for (const int32_t id : country->GetOwnedProvinces()) {
-        CProvince* province = FindProvince(id);
-        if (province == nullptr)
-            continue;
-        copy.SetProvince(province);
-        if (visit(copy))
-            return true;
-    }
-    return false;
-}
-
-bool CAnyProvinceTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CountryName(scope, name);
+    return country != nullptr && VisitProvinces(country->GetOwnedProvinces(), copy, visit);
 }
 
 bool CAnySeaProvinceTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
@@ -279,11 +259,6 @@ bool CAnyGarrisonedProvinceTrigger::VisitCandidates(const CScope& scope, CScope&
     return false;
 }
 
-bool CAnyGarrisonedProvinceTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CountryName(scope, name);
-}
-
 bool CAnyCharacterTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
     const CCountry* country = ScopeCountry(scope);
@@ -292,11 +267,6 @@ bool CAnyCharacterTrigger::VisitCandidates(const CScope& scope, CScope& copy, co
     const CCharacter* root = scope.GetRoot().GetCharacter();
     return VisitCharacters(country->GetCharacters(), copy, visit,
                            [root](const CCharacter& character) { return &character != root; });
-}
-
-bool CAnyCharacterTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CountryName(scope, name);
 }
 
 bool CAnyFamilyMemberTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
@@ -312,11 +282,6 @@ bool CAnyFamilyMemberTrigger::VisitCandidates(const CScope& scope, CScope& copy,
     return VisitCharacters(employer->GetCharacters(), copy, visit, [root, &family](const CCharacter& member) {
         return &member != root && member.GetFamilyName() == family;
     });
-}
-
-bool CAnyFamilyMemberTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CountryName(scope, name);
 }
 
 bool CAnyNeighborCountryTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
@@ -344,20 +309,10 @@ bool CAnyRivalTrigger::VisitCandidates(const CScope& scope, CScope& copy, const 
     return character != nullptr && VisitCharacters(character->GetRivals(), copy, visit, ANYONE);
 }
 
-bool CAnyRivalTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CharacterName(scope, name);
-}
-
 bool CAnyFriendTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
     const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && VisitCharacters(character->GetFriends(), copy, visit, ANYONE);
-}
-
-bool CAnyFriendTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CharacterName(scope, name);
 }
 
 bool CAnyChildTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
@@ -366,20 +321,10 @@ bool CAnyChildTrigger::VisitCandidates(const CScope& scope, CScope& copy, const 
     return character != nullptr && VisitCharacters(character->GetChildren(), copy, visit, HasNotDied);
 }
 
-bool CAnyChildTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CharacterName(scope, name);
-}
-
 bool CAnySiblingTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
     const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && VisitCharacters(character->GetSiblings(), copy, visit, HasNotDied);
-}
-
-bool CAnySiblingTrigger::GetHeaderName(const CScope& scope, std::string& name) const
-{
-    return CharacterName(scope, name);
 }
 
 // ---- A region's provinces ----
@@ -387,16 +332,8 @@ bool CAnySiblingTrigger::GetHeaderName(const CScope& scope, std::string& name) c
 bool CRegionNameTrigger::Evaluate(const CScope& scope) const
 {
     CScope copy(scope);
-    for (const int32_t id : m_region->GetProvinces()) {
-        CProvince* province = FindProvince(id);
-        if (province == nullptr)
-            continue;
-        copy.SetProvince(province);
-        if (std::all_of(m_children.begin(), m_children.end(),
-                        [&copy](const std::unique_ptr<CTrigger>& child) { return child->Evaluate(copy); }))
-            return true;
-    }
-    return false;
+    return VisitProvinces(m_region->GetProvinces(), copy,
+                          [this](const CScope& candidate) { return AllChildrenHold(candidate); });
 }
 
 std::string CRegionNameTrigger::GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const
@@ -413,13 +350,10 @@ void CRegionNameTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& sco
                                         int32_t weight) const
 {
     CScope copy(scope);
-    for (const int32_t id : m_region->GetProvinces()) {
-        CProvince* province = FindProvince(id);
-        if (province == nullptr)
-            continue;
-        copy.SetProvince(province);
-        CTrigger::CollectAIGoals(strategy, copy, negated, weight);
-    }
+    VisitProvinces(m_region->GetProvinces(), copy, [&](const CScope& candidate) {
+        CTrigger::CollectAIGoals(strategy, candidate, negated, weight);
+        return false;
+    });
 }
 
 // ---- A scope target ----
@@ -433,10 +367,7 @@ CScope CScopeChangeTrigger::Resolve(const CScope& scope) const
 bool CScopeChangeTrigger::Evaluate(const CScope& scope) const
 {
     const CScope target = Resolve(scope);
-    if (!target.IsValid())
-        return false;
-    return std::all_of(m_children.begin(), m_children.end(),
-                       [&target](const std::unique_ptr<CTrigger>& child) { return child->Evaluate(target); });
+    return target.IsValid() && AllChildrenHold(target);
 }
 
 std::string CScopeChangeTrigger::GetHeader(const CScope& scope) const
@@ -472,10 +403,7 @@ std::string CScopeChangeTrigger::GetHeader(const CScope& scope) const
 std::string CScopeChangeTrigger::GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const
 {
     const CScope target = Resolve(scope);
-    const bool holds = target.IsValid() && std::all_of(m_children.begin(), m_children.end(),
-                                                       [&target](const std::unique_ptr<CTrigger>& child) {
-                                                           return child->Evaluate(target);
-                                                       });
+    const bool holds = target.IsValid() && AllChildrenHold(target);
     return HeaderLine(GetHeader(scope), holds, negated, depth) +
            CTrigger::GetChildrenTooltip(target, negated, depth + 1);
 }

@@ -42,33 +42,47 @@ public:
     std::string GetTooltip(const CScope&, bool, int32_t) const final { return std::string(); }
     std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const final;
 
+    // What the header shows in parentheses after its text: nothing, or the
+    // name of the scope's province, country or character.
+    enum EHeaderName
+    {
+        NO_NAME,
+        PROVINCE_NAME,
+        COUNTRY_NAME,
+        CHARACTER_NAME,
+    };
+
 protected:
     // Is given a copy of the scope for each candidate, in order, with the
     // candidate in it; answers true to stop the walk.
     using TVisit = std::function<bool(const CScope& candidate)>;
 
+    CScopeOpeningTrigger(const char* headerKey, EHeaderName headerName)
+        : m_headerKey(headerKey), m_headerName(headerName)
+    {
+    }
+
     // Calls `visit` with `copy` set to each candidate in turn until it
     // answers true; answers whether it did. `copy` starts as a copy of
     // `scope`.
     virtual bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const = 0;
-    // The header line's text key.
-    virtual const char* GetHeaderKey() const = 0;
-    // The name the header shows in parentheses; the kinds that show none
-    // answer false.
-    virtual bool GetHeaderName(const CScope&, std::string&) const { return false; }
 
-    // Every child holds in the candidate's scope.
-    bool ChildrenHold(const CScope& candidate) const;
     // The computer player's walk over every candidate, with the weight
     // whole for each.
     void CollectGoalsOfEveryCandidate(CAIStrategy& strategy, const CScope& scope, bool negated,
                                       int32_t weight) const;
+
+private:
+    // The header line's text key.
+    const char* m_headerKey;
+    EHeaderName m_headerName;
 };
 
 // "any_neighbor_province": a province next to the scope's that has an owner.
 class CAnyNeighborProvinceTrigger final : public CScopeOpeningTrigger
 {
 public:
+    CAnyNeighborProvinceTrigger() : CScopeOpeningTrigger("NEIGHBOR_PROVINCE_STARTS", NO_NAME) {}
     void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
     {
         CollectGoalsOfEveryCandidate(strategy, scope, negated, weight);
@@ -76,33 +90,35 @@ public:
 
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "NEIGHBOR_PROVINCE_STARTS"; }
 };
 
 // "any_empty_neighbor_province": a land province next to the scope's that
 // no country owns.
 class CAnyEmptyNeighborProvinceTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyEmptyNeighborProvinceTrigger() : CScopeOpeningTrigger("EMPTY_NEIGHBOR_PROVINCE_STARTS", PROVINCE_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "EMPTY_NEIGHBOR_PROVINCE_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // "any_trade_route": the other end of a trade route of the scope's
 // province. Provinces hold no trade routes yet, so it offers none.
 class CAnyTradeRouteTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyTradeRouteTrigger() : CScopeOpeningTrigger("ANY_TRADE_ROUTE_STARTS", PROVINCE_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_TRADE_ROUTE_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // "any_province": a province the scope's country owns.
 class CAnyProvinceTrigger final : public CScopeOpeningTrigger
 {
 public:
+    CAnyProvinceTrigger() : CScopeOpeningTrigger("ANY_PROVINCE_STARTS", COUNTRY_NAME) {}
     void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
     {
         CollectGoalsOfEveryCandidate(strategy, scope, negated, weight);
@@ -110,37 +126,39 @@ public:
 
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_PROVINCE_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // "any_sea_province": a sea zone; for a scope of a real country, one where
 // a unit of that country stands.
 class CAnySeaProvinceTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnySeaProvinceTrigger() : CScopeOpeningTrigger("ANY_SEA_PROVINCE_STARTS", NO_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_SEA_PROVINCE_STARTS"; }
 };
 
 // "any_garrisoned_province": a land province where an army of the scope's
 // country stands outside a battle and a siege; once per such army.
 class CAnyGarrisonedProvinceTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyGarrisonedProvinceTrigger() : CScopeOpeningTrigger("ANY_GARRISONED_PROVINCE_STARTS", COUNTRY_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_GARRISONED_PROVINCE_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // "any_character": a character of the scope's country other than the root
 // scope's.
 class CAnyCharacterTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyCharacterTrigger() : CScopeOpeningTrigger("ANY_CHARACTER_STARTS", COUNTRY_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_CHARACTER_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // "any_family_member": a character of the country the scope's character
@@ -148,16 +166,18 @@ protected:
 // than that character.
 class CAnyFamilyMemberTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyFamilyMemberTrigger() : CScopeOpeningTrigger("ANY_FAMILY_MEMBER_STARTS", COUNTRY_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_FAMILY_MEMBER_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // "any_neighbor_country": a neighbour of the scope's country.
 class CAnyNeighborCountryTrigger final : public CScopeOpeningTrigger
 {
 public:
+    CAnyNeighborCountryTrigger() : CScopeOpeningTrigger("NEIGHBOR_COUNTRY_STARTS", NO_NAME) {}
     void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
     {
         CollectGoalsOfEveryCandidate(strategy, scope, negated, weight);
@@ -165,7 +185,6 @@ public:
 
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "NEIGHBOR_COUNTRY_STARTS"; }
 };
 
 // "rival_countries": a country the computer player of the scope's country
@@ -173,6 +192,7 @@ protected:
 class CRivalCountriesTrigger final : public CScopeOpeningTrigger
 {
 public:
+    CRivalCountriesTrigger() : CScopeOpeningTrigger("RIVAL_COUNTRY_STARTS", NO_NAME) {}
     void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
     {
         CollectGoalsOfEveryCandidate(strategy, scope, negated, weight);
@@ -180,7 +200,6 @@ public:
 
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "RIVAL_COUNTRY_STARTS"; }
 };
 
 // "threat_countries": a country the computer player of the scope's country
@@ -188,6 +207,7 @@ protected:
 class CThreatCountriesTrigger final : public CScopeOpeningTrigger
 {
 public:
+    CThreatCountriesTrigger() : CScopeOpeningTrigger("THREAT_COUNTRY_STARTS", NO_NAME) {}
     void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
     {
         CollectGoalsOfEveryCandidate(strategy, scope, negated, weight);
@@ -195,42 +215,45 @@ public:
 
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "THREAT_COUNTRY_STARTS"; }
 };
 
 // "any_rival", "any_friend": a rival, a friend of the scope's character.
 class CAnyRivalTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyRivalTrigger() : CScopeOpeningTrigger("ANY_RIVAL_STARTS", CHARACTER_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_RIVAL_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 class CAnyFriendTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyFriendTrigger() : CScopeOpeningTrigger("ANY_FRIEND_STARTS", CHARACTER_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_FRIEND_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // "any_child", "any_sibling": a child, a brother or sister of the scope's
 // character who has not died.
 class CAnyChildTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnyChildTrigger() : CScopeOpeningTrigger("ANY_CHILD_STARTS", CHARACTER_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_CHILD_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 class CAnySiblingTrigger final : public CScopeOpeningTrigger
 {
+public:
+    CAnySiblingTrigger() : CScopeOpeningTrigger("ANY_SIBLING_STARTS", CHARACTER_NAME) {}
+
 protected:
     bool VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const override;
-    const char* GetHeaderKey() const override { return "ANY_SIBLING_STARTS"; }
-    bool GetHeaderName(const CScope& scope, std::string& name) const override;
 };
 
 // A region's name as the key: some province of the region satisfies the

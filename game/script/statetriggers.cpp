@@ -24,14 +24,6 @@ const CRegion* FirstRegion(const CProvince* province)
     return province != nullptr && !province->GetRegions().empty() ? province->GetRegions().front() : nullptr;
 }
 
-// The key's text, the extra part and a line break; nothing when the text is
-// hidden.
-std::string Line(const char* key, const std::string& extra = std::string())
-{
-    const std::string text = GetTriggerText(key);
-    return text.empty() ? std::string() : text + extra + "\n";
-}
-
 const CCulture& CultureOf(const CCharacter& character)
 {
     return character.GetCulture() != nullptr ? *character.GetCulture() : GetNoCulture();
@@ -71,7 +63,7 @@ void CTriggerCulture::HandleValue(CToken value)
 
 std::string CStateBoolTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return Line(GetTextKey(m_value != negated));
+    return GetTriggerLine(GetTextKey(m_value != negated));
 }
 
 bool CWarTrigger::Holds(const CScope& scope) const
@@ -132,7 +124,7 @@ const CProvince* CProvinceIdTrigger::GetSubject(const CScope&) const
 std::string CProvinceIdTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
     const CProvince* province = GetSubject(scope);
-    return Line(GetTextKey(!negated), province != nullptr ? province->GetName() : std::string("?"));
+    return GetTriggerLine(GetTextKey(!negated), province != nullptr ? province->GetName() : std::string("?"));
 }
 
 bool COwnsTrigger::Evaluate(const CScope& scope) const
@@ -198,7 +190,8 @@ std::string CCultureTrigger::GetTooltip(const CScope&, bool negated, int32_t) co
 {
     if (m_culture == nullptr)
         return std::string();
-    return Line(negated ? "HAVNT_CULTURE" : "HAVE_CULTURE", "\xA7Y" + m_culture->GetLocalisedName() + "\xA7W");
+    return GetTriggerLine(negated ? "HAVNT_CULTURE" : "HAVE_CULTURE",
+                          "\xA7Y" + m_culture->GetLocalisedName() + "\xA7W");
 }
 
 std::unique_ptr<CTrigger> CreateStateTrigger(int32_t keyId)

@@ -65,6 +65,15 @@ inline std::string GetTriggerText(std::string_view key, int32_t line = __builtin
     return GetText(CSourceLocation{"trigger", line}, key).GetString(GetSettings().GetTextFormat());
 }
 
+// A node's own line: the text of the key, the tail and a line break;
+// nothing when a translator hid the line by giving the key the text "*".
+inline std::string GetTriggerLine(std::string_view key, const std::string& tail = std::string(),
+                                  int32_t line = __builtin_LINE())
+{
+    const std::string text = GetTriggerText(key, line);
+    return text.empty() ? std::string() : text + tail + "\n";
+}
+
 class CTrigger;
 // Reads one key of a condition block into its owner (the factory).
 void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId);
@@ -157,6 +166,14 @@ public:
     bool ReadTechnologyLevel(CScriptReader& reader);
 
 protected:
+    // Every child holds in the scope; true for a node without children.
+    bool AllChildrenHold(const CScope& scope) const
+    {
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            if (!child->Evaluate(scope))
+                return false;
+        return true;
+    }
     static void AppendIndent(std::string& text, int32_t depth)
     {
         for (int32_t level = 0; level < depth; ++level)
@@ -261,13 +278,7 @@ private:
 class CTriggerAnd : public CTrigger, public ICondition
 {
 public:
-    bool Evaluate(const CScope& scope) const override
-    {
-        for (const std::unique_ptr<CTrigger>& child : m_children)
-            if (!child->Evaluate(scope))
-                return false;
-        return true;
-    }
+    bool Evaluate(const CScope& scope) const override { return AllChildrenHold(scope); }
     std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
 
     // The block as the definitions hold it.

@@ -8,6 +8,7 @@
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
 #include "game/script/triggerfactory.h"
+#include "game/script/tests/triggersupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 
 namespace
 {
+using triggertest::OnlyCondition;
+using triggertest::ReadConditions;
+
 constexpr int32_t kHoursPerYear = CDate::kDaysPerYear * CDate::kHoursPerDay;
 
 class CalendarTriggersTest : public countrytest::CountryTest
@@ -31,19 +35,6 @@ protected:
         ClearLog();
     }
 
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        countrytest::CTextReader reader(text);
-        block->ReadBlock(reader.Get());
-        return block;
-    }
-    static const CTrigger& Only(const CTrigger& block)
-    {
-        if (block.GetChildren().size() != 1)
-            throw std::logic_error("the block holds " + std::to_string(block.GetChildren().size()) + " conditions");
-        return *block.GetChildren()[0];
-    }
     static CScope ScopeAt(const CDate& date, CProvince* province = nullptr)
     {
         CScope scope(1);
@@ -72,8 +63,8 @@ class CalendarDateTest : public CalendarTriggersTest, public ::testing::WithPara
 TEST_P(CalendarDateTest, HoldsFromTheValueOn)
 {
     const SAtDate& c = GetParam();
-    const auto block = Read(c.block);
-    const CTrigger& node = Only(*block);
+    const auto block = ReadConditions(c.block);
+    const CTrigger& node = OnlyCondition(*block);
     const CScope scope = ScopeAt(CDate::FromHours(c.hours));
     EXPECT_EQ(node.Evaluate(scope), c.holds);
     EXPECT_EQ(node.GetTooltip(scope, false, 0), c.line);
@@ -122,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CalendarTriggersTest, TheConstantConditionUnderNotShowsTheOppositeWord)
 {
-    const auto block = Read("not = { always = yes } not = { always = no }");
+    const auto block = ReadConditions("not = { always = yes } not = { always = no }");
     EXPECT_EQ(block->GetChildrenTooltip(ScopeAt(CDate()), false, 0), "(\xA7R*\xA7W)Never\n"
                                                                      "(\xA7G*\xA7W)Always\n");
 }
@@ -153,13 +144,14 @@ TEST_F(LastControlChangeTest, CountsFromTheFirstEntryOfThePresentController)
     ASSERT_EQ(m_province->GetHistory().GetBlocks().size(), 3u);
     // From 10.1.1 to 30.1.1: twenty years of 365 days.
     const CScope scope = ScopeAt(countrytest::Date("30.1.1"), m_province);
-    EXPECT_TRUE(Read("last_control_change = 7300")->Evaluate(scope));
-    EXPECT_FALSE(Read("last_control_change = 7301")->Evaluate(scope));
-    EXPECT_TRUE(Read("last_control_change = 7301")->Evaluate(ScopeAt(countrytest::Date("30.1.2"), m_province)));
-    EXPECT_EQ(Only(*Read("last_control_change = 7300")).GetTooltip(scope, false, 0),
-              "Days under the present controller at least 7300\n");
-    EXPECT_EQ(Only(*Read("last_control_change = 7300")).GetTooltip(scope, true, 0),
-              "Days under the present controller fewer than 7300\n");
+    EXPECT_TRUE(ReadConditions("last_control_change = 7300")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("last_control_change = 7301")->Evaluate(scope));
+    EXPECT_TRUE(
+        ReadConditions("last_control_change = 7301")->Evaluate(ScopeAt(countrytest::Date("30.1.2"), m_province)));
+    EXPECT_EQ(OnlyCondition(*ReadConditions("last_control_change = 7300")).GetTooltip(scope, false, 0),
+                                            "Days under the present controller at least 7300\n");
+    EXPECT_EQ(OnlyCondition(*ReadConditions("last_control_change = 7300")).GetTooltip(scope, true, 0),
+                                            "Days under the present controller fewer than 7300\n");
 }
 
 TEST_F(LastControlChangeTest, TheOtherControllerCountsFromItsOwnEntry)
@@ -167,13 +159,13 @@ TEST_F(LastControlChangeTest, TheOtherControllerCountsFromItsOwnEntry)
     TakenBy("ALD", "10.1.1");
     TakenBy("EAS", "20.1.1");
     const CScope scope = ScopeAt(countrytest::Date("21.1.1"), m_province);
-    EXPECT_TRUE(Read("last_control_change = 365")->Evaluate(scope));
-    EXPECT_FALSE(Read("last_control_change = 366")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("last_control_change = 365")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("last_control_change = 366")->Evaluate(scope));
 }
 
 TEST_F(LastControlChangeTest, WithoutAProvinceOrARecordOfTheControllerNothingHolds)
 {
-    const auto block = Read("last_control_change = 0");
+    const auto block = ReadConditions("last_control_change = 0");
     const CDate today = countrytest::Date("30.1.1");
     EXPECT_FALSE(block->Evaluate(ScopeAt(today)));
     // Controlled, but the history names another country only.

@@ -13,16 +13,21 @@
 #include "game/definitions/tests/settingsfixture.h"
 #include "game/script/charactertriggers.h"
 #include "game/script/scope.h"
+#include "game/script/tests/triggersupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace
 {
+using triggertest::OnlyCondition;
+using triggertest::ReadConditions;
+
 using charactertest::CTextReader;
 
 constexpr const char* TODAY = "480.1.1";
@@ -53,28 +58,32 @@ protected:
         CharacterTest::TearDown();
     }
 
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        CTextReader reader(text);
-        block->ReadBlock(reader.Get());
-        return block;
-    }
-    // The block's only condition, of the kind.
-    template <typename T>
-    static const T& Only(const CTrigger& block)
-    {
-        EXPECT_EQ(block.GetChildren().size(), 1u);
-        const T* node = block.GetChildren().empty() ? nullptr : dynamic_cast<const T*>(block.GetChildren()[0].get());
-        if (node == nullptr)
-            throw std::logic_error("not the expected kind");
-        return *node;
-    }
     static CScope ScopeOf(CCharacter* character)
     {
         CScope scope(1);
         scope.SetCharacter(character);
         return scope;
+    }
+
+    // A condition that holds, or not, for a new adult set up so.
+    struct SHoldsCase
+    {
+        const char* name;
+        const char* block;
+        std::function<void(CCharacter&)> setup;
+        bool holds;
+    };
+    void ExpectEachCase(std::span<const SHoldsCase> cases)
+    {
+        uint32_t number = 1;
+        for (const SHoldsCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            CCharacter& character = Adult(number++);
+            c.setup(character);
+            const auto block = ReadConditions(c.block);
+            ASSERT_EQ(block->GetChildren().size(), 1u);
+            EXPECT_EQ(block->Evaluate(ScopeOf(&character)), c.holds);
+        }
     }
     // An adult of 30 today with no post, at the start values.
     CCharacter& Adult(uint32_t number)
@@ -87,8 +96,8 @@ protected:
 
 TEST_F(CharacterTriggersTest, ABlockBuildsOneNodePerKeyInFileOrder)
 {
-    const auto block = Read("wealth = 50 popularity = 80.5 prominence = 10.9 loyalty = -0.25 age = 30\n"
-                            "is_governor = yes has_job = no land_tech = 1\n");
+    const auto block = ReadConditions("wealth = 50 popularity = 80.5 prominence = 10.9 loyalty = -0.25 age = 30\n"
+                                      "is_governor = yes has_job = no land_tech = 1\n");
     const auto& children = block->GetChildren();
     ASSERT_EQ(children.size(), 8u);
     const auto* wealth = dynamic_cast<const CWealthTrigger*>(children[0].get());
@@ -114,7 +123,7 @@ TEST_F(CharacterTriggersTest, ABlockBuildsOneNodePerKeyInFileOrder)
 
 TEST_F(CharacterTriggersTest, AnUnknownKeyIsReportedAndPassedOverWithItsBlock)
 {
-    const auto block = Read("wealth = 5\nhas_country_flag = { age = 99 }\nage = 20\n");
+    const auto block = ReadConditions("wealth = 5\nhas_country_flag = { age = 99 }\nage = 20\n");
     ASSERT_EQ(block->GetChildren().size(), 2u);
     EXPECT_NE(dynamic_cast<const CWealthTrigger*>(block->GetChildren()[0].get()), nullptr);
     const auto* age = dynamic_cast<const CAgeTrigger*>(block->GetChildren()[1].get());
@@ -141,7 +150,7 @@ TEST_F(CharacterTriggersTest, EveryBlockKnowsTheCharacterConditions)
 TEST_F(CharacterTriggersTest, AValueKindGivenABlockIsReportedAndSkippedWithIt)
 {
     // The block's keys never become conditions of the root.
-    const auto block = Read("wealth = { age = 3 } popularity = 60\n");
+    const auto block = ReadConditions("wealth = { age = 3 } popularity = 60\n");
     ASSERT_EQ(block->GetChildren().size(), 1u);
     const auto* popularity = dynamic_cast<const CPopularityTrigger*>(block->GetChildren()[0].get());
     ASSERT_NE(popularity, nullptr);
@@ -163,8 +172,8 @@ TEST_F(CharacterTriggersTest, ValuesReadAsTheirFormsSay)
                               SIntCase{"age = -3", -3, false, false}, SIntCase{"age = old", 0, false, false},
                               SIntCase{"age = this", 0, true, false}, SIntCase{"age = from", 0, false, true}}) {
         SCOPED_TRACE(c.text);
-        const auto block = Read(c.text);
-        const CAgeTrigger& age = Only<CAgeTrigger>(*block);
+        const auto block = ReadConditions(c.text);
+        const CAgeTrigger& age = OnlyCondition<CAgeTrigger>(*block);
         EXPECT_EQ(age.GetValue(), c.value);
         EXPECT_EQ(age.IsThis(), c.isThis);
         EXPECT_EQ(age.IsFrom(), c.isFrom);
@@ -181,7 +190,7 @@ TEST_F(CharacterTriggersTest, ValuesReadAsTheirFormsSay)
                                SBoolCase{"is_governor = this", false, true},
                                SBoolCase{"is_governor = from", false, false}}) {
         SCOPED_TRACE(c.text);
-        const auto block = Read(c.text);
+        const auto block = ReadConditions(c.text);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         const auto* node = dynamic_cast<const CTriggerBool*>(block->GetChildren()[0].get());
         ASSERT_NE(node, nullptr);
@@ -199,8 +208,8 @@ TEST_F(CharacterTriggersTest, ValuesReadAsTheirFormsSay)
                                 SFixedCase{"wealth = -0.5", -500}, SFixedCase{"wealth = 1.2345", 1234},
                                 SFixedCase{"wealth = lots", 0}, SFixedCase{"wealth = this", 0}}) {
         SCOPED_TRACE(c.text);
-        const auto block = Read(c.text);
-        const CWealthTrigger& wealth = Only<CWealthTrigger>(*block);
+        const auto block = ReadConditions(c.text);
+        const CWealthTrigger& wealth = OnlyCondition<CWealthTrigger>(*block);
         EXPECT_EQ(wealth.GetValue(), Points(c.thousandths));
         // "this" and "from" mean nothing to a decimal value.
         EXPECT_FALSE(wealth.IsThis());
@@ -229,14 +238,7 @@ TEST_F(CharacterTriggersTest, EachKindHoldsFromItsValueOn)
             c.UpdateAge(today);
         };
     };
-    struct SCase
-    {
-        const char* name;
-        const char* block;
-        std::function<void(CCharacter&)> setup;
-        bool holds;
-    };
-    const SCase cases[] = {
+    const SHoldsCase cases[] = {
         {"wealth below", "wealth = 50", [](CCharacter& c) { c.SetWealth(Points(49999)); }, false},
         {"wealth at", "wealth = 50", [](CCharacter& c) { c.SetWealth(Points(50000)); }, true},
         {"wealth above", "wealth = 50", [](CCharacter& c) { c.SetWealth(Points(50001)); }, true},
@@ -289,15 +291,7 @@ TEST_F(CharacterTriggersTest, EachKindHoldsFromItsValueOn)
         {"without a post free of a job", "has_job = no", [](CCharacter&) {}, true},
         {"a ruler is not free of a job", "has_job = no", [](CCharacter& c) { c.SetRuler(true); }, false},
     };
-    uint32_t number = 1;
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        CCharacter& character = Adult(number++);
-        c.setup(character);
-        const auto block = Read(c.block);
-        ASSERT_EQ(block->GetChildren().size(), 1u);
-        EXPECT_EQ(block->Evaluate(ScopeOf(&character)), c.holds);
-    }
+    ExpectEachCase(cases);
     EXPECT_EQ(ErrorLines(), std::vector<std::string>());
 }
 
@@ -343,7 +337,7 @@ TEST_F(CharacterTriggersTest, EveryKindIsFalseWithoutARealCharacter)
     uint32_t number = 1;
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.block);
-        const auto block = Read(c.block);
+        const auto block = ReadConditions(c.block);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         CCharacter& real = Adult(number++);
         c.setup(real);
@@ -395,7 +389,7 @@ TEST_F(CharacterTriggersTest, ThePostConditionsMakeThePursuerSeekAnOffice)
         CCharacter& pursuer = Adult(number++);
         // The scope names the target; the pursuer is the one marked.
         CCharacter& target = Adult(number++);
-        const auto block = Read(c.block);
+        const auto block = ReadConditions(c.block);
         block->CollectCharacterAmbitions(pursuer, ScopeOf(&target), c.negated, 100);
         EXPECT_EQ(pursuer.SeeksOffice(), c.seeks);
         EXPECT_FALSE(target.SeeksOffice());
@@ -424,8 +418,9 @@ TEST_F(CharacterTriggersTest, AnUnfinishedObjectiveToBeNoGovernorStillMakesHimSe
 }
 TEST_F(CharacterTriggersTest, TheNewerKindsReadFromTheirKeywords)
 {
-    const auto block = Read("is_courtier = yes is_alive = this is_clan_chief = no is_bastard = yes holdings = this\n"
-                            "is_state_religion = yes finesse = 7 family = from\n");
+    const auto block =
+        ReadConditions("is_courtier = yes is_alive = this is_clan_chief = no is_bastard = yes holdings = this\n"
+                       "is_state_religion = yes finesse = 7 family = from\n");
     const auto& children = block->GetChildren();
     ASSERT_EQ(children.size(), 8u);
     EXPECT_NE(dynamic_cast<const CIsCourtierTrigger*>(children[0].get()), nullptr);
@@ -478,14 +473,7 @@ TEST_F(CharacterTriggersTest, TheStateKindsHoldByTheirCondition)
         c.SetCountryTag(rome.GetTag());
         c.SetReligion(&rome.GetReligion());
     };
-    struct SCase
-    {
-        const char* name;
-        const char* block;
-        std::function<void(CCharacter&)> setup;
-        bool holds;
-    };
-    const SCase cases[] = {
+    const SHoldsCase cases[] = {
         {"a technology's leader is a courtier", "is_courtier = yes", leads, true},
         {"a courtier's title makes a courtier", "is_courtier = yes", titled, true},
         {"an envoy is no courtier", "is_courtier = yes", envoy, false},
@@ -536,15 +524,7 @@ TEST_F(CharacterTriggersTest, TheStateKindsHoldByTheirCondition)
         // Neither "this" nor "from": never the same family.
         {"family of a word", "family = 1", [](CCharacter& c) { c.SetFamilyName("julii"); }, false},
     };
-    uint32_t number = 1;
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        CCharacter& character = Adult(number++);
-        c.setup(character);
-        const auto block = Read(c.block);
-        ASSERT_EQ(block->GetChildren().size(), 1u);
-        EXPECT_EQ(block->Evaluate(ScopeOf(&character)), c.holds);
-    }
+    ExpectEachCase(cases);
     EXPECT_EQ(ErrorLines(), std::vector<std::string>());
 }
 
@@ -565,41 +545,41 @@ TEST_F(CharacterTriggersTest, ThisAndFromCompareWithAnotherCharacter)
     scope.SetFromCharacter(&from);
     scope.SetRoot(&rootScope);
 
-    EXPECT_TRUE(Read("family = this")->Evaluate(scope));
-    EXPECT_FALSE(Read("family = from")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("family = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("family = from")->Evaluate(scope));
     from.SetFamilyName("julii");
-    EXPECT_TRUE(Read("family = from")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("family = from")->Evaluate(scope));
     // The value is never compared.
-    EXPECT_TRUE(Read("finesse = this")->Evaluate(scope));
-    EXPECT_FALSE(Read("finesse = from")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("finesse = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("finesse = from")->Evaluate(scope));
     root.SetFinesse(1);
-    EXPECT_FALSE(Read("finesse = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("finesse = this")->Evaluate(scope));
     subject.SetFinesse(1);
-    EXPECT_TRUE(Read("finesse = this")->Evaluate(scope));
-    EXPECT_TRUE(Read("finesse = from")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("finesse = this")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("finesse = from")->Evaluate(scope));
 
     // "is_alive = this" tests the root scope's character, while the
     // scope's own must still be a real one.
     root.SetDeathDate(CDate("470.1.1"));
-    EXPECT_FALSE(Read("is_alive = this")->Evaluate(scope));
-    EXPECT_TRUE(Read("is_alive = yes")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("is_alive = this")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("is_alive = yes")->Evaluate(scope));
     CScope deadRoot = ScopeOf(&CCharacter::GetNullCharacter());
     deadRoot.SetRoot(&rootScope);
-    EXPECT_FALSE(Read("is_alive = this")->Evaluate(deadRoot));
+    EXPECT_FALSE(ReadConditions("is_alive = this")->Evaluate(deadRoot));
     root.SetDeathDate(CDate());
-    EXPECT_TRUE(Read("is_alive = this")->Evaluate(scope));
-    EXPECT_FALSE(Read("is_alive = this")->Evaluate(deadRoot));
+    EXPECT_TRUE(ReadConditions("is_alive = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("is_alive = this")->Evaluate(deadRoot));
 
     // "holdings = this": the root scope's province, else the scope's own.
     CProvince rootProvince(7, "Seven");
     CProvince ownProvince(9, "Nine");
     subject.SetHoldings(9);
     scope.SetProvince(&ownProvince);
-    EXPECT_TRUE(Read("holdings = this")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("holdings = this")->Evaluate(scope));
     rootScope.SetProvince(&rootProvince);
-    EXPECT_FALSE(Read("holdings = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("holdings = this")->Evaluate(scope));
     subject.SetHoldings(7);
-    EXPECT_TRUE(Read("holdings = this")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("holdings = this")->Evaluate(scope));
 }
 
 TEST_F(CharacterTriggersTest, EachCharacterLineReadsAsItsValueAndPlaceSay)
@@ -661,14 +641,14 @@ TEST_F(CharacterTriggersTest, EachCharacterLineReadsAsItsValueAndPlaceSay)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.negated ? " (negated)" : ""));
-        const auto block = Read(c.block);
+        const auto block = ReadConditions(c.block);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         EXPECT_EQ(block->GetChildren()[0]->GetTooltip(scope, c.negated, 0), c.line);
     }
     // Under a "not", the holdings line keeps its words and takes the mark
     // of the block's reading.
     subject.SetHoldings(7);
-    EXPECT_EQ(Read("not = { holdings = this }")->GetChildrenTooltip(scope, false, 0),
+    EXPECT_EQ(ReadConditions("not = { holdings = this }")->GetChildrenTooltip(scope, false, 0),
               std::string(TRIGGER_UNMET_MARK) + "Has holdings in Seven Hills\n");
     SetProvinceTable({});
     EXPECT_EQ(ErrorLines(), std::vector<std::string>());

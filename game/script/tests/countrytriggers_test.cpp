@@ -12,6 +12,7 @@
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
 #include "game/script/triggerfactory.h"
+#include "game/script/tests/triggersupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@
 
 namespace
 {
+using triggertest::OnlyCondition;
+using triggertest::ReadConditions;
+
 CFixedPoint Points(int32_t thousandths)
 {
     return CFixedPoint::FromThousandths(thousandths);
@@ -62,19 +66,6 @@ protected:
         DiplomacyTest::TearDown();
     }
 
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        countrytest::CTextReader reader(text);
-        block->ReadBlock(reader.Get());
-        return block;
-    }
-    static const CTrigger& Only(const CTrigger& block)
-    {
-        if (block.GetChildren().size() != 1)
-            throw std::logic_error("the block holds " + std::to_string(block.GetChildren().size()) + " conditions");
-        return *block.GetChildren()[0];
-    }
     static CScope ScopeOf(const char* letters)
     {
         CScope scope(1);
@@ -110,8 +101,8 @@ TEST_P(CountryThresholdTest, HoldsFromTheBoundOnAndShowsTheBound)
 {
     const SThreshold& c = GetParam();
     c.prepare(Country("ALD"));
-    const auto block = Read(c.block);
-    const CTrigger& node = Only(*block);
+    const auto block = ReadConditions(c.block);
+    const CTrigger& node = OnlyCondition(*block);
     EXPECT_TRUE(c.isKind(node));
     const CScope scope = ScopeOf("ALD");
     EXPECT_EQ(node.Evaluate(scope), c.holds);
@@ -256,7 +247,7 @@ TEST_F(CountryTriggersTest, TheScopesOwnCountryIsTestedNotTheRoots)
 {
     Country("ALD").SetTreasury(Points(100000));
     Country("EAS").SetTreasury(Points(10000));
-    const auto block = Read("treasury = 50");
+    const auto block = ReadConditions("treasury = 50");
     const CScope root = ScopeOf("ALD");
     CScope inner(root);
     inner.SetThis(Tag("EAS"));
@@ -267,16 +258,25 @@ TEST_F(CountryTriggersTest, TheScopesOwnCountryIsTestedNotTheRoots)
 
 TEST_F(CountryTriggersTest, AScopeWithoutACountryTestsTheNullCountry)
 {
-    const auto block = Read("treasury = 0 num_of_cities = 0");
+    const auto block = ReadConditions("treasury = 0 num_of_cities = 0");
     const CScope scope(1);
     EXPECT_TRUE(block->Evaluate(scope));
-    EXPECT_FALSE(Read("treasury = 0.001")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("treasury = 0.001")->Evaluate(scope));
+}
+
+TEST_F(CountryTriggersTest, AKeyWhoseTextIsAStarHidesTheWholeLineWithItsBound)
+{
+    modifiertest::InstallTexts("HAVE_MORE_THAN;*;\nHAVE_LESS_THAN;Has less than ;\n");
+    const auto block = ReadConditions("treasury = 5");
+    EXPECT_EQ(OnlyCondition(*block).GetTooltip(ScopeOf("ALD"), false, 0), "");
+    EXPECT_EQ(OnlyCondition(*block).GetTooltip(ScopeOf("ALD"), true, 0), "Has less than 5.0\xA4\n");
+    EXPECT_EQ(block->GetChildrenTooltip(ScopeOf("ALD"), false, 0), "");
 }
 
 TEST_F(CountryTriggersTest, UnderNotTheSecondKeyShowsTheSameBoundWithTheReversedMark)
 {
     Country("ALD").SetTreasury(Points(1000));
-    const auto block = Read("treasury = 2.5 not = { treasury = 2.5 }");
+    const auto block = ReadConditions("treasury = 2.5 not = { treasury = 2.5 }");
     EXPECT_EQ(block->GetChildrenTooltip(ScopeOf("ALD"), false, 0), "(\xA7R*\xA7W)Has more than 2.5\xA4\n"
                                                                    "(\xA7G*\xA7W)Has less than 2.5\xA4\n");
 }
@@ -284,14 +284,14 @@ TEST_F(CountryTriggersTest, UnderNotTheSecondKeyShowsTheSameBoundWithTheReversed
 TEST_F(CountryTriggersTest, TheCountOfAReligionIgnoresTheScope)
 {
     GetReligionDatabase().GetReligion("roman_pantheon")->SetProvinceCount(3);
-    const auto block = Read("num_of_religion = { religion = roman_pantheon value = 3 }");
-    const auto* node = dynamic_cast<const CNumOfReligionTrigger*>(&Only(*block));
+    const auto block = ReadConditions("num_of_religion = { religion = roman_pantheon value = 3 }");
+    const auto* node = dynamic_cast<const CNumOfReligionTrigger*>(&OnlyCondition(*block));
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetReligion(), GetReligionDatabase().GetReligion("roman_pantheon"));
     EXPECT_EQ(node->GetValue(), 3);
     EXPECT_TRUE(node->Evaluate(CScope(1)));
     EXPECT_TRUE(node->Evaluate(ScopeOf("EAS")));
-    EXPECT_FALSE(Read("num_of_religion = { religion = roman_pantheon value = 4 }")->Evaluate(CScope(1)));
+    EXPECT_FALSE(ReadConditions("num_of_religion = { religion = roman_pantheon value = 4 }")->Evaluate(CScope(1)));
     EXPECT_EQ(node->GetTooltip(CScope(1), false, 0), "Provinces of the religion at least 3\n");
     EXPECT_EQ(node->GetTooltip(CScope(1), true, 0), "Provinces of the religion fewer than 3\n");
 }
@@ -301,10 +301,10 @@ TEST_F(CountryTriggersTest, TheCountOfNoReligionNeverHolds)
     GetNoReligion().SetProvinceCount(5);
     for (const char* text : {"num_of_religion = { value = 0 }", "num_of_religion = { religion = sun_worship value = 0 }",
                              "num_of_religion = { religion = noreligion value = 0 }"}) {
-        const auto block = Read(text);
+        const auto block = ReadConditions(text);
         EXPECT_FALSE(block->Evaluate(ScopeOf("ALD"))) << text;
     }
-    EXPECT_EQ(dynamic_cast<const CNumOfReligionTrigger&>(Only(*Read("num_of_religion = { religion = x }"))).GetReligion(),
+    EXPECT_EQ(dynamic_cast<const CNumOfReligionTrigger&>(OnlyCondition(*ReadConditions("num_of_religion = { religion = x }"))).GetReligion(),
               nullptr);
     GetNoReligion().SetProvinceCount(0);
 }
@@ -314,9 +314,9 @@ TEST_F(CountryTriggersTest, ABlockKindReadsOnlyItsOwnKeys)
     // Other keys, with their blocks, are passed over without a word; the
     // block's keys never become conditions, and the statements after the
     // kind's block are read as usual.
-    const auto block = Read("relation = { who = EAS or = { treasury = 1 } value = 5 stability = 1 }\n"
-                            "num_of_religion = { value = 2 religion = roman_pantheon not = { tag = ALD } }\n"
-                            "treasury = 7");
+    const auto block = ReadConditions("relation = { who = EAS or = { treasury = 1 } value = 5 stability = 1 }\n"
+                                      "num_of_religion = { value = 2 religion = roman_pantheon not = { tag = ALD } }\n"
+                                      "treasury = 7");
     ASSERT_EQ(block->GetChildren().size(), 3u);
     const auto* relation = dynamic_cast<const CRelationTrigger*>(block->GetChildren()[0].get());
     const auto* religion = dynamic_cast<const CNumOfReligionTrigger*>(block->GetChildren()[1].get());
@@ -335,8 +335,8 @@ TEST_F(CountryTriggersTest, ABlockKindReadsOnlyItsOwnKeys)
 
 TEST_F(CountryTriggersTest, ARelationTowardTheFromCountryHoldsFromTheValueOn)
 {
-    const auto block = Read("relation = { who = from value = 50 }");
-    const auto& node = dynamic_cast<const CRelationTrigger&>(Only(*block));
+    const auto block = ReadConditions("relation = { who = from value = 50 }");
+    const auto& node = dynamic_cast<const CRelationTrigger&>(OnlyCondition(*block));
     EXPECT_TRUE(node.IsFrom());
     EXPECT_EQ(node.GetWho().GetLetters(), "---");
     CScope scope = ScopeOf("ALD");
@@ -360,15 +360,15 @@ TEST_F(CountryTriggersTest, ThisAndFromAreTheRootsCountriesElseTheControllersOfI
     Record("EAS", "NOR").SetValue(Points(20000));
     Record("EAS", "WES").SetValue(Points(-30000));
 
-    const auto towardThis = Read("relation = { who = this value = 10 }");
-    const auto towardFrom = Read("relation = { who = from value = 20 }");
+    const auto towardThis = ReadConditions("relation = { who = this value = 10 }");
+    const auto towardFrom = ReadConditions("relation = { who = from value = 20 }");
     CScope root = ScopeOf("ALD");
     root.SetFrom(Tag("WES"));
     CScope inner(root);
     inner.SetThis(Tag("EAS"));
     EXPECT_TRUE(towardThis->Evaluate(inner));
     EXPECT_FALSE(towardFrom->Evaluate(inner));
-    EXPECT_FALSE(Read("relation = { who = this value = 11 }")->Evaluate(inner));
+    EXPECT_FALSE(ReadConditions("relation = { who = this value = 11 }")->Evaluate(inner));
 
     // Without countries of its own, the root stands for who holds its provinces.
     CScope bare(1);
@@ -376,11 +376,11 @@ TEST_F(CountryTriggersTest, ThisAndFromAreTheRootsCountriesElseTheControllersOfI
     bare.SetFromProvince(&held);
     CScope within(bare);
     within.SetThis(Tag("EAS"));
-    const auto& node = dynamic_cast<const CRelationTrigger&>(Only(*towardThis));
+    const auto& node = dynamic_cast<const CRelationTrigger&>(OnlyCondition(*towardThis));
     EXPECT_EQ(node.GetWho(within), Tag("NOR"));
-    EXPECT_TRUE(Read("relation = { who = this value = 20 }")->Evaluate(within));
+    EXPECT_TRUE(ReadConditions("relation = { who = this value = 20 }")->Evaluate(within));
     EXPECT_TRUE(towardFrom->Evaluate(within));
-    EXPECT_FALSE(Read("relation = { who = from value = 21 }")->Evaluate(within));
+    EXPECT_FALSE(ReadConditions("relation = { who = from value = 21 }")->Evaluate(within));
 }
 
 TEST_F(CountryTriggersTest, ARelationNamesTheOtherSideToTheComputerPlayer)
@@ -390,21 +390,21 @@ TEST_F(CountryTriggersTest, ARelationNamesTheOtherSideToTheComputerPlayer)
     CScope scope = ScopeOf("ALD");
     scope.SetFrom(Tag("EAS"));
     // The scope is the player's own country: the other is the goal.
-    Read("relation = { who = from value = 50 }")->CollectAIGoals(strategy, scope, false, 30);
+    ReadConditions("relation = { who = from value = 50 }")->CollectAIGoals(strategy, scope, false, 30);
     ASSERT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS).size(), 1u);
     EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS)[0].GetCountry(), Tag("EAS"));
     EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS)[0].GetValue(), 30);
     // Under not the same country is one to oppose.
-    Read("not = { relation = { who = from value = 50 } }")->CollectAIGoals(strategy, scope, false, 40);
+    ReadConditions("not = { relation = { who = from value = 50 } }")->CollectAIGoals(strategy, scope, false, 40);
     ASSERT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY).size(), 1u);
     EXPECT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY)[0].GetCountry(), Tag("EAS"));
     EXPECT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY)[0].GetValue(), 40);
     // The other is the player's own country: the scope's country is the goal.
-    Read("relation = { who = ALD value = 50 }")->CollectAIGoals(strategy, ScopeOf("NOR"), false, 20);
+    ReadConditions("relation = { who = ALD value = 50 }")->CollectAIGoals(strategy, ScopeOf("NOR"), false, 20);
     ASSERT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS).size(), 2u);
     EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS)[1].GetCountry(), Tag("NOR"));
     // Neither side is the player's: nothing.
-    Read("relation = { who = WES value = 50 }")->CollectAIGoals(strategy, ScopeOf("NOR"), true, 20);
+    ReadConditions("relation = { who = WES value = 50 }")->CollectAIGoals(strategy, ScopeOf("NOR"), true, 20);
     EXPECT_EQ(strategy.GetEntries(CAIStrategy::FRIENDS).size(), 2u);
     EXPECT_EQ(strategy.GetEntries(CAIStrategy::HOSTILITY).size(), 1u);
 }

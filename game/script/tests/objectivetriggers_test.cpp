@@ -9,6 +9,7 @@
 #include "game/map/province.h"
 #include "game/script/objectivetriggers.h"
 #include "game/script/scope.h"
+#include "game/script/tests/triggersupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 
 namespace
 {
+using triggertest::ReadConditions;
+
 using charactertest::CTextReader;
 
 constexpr const char* TODAY = "480.6.1";
@@ -59,13 +62,6 @@ protected:
         CharacterTest::TearDown();
     }
 
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        CTextReader reader(text);
-        block->ReadBlock(reader.Get());
-        return block;
-    }
     static CScope ScopeOf(CCharacter* character)
     {
         CScope scope(1);
@@ -112,7 +108,7 @@ TEST_F(ObjectiveTriggersTest, TheValuesReadAsTheirKindsSay)
                            SCase{"has_objective = become_governor", false, false, "become_governor"},
                            SCase{"has_objective = from", false, false, "from"}}) {
         SCOPED_TRACE(c.text);
-        const auto block = Read(c.text);
+        const auto block = ReadConditions(c.text);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         const auto* node = dynamic_cast<const CHasObjectiveTrigger*>(block->GetChildren()[0].get());
         ASSERT_NE(node, nullptr);
@@ -122,7 +118,7 @@ TEST_F(ObjectiveTriggersTest, TheValuesReadAsTheirKindsSay)
     }
     for (const char* name : {"this", "yes", "become_wealthy"}) {
         SCOPED_TRACE(name);
-        const auto block = Read(std::string("completed_objective = ") + name);
+        const auto block = ReadConditions(std::string("completed_objective = ") + name);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         const auto* node = dynamic_cast<const CCompletedObjectiveTrigger*>(block->GetChildren()[0].get());
         ASSERT_NE(node, nullptr);
@@ -175,7 +171,7 @@ TEST_F(ObjectiveTriggersTest, ActiveUntilTheDayOfCompletion)
         SCOPED_TRACE(c.name);
         CCharacter& character = Make(number++, "Pursuer");
         c.setup(character);
-        EXPECT_EQ(Read(c.block)->Evaluate(ScopeOf(&character)), c.holds);
+        EXPECT_EQ(ReadConditions(c.block)->Evaluate(ScopeOf(&character)), c.holds);
     }
 }
 
@@ -184,11 +180,11 @@ TEST_F(ObjectiveTriggersTest, TheNullCharacterPursuesNothing)
     for (CCharacter* character : {static_cast<CCharacter*>(nullptr), &CCharacter::GetNullCharacter()}) {
         SCOPED_TRACE(character == nullptr ? "no character" : "the null character");
         const CScope scope = ScopeOf(character);
-        EXPECT_FALSE(Read("has_objective = yes")->Evaluate(scope));
-        EXPECT_TRUE(Read("has_objective = no")->Evaluate(scope));
-        EXPECT_FALSE(Read("has_objective = become_wealthy")->Evaluate(scope));
-        EXPECT_FALSE(Read("completed_objective = become_wealthy")->Evaluate(scope));
-        EXPECT_FALSE(Read("has_objective = this")->Evaluate(scope));
+        EXPECT_FALSE(ReadConditions("has_objective = yes")->Evaluate(scope));
+        EXPECT_TRUE(ReadConditions("has_objective = no")->Evaluate(scope));
+        EXPECT_FALSE(ReadConditions("has_objective = become_wealthy")->Evaluate(scope));
+        EXPECT_FALSE(ReadConditions("completed_objective = become_wealthy")->Evaluate(scope));
+        EXPECT_FALSE(ReadConditions("has_objective = this")->Evaluate(scope));
     }
 }
 
@@ -201,7 +197,7 @@ TEST_F(ObjectiveTriggersTest, ThisAsksForTheSameObjectiveOnTheSameProvince)
     CScope root = ScopeOf(&rival);
     CScope scope = ScopeOf(&pursuer);
     scope.SetRoot(&root);
-    const auto conflict = Read("has_objective = this");
+    const auto conflict = ReadConditions("has_objective = this");
 
     Govern(rival, &seven);
     EXPECT_FALSE(conflict->Evaluate(scope));
@@ -226,14 +222,14 @@ TEST_F(ObjectiveTriggersTest, TheSameObjectiveWithoutAProvinceIsNoConflict)
     CScope root = ScopeOf(&rival);
     CScope scope = ScopeOf(&pursuer);
     scope.SetRoot(&root);
-    EXPECT_FALSE(Read("has_objective = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("has_objective = this")->Evaluate(scope));
     // A completed objective conflicts with nothing either.
     CProvince seven(7, "Seven");
     Govern(rival, &seven);
     Govern(pursuer, &seven);
-    ASSERT_TRUE(Read("has_objective = this")->Evaluate(scope));
+    ASSERT_TRUE(ReadConditions("has_objective = this")->Evaluate(scope));
     rival.GetObjectives().back()->Complete(CDate(TODAY));
-    EXPECT_FALSE(Read("has_objective = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("has_objective = this")->Evaluate(scope));
 }
 
 TEST_F(ObjectiveTriggersTest, TheLinesShowTheTitlesWhateverTheNegation)
@@ -262,7 +258,7 @@ TEST_F(ObjectiveTriggersTest, TheLinesShowTheTitlesWhateverTheNegation)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.block);
-        const auto block = Read(c.block);
+        const auto block = ReadConditions(c.block);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         EXPECT_EQ(block->GetChildren()[0]->GetTooltip(scope, false, 0), c.line);
         EXPECT_EQ(block->GetChildren()[0]->GetTooltip(scope, true, 2), c.line);

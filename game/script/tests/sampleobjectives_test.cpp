@@ -14,6 +14,7 @@
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/script/charactertriggers.h"
+#include "game/script/tests/triggersupport.h"
 #include "game/state/headlessgame.h"
 
 #include <memory>
@@ -21,6 +22,8 @@
 
 namespace
 {
+using triggertest::ReadConditions;
+
 class SampleObjectivesTest : public statetest::WorldTest
 {
 protected:
@@ -32,13 +35,6 @@ protected:
     }
 
     static CCountry& Country(const char* letters) { return *GetCountryDatabase().FindTag(letters).GetCountry(); }
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        modifiertest::CTextReader reader(text);
-        block->ReadBlock(reader.Get());
-        return block;
-    }
 };
 
 TEST_F(SampleObjectivesTest, NoObjectiveIsReachedByANewAdultCourtierOnTheDayHeTakesIt)
@@ -97,8 +93,8 @@ TEST_F(SampleObjectivesTest, IsGovernorThisAsksWhetherHeGovernsTheScopesProvince
     aldmoor.SetGovernor(governor.GetId(), home->GetRegions().front()->GetName(), false);
     ASSERT_EQ(home->GetGovernor(), &governor);
 
-    const auto governs = Read("is_governor = this");
-    const auto holdsTheOffice = Read("is_governor = yes");
+    const auto governs = ReadConditions("is_governor = this");
+    const auto holdsTheOffice = ReadConditions("is_governor = yes");
     CScope root(1);
     root.SetCharacter(&governor);
     root.SetProvince(home);

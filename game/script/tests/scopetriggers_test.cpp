@@ -3,7 +3,7 @@
 // the first accepted candidate ends the search, the header lines with their
 // marks, the computer players' walks, a region's provinces, and scope
 // targets named by the key.
-#include "game/state/tests/worldsupport.h"
+#include "game/script/tests/triggerworld.h"
 
 #include "engine/script/keywordids.h"
 #include "game/ai/aistrategy.h"
@@ -81,26 +81,9 @@ std::string CharacterOf(const CScope& scope)
     return character != nullptr ? character->GetName() : "-";
 }
 
-class ScopeTriggersTest : public statetest::WorldTest
+class ScopeTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        m_log->lines.clear();
-    }
-
-    static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
-    static CCountry& Country(const char* letters) { return *Tag(letters).GetCountry(); }
-    static CProvince& Province(int32_t id)
-    {
-        CProvince* province = FindProvince(id);
-        if (province == nullptr)
-            throw std::logic_error("no province " + std::to_string(id));
-        return *province;
-    }
     // The country's character of that name.
     static CCharacter& Person(const char* letters, const std::string& name)
     {
@@ -108,16 +91,6 @@ protected:
             if (CCharacter* character = FindCharacter(reference); character != nullptr && character->GetName() == name)
                 return *character;
         throw std::logic_error("no character " + name);
-    }
-    static CScope ScopeOf(const char* letters, int32_t province = 0, CCharacter* character = nullptr)
-    {
-        CScope scope(1);
-        if (letters != nullptr)
-            scope.SetThis(Tag(letters));
-        if (province != 0)
-            scope.SetProvince(&Province(province));
-        scope.SetCharacter(character);
-        return scope;
     }
     // The block's only condition, with a probe of that answer as its last
     // child.
@@ -350,7 +323,7 @@ TEST_F(ScopeTriggersTest, TheHeaderNamesTheScopeAndMarksTheWholeSearch)
               unmet + "A rival of (" + CCharacter::GetNullCharacter().GetName() + "):\n");
     // Deeper down there are no marks.
     EXPECT_EQ(OnlyCondition(*ReadConditions("any_province = { }")).GetChildrenTooltip(scope, false, 2),
-              "      A province owned by (Eastfold):\n");
+                                            "      A province owned by (Eastfold):\n");
 }
 
 TEST_F(ScopeTriggersTest, FiveKindsWalkTheGoalsOfEveryCandidate)

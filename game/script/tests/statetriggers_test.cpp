@@ -1,7 +1,7 @@
 // The conditions on a country's or a province's state, in the sample world
 // at the start of a new game: how each reads its value, when it holds, the
 // lines it shows, and what "owns" tells a computer player.
-#include "game/state/tests/worldsupport.h"
+#include "game/script/tests/triggerworld.h"
 
 #include "game/ai/aistrategy.h"
 #include "game/character/character.h"
@@ -14,6 +14,7 @@
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/script/statetriggers.h"
+#include "game/script/tests/triggersupport.h"
 #include "game/state/headlessgame.h"
 
 #include <functional>
@@ -23,42 +24,11 @@
 
 namespace
 {
-class StateTriggersTest : public statetest::WorldTest
+using triggertest::ReadConditions;
+
+class StateTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        m_log->lines.clear();
-    }
-
-    static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
-    static CCountry& Country(const char* letters) { return *Tag(letters).GetCountry(); }
-    static CProvince& Province(int32_t id)
-    {
-        CProvince* province = FindProvince(id);
-        if (province == nullptr)
-            throw std::logic_error("no province " + std::to_string(id));
-        return *province;
-    }
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        modifiertest::CTextReader reader(text);
-        block->ReadBlock(reader.Get());
-        return block;
-    }
-    // A scope of the country and the province (0: none).
-    static CScope ScopeOf(const char* letters, int32_t province = 0)
-    {
-        CScope scope(1);
-        scope.SetThis(Tag(letters));
-        if (province != 0)
-            scope.SetProvince(&Province(province));
-        return scope;
-    }
     // Two land provinces that lie in no region.
     static std::vector<int32_t> ProvincesWithoutRegion()
     {
@@ -77,9 +47,10 @@ protected:
 
 TEST_F(StateTriggersTest, EachKeywordMakesItsKindWithItsValue)
 {
-    const auto block = Read("war = yes has_civil_war = no is_civil_war_faction = this owns = 12 controls = this\n"
-                            "is_core = from colony = yes is_capital = maybe is_capital_region = yes\n"
-                            "has_governor = no culture = roman culture = nosuch culture = this\n");
+    const auto block =
+        ReadConditions("war = yes has_civil_war = no is_civil_war_faction = this owns = 12 controls = this\n"
+                       "is_core = from colony = yes is_capital = maybe is_capital_region = yes\n"
+                       "has_governor = no culture = roman culture = nosuch culture = this\n");
     const auto& children = block->GetChildren();
     ASSERT_EQ(children.size(), 13u);
     EXPECT_NE(dynamic_cast<const CWarTrigger*>(children[0].get()), nullptr);
@@ -137,25 +108,25 @@ TEST_F(StateTriggersTest, WarAndCivilWarFollowTheRebelSidesLand)
         SCOPED_TRACE(c.name);
         aldmoor.SetCivilWarOpponent(c.opponent != nullptr ? Tag(c.opponent) : CCountryTag());
         const CScope scope = ScopeOf("ALD");
-        EXPECT_EQ(Read("war = yes")->Evaluate(scope), c.war);
-        EXPECT_EQ(Read("war = no")->Evaluate(scope), !c.war);
-        EXPECT_EQ(Read("has_civil_war = yes")->Evaluate(scope), c.civilWar);
-        EXPECT_EQ(Read("has_civil_war = no")->Evaluate(scope), !c.civilWar);
+        EXPECT_EQ(ReadConditions("war = yes")->Evaluate(scope), c.war);
+        EXPECT_EQ(ReadConditions("war = no")->Evaluate(scope), !c.war);
+        EXPECT_EQ(ReadConditions("has_civil_war = yes")->Evaluate(scope), c.civilWar);
+        EXPECT_EQ(ReadConditions("has_civil_war = no")->Evaluate(scope), !c.civilWar);
     }
 }
 
 TEST_F(StateTriggersTest, TheRebelSideOfACivilWarIsTheFaction)
 {
-    const auto faction = Read("is_civil_war_faction = yes");
+    const auto faction = ReadConditions("is_civil_war_faction = yes");
     EXPECT_FALSE(faction->Evaluate(ScopeOf("EAS")));
     modifiertest::CTextReader reader("civil_war_faction = ALD\n");
     Country("EAS").ReadBlock(reader.Get());
     ASSERT_TRUE(Country("EAS").IsCivilWarFaction());
     EXPECT_TRUE(faction->Evaluate(ScopeOf("EAS")));
     EXPECT_FALSE(faction->Evaluate(ScopeOf("ALD")));
-    EXPECT_FALSE(Read("is_civil_war_faction = no")->Evaluate(ScopeOf("EAS")));
+    EXPECT_FALSE(ReadConditions("is_civil_war_faction = no")->Evaluate(ScopeOf("EAS")));
     // No country: the condition is false, so "no" holds.
-    EXPECT_TRUE(Read("is_civil_war_faction = no")->Evaluate(ScopeOf("---")));
+    EXPECT_TRUE(ReadConditions("is_civil_war_faction = no")->Evaluate(ScopeOf("---")));
 }
 
 TEST_F(StateTriggersTest, OwnershipControlAndCoresOfANamedProvince)
@@ -199,7 +170,7 @@ TEST_F(StateTriggersTest, OwnershipControlAndCoresOfANamedProvince)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.block) + " for " + c.country);
-        EXPECT_EQ(Read(c.block)->Evaluate(ScopeOf(c.country, c.province)), c.holds);
+        EXPECT_EQ(ReadConditions(c.block)->Evaluate(ScopeOf(c.country, c.province)), c.holds);
     }
 }
 
@@ -210,15 +181,15 @@ TEST_F(StateTriggersTest, IsCoreThisAndFromNameTheCountryTested)
     const CScope root = ScopeOf("ALD");
     CScope scope = ScopeOf("EAS", 1);
     scope.SetRoot(&root);
-    EXPECT_TRUE(Read("is_core = this")->Evaluate(scope));
-    EXPECT_FALSE(Read("is_core = 0")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("is_core = this")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("is_core = 0")->Evaluate(scope));
     // "from" is the scope's own from-country.
-    EXPECT_FALSE(Read("is_core = from")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("is_core = from")->Evaluate(scope));
     scope.SetFrom(Tag("ALD"));
-    EXPECT_TRUE(Read("is_core = from")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("is_core = from")->Evaluate(scope));
 
     CScope ownRoot = ScopeOf("EAS", 1);
-    EXPECT_FALSE(Read("is_core = this")->Evaluate(ownRoot));
+    EXPECT_FALSE(ReadConditions("is_core = this")->Evaluate(ownRoot));
 }
 
 TEST_F(StateTriggersTest, ColoniesCapitalsAndTheCapitalRegion)
@@ -264,7 +235,7 @@ TEST_F(StateTriggersTest, ColoniesCapitalsAndTheCapitalRegion)
         CScope scope(1);
         if (c.province != 0)
             scope.SetProvince(&Province(c.province));
-        EXPECT_EQ(Read(c.block)->Evaluate(scope), c.holds);
+        EXPECT_EQ(ReadConditions(c.block)->Evaluate(scope), c.holds);
     }
 }
 
@@ -275,8 +246,8 @@ TEST_F(StateTriggersTest, TheRulerGovernsHisCapitalRegionHimself)
     aldmoor.SetMonarch(ruler);
     ASSERT_EQ(FindCharacter(aldmoor.GetMonarch()), &ruler);
     ASSERT_EQ(Province(2).GetGovernor(), nullptr);
-    const auto governed = Read("has_governor = yes");
-    const auto ungoverned = Read("has_governor = no");
+    const auto governed = ReadConditions("has_governor = yes");
+    const auto ungoverned = ReadConditions("has_governor = no");
     CScope scope(1);
     scope.SetProvince(&Province(2));
     EXPECT_TRUE(governed->Evaluate(scope));
@@ -319,9 +290,9 @@ TEST_F(StateTriggersTest, CultureComparesTheScopesCultureWithTheOperand)
 
     CCharacter& character = CreateRandomCharacter(Tag("ALD"), false);
     character.SetCulture(other);
-    const auto romanCulture = Read("culture = roman");
-    const auto rootCulture = Read("culture = this");
-    const auto fromCulture = Read("culture = from");
+    const auto romanCulture = ReadConditions("culture = roman");
+    const auto rootCulture = ReadConditions("culture = this");
+    const auto fromCulture = ReadConditions("culture = from");
 
     // The subject: the province, else a real character, else the country.
     CScope province = ScopeOf("EAS", 1);
@@ -395,7 +366,7 @@ TEST_F(StateTriggersTest, EachLineNamesWhatItTests)
     const CScope scope = ScopeOf("ALD", 1);
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.negated ? " (negated)" : ""));
-        const auto block = Read(c.block);
+        const auto block = ReadConditions(c.block);
         ASSERT_EQ(block->GetChildren().size(), 1u);
         EXPECT_EQ(block->GetChildren()[0]->GetTooltip(scope, c.negated, 0), c.line);
     }
@@ -405,13 +376,13 @@ TEST_F(StateTriggersTest, EachLineNamesWhatItTests)
 TEST_F(StateTriggersTest, TheBlocksLinesCarryTheMarksAndAHiddenCultureStillCounts)
 {
     const CScope scope = ScopeOf("ALD", 1);
-    const auto block = Read("owns = 1 war = yes culture = this");
+    const auto block = ReadConditions("owns = 1 war = yes culture = this");
     // culture = this holds in its own root scope and shows nothing.
     EXPECT_EQ(block->GetChildrenTooltip(scope, false, 0),
               std::string(TRIGGER_MET_MARK) + "Owns " + Province(1).GetName() + "\n" + TRIGGER_UNMET_MARK +
                   "Is at war\n");
     EXPECT_TRUE(block->GetChildren()[2]->Evaluate(scope));
-    const auto negated = Read("not = { owns = 1 }");
+    const auto negated = ReadConditions("not = { owns = 1 }");
     EXPECT_EQ(negated->GetChildrenTooltip(scope, false, 0),
               std::string(TRIGGER_UNMET_MARK) + "Does not own " + Province(1).GetName() + "\n");
 }
@@ -420,7 +391,7 @@ TEST_F(StateTriggersTest, AKeyWhoseTextIsAStarHidesTheWholeLine)
 {
     modifiertest::InstallTexts("ATWAR;*;\nATPEACE;At peace;\nOWNS;*;\nHAVE_CULTURE;*;\n");
     const CScope scope = ScopeOf("ALD", 1);
-    const auto block = Read("war = yes war = no owns = 1 culture = roman");
+    const auto block = ReadConditions("war = yes war = no owns = 1 culture = roman");
     EXPECT_EQ(block->GetChildrenTooltip(scope, false, 0), std::string(TRIGGER_MET_MARK) + "At peace\n");
     EXPECT_EQ(block->GetChildren()[2]->GetTooltip(scope, false, 0), "");
     EXPECT_EQ(block->GetChildren()[3]->GetTooltip(scope, false, 0), "");
@@ -453,7 +424,7 @@ TEST_F(StateTriggersTest, OwnsPointsTheComputerPlayerAtWhatItLacks)
         SCOPED_TRACE(c.name);
         CAIStrategy strategy;
         strategy.SetOwner(Tag(c.strategyOf));
-        Read(c.block)->CollectAIGoals(strategy, ScopeOf("ALD"), false, 40);
+        ReadConditions(c.block)->CollectAIGoals(strategy, ScopeOf("ALD"), false, 40);
         std::vector<int32_t> conquest;
         for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::CONQUEST))
             conquest.push_back(entry.GetProvince());

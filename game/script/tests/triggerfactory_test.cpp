@@ -8,6 +8,7 @@
 #include "game/script/charactertriggers.h"
 #include "game/script/trigger.h"
 #include "game/script/triggerfactory.h"
+#include "game/script/tests/triggersupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 
 namespace
 {
+using triggertest::ReadConditions;
+
 class TriggerFactoryTest : public typestest::TypeDatabaseTest
 {
 protected:
@@ -27,14 +30,6 @@ protected:
         m_log->Clear();
     }
 
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        typestest::CTextReader reader("block = {\n" + text + "\n}\n");
-        reader.Get().NextStatement();
-        block->ReadBlock(reader.Get());
-        return block;
-    }
     template <typename T>
     static bool IsA(const CTrigger& node)
     {
@@ -61,7 +56,7 @@ TEST_F(TriggerFactoryTest, TheTableHoldsEveryKeywordOnce)
 
 TEST_F(TriggerFactoryTest, CompoundBlocksNestInFileOrder)
 {
-    const auto block = Read("or = { age = 30 not = { wealth = 5 } }\nand = { }\nloyalty = 2");
+    const auto block = ReadConditions("or = { age = 30 not = { wealth = 5 } }\nand = { }\nloyalty = 2");
     ASSERT_EQ(block->GetChildren().size(), 3u);
     const CTrigger& either = *block->GetChildren()[0];
     ASSERT_TRUE(IsA<CTriggerOr>(either));
@@ -90,7 +85,7 @@ class TriggerFactorySkipTest : public TriggerFactoryTest, public ::testing::With
 
 TEST_P(TriggerFactorySkipTest, TheSiblingAfterIsStillRead)
 {
-    const auto block = Read(std::string(GetParam().text) + "\nage = 30");
+    const auto block = ReadConditions(std::string(GetParam().text) + "\nage = 30");
     ASSERT_EQ(block->GetChildren().size(), 1u);
     EXPECT_TRUE(IsA<CAgeTrigger>(*block->GetChildren()[0]));
     EXPECT_EQ(static_cast<const CAgeTrigger&>(*block->GetChildren()[0]).GetValue(), 30);
@@ -113,7 +108,7 @@ TEST_F(TriggerFactoryTest, EveryKeywordEitherMakesItsNodeOrIsReportedAlone)
     for (const STriggerKeyword& entry : GetTriggerKeywords()) {
         const std::string word = GetTokenText(entry.keyword);
         m_log->Clear();
-        const auto block = Read(word + (entry.readsBlock ? " = { }" : " = 1") + "\nage = 30");
+        const auto block = ReadConditions(word + (entry.readsBlock ? " = { }" : " = 1") + "\nage = 30");
         const size_t built = CreateKeywordTrigger(entry.keyword) != nullptr ? 1 : 0;
         ASSERT_EQ(block->GetChildren().size(), built + 1) << word;
         EXPECT_TRUE(IsA<CAgeTrigger>(*block->GetChildren().back())) << word;

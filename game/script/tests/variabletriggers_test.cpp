@@ -10,6 +10,7 @@
 #include "game/script/trigger.h"
 #include "game/script/triggerfactory.h"
 #include "game/script/variabletriggers.h"
+#include "game/script/tests/triggersupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 
 namespace
 {
+using triggertest::OnlyCondition;
+using triggertest::ReadConditions;
+
 CFixedPoint Points(int32_t thousandths)
 {
     return CFixedPoint::FromThousandths(thousandths);
@@ -35,22 +39,6 @@ protected:
         m_log->Clear();
     }
 
-    static std::unique_ptr<CTriggerAnd> Read(const std::string& text)
-    {
-        auto block = std::make_unique<CTriggerAnd>();
-        charactertest::CTextReader reader(text);
-        block->ReadBlock(reader.Get());
-        return block;
-    }
-    static const CCheckVariableTrigger& Only(const CTrigger& block)
-    {
-        const auto* node = block.GetChildren().size() == 1
-                               ? dynamic_cast<const CCheckVariableTrigger*>(block.GetChildren()[0].get())
-                               : nullptr;
-        if (node == nullptr)
-            throw std::logic_error("not one variable condition");
-        return *node;
-    }
     static CCountry& Country(const char* letters) { return *GetCountryDatabase().FindTag(letters).GetCountry(); }
 };
 
@@ -59,8 +47,8 @@ TEST_F(VariableTriggersTest, TheVariableMustExceedTheValue)
     CProvince province(3, "Saltmarsh");
     CScope scope(1);
     scope.SetProvince(&province);
-    const auto block = Read("check_variable = { which = harvest value = 2 }");
-    const CCheckVariableTrigger& node = Only(*block);
+    const auto block = ReadConditions("check_variable = { which = harvest value = 2 }");
+    const CCheckVariableTrigger& node = OnlyCondition<CCheckVariableTrigger>(*block);
     EXPECT_EQ(node.GetName(), "harvest");
     EXPECT_EQ(node.GetValue(), Points(2000));
     province.GetVariables().SetValue("harvest", Points(2000));
@@ -68,7 +56,7 @@ TEST_F(VariableTriggersTest, TheVariableMustExceedTheValue)
     province.GetVariables().SetValue("harvest", Points(2001));
     EXPECT_TRUE(node.Evaluate(scope));
     // Names are compared regardless of case.
-    EXPECT_TRUE(Read("check_variable = { which = HARVEST value = 2 }")->Evaluate(scope));
+    EXPECT_TRUE(ReadConditions("check_variable = { which = HARVEST value = 2 }")->Evaluate(scope));
     EXPECT_EQ(node.GetTooltip(scope, false, 0), "Variable harvest is greater than 2.00\n");
     EXPECT_EQ(node.GetTooltip(scope, true, 0), "Variable harvest is at most 2.00\n");
     EXPECT_TRUE(ErrorLines().empty());
@@ -79,9 +67,9 @@ TEST_F(VariableTriggersTest, AMissingVariableReadsAsZeroAndIsNotEntered)
     CProvince province(3, "Saltmarsh");
     CScope scope(1);
     scope.SetProvince(&province);
-    EXPECT_TRUE(Read("check_variable = { which = unset value = -0.001 }")->Evaluate(scope));
-    EXPECT_FALSE(Read("check_variable = { which = unset value = 0 }")->Evaluate(scope));
-    const auto block = Read("check_variable = { which = unset value = 0 }");
+    EXPECT_TRUE(ReadConditions("check_variable = { which = unset value = -0.001 }")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("check_variable = { which = unset value = 0 }")->Evaluate(scope));
+    const auto block = ReadConditions("check_variable = { which = unset value = 0 }");
     (void)block->GetChildrenTooltip(scope, false, 0);
     EXPECT_EQ(province.GetVariables().GetCount(), 0);
 
@@ -98,8 +86,8 @@ TEST_F(VariableTriggersTest, TheProvinceComesFirstThenTheCountryThenTheCharacter
     province.GetVariables().SetValue("x", Points(1000));
     Country("ROM").GetVariables().SetValue("x", Points(2000));
     consul.GetVariables().SetValue("x", Points(3000));
-    const auto overOne = Read("check_variable = { which = x value = 1 }");
-    const auto overTwo = Read("check_variable = { which = x value = 2 }");
+    const auto overOne = ReadConditions("check_variable = { which = x value = 1 }");
+    const auto overTwo = ReadConditions("check_variable = { which = x value = 2 }");
 
     CScope scope(1);
     scope.SetProvince(&province);
@@ -116,14 +104,15 @@ TEST_F(VariableTriggersTest, TheProvinceComesFirstThenTheCountryThenTheCharacter
     EXPECT_TRUE(overTwo->Evaluate(scope));
     // The null character has none.
     scope.SetCharacter(&CCharacter::GetNullCharacter());
-    EXPECT_FALSE(Read("check_variable = { which = x value = -1 }")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("check_variable = { which = x value = -1 }")->Evaluate(scope));
     scope.SetCharacter(nullptr);
-    EXPECT_FALSE(Read("check_variable = { which = x value = -1 }")->Evaluate(scope));
+    EXPECT_FALSE(ReadConditions("check_variable = { which = x value = -1 }")->Evaluate(scope));
 }
 
 TEST_F(VariableTriggersTest, OnlyItsOwnKeysAreRead)
 {
-    const auto block = Read("check_variable = { value = 1.5 age = { wealth = 3 } which = plague }\nwealth = 2");
+    const auto block =
+        ReadConditions("check_variable = { value = 1.5 age = { wealth = 3 } which = plague }\nwealth = 2");
     ASSERT_EQ(block->GetChildren().size(), 2u);
     const auto* node = dynamic_cast<const CCheckVariableTrigger*>(block->GetChildren()[0].get());
     ASSERT_NE(node, nullptr);
