@@ -155,17 +155,6 @@ const char* ScopeKeywordHeader(int32_t keyId)
     default: return nullptr;
     }
 }
-
-// The marks and the header at the depth, then ":\n".
-std::string HeaderLine(const std::string& header, bool holds, bool negated, int32_t depth)
-{
-    std::string text;
-    for (int32_t level = 0; level < depth; ++level)
-        text += TRIGGER_INDENT;
-    if (depth == 0)
-        text += holds == negated ? TRIGGER_UNMET_MARK : TRIGGER_MET_MARK;
-    return text + header + ":\n";
-}
 } // namespace
 
 // ---- The scope-opening kinds ----

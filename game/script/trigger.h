@@ -179,6 +179,17 @@ protected:
         for (int32_t level = 0; level < depth; ++level)
             text += TRIGGER_INDENT;
     }
+    // The header of a node whose children stand one level deeper: the
+    // indent, the mark at depth 0 (`holds` is the node's own answer), the
+    // header and ":\n".
+    static std::string HeaderLine(const std::string& header, bool holds, bool negated, int32_t depth)
+    {
+        std::string text;
+        AppendIndent(text, depth);
+        if (depth == 0)
+            text += holds == negated ? TRIGGER_UNMET_MARK : TRIGGER_MET_MARK;
+        return text + header + ":\n";
+    }
 
     std::vector<std::unique_ptr<CTrigger>> m_children;
     bool m_this = false;
@@ -310,13 +321,8 @@ public:
     std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
     std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const override
     {
-        std::string text;
-        AppendIndent(text, depth);
-        if (depth == 0)
-            text += Evaluate(scope) == negated ? TRIGGER_UNMET_MARK : TRIGGER_MET_MARK;
-        text += GetTriggerText("OR_TRIGGER_STARTS");
-        text += ":\n";
-        return text + CTrigger::GetChildrenTooltip(scope, negated, depth + 1);
+        return HeaderLine(GetTriggerText("OR_TRIGGER_STARTS"), Evaluate(scope), negated, depth) +
+               CTrigger::GetChildrenTooltip(scope, negated, depth + 1);
     }
     void CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const override
     {
