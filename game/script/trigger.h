@@ -254,6 +254,40 @@ protected:
     CFixedPoint m_value;
 };
 
+// A node whose value names a country: "this" and "from" mark the node, any
+// other text is looked up as a country's letters ("---" when no country
+// has them).
+class CTriggerTag : public CTrigger
+{
+public:
+    // The tag read; "---" until a value was read and for "this" and "from".
+    const CCountryTag& GetStoredTag() const { return m_tag; }
+    void HandleValue(CToken value) override
+    {
+        if (value.Is(KEYWORD_THIS))
+            m_this = true;
+        else if (value.Is(KEYWORD_FROM))
+            m_from = true;
+        else
+            m_tag = FindCountryTag(value.GetTextView());
+    }
+    // The country the node names in the scope: for "this" the country of
+    // the scope's root (its own tag, else its province's owner, else its
+    // character's country), for "from" the root's from-country, else the
+    // tag read.
+    CCountryTag GetTag(const CScope& scope) const
+    {
+        if (m_this)
+            return scope.GetCountryTag();
+        if (m_from)
+            return scope.GetRoot().GetFromCountryTag();
+        return m_tag;
+    }
+
+protected:
+    CCountryTag m_tag;
+};
+
 // True while the country has reached a level of a technology. An invention
 // whose condition tests the level is listed among the level's triggerable
 // inventions.
