@@ -1,0 +1,181 @@
+#include "game/script/familytriggers.h"
+
+#include "engine/platform/strings.h"
+#include "engine/script/keywordids.h"
+#include "game/character/character.h"
+#include "game/character/characterref.h"
+#include "game/script/scope.h"
+
+namespace
+{
+// The scope's character when he is a real one; null for none and for the
+// null character.
+const CCharacter* RealCharacter(const CScope& scope)
+{
+    const CCharacter* character = scope.GetCharacter();
+    return character != nullptr && character->IsValid() ? character : nullptr;
+}
+
+const CCharacter& CharacterOrNull(const CCharacter* character)
+{
+    return character != nullptr ? *character : CCharacter::GetNullCharacter();
+}
+
+// Both parents' references name the same character, and that character
+// exists.
+bool SameExistingParent(const CCharacterRef& own, const CCharacterRef& other)
+{
+    return FindCharacter(own) != nullptr && own.GetId() == other.GetId();
+}
+
+// A count against a value in thousandths, cut to a whole number toward
+// zero.
+bool HasAtLeast(int32_t count, CFixedPoint value)
+{
+    return count >= value.GetThousandths() / 1000;
+}
+
+std::string WholeText(CFixedPoint value)
+{
+    return IntToString(value.GetThousandths() / 1000);
+}
+
+// One more fits while the count, in thousandths, stays below the limit.
+bool BelowLimit(int32_t count, CFixedPoint limit)
+{
+    return static_cast<int64_t>(count) * 1000 < limit.GetThousandths();
+}
+
+// The line of a yes/no kind: the first key when the value equals the
+// negated flag.
+std::string BoolLine(bool value, bool negated, const char* first, const char* second)
+{
+    return GetTriggerLine(value == negated ? first : second);
+}
+} // namespace
+
+bool CNumOfChildrenTrigger::Evaluate(const CScope& scope) const
+{
+    return CharacterOrNull(scope.GetCharacter()).GetChildren().GetCount() >= m_value;
+}
+
+std::string CNumOfChildrenTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return GetTriggerLine(negated ? "HAS_FEWER_CHILDREN_THAN" : "HAS_MORE_CHILDREN_THAN", IntToString(m_value));
+}
+
+const CCharacter& CCharacterPairTrigger::Other(const CScope& scope) const
+{
+    const CScope& root = scope.GetRoot();
+    const CCharacter* other = nullptr;
+    if (m_from)
+        other = root.GetFromCharacter();
+    if (m_this)
+        other = root.GetCharacter();
+    return CharacterOrNull(other);
+}
+
+std::string CCharacterPairTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
+{
+    if (RealCharacter(scope) == nullptr)
+        return std::string();
+    return GetTriggerLine(negated ? NegatedKey() : Key(), Other(scope).GetName());
+}
+
+bool CSiblingTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    const CCharacter& other = Other(scope);
+    if (character == nullptr || !other.IsValid())
+        return false;
+    return SameExistingParent(character->GetFatherRef(), other.GetFatherRef()) ||
+           SameExistingParent(character->GetMotherRef(), other.GetMotherRef());
+}
+
+bool CIsRivalTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    const CCharacter& other = Other(scope);
+    return character != nullptr && other.IsValid() && character->IsRival(MakeCharacterRef(other));
+}
+
+bool CIsFriendTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    const CCharacter& other = Other(scope);
+    return character != nullptr && other.IsValid() && character->IsFriend(MakeCharacterRef(other));
+}
+
+bool CNumOfRivalsTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && HasAtLeast(character->GetRivals().GetCount(), m_value);
+}
+
+std::string CNumOfRivalsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return GetTriggerLine(negated ? "HAS_LESS_RIVALS_THAN" : "HAS_MORE_RIVALS_THAN", WholeText(m_value));
+}
+
+bool CNumOfFriendsTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    return character != nullptr && HasAtLeast(character->GetFriends().GetCount(), m_value);
+}
+
+std::string CNumOfFriendsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return GetTriggerLine(negated ? "HAS_LESS_FRIENDS_THAN" : "HAS_MORE_FRIENDS_THAN", WholeText(m_value));
+}
+
+bool CCanGetFriendsTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    const CFixedPoint limit = character->GetModifier().GetKeywordValue(KEYWORD_MAX_FRIENDS);
+    return BelowLimit(character->GetFriends().GetCount(), limit) == m_value;
+}
+
+std::string CCanGetFriendsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "CAN_GET_NO_MORE_FRIENDS", "CAN_GET_MORE_FRIENDS");
+}
+
+bool CCanGetRivalsTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = RealCharacter(scope);
+    if (character == nullptr)
+        return false;
+    const CFixedPoint limit = character->GetModifier().GetKeywordValue(KEYWORD_MAX_RIVALS);
+    return BelowLimit(character->GetRivals().GetCount(), limit) == m_value;
+}
+
+std::string CCanGetRivalsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return BoolLine(m_value, negated, "CAN_GET_NO_MORE_RIVALS", "CAN_GET_MORE_RIVALS");
+}
+
+std::unique_ptr<CTrigger> CreateFamilyTrigger(int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_NUM_OF_CHILDREN:
+        return std::make_unique<CNumOfChildrenTrigger>();
+    case KEYWORD_SIBLING:
+        return std::make_unique<CSiblingTrigger>();
+    case KEYWORD_IS_RIVAL:
+        return std::make_unique<CIsRivalTrigger>();
+    case KEYWORD_IS_FRIEND:
+        return std::make_unique<CIsFriendTrigger>();
+    case KEYWORD_NUM_OF_RIVALS:
+        return std::make_unique<CNumOfRivalsTrigger>();
+    case KEYWORD_NUM_OF_FRIENDS:
+        return std::make_unique<CNumOfFriendsTrigger>();
+    case KEYWORD_CAN_GET_FRIENDS:
+        return std::make_unique<CCanGetFriendsTrigger>();
+    case KEYWORD_CAN_GET_RIVALS:
+        return std::make_unique<CCanGetRivalsTrigger>();
+    default:
+        return nullptr;
+    }
+}
