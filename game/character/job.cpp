@@ -13,6 +13,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/military/unit.h"
 
 namespace
 {
@@ -144,6 +145,11 @@ CUnitJob::CUnitJob(const CCharacter& holder, const CCountryTag& country, const C
 int32_t CUnitJob::GetKeyword() const
 {
     return KEYWORD_UNIT_JOB;
+}
+
+CUnit* CUnitJob::ResolveTarget()
+{
+    return m_unit.Resolve<CUnit>();
 }
 
 int32_t CUnitJob::GetTitleType() const

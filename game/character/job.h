@@ -26,6 +26,7 @@
 class CCharacter;
 class CTechnology;
 class CTitle;
+class CUnit;
 
 class CJob : public CPersistent
 {
@@ -136,6 +137,9 @@ public:
     CUnitJob() = default;
 
     const CIdRef& GetUnit() const { return m_unit; }
+    // The commanded unit, looked up again by its id and kept as the
+    // reference's cached pointer; null when no unit is registered under it.
+    CUnit* ResolveTarget();
     bool IsNavy() const { return m_navy; }
     bool IsUnitJob() const override { return true; }
     int32_t GetKeyword() const override;

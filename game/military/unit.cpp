@@ -112,6 +112,14 @@ int32_t CUnit::CountSubunitsOfCategory(int32_t category) const
                                               [&](const auto& held) { return held->GetCategory() == category; }));
 }
 
+int32_t CUnit::CountLoyalMercenaries() const
+{
+    return static_cast<int32_t>(std::count_if(m_subunits.begin(), m_subunits.end(), [](const auto& held) {
+        const CCharacter* follows = held->GetLoyalCharacter();
+        return held->IsMercenary() && follows != nullptr && follows->IsValid();
+    }));
+}
+
 CFixedPoint CUnit::GetTotalStrength() const
 {
     int32_t sum = 0;

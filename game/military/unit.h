@@ -194,6 +194,8 @@ public:
     std::unique_ptr<CSubunit> RemoveSubunit(const CSubunit& subunit);
     // The number of its subunits of the category.
     int32_t CountSubunitsOfCategory(int32_t category) const;
+    // Its mercenary subunits whose soldiers follow a real character.
+    int32_t CountLoyalMercenaries() const;
     // The sum of its subunits' strengths.
     CFixedPoint GetTotalStrength() const;
     CFixedPoint GetStrength() const { return GetTotalStrength(); }

@@ -6,6 +6,7 @@
 #include "game/definitions/databasefile.h"
 #include "game/script/calendartriggers.h"
 #include "game/script/charactertriggers.h"
+#include "game/script/commandtriggers.h"
 #include "game/script/countryrelationtriggers.h"
 #include "game/script/countrytriggers.h"
 #include "game/script/familytriggers.h"
@@ -244,7 +245,8 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     using TKindMaker = std::unique_ptr<CTrigger> (*)(int32_t);
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
-                                  &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger})
+                                  &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
+                                  &CreateCommandTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
