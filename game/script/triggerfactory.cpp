@@ -7,6 +7,7 @@
 #include "game/script/calendartriggers.h"
 #include "game/script/charactertriggers.h"
 #include "game/script/countrytriggers.h"
+#include "game/script/culturetriggers.h"
 #include "game/script/objectivetriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
@@ -242,7 +243,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     using TKindMaker = std::unique_ptr<CTrigger> (*)(int32_t);
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
-                                  &CreateObjectiveTrigger})
+                                  &CreateObjectiveTrigger, &CreateCultureTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
