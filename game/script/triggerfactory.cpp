@@ -9,6 +9,7 @@
 #include "game/script/commandtriggers.h"
 #include "game/script/countryrelationtriggers.h"
 #include "game/script/countrytriggers.h"
+#include "game/script/culturetriggers.h"
 #include "game/script/familytriggers.h"
 #include "game/script/objectivetriggers.h"
 #include "game/script/scopetriggers.h"
@@ -246,7 +247,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
