@@ -11,25 +11,10 @@
 
 namespace
 {
-// The scope's character when he is a real one; null for none and for the
-// null character.
-const CCharacter* RealCharacter(const CScope& scope)
-{
-    const CCharacter* character = scope.GetCharacter();
-    return character != nullptr && character->IsValid() ? character : nullptr;
-}
-
 // The character a scope field names; the null character for none.
 const CCharacter& CharacterOrNull(const CCharacter* character)
 {
     return character != nullptr ? *character : CCharacter::GetNullCharacter();
-}
-
-// The line of a yes/no kind: the first key while the value differs from
-// the negated flag.
-std::string BoolLine(bool value, bool negated, const char* first, const char* second)
-{
-    return GetTriggerLine(value != negated ? first : second);
 }
 
 int32_t Finesse(const CCharacter& character)
@@ -40,19 +25,19 @@ int32_t Finesse(const CCharacter& character)
 
 bool CWealthTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->GetWealth().GetThousandths() >= m_value.GetThousandths();
 }
 
 bool CPopularityTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->GetPopularity().GetThousandths() >= m_value.GetThousandths();
 }
 
 bool CProminenceTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     // Division truncates toward zero.
     const int32_t whole = m_value.GetThousandths() / 1000 * 1000;
     return character != nullptr && character->GetProminence().GetThousandths() >= whole;
@@ -60,19 +45,19 @@ bool CProminenceTrigger::Evaluate(const CScope& scope) const
 
 bool CLoyaltyTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->GetEffectiveLoyalty().GetThousandths() >= m_value.GetThousandths();
 }
 
 bool CAgeTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->GetAge() >= m_value;
 }
 
 bool CIsGovernorTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     if (m_this) {
@@ -86,7 +71,7 @@ bool CIsGovernorTrigger::Evaluate(const CScope& scope) const
 
 std::string CIsGovernorTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_GOVERNOR", "ISNT_GOVERNOR");
+    return GetTriggerBoolLine(m_value, negated, "IS_GOVERNOR", "ISNT_GOVERNOR");
 }
 
 void CIsGovernorTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
@@ -97,7 +82,7 @@ void CIsGovernorTrigger::CollectCharacterAmbitions(CCharacter& character, const 
 
 bool CHasJobTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const bool employed = character->HasJob() || character->IsRuler() || character->HasCourtierOrSenatorialTitle();
@@ -106,7 +91,7 @@ bool CHasJobTrigger::Evaluate(const CScope& scope) const
 
 std::string CHasJobTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_EMPLOYED", "ISNT_EMPLOYED");
+    return GetTriggerBoolLine(m_value, negated, "IS_EMPLOYED", "ISNT_EMPLOYED");
 }
 
 void CHasJobTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
@@ -117,7 +102,7 @@ void CHasJobTrigger::CollectCharacterAmbitions(CCharacter& character, const CSco
 
 bool CIsCourtierTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const bool courtier =
@@ -127,7 +112,7 @@ bool CIsCourtierTrigger::Evaluate(const CScope& scope) const
 
 std::string CIsCourtierTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_COURTIER", "ISNT_COURTIER");
+    return GetTriggerBoolLine(m_value, negated, "IS_COURTIER", "ISNT_COURTIER");
 }
 
 void CIsCourtierTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -139,7 +124,7 @@ void CIsCourtierTrigger::CollectCharacterAmbitions(CCharacter& character, const 
 
 bool CIsAliveTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     // IsLiving: no death date on record (its year 1 or less), or alive today.
@@ -151,34 +136,34 @@ bool CIsAliveTrigger::Evaluate(const CScope& scope) const
 
 std::string CIsAliveTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_ALIVE", "ISNT_ALIVE");
+    return GetTriggerBoolLine(m_value, negated, "IS_ALIVE", "ISNT_ALIVE");
 }
 
 bool CIsClanChiefTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->IsClanChief() == m_value;
 }
 
 std::string CIsClanChiefTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_CLAN_CHIEF", "ISNT_CLAN_CHIEF");
+    return GetTriggerBoolLine(m_value, negated, "IS_CLAN_CHIEF", "ISNT_CLAN_CHIEF");
 }
 
 bool CIsBastardTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->IsBastard() == m_value;
 }
 
 std::string CIsBastardTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_BASTARD", "ISNT_BASTARD");
+    return GetTriggerBoolLine(m_value, negated, "IS_BASTARD", "ISNT_BASTARD");
 }
 
 bool CHoldingsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     if (m_this) {
@@ -194,12 +179,12 @@ std::string CHoldingsTrigger::GetTooltip(const CScope& scope, bool negated, int3
         const CProvince* province = FindProvince(scope.GetRoot().GetProvinceId());
         return GetTriggerLine("HAS_HOLDINGS_IN", " " + (province != nullptr ? province->GetName() : std::string("?")));
     }
-    return BoolLine(m_value, negated, "HAS_HOLDINGS", "HAS_NO_HOLDINGS");
+    return GetTriggerBoolLine(m_value, negated, "HAS_HOLDINGS", "HAS_NO_HOLDINGS");
 }
 
 bool CIsStateReligionTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const CCountry* country = CountryOf(character->GetCountryTag());
@@ -209,12 +194,12 @@ bool CIsStateReligionTrigger::Evaluate(const CScope& scope) const
 
 std::string CIsStateReligionTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_STATE_RELIGION", "ISNT_STATE_RELIGION");
+    return GetTriggerBoolLine(m_value, negated, "IS_STATE_RELIGION", "ISNT_STATE_RELIGION");
 }
 
 bool CFinesseTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     if (m_this)
@@ -238,7 +223,7 @@ std::string CFinesseTrigger::GetTooltip(const CScope& scope, bool negated, int32
 
 bool CFamilyTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     if (m_this)

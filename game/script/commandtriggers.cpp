@@ -14,21 +14,6 @@
 
 namespace
 {
-// The scope's character when he is a real one; null for none and for the
-// null character.
-const CCharacter* RealCharacter(const CScope& scope)
-{
-    const CCharacter* character = scope.GetCharacter();
-    return character != nullptr && character->IsValid() ? character : nullptr;
-}
-
-// The line of a yes/no kind: the first key while the value equals the
-// negated flag.
-std::string BoolLine(bool value, bool negated, const char* first, const char* second)
-{
-    return GetTriggerLine(value == negated ? first : second);
-}
-
 // The unit he commands, looked up again by the post's unit id (the post
 // keeps the pointer found); null without a command or once the unit is gone.
 const CUnit* CommandedUnit(const CCharacter& character)
@@ -55,7 +40,7 @@ bool AsksForIt(bool value, bool negated)
 
 bool CInCommandTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const CJob& job = character->GetJob();
@@ -64,7 +49,7 @@ bool CInCommandTrigger::Evaluate(const CScope& scope) const
 
 std::string CInCommandTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_NOT_COMMANDER", "IS_COMMANDER");
+    return GetTriggerBoolLine(m_value, negated, "IS_COMMANDER", "IS_NOT_COMMANDER");
 }
 
 void CInCommandTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -76,7 +61,7 @@ void CInCommandTrigger::CollectCharacterAmbitions(CCharacter& character, const C
 
 bool CIsGeneralTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const CUnit* unit = CommandedUnit(*character);
@@ -85,7 +70,7 @@ bool CIsGeneralTrigger::Evaluate(const CScope& scope) const
 
 std::string CIsGeneralTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_NOT_GENERAL", "IS_GENERAL");
+    return GetTriggerBoolLine(m_value, negated, "IS_GENERAL", "IS_NOT_GENERAL");
 }
 
 void CIsGeneralTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -97,7 +82,7 @@ void CIsGeneralTrigger::CollectCharacterAmbitions(CCharacter& character, const C
 
 bool CIsAdmiralTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const CUnit* unit = CommandedUnit(*character);
@@ -106,7 +91,7 @@ bool CIsAdmiralTrigger::Evaluate(const CScope& scope) const
 
 std::string CIsAdmiralTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_NOT_ADMIRAL", "IS_ADMIRAL");
+    return GetTriggerBoolLine(m_value, negated, "IS_ADMIRAL", "IS_NOT_ADMIRAL");
 }
 
 void CIsAdmiralTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -118,13 +103,13 @@ void CIsAdmiralTrigger::CollectCharacterAmbitions(CCharacter& character, const C
 
 bool CIsRulerTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->IsRuler() == m_value;
 }
 
 std::string CIsRulerTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_NOT_RULER", "IS_RULER");
+    return GetTriggerBoolLine(m_value, negated, "IS_RULER", "IS_NOT_RULER");
 }
 
 void CIsRulerTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
@@ -137,7 +122,7 @@ void CIsRulerTrigger::CollectCharacterAmbitions(CCharacter& character, const CSc
 
 bool CIsPrimaryHeirTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const CCountry* employer = CountryOf(HeirCountryTag(*character));
@@ -147,12 +132,12 @@ bool CIsPrimaryHeirTrigger::Evaluate(const CScope& scope) const
 
 std::string CIsPrimaryHeirTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "IS_NOT_CURRENT_HEIR", "IS_CURRENT_HEIR");
+    return GetTriggerBoolLine(m_value, negated, "IS_CURRENT_HEIR", "IS_NOT_CURRENT_HEIR");
 }
 
 bool CNumOfLoyalCohortsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && character->GetLoyalSubunitCount() >= m_value;
 }
 
@@ -163,7 +148,7 @@ std::string CNumOfLoyalCohortsTrigger::GetTooltip(const CScope&, bool negated, i
 
 int32_t CNumOfLoyalMercCohortsTrigger::CountLoyalMercenaries(const CScope& scope)
 {
-    if (const CCharacter* character = RealCharacter(scope)) {
+    if (const CCharacter* character = scope.GetRealCharacter()) {
         const std::vector<CSubunit*>& loyal = character->GetLoyalSubunits();
         return static_cast<int32_t>(
             std::count_if(loyal.begin(), loyal.end(), [](const CSubunit* subunit) { return subunit->IsMercenary(); }));

@@ -8,14 +8,6 @@
 
 namespace
 {
-// The scope's character when he is a real one; null for none and for the
-// null character.
-const CCharacter* RealCharacter(const CScope& scope)
-{
-    const CCharacter* character = scope.GetCharacter();
-    return character != nullptr && character->IsValid() ? character : nullptr;
-}
-
 const CCharacter& CharacterOrNull(const CCharacter* character)
 {
     return character != nullptr ? *character : CCharacter::GetNullCharacter();
@@ -45,13 +37,6 @@ bool BelowLimit(int32_t count, CFixedPoint limit)
 {
     return static_cast<int64_t>(count) * 1000 < limit.GetThousandths();
 }
-
-// The line of a yes/no kind: the first key when the value equals the
-// negated flag.
-std::string BoolLine(bool value, bool negated, const char* first, const char* second)
-{
-    return GetTriggerLine(value == negated ? first : second);
-}
 } // namespace
 
 bool CNumOfChildrenTrigger::Evaluate(const CScope& scope) const
@@ -77,14 +62,14 @@ const CCharacter& CCharacterPairTrigger::Other(const CScope& scope) const
 
 std::string CCharacterPairTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    if (RealCharacter(scope) == nullptr)
+    if (scope.GetRealCharacter() == nullptr)
         return std::string();
     return GetTriggerLine(negated ? NegatedKey() : Key(), Other(scope).GetName());
 }
 
 bool CSiblingTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     const CCharacter& other = Other(scope);
     if (character == nullptr || !other.IsValid())
         return false;
@@ -94,21 +79,21 @@ bool CSiblingTrigger::Evaluate(const CScope& scope) const
 
 bool CIsRivalTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     const CCharacter& other = Other(scope);
     return character != nullptr && other.IsValid() && character->IsRival(MakeCharacterRef(other));
 }
 
 bool CIsFriendTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     const CCharacter& other = Other(scope);
     return character != nullptr && other.IsValid() && character->IsFriend(MakeCharacterRef(other));
 }
 
 bool CNumOfRivalsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && HasAtLeast(character->GetRivals().GetCount(), m_value);
 }
 
@@ -119,7 +104,7 @@ std::string CNumOfRivalsTrigger::GetTooltip(const CScope&, bool negated, int32_t
 
 bool CNumOfFriendsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     return character != nullptr && HasAtLeast(character->GetFriends().GetCount(), m_value);
 }
 
@@ -130,7 +115,7 @@ std::string CNumOfFriendsTrigger::GetTooltip(const CScope&, bool negated, int32_
 
 bool CCanGetFriendsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const CFixedPoint limit = character->GetModifier().GetKeywordValue(KEYWORD_MAX_FRIENDS);
@@ -139,12 +124,12 @@ bool CCanGetFriendsTrigger::Evaluate(const CScope& scope) const
 
 std::string CCanGetFriendsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "CAN_GET_NO_MORE_FRIENDS", "CAN_GET_MORE_FRIENDS");
+    return GetTriggerBoolLine(m_value, negated, "CAN_GET_MORE_FRIENDS", "CAN_GET_NO_MORE_FRIENDS");
 }
 
 bool CCanGetRivalsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = RealCharacter(scope);
+    const CCharacter* character = scope.GetRealCharacter();
     if (character == nullptr)
         return false;
     const CFixedPoint limit = character->GetModifier().GetKeywordValue(KEYWORD_MAX_RIVALS);
@@ -153,7 +138,7 @@ bool CCanGetRivalsTrigger::Evaluate(const CScope& scope) const
 
 std::string CCanGetRivalsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return BoolLine(m_value, negated, "CAN_GET_NO_MORE_RIVALS", "CAN_GET_MORE_RIVALS");
+    return GetTriggerBoolLine(m_value, negated, "CAN_GET_MORE_RIVALS", "CAN_GET_NO_MORE_RIVALS");
 }
 
 std::unique_ptr<CTrigger> CreateFamilyTrigger(int32_t keyId)

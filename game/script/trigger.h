@@ -74,6 +74,15 @@ inline std::string GetTriggerLine(std::string_view key, const std::string& tail 
     return text.empty() ? std::string() : text + tail + "\n";
 }
 
+// The line of a yes/no kind: the first key's while the value differs from
+// the negated flag (the line says the condition as it is asked), else the
+// second's.
+inline std::string GetTriggerBoolLine(bool value, bool negated, const char* first, const char* second,
+                                      int32_t line = __builtin_LINE())
+{
+    return GetTriggerLine(value != negated ? first : second, std::string(), line);
+}
+
 class CTrigger;
 // Reads one key of a condition block into its owner (the factory).
 void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId);
