@@ -23,41 +23,20 @@ const CCharacter* RealCharacter(const CCharacter* character)
     return character != nullptr && character->IsValid() ? character : nullptr;
 }
 
-const CCulture& PrimaryCultureOf(const CCountryTag& tag)
-{
-    const CCountry* country = tag.GetCountry();
-    return country != nullptr ? country->GetPrimaryCulture() : GetNoCulture();
-}
-
 const CReligion& ReligionOf(const CCountryTag& tag)
 {
     const CCountry* country = tag.GetCountry();
     return country != nullptr ? country->GetReligion() : GetNoReligion();
 }
 
-// A character without a culture or religion of his own has the null one.
-const CCulture& CultureOf(const CCharacter& character)
-{
-    return character.GetCulture() != nullptr ? *character.GetCulture() : GetNoCulture();
-}
-
+// A character without a religion of his own has the null one.
 const CReligion& ReligionOf(const CCharacter& character)
 {
     return character.GetReligion() != nullptr ? *character.GetReligion() : GetNoReligion();
 }
 
-// The culture a side of a scope stands for: its province's, else its real
-// character's, else its country's primary culture.
-const CCulture& SideCulture(const CCountryTag& tag, const CProvince* province, const CCharacter* character)
-{
-    if (const CProvince* held = HeldProvince(province))
-        return held->GetCulture();
-    if (const CCharacter* real = RealCharacter(character))
-        return CultureOf(*real);
-    return PrimaryCultureOf(tag);
-}
-
-// The same for religions.
+// The religion a side of a scope stands for: its province's, else its real
+// character's, else its country's.
 const CReligion& SideReligion(const CCountryTag& tag, const CProvince* province, const CCharacter* character)
 {
     if (const CProvince* held = HeldProvince(province))
@@ -74,9 +53,9 @@ const CCulture* CultureOperand(const CTriggerCulture& node, const CScope& scope)
 {
     const CScope& root = scope.GetRoot();
     if (node.IsThis())
-        return &SideCulture(root.GetThis(), root.GetProvince(), root.GetCharacter());
+        return &GetSideCulture(root.GetThis(), root.GetProvince(), root.GetCharacter());
     if (node.IsFrom())
-        return &SideCulture(root.GetFrom(), root.GetFromProvince(), scope.GetFromCharacter());
+        return &GetSideCulture(root.GetFrom(), root.GetFromProvince(), scope.GetFromCharacter());
     return node.GetCulture();
 }
 
@@ -90,7 +69,7 @@ bool CPrimaryCultureTrigger::Evaluate(const CScope& scope) const
 {
     const CCulture* operand = CultureOperand(*this, scope);
     const CProvince* province = HeldProvince(scope.GetProvince());
-    const CCulture& subject = province != nullptr ? province->GetCulture() : PrimaryCultureOf(scope.GetThis());
+    const CCulture& subject = province != nullptr ? province->GetCulture() : GetPrimaryCultureOf(scope.GetThis());
     return operand == &subject;
 }
 
@@ -103,7 +82,7 @@ std::string CPrimaryCultureTrigger::GetTooltip(const CScope& scope, bool negated
 bool CCharacterCultureTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = RealCharacter(scope.GetCharacter());
-    return character != nullptr && CultureOperand(*this, scope) == &CultureOf(*character);
+    return character != nullptr && CultureOperand(*this, scope) == &GetCultureOf(*character);
 }
 
 std::string CCharacterCultureTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
@@ -124,14 +103,14 @@ void CCultureGroupTrigger::HandleValue(CToken value)
 bool CCultureGroupTrigger::Evaluate(const CScope& scope) const
 {
     if (!m_this && !m_from)
-        return m_group != nullptr && &PrimaryCultureOf(scope.GetThis()).GetCultureGroup() == m_group;
+        return m_group != nullptr && &GetPrimaryCultureOf(scope.GetThis()).GetCultureGroup() == m_group;
 
     const CScope& root = scope.GetRoot();
     const CProvince* sourceProvince = HeldProvince(m_this ? root.GetProvince() : root.GetFromProvince());
     const CCulture& source = sourceProvince != nullptr ? sourceProvince->GetCulture()
-                                                       : PrimaryCultureOf(m_this ? root.GetThis() : root.GetFrom());
+                                                       : GetPrimaryCultureOf(m_this ? root.GetThis() : root.GetFrom());
     if (scope.GetThis().IsValid())
-        return &source.GetCultureGroup() == &PrimaryCultureOf(scope.GetThis()).GetCultureGroup();
+        return &source.GetCultureGroup() == &GetPrimaryCultureOf(scope.GetThis()).GetCultureGroup();
     // No country of its own: the scope's province, province 0 for none.
     const CProvince* province = scope.GetProvince() != nullptr ? scope.GetProvince() : FindProvince(0);
     return province != nullptr && &source.GetCultureGroup() == &province->GetCulture().GetCultureGroup();
@@ -141,9 +120,9 @@ std::string CCultureGroupTrigger::GetTooltip(const CScope& scope, bool negated, 
 {
     const CCultureGroup* group = m_group;
     if (m_this)
-        group = &PrimaryCultureOf(scope.GetRoot().GetThis()).GetCultureGroup();
+        group = &GetPrimaryCultureOf(scope.GetRoot().GetThis()).GetCultureGroup();
     else if (m_from)
-        group = &PrimaryCultureOf(scope.GetRoot().GetFrom()).GetCultureGroup();
+        group = &GetPrimaryCultureOf(scope.GetRoot().GetFrom()).GetCultureGroup();
     return GetTriggerLine(negated ? "HAVE_NOT_CULTURE_GROUP" : "HAVE_CULTURE_GROUP",
                           group != nullptr ? group->GetName() : std::string());
 }

@@ -24,32 +24,27 @@ const CRegion* FirstRegion(const CProvince* province)
     return province != nullptr && !province->GetRegions().empty() ? province->GetRegions().front() : nullptr;
 }
 
-const CCulture& CultureOf(const CCharacter& character)
+} // namespace
+
+const CCulture& GetCultureOf(const CCharacter& character)
 {
     return character.GetCulture() != nullptr ? *character.GetCulture() : GetNoCulture();
 }
 
-const CCulture& PrimaryCultureOf(const CCountryTag& tag)
+const CCulture& GetPrimaryCultureOf(const CCountryTag& tag)
 {
     const CCountry* country = tag.GetCountry();
     return country != nullptr ? country->GetPrimaryCulture() : GetNoCulture();
 }
 
-// The culture a side of a scope stands for: its province's, else its real
-// character's, else its country's primary culture (the country's default
-// culture when the tag names none).
-const CCulture& SideCulture(const CCountryTag& tag, const CProvince* province, const CCharacter* character,
-                            const CCulture& fallback)
+const CCulture& GetSideCulture(const CCountryTag& tag, const CProvince* province, const CCharacter* character)
 {
     if (province != nullptr && province->GetId() != 0)
         return province->GetCulture();
     if (character != nullptr && character->IsValid())
-        return CultureOf(*character);
-    if (tag.IsValid())
-        return PrimaryCultureOf(tag);
-    return fallback;
+        return GetCultureOf(*character);
+    return GetPrimaryCultureOf(tag);
 }
-} // namespace
 
 void CTriggerCulture::HandleValue(CToken value)
 {
@@ -174,15 +169,12 @@ bool CCultureTrigger::Evaluate(const CScope& scope) const
     const CCulture* operand = m_culture;
     const CScope& root = scope.GetRoot();
     if (m_this)
-        operand = &SideCulture(root.GetThis(), root.GetProvince(), root.GetCharacter(),
-                               PrimaryCultureOf(root.GetThis()));
+        operand = &GetSideCulture(root.GetThis(), root.GetProvince(), root.GetCharacter());
     else if (m_from)
-        operand = &SideCulture(root.GetFrom(), root.GetFromProvince(), root.GetFromCharacter(),
-                               PrimaryCultureOf(root.GetFrom()));
+        operand = &GetSideCulture(root.GetFrom(), root.GetFromProvince(), root.GetFromCharacter());
     if (operand == nullptr)
         return false;
-    const CCulture& subject =
-        SideCulture(scope.GetThis(), scope.GetProvince(), scope.GetCharacter(), PrimaryCultureOf(scope.GetThis()));
+    const CCulture& subject = GetSideCulture(scope.GetThis(), scope.GetProvince(), scope.GetCharacter());
     return &subject == operand;
 }
 

@@ -21,8 +21,18 @@
 #include <memory>
 #include <string>
 
+class CCharacter;
 class CCulture;
 class CProvince;
+
+// A character's culture; the null culture when he has none.
+const CCulture& GetCultureOf(const CCharacter& character);
+// The primary culture of the tag's country; the null culture for a tag
+// without a country.
+const CCulture& GetPrimaryCultureOf(const CCountryTag& tag);
+// The culture a side of a scope stands for: its province's, else its real
+// character's, else its country's primary culture.
+const CCulture& GetSideCulture(const CCountryTag& tag, const CProvince* province, const CCharacter* character);
 
 // A node whose value names a culture: the culture of that name (the null
 // culture for a name no culture bears); "this" and "from" mark the node and
