@@ -16,6 +16,7 @@
 #include "game/script/tests/triggersupport.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,29 @@ protected:
         return character;
     }
     static bool Holds(const char* text, const CScope& scope) { return ReadConditions(text)->Evaluate(scope); }
+
+    // A condition that holds, or not, in a scope of the country (null:
+    // none), the province (0: none) and the character.
+    struct SScopeCase
+    {
+        const char* block;
+        const char* country;
+        int32_t province;
+        CCharacter* character;
+        bool holds;
+    };
+    // Each case; with `alsoWith`, once more in the scope with that
+    // character, which must not change the answer.
+    static void ExpectEachCase(std::span<const SScopeCase> cases, CCharacter* alsoWith = nullptr)
+    {
+        for (const SScopeCase& c : cases) {
+            SCOPED_TRACE(std::string(c.block) + " in " + (c.country != nullptr ? c.country : "---") + " " +
+                         std::to_string(c.province) + (c.character != nullptr ? " with a character" : ""));
+            EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province, c.character)), c.holds);
+            if (alsoWith != nullptr)
+                EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province, alsoWith)), c.holds);
+        }
+    }
 };
 
 TEST_F(CultureTriggersTest, EachKeywordMakesItsKindWithItsValue)
@@ -105,33 +129,21 @@ TEST_F(CultureTriggersTest, PrimaryCultureIsTheProvincesElseTheCountrys)
 {
     Province(3).SetCulture(GetNoCulture());
     CCharacter& greek = Person("greek", "hellenic_pantheon");
-    struct SCase
-    {
-        const char* block;
-        const char* country;
-        int32_t province;
-        bool holds;
-    };
-    const SCase cases[] = {
-        {"primary_culture = roman", "ALD", 0, true},
-        {"primary_culture = greek", "ALD", 0, false},
-        {"primary_culture = greek", "NOR", 0, true},
+    const SScopeCase cases[] = {
+        {"primary_culture = roman", "ALD", 0, nullptr, true},
+        {"primary_culture = greek", "ALD", 0, nullptr, false},
+        {"primary_culture = greek", "NOR", 0, nullptr, true},
         // The province decides, whoever the scope's country is.
-        {"primary_culture = greek", "ALD", 14, true},
-        {"primary_culture = roman", "ALD", 14, false},
-        {"primary_culture = roman", nullptr, 1, true},
+        {"primary_culture = greek", "ALD", 14, nullptr, true},
+        {"primary_culture = roman", "ALD", 14, nullptr, false},
+        {"primary_culture = roman", nullptr, 1, nullptr, true},
         // A name that names no culture matches the null culture only.
-        {"primary_culture = nosuch", "ALD", 0, false},
-        {"primary_culture = nosuch", "ALD", 1, false},
-        {"primary_culture = nosuch", "ALD", 3, true},
+        {"primary_culture = nosuch", "ALD", 0, nullptr, false},
+        {"primary_culture = nosuch", "ALD", 1, nullptr, false},
+        {"primary_culture = nosuch", "ALD", 3, nullptr, true},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(std::string(c.block) + " in " + (c.country != nullptr ? c.country : "---") + " " +
-                     std::to_string(c.province));
-        EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province)), c.holds);
-        // The scope's character plays no part.
-        EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province, &greek)), c.holds);
-    }
+    // The scope's character plays no part.
+    ExpectEachCase(cases, &greek);
 }
 
 TEST_F(CultureTriggersTest, ThisAndFromNameTheCultureOfTheRootScope)
@@ -241,31 +253,20 @@ TEST_F(CultureTriggersTest, CharacterCultureIsTheScopesRealCharacters)
 
 TEST_F(CultureTriggersTest, CultureGroupWithANameAsksTheCountry)
 {
-    struct SCase
-    {
-        const char* block;
-        const char* country;
-        int32_t province;
-        bool holds;
-    };
-    const SCase cases[] = {
-        {"culture_group = latin", "ALD", 0, true},
-        {"culture_group = hellenic", "ALD", 0, false},
-        {"culture_group = hellenic", "NOR", 0, true},
-        {"culture_group = hellenic", "RED", 0, true},
+    const SScopeCase cases[] = {
+        {"culture_group = latin", "ALD", 0, nullptr, true},
+        {"culture_group = hellenic", "ALD", 0, nullptr, false},
+        {"culture_group = hellenic", "NOR", 0, nullptr, true},
+        {"culture_group = hellenic", "RED", 0, nullptr, true},
         // The province is not looked at in this form.
-        {"culture_group = latin", "ALD", 14, true},
-        {"culture_group = hellenic", "ALD", 14, false},
-        {"culture_group = hellenic", nullptr, 14, false},
+        {"culture_group = latin", "ALD", 14, nullptr, true},
+        {"culture_group = hellenic", "ALD", 14, nullptr, false},
+        {"culture_group = hellenic", nullptr, 14, nullptr, false},
         // No group of that name: the null group, which no real culture has.
-        {"culture_group = nosuch", "ALD", 0, false},
-        {"culture_group = roman", "ALD", 0, false},
+        {"culture_group = nosuch", "ALD", 0, nullptr, false},
+        {"culture_group = roman", "ALD", 0, nullptr, false},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(std::string(c.block) + " in " + (c.country != nullptr ? c.country : "---") + " " +
-                     std::to_string(c.province));
-        EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province)), c.holds);
-    }
+    ExpectEachCase(cases);
 }
 
 TEST_F(CultureTriggersTest, CultureGroupThisAndFromCompareTheRootWithTheScope)
@@ -310,15 +311,7 @@ TEST_F(CultureTriggersTest, ReligionIsTheProvincesElseTheCharactersElseTheCountr
     CCharacter& unbeliever = Person("roman", "roman_pantheon");
     unbeliever.SetReligion(nullptr);
     Province(3).SetReligion(GetNoReligion());
-    struct SCase
-    {
-        const char* block;
-        const char* country;
-        int32_t province;
-        CCharacter* character;
-        bool holds;
-    };
-    const SCase cases[] = {
+    const SScopeCase cases[] = {
         {"religion = roman_pantheon", "ALD", 0, nullptr, true},
         {"religion = hellenic_pantheon", "ALD", 0, nullptr, false},
         {"religion = hellenic_pantheon", "NOR", 0, nullptr, true},
@@ -337,11 +330,7 @@ TEST_F(CultureTriggersTest, ReligionIsTheProvincesElseTheCharactersElseTheCountr
         {"religion = nosuch", "ALD", 0, &unbeliever, false},
         {"religion = nosuch", nullptr, 0, nullptr, false},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(std::string(c.block) + " in " + (c.country != nullptr ? c.country : "---") + " " +
-                     std::to_string(c.province) + (c.character != nullptr ? " with a character" : ""));
-        EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province, c.character)), c.holds);
-    }
+    ExpectEachCase(cases);
 }
 
 TEST_F(CultureTriggersTest, ReligionThisAndFromNameTheReligionOfTheRootScope)
