@@ -4,6 +4,29 @@
 
 #include "game/character/character.h"
 
+std::string FormatAmount(CFixedPoint amount)
+{
+    const int32_t men = amount.GetThousandths();
+    if (men >= 100000)
+        return std::to_string(men / 1000) + "K";
+    if (men >= 1000) {
+        const int32_t rest = men % 1000;
+        return std::to_string(men / 1000) + (rest < 10 ? ",00" : rest < 100 ? ",0" : ",") + std::to_string(rest);
+    }
+    return std::to_string(men);
+}
+
+const CCharacter* CUnit::GetCommander() const
+{
+    CId id = m_leader.GetId();
+    if (IsArmy() && HasRegion()) {
+        const CCountry* country = m_owner.GetCountry();
+        id = country != nullptr ? country->GetGovernorId(m_region) : CId();
+    }
+    const CCharacter* character = id.IsNull() ? nullptr : FindObjectById<CCharacter>(id);
+    return character != nullptr && character->IsValid() ? character : nullptr;
+}
+
 CSubunit::~CSubunit()
 {
     SetPersonalLoyalty(nullptr);

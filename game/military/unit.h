@@ -55,6 +55,11 @@ class CCharacter;
 class CProvince;
 class CUnit;
 
+// An amount of men in whole units: "," between the thousands below 100000
+// ("1,005"), "K" for thousands from 100000 on ("123K"); negative amounts
+// and those below 1000 as plain numbers.
+std::string FormatAmount(CFixedPoint amount);
+
 class CSubunit final : public CIdHolder
 {
 public:
@@ -218,6 +223,11 @@ public:
     // The character leading the unit; the empty reference for none.
     const CIdRef& GetLeader() const { return m_leader; }
     void SetLeader(const CIdRef& leader) { m_leader = leader; }
+    // Who commands it: for an army raised for a region its country's
+    // governor of that region, for any other unit its leader; null unless
+    // that is a valid character.
+    const CCharacter* GetCommander() const;
+    bool HasCommander() const { return GetCommander() != nullptr; }
     // The provinces the unit is ordered through, the next first.
     const std::vector<int32_t>& GetMovement() const { return m_movement; }
     // The path joins the end of the unit's movement.

@@ -111,12 +111,12 @@ bool CHasGovernorTrigger::Holds(const CScope& scope) const
     return province != nullptr && province->GetGovernorOrRuler(province->GetOwnerCountry()) != nullptr;
 }
 
-const CProvince* CProvinceIdTrigger::GetSubject(const CScope&) const
+const CProvince* CNamedProvinceTrigger::GetSubject(const CScope&) const
 {
     return FindProvince(m_value);
 }
 
-std::string CProvinceIdTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
+std::string CNamedProvinceTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
     const CProvince* province = GetSubject(scope);
     return GetTriggerLine(GetTextKey(!negated), province != nullptr ? province->GetName() : std::string("?"));

@@ -130,7 +130,7 @@ protected:
 // A condition on the province the value names. Its line is the first text
 // outside a "not", else the second, then the province's name ("?" for an id
 // the game does not hold).
-class CProvinceIdTrigger : public CTriggerInt
+class CNamedProvinceTrigger : public CTriggerInt
 {
 public:
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const final;
@@ -143,7 +143,7 @@ protected:
 
 // "owns": the scope's country owns the province of the value's id ("this"
 // and "from" leave the id 0).
-class COwnsTrigger final : public CProvinceIdTrigger
+class COwnsTrigger final : public CNamedProvinceTrigger
 {
 public:
     bool Evaluate(const CScope& scope) const override;
@@ -157,7 +157,7 @@ protected:
 };
 
 // "controls": the scope's country controls the province of the value's id.
-class CControlsTrigger final : public CProvinceIdTrigger
+class CControlsTrigger final : public CNamedProvinceTrigger
 {
 public:
     bool Evaluate(const CScope& scope) const override;
@@ -169,7 +169,7 @@ protected:
 // "is_core": the province of the value's id (the scope's own for 0) is a
 // core of a country: the root scope's country for "this", the scope's
 // from-country for "from", else the scope's own.
-class CIsCoreTrigger final : public CProvinceIdTrigger
+class CIsCoreTrigger final : public CNamedProvinceTrigger
 {
 public:
     bool Evaluate(const CScope& scope) const override;
