@@ -19,6 +19,7 @@
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
 #include "game/script/scope.h"
+#include "game/script/tests/conditioncheckfile.h"
 #include "game/state/headlessgame.h"
 
 #include <functional>
@@ -105,8 +106,9 @@ void SampleTwentyYears(SWorkloadContext& context)
 }
 
 // In the world the twenty years left: every condition block of the sample
-// data, tested and explained in a scope of every country and of every
-// living character (his country, and he), at today's date. The results,
+// data and of the check file of every condition, tested and explained in a
+// scope of every country, of every province and of every living character
+// (his country, and he), at today's date. The results,
 // the tooltips and the synchronised draws (conditions make none) go into
 // the digest. Then the world goes.
 void SampleConditions(SWorkloadContext& context)
@@ -122,6 +124,12 @@ void SampleConditions(SWorkloadContext& context)
         scope.SetThis(countries.GetCountry(index)->GetTag());
         scope.SetDate(GetGameState()->GetDate());
     }
+    const CMap& map = g_world->GetMap();
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        CScope& scope = scopes.emplace_back(id);
+        scope.SetProvince(map.GetProvince(id));
+        scope.SetDate(GetGameState()->GetDate());
+    }
     for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
         CScope& scope = scopes.emplace_back(character->GetId().GetNumber());
         scope.SetThis(character->GetCountryTag());
@@ -129,7 +137,7 @@ void SampleConditions(SWorkloadContext& context)
         scope.SetDate(GetGameState()->GetDate());
     }
     int64_t held = 0;
-    ForEachSampleCondition([&](const std::string& name, const ICondition& condition) {
+    const auto test = [&](const std::string& name, const ICondition& condition) {
         digest.Add(name.data(), name.size());
         for (const CScope& scope : scopes) {
             const bool holds = condition.Evaluate(scope);
@@ -138,7 +146,10 @@ void SampleConditions(SWorkloadContext& context)
             const std::string tooltip = condition.GetChildrenTooltip(scope, false, 0);
             digest.Add(tooltip.data(), tooltip.size());
         }
-    });
+    };
+    ForEachSampleCondition(test);
+    for (const auto& [name, condition] : triggertest::ReadConditionCheckFile(TARN_CONDITION_CHECK_FILE))
+        test(name, *condition);
     digest.AddInt(held);
     digest.AddInt(GetSystem()->GetRandomCount() - draws);
     DestroyGameState();
