@@ -13,6 +13,7 @@
 #include "game/script/familytriggers.h"
 #include "game/script/militarytriggers.h"
 #include "game/script/objectivetriggers.h"
+#include "game/script/populationtriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
 #include "game/script/trigger.h"
@@ -248,7 +249,8 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
+                                  &CreatePopulationTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
