@@ -12,6 +12,7 @@
 #include "game/script/culturetriggers.h"
 #include "game/script/familytriggers.h"
 #include "game/script/objectivetriggers.h"
+#include "game/script/officetriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
 #include "game/script/trigger.h"
@@ -247,7 +248,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger, &CreateCultureTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger, &CreateOfficeTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
@@ -294,6 +295,11 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
     // Any other key: a technology's name, a region's, or a scope target.
     if (owner.ReadTechnologyLevel(reader))
         return;
+    // A title's tag, held for the days of the value.
+    if (std::unique_ptr<CTrigger> node = CreateTitleNameTrigger(reader.GetKey())) {
+        AddTrigger(owner, reader, std::move(node), false);
+        return;
+    }
     if (std::unique_ptr<CTrigger> node = CreateRegionOrScopeTrigger(reader.GetKey()))
         AddTrigger(owner, reader, std::move(node), true);
     else
