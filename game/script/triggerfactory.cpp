@@ -13,6 +13,7 @@
 #include "game/script/familytriggers.h"
 #include "game/script/militarytriggers.h"
 #include "game/script/objectivetriggers.h"
+#include "game/script/officetriggers.h"
 #include "game/script/populationtriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
@@ -250,7 +251,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
                                   &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
-                                  &CreatePopulationTrigger})
+                                  &CreatePopulationTrigger, &CreateOfficeTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
@@ -297,6 +298,11 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
     // Any other key: a technology's name, a region's, or a scope target.
     if (owner.ReadTechnologyLevel(reader))
         return;
+    // A title's tag, held for the days of the value.
+    if (std::unique_ptr<CTrigger> node = CreateTitleNameTrigger(reader.GetKey())) {
+        AddTrigger(owner, reader, std::move(node), false);
+        return;
+    }
     if (std::unique_ptr<CTrigger> node = CreateRegionOrScopeTrigger(reader.GetKey()))
         AddTrigger(owner, reader, std::move(node), true);
     else
