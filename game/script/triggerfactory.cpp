@@ -5,6 +5,7 @@
 #include "engine/script/scriptreader.h"
 #include "game/definitions/databasefile.h"
 #include "game/script/calendartriggers.h"
+#include "game/script/characterattributetriggers.h"
 #include "game/script/charactertriggers.h"
 #include "game/script/commandtriggers.h"
 #include "game/script/countryrelationtriggers.h"
@@ -247,7 +248,8 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger, &CreateCultureTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger,
+                                  &CreateCharacterAttributeTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
