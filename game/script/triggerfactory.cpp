@@ -6,6 +6,7 @@
 #include "game/definitions/databasefile.h"
 #include "game/script/calendartriggers.h"
 #include "game/script/characterattributetriggers.h"
+#include "game/script/characterstandingtriggers.h"
 #include "game/script/charactertriggers.h"
 #include "game/script/commandtriggers.h"
 #include "game/script/countryrelationtriggers.h"
@@ -249,7 +250,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
                                   &CreateCommandTrigger, &CreateCultureTrigger,
-                                  &CreateCharacterAttributeTrigger})
+                                  &CreateCharacterAttributeTrigger, &CreateCharacterStandingTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
