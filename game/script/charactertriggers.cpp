@@ -23,38 +23,6 @@ int32_t Finesse(const CCharacter& character)
 }
 } // namespace
 
-bool CWealthTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->GetWealth().GetThousandths() >= m_value.GetThousandths();
-}
-
-bool CPopularityTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->GetPopularity().GetThousandths() >= m_value.GetThousandths();
-}
-
-bool CProminenceTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    // Division truncates toward zero.
-    const int32_t whole = m_value.GetThousandths() / 1000 * 1000;
-    return character != nullptr && character->GetProminence().GetThousandths() >= whole;
-}
-
-bool CLoyaltyTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->GetEffectiveLoyalty().GetThousandths() >= m_value.GetThousandths();
-}
-
-bool CAgeTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->GetAge() >= m_value;
-}
-
 bool CIsGovernorTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = scope.GetRealCharacter();
@@ -246,16 +214,6 @@ std::string CFamilyTrigger::GetTooltip(const CScope& scope, bool negated, int32_
 std::unique_ptr<CTrigger> CreateCharacterTrigger(int32_t keyId)
 {
     switch (keyId) {
-    case KEYWORD_WEALTH:
-        return std::make_unique<CWealthTrigger>();
-    case KEYWORD_POPULARITY:
-        return std::make_unique<CPopularityTrigger>();
-    case KEYWORD_PROMINENCE:
-        return std::make_unique<CProminenceTrigger>();
-    case KEYWORD_LOYALTY:
-        return std::make_unique<CLoyaltyTrigger>();
-    case KEYWORD_AGE:
-        return std::make_unique<CAgeTrigger>();
     case KEYWORD_IS_GOVERNOR:
         return std::make_unique<CIsGovernorTrigger>();
     case KEYWORD_HAS_JOB:

@@ -1,18 +1,18 @@
-// Conditions on the character of the scope: his wealth, popularity,
-// prominence, loyalty, age and finesse against a value, his posts (a
-// governorship, a court post, any employment), whether he lives, his
-// clan-chief and bastard status, his holdings, his country's religion, and
-// whether he shares a family with another character. Each is false in a
-// scope without a real character (the null character), whatever its value,
-// so "no" does not pass either.
+// Conditions on the character of the scope: his finesse against a value,
+// his posts (a governorship, a court post, any employment), whether he
+// lives, his clan-chief and bastard status, his holdings, his country's
+// religion, and whether he shares a family with another character. Each is
+// false in a scope without a real character (the null character), whatever
+// its value, so "no" does not pass either. His attributes (wealth, age ...)
+// are tested by game/script/characterattributetriggers.h.
 //
 //     success = { is_governor = yes }
-//     success = { wealth = 50 prominence = 10 }
+//     success = { finesse = 5 has_job = yes }
 //     trigger = { is_alive = this holdings = this family = from }
 //
-// The numeric kinds hold from the value on (at least the value). The
-// conditions on his posts also tell what he must seek: walked over an
-// objective's conditions (CollectCharacterAmbitions), they mark the pursuing character
+// Finesse holds from the value on (at least the value). The conditions on
+// his posts also tell what he must seek: walked over an objective's
+// conditions (CollectCharacterAmbitions), they mark the pursuing character
 // as seeking an office.
 //
 // Thread use: the main thread only.
@@ -27,47 +27,6 @@
 class CCharacter;
 class CScope;
 class CScriptReader;
-
-// "wealth": his wealth, in thousandths.
-class CWealthTrigger final : public CTriggerFixed
-{
-public:
-    bool Evaluate(const CScope& scope) const override;
-    // Wealth is nothing he is marked as seeking.
-    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
-};
-
-// "popularity": his popularity, in thousandths.
-class CPopularityTrigger final : public CTriggerFixed
-{
-public:
-    bool Evaluate(const CScope& scope) const override;
-};
-
-// "prominence": his prominence (with his modifier), against the value cut
-// to whole units toward zero: 10.9 asks for 10.000.
-class CProminenceTrigger final : public CTriggerFixed
-{
-public:
-    bool Evaluate(const CScope& scope) const override;
-};
-
-// "loyalty": his effective loyalty (his loyalty less his country's tyranny;
-// full for a ruler), in thousandths.
-class CLoyaltyTrigger final : public CTriggerFixed
-{
-public:
-    bool Evaluate(const CScope& scope) const override;
-    // Loyalty is nothing he is marked as seeking.
-    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
-};
-
-// "age": his age in whole years, as his daily update keeps it.
-class CAgeTrigger final : public CTriggerInt
-{
-public:
-    bool Evaluate(const CScope& scope) const override;
-};
 
 // "finesse": his finesse (the attribute with his modifier, at least 0)
 // against the value; "this" against the root scope's character's, "from"

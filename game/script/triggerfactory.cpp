@@ -5,6 +5,8 @@
 #include "engine/script/scriptreader.h"
 #include "game/definitions/databasefile.h"
 #include "game/script/calendartriggers.h"
+#include "game/script/characterattributetriggers.h"
+#include "game/script/characterstandingtriggers.h"
 #include "game/script/charactertriggers.h"
 #include "game/script/commandtriggers.h"
 #include "game/script/countryrelationtriggers.h"
@@ -251,7 +253,8 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
                                   &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
-                                  &CreatePopulationTrigger, &CreateOfficeTrigger})
+                                  &CreatePopulationTrigger, &CreateOfficeTrigger, &CreateCharacterAttributeTrigger,
+                                  &CreateCharacterStandingTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;

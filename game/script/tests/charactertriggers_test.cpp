@@ -11,6 +11,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/definitions/tests/settingsfixture.h"
+#include "game/script/characterattributetriggers.h"
 #include "game/script/charactertriggers.h"
 #include "game/script/scope.h"
 #include "game/script/tests/triggersupport.h"

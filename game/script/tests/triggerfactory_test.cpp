@@ -5,7 +5,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/token.h"
 #include "game/definitions/tests/typessupport.h"
-#include "game/script/charactertriggers.h"
+#include "game/script/characterattributetriggers.h"
 #include "game/script/trigger.h"
 #include "game/script/triggerfactory.h"
 #include "game/script/tests/triggersupport.h"
