@@ -17,12 +17,15 @@
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/script/scope.h"
 
 namespace
 {
 constexpr const char* kValue = "\xA7" "Y";
 constexpr const char* kNormal = "\xA7" "W";
 constexpr int32_t DISLOYAL_BELOW = 50000;
+// The seed of the scope a dismissal's condition is tested in.
+constexpr int32_t SEED_DISMISSAL_TEXT = 5511;
 
 // key + ": §Y" + value + "§W" + the ending.
 std::string Line(const char* key, const std::string& value, const char* ending)
@@ -122,10 +125,15 @@ CTooltipText CCharacter::GetInfoText() const
 
 CTooltipText CCharacter::GetDismissalText(const std::string& titleKey) const
 {
-    // Title conditions are not evaluated yet: every title's dismissal is
-    // described.
     CTooltipText tooltip;
     const CTitle& title = CTitleDatabase::GetInstance().GetTitle(titleKey);
+    // Nothing to describe where the title's dismissal does not hold for him.
+    CScope scope(SEED_DISMISSAL_TEXT);
+    scope.SetDate(GetToday());
+    scope.SetThis(GetEmployerTag());
+    scope.SetCharacter(const_cast<CCharacter*>(this));
+    if (!title.IsDismissalTriggered(scope))
+        return tooltip;
     const CCountry* dismissing = GetPlayerTagIndex() > 0 ? GetCountryDatabase().GetCountry(GetPlayerTagIndex()) : nullptr;
     const int32_t term = dismissing != nullptr ? dismissing->GetGovernment().GetOfficeTerm(title.GetKey()) : -1;
     CDate start;

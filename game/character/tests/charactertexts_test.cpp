@@ -151,4 +151,16 @@ TEST_F(CharacterTextsTest, TheDismissalNamesTheTermThePronounAndWarnsOfADisloyal
     EXPECT_EQ(body, RenderText("CHAR_DISMISS_EFFECT_DRO", {{"PRONOUN", T("EV_HER")}}) + "\n\n" +
                         T("CHAR_DISMISS_GOV_WARNING") + "\n");
 }
+
+TEST_F(CharacterTextsTest, NoDismissalIsDescribedWhereTheTitlesDismissalDoesNotHold)
+{
+    // The sample's clan chief keeps his title while he leads the clan.
+    m_game.playerIndex = Tag("NOR").GetIndex();
+    m_character->SetClanChief(true);
+    const CTooltipText chief = m_character->GetDismissalText("title_clan_chief");
+    EXPECT_EQ(chief.GetHeader(), "");
+    EXPECT_EQ(chief.GetBody(), "");
+    m_character->SetClanChief(false);
+    EXPECT_NE(m_character->GetDismissalText("title_clan_chief").GetHeader(), "");
+}
 } // namespace
