@@ -14,6 +14,7 @@
 #include "game/script/objectivetriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
+#include "game/script/technologytriggers.h"
 #include "game/script/trigger.h"
 #include "game/script/variabletriggers.h"
 
@@ -247,7 +248,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger, &CreateCultureTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger, &CreateTechnologyTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
@@ -291,9 +292,12 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
             SkipUnknownTrigger(reader);
         return;
     }
-    // Any other key: a technology's name, a region's, or a scope target.
-    if (owner.ReadTechnologyLevel(reader))
+    // Any other key: a technology's name (or its below-norm test), a region's,
+    // or a scope target.
+    if (std::unique_ptr<CTrigger> node = CreateTechnologyKeyTrigger(reader)) {
+        AddTrigger(owner, reader, std::move(node), false);
         return;
+    }
     if (std::unique_ptr<CTrigger> node = CreateRegionOrScopeTrigger(reader.GetKey()))
         AddTrigger(owner, reader, std::move(node), true);
     else
