@@ -169,11 +169,6 @@ public:
     // Adds a condition as the node's last child; it answers the node.
     CTrigger& AddChild(std::unique_ptr<CTrigger> child) { return *m_children.emplace_back(std::move(child)); }
 
-    // A key that names a technology adds a test of the level its value
-    // gives (a block in place of the level is passed over); false, with
-    // nothing read, for a key that names no technology.
-    bool ReadTechnologyLevel(CScriptReader& reader);
-
 protected:
     // Every child holds in the scope; true for a node without children.
     bool AllChildrenHold(const CScope& scope) const
@@ -297,33 +292,40 @@ protected:
     CCountryTag m_tag;
 };
 
-// True while the country has reached a level of a technology. An invention
-// whose condition tests the level is listed among the level's triggerable
-// inventions.
-class CTechnologyLevelTrigger final : public CTrigger
+// A key that names a technology: true while the scope's country has
+// reached the level its value gives ("this" and "from" give level 0). An
+// invention whose condition tests the level is listed among the level's
+// triggerable inventions. Made by the factory once the name is known.
+class CTechnologyLevelTrigger final : public CTriggerInt
 {
 public:
-    CTechnologyLevelTrigger(CTechnology& technology, int32_t level) : m_technology(&technology), m_level(level) {}
+    explicit CTechnologyLevelTrigger(CTechnology& technology) : m_technology(&technology) {}
 
     const CTechnology& GetTechnology() const { return *m_technology; }
-    int32_t GetLevel() const { return m_level; }
+    int32_t GetLevel() const { return m_value; }
 
     // The scope's country has reached the level.
     bool Evaluate(const CScope& scope) const override
     {
         const CTechnologyOwner* country = FindTechnologyOwner(scope.GetThis());
-        return country != nullptr && country->GetTechnology().GetLevel(*m_technology) >= m_level;
+        return country != nullptr && country->GetTechnology().GetLevel(*m_technology) >= m_value;
+    }
+    // The technology's name, "higher than" (under a "not": "lower than")
+    // and the level.
+    std::string GetTooltip(const CScope&, bool negated, int32_t) const override
+    {
+        const std::string text = GetTriggerText(negated ? "TECHNOLOGY_LOWER_THAN" : "TECHNOLOGY_HIGHER_THAN");
+        return text.empty() ? std::string() : m_technology->GetLocalisedName() + text + std::to_string(m_value) + "\n";
     }
 
     void RegisterInvention(const CInvention& invention) override
     {
-        if (CTechnologyLevel* level = m_technology->GetLevelEntry(m_level))
+        if (CTechnologyLevel* level = m_technology->GetLevelEntry(m_value))
             level->AddTriggerableInvention(invention);
     }
 
 private:
     CTechnology* m_technology;
-    int32_t m_level;
 };
 
 // "and", and the root of every condition block: true when every condition
@@ -418,21 +420,3 @@ public:
         CTrigger::CollectCharacterAmbitions(character, scope, !negated, weight);
     }
 };
-
-inline bool CTrigger::ReadTechnologyLevel(CScriptReader& reader)
-{
-    const std::string key(reader.GetKey().GetTextView());
-    CTechnology* technology = GetTechnologyDatabase().GetTechnology(key);
-    if (technology == nullptr)
-        return false;
-    int32_t level = 0;
-    if (!reader.ReadInt(level)) {
-        reader.SkipBlock();
-        return true;
-    }
-    if (technology->GetLevelEntry(level) == nullptr)
-        TARN_LOG(LOG_ERROR) << "'" << key << "' has no level " << level << " (file " << reader.GetFileName()
-                            << ", line " << reader.GetLine() << ")\n";
-    m_children.push_back(std::make_unique<CTechnologyLevelTrigger>(*technology, level));
-    return true;
-}

@@ -19,6 +19,7 @@
 #include "game/script/populationtriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
+#include "game/script/technologytriggers.h"
 #include "game/script/trigger.h"
 #include "game/script/variabletriggers.h"
 
@@ -254,7 +255,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
                                   &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
                                   &CreatePopulationTrigger, &CreateOfficeTrigger, &CreateCharacterAttributeTrigger,
-                                  &CreateCharacterStandingTrigger})
+                                  &CreateCharacterStandingTrigger, &CreateTechnologyTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
@@ -298,9 +299,13 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
             SkipUnknownTrigger(reader);
         return;
     }
-    // Any other key: a technology's name, a region's, or a scope target.
-    if (owner.ReadTechnologyLevel(reader))
+    // Any other key, in this order: a technology's name (or its below-norm
+    // test), a title's tag, a building's name, trade goods, a region's name or
+    // a scope target.
+    if (std::unique_ptr<CTrigger> node = CreateTechnologyKeyTrigger(reader)) {
+        AddTrigger(owner, reader, std::move(node), false);
         return;
+    }
     // A title's tag, held for the days of the value.
     if (std::unique_ptr<CTrigger> node = CreateTitleNameTrigger(reader.GetKey())) {
         AddTrigger(owner, reader, std::move(node), false);
