@@ -14,6 +14,7 @@
 #include "game/script/objectivetriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
+#include "game/script/statustriggers.h"
 #include "game/script/trigger.h"
 #include "game/script/variabletriggers.h"
 
@@ -247,7 +248,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger, &CreateCultureTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger, &CreateStatusTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
