@@ -2,9 +2,10 @@
 // today's date, whether the in-game screen is up, who plays which country,
 // the game's difficulty, and the requests of a country's collapse,
 // annexation and civil war. The game state (game/state/gamestate.h)
-// implements it and installs itself while it exists; a test installs a stand-in of its own to set the date and
-// the player or to record the requests. With none installed, today is the
-// default date and no game is running.
+// implements it and installs itself while it exists; a test installs a
+// stand-in of its own to set the date and the player or to record the
+// requests. With none installed, today is the default date and no game is
+// running.
 //
 // The game's provinces by id are a plain table (SetProvinceTable) that
 // FindProvince reads without a call. The in-game screen above the world
