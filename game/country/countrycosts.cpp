@@ -5,7 +5,6 @@
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/modifierkind.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
@@ -169,7 +168,7 @@ CFixedPoint CCountry::GetStabilityCost() const
     else if (m_stability.GetThousandths() >= 1000)
         cost = FixedFromThousandths(int64_t{cost.GetThousandths()} * 2);
     if (IsAIControlled(m_tag))
-        cost = FixedFromThousandths(cost.GetThousandths() / std::max(GetSettings().GetDifficulty(), 1));
+        cost = FixedFromThousandths(cost.GetThousandths() / std::max(GetGameDifficulty(), 1));
     return cost;
 }
 

@@ -3,7 +3,6 @@
 #include "game/country/country.h"
 #include "game/character/court.h"
 #include "game/definitions/characterview.h"
-#include "game/definitions/gamesettings.h"
 #include "game/economy/decision.h"
 #include "game/definitions/government.h"
 #include "game/definitions/idea.h"
@@ -143,7 +142,7 @@ void CCountry::RecalculateModifier()
     for (const CDecision* law : m_laws)
         m_modifier.Add(*law);
 
-    const int32_t difficulty = GetSettings().GetDifficulty();
+    const int32_t difficulty = GetGameDifficulty();
     if (difficulty >= 0 && difficulty < 5) {
         const int32_t slot = DIFFICULTY_MODIFIERS[difficulty][IsAIControlled(m_tag) ? 1 : 0];
         if (slot >= 0)

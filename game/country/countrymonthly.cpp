@@ -13,7 +13,6 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
 #include "game/definitions/fixedpointmath.h"
-#include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/definitions/invention.h"
 #include "game/definitions/localise.h"
@@ -156,7 +155,7 @@ void CCountry::MonthlyUpdate()
 
     int64_t manpower = GetMonthlyManpower(provinceManpower).GetThousandths();
     if (::IsAIControlled(m_tag))
-        manpower *= int64_t{GetSettings().GetDifficulty()} + 1;
+        manpower *= int64_t{GetGameDifficulty()} + 1;
     manpower = std::min(manpower, int64_t{m_maxManpower.GetThousandths()} - m_manpower.GetThousandths());
     if (manpower > 0)
         ChangeManpower(FixedFromThousandths(manpower));

@@ -1,6 +1,7 @@
 #include "game/map/gamelink.h"
 
 #include "game/country/countrytag.h"
+#include "game/definitions/gamesettings.h"
 
 #include <algorithm>
 
@@ -62,6 +63,16 @@ int32_t GetPlayerTagIndex()
 bool CGameLink::IsAIControlled(const CCountryTag& tag) const
 {
     return tag.GetIndex() != GetPlayerTagIndex();
+}
+
+int32_t CGameLink::GetDifficulty() const
+{
+    return GetSettings().GetDifficulty();
+}
+
+int32_t GetGameDifficulty()
+{
+    return g_link != nullptr ? g_link->GetDifficulty() : GetSettings().GetDifficulty();
 }
 
 bool IsPlayerCountry(const CCountryTag& tag)

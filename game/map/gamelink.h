@@ -1,10 +1,11 @@
 // What provinces and countries read of the running game and ask of it:
 // today's date, whether the in-game screen is up, who plays which country,
-// and the requests of a country's collapse, annexation and civil war. The
-// game state (game/state/gamestate.h) implements it and installs itself
-// while it exists; a test installs a stand-in of its own to set the date and
-// the player or to record the requests. With none installed, today is the
-// default date and no game is running.
+// the game's difficulty, and the requests of a country's collapse,
+// annexation and civil war. The game state (game/state/gamestate.h)
+// implements it and installs itself while it exists; a test installs a
+// stand-in of its own to set the date and the player or to record the
+// requests. With none installed, today is the default date and no game is
+// running.
 //
 // The game's provinces by id are a plain table (SetProvinceTable) that
 // FindProvince reads without a call. The in-game screen above the world
@@ -41,6 +42,10 @@ public:
     // Whether the computer plays the country: every country but the
     // player's.
     virtual bool IsAIControlled(const CCountryTag& tag) const;
+    // The difficulty index of the game, 0 (very easy) to 4 (very hard), the
+    // same on every machine of the game; a stand-in answers the user
+    // settings' choice.
+    virtual int32_t GetDifficulty() const;
 
     // --- What a country's collapse, annexation and civil war ask of the game ---
     // A stand-in that keeps none of it does nothing.
@@ -119,6 +124,10 @@ bool IsPlayerCountry(const CCountryTag& tag);
 // Whether the computer plays the country of the tag; true while no game is
 // linked.
 bool IsAIControlled(const CCountryTag& tag);
+// The difficulty index of the running game (what every rule and condition
+// of the world reads, never the user settings of one machine); the user
+// settings' choice while no game is linked.
+int32_t GetGameDifficulty();
 // Asks the in-game screen to redraw, while the game runs and a screen is
 // installed.
 void RequestInGameUpdate(int32_t flags);

@@ -19,6 +19,7 @@
 #include "game/script/populationtriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
+#include "game/script/statustriggers.h"
 #include "game/script/technologytriggers.h"
 #include "game/script/trigger.h"
 #include "game/script/variabletriggers.h"
@@ -255,7 +256,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
                                   &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
                                   &CreatePopulationTrigger, &CreateOfficeTrigger, &CreateCharacterAttributeTrigger,
-                                  &CreateCharacterStandingTrigger, &CreateTechnologyTrigger})
+                                  &CreateCharacterStandingTrigger, &CreateTechnologyTrigger, &CreateStatusTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;

@@ -4,6 +4,9 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/globals.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
 #include "game/character/character.h"
 #include "game/character/court.h"
 #include "game/character/family.h"
@@ -11,6 +14,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/territory.h"
 #include "game/definitions/building.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/unitcounters.h"
 #include "game/history/provincehistory.h"
 #include "game/map/map.h"
@@ -47,9 +51,15 @@ void ForEachCountry(int32_t first, Step step)
         step(*countries.GetCountry(index));
 }
 
+// The user settings' difficulty, kept to the levels there are.
+int32_t SettingsDifficulty()
+{
+    return std::clamp(GetSettings().GetDifficulty(), DIFFICULTY_VERY_EASY, DIFFICULTY_VERY_HARD);
+}
+
 } // namespace
 
-CGameState::CGameState()
+CGameState::CGameState() : m_difficulty(SettingsDifficulty())
 {
     SetSessionGame(this);
     SetGameLink(this);
@@ -128,6 +138,30 @@ bool CGameState::IsAIControlled(const CCountryTag& tag) const
 {
     const auto index = static_cast<size_t>(tag.GetIndex());
     return index >= m_controllers.size() || m_controllers[index] == CONTROLLER_COMPUTER;
+}
+
+void CGameState::WriteDifficulty(CScriptWriter& writer) const
+{
+    writer.WriteInt(KEYWORD_DIFFICULTY, m_difficulty);
+}
+
+bool CGameState::ReadDifficulty(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId != KEYWORD_DIFFICULTY)
+        return false;
+    int32_t difficulty = m_difficulty;
+    if (!reader.ReadInt(difficulty)) {
+        // The reader has recorded the malformed value.
+        reader.SkipBlock();
+        return true;
+    }
+    if (difficulty < DIFFICULTY_VERY_EASY || difficulty > DIFFICULTY_VERY_HARD) {
+        TARN_LOG(LOG_ERROR) << "No difficulty " << difficulty << " (file " << reader.GetFileName() << ", line "
+                            << reader.GetLine() << "); the game stays at " << m_difficulty << "\n";
+        return true;
+    }
+    m_difficulty = difficulty;
+    return true;
 }
 
 void CGameState::CheckRebelProvinces(const CCountryTag& tag)
@@ -262,6 +296,9 @@ void CGameState::Reset()
     m_date = CDate();
     m_randomCountCopy = 0;
     m_randomSeedCopy = 0;
+    // The difficulty of a new game is this machine's choice; a game read
+    // afterwards brings its own.
+    m_difficulty = SettingsDifficulty();
     SetRebelCounter(1);
     SetNextHordeId(0);
     SetSubunitCounter(1);

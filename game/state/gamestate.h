@@ -33,6 +33,8 @@
 #include <vector>
 
 class CConstructionRules;
+class CScriptReader;
+class CScriptWriter;
 class CCourt;
 class CHordes;
 
@@ -89,6 +91,10 @@ public:
     // True when no human controls the country: its index lies past the
     // controller table or its entry is the computer.
     bool IsAIControlled(const CCountryTag& tag) const override;
+    // The game's difficulty: the user settings' choice (kept to 0 to 4)
+    // when the game state was made or last reset (a new game starts with a
+    // reset), or what a game's block read since carried.
+    int32_t GetDifficulty() const override { return m_difficulty; }
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;
@@ -134,6 +140,16 @@ public:
     // (he plays at this machine), else 2. False, changing nothing, when
     // nobody plays at the machine.
     bool SetPlayerCountry(int32_t playerId, const CCountryTag& tag, bool local);
+
+    // --- The game's block ---
+    // The difficulty statement of the game's block (a save game, and the
+    // game a joining machine receives), so that every machine plays at the
+    // host's difficulty.
+    void WriteDifficulty(CScriptWriter& writer) const;
+    // Reads the statement when the reader's key is "difficulty"; false,
+    // reading nothing, for any other key. A value that is no difficulty
+    // index (0 to 4) is logged and leaves the difficulty as it was.
+    bool ReadDifficulty(CScriptReader& reader, int32_t keyId);
 
     // The names of a country made during the game.
     void SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective);
@@ -210,6 +226,7 @@ private:
     int32_t m_speed = 0;
     int32_t m_randomCountCopy = 0;
     int32_t m_randomSeedCopy = 0;
+    int32_t m_difficulty;
 
     bool m_inGame = false;
     int32_t m_playerTagIndex = -1;

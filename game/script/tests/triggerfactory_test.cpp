@@ -97,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SSkipped{"unknown_key_with_block", "no_such_condition = { wealth = 5 loyalty = 1 }",
                  "Unknown trigger-type no_such_condition in "},
-        SSkipped{"keyword_not_built_yet", "revolt_percentage = { wealth = 5 }",
-                 "Unknown trigger-type revolt_percentage"},
+        SSkipped{"unknown_key_with_value", "no_such_condition = yes", "Unknown trigger-type no_such_condition in "},
         SSkipped{"block_kind_with_value", "or = yes", "Trigger-type or needs a block"},
         SSkipped{"value_kind_with_block", "loyalty = { wealth = 5 }", "Trigger-type loyalty takes a value"}),
     [](const ::testing::TestParamInfo<SSkipped>& info) { return std::string(info.param.name); });
