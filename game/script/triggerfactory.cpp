@@ -8,6 +8,7 @@
 #include "game/script/charactertriggers.h"
 #include "game/script/commandtriggers.h"
 #include "game/script/countryrelationtriggers.h"
+#include "game/script/countrystatetriggers.h"
 #include "game/script/countrytriggers.h"
 #include "game/script/culturetriggers.h"
 #include "game/script/familytriggers.h"
@@ -247,7 +248,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger, &CreateCultureTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger, &CreateCountryStateTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
@@ -291,9 +292,14 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
             SkipUnknownTrigger(reader);
         return;
     }
-    // Any other key: a technology's name, a region's, or a scope target.
+    // Any other key: a technology's name, a building's, trade goods', a
+    // region's, or a scope target.
     if (owner.ReadTechnologyLevel(reader))
         return;
+    if (std::unique_ptr<CTrigger> node = CreateBuildingOrTradeGoodsTrigger(reader.GetKey())) {
+        AddTrigger(owner, reader, std::move(node), false);
+        return;
+    }
     if (std::unique_ptr<CTrigger> node = CreateRegionOrScopeTrigger(reader.GetKey()))
         AddTrigger(owner, reader, std::move(node), true);
     else
