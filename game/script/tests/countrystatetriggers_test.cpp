@@ -470,8 +470,7 @@ TEST_F(CountryStateTriggersTest, AMissingBuildingIsOneToRaiseForTheOwnCountryOnl
 
 TEST_F(CountryStateTriggersTest, AHiddenTextHidesTheLine)
 {
-    modifiertest::InstallTexts("EXISTS;*;\nHAVE_MORE_THAN;*;\nHAVE_MORE_CAVALRY_THAN;*;\nHAS_TITLE;*;\n"
-                               "UNEMPLOYED;x;\n");
+    modifiertest::InstallTexts("EXISTS;*;\nHAVE_MORE_THAN;*;\nHAVE_MORE_CAVALRY_THAN;*;\nHAS_TITLE;*;\n");
     const CScope scope = ScopeOf("ALD");
     for (const char* block : {"exists = EAS", "forum = 1", "timber = 1", "cavalry = 1", "has_title = title_general"}) {
         SCOPED_TRACE(block);
