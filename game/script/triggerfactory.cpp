@@ -10,6 +10,7 @@
 #include "game/script/charactertriggers.h"
 #include "game/script/commandtriggers.h"
 #include "game/script/countryrelationtriggers.h"
+#include "game/script/countrystatetriggers.h"
 #include "game/script/countrytriggers.h"
 #include "game/script/culturetriggers.h"
 #include "game/script/familytriggers.h"
@@ -256,7 +257,8 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
                                   &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
                                   &CreatePopulationTrigger, &CreateOfficeTrigger, &CreateCharacterAttributeTrigger,
-                                  &CreateCharacterStandingTrigger, &CreateTechnologyTrigger, &CreateStatusTrigger})
+                                  &CreateCharacterStandingTrigger, &CreateTechnologyTrigger, &CreateStatusTrigger,
+                                  &CreateCountryStateTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
@@ -309,6 +311,10 @@ void ReadTrigger(CTrigger& owner, CScriptReader& reader, int32_t keyId)
     }
     // A title's tag, held for the days of the value.
     if (std::unique_ptr<CTrigger> node = CreateTitleNameTrigger(reader.GetKey())) {
+        AddTrigger(owner, reader, std::move(node), false);
+        return;
+    }
+    if (std::unique_ptr<CTrigger> node = CreateBuildingOrTradeGoodsTrigger(reader.GetKey())) {
         AddTrigger(owner, reader, std::move(node), false);
         return;
     }

@@ -124,7 +124,7 @@ TEST_F(CharacterTriggersTest, ABlockBuildsOneNodePerKeyInFileOrder)
 
 TEST_F(CharacterTriggersTest, AnUnknownKeyIsReportedAndPassedOverWithItsBlock)
 {
-    const auto block = ReadConditions("wealth = 5\nhas_country_flag = { age = 99 }\nage = 20\n");
+    const auto block = ReadConditions("wealth = 5\nno_such_condition = { age = 99 }\nage = 20\n");
     ASSERT_EQ(block->GetChildren().size(), 2u);
     EXPECT_NE(dynamic_cast<const CWealthTrigger*>(block->GetChildren()[0].get()), nullptr);
     const auto* age = dynamic_cast<const CAgeTrigger*>(block->GetChildren()[1].get());
@@ -132,7 +132,7 @@ TEST_F(CharacterTriggersTest, AnUnknownKeyIsReportedAndPassedOverWithItsBlock)
     EXPECT_EQ(age->GetValue(), 20);
     const std::vector<std::string> errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("Unknown trigger-type has_country_flag in ", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("Unknown trigger-type no_such_condition in ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find(" : 2\n"), std::string::npos) << errors[0];
 }
 
