@@ -18,6 +18,7 @@
 #include "game/script/objectivetriggers.h"
 #include "game/script/officetriggers.h"
 #include "game/script/populationtriggers.h"
+#include "game/script/provincetriggers.h"
 #include "game/script/scopetriggers.h"
 #include "game/script/statetriggers.h"
 #include "game/script/statustriggers.h"
@@ -258,7 +259,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
                                   &CreatePopulationTrigger, &CreateOfficeTrigger, &CreateCharacterAttributeTrigger,
                                   &CreateCharacterStandingTrigger, &CreateTechnologyTrigger, &CreateStatusTrigger,
-                                  &CreateCountryStateTrigger})
+                                  &CreateCountryStateTrigger, &CreateProvinceTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
