@@ -10,6 +10,7 @@
 #include "game/script/countryrelationtriggers.h"
 #include "game/script/countrytriggers.h"
 #include "game/script/culturetriggers.h"
+#include "game/script/economytriggers.h"
 #include "game/script/familytriggers.h"
 #include "game/script/objectivetriggers.h"
 #include "game/script/scopetriggers.h"
@@ -247,7 +248,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
     for (const TKindMaker make : {&CreateScopeOpeningTrigger, &CreateVariableTrigger, &CreateCalendarTrigger,
                                   &CreateCountryTrigger, &CreateStateTrigger, &CreateCharacterTrigger,
                                   &CreateObjectiveTrigger, &CreateCountryRelationTrigger, &CreateFamilyTrigger,
-                                  &CreateCommandTrigger, &CreateCultureTrigger})
+                                  &CreateCommandTrigger, &CreateCultureTrigger, &CreateEconomyTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
