@@ -107,12 +107,17 @@ public:
     // The number of provinces holding the religion, kept by the provinces.
     int32_t GetProvinceCount() const { return m_provinceCount; }
     void SetProvinceCount(int32_t count) { m_provinceCount = count; }
+    // The religion's share of the world in thousandths (1000 the whole
+    // world), kept by the game's monthly processing; 0 until it is set.
+    CFixedPoint GetShare() const { return m_share; }
+    void SetShare(CFixedPoint share) { m_share = share; }
 
 private:
     CList<const CReligion*> m_allowedConversions;
     std::vector<std::string> m_allowedConversionNames;
     int32_t m_index;
     int32_t m_provinceCount = 0;
+    CFixedPoint m_share;
     std::string m_name;
     std::string m_localisedName;
     int32_t m_keywordId;

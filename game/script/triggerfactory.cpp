@@ -13,6 +13,7 @@
 #include "game/script/countrystatetriggers.h"
 #include "game/script/countrytriggers.h"
 #include "game/script/culturetriggers.h"
+#include "game/script/economytriggers.h"
 #include "game/script/familytriggers.h"
 #include "game/script/militarytriggers.h"
 #include "game/script/objectivetriggers.h"
@@ -259,7 +260,7 @@ std::unique_ptr<CTrigger> CreateKeywordTrigger(int32_t keyId)
                                   &CreateCommandTrigger, &CreateCultureTrigger, &CreateMilitaryTrigger,
                                   &CreatePopulationTrigger, &CreateOfficeTrigger, &CreateCharacterAttributeTrigger,
                                   &CreateCharacterStandingTrigger, &CreateTechnologyTrigger, &CreateStatusTrigger,
-                                  &CreateCountryStateTrigger, &CreateProvinceTrigger})
+                                  &CreateCountryStateTrigger, &CreateProvinceTrigger, &CreateEconomyTrigger})
         if (std::unique_ptr<CTrigger> node = make(keyId))
             return node;
     return nullptr;
