@@ -16,6 +16,24 @@ std::string FormatAmount(CFixedPoint amount)
     return std::to_string(men);
 }
 
+int32_t GetArmyMercenaryFraction(const std::vector<CUnit*>& units)
+{
+    int64_t weighted = 0;
+    int64_t subunits = 0;
+    for (const CUnit* unit : units) {
+        if (unit == nullptr || !unit->IsArmy())
+            continue;
+        const int64_t count = unit->GetSubunitCount();
+        if (count == 0)
+            continue;
+        const int64_t mercenaries = std::count_if(unit->GetSubunits().begin(), unit->GetSubunits().end(),
+                                                  [](const auto& subunit) { return subunit->IsMercenary(); });
+        weighted += mercenaries * 1000 / count * count;
+        subunits += count;
+    }
+    return subunits != 0 ? static_cast<int32_t>(weighted / subunits) : 0;
+}
+
 const CCharacter* CUnit::GetCommander() const
 {
     CId id = m_leader.GetId();

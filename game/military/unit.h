@@ -273,6 +273,11 @@ private:
     std::weak_ptr<CSiegeCombat> m_siege;
 };
 
+// The share of mercenaries among the armies of the units, in thousandths:
+// each army's share (truncated) weighed by its subunits; navies do not
+// count, and 0 without any army subunit.
+int32_t GetArmyMercenaryFraction(const std::vector<CUnit*>& units);
+
 class CArmy final : public CUnit
 {
 public:

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class CBuilding;
 class CContinent;
@@ -29,12 +28,6 @@ class CProvince;
 class CRegion;
 class CStaticModifier;
 class CTradeGoods;
-class CUnit;
-
-// The share of mercenaries among the armies of the units, in thousandths:
-// each army's share (truncated) weighed by its subunits; navies do not
-// count, and 0 without any army subunit.
-int32_t GetArmyMercenaryFraction(const std::vector<CUnit*>& units);
 
 // "owned_by": the province's owner is the country named: the root scope's
 // country for "this", the scope's own from-country for "from", else the

@@ -403,8 +403,9 @@ TEST_F(CharacterStandingTriggersTest, EveryKindButTheAttributesIsFalseWithoutARe
     for (const char* text : blocks) {
         SCOPED_TRACE(text);
         const auto block = ReadConditions(text);
-        if (std::string(text) != "from_ruler_family = no")
+        if (std::string(text) != "from_ruler_family = no") {
             EXPECT_TRUE(block->Evaluate(Of(&subject)));
+        }
         EXPECT_FALSE(block->Evaluate(Of(&CCharacter::GetNullCharacter())));
         EXPECT_FALSE(block->Evaluate(Of(nullptr)));
     }

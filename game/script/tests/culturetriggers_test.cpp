@@ -76,8 +76,9 @@ protected:
             SCOPED_TRACE(std::string(c.block) + " in " + (c.country != nullptr ? c.country : "---") + " " +
                          std::to_string(c.province) + (c.character != nullptr ? " with a character" : ""));
             EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province, c.character)), c.holds);
-            if (alsoWith != nullptr)
+            if (alsoWith != nullptr) {
                 EXPECT_EQ(Holds(c.block, ScopeOf(c.country, c.province, alsoWith)), c.holds);
+            }
         }
     }
 };

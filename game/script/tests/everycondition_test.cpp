@@ -33,12 +33,16 @@ std::string ClassOf(const CTrigger& node)
     return status == 0 ? name.get() : typeid(node).name();
 }
 
-// "C" + the keyword in CamelCase + "Trigger".
+// "C" + the keyword in CamelCase + "Trigger"; the compounds, and the two
+// keywords that share the kind of another, are named apart.
 std::string KindOf(const std::string& keyword)
 {
-    static const std::map<std::string, std::string> compounds = {
-        {"and", "CTriggerAnd"}, {"or", "CTriggerOr"}, {"not", "CTriggerNot"}};
-    if (const auto found = compounds.find(keyword); found != compounds.end())
+    static const std::map<std::string, std::string> named = {{"and", "CTriggerAnd"},
+                                                             {"or", "CTriggerOr"},
+                                                             {"not", "CTriggerNot"},
+                                                             {"military", "CMartialTrigger"},
+                                                             {"character_religion", "CReligionTrigger"}};
+    if (const auto found = named.find(keyword); found != named.end())
         return found->second;
     std::string name = "C";
     bool upper = true;
@@ -93,8 +97,14 @@ TEST_F(EveryConditionTest, EachHoldsOrFailsAndExplainsItselfInEveryKindOfScope)
     character->SetName("Subject");
     character->SetCountryTag(Tag("ALD"));
     CCharacter* ruler = character.get();
-    const std::vector<CScope> scopes = {ScopeOf("ALD"), ScopeOf(nullptr, 2), ScopeOf(nullptr, 38),
-                                        ScopeOf("ALD", 1, ruler), ScopeOf(nullptr, 0, ruler), ScopeOf(nullptr)};
+    // Moved in: a copy would take its original as its root.
+    std::vector<CScope> scopes;
+    scopes.push_back(ScopeOf("ALD"));
+    scopes.push_back(ScopeOf(nullptr, 2));
+    scopes.push_back(ScopeOf(nullptr, 38));
+    scopes.push_back(ScopeOf("ALD", 1, ruler));
+    scopes.push_back(ScopeOf(nullptr, 0, ruler));
+    scopes.push_back(ScopeOf(nullptr));
     m_log->lines.clear();
     for (const auto& [name, block] : blocks)
         for (const CScope& scope : scopes) {
