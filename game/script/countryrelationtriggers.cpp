@@ -54,20 +54,10 @@ std::string CIsThreatCountryTrigger::GetTooltip(const CScope& scope, bool negate
                           Highlighted(GetTag(scope)) + " " + GetTriggerText(negated ? "IS_NOT_THREAT2" : "IS_THREAT2"));
 }
 
-CCountryTag CCasusBelliTrigger::GetTarget(const CScope& scope) const
-{
-    const CScope& root = scope.GetRoot();
-    if (m_this)
-        return root.GetThis();
-    if (m_from)
-        return root.GetFromCountryTag();
-    return m_tag;
-}
-
 bool CCasusBelliTrigger::Evaluate(const CScope& scope) const
 {
     const CCountry* country = scope.GetThis().GetCountry();
-    const int32_t target = GetTarget(scope).GetIndex();
+    const int32_t target = GetRootOwnTag(scope).GetIndex();
     // Every tag read from the country database has a record; a tag from
     // elsewhere that the records do not reach holds no casus belli.
     if (country == nullptr || target < 0 || target >= country->GetRelationCount())
@@ -78,7 +68,7 @@ bool CCasusBelliTrigger::Evaluate(const CScope& scope) const
 std::string CCasusBelliTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
     return GetTriggerLine(negated ? "HAVE_NOT_CASUS_BELLI_AGAINST" : "HAVE_CASUS_BELLI_AGAINST",
-                          GetTarget(scope).GetName());
+                          GetRootOwnTag(scope).GetName());
 }
 
 std::unique_ptr<CTrigger> CreateCountryRelationTrigger(int32_t keyId)

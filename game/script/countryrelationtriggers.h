@@ -44,15 +44,13 @@ public:
 };
 
 // "casus_belli": the country's relation record with the other country
-// holds a casus belli (a core claim counts as one).
+// holds a casus belli (a core claim counts as one). "this" is the root's own
+// tag, without fallbacks.
 class CCasusBelliTrigger final : public CTriggerTag
 {
 public:
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-    // The other country: "this" is the root's own tag, without fallbacks.
-    CCountryTag GetTarget(const CScope& scope) const;
 };
 
 // The node of a country relation keyword; null for any other key.

@@ -69,24 +69,14 @@ std::string CReligionPowerTrigger::GetTooltip(const CScope&, bool negated, int32
                           OneDecimal(m_value) + "\xA4");
 }
 
-CCountryTag CTagTrigger::GetTarget(const CScope& scope) const
-{
-    const CScope& root = scope.GetRoot();
-    if (m_this)
-        return root.GetThis();
-    if (m_from)
-        return root.GetFromCountryTag();
-    return m_tag;
-}
-
 bool CTagTrigger::Evaluate(const CScope& scope) const
 {
-    return GetTarget(scope).GetIndex() == scope.GetThis().GetIndex();
+    return GetRootOwnTag(scope).GetIndex() == scope.GetThis().GetIndex();
 }
 
 std::string CTagTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    return GetTriggerLine(negated ? "IS_NOT" : "IS", GetTarget(scope).GetName());
+    return GetTriggerLine(negated ? "IS_NOT" : "IS", GetRootOwnTag(scope).GetName());
 }
 
 void CNeighbourTrigger::HandleValue(CToken value)

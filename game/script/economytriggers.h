@@ -51,16 +51,13 @@ public:
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
 };
 
-// "tag": the scope's own tag is the country named.
+// "tag": the scope's own tag is the country named ("this": the root's own
+// tag, "from": the root's from-country).
 class CTagTrigger final : public CTriggerTag
 {
 public:
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-    // The country named: "this" is the root's own tag, "from" the root's
-    // from-country.
-    CCountryTag GetTarget(const CScope& scope) const;
 };
 
 // "neighbour": the country named borders the scope's country.

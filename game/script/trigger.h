@@ -287,6 +287,16 @@ public:
             return scope.GetRoot().GetFromCountryTag();
         return m_tag;
     }
+    // The same without the root's fallbacks: for "this" the root's own tag
+    // ("---" when it has none).
+    CCountryTag GetRootOwnTag(const CScope& scope) const
+    {
+        if (m_this)
+            return scope.GetRoot().GetThis();
+        if (m_from)
+            return scope.GetRoot().GetFromCountryTag();
+        return m_tag;
+    }
 
 protected:
     CCountryTag m_tag;
