@@ -29,9 +29,6 @@ namespace
 using triggertest::OnlyCondition;
 using triggertest::ReadConditions;
 
-// Ids no character of the sample world uses.
-constexpr uint32_t FIRST_NUMBER = 90000;
-
 CFixedPoint Points(int32_t thousandths)
 {
     return CFixedPoint::FromThousandths(thousandths);
@@ -40,21 +37,11 @@ CFixedPoint Points(int32_t thousandths)
 class CharacterAttributeTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void TearDown() override
-    {
-        m_characters.clear();
-        TriggerWorldTest::TearDown();
-    }
-
     // A new character of the country, born the day given, his age as of
     // today.
     CCharacter& Make(const char* letters = "NOR", const char* birth = nullptr)
     {
-        m_characters.push_back(std::make_unique<CCharacter>(
-            CId(CCharacter::ID_TYPE, FIRST_NUMBER + static_cast<uint32_t>(m_characters.size()))));
-        CCharacter& character = *m_characters.back();
-        character.SetName("Subject " + std::to_string(m_characters.size()));
-        character.SetCountryTag(Tag(letters));
+        CCharacter& character = MakeCharacter(letters);
         character.SetHomeCountry(Tag(letters));
         if (birth != nullptr)
             character.SetBirthDate(CDate(birth));
@@ -93,8 +80,6 @@ protected:
             EXPECT_EQ(block->Evaluate(Of(&character)), c.holds);
         }
     }
-
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
 };
 
 TEST_F(CharacterAttributeTriggersTest, EachKeywordBuildsItsKindWithItsValue)

@@ -31,9 +31,6 @@ namespace
 using triggertest::OnlyCondition;
 using triggertest::ReadConditions;
 
-// Ids no unit or character of the sample world uses.
-constexpr uint32_t UNIT_ID_TYPE = 43;
-constexpr uint32_t FIRST_NUMBER = 90000;
 // The modifier kind of a character's martial value.
 constexpr int32_t KIND_MARTIAL_MOD = 110;
 
@@ -45,31 +42,12 @@ CFixedPoint Points(int32_t thousandths)
 class CharacterStandingTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void TearDown() override
-    {
-        m_characters.clear();
-        TriggerWorldTest::TearDown();
-    }
-
     // A new character of the country without a post.
     CCharacter& Make(const char* letters = "NOR")
     {
-        m_characters.push_back(std::make_unique<CCharacter>(
-            CId(CCharacter::ID_TYPE, FIRST_NUMBER + static_cast<uint32_t>(m_characters.size()))));
-        CCharacter& character = *m_characters.back();
-        character.SetName("Subject " + std::to_string(m_characters.size()));
-        character.SetCountryTag(Tag(letters));
+        CCharacter& character = MakeCharacter(letters);
         character.SetHomeCountry(Tag(letters));
         return character;
-    }
-    CUnit& MakeUnit(const char* letters, int32_t province)
-    {
-        std::unique_ptr<CUnit> unit = std::make_unique<CArmy>(CId(UNIT_ID_TYPE, FIRST_NUMBER + m_units++));
-        CUnit& made = *unit;
-        made.SetName("Legion");
-        Country(letters).AddUnit(std::move(unit));
-        made.SetLocation(province);
-        return made;
     }
     static void Govern(CCharacter& character, const char* letters, const char* region)
     {
@@ -88,9 +66,6 @@ protected:
         return ruler;
     }
     static bool Holds(const char* text, const CScope& scope) { return ReadConditions(text)->Evaluate(scope); }
-
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
-    uint32_t m_units = 0;
 };
 
 TEST_F(CharacterStandingTriggersTest, EachKeywordBuildsItsKindWithItsValue)
@@ -356,7 +331,7 @@ TEST_F(CharacterStandingTriggersTest, HeIsWhereHisPostPutsHimElseAtHisCapital)
 
     // A commander is where his unit stands.
     CCharacter& commander = Make();
-    CUnit& legion = MakeUnit("NOR", 3);
+    CUnit& legion = MakeUnit(false, "NOR", 3);
     commander.SetJob(std::make_unique<CUnitJob>(commander, Tag("NOR"), CIdRef(legion.GetId(), legion.GetName()),
                                                 false, GetToday()));
     EXPECT_EQ(GetCharacterLocationId(commander), 3);

@@ -27,47 +27,14 @@ namespace
 using triggertest::OnlyCondition;
 using triggertest::ReadConditions;
 
-// Ids no unit or character of the sample world uses.
-constexpr uint32_t UNIT_ID_TYPE = 43;
-constexpr uint32_t FIRST_NUMBER = 90000;
-
 class CommandTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void TearDown() override
-    {
-        // They leave the units' cohorts before the world goes.
-        m_characters.clear();
-        TriggerWorldTest::TearDown();
-    }
-
-    // A new character of Aldmoor without a post.
-    CCharacter& Make(const char* letters = "ALD")
-    {
-        m_characters.push_back(
-            std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, FIRST_NUMBER + static_cast<uint32_t>(m_characters.size()))));
-        CCharacter& character = *m_characters.back();
-        character.SetName("Subject " + std::to_string(m_characters.size()));
-        character.SetCountryTag(Tag(letters));
-        return character;
-    }
-    // A new army or navy of the country in the province.
-    CUnit& MakeUnit(bool navy, const char* letters = "ALD", int32_t province = 1)
-    {
-        const CId id(UNIT_ID_TYPE, FIRST_NUMBER + m_units++);
-        std::unique_ptr<CUnit> unit =
-            navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>(id)) : std::make_unique<CArmy>(id);
-        CUnit& made = *unit;
-        made.SetName(navy ? "Fleet" : "Legion");
-        Country(letters).AddUnit(std::move(unit));
-        made.SetLocation(province);
-        return made;
-    }
     // A cohort of the unit, a mercenary one or not, following the character
     // (null: nobody).
     CSubunit& AddCohort(CUnit& unit, bool mercenary, CCharacter* follows)
     {
-        CSubunit& cohort = unit.AddSubunit(std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, FIRST_NUMBER + m_cohorts++)));
+        CSubunit& cohort = AddSubunit(unit);
         cohort.SetMercenary(mercenary);
         cohort.SetPersonalLoyalty(follows);
         return cohort;
@@ -80,10 +47,6 @@ protected:
                                                     CIdRef(unit.GetId(), unit.GetName()), navyPost, GetToday()));
     }
     static CScope Of(CCharacter* character) { return ScopeOf(nullptr, 0, character); }
-
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
-    uint32_t m_units = 0;
-    uint32_t m_cohorts = 0;
 };
 
 TEST_F(CommandTriggersTest, EachKeywordBuildsItsKindWithItsValue)
@@ -114,9 +77,9 @@ TEST_F(CommandTriggersTest, EachKeywordBuildsItsKindWithItsValue)
 
 TEST_F(CommandTriggersTest, ACommandIsTheUnitsKindAndEndsWithTheUnit)
 {
-    CUnit& army = MakeUnit(false);
-    CUnit& navy = MakeUnit(true);
-    CUnit& doomed = MakeUnit(false);
+    CUnit& army = MakeUnit(false, "ALD", 1);
+    CUnit& navy = MakeUnit(true, "ALD", 1);
+    CUnit& doomed = MakeUnit(false, "ALD", 1);
     const auto none = [](CCharacter&) {};
     const auto general = [&](CCharacter& c) { Command(c, army, false); };
     const auto admiral = [&](CCharacter& c) { Command(c, navy, true); };
@@ -163,7 +126,7 @@ TEST_F(CommandTriggersTest, ACommandIsTheUnitsKindAndEndsWithTheUnit)
     };
     std::vector<std::pair<const SCase*, CCharacter*>> made;
     for (const SCase& c : cases) {
-        CCharacter& character = Make();
+        CCharacter& character = MakeCharacter();
         c.setup(character);
         made.emplace_back(&c, &character);
     }
@@ -178,8 +141,8 @@ TEST_F(CommandTriggersTest, ACommandIsTheUnitsKindAndEndsWithTheUnit)
 
 TEST_F(CommandTriggersTest, TheCommandedUnitIsFoundAgainAndKeptByThePost)
 {
-    CUnit& army = MakeUnit(false);
-    CCharacter& general = Make();
+    CUnit& army = MakeUnit(false, "ALD", 1);
+    CCharacter& general = MakeCharacter();
     Command(general, army, false);
     const auto& post = static_cast<const CUnitJob&>(general.GetJob());
     EXPECT_EQ(post.GetUnit().GetCached(), nullptr);
@@ -194,7 +157,7 @@ TEST_F(CommandTriggersTest, TheCommandedUnitIsFoundAgainAndKeptByThePost)
 
 TEST_F(CommandTriggersTest, EveryKindButTheMercenaryCountIsFalseWithoutARealCharacter)
 {
-    CUnit& army = MakeUnit(false);
+    CUnit& army = MakeUnit(false, "ALD", 1);
     const auto none = [](CCharacter&) {};
     struct SCase
     {
@@ -217,7 +180,7 @@ TEST_F(CommandTriggersTest, EveryKindButTheMercenaryCountIsFalseWithoutARealChar
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.block);
         const auto block = ReadConditions(c.block);
-        CCharacter& real = Make();
+        CCharacter& real = MakeCharacter();
         c.setup(real);
         EXPECT_TRUE(block->Evaluate(Of(&real)));
         EXPECT_FALSE(block->Evaluate(Of(nullptr)));
@@ -232,9 +195,9 @@ TEST_F(CommandTriggersTest, EveryKindButTheMercenaryCountIsFalseWithoutARealChar
 
 TEST_F(CommandTriggersTest, TheFirstHeirIsThatOfTheCountryHeActsFor)
 {
-    CCharacter& heir = Make();
-    CCharacter& second = Make();
-    CCharacter& envoy = Make();
+    CCharacter& heir = MakeCharacter();
+    CCharacter& second = MakeCharacter();
+    CCharacter& envoy = MakeCharacter();
     CCountry& aldmoor = Country("ALD");
     CCountry& eastfold = Country("EAS");
     aldmoor.GetHeirList() = {MakeCharacterRef(heir), MakeCharacterRef(second)};
@@ -270,8 +233,8 @@ TEST_F(CommandTriggersTest, TheFirstHeirIsThatOfTheCountryHeActsFor)
 
 TEST_F(CommandTriggersTest, CohortsCountTheirFollowersAndTheMercenariesInTheProvince)
 {
-    CCharacter& leader = Make();
-    CCharacter& rival = Make("EAS");
+    CCharacter& leader = MakeCharacter();
+    CCharacter& rival = MakeCharacter("EAS");
     CUnit& aldmoorArmy = MakeUnit(false, "ALD", 1);
     CUnit& eastfoldArmy = MakeUnit(false, "EAS", 1);
     CUnit& farArmy = MakeUnit(false, "ALD", 5);
@@ -346,7 +309,7 @@ TEST_F(CommandTriggersTest, EachLineReadsAsItsValueAndPlaceSay)
         {"num_of_loyal_merc_cohorts = -2", false, "Number of loyal mercenary cohorts is at least -2\n"},
         {"num_of_loyal_merc_cohorts = 12", true, "Number of loyal mercenary cohorts is below 12\n"},
     };
-    CCharacter& subject = Make();
+    CCharacter& subject = MakeCharacter();
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.negated ? " (negated)" : ""));
         EXPECT_EQ(OnlyCondition(*ReadConditions(c.block)).GetTooltip(Of(&subject), c.negated, 0), c.line);
@@ -364,7 +327,7 @@ TEST_F(CommandTriggersTest, EachLineReadsAsItsValueAndPlaceSay)
 TEST_F(CommandTriggersTest, AHiddenTextHidesTheLine)
 {
     modifiertest::InstallTexts("IS_RULER;*;\nHAS_COHORTS;*;\nIS_COMMANDER;Leads troops;\n");
-    CCharacter& subject = Make();
+    CCharacter& subject = MakeCharacter();
     EXPECT_EQ(ReadConditions("is_ruler = yes num_of_loyal_cohorts = 1 in_command = yes")
                   ->GetChildrenTooltip(Of(&subject), false, 0),
               std::string(TRIGGER_UNMET_MARK) + "Leads troops\n");
@@ -408,9 +371,9 @@ TEST_F(CommandTriggersTest, CommandAndRuleConditionsMakeThePursuerSeekThem)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.negated ? " (negated)" : ""));
-        CCharacter& pursuer = Make();
+        CCharacter& pursuer = MakeCharacter();
         // The scope names the target; the pursuer is the one marked.
-        CCharacter& target = Make();
+        CCharacter& target = MakeCharacter();
         ReadConditions(c.block)->CollectCharacterAmbitions(pursuer, Of(&target), c.negated, 100);
         EXPECT_EQ(pursuer.SeeksOffice(), c.seeksOffice);
         EXPECT_EQ(pursuer.SeeksRule(), c.seeksRule);
@@ -419,7 +382,7 @@ TEST_F(CommandTriggersTest, CommandAndRuleConditionsMakeThePursuerSeekThem)
     }
 
     // The walk only ever sets the marks.
-    CCharacter& pursuer = Make();
+    CCharacter& pursuer = MakeCharacter();
     ReadConditions("is_ruler = yes")->CollectCharacterAmbitions(pursuer, Of(nullptr), false, 100);
     ReadConditions("is_ruler = no in_command = no")->CollectCharacterAmbitions(pursuer, Of(nullptr), false, 100);
     EXPECT_TRUE(pursuer.SeeksOffice());

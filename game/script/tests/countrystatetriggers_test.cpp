@@ -34,16 +34,11 @@ namespace
 using triggertest::OnlyCondition;
 using triggertest::ReadConditions;
 
-// Ids no unit or character of the sample world uses.
-constexpr uint32_t UNIT_ID_TYPE = 43;
-constexpr uint32_t FIRST_NUMBER = 90000;
-
 class CountryStateTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
     void TearDown() override
     {
-        m_characters.clear();
         TriggerWorldTest::TearDown();
         DestroyDecisionDatabase();
     }
@@ -51,11 +46,7 @@ protected:
     // A new man of the country, born on the date, without a post.
     CCharacter& Make(const char* letters = "ALD", const char* birth = "450.1.1")
     {
-        m_characters.push_back(std::make_unique<CCharacter>(
-            CId(CCharacter::ID_TYPE, FIRST_NUMBER + static_cast<uint32_t>(m_characters.size()))));
-        CCharacter& character = *m_characters.back();
-        character.SetName("Subject " + std::to_string(m_characters.size()));
-        character.SetCountryTag(Tag(letters));
+        CCharacter& character = MakeCharacter(letters);
         character.SetBirthDate(CDate(birth));
         character.UpdateAge(GetToday());
         return character;
@@ -66,14 +57,9 @@ protected:
     {
         const CSubunitType* subunitType = CSubunitTypeDatabase::GetInstance().Find(type);
         ASSERT_NE(subunitType, nullptr) << type;
-        auto army = std::make_unique<CArmy>(CId(UNIT_ID_TYPE, FIRST_NUMBER + m_numbers));
-        CUnit& unit = *army;
-        Country(letters).AddUnit(std::move(army));
-        unit.SetLocation(Country(letters).GetCapital());
-        CSubunit& regiment = unit.AddSubunit(std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, FIRST_NUMBER + m_numbers)));
+        CSubunit& regiment = AddSubunit(MakeUnit(false, letters, Country(letters).GetCapital()));
         regiment.SetType(subunitType);
         regiment.SetStrength(CFixedPoint::FromThousandths(strength));
-        ++m_numbers;
     }
     static CScope Of(CCharacter* character) { return ScopeOf(nullptr, 0, character); }
     static bool Holds(const char* block, const CScope& scope) { return ReadConditions(block)->Evaluate(scope); }
@@ -81,9 +67,6 @@ protected:
     {
         return OnlyCondition(*ReadConditions(block)).GetTooltip(scope, negated, 0);
     }
-
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
-    uint32_t m_numbers = 0;
 };
 
 TEST_F(CountryStateTriggersTest, EachKeyBuildsItsKindWithItsValue)

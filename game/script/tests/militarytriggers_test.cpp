@@ -25,46 +25,20 @@ namespace
 using triggertest::OnlyCondition;
 using triggertest::ReadConditions;
 
-// Ids no unit, subunit or character of the sample world uses.
-constexpr uint32_t UNIT_ID_TYPE = 43;
-constexpr uint32_t FIRST_NUMBER = 91000;
-
 class MilitaryTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void TearDown() override
-    {
-        m_characters.clear();
-        TriggerWorldTest::TearDown();
-    }
-
     // A new army or navy of the country in the province, of `size` full
     // regiments or ships.
-    CUnit& MakeUnit(bool navy, const char* letters, int32_t province, int32_t size)
+    CUnit& MakeUnitOfSize(bool navy, const char* letters, int32_t province, int32_t size)
     {
-        const CId id(UNIT_ID_TYPE, FIRST_NUMBER + m_units++);
-        std::unique_ptr<CUnit> unit =
-            navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>(id)) : std::make_unique<CArmy>(id);
-        CUnit& made = *unit;
-        made.SetName(navy ? "Fleet" : "Legion");
-        Country(letters).AddUnit(std::move(unit));
-        made.SetLocation(province);
+        CUnit& made = MakeUnit(navy, letters, province);
         for (int32_t i = 0; i < size; ++i) {
-            CSubunit& subunit =
-                made.AddSubunit(std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, FIRST_NUMBER + m_subunits++)));
+            CSubunit& subunit = AddSubunit(made);
             if (navy)
                 subunit.SetType(Country(letters).GetSubunitType(SUBUNIT_TRIREME));
         }
         return made;
-    }
-    CCharacter& MakeCharacter(const char* letters)
-    {
-        m_characters.push_back(std::make_unique<CCharacter>(
-            CId(CCharacter::ID_TYPE, FIRST_NUMBER + static_cast<uint32_t>(m_characters.size()))));
-        CCharacter& character = *m_characters.back();
-        character.SetName("Commander " + std::to_string(m_characters.size()));
-        character.SetCountryTag(Tag(letters));
-        return character;
     }
     // Every unit the country starts with is taken away.
     static void Disband(const char* letters)
@@ -91,10 +65,6 @@ protected:
             scope.SetFrom(Tag(from));
         return scope;
     }
-
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
-    uint32_t m_units = 0;
-    uint32_t m_subunits = 0;
 };
 
 TEST_F(MilitaryTriggersTest, EachKeywordBuildsItsKind)
@@ -121,13 +91,13 @@ TEST_F(MilitaryTriggersTest, RegimentsAndShipsAgainstAValueOrAnotherCountry)
 {
     for (const char* letters : {"ALD", "EAS", "NOR"})
         Disband(letters);
-    MakeUnit(false, "ALD", 1, 3);
-    MakeUnit(false, "ALD", 2, 2);
-    MakeUnit(true, "ALD", 1, 7);
-    MakeUnit(false, "EAS", 5, 5);
-    MakeUnit(true, "EAS", 5, 7);
-    MakeUnit(false, "NOR", 14, 6);
-    MakeUnit(true, "NOR", 14, 8);
+    MakeUnitOfSize(false, "ALD", 1, 3);
+    MakeUnitOfSize(false, "ALD", 2, 2);
+    MakeUnitOfSize(true, "ALD", 1, 7);
+    MakeUnitOfSize(false, "EAS", 5, 5);
+    MakeUnitOfSize(true, "EAS", 5, 7);
+    MakeUnitOfSize(false, "NOR", 14, 6);
+    MakeUnitOfSize(true, "NOR", 14, 8);
 
     const CScope ald = ScopeOf("ALD");
     const CScope nor = ScopeOf("NOR");
@@ -169,8 +139,8 @@ TEST_F(MilitaryTriggersTest, RegimentsAndShipsAgainstAValueOrAnotherCountry)
 TEST_F(MilitaryTriggersTest, TheShareOfAForceLimitIsInThousandths)
 {
     Disband("ALD");
-    MakeUnit(false, "ALD", 1, 10);
-    MakeUnit(true, "ALD", 1, 3);
+    MakeUnitOfSize(false, "ALD", 1, 10);
+    MakeUnitOfSize(true, "ALD", 1, 3);
     const CCountry& ald = Country("ALD");
     const int64_t land = int64_t{10000} * 1000 / ald.GetLandForceLimit().GetThousandths();
     const int64_t naval = int64_t{3000} * 1000 / ald.GetNavalForceLimit().GetThousandths();
@@ -194,14 +164,14 @@ TEST_F(MilitaryTriggersTest, TheShareOfAForceLimitIsInThousandths)
 TEST_F(MilitaryTriggersTest, AUnitWithoutACommanderOfTheSize)
 {
     Disband("ALD");
-    CUnit& led = MakeUnit(false, "ALD", 1, 6);
+    CUnit& led = MakeUnitOfSize(false, "ALD", 1, 6);
     CCharacter& general = MakeCharacter("ALD");
     led.SetLeader(CIdRef(general.GetId(), general.GetName()));
     const CScope scope = ScopeOf("ALD");
     EXPECT_FALSE(Holds("has_unassigned_unit = 0", scope));
 
     // An army raised for a region is led by the region's governor.
-    CUnit& regional = MakeUnit(false, "ALD", 2, 4);
+    CUnit& regional = MakeUnitOfSize(false, "ALD", 2, 4);
     regional.SetRegion("aldmoor_region");
     EXPECT_TRUE(Holds("has_unassigned_unit = 4", scope));
     EXPECT_FALSE(Holds("has_unassigned_unit = 5", scope));
@@ -221,11 +191,11 @@ TEST_F(MilitaryTriggersTest, AUnitWithoutACommanderOfTheSize)
 
 TEST_F(MilitaryTriggersTest, RegionalCohortsCountTheOwnersRegionalArmiesInItsRegion)
 {
-    MakeUnit(false, "ALD", 2, 3).SetRegion("aldmoor_region");
-    MakeUnit(false, "ALD", 3, 2).SetRegion("eastfold_region"); // any region counts
-    MakeUnit(false, "ALD", 4, 5);                               // raised for no region
-    MakeUnit(false, "EAS", 1, 4).SetRegion("aldmoor_region");   // another country's
-    MakeUnit(false, "ALD", 5, 4).SetRegion("aldmoor_region");   // outside the region
+    MakeUnitOfSize(false, "ALD", 2, 3).SetRegion("aldmoor_region");
+    MakeUnitOfSize(false, "ALD", 3, 2).SetRegion("eastfold_region"); // any region counts
+    MakeUnitOfSize(false, "ALD", 4, 5);                               // raised for no region
+    MakeUnitOfSize(false, "EAS", 1, 4).SetRegion("aldmoor_region");   // another country's
+    MakeUnitOfSize(false, "ALD", 5, 4).SetRegion("aldmoor_region");   // outside the region
     const CScope scope = ScopeOf(nullptr, 1);
     EXPECT_TRUE(Holds("regional_cohorts = 5", scope));
     EXPECT_FALSE(Holds("regional_cohorts = 6", scope));

@@ -34,28 +34,9 @@ namespace
 using triggertest::OnlyCondition;
 using triggertest::ReadConditions;
 
-// Ids no character of the sample world uses.
-constexpr uint32_t FIRST_NUMBER = 90000;
-
 class OfficeTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void TearDown() override
-    {
-        m_characters.clear();
-        TriggerWorldTest::TearDown();
-    }
-
-    // A new character of the country without a post.
-    CCharacter& Make(const char* letters = "ALD")
-    {
-        m_characters.push_back(std::make_unique<CCharacter>(
-            CId(CCharacter::ID_TYPE, FIRST_NUMBER + static_cast<uint32_t>(m_characters.size()))));
-        CCharacter& character = *m_characters.back();
-        character.SetName("Subject " + std::to_string(m_characters.size()));
-        character.SetCountryTag(Tag(letters));
-        return character;
-    }
     static CScope Of(CCharacter* character) { return ScopeOf(nullptr, 0, character); }
     static const CTitle& Title(const char* tag) { return CTitleDatabase::GetInstance().GetTitle(tag); }
     // The leader of the technology's office since the day.
@@ -83,7 +64,7 @@ protected:
     // recorded.
     CCharacter& Crown(const char* letters = "ALD")
     {
-        CCharacter& ruler = Make(letters);
+        CCharacter& ruler = MakeCharacter(letters);
         ruler.SetName("Ruler of " + std::string(letters));
         Country(letters).InstallMonarch(MakeCharacterRef(ruler), false);
         ruler.SetRuler(true);
@@ -95,8 +76,6 @@ protected:
         Country(letters).AddHistoryEntry(
             CHistoryEntry(KEYWORD_MONARCH, static_cast<int32_t>(ruler.GetId().GetNumber())), date);
     }
-
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
 };
 
 TEST_F(OfficeTriggersTest, EachKeywordAndATitlesTagBuildTheirKindWithTheirValue)
@@ -195,7 +174,7 @@ TEST_F(OfficeTriggersTest, OfficesAndTheEnvoysPostAreTheKindOfHisPost)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CCharacter& character = Make();
+        CCharacter& character = MakeCharacter();
         c.setup(character);
         EXPECT_EQ(OnlyCondition(*ReadConditions(c.block)).Evaluate(Of(&character)), c.holds);
     }
@@ -222,13 +201,13 @@ TEST_F(OfficeTriggersTest, ATitleIsHeldFromItsGrantTheStartOfThePostOrTheReign)
     ASSERT_EQ(today.GetHours() - since400.GetHours(), 400 * CDate::kHoursPerDay);
 
     // Granted 400 days ago.
-    CCharacter& senator = Make();
+    CCharacter& senator = MakeCharacter();
     senator.GetTitles().PushBack(CHeldTitle(Title("title_senator").GetIndex(), since400));
     // Governing for 400 days: the governor's title goes with the post.
-    CCharacter& governor = Make();
+    CCharacter& governor = MakeCharacter();
     Govern(governor, since400);
     // The same post, from today.
-    CCharacter& newcomer = Make();
+    CCharacter& newcomer = MakeCharacter();
     Govern(newcomer);
 
     struct SCase
@@ -263,7 +242,7 @@ TEST_F(OfficeTriggersTest, ATitleIsHeldFromItsGrantTheStartOfThePostOrTheReign)
     EXPECT_FALSE(ReadConditions("title_governor = 731")->Evaluate(Of(&governor)));
 
     // In a kingdom the governor's term is 1825 days.
-    CCharacter& northern = Make("NOR");
+    CCharacter& northern = MakeCharacter("NOR");
     northern.SetJob(std::make_unique<CProvinceJob>(northern, Tag("NOR"), "aldmoor_region", DaysFromToday(-730)));
     EXPECT_FALSE(ReadConditions("title_governor = full_term")->Evaluate(Of(&northern)));
     EXPECT_TRUE(ReadConditions("title_governor = 730")->Evaluate(Of(&northern)));
@@ -293,7 +272,7 @@ TEST_F(OfficeTriggersTest, TheRulersTitleIsHeldByTheRulerForHisReignOnly)
 
     // Another of his court has not reigned at all, however long the ruler
     // has, and whatever marks him.
-    CCharacter& courtier = Make();
+    CCharacter& courtier = MakeCharacter();
     EXPECT_FALSE(holds(courtier, "0"));
     courtier.SetRuler(true);
     EXPECT_FALSE(holds(courtier, "0"));
@@ -319,10 +298,10 @@ TEST_F(OfficeTriggersTest, TheRulersTitleIsHeldByTheRulerForHisReignOnly)
 
 TEST_F(OfficeTriggersTest, PartyLeadersAreFoundInARepublicOnlyAndNotInPrison)
 {
-    CCharacter& leader = Make();
-    CCharacter& follower = Make();
-    CCharacter& northern = Make("NOR");
-    CCharacter& eastern = Make("EAS");
+    CCharacter& leader = MakeCharacter();
+    CCharacter& follower = MakeCharacter();
+    CCharacter& northern = MakeCharacter("NOR");
+    CCharacter& eastern = MakeCharacter("EAS");
     Country("ALD").GetParty(PARTY_CIVIC).SetLeader(leader);
     Country("NOR").GetParty(PARTY_CIVIC).SetLeader(northern);
     Country("EAS").GetParty(PARTY_MILITARY).SetLeader(eastern);
@@ -365,9 +344,9 @@ TEST_F(OfficeTriggersTest, PartyMembershipIsByKeywordByRulerOrByTheRootScopesCha
 {
     CCharacter* ruler = &Crown();
     ruler->SetParty(PARTY_MERCANTILE);
-    CCharacter& merchant = Make();
+    CCharacter& merchant = MakeCharacter();
     merchant.SetParty(PARTY_MERCANTILE);
-    CCharacter& priest = Make();
+    CCharacter& priest = MakeCharacter();
     priest.SetParty(PARTY_RELIGIOUS);
 
     EXPECT_TRUE(ReadConditions("party = mercantile_party")->Evaluate(Of(&merchant)));
@@ -377,7 +356,7 @@ TEST_F(OfficeTriggersTest, PartyMembershipIsByKeywordByRulerOrByTheRootScopesCha
     EXPECT_FALSE(ReadConditions("party = ruler")->Evaluate(Of(&priest)));
     EXPECT_TRUE(ReadConditions("party = ruler")->Evaluate(Of(ruler)));
     // A country without a ruler has no ruler's party.
-    CCharacter& northern = Make("NOR");
+    CCharacter& northern = MakeCharacter("NOR");
     northern.SetParty(PARTY_RELIGIOUS);
     ASSERT_TRUE(Country("NOR").GetMonarch().GetId().IsNull());
     EXPECT_FALSE(ReadConditions("party = ruler")->Evaluate(Of(&northern)));
@@ -452,7 +431,7 @@ TEST_F(OfficeTriggersTest, TheGovernmentIsItsKindOrItsName)
 
 TEST_F(OfficeTriggersTest, EachLineReadsAsItsValueAndPlaceSay)
 {
-    CCharacter& subject = Make();
+    CCharacter& subject = MakeCharacter();
     subject.SetName("Marcus");
     CCharacter* ruler = &Crown();
     const std::string title = Title("title_general").GetNameForCountry(Tag("ALD"));
@@ -533,7 +512,7 @@ TEST_F(OfficeTriggersTest, EachLineReadsAsItsValueAndPlaceSay)
 TEST_F(OfficeTriggersTest, AHiddenTextHidesTheLine)
 {
     modifiertest::InstallTexts("HAVE;*;\nHAD_TITLE_MORE_THAN;*;\nPARTY_IS_BIGGEST;*;\nIS_AN_ENVOY;Abroad;\n");
-    CCharacter& subject = Make();
+    CCharacter& subject = MakeCharacter();
     EXPECT_EQ(ReadConditions("government = republic title_general = 1 biggest_party = military_party is_envoy = yes")
                   ->GetChildrenTooltip(ScopeOf("ALD", 0, &subject), false, 0),
               std::string(TRIGGER_UNMET_MARK) + "Abroad\n");
@@ -561,8 +540,8 @@ TEST_F(OfficeTriggersTest, AnOfficeAskedForMakesThePursuerSeekOne)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.block) + (c.negated ? " (negated)" : ""));
-        CCharacter& pursuer = Make();
-        CCharacter& target = Make();
+        CCharacter& pursuer = MakeCharacter();
+        CCharacter& target = MakeCharacter();
         ReadConditions(c.block)->CollectCharacterAmbitions(pursuer, Of(&target), c.negated, 100);
         EXPECT_EQ(pursuer.SeeksOffice(), c.seeksOffice);
         EXPECT_FALSE(pursuer.SeeksRule());
@@ -570,7 +549,7 @@ TEST_F(OfficeTriggersTest, AnOfficeAskedForMakesThePursuerSeekOne)
     }
 
     // The walk only ever sets the mark.
-    CCharacter& pursuer = Make();
+    CCharacter& pursuer = MakeCharacter();
     ReadConditions("has_office = land_tech")->CollectCharacterAmbitions(pursuer, Of(nullptr), false, 100);
     ReadConditions("has_office = land_tech")->CollectCharacterAmbitions(pursuer, Of(nullptr), true, 100);
     EXPECT_TRUE(pursuer.SeeksOffice());

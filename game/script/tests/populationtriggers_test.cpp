@@ -30,8 +30,8 @@ namespace
 using triggertest::OnlyCondition;
 using triggertest::ReadConditions;
 
-// Ids no unit, cohort or character of the sample world uses.
-constexpr uint32_t UNIT_ID_TYPE = 43;
+// Numbers no unit or character of the sample world uses, nor one the test
+// makes.
 constexpr uint32_t FIRST_NUMBER = 90000;
 // A land province without units at the start, and a sea zone.
 constexpr int32_t QUIET = 3;
@@ -45,39 +45,17 @@ CFixedPoint Fixed(int32_t thousandths)
 class PopulationTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    void TearDown() override
-    {
-        m_characters.clear();
-        TriggerWorldTest::TearDown();
-    }
-
-    CCharacter& Make(const char* letters = "ALD")
-    {
-        m_characters.push_back(std::make_unique<CCharacter>(
-            CId(CCharacter::ID_TYPE, FIRST_NUMBER + static_cast<uint32_t>(m_characters.size()))));
-        CCharacter& character = *m_characters.back();
-        character.SetName("Subject " + std::to_string(m_characters.size()));
-        character.SetCountryTag(Tag(letters));
-        return character;
-    }
     // A new army or navy of the country in the province, with cohorts or
     // ships of the named types.
-    CUnit& MakeUnit(const char* letters, bool navy, int32_t province, std::initializer_list<const char*> types = {})
+    CUnit& MakeUnitOfTypes(bool navy, const char* letters, int32_t province, std::initializer_list<const char*> types)
     {
-        const CId id(UNIT_ID_TYPE, FIRST_NUMBER + m_units++);
-        std::unique_ptr<CUnit> unit =
-            navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>(id)) : std::make_unique<CArmy>(id);
-        CUnit& made = *unit;
-        made.SetName(navy ? "Fleet" : "Legion");
+        CUnit& made = MakeUnit(navy, letters, province);
         for (const char* type : types) {
-            CSubunit& cohort =
-                made.AddSubunit(std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, FIRST_NUMBER + m_cohorts++)));
+            CSubunit& cohort = AddSubunit(made);
             cohort.SetType(CSubunitTypeDatabase::GetInstance().Find(type));
             if (cohort.GetType() == nullptr)
                 throw std::logic_error(std::string("no unit type ") + type);
         }
-        Country(letters).AddUnit(std::move(unit));
-        made.SetLocation(province);
         return made;
     }
     static void SetPeople(int32_t province, int32_t citizens, int32_t freedmen, int32_t slaves)
@@ -88,10 +66,6 @@ protected:
     }
     static bool Holds(const std::string& block, const CScope& scope) { return ReadConditions(block)->Evaluate(scope); }
     static CScope Of(CCharacter* character) { return ScopeOf(nullptr, 0, character); }
-
-    std::vector<std::unique_ptr<CCharacter>> m_characters;
-    uint32_t m_units = 0;
-    uint32_t m_cohorts = 0;
 };
 
 TEST_F(PopulationTriggersTest, EachKeywordBuildsItsKindWithItsValue)
@@ -189,9 +163,9 @@ TEST_F(PopulationTriggersTest, UnitsOfEveryOwnerAndKindCount)
     ASSERT_TRUE(Province(QUIET).GetUnits().empty());
     EXPECT_TRUE(Holds("units_in_province = 0", ScopeOf("ALD", QUIET)));
     EXPECT_FALSE(Holds("units_in_province = 1", ScopeOf("ALD", QUIET)));
-    MakeUnit("ALD", false, QUIET);
-    MakeUnit("NOR", true, QUIET);
-    MakeUnit("EAS", false, QUIET, {"hoplites"});
+    MakeUnit(false, "ALD", QUIET);
+    MakeUnit(true, "NOR", QUIET);
+    MakeUnitOfTypes(false, "EAS", QUIET, {"hoplites"});
     EXPECT_TRUE(Holds("units_in_province = 3", ScopeOf("ALD", QUIET)));
     EXPECT_FALSE(Holds("units_in_province = 4", ScopeOf("ALD", QUIET)));
     // Whoever the scope is about.
@@ -203,10 +177,10 @@ TEST_F(PopulationTriggersTest, LandCohortsCountForTheRootsCountryOrForEveryOwner
 {
     ASSERT_TRUE(Province(QUIET).GetUnits().empty());
     // Cohorts of every land category count, ships never.
-    MakeUnit("ALD", false, QUIET, {"hoplites", "war_elephants", "companion_cavalry"});
-    MakeUnit("ALD", true, QUIET, {"triremes", "biremes"});
-    MakeUnit("NOR", false, QUIET, {"levy_spearmen"});
-    MakeUnit("NOR", true, QUIET, {"triremes"});
+    MakeUnitOfTypes(false, "ALD", QUIET, {"hoplites", "war_elephants", "companion_cavalry"});
+    MakeUnitOfTypes(true, "ALD", QUIET, {"triremes", "biremes"});
+    MakeUnitOfTypes(false, "NOR", QUIET, {"levy_spearmen"});
+    MakeUnitOfTypes(true, "NOR", QUIET, {"triremes"});
     struct SCase
     {
         const char* root;
@@ -237,8 +211,8 @@ TEST_F(PopulationTriggersTest, LandCohortsCountForTheRootsCountryOrForEveryOwner
 TEST_F(PopulationTriggersTest, TheUnitConditionsAskWhatSomeUnitThereDoesWhateverTheirValue)
 {
     ASSERT_TRUE(Province(QUIET).GetUnits().empty());
-    CUnit& first = MakeUnit("ALD", false, QUIET, {"hoplites"});
-    CUnit& second = MakeUnit("NOR", true, QUIET);
+    CUnit& first = MakeUnitOfTypes(false, "ALD", QUIET, {"hoplites"});
+    CUnit& second = MakeUnit(true, "NOR", QUIET);
     const CScope scope = ScopeOf("ALD", QUIET);
     for (const char* block : {"unit_in_battle = yes", "unit_in_siege = yes", "unit_has_leader = yes"}) {
         SCOPED_TRACE(block);
@@ -256,7 +230,7 @@ TEST_F(PopulationTriggersTest, TheUnitConditionsAskWhatSomeUnitThereDoesWhatever
     EXPECT_TRUE(Holds("unit_in_siege = no", scope));
     EXPECT_FALSE(Holds("unit_has_leader = yes", scope));
 
-    CCharacter& general = Make();
+    CCharacter& general = MakeCharacter();
     second.SetLeader(CIdRef(general.GetId(), general.GetName()));
     EXPECT_TRUE(Holds("unit_has_leader = no", scope));
 }
@@ -287,7 +261,7 @@ TEST_F(PopulationTriggersTest, IsLandComparesThePlaceWithTheValue)
     EXPECT_FALSE(Holds("is_land = no", ScopeOf("ALD")));
     EXPECT_FALSE(Holds("is_land = no", Of(&CCharacter::GetNullCharacter())));
     // A province in the scope goes before its character.
-    CCharacter& courtier = Make();
+    CCharacter& courtier = MakeCharacter();
     EXPECT_FALSE(Holds("is_land = yes", ScopeOf(nullptr, SEA, &courtier)));
 }
 
@@ -303,29 +277,29 @@ TEST_F(PopulationTriggersTest, ACharactersPlaceFollowsHisPost)
         Province(id).SetCivilizationValue(Fixed(10000));
     Province(3).SetCivilizationValue(Fixed(40000));
 
-    CCharacter& idle = Make();
+    CCharacter& idle = MakeCharacter();
     EXPECT_EQ(CIsLandTrigger::PlaceOf(idle), &Province(1));
 
-    CCharacter& governor = Make();
+    CCharacter& governor = MakeCharacter();
     governor.SetJob(std::make_unique<CProvinceJob>(governor, Tag("ALD"), "aldmoor_region", GetToday()));
     EXPECT_EQ(CIsLandTrigger::PlaceOf(governor), &Province(3));
     // A region where the post's country holds nothing, and one the map
     // lacks: the post's country's capital.
-    CCharacter& lost = Make();
+    CCharacter& lost = MakeCharacter();
     lost.SetJob(std::make_unique<CProvinceJob>(lost, Tag("ALD"), "eastfold_region", GetToday()));
     EXPECT_EQ(CIsLandTrigger::PlaceOf(lost), &Province(1));
-    CCharacter& nowhere = Make();
+    CCharacter& nowhere = MakeCharacter();
     nowhere.SetJob(std::make_unique<CProvinceJob>(nowhere, Tag("ALD"), "no_such_region", GetToday()));
     EXPECT_EQ(CIsLandTrigger::PlaceOf(nowhere), &Province(1));
 
-    CCharacter& envoy = Make();
+    CCharacter& envoy = MakeCharacter();
     envoy.SetJob(std::make_unique<CDiploJob>(envoy, Tag("ALD"), Tag("EAS"), GetToday()));
     EXPECT_EQ(CIsLandTrigger::PlaceOf(envoy), &Province(1));
 
     // An admiral is where his fleet is; once it is gone nowhere, and then
     // only "no" holds.
-    CUnit& fleet = MakeUnit("ALD", true, SEA, {"triremes"});
-    CCharacter& admiral = Make();
+    CUnit& fleet = MakeUnitOfTypes(true, "ALD", SEA, {"triremes"});
+    CCharacter& admiral = MakeCharacter();
     admiral.SetJob(std::make_unique<CUnitJob>(admiral, Tag("ALD"), CIdRef(fleet.GetId(), fleet.GetName()), true,
                                               GetToday()));
     EXPECT_EQ(CIsLandTrigger::PlaceOf(admiral), &Province(SEA));
@@ -333,7 +307,7 @@ TEST_F(PopulationTriggersTest, ACharactersPlaceFollowsHisPost)
     EXPECT_FALSE(Holds("is_land = yes", Of(&admiral)));
     EXPECT_TRUE(Holds("is_land = yes", Of(&idle)));
 
-    CCharacter& stranded = Make();
+    CCharacter& stranded = MakeCharacter();
     stranded.SetJob(std::make_unique<CUnitJob>(stranded, Tag("ALD"),
                                                CIdRef(CId(UNIT_ID_TYPE, FIRST_NUMBER + 700), "gone"), false,
                                                GetToday()));

@@ -53,22 +53,12 @@ protected:
     }
     // An army (or navy) of the country in the province, one subunit per
     // entry, true for a mercenary.
-    static CUnit& MakeUnit(const char* letters, bool navy, int32_t location, std::initializer_list<bool> subunits)
+    CUnit& MakeUnitOfSubunits(bool navy, const char* letters, int32_t location, std::initializer_list<bool> subunits)
     {
-        std::unique_ptr<CUnit> unit;
-        if (navy)
-            unit = std::make_unique<CNavy>(CId());
-        else
-            unit = std::make_unique<CArmy>(CId());
-        for (const bool mercenary : subunits) {
-            auto subunit = std::make_unique<CSubunit>(CId());
-            subunit->SetMercenary(mercenary);
-            unit->AddSubunit(std::move(subunit));
-        }
-        CUnit& held = *unit;
-        Country(letters).AddUnit(std::move(unit));
-        held.SetLocation(location);
-        return held;
+        CUnit& made = MakeUnit(navy, letters, location);
+        for (const bool mercenary : subunits)
+            AddSubunit(made).SetMercenary(mercenary);
+        return made;
     }
 };
 
@@ -366,10 +356,10 @@ TEST_F(ProvinceTriggersTest, MercenaryShareWeighsEachArmyByItsSubunits)
     EXPECT_TRUE(Holds("mercenary_fraction = 0", ScopeOf("ALD", id)));
     EXPECT_FALSE(Holds("mercenary_fraction = 0.001", ScopeOf("ALD", id)));
 
-    CUnit& third = MakeUnit("ALD", false, id, {true, false, false});
-    CUnit& none = MakeUnit("ALD", false, id, {false});
-    CUnit& navy = MakeUnit("ALD", true, id, {true, true});
-    CUnit& empty = MakeUnit("ALD", false, id, {});
+    CUnit& third = MakeUnitOfSubunits(false, "ALD", id, {true, false, false});
+    CUnit& none = MakeUnitOfSubunits(false, "ALD", id, {false});
+    CUnit& navy = MakeUnitOfSubunits(true, "ALD", id, {true, true});
+    CUnit& empty = MakeUnitOfSubunits(false, "ALD", id, {});
     // 333 over three regiments and 0 over one: 999 / 4, below the exact
     // quarter; the fleet and the empty army do not count.
     EXPECT_EQ(GetArmyMercenaryFraction({&third, &none, &navy, &empty}), 249);
