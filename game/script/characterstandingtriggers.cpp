@@ -153,22 +153,17 @@ std::string CNumOfTraitsTrigger::GetTooltip(const CScope&, bool negated, int32_t
                           IntToString(m_value.GetThousandths() / 1000));
 }
 
-void CHasCharacterFlagTrigger::HandleValue(CToken value)
-{
-    m_flag = std::string(value.GetTextView());
-}
-
 bool CHasCharacterFlagTrigger::Evaluate(const CScope& scope) const
 {
     // A lookup only: a name never set is not entered.
     CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->GetFlags().HasFlag(m_flag);
+    return character != nullptr && character->GetFlags().HasFlag(m_name);
 }
 
 std::string CHasCharacterFlagTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
     return GetTriggerLine(negated ? "HAVE_NOT_CHARACTER_FLAG" : "HAVE_CHARACTER_FLAG",
-                          " '\xA7Y" + m_flag + "\xA7W'");
+                          " '\xA7Y" + m_name + "\xA7W'");
 }
 
 bool CCharacterAttributeCompareTrigger::Evaluate(const CScope& scope) const

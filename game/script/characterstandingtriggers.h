@@ -81,16 +81,11 @@ public:
 
 // "has_character_flag": whether his flag of that name is set. Testing a
 // name never set leaves his flags as they are.
-class CHasCharacterFlagTrigger final : public CTrigger
+class CHasCharacterFlagTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetFlagName() const { return m_flag; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    std::string m_flag;
 };
 
 // An attribute of the scope's character (with his modifier of its kind,
