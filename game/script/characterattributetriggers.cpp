@@ -100,29 +100,14 @@ std::string CAgeTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
     return GetTriggerLine(negated ? "IS_YOUNGER_THAN" : "IS_OLDER_THAN", IntToString(m_value));
 }
 
-bool CIsFemaleTrigger::Evaluate(const CScope& scope) const
+bool CIsFemaleTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->IsFemale() == m_value;
+    return character.IsFemale();
 }
 
-std::string CIsFemaleTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+bool CIsBanishedTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    return GetTriggerBoolLine(m_value, negated, "IS_FEMALE", "IS_MALE");
-}
-
-bool CIsBanishedTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const bool banished = character->GetCountryTag().GetIndex() != character->GetHomeCountry().GetIndex();
-    return banished == m_value;
-}
-
-std::string CIsBanishedTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_BANISHED", "IS_NOT_BANISHED");
+    return character.GetCountryTag().GetIndex() != character.GetHomeCountry().GetIndex();
 }
 
 bool CHasMoreWealthThanRulerTrigger::Evaluate(const CScope& scope) const

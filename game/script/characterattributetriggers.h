@@ -16,6 +16,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/script/charactertriggers.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -167,24 +168,26 @@ public:
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
 };
 
-// The yes/no conditions on him. The line is the first text while the value
+// The yes/no conditions on him (CCharacterBoolTrigger). The two that
+// measure him against his ruler answer for themselves, being false without
+// a ruler whatever the value; their line is the first text while the value
 // differs from the negated flag, else the second.
 
 // "is_female": whether he is a woman.
-class CIsFemaleTrigger final : public CTriggerBool
+class CIsFemaleTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_FEMALE" : "IS_MALE"; }
 };
 
 // "is_banished": whether his country is another than his home country,
 // whatever took him there.
-class CIsBanishedTrigger final : public CTriggerBool
+class CIsBanishedTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_BANISHED" : "IS_NOT_BANISHED"; }
 };
 
 // "has_more_wealth_than_ruler": whether he is strictly wealthier than the

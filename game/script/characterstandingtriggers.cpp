@@ -121,48 +121,24 @@ std::string CFromRulerFamilyTrigger::GetTooltip(const CScope&, bool negated, int
     return GetTriggerBoolLine(m_value, negated, "IS_FROM_RULER_FAMILY", "IS_NOT_FROM_RULER_FAMILY");
 }
 
-bool CIsMarriedTrigger::Evaluate(const CScope& scope) const
+bool CIsMarriedTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->IsMarried(GetToday()) == m_value;
+    return character.IsMarried(GetToday());
 }
 
-std::string CIsMarriedTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+bool CPrisonerTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    return GetTriggerBoolLine(m_value, negated, "IS_MARRIED", "IS_NOT_MARRIED");
+    return character.IsPrisoner();
 }
 
-bool CPrisonerTrigger::Evaluate(const CScope& scope) const
+bool CIsPreviousRulerTrigger::Holds(const CCharacter& character, const CScope& scope) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->IsPrisoner() == m_value;
+    return IsPreviousRuler(SubjectOf(character, scope, m_this));
 }
 
-std::string CPrisonerTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+bool CIsPretenderTrigger::Holds(const CCharacter& character, const CScope& scope) const
 {
-    return GetTriggerBoolLine(m_value, negated, "IS_PRISONER", "IS_NOT_PRISONER");
-}
-
-bool CIsPreviousRulerTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && IsPreviousRuler(SubjectOf(*character, scope, m_this)) == m_value;
-}
-
-std::string CIsPreviousRulerTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_FORMER_RULER", "ISNT_FORMER_RULER");
-}
-
-bool CIsPretenderTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && IsPretender(SubjectOf(*character, scope, m_this)) == m_value;
-}
-
-std::string CIsPretenderTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_PRETENDER", "ISNT_PRETENDER");
+    return IsPretender(SubjectOf(character, scope, m_this));
 }
 
 bool CNumOfTraitsTrigger::Evaluate(const CScope& scope) const
@@ -177,22 +153,17 @@ std::string CNumOfTraitsTrigger::GetTooltip(const CScope&, bool negated, int32_t
                           IntToString(m_value.GetThousandths() / 1000));
 }
 
-void CHasCharacterFlagTrigger::HandleValue(CToken value)
-{
-    m_flag = std::string(value.GetTextView());
-}
-
 bool CHasCharacterFlagTrigger::Evaluate(const CScope& scope) const
 {
     // A lookup only: a name never set is not entered.
     CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->GetFlags().HasFlag(m_flag);
+    return character != nullptr && character->GetFlags().HasFlag(m_name);
 }
 
 std::string CHasCharacterFlagTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
     return GetTriggerLine(negated ? "HAVE_NOT_CHARACTER_FLAG" : "HAVE_CHARACTER_FLAG",
-                          " '\xA7Y" + m_flag + "\xA7W'");
+                          " '\xA7Y" + m_name + "\xA7W'");
 }
 
 bool CCharacterAttributeCompareTrigger::Evaluate(const CScope& scope) const

@@ -15,6 +15,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/script/charactertriggers.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -34,39 +35,39 @@ public:
 };
 
 // "is_married": whether he has a spouse who lives (or has no death date).
-class CIsMarriedTrigger final : public CTriggerBool
+class CIsMarriedTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_MARRIED" : "IS_NOT_MARRIED"; }
 };
 
 // "prisoner": whether he is held prisoner.
-class CPrisonerTrigger final : public CTriggerBool
+class CPrisonerTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_PRISONER" : "IS_NOT_PRISONER"; }
 };
 
 // "is_previous_ruler": whether he is among the former rulers of his own
 // country. "this" asks it of the root scope's character (and, its value
 // being false, holds when that one is no former ruler).
-class CIsPreviousRulerTrigger final : public CTriggerBool
+class CIsPreviousRulerTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_FORMER_RULER" : "ISNT_FORMER_RULER"; }
 };
 
 // "is_pretender": whether he stands second or third in the line of the
 // monarchy he acts for (the first heir is no pretender; nobody after the
 // third is looked at). "this" as for "is_previous_ruler".
-class CIsPretenderTrigger final : public CTriggerBool
+class CIsPretenderTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_PRETENDER" : "ISNT_PRETENDER"; }
 };
 
 // "num_of_traits": he has at least as many traits as the value's whole
@@ -80,16 +81,11 @@ public:
 
 // "has_character_flag": whether his flag of that name is set. Testing a
 // name never set leaves his flags as they are.
-class CHasCharacterFlagTrigger final : public CTrigger
+class CHasCharacterFlagTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetFlagName() const { return m_flag; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    std::string m_flag;
 };
 
 // An attribute of the scope's character (with his modifier of its kind,

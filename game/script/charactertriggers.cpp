@@ -23,6 +23,17 @@ int32_t Finesse(const CCharacter& character)
 }
 } // namespace
 
+bool CCharacterBoolTrigger::Evaluate(const CScope& scope) const
+{
+    const CCharacter* character = scope.GetRealCharacter();
+    return character != nullptr && Holds(*character, scope) == m_value;
+}
+
+std::string CCharacterBoolTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+{
+    return GetTriggerBoolLine(m_value, negated, GetTextKey(true), GetTextKey(false));
+}
+
 bool CIsGovernorTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = scope.GetRealCharacter();
@@ -48,18 +59,9 @@ void CIsGovernorTrigger::CollectCharacterAmbitions(CCharacter& character, const 
         character.SetSeeksOffice();
 }
 
-bool CHasJobTrigger::Evaluate(const CScope& scope) const
+bool CHasJobTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const bool employed = character->HasJob() || character->IsRuler() || character->HasCourtierOrSenatorialTitle();
-    return employed == m_value;
-}
-
-std::string CHasJobTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_EMPLOYED", "ISNT_EMPLOYED");
+    return character.HasJob() || character.IsRuler() || character.HasCourtierOrSenatorialTitle();
 }
 
 void CHasJobTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
@@ -68,19 +70,9 @@ void CHasJobTrigger::CollectCharacterAmbitions(CCharacter& character, const CSco
         character.SetSeeksOffice();
 }
 
-bool CIsCourtierTrigger::Evaluate(const CScope& scope) const
+bool CIsCourtierTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const bool courtier =
-        (character->HasJob() && character->GetJob().IsCountryJob()) || character->HasCourtierOrSenatorialTitle();
-    return courtier == m_value;
-}
-
-std::string CIsCourtierTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_COURTIER", "ISNT_COURTIER");
+    return (character.HasJob() && character.GetJob().IsCountryJob()) || character.HasCourtierOrSenatorialTitle();
 }
 
 void CIsCourtierTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -107,26 +99,14 @@ std::string CIsAliveTrigger::GetTooltip(const CScope&, bool negated, int32_t) co
     return GetTriggerBoolLine(m_value, negated, "IS_ALIVE", "ISNT_ALIVE");
 }
 
-bool CIsClanChiefTrigger::Evaluate(const CScope& scope) const
+bool CIsClanChiefTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->IsClanChief() == m_value;
+    return character.IsClanChief();
 }
 
-std::string CIsClanChiefTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+bool CIsBastardTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    return GetTriggerBoolLine(m_value, negated, "IS_CLAN_CHIEF", "ISNT_CLAN_CHIEF");
-}
-
-bool CIsBastardTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->IsBastard() == m_value;
-}
-
-std::string CIsBastardTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_BASTARD", "ISNT_BASTARD");
+    return character.IsBastard();
 }
 
 bool CHoldingsTrigger::Evaluate(const CScope& scope) const
@@ -150,19 +130,10 @@ std::string CHoldingsTrigger::GetTooltip(const CScope& scope, bool negated, int3
     return GetTriggerBoolLine(m_value, negated, "HAS_HOLDINGS", "HAS_NO_HOLDINGS");
 }
 
-bool CIsStateReligionTrigger::Evaluate(const CScope& scope) const
+bool CIsStateReligionTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const CCountry* country = CountryOf(character->GetCountryTag());
-    const bool shared = country != nullptr && character->GetReligion() == &country->GetReligion();
-    return shared == m_value;
-}
-
-std::string CIsStateReligionTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_STATE_RELIGION", "ISNT_STATE_RELIGION");
+    const CCountry* country = CountryOf(character.GetCountryTag());
+    return country != nullptr && character.GetReligion() == &country->GetReligion();
 }
 
 bool CFinesseTrigger::Evaluate(const CScope& scope) const

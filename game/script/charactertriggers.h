@@ -50,8 +50,26 @@ public:
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
 };
 
-// The yes/no conditions on him. The line is the first text while the value
-// differs from the negated flag, else the second.
+// A yes/no condition on the scope's real character: false without one,
+// whatever the value, else whether the condition on him equals the value.
+// Its line is the first text while the value differs from the negated flag,
+// else the second.
+class CCharacterBoolTrigger : public CTriggerBool
+{
+public:
+    bool Evaluate(const CScope& scope) const final;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const final;
+
+protected:
+    // The condition on him, before it is compared with the value.
+    virtual bool Holds(const CCharacter& character, const CScope& scope) const = 0;
+    virtual const char* GetTextKey(bool first) const = 0;
+};
+
+// The yes/no conditions on him. Those that give "this" a meaning of its own
+// ("is_governor", "is_alive", "holdings") answer for themselves; their line
+// too is the first text while the value differs from the negated flag, else
+// the second.
 
 // "is_governor": whether his post is a governorship. With the value "this":
 // whether he governs the scope's province (the root scope's when the scope
@@ -67,24 +85,28 @@ public:
 
 // "has_job": whether he holds a post, rules, or holds a courtier or
 // senatorial title.
-class CHasJobTrigger final : public CTriggerBool
+class CHasJobTrigger final : public CCharacterBoolTrigger
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // When the condition, as placed, asks for a post: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
+
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_EMPLOYED" : "ISNT_EMPLOYED"; }
 };
 
 // "is_courtier": whether he holds a court post (the leader of one of his
 // country's technologies) or a courtier or senatorial title.
-class CIsCourtierTrigger final : public CTriggerBool
+class CIsCourtierTrigger final : public CCharacterBoolTrigger
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // When the condition, as placed, asks for a post: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated, int32_t weight) const override;
+
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_COURTIER" : "ISNT_COURTIER"; }
 };
 
 // "is_alive": whether he has no recorded death date or lives today. "this"
@@ -98,19 +120,19 @@ public:
 };
 
 // "is_clan_chief": whether he heads a clan.
-class CIsClanChiefTrigger final : public CTriggerBool
+class CIsClanChiefTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_CLAN_CHIEF" : "ISNT_CLAN_CHIEF"; }
 };
 
 // "is_bastard": whether he was born out of wedlock.
-class CIsBastardTrigger final : public CTriggerBool
+class CIsBastardTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_BASTARD" : "ISNT_BASTARD"; }
 };
 
 // "holdings": whether he has holdings. With "this": whether his holdings
@@ -127,11 +149,11 @@ public:
 };
 
 // "is_state_religion": whether his religion is that of his own country.
-class CIsStateReligionTrigger final : public CTriggerBool
+class CIsStateReligionTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_STATE_RELIGION" : "ISNT_STATE_RELIGION"; }
 };
 
 // The node of a character condition keyword; null for any other key.

@@ -38,18 +38,10 @@ bool AsksForIt(bool value, bool negated)
 }
 } // namespace
 
-bool CInCommandTrigger::Evaluate(const CScope& scope) const
+bool CInCommandTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const CJob& job = character->GetJob();
-    return (job.IsValid() && job.IsUnitJob()) == m_value;
-}
-
-std::string CInCommandTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_COMMANDER", "IS_NOT_COMMANDER");
+    const CJob& job = character.GetJob();
+    return job.IsValid() && job.IsUnitJob();
 }
 
 void CInCommandTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -59,18 +51,10 @@ void CInCommandTrigger::CollectCharacterAmbitions(CCharacter& character, const C
         character.SetSeeksOffice();
 }
 
-bool CIsGeneralTrigger::Evaluate(const CScope& scope) const
+bool CIsGeneralTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const CUnit* unit = CommandedUnit(*character);
-    return (unit != nullptr && unit->IsArmy()) == m_value;
-}
-
-std::string CIsGeneralTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_GENERAL", "IS_NOT_GENERAL");
+    const CUnit* unit = CommandedUnit(character);
+    return unit != nullptr && unit->IsArmy();
 }
 
 void CIsGeneralTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -80,18 +64,10 @@ void CIsGeneralTrigger::CollectCharacterAmbitions(CCharacter& character, const C
         character.SetSeeksOffice();
 }
 
-bool CIsAdmiralTrigger::Evaluate(const CScope& scope) const
+bool CIsAdmiralTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const CUnit* unit = CommandedUnit(*character);
-    return (unit != nullptr && unit->IsNavy()) == m_value;
-}
-
-std::string CIsAdmiralTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_ADMIRAL", "IS_NOT_ADMIRAL");
+    const CUnit* unit = CommandedUnit(character);
+    return unit != nullptr && unit->IsNavy();
 }
 
 void CIsAdmiralTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated,
@@ -101,15 +77,9 @@ void CIsAdmiralTrigger::CollectCharacterAmbitions(CCharacter& character, const C
         character.SetSeeksOffice();
 }
 
-bool CIsRulerTrigger::Evaluate(const CScope& scope) const
+bool CIsRulerTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->IsRuler() == m_value;
-}
-
-std::string CIsRulerTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_RULER", "IS_NOT_RULER");
+    return character.IsRuler();
 }
 
 void CIsRulerTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
@@ -120,19 +90,10 @@ void CIsRulerTrigger::CollectCharacterAmbitions(CCharacter& character, const CSc
     }
 }
 
-bool CIsPrimaryHeirTrigger::Evaluate(const CScope& scope) const
+bool CIsPrimaryHeirTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const CCountry* employer = CountryOf(HeirCountryTag(*character));
-    const bool first = employer != nullptr && employer->GetPrimaryHeirId() == character->GetId();
-    return first == m_value;
-}
-
-std::string CIsPrimaryHeirTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_CURRENT_HEIR", "IS_NOT_CURRENT_HEIR");
+    const CCountry* employer = CountryOf(HeirCountryTag(character));
+    return employer != nullptr && employer->GetPrimaryHeirId() == character.GetId();
 }
 
 bool CNumOfLoyalCohortsTrigger::Evaluate(const CScope& scope) const

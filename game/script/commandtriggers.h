@@ -21,6 +21,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/script/charactertriggers.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -30,63 +31,70 @@
 class CCharacter;
 class CScope;
 
-// The yes/no conditions. The line is the first text while the value equals
-// the negated flag, else the second.
+// The yes/no conditions (CCharacterBoolTrigger).
 
 // "in_command": whether his post is the command of a unit.
-class CInCommandTrigger final : public CTriggerBool
+class CInCommandTrigger final : public CCharacterBoolTrigger
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // When the condition, as placed, asks for a command: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
                                    int32_t weight) const override;
+
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_COMMANDER" : "IS_NOT_COMMANDER"; }
 };
 
 // "is_general": whether he commands an army that still exists.
-class CIsGeneralTrigger final : public CTriggerBool
+class CIsGeneralTrigger final : public CCharacterBoolTrigger
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // When the condition, as placed, asks for a command: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
                                    int32_t weight) const override;
+
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_GENERAL" : "IS_NOT_GENERAL"; }
 };
 
 // "is_admiral": whether he commands a navy that still exists.
-class CIsAdmiralTrigger final : public CTriggerBool
+class CIsAdmiralTrigger final : public CCharacterBoolTrigger
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // When the condition, as placed, asks for a command: he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
                                    int32_t weight) const override;
+
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_ADMIRAL" : "IS_NOT_ADMIRAL"; }
 };
 
 // "is_ruler": whether he rules a country.
-class CIsRulerTrigger final : public CTriggerBool
+class CIsRulerTrigger final : public CCharacterBoolTrigger
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // When the condition, as placed, asks for rule: he seeks rule and an
     // office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
                                    int32_t weight) const override;
+
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_RULER" : "IS_NOT_RULER"; }
 };
 
 // "is_primary_heir": whether he heads the list of heirs of the country he
 // acts for: the one holding him while he is a prisoner, else his post's,
 // else his own. A prisoner held abroad is thus measured against his
 // captor's heirs, not those of his prisoner home.
-class CIsPrimaryHeirTrigger final : public CTriggerBool
+class CIsPrimaryHeirTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_CURRENT_HEIR" : "IS_NOT_CURRENT_HEIR"; }
 };
 
 // "num_of_loyal_cohorts": the regiments and ships whose soldiers follow him.

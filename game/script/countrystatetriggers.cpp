@@ -12,7 +12,6 @@
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/localise.h"
-#include "game/definitions/modifierdatabase.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/tradegoods.h"
 #include "game/economy/decision.h"
@@ -104,30 +103,20 @@ void CExistsTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope, 
 
 // ---- has_country_flag ----
 
-void CHasCountryFlagTrigger::HandleValue(CToken value)
-{
-    m_flag = std::string(value.GetTextView());
-}
-
 bool CHasCountryFlagTrigger::Evaluate(const CScope& scope) const
 {
     // HasFlag only looks: a name never set stays out of the country's flags
     // (and out of its saves).
     CCountry* country = ScopeCountry(scope);
-    return country != nullptr && country->GetFlags().HasFlag(m_flag);
+    return country != nullptr && country->GetFlags().HasFlag(m_name);
 }
 
 std::string CHasCountryFlagTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return GetTriggerLine(negated ? "HAVE_NOT_COUNTRY_FLAG" : "HAVE_COUNTRY_FLAG", m_flag);
+    return GetTriggerLine(negated ? "HAVE_NOT_COUNTRY_FLAG" : "HAVE_COUNTRY_FLAG", m_name);
 }
 
 // ---- has_country_modifier ----
-
-void CHasCountryModifierTrigger::HandleValue(CToken value)
-{
-    m_modifier = GetModifierDatabase().GetModifier(std::string(value.GetTextView()));
-}
 
 bool CHasCountryModifierTrigger::Evaluate(const CScope& scope) const
 {
@@ -143,11 +132,6 @@ std::string CHasCountryModifierTrigger::GetTooltip(const CScope&, bool negated, 
 
 // ---- has_law ----
 
-void CHasLawTrigger::HandleValue(CToken value)
-{
-    m_law = std::string(value.GetTextView());
-}
-
 bool CHasLawTrigger::Evaluate(const CScope& scope) const
 {
     const CCountry* country = ScopeCountry(scope);
@@ -155,33 +139,28 @@ bool CHasLawTrigger::Evaluate(const CScope& scope) const
         return false;
     const std::vector<const CDecision*>& laws = country->GetLaws();
     return std::any_of(laws.begin(), laws.end(),
-                       [this](const CDecision* law) { return law != nullptr && law->GetKey() == m_law; });
+                       [this](const CDecision* law) { return law != nullptr && law->GetKey() == m_name; });
 }
 
 std::string CHasLawTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    const CDecision* decision = GetDecisionDatabase().GetDecision(m_law);
+    const CDecision* decision = GetDecisionDatabase().GetDecision(m_name);
     const std::string name = decision != nullptr ? Localise(decision->GetKey()) : std::string("?");
     return GetTriggerLine(negated ? "DOES_NOT_HAVE_LAW" : "HAS_LAW", "'\xA7Y" + name + "\xA7W'");
 }
 
 // ---- has_title ----
 
-void CHasTitleTrigger::HandleValue(CToken value)
-{
-    m_title = std::string(value.GetTextView());
-}
-
 bool CHasTitleTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = scope.GetRealCharacter();
-    const CTitle* title = FindTitle(m_title);
+    const CTitle* title = FindTitle(m_name);
     return character != nullptr && title != nullptr && character->HoldsTitle(*title);
 }
 
 std::string CHasTitleTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    return GetTriggerLine(negated ? "DOES_NOT_HAVE_TITLE" : "HAS_TITLE", TitleName(FindTitle(m_title), scope));
+    return GetTriggerLine(negated ? "DOES_NOT_HAVE_TITLE" : "HAS_TITLE", TitleName(FindTitle(m_name), scope));
 }
 
 void CHasTitleTrigger::CollectCharacterAmbitions(CCharacter& character, const CScope&, bool negated, int32_t) const
@@ -192,15 +171,10 @@ void CHasTitleTrigger::CollectCharacterAmbitions(CCharacter& character, const CS
 
 // ---- can_hold_title ----
 
-void CCanHoldTitleTrigger::HandleValue(CToken value)
-{
-    m_title = std::string(value.GetTextView());
-}
-
 bool CCanHoldTitleTrigger::Evaluate(const CScope& scope) const
 {
     const CCharacter* character = scope.GetRealCharacter();
-    const CTitle* title = FindTitle(m_title);
+    const CTitle* title = FindTitle(m_name);
     if (character == nullptr || title == nullptr)
         return false;
     // A prisoner abroad or a man in another country's post acts for that
@@ -213,7 +187,7 @@ bool CCanHoldTitleTrigger::Evaluate(const CScope& scope) const
 std::string CCanHoldTitleTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
     return GetTriggerLine(negated ? "CANNOT_HOLD_TITLE" : "CAN_HOLD_TITLE",
-                          "'" + TitleName(FindTitle(m_title), scope) + "'");
+                          "'" + TitleName(FindTitle(m_name), scope) + "'");
 }
 
 // ---- cavalry, unemployed ----

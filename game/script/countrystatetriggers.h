@@ -32,7 +32,6 @@
 class CBuilding;
 class CCountry;
 class CDecision;
-class CStaticModifier;
 class CToken;
 class CTradeGoods;
 
@@ -61,79 +60,53 @@ private:
 };
 
 // "has_country_flag": the scope's country has the flag set.
-class CHasCountryFlagTrigger final : public CTrigger
+class CHasCountryFlagTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetFlag() const { return m_flag; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    std::string m_flag;
 };
 
 // "has_country_modifier": one of the scope's country's timed modifiers is
 // the named modifier (a name no modifier has never holds; its line names
 // "?").
-class CHasCountryModifierTrigger final : public CTrigger
+class CHasCountryModifierTrigger final : public CTriggerModifier
 {
 public:
-    // Null when no modifier has the name.
-    const CStaticModifier* GetModifier() const { return m_modifier; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    const CStaticModifier* m_modifier = nullptr;
 };
 
 // "has_law": the scope's country has a law of exactly the name (case
 // counts). The line names the decision of that name ("?" for none).
-class CHasLawTrigger final : public CTrigger
+class CHasLawTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetLaw() const { return m_law; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    std::string m_law;
 };
 
 // "has_title": the scope's real character holds the title of the name (a
 // name no title has never holds; its line names "?").
-class CHasTitleTrigger final : public CTrigger
+class CHasTitleTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetTitle() const { return m_title; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // Outside a "not": he seeks an office.
     void CollectCharacterAmbitions(CCharacter& character, const CScope& scope, bool negated,
                                    int32_t weight) const override;
-
-private:
-    std::string m_title;
 };
 
 // "can_hold_title": the scope's real character, acting for his own country
 // (neither a prisoner abroad nor in another country's post), could be
 // granted the title of the name, its "allow" conditions tested (a name no
 // title has never holds; its line names "?").
-class CCanHoldTitleTrigger final : public CTrigger
+class CCanHoldTitleTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetTitle() const { return m_title; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    std::string m_title;
 };
 
 // "cavalry": the scope's country's cavalry strength is at least the value's

@@ -113,32 +113,16 @@ std::string CNumOfFriendsTrigger::GetTooltip(const CScope&, bool negated, int32_
     return GetTriggerLine(negated ? "HAS_LESS_FRIENDS_THAN" : "HAS_MORE_FRIENDS_THAN", WholeText(m_value));
 }
 
-bool CCanGetFriendsTrigger::Evaluate(const CScope& scope) const
+bool CCanGetFriendsTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const CFixedPoint limit = character->GetModifier().GetKeywordValue(KEYWORD_MAX_FRIENDS);
-    return BelowLimit(character->GetFriends().GetCount(), limit) == m_value;
+    const CFixedPoint limit = character.GetModifier().GetKeywordValue(KEYWORD_MAX_FRIENDS);
+    return BelowLimit(character.GetFriends().GetCount(), limit);
 }
 
-std::string CCanGetFriendsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+bool CCanGetRivalsTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    return GetTriggerBoolLine(m_value, negated, "CAN_GET_MORE_FRIENDS", "CAN_GET_NO_MORE_FRIENDS");
-}
-
-bool CCanGetRivalsTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const CFixedPoint limit = character->GetModifier().GetKeywordValue(KEYWORD_MAX_RIVALS);
-    return BelowLimit(character->GetRivals().GetCount(), limit) == m_value;
-}
-
-std::string CCanGetRivalsTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "CAN_GET_MORE_RIVALS", "CAN_GET_NO_MORE_RIVALS");
+    const CFixedPoint limit = character.GetModifier().GetKeywordValue(KEYWORD_MAX_RIVALS);
+    return BelowLimit(character.GetRivals().GetCount(), limit);
 }
 
 std::unique_ptr<CTrigger> CreateFamilyTrigger(int32_t keyId)

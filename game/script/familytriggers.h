@@ -16,6 +16,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/script/charactertriggers.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -108,19 +109,25 @@ public:
 
 // "can_get_friends": whether his friends stay below his "max_friends"
 // modifier value, so that he may make one more.
-class CCanGetFriendsTrigger final : public CTriggerBool
+class CCanGetFriendsTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override
+    {
+        return first ? "CAN_GET_MORE_FRIENDS" : "CAN_GET_NO_MORE_FRIENDS";
+    }
 };
 
 // "can_get_rivals": the same against his "max_rivals" modifier value.
-class CCanGetRivalsTrigger final : public CTriggerBool
+class CCanGetRivalsTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override
+    {
+        return first ? "CAN_GET_MORE_RIVALS" : "CAN_GET_NO_MORE_RIVALS";
+    }
 };
 
 // The node of a family, friend or rival condition keyword; null for any

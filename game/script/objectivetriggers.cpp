@@ -95,11 +95,6 @@ std::string CHasObjectiveTrigger::GetTooltip(const CScope& scope, bool, int32_t)
     return GetTriggerLine("HAS_OBJECTIVE", " " + TitleOf(m_name, scope));
 }
 
-void CCompletedObjectiveTrigger::HandleValue(CToken value)
-{
-    m_name = std::string(value.GetTextView());
-}
-
 bool CCompletedObjectiveTrigger::Evaluate(const CScope& scope) const
 {
     for (const auto& objective : ObjectivesOf(scope.GetCharacter()))

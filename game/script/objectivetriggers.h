@@ -43,17 +43,11 @@ private:
 
 // "completed_objective": he completed an objective of the type the value
 // names ("this" is a name like any other).
-class CCompletedObjectiveTrigger final : public CTrigger
+class CCompletedObjectiveTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetObjectiveName() const { return m_name; }
-
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    std::string m_name;
 };
 
 // The node of one of these keywords; null for any other key.

@@ -5,7 +5,6 @@
 #include "game/ai/aistrategy.h"
 #include "game/country/country.h"
 #include "game/definitions/building.h"
-#include "game/definitions/modifierdatabase.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/tradegoods.h"
 #include "game/map/continent.h"
@@ -148,26 +147,16 @@ std::string CEmptyTrigger::GetTooltip(const CScope& scope, bool negated, int32_t
     return NamedLine(ScopeProvince(scope), GetTextKey(m_value != negated), std::string());
 }
 
-void CHasProvinceFlagTrigger::HandleValue(CToken value)
-{
-    m_flag = std::string(value.GetTextView());
-}
-
 bool CHasProvinceFlagTrigger::Evaluate(const CScope& scope) const
 {
     CProvince* province = ScopeProvinceOrFirst(scope);
     // Read through the const set: a name never set stays out of it.
-    return province != nullptr && std::as_const(province->GetFlags()).HasFlag(m_flag);
+    return province != nullptr && std::as_const(province->GetFlags()).HasFlag(m_name);
 }
 
 std::string CHasProvinceFlagTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 {
-    return GetTriggerLine(negated ? "HAVE_NOT_PROVINCE_FLAG" : "HAVE_PROVINCE_FLAG", m_flag);
-}
-
-void CHasProvinceModifierTrigger::HandleValue(CToken value)
-{
-    m_modifier = GetModifierDatabase().GetModifier(std::string(value.GetTextView()));
+    return GetTriggerLine(negated ? "HAVE_NOT_PROVINCE_FLAG" : "HAVE_PROVINCE_FLAG", m_name);
 }
 
 bool CHasProvinceModifierTrigger::Evaluate(const CScope& scope) const

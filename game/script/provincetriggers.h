@@ -26,7 +26,6 @@ class CBuilding;
 class CContinent;
 class CProvince;
 class CRegion;
-class CStaticModifier;
 class CTradeGoods;
 
 // "owned_by": the province's owner is the country named: the root scope's
@@ -90,31 +89,20 @@ protected:
 
 // "has_province_flag": the province's flag of the name is set. Asking
 // never adds the name to the province's flags.
-class CHasProvinceFlagTrigger final : public CTrigger
+class CHasProvinceFlagTrigger final : public CTriggerName
 {
 public:
-    const std::string& GetFlag() const { return m_flag; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    std::string m_flag;
 };
 
 // "has_province_modifier": one of the province's timed modifiers is the
 // static or event modifier of the name.
-class CHasProvinceModifierTrigger final : public CTrigger
+class CHasProvinceModifierTrigger final : public CTriggerModifier
 {
 public:
-    // Null when no modifier has the name.
-    const CStaticModifier* GetModifier() const { return m_modifier; }
-    void HandleValue(CToken value) override;
     bool Evaluate(const CScope& scope) const override;
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-
-private:
-    const CStaticModifier* m_modifier = nullptr;
 };
 
 // "has_building": the province has the building of the name.

@@ -132,13 +132,13 @@ std::string CIdeaTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
 
 void CInventionTrigger::HandleValue(CToken value)
 {
-    m_inventionName = std::string(value.GetTextView());
-    m_invention = GetTechnologyDatabase().GetInvention(m_inventionName);
+    CTriggerName::HandleValue(value);
+    m_invention = GetTechnologyDatabase().GetInvention(m_name);
 }
 
 void CInventionTrigger::RegisterInvention(const CInvention&)
 {
-    m_invention = GetTechnologyDatabase().GetInvention(m_inventionName);
+    m_invention = GetTechnologyDatabase().GetInvention(m_name);
 }
 
 bool CInventionTrigger::Evaluate(const CScope& scope) const

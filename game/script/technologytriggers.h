@@ -86,12 +86,11 @@ private:
 // "invention": the scope's country has made the invention (it is among its
 // active ones). The name is kept as written, so an invention read after
 // the block that names it is found when the inventions register.
-class CInventionTrigger final : public CTrigger
+class CInventionTrigger final : public CTriggerName
 {
 public:
     // Null while no invention bears the name.
     const CInvention* GetInvention() const { return m_invention; }
-    const std::string& GetInventionName() const { return m_inventionName; }
     void HandleValue(CToken value) override;
     // Looks the name up again.
     void RegisterInvention(const CInvention& invention) override;
@@ -100,7 +99,6 @@ public:
 
 private:
     const CInvention* m_invention = nullptr;
-    std::string m_inventionName;
 };
 
 // "technology_group": the scope's country is of the technology group.

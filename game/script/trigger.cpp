@@ -1,5 +1,6 @@
 #include "game/script/trigger.h"
 
+#include "game/definitions/modifierdatabase.h"
 #include "game/map/gamelink.h"
 
 bool CTriggerAnd::HoldsForCountry(const CCountryTag& country, int32_t seed, bool today) const
@@ -9,4 +10,9 @@ bool CTriggerAnd::HoldsForCountry(const CCountryTag& country, int32_t seed, bool
     if (today)
         scope.SetDate(GetToday());
     return Evaluate(scope);
+}
+
+void CTriggerModifier::HandleValue(CToken value)
+{
+    m_modifier = GetModifierDatabase().GetModifier(std::string(value.GetTextView()));
 }

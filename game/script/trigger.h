@@ -1,7 +1,8 @@
 // Conditions of script blocks ("trigger", "limit"): a tree whose root is an
 // AND node, true when all its conditions hold. One node per key of the
 // block, in the order of the file. Most nodes keep one value read from the
-// key's value (CTriggerBool, CTriggerInt, CTriggerFixed below). The
+// key's value (CTriggerBool, CTriggerInt, CTriggerFixed, CTriggerTag,
+// CTriggerName, CTriggerModifier below). The
 // keywords "this" and "from" as a value mark the node; the kinds that give
 // them a meaning read the mark (a governor of the scope's own province,
 // for one).
@@ -48,6 +49,7 @@
 
 class CCharacter;
 class CInvention;
+class CStaticModifier;
 
 class CAIStrategy;
 
@@ -300,6 +302,31 @@ public:
 
 protected:
     CCountryTag m_tag;
+};
+
+// A node whose value is a name, kept as written: a flag's, a law's, a
+// title's. "this" and "from" are names like any other here.
+class CTriggerName : public CTrigger
+{
+public:
+    const std::string& GetName() const { return m_name; }
+    void HandleValue(CToken value) override { m_name = std::string(value.GetTextView()); }
+
+protected:
+    std::string m_name;
+};
+
+// A node whose value names a static or event modifier: the modifier of
+// that name, looked up when the value is read.
+class CTriggerModifier : public CTrigger
+{
+public:
+    // Null when no modifier has the name.
+    const CStaticModifier* GetModifier() const { return m_modifier; }
+    void HandleValue(CToken value) override;
+
+protected:
+    const CStaticModifier* m_modifier = nullptr;
 };
 
 // A key that names a technology: true while the scope's country has

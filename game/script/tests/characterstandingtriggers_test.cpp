@@ -83,7 +83,7 @@ TEST_F(CharacterStandingTriggersTest, EachKeywordBuildsItsKindWithItsValue)
     EXPECT_NE(dynamic_cast<const CPrisonerTrigger*>(children[3].get()), nullptr);
     const auto* flag = dynamic_cast<const CHasCharacterFlagTrigger*>(children[4].get());
     ASSERT_NE(flag, nullptr);
-    EXPECT_EQ(flag->GetFlagName(), "oath_sworn");
+    EXPECT_EQ(flag->GetName(), "oath_sworn");
     const auto* previous = dynamic_cast<const CIsPreviousRulerTrigger*>(children[5].get());
     ASSERT_NE(previous, nullptr);
     EXPECT_TRUE(previous->IsThis());

@@ -88,7 +88,7 @@ TEST_F(CountryStateTriggersTest, EachKeyBuildsItsKindWithItsValue)
     EXPECT_EQ(nobody->GetTag().GetIndex(), 0);
     const auto* flag = dynamic_cast<const CHasCountryFlagTrigger*>(children[3].get());
     ASSERT_NE(flag, nullptr);
-    EXPECT_EQ(flag->GetFlag(), "Won_Games");
+    EXPECT_EQ(flag->GetName(), "Won_Games");
     const auto* triumph = dynamic_cast<const CHasCountryModifierTrigger*>(children[4].get());
     const auto* unknown = dynamic_cast<const CHasCountryModifierTrigger*>(children[5].get());
     ASSERT_TRUE(triumph && unknown);
@@ -99,9 +99,9 @@ TEST_F(CountryStateTriggersTest, EachKeyBuildsItsKindWithItsValue)
     const auto* title = dynamic_cast<const CHasTitleTrigger*>(children[7].get());
     const auto* canHold = dynamic_cast<const CCanHoldTitleTrigger*>(children[8].get());
     ASSERT_TRUE(law && title && canHold);
-    EXPECT_EQ(law->GetLaw(), "Lex_Test");
-    EXPECT_EQ(title->GetTitle(), "title_general");
-    EXPECT_EQ(canHold->GetTitle(), "nosuch");
+    EXPECT_EQ(law->GetName(), "Lex_Test");
+    EXPECT_EQ(title->GetName(), "title_general");
+    EXPECT_EQ(canHold->GetName(), "nosuch");
     const auto* cavalry = dynamic_cast<const CCavalryTrigger*>(children[9].get());
     const auto* unemployed = dynamic_cast<const CUnemployedTrigger*>(children[10].get());
     ASSERT_TRUE(cavalry && unemployed);

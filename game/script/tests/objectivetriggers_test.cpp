@@ -122,7 +122,7 @@ TEST_F(ObjectiveTriggersTest, TheValuesReadAsTheirKindsSay)
         ASSERT_EQ(block->GetChildren().size(), 1u);
         const auto* node = dynamic_cast<const CCompletedObjectiveTrigger*>(block->GetChildren()[0].get());
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->GetObjectiveName(), name);
+        EXPECT_EQ(node->GetName(), name);
         EXPECT_FALSE(node->IsThis());
     }
     EXPECT_EQ(ErrorLines(), std::vector<std::string>());

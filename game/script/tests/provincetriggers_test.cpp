@@ -78,7 +78,7 @@ TEST_F(ProvinceTriggersTest, EachKeywordMakesItsKindWithItsValue)
     EXPECT_TRUE(dynamic_cast<const CHasSiegeTrigger&>(*c[1]).GetValue());
     EXPECT_FALSE(dynamic_cast<const CPortTrigger&>(*c[2]).GetValue());
     EXPECT_TRUE(dynamic_cast<const CEmptyTrigger&>(*c[3]).GetValue());
-    EXPECT_EQ(dynamic_cast<const CHasProvinceFlagTrigger&>(*c[4]).GetFlag(), "Old_Shrine");
+    EXPECT_EQ(dynamic_cast<const CHasProvinceFlagTrigger&>(*c[4]).GetName(), "Old_Shrine");
     EXPECT_EQ(dynamic_cast<const CHasProvinceModifierTrigger&>(*c[5]).GetModifier(),
               GetModifierDatabase().GetModifier("plague"));
     EXPECT_NE(dynamic_cast<const CHasProvinceModifierTrigger&>(*c[5]).GetModifier(), nullptr);

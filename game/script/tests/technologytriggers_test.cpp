@@ -144,7 +144,7 @@ TEST_F(TechnologyTriggersTest, EachKeywordMakesItsKindWithItsValue)
     const auto& noInvention = dynamic_cast<const CInventionTrigger&>(*children[9]);
     EXPECT_EQ(stirrups.GetInvention(), &Invention("stirrups"));
     EXPECT_EQ(noInvention.GetInvention(), nullptr);
-    EXPECT_EQ(noInvention.GetInventionName(), "nosuch");
+    EXPECT_EQ(noInvention.GetName(), "nosuch");
     const auto& levantine = dynamic_cast<const CTechnologyGroupTrigger&>(*children[10]);
     EXPECT_EQ(levantine.GetTechnologyGroup(), &Country("WES").GetTechnologyGroup());
     EXPECT_EQ(dynamic_cast<const CTechnologyGroupTrigger&>(*children[11]).GetTechnologyGroup(), nullptr);
