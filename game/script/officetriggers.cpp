@@ -123,29 +123,14 @@ void CHasOfficeTrigger::CollectCharacterAmbitions(CCharacter& character, const C
         character.SetSeeksOffice();
 }
 
-bool CHasTechOfficeTrigger::Evaluate(const CScope& scope) const
+bool CHasTechOfficeTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
-    if (character == nullptr)
-        return false;
-    const bool office = character->HasJob() && character->GetJob().IsCountryJob();
-    return office == m_value;
+    return character.HasJob() && character.GetJob().IsCountryJob();
 }
 
-std::string CHasTechOfficeTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
+bool CIsEnvoyTrigger::Holds(const CCharacter& character, const CScope&) const
 {
-    return GetTriggerBoolLine(m_value, negated, "IS_TECH_MAGISTRATE", "IS_NOT_TECH_MAGISTRATE");
-}
-
-bool CIsEnvoyTrigger::Evaluate(const CScope& scope) const
-{
-    const CCharacter* character = scope.GetRealCharacter();
-    return character != nullptr && character->GetJob().IsDiploJob() == m_value;
-}
-
-std::string CIsEnvoyTrigger::GetTooltip(const CScope&, bool negated, int32_t) const
-{
-    return GetTriggerBoolLine(m_value, negated, "IS_AN_ENVOY", "IS_NOT_AN_ENVOY");
+    return character.GetJob().IsDiploJob();
 }
 
 CTitleNameTrigger::CTitleNameTrigger(const CTitle& title) : m_titleIndex(title.GetIndex()) {}

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "game/country/countrytag.h"
+#include "game/script/charactertriggers.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -63,21 +64,26 @@ private:
 };
 
 // "has_tech_office": whether his post is the office of a technology.
-class CHasTechOfficeTrigger final : public CTriggerBool
+class CHasTechOfficeTrigger final : public CCharacterBoolTrigger
 {
-public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override
+    {
+        return first ? "IS_TECH_MAGISTRATE" : "IS_NOT_TECH_MAGISTRATE";
+    }
 };
 
 // "is_envoy": whether his post is an envoy's abroad.
-class CIsEnvoyTrigger final : public CTriggerBool
+class CIsEnvoyTrigger final : public CCharacterBoolTrigger
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
     // The envoy's post is nothing he is marked as seeking.
     void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
+
+protected:
+    bool Holds(const CCharacter& character, const CScope& scope) const override;
+    const char* GetTextKey(bool first) const override { return first ? "IS_AN_ENVOY" : "IS_NOT_AN_ENVOY"; }
 };
 
 // A title's tag as the key: whether he has held the title for at least the
