@@ -26,11 +26,6 @@ namespace
 // Only the first three of a line of heirs are looked at for pretenders.
 constexpr size_t PRETENDER_PLACES = 3;
 
-// The character a scope field names; the null character for none.
-const CCharacter& CharacterOrNull(const CCharacter* character)
-{
-    return character != nullptr ? *character : CCharacter::GetNullCharacter();
-}
 
 // The ruler of his own country; null when the country has none.
 const CCharacter* RulerOf(const CCharacter& character)
@@ -164,29 +159,6 @@ std::string CHasCharacterFlagTrigger::GetTooltip(const CScope&, bool negated, in
 {
     return GetTriggerLine(negated ? "HAVE_NOT_CHARACTER_FLAG" : "HAVE_CHARACTER_FLAG",
                           " '\xA7Y" + m_name + "\xA7W'");
-}
-
-bool CCharacterAttributeCompareTrigger::Evaluate(const CScope& scope) const
-{
-    // The attribute with his modifier of its kind, at least 0.
-    const int32_t own = CharacterOrNull(scope.GetCharacter()).GetEffectiveAttribute(GetAttribute());
-    if (m_this)
-        return own >= CharacterOrNull(scope.GetRoot().GetCharacter()).GetEffectiveAttribute(GetAttribute());
-    if (m_from)
-        return own >= CharacterOrNull(scope.GetFromCharacter()).GetEffectiveAttribute(GetAttribute());
-    return own >= m_value;
-}
-
-std::string CCharacterAttributeCompareTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
-{
-    std::string operand;
-    if (m_this)
-        operand = CharacterOrNull(scope.GetRoot().GetCharacter()).GetName();
-    else if (m_from)
-        operand = CharacterOrNull(scope.GetFromCharacter()).GetName();
-    else
-        operand = IntToString(m_value);
-    return GetTriggerLine(GetTextKey(negated), operand);
 }
 
 int32_t CMartialTrigger::GetAttribute() const

@@ -88,26 +88,13 @@ public:
     std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
 };
 
-// An attribute of the scope's character (with his modifier of its kind,
-// at least 0) against the value, or with "this" against the root scope's
-// character's, with "from" against the from-character's. No character is
-// tested for reality: an empty slot counts its null character's values.
-class CCharacterAttributeCompareTrigger : public CTriggerInt
-{
-public:
-    bool Evaluate(const CScope& scope) const final;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const final;
-    // An attribute is nothing he is marked as seeking.
-    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const final {}
-
-protected:
-    virtual int32_t GetAttribute() const = 0;
-    virtual const char* GetTextKey(bool negated) const = 0;
-};
-
 // "martial", "military": his martial value.
 class CMartialTrigger final : public CCharacterAttributeCompareTrigger
 {
+public:
+    // An empty slot counts its null character's values.
+    CMartialTrigger() : CCharacterAttributeCompareTrigger(false) {}
+
 protected:
     int32_t GetAttribute() const override;
     const char* GetTextKey(bool negated) const override
@@ -119,6 +106,10 @@ protected:
 // "charisma": his charisma value.
 class CCharismaTrigger final : public CCharacterAttributeCompareTrigger
 {
+public:
+    // An empty slot counts its null character's values.
+    CCharismaTrigger() : CCharacterAttributeCompareTrigger(false) {}
+
 protected:
     int32_t GetAttribute() const override;
     const char* GetTextKey(bool negated) const override

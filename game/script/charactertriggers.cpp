@@ -9,19 +9,10 @@
 #include "game/map/province.h"
 #include "game/script/scope.h"
 
-namespace
-{
-// The character a scope field names; the null character for none.
 const CCharacter& CharacterOrNull(const CCharacter* character)
 {
     return character != nullptr ? *character : CCharacter::GetNullCharacter();
 }
-
-int32_t Finesse(const CCharacter& character)
-{
-    return character.GetEffectiveAttribute(ATTRIBUTE_FINESSE);
-}
-} // namespace
 
 bool CCharacterBoolTrigger::Evaluate(const CScope& scope) const
 {
@@ -136,19 +127,20 @@ bool CIsStateReligionTrigger::Holds(const CCharacter& character, const CScope&) 
     return country != nullptr && character.GetReligion() == &country->GetReligion();
 }
 
-bool CFinesseTrigger::Evaluate(const CScope& scope) const
+bool CCharacterAttributeCompareTrigger::Evaluate(const CScope& scope) const
 {
-    const CCharacter* character = scope.GetRealCharacter();
+    const CCharacter* character = m_realOnly ? scope.GetRealCharacter() : &CharacterOrNull(scope.GetCharacter());
     if (character == nullptr)
         return false;
+    const int32_t own = character->GetEffectiveAttribute(GetAttribute());
     if (m_this)
-        return Finesse(*character) >= Finesse(CharacterOrNull(scope.GetRoot().GetCharacter()));
+        return own >= CharacterOrNull(scope.GetRoot().GetCharacter()).GetEffectiveAttribute(GetAttribute());
     if (m_from)
-        return Finesse(*character) >= Finesse(CharacterOrNull(scope.GetFromCharacter()));
-    return Finesse(*character) >= m_value;
+        return own >= CharacterOrNull(scope.GetFromCharacter()).GetEffectiveAttribute(GetAttribute());
+    return own >= m_value;
 }
 
-std::string CFinesseTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
+std::string CCharacterAttributeCompareTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
     std::string operand;
     if (m_this)
@@ -157,7 +149,12 @@ std::string CFinesseTrigger::GetTooltip(const CScope& scope, bool negated, int32
         operand = CharacterOrNull(scope.GetFromCharacter()).GetName();
     else
         operand = std::to_string(m_value);
-    return GetTriggerLine(negated ? "HAS_LOWER_FINESSE_THAN" : "HAS_HIGHER_FINESSE_THAN", operand);
+    return GetTriggerLine(GetTextKey(negated), operand);
+}
+
+int32_t CFinesseTrigger::GetAttribute() const
+{
+    return ATTRIBUTE_FINESSE;
 }
 
 bool CFamilyTrigger::Evaluate(const CScope& scope) const

@@ -28,16 +28,44 @@ class CCharacter;
 class CScope;
 class CScriptReader;
 
-// "finesse": his finesse (the attribute with his modifier, at least 0)
-// against the value; "this" against the root scope's character's, "from"
-// against the scope's from-character's.
-class CFinesseTrigger final : public CTriggerInt
+// The character a scope field names; the null character for none.
+const CCharacter& CharacterOrNull(const CCharacter* character);
+
+// An attribute of the scope's character (with his modifier of its kind,
+// at least 0) against the value, or with "this" against the root scope's
+// character's, with "from" against the from-character's. Its line names the
+// other character, or the value.
+class CCharacterAttributeCompareTrigger : public CTriggerInt
 {
 public:
-    bool Evaluate(const CScope& scope) const override;
-    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const override;
-    // Finesse is nothing he is marked as seeking.
-    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const override {}
+    bool Evaluate(const CScope& scope) const final;
+    std::string GetTooltip(const CScope& scope, bool negated, int32_t depth) const final;
+    // An attribute is nothing he is marked as seeking.
+    void CollectCharacterAmbitions(CCharacter&, const CScope&, bool, int32_t) const final {}
+
+protected:
+    // `realOnly`: false without a real character, whatever the value; else
+    // an empty slot counts its null character's values.
+    explicit CCharacterAttributeCompareTrigger(bool realOnly) : m_realOnly(realOnly) {}
+    virtual int32_t GetAttribute() const = 0;
+    virtual const char* GetTextKey(bool negated) const = 0;
+
+private:
+    bool m_realOnly;
+};
+
+// "finesse": his finesse; false without a real character.
+class CFinesseTrigger final : public CCharacterAttributeCompareTrigger
+{
+public:
+    CFinesseTrigger() : CCharacterAttributeCompareTrigger(true) {}
+
+protected:
+    int32_t GetAttribute() const override;
+    const char* GetTextKey(bool negated) const override
+    {
+        return negated ? "HAS_LOWER_FINESSE_THAN" : "HAS_HIGHER_FINESSE_THAN";
+    }
 };
 
 // "family": "this" asks whether he bears the family name of the root

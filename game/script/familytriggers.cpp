@@ -8,11 +8,6 @@
 
 namespace
 {
-const CCharacter& CharacterOrNull(const CCharacter* character)
-{
-    return character != nullptr ? *character : CCharacter::GetNullCharacter();
-}
-
 // Both parents' references name the same character, and that character
 // exists.
 bool SameExistingParent(const CCharacterRef& own, const CCharacterRef& other)

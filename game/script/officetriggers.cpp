@@ -73,11 +73,6 @@ std::string VariableLine(CInternationalizedText text)
     return line.empty() ? std::string() : line + "\n";
 }
 
-const CCharacter& CharacterOrNull(const CCharacter* character)
-{
-    return character != nullptr ? *character : CCharacter::GetNullCharacter();
-}
-
 // The day the ruler's reign began: the accession his country recorded last
 // when it is his, else (or when that lies before 2.1.1) the history's entry
 // that made him ruler.
