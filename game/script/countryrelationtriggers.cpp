@@ -22,7 +22,7 @@ int32_t StrategyValue(const CCountry& country, CAIStrategy::EList list, const CC
 
 bool IsListed(const CScope& scope, CAIStrategy::EList list, const CCountryTag& other)
 {
-    const CCountry* country = scope.GetThis().GetCountry();
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && StrategyValue(*country, list, other) > 0;
 }
 
@@ -56,7 +56,7 @@ std::string CIsThreatCountryTrigger::GetTooltip(const CScope& scope, bool negate
 
 bool CCasusBelliTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = scope.GetThis().GetCountry();
+    const CCountry* country = scope.GetThisCountry();
     const int32_t target = GetRootOwnTag(scope).GetIndex();
     // Every tag read from the country database has a record; a tag from
     // elsewhere that the records do not reach holds no casus belli.

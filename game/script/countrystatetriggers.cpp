@@ -23,12 +23,6 @@
 
 namespace
 {
-// The country of the scope's own tag; null for none.
-CCountry* ScopeCountry(const CScope& scope)
-{
-    return scope.GetThis().GetCountry();
-}
-
 // The text of the key with the tail before it and a line break after it;
 // nothing when the key's text is hidden.
 std::string LineAfter(const std::string& head, const char* key)
@@ -107,7 +101,7 @@ bool CHasCountryFlagTrigger::Evaluate(const CScope& scope) const
 {
     // HasFlag only looks: a name never set stays out of the country's flags
     // (and out of its saves).
-    CCountry* country = ScopeCountry(scope);
+    CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetFlags().HasFlag(m_name);
 }
 
@@ -120,7 +114,7 @@ std::string CHasCountryFlagTrigger::GetTooltip(const CScope&, bool negated, int3
 
 bool CHasCountryModifierTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return m_modifier != nullptr && country != nullptr && country->HasTimedModifier(*m_modifier);
 }
 
@@ -134,7 +128,7 @@ std::string CHasCountryModifierTrigger::GetTooltip(const CScope&, bool negated, 
 
 bool CHasLawTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     const std::vector<const CDecision*>& laws = country->GetLaws();
@@ -194,7 +188,7 @@ std::string CCanHoldTitleTrigger::GetTooltip(const CScope& scope, bool negated, 
 
 bool CCavalryTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && GetCavalryStrength(*country) >= int64_t{m_value} * 1000;
 }
 
@@ -205,7 +199,7 @@ std::string CCavalryTrigger::GetTooltip(const CScope&, bool negated, int32_t) co
 
 bool CUnemployedTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && CountUnemployed(*country) >= m_value;
 }
 
@@ -219,7 +213,7 @@ std::string CUnemployedTrigger::GetTooltip(const CScope&, bool negated, int32_t)
 
 bool CBuildingNameTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetBuildingCount(m_building->GetIndex()) >= m_value;
 }
 
@@ -239,7 +233,7 @@ void CBuildingNameTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& s
 
 bool CTradeGoodsNameTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetTradeGoodsCount(m_goods->GetIndex()) >= m_value;
 }
 

@@ -17,13 +17,6 @@
 
 namespace
 {
-// The scope's own country: that of its tag (the null country for "---");
-// null only when the tag lies outside the country database.
-const CCountry* ScopeCountry(const CScope& scope)
-{
-    return scope.GetThis().GetCountry();
-}
-
 // A tag that names a real country (not "---", not "XXX").
 bool HasCountry(const CCountryTag& tag)
 {
@@ -34,7 +27,7 @@ bool HasCountry(const CCountryTag& tag)
 template <typename TNumber>
 bool AtLeast(const CScope& scope, TNumber number, int32_t bound)
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && number(*country) >= bound;
 }
 
@@ -225,7 +218,7 @@ std::string CNumOfVassalsTrigger::GetTooltip(const CScope&, bool negated, int32_
 
 bool CManpowerPercentageTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr || country->GetMaxManpower().GetThousandths() == 0)
         return false;
     const int64_t share =
@@ -300,7 +293,7 @@ CCountryTag CRelationTrigger::GetWho(const CScope& scope) const
 
 bool CRelationTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     const CCountryTag who = GetWho(scope);
     // A country the records do not reach has no relation at all.
     if (country == nullptr || who.GetIndex() < 0 || who.GetIndex() >= country->GetRelationCount())

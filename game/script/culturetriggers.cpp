@@ -112,7 +112,7 @@ bool CCultureGroupTrigger::Evaluate(const CScope& scope) const
     if (scope.GetThis().IsValid())
         return &source.GetCultureGroup() == &GetPrimaryCultureOf(scope.GetThis()).GetCultureGroup();
     // No country of its own: the scope's province, province 0 for none.
-    const CProvince* province = scope.GetProvince() != nullptr ? scope.GetProvince() : FindProvince(0);
+    const CProvince* province = scope.GetProvinceOrFirst();
     return province != nullptr && &source.GetCultureGroup() == &province->GetCulture().GetCultureGroup();
 }
 

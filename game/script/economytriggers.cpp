@@ -43,7 +43,7 @@ bool FindOtherSide(const CAIStrategy& strategy, const CCountryTag& scopeCountry,
 bool CMonthlyIncomeTrigger::Evaluate(const CScope& scope) const
 {
     // A scope without a country reads the null country's income.
-    const CCountry* country = scope.GetThis().GetCountry();
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr &&
            country->GetEstimatedMonthlyIncome().GetThousandths() >= m_value.GetThousandths();
 }
@@ -105,7 +105,7 @@ std::string CNeighbourTrigger::GetTooltip(const CScope& scope, bool negated, int
 
 bool CWarWithTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = scope.GetThis().GetCountry();
+    const CCountry* country = scope.GetThisCountry();
     const CCountryTag other = GetTag(scope);
     return FindRelation(country, other) != nullptr && country->IsAtWarWith(other);
 }
@@ -126,7 +126,7 @@ void CWarWithTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope,
 
 bool CAllianceWithTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountryRelation* relation = FindRelation(scope.GetThis().GetCountry(), GetTag(scope));
+    const CCountryRelation* relation = FindRelation(scope.GetThisCountry(), GetTag(scope));
     return relation != nullptr && relation->HasAlliance();
 }
 
@@ -150,7 +150,7 @@ void CAllianceWithTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& s
 
 bool CTradingWithTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountryRelation* relation = FindRelation(scope.GetThis().GetCountry(), GetTag(scope));
+    const CCountryRelation* relation = FindRelation(scope.GetThisCountry(), GetTag(scope));
     return relation != nullptr && relation->IsTrading();
 }
 

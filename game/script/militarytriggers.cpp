@@ -13,23 +13,11 @@
 
 namespace
 {
-// The country of the scope's own tag; null for none.
-const CCountry* ScopeCountry(const CScope& scope)
-{
-    return scope.GetThis().GetCountry();
-}
-
 // The country a count is compared with: the root's for "this", the scope's
 // from-country for "from".
 CCountryTag OtherCountryTag(const CScope& scope, bool from)
 {
     return from ? scope.GetFromCountryTag() : scope.GetCountryTag();
-}
-
-// The scope's province; province 0 when it has none.
-const CProvince* ProvinceOrZero(const CScope& scope)
-{
-    return scope.GetProvince() != nullptr ? scope.GetProvince() : FindProvince(0);
 }
 
 // The scope's province; null for none and for province 0.
@@ -82,7 +70,7 @@ bool CArmyTrigger::Evaluate(const CScope& scope) const
 {
     const bool other = m_this || m_from;
     const int64_t target = other ? Regiments(OtherCountryTag(scope, m_from).GetCountry()) : int64_t{m_value} * 1000;
-    return Regiments(ScopeCountry(scope)) >= target;
+    return Regiments(scope.GetThisCountry()) >= target;
 }
 
 std::string CArmyTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
@@ -96,7 +84,7 @@ bool CNavyTrigger::Evaluate(const CScope& scope) const
     // Another country's fleet in whole ships.
     const bool other = m_this || m_from;
     const int64_t target = other ? Ships(OtherCountryTag(scope, m_from).GetCountry()) / 1000 : m_value;
-    return Ships(ScopeCountry(scope)) >= target * 1000;
+    return Ships(scope.GetThisCountry()) >= target * 1000;
 }
 
 std::string CNavyTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
@@ -107,7 +95,7 @@ std::string CNavyTrigger::GetTooltip(const CScope& scope, bool negated, int32_t)
 
 bool CNavySizePercentageTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     return ShareOfLimit(Ships(country), country->GetNavalForceLimit().GetThousandths()) >= m_value.GetThousandths();
@@ -120,7 +108,7 @@ std::string CNavySizePercentageTrigger::GetTooltip(const CScope&, bool negated, 
 
 bool CArmySizePercentageTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     return ShareOfLimit(Regiments(country), country->GetLandForceLimit().GetThousandths()) >=
@@ -134,7 +122,7 @@ std::string CArmySizePercentageTrigger::GetTooltip(const CScope&, bool negated, 
 
 bool CHasUnassignedUnitTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     for (const CUnit* unit : country->GetUnits())
@@ -150,7 +138,7 @@ std::string CHasUnassignedUnitTrigger::GetTooltip(const CScope&, bool, int32_t) 
 
 bool CRegionalCohortsTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ProvinceOrZero(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     if (province == nullptr || province->GetRegions().empty())
         return m_value <= 0;
     const int32_t owner = province->GetOwner().GetIndex();
@@ -168,7 +156,7 @@ bool CRegionalCohortsTrigger::Evaluate(const CScope& scope) const
 
 std::string CRegionalCohortsTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    const CProvince* province = ProvinceOrZero(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     const std::string region = province != nullptr && !province->GetRegions().empty()
                                    ? province->GetRegions().front()->GetDisplayName()
                                    : GetTriggerText("UNKNOWN_REGION");
@@ -223,7 +211,7 @@ std::string CControlledByTrigger::GetTooltip(const CScope& scope, bool negated, 
 
 bool CHasOwnerTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ProvinceOrZero(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     const bool owned = province != nullptr && !IsUnowned(*province);
     return owned == m_value;
 }

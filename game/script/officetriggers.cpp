@@ -283,7 +283,7 @@ namespace
 // The scope's own country when it is a republic; null otherwise.
 const CCountry* ScopeRepublic(const CScope& scope)
 {
-    const CCountry* country = scope.GetThis().GetCountry();
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC ? country : nullptr;
 }
 } // namespace
@@ -337,7 +337,7 @@ void CGovernmentTrigger::HandleValue(CToken value)
 
 bool CGovernmentTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = scope.GetThis().GetCountry();
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     const CGovernment& government = country->GetGovernment();

@@ -21,18 +21,11 @@ constexpr int32_t CITIZENS = 0;
 constexpr int32_t FREEDMEN = 1;
 constexpr int32_t SLAVES = 2;
 
-// The province whose id the scope holds (province 0 without one); null
-// while the game holds no such province.
-const CProvince* ScopeProvince(const CScope& scope)
-{
-    return FindProvince(scope.GetProvinceId());
-}
-
 // Some unit in the scope's province passes the test.
 template <typename TTest>
 bool AnyUnit(const CScope& scope, TTest test)
 {
-    const CProvince* province = ScopeProvince(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     if (province == nullptr)
         return false;
     for (const CUnit* unit : province->GetUnits())
@@ -50,7 +43,7 @@ bool IsLed(const CUnit& unit)
 // province.
 int32_t ShareOf(const CScope& scope, int32_t populationClass)
 {
-    const CProvince* province = ScopeProvince(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     return province != nullptr ? province->GetPopulationShare(populationClass).GetThousandths() : -1;
 }
 
@@ -67,7 +60,7 @@ template <typename TFill>
 std::string ProvinceLine(const char* key, const CScope& scope, TFill fill, const std::string& tail,
                          int32_t line = __builtin_LINE())
 {
-    const CProvince* province = ScopeProvince(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     CInternationalizedText text = GetText(CSourceLocation{"trigger", line}, key);
     text.AddVariable("PROVINCE", province != nullptr ? province->GetName() : std::string("?"));
     fill(text);
@@ -102,7 +95,7 @@ const CProvince* GovernedProvince(const CProvinceJob& job)
 
 bool CUnitsInProvinceTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ScopeProvince(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     const int64_t count = province != nullptr ? static_cast<int64_t>(province->GetUnits().size()) : 0;
     return count >= m_value;
 }
@@ -115,7 +108,7 @@ std::string CUnitsInProvinceTrigger::GetTooltip(const CScope& scope, bool negate
 
 int32_t CInfantryInProvinceTrigger::CountLandCohorts(const CScope& scope)
 {
-    const CProvince* province = ScopeProvince(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     if (province == nullptr)
         return 0;
     // The root's own tag, without falling back on its province or character.
@@ -213,7 +206,7 @@ std::string CIsLandTrigger::GetTooltip(const CScope&, bool negated, int32_t) con
 
 bool CBarbarianPowerTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ScopeProvince(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     const int32_t power = province != nullptr ? province->GetBarbarianPower().GetThousandths() : 0;
     return power >= m_value.GetThousandths();
 }
@@ -229,7 +222,7 @@ bool CSlavesTrigger::Evaluate(const CScope& scope) const
     if (m_value.GetThousandths() < 1000)
         return ShareOf(scope, SLAVES) >= m_value.GetThousandths();
     // From one on the value counts the slaves themselves.
-    const CProvince* province = ScopeProvince(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     return province != nullptr && province->GetPopulation(SLAVES).GetThousandths() >= m_value.GetThousandths();
 }
 

@@ -29,13 +29,6 @@ CProvince* ScopeProvince(const CScope& scope)
     return id != 0 ? FindProvince(id) : nullptr;
 }
 
-// The province of the scope's id, province 0 when it holds none; null while
-// the game holds no such entry.
-CProvince* ScopeProvinceOrFirst(const CScope& scope)
-{
-    return FindProvince(scope.GetProvinceId());
-}
-
 std::string NameOf(const CProvince* province)
 {
     return province != nullptr ? province->GetName() : std::string("?");
@@ -149,7 +142,7 @@ std::string CEmptyTrigger::GetTooltip(const CScope& scope, bool negated, int32_t
 
 bool CHasProvinceFlagTrigger::Evaluate(const CScope& scope) const
 {
-    CProvince* province = ScopeProvinceOrFirst(scope);
+    CProvince* province = scope.GetProvinceOrFirst();
     // Read through the const set: a name never set stays out of it.
     return province != nullptr && std::as_const(province->GetFlags()).HasFlag(m_name);
 }
@@ -161,7 +154,7 @@ std::string CHasProvinceFlagTrigger::GetTooltip(const CScope&, bool negated, int
 
 bool CHasProvinceModifierTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ScopeProvinceOrFirst(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     return province != nullptr && m_modifier != nullptr && province->HasTimedModifier(*m_modifier);
 }
 
@@ -178,14 +171,14 @@ void CHasBuildingTrigger::HandleValue(CToken value)
 
 bool CHasBuildingTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ScopeProvinceOrFirst(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     return province != nullptr && m_building != nullptr && province->HasBuilding(*m_building);
 }
 
 std::string CHasBuildingTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
     return VariableLine(negated ? "DONT_HAVE_A_X_INY" : "HAVE_A_X_INY",
-                        {{"X", BuildingName(m_building)}, {"Y", NameOf(ScopeProvinceOrFirst(scope))}});
+                        {{"X", BuildingName(m_building)}, {"Y", NameOf(scope.GetProvinceOrFirst())}});
 }
 
 void CHasBuildingTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated,
@@ -233,14 +226,14 @@ void CTradeGoodsTrigger::HandleValue(CToken value)
 
 bool CTradeGoodsTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ScopeProvinceOrFirst(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     return province != nullptr && m_goods != nullptr && &province->GetTradeGoods() == m_goods;
 }
 
 std::string CTradeGoodsTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
     return VariableLine(negated ? "PROVINCE_DOESNT_PRODUCE" : "PROVINCE_PRODUCES",
-                        {{"PROVINCE", NameOf(ScopeProvinceOrFirst(scope))},
+                        {{"PROVINCE", NameOf(scope.GetProvinceOrFirst())},
                          {"GOODS", m_goods != nullptr ? m_goods->GetName() : std::string("?")}});
 }
 
@@ -252,13 +245,13 @@ void CContinentTrigger::HandleValue(CToken value)
 
 bool CContinentTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ScopeProvinceOrFirst(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     return province != nullptr && province->GetContinent() == m_continent;
 }
 
 std::string CContinentTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    return NamedLine(ScopeProvinceOrFirst(scope), negated ? "IS_NOT_ON_THE_CONTINENT" : "IS_ON_THE_CONTINENT",
+    return NamedLine(scope.GetProvinceOrFirst(), negated ? "IS_NOT_ON_THE_CONTINENT" : "IS_ON_THE_CONTINENT",
                      m_continent != nullptr ? m_continent->GetDisplayName() : std::string("?"));
 }
 
@@ -270,7 +263,7 @@ void CRegionTrigger::HandleValue(CToken value)
 
 bool CRegionTrigger::Evaluate(const CScope& scope) const
 {
-    const CProvince* province = ScopeProvinceOrFirst(scope);
+    const CProvince* province = scope.GetProvinceOrFirst();
     if (province == nullptr || m_region == nullptr)
         return false;
     const std::vector<const CRegion*>& regions = province->GetRegions();
@@ -279,7 +272,7 @@ bool CRegionTrigger::Evaluate(const CScope& scope) const
 
 std::string CRegionTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    return NamedLine(ScopeProvinceOrFirst(scope), negated ? "IS_NOT_IN_THE_REGION" : "IS_IN_REGION",
+    return NamedLine(scope.GetProvinceOrFirst(), negated ? "IS_NOT_IN_THE_REGION" : "IS_IN_REGION",
                      m_region != nullptr ? m_region->GetDisplayName() : std::string("?"));
 }
 

@@ -95,6 +95,16 @@ int32_t CScope::GetProvinceId() const
     return m_province != nullptr ? m_province->GetId() : 0;
 }
 
+CCountry* CScope::GetThisCountry() const
+{
+    return m_this.GetCountry();
+}
+
+CProvince* CScope::GetProvinceOrFirst() const
+{
+    return m_province != nullptr ? m_province : FindProvince(0);
+}
+
 CCharacter* CScope::GetRealCharacter() const
 {
     return IsReal(m_character) ? m_character : nullptr;

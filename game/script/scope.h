@@ -39,6 +39,7 @@
 #include <memory>
 
 class CCharacter;
+class CCountry;
 class CProvince;
 class CScriptReader;
 class CScriptWriter;
@@ -117,9 +118,15 @@ public:
 
     const CCountryTag& GetThis() const { return m_this; }
     void SetThis(const CCountryTag& tag) { m_this = tag; }
+    // The country of the scope's own tag, without fallbacks ("---" reaches
+    // the null country); null when no country database exists.
+    CCountry* GetThisCountry() const;
     // The province; null for none.
     CProvince* GetProvince() const { return m_province; }
     void SetProvince(CProvince* province) { m_province = province; }
+    // The province, or province 0 (the first of the game's table) for none;
+    // null while no game holds provinces.
+    CProvince* GetProvinceOrFirst() const;
     // The province's id; 0 for none.
     int32_t GetProvinceId() const;
     // Null stands for the null character.

@@ -19,11 +19,6 @@
 
 namespace
 {
-const CCountry* ScopeCountry(const CScope& scope)
-{
-    return scope.GetThis().GetCountry();
-}
-
 // The neighbours of the scope's province, in the order of its adjacency.
 template <typename TAccept>
 bool VisitNeighbours(const CScope& scope, CScope& copy, const std::function<bool(const CScope&)>& visit,
@@ -121,7 +116,7 @@ std::string HeaderName(const CScope& scope, int32_t which)
 bool VisitStrategyList(const CScope& scope, CScope& copy, const std::function<bool(const CScope&)>& visit,
                        CAIStrategy::EList list)
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     return VisitCountries(
@@ -202,7 +197,7 @@ bool CAnyTradeRouteTrigger::VisitCandidates(const CScope&, CScope&, const TVisit
 
 bool CAnyProvinceTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && VisitProvinces(country->GetOwnedProvinces(), copy, visit);
 }
 
@@ -232,7 +227,7 @@ bool CAnySeaProvinceTrigger::VisitCandidates(const CScope& scope, CScope& copy, 
 
 bool CAnyGarrisonedProvinceTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     for (const CUnit* unit : country->GetUnits()) {
@@ -250,7 +245,7 @@ bool CAnyGarrisonedProvinceTrigger::VisitCandidates(const CScope& scope, CScope&
 
 bool CAnyCharacterTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     const CCharacter* root = scope.GetRoot().GetCharacter();
@@ -275,7 +270,7 @@ bool CAnyFamilyMemberTrigger::VisitCandidates(const CScope& scope, CScope& copy,
 
 bool CAnyNeighborCountryTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     return VisitCountries(

@@ -12,12 +12,6 @@
 
 namespace
 {
-// The country of the scope's own tag; null for none.
-const CCountry* ScopeCountry(const CScope& scope)
-{
-    return scope.GetThis().GetCountry();
-}
-
 // The first region of the province; null for none, and for no province.
 const CRegion* FirstRegion(const CProvince* province)
 {
@@ -63,19 +57,19 @@ std::string CStateBoolTrigger::GetTooltip(const CScope&, bool negated, int32_t) 
 
 bool CWarTrigger::Holds(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && (country->IsAtWar() || country->IsInCivilWar());
 }
 
 bool CHasCivilWarTrigger::Holds(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->IsInCivilWar();
 }
 
 bool CIsCivilWarFactionTrigger::Holds(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->IsCivilWarFaction();
 }
 

@@ -13,17 +13,11 @@
 
 namespace
 {
-// The country of the scope's own tag; null for none.
-const CCountry* ScopeCountry(const CScope& scope)
-{
-    return scope.GetThis().GetCountry();
-}
-
 // A count of the scope's country; 0 without a country.
 template <typename TCount>
 int32_t CountOf(const CScope& scope, TCount count)
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr ? count(*country) : 0;
 }
 
@@ -41,7 +35,7 @@ int32_t Ports(const CCountry& country)
 // without a country.
 int32_t RevoltFraction(const CScope& scope)
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr ? CRevoltPercentageTrigger::GetFraction(country->GetNumOfRevolts(),
                                                                        country->GetNumOfCities())
                               : -1;
@@ -50,19 +44,19 @@ int32_t RevoltFraction(const CScope& scope)
 
 bool CHasOmenTrigger::Holds(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->HasOmen();
 }
 
 bool CIsOmenFailureTrigger::Holds(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetOmenPower().GetThousandths() < 0;
 }
 
 bool CTributeTrigger::Holds(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->IsTributary();
 }
 
@@ -71,7 +65,7 @@ void CTributeTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope,
     // Only a condition that asks for no tribute while the country pays one.
     if (negated != m_value || Evaluate(scope))
         return;
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return;
     const CCountryTag& overlord = country->GetOverlord();
@@ -94,7 +88,7 @@ void COmenTrigger::HandleValue(CToken value)
 
 bool COmenTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return m_omen != nullptr && country != nullptr && &country->GetOmen() == m_omen;
 }
 
@@ -102,7 +96,7 @@ std::string COmenTrigger::GetTooltip(const CScope& scope, bool negated, int32_t)
 {
     std::string name = "?";
     if (m_omen != nullptr) {
-        const CCountry* country = ScopeCountry(scope);
+        const CCountry* country = scope.GetThisCountry();
         name = country != nullptr ? m_omen->GetNameForReligion(country->GetReligion()) : m_omen->GetName();
     }
     return GetTriggerLine(negated ? "OMEN_IS_NOT_ACTIVE" : "OMEN_IS_ACTIVE", name);
@@ -120,7 +114,7 @@ std::string CDifficultyTrigger::GetTooltip(const CScope&, bool negated, int32_t)
 
 bool CNumOfRevoltsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetNumOfRevolts() >= m_value;
 }
 
@@ -142,13 +136,13 @@ int32_t CRevoltPercentageTrigger::GetFraction(int32_t revolts, int32_t cities)
 
 bool CRevoltPercentageTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetNumOfCities() > 0 && RevoltFraction(scope) >= m_value.GetThousandths();
 }
 
 std::string CRevoltPercentageTrigger::GetTooltip(const CScope& scope, bool negated, int32_t) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr || country->GetNumOfCities() <= 0)
         return std::string();
     return GetTriggerLine(negated ? "THE_NUMBER_OF_REVOLT_FRACTION_IS_LESS_THAN"
@@ -158,7 +152,7 @@ std::string CRevoltPercentageTrigger::GetTooltip(const CScope& scope, bool negat
 
 bool CNumOfPortsTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = ScopeCountry(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetNumOfPorts() >= m_value;
 }
 

@@ -23,11 +23,6 @@ namespace
 constexpr const char* UNKNOWN_NAME = "?";
 constexpr std::string_view BELOW_NORM_SUFFIX = "_below_norm";
 
-const CCountry* CountryOf(const CScope& scope)
-{
-    return scope.GetThis().GetCountry();
-}
-
 // The province a scope field holds; null for none and for province 0.
 const CProvince* HeldProvince(const CProvince* province)
 {
@@ -118,7 +113,7 @@ void CIdeaTrigger::HandleValue(CToken value)
 
 bool CIdeaTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = CountryOf(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr || m_idea == nullptr)
         return false;
     const std::vector<const CIdea*>& ideas = country->GetIdeas();
@@ -143,7 +138,7 @@ void CInventionTrigger::RegisterInvention(const CInvention&)
 
 bool CInventionTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = CountryOf(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && m_invention != nullptr && country->HasActiveInvention(*m_invention);
 }
 
@@ -159,7 +154,7 @@ void CTechnologyGroupTrigger::HandleValue(CToken value)
 
 bool CTechnologyGroupTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = CountryOf(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && m_group != nullptr && &country->GetTechnologyGroup() == m_group;
 }
 
@@ -171,7 +166,7 @@ std::string CTechnologyGroupTrigger::GetTooltip(const CScope&, bool negated, int
 
 bool CTotalIdeasTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = CountryOf(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetNumOfIdeas() >= m_value;
 }
 
@@ -182,7 +177,7 @@ std::string CTotalIdeasTrigger::GetTooltip(const CScope&, bool negated, int32_t)
 
 bool CFreeIdeasTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = CountryOf(scope);
+    const CCountry* country = scope.GetThisCountry();
     return country != nullptr && country->GetFreeIdeaSlots() >= m_value;
 }
 
@@ -213,7 +208,7 @@ int32_t CTechnologyBelowNormTrigger::GetNormLevel() const
 
 bool CTechnologyBelowNormTrigger::Evaluate(const CScope& scope) const
 {
-    const CCountry* country = CountryOf(scope);
+    const CCountry* country = scope.GetThisCountry();
     if (country == nullptr)
         return false;
     return int64_t{GetNormLevel()} - country->GetTechnology().GetLevel(*m_technology) >= m_value;
