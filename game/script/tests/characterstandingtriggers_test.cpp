@@ -65,7 +65,6 @@ protected:
             throw std::logic_error(std::string("no ruler in ") + letters);
         return ruler;
     }
-    static bool Holds(const char* text, const CScope& scope) { return ReadConditions(text)->Evaluate(scope); }
 };
 
 TEST_F(CharacterStandingTriggersTest, EachKeywordBuildsItsKindWithItsValue)

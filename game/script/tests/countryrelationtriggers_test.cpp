@@ -43,10 +43,6 @@ protected:
                                      "threat = { id = \"WES\" value = 0 }\n"
                                      "threat = { id = \"EAS\" value = -1 }");
     }
-    static bool Holds(const std::string& text, const CScope& scope)
-    {
-        return ReadConditions(text)->Evaluate(scope);
-    }
 };
 
 TEST_F(CountryRelationTriggersTest, EachKeywordBuildsItsKindAndReadsTheOtherCountry)

@@ -62,11 +62,6 @@ protected:
         regiment.SetStrength(CFixedPoint::FromThousandths(strength));
     }
     static CScope Of(CCharacter* character) { return ScopeOf(nullptr, 0, character); }
-    static bool Holds(const char* block, const CScope& scope) { return ReadConditions(block)->Evaluate(scope); }
-    static std::string Line(const char* block, const CScope& scope, bool negated)
-    {
-        return OnlyCondition(*ReadConditions(block)).GetTooltip(scope, negated, 0);
-    }
 };
 
 TEST_F(CountryStateTriggersTest, EachKeyBuildsItsKindWithItsValue)

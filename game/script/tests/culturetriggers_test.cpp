@@ -56,7 +56,6 @@ protected:
         character.SetReligion(&Religion(religion));
         return character;
     }
-    static bool Holds(const char* text, const CScope& scope) { return ReadConditions(text)->Evaluate(scope); }
 
     // A condition that holds, or not, in a scope of the country (null:
     // none), the province (0: none) and the character.

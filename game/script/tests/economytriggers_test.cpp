@@ -29,14 +29,6 @@ using triggertest::ReadConditions;
 class EconomyTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    static bool Holds(const std::string& text, const CScope& scope)
-    {
-        return ReadConditions(text)->Evaluate(scope);
-    }
-    static std::string Line(const std::string& text, const CScope& scope, bool negated)
-    {
-        return OnlyCondition(*ReadConditions(text)).GetTooltip(scope, negated, 0);
-    }
     static void Ally(const char* first, const char* second)
     {
         auto alliance = std::make_unique<CAllianceRelation>();

@@ -47,14 +47,6 @@ protected:
         while (!country.GetUnits().IsEmpty())
             country.RemoveUnit(**country.GetUnits().begin());
     }
-    static bool Holds(const char* block, const CScope& scope)
-    {
-        return ReadConditions(block)->Evaluate(scope);
-    }
-    static std::string Line(const char* block, const CScope& scope, bool negated = false)
-    {
-        return OnlyCondition(*ReadConditions(block)).GetTooltip(scope, negated, 0);
-    }
     // A scope of `letters` whose root is the scope of `root`, with `from`
     // as its from-country.
     static CScope Within(const CScope& root, const char* letters, const char* from = nullptr)

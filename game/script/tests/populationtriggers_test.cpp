@@ -64,7 +64,6 @@ protected:
         Province(province).SetPopulation(1, Fixed(freedmen));
         Province(province).SetPopulation(2, Fixed(slaves));
     }
-    static bool Holds(const std::string& block, const CScope& scope) { return ReadConditions(block)->Evaluate(scope); }
     static CScope Of(CCharacter* character) { return ScopeOf(nullptr, 0, character); }
 };
 

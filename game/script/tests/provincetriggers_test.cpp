@@ -34,14 +34,6 @@ using triggertest::ReadConditions;
 class ProvinceTriggersTest : public triggertest::TriggerWorldTest
 {
 protected:
-    static bool Holds(const std::string& block, const CScope& scope)
-    {
-        return ReadConditions(block)->Evaluate(scope);
-    }
-    static std::string Line(const std::string& block, const CScope& scope, bool negated = false)
-    {
-        return OnlyCondition<CTrigger>(*ReadConditions(block)).GetTooltip(scope, negated, 0);
-    }
     // The first province matching the test; 0 for none.
     template <typename TTest>
     static int32_t FirstProvince(TTest test)
@@ -434,14 +426,8 @@ TEST_F(ProvinceTriggersTest, OwnedByPointsTheComputerPlayerAtWhatItLacks)
         CAIStrategy strategy;
         strategy.SetOwner(Tag("ALD"));
         ReadConditions(c.block)->CollectAIGoals(strategy, ScopeOf("ALD", c.province), c.negated, 40);
-        std::vector<int32_t> conquest;
-        for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::CONQUEST))
-            conquest.push_back(entry.GetProvince());
-        std::vector<int32_t> colonies;
-        for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::COLONISATION))
-            colonies.push_back(entry.GetProvince());
-        EXPECT_EQ(conquest, c.conquest);
-        EXPECT_EQ(colonies, c.colonies);
+        EXPECT_EQ(triggertest::ProvinceGoals(strategy, CAIStrategy::CONQUEST), c.conquest);
+        EXPECT_EQ(triggertest::ProvinceGoals(strategy, CAIStrategy::COLONISATION), c.colonies);
     }
 }
 

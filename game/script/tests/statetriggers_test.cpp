@@ -425,14 +425,8 @@ TEST_F(StateTriggersTest, OwnsPointsTheComputerPlayerAtWhatItLacks)
         CAIStrategy strategy;
         strategy.SetOwner(Tag(c.strategyOf));
         ReadConditions(c.block)->CollectAIGoals(strategy, ScopeOf("ALD"), false, 40);
-        std::vector<int32_t> conquest;
-        for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::CONQUEST))
-            conquest.push_back(entry.GetProvince());
-        std::vector<int32_t> colonies;
-        for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::COLONISATION))
-            colonies.push_back(entry.GetProvince());
-        EXPECT_EQ(conquest, c.conquest);
-        EXPECT_EQ(colonies, c.colonies);
+        EXPECT_EQ(triggertest::ProvinceGoals(strategy, CAIStrategy::CONQUEST), c.conquest);
+        EXPECT_EQ(triggertest::ProvinceGoals(strategy, CAIStrategy::COLONISATION), c.colonies);
         const int32_t expected = c.block.rfind("or", 0) == 0 ? 20 : 40;
         for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::CONQUEST))
             EXPECT_EQ(entry.GetValue(), expected);

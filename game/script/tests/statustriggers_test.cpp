@@ -59,11 +59,6 @@ protected:
         TriggerWorldTest::TearDown();
     }
 
-    static bool Holds(const std::string& text, const CScope& scope) { return ReadConditions(text)->Evaluate(scope); }
-    static std::string Line(const std::string& text, const CScope& scope, bool negated)
-    {
-        return OnlyCondition(*ReadConditions(text)).GetTooltip(scope, negated, 0);
-    }
     // A relation of the two since today, applied and listed; the
     // countries' subject status follows.
     template <typename T>

@@ -81,12 +81,6 @@ protected:
             throw std::logic_error(std::string("no invention ") + name);
         return *invention;
     }
-    static bool Holds(const char* text, const CScope& scope) { return ReadConditions(text)->Evaluate(scope); }
-    // The line of the block's only condition, not negated and negated.
-    static std::string Line(const char* text, const CScope& scope, bool negated = false)
-    {
-        return ReadConditions(text)->GetChildren().at(0)->GetTooltip(scope, negated, 0);
-    }
     static void SetToday(const char* date) { GetGameState()->SetDate(CDate(date)); }
     static void SetLevel(const char* country, const char* technology, int32_t level)
     {

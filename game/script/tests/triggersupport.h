@@ -2,12 +2,14 @@
 // text, and its only condition.
 #pragma once
 
+#include "game/ai/aistrategy.h"
 #include "game/definitions/tests/modifiersupport.h"
 #include "game/script/trigger.h"
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace triggertest
 {
@@ -30,5 +32,13 @@ const T& OnlyCondition(const CTrigger& block)
     if (node == nullptr)
         throw std::logic_error("the block's condition is not of the expected kind");
     return *node;
+}
+// The provinces a strategy's list of goals names, in order.
+inline std::vector<int32_t> ProvinceGoals(const CAIStrategy& strategy, CAIStrategy::EList list)
+{
+    std::vector<int32_t> provinces;
+    for (const CAIStrategyEntry& entry : strategy.GetEntries(list))
+        provinces.push_back(entry.GetProvince());
+    return provinces;
 }
 } // namespace triggertest

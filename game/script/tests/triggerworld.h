@@ -15,6 +15,7 @@
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/script/scope.h"
+#include "game/script/tests/triggersupport.h"
 #include "game/state/headlessgame.h"
 
 #include <cstdint>
@@ -51,6 +52,13 @@ protected:
         if (province == nullptr)
             throw std::logic_error("no province " + std::to_string(id));
         return *province;
+    }
+    // Whether the conditions of the text hold in the scope.
+    static bool Holds(const std::string& text, const CScope& scope) { return ReadConditions(text)->Evaluate(scope); }
+    // The line of the text's only condition.
+    static std::string Line(const std::string& text, const CScope& scope, bool negated = false)
+    {
+        return OnlyCondition(*ReadConditions(text)).GetTooltip(scope, negated, 0);
     }
     // A scope of the country (null: none), the province (0: none) and the
     // character.
