@@ -39,6 +39,9 @@ TEST(MeanTimeToHappenTest, TheValueIsTheLastDaysScaledByTheModifiersThatHold)
         {"months = 1 days = 5", 5000},
         {"days = 5 months = 1", 30000},
         {"factor = 7", 7000},
+        // Whole days only: the fraction is cut off.
+        {"days = 2.5", 2000},
+        {"months = 1.9", 30000},
         // Truncated at every step: 15000, 7500, 2497.
         {"days = 15 modifier = { factor = 0.5 } modifier = { factor = 0.333 }", 2497},
         {"days = 15 modifier = { factor = 0.5 always = no } modifier = { factor = 0.333 }", 4995},
