@@ -1,21 +1,50 @@
-// Reading a mean time to happen and its value for a scope.
+// Reading a mean time to happen, its value and its chances for a scope.
 #include "game/script/meantimetohappen.h"
+
+#include <math.h>
 
 void CMeanTimeToHappenModifier::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     if (keyId == KEYWORD_FACTOR)
         reader.ReadFixedPoint(m_factor);
     else
-        m_conditions.HandleToken(reader, keyId);
+        CTriggerAnd::HandleToken(reader, keyId);
 }
 
 CFixedPoint CMeanTimeToHappen::GetValue(const CScope& scope) const
 {
     int64_t value = int64_t{m_days} * 1000;
     for (const auto& modifier : m_modifiers)
-        if (modifier->IsTrue(scope))
+        if (modifier->Evaluate(scope))
             value = value * modifier->GetFactor().GetThousandths() / 1000;
     return CFixedPoint::FromThousandths(static_cast<int32_t>(value));
+}
+
+float CMeanTimeToHappen::GetChance(const CScope& scope, int32_t days) const
+{
+    // Every line rounds to float; the order of the steps is part of the
+    // result.
+    float median = static_cast<float>(m_days);
+    for (const auto& modifier : m_modifiers) {
+        if (!modifier->Evaluate(scope))
+            continue;
+        const double exact = static_cast<double>(modifier->GetFactor().GetThousandths()) / 1000.0;
+        const float factor = static_cast<float>(exact);
+        median = median * factor;
+    }
+    // A factor of 0 (or a negative time) makes the thing certain.
+    if (!(median > 0.0f))
+        return 1.0f;
+    const float half = logf(0.5f);
+    const float exponent = half / median;
+    const float notToday = expf(exponent);
+    const float perDay = 1.0f - notToday;
+    const float notPerDay = 1.0f - perDay;
+    const float logNot = logf(notPerDay);
+    const float span = logNot * static_cast<float>(days);
+    const float never = expf(span);
+    const float chance = 1.0f - never;
+    return chance;
 }
 
 void CMeanTimeToHappen::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -47,4 +76,19 @@ void CMeanTimeToHappen::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.SkipBlock();
         break;
     }
+}
+
+float CAiChance::GetChance(const CScope& scope) const
+{
+    const float daily = CMeanTimeToHappen::GetChance(scope, 1);
+    const float weight = daily * m_factor;
+    return weight;
+}
+
+void CAiChance::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_FACTOR)
+        reader.ReadFloat(m_factor);
+    else
+        CMeanTimeToHappen::HandleToken(reader, keyId);
 }
