@@ -1,7 +1,7 @@
 // Reading a mean time to happen, its value and its chances for a scope.
 #include "game/script/meantimetohappen.h"
 
-#include <math.h>
+#include "engine/platform/floatmath.h"
 
 void CMeanTimeToHappenModifier::HandleToken(CScriptReader& reader, int32_t keyId)
 {
@@ -35,14 +35,14 @@ float CMeanTimeToHappen::GetChance(const CScope& scope, int32_t days) const
     // A factor of 0 (or a negative time) makes the thing certain.
     if (!(median > 0.0f))
         return 1.0f;
-    const float half = logf(0.5f);
+    const float half = SyncLogf(0.5f);
     const float exponent = half / median;
-    const float notToday = expf(exponent);
+    const float notToday = SyncExpf(exponent);
     const float perDay = 1.0f - notToday;
     const float notPerDay = 1.0f - perDay;
-    const float logNot = logf(notPerDay);
+    const float logNot = SyncLogf(notPerDay);
     const float span = logNot * static_cast<float>(days);
-    const float never = expf(span);
+    const float never = SyncExpf(span);
     const float chance = 1.0f - never;
     return chance;
 }
