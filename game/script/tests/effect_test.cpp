@@ -1,0 +1,158 @@
+// The effect base: the change lines every amount effect shows (colours,
+// direction, the factor read as a percent, the country named for another
+// country), the blocks under a scope target and the characters an effect
+// concerns.
+#include "game/script/effect.h"
+#include "game/script/effectfactory.h"
+#include "game/script/flageffects.h"
+#include "game/script/tests/effectsupport.h"
+#include "game/state/gamestate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using effecttest::EffectWorldTest;
+using effecttest::ReadEffects;
+
+// Shows the two change lines of an amount.
+class CProbeEffect final : public CEffect
+{
+public:
+    static std::string Percent(const CScope& scope, int32_t amount)
+    {
+        return DescribeChangeWithPercent(scope, "PROBE_PERCENT", amount);
+    }
+    static std::string Change(const CScope& scope, int32_t amount, const char* key = "PROBE_CHANGE")
+    {
+        return DescribeChange(scope, key, amount);
+    }
+};
+
+class EffectTest : public EffectWorldTest
+{
+};
+
+struct SChangeLine
+{
+    bool percent;
+    int32_t amount;
+    const char* line;
+};
+
+TEST_F(EffectTest, ChangeLinesColourTheSizeAndNameTheDirection)
+{
+    const SChangeLine cases[] = {
+        {true, 1100, "\xA7G" "1.10\xA7W \xA7G+10.0%\xA7W gain"},
+        // A factor below 1 loses, but the amount itself is a gain.
+        {true, 900, "\xA7G" "0.90\xA7W \xA7G-10.0%\xA7W gain"},
+        {true, -250, "\xA7R" "0.25\xA7W \xA7R-125.0%\xA7W lose"},
+        {true, 0, "\xA7Y" "0.00\xA7W \xA7Y-100.0%\xA7W gain"},
+        // The whole number is truncated before its size is taken.
+        {false, -2500, "\xA7R" "2\xA7W lose"},
+        {false, 0, "\xA7Y" "0\xA7W gain"},
+        {false, 2999, "\xA7G" "2\xA7W gain"},
+        {false, -500, "\xA7R" "0\xA7W lose"},
+    };
+    const CScope scope = ScopeOf(nullptr);
+    for (const SChangeLine& entry : cases)
+        EXPECT_EQ(entry.percent ? CProbeEffect::Percent(scope, entry.amount) : CProbeEffect::Change(scope, entry.amount),
+                  entry.line)
+            << entry.amount;
+}
+
+TEST_F(EffectTest, ChangeLinesNameAnotherCountryButNotThePlayers)
+{
+    GetGameState()->SetController(Tag("ALD"), CGameState::CONTROLLER_LOCAL_HUMAN);
+    const std::string line = "\xA7G" "1\xA7W gain";
+    EXPECT_EQ(CProbeEffect::Change(ScopeOf("EAS"), 1000), "\xA7Y" + Tag("EAS").GetName() + "\xA7W: " + line);
+    EXPECT_EQ(CProbeEffect::Change(ScopeOf("ALD"), 1000), line);
+    EXPECT_EQ(CProbeEffect::Change(ScopeOf(nullptr), 1000), line);
+    EXPECT_EQ(CProbeEffect::Change(ScopeOf("XXX"), 1000), line);
+}
+
+TEST_F(EffectTest, ChangeLinesNameTheScopesCharacterAndProvince)
+{
+    CCharacter& character = MakeCharacter();
+    EXPECT_EQ(CProbeEffect::Change(ScopeOf(nullptr, 3, &character), 0, "PROBE_WHO"),
+              character.GetDisplayName() + " at \xA7Y" + Province(3).GetName() + "\xA7W");
+    // No province: province 0; no character: the null character.
+    EXPECT_EQ(CProbeEffect::Change(ScopeOf(nullptr), 0, "PROBE_WHO"),
+              CCharacter::GetNullCharacter().GetDisplayName() + " at \xA7Y" + FindProvince(0)->GetName() + "\xA7W");
+}
+
+TEST_F(EffectTest, AnEmptyBlockDescribesNothingAndDoesNothing)
+{
+    const auto block = ReadEffects("");
+    CScope scope = ScopeOf("ALD", 1);
+    EXPECT_EQ(block->GetDescription(scope), "");
+    block->Execute(scope);
+    EXPECT_TRUE(block->GetConcernedCharacters(scope).empty());
+}
+
+TEST_F(EffectTest, AScopeBlockRunsInItsTargetAndNamesIt)
+{
+    const auto block = ReadEffects("EAS = { set_country_flag = visited land_tech = 1 }");
+    ASSERT_TRUE(effecttest::IsA<CScopeEffect>(*block->GetChildren()[0]));
+    CScope scope = ScopeOf("ALD");
+    block->Execute(scope);
+    EXPECT_TRUE(Country("EAS").GetFlags().HasFlag("visited"));
+    EXPECT_FALSE(Country("ALD").GetFlags().HasFlag("visited"));
+    EXPECT_EQ(block->GetDescription(scope),
+              "(" + Country("EAS").GetName() + "): gain 1 in " +
+                  GetTechnologyDatabase().GetTechnology("land_tech")->GetLocalisedName());
+}
+
+TEST_F(EffectTest, AScopeBlockWithoutItsTargetNeverRunsButStillDescribesItsChildren)
+{
+    // Province 999 is not on the map.
+    const auto block = ReadEffects("999 = { set_country_flag = visited land_tech = 1 }");
+    CScope scope = ScopeOf("ALD");
+    block->Execute(scope);
+    EXPECT_FALSE(Country("ALD").GetFlags().HasFlag("visited"));
+    EXPECT_EQ(block->GetDescription(scope),
+              "gain 1 in " + GetTechnologyDatabase().GetTechnology("land_tech")->GetLocalisedName());
+    // Children that describe nothing leave no header behind.
+    EXPECT_EQ(ReadEffects("EAS = { set_country_flag = visited }")->GetDescription(scope), "");
+}
+
+TEST_F(EffectTest, ConcernedCharactersAreTheScopesElseItsFromCharacter)
+{
+    CCharacter& own = MakeCharacter();
+    CCharacter& from = MakeCharacter();
+    const auto block = ReadEffects("set_country_flag = x");
+    CScope scope = ScopeOf("ALD");
+    scope.SetCharacter(&CCharacter::GetNullCharacter());
+    scope.SetFromCharacter(&from);
+    EXPECT_EQ(block->GetConcernedCharacters(scope), TCharacterSet({&from}));
+    scope.SetCharacter(&own);
+    // The block's own walk and its child's both add the scope's character.
+    EXPECT_EQ(block->GetConcernedCharacters(scope), TCharacterSet({&own}));
+    scope.SetCharacter(nullptr);
+    scope.SetFromCharacter(nullptr);
+    EXPECT_TRUE(block->GetConcernedCharacters(scope).empty());
+}
+
+TEST_F(EffectTest, TheCivilWarFactionIsTheOpponentOfTheScopesCountry)
+{
+    struct CProbe final : CEffect
+    {
+        void HandleValue(CToken value) override { ReadCountryValue(value, m_tag); }
+        CCountryTag Target(const CScope& scope) const { return ResolveTargetTag(scope, m_tag); }
+        CCountryTag m_tag;
+    };
+    Country("ALD").SetCivilWarOpponent(Tag("RED"));
+    CProbe probe;
+    probe.HandleValue(CToken(KEYWORD_CIVIL_WAR_FACTION, "civil_war_faction"));
+    EXPECT_TRUE(probe.IsCivilWarFaction());
+    EXPECT_EQ(probe.Target(ScopeOf("ALD")), Tag("RED"));
+    // The province's owner comes before the scope's own tag.
+    ASSERT_EQ(Province(1).GetOwner(), Tag("ALD"));
+    EXPECT_EQ(probe.Target(ScopeOf("EAS", 1)), Tag("RED"));
+    CProbe plain;
+    plain.HandleValue(CToken(std::string("NOR")));
+    EXPECT_EQ(plain.Target(ScopeOf("ALD")), Tag("NOR"));
+}
+} // namespace
