@@ -7,13 +7,17 @@
 #include "engine/script/scriptreader.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
+#include "game/definitions/building.h"
 #include "game/definitions/countrytagfinder.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/modifierdatabase.h"
+#include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 
 #include <cstdlib>
+#include <vector>
 
 bool SCharacterOrder::operator()(const CCharacter* a, const CCharacter* b) const
 {
@@ -111,6 +115,33 @@ void CEffect::ReadCountryValue(const CToken& value, CCountryTag& stored)
         stored = FindCountryTag(value.GetTextView());
 }
 
+void CEffect::ReadReligionValue(const CToken& value, SReligionValue& stored)
+{
+    if (value.Is(KEYWORD_STATE))
+        stored.state = true;
+    else if (value.Is(KEYWORD_RANDOM))
+        stored.random = true;
+    else if (value.Is(KEYWORD_THIS))
+        m_this = true;
+    else if (value.Is(KEYWORD_FROM))
+        m_from = true;
+    else
+        stored.religion = GetReligionDatabase().GetReligion(std::string(value.GetTextView()));
+}
+
+void CEffect::ReadCultureValue(const CToken& value, const CCulture*& stored)
+{
+    if (value.Is(KEYWORD_THIS))
+        m_this = true;
+    else
+        stored = &GetCultureDatabase().GetCulture(std::string(value.GetTextView()));
+}
+
+const CBuilding* CEffect::ReadBuildingValue(const CToken& value)
+{
+    return GetBuildingDatabase().GetBuilding(std::string(value.GetTextView()));
+}
+
 const CStaticModifier* CEffect::ReadModifierValue(const CToken& value)
 {
     const std::string name(value.GetTextView());
@@ -192,6 +223,88 @@ CCountryTag CEffect::ResolveRootTargetTag(const CScope& scope, const CCountryTag
         return OwnerOf(root.GetFromProvince() != nullptr ? root.GetFromProvince() : FindProvince(0));
     }
     return stored;
+}
+
+namespace
+{
+const CReligion* ReligionOf(const CCountryTag& tag)
+{
+    const CCountry* country = tag.GetCountry();
+    return country != nullptr ? &country->GetReligion() : nullptr;
+}
+
+// A religion other than the current one and the null religion: one draw
+// after another, each taking the religion at the draw modulo the number of
+// religions, until one is neither. No draw when there is no such religion
+// (the current one stays); after very many misses the last draw chooses
+// among the others directly, so the search always ends.
+const CReligion* DrawOtherReligion(CScope& scope, const CReligion* current)
+{
+    const CReligionDatabase& database = GetReligionDatabase();
+    const CReligion* none = &GetNoReligion();
+    std::vector<const CReligion*> others;
+    for (const CReligion* religion : database.GetReligions())
+        if (religion != current && religion != none)
+            others.push_back(religion);
+    if (others.empty())
+        return current;
+    const int32_t count = database.GetReligionCount();
+    constexpr int32_t MOST_DRAWS = 1000;
+    int32_t draw = 0;
+    for (int32_t attempt = 0; attempt < MOST_DRAWS; ++attempt) {
+        draw = scope.GetRandom().Next();
+        const CReligion* religion = &database.GetReligionByIndex(draw % count);
+        if (religion != current && religion != none)
+            return religion;
+    }
+    return others[static_cast<size_t>(draw) % others.size()];
+}
+} // namespace
+
+const CReligion* CEffect::ResolveReligion(CScope& scope, const SReligionValue& value) const
+{
+    if (m_this) {
+        const CReligion* religion = ReligionOf(scope.GetCountryTag());
+        return religion != nullptr ? religion : value.religion;
+    }
+    if (m_from) {
+        const CScope& root = scope.GetRoot();
+        if (root.GetFromCountryTag().IsValid())
+            if (const CReligion* religion = ReligionOf(root.GetFromCountryTag()))
+                return religion;
+        const CProvince* province = root.GetFromProvince();
+        if (province != nullptr && province->GetId() != 0)
+            return &province->GetReligion();
+        const CCharacter* character = root.GetFromCharacter();
+        if (character != nullptr && character->IsValid() && character->GetReligion() != nullptr)
+            return character->GetReligion();
+        return value.religion;
+    }
+    if (value.state) {
+        CCountryTag tag;
+        if (scope.GetThis().IsValid())
+            tag = scope.GetThis();
+        else if (const CCharacter* character = scope.GetRealCharacter())
+            tag = character->GetCountryTag();
+        else if (scope.GetProvinceId() != 0)
+            tag = scope.GetProvince()->GetOwner();
+        else
+            return value.religion;
+        const CReligion* religion = ReligionOf(tag);
+        return religion != nullptr ? religion : value.religion;
+    }
+    if (value.random) {
+        const CReligion* current = nullptr;
+        if (scope.GetThis().IsValid())
+            current = ReligionOf(scope.GetThis());
+        if (const CCharacter* character = scope.GetRealCharacter())
+            current = character->GetReligion();
+        if (scope.GetProvinceId() != 0)
+            current = &scope.GetProvince()->GetReligion();
+        const CReligion* drawn = DrawOtherReligion(scope, current);
+        return drawn != nullptr ? drawn : value.religion;
+    }
+    return value.religion;
 }
 
 std::string CEffect::DescribeChangeWithPercent(const CScope& scope, std::string_view key, int32_t amount)

@@ -42,7 +42,9 @@
 #include <string_view>
 #include <vector>
 
+class CBuilding;
 class CCharacter;
+class CCulture;
 class CReligion;
 class CStaticModifier;
 class CScriptReader;
@@ -55,6 +57,16 @@ struct SCharacterOrder
     bool operator()(const CCharacter* a, const CCharacter* b) const;
 };
 using TCharacterSet = std::set<CCharacter*, SCharacterOrder>;
+
+// A religion as a value names it: "state" (the state religion around the
+// scope), "random" (another religion than the scope's), "this", "from" (the
+// effect's flags) or a religion's name (null for an unknown one).
+struct SReligionValue
+{
+    bool state = false;
+    bool random = false;
+    const CReligion* religion = nullptr;
+};
 
 class CEffect;
 // Reads one statement of an effect block into its owner (the factory).
@@ -120,6 +132,12 @@ public:
     void ReadCountryValue(const CToken& value, CCountryTag& stored);
     // Any word, as written.
     static std::string ReadNameValue(const CToken& value) { return std::string(value.GetTextView()); }
+    // "state", "random", "this", "from" or a religion's name.
+    void ReadReligionValue(const CToken& value, SReligionValue& stored);
+    // "this" or a culture's name (the null culture for an unknown one).
+    void ReadCultureValue(const CToken& value, const CCulture*& stored);
+    // A building's name; null for an unknown one.
+    static const CBuilding* ReadBuildingValue(const CToken& value);
     // The modifier of the name; null, with the log line "Unknown
     // modifier-type '<name>'.", for a name no modifier has.
     static const CStaticModifier* ReadModifierValue(const CToken& value);
@@ -137,6 +155,16 @@ protected:
     // when set, else the owner of R's from-province; otherwise the stored
     // tag.
     CCountryTag ResolveRootTargetTag(const CScope& scope, const CCountryTag& stored) const;
+
+    // The religion the value stands for in the scope: "this" the religion of
+    // the scope's country; "from" that of the root's from-country, else of
+    // its from-province, else of its real from-character; "state" that of the
+    // scope's own country, else of its real character's country, else of its
+    // province's owner; "random" one drawn from the scope's generator among
+    // the religions other than the scope's current one (the null religion is
+    // never drawn; with no other religion the current one stays); otherwise,
+    // and where the scope has none of these, the stored religion.
+    const CReligion* ResolveReligion(CScope& scope, const SReligionValue& value) const;
 
     // The two lines of the effects that change an amount (thousandths),
     // with the text of `key` and its variables VALUE (the amount's size,

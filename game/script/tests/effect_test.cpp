@@ -6,10 +6,13 @@
 #include "game/script/effectfactory.h"
 #include "game/script/flageffects.h"
 #include "game/script/tests/effectsupport.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/technologydatabase.h"
 #include "game/state/gamestate.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace
@@ -154,5 +157,84 @@ TEST_F(EffectTest, TheCivilWarFactionIsTheOpponentOfTheScopesCountry)
     CProbe plain;
     plain.HandleValue(CToken(std::string("NOR")));
     EXPECT_EQ(plain.Target(ScopeOf("ALD")), Tag("NOR"));
+}
+} // namespace
+
+namespace
+{
+// Reads a religion value and resolves it.
+class CReligionProbe final : public CEffect
+{
+public:
+    explicit CReligionProbe(const std::string& text)
+    {
+        modifiertest::CTextReader reader("religion = " + text);
+        reader.Get().NextStatement();
+        ReadReligionValue(reader.Get().GetValue(), m_value);
+    }
+    const CReligion* Resolve(CScope& scope) const { return ResolveReligion(scope, m_value); }
+
+private:
+    SReligionValue m_value;
+};
+
+TEST_F(EffectTest, ReligionValuesNameTheReligionAroundTheScope)
+{
+    const CReligionDatabase& religions = GetReligionDatabase();
+    CScope scope = ScopeOf("ALD");
+    EXPECT_EQ(CReligionProbe("judaism").Resolve(scope), religions.GetReligion("judaism"));
+    EXPECT_EQ(CReligionProbe("no_such_faith").Resolve(scope), nullptr);
+    EXPECT_EQ(CReligionProbe("this").Resolve(scope), &Country("ALD").GetReligion());
+    EXPECT_EQ(CReligionProbe("state").Resolve(scope), &Country("ALD").GetReligion());
+    // Without a country of its own, the state is the province's owner's.
+    CScope province = ScopeOf(nullptr, 6);
+    EXPECT_EQ(CReligionProbe("state").Resolve(province), &Province(6).GetOwner().GetCountry()->GetReligion());
+    CScope from = ScopeOf("ALD");
+    from.SetFrom(Tag("EAS"));
+    EXPECT_EQ(CReligionProbe("from").Resolve(from), &Country("EAS").GetReligion());
+}
+
+TEST_F(EffectTest, ARandomReligionIsAnyOtherThanTheCurrentOneInTheOrderOfTheDraws)
+{
+    const CReligionDatabase& religions = GetReligionDatabase();
+    ASSERT_GE(religions.GetReligionCount(), 4);
+    // The province's religion is also the country's.
+    Province(2).SetReligion(Country("ALD").GetReligion());
+    const CReligion* current = &Country("ALD").GetReligion();
+    std::set<const CReligion*> drawn;
+    for (int32_t seed = 1; seed <= 60; ++seed) {
+        CScope scope = ScopeOf("ALD", 2);
+        scope.SetSeed(seed);
+        scope.ResetRandom();
+        CScope copy(scope);
+        const CReligion* expected = nullptr;
+        while (expected == nullptr) {
+            const CReligion* religion = &religions.GetReligionByIndex(copy.GetRandom().Next() %
+                                                                      religions.GetReligionCount());
+            if (religion != current && religion != &GetNoReligion())
+                expected = religion;
+        }
+        const CReligion* religion = CReligionProbe("random").Resolve(scope);
+        EXPECT_EQ(religion, expected) << seed;
+        drawn.insert(religion);
+    }
+    EXPECT_EQ(drawn.size(), static_cast<size_t>(religions.GetReligionCount() - 2));
+}
+
+TEST_F(EffectTest, ARandomReligionKeepsTheCurrentOneWhenThereIsNoOther)
+{
+    modifiertest::CTextReader reader("only = { solo = { color = { 1 2 3 } } }");
+    GetReligionDatabase().Load(reader.Get());
+    const CReligion* solo = GetReligionDatabase().GetReligion("solo");
+    ASSERT_NE(solo, nullptr);
+    Province(2).SetReligion(*solo);
+    CScope scope = ScopeOf(nullptr, 2);
+    CScope copy(scope);
+    EXPECT_EQ(CReligionProbe("random").Resolve(scope), solo);
+    // Nothing was drawn.
+    EXPECT_EQ(scope.GetRandom().Next(), copy.GetRandom().Next());
+    // A scope of no religion at all gets the only one.
+    CScope none = ScopeOf(nullptr);
+    EXPECT_EQ(CReligionProbe("random").Resolve(none), solo);
 }
 } // namespace
