@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 
 namespace
 {
@@ -240,9 +239,12 @@ const SEffectKeyword* FindEffectKeyword(int32_t keyId)
 
 std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
 {
-    // Each family knows its own keywords.
+    // Each family knows its own keywords: one line per family.
     using TFamilyMaker = std::unique_ptr<CEffect> (*)(int32_t);
-    for (const TFamilyMaker make : {&CreateFlagVariableOrRandomEffect})
+    static constexpr TFamilyMaker FAMILY_MAKERS[] = {
+        &CreateFlagVariableOrRandomEffect,
+    };
+    for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))
             return node;
     return nullptr;
@@ -344,7 +346,9 @@ std::string CRegionScopeEffect::GetDescription(CScope& scope) const
 
 void CModifierEffect::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    if (keyId == KEYWORD_NAME)
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        SkipUnknownEffectKey(reader, "a modifier effect");
+    else if (keyId == KEYWORD_NAME)
         m_modifier = ReadModifierValue(reader.GetValue());
     else if (keyId == KEYWORD_DURATION)
         m_duration = reader.GetValue().ToInt();

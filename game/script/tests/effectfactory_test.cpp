@@ -140,7 +140,7 @@ TEST_P(EffectFactoryRejectTest, IsReportedWithItsFileAndLineAndTakesNothingAroun
     const SRejected& entry = GetParam();
     const auto block = ReadEffects(std::string("set_country_flag = before\n") + entry.text + "\nset_country_flag = after");
     ASSERT_EQ(block->GetChildren().size(), entry.kept);
-    EXPECT_EQ(OnlyEffect<CSetCountryFlagEffect>(*ReadEffects("set_country_flag = before")).GetName(), "before");
+    EXPECT_EQ(dynamic_cast<const CFlagEffect&>(*block->GetChildren().front()).GetName(), "before");
     const auto& last = dynamic_cast<const CFlagEffect&>(*block->GetChildren().back());
     EXPECT_EQ(last.GetName(), "after");
     const std::vector<std::string> errors = Errors();

@@ -103,7 +103,8 @@ TEST_F(FlagEffectsTest, VariablesAreSetAndChangedInThousandths)
     EXPECT_EQ(variables.GetValue("grain").GetThousandths(), -250);
     // The save keeps the sign of an amount between -1 and 0.
     EXPECT_NE(scripttest::WriteText(variables).find("-0.250"), std::string::npos) << scripttest::WriteText(variables);
-    const auto& read = OnlyEffect<CVariableEffect>(*ReadEffects("set_variable = { value = 3 which = \"x y\" z = 1 }"));
+    const auto block = ReadEffects("set_variable = { value = 3 which = \"x y\" z = 1 }");
+    const auto& read = OnlyEffect<CVariableEffect>(*block);
     EXPECT_EQ(read.GetName(), "x y");
     EXPECT_EQ(read.GetValue(), 3000);
 }
@@ -116,7 +117,7 @@ TEST_F(FlagEffectsTest, AVariableBelongsToTheProvinceElseTheCountryElseTheCharac
     block->Execute(all);
     EXPECT_EQ(Province(6).GetVariables().GetValue("v").GetThousandths(), 1000);
     EXPECT_FALSE(Country("EAS").GetVariables().HasAnyValue());
-    EXPECT_TRUE(block->GetConcernedCharacters(all).empty());
+    EXPECT_TRUE(OnlyEffect(*block).GetConcernedCharacters(all).empty());
 
     CScope countryAndCharacter = ScopeOf("EAS", 0, &character);
     block->Execute(countryAndCharacter);
@@ -126,7 +127,7 @@ TEST_F(FlagEffectsTest, AVariableBelongsToTheProvinceElseTheCountryElseTheCharac
     CScope characterOnly = ScopeOf(nullptr, 0, &character);
     block->Execute(characterOnly);
     EXPECT_EQ(character.GetVariables().GetValue("v").GetThousandths(), 1000);
-    EXPECT_EQ(block->GetConcernedCharacters(characterOnly), TCharacterSet({&character}));
+    EXPECT_EQ(OnlyEffect(*block).GetConcernedCharacters(characterOnly), TCharacterSet({&character}));
 
     // Nothing at all: nothing changes anywhere.
     CScope none = ScopeOf(nullptr);
@@ -277,14 +278,17 @@ TEST_F(FlagEffectsTest, OneSeededScopeChoosesTheSameEntryEveryTime)
 TEST_F(FlagEffectsTest, RandomListConcernsOnlyItsEntriesCharacters)
 {
     CCharacter& own = MakeCharacter();
-    CCharacter& other = MakeCharacter();
-    other.SetName("Other");
-    CScope scope = ScopeOf(nullptr, 0, &own);
-    EXPECT_TRUE(ReadEffects("random_list = { 1 = { } }")->GetConcernedCharacters(scope).empty());
-    EXPECT_EQ(ReadEffects("random_list = { 1 = { set_variable = { which = v value = 1 } } }")
-                  ->GetConcernedCharacters(scope),
+    CCharacter& from = MakeCharacter();
+    CScope scope = ScopeOf("ALD", 0, &own);
+    scope.SetFromCharacter(&from);
+    // No entry: no character, not even the scope's.
+    EXPECT_TRUE(OnlyEffect(*ReadEffects("random_list = { }")).GetConcernedCharacters(scope).empty());
+    // Each entry is a block of its own, which names the scope's character.
+    EXPECT_EQ(OnlyEffect(*ReadEffects("random_list = { 1 = { } 2 = { } }")).GetConcernedCharacters(scope),
               TCharacterSet({&own}));
-    // random keeps the base walk.
-    EXPECT_EQ(ReadEffects("random = { chance = 1 }")->GetConcernedCharacters(scope), TCharacterSet({&own}));
+    // The variable effect names nobody here: the variable is the country's.
+    const auto block = ReadEffects("random = { chance = 1 set_variable = { which = v value = 1 } }");
+    EXPECT_EQ(OnlyEffect(*block).GetConcernedCharacters(scope), TCharacterSet({&own}));
+    EXPECT_TRUE(OnlyEffect(*block).GetChildren()[0]->GetConcernedCharacters(scope).empty());
 }
 } // namespace
