@@ -49,9 +49,9 @@ class CReligion;
 class CStaticModifier;
 class CScriptReader;
 
-// The characters an effect concerns, in id order of their pointers' owners:
-// a set keyed by pointer would order them by address, which differs from
-// machine to machine, so the set orders by the characters' ids.
+// The characters an effect concerns, ordered by their ids: a set keyed by
+// pointer would order them by address, which differs from machine to
+// machine.
 struct SCharacterOrder
 {
     bool operator()(const CCharacter* a, const CCharacter* b) const;
