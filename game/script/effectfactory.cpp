@@ -15,6 +15,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/region.h"
+#include "game/script/countryvalueeffects.h"
 #include "game/script/flageffects.h"
 
 #include <algorithm>
@@ -243,6 +244,7 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
     using TFamilyMaker = std::unique_ptr<CEffect> (*)(int32_t);
     static constexpr TFamilyMaker FAMILY_MAKERS[] = {
         &CreateFlagVariableOrRandomEffect,
+        &CreateCountryValueEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))
