@@ -17,7 +17,7 @@ class TextTypesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_manager.LoadInterfaceFiles({std::string(TARN_TEST_FIXTURES) + "/interface/texttypes.gui"});
+        m_manager.LoadInterfaceFiles({std::string(TARN_TEST_FIXTURES) + "/text/texttypes.gui"});
     }
 
     template <typename T>
