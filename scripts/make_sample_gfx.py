@@ -15,7 +15,7 @@ tell each part apart:
   scroll.tga      64 x 16: four vertical bands, red, yellow, green, blue
   bar_back.tga    64 x 16 dark grey, bar_fill.tga 100 x 20 light green
   water.tga       16 x 16 blue, oceanBump.tga 16 x 16 mid grey
-  white.tga       4 x 4 white
+  white.tga       4 x 4 white, cursor.tga 2 x 16 white (the edit cursor)
   marker.tga      4 frames of 32 x 32 side by side (128 x 32): a red, green,
                   blue and yellow diamond on a transparent square, with a
                   white bar across its top half
@@ -107,6 +107,7 @@ def main():
         "water.tga": picture(16, 16, lambda x, y: BLUE),
         "oceanBump.tga": picture(16, 16, lambda x, y: MID_GREY),
         "white.tga": picture(4, 4, lambda x, y: WHITE),
+        "cursor.tga": picture(2, 16, lambda x, y: WHITE),
         "marker.tga": picture(128, 32, marker),
     }
     for name, rows in files.items():

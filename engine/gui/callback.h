@@ -118,3 +118,36 @@ private:
     std::vector<CMemberCallbackBase*> m_listeners;
     int m_walking = 0;
 };
+
+// Listeners of edit boxes: told when the text changed and when Enter was
+// pressed. Notify is not called by the edit box.
+class CEditCallbackBase
+{
+public:
+    virtual ~CEditCallbackBase() = default;
+
+    virtual void Notify() = 0;
+    virtual void OnTextChanged() = 0;
+    virtual void OnReturn() = 0;
+};
+
+// An edit listener whose handlers are functions of its owner; an unset
+// handler does nothing.
+class CEditCallback : public CEditCallbackBase
+{
+public:
+    std::function<void()> onNotify;
+    std::function<void()> onTextChanged;
+    std::function<void()> onReturn;
+
+    void Notify() override { Call(onNotify); }
+    void OnTextChanged() override { Call(onTextChanged); }
+    void OnReturn() override { Call(onReturn); }
+
+private:
+    static void Call(const std::function<void()>& function)
+    {
+        if (function)
+            function();
+    }
+};

@@ -2,9 +2,11 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/gui/checkbox.h"
+#include "engine/gui/editfield.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
 #include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/textbox.h"
@@ -140,11 +142,11 @@ void CFixedWindow::BuildElements()
     for (const std::string& name : names.textBoxes)
         AddElement(m_textBoxes, type.CreateTextBox(manager, name, parent), true);
     for (const std::string& name : names.instantTextBoxes)
-        AddElement(m_instantTextBoxes, type.CreateInstantTextBox(manager, name), true);
+        AddElement(m_instantTextBoxes, type.CreateInstantTextBox(manager, name, parent), true);
     for (const std::string& name : names.threeDButtons)
         AddElement(m_3dButtons, type.Create3dButton(manager, name), true);
     for (const std::string& name : names.editBoxes)
-        AddElement(m_editBoxes, type.CreateEditField(manager, name), true);
+        AddElement(m_editBoxes, type.CreateEditField(manager, name, parent), true);
     for (const std::string& name : names.checkboxes)
         AddElement(m_checkboxes, type.CreateCheckbox(manager, name, parent), false);
 }

@@ -1,11 +1,16 @@
 #include "engine/gui/guimanager.h"
 
+#include "engine/graphics/font.h"
 #include "engine/graphics/graphics.h"
 #include "engine/gui/buttontype.h"
 #include "engine/gui/checkbox.h"
+#include "engine/gui/dropdownmenutype.h"
+#include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/layouttype.h"
 #include "engine/gui/listboxtype.h"
 #include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
@@ -166,13 +171,13 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         type = std::make_unique<CScrollbarType>();
         break;
     case KEYWORD_EDITBOXTYPE:
-        type = std::make_unique<CEditBoxType>();
+        type = std::make_unique<CEditBoxType>(m_graphics, this);
         break;
     case KEYWORD_3DBUTTONTYPE:
         type = std::make_unique<C3dButtonType>();
         break;
     case KEYWORD_INSTANTTEXTBOXTYPE:
-        type = std::make_unique<CInstantTextBoxType>();
+        type = std::make_unique<CInstantTextBoxType>(m_graphics, this);
         break;
     case KEYWORD_RADIOBUTTONGROUPTYPE:
         type = std::make_unique<CRadioButtonGroupType>();
@@ -181,7 +186,7 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         type = std::make_unique<CScrollbarGroupType>();
         break;
     case KEYWORD_DROPDOWNMENUTYPE:
-        type = std::make_unique<CDropDownMenuType>();
+        type = std::make_unique<CDropDownMenuType>(m_graphics, this);
         break;
     case KEYWORD_POSITIONTYPE:
         type = std::make_unique<CPositionType>();
@@ -504,14 +509,22 @@ CScrollbar* CGuiManager::CreateScrollbar(const std::string& typeName)
 
 CEditField* CGuiManager::CreateEditField(const std::string& typeName)
 {
-    return CreateFromType<CEditBoxType>(typeName, "edit box",
-                                        [&](CEditBoxType& type) { return type.CreateEditField(this); });
+    const std::pair<int32_t, int32_t> screen = GetResolution();
+    return CreateFromType<CEditBoxType>(typeName, "edit box", [&](CEditBoxType& type) {
+        return type.CreateEditField(m_graphics, this, nullptr, screen.first, screen.second);
+    });
+}
+
+std::unique_ptr<CEditBox> CGuiManager::CreateEditBox()
+{
+    CFont* font = m_graphics != nullptr ? dynamic_cast<CFont*>(m_graphics->FindObjectType(EDIT_BOX_FONT)) : nullptr;
+    return std::make_unique<CEditBox>(&m_clipboard, font);
 }
 
 CInstantTextBox* CGuiManager::CreateInstantTextBox(const std::string& typeName)
 {
     return CreateFromType<CInstantTextBoxType>(typeName, "instant text box", [&](CInstantTextBoxType& type) {
-        return type.CreateInstantTextBox(this);
+        return type.CreateInstantTextBox(this, nullptr, 0, 0);
     });
 }
 

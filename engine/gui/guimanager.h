@@ -36,6 +36,7 @@ class CBasicButton;
 class CCheckbox;
 class CClock;
 class CDirectInput;
+class CEditBox;
 class CEditField;
 class CFixedWindow;
 class CGraphicalObject;
@@ -66,6 +67,8 @@ public:
     // The type a missing text box type falls back to, and the text it shows.
     static constexpr const char* DEFAULT_TEXT_BOX = "defaultTextBox";
     static constexpr const char* MISSING_TEXT_BOX_TEXT = "ERROR: The textbox didn't exist";
+    // The font of the edit boxes CreateEditBox makes.
+    static constexpr const char* EDIT_BOX_FONT = "fps";
 
     // The graphics engine may be null for a manager that only reads types.
     explicit CGuiManager(CGraphics* graphics);
@@ -164,6 +167,10 @@ public:
     CScrollbar* CreateScrollbar(const std::string& typeName);
     CEditField* CreateEditField(const std::string& typeName);
     CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
+    // A text-wrapping tool: an edit box on the manager's clipboard in the
+    // font EDIT_BOX_FONT (none when it is missing), not in the list and
+    // owned by the caller.
+    std::unique_ptr<CEditBox> CreateEditBox();
     COverlappingElementsBox* CreateOverlappingElementsBox(const std::string& typeName);
     C3dButton* Create3dButton(const std::string& typeName);
     // A dialog window of the game's dialog type; the game's manager builds
@@ -208,6 +215,8 @@ public:
     bool IsBusy() const { return m_busy; }
     const std::string& GetClipboard() const { return m_clipboard; }
     void SetClipboard(std::string text) { m_clipboard = std::move(text); }
+    // The clipboard the edit boxes copy to and paste from.
+    std::string& GetClipboardText() { return m_clipboard; }
     const std::string& GetDefaultClickSound() const { return m_defaultClickSound; }
     // The language and form texts of the interface are rendered in.
     const CTextAttributes& GetTextAttributes() const { return m_textAttributes; }

@@ -1,7 +1,6 @@
 // The least form of the element kinds whose own widgets are still to come
 // (and, at the end, of the types that build nothing yet):
-// scroll bars ("scrollbarType"), edit fields ("editBoxType"), instant text
-// boxes ("instantTextBoxType"), overlapping-element boxes
+// scroll bars ("scrollbarType"), overlapping-element boxes
 // ("OverlappingElementsBoxType"), 3D GUI elements ("threeDguiType"), 3D
 // buttons ("3dButtonType") and list boxes ("listBoxType", whose type is
 // listboxtype.h). Each is a widget of its type that a window builds, finds by
@@ -56,31 +55,6 @@ public:
     std::unique_ptr<CScrollbar> CreateScrollbar(CGuiManager* manager) { return MakeElement<CScrollbar>(manager); }
 };
 
-class CEditField : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-class CEditBoxType : public CPlainElementType
-{
-public:
-    std::unique_ptr<CEditField> CreateEditField(CGuiManager* manager) { return MakeElement<CEditField>(manager); }
-};
-
-class CInstantTextBox : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-class CInstantTextBoxType : public CPlainElementType
-{
-public:
-    std::unique_ptr<CInstantTextBox> CreateInstantTextBox(CGuiManager* manager)
-    {
-        return MakeElement<CInstantTextBox>(manager);
-    }
-};
-
 class COverlappingElementsBox : public CPlainWidget
 {
 public:
@@ -131,21 +105,11 @@ public:
 };
 
 // Types of the interface files that build nothing yet: radio button groups
-// ("radioButtonGroupType"), scroll bar groups ("scrollbargroupType"),
-// drop-down menus ("dropDownMenuType"), positions ("positionType") and
-// layouts ("layout"). They are read, kept and found by name.
+// ("radioButtonGroupType") and scroll bar groups ("scrollbargroupType").
+// They are read, kept and found by name.
 class CRadioButtonGroupType : public CPlainElementType
 {
 };
 class CScrollbarGroupType : public CPlainElementType
-{
-};
-class CDropDownMenuType : public CPlainElementType
-{
-};
-class CPositionType : public CPlainElementType
-{
-};
-class CLayoutType : public CPlainElementType
 {
 };

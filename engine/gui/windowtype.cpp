@@ -3,10 +3,12 @@
 #include "engine/graphics/graphics.h"
 #include "engine/gui/buttontype.h"
 #include "engine/gui/checkbox.h"
+#include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
 #include "engine/gui/listboxtype.h"
 #include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
@@ -82,11 +84,11 @@ void CWindowType::HandleToken(CScriptReader& reader, int32_t keyId)
         list = &m_names.textBoxes;
         break;
     case KEYWORD_INSTANTTEXTBOXTYPE:
-        child = std::make_unique<CInstantTextBoxType>();
+        child = std::make_unique<CInstantTextBoxType>(m_graphics, m_manager);
         list = &m_names.instantTextBoxes;
         break;
     case KEYWORD_EDITBOXTYPE:
-        child = std::make_unique<CEditBoxType>();
+        child = std::make_unique<CEditBoxType>(m_graphics, m_manager);
         list = &m_names.editBoxes;
         break;
     case KEYWORD_SCROLLBARTYPE:
@@ -270,10 +272,11 @@ CThreeDGuiElement* CWindowType::CreateThreeDGui(CGuiManager& manager, const std:
                                        [&](CThreeDGuiType& type) { return type.CreateElement(&manager); });
 }
 
-CInstantTextBox* CWindowType::CreateInstantTextBox(CGuiManager& manager, const std::string& name)
+CInstantTextBox* CWindowType::CreateInstantTextBox(CGuiManager& manager, const std::string& name,
+                                                   CGraphicalObject* drawParent)
 {
     return CreateChild<CInstantTextBoxType>(manager, name, "instant text box", true, [&](CInstantTextBoxType& type) {
-        return type.CreateInstantTextBox(&manager);
+        return type.CreateInstantTextBox(&manager, drawParent, m_size.x, m_size.y);
     });
 }
 
@@ -283,8 +286,10 @@ C3dButton* CWindowType::Create3dButton(CGuiManager& manager, const std::string& 
                                       [&](C3dButtonType& type) { return type.Create3dButton(&manager); });
 }
 
-CEditField* CWindowType::CreateEditField(CGuiManager& manager, const std::string& name)
+CEditField* CWindowType::CreateEditField(CGuiManager& manager, const std::string& name,
+                                         CGraphicalObject* drawParent)
 {
-    return CreateChild<CEditBoxType>(manager, name, "edit box", false,
-                                     [&](CEditBoxType& type) { return type.CreateEditField(&manager); });
+    return CreateChild<CEditBoxType>(manager, name, "edit box", false, [&](CEditBoxType& type) {
+        return type.CreateEditField(m_graphics, &manager, drawParent, m_size.x, m_size.y);
+    });
 }

@@ -71,9 +71,10 @@ public:
     CListBox* CreateListBox(CGuiManager& manager, const std::string& name);
     COverlappingElementsBox* CreateOverlappingElementsBox(CGuiManager& manager, const std::string& name);
     CThreeDGuiElement* CreateThreeDGui(CGuiManager& manager, const std::string& name);
-    CInstantTextBox* CreateInstantTextBox(CGuiManager& manager, const std::string& name);
+    CInstantTextBox* CreateInstantTextBox(CGuiManager& manager, const std::string& name,
+                                          CGraphicalObject* drawParent);
     C3dButton* Create3dButton(CGuiManager& manager, const std::string& name);
-    CEditField* CreateEditField(CGuiManager& manager, const std::string& name);
+    CEditField* CreateEditField(CGuiManager& manager, const std::string& name, CGraphicalObject* drawParent);
 
     const std::string& GetBackground() const { return m_background; }
     CPoint GetPosition() const { return m_position; }

@@ -103,7 +103,7 @@ TEST_F(DefinitionFilesTest, TheSampleInterfaceReadsWithoutErrors)
         EXPECT_TRUE(log.GetTexts(LOG_KESTROWIND_ERROR).empty()) << ::testing::PrintToString(log.GetLines());
     }
     std::filesystem::current_path(old);
-    EXPECT_EQ(Count(TABLE_SPRITE_TYPES), 11);
+    EXPECT_EQ(Count(TABLE_SPRITE_TYPES), 12);
     EXPECT_EQ(Count(TABLE_OBJECT_TYPES), 4);
     EXPECT_EQ(Count(TABLE_LIGHT_TYPES), 2);
     EXPECT_TRUE(m_graphics->FindSpriteType("GFX_button")->IsLoaded());

@@ -4,6 +4,7 @@
 
 #include "engine/gui/buttontype.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/layouttype.h"
 #include "engine/gui/listboxtype.h"
 #include "engine/gui/plainwidget.h"
 #include "engine/gui/textbox.h"

@@ -72,8 +72,21 @@ protected:
 TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
 {
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
-              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\sample.gui"}));
+              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\sample.gui",
+                                        "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
+}
+
+TEST_F(PopupTest, TheInterfaceFolderLoadsAndBuildsTheWidgetWindowWithoutAnErrorLine)
+{
+    platformtest::CLogCapture log;
+    CTestGameGuiManager gui(m_graphics.get());
+    gui.LoadInterfaceFiles(ListInterfaceFiles("interface", "", 0));
+    CFixedWindow* window = gui.CreateWindow("widget_test_window");
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    EXPECT_TRUE(log.GetTexts(LOG_ERROR).empty()) << ::testing::PrintToString(log.GetLines());
+    EXPECT_TRUE(log.GetTexts(LOG_KESTROWIND_ERROR).empty()) << ::testing::PrintToString(log.GetLines());
 }
 
 TEST_F(PopupTest, AgreeingFinishesThePopupAndItsEndClosesTheWindow)
