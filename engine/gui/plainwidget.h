@@ -1,10 +1,7 @@
 // The least form of the element kinds whose own widgets are still to come
 // (and, at the end, of the types that build nothing yet):
-// scroll bars ("scrollbarType"), edit fields ("editBoxType"), instant text
-// boxes ("instantTextBoxType"), overlapping-element boxes
-// ("OverlappingElementsBoxType"), 3D GUI elements ("threeDguiType"), 3D
-// buttons ("3dButtonType") and list boxes ("listBoxType", whose type is
-// listboxtype.h). Each is a widget of its type that a window builds, finds by
+// edit fields ("editBoxType"), instant text boxes ("instantTextBoxType"),
+// 3D GUI elements ("threeDguiType") and 3D buttons ("3dButtonType"). Each is a widget of its type that a window builds, finds by
 // name, shows, hides and closes with its other elements; it draws nothing
 // and takes no input. Their types read their name and pass every other key
 // over for now.
@@ -45,17 +42,6 @@ protected:
     }
 };
 
-class CScrollbar : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-class CScrollbarType : public CPlainElementType
-{
-public:
-    std::unique_ptr<CScrollbar> CreateScrollbar(CGuiManager* manager) { return MakeElement<CScrollbar>(manager); }
-};
-
 class CEditField : public CPlainWidget
 {
 public:
@@ -78,20 +64,6 @@ public:
     std::unique_ptr<CInstantTextBox> CreateInstantTextBox(CGuiManager* manager)
     {
         return MakeElement<CInstantTextBox>(manager);
-    }
-};
-
-class COverlappingElementsBox : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-class COverlappingElementsBoxType : public CPlainElementType
-{
-public:
-    std::unique_ptr<COverlappingElementsBox> CreateBox(CGuiManager* manager)
-    {
-        return MakeElement<COverlappingElementsBox>(manager);
     }
 };
 
@@ -124,22 +96,9 @@ public:
     std::unique_ptr<C3dButton> Create3dButton(CGuiManager* manager) { return MakeElement<C3dButton>(manager); }
 };
 
-class CListBox : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-
-// Types of the interface files that build nothing yet: radio button groups
-// ("radioButtonGroupType"), scroll bar groups ("scrollbargroupType"),
-// drop-down menus ("dropDownMenuType"), positions ("positionType") and
-// layouts ("layout"). They are read, kept and found by name.
-class CRadioButtonGroupType : public CPlainElementType
-{
-};
-class CScrollbarGroupType : public CPlainElementType
-{
-};
+// Types of the interface files that build nothing yet: drop-down menus
+// ("dropDownMenuType"), positions ("positionType") and layouts ("layout").
+// They are read, kept and found by name.
 class CDropDownMenuType : public CPlainElementType
 {
 };

@@ -6,6 +6,7 @@
 #include "engine/gui/guimanager.h"
 #include "engine/gui/listboxtype.h"
 #include "engine/gui/plainwidget.h"
+#include "engine/gui/scrollbartype.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
 #include "engine/graphics/textformat.h"
