@@ -152,6 +152,7 @@ CPoint CScrollbar::PartSize(int32_t part) const
 
 void CScrollbar::Layout(int32_t x, int32_t y)
 {
+    m_layoutOrigin = {x, y};
     const CPoint right = PartSize(PART_RIGHT);
     if (m_horizontal) {
         m_leftPosition = {x, y};
@@ -435,11 +436,14 @@ void CScrollbar::Close()
         part->Close();
 }
 
+// The parts' sizes are known once their sprites are shown: the layout is
+// made again around the same point.
 void CScrollbar::Show()
 {
     m_shown = true;
     for (CWidget* part : GetParts())
         part->Show();
+    Layout(m_layoutOrigin.x, m_layoutOrigin.y);
     PlaceSliderForValue();
 }
 

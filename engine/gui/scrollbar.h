@@ -207,6 +207,8 @@ private:
     CScrollbarType* m_barType;
     bool m_dragging = false;
     CPoint m_position;
+    // The point the parts were last laid out around.
+    CPoint m_layoutOrigin;
     CPoint m_trackPosition;
     CPoint m_leftPosition;
     CPoint m_rightPosition;

@@ -24,6 +24,16 @@ CGuiButtonType* FindButtonType(const CWindowType& type, const CGuiManager& manag
     return dynamic_cast<CGuiButtonType*>(manager.FindType(name));
 }
 
+// The background and the borders follow the mouse's buttons by polling,
+// which the window does for them in its own update, before it keeps the
+// mouse position for the next frame: their own update changes nothing.
+class CPolledHoverButton final : public CHoverButton
+{
+public:
+    using CHoverButton::CHoverButton;
+    void Update(CInputHandler*) override {}
+};
+
 } // namespace
 
 bool CScrollingWindow::CanBuild(const CWindowType& type, const CGuiManager& manager)
@@ -135,7 +145,9 @@ CScrollingWindow::~CScrollingWindow()
 CHoverButton* CScrollingWindow::MakeHoverButton(const std::string& name)
 {
     CGuiButtonType* type = FindButtonType(*m_windowType, *GetManager(), name);
-    return GetManager()->Adopt(type->CreateHoverButton(m_graphics, GetManager(), m_visual.get()));
+    return GetManager()->Adopt(std::unique_ptr<CHoverButton>(std::make_unique<CPolledHoverButton>(
+        type, m_graphics, GetManager(), type->GetQuadTextureSprite(), type->GetPosition(), type->GetTooltip(),
+        type->GetTooltipText(), type->GetDelayedTooltipText(), m_visual.get())));
 }
 
 // A range of the content beyond the view when it is larger, else of the

@@ -72,8 +72,17 @@ protected:
 TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
 {
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
-              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\sample.gui"}));
+              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\sample.gui",
+                                        "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
+}
+
+TEST_F(PopupTest, TheInterfaceFolderLoadsWithoutAnErrorLine)
+{
+    platformtest::CLogCapture log;
+    m_gui->LoadInterfaceFiles(ListInterfaceFiles("interface", "", 0));
+    for (const uint32_t channel : {LOG_ERROR, LOG_KESTROWIND_ERROR})
+        EXPECT_EQ(log.GetTexts(channel), std::vector<std::string>{}) << channel;
 }
 
 TEST_F(PopupTest, AgreeingFinishesThePopupAndItsEndClosesTheWindow)
