@@ -165,6 +165,26 @@ TEST_F(ListBoxTest, ABoundedListDeletesTheOldestRowBeyondItsBound)
     EXPECT_FALSE(m_gui->Contains(oldest));
 }
 
+// The bound holds for rows added together and for a row put in front of
+// the one the bound drops.
+TEST_F(ListBoxTest, TheBoundHoldsForEveryWayInto)
+{
+    m_list->SetBounded();
+    m_list->SetMaxRows(3);
+    std::vector<CListEntry*> batch;
+    for (int32_t i = 0; i < 6; ++i)
+        batch.push_back(Row());
+    m_list->AddRows(batch);
+    EXPECT_EQ(m_list->GetRowCount(), 4);
+    EXPECT_EQ(m_list->GetCounted(), 4);
+    EXPECT_EQ(m_list->GetRows().front(), batch[2]);
+    CListEntry* row = Row();
+    m_list->InsertRowAt(row, m_list->GetRows().front());
+    EXPECT_EQ(m_list->GetRowCount(), 4);
+    EXPECT_EQ(m_list->GetRows().front(), row);
+    EXPECT_EQ(m_list->GetRows()[1], batch[3]);
+}
+
 // A chat that takes a thousand lines keeps four and holds on to nothing
 // more (the sanitizer's leak check covers the rows themselves).
 TEST_F(ListBoxTest, AThousandLinesInABoundedListLeaveFourRows)
