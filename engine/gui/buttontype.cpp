@@ -176,7 +176,7 @@ std::unique_ptr<CCheckbox> CGuiButtonType::CreateCheckbox(CGraphics* graphics, C
                                                           int32_t anchorHeight)
 {
     return std::make_unique<CCheckbox>(this, graphics, manager, m_quadTextureSprite, m_position, m_orientation,
-                                       anchorWidth, anchorHeight, drawParent);
+                                       anchorWidth, anchorHeight, drawParent, this);
 }
 
 std::unique_ptr<CBasicButton> CGuiButtonType::CreateBasicButton(CGraphics* graphics, CGuiManager* manager,

@@ -11,9 +11,15 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/layouttype.h"
+#include "engine/gui/listbox.h"
 #include "engine/gui/listboxtype.h"
+#include "engine/gui/overlappingbox.h"
 #include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
+#include "engine/gui/scrollbar.h"
+#include "engine/gui/scrollbargroup.h"
+#include "engine/gui/scrollbartype.h"
+#include "engine/gui/scrollingwindow.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
 #include "engine/platform/clock.h"
@@ -168,7 +174,7 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         type = std::make_unique<CIconType>(m_graphics, this);
         break;
     case KEYWORD_SCROLLBARTYPE:
-        type = std::make_unique<CScrollbarType>();
+        type = std::make_unique<CScrollbarType>(m_graphics, this);
         break;
     case KEYWORD_EDITBOXTYPE:
         type = std::make_unique<CEditBoxType>(m_graphics, this);
@@ -180,10 +186,10 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         type = std::make_unique<CInstantTextBoxType>(m_graphics, this);
         break;
     case KEYWORD_RADIOBUTTONGROUPTYPE:
-        type = std::make_unique<CRadioButtonGroupType>();
+        type = std::make_unique<CRadioButtonGroupType>(m_graphics, this);
         break;
     case KEYWORD_SCROLLBARGROUPTYPE:
-        type = std::make_unique<CScrollbarGroupType>();
+        type = std::make_unique<CScrollbarGroupType>(m_graphics, this);
         break;
     case KEYWORD_DROPDOWNMENUTYPE:
         type = std::make_unique<CDropDownMenuType>(m_graphics, this);
@@ -503,8 +509,29 @@ CCheckbox* CGuiManager::CreateCheckbox(const std::string& typeName)
 
 CScrollbar* CGuiManager::CreateScrollbar(const std::string& typeName)
 {
-    return CreateFromType<CScrollbarType>(typeName, "scroll bar",
-                                          [&](CScrollbarType& type) { return type.CreateScrollbar(this); });
+    return CreateFromType<CScrollbarType>(typeName, "scroll bar", [&](CScrollbarType& type) {
+        return type.CreateScrollbar(m_graphics, this);
+    });
+}
+
+CRadioButtonGroup* CGuiManager::CreateRadioButtonGroup(const std::string& typeName, CFixedWindow* window)
+{
+    return CreateFromType<CRadioButtonGroupType>(typeName, "radio button group", [&](CRadioButtonGroupType& type) {
+        return type.CreateRadioButtonGroup(this, window);
+    });
+}
+
+CScrollbarGroup* CGuiManager::CreateScrollbarGroup(const std::string& typeName)
+{
+    return CreateFromType<CScrollbarGroupType>(typeName, "scroll bar group", [&](CScrollbarGroupType& type) {
+        return type.CreateScrollbarGroup(m_graphics, this);
+    });
+}
+
+CScrollingWindow* CGuiManager::CreateScrollingWindow(const std::string& typeName)
+{
+    CWindowType* type = FindTypeToBuild<CWindowType>(typeName, "window");
+    return type != nullptr ? Adopt(type->CreateScrollingWindow(m_graphics, this)) : nullptr;
 }
 
 CEditField* CGuiManager::CreateEditField(const std::string& typeName)
@@ -531,7 +558,8 @@ CInstantTextBox* CGuiManager::CreateInstantTextBox(const std::string& typeName)
 COverlappingElementsBox* CGuiManager::CreateOverlappingElementsBox(const std::string& typeName)
 {
     return CreateFromType<COverlappingElementsBoxType>(
-        typeName, "overlapping elements box", [&](COverlappingElementsBoxType& type) { return type.CreateBox(this); });
+        typeName, "overlapping elements box",
+        [&](COverlappingElementsBoxType& type) { return type.CreateBox(m_graphics, this); });
 }
 
 C3dButton* CGuiManager::Create3dButton(const std::string& typeName)

@@ -47,7 +47,10 @@ class CInputHandler;
 class CInstantTextBox;
 class COverlappingElementsBox;
 class CQuadButton;
+class CRadioButtonGroup;
 class CScrollbar;
+class CScrollbarGroup;
+class CScrollingWindow;
 class CTextBox;
 class CWidget;
 
@@ -165,6 +168,14 @@ public:
     CIcon* CreateIcon(const std::string& typeName, CGraphicalObject* parent = nullptr);
     CCheckbox* CreateCheckbox(const std::string& typeName);
     CScrollbar* CreateScrollbar(const std::string& typeName);
+    // The group over the window's check boxes of the type's member names;
+    // without a window it has no members until some are added.
+    CRadioButtonGroup* CreateRadioButtonGroup(const std::string& typeName, CFixedWindow* window = nullptr);
+    // The group and its member scroll bars.
+    CScrollbarGroup* CreateScrollbarGroup(const std::string& typeName);
+    // Null, with a log line, for a window type that lacks what a scrolling
+    // window needs.
+    CScrollingWindow* CreateScrollingWindow(const std::string& typeName);
     CEditField* CreateEditField(const std::string& typeName);
     CInstantTextBox* CreateInstantTextBox(const std::string& typeName);
     // A text-wrapping tool: an edit box on the manager's clipboard in the

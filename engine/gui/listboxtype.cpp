@@ -1,14 +1,14 @@
 #include "engine/gui/listboxtype.h"
 
-#include "engine/gui/plainwidget.h"
+#include "engine/gui/listbox.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
 CListBoxType::CListBoxType(CGraphics*, CGuiManager*) {}
 
-std::unique_ptr<CListBox> CListBoxType::CreateListBox(CGuiManager* manager)
+std::unique_ptr<CListBox> CListBoxType::CreateListBox(CGraphics* graphics, CGuiManager* manager)
 {
-    return std::make_unique<CListBox>(this, manager, m_position);
+    return std::make_unique<CListBox>(this, graphics, manager);
 }
 
 void CListBoxType::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -1,8 +1,7 @@
 // The list box type ("listBoxType"): the geometry, background, scroll bar
 // type and layout values of a scrolling list of rows. The size, position,
 // background and border size it leaves unset (a zero coordinate counts as
-// unset) come from its parent list box type. The list box the type builds
-// is so far the least form of plainwidget.h, at the type's position.
+// unset) come from its parent list box type.
 #pragma once
 
 #include "engine/gui/guitype.h"
@@ -21,7 +20,7 @@ public:
     void Resolve(CGuiTypeTable& table) override;
     std::string GetParentName() const override { return m_parent; }
 
-    std::unique_ptr<CListBox> CreateListBox(CGuiManager* manager);
+    std::unique_ptr<CListBox> CreateListBox(CGraphics* graphics, CGuiManager* manager);
 
     // Whether the size, the position, the border size and the background
     // are all set.

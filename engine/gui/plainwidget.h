@@ -1,12 +1,8 @@
-// The least form of the element kinds whose own widgets are still to come
-// (and, at the end, of the types that build nothing yet):
-// scroll bars ("scrollbarType"), overlapping-element boxes
-// ("OverlappingElementsBoxType"), 3D GUI elements ("threeDguiType"), 3D
-// buttons ("3dButtonType") and list boxes ("listBoxType", whose type is
-// listboxtype.h). Each is a widget of its type that a window builds, finds by
-// name, shows, hides and closes with its other elements; it draws nothing
-// and takes no input. Their types read their name and pass every other key
-// over for now.
+// The least form of the element kinds whose own widgets are still to come:
+// 3D GUI elements ("threeDguiType") and 3D buttons ("3dButtonType"). Each is
+// a widget of its type that a window builds, finds by name, shows, hides and
+// closes with its other elements; it draws nothing and takes no input. Their
+// types read their name and pass every other key over for now.
 #pragma once
 
 #include "engine/gui/guitype.h"
@@ -44,31 +40,6 @@ protected:
     }
 };
 
-class CScrollbar : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-class CScrollbarType : public CPlainElementType
-{
-public:
-    std::unique_ptr<CScrollbar> CreateScrollbar(CGuiManager* manager) { return MakeElement<CScrollbar>(manager); }
-};
-
-class COverlappingElementsBox : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-class COverlappingElementsBoxType : public CPlainElementType
-{
-public:
-    std::unique_ptr<COverlappingElementsBox> CreateBox(CGuiManager* manager)
-    {
-        return MakeElement<COverlappingElementsBox>(manager);
-    }
-};
-
 class CThreeDGuiElement : public CPlainWidget
 {
 public:
@@ -96,20 +67,4 @@ class C3dButtonType : public CPlainElementType
 {
 public:
     std::unique_ptr<C3dButton> Create3dButton(CGuiManager* manager) { return MakeElement<C3dButton>(manager); }
-};
-
-class CListBox : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-
-// Types of the interface files that build nothing yet: radio button groups
-// ("radioButtonGroupType") and scroll bar groups ("scrollbargroupType").
-// They are read, kept and found by name.
-class CRadioButtonGroupType : public CPlainElementType
-{
-};
-class CScrollbarGroupType : public CPlainElementType
-{
 };

@@ -9,9 +9,14 @@
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
+#include "engine/gui/listbox.h"
 #include "engine/gui/listboxtype.h"
+#include "engine/gui/overlappingbox.h"
 #include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
+#include "engine/gui/scrollbar.h"
+#include "engine/gui/scrollbartype.h"
+#include "engine/gui/scrollingwindow.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
@@ -92,7 +97,7 @@ void CWindowType::HandleToken(CScriptReader& reader, int32_t keyId)
         list = &m_names.editBoxes;
         break;
     case KEYWORD_SCROLLBARTYPE:
-        child = std::make_unique<CScrollbarType>();
+        child = std::make_unique<CScrollbarType>(m_graphics, m_manager);
         list = &m_names.scrollbars;
         break;
     case KEYWORD_THREEDGUITYPE:
@@ -249,21 +254,22 @@ CCheckbox* CWindowType::CreateCheckbox(CGuiManager& manager, const std::string& 
 
 CScrollbar* CWindowType::CreateScrollbar(CGuiManager& manager, const std::string& name)
 {
-    return CreateChild<CScrollbarType>(manager, name, "scroll bar", false,
-                                       [&](CScrollbarType& type) { return type.CreateScrollbar(&manager); });
+    return CreateChild<CScrollbarType>(manager, name, "scroll bar", false, [&](CScrollbarType& type) {
+        return type.CreateScrollbar(m_graphics, &manager);
+    });
 }
 
 CListBox* CWindowType::CreateListBox(CGuiManager& manager, const std::string& name)
 {
     return CreateChild<CListBoxType>(manager, name, "list box", false,
-                                     [&](CListBoxType& type) { return type.CreateListBox(&manager); });
+                                     [&](CListBoxType& type) { return type.CreateListBox(m_graphics, &manager); });
 }
 
 COverlappingElementsBox* CWindowType::CreateOverlappingElementsBox(CGuiManager& manager, const std::string& name)
 {
     return CreateChild<COverlappingElementsBoxType>(
         manager, name, "overlapping elements box", false,
-        [&](COverlappingElementsBoxType& type) { return type.CreateBox(&manager); });
+        [&](COverlappingElementsBoxType& type) { return type.CreateBox(m_graphics, &manager); });
 }
 
 CThreeDGuiElement* CWindowType::CreateThreeDGui(CGuiManager& manager, const std::string& name)
@@ -292,4 +298,11 @@ CEditField* CWindowType::CreateEditField(CGuiManager& manager, const std::string
     return CreateChild<CEditBoxType>(manager, name, "edit box", false, [&](CEditBoxType& type) {
         return type.CreateEditField(m_graphics, &manager, drawParent, m_size.x, m_size.y);
     });
+}
+
+std::unique_ptr<CScrollingWindow> CWindowType::CreateScrollingWindow(CGraphics* graphics, CGuiManager* manager)
+{
+    if (graphics == nullptr || manager == nullptr || !CScrollingWindow::CanBuild(*this, *manager))
+        return nullptr;
+    return std::make_unique<CScrollingWindow>(this, graphics, manager);
 }

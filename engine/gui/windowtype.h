@@ -29,6 +29,7 @@ class CListBox;
 class COverlappingElementsBox;
 class CQuadButton;
 class CScrollbar;
+class CScrollingWindow;
 class CTextBox;
 class CThreeDGuiElement;
 
@@ -51,6 +52,11 @@ public:
     virtual std::unique_ptr<CFixedWindow> CreateWindow(CGraphics* graphics, CGuiManager* manager,
                                                        CGraphicalObject* elementDrawParent, int32_t anchorWidth,
                                                        int32_t anchorHeight, CGraphicalObject* windowDrawParent);
+
+    // The scrolling window of the type; null, with a log line, when the
+    // type lacks the scroll bar types or the background or border button
+    // types it needs.
+    std::unique_ptr<CScrollingWindow> CreateScrollingWindow(CGraphics* graphics, CGuiManager* manager);
 
     // The child type of the name: the own table's, else the parent type's.
     CGuiType* FindChildType(const std::string& name) const;

@@ -25,6 +25,8 @@ public:
     bool left = false;
     bool right = false;
     bool middle = false;
+    // Notches of the wheel the frame reports.
+    int32_t wheel = 0;
 
     void SetCursor(int32_t) override {}
     void LoadCursors(const std::vector<std::string>&) override {}
@@ -41,7 +43,7 @@ public:
     CPoint GetMouseDelta() const override { return {}; }
     CPoint GetCursorPosInWindow() const override { return cursor; }
     int32_t GetWheelTotal() const override { return 0; }
-    int32_t GetWheelDelta() const override { return 0; }
+    int32_t GetWheelDelta() const override { return wheel; }
     bool HasEvent() const override { return false; }
     void ClampPosition() override {}
 };

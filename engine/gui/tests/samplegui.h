@@ -5,8 +5,19 @@
 
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/gui/tests/guitest.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
 
 #include <memory>
+
+// The sample sound names (data/interface/sound.sfx), which buttons look up
+// for their click, in the installed sound manager.
+inline void LoadSampleSounds()
+{
+    CScriptReader reader(std::make_unique<CTextTokenSource>("interface\\sound.sfx"), "UNNAMED_SESSION");
+    GetSoundManager().ReadSoundDefinitions(reader);
+}
 
 class SampleGuiTest : public SampleGraphicsTest
 {

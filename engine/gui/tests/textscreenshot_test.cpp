@@ -48,8 +48,8 @@ TEST_F(TextScreenshotTest, TheWidgetWindowAfterTypingIntoItsEditField)
     ASSERT_NE(label, nullptr);
     label->SetText("Name of the new city");
 
-    // The field lies at (60, 50), 200 x 24.
-    m_mouse.cursor = {100, 60};
+    // The field lies at (40, 240), 200 x 24.
+    m_mouse.cursor = {100, 250};
     Step();
     Step();
     m_mouse.left = true;
@@ -69,7 +69,7 @@ TEST_F(TextScreenshotTest, TheWidgetWindowAfterTypingIntoItsEditField)
     }
     const std::vector<uint32_t> pixels = Step();
     ASSERT_TRUE(field->GetCursorObject()->IsShown());
-    ExpectScreenshot(pixels, WIDTH, {0, 0, 400, 260}, "widget_test_window_text", 6, 40);
+    ExpectScreenshot(pixels, WIDTH, {0, 0, 560, 340}, "widget_test_window_text", 6, 40);
 }
 
 } // namespace

@@ -72,6 +72,7 @@ protected:
 
 TEST_F(TextWidgetsTest, TheWidgetWindowIsBuiltWithItsTextElementsAndNoErrorLine)
 {
+    LoadSampleSounds();
     CFixedWindow* window = m_gui->CreateWindow("widget_test_window");
     ASSERT_NE(window, nullptr);
     window->Show();

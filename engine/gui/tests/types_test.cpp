@@ -7,6 +7,7 @@
 #include "engine/gui/layouttype.h"
 #include "engine/gui/listboxtype.h"
 #include "engine/gui/plainwidget.h"
+#include "engine/gui/scrollbartype.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
 #include "engine/graphics/textformat.h"

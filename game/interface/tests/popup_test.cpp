@@ -9,6 +9,7 @@
 #include "engine/gui/popupdialog.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/tests/guitest.h"
+#include "engine/gui/tests/samplegui.h"
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
 #include "game/interface/gameguimanager.h"
@@ -82,6 +83,7 @@ TEST_F(PopupTest, TheInterfaceFolderLoadsAndBuildsTheWidgetWindowWithoutAnErrorL
     platformtest::CLogCapture log;
     CTestGameGuiManager gui(m_graphics.get());
     gui.LoadInterfaceFiles(ListInterfaceFiles("interface", "", 0));
+    LoadSampleSounds();
     CFixedWindow* window = gui.CreateWindow("widget_test_window");
     ASSERT_NE(window, nullptr);
     window->Show();
