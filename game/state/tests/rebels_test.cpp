@@ -16,6 +16,7 @@
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
 #include "game/state/headlessgame.h"
+#include "game/state/messagehandler.h"
 
 #include <algorithm>
 
@@ -227,9 +228,24 @@ TEST_F(RebelsTest, AHordeRisesUnderTheFreeTagAndThenARebelArmyInstead)
     const size_t hordes = m_game->GetHordes()->GetHordes().size();
     ASSERT_EQ(m_game->GetHordes()->GetFreeBarbarianTag(), Tag("BAR"));
     steppe.SetBarbarianPower(CFixedPoint::FromThousandths(7000));
+    // The player owns a neighbour of the steppe, and hears of the horde.
+    const CCountryTag neighbour = Tag("ALD");
+    const auto around = Neighbours(steppe);
+    const auto land = std::find_if(around.begin(), around.end(), [](const CProvince* p) { return p->IsLand(); });
+    ASSERT_NE(land, around.end());
+    (*land)->ChangeOwner(neighbour, m_game->GetDate(), false, true);
+    m_game->SetController(neighbour, CGameState::CONTROLLER_LOCAL_HUMAN);
+    CMessageHandler::GetInstance().TakePosted();
 
     m_game->SpawnHordeOrArmy(&steppe, CFixedPoint());
 
+    const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "BARBARIAN");
+    EXPECT_EQ(posted[0].GetFirstTag(), neighbour);
+    EXPECT_EQ(posted[0].GetProvince(), steppe.GetId());
+    ASSERT_NE(posted[0].GetVariables().Find("PROV"), nullptr);
+    EXPECT_EQ(*posted[0].GetVariables().Find("PROV"), steppe.GetName());
     ASSERT_EQ(m_game->GetHordes()->GetHordes().size(), hordes + 1);
     EXPECT_EQ(m_game->GetHordes()->GetHordes().back()->GetCountryTag(), Tag("BAR"));
     EXPECT_EQ(steppe.GetBarbarianPower().GetThousandths(), 1000);
@@ -261,6 +277,7 @@ TEST_F(RebelsTest, ABeatenHordesTreasuryIsSharedByItsVictorAndHisCountry)
         int32_t corruption;
         int32_t victorsShare;
     };
+    CMessageHandler::GetInstance().TakePosted();
     for (const SCase& test : std::vector<SCase>{{0, 200}, {500, 700}, {900, 1000}, {950, 1000}}) {
         SCOPED_TRACE(test.corruption);
         victor.AddCorruption(CFixedPoint::FromThousandths(test.corruption - victor.GetStoredCorruption().GetThousandths()));
@@ -275,6 +292,21 @@ TEST_F(RebelsTest, ABeatenHordesTreasuryIsSharedByItsVictorAndHisCountry)
         EXPECT_EQ(victor.GetWealth().GetThousandths() - wealth, 100 * test.victorsShare);
         EXPECT_EQ(aldmoor.GetTreasury().GetThousandths() - treasury, 100 * (1000 - test.victorsShare));
     }
+    // Only the player whose country won hears of it.
+    for (const CMessage& message : CMessageHandler::GetInstance().TakePosted())
+        EXPECT_NE(message.GetType(), "BARBDEFEAT");
+    m_game->SetController(aldmoor.GetTag(), CGameState::CONTROLLER_LOCAL_HUMAN);
+    horde.AddTreasury(CFixedPoint::FromThousandths(12340 - horde.GetTreasury().GetThousandths()));
+    victor.AddCorruption(CFixedPoint::FromThousandths(-victor.GetStoredCorruption().GetThousandths()));
+    m_game->DefeatHorde(&victor, &horde);
+    const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "BARBDEFEAT");
+    EXPECT_EQ(posted[0].GetSecondTag(), Tag("BAR"));
+    ASSERT_NE(posted[0].GetVariables().Find("CASH"), nullptr);
+    // The country's 0.800 of 12.340, in units with two decimals.
+    EXPECT_EQ(*posted[0].GetVariables().Find("CASH"), "9.87");
+
     // Nobody to credit: nothing is paid.
     m_game->DefeatHorde(nullptr, &horde);
 }
