@@ -264,7 +264,8 @@ void CGameState::DefeatHorde(CCharacter* victor, CHorde* horde)
         return;
     CCountry* country = victor->GetCountryTag().IsValid() ? victor->GetCountryTag().GetCountry() : nullptr;
     const int64_t corruption = std::max(victor->GetCorruption().GetThousandths(), 0);
-    const CFixedPoint rate = CFixedPoint::FromThousandths(static_cast<int32_t>(std::min(kVictorsCut + corruption, int64_t{1000})));
+    const CFixedPoint rate =
+        CFixedPoint::FromThousandths(static_cast<int32_t>(std::min(kVictorsCut + corruption, int64_t{1000})));
     const CFixedPoint treasury = horde->GetTreasury();
     const CFixedPoint cut = MultiplyFixed(treasury, rate);
     const CFixedPoint part = ClampedFixedFromThousandths(int64_t{treasury.GetThousandths()} - cut.GetThousandths());

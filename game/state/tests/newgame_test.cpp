@@ -152,8 +152,9 @@ TEST_F(WorldTest, TheMonthsBuildingCountsCountTheProvincesHoldingEachBuilding)
     StartHeadlessGame(GetDefines().GetStartDate(), 7);
     CGameState& game = *GetGameState();
     const auto steps = CGameState::GetMonthSteps();
-    const auto found = std::find_if(steps.begin(), steps.end(),
-                                    [](const CGameState::SStep& step) { return std::string(step.name) == "building counts"; });
+    const auto found = std::find_if(steps.begin(), steps.end(), [](const CGameState::SStep& step) {
+        return std::string(step.name) == "building counts";
+    });
     ASSERT_NE(found, steps.end());
     const CGameState::SStep& countStep = *found;
     const CBuildingDatabase& buildings = GetBuildingDatabase();

@@ -122,7 +122,8 @@ TEST(PirateNavyTest, ThePiratesWantANavyOf1Per20PortsAndAtLeast1)
 TEST_F(RebelsTest, AnIdleRebelArmyGoesForTheLandOfAVanishedCountry)
 {
     CCountry& redmarsh = Country("RED");
-    for (const int32_t id : std::vector<int32_t>(redmarsh.GetOwnedProvinces().begin(), redmarsh.GetOwnedProvinces().end()))
+    const CList<int32_t>& owned = redmarsh.GetOwnedProvinces();
+    for (const int32_t id : std::vector<int32_t>(owned.begin(), owned.end()))
         FindProvince(id)->ChangeOwner(Tag("EAS"), m_game->GetDate(), false, true);
     ASSERT_FALSE(redmarsh.Exists());
     // A land province outside Redmarsh's cores next to one of them.
@@ -280,7 +281,8 @@ TEST_F(RebelsTest, ABeatenHordesTreasuryIsSharedByItsVictorAndHisCountry)
     CMessageHandler::GetInstance().TakePosted();
     for (const SCase& test : std::vector<SCase>{{0, 200}, {500, 700}, {900, 1000}, {950, 1000}}) {
         SCOPED_TRACE(test.corruption);
-        victor.AddCorruption(CFixedPoint::FromThousandths(test.corruption - victor.GetStoredCorruption().GetThousandths()));
+        const int32_t stored = victor.GetStoredCorruption().GetThousandths();
+        victor.AddCorruption(CFixedPoint::FromThousandths(test.corruption - stored));
         ASSERT_EQ(victor.GetCorruption().GetThousandths(), test.corruption);
         horde.AddTreasury(CFixedPoint::FromThousandths(100000 - horde.GetTreasury().GetThousandths()));
         ASSERT_EQ(horde.GetTreasury().GetThousandths(), 100000);
