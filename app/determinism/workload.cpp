@@ -503,6 +503,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"sample disorder", &SampleDisorder},
         {"twenty years", &SampleTwentyYears},
         {"conditions", &SampleConditions},
+        {"civil war and barbarians", &SampleCivilWarAndBarbarians},
     };
     return steps;
 }

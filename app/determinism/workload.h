@@ -73,3 +73,6 @@ void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right
 // after them (twentyyearsstep.cpp).
 void SampleConditions(SWorkloadContext& context);
+// Barbarians, pirates' ships and a civil war that changes tags in a new game
+// on the sample world (civilwarstep.cpp).
+void SampleCivilWarAndBarbarians(SWorkloadContext& context);

@@ -175,6 +175,7 @@ public:
     const CCountryTag& GetCivilWarOpponent() const { return m_civilWarOpponent; }
     void SetCivilWarOpponent(const CCountryTag& tag) { m_civilWarOpponent = tag; }
     bool IsCivilWarFaction() const { return m_civilWarFaction; }
+    void SetCivilWarFaction(bool faction) { m_civilWarFaction = faction; }
     const CDate& GetCivilWarStart() const { return m_civilWarStart; }
     // The tag the civil-war code gives the country beside its own; "---"
     // until then.
@@ -517,11 +518,6 @@ public:
     // else the distance from the capital to the other's capital (2000.000
     // when the other has none in the game).
     CFixedPoint GetCapitalDistanceTo(const CCountryTag& other) const;
-    // Hands everything the country has over to the new tag: its units,
-    // parties, owned, controlled and core provinces, the constructions in
-    // them, and finally its own tag.
-    void ChangeTag(const CCountryTag& tag);
-
     // ---- Money (countrytreasury.cpp) ----
     // The treasury moves by the amount, held to -99999.000 to 99999.000; the
     // computer player hears of the whole amount.
@@ -1141,6 +1137,10 @@ public:
     // "on_civil_war_lost" runs, and the loser leaves every war and relation
     // with its mission forgotten; neither side keeps a civil-war start.
     void CivilWarFactionWins();
+    // Hands everything the country has over to the new tag: its units,
+    // parties, owned, controlled and core provinces, the constructions in
+    // them, and finally its own tag.
+    void ChangeTag(const CCountryTag& tag);
 
     void Write(CScriptWriter& writer) const override;
     // The keys of the country file and the save block; bad values are

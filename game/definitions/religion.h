@@ -102,6 +102,8 @@ public:
     bool GetAnnex() const { return m_annex; }
     const CStaticModifier& GetProvinceModifier() const { return m_provinceModifier; }
     const CStaticModifier& GetCountryModifier() const { return m_countryModifier; }
+    // The game's monthly processing sets the omen chance that the share gives.
+    CStaticModifier& GetCountryModifier() { return m_countryModifier; }
     // The religions it may be converted to, in file order.
     const CList<const CReligion*>& GetAllowedConversions() const { return m_allowedConversions; }
     // The number of provinces holding the religion, kept by the provinces.

@@ -420,6 +420,16 @@ void CMission::Clear()
     m_targetOwner = CCountryTag();
 }
 
+void CMission::ReplaceTag(const CCountryTag& from, const CCountryTag& to)
+{
+    if (m_scope.GetThis() == from)
+        m_scope.SetThis(to);
+    if (m_parentScope.GetThis() == from)
+        m_parentScope.SetThis(to);
+    if (m_targetOwner == from)
+        m_targetOwner = to;
+}
+
 void CMission::Write(CScriptWriter& writer) const
 {
     writer.WriteString(KEYWORD_TYPE, m_type->GetName());

@@ -172,6 +172,9 @@ public:
     void Assign(const CCountryTag& country, const std::string& avoid);
     // The null type, scopes, date and owner of a new record.
     void Clear();
+    // The country of the tag `from` is now known by `to`: the scopes'
+    // country and the target's owner follow it.
+    void ReplaceTag(const CCountryTag& from, const CCountryTag& to);
 
     // "type", "scope", "parent_scope", "start_date" and "owner".
     void Write(CScriptWriter& writer) const override;

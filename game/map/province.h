@@ -170,6 +170,8 @@ public:
     // Fort level x defines military value 0.
     CFixedPoint GetMaxGarrison() const;
     CFixedPoint GetMercenary() const { return m_mercenary; }
+    // Negative values become 0.
+    void SetMercenary(CFixedPoint value) { m_mercenary = NotNegative(value); }
 
     // The province's summed modifiers, rebuilt by its modifier set.
     CModifier& GetModifiers() { return m_modifiers; }

@@ -13,6 +13,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/hordes.h"
+#include "game/state/gamestate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,11 +154,15 @@ void CProvince::MonthlyUpdate()
             const int32_t chance =
                 RoundToInt(int64_t{ModifierValue(KEYWORD_BARBARIAN_SPAWN_CHANCE).GetThousandths()} * 100);
             // A horde rises under the first free barbarian tag, while the
-            // game keeps hordes.
+            // game keeps hordes; the running game's rising also resets the
+            // province's power and mercenaries and warns the player.
             if (Random(TAG_BARBARIAN_SPAWN) % 12000 < chance)
                 if (CHordes* hordes = GetHordes()) {
                     const CCountryTag barbarian = hordes->GetFreeBarbarianTag();
-                    if (barbarian.IsValid())
+                    CGameState* game = PeekGameState();
+                    if (barbarian.IsValid() && game != nullptr && game->GetHordes() == hordes)
+                        game->SpawnHorde(this, barbarian, CFixedPoint());
+                    else if (barbarian.IsValid())
                         hordes->SpawnHorde(*this, barbarian);
                 }
         }

@@ -7,6 +7,8 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
 
+#include <algorithm>
+
 constinit CSingletonOwner<CWarList> g_activeWars;
 constinit CSingletonOwner<CWarList> g_previousWars;
 
@@ -55,6 +57,12 @@ void CWar::UpdateWarStatus(const CCountryTag& tag)
 {
     if (CCountry* country = tag.GetCountry())
         country->UpdateWarStatus();
+}
+
+void CWar::ReplaceTag(const CCountryTag& from, const CCountryTag& to)
+{
+    for (std::vector<CCountryTag>* side : {&m_attackers, &m_defenders})
+        std::replace(side->begin(), side->end(), from, to);
 }
 
 void CWar::Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag)

@@ -38,6 +38,10 @@ public:
     void RemoveAttacker(const CCountryTag& tag, bool update) { Leave(m_attackers, m_defenders, tag, update); }
     void RemoveDefender(const CCountryTag& tag, bool update) { Leave(m_defenders, m_attackers, tag, update); }
 
+    // Every entry of `from` on either side becomes `to` (a country that
+    // took over another's tag).
+    void ReplaceTag(const CCountryTag& from, const CCountryTag& to);
+
     // The country is on either side.
     bool HasTakenPart(const CCountryTag& tag) const { return IsOn(m_attackers, tag) || IsOn(m_defenders, tag); }
     bool IsAttacker(const CCountryTag& tag) const { return IsOn(m_attackers, tag); }

@@ -284,6 +284,7 @@ void CGameState::Reset()
 {
     m_inGame = false;
     m_hordes.reset();
+    m_recentPirateZones.clear();
     GetActiveWars().Clear();
     CCombatManager::Destroy();
     m_court.reset();
@@ -338,6 +339,7 @@ void CGameState::StartNewGame(const CDate& start)
     // The rules of a running game.
     m_constructionRules = std::make_unique<CConstructionRules>();
     m_hordes = std::make_unique<CHordes>();
+    m_hordes->SetDefeatHandler([this](CHorde& horde, CCharacter* victor) { DefeatHorde(victor, &horde); });
     m_inGame = true;
 
     ForEachCountry(0, [](CCountry& country) {
@@ -382,10 +384,6 @@ void CGameState::RecheckCountryCombats(const CCountryTag& /*tag*/)
 {
 }
 
-void CGameState::ChangeTag(const CCountryTag& /*a*/, const CCountryTag& /*b*/)
-{
-}
-
 namespace
 {
 void RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
@@ -397,18 +395,21 @@ void RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
 
 std::span<const CGameState::SStep> CGameState::GetDaySteps()
 {
-    static constexpr std::array<SStep, 4> kSteps = {{
+    static constexpr std::array<SStep, 6> kSteps = {{
+        {"pirates", &CGameState::RunPirates},
         {"civil wars", &CGameState::EndCivilWars},
         {"countries and courts", &CGameState::RunCountryDays},
         {"provinces", &CGameState::RunProvinceDays},
         {"hordes", &CGameState::RunHordeDays},
+        {"rebels", &CGameState::RunRebelMoves},
     }};
     return kSteps;
 }
 
 std::span<const CGameState::SStep> CGameState::GetMonthSteps()
 {
-    static constexpr std::array<SStep, 3> kSteps = {{
+    static constexpr std::array<SStep, 4> kSteps = {{
+        {"religion shares", &CGameState::RunReligionShares},
         {"building counts", &CGameState::CountBuildings},
         {"provinces", &CGameState::RunProvinceMonths},
         {"countries and courts", &CGameState::RunCountryMonths},

@@ -19,6 +19,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/script/date.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/sessiongame.h"
@@ -32,11 +33,38 @@
 #include <utility>
 #include <vector>
 
+class CCharacter;
 class CConstructionRules;
+class CHorde;
 class CScriptReader;
+class CSubunitType;
+class CUnit;
 class CScriptWriter;
 class CCourt;
 class CHordes;
+
+// What the rebels and the pirates order: the session's side of the game
+// builds the "move_order" and "buildunit" commands from these and posts
+// them, so that they take effect on every machine in command order (and
+// count only from the host). It installs itself while its session has
+// started; without one the rebels and the pirates order nothing.
+class CWorldOrderPoster
+{
+public:
+    CWorldOrderPoster() = default;
+    virtual ~CWorldOrderPoster() = default;
+
+    CWorldOrderPoster(const CWorldOrderPoster&) = delete;
+    CWorldOrderPoster& operator=(const CWorldOrderPoster&) = delete;
+
+    // The unit's movement is replaced by a path to the province.
+    virtual void PostMoveOrder(const CUnit& unit, const CProvince& target) = 0;
+    // A unit of one subunit of the type is raised for the country in the
+    // province (the command carries two new run-time ids, the subunit's
+    // first).
+    virtual void PostBuildUnit(const CCountryTag& country, const CSubunitType& type, const CProvince& province,
+                               bool mercenary) = 0;
+};
 
 // One player of the game: his name, his machine in the network game (-1 for
 // none) and the country he plays (the null tag while he plays none).
@@ -104,8 +132,8 @@ public:
     // The game's battles and sieges keep nothing to examine again for a
     // country: nothing changes.
     void RecheckCountryCombats(const CCountryTag& tag) override;
-    // The game state moves nothing of its own between the tags: its
-    // controllers and generated names stay with the tags.
+    // The country known as `a` takes the tag `b`, and the country of `b`
+    // the tag `a` (civilwars.cpp).
     void ChangeTag(const CCountryTag& a, const CCountryTag& b) override;
 
     // --- The game ---
@@ -184,11 +212,11 @@ public:
     // previous day: the day; when the month changed, the month; when the
     // year changed, after the month, the year.
     void RunDay(const CDate& previousDay);
-    // The day: every country's day, then every province's (both from index
-    // 0), then each horde's.
+    // The day: the pirates, the civil wars, every country's day, then every
+    // province's (both from index 0), each horde's, and the rebels' moves.
     void ProcessDay();
-    // The month: the building counts, then every province's month and every
-    // country's (both from index 1).
+    // The month: the religions' shares of the world, the building counts,
+    // then every province's month and every country's (both from index 1).
     void ProcessMonth();
     // The year: every province's year, then every country's ledger starts
     // its new year (both from index 1).
@@ -207,12 +235,76 @@ public:
     static std::span<const SStep> GetMonthSteps();
     static std::span<const SStep> GetYearSteps();
 
+    // --- The day, the month and the year (gameday.cpp) ---
+    // A new game is entered (the in-game screen's first step for a game not
+    // read from a save, and a new game without a screen): every religion
+    // takes its share of the world at once, then one month is processed, so
+    // that the provinces and countries start with their modifiers summed.
+    void EnterNewGame();
+    // Each religion's share of the world moves one thousandth toward its
+    // target while a game runs (it takes the target at once before), and
+    // its omen chance follows the share. The target is the religion's
+    // averaged province weight (owned provinces' religious prestige plus
+    // 0.100, at most 2.000, over at least one province) against the sum
+    // over every religion; the shares stay as they are when that sum is not
+    // positive.
+    void UpdateReligionShares();
+
+    // --- Civil wars (civilwars.cpp) ---
+    // The faction of the tag has won its civil war (CCountry::CivilWarFactionWins).
+    void CivilWarFactionWins(const CCountryTag& winner);
+
+    // --- Rebels, pirates, barbarians and hordes (rebels.cpp) ---
+    // The poster of the rebels' and pirates' orders; null for none.
+    void SetWorldOrderPoster(CWorldOrderPoster* poster) { m_orderPoster = poster; }
+    CWorldOrderPoster* GetWorldOrderPoster() const { return m_orderPoster; }
+    // Each idle rebel army standing in a province the rebels hold is
+    // ordered to the best neighbouring land province that has an owner and
+    // that they do not hold: (a draw of 0 to 3) x 1000 + 1000, plus 5000 for
+    // every core of a country that owns nothing, plus 10000 for every core
+    // the army's own province shares.
+    void MoveRebelArmies();
+    // Now and then, when the pirates' navy is smaller than they want
+    // (PirateNavyWanted over the ports of every country), a ship is raised
+    // in the sea zone ChoosePirateSeaZone gives; that zone joins the recent
+    // ones, of which the last 10 are kept.
+    void UpdatePirates();
+    // 1.000 of navy per 20 ports, at least 1.000.
+    static CFixedPoint PirateNavyWanted(int32_t ports);
+    // The sea zone before the richest unwatched port: each owned port whose
+    // sea zone holds no unit and was not chosen lately scores its province's
+    // people, plus a draw of 0 to 9 thousand, plus its owner's pirate spawn
+    // chance, divided by the fleets in port and by the fort level; null when
+    // none qualifies. The draws do not come from the synchronised generator.
+    CProvince* ChoosePirateSeaZone();
+    // A pirate ship of the first trireme type the sea zone's coasts' owners
+    // raise (else the pirates' own) is ordered in the zone.
+    void SpawnPirateShip(CProvince* seaZone);
+    const std::vector<CProvince*>& GetRecentPirateZones() const { return m_recentPirateZones; }
+    // A horde of the tag rises in the province: the province's barbarian
+    // power becomes 1.000 and its mercenaries country define 21 x 0.100; the
+    // player hears of it when the province or a neighbour is his.
+    void SpawnHorde(CProvince* province, const CCountryTag& tag, CFixedPoint sizeFactor);
+    // A horde under the first free horde tag; with none free, a rebel army
+    // named after the province, which fights or besieges there at once.
+    void SpawnHordeOrArmy(CProvince* province, CFixedPoint sizeFactor);
+    // The victor beat the horde: he takes 0.200 of its treasury, plus his
+    // corruption when positive (at most the whole), his country the rest as
+    // income, and country define 13 x the horde's strength in slaves (0.300
+    // to the capital, 0.700 over its provinces).
+    void DefeatHorde(CCharacter* victor, CHorde* horde);
+
 private:
     // Moves the date on by 24 hours; gives the date before.
     CDate MoveDateOn();
 
     // The steps (see ProcessDay, ProcessMonth and ProcessYear).
     void EndCivilWars();
+    void RunPirates();
+    void RunRebelMoves();
+    // The religion shares: moving a step while the game runs, or at once.
+    void UpdateReligionShares(bool step);
+    void RunReligionShares();
     void RunCountryDays();
     void RunProvinceDays();
     void RunHordeDays();
@@ -236,6 +328,9 @@ private:
     std::unique_ptr<CHordes> m_hordes;
     std::unique_ptr<CCourt> m_court;
     std::unique_ptr<CConstructionRules> m_constructionRules;
+    // The sea zones most recently chosen for pirates, the oldest first.
+    std::vector<CProvince*> m_recentPirateZones;
+    CWorldOrderPoster* m_orderPoster = nullptr;
 
     // What the host reads of the players: the game state's own list and
     // controller table, read when it asks.

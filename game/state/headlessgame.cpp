@@ -10,7 +10,9 @@ void StartHeadlessGame(const CDate& start, int32_t seed)
     system->SetRandomSeed(seed);
     system->SetRandomCount(0);
     SeedGlobalRandom();
-    GetGameState()->StartNewGame(start);
+    CGameState* game = GetGameState();
+    game->StartNewGame(start);
+    game->EnterNewGame();
 }
 
 void RunHeadlessGame(const CDate& start, int32_t seed, int32_t days)

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 // The synchronised generator takes the seed with a draw count of 0, and the
-// game state starts a new game at the date.
+// game state starts a new game at the date and enters it (its first month
+// is processed).
 void StartHeadlessGame(const CDate& start, int32_t seed);
 // Starts the game and runs the days one after the other.
 void RunHeadlessGame(const CDate& start, int32_t seed, int32_t days);

@@ -23,6 +23,7 @@
 #include "game/military/unit.h"
 #include "game/state/headlessgame.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -44,8 +45,13 @@ TEST_F(WorldTest, ANewGameTakesTheProvincesAndPeopleOfItsHistory)
     LoadWorld();
     m_log->lines.clear();
     const CDate start = GetDefines().GetStartDate();
-    StartHeadlessGame(start, 7);
+    // The game as its history leaves it, before it is entered (whose first
+    // month moves the provinces on).
+    GetSystem()->SetRandomSeed(7);
+    GetSystem()->SetRandomCount(0);
+    SeedGlobalRandom();
     CGameState* game = GetGameState();
+    game->StartNewGame(start);
 
     EXPECT_EQ(GetGameLink(), game);
     EXPECT_TRUE(game->IsInGame());
@@ -145,8 +151,12 @@ TEST_F(WorldTest, TheMonthsBuildingCountsCountTheProvincesHoldingEachBuilding)
     LoadWorld();
     StartHeadlessGame(GetDefines().GetStartDate(), 7);
     CGameState& game = *GetGameState();
-    const CGameState::SStep& countStep = CGameState::GetMonthSteps().front();
-    ASSERT_STREQ(countStep.name, "building counts");
+    const auto steps = CGameState::GetMonthSteps();
+    const auto found = std::find_if(steps.begin(), steps.end(), [](const CGameState::SStep& step) {
+        return std::string(step.name) == "building counts";
+    });
+    ASSERT_NE(found, steps.end());
+    const CGameState::SStep& countStep = *found;
     const CBuildingDatabase& buildings = GetBuildingDatabase();
     CBuilding& temple = *buildings.GetBuilding("temple");
     CBuilding& forum = *buildings.GetBuilding("forum");

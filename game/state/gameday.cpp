@@ -1,0 +1,106 @@
+// The religions' shares of the world, the entry into a new game, and the
+// day's steps that hand over to the rebels and the pirates.
+#include "game/state/gamestate.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/keywordids.h"
+#include "game/country/country.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/modifier.h"
+#include "game/definitions/religion.h"
+#include "game/map/province.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// A province's weight: its base, and the most it may count.
+constexpr int64_t kProvinceWeightBase = 100;
+constexpr int64_t kProvinceWeightCap = 2000;
+// Every religion starts from the weight of one province.
+constexpr int64_t kReligionWeightStart = 1000;
+// The country define of the omen chance per share of the world.
+constexpr int32_t kOmenChanceDefine = 27;
+} // namespace
+
+void CGameState::EnterNewGame()
+{
+    UpdateReligionShares(false);
+    ProcessMonth();
+}
+
+void CGameState::UpdateReligionShares()
+{
+    UpdateReligionShares(m_inGame);
+}
+
+void CGameState::RunReligionShares()
+{
+    UpdateReligionShares();
+}
+
+void CGameState::UpdateReligionShares(bool step)
+{
+    const CReligionDatabase& religions = GetReligionDatabase();
+    const auto count = static_cast<size_t>(std::max(religions.GetReligionCount(), 0));
+    if (count == 0)
+        return;
+    std::vector<int64_t> weights(count, kReligionWeightStart);
+    std::vector<int64_t> provinces(count, 0);
+    const int32_t globalPrestige = FindModifierKindIndex(KEYWORD_GLOBAL_RELIGIOUS_PRESTIGE);
+    const int32_t localPrestige = FindModifierKindIndex(KEYWORD_LOCAL_RELIGIOUS_PRESTIGE);
+    for (const CProvince* province : m_provinces) {
+        const CCountryTag& owner = province->GetOwner();
+        const CCountry* country = owner.IsValid() ? owner.GetCountry() : nullptr;
+        if (country == nullptr)
+            continue;
+        const auto religion = static_cast<size_t>(province->GetReligion().GetIndex());
+        if (religion >= count)
+            continue;
+        const int64_t weight = int64_t{country->GetModifier().GetValue(globalPrestige).GetThousandths()} +
+                               province->GetModifiers().GetValue(localPrestige).GetThousandths() +
+                               kProvinceWeightBase;
+        weights[religion] += std::min(weight, kProvinceWeightCap);
+        provinces[religion] += 1000;
+    }
+    int64_t total = 0;
+    for (size_t r = 0; r < count; ++r) {
+        weights[r] = weights[r] * 1000 / std::max<int64_t>(provinces[r], 1000);
+        total += weights[r];
+    }
+    if (total <= 0) {
+        // Prestige so negative that it outweighs every base: no share can
+        // be told, and the world keeps the shares it had.
+        TARN_LOG(LOG_GAME) << "The religions' weights add up to " << total << "; their shares stay" << std::endl;
+        return;
+    }
+
+    const int64_t omenPerShare = GetDefines().GetCountry(kOmenChanceDefine).GetThousandths();
+    const int32_t omenChance = FindModifierKindIndex(KEYWORD_OMEN_CHANCE);
+    for (size_t r = 0; r < count; ++r) {
+        CReligion& religion = religions.GetReligionByIndex(static_cast<int32_t>(r));
+        const int64_t target = weights[r] * 1000 / total;
+        int64_t share = religion.GetShare().GetThousandths();
+        if (!step)
+            share = target;
+        else if (share < target)
+            ++share;
+        else if (share > target)
+            --share;
+        religion.SetShare(CFixedPoint::FromThousandths(static_cast<int32_t>(share)));
+        CModifier& modifier = religion.GetCountryModifier();
+        if (omenChance >= 0 && omenChance < modifier.GetValueCount())
+            modifier.SetValue(omenChance, ClampedFixedFromThousandths(share * omenPerShare / 1000));
+    }
+}
+
+void CGameState::RunPirates()
+{
+    UpdatePirates();
+}
+
+void CGameState::RunRebelMoves()
+{
+    MoveRebelArmies();
+}
