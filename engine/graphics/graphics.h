@@ -31,6 +31,7 @@ class C2DObjectType;
 class C3DObjectType;
 class CBaseTexture;
 class CGraphicalObject;
+class CCamera;
 class CLight;
 class CObjectGroup;
 class CObjectOwner;
@@ -202,6 +203,9 @@ public:
     void AddObjectType(std::unique_ptr<C3DObjectType> type);
     void UnloadLightTypes(const std::vector<std::string>& names);
     const std::vector<CRenderPart*>& GetRenderParts() const;
+    // Takes the parts out of the render-part list: a type calls it before it
+    // deletes the parts it handed out.
+    void RemoveRenderParts(const std::vector<CRenderPart*>& parts);
 
     // Objects and draw trees ---------------------------------------------------------
 
@@ -278,6 +282,27 @@ public:
     // Pixel-space device state for screen objects.
     void Setup2D();
     const SDrawStatistics& GetDrawStatistics() const;
+
+    // Shadow map ------------------------------------------------------------------
+
+    // (Re)makes the shadow texture (the settings' "shadowSize" square) and
+    // its effect "gfx\FX\shadowmap.fx"; shadows are supported only when
+    // both exist and the effect's technique validates.
+    void CreateShadowMap();
+    void ReleaseShadowMap();
+    bool IsShadowSupported() const;
+    // The casters of the group drawn dark into the shadow texture (cleared
+    // to white) from the first light of the group, its shadow camera fitted
+    // round (0, 0, 30) for the extent. Nothing unless shadows are supported
+    // and switched on and the group has a light.
+    void RenderShadowMap(CViewport& viewport, CObjectGroup& group, float extent);
+    // Brackets the drawing of the receivers, which darken the target where
+    // the light's shadow texture is dark; false (nothing set) unless shadows
+    // are supported and switched on.
+    bool BeginShadowReceive(const CCamera& camera, const CLight& light);
+    void EndShadowReceive();
+    CEffect* GetShadowEffect() const;
+    std::shared_ptr<CBaseTexture> GetShadowTexture() const;
 
     // Static primitives (texturedprimitive.h) ------------------------------------------
 
