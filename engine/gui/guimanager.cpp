@@ -169,7 +169,7 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         type = std::make_unique<CEditBoxType>();
         break;
     case KEYWORD_3DBUTTONTYPE:
-        type = std::make_unique<C3dButtonType>();
+        type = std::make_unique<C3dButtonType>(m_graphics, this);
         break;
     case KEYWORD_INSTANTTEXTBOXTYPE:
         type = std::make_unique<CInstantTextBoxType>();

@@ -2,15 +2,17 @@
 // (and, at the end, of the types that build nothing yet):
 // scroll bars ("scrollbarType"), edit fields ("editBoxType"), instant text
 // boxes ("instantTextBoxType"), overlapping-element boxes
-// ("OverlappingElementsBoxType"), 3D GUI elements ("threeDguiType"), 3D
-// buttons ("3dButtonType") and list boxes ("listBoxType", whose type is
-// listboxtype.h). Each is a widget of its type that a window builds, finds by
+// ("OverlappingElementsBoxType") and list boxes ("listBoxType", whose type
+// is listboxtype.h). 3D buttons and 3D GUI elements are threedbutton.h and
+// threedgui.h. Each is a widget of its type that a window builds, finds by
 // name, shows, hides and closes with its other elements; it draws nothing
 // and takes no input. Their types read their name and pass every other key
 // over for now.
 #pragma once
 
 #include "engine/gui/guitype.h"
+#include "engine/gui/threedbutton.h"
+#include "engine/gui/threedgui.h"
 #include "engine/gui/widget.h"
 
 #include <memory>
@@ -93,35 +95,6 @@ public:
     {
         return MakeElement<COverlappingElementsBox>(manager);
     }
-};
-
-class CThreeDGuiElement : public CPlainWidget
-{
-public:
-    using CPlainWidget::CPlainWidget;
-};
-class CThreeDGuiType : public CPlainElementType
-{
-public:
-    std::unique_ptr<CThreeDGuiElement> CreateElement(CGuiManager* manager)
-    {
-        return MakeElement<CThreeDGuiElement>(manager);
-    }
-};
-
-// A button: it answers as one of the window's buttons.
-class C3dButton : public CButton
-{
-public:
-    using CButton::CButton;
-    void UpdateVisual(CInputHandler*) override {}
-    void Show() override { m_shown = true; }
-    void Hide() override { m_shown = false; }
-};
-class C3dButtonType : public CPlainElementType
-{
-public:
-    std::unique_ptr<C3dButton> Create3dButton(CGuiManager* manager) { return MakeElement<C3dButton>(manager); }
 };
 
 class CListBox : public CPlainWidget

@@ -74,7 +74,7 @@ void CWindowType::HandleToken(CScriptReader& reader, int32_t keyId)
         list = &m_names.checkboxes;
         break;
     case KEYWORD_3DBUTTONTYPE:
-        child = std::make_unique<C3dButtonType>();
+        child = std::make_unique<C3dButtonType>(m_graphics, m_manager);
         list = &m_names.threeDButtons;
         break;
     case KEYWORD_TEXTBOXTYPE:
@@ -94,7 +94,7 @@ void CWindowType::HandleToken(CScriptReader& reader, int32_t keyId)
         list = &m_names.scrollbars;
         break;
     case KEYWORD_THREEDGUITYPE:
-        child = std::make_unique<CThreeDGuiType>();
+        child = std::make_unique<CThreeDGuiType>(m_graphics, m_manager);
         list = &m_names.threeDGuis;
         break;
     case KEYWORD_OVERLAPPINGELEMENTSBOXTYPE:
