@@ -18,9 +18,9 @@ with their textures. Everything is made here from plain numbers:
   figure.x      a two-bone skinned figure: a box 0.6 wide and 2 high on
                 y = 0; the vertices below y = 1 follow the bone "Lower",
                 those above follow "Upper" (a child of "Lower" whose origin
-                is at y = 1). Two animation sets of one second: "Stand"
-                keeps the figure straight, "Bend" turns "Upper" by 90
-                degrees about z (towards -x) over the second.
+                is at y = 1). Two animation sets: "Stand" (four seconds)
+                keeps the figure straight, "Bend" (one second) turns
+                "Upper" by 90 degrees about z (towards -x).
 
 Usage: scripts/make_sample_models.py [folder]
 (default: data/gfx/models beside scripts/)
@@ -237,8 +237,8 @@ def figure():
     straight = translation(0, 1, 0)
     bent = multiply(rotation_z(math.pi / 2), translation(0, 1, 0))
     text += "AnimationSet Stand {\n"
-    text += matrix_keys("Lower", [(0, IDENTITY), (4800, IDENTITY)])
-    text += matrix_keys("Upper", [(0, straight), (4800, straight)])
+    text += matrix_keys("Lower", [(0, IDENTITY), (4 * 4800, IDENTITY)])
+    text += matrix_keys("Upper", [(0, straight), (4 * 4800, straight)])
     text += "}\n"
     text += "AnimationSet Bend {\n"
     text += matrix_keys("Lower", [(0, IDENTITY), (4800, IDENTITY)])

@@ -1,5 +1,6 @@
 #include "engine/graphics/graphics.h"
 
+#include "engine/graphics/animatedmeshtype.h"
 #include "engine/graphics/device/adapters.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/resulttext.h"
@@ -56,6 +57,7 @@ struct CGraphics::SParts
     std::shared_ptr<CSurface> depthSurface;
     CTextureHandler textureHandler;
     CEffectHandler effectHandler;
+    CAnimationLibrary animationLibrary;
     SDeviceCaps caps;
     int32_t width = 0;
     int32_t height = 0;
@@ -648,6 +650,11 @@ CTextureHandler& CGraphics::GetTextureHandler() const
 std::shared_ptr<CBaseTexture> CGraphics::GetTextureByIndex(int32_t index) const
 {
     return m_parts->textureHandler.GetTextureByIndex(index);
+}
+
+CAnimationLibrary& CGraphics::GetAnimationLibrary() const
+{
+    return m_parts->animationLibrary;
 }
 
 CEffectHandler& CGraphics::GetEffectHandler() const

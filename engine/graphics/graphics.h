@@ -28,6 +28,7 @@
 #include <vector>
 
 class C2DObjectType;
+class CAnimationLibrary;
 class C3DObjectType;
 class CBaseTexture;
 class CGraphicalObject;
@@ -156,6 +157,9 @@ public:
     // outside the table.
     std::shared_ptr<CBaseTexture> GetTextureByIndex(int32_t index) const;
     CEffectHandler& GetEffectHandler() const;
+    // The animation controllers by name that animated mesh types take
+    // their extra animation sets from.
+    CAnimationLibrary& GetAnimationLibrary() const;
     CGraphicsSettings& GetSettings() const;
     const SDeviceCaps& GetDeviceCaps() const;
     CViewport& GetDefaultViewport() const;

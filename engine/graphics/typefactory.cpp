@@ -1,6 +1,7 @@
 #include "engine/graphics/typefactory.h"
 
 #include "engine/graphics/animatedmaptexttype.h"
+#include "engine/graphics/animatedmeshtype.h"
 #include "engine/graphics/arrowtype.h"
 #include "engine/graphics/billboard.h"
 #include "engine/graphics/bitmapfont.h"
@@ -51,6 +52,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CMapTextType>();
     case KEYWORD_MESHTYPE:
         return std::make_unique<CMeshType>(graphics.GetEffectHandler());
+    case KEYWORD_ANIMATEDMESHTYPE:
+        return std::make_unique<CAnimatedMeshType>(graphics, graphics.GetAnimationLibrary());
     case KEYWORD_ARROWTYPE:
         return std::make_unique<CArrowType>(graphics);
     case KEYWORD_LIGHTTYPE:

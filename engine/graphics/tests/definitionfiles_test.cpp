@@ -104,7 +104,7 @@ TEST_F(DefinitionFilesTest, TheSampleInterfaceReadsWithoutErrors)
     }
     std::filesystem::current_path(old);
     EXPECT_EQ(Count(TABLE_SPRITE_TYPES), 11);
-    EXPECT_EQ(Count(TABLE_OBJECT_TYPES), 7);
+    EXPECT_EQ(Count(TABLE_OBJECT_TYPES), 8);
     EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_tree")->IsLoaded());
     EXPECT_TRUE(m_graphics->FindMapObjectType("moveArrow")->IsLoaded());
     EXPECT_EQ(Count(TABLE_LIGHT_TYPES), 2);
