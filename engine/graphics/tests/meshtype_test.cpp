@@ -251,6 +251,54 @@ TEST_F(MeshTypeTest, EffectsRegisterUnderTheirNameOrTheirPathWithSlashes)
     EXPECT_NE(bark.GetTechnique(), nullptr);
 }
 
+TEST_F(MeshTypeTest, DrawingWithTheEffectFillsItsParametersAndTintsOnlyWhenColoured)
+{
+    ReadGfx("objectTypes = { meshType = { name = \"tree\" xFile = \"gfx/models/tree.x\""
+            " effectFile = \"gfx/FX/mesh.fx\" } }\n");
+    m_graphics->LoadAllObjectTypes();
+    CMeshMaterial& leaves = *Mesh("tree")->GetMaterials()[1];
+    CEffect& effect = *leaves.GetEffect();
+    CDevice& device = m_graphics->GetDevice();
+    CSceneParameters parameters;
+    parameters.world = MatrixTranslation(1.0f, 2.0f, 3.0f);
+    parameters.lightDirection = {0.0f, -1.0f, 0.0f};
+    parameters.lightColour = {0.5f, 0.25f, 1.0f};
+    leaves.SetHighAmbient(0x80FF0000u);
+    const auto value = [&](const char* name) {
+        CVector4 vector;
+        effect.GetValue(name, &vector, sizeof(vector));
+        return vector;
+    };
+
+    device.SetRenderState(D3DRS_TEXTUREFACTOR, 0x12345678u);
+    m_graphics->BeginScene(false);
+    leaves.SelectDefaultTechnique();
+    leaves.Draw(*m_graphics, device, parameters, CColor(), false);
+    m_graphics->EndScene();
+    // Opaque white: no texture-factor states, set or reset; the blend
+    // colour is white all the same.
+    EXPECT_EQ(device.GetRenderState(D3DRS_TEXTUREFACTOR), 0x12345678u);
+    EXPECT_FLOAT_EQ(value("BlendColor").x, 1.0f);
+    EXPECT_FLOAT_EQ(value("BlendColor").w, 1.0f);
+    EXPECT_FLOAT_EQ(value("HighAmbient").x, 1.0f);
+    EXPECT_FLOAT_EQ(value("HighAmbient").w, 128.0f * 0.0039215689f);
+    EXPECT_FLOAT_EQ(value("LightDirection").y, -1.0f);
+    EXPECT_FLOAT_EQ(value("LightDirection").w, 1.0f);
+    EXPECT_FLOAT_EQ(value("LightColor").y, 0.25f);
+    // The leaves' own diffuse colour, set again before their draw.
+    EXPECT_FLOAT_EQ(value("Diffuse").x, leaves.GetMaterial().diffuse.r);
+    CMatrix4 world;
+    effect.GetValue("WorldMatrix", &world, sizeof(world));
+    EXPECT_FLOAT_EQ(world.m[3][1], 2.0f);
+
+    // A colour tints the stages for the draw and resets them after it.
+    m_graphics->BeginScene(false);
+    leaves.Draw(*m_graphics, device, parameters, CColor(1.0f, 0.0f, 0.0f, 1.0f), true);
+    m_graphics->EndScene();
+    EXPECT_EQ(device.GetRenderState(D3DRS_TEXTUREFACTOR), 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(value("BlendColor").y, 0.0f);
+}
+
 TEST_F(MeshTypeTest, AnEffectThatFailsGivesPartsWithoutEffect)
 {
     CLogCapture log;
