@@ -358,6 +358,29 @@ TEST_F(AnimatedMeshTest, AnObjectIsHitOnItsPosedMesh)
     EXPECT_FLOAT_EQ(object->HitTest(0, 0, CMatrix4{}, {0.0f, 1.0f, -1.0f}, nullptr, false), -1.0f);
 }
 
+TEST_F(AnimatedMeshTest, TheFirstMeshHitInWalkOrderAnswersNotTheNearest)
+{
+    // Two frames, each with one triangle across the z axis: the first at
+    // z = 10, its sibling nearer at z = 5.
+    const auto triangle = [](const char* frame, float z) {
+        const std::string depth = std::to_string(z);
+        return std::string("Frame ") + frame +
+               " {\n FrameTransformMatrix { 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n" +
+               " Mesh { 3; -5.0;-5.0;" + depth + ";, 0.0;5.0;" + depth + ";, 5.0;-5.0;" + depth +
+               ";; 1; 3;0,1,2;;\n  MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; "
+               "0.0;0.0;0.0;; } }\n }\n}\n";
+    };
+    const std::string model = ::testing::TempDir() + "/two_triangles.x";
+    std::ofstream(model) << "xof 0303txt 0032\n" << triangle("Far", 10.0f) << triangle("Near", 5.0f);
+    CAnimatedMeshType& type = ReadType("name = \"test\" xFile = \"" + model + "\"");
+    ASSERT_NE(type.GetRootFrame(), nullptr);
+    type.UpdateFrameMatrices(CMatrix4{});
+    EXPECT_NEAR(type.HitTest(CMatrix4{}, {0.0f, 0.0f, 1.0f}, false), 10.0f, 1e-4f);
+    // Through the point (0, 0) along +z from z = -10.
+    EXPECT_NEAR(type.HitTest(CMatrix4{}, {0.0f, 0.0f, 0.0f}, true), 20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(type.HitTest(CMatrix4{}, {0.0f, 0.0f, -1.0f}, false), -1.0f);
+}
+
 // Two figures side by side, skinned by the effect: the left one stands,
 // the right one is three quarters into its bend.
 TEST_F(AnimatedMeshTest, TheFigureAtTwoPoses)
