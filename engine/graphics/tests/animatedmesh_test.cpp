@@ -7,6 +7,7 @@
 #include "engine/graphics/device/effect.h"
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/objecttypetable.h"
+#include "engine/graphics/texturehandler.h"
 
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
@@ -347,6 +348,23 @@ TEST_F(AnimatedMeshTest, TheLibraryAddsItsSetsToTypesAndObjects)
     EXPECT_EQ(object->GetTrack(), 1);
     EXPECT_EQ(object->GetController()->GetTrackAnimationSet(1)->GetName(), "Bend");
     EXPECT_EQ(type.GetController()->GetNumAnimationSets(), 4u) << "the type's own stays";
+}
+
+TEST_F(AnimatedMeshTest, AnObjectsTextureHoldsOneReferenceUntilReplacedOrGone)
+{
+    CTextureHandler& textures = m_graphics->GetTextureHandler();
+    const int32_t before = textures.GetTextureCount();
+    std::unique_ptr<CAnimatedMesh> object = MakeObject(Figure());
+    ASSERT_TRUE(object->SetTextureName("gfx/interface/tile.tga"));
+    const int32_t tile = textures.GetIndex("gfx/interface/tile.tga");
+    EXPECT_EQ(textures.GetReferences(tile), 1);
+    // The same name again keeps one reference; another name frees the first.
+    object->SetTextureName("gfx/interface/tile.tga");
+    EXPECT_EQ(textures.GetReferences(tile), 1);
+    object->SetTextureName("gfx/interface/scroll.tga");
+    EXPECT_EQ(textures.GetIndex("gfx/interface/tile.tga"), -1);
+    object.reset();
+    EXPECT_EQ(textures.GetTextureCount(), before);
 }
 
 TEST_F(AnimatedMeshTest, AnObjectIsHitOnItsPosedMesh)
