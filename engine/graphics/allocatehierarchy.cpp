@@ -88,7 +88,7 @@ std::vector<SXVertex> SkinVertices(const SXMeshData& source, const std::vector<S
     return result;
 }
 
-CAllocateHierarchy::CAllocateHierarchy(CDevice& device, CEffect* effect, CTextureHandler& textures, std::string folder)
+CAllocateHierarchy::CAllocateHierarchy(CDevice& device, CShaderEffect* effect, CTextureHandler& textures, std::string folder)
     : m_device(device), m_effect(effect), m_textures(textures), m_folder(std::move(folder))
 {
 }

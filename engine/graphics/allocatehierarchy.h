@@ -25,7 +25,7 @@
 
 class CBaseTexture;
 class CDevice;
-class CEffect;
+class CShaderEffect;
 class CTextureHandler;
 
 struct SMeshContainer
@@ -73,7 +73,7 @@ std::vector<SXVertex> SkinVertices(const SXMeshData& source, const std::vector<S
 class CAllocateHierarchy
 {
 public:
-    CAllocateHierarchy(CDevice& device, CEffect* effect, CTextureHandler& textures, std::string folder);
+    CAllocateHierarchy(CDevice& device, CShaderEffect* effect, CTextureHandler& textures, std::string folder);
 
     std::unique_ptr<SFrame> CreateFrame(const std::string& name) const;
     std::unique_ptr<SMeshContainer> CreateMeshContainer(const SXMeshData& data);
@@ -99,7 +99,7 @@ private:
     CDevice& m_device;
     uint16_t m_textTextureWidth = 0;
     uint16_t m_textTextureHeight = 0;
-    CEffect* m_effect;
+    CShaderEffect* m_effect;
     CTextureHandler& m_textures;
     int32_t m_diffuseTextureIndex = -1;
     int32_t m_normalTextureIndex = -1;

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-class CEffect;
+class CShaderEffect;
 
 inline constexpr const char* ARROW_EFFECT_NAME = "ArrowEffect";
 
@@ -43,7 +43,7 @@ public:
     int32_t GetTextureIndex() const { return m_textureIndex; }
     int32_t GetBodyTextureIndex() const { return m_bodyTextureIndex; }
     int32_t GetEffectIndex() const { return m_effectIndex; }
-    CEffect* GetArrowEffect() const { return m_arrowEffect; }
+    CShaderEffect* GetArrowEffect() const { return m_arrowEffect; }
     const CColor& GetColor() const { return m_color; }
     const CColor& GetColorTwo() const { return m_colorTwo; }
     float GetSize() const { return m_size; }
@@ -68,6 +68,6 @@ private:
     std::string m_bodyTexture;
     int32_t m_bodyTextureIndex = -1;
     std::string m_effectFile;
-    CEffect* m_arrowEffect = nullptr;
+    CShaderEffect* m_arrowEffect = nullptr;
     int32_t m_effectIndex = -1;
 };

@@ -146,7 +146,7 @@ CMatrix4 CBillboardType::FaceCamera(const CMatrix4& view, const CMatrix4& transf
 void CBillboardType::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& transform, int32_t selected,
                           int32_t frame, bool flip, float rotation)
 {
-    CEffect* effect = graphics.GetEffectHandler().GetEffectByIndex(static_cast<uint32_t>(m_effectIndex));
+    CShaderEffect* effect = graphics.GetEffectHandler().GetEffectByIndex(static_cast<uint32_t>(m_effectIndex));
     const CCamera* camera = FindSceneCamera(graphics);
     if (effect == nullptr || camera == nullptr || m_quad == nullptr || m_declaration == nullptr)
         return;

@@ -53,7 +53,7 @@ private:
     std::vector<SSpriteVertex> m_vertices;
     int32_t m_builtFrame = 0;
     std::string m_effectFile;
-    CEffect* m_ownEffect = nullptr;
+    CShaderEffect* m_ownEffect = nullptr;
     bool m_refusalLogged = false;
 };
 

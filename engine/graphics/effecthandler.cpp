@@ -26,14 +26,14 @@ uint32_t CEffectHandler::GetEffect(const std::string& path, const std::string& n
     return static_cast<uint32_t>(m_count);
 }
 
-CEffect* CEffectHandler::GetEffectByIndex(uint32_t index) const
+CShaderEffect* CEffectHandler::GetEffectByIndex(uint32_t index) const
 {
     if (index == 0 || index > m_effects.size())
         return nullptr;
     return m_effects[index - 1].get();
 }
 
-CEffect* CEffectHandler::FindEffect(const std::string& name) const
+CShaderEffect* CEffectHandler::FindEffect(const std::string& name) const
 {
     const auto found = m_indices.find(name);
     return found != m_indices.end() ? GetEffectByIndex(found->second) : nullptr;
@@ -44,18 +44,18 @@ bool CEffectHandler::ReloadEffect(const std::string& name, CDevice& device)
     const auto found = m_indices.find(name);
     if (found == m_indices.end())
         return false;
-    std::unique_ptr<CEffect> effect = LoadEffect(m_paths[found->second - 1], device);
+    std::unique_ptr<CShaderEffect> effect = LoadEffect(m_paths[found->second - 1], device);
     if (!effect)
         return false;
     m_effects[found->second - 1] = std::move(effect);
     return true;
 }
 
-std::unique_ptr<CEffect> CEffectHandler::LoadEffect(const std::string& path, CDevice& device)
+std::unique_ptr<CShaderEffect> CEffectHandler::LoadEffect(const std::string& path, CDevice& device)
 {
-    std::unique_ptr<CEffect> effect;
+    std::unique_ptr<CShaderEffect> effect;
     std::string errors;
-    const HRESULT result = CEffect::CreateFromFile(device, path, effect, errors);
+    const HRESULT result = CShaderEffect::CreateFromFile(device, path, effect, errors);
     if (Succeeded(result))
         return effect;
     if (errors.empty())
@@ -69,14 +69,14 @@ std::unique_ptr<CEffect> CEffectHandler::LoadEffect(const std::string& path, CDe
 
 void CEffectHandler::OnLostDevice()
 {
-    for (const std::unique_ptr<CEffect>& effect : m_effects)
+    for (const std::unique_ptr<CShaderEffect>& effect : m_effects)
         if (effect)
             effect->OnLostDevice();
 }
 
 void CEffectHandler::OnResetDevice()
 {
-    for (const std::unique_ptr<CEffect>& effect : m_effects)
+    for (const std::unique_ptr<CShaderEffect>& effect : m_effects)
         if (effect)
             effect->OnResetDevice();
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 class CDevice;
-class CEffect;
+class CShaderEffect;
 
 class CEffectHandler
 {
@@ -29,13 +29,13 @@ public:
     // under it.
     uint32_t GetEffect(const std::string& path, const std::string& name, CDevice& device);
     // Null for 0, for an index never given out, and for a file that failed.
-    CEffect* GetEffectByIndex(uint32_t index) const;
-    CEffect* FindEffect(const std::string& name) const;
+    CShaderEffect* GetEffectByIndex(uint32_t index) const;
+    CShaderEffect* FindEffect(const std::string& name) const;
     // Loads the name's file again; on success the new effect replaces the
     // old one, on failure the old one stays and the answer is false.
     bool ReloadEffect(const std::string& name, CDevice& device);
     // One load with its log lines; null on failure.
-    std::unique_ptr<CEffect> LoadEffect(const std::string& path, CDevice& device);
+    std::unique_ptr<CShaderEffect> LoadEffect(const std::string& path, CDevice& device);
 
     void OnLostDevice();
     void OnResetDevice();
@@ -43,7 +43,7 @@ public:
     int32_t GetCount() const { return m_count; }
 
 private:
-    std::vector<std::unique_ptr<CEffect>> m_effects;
+    std::vector<std::unique_ptr<CShaderEffect>> m_effects;
     std::vector<std::string> m_names;
     std::vector<std::string> m_paths;
     std::map<std::string, uint32_t> m_indices;

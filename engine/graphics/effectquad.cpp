@@ -9,7 +9,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
-void SetBarColours(CEffect& effect, const CColor& first, const CColor& second)
+void SetBarColours(CShaderEffect& effect, const CColor& first, const CColor& second)
 {
     const auto vector = [](const CColor& colour) {
         const std::array<float, 4> rgba = colour.GetRGBA();
@@ -60,7 +60,7 @@ void CEffectQuadType::Unload(CGraphics&)
     ReleaseTexture(m_textureIndex1);
 }
 
-CEffect* CEffectQuadType::GetOwnEffect() const
+CShaderEffect* CEffectQuadType::GetOwnEffect() const
 {
     return m_graphics.GetEffectHandler().GetEffectByIndex(m_effectIndex);
 }
@@ -84,7 +84,7 @@ void CEffectQuadType::BuildQuad()
                    {w, h, 0.0f, m_uMax, m_vMax}}};
 }
 
-void CEffectQuadType::DrawQuad(CGraphics& graphics, CDevice& device, CEffect& effect, const CMatrix4& transform)
+void CEffectQuadType::DrawQuad(CGraphics& graphics, CDevice& device, CShaderEffect& effect, const CMatrix4& transform)
 {
     const auto [width, height] = graphics.GetResolution();
     effect.SetMatrix("WorldViewProjectionMatrix",
@@ -166,7 +166,7 @@ std::unique_ptr<CGraphicalObject> CScrollingSpriteType::CreateObject(uint32_t pa
 
 void CScrollingSpriteType::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& transform, uint16_t frame)
 {
-    CEffect* effect = GetOwnEffect();
+    CShaderEffect* effect = GetOwnEffect();
     if (effect == nullptr)
         return;
     if (m_textureIndex1 < 0) {
@@ -251,7 +251,7 @@ std::unique_ptr<CGraphicalObject> CProgressBarType::CreateObject(uint32_t packed
 void CProgressBarType::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& transform, uint16_t progress,
                             const CColor& first, const CColor& second)
 {
-    CEffect* effect = GetOwnEffect();
+    CShaderEffect* effect = GetOwnEffect();
     if (effect == nullptr)
         return;
     if (m_textureIndex1 < 0 || m_textureIndex2 < 0) {

@@ -18,7 +18,7 @@
 
 // The two colours of a progress bar's effect: "vFirstColor" and
 // "vSecondColor" (red, green, blue, alpha).
-void SetBarColours(CEffect& effect, const CColor& first, const CColor& second);
+void SetBarColours(CShaderEffect& effect, const CColor& first, const CColor& second);
 
 class CEffectQuadType : public C2DObjectType
 {
@@ -38,7 +38,7 @@ public:
 
     CPoint GetQuadSize() const { return m_size; }
     const std::array<SSpriteVertex, 4>& GetVertices() const { return m_vertices; }
-    CEffect* GetOwnEffect() const;
+    CShaderEffect* GetOwnEffect() const;
 
 protected:
     // The effect and the first texture; then the quad.
@@ -48,7 +48,7 @@ protected:
     void BuildQuad();
     // The effect's technique is chosen and its parameters set: one pass over
     // the quad with the transform times the screen's projection.
-    void DrawQuad(CGraphics& graphics, CDevice& device, CEffect& effect, const CMatrix4& transform);
+    void DrawQuad(CGraphics& graphics, CDevice& device, CShaderEffect& effect, const CMatrix4& transform);
     void ReleaseTexture(int32_t& index);
 
     CGraphics& m_graphics;

@@ -53,7 +53,7 @@ bool CGraphicalObject::IsAnimated() const
 
 void CGraphicalObject::Refresh() {}
 
-CEffect* CGraphicalObject::GetEffect() const
+CShaderEffect* CGraphicalObject::GetEffect() const
 {
     if (m_effect != nullptr)
         return m_effect;

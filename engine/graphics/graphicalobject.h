@@ -43,7 +43,7 @@
 class CBaseTexture;
 class CCamera;
 class CDevice;
-class CEffect;
+class CShaderEffect;
 class CGraphics;
 class CGraphicalObject;
 class CObjectType;
@@ -135,8 +135,8 @@ public:
     virtual void Refresh();
 
     // The object's own effect when it has one, else its type's, else null.
-    CEffect* GetEffect() const;
-    void SetEffect(CEffect* effect) { m_effect = effect; }
+    CShaderEffect* GetEffect() const;
+    void SetEffect(CShaderEffect* effect) { m_effect = effect; }
 
     // Drawing --------------------------------------------------------------
 
@@ -313,7 +313,7 @@ public:
 protected:
     friend void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld);
 
-    CEffect* m_effect = nullptr;
+    CShaderEffect* m_effect = nullptr;
     std::string m_name;
     CObjectType* m_type = nullptr;
     bool m_blocking = false;

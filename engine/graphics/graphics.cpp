@@ -81,7 +81,7 @@ struct CGraphics::SParts
     bool shadowSupported = false;
     std::shared_ptr<CTexture> shadowTexture;
     std::shared_ptr<CSurface> shadowSurface;
-    std::unique_ptr<CEffect> shadowEffect;
+    std::unique_ptr<CShaderEffect> shadowEffect;
     std::unique_ptr<CClock> clock;
 
     ~SParts()
@@ -745,7 +745,7 @@ void CGraphics::CreateShadowMap()
     std::string errors;
     if (Failed(device.CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, *format, D3DPOOL_DEFAULT,
                                     parts.shadowTexture)) ||
-        Failed(CEffect::CreateFromFile(device, SHADOW_EFFECT_FILE, parts.shadowEffect, errors)) ||
+        Failed(CShaderEffect::CreateFromFile(device, SHADOW_EFFECT_FILE, parts.shadowEffect, errors)) ||
         parts.shadowEffect->GetCurrentTechnique() == nullptr ||
         Failed(parts.shadowEffect->ValidateTechnique(parts.shadowEffect->GetCurrentTechnique()))) {
         if (!errors.empty())
@@ -770,7 +770,7 @@ bool CGraphics::IsShadowSupported() const
     return m_parts->shadowSupported;
 }
 
-CEffect* CGraphics::GetShadowEffect() const
+CShaderEffect* CGraphics::GetShadowEffect() const
 {
     return m_parts->shadowEffect.get();
 }
@@ -801,7 +801,7 @@ void CGraphics::RenderShadowMap(CViewport&, CObjectGroup& group, float extent)
             device.SetRenderState(state, 0);
         device.Clear(D3DCLEAR_TARGET, OPAQUE_WHITE, 1.0f, 0);
         if (!group.GetLights().empty()) {
-            CEffect& effect = *parts.shadowEffect;
+            CShaderEffect& effect = *parts.shadowEffect;
             effect.SetTechnique("RenderShadow");
             uint32_t passes = 0;
             effect.Begin(&passes, 0);
@@ -831,7 +831,7 @@ bool CGraphics::BeginShadowReceive(const CCamera& camera, const CLight& light)
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
     device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
-    CEffect* effect = parts.shadowEffect.get();
+    CShaderEffect* effect = parts.shadowEffect.get();
     if (effect != nullptr) {
         effect->SetTechnique("RenderShadowToScene");
         uint32_t passes = 0;
@@ -872,7 +872,7 @@ void CGraphics::EndShadowReceive()
     if (!parts.shadowSupported || !parts.settings->HasShadows())
         return;
     CDevice& device = *parts.device;
-    if (CEffect* effect = parts.shadowEffect.get()) {
+    if (CShaderEffect* effect = parts.shadowEffect.get()) {
         effect->EndPass();
         effect->End();
     } else {

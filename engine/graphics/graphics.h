@@ -47,7 +47,7 @@ struct CMatrix4;
 struct CVector3;
 class CDevice;
 class CDeviceListener;
-class CEffect;
+class CShaderEffect;
 class CEffectHandler;
 class CGraphicsSettings;
 class COsWindow;
@@ -279,7 +279,7 @@ public:
     // The geometry alone of the group's draw queue, in the scene pass's
     // order, with the world transform and, given an effect, its
     // "WorldViewMatrix" and "ProjectionMatrix"; no render state is set.
-    void DrawScene(CObjectGroup& group, const CMatrix4& view, const CMatrix4& projection, CEffect* effect, bool flag);
+    void DrawScene(CObjectGroup& group, const CMatrix4& view, const CMatrix4& projection, CShaderEffect* effect, bool flag);
     // The 2D passes: the default tree, then the interface tree on top.
     void DrawDefaultTree(bool beginEnd);
     void DrawGui(bool beginEnd);
@@ -305,7 +305,7 @@ public:
     // are supported and switched on.
     bool BeginShadowReceive(const CCamera& camera, const CLight& light);
     void EndShadowReceive();
-    CEffect* GetShadowEffect() const;
+    CShaderEffect* GetShadowEffect() const;
     std::shared_ptr<CBaseTexture> GetShadowTexture() const;
 
     // Static primitives (texturedprimitive.h) ------------------------------------------

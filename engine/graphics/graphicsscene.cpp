@@ -634,7 +634,7 @@ void CGraphics::DrawScene3D(CViewport& viewport, CObjectGroup& group)
     // Camera matrices once per effect and frame.
     CEffectHandler& effects = GetEffectHandler();
     for (int32_t index = 1; index <= effects.GetCount(); ++index) {
-        CEffect* effect = effects.GetEffectByIndex(static_cast<uint32_t>(index));
+        CShaderEffect* effect = effects.GetEffectByIndex(static_cast<uint32_t>(index));
         if (effect == nullptr)
             continue;
         if (effect->GetParameterByName("ViewMatrix") != nullptr)
@@ -711,7 +711,7 @@ void CGraphics::DrawScene3D(CViewport& viewport, CObjectGroup& group)
     device.SetTexture(0, nullptr);
 }
 
-void CGraphics::DrawScene(CObjectGroup& group, const CMatrix4& view, const CMatrix4& projection, CEffect* effect,
+void CGraphics::DrawScene(CObjectGroup& group, const CMatrix4& view, const CMatrix4& projection, CShaderEffect* effect,
                           bool flag)
 {
     const std::deque<CGraphicalObject*>& objects = group.GetDrawQueue();
@@ -799,7 +799,7 @@ void CGraphics::CollectGuiTree(CGraphicalObject* node, const CMatrix4& parent)
 void CGraphics::DrawGuiList()
 {
     CDevice& device = GetDevice();
-    CEffect* running = nullptr;
+    CShaderEffect* running = nullptr;
     const std::string* runningTechnique = nullptr;
     const auto end = [&] {
         running->EndPass();
@@ -808,7 +808,7 @@ void CGraphics::DrawGuiList()
         runningTechnique = nullptr;
     };
     for (CGraphicalObject* object : m_scene->drawList) {
-        CEffect* effect = object->GetEffect();
+        CShaderEffect* effect = object->GetEffect();
         const std::string& technique = object->GetSecondaryResourceName();
         if (effect != nullptr && (effect != running || runningTechnique == nullptr || technique != *runningTechnique)) {
             if (running != nullptr)

@@ -66,7 +66,7 @@ CMeshMaterial::CMeshMaterial(CXMesh* mesh, uint32_t subset, const SXMaterial& ma
 }
 
 CMeshMaterial::CMeshMaterial(CXMesh* mesh, uint32_t subset, const SXMaterial& material, CTextureHandler& textures,
-                             CEffect* effect, int32_t effectIndex, const std::string& folder)
+                             CShaderEffect* effect, int32_t effectIndex, const std::string& folder)
     : CMeshMaterial(mesh, subset, material, textures)
 {
     // An effect that did not load leaves a part without effect.
@@ -198,7 +198,7 @@ void CMeshMaterial::Draw(CGraphics& graphics, CDevice& device, CSceneParameters&
             graphics.SetTextureFactorStates(argb, colourStage, textured, false);
         DrawSubset(device);
     } else {
-        CEffect& effect = *m_effect;
+        CShaderEffect& effect = *m_effect;
         const auto handle = [&](EMeshParameter parameter) { return m_handles[parameter]; };
         if (handle(MESH_PARAMETER_CAMERA_POSITION) != nullptr && graphics.GetCurrentViewport() != nullptr)
             effect.SetVector(handle(MESH_PARAMETER_CAMERA_POSITION),

@@ -37,7 +37,7 @@
 #include <cstdint>
 #include <string>
 
-class CEffect;
+class CShaderEffect;
 class CEffectParameter;
 class CEffectTechnique;
 class CTextureHandler;
@@ -92,7 +92,7 @@ public:
     // that shows it. An effect index whose effect failed to load (null)
     // makes a part without effect.
     CMeshMaterial(CXMesh* mesh, uint32_t subset, const SXMaterial& material, CTextureHandler& textures,
-                  CEffect* effect, int32_t effectIndex, const std::string& folder);
+                  CShaderEffect* effect, int32_t effectIndex, const std::string& folder);
     // Without effect: texture 0 only, from T or the folder's T.
     CMeshMaterial(CXMesh* mesh, uint32_t subset, const SXMaterial& material, CTextureHandler& textures,
                   const std::string& folder);
@@ -104,7 +104,7 @@ public:
     int32_t GetId() const { return m_id; }
     uint32_t GetSubset() const { return m_subset; }
     const SMaterial& GetMaterial() const { return m_material; }
-    CEffect* GetEffect() const { return m_effect; }
+    CShaderEffect* GetEffect() const { return m_effect; }
     // -1 without effect.
     int32_t GetEffectIndex() const { return m_effectIndex; }
     // The texture-handler slot of texture i (0 to 3), -1 for none.
@@ -148,7 +148,7 @@ private:
     uint32_t m_subset;
     SMaterial m_material;
     CTextureHandler& m_textureHandler;
-    CEffect* m_effect = nullptr;
+    CShaderEffect* m_effect = nullptr;
     uint32_t m_highAmbient = 0;
     int32_t m_effectIndex = -1;
     std::array<int32_t, 4> m_textures{-1, -1, -1, -1};

@@ -170,7 +170,7 @@ bool CMeshType::LoadMesh(CGraphics& graphics, const std::string& path)
         m_mesh.reset();
         return false;
     }
-    CEffect* effect = nullptr;
+    CShaderEffect* effect = nullptr;
     int32_t effectIndex = -1;
     if (!m_effectFile.empty()) {
         if (m_effectName.empty()) {

@@ -25,7 +25,7 @@
 class CBaseTexture;
 class CGraphicalObject;
 class CDevice;
-class CEffect;
+class CShaderEffect;
 class CGraphics;
 class CRenderPart;
 struct CMatrix4;
@@ -71,7 +71,7 @@ public:
 
     const std::string& GetName() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    CEffect* GetEffect() const { return m_effect; }
+    CShaderEffect* GetEffect() const { return m_effect; }
     int32_t GetRefCount() const { return m_refCount; }
     bool HasNoRefCount() const { return m_noRefCount; }
     int32_t GetLoadType() const { return m_loadType; }
@@ -87,7 +87,7 @@ protected:
     std::string m_name;
     // Set by the types that draw with an effect; objects without an effect
     // of their own draw with it.
-    CEffect* m_effect = nullptr;
+    CShaderEffect* m_effect = nullptr;
     std::string m_secondaryName;
     // Texture file names collected from the block, and the texture-handler
     // slots loaded from them (emptied when the resources are released).

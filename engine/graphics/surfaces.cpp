@@ -114,7 +114,7 @@ CWater::CWater(CObjectType& type, CGraphics& graphics, const std::string& textur
                                                    textureFile, std::move(coordinates));
 
     std::string errors;
-    if (Failed(CEffect::CreateFromFile(graphics.GetDevice(), WATER_EFFECT_FILE, m_effect, errors))) {
+    if (Failed(CShaderEffect::CreateFromFile(graphics.GetDevice(), WATER_EFFECT_FILE, m_effect, errors))) {
         TARN_LOG(LOG_KESTROWIND_ERROR) << "D3DXCreateEffectFromFile failed for file: " << WATER_EFFECT_FILE
                                        << " with error: " << errors << "\n";
         m_effect.reset();
@@ -250,7 +250,7 @@ std::unique_ptr<CGraphicalObject> CProgressBar3DType::CreateObject()
 
 void CProgressBar3DType::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, uint16_t progress)
 {
-    CEffect* effect = graphics.GetEffectHandler().GetEffectByIndex(m_effectIndex);
+    CShaderEffect* effect = graphics.GetEffectHandler().GetEffectByIndex(m_effectIndex);
     if (effect == nullptr)
         return;
     effect->SetTechnique("tec0");

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-class CEffect;
+class CShaderEffect;
 
 // The bump texture of water surfaces.
 inline constexpr const char* WATER_BUMP_TEXTURE = "gfx\\interface\\oceanBump.tga";
@@ -82,7 +82,7 @@ public:
     const std::string& GetResourceName() const override { return m_textureFile; }
 
     const CTexturedPrimitive* GetPrimitive() const { return m_primitive.get(); }
-    CEffect* GetWaterEffect() const { return m_effect.get(); }
+    CShaderEffect* GetWaterEffect() const { return m_effect.get(); }
 
 private:
     CGraphics& m_graphics;
@@ -90,7 +90,7 @@ private:
     std::array<float, 2> m_size;
     std::array<float, 3> m_position;
     std::string m_textureFile;
-    std::unique_ptr<CEffect> m_effect;
+    std::unique_ptr<CShaderEffect> m_effect;
     int32_t m_bumpTexture = -1;
 };
 

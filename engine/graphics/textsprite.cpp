@@ -20,7 +20,7 @@ CTextSprite::CTextSprite(uint32_t packedScreenSize, CTextSpriteType& type)
     CGraphics& graphics = *m_graphics;
     graphics.AddDeviceListener(this);
     CEffectHandler& effects = graphics.GetEffectHandler();
-    CEffect* effect = effects.GetEffectByIndex(static_cast<uint32_t>(type.GetEffectIndex()));
+    CShaderEffect* effect = effects.GetEffectByIndex(static_cast<uint32_t>(type.GetEffectIndex()));
     if (effect == nullptr)
         effect = effects.GetEffectByIndex(effects.GetEffect(BUTTON_EFFECT_FILE, BUTTON_EFFECT_NAME, graphics.GetDevice()));
     SetEffect(effect);
@@ -232,7 +232,7 @@ void CTextSprite::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& wor
         BuildVertices();
         return;
     }
-    CEffect* effect = GetEffect();
+    CShaderEffect* effect = GetEffect();
     if (effect != nullptr) {
         effect->SetMatrix(m_worldViewProjection, world * m_projection);
         effect->SetTexture(m_tex0, m_texture);

@@ -113,15 +113,15 @@ bool CEffectParameter::IsTexture() const
 
 // Creation ------------------------------------------------------------------
 
-CEffect::CEffect(CDevice& device) : m_device(device), m_life(device.GetLife()) {}
+CShaderEffect::CShaderEffect(CDevice& device) : m_device(device), m_life(device.GetLife()) {}
 
-CEffect::~CEffect()
+CShaderEffect::~CShaderEffect()
 {
     if (m_begun && m_life->alive)
         m_device.SetProgram(nullptr);
 }
 
-HRESULT CEffect::CreateFromFile(CDevice& device, const std::string& path, std::unique_ptr<CEffect>& effect,
+HRESULT CShaderEffect::CreateFromFile(CDevice& device, const std::string& path, std::unique_ptr<CShaderEffect>& effect,
                                 std::string& errors)
 {
     effect.reset();
@@ -136,7 +136,7 @@ HRESULT CEffect::CreateFromFile(CDevice& device, const std::string& path, std::u
         break;
     }
 
-    std::unique_ptr<CEffect> built(new CEffect(device));
+    std::unique_ptr<CShaderEffect> built(new CShaderEffect(device));
     std::map<std::string, CEffectParameter*, std::less<>> byName;
     const auto findOrAdd = [&](const std::string& name) {
         auto found = byName.find(name);
@@ -264,7 +264,7 @@ HRESULT CEffect::CreateFromFile(CDevice& device, const std::string& path, std::u
 
 // Lookups ----------------------------------------------------------------------
 
-const CEffectParameter* CEffect::GetParameterByName(std::string_view name) const
+const CEffectParameter* CShaderEffect::GetParameterByName(std::string_view name) const
 {
     for (const auto& parameter : m_parameters)
         if (parameter->m_name == name)
@@ -272,7 +272,7 @@ const CEffectParameter* CEffect::GetParameterByName(std::string_view name) const
     return nullptr;
 }
 
-const CEffectParameter* CEffect::GetParameterBySemantic(std::string_view semantic) const
+const CEffectParameter* CShaderEffect::GetParameterBySemantic(std::string_view semantic) const
 {
     for (const auto& parameter : m_parameters)
         if (!parameter->m_semantic.empty() && parameter->m_semantic == semantic)
@@ -280,7 +280,7 @@ const CEffectParameter* CEffect::GetParameterBySemantic(std::string_view semanti
     return nullptr;
 }
 
-const CEffectTechnique* CEffect::GetTechniqueByName(std::string_view name) const
+const CEffectTechnique* CShaderEffect::GetTechniqueByName(std::string_view name) const
 {
     for (const auto& technique : m_techniques)
         if (technique->m_name == name)
@@ -288,18 +288,18 @@ const CEffectTechnique* CEffect::GetTechniqueByName(std::string_view name) const
     return nullptr;
 }
 
-const CEffectTechnique* CEffect::GetTechnique(uint32_t index) const
+const CEffectTechnique* CShaderEffect::GetTechnique(uint32_t index) const
 {
     return index < m_techniques.size() ? m_techniques[index].get() : nullptr;
 }
 
-CEffectParameter* CEffect::Resolve(CEffectParameterRef parameter)
+CEffectParameter* CShaderEffect::Resolve(CEffectParameterRef parameter)
 {
     const CEffectParameter* found = std::as_const(*this).Resolve(parameter);
     return const_cast<CEffectParameter*>(found);
 }
 
-const CEffectParameter* CEffect::Resolve(CEffectParameterRef parameter) const
+const CEffectParameter* CShaderEffect::Resolve(CEffectParameterRef parameter) const
 {
     if (parameter.m_parameter == nullptr)
         return parameter.m_name.empty() ? nullptr : GetParameterByName(parameter.m_name);
@@ -310,7 +310,7 @@ const CEffectParameter* CEffect::Resolve(CEffectParameterRef parameter) const
     return nullptr;
 }
 
-const CEffectTechnique* CEffect::Resolve(CEffectTechniqueRef technique) const
+const CEffectTechnique* CShaderEffect::Resolve(CEffectTechniqueRef technique) const
 {
     if (technique.m_technique == nullptr)
         return technique.m_name.empty() ? nullptr : GetTechniqueByName(technique.m_name);
@@ -320,7 +320,7 @@ const CEffectTechnique* CEffect::Resolve(CEffectTechniqueRef technique) const
     return nullptr;
 }
 
-HRESULT CEffect::SetTechnique(CEffectTechniqueRef technique)
+HRESULT CShaderEffect::SetTechnique(CEffectTechniqueRef technique)
 {
     const CEffectTechnique* resolved = Resolve(technique);
     if (resolved == nullptr)
@@ -329,7 +329,7 @@ HRESULT CEffect::SetTechnique(CEffectTechniqueRef technique)
     return D3D_OK;
 }
 
-const CEffectTechnique* CEffect::FindNextValidTechnique(const CEffectTechnique* after) const
+const CEffectTechnique* CShaderEffect::FindNextValidTechnique(const CEffectTechnique* after) const
 {
     size_t index = 0;
     if (after != nullptr) {
@@ -340,14 +340,14 @@ const CEffectTechnique* CEffect::FindNextValidTechnique(const CEffectTechnique* 
     return index < m_techniques.size() ? m_techniques[index].get() : nullptr;
 }
 
-HRESULT CEffect::ValidateTechnique(CEffectTechniqueRef technique) const
+HRESULT CShaderEffect::ValidateTechnique(CEffectTechniqueRef technique) const
 {
     return Resolve(technique) != nullptr ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 // Passes ---------------------------------------------------------------------------
 
-HRESULT CEffect::Begin(uint32_t* passes, uint32_t flags)
+HRESULT CShaderEffect::Begin(uint32_t* passes, uint32_t flags)
 {
     if (m_begun || m_current == nullptr)
         return D3DERR_INVALIDCALL;
@@ -382,7 +382,7 @@ HRESULT CEffect::Begin(uint32_t* passes, uint32_t flags)
     return D3D_OK;
 }
 
-HRESULT CEffect::BeginPass(uint32_t pass)
+HRESULT CShaderEffect::BeginPass(uint32_t pass)
 {
     if (!m_begun || m_pass != nullptr || pass >= m_current->GetPassCount())
         return D3DERR_INVALIDCALL;
@@ -398,7 +398,7 @@ HRESULT CEffect::BeginPass(uint32_t pass)
     return D3D_OK;
 }
 
-HRESULT CEffect::CommitChanges()
+HRESULT CShaderEffect::CommitChanges()
 {
     if (m_pass == nullptr)
         return D3DERR_INVALIDCALL;
@@ -406,7 +406,7 @@ HRESULT CEffect::CommitChanges()
     return D3D_OK;
 }
 
-HRESULT CEffect::EndPass()
+HRESULT CShaderEffect::EndPass()
 {
     if (m_pass == nullptr)
         return D3DERR_INVALIDCALL;
@@ -414,7 +414,7 @@ HRESULT CEffect::EndPass()
     return D3D_OK;
 }
 
-HRESULT CEffect::End()
+HRESULT CShaderEffect::End()
 {
     if (!m_begun)
         return D3DERR_INVALIDCALL;
@@ -433,7 +433,7 @@ HRESULT CEffect::End()
     return D3D_OK;
 }
 
-void CEffect::Upload(CEffectPass& pass, bool all)
+void CShaderEffect::Upload(CEffectPass& pass, bool all)
 {
     m_device.UseProgram(*pass.program);
     for (CEffectPass::SBinding& binding : pass.bindings) {
@@ -491,7 +491,7 @@ void CEffect::Upload(CEffectPass& pass, bool all)
 
 // Values ---------------------------------------------------------------------------
 
-HRESULT CEffect::StoreFloats(CEffectParameterRef reference, const float* values, size_t count)
+HRESULT CShaderEffect::StoreFloats(CEffectParameterRef reference, const float* values, size_t count)
 {
     CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr || parameter->IsTexture())
@@ -510,12 +510,12 @@ HRESULT CEffect::StoreFloats(CEffectParameterRef reference, const float* values,
     return D3D_OK;
 }
 
-HRESULT CEffect::SetMatrix(CEffectParameterRef reference, const CMatrix4& matrix)
+HRESULT CShaderEffect::SetMatrix(CEffectParameterRef reference, const CMatrix4& matrix)
 {
     return SetMatrixArray(reference, &matrix, 1);
 }
 
-HRESULT CEffect::SetMatrixArray(CEffectParameterRef reference, const CMatrix4* matrices, uint32_t count)
+HRESULT CShaderEffect::SetMatrixArray(CEffectParameterRef reference, const CMatrix4* matrices, uint32_t count)
 {
     const CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr || matrices == nullptr || (parameter->m_glType != 0 && !IsMatrixType(parameter->m_glType)))
@@ -528,7 +528,7 @@ HRESULT CEffect::SetMatrixArray(CEffectParameterRef reference, const CMatrix4* m
     return StoreFloats(reference, words.data(), words.size());
 }
 
-HRESULT CEffect::SetVector(CEffectParameterRef reference, const CVector4& vector)
+HRESULT CShaderEffect::SetVector(CEffectParameterRef reference, const CVector4& vector)
 {
     const CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr)
@@ -539,19 +539,19 @@ HRESULT CEffect::SetVector(CEffectParameterRef reference, const CVector4& vector
     return StoreFloats(reference, values, components);
 }
 
-HRESULT CEffect::SetFloat(CEffectParameterRef reference, float value)
+HRESULT CShaderEffect::SetFloat(CEffectParameterRef reference, float value)
 {
     return StoreFloats(reference, &value, 1);
 }
 
-HRESULT CEffect::SetFloatArray(CEffectParameterRef reference, const float* values, uint32_t count)
+HRESULT CShaderEffect::SetFloatArray(CEffectParameterRef reference, const float* values, uint32_t count)
 {
     if (values == nullptr)
         return D3DERR_INVALIDCALL;
     return StoreFloats(reference, values, count);
 }
 
-HRESULT CEffect::SetInt(CEffectParameterRef reference, int32_t value)
+HRESULT CShaderEffect::SetInt(CEffectParameterRef reference, int32_t value)
 {
     CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr || parameter->IsTexture())
@@ -568,12 +568,12 @@ HRESULT CEffect::SetInt(CEffectParameterRef reference, int32_t value)
     return D3D_OK;
 }
 
-HRESULT CEffect::SetBool(CEffectParameterRef reference, bool value)
+HRESULT CShaderEffect::SetBool(CEffectParameterRef reference, bool value)
 {
     return SetInt(reference, value ? 1 : 0);
 }
 
-HRESULT CEffect::SetValue(CEffectParameterRef reference, const void* data, uint32_t bytes)
+HRESULT CShaderEffect::SetValue(CEffectParameterRef reference, const void* data, uint32_t bytes)
 {
     CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr || parameter->IsTexture() || data == nullptr)
@@ -584,7 +584,7 @@ HRESULT CEffect::SetValue(CEffectParameterRef reference, const void* data, uint3
     return D3D_OK;
 }
 
-HRESULT CEffect::SetTexture(CEffectParameterRef reference, std::shared_ptr<CBaseTexture> texture)
+HRESULT CShaderEffect::SetTexture(CEffectParameterRef reference, std::shared_ptr<CBaseTexture> texture)
 {
     CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr || (parameter->m_glType != 0 && !parameter->IsTexture()))
@@ -594,7 +594,7 @@ HRESULT CEffect::SetTexture(CEffectParameterRef reference, std::shared_ptr<CBase
     return D3D_OK;
 }
 
-HRESULT CEffect::GetValue(CEffectParameterRef reference, void* data, uint32_t bytes) const
+HRESULT CShaderEffect::GetValue(CEffectParameterRef reference, void* data, uint32_t bytes) const
 {
     const CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr || data == nullptr)

@@ -51,7 +51,7 @@ public:
     bool IsTexture() const;
 
 private:
-    friend class CEffect;
+    friend class CShaderEffect;
 
     std::string m_name;
     std::string m_semantic;
@@ -76,7 +76,7 @@ public:
     uint32_t GetPassCount() const { return static_cast<uint32_t>(m_passes.size()); }
 
 private:
-    friend class CEffect;
+    friend class CShaderEffect;
 
     std::string m_name;
     std::vector<std::unique_ptr<CEffectPass>> m_passes;
@@ -92,7 +92,7 @@ public:
     CEffectParameterRef(const std::string& name) : m_name(name) {}
 
 private:
-    friend class CEffect;
+    friend class CShaderEffect;
     const CEffectParameter* m_parameter = nullptr;
     std::string_view m_name;
 };
@@ -107,23 +107,23 @@ public:
     CEffectTechniqueRef(const std::string& name) : m_name(name) {}
 
 private:
-    friend class CEffect;
+    friend class CShaderEffect;
     const CEffectTechnique* m_technique = nullptr;
     std::string_view m_name;
 };
 
-class CEffect
+class CShaderEffect
 {
 public:
     // Reads and builds the effect. D3DERR_NOTFOUND with no messages when the
     // file cannot be opened; D3DXERR_INVALIDDATA with the messages (file
     // errors, the GLSL compiler's and linker's) when it does not build.
-    static HRESULT CreateFromFile(CDevice& device, const std::string& path, std::unique_ptr<CEffect>& effect,
+    static HRESULT CreateFromFile(CDevice& device, const std::string& path, std::unique_ptr<CShaderEffect>& effect,
                                   std::string& errors);
-    ~CEffect();
+    ~CShaderEffect();
 
-    CEffect(const CEffect&) = delete;
-    CEffect& operator=(const CEffect&) = delete;
+    CShaderEffect(const CShaderEffect&) = delete;
+    CShaderEffect& operator=(const CShaderEffect&) = delete;
 
     const CEffectParameter* GetParameterByName(std::string_view name) const;
     const CEffectParameter* GetParameterBySemantic(std::string_view semantic) const;
@@ -165,7 +165,7 @@ public:
     void OnResetDevice() {}
 
 private:
-    explicit CEffect(CDevice& device);
+    explicit CShaderEffect(CDevice& device);
 
     CEffectParameter* Resolve(CEffectParameterRef parameter);
     const CEffectParameter* Resolve(CEffectParameterRef parameter) const;

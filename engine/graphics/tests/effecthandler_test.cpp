@@ -58,7 +58,7 @@ TEST_F(EffectHandlerTest, AReloadThatFailsKeepsTheWorkingEffect)
                                        ("effecthandler_test_" + std::to_string(::getpid()) + ".fx");
     std::filesystem::copy_file(EFFECTS + "plain.fx", path, std::filesystem::copy_options::overwrite_existing);
     const uint32_t index = m_handler.GetEffect(path.string(), "reloaded", *m_device);
-    CEffect* original = m_handler.GetEffectByIndex(index);
+    CShaderEffect* original = m_handler.GetEffectByIndex(index);
     ASSERT_NE(original, nullptr);
 
     std::filesystem::copy_file(EFFECTS + "broken.fx", path, std::filesystem::copy_options::overwrite_existing);
@@ -78,7 +78,7 @@ TEST_F(EffectHandlerTest, TheButtonEffectDrawsTheFrameItsOffsetChooses)
     // whatever the case of the folders on disc.
     const uint32_t index =
         m_handler.GetEffect(std::string(TARN_DATA_DIR) + "/gfx\\fx\\buttonstate.fx", "ButtonEffect", *m_device);
-    CEffect* effect = m_handler.GetEffectByIndex(index);
+    CShaderEffect* effect = m_handler.GetEffectByIndex(index);
     ASSERT_NE(effect, nullptr);
     for (const char* technique : {"up", "over", "down", "disable"})
         EXPECT_NE(effect->GetTechniqueByName(technique), nullptr) << technique;

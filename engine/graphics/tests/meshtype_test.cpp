@@ -257,7 +257,7 @@ TEST_F(MeshTypeTest, DrawingWithTheEffectFillsItsParametersAndTintsOnlyWhenColou
             " effectFile = \"gfx/FX/mesh.fx\" } }\n");
     m_graphics->LoadAllObjectTypes();
     CMeshMaterial& leaves = *Mesh("tree")->GetMaterials()[1];
-    CEffect& effect = *leaves.GetEffect();
+    CShaderEffect& effect = *leaves.GetEffect();
     CDevice& device = m_graphics->GetDevice();
     CSceneParameters parameters;
     parameters.world = MatrixTranslation(1.0f, 2.0f, 3.0f);

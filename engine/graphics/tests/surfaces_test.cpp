@@ -272,7 +272,7 @@ TEST_F(SurfacesTest, PartsAreDrawnByTextureThenTransparentThenOnTop)
 
     // The geometry alone, in the same order, with the effect's matrices.
     journal.clear();
-    CEffect& effect = *m_graphics->GetEffectHandler().GetEffectByIndex(
+    CShaderEffect& effect = *m_graphics->GetEffectHandler().GetEffectByIndex(
         m_graphics->GetEffectHandler().GetEffect("gfx\\FX\\water.fx", "plain", device));
     m_graphics->DrawScene(group, MatrixTranslation(0.0f, 0.0f, 5.0f), CMatrix4{}, &effect, false);
     EXPECT_EQ(journal, (std::vector<std::string>{"c3 geometry", "a7 geometry", "b7 geometry", "t1 geometry",

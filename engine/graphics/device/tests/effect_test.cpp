@@ -37,7 +37,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::string errors;
-        ASSERT_EQ(CEffect::CreateFromFile(*m_device, FIXTURES + "textured.fx", m_effect, errors), D3D_OK) << errors;
+        ASSERT_EQ(CShaderEffect::CreateFromFile(*m_device, FIXTURES + "textured.fx", m_effect, errors), D3D_OK) << errors;
         const CMatrix4 bones[2];
         ASSERT_EQ(m_effect->SetMatrixArray("Bones", bones, 2), D3D_OK);
         ASSERT_EQ(m_effect->SetMatrix("WorldViewProjectionMatrix", ScreenProjection(WIDTH, HEIGHT)), D3D_OK);
@@ -75,7 +75,7 @@ protected:
         ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(SQuadVertex)), D3D_OK);
     }
 
-    std::unique_ptr<CEffect> m_effect;
+    std::unique_ptr<CShaderEffect> m_effect;
     std::shared_ptr<CTexture> m_white;
 };
 
@@ -219,17 +219,17 @@ TEST_F(EffectTest, ArraysTakeNoMoreElementsThanTheyHold)
 
 TEST_F(GlDeviceTest, EffectFailuresComeWithTheirMessages)
 {
-    std::unique_ptr<CEffect> effect;
+    std::unique_ptr<CShaderEffect> effect;
     std::string errors;
-    EXPECT_EQ(CEffect::CreateFromFile(*m_device, FIXTURES + "no such effect.fx", effect, errors), D3DERR_NOTFOUND);
+    EXPECT_EQ(CShaderEffect::CreateFromFile(*m_device, FIXTURES + "no such effect.fx", effect, errors), D3DERR_NOTFOUND);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(effect, nullptr);
 
-    EXPECT_EQ(CEffect::CreateFromFile(*m_device, FIXTURES + "broken.fx", effect, errors), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(CShaderEffect::CreateFromFile(*m_device, FIXTURES + "broken.fx", effect, errors), D3DXERR_INVALIDDATA);
     EXPECT_EQ(effect, nullptr);
     EXPECT_NE(errors.find("broken.fx technique \"t\" pass 0 (fragment stage)"), std::string::npos) << errors;
 
-    EXPECT_EQ(CEffect::CreateFromFile(*m_device, FIXTURES + "badfile.fx", effect, errors), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(CShaderEffect::CreateFromFile(*m_device, FIXTURES + "badfile.fx", effect, errors), D3DXERR_INVALIDDATA);
     EXPECT_NE(errors.find("badfile.fx(8): \"sometimes\" is no value of SrcBlend"), std::string::npos) << errors;
     EXPECT_NE(errors.find("unexpected \"colour\""), std::string::npos) << errors;
     EXPECT_NE(errors.find("\"NoSuchShader\", which the file does not define"), std::string::npos) << errors;
