@@ -180,6 +180,11 @@ void CGraphicalObject::MarkDirty(int32_t) {}
 void CGraphicalObject::Rebuild() {}
 void CGraphicalObject::PlayAnimation(int32_t) {}
 
+bool CGraphicalObject::SetTextureName(const std::string&)
+{
+    return false;
+}
+
 void CGraphicalObject::AttachTo(CGraphicalObject* parent)
 {
     if (parent->m_firstChild == nullptr) {

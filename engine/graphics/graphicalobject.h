@@ -200,6 +200,9 @@ public:
     // Starts the object's animation; nothing in the base. A timed object is
     // told to play when the graphics manager starts to run it.
     virtual void PlayAnimation(int32_t index);
+    // Puts the texture of the name on the object; false for an object that
+    // takes none (the base).
+    virtual bool SetTextureName(const std::string& name);
     // Raised by a timed object that is done: the graphics manager's next
     // update of its timed objects destroys it.
     bool IsFinished() const { return m_finished; }

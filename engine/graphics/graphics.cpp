@@ -1,10 +1,16 @@
 #include "engine/graphics/graphics.h"
 
+#include "engine/graphics/animatedmeshtype.h"
 #include "engine/graphics/device/adapters.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/resulttext.h"
+#include "engine/graphics/device/effect.h"
 #include "engine/graphics/devicelistener.h"
 #include "engine/graphics/effecthandler.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/objecttypetable.h"
+#include "engine/graphics/shadowmap.h"
 #include "engine/graphics/framecounter.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/texturehandler.h"
@@ -51,6 +57,7 @@ struct CGraphics::SParts
     std::shared_ptr<CSurface> depthSurface;
     CTextureHandler textureHandler;
     CEffectHandler effectHandler;
+    CAnimationLibrary animationLibrary;
     SDeviceCaps caps;
     int32_t width = 0;
     int32_t height = 0;
@@ -69,8 +76,12 @@ struct CGraphics::SParts
     int32_t presentCount = 0;
     std::vector<CDeviceListener*> listeners;
     bool wasReset = false;
-    // No shadow map is made yet: the loss and reset chains skip it.
+    // The loss and reset chains release and remake the shadow map only
+    // while it is supported.
     bool shadowSupported = false;
+    std::shared_ptr<CTexture> shadowTexture;
+    std::shared_ptr<CSurface> shadowSurface;
+    std::unique_ptr<CShaderEffect> shadowEffect;
     std::unique_ptr<CClock> clock;
 
     ~SParts()
@@ -83,6 +94,9 @@ struct CGraphics::SParts
         }
         textureHandler.ReleaseAll();
         // Effects and surfaces go while the device still lives.
+        shadowEffect.reset();
+        shadowSurface.reset();
+        shadowTexture.reset();
         backBuffer.reset();
         depthSurface.reset();
     }
@@ -201,6 +215,8 @@ void CGraphics::CreateDevice()
     parts.caps = parts.device->GetDeviceCaps();
     parts.ambient = {0.0f, 0.0f, 0.0f, 0.0f};
 
+    if (settings.HasShadows())
+        CreateShadowMap();
     if (settings.HasShadows() && !parts.shadowSupported)
         settings.SetShadows(false);
 
@@ -341,6 +357,10 @@ void CGraphics::RunLossChain()
 {
     SParts& parts = *m_parts;
     parts.effectHandler.OnLostDevice();
+    if (parts.shadowSupported)
+        ReleaseShadowMap();
+    for (const EObjectTypeTable table : {TABLE_SPRITE_TYPES, TABLE_OBJECT_TYPES})
+        GetTypeTable(table).ForEach([](CObjectType& type) { type.OnDeviceLost(); });
     // Copied: a listener may remove itself while it is told.
     const std::vector<CDeviceListener*> listeners = parts.listeners;
     for (CDeviceListener* listener : listeners)
@@ -350,6 +370,10 @@ void CGraphics::RunLossChain()
 void CGraphics::RunResetChain()
 {
     SParts& parts = *m_parts;
+    if (parts.shadowSupported)
+        CreateShadowMap();
+    for (const EObjectTypeTable table : {TABLE_SPRITE_TYPES, TABLE_OBJECT_TYPES})
+        GetTypeTable(table).ForEach([](CObjectType& type) { type.OnDeviceReset(); });
     const std::vector<CDeviceListener*> listeners = parts.listeners;
     for (CDeviceListener* listener : listeners)
         listener->OnResetDevice();
@@ -628,6 +652,11 @@ std::shared_ptr<CBaseTexture> CGraphics::GetTextureByIndex(int32_t index) const
     return m_parts->textureHandler.GetTextureByIndex(index);
 }
 
+CAnimationLibrary& CGraphics::GetAnimationLibrary() const
+{
+    return m_parts->animationLibrary;
+}
+
 CEffectHandler& CGraphics::GetEffectHandler() const
 {
     return m_parts->effectHandler;
@@ -696,4 +725,165 @@ int32_t CGraphics::GetBytesPerPixel() const
 const float* CGraphics::GetAmbientColour() const
 {
     return m_parts->ambient.data();
+}
+
+// Shadow map ---------------------------------------------------------------------
+
+void CGraphics::CreateShadowMap()
+{
+    SParts& parts = *m_parts;
+    ReleaseShadowMap();
+    parts.shadowSupported = false;
+    CDevice& device = *parts.device;
+    const std::optional<D3DFORMAT> format =
+        ChooseShadowFormat(parts.caps.pixelShaderVersion, [&](D3DFORMAT candidate) {
+            return Succeeded(device.CheckDeviceFormat(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, candidate));
+        });
+    if (!format)
+        return;
+    const auto size = static_cast<uint32_t>(std::max(parts.settings->GetShadowSize(), 1));
+    std::string errors;
+    if (Failed(device.CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, *format, D3DPOOL_DEFAULT,
+                                    parts.shadowTexture)) ||
+        Failed(CShaderEffect::CreateFromFile(device, SHADOW_EFFECT_FILE, parts.shadowEffect, errors)) ||
+        parts.shadowEffect->GetCurrentTechnique() == nullptr ||
+        Failed(parts.shadowEffect->ValidateTechnique(parts.shadowEffect->GetCurrentTechnique()))) {
+        if (!errors.empty())
+            TARN_LOG(LOG_KESTROWIND_ERROR) << "The shadow effect " << SHADOW_EFFECT_FILE << " failed: " << errors;
+        ReleaseShadowMap();
+        return;
+    }
+    parts.shadowSurface = parts.shadowTexture->GetSurfaceLevel(0);
+    parts.shadowSupported = true;
+}
+
+void CGraphics::ReleaseShadowMap()
+{
+    SParts& parts = *m_parts;
+    parts.shadowSurface.reset();
+    parts.shadowTexture.reset();
+    parts.shadowEffect.reset();
+}
+
+bool CGraphics::IsShadowSupported() const
+{
+    return m_parts->shadowSupported;
+}
+
+CShaderEffect* CGraphics::GetShadowEffect() const
+{
+    return m_parts->shadowEffect.get();
+}
+
+std::shared_ptr<CBaseTexture> CGraphics::GetShadowTexture() const
+{
+    return m_parts->shadowTexture;
+}
+
+void CGraphics::RenderShadowMap(CViewport&, CObjectGroup& group, float extent)
+{
+    SParts& parts = *m_parts;
+    if (!parts.shadowSupported || !parts.settings->HasShadows() || parts.shadowTexture == nullptr)
+        return;
+    std::vector<CLight*> lights = group.GetLights();
+    if (lights.empty())
+        return;
+    CLight& light = *lights.front();
+    light.FitShadowCamera({0.0f, 0.0f, SHADOW_TARGET_Z}, extent);
+    CDevice& device = *parts.device;
+    std::shared_ptr<CSurface> kept;
+    device.GetRenderTarget(0, kept);
+    device.SetRenderTarget(0, parts.shadowSurface);
+    device.SetDepthStencilSurface(nullptr);
+    if (Succeeded(device.BeginScene())) {
+        for (const D3DRENDERSTATETYPE state :
+             {D3DRS_ZWRITEENABLE, D3DRS_ZENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ALPHABLENDENABLE, D3DRS_LIGHTING})
+            device.SetRenderState(state, 0);
+        device.Clear(D3DCLEAR_TARGET, OPAQUE_WHITE, 1.0f, 0);
+        if (!group.GetLights().empty()) {
+            CShaderEffect& effect = *parts.shadowEffect;
+            effect.SetTechnique("RenderShadow");
+            uint32_t passes = 0;
+            effect.Begin(&passes, 0);
+            effect.BeginPass(0);
+            effect.CommitChanges();
+            DrawScene(group, light.GetShadowView(), light.GetShadowProjection(), &effect, true);
+            effect.CommitChanges();
+            effect.EndPass();
+            effect.End();
+        }
+        device.EndScene();
+        for (const D3DRENDERSTATETYPE state : {D3DRS_ZWRITEENABLE, D3DRS_ZENABLE, D3DRS_ALPHATESTENABLE})
+            device.SetRenderState(state, 1);
+    }
+    device.SetDepthStencilSurface(parts.depthSurface);
+    device.SetRenderTarget(0, kept);
+}
+
+bool CGraphics::BeginShadowReceive(const CCamera& camera, const CLight& light)
+{
+    SParts& parts = *m_parts;
+    if (!parts.shadowSupported || !parts.settings->HasShadows())
+        return false;
+    CDevice& device = *parts.device;
+    device.SetRenderState(D3DRS_LIGHTING, 0);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
+    CShaderEffect* effect = parts.shadowEffect.get();
+    if (effect != nullptr) {
+        effect->SetTechnique("RenderShadowToScene");
+        uint32_t passes = 0;
+        effect->Begin(&passes, 0);
+        effect->BeginPass(0);
+        effect->SetTexture("ShadowTexture", parts.shadowTexture);
+        effect->SetMatrix("ProjectionMatrix", camera.GetProjectionMatrix());
+    } else {
+        device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+        device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        device.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        device.SetTexture(0, parts.shadowTexture);
+        device.SetTransform(D3DTS_PROJECTION, camera.GetProjectionMatrix());
+        device.SetTransform(D3DTS_VIEW, camera.GetViewMatrix());
+    }
+    const std::optional<CMatrix4> inverseView = MatrixInverse(camera.GetViewMatrix());
+    CMatrix4 toLight = (inverseView ? *inverseView : CMatrix4{}) * light.GetShadowView() * light.GetShadowProjection();
+    if (effect != nullptr) {
+        effect->SetMatrix("ViewToLightProjectionMatrix", toLight);
+        effect->CommitChanges();
+        return true;
+    }
+    toLight = toLight * MakeShadowTextureMatrix(parts.settings->GetShadowSize());
+    device.SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_CAMERASPACEPOSITION);
+    device.SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
+    device.SetTransform(D3DTS_TEXTURE0, toLight);
+    return true;
+}
+
+void CGraphics::EndShadowReceive()
+{
+    SParts& parts = *m_parts;
+    if (!parts.shadowSupported || !parts.settings->HasShadows())
+        return;
+    CDevice& device = *parts.device;
+    if (CShaderEffect* effect = parts.shadowEffect.get()) {
+        effect->EndPass();
+        effect->End();
+    } else {
+        device.SetTransform(D3DTS_TEXTURE0, CMatrix4{});
+        device.SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+        device.SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    }
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
 }

@@ -28,9 +28,11 @@
 #include <vector>
 
 class C2DObjectType;
+class CAnimationLibrary;
 class C3DObjectType;
 class CBaseTexture;
 class CGraphicalObject;
+class CCamera;
 class CLight;
 class CObjectGroup;
 class CObjectOwner;
@@ -155,6 +157,9 @@ public:
     // outside the table.
     std::shared_ptr<CBaseTexture> GetTextureByIndex(int32_t index) const;
     CEffectHandler& GetEffectHandler() const;
+    // The animation controllers by name that animated mesh types take
+    // their extra animation sets from.
+    CAnimationLibrary& GetAnimationLibrary() const;
     CGraphicsSettings& GetSettings() const;
     const SDeviceCaps& GetDeviceCaps() const;
     CViewport& GetDefaultViewport() const;
@@ -202,6 +207,9 @@ public:
     void AddObjectType(std::unique_ptr<C3DObjectType> type);
     void UnloadLightTypes(const std::vector<std::string>& names);
     const std::vector<CRenderPart*>& GetRenderParts() const;
+    // Takes the parts out of the render-part list: a type calls it before it
+    // deletes the parts it handed out.
+    void RemoveRenderParts(const std::vector<CRenderPart*>& parts);
 
     // Objects and draw trees ---------------------------------------------------------
 
@@ -278,6 +286,27 @@ public:
     // Pixel-space device state for screen objects.
     void Setup2D();
     const SDrawStatistics& GetDrawStatistics() const;
+
+    // Shadow map ------------------------------------------------------------------
+
+    // (Re)makes the shadow texture (the settings' "shadowSize" square) and
+    // its effect "gfx\FX\shadowmap.fx"; shadows are supported only when
+    // both exist and the effect's technique validates.
+    void CreateShadowMap();
+    void ReleaseShadowMap();
+    bool IsShadowSupported() const;
+    // The casters of the group drawn dark into the shadow texture (cleared
+    // to white) from the first light of the group, its shadow camera fitted
+    // round (0, 0, 30) for the extent. Nothing unless shadows are supported
+    // and switched on and the group has a light.
+    void RenderShadowMap(CViewport& viewport, CObjectGroup& group, float extent);
+    // Brackets the drawing of the receivers, which darken the target where
+    // the light's shadow texture is dark; false (nothing set) unless shadows
+    // are supported and switched on.
+    bool BeginShadowReceive(const CCamera& camera, const CLight& light);
+    void EndShadowReceive();
+    CShaderEffect* GetShadowEffect() const;
+    std::shared_ptr<CBaseTexture> GetShadowTexture() const;
 
     // Static primitives (texturedprimitive.h) ------------------------------------------
 

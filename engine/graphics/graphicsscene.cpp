@@ -313,6 +313,19 @@ const std::vector<CRenderPart*>& CGraphics::GetRenderParts() const
     return m_scene->renderParts;
 }
 
+void CGraphics::RemoveRenderParts(const std::vector<CRenderPart*>& parts)
+{
+    // Types may go while the scene itself is being taken down.
+    if (m_scene == nullptr || parts.empty())
+        return;
+    std::vector<CRenderPart*>& list = m_scene->renderParts;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](CRenderPart* part) {
+                                  return std::find(parts.begin(), parts.end(), part) != parts.end();
+                              }),
+               list.end());
+}
+
 // Objects and draw trees ------------------------------------------------------------
 
 CGraphicalObject& CGraphics::GetDefaultTree() const

@@ -85,6 +85,18 @@ int32_t CTextureHandler::AddTexture(const std::string& name, std::shared_ptr<CBa
     return FillSlot(name, std::move(texture), width, height);
 }
 
+void CTextureHandler::AddRef(int32_t index)
+{
+    if (FindSlot(index) != nullptr && m_slots[static_cast<size_t>(index)].references > 0)
+        ++m_slots[static_cast<size_t>(index)].references;
+}
+
+int32_t CTextureHandler::GetReferences(int32_t index) const
+{
+    const STextureSlot* slot = FindSlot(index);
+    return slot != nullptr ? slot->references : 0;
+}
+
 void CTextureHandler::Release(int32_t index)
 {
     // Handles outside the table and free slots are ignored: no count goes

@@ -45,8 +45,13 @@ public:
     // Registers a texture made elsewhere under the name, with one reference.
     int32_t AddTexture(const std::string& name, std::shared_ptr<CBaseTexture> texture, int32_t width,
                        int32_t height);
+    // One more reference on a slot in use; nothing for a free slot or a
+    // handle outside the table.
+    void AddRef(int32_t index);
     // Drops one reference; the last one frees the slot and the texture.
     void Release(int32_t index);
+    // The references a slot holds (0 for a free slot or outside the table).
+    int32_t GetReferences(int32_t index) const;
     void ReleaseByName(const std::string& name);
 
     // Null for a handle outside the table or a slot without texture.

@@ -1,12 +1,17 @@
 #include "engine/graphics/typefactory.h"
 
 #include "engine/graphics/animatedmaptexttype.h"
+#include "engine/graphics/animatedmeshtype.h"
+#include "engine/graphics/arrowtype.h"
 #include "engine/graphics/billboard.h"
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/corneredtilesprite.h"
 #include "engine/graphics/d3dxfont.h"
 #include "engine/graphics/effectquad.h"
+#include "engine/graphics/effecthandler.h"
+#include "engine/graphics/graphics.h"
 #include "engine/graphics/lighttype.h"
+#include "engine/graphics/meshtype.h"
 #include "engine/graphics/piechart.h"
 #include "engine/graphics/resizeablesprite.h"
 #include "engine/graphics/spritetype.h"
@@ -45,6 +50,12 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CAnimatedMapTextType>(graphics);
     case KEYWORD_MAPTEXTTYPE:
         return std::make_unique<CMapTextType>();
+    case KEYWORD_MESHTYPE:
+        return std::make_unique<CMeshType>(graphics.GetEffectHandler());
+    case KEYWORD_ANIMATEDMESHTYPE:
+        return std::make_unique<CAnimatedMeshType>(graphics, graphics.GetAnimationLibrary());
+    case KEYWORD_ARROWTYPE:
+        return std::make_unique<CArrowType>(graphics);
     case KEYWORD_LIGHTTYPE:
         return std::make_unique<CLightType>();
     case KEYWORD_BITMAPFONT:

@@ -14,13 +14,14 @@
 #include "engine/gui/listbox.h"
 #include "engine/gui/listboxtype.h"
 #include "engine/gui/overlappingbox.h"
-#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/scrollbar.h"
 #include "engine/gui/scrollbargroup.h"
 #include "engine/gui/scrollbartype.h"
 #include "engine/gui/scrollingwindow.h"
 #include "engine/gui/textbox.h"
+#include "engine/gui/threedbutton.h"
+#include "engine/gui/threedgui.h"
 #include "engine/gui/windowtype.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/filesystem.h"
@@ -180,7 +181,7 @@ std::unique_ptr<CGuiType> CGuiManager::CreateGuiType(CScriptReader& reader, int3
         type = std::make_unique<CEditBoxType>(m_graphics, this);
         break;
     case KEYWORD_3DBUTTONTYPE:
-        type = std::make_unique<C3dButtonType>();
+        type = std::make_unique<C3dButtonType>(m_graphics, this);
         break;
     case KEYWORD_INSTANTTEXTBOXTYPE:
         type = std::make_unique<CInstantTextBoxType>(m_graphics, this);

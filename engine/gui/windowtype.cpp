@@ -12,12 +12,13 @@
 #include "engine/gui/listbox.h"
 #include "engine/gui/listboxtype.h"
 #include "engine/gui/overlappingbox.h"
-#include "engine/gui/plainwidget.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/scrollbar.h"
 #include "engine/gui/scrollbartype.h"
 #include "engine/gui/scrollingwindow.h"
 #include "engine/gui/textbox.h"
+#include "engine/gui/threedbutton.h"
+#include "engine/gui/threedgui.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -81,7 +82,7 @@ void CWindowType::HandleToken(CScriptReader& reader, int32_t keyId)
         list = &m_names.checkboxes;
         break;
     case KEYWORD_3DBUTTONTYPE:
-        child = std::make_unique<C3dButtonType>();
+        child = std::make_unique<C3dButtonType>(m_graphics, m_manager);
         list = &m_names.threeDButtons;
         break;
     case KEYWORD_TEXTBOXTYPE:
@@ -101,7 +102,7 @@ void CWindowType::HandleToken(CScriptReader& reader, int32_t keyId)
         list = &m_names.scrollbars;
         break;
     case KEYWORD_THREEDGUITYPE:
-        child = std::make_unique<CThreeDGuiType>();
+        child = std::make_unique<CThreeDGuiType>(m_graphics, m_manager);
         list = &m_names.threeDGuis;
         break;
     case KEYWORD_OVERLAPPINGELEMENTSBOXTYPE:

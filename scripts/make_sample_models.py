@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""Writes the sample models (data/gfx/models) in the text form of ".x" files,
+with their textures. Everything is made here from plain numbers:
+
+  cube.x        a cube of side 2 round the origin with two materials: the
+                faces towards -z, +x and +y are material 0 (white, textured
+                with crate_color.tga), the others material 1 (plain blue, no
+                texture)
+  crate_color.tga  16 x 16 orange with a dark brown frame two texels wide,
+                and its flat normal map crate_normal.tga
+  tree.x        a tree standing on y = 0: a square trunk 0.4 wide and 1.2
+                high (material 0, textured with tree_color.tga) under a
+                four-sided pyramid crown 2 wide from y = 1 to y = 3
+                (material 1, textured with leaf_color.tga)
+  tree_color.tga, leaf_color.tga   8 x 8 brown bark and green leaves, with
+                their flat normal maps tree_normal.tga and leaf_normal.tga
+  ground.x      a grey square 20 wide on y = 0, facing up
+  figure.x      a two-bone skinned figure: a box 0.6 wide and 2 high on
+                y = 0; the vertices below y = 1 follow the bone "Lower",
+                those above follow "Upper" (a child of "Lower" whose origin
+                is at y = 1). Two animation sets: "Stand" (four seconds)
+                keeps the figure straight, "Bend" (one second) turns
+                "Upper" by 90 degrees about z (towards -x).
+
+Usage: scripts/make_sample_models.py [folder]
+(default: data/gfx/models beside scripts/)
+"""
+
+import math
+import os
+import struct
+import sys
+
+HEADER = "xof 0303txt 0032\n"
+
+
+def tga_file(rows):
+    """Uncompressed 32-bit TGA, rows stored top first."""
+    height = len(rows)
+    width = len(rows[0])
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    pixels = bytearray()
+    for row in rows:
+        for red, green, blue, alpha in row:
+            pixels += bytes([blue, green, red, alpha])
+    return header + bytes(pixels)
+
+
+def number(value):
+    text = "%.6f" % value
+    return "0.000000" if text == "-0.000000" else text
+
+
+def vectors(items):
+    """A list of vectors: "a;b;c;," with ";;" after the last one."""
+    lines = []
+    for index, item in enumerate(items):
+        end = ";" if index == len(items) - 1 else ","
+        lines.append("    " + ";".join(number(value) for value in item) + ";" + end)
+    return "\n".join(lines)
+
+
+def faces(items):
+    lines = []
+    for index, face in enumerate(items):
+        end = ";" if index == len(items) - 1 else ","
+        lines.append("    %d;%s;%s" % (len(face), ",".join(str(i) for i in face), end))
+    return "\n".join(lines)
+
+
+def material(name, colour, texture=None):
+    red, green, blue = colour
+    text = "  Material %s {\n" % name
+    text += "    %s;%s;%s;1.000000;;\n" % (number(red), number(green), number(blue))
+    text += "    8.000000;\n    0.200000;0.200000;0.200000;;\n    0.000000;0.000000;0.000000;;\n"
+    if texture:
+        text += '    TextureFilename { "%s"; }\n' % texture
+    return text + "  }\n"
+
+
+def matrix(values):
+    return ",".join(number(value) for value in values) + ";;"
+
+
+IDENTITY = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
+
+
+def translation(x, y, z):
+    return [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1]
+
+
+def rotation_z(angle):
+    """Row-vector rotation about z: x' = x cos a - y sin a."""
+    c, s = math.cos(angle), math.sin(angle)
+    return [c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
+
+
+def multiply(a, b):
+    return [sum(a[row * 4 + k] * b[k * 4 + column] for k in range(4)) for row in range(4) for column in range(4)]
+
+
+def box(x0, y0, z0, x1, y1, z1):
+    """The six faces of a box as quads (corners clockwise seen from outside,
+    the winding of a left-handed space), with their normals and texture
+    coordinates; face order -z, +x, +y, +z, -x, -y."""
+    quads = [
+        ([(x0, y1, z0), (x1, y1, z0), (x1, y0, z0), (x0, y0, z0)], (0, 0, -1)),
+        ([(x1, y1, z0), (x1, y1, z1), (x1, y0, z1), (x1, y0, z0)], (1, 0, 0)),
+        ([(x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0)], (0, 1, 0)),
+        ([(x1, y1, z1), (x0, y1, z1), (x0, y0, z1), (x1, y0, z1)], (0, 0, 1)),
+        ([(x0, y1, z1), (x0, y1, z0), (x0, y0, z0), (x0, y0, z1)], (-1, 0, 0)),
+        ([(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)], (0, -1, 0)),
+    ]
+    return quads
+
+
+def quads_to_mesh(quads, first=0):
+    positions, normals, uvs, triangles = [], [], [], []
+    for corners, normal in quads:
+        base = first + len(positions)
+        positions += corners
+        normals += [normal] * 4
+        uvs += [(0, 0), (1, 0), (1, 1), (0, 1)]
+        triangles += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
+    return positions, normals, uvs, triangles
+
+
+def mesh_text(name, positions, normals, uvs, triangles, face_materials, materials, extra=""):
+    text = "  Mesh %s {\n    %d;\n%s\n    %d;\n%s\n" % (
+        name, len(positions), vectors(positions), len(triangles), faces(triangles))
+    text += "    MeshNormals {\n    %d;\n%s\n    %d;\n%s\n    }\n" % (
+        len(normals), vectors(normals), len(triangles), faces(triangles))
+    text += "    MeshTextureCoords {\n    %d;\n%s\n    }\n" % (len(uvs), vectors(uvs))
+    text += "    MeshMaterialList {\n    %d;\n    %d;\n    %s;\n" % (
+        len(materials), len(face_materials), ",".join(str(m) for m in face_materials))
+    for item in materials:
+        text += item
+    text += "    }\n" + extra + "  }\n"
+    return text
+
+
+def cube():
+    positions, normals, uvs, triangles = quads_to_mesh(box(-1, -1, -1, 1, 1, 1))
+    face_materials = [0] * 6 + [1] * 6
+    materials = [material("CrateSide", (1, 1, 1), "crate_color.tga"), material("BlueSide", (0.1, 0.2, 0.9))]
+    body = mesh_text("CubeMesh", positions, normals, uvs, triangles, face_materials, materials)
+    return HEADER + "Frame Cube {\n  FrameTransformMatrix { %s }\n%s}\n" % (matrix(IDENTITY), body)
+
+
+def pyramid(width, bottom, top):
+    half = width / 2
+    corners = [(-half, bottom, -half), (half, bottom, -half), (half, bottom, half), (-half, bottom, half)]
+    apex = (0, top, 0)
+    positions, normals, uvs, triangles = [], [], [], []
+    for index in range(4):
+        a, b = corners[index], corners[(index + 1) % 4]
+        # Clockwise seen from outside: apex, b, a.
+        ux, uy, uz = b[0] - apex[0], b[1] - apex[1], b[2] - apex[2]
+        vx, vy, vz = a[0] - apex[0], a[1] - apex[1], a[2] - apex[2]
+        nx, ny, nz = uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx
+        length = math.sqrt(nx * nx + ny * ny + nz * nz)
+        normal = (-nx / length, -ny / length, -nz / length)
+        if normal[1] < 0:
+            normal = tuple(-n for n in normal)
+        base = len(positions)
+        positions += [apex, b, a]
+        normals += [normal] * 3
+        uvs += [(0.5, 0), (1, 1), (0, 1)]
+        triangles.append((base, base + 1, base + 2))
+    base = len(positions)
+    positions += [corners[0], corners[1], corners[2], corners[3]]
+    normals += [(0, -1, 0)] * 4
+    uvs += [(0, 0), (1, 0), (1, 1), (0, 1)]
+    triangles += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
+    return positions, normals, uvs, triangles
+
+
+def tree():
+    trunk = quads_to_mesh(box(-0.2, 0, -0.2, 0.2, 1.2, 0.2))
+    crown = pyramid(2.0, 1.0, 3.0)
+    offset = len(trunk[0])
+    positions = trunk[0] + crown[0]
+    normals = trunk[1] + crown[1]
+    uvs = trunk[2] + crown[2]
+    triangles = trunk[3] + [tuple(i + offset for i in t) for t in crown[3]]
+    face_materials = [0] * len(trunk[3]) + [1] * len(crown[3])
+    materials = [material("Bark", (1, 1, 1), "tree_color.tga"), material("Leaves", (1, 1, 1), "leaf_color.tga")]
+    body = mesh_text("TreeMesh", positions, normals, uvs, triangles, face_materials, materials)
+    return HEADER + "Frame Tree {\n  FrameTransformMatrix { %s }\n%s}\n" % (matrix(IDENTITY), body)
+
+
+def ground():
+    positions = [(-10, 0, 10), (10, 0, 10), (10, 0, -10), (-10, 0, -10)]
+    normals = [(0, 1, 0)] * 4
+    uvs = [(0, 0), (1, 0), (1, 1), (0, 1)]
+    triangles = [(0, 1, 2), (0, 2, 3)]
+    body = mesh_text("GroundMesh", positions, normals, uvs, triangles, [0, 0], [material("Ground", (0.6, 0.6, 0.6))])
+    return HEADER + "Frame Ground {\n  FrameTransformMatrix { %s }\n%s}\n" % (matrix(IDENTITY), body)
+
+
+def figure():
+    # Two boxes stacked: the lower one follows "Lower", the upper one
+    # "Upper". The offset matrices take the mesh into each bone's space.
+    lower = quads_to_mesh(box(-0.3, 0, -0.3, 0.3, 1, 0.3))
+    upper = quads_to_mesh(box(-0.3, 1, -0.3, 0.3, 2, 0.3), len(lower[0]))
+    positions = lower[0] + upper[0]
+    normals = lower[1] + upper[1]
+    uvs = lower[2] + upper[2]
+    triangles = lower[3] + upper[3]
+    face_materials = [0] * len(lower[3]) + [1] * len(upper[3])
+    materials = [material("LowerPart", (0.9, 0.3, 0.1)), material("UpperPart", (0.2, 0.8, 0.9))]
+    lower_indices = list(range(len(lower[0])))
+    upper_indices = list(range(len(lower[0]), len(positions)))
+
+    def weights(bone, indices, offset):
+        return ('    SkinWeights {\n    "%s";\n    %d;\n    %s;\n    %s;\n    %s\n    }\n' % (
+            bone, len(indices), ",".join(str(i) for i in indices),
+            ",".join("1.000000" for _ in indices), matrix(offset)))
+
+    skin = "    XSkinMeshHeader {\n    1;\n    1;\n    2;\n    }\n"
+    skin += weights("Lower", lower_indices, IDENTITY)
+    skin += weights("Upper", upper_indices, translation(0, -1, 0))
+    body = mesh_text("FigureMesh", positions, normals, uvs, triangles, face_materials, materials, skin)
+
+    text = HEADER
+    text += "AnimTicksPerSecond {\n  4800;\n}\n"
+    text += "Frame Root {\n  FrameTransformMatrix { %s }\n" % matrix(IDENTITY)
+    text += "  Frame Lower {\n    FrameTransformMatrix { %s }\n" % matrix(IDENTITY)
+    text += "    Frame Upper {\n      FrameTransformMatrix { %s }\n    }\n" % matrix(translation(0, 1, 0))
+    text += "  }\n" + body + "}\n"
+
+    def matrix_keys(frame, keys):
+        lines = ",\n".join("      %d;16;%s" % (tick, matrix(values)) for tick, values in keys)
+        return ("  Animation {\n    { %s }\n    AnimationKey {\n      4;\n      %d;\n%s;\n    }\n  }\n"
+                % (frame, len(keys), lines))
+
+    straight = translation(0, 1, 0)
+    bent = multiply(rotation_z(math.pi / 2), translation(0, 1, 0))
+    text += "AnimationSet Stand {\n"
+    text += matrix_keys("Lower", [(0, IDENTITY), (4 * 4800, IDENTITY)])
+    text += matrix_keys("Upper", [(0, straight), (4 * 4800, straight)])
+    text += "}\n"
+    text += "AnimationSet Bend {\n"
+    text += matrix_keys("Lower", [(0, IDENTITY), (4800, IDENTITY)])
+    text += matrix_keys("Upper", [(0, straight), (4800, bent)])
+    text += "}\n"
+    return text
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "models")
+    os.makedirs(folder, exist_ok=True)
+    crate = [[(90, 45, 10, 255) if min(x, y, 15 - x, 15 - y) < 2 else (255, 150, 40, 255) for x in range(16)]
+             for y in range(16)]
+    bark = [[(110, 70, 30, 255) if (x + y) % 3 else (80, 50, 20, 255) for x in range(8)] for y in range(8)]
+    leaves = [[(40, 150, 50, 255) if (x * 3 + y) % 4 else (30, 110, 40, 255) for x in range(8)] for y in range(8)]
+    flat = [[(128, 128, 255, 255) for _ in range(8)] for _ in range(8)]
+    files = {
+        "cube.x": cube().encode("ascii"),
+        "tree.x": tree().encode("ascii"),
+        "figure.x": figure().encode("ascii"),
+        "ground.x": ground().encode("ascii"),
+        "crate_color.tga": tga_file(crate),
+        "crate_normal.tga": tga_file(flat),
+        "tree_color.tga": tga_file(bark),
+        "tree_normal.tga": tga_file(flat),
+        "leaf_color.tga": tga_file(leaves),
+        "leaf_normal.tga": tga_file(flat),
+    }
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
+if __name__ == "__main__":
+    main()
