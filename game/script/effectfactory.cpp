@@ -15,7 +15,9 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/region.h"
+#include "game/script/characterattributeeffects.h"
 #include "game/script/flageffects.h"
+#include "game/script/provincevalueeffects.h"
 
 #include <algorithm>
 #include <array>
@@ -243,6 +245,8 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
     using TFamilyMaker = std::unique_ptr<CEffect> (*)(int32_t);
     static constexpr TFamilyMaker FAMILY_MAKERS[] = {
         &CreateFlagVariableOrRandomEffect,
+        &CreateProvinceValueEffect,
+        &CreateCharacterAttributeEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))
