@@ -266,6 +266,7 @@ public:
     // The siege running in the province; none once the combat code has
     // ended it.
     bool HasSiege() const { return m_siege != nullptr; }
+    const std::shared_ptr<CSiegeCombat>& GetSiege() const { return m_siege; }
     // The battle fought in the province, while it lasts. A new battle is
     // taken only when the one held has ended.
     bool HasCombat() const { return !m_battle.expired(); }

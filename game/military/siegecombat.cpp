@@ -42,6 +42,11 @@ void CSiegeCombat::RemoveBesiegingUnit(const CId& unit)
     std::erase(m_units, unit);
 }
 
+void CSiegeCombat::AddToResult(int32_t change)
+{
+    m_result = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m_result} + change, 0, MAX_RESULT));
+}
+
 CFixedPoint CSiegeCombat::GetAverageMorale() const
 {
     int64_t sum = 0;

@@ -2,8 +2,8 @@
 // reference while it runs, and each besieging army points to it.
 //
 // So far a siege knows its province, its besieging countries (the first
-// leading them) and armies, and the assault mark; its daily course and its
-// end come with the combat subsystem.
+// leading them) and armies, the assault mark and how far it has come (its
+// result); its daily course and its end come with the combat subsystem.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -18,6 +18,8 @@
 class CSiegeCombat final
 {
 public:
+    static constexpr int32_t MAX_RESULT = 14;
+
     CSiegeCombat() = default;
     explicit CSiegeCombat(int32_t provinceId) : m_province(provinceId) {}
 
@@ -41,6 +43,11 @@ public:
     void AddBesiegingUnit(const CId& unit);
     void RemoveBesiegingUnit(const CId& unit);
 
+    // How far the siege has come, 0 to 14.
+    int32_t GetResult() const { return m_result; }
+    // Adds to the result, which stays within 0 to MAX_RESULT.
+    void AddToResult(int32_t change);
+
     // Set while an assault is under way.
     bool IsAssault() const { return m_assault; }
     void SetAssault(bool assault) { m_assault = assault; }
@@ -58,4 +65,5 @@ private:
     std::vector<CCountryTag> m_besiegers;
     std::vector<CId> m_units;
     bool m_assault = false;
+    int32_t m_result = 0;
 };

@@ -169,17 +169,8 @@ const char* AmountColour(int32_t amount)
     return amount > 0 ? "\xA7G" : amount < 0 ? "\xA7R" : "\xA7Y";
 }
 
-// The name of the scope's country, when it is not the player's.
-std::string CountryPrefix(const CScope& scope)
-{
-    const CCountryTag& tag = scope.GetThis();
-    if (!tag.IsValid() || tag.GetIndex() == GetPlayerTagIndex())
-        return std::string();
-    return "\xA7Y" + tag.GetName() + "\xA7W: ";
-}
-
-// The variables both change lines share, and the line rendered after the
-// prefix.
+// The variables both change lines share, and the line they render (the
+// country prefix goes before it).
 std::string RenderChange(const CScope& scope, int32_t amount, CInternationalizedText& text)
 {
     text.AddVariable("DIRECTION", GetText(CSourceLocation{"effect", __LINE__}, amount >= 0 ? "GAIN" : "LOSE"));
@@ -187,9 +178,17 @@ std::string RenderChange(const CScope& scope, int32_t amount, CInternationalized
     text.AddVariable("WHO", (character != nullptr ? *character : CCharacter::GetNullCharacter()).GetDisplayName());
     const CProvince* province = scope.GetProvinceOrFirst();
     text.AddVariable("WHERE", "\xA7Y" + (province != nullptr ? province->GetName() : std::string()) + "\xA7W");
-    return CountryPrefix(scope) + text.GetString(GetSettings().GetTextFormat());
+    return text.GetString(GetSettings().GetTextFormat());
 }
 } // namespace
+
+std::string CEffect::GetCountryPrefix(const CScope& scope)
+{
+    const CCountryTag& tag = scope.GetThis();
+    if (!tag.IsValid() || tag.GetIndex() == GetPlayerTagIndex())
+        return std::string();
+    return "\xA7Y" + tag.GetName() + "\xA7W: ";
+}
 
 CCountryTag CEffect::ResolveTargetTag(const CScope& scope, const CCountryTag& stored) const
 {
@@ -315,14 +314,14 @@ std::string CEffect::DescribeChangeWithPercent(const CScope& scope, std::string_
     text.AddVariable("VALUE", colour + FloatToStringFixed(size, 2) + "\xA7W");
     const float factor = static_cast<float>(amount) / 1000.0f - 1.0f;
     text.AddVariable("PERC", colour + SignedFixed(factor * 100.0f, 1) + "%\xA7W");
-    return RenderChange(scope, amount, text);
+    return GetCountryPrefix(scope) + RenderChange(scope, amount, text);
 }
 
 std::string CEffect::DescribeChange(const CScope& scope, std::string_view key, int32_t amount)
 {
     CInternationalizedText text = GetText(CSourceLocation{"effect", __LINE__}, key);
     text.AddVariable("VALUE", AmountColour(amount) + IntToString(std::abs(amount / 1000)) + "\xA7W");
-    return RenderChange(scope, amount, text);
+    return GetCountryPrefix(scope) + RenderChange(scope, amount, text);
 }
 
 void CScopedEffect::HandleToken(CScriptReader& reader, int32_t keyId)

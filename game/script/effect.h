@@ -177,6 +177,9 @@ protected:
     // number.
     static std::string DescribeChangeWithPercent(const CScope& scope, std::string_view key, int32_t amount);
     static std::string DescribeChange(const CScope& scope, std::string_view key, int32_t amount);
+    // The start of those lines: the scope's country's name when it is
+    // another than the player's, else nothing.
+    static std::string GetCountryPrefix(const CScope& scope);
 
     std::vector<std::unique_ptr<CEffect>> m_children;
     bool m_this = false;

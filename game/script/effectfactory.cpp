@@ -15,8 +15,10 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/region.h"
+#include "game/script/characterattributeeffects.h"
 #include "game/script/countryvalueeffects.h"
 #include "game/script/flageffects.h"
+#include "game/script/provincevalueeffects.h"
 
 #include <algorithm>
 #include <array>
@@ -245,6 +247,8 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
     static constexpr TFamilyMaker FAMILY_MAKERS[] = {
         &CreateFlagVariableOrRandomEffect,
         &CreateCountryValueEffect,
+        &CreateProvinceValueEffect,
+        &CreateCharacterAttributeEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))
