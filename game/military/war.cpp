@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
+#include "game/map/gamelink.h"
 
 constinit CSingletonOwner<CWarList> g_activeWars;
 constinit CSingletonOwner<CWarList> g_previousWars;
@@ -76,6 +77,7 @@ void CWar::Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>&
     if (held == side.end())
         return;
     side.erase(held);
+    m_leaves.emplace_back(tag, GetToday());
     for (const CCountryTag& enemy : enemies)
         Link(tag, enemy, nullptr);
     if (!update)
@@ -83,6 +85,22 @@ void CWar::Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>&
     UpdateWarStatus(tag);
     for (const CCountryTag& enemy : enemies)
         UpdateWarStatus(enemy);
+}
+
+bool CWar::HasLeft(const CCountryTag& tag) const
+{
+    return std::any_of(m_leaves.begin(), m_leaves.end(), [&](const auto& leave) { return leave.first == tag; });
+}
+
+CDate CWar::GetLeaveDate(const CCountryTag& tag) const
+{
+    if (!tag.IsValid())
+        return m_startDate;
+    CDate date;
+    for (const auto& [left, when] : m_leaves)
+        if (left == tag)
+            date = when;
+    return date;
 }
 
 bool CWarList::IsNameUsed(const std::string& name) const
