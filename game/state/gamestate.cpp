@@ -255,6 +255,11 @@ bool CGameState::CPlayers::PlaysCountry(int32_t machineId, const std::string& co
 {
     if (machineId == -1)
         return false;
+    // The rebels' and pirates' orders come from the host's own day alone,
+    // whoever holds their tags.
+    const CCountryTag tag = GetCountryDatabase().FindTag(countryTag);
+    if (tag.IsRebel() || tag.IsPirate())
+        return false;
     for (const CPlayerEntry& entry : m_game.m_players)
         if (entry.playerId == machineId && entry.country.IsValid() && entry.country.GetLetters() == countryTag &&
             !m_game.IsAIControlled(entry.country))
