@@ -75,7 +75,9 @@ public:
     // count that the posting machine recorded are compared with this
     // machine's record. On a difference the game is out of step: both lines
     // are logged ("Games out of synch: ...") and the synchronised generator
-    // takes the command's seed and draw count. Either way the generator's
+    // takes the command's seed and draw count; the first difference of a
+    // game also shows the screen's warning ("OOS_TITLE", "OOS_DESC") and
+    // posts a pause in the local player's name. Either way the generator's
     // state is recorded again for the next tick; then the day is processed
     // (RunDay).
     void DailyTick(int32_t seed, int32_t drawCount) override;
