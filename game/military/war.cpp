@@ -114,7 +114,8 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
         return;
     const char* key = succession ? "SUCCESSION_WAR_NAME" : hasCasusBelli ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME";
     const CCountryTag target = succession && m_attackers.size() > 1 ? m_attackers[1] : CCountryTag();
-    const int32_t bound = GetActiveWars().GetCount() + 1;
+    // Ended wars keep their names: a new war is not named after one.
+    const int32_t bound = GetActiveWars().GetCount() + GetPreviousWars().GetCount() + 1;
     std::string name;
     for (int32_t order = 1; order <= bound; ++order) {
         CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
@@ -125,7 +126,7 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
                                              : Localise(std::to_string(order) +
                                                         Localise(CCountry::GetOrdinalSuffixKey(order)) + " "));
         name = text.GetString(GetSettings().GetTextFormat());
-        if (!GetActiveWars().IsNameUsed(name)) {
+        if (!GetActiveWars().IsNameUsed(name) && !GetPreviousWars().IsNameUsed(name)) {
             m_name = name;
             return;
         }

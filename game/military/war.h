@@ -69,9 +69,10 @@ public:
     // "NORMAL_WAR_NAME" (with a casus belli) or "AGRESSION_WAR_NAME", with
     // the localised adjectives of the leaders ("FIRST", "SECOND"; "TARGET" the second
     // attacker of a succession war, else "---") and "ORDER": nothing for the
-    // first war of the name, then "2ND ", "3RD " ... until no active war has
-    // the name. A text that ignores the order would never change: after one
-    // try per active war the last name is taken, with a log line.
+    // first war of the name, then "2ND ", "3RD " ... until no active or
+    // previous war has the name. A text that ignores the order would never
+    // change: after one try per listed war the last name is taken, with a
+    // log line.
     void MakeName(bool succession, bool hasCasusBelli);
 
 private:
