@@ -185,8 +185,10 @@ public:
     // True for the host and for a game on one machine: this machine drives
     // the game clock (it alone posts daily ticks).
     bool IsHost() const { return m_isHost; }
-    // The started flag: set while the session's game runs (the game's
-    // start sets it). The game clock posts days only while it is set.
+    // The started flag: set while the session's game runs, from the set-up
+    // for a game on one machine, and for a network game once the hosted
+    // game starts (SetStarted). The game clock posts days only while it is
+    // set.
     bool IsStarted() const { return m_started; }
     void SetStarted(bool started) { m_started = started; }
     // The server type answered to machines that ask.
