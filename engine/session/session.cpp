@@ -119,6 +119,9 @@ void CSession::Init(const std::string& name, int32_t mode, int32_t serverType)
     m_name = name;
     m_serverType = serverType;
     m_isHost = mode == SESSION_MODE_HOST || mode == SESSION_MODE_LOCAL;
+    // A game on one machine plays from its set-up; a network game once its
+    // host starts it.
+    m_started = mode == SESSION_MODE_LOCAL;
     if (mode == SESSION_MODE_LOCAL || mode == SESSION_MODE_HOST)
         m_state = SESSION_STATE_RUNNING;
     if (mode == SESSION_MODE_HOST)

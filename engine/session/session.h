@@ -185,6 +185,12 @@ public:
     // True for the host and for a game on one machine: this machine drives
     // the game clock (it alone posts daily ticks).
     bool IsHost() const { return m_isHost; }
+    // The started flag: set while the session's game runs, from the set-up
+    // for a game on one machine, and for a network game once the hosted
+    // game starts (SetStarted). The game clock posts days only while it is
+    // set.
+    bool IsStarted() const { return m_started; }
+    void SetStarted(bool started) { m_started = started; }
     // The server type answered to machines that ask.
     int32_t GetAnnouncedServerType() const { return m_serverType; }
     const std::string& GetHostAddress() const { return m_hostAddress; }
@@ -247,6 +253,7 @@ private:
     int32_t m_state = SESSION_STATE_NOT_CONNECTED;
     int32_t m_serverType = 0;
     bool m_isHost = false;
+    bool m_started = false;
     std::unique_ptr<CTransport> m_transport;
     bool m_isBackupHost = false;
     uint32_t m_backupHostAddress = 0;

@@ -849,6 +849,9 @@ public:
     // controls are recomputed, and its units that may no longer stand where
     // they are must leave.
     void OnWarStatusChanged();
+    // After it left or joined wars: the game examines its combats again,
+    // then the war status changed (OnWarStatusChanged).
+    void OnWarsChanged();
 
     // The derived status, rebuilt whole by Refresh from the provinces and
     // the relation records; stale between a change and the next refresh.

@@ -540,6 +540,7 @@ void CCountry::StartGovernorIndependence(CCharacter& governor, const std::string
     independent->GetRelation(m_tag).SetLastWar(yesterday);
     auto made = std::make_unique<CWar>();
     made->SetActionDate(yesterday);
+    made->SetStartDate(yesterday);
     CWar& war = GetActiveWars().Add(std::move(made));
     war.AddAttacker(newTag);
     war.AddDefender(m_tag);

@@ -54,6 +54,13 @@ void CCountry::ReturnForeignControl()
             province->SetController(province->GetOwner(), today, true);
 }
 
+void CCountry::OnWarsChanged()
+{
+    if (CGameLink* game = GetGameLink())
+        game->RecheckCountryCombats(m_tag);
+    OnWarStatusChanged();
+}
+
 void CCountry::RecheckAllCountries()
 {
     CGameLink* game = GetGameLink();

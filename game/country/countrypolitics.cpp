@@ -16,6 +16,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/gamelink.h"
+#include "game/military/war.h"
 
 #include <algorithm>
 #include <array>
@@ -219,6 +220,8 @@ enum EShiftDefine : int32_t
     DEFINE_UNUSED_ROUTES_RATE = 46,
     DEFINE_NO_OMEN_SHIFT = 47,
     DEFINE_LACK_OF_BUILDINGS_RATE = 48,
+    DEFINE_LONG_PEACE_RATE = 49,
+    DEFINE_LONG_PEACE_CAP = 50,
     DEFINE_LOOTED_SHIFT = 51,
     DEFINE_LOOTED_CAP = 52,
 };
@@ -389,6 +392,19 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
     if (const int32_t n = MultiplyFixed(buildingShare(buildable), Define(DEFINE_LACK_OF_BUILDINGS_RATE)).ToInt();
         n > 0)
         addKey(PARTY_POPULIST, n, "LACK_OF_BUILDINGS");
+    if (!IsAtWar() && !IsInCivilWar()) {
+        // The years since it last left a war that ended, or its civil war
+        // began; from the first day of the calendar when neither happened.
+        CDate since = m_civilWarStart;
+        for (const auto& war : GetPreviousWars().GetWars())
+            if (war->HasTakenPart(m_tag) || war->HasLeft(m_tag))
+                since = std::max(since, war->GetLeaveDate(m_tag));
+        int32_t years = GetToday().GetYear() - since.GetYear();
+        if (int64_t{years} * 1000 > Define(DEFINE_LONG_PEACE_CAP).GetThousandths())
+            years = Define(DEFINE_LONG_PEACE_CAP).ToInt();
+        if (const int32_t n = MultiplyFixed(Whole(years), Define(DEFINE_LONG_PEACE_RATE)).ToInt(); n > 0)
+            addKey(PARTY_POPULIST, n, "LONG_PEACE");
+    }
     int32_t looted = 0;
     for (const int32_t id : m_ownedProvinces)
         if (const CProvince* province = FindProvince(id); province != nullptr && province->IsLooted())

@@ -82,7 +82,6 @@ void CHordes::DailyUpdate()
         horde->Dissolve();
         return true;
     });
-    DeleteScheduledUnits();
 }
 
 CHorde* CHordes::FindHorde(const CUnit& unit) const

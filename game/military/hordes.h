@@ -61,7 +61,8 @@ public:
     void AddHorde(std::unique_ptr<CHorde> horde);
 
     // Each horde's day in order; then the dissolved hordes are dissolved
-    // and deleted, and the units scheduled for deletion go.
+    // and deleted. The units they scheduled for deletion go at the end of
+    // the day's tick.
     void DailyUpdate();
 
     const std::vector<std::unique_ptr<CHorde>>& GetHordes() const { return m_hordes; }

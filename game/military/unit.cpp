@@ -112,6 +112,34 @@ CUnit::~CUnit()
     LeaveLocation();
 }
 
+std::vector<CUnit*> CUnit::GetCargo() const
+{
+    std::vector<CUnit*> cargo;
+    for (const auto& army : m_cargo)
+        cargo.push_back(army.get());
+    return cargo;
+}
+
+void CUnit::Board(std::unique_ptr<CUnit> army)
+{
+    if (army == nullptr || !IsNavy() || !army->IsArmy())
+        return;
+    army->m_transport = this;
+    m_cargo.push_back(std::move(army));
+}
+
+std::unique_ptr<CUnit> CUnit::Unload(const CUnit& army)
+{
+    for (auto carried = m_cargo.begin(); carried != m_cargo.end(); ++carried)
+        if (carried->get() == &army) {
+            std::unique_ptr<CUnit> held = std::move(*carried);
+            m_cargo.erase(carried);
+            held->m_transport = nullptr;
+            return held;
+        }
+    return nullptr;
+}
+
 void CUnit::SetLocation(int32_t provinceId)
 {
     LeaveLocation();

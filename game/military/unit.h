@@ -248,6 +248,24 @@ public:
     // is taken whatever follows (unitrules.cpp).
     void ApplyAttrition();
 
+    // ---- Selection and transport ----
+    // Whether the player's selection holds the unit; the screen's selection
+    // sets it.
+    bool IsSelected() const { return m_selected; }
+    void SetSelected(bool selected) { m_selected = selected; }
+    // The navy that carries the army; null while it is ashore (and for every
+    // navy).
+    CUnit* GetTransport() const { return m_transport; }
+    // The armies the navy carries, in the order they boarded; the navy holds
+    // them while they are aboard, and its country no longer lists them.
+    std::vector<CUnit*> GetCargo() const;
+    int32_t GetCargoCount() const { return static_cast<int32_t>(m_cargo.size()); }
+    // The army boards the navy, which takes it over.
+    void Board(std::unique_ptr<CUnit> army);
+    // The army leaves the navy, which hands it back; null when the navy does
+    // not carry it.
+    std::unique_ptr<CUnit> Unload(const CUnit& army);
+
 protected:
     CUnit(bool navy, const CId& id) : CIdHolder(id), m_navy(navy) {}
     // Not registered, for a save block to fill.
@@ -271,6 +289,9 @@ private:
     CIdRef m_leader;
     std::vector<int32_t> m_movement;
     std::weak_ptr<CSiegeCombat> m_siege;
+    bool m_selected = false;
+    CUnit* m_transport = nullptr;
+    std::vector<std::unique_ptr<CUnit>> m_cargo;
 };
 
 // The share of mercenaries among the armies of the units, in thousandths:

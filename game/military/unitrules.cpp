@@ -12,6 +12,7 @@
 #include "game/map/province.h"
 #include "game/military/combatmanager.h"
 #include "game/military/unit.h"
+#include "game/state/gamestate.h"
 
 #include <algorithm>
 
@@ -19,8 +20,6 @@ namespace
 {
 // Trace number of the attrition draw.
 constexpr int32_t TAG_ATTRITION = 29;
-
-std::vector<CId> g_scheduled;
 
 // The army's attrition rate in its province: the province's maximum
 // attrition, in per cent, while the armies there (less a point for each of
@@ -78,18 +77,12 @@ void MarchAllUnits()
 
 void DeleteUnit(CUnit& unit)
 {
-    if (CSiegeCombat* siege = unit.GetSiege())
-        siege->RemoveBesiegingUnit(unit.GetId());
-    CCountry* country = unit.GetOwner().GetCountry();
-    std::unique_ptr<CUnit> held = country != nullptr ? country->RemoveUnit(unit) : nullptr;
-    if (held == nullptr)
-        TARN_LOG(LOG_ERROR) << "No country holds the unit " << unit.GetName() << " to delete" << std::endl;
+    CGameState::DeleteUnit(&unit);
 }
 
 void DeleteUnitNext(CUnit& unit)
 {
-    if (std::find(g_scheduled.begin(), g_scheduled.end(), unit.GetId()) == g_scheduled.end())
-        g_scheduled.push_back(unit.GetId());
+    CGameState::DeleteUnitNext(unit);
 }
 
 int32_t BoundRaisedCount(int64_t count, const char* what, const std::string& where)
@@ -102,10 +95,7 @@ int32_t BoundRaisedCount(int64_t count, const char* what, const std::string& whe
 
 void DeleteScheduledUnits()
 {
-    const std::vector<CId> scheduled = std::exchange(g_scheduled, {});
-    for (const CId& id : scheduled)
-        if (CUnit* unit = FindObjectById<CUnit>(id))
-            DeleteUnit(*unit);
+    CGameState::DeletePendingUnits();
 }
 
 bool CUnitPathView::IsNavy() const

@@ -25,11 +25,11 @@ std::vector<CUnit*> FindUnitsIn(int32_t provinceId);
 // progress over the pixel path, attrition on the way) will take its place.
 void MarchAllUnits();
 
-// Takes the unit out of its siege and its country's units and frees it. A
-// unit that no country holds is logged and left alone.
+// The game's unit deletion (CGameState::DeleteUnit, DeleteUnitNext and
+// DeletePendingUnits): the unit is destroyed at once; or it is queued and
+// deleted by the next DeleteScheduledUnits (the end of the day's tick),
+// unless it is gone by then.
 void DeleteUnit(CUnit& unit);
-// The unit is deleted by the next DeleteScheduledUnits (after the current
-// step), unless it is gone by then.
 void DeleteUnitNext(CUnit& unit);
 void DeleteScheduledUnits();
 

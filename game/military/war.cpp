@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
+#include "game/map/gamelink.h"
 
 #include <algorithm>
 
@@ -84,6 +85,7 @@ void CWar::Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>&
     if (held == side.end())
         return;
     side.erase(held);
+    m_leaves.emplace_back(tag, GetToday());
     for (const CCountryTag& enemy : enemies)
         Link(tag, enemy, nullptr);
     if (!update)
@@ -91,6 +93,22 @@ void CWar::Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>&
     UpdateWarStatus(tag);
     for (const CCountryTag& enemy : enemies)
         UpdateWarStatus(enemy);
+}
+
+bool CWar::HasLeft(const CCountryTag& tag) const
+{
+    return std::any_of(m_leaves.begin(), m_leaves.end(), [&](const auto& leave) { return leave.first == tag; });
+}
+
+CDate CWar::GetLeaveDate(const CCountryTag& tag) const
+{
+    if (!tag.IsValid())
+        return m_startDate;
+    CDate date;
+    for (const auto& [left, when] : m_leaves)
+        if (left == tag)
+            date = when;
+    return date;
 }
 
 bool CWarList::IsNameUsed(const std::string& name) const
@@ -104,7 +122,8 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
         return;
     const char* key = succession ? "SUCCESSION_WAR_NAME" : hasCasusBelli ? "NORMAL_WAR_NAME" : "AGRESSION_WAR_NAME";
     const CCountryTag target = succession && m_attackers.size() > 1 ? m_attackers[1] : CCountryTag();
-    const int32_t bound = GetActiveWars().GetCount() + 1;
+    // Ended wars keep their names: a new war is not named after one.
+    const int32_t bound = GetActiveWars().GetCount() + GetPreviousWars().GetCount() + 1;
     std::string name;
     for (int32_t order = 1; order <= bound; ++order) {
         CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
@@ -115,7 +134,7 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
                                              : Localise(std::to_string(order) +
                                                         Localise(CCountry::GetOrdinalSuffixKey(order)) + " "));
         name = text.GetString(GetSettings().GetTextFormat());
-        if (!GetActiveWars().IsNameUsed(name)) {
+        if (!GetActiveWars().IsNameUsed(name) && !GetPreviousWars().IsNameUsed(name)) {
             m_name = name;
             return;
         }

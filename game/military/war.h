@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CWar final
@@ -44,6 +45,11 @@ public:
 
     // The country is on either side.
     bool HasTakenPart(const CCountryTag& tag) const { return IsOn(m_attackers, tag) || IsOn(m_defenders, tag); }
+    // The country left a side of the war (RemoveAttacker, RemoveDefender).
+    bool HasLeft(const CCountryTag& tag) const;
+    // The day the country last left the war; the war's start for the null
+    // country, the default date for a country that never left.
+    CDate GetLeaveDate(const CCountryTag& tag) const;
     bool IsAttacker(const CCountryTag& tag) const { return IsOn(m_attackers, tag); }
     bool IsDefender(const CCountryTag& tag) const { return IsOn(m_defenders, tag); }
 
@@ -67,9 +73,10 @@ public:
     // "NORMAL_WAR_NAME" (with a casus belli) or "AGRESSION_WAR_NAME", with
     // the localised adjectives of the leaders ("FIRST", "SECOND"; "TARGET" the second
     // attacker of a succession war, else "---") and "ORDER": nothing for the
-    // first war of the name, then "2ND ", "3RD " ... until no active war has
-    // the name. A text that ignores the order would never change: after one
-    // try per active war the last name is taken, with a log line.
+    // first war of the name, then "2ND ", "3RD " ... until no active or
+    // previous war has the name. A text that ignores the order would never
+    // change: after one try per listed war the last name is taken, with a
+    // log line.
     void MakeName(bool succession, bool hasCasusBelli);
 
 private:
@@ -93,6 +100,8 @@ private:
     CDate m_startDate;
     CDate m_endDate;
     std::string m_name;
+    // Who left the war and when, in the order they left.
+    std::vector<std::pair<CCountryTag, CDate>> m_leaves;
 };
 
 // The wars being fought, in the order they began; the list owns them.
@@ -113,6 +122,18 @@ public:
     }
     // Destroys every war, which leaves the records of its pairs.
     void Clear() { m_wars.clear(); }
+    // Hands the war back to the caller, out of the list; null when the list
+    // does not hold it.
+    std::unique_ptr<CWar> Take(const CWar& war)
+    {
+        for (auto held = m_wars.begin(); held != m_wars.end(); ++held)
+            if (held->get() == &war) {
+                std::unique_ptr<CWar> taken = std::move(*held);
+                m_wars.erase(held);
+                return taken;
+            }
+        return nullptr;
+    }
     // Some war of the list has exactly the name.
     bool IsNameUsed(const std::string& name) const;
 

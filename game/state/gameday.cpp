@@ -28,6 +28,8 @@ void CGameState::EnterNewGame()
 {
     UpdateReligionShares(false);
     ProcessMonth();
+    // The screen is entered: the statistics take their first points.
+    SetInGame(true);
 }
 
 void CGameState::UpdateReligionShares()

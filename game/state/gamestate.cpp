@@ -7,6 +7,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/character/court.h"
 #include "game/character/family.h"
@@ -26,6 +27,7 @@
 #include "game/military/revolts.h"
 #include "game/military/unitrules.h"
 #include "game/military/war.h"
+#include "game/state/gameidler.h"
 
 #include <algorithm>
 #include <array>
@@ -85,19 +87,7 @@ void CGameState::DailyTick(int32_t seed, int32_t drawCount)
     const CDate previousDay = MoveDateOn();
     TARN_LOG(LOG_RANDOM) << "Daily tick on " << m_date.ToString() << std::endl;
 
-    if (drawCount != m_randomCountCopy || seed != m_randomSeedCopy) {
-        // The local copy first, then the poster's.
-        const std::string line = "Games out of synch: Seed is " + std::to_string(m_randomSeedCopy) + ", should be " +
-                                 std::to_string(seed) + " Count is " + std::to_string(m_randomCountCopy) +
-                                 ", should be " + std::to_string(drawCount) + " on " + m_date.ToString();
-        TARN_LOG(LOG_ERROR) << line << std::endl;
-        TARN_LOG(LOG_RANDOM) << line << std::endl;
-        // The poster's state wins: this machine draws in step from here on.
-        CSystem* system = GetSystem();
-        system->SetRandomSeed(seed);
-        system->SetRandomCount(drawCount);
-        ReplayGlobalRandom();
-    }
+    CheckRandomState(seed, drawCount);
     // The copies the next tick carries: where every machine stands before
     // the day's draws.
     StoreRandomState();
@@ -265,6 +255,11 @@ bool CGameState::CPlayers::PlaysCountry(int32_t machineId, const std::string& co
 {
     if (machineId == -1)
         return false;
+    // The rebels' and pirates' orders come from the host's own day alone,
+    // whoever holds their tags.
+    const CCountryTag tag = GetCountryDatabase().FindTag(countryTag);
+    if (tag.IsRebel() || tag.IsPirate())
+        return false;
     for (const CPlayerEntry& entry : m_game.m_players)
         if (entry.playerId == machineId && entry.country.IsValid() && entry.country.GetLetters() == countryTag &&
             !m_game.IsAIControlled(entry.country))
@@ -283,6 +278,15 @@ void CGameState::SetGeneratedCountryNames(const CCountryTag& tag, std::string na
 void CGameState::Reset()
 {
     m_inGame = false;
+    // The queue points into the computer players: it goes first.
+    m_aiJobQueue.Clear();
+    m_countryAIs.clear();
+    m_aiRunning = false;
+    m_clockAccumulator = 0.0f;
+    m_outOfSyncShown = false;
+    m_incomeStatistics.Clear();
+    m_nationSizeStatistics.Clear();
+    DropPendingUnits();
     m_hordes.reset();
     m_recentPirateZones.clear();
     GetActiveWars().Clear();
@@ -370,10 +374,18 @@ void CGameState::RunDay(const CDate& previousDay)
 {
     ProcessDay();
     const bool newYear = m_date.GetYear() != previousDay.GetYear();
-    if (newYear || m_date.GetMonth() != previousDay.GetMonth())
+    if (newYear || m_date.GetMonth() != previousDay.GetMonth()) {
         ProcessMonth();
-    if (newYear)
+        if (m_idler != nullptr)
+            m_idler->OnNewMonth();
+    }
+    if (newYear) {
         ProcessYear();
+        if (m_idler != nullptr)
+            m_idler->OnNewYear();
+    }
+    // Last, the units the day queued for deletion.
+    DeletePendingUnits();
 }
 
 void CGameState::TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/)
@@ -395,13 +407,15 @@ void RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
 
 std::span<const CGameState::SStep> CGameState::GetDaySteps()
 {
-    static constexpr std::array<SStep, 6> kSteps = {{
+    static constexpr std::array<SStep, 8> kSteps = {{
+        {"white peace", &CGameState::CheckWhitePeace},
         {"pirates", &CGameState::RunPirates},
         {"civil wars", &CGameState::EndCivilWars},
         {"countries and courts", &CGameState::RunCountryDays},
         {"provinces", &CGameState::RunProvinceDays},
         {"hordes", &CGameState::RunHordeDays},
         {"rebels", &CGameState::RunRebelMoves},
+        {"screen's day", &CGameState::NotifyNewDay},
     }};
     return kSteps;
 }
@@ -419,9 +433,10 @@ std::span<const CGameState::SStep> CGameState::GetMonthSteps()
 
 std::span<const CGameState::SStep> CGameState::GetYearSteps()
 {
-    static constexpr std::array<SStep, 2> kSteps = {{
+    static constexpr std::array<SStep, 3> kSteps = {{
         {"provinces", &CGameState::RunProvinceYears},
         {"ledgers", &CGameState::StartLedgerYears},
+        {"statistics", &CGameState::AddYearlyStatistics},
     }};
     return kSteps;
 }

@@ -20,13 +20,16 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
 #include "engine/script/date.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/sessiongame.h"
 #include "game/country/countrytag.h"
+#include "game/history/statistics.h"
 #include "game/map/gamelink.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,13 +38,15 @@
 
 class CCharacter;
 class CConstructionRules;
+class CCountryAI;
+class CCourt;
 class CHorde;
+class CHordes;
 class CScriptReader;
+class CScriptWriter;
 class CSubunitType;
 class CUnit;
-class CScriptWriter;
-class CCourt;
-class CHordes;
+class IGameIdler;
 
 // What the rebels and the pirates order: the session's side of the game
 // builds the "move_order" and "buildunit" commands from these and posts
@@ -97,7 +102,9 @@ public:
     // count that the posting machine recorded are compared with this
     // machine's record. On a difference the game is out of step: both lines
     // are logged ("Games out of synch: ...") and the synchronised generator
-    // takes the command's seed and draw count. Either way the generator's
+    // takes the command's seed and draw count; the first difference of a
+    // game also shows the screen's warning ("OOS_TITLE", "OOS_DESC") and
+    // posts a pause in the local player's name. Either way the generator's
     // state is recorded again for the next tick; then the day is processed
     // (RunDay).
     void DailyTick(int32_t seed, int32_t drawCount) override;
@@ -209,17 +216,21 @@ public:
     // daily tick does without the synchronisation check.
     void AdvanceDay();
     // The processing of the day that began when the date moved on from the
-    // previous day: the day; when the month changed, the month; when the
-    // year changed, after the month, the year.
+    // previous day: the day; when the month changed, the month and the
+    // screen's month; when the year changed, after the month, the year and
+    // the screen's year; last, the units queued for deletion go.
     void RunDay(const CDate& previousDay);
-    // The day: the pirates, the civil wars, every country's day, then every
-    // province's (both from index 0), each horde's, and the rebels' moves.
+    // The day: the white peace of the wars that no longer move, the
+    // pirates, the civil wars, every country's day, then every province's
+    // (both from index 0), each horde's, the rebels' moves, and the
+    // screen's day.
     void ProcessDay();
     // The month: the religions' shares of the world, the building counts,
     // then every province's month and every country's (both from index 1).
     void ProcessMonth();
     // The year: every province's year, then every country's ledger starts
-    // its new year (both from index 1).
+    // its new year (both from index 1), then the statistics get every
+    // country's point of the year (from index 0).
     void ProcessYear();
 
     // --- The steps of the processing ---
@@ -239,7 +250,8 @@ public:
     // A new game is entered (the in-game screen's first step for a game not
     // read from a save, and a new game without a screen): every religion
     // takes its share of the world at once, then one month is processed, so
-    // that the provinces and countries start with their modifiers summed.
+    // that the provinces and countries start with their modifiers summed;
+    // then the statistics take their first points (SetInGame).
     void EnterNewGame();
     // Each religion's share of the world moves one thousandth toward its
     // target while a game runs (it takes the target at once before), and
@@ -294,7 +306,92 @@ public:
     // to the capital, 0.700 over its provinces).
     void DefeatHorde(CCharacter* victor, CHorde* horde);
 
+    // --- The clock, the computer players' jobs and the sync check ---
+    // (gameclock.cpp)
+    //
+    // The screen that runs, or none; not owned. Its session carries the
+    // days the clock posts, and it hears of every new day, month and year.
+    void SetIdler(IGameIdler* idler) { m_idler = idler; }
+    IGameIdler* GetIdler() const { return m_idler; }
+    // The in-game screen calls both once per frame: the clock (unless the
+    // game is paused) with the real seconds since the screen's previous
+    // frame, then the jobs (paused or not).
+    //
+    // The seconds gather toward the next day, whose length the speed gives
+    // (5, 2, 1, 0.5 and 0.001 s at speeds 0 to 4). A day that is due waits
+    // while the session is not started, while computer players' jobs are
+    // queued, and on a machine that does not host the game (the host's days
+    // alone count there); once it can go, the gathered time is dropped and
+    // one daily tick goes out with the random state of the last tick, so at
+    // most one day is posted per frame.
+    void UpdateGameClock(float seconds);
+    float GetClockAccumulator() const { return m_clockAccumulator; }
+    // The queued jobs, first in first out, until more than 0.02 s of real
+    // time passed since the call began; at least one job runs, and a job is
+    // never cut short.
+    void RunAIJobs();
+    // The job joins the end of the queue; the queue does not own it.
+    void QueueAIJob(CCountryAI* ai) { m_aiJobQueue.PushBack(ai); }
+    int32_t GetAIJobCount() const { return m_aiJobQueue.GetCount(); }
+    // While queued jobs (or the computer players' month) run.
+    bool IsAIRunning() const { return m_aiRunning; }
+    // The clock that times the jobs, in seconds; the engine's clock
+    // (CSystem::GetTime) unless set. For the tests.
+    void SetAIClock(std::function<double()> clock) { m_aiClock = std::move(clock); }
+    // Whether the out-of-step warning was shown in this game.
+    bool WasOutOfSyncShown() const { return m_outOfSyncShown; }
+
+    // --- White peace (whitepeace.cpp) ---
+    // Every active war, in list order, that is three years old or has lost
+    // a side, and in which neither side holds a province of the other, ends
+    // in a white peace: its members leave it, attackers first, the player
+    // is told (when both sides had members), and it joins the previous
+    // wars.
+    void CheckWhitePeace();
+    // Whether some province owned by a country of the owners is controlled
+    // by a country of the occupiers (and not by its owner).
+    static bool IsOccupiedBy(const std::vector<CCountryTag>& owners, const std::vector<CCountryTag>& occupiers);
+
+    // --- Unit deletion (unitdeletion.cpp) ---
+    // Destroys the unit at once: it leaves the selection, its siege, its
+    // country and province, its commander's post and its transport; a navy
+    // deletes the armies it carries first. The unit is gone on return.
+    static void DeleteUnit(CUnit* unit);
+    // The unit is deleted at the end of the day's tick, unless it is gone by
+    // then; a unit may be queued more than once.
+    static void DeleteUnitNext(CUnit& unit);
+    // Deletes the queued units, the first queued first; what is queued
+    // meanwhile is deleted too, and ids that no longer name a unit are
+    // dropped.
+    static void DeletePendingUnits();
+    static size_t GetPendingDeletionCount();
+    // Forgets the queued units (a game that ends).
+    static void DropPendingUnits();
+
+    // --- Statistics ---
+    // The ledger's series: every country's yearly income and number of
+    // owned provinces, one point per year.
+    const CStatisticsSet& GetIncomeStatistics() const { return m_incomeStatistics; }
+    const CStatisticsSet& GetNationSizeStatistics() const { return m_nationSizeStatistics; }
+    CStatisticsSet& GetIncomeStatistics() { return m_incomeStatistics; }
+    CStatisticsSet& GetNationSizeStatistics() { return m_nationSizeStatistics; }
+    // The in-game screen is entered (true) or left (false). A set that holds
+    // no series yet gets every country's first point, the null country's
+    // included.
+    void SetInGame(bool inGame);
+    // The year of the date for the statistics: whole 365-day years since
+    // year 0.
+    static int32_t GetStatisticsYear(const CDate& date);
+
 private:
+    // The comparison of the daily tick: on a difference both lines are
+    // logged and the generator takes the poster's state; the first
+    // difference of a game also warns the player and pauses the game.
+    void CheckRandomState(int32_t seed, int32_t drawCount);
+    // Both sets get every country's point of the year (the year steps).
+    void AddYearlyStatistics();
+    // The screen hears of the new day (the day steps).
+    void NotifyNewDay();
     // Moves the date on by 24 hours; gives the date before.
     CDate MoveDateOn();
 
@@ -348,7 +445,22 @@ private:
 
     std::vector<CPlayerEntry> m_players;
     CPlayers m_directory{*this};
+
+    // The clock and the computer players' jobs.
+    float m_clockAccumulator = 0.0f;
+    IGameIdler* m_idler = nullptr;
+    std::vector<std::unique_ptr<CCountryAI>> m_countryAIs;
+    CList<CCountryAI*> m_aiJobQueue;
+    bool m_aiRunning = false;
+    std::function<double()> m_aiClock;
+    bool m_outOfSyncShown = false;
+    CStatisticsSet m_incomeStatistics;
+    CStatisticsSet m_nationSizeStatistics;
 };
+
+// The countries' names as one text: "A", "A AND B", "A ,B AND C" (with the
+// localised "AND"). The list holds at least one tag.
+std::string FormatCountryNames(const std::vector<CCountryTag>& tags);
 
 // The game state; made on the first call, never null.
 CGameState* GetGameState();

@@ -62,6 +62,17 @@ TEST_F(CHostedGameTest, JoiningMachinesGetIdsTheMachineListAndTheBackupHost)
     EXPECT_TRUE(Logged("Connection Succeeded"));
 }
 
+TEST_F(CHostedGameTest, ANetworkGameIsStartedOnlyOnceItsHostStartsIt)
+{
+    StartGameWithTwoClients();
+    // The game clock posts nothing before: not on the host, not on a client.
+    EXPECT_FALSE(m_host->IsStarted());
+    EXPECT_FALSE(First().IsStarted());
+    EXPECT_TRUE(MakeLocalSession("OneMachine")->IsStarted());
+    m_host->SetStarted(true);
+    EXPECT_TRUE(m_host->IsStarted());
+}
+
 TEST_F(CHostedGameTest, AJoiningMachineReplaysTheHostsKeptCommands)
 {
     StartGameWithTwoClients();

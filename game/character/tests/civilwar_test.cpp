@@ -500,6 +500,8 @@ TEST_F(GovernorIndependenceTest, TheFirstWaitingCountryWithItsCapitalInTheRegion
     EXPECT_THAT(Letters(war.GetAttackers()), ::testing::ElementsAre("RED"));
     EXPECT_THAT(Letters(war.GetDefenders()), ::testing::ElementsAre("NOR"));
     EXPECT_EQ(war.GetActionDate(), yesterday);
+    // Begun then, so that it is young for the white peace.
+    EXPECT_EQ(war.GetStartDate(), yesterday);
     EXPECT_TRUE(Country("NOR").IsAtWarWith(Tag("RED")));
     // A quarter of NOR's treasury, NOR keeping it.
     EXPECT_EQ(Country("NOR").GetTreasury().GetThousandths(), 100000);

@@ -82,6 +82,20 @@ TEST_F(CollapseTest, WarNamesCountUpUntilFree)
     EXPECT_EQ(first.GetName(), "2nd Aldish-Eastfolder War");
 }
 
+TEST_F(CollapseTest, AnEndedWarKeepsItsNameFromNewWars)
+{
+    CWar& ended = War({"ALD"}, {"EAS"});
+    ended.MakeName(false, true);
+    ended.End(Date("480.2.1"));
+    GetPreviousWars().Add(GetActiveWars().Take(ended));
+    EXPECT_EQ(GetActiveWars().GetCount(), 0);
+    CWar& again = War({"ALD"}, {"EAS"});
+    again.MakeName(false, true);
+    EXPECT_EQ(ended.GetName(), "Aldish-Eastfolder War");
+    EXPECT_EQ(again.GetName(), "2nd Aldish-Eastfolder War");
+    GetPreviousWars().Clear();
+}
+
 TEST_F(CollapseTest, ABrokenCountryAtPeaceKeepsItsCapitalAndLosesItsOccupiedLand)
 {
     // ALD owns 1 to 5 and 16 to 20; its capital is 1.

@@ -6,6 +6,7 @@
 
 #include "game/country/countrytexts.h"
 #include "game/definitions/defines.h"
+#include "game/military/war.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/localise.h"
@@ -466,16 +467,18 @@ TEST_F(PoliticsTest, ARepublicsPartiesDriftByTheirReasons)
     EXPECT_EQ(country.GetPartyShift(PARTY_MERCANTILE), 0);
     EXPECT_EQ(country.GetPartyShiftReason(PARTY_MERCANTILE), "");
     EXPECT_EQ(country.GetPartyShift(PARTY_CIVIC), 20);
-    EXPECT_EQ(country.GetPartyShift(PARTY_POPULIST), 20 + 40 + 15);
+    // It never fought a war: the peace has lasted since the first day of the
+    // calendar, more than the 40 years that count (at 0.5 each).
+    EXPECT_EQ(country.GetPartyShift(PARTY_POPULIST), 20 + 40 + 15 + 20);
     EXPECT_EQ(country.GetPartyShiftReason(PARTY_POPULIST),
               "\n   \xA7Y" "20%\xA7W: Lack of freemen\n   \xA7Y" "40%\xA7W: Trade routes not in use"
-              "\n   \xA7Y" "15%\xA7W: No omen invoked");
+              "\n   \xA7Y" "15%\xA7W: No omen invoked\n   \xA7Y" "20%\xA7W: Long peace");
     EXPECT_EQ(country.GetShiftAccumulator(PARTY_POPULIST), 0);
 
     country.UpdatePoliticalShift(false);
     country.UpdatePoliticalShift(false);
-    // 150 for the populists: one point of popularity, 50 kept.
-    EXPECT_EQ(country.GetShiftAccumulator(PARTY_POPULIST), 50);
+    // 190 for the populists: one point of popularity, 90 kept.
+    EXPECT_EQ(country.GetShiftAccumulator(PARTY_POPULIST), 90);
     EXPECT_EQ(country.GetShiftAccumulator(PARTY_CIVIC), 40);
     EXPECT_EQ(country.GetParty(PARTY_POPULIST).GetStrength(), 21);
     EXPECT_THAT(Popularities(country), ::testing::ResultOf([](const auto& values) {
@@ -485,6 +488,63 @@ TEST_F(PoliticsTest, ARepublicsPartiesDriftByTheirReasons)
                     return sum;
                 }, 100));
 }
+
+// The long peace counts the years since the country last left a war that
+// ended, or since its civil war began, at 0.5 a year up to 40 years.
+struct SLongPeaceCase
+{
+    const char* name;
+    const char* leftWar;       // when it left an ended war; null for none
+    const char* civilWarStart; // null for none
+    bool atWar;
+    int32_t shift;
+};
+
+class LongPeaceTest : public PoliticsTest, public ::testing::WithParamInterface<SLongPeaceCase>
+{
+};
+
+TEST_P(LongPeaceTest, TheYearsSinceTheLastWarMoveThePopulists)
+{
+    const SLongPeaceCase& test = GetParam();
+    CCountry& country = Country("ALD");
+    if (test.leftWar != nullptr) {
+        // A war that ended in a white peace: its members left it, the lists
+        // are empty.
+        CWar& war = GetPreviousWars().Add(std::make_unique<CWar>());
+        war.AddAttacker(Tag("ALD"));
+        war.AddDefender(Tag("EAS"));
+        m_game.date = countrytest::Date(test.leftWar);
+        war.RemoveAttacker(Tag("ALD"), true);
+        war.RemoveDefender(Tag("EAS"), true);
+        m_game.date = countrytest::Date("480.1.1");
+        ASSERT_FALSE(war.HasTakenPart(Tag("ALD")));
+        ASSERT_TRUE(war.HasLeft(Tag("ALD")));
+    }
+    if (test.civilWarStart != nullptr)
+        country.SetCivilWarStart(countrytest::Date(test.civilWarStart));
+    CWar* fought = nullptr;
+    if (test.atWar) {
+        fought = &GetActiveWars().Add(std::make_unique<CWar>());
+        fought->AddAttacker(Tag("ALD"));
+        fought->AddDefender(Tag("NOR"));
+    }
+    country.UpdatePoliticalShift(true);
+    EXPECT_EQ(country.GetPartyShift(PARTY_POPULIST), 20 + 40 + 15 + test.shift);
+    EXPECT_EQ(country.GetPartyShiftReason(PARTY_POPULIST).find("Long peace") != std::string::npos, test.shift > 0);
+    GetActiveWars().Clear();
+    GetPreviousWars().Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wars, LongPeaceTest,
+    ::testing::Values(SLongPeaceCase{"LeftAWarFourYearsAgo", "476.3.1", nullptr, false, 2},
+                      SLongPeaceCase{"LeftAWarThisYear", "480.1.1", nullptr, false, 0},
+                      SLongPeaceCase{"LeftAWarLongAgo", "400.1.1", nullptr, false, 20},
+                      SLongPeaceCase{"ALaterCivilWarCounts", "460.1.1", "470.6.1", false, 5},
+                      SLongPeaceCase{"AnEarlierCivilWarDoesNot", "470.6.1", "460.1.1", false, 5},
+                      SLongPeaceCase{"AtWarNoPeaceCounts", "400.1.1", nullptr, true, 0}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(PoliticsTest, AMonarchysPartiesDoNotDrift)
 {

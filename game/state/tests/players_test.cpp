@@ -7,12 +7,14 @@
 #include "engine/session/clienttransport.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
+#include "engine/session/dailytickcommand.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/state/gameidler.h"
 #include "game/state/headlessgame.h"
 
 #include <fcntl.h>
@@ -113,6 +115,14 @@ TEST_F(PlayersTest, TheHostTakesACountrysCommandsFromTheMachineWhosePlayerHoldsI
     EXPECT_FALSE(game.IsAIControlled(Tag("WES")));
     EXPECT_TRUE(HostTakes("WES", 3));
     EXPECT_FALSE(HostTakes("WES", 2));
+
+    // Nobody acts for the rebels or the pirates from another machine, even
+    // holding their tags: their orders are the host's.
+    for (const char* letters : {"REB", "PIR"}) {
+        ASSERT_TRUE(game.SetPlayerCountry(3, Tag(letters), false));
+        EXPECT_FALSE(HostTakes(letters, 3)) << letters;
+        EXPECT_TRUE(HostTakes(letters, kHostMachineId)) << letters;
+    }
 
     // Gone with the game state.
     DestroyGameState();
@@ -230,5 +240,151 @@ TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcess
         refused = refused || text.find("Refused command 696 from machine 2: the sender does not play that country") !=
                                  std::string::npos;
     EXPECT_TRUE(refused);
+}
+
+// The rebels' order to an army: a move order for a unit of "REB", which no
+// player plays, serialised with its country.
+class CRebelMoveOrder final : public CCommand, public CCountryActor
+{
+public:
+    CRebelMoveOrder() : CCommand(KEYWORD_MOVE_ORDER, false) {}
+    std::string GetActingCountry() const override { return "REB"; }
+    void Execute() override { ++s_executed; }
+    bool KeepsCopy() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string&) const override
+    {
+        return std::make_unique<CRebelMoveOrder>();
+    }
+    bool IsValid() const override { return true; }
+    static inline int32_t s_executed = 0;
+};
+
+// A screen that hands the game state its session.
+class CSessionIdler final : public IGameIdler
+{
+public:
+    explicit CSessionIdler(CSession& session) : m_session(session) {}
+    CSession* GetSession() override { return &m_session; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+
+private:
+    CSession& m_session;
+};
+
+// Every machine runs the days, but only the host's days count: a joined
+// machine's clock posts none, and the host refuses a daily tick or a rebel
+// order that a joined machine sends. The host's own day reaches both.
+TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
+{
+    RegisterCommandPrototype(std::make_unique<CRebelMoveOrder>());
+    CRebelMoveOrder::s_executed = 0;
+    CGameState& game = *GetGameState();
+    game.AddPlayer({"Scipio", 1, CCountryTag()});
+    game.AddPlayer({"Livia", 2, CCountryTag()});
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    for (const char* letters : {"ALD", "EAS"})
+        Tag(letters).GetCountry()->SetMaintenance(Fixed(1000), Fixed(1000));
+    const CDate start = game.GetDate();
+    const std::string before = Levels();
+
+    const CGameVersion version("Tarn 1.0");
+    CSession host("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
+    host.GetTransport().SetServiceTimeout(1);
+    const int32_t port = host.GetPort();
+    ASSERT_NE(port, 0);
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The joined machine: its clock runs a due day, it sends a day and a
+        // rebel order of its own, then its own country's order, which comes
+        // back once the host has dealt with the others; then it waits for the
+        // host's day and reports the date.
+        close(pipeEnds[0]);
+        std::string report;
+        game.SetPlayerCountry(1, Tag("EAS"), false);
+        game.SetPlayerCountry(2, Tag("ALD"), true);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+        client.GetTransport().SetServiceTimeout(1);
+        CSessionIdler idler(client);
+        game.SetIdler(&idler);
+        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
+            report = "not admitted";
+        } else {
+            client.Synchronise();
+            client.SetStarted(true);
+            game.UpdateGameClock(6.0f);
+            const float held = game.GetClockAccumulator();
+            client.PostCommand(std::make_unique<CDailyTickCommand>(game.GetRandomSeedCopy(),
+                                                                   game.GetRandomCountCopy()));
+            client.PostCommand(std::make_unique<CRebelMoveOrder>());
+            client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while ((Levels() == before || game.GetDate() == start) && std::chrono::steady_clock::now() < end) {
+                client.ExecuteCommands();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            report = Levels() + game.GetDate().ToString() + " rebels " + std::to_string(CRebelMoveOrder::s_executed) +
+                     " clock " + std::to_string(held);
+        }
+        game.SetIdler(nullptr);
+        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+
+    // The host: once the joined machine's order has come back, its own clock
+    // posts the next day.
+    close(pipeEnds[1]);
+    ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK), 0);
+    game.SetPlayerCountry(1, Tag("EAS"), true);
+    game.SetPlayerCountry(2, Tag("ALD"), false);
+    CSessionIdler idler(host);
+    game.SetIdler(&idler);
+    host.SetStarted(true);
+    std::string reported;
+    int status = 0;
+    pid_t ended = 0;
+    bool dayPosted = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ended == 0 && std::chrono::steady_clock::now() < end) {
+        host.ExecuteCommands();
+        if (!dayPosted && Levels() != before) {
+            game.UpdateGameClock(6.0f);
+            dayPosted = true;
+        }
+        char buffer[256];
+        for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+            reported.append(buffer, static_cast<size_t>(got));
+        ended = waitpid(child, &status, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    game.SetIdler(nullptr);
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the joined machine did not end";
+    }
+    char buffer[256];
+    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+        reported.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const CDate next = CDate::FromHours(start.GetHours() + CDate::kHoursPerDay);
+    // One day, the host's: the joined machine's clock dropped its due day.
+    EXPECT_EQ(reported, "ALD 250/500 EAS 1000/1000 " + next.ToString() + " rebels 0 clock 0.000000");
+    EXPECT_EQ(game.GetDate(), next);
+    EXPECT_EQ(CRebelMoveOrder::s_executed, 0);
+    int32_t refusedTicks = 0;
+    int32_t refusedRebels = 0;
+    for (const auto& [channel, text] : m_log->lines) {
+        refusedTicks += text.find("Refused command 643 from machine 2: only the host may post it") != std::string::npos;
+        refusedRebels += text.find("Refused command 615 from machine 2: the sender does not play that country") !=
+                         std::string::npos;
+    }
+    EXPECT_EQ(refusedTicks, 1);
+    EXPECT_EQ(refusedRebels, 1);
 }
 } // namespace

@@ -1,0 +1,154 @@
+// The game clock, the computer players' job queue, the daily tick's
+// comparison of the random state, and the statistics the ledger draws.
+#include "game/state/gamestate.h"
+
+#include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "engine/session/dailytickcommand.h"
+#include "engine/session/pausegamecommand.h"
+#include "engine/session/session.h"
+#include "game/ai/countryai.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/localise.h"
+#include "game/state/gameidler.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+// Real seconds per game day, by speed.
+constexpr std::array<float, 5> kSecondsPerDay = {5.0f, 2.0f, 1.0f, 0.5f, 0.001f};
+
+// The real time the computer players' jobs may take in one frame.
+constexpr float kAIJobBudget = 0.02f;
+
+// The dialog type of the out-of-step warning.
+constexpr const char* kOutOfSyncDialog = "DefaultInfoDialog";
+
+// A country's yearly income for the ledger: its estimated monthly income in
+// whole gold (cut toward zero first), times twelve.
+int32_t GetYearlyIncome(const CCountry& country)
+{
+    const int32_t gold = country.GetEstimatedMonthlyIncome().GetThousandths() / 1000;
+    return static_cast<int32_t>(static_cast<double>(gold) * 12.0);
+}
+
+int32_t CountOwnedProvinces(const CCountry& country)
+{
+    return country.GetOwnedProvinces().GetCount();
+}
+} // namespace
+
+void CGameState::UpdateGameClock(float seconds)
+{
+    m_clockAccumulator += seconds;
+    const size_t speed = static_cast<size_t>(std::clamp(m_speed, 0, static_cast<int32_t>(kSecondsPerDay.size()) - 1));
+    if (m_clockAccumulator < kSecondsPerDay[speed])
+        return;
+    // The day is due; it is held while the game does not run or the last
+    // day's computer players still work.
+    CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
+    if (session == nullptr || !session->IsStarted() || !m_aiJobQueue.IsEmpty())
+        return;
+    // What lies beyond the day's length is dropped: one day per frame.
+    m_clockAccumulator = 0.0f;
+    // The host drives the days; a joined machine follows the host's.
+    if (!session->IsHost())
+        return;
+    session->PostCommand(std::make_unique<CDailyTickCommand>(m_randomSeedCopy, m_randomCountCopy));
+}
+
+void CGameState::RunAIJobs()
+{
+    const auto now = [this]() -> double {
+        return m_aiClock ? m_aiClock() : static_cast<double>(GetSystem()->GetTime());
+    };
+    m_aiRunning = true;
+    const double start = now();
+    while (!m_aiJobQueue.IsEmpty()) {
+        CCountryAI* job = m_aiJobQueue.GetHead()->GetValue();
+        m_aiJobQueue.PopFront();
+        if (job != nullptr)
+            job->DailyUpdate();
+        if (now() - start > static_cast<double>(kAIJobBudget))
+            break;
+    }
+    m_aiRunning = false;
+}
+
+void CGameState::CheckRandomState(int32_t seed, int32_t drawCount)
+{
+    if (drawCount == m_randomCountCopy && seed == m_randomSeedCopy)
+        return;
+    // The local copy first, then the poster's.
+    const std::string line = "Games out of synch: Seed is " + std::to_string(m_randomSeedCopy) + ", should be " +
+                             std::to_string(seed) + " Count is " + std::to_string(m_randomCountCopy) +
+                             ", should be " + std::to_string(drawCount) + " on " + m_date.ToString();
+    TARN_LOG(LOG_ERROR) << line << std::endl;
+    TARN_LOG(LOG_RANDOM) << line << std::endl;
+    // The poster's state wins: this machine draws in step from here on.
+    CSystem* system = GetSystem();
+    system->SetRandomSeed(seed);
+    system->SetRandomCount(drawCount);
+    ReplayGlobalRandom();
+
+    // The player is warned and the game paused once per game; later
+    // differences are only logged and repaired.
+    if (m_outOfSyncShown)
+        return;
+    m_outOfSyncShown = true;
+    if (m_idler == nullptr)
+        return;
+    m_idler->AddInfoPopup(kOutOfSyncDialog, Localise("OOS_TITLE"), Localise("OOS_DESC"));
+    if (CSession* session = m_idler->GetSession())
+        session->PostCommand(
+            std::make_unique<CPauseGameCommand>(FindPlayerEntry(session->GetLocalPlayer()).name, false, false));
+}
+
+void CGameState::NotifyNewDay()
+{
+    if (m_idler != nullptr)
+        m_idler->OnNewDay();
+}
+
+// --- Statistics ---
+
+int32_t CGameState::GetStatisticsYear(const CDate& date)
+{
+    const int64_t days = (int64_t{date.GetHours()} - CDate::kYearZeroHours) / CDate::kHoursPerDay;
+    return static_cast<int32_t>(static_cast<double>(days) / 365.0);
+}
+
+void CGameState::SetInGame(bool inGame)
+{
+    m_inGame = inGame;
+    const bool incomeHeld = m_incomeStatistics.HasSeries();
+    const bool sizeHeld = m_nationSizeStatistics.HasSeries();
+    if (incomeHeld && sizeHeld)
+        return;
+    const int32_t year = GetStatisticsYear(m_date);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        const std::string& name = country.GetTag().GetLetters();
+        if (!incomeHeld)
+            m_incomeStatistics.AddValue(name, GetYearlyIncome(country), year);
+        if (!sizeHeld)
+            m_nationSizeStatistics.AddValue(name, CountOwnedProvinces(country), year);
+    }
+}
+
+void CGameState::AddYearlyStatistics()
+{
+    const int32_t year = GetStatisticsYear(m_date);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        const std::string& name = country.GetTag().GetLetters();
+        m_nationSizeStatistics.AddValue(name, CountOwnedProvinces(country), year);
+        m_incomeStatistics.AddValue(name, GetYearlyIncome(country), year);
+    }
+}

@@ -1,0 +1,35 @@
+// The current screen as the game state reaches it: the session through
+// which the game's commands go out, the popups it shows, and the
+// notifications after a day's, a month's and a year's processing. The
+// screens live above the world; the screen that runs implements this and
+// hands itself to the game state (CGameState::SetIdler) while it runs.
+// Without one, the game state posts nothing and shows nothing.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include <string>
+
+class CSession;
+
+class IGameIdler
+{
+public:
+    IGameIdler() = default;
+    virtual ~IGameIdler() = default;
+
+    IGameIdler(const IGameIdler&) = delete;
+    IGameIdler& operator=(const IGameIdler&) = delete;
+
+    // The screen's session; null when it has none.
+    virtual CSession* GetSession() = 0;
+    // Opens a popup dialog of the interface's dialog type with the two
+    // texts on its "Title" and "Description" elements (CPopupDialog) and
+    // adds it to the screen's open popups.
+    virtual void AddInfoPopup(const std::string& dialogType, const std::string& title,
+                              const std::string& description) = 0;
+    // After the day's, the month's and the year's processing.
+    virtual void OnNewDay() {}
+    virtual void OnNewMonth() {}
+    virtual void OnNewYear() {}
+};
