@@ -16,6 +16,7 @@
 // and only from their direct parent.
 #pragma once
 
+#include "engine/gui/buttontype.h"
 #include "engine/gui/guitype.h"
 
 #include <memory>
@@ -27,7 +28,6 @@ class CCheckbox;
 class CFixedWindow;
 class CGraphicalObject;
 class CGuiButton;
-class CGuiButtonType;
 class CQuadButton;
 class CRadioButtonGroup;
 class CScrollbar;
