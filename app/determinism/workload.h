@@ -73,3 +73,5 @@ void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right
 // after them (twentyyearsstep.cpp).
 void SampleConditions(SWorkloadContext& context);
+// The sample events run on the start world (effectsstep.cpp).
+void SampleEffects(SWorkloadContext& context);

@@ -126,6 +126,31 @@ TEST_F(EffectWiringTest, TitlesGainedAndLostByThemselvesRunTheirEffects)
     EXPECT_EQ(Treasury("ALD") - before, -1000);
 }
 
+TEST_F(EffectWiringTest, ACourtAppointmentDismissesTheFormerHolderAndRunsTheGainEffect)
+{
+    // The sample court title's name, under which the country keeps the
+    // post, with effects of the test's own.
+    modifiertest::CTextReader reader("title_ruler = { }\n"
+                                     "title_high_priest = { courtier = yes gain_effect = { treasury = 2 } "
+                                     "dismissal_effect = { treasury = -1 } lose_effect = { treasury = -3 } }\n");
+    CTitleDatabase::GetInstance().Load(reader.Get());
+    const CTitle& priest = CTitleDatabase::GetInstance().GetTitle("title_high_priest");
+    CCharacter& first = MakeCharacter("ALD");
+    CCharacter& second = MakeCharacter("ALD");
+    first.SetLoyalty(CFixedPoint::FromThousandths(80000));
+    const int32_t before = Treasury("ALD");
+
+    CAppointToCourtCommand(Tag("ALD"), &first, "title_high_priest", 0).Execute();
+    ASSERT_TRUE(first.HoldsTitle(priest));
+    EXPECT_EQ(Treasury("ALD") - before, 2000);
+
+    // The loyal former holder takes the dismissal quietly.
+    CAppointToCourtCommand(Tag("ALD"), &second, "title_high_priest", 0).Execute();
+    EXPECT_FALSE(first.HoldsTitle(priest));
+    EXPECT_TRUE(second.HoldsTitle(priest));
+    EXPECT_EQ(Treasury("ALD") - before, 2000 - 1000 + 2000);
+}
+
 TEST_F(EffectWiringTest, ACompletedObjectiveRunsItsEffectInItsScope)
 {
     modifiertest::CTextReader reader("probe_objective = { allow = { } success = { } "
