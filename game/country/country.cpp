@@ -1,7 +1,4 @@
 #include "game/country/country.h"
-#include "game/character/character.h"
-#include "game/character/job.h"
-#include "game/character/title.h"
 
 #include "engine/platform/log.h"
 #include "engine/script/idtables.h"
@@ -9,6 +6,9 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
