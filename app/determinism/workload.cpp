@@ -504,6 +504,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"twenty years", &SampleTwentyYears},
         {"conditions", &SampleConditions},
         {"civil war and barbarians", &SampleCivilWarAndBarbarians},
+        {"effects", &SampleEffects},
     };
     return steps;
 }

@@ -76,3 +76,5 @@ void SampleConditions(SWorkloadContext& context);
 // Barbarians, pirates' ships and a civil war that changes tags in a new game
 // on the sample world (civilwarstep.cpp).
 void SampleCivilWarAndBarbarians(SWorkloadContext& context);
+// The sample events run on the start world (effectsstep.cpp).
+void SampleEffects(SWorkloadContext& context);

@@ -53,10 +53,14 @@ void CAppointToOfficeCommand::Execute()
     if (character.IsValid() && !CanHoldTechOffice(character, GetCountry(), *technology))
         return;
     if (CCharacter* former = FindCharacter(country->GetTechLeader(*technology));
-        former != nullptr && former->IsValid() && former->HasJob())
+        former != nullptr && former->IsValid() && former->HasJob()) {
+        former->GetJob().GetTitle().Dismiss(GetCountry(), *former, true);
         former->SetJob(nullptr);
-    if (character.IsValid())
+    }
+    if (character.IsValid()) {
         character.SetJob(std::make_unique<CCountryJob>(character, GetCountry(), *technology, GetToday()));
+        character.GetJob().GetTitle().ApplyGainEffect(GetCountry(), character);
+    }
     country->SetTechLeader(*technology, character.IsValid() ? MakeCharacterRef(character) : CIdRef());
     country->RecalculateModifier();
     if (IsPlayerCountry(GetCountry())) {
@@ -84,10 +88,14 @@ void CAppointToCourtCommand::Execute()
             formerId = senators[static_cast<size_t>(m_value)];
     }
     if (CCharacter* former = formerId.IsNull() ? nullptr : FindCharacter(CCharacterRef(formerId, std::string()));
-        former != nullptr && former->IsValid())
+        former != nullptr && former->IsValid()) {
+        title.Dismiss(GetCountry(), *former, true);
         former->RemoveTitle(title, true);
-    if (character.IsValid())
+    }
+    if (character.IsValid()) {
+        title.ApplyGainEffect(GetCountry(), character);
         character.AddTitle(title, true);
+    }
     country->RecalculateModifier();
     if (IsPlayerCountry(GetCountry()))
         PostAppointment("APPOINTCOURTIER", *country, character,

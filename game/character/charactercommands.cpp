@@ -242,6 +242,7 @@ void CGrantTitleCommand::Execute()
     CCharacter* character = LookUpCharacter();
     if (character == nullptr || !character->IsValid() || !character->CanBeGrantedTitle(title, false))
         return;
+    title.ApplyGainEffect(GetCountry(), *character);
     character->AddTitle(title, true);
 }
 

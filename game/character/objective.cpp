@@ -141,8 +141,7 @@ void CObjectiveType::HandleToken(CScriptReader& reader, int32_t keyId)
         ReadBlockValue(reader, m_success);
         break;
     case KEYWORD_EFFECT:
-        // Run by the effects of the scripts, which read the block.
-        reader.SkipBlock();
+        ReadBlockValue(reader, m_effect);
         break;
     default:
         CModifier::HandleToken(reader, keyId);
@@ -282,6 +281,12 @@ void CObjective::SetByName(CCharacter& character, const std::string& typeName)
     Begin(character);
     const CObjectiveType& type = CObjectiveDatabase::GetInstance().GetByName(typeName);
     m_type = type.IsValid() && type.GetAllow().Evaluate(m_scope) ? &type : &GetNullObjectiveType();
+}
+
+void CObjective::Complete(const CDate& today)
+{
+    m_type->GetEffect().Execute(m_scope);
+    m_finishedDate = today;
 }
 
 bool CObjective::IsSuccessful() const

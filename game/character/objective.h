@@ -25,8 +25,9 @@
 #include "game/character/charactermodifier.h"
 #include "game/character/charactermodifierdatabase.h"
 #include "game/country/countrytag.h"
-#include "game/script/scope.h"
 #include "game/script/charactertriggers.h"
+#include "game/script/effect.h"
+#include "game/script/scope.h"
 
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,8 @@ public:
     const CTriggerAnd& GetAllow() const { return m_allow; }
     const CTriggerAnd& GetAbort() const { return m_abort; }
     const CTriggerAnd& GetSuccess() const { return m_success; }
+    // What completing the objective does.
+    const CEffect& GetEffect() const { return m_effect; }
     std::string GetTitleKey() const { return GetKey() + "_title"; }
     std::string GetDescKey() const { return GetKey() + "_desc"; }
 
@@ -99,6 +102,7 @@ private:
     CTriggerAnd m_abort;
     CTriggerAnd m_allow;
     CTriggerAnd m_success;
+    CEffect m_effect;
 };
 
 class CNullObjectiveType final : public CObjectiveType
@@ -180,7 +184,8 @@ public:
     std::string GetTitleText() const;
     // From the day of completion on.
     bool IsFinished(const CDate& today) const { return !(today < m_finishedDate); }
-    void Complete(const CDate& today) { m_finishedDate = today; }
+    // Runs the type's effect in the scope; finished from today on.
+    void Complete(const CDate& today);
 
 private:
     // The scope and its parent name the character and his country, each

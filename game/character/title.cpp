@@ -115,11 +115,13 @@ void CTitle::HandleToken(CScriptReader& reader, int32_t keyId)
         ReadBlockValue(reader, m_dismissalTrigger);
         break;
     case KEYWORD_GAIN_EFFECT:
+        ReadBlockValue(reader, m_gainEffect);
+        break;
     case KEYWORD_DISMISSAL_EFFECT:
+        ReadBlockValue(reader, m_dismissalEffect);
+        break;
     case KEYWORD_LOSE_EFFECT:
-        // The effects are run by the effects of the scripts, which read
-        // these blocks; the title passes over them.
-        reader.SkipBlock();
+        ReadBlockValue(reader, m_loseEffect);
         break;
     case KEYWORD_COURTIER:
         m_courtier = reader.GetValue().Is(KEYWORD_YES);

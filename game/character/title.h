@@ -21,6 +21,7 @@
 #include "game/character/charactermodifier.h"
 #include "game/character/charactermodifierdatabase.h"
 #include "game/country/countrytag.h"
+#include "game/script/effect.h"
 #include "game/script/trigger.h"
 
 #include <cstdint>
@@ -102,15 +103,27 @@ public:
     // martial layers, then the title's own values, each where not 0.
     std::string GetValueText(int32_t kindIndex, CFixedPoint factor) const override;
 
+    const CEffect& GetGainEffect() const { return m_gainEffect; }
+    const CEffect& GetLoseEffect() const { return m_loseEffect; }
+    const CEffect& GetDismissalEffect() const { return m_dismissalEffect; }
+
+    // --- The holder gains the title ---
+    // The gain effect in the scope of the holder and his country.
+    void ExecuteGainEffect(CScope& scope) const { m_gainEffect.Execute(scope); }
+    // The gain effect in a new scope (seed 5511) of the country and the
+    // character.
+    void ApplyGainEffect(const CCountryTag& country, CCharacter& character) const;
+
     // --- The holder leaves the title (titledismissal.cpp) ---
     // Remove in a scope (seed 5510) of today, the country and the holder.
     void Dismiss(const CCountryTag& country, CCharacter& holder, bool dismissal) const;
-    // The scope names the holder and his country. Only a dismissal whose
-    // conditions hold may provoke the holder, when his loyalty is below
-    // 50.000, he could rule the country and the title is an office or a
-    // courtier's: one draw decides (DoesDismissalProvokeRevolt), and a
-    // provoked governor takes his region independent, any other holder
-    // starts a civil war.
+    // The scope names the holder and his country. A title lost by itself
+    // (no dismissal) or a dismissal whose conditions do not hold runs the
+    // lose effect. Otherwise the dismissal may provoke the holder, when his
+    // loyalty is below 50.000, he could rule the country and the title is an
+    // office or a courtier's: one draw decides (DoesDismissalProvokeRevolt),
+    // and a provoked governor takes his region independent, any other holder
+    // starts a civil war; an unprovoked holder gets the dismissal effect.
     void Remove(CScope& scope, bool dismissal) const;
 
 private:
@@ -125,6 +138,9 @@ private:
     CTriggerAnd m_gainTrigger;
     CTriggerAnd m_loseTrigger;
     CTriggerAnd m_dismissalTrigger;
+    CEffect m_gainEffect;
+    CEffect m_dismissalEffect;
+    CEffect m_loseEffect;
     bool m_courtier = false;
     bool m_senatorial = false;
     bool m_grantable = false;

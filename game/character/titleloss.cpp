@@ -33,6 +33,7 @@ void CCharacter::CheckTitleLoss(CScope& scope)
     for (CListNode<CHeldTitle>* node : lost) {
         const CTitle& title = titles.GetTitleByIndex(node->GetValue().GetIndex());
         m_titles.RemoveNode(node);
+        title.Remove(scope, false);
         AddHistoryEntry(KEYWORD_REMOVE_TITLE, title.GetKey(), today);
         RecalculateModifiers();
     }
@@ -41,6 +42,7 @@ void CCharacter::CheckTitleLoss(CScope& scope)
         if (!title->IsAllowed(scope) || !title->IsGainTriggered(scope) || HoldsTitle(*title))
             continue;
         m_titles.PushBack(CHeldTitle(title->GetIndex(), today));
+        title->ExecuteGainEffect(scope);
         AddHistoryEntry(KEYWORD_GIVE_TITLE, title->GetKey(), today);
         RecalculateModifiers();
     }

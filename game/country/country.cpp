@@ -1,13 +1,18 @@
 #include "game/country/country.h"
 
 #include "engine/platform/log.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/province.h"
 #include "game/map/valueblock.h"
 #include "game/definitions/culture.h"
 #include "game/economy/decision.h"
@@ -275,6 +280,19 @@ void CCountry::SetCapital(int32_t provinceId, bool record)
 {
     if (record)
         AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, provinceId), GetToday());
+    // A capital has no governor: the one of the new capital's region leaves
+    // his post quietly, and the post is free.
+    if (const CProvince* province = FindProvince(provinceId); province != nullptr && province->HasGovernor())
+        if (CCharacter* governor = FindObjectById<CCharacter>(province->GetGovernor()->GetId());
+            governor != nullptr && governor->HasJob()) {
+            const CJob& job = governor->GetJob();
+            const CCountryTag employer = job.GetCountry();
+            const std::string region = job.IsProvinceJob() ? static_cast<const CProvinceJob&>(job).GetRegion() : "";
+            job.GetTitle().Dismiss(m_tag, *governor, false);
+            governor->SetJob(nullptr);
+            if (CCountry* country = employer.IsValid() ? employer.GetCountry() : nullptr; country != nullptr && !region.empty())
+                country->SetGovernor(CId(), region, false);
+        }
     const CMap* map = GetMap();
     m_capital = map != nullptr && provinceId >= map->GetProvinceCount() ? 0 : provinceId;
 }

@@ -228,6 +228,8 @@ void CMissionType::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_ALLOW: ReadObjectBlock(reader, m_allow); break;
     case KEYWORD_ABORT: ReadObjectBlock(reader, m_abort); break;
     case KEYWORD_SUCCESS: ReadObjectBlock(reader, m_success); break;
+    case KEYWORD_EFFECT: ReadObjectBlock(reader, m_effect); break;
+    case KEYWORD_FAIL_EFFECT: ReadObjectBlock(reader, m_failEffect); break;
     default: reader.SkipBlock(); break;
     }
 }
@@ -352,6 +354,21 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
 
 CMission::CMission() : m_type(&GetNoMissionType())
 {
+}
+
+// The descriptions are made in a copy of the scope: describing draws from
+// the scope's generator as running does, and the record's own generator must
+// stay as it is for the run.
+std::string CMission::GetEffectText() const
+{
+    CScope scope = m_scope;
+    return m_type->GetEffect().GetDescription(scope);
+}
+
+std::string CMission::GetFailEffectText() const
+{
+    CScope scope = m_scope;
+    return m_type->GetFailEffect().GetDescription(scope);
 }
 
 CDate CMission::GetEndDate() const

@@ -18,16 +18,13 @@
 //         fail_effect = { }
 //     }
 //
-// So far the reward and penalty blocks are read over: the effects come with
-// their subsystem, and until then a mission's end changes nothing but the
-// mission record and the country's mission dates.
-//
 // Thread use: the main thread only.
 #pragma once
 
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
+#include "game/script/effect.h"
 #include "game/script/meantimetohappen.h"
 #include "game/script/scope.h"
 #include "game/script/trigger.h"
@@ -69,12 +66,15 @@ public:
     const CTriggerAnd& GetAllow() const { return m_allow; }
     const CTriggerAnd& GetSuccess() const { return m_success; }
     const CTriggerAnd& GetAbort() const { return m_abort; }
+    // The reward on success and the penalty on failure.
+    const CEffect& GetEffect() const { return m_effect; }
+    const CEffect& GetFailEffect() const { return m_failEffect; }
     std::string GetTitleKey() const { return m_name + "_title"; }
     std::string GetDescriptionKey() const { return m_name + "_desc"; }
     std::string GetHeaderKey() const { return m_name + "_header"; }
 
-    // "type", "duration", "chance", "allow", "abort" and "success"; the
-    // effect blocks and any other key are passed over.
+    // "type", "duration", "chance", "allow", "abort", "success", "effect"
+    // and "fail_effect"; any other key is passed over.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
@@ -86,6 +86,8 @@ private:
     CTriggerAnd m_abort;
     CTriggerAnd m_allow;
     CTriggerAnd m_success;
+    CEffect m_effect;
+    CEffect m_failEffect;
 };
 
 // The null type "no_mission", made on first use; never valid.
@@ -151,16 +153,16 @@ public:
     // is up or its abort condition holds.
     bool HasFailed() const;
     // The reward or the penalty, run in the mission's scope.
-    void ApplySuccessEffect() {}
-    void ApplyFailEffect() {}
+    void ApplySuccessEffect() { m_type->GetEffect().Execute(m_scope); }
+    void ApplyFailEffect() { m_type->GetFailEffect().Execute(m_scope); }
     // The localised texts of the type.
     std::string GetTitle() const;
     std::string GetDescription() const;
     // The type's header, or "default_mission_header" when it has none.
     std::string GetHeader() const;
     // The descriptions of the reward and the penalty.
-    std::string GetEffectText() const { return std::string(); }
-    std::string GetFailEffectText() const { return std::string(); }
+    std::string GetEffectText() const;
+    std::string GetFailEffectText() const;
     // The type's name; "no_mission" for none.
     std::string GetTypeName() const { return m_type->GetName(); }
     // The country of the mission's scope.
