@@ -192,6 +192,7 @@ void CGameState::SetController(const CCountryTag& tag, int32_t controller)
     if (index >= m_controllers.size())
         m_controllers.resize(index + 1, CONTROLLER_COMPUTER);
     m_controllers[index] = controller;
+    m_playersChanged = true;
     if (controller == CONTROLLER_LOCAL_HUMAN)
         m_playerTagIndex = tag.GetIndex();
     else if (m_playerTagIndex == tag.GetIndex())
@@ -204,6 +205,7 @@ void CGameState::SetController(const CCountryTag& tag, int32_t controller)
 void CGameState::AddPlayer(const CPlayerEntry& entry)
 {
     m_players.push_back(entry);
+    m_playersChanged = true;
     InstallPlayerDirectory();
 }
 
@@ -212,6 +214,7 @@ bool CGameState::RemovePlayer(int32_t playerId)
     const auto found = std::find_if(m_players.begin(), m_players.end(),
                                     [playerId](const CPlayerEntry& entry) { return entry.playerId == playerId; });
     InstallPlayerDirectory();
+    m_playersChanged = true;
     if (found == m_players.end())
         return false;
     m_players.erase(found);
@@ -285,6 +288,12 @@ void CGameState::Reset()
     m_inGame = false;
     m_hordes.reset();
     GetActiveWars().Clear();
+    GetPreviousWars().Clear();
+    // A new record for the battles fought outside every war.
+    m_unattachedBattlesWar = std::make_unique<CWar>();
+    m_loadedGame = false;
+    m_outOfSyncShown = false;
+    m_aiRunning = false;
     CCombatManager::Destroy();
     m_court.reset();
     m_constructionRules.reset();
