@@ -16,6 +16,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/unitcounters.h"
+#include "game/map/province.h"
 #include "game/military/hordes.h"
 #include "game/military/war.h"
 #include "game/state/headlessgame.h"
@@ -88,8 +89,24 @@ protected:
 
 TEST_F(GameSaveTest, TheSampleWorldAfterYearsWritesReadsAndWritesTheSameBlockInBothForms)
 {
-    // Long enough for wars, hordes, marriages, deaths and objectives.
+    // Marriages, deaths, successions and objectives; then a horde, a war
+    // being fought and one that ended, which the sample years do not make.
     RunGame(20 * 365);
+    CGameState* game = GetGameState();
+    CHordes& hordes = *game->GetHordes();
+    hordes.SpawnHorde(*game->GetProvince(3), hordes.GetFreeBarbarianTag());
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (const bool ended : {false, true}) {
+        auto war = std::make_unique<CWar>();
+        war->AddAttacker(countries.GetCountry(1)->GetTag());
+        war->AddDefender(countries.GetCountry(2)->GetTag());
+        war->AddDefender(countries.GetCountry(3)->GetTag());
+        war->SetStartDate(CDate("490.3.1"));
+        war->MakeName(false, false);
+        if (ended)
+            war->End(CDate("491.1.1"));
+        (ended ? GetPreviousWars() : GetActiveWars()).Add(std::move(war));
+    }
     for (const bool binary : {false, true}) {
         SCOPED_TRACE(binary ? "binary" : "text");
         CByteBuffer first = WriteGame(binary);
@@ -102,8 +119,9 @@ TEST_F(GameSaveTest, TheSampleWorldAfterYearsWritesReadsAndWritesTheSameBlockInB
     }
     // The text form: no opening brace, one closing brace at the end.
     const std::string text = Text(WriteGame(false));
-    if (const char* dump = std::getenv("TARN_DUMP_SAVE"))
-        std::ofstream(dump) << text;
+    EXPECT_THAT(text, HasSubstr("\nhorde={"));
+    EXPECT_THAT(text, HasSubstr("\nactive_war={"));
+    EXPECT_THAT(text, HasSubstr("\nprevious_war={"));
     EXPECT_EQ(text.rfind("date=", 0), 0u) << text.substr(0, 40);
     EXPECT_EQ(text.substr(text.size() - 2), "}\n");
 }
@@ -344,5 +362,46 @@ TEST_F(GameSaveTest, SetupTakesTheTablesAndTheHordeTags)
             << letters;
     }
     EXPECT_FALSE(game->IsLoadedGame());
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameSaveTest, TheConsistencyCheckReportsAnOccupationOnlyOutsideWarAndChangesNothing)
+{
+    RunGame(1);
+    CGameState* game = GetGameState();
+    m_log->lines.clear();
+    game->CheckConsistency();
+    const std::vector<std::string> sample = m_log->ErrorLines();
+
+    CProvince& province = *game->GetProvince(3);
+    const CCountryTag owner = province.GetOwner();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    // A normal country (rebels are at war with everyone).
+    CCountryTag occupier;
+    for (int32_t index = 1; index < countries.GetCount() && !occupier.IsValid(); ++index)
+        if (const CCountryTag& tag = countries.GetCountry(index)->GetTag(); tag.IsNormalCountry() && !(tag == owner))
+            occupier = tag;
+    province.SetController(occupier, game->GetDate(), false);
+    const std::string line = game->GetDate().ToString() + " : Inconsistency in owner/controller for #3 (" +
+                             province.GetName() + " )   (Owner = " + owner.GetLetters() +
+                             " ) (Controller = " + occupier.GetLetters() + " ) when not at war.\n";
+    m_log->lines.clear();
+    game->CheckConsistency();
+    std::vector<std::string> expected = {line};
+    expected.insert(expected.end(), sample.begin(), sample.end());
+    EXPECT_THAT(m_log->ErrorLines(), ::testing::UnorderedElementsAreArray(expected));
+    EXPECT_EQ(province.GetController(), occupier);
+
+    // At war, the occupation is no finding.
+    auto war = std::make_unique<CWar>();
+    war->AddAttacker(occupier);
+    war->AddDefender(owner);
+    GetActiveWars().Add(std::move(war));
+    m_log->lines.clear();
+    game->CheckConsistency();
+    for (const std::string& error : m_log->ErrorLines())
+        EXPECT_THAT(error, ::testing::Not(HasSubstr("Inconsistency in owner/controller")));
 }
 } // namespace
