@@ -503,6 +503,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"sample disorder", &SampleDisorder},
         {"twenty years", &SampleTwentyYears},
         {"conditions", &SampleConditions},
+        {"save and load", &SampleSaveAndLoad},
     };
     return steps;
 }

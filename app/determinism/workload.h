@@ -73,3 +73,6 @@ void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right
 // after them (twentyyearsstep.cpp).
 void SampleConditions(SWorkloadContext& context);
+// A game saved after five years, loaded into a fresh world and run on
+// beside the unbroken game (saveloadstep.cpp).
+void SampleSaveAndLoad(SWorkloadContext& context);

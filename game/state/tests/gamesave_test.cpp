@@ -5,6 +5,8 @@
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/platform/bytebuffer.h"
+#include "engine/platform/exception.h"
+#include "engine/platform/file.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/id.h"
@@ -313,6 +315,37 @@ TEST_F(GameSaveTest, ASaveFileIsReplacedOnlyByAWholeOneAndReadsBack)
     m_log->lines.clear();
     EXPECT_FALSE(game->LoadGameFile((m_root / "none.eu").string()));
     EXPECT_TRUE(LoggedErrorContaining("Failed to load save file File exception: "));
+}
+
+// A file whose every read fails as a disc failing under the reader does.
+class CFailingFile final : public CFile
+{
+public:
+    CFailingFile() : CFile(FILE_KIND_TEXT, "failing.eu") {}
+    char ReadChar() override { Fail(); }
+    bool ReadAll(CByteBuffer&) override { Fail(); }
+    bool Read(void*, int) override { Fail(); }
+    bool ReadText(CByteBuffer&) override { Fail(); }
+    void WriteString(const std::string&) override {}
+    void WriteLong(int32_t) override {}
+    void WriteByte(char) override {}
+    void WriteData(const void*, int) override {}
+    bool IsGood() override { return true; }
+    int GetSize() override { return 100; }
+    int ReadBytes(char*, int) override { Fail(); }
+
+private:
+    [[noreturn]] static void Fail() { throw CFileException(__LINE__, __FILE__, "Could not read file: failing.eu"); }
+};
+
+TEST_F(GameSaveTest, AFileFailingWhileReadIsLoggedAndAnsweredAsAFailedLoad)
+{
+    RunGame(1);
+    m_log->lines.clear();
+    CScriptReader reader(std::make_unique<CTextTokenSource>(std::make_unique<CFailingFile>()), "UNNAMED_SESSION");
+    EXPECT_FALSE(GetGameState()->LoadGame(reader));
+    EXPECT_TRUE(GetGameState()->IsLoadedGame());
+    EXPECT_TRUE(LoggedErrorContaining("Failed to load save file File exception: Could not read file: failing.eu"));
 }
 
 TEST_F(GameSaveTest, MissingHumansGoBackToTheComputerAndControllersReset)
