@@ -99,8 +99,11 @@ void SampleSaveAndLoad(SWorkloadContext& context)
             const std::string actual(loadedMonth.GetBytes().begin(), loadedMonth.GetBytes().end());
             const auto at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first;
             const size_t line = static_cast<size_t>(std::count(expected.begin(), at, '\n')) + 1;
+            const size_t start = expected.rfind('\n', static_cast<size_t>(at - expected.begin()));
+            const size_t from = start == std::string::npos ? 0 : start + 1;
             throw std::runtime_error("the loaded game parts from the unbroken one at line " + std::to_string(line) +
-                                     " of its block: a member the save lost");
+                                     " of its block (a member the save lost): \"" + expected.substr(from, 400) +
+                                     "\" against \"" + actual.substr(from, 400) + "\"");
         }
         AddBlock(digest, loadedMonth);
         RunDays(5 * kDaysPerYear - kDaysEqual);

@@ -119,19 +119,38 @@ void CGameState::StoreRandomState()
 
 // --- The game link ---
 
+namespace
+{
+// The barbarian name key the hordes gave the tag; empty for none ("x").
+std::string BarbarianNameKey(const CHordes* hordes, const CCountryTag& tag)
+{
+    if (hordes == nullptr)
+        return std::string();
+    const std::vector<std::string>& keys = hordes->GetBarbarianNameKeys();
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index < keys.size() && keys[index] != "x" ? keys[index] : std::string();
+}
+} // namespace
+
 std::string CGameState::GetGeneratedCountryName(const CCountryTag& tag) const
 {
     const auto index = static_cast<size_t>(tag.GetIndex());
-    return index < m_generatedNames.size() && !m_generatedNames[index].first.empty() ? m_generatedNames[index].first
-                                                                                      : tag.GetLetters();
+    if (index < m_generatedNames.size() && !m_generatedNames[index].first.empty())
+        return m_generatedNames[index].first;
+    // The name a horde's rise gave the tag.
+    if (!BarbarianNameKey(m_hordes.get(), tag).empty())
+        return m_hordes->GetBarbarianName(tag);
+    return tag.GetLetters();
 }
 
 std::string CGameState::GetGeneratedCountryAdjective(const CCountryTag& tag) const
 {
     const auto index = static_cast<size_t>(tag.GetIndex());
-    return index < m_generatedNames.size() && !m_generatedNames[index].second.empty()
-               ? m_generatedNames[index].second
-               : tag.GetLetters();
+    if (index < m_generatedNames.size() && !m_generatedNames[index].second.empty())
+        return m_generatedNames[index].second;
+    if (!BarbarianNameKey(m_hordes.get(), tag).empty())
+        return m_hordes->GetBarbarianAdjective(tag);
+    return tag.GetLetters();
 }
 
 bool CGameState::IsAIControlled(const CCountryTag& tag) const

@@ -158,7 +158,9 @@ public:
     // The names of a country made during the game.
     void SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective);
     // The names kept for a country made during the game, which its tag
-    // gives (CCountryTag::GetName); its letters while it has none.
+    // gives (CCountryTag::GetName): those set here, else the localised
+    // barbarian name the hordes gave its tag; its letters while it has
+    // neither.
     std::string GetGeneratedCountryName(const CCountryTag& tag) const;
     std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const;
     // The hordes of the running game; null while none runs.

@@ -438,3 +438,32 @@ TEST_F(GameSaveTest, TheConsistencyCheckReportsAnOccupationOnlyOutsideWarAndChan
         EXPECT_THAT(error, ::testing::Not(HasSubstr("Inconsistency in owner/controller")));
 }
 } // namespace
+
+namespace
+{
+TEST_F(GameSaveTest, ABarbarianCountryTakesTheNameItsHordeGaveItsTagAndKeepsItThroughASave)
+{
+    RunGame(1);
+    CGameState* game = GetGameState();
+    const CCountryTag tag("B07", 3);
+    EXPECT_EQ(tag.GetName(), "B07");
+    game->GetHordes()->SetBarbarianName(tag, "Boii");
+    const std::string name = game->GetHordes()->GetBarbarianName(tag);
+    EXPECT_EQ(tag.GetName(), name);
+    EXPECT_EQ(tag.GetAdjective(), game->GetHordes()->GetBarbarianAdjective(tag));
+
+    CByteBuffer saved = WriteGame(true);
+    ASSERT_TRUE(ReadGame(saved, true));
+    EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys()[3], "Boii");
+    EXPECT_EQ(tag.GetName(), name);
+    // Words past the table are dropped; places past the last word keep "x".
+    const size_t size = game->GetHordes()->GetBarbarianNameKeys().size();
+    std::string words;
+    for (size_t place = 0; place < size + 3; ++place)
+        words += place == 1 ? "Senones " : "x ";
+    ReadText("barbarian_names={ " + words + "}\nunit=3\n");
+    EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys().size(), size);
+    EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys()[1], "Senones");
+    EXPECT_EQ(GetSubunitCounter(), 3);
+}
+} // namespace
