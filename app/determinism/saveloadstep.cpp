@@ -51,12 +51,20 @@ void AddBlock(CDigest& digest, const CByteBuffer& block)
     digest.Add(block.GetBytes().data(), block.GetBytes().size());
 }
 
-void EndGame()
+// The game of a world ends before the world goes, also when a check
+// fails.
+struct SGameOfWorld
 {
-    DestroyGameState();
-    CFamilyDatabase::Destroy();
-    CCombatManager::Destroy();
-}
+    SGameOfWorld() = default;
+    SGameOfWorld(const SGameOfWorld&) = delete;
+    SGameOfWorld& operator=(const SGameOfWorld&) = delete;
+    ~SGameOfWorld()
+    {
+        DestroyGameState();
+        CFamilyDatabase::Destroy();
+        CCombatManager::Destroy();
+    }
+};
 } // namespace
 
 // Five years of a new game, saved in both token forms; the unbroken game
@@ -68,9 +76,11 @@ void SampleSaveAndLoad(SWorkloadContext& context)
     CDigest& digest = context.digest;
     CByteBuffer saved;
     CByteBuffer unbrokenMonth;
+    // The system first: loading the world asks it which files there are.
+    SetSystem(std::make_unique<CWinSystem>());
     {
         CSampleWorld world(context, "save and load");
-        SetSystem(std::make_unique<CWinSystem>());
+        const SGameOfWorld game;
         RunHeadlessGame(GetDefines().GetStartDate(), 2024, 5 * kDaysPerYear);
         saved = WriteGameBlock(false);
         AddBlock(digest, saved);
@@ -81,10 +91,10 @@ void SampleSaveAndLoad(SWorkloadContext& context)
         RunDays(5 * kDaysPerYear - kDaysEqual);
         AddBlock(digest, WriteGameBlock(false));
         digest.AddInt(GetSystem()->GetRandomCount());
-        EndGame();
     }
     {
         CSampleWorld world(context, "save and load, loaded");
+        const SGameOfWorld game;
         {
             auto file = std::make_unique<CMemoryFile>(&saved, false, FILE_KIND_TEXT);
             CScriptReader reader(std::make_unique<CTextTokenSource>(std::move(file)), "UNNAMED_SESSION");
@@ -109,7 +119,6 @@ void SampleSaveAndLoad(SWorkloadContext& context)
         RunDays(5 * kDaysPerYear - kDaysEqual);
         AddBlock(digest, WriteGameBlock(false));
         digest.AddInt(GetSystem()->GetRandomCount());
-        EndGame();
-        DeleteSystem();
     }
+    DeleteSystem();
 }
