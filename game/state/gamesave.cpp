@@ -149,6 +149,23 @@ void CGameState::Write(CScriptWriter& writer) const
 
 void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
 {
+    // The statements of single values: a block in their place is refused
+    // whole, so that its inner statements are not taken for the game's.
+    switch (keyId) {
+    case KEYWORD_DATE:
+    case KEYWORD_PLAYER:
+    case KEYWORD_REBEL:
+    case KEYWORD_HORDE_ID:
+    case KEYWORD_UNIT:
+    case KEYWORD_ENABLE:
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportUnexpected();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     switch (keyId) {
     case KEYWORD_DATE: {
         std::string text;
@@ -310,6 +327,10 @@ void CGameState::ReadKeyedBlock(CScriptReader& reader)
     }
     const std::string name(key.GetTextView());
     if (CReligion* religion = GetReligionDatabase().GetReligion(name); religion != nullptr && religion->IsValid()) {
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportUnexpected();
+            return;
+        }
         CFixedPoint share;
         if (reader.ReadFixedPoint(share))
             religion->SetShare(share);

@@ -242,6 +242,7 @@ TEST_F(GameSaveTest, HostileBlocksLoadOrFailWithAnErrorLine)
         {"cut after unit", saved.substr(0, afterUnit), nullptr},
         {"cut inside a block", saved.substr(0, saved.size() / 2), nullptr},
         {"unknown block key", "nosuchkey={ unit=9 date=\"1.1.1\" }\nunit=5\n", "Unexpected"},
+        {"a block for a single value", "unit={ unit=9 }\nrebel={ }\nroman_pantheon={ unit=8 }\nunit=5\n", "Unexpected"},
         {"deep nesting", deep, "Unexpected"},
         {"100,000 hordes", hordes, "more than"},
         {"a war side of no country", "active_war={ name=\"w\" attacker=\"ZZZ\" defender=\"---\" }\n", "names no country"},
@@ -252,6 +253,10 @@ TEST_F(GameSaveTest, HostileBlocksLoadOrFailWithAnErrorLine)
         SCOPED_TRACE(entry.name);
         m_log->lines.clear();
         EXPECT_TRUE(ReadText(entry.text));
+        // What follows a refused block is still read.
+        if (entry.text.find("\nunit=5\n") != std::string::npos) {
+            EXPECT_EQ(GetSubunitCounter(), 5);
+        }
         if (entry.errorPart != nullptr) {
             EXPECT_TRUE(LoggedErrorContaining(entry.errorPart));
         }
