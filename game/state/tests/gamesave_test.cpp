@@ -10,6 +10,7 @@
 #include "engine/platform/memoryfile.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/id.h"
+#include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
@@ -118,6 +119,21 @@ TEST_F(GameSaveTest, TheSampleWorldAfterYearsWritesReadsAndWritesTheSameBlockInB
         const CByteBuffer second = WriteGame(binary);
         EXPECT_EQ(Text(first), Text(second));
         EXPECT_TRUE(GetGameState()->IsLoadedGame());
+    }
+    // The rulers by date are rebuilt from the histories' monarch entries,
+    // in date order, one a date.
+    const CCountry& aldmoor = *GetCountryDatabase().FindTag("ALD").GetCountry();
+    std::vector<std::pair<uint32_t, CDate>> monarchs;
+    for (const CHistoryBlock& block : aldmoor.GetHistory().GetBlocks())
+        for (const CHistoryEntry& entry : block.GetEntries())
+            if (entry.GetKeyId() == KEYWORD_MONARCH)
+                monarchs.emplace_back(static_cast<uint32_t>(std::get<int32_t>(entry.GetValue())), block.GetDate());
+    ASSERT_GE(monarchs.size(), 2u);
+    const auto& rulers = aldmoor.GetRulersByDate();
+    ASSERT_EQ(rulers.size(), monarchs.size());
+    for (size_t i = 0; i < rulers.size(); ++i) {
+        EXPECT_EQ(rulers[i].first.GetId().GetNumber(), monarchs[i].first);
+        EXPECT_EQ(rulers[i].second, monarchs[i].second);
     }
     // The text form: no opening brace, one closing brace at the end.
     const std::string text = Text(WriteGame(false));
