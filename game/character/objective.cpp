@@ -6,6 +6,7 @@
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
 #include "game/character/character.h"
 #include "game/character/scriptvalues.h"
 #include "game/definitions/databasefile.h"
@@ -302,4 +303,51 @@ bool CObjective::IsAborted() const
 std::string CObjective::GetTitleText() const
 {
     return FormatEventText(m_scope, m_type->GetTitleKey(), CCountryTag());
+}
+
+void CObjective::Write(CScriptWriter& writer) const
+{
+    writer.WriteString(KEYWORD_TYPE, m_type->GetKey());
+    m_scope.WriteBlock(writer, KEYWORD_SCOPE);
+    m_parentScope.WriteBlock(writer, KEYWORD_PARENT_SCOPE);
+    writer.WriteString(KEYWORD_START_DATE, m_startDate.ToString());
+    writer.WriteString(KEYWORD_FINISHED_DATE, m_finishedDate.ToString());
+}
+
+void CObjective::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_TYPE: {
+        std::string name;
+        reader.ReadString(name);
+        const CObjectiveType* type = CObjectiveDatabase::GetInstance().FindByName(name);
+        m_type = type != nullptr ? type : &GetNullObjectiveType();
+        break;
+    }
+    case KEYWORD_SCOPE:
+    case KEYWORD_PARENT_SCOPE:
+        if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportMalformed();
+            break;
+        }
+        (keyId == KEYWORD_SCOPE ? m_scope : m_parentScope).ReadBlock(reader);
+        // Reading made the scope its own root.
+        m_scope.SetRoot(&m_parentScope);
+        break;
+    case KEYWORD_START_DATE:
+    case KEYWORD_FINISHED_DATE: {
+        std::string text;
+        reader.ReadString(text);
+        CDate date;
+        if (!date.Parse(text)) {
+            reader.ReportMalformed();
+            break;
+        }
+        (keyId == KEYWORD_START_DATE ? m_startDate : m_finishedDate) = date;
+        break;
+    }
+    default:
+        reader.ReportUnexpected();
+        break;
+    }
 }

@@ -148,7 +148,7 @@ int32_t ChooseWeighted(const std::vector<int32_t>& weights, const std::function<
 // One objective a character pursues: its type, the scope in which its
 // conditions and texts are evaluated (naming its target; its parent scope
 // names the character himself), and when it was taken and completed.
-class CObjective
+class CObjective final : public CPersistent
 {
 public:
     CObjective() { m_scope.SetRoot(&m_parentScope); }
@@ -186,6 +186,12 @@ public:
     bool IsFinished(const CDate& today) const { return !(today < m_finishedDate); }
     // Runs the type's effect in the scope; finished from today on.
     void Complete(const CDate& today);
+
+    // The save form: "type", "scope", "parent_scope", "start_date" and
+    // "finished_date". A type the data do not hold leaves the null type,
+    // which no character pursues.
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
     // The scope and its parent name the character and his country, each

@@ -298,6 +298,10 @@ public:
     // entered once.
     const std::vector<std::pair<CIdRef, CDate>>& GetRulersByDate() const { return m_rulersByDate; }
     void AddRulerByDate(const CIdRef& character, const CDate& date);
+    // Every "monarch" entry of the country's history, in history order,
+    // enters the rulers by date (a country read from a save game keeps its
+    // rulers in its history only).
+    void RebuildRulersByDate();
 
     // The five parties, by party index 0 to 4.
     CParty& GetParty(int32_t party) { return m_parties.at(static_cast<size_t>(party)); }

@@ -4,12 +4,15 @@
 #include "game/country/country.h"
 
 #include "engine/platform/log.h"
+#include "engine/script/keywordids.h"
+#include "game/character/character.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technologygroup.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/state/gamestate.h"
 #include "game/definitions/graphicalculturetype.h"
 
 #include <functional>
@@ -77,6 +80,18 @@ void CCountry::OnReadEnd()
     }
 
     RebuildTechnologyEffects();
+    if (const CGameState* game = PeekGameState(); game != nullptr && game->IsLoadedGame())
+        RebuildRulersByDate();
+}
+
+void CCountry::RebuildRulersByDate()
+{
+    for (const CHistoryBlock& block : m_history.GetBlocks())
+        for (const CHistoryEntry& entry : block.GetEntries())
+            if (const int32_t* number = std::get_if<int32_t>(&entry.GetValue());
+                entry.GetKeyId() == KEYWORD_MONARCH && number != nullptr && *number > 0)
+                AddRulerByDate(CIdRef(CId(CCharacter::ID_TYPE, static_cast<uint32_t>(*number)), std::string()),
+                               block.GetDate());
 }
 
 void CCountry::RebuildTechnologyEffects()

@@ -62,6 +62,11 @@ void SetSubunitCounter(int32_t value)
     g_subunitCounter = value;
 }
 
+int32_t GetSubunitCounter()
+{
+    return g_subunitCounter;
+}
+
 void WriteUnitCounters(CScriptWriter& writer)
 {
     writer.WriteInt(KEYWORD_REBEL, g_rebelCounter);

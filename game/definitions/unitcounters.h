@@ -31,6 +31,7 @@ int32_t TakeHordeNumber();
 // starts and after a reset. Taking one raises the counter by one.
 int32_t TakeSubunitNumber();
 void SetSubunitCounter(int32_t value);
+int32_t GetSubunitCounter();
 
 // The save's statements: "rebel", then "horde_id", as signed integers.
 void WriteUnitCounters(CScriptWriter& writer);

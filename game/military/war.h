@@ -10,6 +10,7 @@
 
 #include "engine/script/date.h"
 #include "engine/script/globals.h"
+#include "engine/script/persistent.h"
 #include "game/country/country.h"
 #include "game/country/countrytag.h"
 
@@ -20,14 +21,14 @@
 #include <utility>
 #include <vector>
 
-class CWar final
+class CWar final : public CPersistent
 {
 public:
     CWar() = default;
     // Takes the war out of the records of every pair that it links; a
     // record that points at another war (an ended war's pair at war again)
     // keeps it.
-    ~CWar();
+    ~CWar() override;
 
     const std::vector<CCountryTag>& GetAttackers() const { return m_attackers; }
     const std::vector<CCountryTag>& GetDefenders() const { return m_defenders; }
@@ -79,6 +80,15 @@ public:
     // log line.
     void MakeName(bool succession, bool hasCasusBelli);
 
+    // The save form (warsave.cpp): "name", "start_date", "date" (the last
+    // action), "end_date" once the war ended, then one "attacker" and one
+    // "defender" statement per side's country, leaders first. Read back, the
+    // sides of a war being fought link their pairs' records again; those of
+    // an ended war are only listed. A tag the country database does not
+    // hold, or the null tag, is refused with an error line.
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+
 private:
     static bool IsOn(const std::vector<CCountryTag>& side, const CCountryTag& tag)
     {
@@ -102,6 +112,8 @@ private:
     std::string m_name;
     // Who left the war and when, in the order they left.
     std::vector<std::pair<CCountryTag, CDate>> m_leaves;
+    // Set while reading the block of a war that ended.
+    bool m_readEnded = false;
 };
 
 // The wars being fought, in the order they began; the list owns them.

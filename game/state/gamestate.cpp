@@ -109,19 +109,38 @@ void CGameState::StoreRandomState()
 
 // --- The game link ---
 
+namespace
+{
+// The barbarian name key the hordes gave the tag; empty for none ("x").
+std::string BarbarianNameKey(const CHordes* hordes, const CCountryTag& tag)
+{
+    if (hordes == nullptr)
+        return std::string();
+    const std::vector<std::string>& keys = hordes->GetBarbarianNameKeys();
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index < keys.size() && keys[index] != "x" ? keys[index] : std::string();
+}
+} // namespace
+
 std::string CGameState::GetGeneratedCountryName(const CCountryTag& tag) const
 {
     const auto index = static_cast<size_t>(tag.GetIndex());
-    return index < m_generatedNames.size() && !m_generatedNames[index].first.empty() ? m_generatedNames[index].first
-                                                                                      : tag.GetLetters();
+    if (index < m_generatedNames.size() && !m_generatedNames[index].first.empty())
+        return m_generatedNames[index].first;
+    // The name a horde's rise gave the tag.
+    if (!BarbarianNameKey(m_hordes.get(), tag).empty())
+        return m_hordes->GetBarbarianName(tag);
+    return tag.GetLetters();
 }
 
 std::string CGameState::GetGeneratedCountryAdjective(const CCountryTag& tag) const
 {
     const auto index = static_cast<size_t>(tag.GetIndex());
-    return index < m_generatedNames.size() && !m_generatedNames[index].second.empty()
-               ? m_generatedNames[index].second
-               : tag.GetLetters();
+    if (index < m_generatedNames.size() && !m_generatedNames[index].second.empty())
+        return m_generatedNames[index].second;
+    if (!BarbarianNameKey(m_hordes.get(), tag).empty())
+        return m_hordes->GetBarbarianAdjective(tag);
+    return tag.GetLetters();
 }
 
 bool CGameState::IsAIControlled(const CCountryTag& tag) const
@@ -182,6 +201,7 @@ void CGameState::SetController(const CCountryTag& tag, int32_t controller)
     if (index >= m_controllers.size())
         m_controllers.resize(index + 1, CONTROLLER_COMPUTER);
     m_controllers[index] = controller;
+    m_playersChanged = true;
     if (controller == CONTROLLER_LOCAL_HUMAN)
         m_playerTagIndex = tag.GetIndex();
     else if (m_playerTagIndex == tag.GetIndex())
@@ -194,6 +214,7 @@ void CGameState::SetController(const CCountryTag& tag, int32_t controller)
 void CGameState::AddPlayer(const CPlayerEntry& entry)
 {
     m_players.push_back(entry);
+    m_playersChanged = true;
     InstallPlayerDirectory();
 }
 
@@ -202,6 +223,7 @@ bool CGameState::RemovePlayer(int32_t playerId)
     const auto found = std::find_if(m_players.begin(), m_players.end(),
                                     [playerId](const CPlayerEntry& entry) { return entry.playerId == playerId; });
     InstallPlayerDirectory();
+    m_playersChanged = true;
     if (found == m_players.end())
         return false;
     m_players.erase(found);
@@ -290,6 +312,12 @@ void CGameState::Reset()
     m_hordes.reset();
     m_recentPirateZones.clear();
     GetActiveWars().Clear();
+    GetPreviousWars().Clear();
+    // A new record for the battles fought outside every war.
+    m_unattachedBattlesWar = std::make_unique<CWar>();
+    m_loadedGame = false;
+    m_outOfSyncShown = false;
+    m_aiRunning = false;
     CCombatManager::Destroy();
     m_court.reset();
     m_constructionRules.reset();

@@ -22,6 +22,8 @@
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
 #include "engine/script/date.h"
+#include "engine/script/id.h"
+#include "engine/script/persistent.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/sessiongame.h"
 #include "game/country/countrytag.h"
@@ -46,6 +48,7 @@ class CScriptReader;
 class CScriptWriter;
 class CSubunitType;
 class CUnit;
+class CWar;
 class IGameIdler;
 
 // What the rebels and the pirates order: the session's side of the game
@@ -80,7 +83,7 @@ struct CPlayerEntry
     CCountryTag country;
 };
 
-class CGameState final : public CSessionGame, public CGameLink
+class CGameState final : public CSessionGame, public CGameLink, public CPersistent
 {
 public:
     // Who controls a country (SetController).
@@ -189,7 +192,9 @@ public:
     // The names of a country made during the game.
     void SetGeneratedCountryNames(const CCountryTag& tag, std::string name, std::string adjective);
     // The names kept for a country made during the game, which its tag
-    // gives (CCountryTag::GetName); its letters while it has none.
+    // gives (CCountryTag::GetName): those set here, else the localised
+    // barbarian name the hordes gave its tag; its letters while it has
+    // neither.
     std::string GetGeneratedCountryName(const CCountryTag& tag) const;
     std::string GetGeneratedCountryAdjective(const CCountryTag& tag) const;
     // The hordes of the running game; null while none runs.
@@ -383,6 +388,76 @@ public:
     // year 0.
     static int32_t GetStatisticsYear(const CDate& date);
 
+    // --- The game's block: saves and the game a joining machine receives ---
+    // A save is outside input (a file, or the host's block): what it may
+    // hold is bounded, and a statement beyond a bound is logged and skipped.
+    static constexpr int32_t MAX_SAVED_HORDES = 10'000;
+    static constexpr int32_t MAX_SAVED_WARS = 100'000;
+    static constexpr int32_t MAX_SAVED_OBJECTIVES = 1'000'000;
+    static constexpr int32_t MAX_SAVED_ID_STATEMENTS = 4711;
+
+    // The statements of the game's block, in their fixed order: the date,
+    // the player, the rebel, horde and unit counters, the characters and
+    // their objectives, the hordes, the id counters, the religions, every
+    // province and country under its number or tag, the diplomacy, the
+    // combats, the wars, the barbarian names, the trade routes and the
+    // difficulty.
+    void Write(CScriptWriter& writer) const override;
+    // One statement of the block. A key that names no statement, province,
+    // religion or country of this game's data is logged and its value
+    // skipped whole, block included.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+
+    // Once, when the world's databases are loaded: the province and country
+    // tables, every controller the computer, the horde tags; no game runs.
+    void Setup();
+    // Reads a game's block into a fresh game on the loaded world: the
+    // running game is ended, the provinces, countries, families, religions,
+    // diplomacy and wars start empty, and the block fills them; the players
+    // and their controllers stay. The game then runs. A file that cannot be
+    // read is logged ("Failed to load save file File exception: ...") and
+    // answered false, the loaded-game flag still set: the caller starts a
+    // clean game again (StartNewGame) rather than play a half-read one.
+    bool LoadGame(CScriptReader& reader);
+    // The save game in the file (text, or the binary token form).
+    bool LoadGameFile(const std::string& path, bool binary = false);
+    // Writes the game's block to the file; an existing save is replaced only
+    // once the new one is complete on disc. Throws CFileException when the
+    // file cannot be written; the old save then stays.
+    void SaveGameFile(const std::string& path, bool binary = false) const;
+    bool IsLoadedGame() const { return m_loadedGame; }
+    void ClearLoadedGame() { m_loadedGame = false; }
+    // Every country refreshes its derived state (index 0 upward); answers
+    // the country count.
+    int32_t RefreshAllCountries();
+
+    // --- Who plays which country, when a game is prepared or starts ---
+    // Every country to the computer, no players, no player country.
+    void ResetControllers();
+    // A human controller with no player entry behind it goes back to the
+    // computer, with an error line ("Human controller set for ...").
+    void DropMissingHumans();
+    // Logs every inconsistency of the provinces' owners and controllers,
+    // the countries' definitions and rulers and their relations; repairs
+    // nothing.
+    void CheckConsistency() const;
+    // The controller table, one entry per country of the table.
+    const std::vector<int32_t>& GetControllers() const { return m_controllers; }
+    const std::vector<CPlayerEntry>& GetPlayers() const { return m_players; }
+    // Takes the players-changed flag: true once after a change.
+    bool TakePlayersChanged();
+
+    // --- The rest of the running game ---
+    bool IsTutorial() const { return m_tutorial; }
+    void SetTutorial(bool tutorial) { m_tutorial = tutorial; }
+    int32_t GetTutorialNumber() const { return m_tutorialNumber; }
+    void SetTutorialNumber(int32_t number) { m_tutorialNumber = number; }
+    // The tags "B" and two digits, in table order: the candidates for new hordes.
+    const std::vector<CCountryTag>& GetHordeTags() const { return m_hordeTags; }
+    // The war that books battles fought outside every war; there is one
+    // while a game runs.
+    CWar* GetUnattachedBattlesWar() const { return m_unattachedBattlesWar.get(); }
+
 private:
     // The comparison of the daily tick: on a difference both lines are
     // logged and the generator takes the poster's state; the first
@@ -456,6 +531,27 @@ private:
     bool m_outOfSyncShown = false;
     CStatisticsSet m_incomeStatistics;
     CStatisticsSet m_nationSizeStatistics;
+
+    // Reading the game's block (gamesave.cpp).
+    void ReadActiveObjective(CScriptReader& reader);
+    void ReadWar(CScriptReader& reader, bool active);
+    void ReadBarbarianNames(CScriptReader& reader);
+    // The keys that are no statement: a province number, a religion, a tag.
+    void ReadKeyedBlock(CScriptReader& reader);
+    // The game of a load, empty, on the world's tables.
+    void PrepareLoad();
+
+    bool m_loadedGame = false;
+    bool m_tutorial = false;
+    int32_t m_tutorialNumber = 0;
+    bool m_playersChanged = false;
+    std::vector<CCountryTag> m_hordeTags;
+    std::unique_ptr<CWar> m_unattachedBattlesWar;
+    // What one read of a block has taken so far, against the bounds.
+    int32_t m_readHordes = 0;
+    int32_t m_readWars = 0;
+    int32_t m_readObjectives = 0;
+    int32_t m_readIds = 0;
 };
 
 // The countries' names as one text: "A", "A AND B", "A ,B AND C" (with the

@@ -1,0 +1,108 @@
+// Who plays which country when a game is prepared or starts, and the check
+// of the world's consistency when the in-game screen is entered.
+#include "game/state/gamestate.h"
+
+#include "engine/platform/log.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/government.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/technologygroup.h"
+#include "game/map/province.h"
+
+#include <algorithm>
+
+bool CGameState::TakePlayersChanged()
+{
+    const bool changed = m_playersChanged;
+    m_playersChanged = false;
+    return changed;
+}
+
+void CGameState::ResetControllers()
+{
+    m_players.clear();
+    std::fill(m_controllers.begin(), m_controllers.end(), CONTROLLER_COMPUTER);
+    m_playerTagIndex = -1;
+    InstallPlayerDirectory();
+}
+
+void CGameState::DropMissingHumans()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (size_t index = 0; index < m_controllers.size(); ++index) {
+        const auto tagIndex = static_cast<int32_t>(index);
+        const CCountry* country = tagIndex < countries.GetCount() ? countries.GetCountry(tagIndex) : nullptr;
+        if (tagIndex == 0 || country == nullptr || country->GetTag().IsNull())
+            continue;
+        const bool played = std::any_of(m_players.begin(), m_players.end(), [tagIndex](const CPlayerEntry& entry) {
+            return entry.country.GetIndex() == tagIndex;
+        });
+        if (played || m_controllers[index] == CONTROLLER_COMPUTER)
+            continue;
+        m_controllers[index] = CONTROLLER_COMPUTER;
+        if (m_playerTagIndex == tagIndex)
+            m_playerTagIndex = -1;
+        TARN_LOG(LOG_ERROR) << "Human controller set for " << country->GetTag().GetName()
+                            << ", human does not exist. AI takes over" << std::endl;
+    }
+    InstallPlayerDirectory();
+}
+
+void CGameState::CheckConsistency() const
+{
+    const std::string date = m_date.ToString();
+    for (const CProvince* province : m_provinces) {
+        const CCountryTag owner = province->GetOwner();
+        const CCountryTag& controller = province->GetController();
+        if (owner.GetIndex() == controller.GetIndex())
+            continue;
+        const CCountry* occupier = controller.GetCountry();
+        if (occupier != nullptr && occupier->IsAtWarWith(owner))
+            continue;
+        TARN_LOG(LOG_ERROR) << date << " : Inconsistency in owner/controller for #" << province->GetId() << " ("
+                            << province->GetName() << " )   (Owner = " << owner.GetLetters()
+                            << " ) (Controller = " << controller.GetLetters() << " ) when not at war." << std::endl;
+    }
+
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        const CCountryTag& tag = country.GetTag();
+        const std::string& letters = tag.GetLetters();
+        const std::string name = country.GetName();
+        if (tag.GetIndex() != 0 && letters != "XXX" && letters != "REB" && letters != "PIR" && letters != "BAR" &&
+            country.GetRegion().empty()) {
+            if (!country.GetPrimaryCulture().IsValid())
+                TARN_LOG(LOG_ERROR) << date << " " << name << " has no primary culture specified." << std::endl;
+            if (!country.GetGovernment().IsValid())
+                TARN_LOG(LOG_ERROR) << date << " " << name << " has no government type specified." << std::endl;
+            if (!country.GetTechnologyGroup().IsValid())
+                TARN_LOG(LOG_ERROR) << date << " " << name << " has no technology group specified." << std::endl;
+            if (!country.GetReligion().IsValid())
+                TARN_LOG(LOG_ERROR) << date << " " << name << " has no religion specified." << std::endl;
+        }
+        if (!country.Exists())
+            continue;
+        const CCharacter* ruler = country.GetMonarch().Get<CCharacter>();
+        if (ruler == nullptr || !ruler->IsValid())
+            TARN_LOG(LOG_ERROR) << date << " " << name << " lacks a ruler." << std::endl;
+        for (int32_t other = 1; other < countries.GetCount(); ++other) {
+            const CCountryRelation& relation = country.GetRelation(other);
+            const std::string pair = date + " " + name + " and " + countries.GetCountry(other)->GetName();
+            const bool atWar = relation.IsAtWar();
+            if (atWar && relation.HasAlliance())
+                TARN_LOG(LOG_ERROR) << pair << " has an alliance when at WAR." << std::endl;
+            if (atWar && relation.HasUnion())
+                TARN_LOG(LOG_ERROR) << pair << " has a union when at WAR." << std::endl;
+            else if (atWar && relation.HasUnionOrTribute())
+                TARN_LOG(LOG_ERROR) << pair << " has a vassal-relationship when at WAR." << std::endl;
+            if (relation.HasUnion() && !relation.HasAlliance())
+                TARN_LOG(LOG_ERROR) << pair << " is set to be in a union, but lacks a military alliance."
+                                    << std::endl;
+        }
+    }
+}

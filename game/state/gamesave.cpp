@@ -1,0 +1,357 @@
+// The game's block: what a save game holds and a joining machine receives,
+// in its fixed order, and how each statement is read back. A save is outside
+// input (a file, or the block a host sends), so every statement is bounded:
+// an unknown key's value is skipped whole with a log line, repeated
+// statements stop at their bound, ids and tags are checked before use.
+#include "game/state/gamestate.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/idtables.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
+#include "game/character/objective.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/unitcounters.h"
+#include "game/map/province.h"
+#include "game/military/hordes.h"
+#include "game/military/war.h"
+
+#include <array>
+#include <charconv>
+
+namespace
+{
+// A block value is what the statement must carry; anything else is
+// recorded as malformed (and was a single token, already consumed).
+bool ExpectBlock(CScriptReader& reader)
+{
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        return true;
+    reader.ReportMalformed();
+    return false;
+}
+
+// A statement past its bound: logged once per kind and read, its block
+// skipped.
+void RefuseOverBound(CScriptReader& reader, const char* what, int32_t bound, int32_t& read)
+{
+    if (read == bound)
+        TARN_LOG(LOG_ERROR) << "The game read holds more than " << bound << " " << what << "; the rest from line "
+                            << reader.GetLine() << " of " << reader.GetFileName() << " are skipped\n";
+    if (read <= bound)
+        ++read;
+    reader.SkipBlock();
+}
+
+// Whether the character's objectives are saved: he lives today, or has no
+// death date yet (an unset date lies in year 1).
+bool KeepsObjectives(const CCharacter& character, const CDate& today)
+{
+    return character.GetDeathDate().GetYear() < 2 || character.IsLiving(today);
+}
+
+// The key as a whole decimal number.
+bool KeyAsNumber(const CToken& key, int32_t& number)
+{
+    const std::string_view text = key.GetTextView();
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+} // namespace
+
+void CGameState::Write(CScriptWriter& writer) const
+{
+    writer.WriteString(KEYWORD_DATE, m_date.ToString());
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CCountry* player = m_playerTagIndex > 0 ? countries.GetCountry(m_playerTagIndex) : nullptr;
+    writer.WriteString(KEYWORD_PLAYER, player != nullptr ? player->GetTag().GetLetters() : std::string("---"));
+    WriteUnitCounters(writer);
+    writer.WriteInt(KEYWORD_UNIT, GetSubunitCounter());
+
+    // The highest number of every run-time id type in use.
+    std::vector<CId> highest(kSavedIdCounterCount);
+    CollectHighestIdNumbers(highest);
+
+    const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    writer.WriteObject(KEYWORD_CHARACTER, families);
+    for (const auto* node = families.GetLiving().GetHead(); node != nullptr; node = node->GetNext()) {
+        const CCharacter& character = *node->GetValue();
+        if (node->IsRemoved() || !KeepsObjectives(character, m_date))
+            continue;
+        // Finished objectives too: the types a character already took are
+        // those he does not take again.
+        for (const std::unique_ptr<CObjective>& objective : character.GetObjectives())
+            writer.WriteObject(KEYWORD_ACTIVE_OBJECTIVE, *objective);
+    }
+    if (m_hordes != nullptr)
+        m_hordes->Write(writer);
+
+    for (const CId& entry : highest)
+        if (entry.GetNumber() != 0)
+            writer.WriteKeyedId(KEYWORD_ID, entry);
+
+    for (const CReligion* religion : GetReligionDatabase().GetReligions()) {
+        if (!religion->IsValid())
+            continue;
+        if (religion->GetDate().GetYear() > 0 && religion->IsEnabled())
+        {
+            writer.WriteKey(KEYWORD_ENABLE);
+            writer.WriteValue(CToken(religion->GetName()));
+            writer.WriteToken(TOKEN_LINE_BREAK);
+        }
+        writer.WriteNamedFixedPoint(religion->GetName(), religion->GetShare());
+    }
+
+    for (const CProvince* province : m_provinces) {
+        if (province == nullptr || province->GetId() == 0)
+            continue;
+        writer.WriteIndent();
+        writer.WriteValue(CToken(static_cast<int>(province->GetId())));
+        writer.WriteToken(TOKEN_EQUALS);
+        province->WriteBlock(writer);
+    }
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        writer.WriteNamedObject(country.GetTag().GetLetters(), country);
+    }
+
+    writer.WriteObject(KEYWORD_DIPLOMACY, GetDiplomacy());
+    // The combats keep nothing of their own to save yet: the sieges are
+    // begun again by the armies that stand in enemy provinces.
+    writer.WriteObject(KEYWORD_COMBAT, CPersistent());
+    if (m_unattachedBattlesWar != nullptr)
+        writer.WriteObject(KEYWORD_WAR, *m_unattachedBattlesWar);
+    for (const std::unique_ptr<CWar>& war : GetActiveWars().GetWars())
+        writer.WriteObject(KEYWORD_ACTIVE_WAR, *war);
+    for (const std::unique_ptr<CWar>& war : GetPreviousWars().GetWars())
+        writer.WriteObject(KEYWORD_PREVIOUS_WAR, *war);
+
+    if (m_hordes != nullptr && !m_hordes->GetBarbarianNameKeys().empty()) {
+        writer.WriteKey(KEYWORD_BARBARIAN_NAMES);
+        writer.WriteToken(TOKEN_OPEN_BRACE);
+        for (const std::string& key : m_hordes->GetBarbarianNameKeys()) {
+            writer.WriteValue(CToken(key));
+            writer.WriteToken(TOKEN_SPACE);
+        }
+        writer.WriteToken(TOKEN_CLOSE_BRACE);
+        writer.WriteToken(TOKEN_LINE_BREAK);
+    }
+    writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
+    writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
+    // The trade routes keep nothing to save yet.
+    writer.WriteObject(KEYWORD_TRADE_ROUTES, CPersistent());
+    WriteDifficulty(writer);
+}
+
+void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    // The statements of single values: a block in their place is refused
+    // whole, so that its inner statements are not taken for the game's.
+    switch (keyId) {
+    case KEYWORD_DATE:
+    case KEYWORD_PLAYER:
+    case KEYWORD_REBEL:
+    case KEYWORD_HORDE_ID:
+    case KEYWORD_UNIT:
+    case KEYWORD_ENABLE:
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportUnexpected();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    switch (keyId) {
+    case KEYWORD_DATE: {
+        std::string text;
+        reader.ReadString(text);
+        CDate date;
+        date.Parse(text);
+        m_date = date;
+        CFamilyDatabase::GetInstance().SetToday(m_date);
+        break;
+    }
+    case KEYWORD_PLAYER:
+        // The player's country is chosen again by the players.
+        reader.SkipBlock();
+        break;
+    case KEYWORD_REBEL:
+    case KEYWORD_HORDE_ID:
+        ReadUnitCounter(reader, keyId);
+        break;
+    case KEYWORD_UNIT:
+        SetSubunitCounter(reader.GetValue().ToInt());
+        break;
+    case KEYWORD_CHARACTER:
+        if (ExpectBlock(reader))
+            CFamilyDatabase::GetInstance().ReadBlock(reader);
+        break;
+    case KEYWORD_ACTIVE_OBJECTIVE:
+        ReadActiveObjective(reader);
+        break;
+    case KEYWORD_HORDE:
+        if (!ExpectBlock(reader))
+            break;
+        if (m_hordes == nullptr || m_readHordes >= MAX_SAVED_HORDES) {
+            RefuseOverBound(reader, "hordes", MAX_SAVED_HORDES, m_readHordes);
+            break;
+        }
+        ++m_readHordes;
+        m_hordes->ReadHorde(reader);
+        break;
+    case KEYWORD_ID: {
+        if (!ExpectBlock(reader))
+            break;
+        if (m_readIds >= MAX_SAVED_ID_STATEMENTS) {
+            RefuseOverBound(reader, "id statements", MAX_SAVED_ID_STATEMENTS, m_readIds);
+            break;
+        }
+        ++m_readIds;
+        // Only this machine's own run-time type moves its counter.
+        ResumeIdCounter(reader.ReadId());
+        break;
+    }
+    case KEYWORD_ENABLE: {
+        std::string name;
+        reader.ReadString(name);
+        if (CReligion* religion = GetReligionDatabase().GetReligion(name); religion != nullptr && religion->IsValid())
+            religion->SetEnabled(true);
+        break;
+    }
+    case KEYWORD_DIPLOMACY:
+        if (ExpectBlock(reader))
+            GetDiplomacy().ReadBlock(reader);
+        break;
+    case KEYWORD_INCOME_STATISTICS:
+        if (ExpectBlock(reader))
+            m_incomeStatistics.ReadBlock(reader);
+        break;
+    case KEYWORD_NATION_SIZE_STATISTICS:
+        if (ExpectBlock(reader))
+            m_nationSizeStatistics.ReadBlock(reader);
+        break;
+    case KEYWORD_COMBAT:
+    case KEYWORD_TRADE_ROUTES:
+        // Nothing of these is kept from a save yet.
+        reader.SkipBlock();
+        break;
+    case KEYWORD_WAR:
+        if (ExpectBlock(reader) && m_unattachedBattlesWar != nullptr)
+            m_unattachedBattlesWar->ReadBlock(reader);
+        else
+            reader.SkipBlock();
+        break;
+    case KEYWORD_ACTIVE_WAR:
+    case KEYWORD_PREVIOUS_WAR:
+        ReadWar(reader, keyId == KEYWORD_ACTIVE_WAR);
+        break;
+    case KEYWORD_BARBARIAN_NAMES:
+        ReadBarbarianNames(reader);
+        break;
+    default:
+        if (!ReadDifficulty(reader, keyId))
+            ReadKeyedBlock(reader);
+        break;
+    }
+}
+
+void CGameState::ReadActiveObjective(CScriptReader& reader)
+{
+    if (!ExpectBlock(reader))
+        return;
+    if (m_readObjectives >= MAX_SAVED_OBJECTIVES) {
+        RefuseOverBound(reader, "objectives", MAX_SAVED_OBJECTIVES, m_readObjectives);
+        return;
+    }
+    ++m_readObjectives;
+    auto objective = std::make_unique<CObjective>();
+    objective->ReadBlock(reader);
+    CCharacter* character = objective->GetParentCharacter();
+    // An objective of nobody real is dropped (and freed here).
+    if (character == nullptr || !character->IsValid())
+        return;
+    character->AddObjective(std::move(objective));
+}
+
+void CGameState::ReadWar(CScriptReader& reader, bool active)
+{
+    if (!ExpectBlock(reader))
+        return;
+    if (m_readWars >= MAX_SAVED_WARS) {
+        RefuseOverBound(reader, "wars", MAX_SAVED_WARS, m_readWars);
+        return;
+    }
+    ++m_readWars;
+    auto war = std::make_unique<CWar>();
+    war->ReadBlock(reader);
+    (active ? GetActiveWars() : GetPreviousWars()).Add(std::move(war));
+}
+
+void CGameState::ReadBarbarianNames(CScriptReader& reader)
+{
+    if (!ExpectBlock(reader))
+        return;
+    // Bare words up to the list's end, each into the next place of the
+    // table; words past its end are dropped.
+    std::vector<std::string> keys;
+    const size_t size = m_hordes != nullptr ? m_hordes->GetBarbarianNameKeys().size() : 0;
+    CTokenSource& source = reader.GetSource();
+    // Blocks have no place in the list: one is skipped whole.
+    int32_t nested = 0;
+    while (!reader.PeekToken().Is(TOKEN_END_OF_INPUT)) {
+        source.ReadToken();
+        const CToken& token = source.GetToken();
+        if (token.Is(TOKEN_CLOSE_BRACE)) {
+            if (nested == 0)
+                break;
+            --nested;
+        } else if (token.Is(TOKEN_OPEN_BRACE)) {
+            if (nested == 0)
+                reader.ReportMalformed();
+            ++nested;
+        } else if (nested == 0 && keys.size() < size) {
+            keys.emplace_back(token.GetTextView());
+        }
+    }
+    if (m_hordes != nullptr)
+        m_hordes->SetBarbarianNameKeys(keys);
+}
+
+void CGameState::ReadKeyedBlock(CScriptReader& reader)
+{
+    const CToken& key = reader.GetKey();
+    int32_t number = 0;
+    if (KeyAsNumber(key, number) && number > 0 && number < GetProvinceCount()) {
+        if (CProvince* province = m_provinces[static_cast<size_t>(number)]; province != nullptr && ExpectBlock(reader))
+            province->ReadBlock(reader);
+        return;
+    }
+    const std::string name(key.GetTextView());
+    if (CReligion* religion = GetReligionDatabase().GetReligion(name); religion != nullptr && religion->IsValid()) {
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportUnexpected();
+            return;
+        }
+        CFixedPoint share;
+        if (reader.ReadFixedPoint(share))
+            religion->SetShare(share);
+        return;
+    }
+    const CCountryTag tag = GetCountryDatabase().FindTag(name);
+    if (tag.IsValid()) {
+        if (CCountry* country = tag.GetCountry(); country != nullptr && ExpectBlock(reader))
+            country->ReadBlock(reader);
+        return;
+    }
+    // A province, religion or country the game's data do not hold (or a
+    // stray key): logged, and its block skipped whole, so that its inner
+    // statements are not taken for the game's own.
+    reader.ReportUnexpected();
+}

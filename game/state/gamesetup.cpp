@@ -1,0 +1,180 @@
+// Setting the game state up on the loaded world, reading a game's block into
+// it, and the save files the save screen writes and the set-up screen reads.
+#include "game/state/gamestate.h"
+
+#include "engine/platform/discfile.h"
+#include "engine/platform/exception.h"
+#include "engine/platform/log.h"
+#include "engine/script/binarytoken.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+#include "game/character/character.h"
+#include "game/character/court.h"
+#include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
+#include "game/country/territory.h"
+#include "game/definitions/religion.h"
+#include "game/map/province.h"
+#include "game/military/constructionrules.h"
+#include "game/military/hordes.h"
+#include "game/military/war.h"
+
+#include <cctype>
+
+namespace
+{
+// "B" and two digits: a tag hordes may rise under.
+bool IsHordeTag(const std::string& letters)
+{
+    return letters.size() == 3 && letters[0] == 'B' && std::isdigit(static_cast<unsigned char>(letters[1])) != 0 &&
+           std::isdigit(static_cast<unsigned char>(letters[2])) != 0;
+}
+} // namespace
+
+void CGameState::Setup()
+{
+    m_loadedGame = false;
+    m_inGame = false;
+    m_tutorialNumber = 0;
+    Reset();
+    SetProvinces();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    m_controllers.assign(static_cast<size_t>(countries.GetCount()), CONTROLLER_COMPUTER);
+    m_hordeTags.clear();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountryTag& tag = countries.GetCountry(index)->GetTag();
+        if (IsHordeTag(tag.GetLetters()))
+            m_hordeTags.push_back(tag);
+    }
+}
+
+int32_t CGameState::RefreshAllCountries()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        countries.GetCountry(index)->Refresh();
+    return countries.GetCount();
+}
+
+void CGameState::PrepareLoad()
+{
+    // The players and the countries they hold outlive the game that ends.
+    const std::vector<int32_t> controllers = m_controllers;
+    const int32_t playerTagIndex = m_playerTagIndex;
+    Reset();
+    m_controllers = controllers;
+    m_playerTagIndex = playerTagIndex;
+    m_controllers.resize(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
+
+    SetProvinces();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (CProvince* province : m_provinces)
+        province->Reset();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        countries.GetCountry(index)->Reset();
+    // Resetting the countries left the provinces' lists of them.
+    for (CProvince* province : m_provinces)
+        province->Reset();
+
+    GetDiplomacy().DeleteRelations();
+    GetPreviousWars().Clear();
+    m_unattachedBattlesWar = std::make_unique<CWar>();
+    // The religions that come later in history wait until the save enables
+    // them again.
+    for (CReligion* religion : GetReligionDatabase().GetReligions())
+        if (religion->IsValid() && religion->GetDate().GetYear() > 0)
+            religion->SetEnabled(false);
+
+    CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    families.DeleteAllCharacters();
+    families.Load();
+
+    m_court = std::make_unique<CCourt>();
+    m_constructionRules = std::make_unique<CConstructionRules>();
+    m_hordes = std::make_unique<CHordes>();
+    m_readHordes = 0;
+    m_readWars = 0;
+    m_readObjectives = 0;
+    m_readIds = 0;
+    m_loadedGame = true;
+}
+
+bool CGameState::LoadGame(CScriptReader& reader)
+{
+    PrepareLoad();
+    try {
+        reader.Read(*this);
+    } catch (const CFileException& exception) {
+        TARN_LOG(LOG_ERROR) << "Failed to load save file "
+                            << "File exception: " << exception.GetDescription() << std::endl;
+        return false;
+    }
+
+    // What is not saved follows from what is, in the order the days build
+    // it: the characters' ages and who rules, the courts' post holders and
+    // heirs, then the modifiers. A ruler's part of his country's modifier
+    // comes from his own (traits, titles, objectives) and every character's
+    // sum takes in his country's: the characters' parts first, then the
+    // countries, then the characters' sums again.
+    BuildTerritories();
+    const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    const std::vector<CCharacter*> living(families.GetLiving().begin(), families.GetLiving().end());
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (CCharacter* character : living) {
+        character->UpdateAge(m_date);
+        const CCountry* employer = countries.GetCountry(character->GetEmployerTag());
+        character->SetRuler(employer != nullptr && employer->GetMonarch().GetId() == character->GetId());
+    }
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        if (!country.Exists() || !country.GetTag().IsNormalCountry())
+            continue;
+        CCourt::RebuildPostHolders(country);
+        CCourt::RecalculateHeirs(country);
+    }
+    for (CCharacter* character : living)
+        character->RecalculateModifiers();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        country.GetTechnology().RebuildAllowed();
+        country.Refresh();
+        country.RecalculateModifier();
+        country.RecalculateMaxManpower();
+    }
+    for (CCharacter* character : living)
+        character->RecalculateModifiers();
+    m_inGame = true;
+    StoreRandomState();
+    InstallPlayerDirectory();
+    return true;
+}
+
+bool CGameState::LoadGameFile(const std::string& path, bool binary)
+{
+    std::unique_ptr<CScriptReader> reader;
+    try {
+        auto file = std::make_unique<CDiscFile>(path, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT, false);
+        std::unique_ptr<CTokenSource> source;
+        if (binary)
+            source = std::make_unique<CBinaryTokenSource>(std::move(file));
+        else
+            source = std::make_unique<CTextTokenSource>(std::move(file));
+        reader = std::make_unique<CScriptReader>(std::move(source), "UNNAMED_SESSION");
+    } catch (const CFileException& exception) {
+        // The game stays as it was: nothing was read.
+        TARN_LOG(LOG_ERROR) << "Failed to load save file "
+                            << "File exception: " << exception.GetDescription() << std::endl;
+        return false;
+    }
+    return LoadGame(*reader);
+}
+
+void CGameState::SaveGameFile(const std::string& path, bool binary) const
+{
+    CScriptWriter writer(path, binary);
+    writer.WriteTopLevel(*this);
+    writer.Commit();
+}

@@ -1,0 +1,490 @@
+// The game's block: the sample world after some years writes, reads back and
+// writes the same block in both token forms; the counters read as their
+// statements say; hostile blocks load or fail with an error line; save files
+// replace the old one only when complete.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/exception.h"
+#include "engine/platform/file.h"
+#include "engine/platform/memoryfile.h"
+#include "engine/script/binarytoken.h"
+#include "engine/script/id.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/unitcounters.h"
+#include "game/map/province.h"
+#include "game/military/hordes.h"
+#include "game/military/war.h"
+#include "game/state/headlessgame.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+using statetest::WorldTest;
+using ::testing::HasSubstr;
+
+constexpr int32_t kSeed = 2024;
+
+CByteBuffer WriteGame(bool binary)
+{
+    CByteBuffer buffer;
+    {
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT));
+        writer.WriteTopLevel(*GetGameState());
+    }
+    return buffer;
+}
+
+std::string Text(const CByteBuffer& buffer)
+{
+    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
+}
+
+bool ReadGame(CByteBuffer& buffer, bool binary)
+{
+    auto file = std::make_unique<CMemoryFile>(&buffer, false, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT);
+    std::unique_ptr<CTokenSource> source;
+    if (binary)
+        source = std::make_unique<CBinaryTokenSource>(std::move(file));
+    else
+        source = std::make_unique<CTextTokenSource>(std::move(file));
+    CScriptReader reader(std::move(source), "UNNAMED_SESSION");
+    return GetGameState()->LoadGame(reader);
+}
+
+bool ReadText(const std::string& text)
+{
+    CByteBuffer buffer;
+    buffer.AppendData(text.data(), static_cast<int>(text.size()));
+    return ReadGame(buffer, false);
+}
+
+class GameSaveTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+    }
+    // A new game from the start date, run for the days.
+    void RunGame(int32_t days) { RunHeadlessGame(GetDefines().GetStartDate(), kSeed, days); }
+    bool LoggedErrorContaining(const std::string& part) const
+    {
+        for (const std::string& line : m_log->ErrorLines())
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(GameSaveTest, TheSampleWorldAfterYearsWritesReadsAndWritesTheSameBlockInBothForms)
+{
+    // Marriages, deaths, successions and objectives; then a horde, a war
+    // being fought and one that ended, which the sample years do not make.
+    RunGame(20 * 365);
+    CGameState* game = GetGameState();
+    CHordes& hordes = *game->GetHordes();
+    hordes.SpawnHorde(*game->GetProvince(3), hordes.GetFreeBarbarianTag());
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (const bool ended : {false, true}) {
+        auto war = std::make_unique<CWar>();
+        war->AddAttacker(countries.GetCountry(1)->GetTag());
+        war->AddDefender(countries.GetCountry(2)->GetTag());
+        war->AddDefender(countries.GetCountry(3)->GetTag());
+        war->SetStartDate(CDate("490.3.1"));
+        war->MakeName(false, false);
+        if (ended)
+            war->End(CDate("491.1.1"));
+        (ended ? GetPreviousWars() : GetActiveWars()).Add(std::move(war));
+    }
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        CByteBuffer first = WriteGame(binary);
+        m_log->lines.clear();
+        ASSERT_TRUE(ReadGame(first, binary));
+        EXPECT_THAT(m_log->ErrorLines(), ::testing::IsEmpty());
+        const CByteBuffer second = WriteGame(binary);
+        EXPECT_EQ(Text(first), Text(second));
+        EXPECT_TRUE(GetGameState()->IsLoadedGame());
+    }
+    // The rulers by date are rebuilt from the histories' monarch entries,
+    // in date order, one a date.
+    const CCountry& aldmoor = *GetCountryDatabase().FindTag("ALD").GetCountry();
+    std::vector<std::pair<uint32_t, CDate>> monarchs;
+    for (const CHistoryBlock& block : aldmoor.GetHistory().GetBlocks())
+        for (const CHistoryEntry& entry : block.GetEntries())
+            if (entry.GetKeyId() == KEYWORD_MONARCH)
+                monarchs.emplace_back(static_cast<uint32_t>(std::get<int32_t>(entry.GetValue())), block.GetDate());
+    ASSERT_GE(monarchs.size(), 2u);
+    const auto& rulers = aldmoor.GetRulersByDate();
+    ASSERT_EQ(rulers.size(), monarchs.size());
+    for (size_t i = 0; i < rulers.size(); ++i) {
+        EXPECT_EQ(rulers[i].first.GetId().GetNumber(), monarchs[i].first);
+        EXPECT_EQ(rulers[i].second, monarchs[i].second);
+    }
+    // The text form: no opening brace, one closing brace at the end.
+    const std::string text = Text(WriteGame(false));
+    EXPECT_THAT(text, HasSubstr("\nhorde={"));
+    EXPECT_THAT(text, HasSubstr("\nactive_war={"));
+    EXPECT_THAT(text, HasSubstr("\nprevious_war={"));
+    EXPECT_EQ(text.rfind("date=", 0), 0u) << text.substr(0, 40);
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+}
+
+// The synchronised generator starts again from the seed.
+void Reseed(int32_t seed)
+{
+    CSystem* system = GetSystem();
+    system->SetRandomSeed(seed);
+    system->SetRandomCount(0);
+    SeedGlobalRandom();
+}
+
+// The first line where two blocks differ, with what follows it.
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    const auto [left, right] = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    const size_t at = static_cast<size_t>(left - expected.begin());
+    const size_t line = expected.rfind('\n', at) == std::string::npos ? 0 : expected.rfind('\n', at) + 1;
+    return "line " + std::to_string(std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(line), '\n') + 1) +
+           ":\nexpected: " + expected.substr(line, 160) + "\nactual:   " + actual.substr(line, 160);
+}
+
+TEST_F(GameSaveTest, AGameSavedAndLoadedIntoAFreshWorldRunsOnAsTheUnbrokenGame)
+{
+    // Five years, then the days up to the next month's processing: the
+    // countries' party shift accumulators and the fractions of their
+    // relation values are not part of their blocks, and the month's
+    // political shift and relation drift read them.
+    constexpr int32_t kDaysAfter = 30;
+    RunGame(5 * 365);
+    CByteBuffer saved = WriteGame(false);
+    Reseed(77);
+    for (int32_t day = 0; day < kDaysAfter; ++day)
+        GetGameState()->AdvanceDay();
+    const std::string unbroken = Text(WriteGame(false));
+    const int32_t unbrokenDraws = GetSystem()->GetRandomCount();
+
+    UnloadWorld();
+    LoadWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    Reseed(77);
+    for (int32_t day = 0; day < kDaysAfter; ++day)
+        GetGameState()->AdvanceDay();
+    EXPECT_EQ(GetSystem()->GetRandomCount(), unbrokenDraws);
+    const std::string loaded = Text(WriteGame(false));
+    EXPECT_TRUE(loaded == unbroken) << FirstDifference(unbroken, loaded);
+}
+
+TEST_F(GameSaveTest, TheCountersReadAsTheirStatementsSay)
+{
+    struct SCase
+    {
+        const char* text;
+        int32_t rebel;
+        int32_t horde;
+        int32_t unit;
+    };
+    // horde_id is a script integer (a leading 0 is octal); rebel and unit
+    // read their leading decimal digits.
+    const SCase cases[] = {
+        {"rebel=010\nhorde_id=010\nunit=010\n", 10, 8, 10},
+        {"rebel=7x\nhorde_id=0x10\nunit=33\n", 7, 16, 33},
+        {"rebel=abc\nhorde_id=abc\nunit=\"12\"\n", 0, 0, 12},
+    };
+    for (const SCase& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        ReadText(entry.text);
+        EXPECT_EQ(GetRebelCounter(), entry.rebel);
+        EXPECT_EQ(GetNextHordeId(), entry.horde);
+        EXPECT_EQ(GetSubunitCounter(), entry.unit);
+    }
+}
+
+TEST_F(GameSaveTest, TheKeysOfProvincesCountriesAndReligionsAreCheckedBeforeUse)
+{
+    RunGame(1);
+    CGameState* game = GetGameState();
+    const int32_t count = game->GetProvinceCount();
+    // Province 0, a number at the count, a tag and a religion the data do
+    // not hold, and "XXX": each block is skipped whole with a line, and the
+    // statements after it are still read.
+    const std::string text = "0={ unit=99 }\n" + std::to_string(count) + "={ unit=98 }\n" +
+                             "ZZZ={ unit=97 }\nXXX={ unit=96 }\nnosuchfaith=3.000\n-5={ unit=95 }\nunit=42\n";
+    m_log->lines.clear();
+    EXPECT_TRUE(ReadText(text));
+    EXPECT_EQ(GetSubunitCounter(), 42);
+    EXPECT_TRUE(LoggedErrorContaining("Unexpected"));
+}
+
+TEST_F(GameSaveTest, HostileBlocksLoadOrFailWithAnErrorLine)
+{
+    RunGame(30);
+    const std::string saved = Text(WriteGame(false));
+    const size_t afterUnit = saved.find('\n', saved.find("\nunit=") + 1) + 1;
+
+    std::string deep = "nosuchkey=";
+    for (int32_t level = 0; level < 5000; ++level)
+        deep += "{ a=";
+    deep += "1";
+    for (int32_t level = 0; level < 5000; ++level)
+        deep += " }";
+    deep += "\nunit=5\n";
+
+    std::string hordes;
+    for (int32_t horde = 0; horde < 100'000; ++horde)
+        hordes += "horde={ }\n";
+
+    struct SCase
+    {
+        const char* name;
+        std::string text;
+        const char* errorPart; // null: loads without an error
+    };
+    const SCase cases[] = {
+        {"cut after unit", saved.substr(0, afterUnit), nullptr},
+        {"cut inside a block", saved.substr(0, saved.size() / 2), nullptr},
+        {"unknown block key", "nosuchkey={ unit=9 date=\"1.1.1\" }\nunit=5\n", "Unexpected"},
+        {"a block for a single value", "unit={ unit=9 }\nrebel={ }\nroman_pantheon={ unit=8 }\nunit=5\n", "Unexpected"},
+        {"deep nesting", deep, "Unexpected"},
+        {"100,000 hordes", hordes, "more than"},
+        {"a war side of no country", "active_war={ name=\"w\" attacker=\"ZZZ\" defender=\"---\" }\n", "names no country"},
+        {"an objective of nobody", "active_objective={ type=\"nosuch\" start_date=\"1.1.1\" }\n", nullptr},
+        {"a list block where a word should be", "barbarian_names={ x { y } x }\n", "Malformed"},
+    };
+    for (const SCase& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        m_log->lines.clear();
+        EXPECT_TRUE(ReadText(entry.text));
+        // What follows a refused block is still read.
+        if (entry.text.find("\nunit=5\n") != std::string::npos) {
+            EXPECT_EQ(GetSubunitCounter(), 5);
+        }
+        if (entry.errorPart != nullptr) {
+            EXPECT_TRUE(LoggedErrorContaining(entry.errorPart));
+        }
+    }
+}
+
+TEST_F(GameSaveTest, OnlyThisMachinesIdStatementMovesItsCounter)
+{
+    RunGame(1);
+    // This machine's run-time type is 4712 (machine 0).
+    const uint32_t before = CId::Generate().GetNumber();
+    ReadText("id={ id=900000 type=9000 }\n");
+    const uint32_t afterForeign = CId::Generate().GetNumber();
+    EXPECT_LT(afterForeign, 900000u);
+    ReadText("id={ id=800000 type=4712 }\n");
+    EXPECT_GT(CId::Generate().GetNumber(), 800000u);
+    EXPECT_GT(afterForeign, 0u);
+    (void)before;
+}
+
+TEST_F(GameSaveTest, WarsKeepTheirSidesAndOnlyActiveWarsLinkTheirPairs)
+{
+    RunGame(1);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CCountryTag a = countries.GetCountry(1)->GetTag();
+    const CCountryTag b = countries.GetCountry(2)->GetTag();
+    const std::string pair = "attacker=\"" + a.GetLetters() + "\" defender=\"" + b.GetLetters() + "\"";
+    // The ended war comes after the war being fought: it must not take its
+    // pair's record.
+    ReadText("date=\"480.1.1\"\nactive_war={ name=\"now\" start_date=\"479.1.1\" " + pair +
+             " }\nprevious_war={ name=\"then\" start_date=\"470.1.1\" end_date=\"471.1.1\" " + pair + " }\n");
+    ASSERT_EQ(GetActiveWars().GetCount(), 1);
+    ASSERT_EQ(GetPreviousWars().GetCount(), 1);
+    const CWar& now = *GetActiveWars().GetWars()[0];
+    EXPECT_EQ(a.GetCountry()->GetRelation(b).GetWar(), &now);
+    EXPECT_EQ(b.GetCountry()->GetRelation(a).GetWar(), &now);
+    const CWar& then = *GetPreviousWars().GetWars()[0];
+    EXPECT_EQ(then.GetName(), "then");
+    EXPECT_EQ(then.GetEndDate(), CDate("471.1.1"));
+    EXPECT_EQ(then.GetAttackers(), std::vector<CCountryTag>{a});
+    EXPECT_EQ(then.GetDefenders(), std::vector<CCountryTag>{b});
+}
+
+TEST_F(GameSaveTest, ASaveFileIsReplacedOnlyByAWholeOneAndReadsBack)
+{
+    RunGame(10);
+    CGameState* game = GetGameState();
+    const std::string path = (m_root / "save games" / "one.eu").string();
+    const std::string expected = Text(WriteGame(false));
+    game->SaveGameFile(path);
+    {
+        std::ifstream file(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
+    }
+    // Nothing but the save lies beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_root / "save games"), {}), 1);
+    EXPECT_TRUE(game->LoadGameFile(path));
+    EXPECT_EQ(Text(WriteGame(false)), expected);
+
+    // A file that cannot be read: the line, the flag, and failure.
+    m_log->lines.clear();
+    EXPECT_FALSE(game->LoadGameFile((m_root / "none.eu").string()));
+    EXPECT_TRUE(LoggedErrorContaining("Failed to load save file File exception: "));
+}
+
+// A file whose every read fails as a disc failing under the reader does.
+class CFailingFile final : public CFile
+{
+public:
+    CFailingFile() : CFile(FILE_KIND_TEXT, "failing.eu") {}
+    char ReadChar() override { Fail(); }
+    bool ReadAll(CByteBuffer&) override { Fail(); }
+    bool Read(void*, int) override { Fail(); }
+    bool ReadText(CByteBuffer&) override { Fail(); }
+    void WriteString(const std::string&) override {}
+    void WriteLong(int32_t) override {}
+    void WriteByte(char) override {}
+    void WriteData(const void*, int) override {}
+    bool IsGood() override { return true; }
+    int GetSize() override { return 100; }
+    int ReadBytes(char*, int) override { Fail(); }
+
+private:
+    [[noreturn]] static void Fail() { throw CFileException(__LINE__, __FILE__, "Could not read file: failing.eu"); }
+};
+
+TEST_F(GameSaveTest, AFileFailingWhileReadIsLoggedAndAnsweredAsAFailedLoad)
+{
+    RunGame(1);
+    m_log->lines.clear();
+    CScriptReader reader(std::make_unique<CTextTokenSource>(std::make_unique<CFailingFile>()), "UNNAMED_SESSION");
+    EXPECT_FALSE(GetGameState()->LoadGame(reader));
+    EXPECT_TRUE(GetGameState()->IsLoadedGame());
+    EXPECT_TRUE(LoggedErrorContaining("Failed to load save file File exception: Could not read file: failing.eu"));
+}
+
+TEST_F(GameSaveTest, MissingHumansGoBackToTheComputerAndControllersReset)
+{
+    CGameState* game = GetGameState();
+    game->Setup();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CCountryTag played = countries.GetCountry(1)->GetTag();
+    const CCountryTag absent = countries.GetCountry(2)->GetTag();
+    const CCountryTag null = countries.GetCountry(0)->GetTag();
+    game->AddPlayer({"left", -1, played});
+    game->SetController(played, CGameState::CONTROLLER_REMOTE_HUMAN);
+    game->SetController(absent, CGameState::CONTROLLER_REMOTE_HUMAN);
+    game->SetController(null, CGameState::CONTROLLER_LOCAL_HUMAN);
+    EXPECT_TRUE(game->TakePlayersChanged());
+    EXPECT_FALSE(game->TakePlayersChanged());
+
+    m_log->lines.clear();
+    game->DropMissingHumans();
+    // The entry of a player who left still holds his country; index 0 is
+    // never touched.
+    EXPECT_EQ(game->GetControllers()[1], CGameState::CONTROLLER_REMOTE_HUMAN);
+    EXPECT_EQ(game->GetControllers()[2], CGameState::CONTROLLER_COMPUTER);
+    EXPECT_EQ(game->GetControllers()[0], CGameState::CONTROLLER_LOCAL_HUMAN);
+    EXPECT_THAT(m_log->ErrorLines(), ::testing::ElementsAre("Human controller set for " + absent.GetName() +
+                                                           ", human does not exist. AI takes over\n"));
+    EXPECT_FALSE(game->TakePlayersChanged());
+
+    game->ResetControllers();
+    EXPECT_TRUE(game->GetPlayers().empty());
+    for (const int32_t controller : game->GetControllers())
+        EXPECT_EQ(controller, CGameState::CONTROLLER_COMPUTER);
+    EXPECT_EQ(game->GetPlayerTagIndex(), -1);
+}
+
+TEST_F(GameSaveTest, SetupTakesTheTablesAndTheHordeTags)
+{
+    CGameState* game = GetGameState();
+    game->Setup();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    EXPECT_EQ(game->GetControllers().size(), static_cast<size_t>(countries.GetCount()));
+    EXPECT_GT(game->GetProvinceCount(), 1);
+    for (const CCountryTag& tag : game->GetHordeTags()) {
+        const std::string& letters = tag.GetLetters();
+        EXPECT_EQ(letters[0], 'B');
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(letters[1])) && std::isdigit(static_cast<unsigned char>(letters[2])))
+            << letters;
+    }
+    EXPECT_FALSE(game->IsLoadedGame());
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameSaveTest, TheConsistencyCheckReportsAnOccupationOnlyOutsideWarAndChangesNothing)
+{
+    RunGame(1);
+    CGameState* game = GetGameState();
+    m_log->lines.clear();
+    game->CheckConsistency();
+    const std::vector<std::string> sample = m_log->ErrorLines();
+
+    CProvince& province = *game->GetProvince(3);
+    const CCountryTag owner = province.GetOwner();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    // A normal country (rebels are at war with everyone).
+    CCountryTag occupier;
+    for (int32_t index = 1; index < countries.GetCount() && !occupier.IsValid(); ++index)
+        if (const CCountryTag& tag = countries.GetCountry(index)->GetTag(); tag.IsNormalCountry() && !(tag == owner))
+            occupier = tag;
+    province.SetController(occupier, game->GetDate(), false);
+    const std::string line = game->GetDate().ToString() + " : Inconsistency in owner/controller for #3 (" +
+                             province.GetName() + " )   (Owner = " + owner.GetLetters() +
+                             " ) (Controller = " + occupier.GetLetters() + " ) when not at war.\n";
+    m_log->lines.clear();
+    game->CheckConsistency();
+    std::vector<std::string> expected = {line};
+    expected.insert(expected.end(), sample.begin(), sample.end());
+    EXPECT_THAT(m_log->ErrorLines(), ::testing::UnorderedElementsAreArray(expected));
+    EXPECT_EQ(province.GetController(), occupier);
+
+    // At war, the occupation is no finding.
+    auto war = std::make_unique<CWar>();
+    war->AddAttacker(occupier);
+    war->AddDefender(owner);
+    GetActiveWars().Add(std::move(war));
+    m_log->lines.clear();
+    game->CheckConsistency();
+    for (const std::string& error : m_log->ErrorLines())
+        EXPECT_THAT(error, ::testing::Not(HasSubstr("Inconsistency in owner/controller")));
+}
+} // namespace
+
+namespace
+{
+TEST_F(GameSaveTest, ABarbarianCountryTakesTheNameItsHordeGaveItsTagAndKeepsItThroughASave)
+{
+    RunGame(1);
+    CGameState* game = GetGameState();
+    const CCountryTag tag("B07", 3);
+    EXPECT_EQ(tag.GetName(), "B07");
+    game->GetHordes()->SetBarbarianName(tag, "Boii");
+    const std::string name = game->GetHordes()->GetBarbarianName(tag);
+    EXPECT_EQ(tag.GetName(), name);
+    EXPECT_EQ(tag.GetAdjective(), game->GetHordes()->GetBarbarianAdjective(tag));
+
+    CByteBuffer saved = WriteGame(true);
+    ASSERT_TRUE(ReadGame(saved, true));
+    EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys()[3], "Boii");
+    EXPECT_EQ(tag.GetName(), name);
+    // Words past the table are dropped; places past the last word keep "x".
+    const size_t size = game->GetHordes()->GetBarbarianNameKeys().size();
+    std::string words;
+    for (size_t place = 0; place < size + 3; ++place)
+        words += place == 1 ? "Senones " : "x ";
+    ReadText("barbarian_names={ " + words + "}\nunit=3\n");
+    EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys().size(), size);
+    EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys()[1], "Senones");
+    EXPECT_EQ(GetSubunitCounter(), 3);
+}
+} // namespace
