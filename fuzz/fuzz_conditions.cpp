@@ -3,6 +3,7 @@
 // (with a province, a character, or neither), walks it for a computer
 // player's goals and for a character's ambitions, and registers an
 // invention with it.
+#include "fuzz/sampleworld.h"
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
@@ -32,33 +33,15 @@
 
 namespace
 {
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-// A scratch copy of the sample data (the map load writes caches beside
-// the map), loaded once; removed at exit.
+// The sample world, loaded once, with its province table installed.
 const CMap& SampleWorld()
 {
-    static const CMap* map = nullptr;
-    if (map != nullptr)
-        return *map;
-    namespace fs = std::filesystem;
-    static const fs::path work = fs::temp_directory_path() / ("tarn-fuzz-conditions-" + std::to_string(getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const char* folder : {"common", "map", "localisation", "history", "missions"})
-        fs::copy(fs::path(TARN_DATA_DIR) / folder, work / folder, fs::copy_options::recursive);
-    fs::current_path(work);
-    std::atexit([] { std::filesystem::remove_all(work); });
-    CreateDirectorySettings();
-    InitIdTables(0, 0);
-    CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-    map = &LoadWorldDatabases(nullptr);
-    GetGameState()->SetProvinces();
-    return *map;
+    static const CMap& map = []() -> const CMap& {
+        const CMap& loaded = LoadSampleWorldCopy("conditions");
+        GetGameState()->SetProvinces();
+        return loaded;
+    }();
+    return map;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // event read, tests its trigger and chance, and describes and runs its
 // immediate block and every option (and an index past the last) in a scope
 // of a country, a province and a character of its own.
+#include "fuzz/sampleworld.h"
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
@@ -28,33 +29,15 @@
 
 namespace
 {
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-// A scratch copy of the sample data (the map load writes caches beside
-// the map), loaded once; removed at exit.
+// The sample world, loaded once, with its province table installed.
 const CMap& SampleWorld()
 {
-    static const CMap* map = nullptr;
-    if (map != nullptr)
-        return *map;
-    namespace fs = std::filesystem;
-    static const fs::path work = fs::temp_directory_path() / ("tarn-fuzz-eventfile-" + std::to_string(getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const char* folder : {"common", "map", "localisation", "history", "missions"})
-        fs::copy(fs::path(TARN_DATA_DIR) / folder, work / folder, fs::copy_options::recursive);
-    fs::current_path(work);
-    std::atexit([] { std::filesystem::remove_all(work); });
-    CreateDirectorySettings();
-    InitIdTables(0, 0);
-    CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-    map = &LoadWorldDatabases(nullptr);
-    GetGameState()->SetProvinces();
-    return *map;
+    static const CMap& map = []() -> const CMap& {
+        const CMap& loaded = LoadSampleWorldCopy("eventfile");
+        GetGameState()->SetProvinces();
+        return loaded;
+    }();
+    return map;
 }
 
 void Exercise(const CEvent& event, CScope& scope)

@@ -2,6 +2,7 @@
 // joining machine) into the game state on the sample world: the first byte
 // chooses the token form (even: text, odd: binary), the rest is the block.
 // The game read is then written again in both forms.
+#include "fuzz/sampleworld.h"
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
@@ -28,27 +29,15 @@
 
 namespace
 {
-// A scratch copy of the sample data, loaded once with a game started on
-// it; removed at exit.
+// The sample world, loaded once with a game started on it.
 void SampleWorld()
 {
     static bool loaded = false;
     if (loaded)
         return;
     loaded = true;
-    namespace fs = std::filesystem;
-    static const fs::path work = fs::temp_directory_path() / ("tarn-fuzz-savegame-" + std::to_string(getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const char* folder : {"common", "map", "localisation", "history", "missions"})
-        fs::copy(fs::path(TARN_DATA_DIR) / folder, work / folder, fs::copy_options::recursive);
-    fs::current_path(work);
-    std::atexit([] { std::filesystem::remove_all(work); });
     SetSystem(std::make_unique<CWinSystem>());
-    CreateDirectorySettings();
-    InitIdTables(0, 0);
-    CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-    LoadWorldDatabases(nullptr);
+    LoadSampleWorldCopy("savegame");
     StartHeadlessGame(GetDefines().GetStartDate(), 1);
 }
 

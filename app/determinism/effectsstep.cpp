@@ -92,18 +92,7 @@ void SampleEffects(SWorkloadContext& context)
             RunEvent(digest, *event, scope);
         }
 
-    for (int32_t index = 1; index < countries.GetCount(); ++index) {
-        CCountry& country = *countries.GetCountry(index);
-        WriteReadWrite(context, country, [&] {
-            auto copy = std::make_unique<CCountry>(country.GetTag());
-            copy->CreateRelations();
-            return copy;
-        });
-    }
-    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
-        CProvince& province = *map.GetProvince(id);
-        WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
-    }
+    WriteReadWriteCountriesAndProvinces(context, map);
     for (const CCharacter* character : living)
         WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
     digest.AddInt(GetSystem()->GetRandomCount() - draws);

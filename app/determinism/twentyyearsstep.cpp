@@ -86,18 +86,7 @@ void SampleTwentyYears(SWorkloadContext& context)
         for (const CIdRef& heir : country.GetHeirs())
             digest.AddInt(heir.GetId().GetNumber());
     }
-    for (int32_t index = 1; index < countries.GetCount(); ++index) {
-        CCountry& country = *countries.GetCountry(index);
-        WriteReadWrite(context, country, [&] {
-            auto copy = std::make_unique<CCountry>(country.GetTag());
-            copy->CreateRelations();
-            return copy;
-        });
-    }
-    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
-        CProvince& province = *map.GetProvince(id);
-        WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
-    }
+    WriteReadWriteCountriesAndProvinces(context, map);
     const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     if (families.GetLiving().GetCount() == 0)
         throw std::runtime_error("nobody lives after twenty years");

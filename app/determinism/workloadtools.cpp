@@ -89,3 +89,19 @@ void FurnishSampleProvinces(const CMap& map)
     }
 }
 
+void WriteReadWriteCountriesAndProvinces(SWorkloadContext& context, const CMap& map)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        WriteReadWrite(context, country, [&] {
+            auto copy = std::make_unique<CCountry>(country.GetTag());
+            copy->CreateRelations();
+            return copy;
+        });
+    }
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        CProvince& province = *map.GetProvince(id);
+        WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
+    }
+}

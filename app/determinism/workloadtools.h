@@ -53,6 +53,10 @@ void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCo
     }
 }
 
+// The round trip of every country's block (but the null country's) and of
+// every province's but province 0's, in table order.
+void WriteReadWriteCountriesAndProvinces(SWorkloadContext& context, const CMap& map);
+
 // Reads the statements of the text into the object, as a block is read.
 void ReadStatements(CPersistent& object, const std::string& text);
 

@@ -78,6 +78,28 @@ void RegisterOutputs(SFrame* frame, CAnimationController& controller)
     }
 }
 
+// Registers every animation set of the source with the controller, which is
+// first replaced by a larger clone when it has no room for them; false when
+// the clone or a registration fails.
+bool RegisterAnimationSetsOf(std::unique_ptr<CAnimationController>& controller, const CAnimationController& source)
+{
+    const uint32_t count = source.GetNumAnimationSets();
+    CAnimationController& own = *controller;
+    if (own.GetMaxNumAnimationSets() - own.GetNumAnimationSets() < count) {
+        std::unique_ptr<CAnimationController> clone = own.Clone(
+            own.GetMaxNumOutputs(), own.GetNumAnimationSets() + count, TRACK_COUNT, own.GetMaxNumEvents());
+        if (clone == nullptr)
+            return false;
+        controller = std::move(clone);
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::shared_ptr<CAnimationSet> set = source.GetAnimationSet(i);
+        if (set == nullptr || Failed(controller->RegisterAnimationSet(set)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // The library -------------------------------------------------------------------------
@@ -232,21 +254,9 @@ bool CAnimatedMeshType::RegisterAnimationSets(const CAnimationController& source
 {
     if (m_controller == nullptr)
         return false;
-    const uint32_t count = source.GetNumAnimationSets();
     ++m_registeredSources;
-    CAnimationController& own = *m_controller;
-    if (own.GetMaxNumAnimationSets() - own.GetNumAnimationSets() < count) {
-        std::unique_ptr<CAnimationController> clone = own.Clone(
-            own.GetMaxNumOutputs(), own.GetNumAnimationSets() + count, TRACK_COUNT, own.GetMaxNumEvents());
-        if (clone == nullptr)
-            return false;
-        m_controller = std::move(clone);
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        std::shared_ptr<CAnimationSet> set = source.GetAnimationSet(i);
-        if (set == nullptr || Failed(m_controller->RegisterAnimationSet(set)))
-            return false;
-    }
+    if (!RegisterAnimationSetsOf(m_controller, source))
+        return false;
     m_lastSource = &source;
     return true;
 }
@@ -586,21 +596,9 @@ bool CAnimatedMesh::MergeAnimationSets(const CAnimationController& source)
 {
     if (m_controller == nullptr)
         return false;
-    const uint32_t count = source.GetNumAnimationSets();
     ++m_addedCount;
-    CAnimationController& own = *m_controller;
-    if (own.GetMaxNumAnimationSets() - own.GetNumAnimationSets() < count) {
-        std::unique_ptr<CAnimationController> clone = own.Clone(
-            own.GetMaxNumOutputs(), own.GetNumAnimationSets() + count, TRACK_COUNT, own.GetMaxNumEvents());
-        if (clone == nullptr)
-            return false;
-        m_controller = std::move(clone);
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        const std::shared_ptr<CAnimationSet> set = source.GetAnimationSet(i);
-        if (set == nullptr || Failed(m_controller->RegisterAnimationSet(set)))
-            return false;
-    }
+    if (!RegisterAnimationSetsOf(m_controller, source))
+        return false;
     m_addedSource = &source;
     return true;
 }
