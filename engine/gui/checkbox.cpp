@@ -1,6 +1,7 @@
 #include "engine/gui/checkbox.h"
 
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/graphics.h"
 #include "engine/gui/buttontooltip.h"
 #include "engine/gui/buttontype.h"
 #include "engine/gui/fixedwindow.h"
@@ -18,6 +19,15 @@ CCheckbox::CCheckbox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, 
 {
     if (buttonType != nullptr) {
         m_font = buttonType->GetButtonFont();
+        if (!m_font.empty()) {
+            // A box with a font is its text, drawn over the sprite type.
+            ReleaseWidgetVisual(*graphics, this, m_visual);
+            m_visual = graphics->CreateTextObject(spriteType, buttonType->GetButtonText(), m_font, "", 0, 0, 0, 0,
+                                                  drawParent != nullptr ? drawParent : &graphics->GetGuiTree(),
+                                                  buttonType->GetFormat(), true);
+            if (m_visual != nullptr)
+                graphics->AddGuiListener(m_visual, this);
+        }
         if (!buttonType->GetTooltipTextKey().empty())
             m_tooltip = std::make_unique<CButtonTooltip>(manager, buttonType->GetTooltip(),
                                                          buttonType->GetTooltipText(),

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -209,6 +210,26 @@ TEST_F(CheckboxTest, TheTooltipShowsAfterHalfASecondAndTheDelayedOneAfterTwo)
     EXPECT_NE(tip->GetText(), first);
     At({});
     EXPECT_FALSE(tip->IsTooltipShown());
+}
+
+TEST_F(CheckboxTest, ABoxWithAFontIsItsTextAndTakesANewOne)
+{
+    m_gui->ReadInterfaceFile(std::string(TARN_TEST_FIXTURES) + "/widgets/fontbox.gui");
+    m_gui->ResolveTypes();
+    CFixedWindow* window = m_gui->CreateWindow("font_box_window");
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    CCheckbox* box = window->GetCheckbox("font_box");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->GetVisual(), nullptr);
+    EXPECT_FALSE(box->GetVisual()->GetText().empty());
+    box->SetText("Sail at dawn");
+    EXPECT_EQ(box->GetVisual()->GetText(), "Sail at dawn");
+    // A box without a font keeps its sprite and ignores the text.
+    CCheckbox* plain = Box("widget_test_checkbox");
+    ASSERT_NE(plain, nullptr);
+    plain->SetText("Sail at dawn");
+    EXPECT_NE(plain->GetVisual()->GetText(), "Sail at dawn");
 }
 
 } // namespace
