@@ -11,6 +11,7 @@
 
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ protected:
 
     CAnimatedMeshType& ReadType(const std::string& block)
     {
-        const std::string path = ::testing::TempDir() + "/animated_test.gfx";
+        const std::string path = ProcessTempPath("animated_test.gfx");
         std::ofstream(path) << "objectTypes = { animatedMeshType = { " << block << " } }\n";
         m_graphics->ReadDefinitionFile(path);
         m_graphics->LoadAllObjectTypes();
@@ -175,14 +176,14 @@ TEST_F(AnimatedMeshTest, TheFigureIsATreeOfFramesWithASkinnedMeshSkinnedByTheEff
 
 TEST_F(AnimatedMeshTest, WithoutAPaletteLargeEnoughTheProcessorSkinsAndSaysSoOnce)
 {
-    const std::string effect = ::testing::TempDir() + "/tiny_palette.fx";
+    const std::string effect = ProcessTempPath("tiny_palette.fx");
     std::ofstream(effect) << "parameter = { name = \"BoneMatrices\" semantic = \"Bones\" }\n"
                              "shader = { name = \"v\" code = { \"in vec3 inPosition;\" \"uniform mat4 BoneMatrices[1];\""
                              " \"void main() { gl_Position = BoneMatrices[0] * vec4(inPosition, 1.0); }\" } }\n"
                              "shader = { name = \"f\" code = { \"void main() { FragColor = vec4(1.0); }\" } }\n"
                              "technique = { name = \"t\" pass = { vertex = \"v\" fragment = \"f\" } }\n";
     CLogCapture log;
-    const std::string path = ::testing::TempDir() + "/animated_two.gfx";
+    const std::string path = ProcessTempPath("animated_two.gfx");
     std::ofstream(path) << "objectTypes = {\n"
                            "  animatedMeshType = { name = \"one\" xFile = \"gfx/models/figure.x\" effectFile = \""
                         << effect << "\" effect = \"tiny\" }\n"
@@ -388,7 +389,7 @@ TEST_F(AnimatedMeshTest, TheFirstMeshHitInWalkOrderAnswersNotTheNearest)
                ";; 1; 3;0,1,2;;\n  MeshMaterialList { 1; 1; 0;; Material { 1.0;1.0;1.0;1.0;; 1.0; 0.0;0.0;0.0;; "
                "0.0;0.0;0.0;; } }\n }\n}\n";
     };
-    const std::string model = ::testing::TempDir() + "/two_triangles.x";
+    const std::string model = ProcessTempPath("two_triangles.x");
     std::ofstream(model) << "xof 0303txt 0032\n" << triangle("Far", 10.0f) << triangle("Near", 5.0f);
     CAnimatedMeshType& type = ReadType("name = \"test\" xFile = \"" + model + "\"");
     ASSERT_NE(type.GetRootFrame(), nullptr);

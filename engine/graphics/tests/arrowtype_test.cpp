@@ -9,6 +9,7 @@
 #include "engine/graphics/texturehandler.h"
 
 #include "engine/graphics/tests/samplegraphics.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
 
     void ReadGfx(const std::string& text)
     {
-        const std::string path = ::testing::TempDir() + "/arrow_test.gfx";
+        const std::string path = ProcessTempPath("arrow_test.gfx");
         std::ofstream(path) << text;
         m_graphics->ReadDefinitionFile(path);
     }

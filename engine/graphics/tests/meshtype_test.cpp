@@ -15,6 +15,7 @@
 
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ protected:
     // Reads a definition file of the text, from the data folder.
     void ReadGfx(const std::string& text)
     {
-        const std::string path = ::testing::TempDir() + "/mesh_test.gfx";
+        const std::string path = ProcessTempPath("mesh_test.gfx");
         std::ofstream(path) << text;
         m_graphics->ReadDefinitionFile(path);
     }

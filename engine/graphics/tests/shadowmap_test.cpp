@@ -12,6 +12,7 @@
 #include "engine/graphics/viewport.h"
 
 #include "engine/graphics/tests/samplegraphics.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST_F(ShadowMapTest, AResetTellsEveryTypeAndRemakesTheShadowMap)
 // from the upper right: its shadow falls on the ground to the lower left.
 TEST_F(ShadowMapTest, TheTreeCastsItsShadowOnTheGround)
 {
-    const std::string path = ::testing::TempDir() + "/shadow_test.gfx";
+    const std::string path = ProcessTempPath("shadow_test.gfx");
     std::ofstream(path) << "objectTypes = {\n"
                            "  meshType = { name = \"tree\" xFile = \"gfx/models/tree.x\" effectFile = \"gfx/FX/mesh.fx\" }\n"
                            "  meshType = { name = \"ground\" xFile = \"gfx/models/ground.x\" }\n"

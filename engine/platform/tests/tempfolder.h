@@ -11,6 +11,14 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <unistd.h>
+
+// A path in the test temporary folder that is this process's own: ctest runs
+// the tests of one program side by side, each in a process of its own.
+inline std::string ProcessTempPath(const std::string& name)
+{
+    return ::testing::TempDir() + "tarn_" + std::to_string(::getpid()) + "_" + name;
+}
 
 class CTempFolderTest : public ::testing::Test
 {
