@@ -99,3 +99,17 @@ void SetSyncTraceEnabled(bool enabled);
 // Set by game code around work that runs in step on every machine.
 void SetInSyncSection(bool inSyncSection);
 bool IsInSyncSection();
+
+// Marks the synchronised section for its lifetime and puts back the mark it
+// found on every way out, so that sections nest.
+class CSyncSection
+{
+public:
+    CSyncSection() : m_was(IsInSyncSection()) { SetInSyncSection(true); }
+    ~CSyncSection() { SetInSyncSection(m_was); }
+    CSyncSection(const CSyncSection&) = delete;
+    CSyncSection& operator=(const CSyncSection&) = delete;
+
+private:
+    bool m_was;
+};

@@ -57,6 +57,7 @@
 class CBuilding;
 class CCasusBelliRelation;
 class CCharacter;
+class CCountryAI;
 class CCulture;
 class CDecision;
 class CSubunit;
@@ -462,6 +463,11 @@ public:
     // is rebuilt from.
     const CAIStrategy& GetHardAIStrategy() const { return m_hardAIStrategy; }
     const CAIStrategy& GetAIStrategy() const { return m_aiStrategy; }
+    // The computer player that runs the country, owned by the game state;
+    // null while a human plays it or no game runs.
+    CCountryAI* GetAI() const { return m_ai; }
+    bool HasAI() const { return m_ai != nullptr; }
+    void SetAI(CCountryAI* ai) { m_ai = ai; }
 
     // The governors of the regions, in the order their records were made,
     // and the record of a region by its exact name (null for none).
@@ -1294,6 +1300,7 @@ private:
     std::vector<std::unique_ptr<CDiplomaticAction>> m_pendingActions;
     CAIStrategy m_hardAIStrategy;
     CAIStrategy m_aiStrategy;
+    CCountryAI* m_ai = nullptr;
     std::vector<std::unique_ptr<CGovernorRecord>> m_governors;
     std::map<std::string, CGovernorRecord*> m_governorsByRegion;
     IAIController* m_aiController = nullptr;

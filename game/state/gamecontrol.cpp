@@ -3,6 +3,10 @@
 #include "game/state/gamestate.h"
 
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/session/session.h"
+#include "game/ai/aiagent.h"
+#include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -12,6 +16,8 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/technologygroup.h"
 #include "game/map/province.h"
+#include "game/military/war.h"
+#include "game/state/gameidler.h"
 
 #include <algorithm>
 
@@ -50,6 +56,38 @@ void CGameState::DropMissingHumans()
                             << ", human does not exist. AI takes over" << std::endl;
     }
     InstallPlayerDirectory();
+}
+
+void CGameState::StartAI()
+{
+    CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
+    if (session == nullptr || !session->IsStarted())
+        return;
+    TARN_LOG(LOG_AI) << "Starting AI" << std::endl;
+    const CSyncSection section;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    // Every country of the table, the null country and the rebels, pirates
+    // and barbarians included; one past the controller table is the
+    // computer's.
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        if (!IsAIControlled(country.GetTag())) {
+            TARN_LOG(LOG_AI) << "Human takes control of " << country.GetName() << std::endl;
+            continue;
+        }
+        m_countryAIs.push_back(std::make_unique<CCountryAI>(country.GetTag()));
+        country.SetAI(m_countryAIs.back().get());
+        TARN_LOG(LOG_AI) << "AI takes control of " << country.GetName() << std::endl;
+    }
+    // The computer players learn of the wars already fought.
+    for (const std::unique_ptr<CWar>& war : GetActiveWars().GetWars())
+        for (const CCountryTag& attacker : war->GetAttackers())
+            for (const CCountryTag& defender : war->GetDefenders()) {
+                CCountry* first = countries.GetCountry(attacker);
+                CCountry* second = countries.GetCountry(defender);
+                if (first != nullptr && second != nullptr)
+                    CAIAgentDispatch(AI_EVENT_WAR_JOINED, &CAIAgent::OnWarJoined, *first, *second);
+            }
 }
 
 void CGameState::CheckConsistency() const

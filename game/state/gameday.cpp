@@ -1,14 +1,19 @@
 // The religions' shares of the world, the entry into a new game, and the
-// day's steps that hand over to the rebels and the pirates.
+// day's steps that hand over to the rebels, the pirates and the computer
+// players.
 #include "game/state/gamestate.h"
 
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
+#include "engine/session/session.h"
 #include "engine/script/keywordids.h"
+#include "game/ai/countryai.h"
 #include "game/country/country.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/religion.h"
 #include "game/map/province.h"
+#include "game/state/gameidler.h"
 
 #include <algorithm>
 #include <vector>
@@ -105,4 +110,32 @@ void CGameState::RunPirates()
 void CGameState::RunRebelMoves()
 {
     MoveRebelArmies();
+}
+
+void CGameState::QueueCountryAIs()
+{
+    // A tutorial plays without computer players.
+    if (m_tutorial)
+        return;
+    const CSyncSection section;
+    for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs) {
+        const CCountry* country = ai->GetTag().GetCountry();
+        // The barbarians work even while they own nothing.
+        if ((country != nullptr && country->Exists()) || ai->GetTag().GetLetters() == "BAR")
+            QueueAIJob(ai.get());
+    }
+}
+
+void CGameState::UpdateCountryAIs()
+{
+    const CSyncSection section;
+    m_aiRunning = true;
+    CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
+    if (!m_tutorial && session != nullptr && session->IsStarted())
+        for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs) {
+            const CCountry* country = ai->GetTag().GetCountry();
+            if (country != nullptr && country->Exists())
+                ai->Update();
+        }
+    m_aiRunning = false;
 }

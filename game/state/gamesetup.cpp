@@ -4,6 +4,7 @@
 
 #include "engine/platform/discfile.h"
 #include "engine/platform/exception.h"
+#include "engine/graphics/color.h"
 #include "engine/platform/log.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/scriptreader.h"
@@ -16,7 +17,9 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
 #include "game/country/territory.h"
+#include "game/definitions/directorysettings.h"
 #include "game/definitions/religion.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/military/constructionrules.h"
 #include "game/military/hordes.h"
@@ -43,11 +46,36 @@ void CGameState::Setup()
     SetProvinces();
     const CCountryDatabase& countries = GetCountryDatabase();
     m_controllers.assign(static_cast<size_t>(countries.GetCount()), CONTROLLER_COMPUTER);
+    LoadRegionColors();
+    if (CMap* map = GetMap())
+        map->AssignRegionColors(m_regionColors);
     m_hordeTags.clear();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountryTag& tag = countries.GetCountry(index)->GetTag();
         if (IsHordeTag(tag.GetLetters()))
             m_hordeTags.push_back(tag);
+    }
+}
+
+void CGameState::LoadRegionColors()
+{
+    const std::string path = GetDirectorySettings().GetDataFilePath(DIRECTORY_COMMON, "\\region_colors.txt");
+    std::unique_ptr<CScriptReader> reader;
+    try {
+        reader = std::make_unique<CScriptReader>(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+    } catch (const CFileException& exception) {
+        // The regions keep the colours the map gave them.
+        TARN_LOG(LOG_ERROR) << "No region colours: " << exception.GetDescription() << std::endl;
+        return;
+    }
+    while (reader->NextStatement()) {
+        if (reader->GetKey().GetTextView() != "color") {
+            reader->SkipBlock();
+            continue;
+        }
+        CColor color;
+        color.ReadBlock(*reader);
+        m_regionColors.push_back(color);
     }
 }
 
@@ -62,11 +90,7 @@ int32_t CGameState::RefreshAllCountries()
 void CGameState::PrepareLoad()
 {
     // The players and the countries they hold outlive the game that ends.
-    const std::vector<int32_t> controllers = m_controllers;
-    const int32_t playerTagIndex = m_playerTagIndex;
     Reset();
-    m_controllers = controllers;
-    m_playerTagIndex = playerTagIndex;
     m_controllers.resize(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
 
     SetProvinces();

@@ -7,6 +7,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/ai/aiagent.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/character/court.h"
@@ -300,9 +301,15 @@ void CGameState::SetGeneratedCountryNames(const CCountryTag& tag, std::string na
 void CGameState::Reset()
 {
     m_inGame = false;
-    // The queue points into the computer players: it goes first.
+    // The queue and the countries point into the computer players: they let
+    // go first.
     m_aiJobQueue.Clear();
+    for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs)
+        if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get())
+            country->SetAI(nullptr);
     m_countryAIs.clear();
+    CAIAgentClearSubscriptions();
+    m_regionColors.clear();
     m_aiRunning = false;
     m_clockAccumulator = 0.0f;
     m_outOfSyncShown = false;
@@ -323,10 +330,7 @@ void CGameState::Reset()
     m_constructionRules.reset();
     m_provinces.clear();
     SetProvinceTable(m_provinces);
-    m_controllers.clear();
     m_generatedNames.clear();
-    m_playerTagIndex = -1;
-    m_date = CDate();
     m_randomCountCopy = 0;
     m_randomSeedCopy = 0;
     // The difficulty of a new game is this machine's choice; a game read
@@ -345,6 +349,9 @@ void CGameState::StartNewGame(const CDate& start)
         if (entry.country.IsValid() && !IsAIControlled(entry.country))
             held.emplace_back(entry.country, m_controllers[static_cast<size_t>(entry.country.GetIndex())]);
     Reset();
+    // Everyone else's country goes to the computer.
+    m_controllers.assign(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
+    m_playerTagIndex = -1;
     for (const auto& [tag, controller] : held)
         SetController(tag, controller);
     m_date = start;
@@ -435,7 +442,7 @@ void RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
 
 std::span<const CGameState::SStep> CGameState::GetDaySteps()
 {
-    static constexpr std::array<SStep, 8> kSteps = {{
+    static constexpr std::array<SStep, 9> kSteps = {{
         {"white peace", &CGameState::CheckWhitePeace},
         {"pirates", &CGameState::RunPirates},
         {"civil wars", &CGameState::EndCivilWars},
@@ -444,17 +451,19 @@ std::span<const CGameState::SStep> CGameState::GetDaySteps()
         {"hordes", &CGameState::RunHordeDays},
         {"rebels", &CGameState::RunRebelMoves},
         {"screen's day", &CGameState::NotifyNewDay},
+        {"computer players", &CGameState::QueueCountryAIs},
     }};
     return kSteps;
 }
 
 std::span<const CGameState::SStep> CGameState::GetMonthSteps()
 {
-    static constexpr std::array<SStep, 4> kSteps = {{
+    static constexpr std::array<SStep, 5> kSteps = {{
         {"religion shares", &CGameState::RunReligionShares},
         {"building counts", &CGameState::CountBuildings},
         {"provinces", &CGameState::RunProvinceMonths},
         {"countries and courts", &CGameState::RunCountryMonths},
+        {"computer players", &CGameState::UpdateCountryAIs},
     }};
     return kSteps;
 }

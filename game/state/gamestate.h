@@ -19,6 +19,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/graphics/color.h"
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
 #include "engine/script/date.h"
@@ -200,10 +201,11 @@ public:
     // The hordes of the running game; null while none runs.
     CHordes* GetHordes() const { return m_hordes.get(); }
 
-    // Ends the running game: the hordes, the wars, the rules and the
-    // characters made during it go, the province table and the controllers
-    // are emptied, and the date and the random copies return to their
-    // defaults. The players and the countries they hold stay.
+    // Ends the running game: the hordes, the wars, the rules, the computer
+    // players, the regions' colours and the characters made during it go,
+    // the province table is emptied, and the random copies return to their
+    // defaults. The date, the players, the controller table and the
+    // player's country stay.
     void Reset();
     // A new game at the date on a freshly loaded world (the countries and
     // provinces are taken as their files left them): the game is reset; the
@@ -227,11 +229,12 @@ public:
     void RunDay(const CDate& previousDay);
     // The day: the white peace of the wars that no longer move, the
     // pirates, the civil wars, every country's day, then every province's
-    // (both from index 0), each horde's, the rebels' moves, and the
-    // screen's day.
+    // (both from index 0), each horde's, the rebels' moves, the screen's
+    // day, and the computer players' jobs of the day are queued.
     void ProcessDay();
     // The month: the religions' shares of the world, the building counts,
-    // then every province's month and every country's (both from index 1).
+    // then every province's month and every country's (both from index 1),
+    // then the computer players' month.
     void ProcessMonth();
     // The year: every province's year, then every country's ledger starts
     // its new year (both from index 1), then the statistics get every
@@ -409,8 +412,14 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
     // Once, when the world's databases are loaded: the province and country
-    // tables, every controller the computer, the horde tags; no game runs.
+    // tables, every controller the computer, the regions' colours, the horde
+    // tags; no game runs.
     void Setup();
+    // The colours of "region_colors.txt" in the common folder (the mod's
+    // when it has its own), in file order, after those read before; other
+    // statements are passed over. Without the file nothing is added.
+    void LoadRegionColors();
+    const std::vector<CColor>& GetRegionColors() const { return m_regionColors; }
     // Reads a game's block into a fresh game on the loaded world: the
     // running game is ended, the provinces, countries, families, religions,
     // diplomacy and wars start empty, and the block fills them; the players
@@ -437,6 +446,14 @@ public:
     // A human controller with no player entry behind it goes back to the
     // computer, with an error line ("Human controller set for ...").
     void DropMissingHumans();
+    // Once a game, when the in-game screen is built and its session has
+    // started: a computer player for every country the computer runs (the
+    // null country, the rebels, pirates and barbarians, and countries that
+    // own nothing included), each told of the wars already fought. Nothing
+    // while the session has not started.
+    void StartAI();
+    // The computer players, in country table order.
+    const std::vector<std::unique_ptr<CCountryAI>>& GetCountryAIs() const { return m_countryAIs; }
     // Logs every inconsistency of the provinces' owners and controllers,
     // the countries' definitions and rulers and their relations; repairs
     // nothing.
@@ -474,6 +491,12 @@ private:
     void EndCivilWars();
     void RunPirates();
     void RunRebelMoves();
+    // Every computer player whose country owns a province, and the
+    // barbarians', joins the job queue (not in a tutorial).
+    void QueueCountryAIs();
+    // The computer players' month, while the session has started (not in a
+    // tutorial), for the countries that own a province.
+    void UpdateCountryAIs();
     // The religion shares: moving a step while the game runs, or at once.
     void UpdateReligionShares(bool step);
     void RunReligionShares();
@@ -496,6 +519,7 @@ private:
     int32_t m_playerTagIndex = -1;
     std::vector<int32_t> m_controllers;
     std::vector<CProvince*> m_provinces;
+    std::vector<CColor> m_regionColors;
     std::vector<std::pair<std::string, std::string>> m_generatedNames;
     std::unique_ptr<CHordes> m_hordes;
     std::unique_ptr<CCourt> m_court;

@@ -78,18 +78,6 @@ std::string Units(CFixedPoint amount)
     return FixedPointToStringFixed(amount.GetThousandths(), 2);
 }
 
-// Restores the synchronised-section mark on every way out.
-class CSyncSection
-{
-public:
-    CSyncSection() : m_was(IsInSyncSection()) { SetInSyncSection(true); }
-    ~CSyncSection() { SetInSyncSection(m_was); }
-    CSyncSection(const CSyncSection&) = delete;
-    CSyncSection& operator=(const CSyncSection&) = delete;
-
-private:
-    bool m_was;
-};
 } // namespace
 
 void CGameState::MoveRebelArmies()

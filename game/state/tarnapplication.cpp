@@ -115,6 +115,7 @@ void CTarnApplication::Init()
     LogTiming("Loading Flags <");
 
     GetGameState()->SetDate(GetDefines().GetStartDate());
+    GetGameState()->Setup();
 
     SetIdler(m_screens->CreateFrontEnd(*this));
     LogTiming("Idler Initialised <");

@@ -14,11 +14,13 @@
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/idtables.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/gamescreens.h"
+#include "game/map/map.h"
 #include "game/state/gamestate.h"
 #include "game/state/tarnapplication.h"
 
@@ -147,6 +149,10 @@ TEST_F(StartupTest, TheStepsRunInOrderAndLeaveTheFrontEndWaiting)
     EXPECT_EQ(m_application->GetLocalVersion().GetName(), "Tarn v2.2");
     EXPECT_NE(m_application->GetLocalVersion().GetDataChecksum(), 0);
     EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
+    // The game state is set up on the loaded world: one controller per
+    // country, the regions coloured.
+    EXPECT_EQ(GetGameState()->GetControllers().size(), static_cast<size_t>(GetCountryDatabase().GetCount()));
+    EXPECT_EQ(GetGameState()->GetRegionColors().size(), GetMap()->GetRegions().size());
 
     ASSERT_NE(m_application->GetGraphics(), nullptr);
     ASSERT_NE(m_application->GetGuiManager(), nullptr);
