@@ -4,6 +4,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/script/idtables.h"
+#include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -151,4 +152,29 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
     else if (m_playerTagIndex == tagB.GetIndex())
         m_playerTagIndex = tagA.GetIndex();
     InstallPlayerDirectory();
+    // So do the computer players, from the controllers alone, so that every
+    // machine keeps the same ones.
+    if (!m_countryAIs.empty()) {
+        RebuildCountryAI(tagA);
+        RebuildCountryAI(tagB);
+    }
+}
+
+void CGameState::RebuildCountryAI(const CCountryTag& tag)
+{
+    // The country that holds the tag now may have brought the computer
+    // player of its old tag along.
+    CCountry* country = GetCountryDatabase().GetCountry(tag);
+    if (country != nullptr)
+        country->SetAI(nullptr);
+    for (auto held = m_countryAIs.begin(); held != m_countryAIs.end(); ++held)
+        if ((*held)->GetTag() == tag) {
+            m_aiJobQueue.RemoveItem(held->get());
+            m_countryAIs.erase(held);
+            break;
+        }
+    if (country == nullptr || !IsAIControlled(tag))
+        return;
+    m_countryAIs.push_back(std::make_unique<CCountryAI>(tag));
+    country->SetAI(m_countryAIs.back().get());
 }

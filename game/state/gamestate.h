@@ -497,6 +497,9 @@ private:
     // The computer players' month, while the session has started (not in a
     // tutorial), for the countries that own a province.
     void UpdateCountryAIs();
+    // The country's computer player goes, and a new one runs it when the
+    // computer controls it (a tag that changed hands).
+    void RebuildCountryAI(const CCountryTag& tag);
     // The religion shares: moving a step while the game runs, or at once.
     void UpdateReligionShares(bool step);
     void RunReligionShares();

@@ -17,6 +17,7 @@
 #include "game/state/gameidler.h"
 #include "game/state/headlessgame.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -144,6 +145,36 @@ TEST_F(ComputerPlayersTest, TheComputerPlayersHearOfEveryPairOfTheWarsAlreadyFou
     // The reset of the next game empties the table.
     GetGameState()->Reset();
     EXPECT_EQ(CAIAgentCountSubscriptions(AI_EVENT_WAR_JOINED), 0);
+}
+
+TEST_F(ComputerPlayersTest, ATagThatChangesHandsIsRunByTheComputerWhenItsControllerIsTheComputers)
+{
+    StartGame();
+    CGameState& game = *GetGameState();
+    game.AddPlayer({"Livia", 1, CCountryTag()});
+    ASSERT_TRUE(game.SetPlayerCountry(1, Tag("ALD"), true));
+    m_session->SetStarted(true);
+    game.StartAI();
+    const size_t players = game.GetCountryAIs().size();
+    game.QueueAIJob(Tag("EAS").GetCountry()->GetAI());
+
+    game.ChangeTag(Tag("ALD"), Tag("EAS"));
+    // The player plays the tag EAS now; the computer runs ALD.
+    EXPECT_EQ(game.GetCountryAIs().size(), players);
+    EXPECT_FALSE(Tag("EAS").GetCountry()->HasAI());
+    ASSERT_TRUE(Tag("ALD").GetCountry()->HasAI());
+    EXPECT_EQ(Tag("ALD").GetCountry()->GetAI()->GetTag(), Tag("ALD"));
+    // The job of the computer player that went went with it.
+    EXPECT_EQ(game.GetAIJobCount(), 0);
+    // Each country holds its own computer player, one the game owns.
+    for (int32_t index = 0; index < GetCountryDatabase().GetCount(); ++index) {
+        const CCountry& country = *GetCountryDatabase().GetCountry(index);
+        if (!country.HasAI())
+            continue;
+        EXPECT_EQ(country.GetAI()->GetTag(), country.GetTag());
+        EXPECT_TRUE(std::any_of(game.GetCountryAIs().begin(), game.GetCountryAIs().end(),
+                                [&country](const auto& ai) { return ai.get() == country.GetAI(); }));
+    }
 }
 
 TEST_F(ComputerPlayersTest, TheDayQueuesTheComputerPlayersOfCountriesThatOwnLandAndTheBarbarians)
