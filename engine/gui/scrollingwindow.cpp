@@ -113,14 +113,7 @@ CScrollingWindow::CScrollingWindow(CWindowType* type, CGraphics* graphics, CGuiM
     m_horizontalBar->SetValue(0.0f);
     m_verticalBar->SetValue(0.0f);
 
-    if (NeedsHorizontalScroll())
-        m_horizontalBar->Show();
-    else
-        m_horizontalBar->Hide();
-    if (NeedsVerticalScroll())
-        m_verticalBar->Show();
-    else
-        m_verticalBar->Hide();
+    ShowNeededBars();
     SetDepth(LAYER);
     SetPosition(m_position);
     UpdateView();
@@ -251,53 +244,50 @@ void CScrollingWindow::SetPosition(const CPoint& position)
 }
 
 // The children's rectangles on the screen against the view.
-bool CScrollingWindow::NeedsHorizontalScroll() const
+bool CScrollingWindow::NeedsScroll(int32_t CPoint::*axis) const
 {
-    const int32_t left = m_position.x;
-    const int32_t right = left + GetSize().x;
+    const int32_t start = m_position.*axis;
+    const int32_t end = start + GetSize().*axis;
     for (const SChild* child : GetChildren()) {
-        const int32_t x = m_position.x + child->position.x - m_scrollOffset.x;
-        if (x < left || x + ChildSize(child->widget).x > right)
+        const int32_t at = m_position.*axis + child->position.*axis - m_scrollOffset.*axis;
+        if (at < start || at + ChildSize(child->widget).*axis > end)
             return true;
     }
     return false;
+}
+
+bool CScrollingWindow::NeedsHorizontalScroll() const
+{
+    return NeedsScroll(&CPoint::x);
 }
 
 bool CScrollingWindow::NeedsVerticalScroll() const
 {
-    const int32_t top = m_position.y;
-    const int32_t bottom = top + GetSize().y;
+    return NeedsScroll(&CPoint::y);
+}
+
+int32_t CScrollingWindow::GetContentExtent(int32_t CPoint::*axis) const
+{
+    int32_t largest = -32000;
+    int32_t smallest = 32000;
     for (const SChild* child : GetChildren()) {
-        const int32_t y = m_position.y + child->position.y - m_scrollOffset.y;
-        if (y < top || y + ChildSize(child->widget).y > bottom)
-            return true;
+        largest = std::max(largest, child->position.*axis + ChildSize(child->widget).*axis);
+        smallest = std::min(smallest, child->position.*axis);
     }
-    return false;
+    return largest - smallest;
 }
 
 int32_t CScrollingWindow::GetContentWidth() const
 {
-    int32_t largest = -32000;
-    int32_t smallest = 32000;
-    for (const SChild* child : GetChildren()) {
-        largest = std::max(largest, child->position.x + ChildSize(child->widget).x);
-        smallest = std::min(smallest, child->position.x);
-    }
-    return largest - smallest;
+    return GetContentExtent(&CPoint::x);
 }
 
 int32_t CScrollingWindow::GetContentHeight() const
 {
-    int32_t largest = -32000;
-    int32_t smallest = 32000;
-    for (const SChild* child : GetChildren()) {
-        largest = std::max(largest, child->position.y + ChildSize(child->widget).y);
-        smallest = std::min(smallest, child->position.y);
-    }
-    return largest - smallest;
+    return GetContentExtent(&CPoint::y);
 }
 
-void CScrollingWindow::UpdateView()
+void CScrollingWindow::ShowNeededBars()
 {
     if (NeedsHorizontalScroll())
         m_horizontalBar->Show();
@@ -307,6 +297,11 @@ void CScrollingWindow::UpdateView()
         m_verticalBar->Show();
     else
         m_verticalBar->Hide();
+}
+
+void CScrollingWindow::UpdateView()
+{
+    ShowNeededBars();
     const CPoint size = GetSize();
     const int32_t viewLeft = m_position.x;
     const int32_t viewTop = m_position.y;

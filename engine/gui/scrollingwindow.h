@@ -125,6 +125,12 @@ private:
     std::vector<SChild*> GetChildren();
     std::vector<const SChild*> GetChildren() const;
     static CPoint ChildSize(const CWidget* widget);
+    // Along one axis: whether a child lies beyond the view, and the span
+    // from the first child's start to the last one's end.
+    bool NeedsScroll(int32_t CPoint::*axis) const;
+    int32_t GetContentExtent(int32_t CPoint::*axis) const;
+    // Each bar shows while the children need it.
+    void ShowNeededBars();
     static CGraphicalObject* ChildVisual(const CWidget* widget);
     CHoverButton* MakeHoverButton(const std::string& name);
     void SetScrollRange(CScrollbar* bar, int32_t content, int32_t view);
