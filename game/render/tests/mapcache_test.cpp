@@ -302,6 +302,22 @@ TEST_F(MapCacheTest, CachesOfOtherBlocksAreComputedAgain)
     }
 }
 
+TEST_F(MapCacheTest, ProvincesOutsideTheBlocksAreLeftOut)
+{
+    // One block of 30 x 30 pixels covers only a corner of the map.
+    m_cache = std::make_unique<CMapCache>(30, 30, 1, 1);
+    const std::vector<int32_t>& provinces = m_cache->GetBlockProvinces(0);
+    ASSERT_FALSE(provinces.empty());
+    for (const int32_t id : provinces) {
+        const CPoint centre = m_map->GetProvinceTemplate(id)->GetCentre();
+        EXPECT_LT(centre.x, 30);
+        EXPECT_LT(centre.y, 30);
+    }
+    EXPECT_LT(provinces.size(), static_cast<size_t>(m_map->GetProvinceCount() - 1));
+    EXPECT_FALSE(ErrorLines().empty()) << "each province left out is logged";
+    EXPECT_EQ(ReadInt(ReadMapFile("cache/border.bin"), 28), 1);
+}
+
 TEST_F(MapCacheTest, HeightsFollowTheTopology)
 {
     const CMapCache& cache = Build();
