@@ -313,6 +313,22 @@ TEST_F(BorderMeshTest, AZigZagDropsThePointsWhereItTurnsSharply)
     EXPECT_LT(count, 12) << "seven interior points would give six pairs";
 }
 
+TEST_F(BorderMeshTest, AStripEndsWhereItsScratchIsFull)
+{
+    // 6000 cells would emit 5998 pairs; the scratch holds 5000.
+    JunctionLists junctions(43);
+    std::vector<CBorderVertex> vertices;
+    std::vector<uint16_t> indices;
+    int32_t indexCount = 0;
+    const int32_t count =
+        m_cache->BuildBorderStrips({Straight(0, 20, 6000, 2)}, vertices, 0, 0, 1, indices, junctions, indexCount);
+    EXPECT_LE(count, CMapCache::MaxScratchVertices);
+    EXPECT_GT(count, CMapCache::MaxScratchVertices - 4);
+    EXPECT_EQ(indexCount, (count / 2 - 1) * 6);
+    for (const uint16_t index : indices)
+        ASSERT_LT(index, count);
+}
+
 TEST(ProvinceCodeTest, CodesStayPositiveOnLargeMaps)
 {
     struct SCase
@@ -415,6 +431,13 @@ TEST_F(BorderMeshTest, JunctionsOtherThanThreeWayGetNoCap)
         JunctionLists two = ThreeWay();
         two[2].clear();
         cases.push_back({"two ends only", two});
+    }
+    {
+        // More ends than one junction has room for.
+        JunctionLists crowded = ThreeWay();
+        for (int32_t i = 0; i < 400; ++i)
+            crowded[2].push_back(crowded[2].front());
+        cases.push_back({"hundreds of ends", crowded});
     }
     for (SCase& test : cases) {
         std::vector<std::vector<CBorderVertex>> vertices;
