@@ -78,6 +78,8 @@ void SampleConditions(SWorkloadContext& context);
 void SampleCivilWarAndBarbarians(SWorkloadContext& context);
 // The sample events run on the start world (effectsstep.cpp).
 void SampleEffects(SWorkloadContext& context);
+// The map cache of the sample and of the large world (worldgeometrystep.cpp).
+void WorldGeometry(SWorkloadContext& context);
 // A game saved after five years, loaded into a fresh world and run on
 // beside the unbroken game (saveloadstep.cpp).
 void SampleSaveAndLoad(SWorkloadContext& context);
