@@ -241,8 +241,9 @@ void CEmfxActorType::BuildSubmeshes(uint32_t level)
             // Textures of the material's layers.
             if (const SActorMaterial* material = actor.GetMaterial(level, part.materialIndex)) {
                 for (size_t slot = 0; slot < SLOT_LAYERS.size(); ++slot) {
-                    const auto layer = std::find_if(material->layers.begin(), material->layers.end(),
-                                                    [&](const SActorMaterialLayer& l) { return l.type == SLOT_LAYERS[slot]; });
+                    const auto layer =
+                        std::find_if(material->layers.begin(), material->layers.end(),
+                                     [&](const SActorMaterialLayer& entry) { return entry.type == SLOT_LAYERS[slot]; });
                     if (layer != material->layers.end())
                         submesh->textures[slot] =
                             textures.GetTexture("gfx\\anims\\" + GetKitString(layer->nameId) + ".tga", true);

@@ -1,7 +1,8 @@
 # The effect of the figures played by the animation kit: every vertex is
 # moved by up to four bones of the palette (BoneMatrices, semantic "Bones":
 # each bone's inverse bind matrix times its node's world matrix, so the
-# result is in world space), lit by the scene's light (from the upper front
+# result is in world space; a vertex of no bone, as those of static types,
+# is taken there by WorldMatrix), lit by the scene's light (from the upper front
 # when none is given) and coloured by the colour texture (tex0). Where the
 # texture's alpha is below one half the figure wears its primary colour.
 
@@ -26,6 +27,7 @@ shader = {
         "in vec4 inBlendIndices;"
         "uniform mat4 BoneMatrices[32];"
         "uniform mat4 ViewProjectionMatrix;"
+        "uniform mat4 WorldMatrix;"
         "uniform vec4 TextureOffset;"
         "out vec3 vNormal;"
         "out vec2 vTexCoord;"
@@ -34,6 +36,8 @@ shader = {
         "    mat4 skin = mat4(0.0);"
         "    for (int i = 0; i < 4; ++i)"
         "        skin += BoneMatrices[int(inBlendIndices[i]) & 31] * inBlendWeight[i];"
+        "    if (dot(inBlendWeight, vec4(1.0)) <= 0.0)"
+        "        skin = WorldMatrix;"
         "    vec4 world = skin * vec4(inPosition, 1.0);"
         "    gl_Position = ViewProjectionMatrix * world;"
         "    vNormal = (skin * vec4(inNormal, 0.0)).xyz;"

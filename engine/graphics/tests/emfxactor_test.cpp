@@ -239,10 +239,12 @@ TEST_F(EmfxActorTest, KeysDefaultsAndFailures)
     EXPECT_EQ(log.GetTexts(LOG_KERNEL_DEBUG).size(), 1u) << "a missing motion is silent";
 }
 
-// An actor made here: one mesh of three parts, each a triangle.
+// An actor made here: one mesh of five parts, each a triangle.
 //   part 0: a vertex of five influences, one of a node outside its bones;
 //   part 1: the material with layers 2 and 5 only;
-//   part 2: 40 bones, more than the effect's palette holds.
+//   part 2: 40 bones, more than the effect's palette holds;
+//   part 3: an index naming a vertex of another part;
+//   part 4: more indices than the mesh has.
 std::shared_ptr<CActor> HandMadeActor()
 {
     auto actor = std::make_shared<CActor>();
@@ -271,7 +273,14 @@ std::shared_ptr<CActor> HandMadeActor()
     std::vector<uint32_t> many(40);
     for (uint32_t i = 0; i < 40; ++i)
         many[i] = i + 1;
-    mesh->subMeshes = {{0, 3, 0, 3, 0, {1, 2}}, {3, 3, 3, 3, 1, {1}}, {6, 3, 6, 3, 0, many}};
+    mesh->indices.insert(mesh->indices.end(), {9, 10, 0});
+    mesh->positions.resize(11);
+    mesh->normals.resize(11);
+    mesh->tangents.resize(11);
+    mesh->uvs.resize(11);
+    mesh->skinVertices.resize(11);
+    mesh->subMeshes = {{0, 3, 0, 3, 0, {1, 2}}, {3, 3, 3, 3, 1, {1}}, {6, 3, 6, 3, 0, many},
+                       {9, 2, 9, 3, 0, {1}},    {9, 2, 10, 3, 0, {1}}};
     actor->GetNode(0).mesh = std::move(mesh);
     return actor;
 }
@@ -283,7 +292,8 @@ TEST_F(EmfxActorTest, SubmeshesOfTheKitsMeshes)
     type.SetActor(HandMadeActor());
     CLogCapture log;
     type.BuildSubmeshes(0);
-    // The part of 40 bones would read past the effect's 32: left out.
+    // The part of 40 bones would read past the effect's 32, the last two
+    // past their own vertices or the mesh's indices: left out.
     ASSERT_EQ(type.GetSubmeshes().size(), 2u);
     EXPECT_EQ(log.GetTexts(LOG_KESTROWIND_ERROR).size(), 1u) << ::testing::PrintToString(log.GetLines());
 
@@ -455,6 +465,23 @@ TEST_F(EmfxActorTest, DrawingWaitsForTheKitAndNeedsAViewport)
     EXPECT_EQ(skipped->GetDrawnSubmeshes(), 0u) << "animated, not drawn";
     EXPECT_EQ(hidden->GetDrawnSubmeshes(), 0u);
     EXPECT_TRUE(hidden->IsDrawRequested()) << "a hidden object is not reached";
+}
+
+TEST_F(EmfxActorTest, SubmeshesOfAnEffectThatDidNotLoadAreNotDrawn)
+{
+    ReadTypes(R"(
+        EMFXActorType = { name = "bare" actorfile = "gfx\anims\soldier.x" effectFile = "gfx\FX\none.fx" }
+    )");
+    CEmfxActorType& type = *Find("bare");
+    ASSERT_EQ(type.GetSubmeshes().size(), 2u);
+    EXPECT_EQ(m_actorGraphics->GetEffectHandler().GetEffectByIndex(type.GetSubmeshes()[0]->effectIndex), nullptr);
+    std::unique_ptr<CEmfxActor> actor = MakeActor(type);
+    actor->Show();
+    FrontView();
+    actor->Draw(*m_actorGraphics, m_actorGraphics->GetDevice(), CMatrix4{}, 0.0f, 0, nullptr);
+    GetActorManager()->Update(0.0f);
+    EXPECT_EQ(actor->GetDrawnSubmeshes(), 0u);
+    EXPECT_FALSE(actor->IsDrawRequested());
 }
 
 TEST_F(EmfxActorTest, RaysMeetTheEnlargedBoxAndTheCameraSeesIt)
