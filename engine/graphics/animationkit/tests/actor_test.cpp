@@ -256,6 +256,29 @@ TEST_F(KitLogTest, TheKitWritesItsMessagesToItsLog)
     EXPECT_EQ(ReadBytes("logs/EMFXLog.log"), log);
 }
 
+TEST_F(KitLogTest, SkinWeightsOfAMissingNodeAreDroppedAndLogged)
+{
+    std::ifstream in(SamplePath("soldier.x"), std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const size_t bone = text.find("\"Head\";");
+    ASSERT_NE(bone, std::string::npos);
+    text.replace(bone, 7, "\"Nobody\";");
+    WriteBytes("renamed.x", text);
+    StartAnimationKit();
+    const std::shared_ptr<CActor> actor = LoadActor(At("renamed.x"));
+    StopAnimationKit();
+    ASSERT_NE(actor, nullptr);
+    const SActorMesh* mesh = nullptr;
+    for (uint32_t node = 0; node < actor->GetNumNodes(); ++node)
+        if (actor->GetMesh(node, 0) != nullptr)
+            mesh = actor->GetMesh(node, 0);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->subMeshes.size(), 2u);
+    // The head's vertices follow no bone now.
+    EXPECT_TRUE(mesh->subMeshes[1].bones.empty());
+    EXPECT_NE(ReadBytes("logs/EMFXLog.log").find("no node \"Nobody\""), std::string::npos);
+}
+
 TEST(MatrixParts, DecomposeAndComposeAgree)
 {
     const CMatrix4 matrix = MatrixScaling(2.0f, 3.0f, 4.0f) * MatrixRotationYawPitchRoll(0.3f, -1.2f, 2.5f) *
