@@ -3,12 +3,19 @@
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/texturehandler.h"
 #include "engine/script/keywordids.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/platform/log.h"
 #include "game/render/portrait.h"
+#include "game/render/provincetypes.h"
 
 std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& reader, int32_t keyId)
 {
     if (keyId == KEYWORD_PORTRAITTYPE)
         return std::make_unique<CPortraitType>(*this);
+    if (keyId == KEYWORD_PROVINCETYPE)
+        return std::make_unique<CProvinceType>();
+    if (keyId == KEYWORD_PROVINCEWATERTYPE)
+        return std::make_unique<CProvinceWaterType>();
     return CGraphics::CreateObjectType(reader, keyId);
 }
 
@@ -38,4 +45,37 @@ void CGameGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool a
 int32_t CGameGraphics::GetTexture(const std::string& file)
 {
     return GetTextureHandler().GetTexture(file, true);
+}
+
+template <typename TType>
+TType* CGameGraphics::FindProvinceType(const std::string& typeName)
+{
+    auto* type = dynamic_cast<TType*>(FindObjectType(typeName));
+    if (type == nullptr && m_missingTypes.insert(typeName).second)
+        TARN_LOG(LOG_ERROR) << "No object type \"" << typeName << "\": its provinces get no map object\n";
+    return type;
+}
+
+CProvinceObject* CGameGraphics::CreateProvinceObject(const std::string& typeName, CObjectGroup& group,
+                                                     const std::vector<CPoint>& pixels, const CPoint& anchor,
+                                                     const CPoint& origin, const float* heights, int32_t stride,
+                                                     int32_t provinceId)
+{
+    CProvinceType* type = FindProvinceType<CProvinceType>(typeName);
+    if (type == nullptr)
+        return nullptr;
+    CProvinceObject* object = type->CreateProvinceObject(pixels, anchor, origin, heights, stride, provinceId).release();
+    group.AddMember(object);
+    return object;
+}
+
+CProvinceWaterObject* CGameGraphics::CreateProvinceWaterObject(const std::string& typeName, CObjectGroup& group,
+                                                               const CPoint& anchor, int32_t provinceId)
+{
+    CProvinceWaterType* type = FindProvinceType<CProvinceWaterType>(typeName);
+    if (type == nullptr)
+        return nullptr;
+    CProvinceWaterObject* object = type->CreateWaterObject(anchor, provinceId).release();
+    group.AddMember(object);
+    return object;
 }

@@ -7,9 +7,16 @@
 #pragma once
 
 #include "engine/graphics/graphics.h"
+#include "engine/platform/point.h"
 #include "game/map/mapservices.h"
 
+#include <set>
 #include <string>
+#include <vector>
+
+class CObjectGroup;
+class CProvinceObject;
+class CProvinceWaterObject;
 
 class CGameGraphics : public CGraphics, public IMapGraphics
 {
@@ -37,6 +44,21 @@ public:
     void DrawLoadingScreen(const std::string& text) override { DrawLoadingScreen(text, true, false); }
     int32_t GetTexture(const std::string& file) override;
 
+    // The map objects of a land and of a sea province, made by the named
+    // "provinceType" or "provinceWaterType" and added to the group. A
+    // missing type is logged once and the province gets no object (null).
+    CProvinceObject* CreateProvinceObject(const std::string& typeName, CObjectGroup& group,
+                                          const std::vector<CPoint>& pixels, const CPoint& anchor,
+                                          const CPoint& origin, const float* heights, int32_t stride,
+                                          int32_t provinceId);
+    CProvinceWaterObject* CreateProvinceWaterObject(const std::string& typeName, CObjectGroup& group,
+                                                    const CPoint& anchor, int32_t provinceId);
+
 private:
+    template <typename TType>
+    TType* FindProvinceType(const std::string& typeName);
+
     int32_t m_loadingPicture = 0;
+    // The province types already reported missing.
+    std::set<std::string> m_missingTypes;
 };
