@@ -1,6 +1,8 @@
 #include "game/render/worldvertices.h"
 
 #include "engine/graphics/primitivescontainer.h"
+#include "game/render/provincesurface.h"
+#include "game/render/ptimesh.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,4 +34,36 @@ void FillMesh(CPrimitivesContainer& mesh, CDevice& device, const std::shared_ptr
         std::memcpy(target, vertices.data(), std::min(vertices.size(), vertexCount * static_cast<size_t>(stride)));
         mesh.UnlockVertices();
     }
+}
+
+void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels, const IMapHeights& heights,
+                  CDevice& device)
+{
+    // Corners closer than this are one vertex.
+    constexpr float WELD_EPSILON = 0.1f;
+    if (pixels.empty())
+        return;
+    CPtiMeshBuilder builder(MakePtiSamples(pixels, heights));
+    builder.Build();
+    std::vector<CVector3> vertices = builder.GetVertices();
+    std::vector<uint32_t> indices = builder.GetIndices();
+    if (indices.empty())
+        return;
+    WeldVertices(vertices, indices, WELD_EPSILON);
+    mesh.SetManaged(true);
+    FillMesh(mesh, device, nullptr, D3DFVF_XYZ,
+             {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(CVector3)},
+             vertices.size(), static_cast<int32_t>(sizeof(CVector3)), indices);
+}
+
+void BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                              const IMapHeights& heights, float u, float v, CDevice& device,
+                              const std::shared_ptr<CVertexDeclaration>& declaration)
+{
+    builder.Emit(heights, u, v);
+    const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
+    mesh.SetManaged(true);
+    FillMesh(mesh, device, declaration, 0,
+             {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(SProvinceVertex)},
+             vertices.size(), static_cast<int32_t>(sizeof(SProvinceVertex)), builder.GetIndices());
 }

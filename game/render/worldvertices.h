@@ -65,3 +65,16 @@ constexpr bool NeedsLongIndices(size_t vertexCount)
 void FillMesh(CPrimitivesContainer& mesh, CDevice& device, const std::shared_ptr<CVertexDeclaration>& declaration,
               uint32_t fvf, std::span<const uint8_t> vertices, size_t vertexCount, int32_t stride,
               const std::vector<uint32_t>& indices);
+
+class IMapHeights;
+class CProvinceSurfaceBuilder;
+struct CPoint;
+
+// The mesh over a quad's pixels of terrain value 255 (flat areas merged,
+// shared corners welded), positions only; empty without pixels.
+void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels, const IMapHeights& heights,
+                  CDevice& device);
+// The province's surface mesh from a prepared builder, in the managed pool.
+void BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                              const IMapHeights& heights, float u, float v, CDevice& device,
+                              const std::shared_ptr<CVertexDeclaration>& declaration);
