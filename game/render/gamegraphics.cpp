@@ -7,6 +7,7 @@
 #include "engine/graphics/device/textureloader.h"
 #include "engine/graphics/font.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/objecttypetable.h"
 #include "engine/platform/filesystem.h"
 #include "engine/graphics/texturehandler.h"
 #include "engine/script/keywordids.h"
@@ -68,14 +69,23 @@ size_t CGameGraphics::GetLoadedScreenCount() const
                                              [](const std::shared_ptr<CTexture>& t) { return t != nullptr; }));
 }
 
+void CGameGraphics::FindLoadingFont()
+{
+    // The first screens of the start-up are drawn before the definition
+    // files are read: the font is looked for until it is found, and its
+    // absence reported once the fonts are there.
+    if (m_loadingFont != nullptr)
+        return;
+    m_loadingFont = dynamic_cast<CFont*>(FindObjectType(LOADING_FONT));
+    if (m_loadingFont == nullptr && !m_loadingFontReported && GetTypeTable(TABLE_BITMAP_FONTS).GetCount() > 0) {
+        m_loadingFontReported = true;
+        TARN_LOG(LOG_ERROR) << "No font \"" << LOADING_FONT << "\": the loading screen shows no text\n";
+    }
+}
+
 void CGameGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool advance)
 {
-    if (!m_loadingFontLooked) {
-        m_loadingFontLooked = true;
-        m_loadingFont = dynamic_cast<CFont*>(FindObjectType(LOADING_FONT));
-        if (m_loadingFont == nullptr)
-            TARN_LOG(LOG_ERROR) << "No font \"" << LOADING_FONT << "\": the loading screen shows no text\n";
-    }
+    FindLoadingFont();
     if (!draw) {
         if (m_loadingFont != nullptr) {
             std::array<int32_t, 2> screen{};
@@ -105,10 +115,7 @@ void CGameGraphics::DrawLoadingFrame(const std::string& text)
                                         {512.0f, -512.0f, 0.5f, 1.0f, 1.0f},
                                         {512.0f, 512.0f, 0.5f, 1.0f, 0.0f},
                                         {-512.0f, 512.0f, 0.5f, 0.0f, 0.0f}};
-    if (!m_loadingFontLooked) {
-        m_loadingFontLooked = true;
-        m_loadingFont = dynamic_cast<CFont*>(FindObjectType(LOADING_FONT));
-    }
+    FindLoadingFont();
     CDevice& device = GetDevice();
     device.SetTransform(D3DTS_WORLD, CMatrix4{});
     device.SetTransform(D3DTS_VIEW, CMatrix4{});
@@ -149,7 +156,7 @@ int32_t CGameGraphics::GetTexture(const std::string& file)
 template <typename TType>
 TType* CGameGraphics::FindProvinceType(const std::string& typeName)
 {
-    auto* type = dynamic_cast<TType*>(FindObjectType(typeName));
+    auto* type = dynamic_cast<TType*>(GetTypeTable(TABLE_OBJECT_TYPES).Find(typeName));
     if (type == nullptr && m_missingTypes.insert(typeName).second)
         TARN_LOG(LOG_ERROR) << "No object type \"" << typeName << "\": its provinces get no map object\n";
     return type;

@@ -73,9 +73,10 @@ private:
     TType* FindProvinceType(const std::string& typeName);
 
     int32_t m_loadingPicture = 0;
-    // The loading font, looked up on first use.
+    void FindLoadingFont();
+
     CFont* m_loadingFont = nullptr;
-    bool m_loadingFontLooked = false;
+    bool m_loadingFontReported = false;
     std::vector<std::string> m_loadingNames;
     std::vector<std::shared_ptr<CTexture>> m_loadingTextures;
     // The province types already reported missing.
