@@ -10,9 +10,10 @@ here from fixed formulas so that two runs write the same bytes:
   map/colormap.txt                names the colour map and its multiplier
 
   scripts/make_world_textures.py                 into data/
-  scripts/make_world_textures.py --large FOLDER  the colour map and its
-                                  description for the large world's map
-                                  folder (FOLDER holds its terrain.bmp)
+  scripts/make_world_textures.py --large FOLDER  the terrain textures, the
+                                  colour map and its description for the
+                                  large world's map folder (FOLDER holds its
+                                  terrain.bmp)
 """
 import os
 import struct
@@ -121,8 +122,15 @@ def colormap(map_folder):
           "name = \"map/terrain/colormap_hires.bmp\"\nmultiplier = 1\n", text=True)
 
 
+def terrain_textures(map_folder):
+    for name, (r, g, b) in TERRAIN_TEXTURES.items():
+        rows = [[(r, g, b, 255 if name != "shore_alpha.dds" else (x * 32) % 256) for x in range(8)] for y in range(8)]
+        write(os.path.join(map_folder, "terrain", name), dds_argb(8, 8, rows))
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--large":
+        terrain_textures(argv[2])
         colormap(argv[2])
         return 0
     if len(argv) != 1:
@@ -131,9 +139,7 @@ def main(argv):
     data = os.path.join(ROOT, "data")
     for index in (1, 2):
         write(os.path.join(data, "gfx", "loadingscreens", "loading_%d.dds" % index), loading_picture(index))
-    for name, (r, g, b) in TERRAIN_TEXTURES.items():
-        rows = [[(r, g, b, 255 if name != "shore_alpha.dds" else (x * 32) % 256) for x in range(8)] for y in range(8)]
-        write(os.path.join(data, "map", "terrain", name), dds_argb(8, 8, rows))
+    terrain_textures(os.path.join(data, "map"))
     colormap(os.path.join(data, "map"))
     return 0
 

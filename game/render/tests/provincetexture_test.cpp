@@ -1,6 +1,9 @@
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/device/imagefile.h"
+#include "engine/platform/exception.h"
 #include "engine/platform/tests/tempfolder.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
 #include "game/render/colormap.h"
 #include "game/render/provincetexture.h"
 
@@ -177,4 +180,33 @@ TEST_F(ProvinceTextureFile, TimeStampIsOutOfDateWhenMissingOrOlder)
     TouchColormapTime();
     std::filesystem::last_write_time(COLORMAP_TIME_FILE, now + std::chrono::seconds(10));
     EXPECT_FALSE(IsColormapOutOfDate());
+}
+
+TEST(ColormapDefinition, SampleDescriptionLoadsItsBitmap)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(TARN_DATA_DIR);
+    CColormapDefinition colormap;
+    {
+        CScriptReader reader(std::make_unique<CTextTokenSource>("map/colormap.txt"), "UNNAMED_SESSION");
+        reader.Read(colormap);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(colormap.GetName(), "map/terrain/colormap_hires.bmp");
+    EXPECT_EQ(colormap.GetMultiplier(), 1);
+    ASSERT_NE(colormap.GetBitmap(), nullptr);
+    EXPECT_EQ(colormap.GetBitmap()->GetBitDepth(), 24);
+    // One pixel per pixel of the sample map.
+    EXPECT_EQ(colormap.GetBitmap()->GetWidth(), 96);
+    EXPECT_EQ(colormap.GetBitmap()->GetHeight(), 60);
+}
+
+TEST(ColormapDefinition, MissingBitmapEndsTheRead)
+{
+    CColormapDefinition colormap;
+    const std::string path = ProcessTempPath("colormap.txt");
+    std::ofstream(path) << "name = \"" << ProcessTempPath("no_such_colormap.bmp") << "\"\nmultiplier = 2\n";
+    CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+    EXPECT_THROW(reader.Read(colormap), CFileException);
+    std::filesystem::remove(path);
 }
