@@ -86,13 +86,10 @@ void CGameGraphics::FindLoadingFont()
 void CGameGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool advance)
 {
     FindLoadingFont();
-    if (!draw) {
-        if (m_loadingFont != nullptr) {
-            std::array<int32_t, 2> screen{};
-            m_loadingFont->DrawText(text, 0, 0, 0, 0, 0, 0, 0, 0, screen);
-        }
+    // Our font would draw a text given no box in the middle of the screen,
+    // outside any scene: without `draw` nothing reaches it.
+    if (!draw)
         return;
-    }
     if (advance && m_loadingPicture + 1 < static_cast<int32_t>(m_loadingTextures.size()))
         ++m_loadingPicture;
     if (!CheckDevice())

@@ -36,8 +36,8 @@ public:
     // One frame of the loading screen: the current loading picture across
     // the screen and the text in the loading font, centred near the bottom.
     // With `advance` the screen first moves on to its next picture (staying
-    // on the last). Nothing is drawn while the device cannot draw; without
-    // `draw` the text only reaches the font.
+    // on the last). Nothing is drawn while the device cannot draw, nor
+    // without `draw`.
     void DrawLoadingScreen(const std::string& text, bool draw, bool advance);
     // The frame of the loading screen without presenting it.
     void DrawLoadingFrame(const std::string& text);
