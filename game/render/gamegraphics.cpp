@@ -1,10 +1,21 @@
 #include "game/render/gamegraphics.h"
 
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/textureloader.h"
 #include "engine/graphics/emfxactortype.h"
+#include "engine/graphics/font.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/objecttypetable.h"
 #include "engine/graphics/texturehandler.h"
+#include "engine/platform/filesystem.h"
+#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "game/render/portrait.h"
+#include "game/render/provincetypes.h"
+
+#include <algorithm>
+#include <array>
 
 std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& reader, int32_t keyId)
 {
@@ -12,33 +23,165 @@ std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& read
         return std::make_unique<CPortraitType>(*this);
     if (keyId == KEYWORD_EMFXACTORTYPE)
         return std::make_unique<CEmfxActorType>(*this, GetEffectHandler());
+    if (keyId == KEYWORD_PROVINCETYPE)
+        return std::make_unique<CProvinceType>();
+    if (keyId == KEYWORD_PROVINCEWATERTYPE)
+        return std::make_unique<CProvinceWaterType>();
     return CGraphics::CreateObjectType(reader, keyId);
+}
+
+CGameGraphics::CGameGraphics(COsWindow* window, CGraphicsSettings* settings) : CGraphics(window, settings)
+{
+    LoadLoadingScreens();
+}
+
+CGameGraphics::~CGameGraphics()
+{
+    m_loadingTextures.clear();
+    m_loadingNames.clear();
+}
+
+void CGameGraphics::LoadLoadingScreens()
+{
+    constexpr const char* FOLDER = "gfx/loadingscreens";
+    m_loadingNames.clear();
+    for (const std::string& name : FileSystem::GetFiles(FOLDER, "dds", false))
+        m_loadingNames.push_back(name);
+    m_loadingTextures.assign(m_loadingNames.size(), nullptr);
+    if (!IsDeviceUsable())
+        return;
+    for (size_t i = 0; i < m_loadingNames.size(); ++i) {
+        std::shared_ptr<CTexture> texture;
+        if (CreateTextureFromFile(GetDevice(), std::string(FOLDER) + "/" + m_loadingNames[i], nullptr, texture) ==
+            D3D_OK)
+            m_loadingTextures[i] = std::move(texture);
+    }
+}
+
+void CGameGraphics::ReleaseLoadingScreens(bool keepFirst)
+{
+    if (m_loadingNames.empty() || m_loadingTextures.empty())
+        return;
+    for (size_t i = keepFirst ? 1 : 0; i < m_loadingTextures.size(); ++i)
+        m_loadingTextures[i].reset();
+}
+
+size_t CGameGraphics::GetLoadedScreenCount() const
+{
+    return static_cast<size_t>(std::count_if(m_loadingTextures.begin(), m_loadingTextures.end(),
+                                             [](const std::shared_ptr<CTexture>& t) { return t != nullptr; }));
+}
+
+void CGameGraphics::FindLoadingFont()
+{
+    // The first screens of the start-up are drawn before the definition
+    // files are read: the font is looked for until it is found, and its
+    // absence reported once the fonts are there.
+    if (m_loadingFont != nullptr)
+        return;
+    m_loadingFont = dynamic_cast<CFont*>(FindObjectType(LOADING_FONT));
+    if (m_loadingFont == nullptr && !m_loadingFontReported && GetTypeTable(TABLE_BITMAP_FONTS).GetCount() > 0) {
+        m_loadingFontReported = true;
+        TARN_LOG(LOG_ERROR) << "No font \"" << LOADING_FONT << "\": the loading screen shows no text\n";
+    }
 }
 
 void CGameGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool advance)
 {
-    if (advance)
-        ++m_loadingPicture;
-    if (!draw || !CheckDevice())
+    FindLoadingFont();
+    // Our font would draw a text given no box in the middle of the screen,
+    // outside any scene: without `draw` nothing reaches it.
+    if (!draw)
         return;
-    const auto [width, height] = GetResolution();
-    constexpr int32_t TEXT_HEIGHT = 40;
-    CGraphicalObject* label = CreateTextObject("LoadingText", text, LOADING_FONT, "", width, TEXT_HEIGHT, 0, 0,
-                                               nullptr, 2, true);
+    if (advance && m_loadingPicture + 1 < static_cast<int32_t>(m_loadingTextures.size()))
+        ++m_loadingPicture;
+    if (!CheckDevice())
+        return;
     BeginScene(false);
-    Clear();
-    if (label != nullptr) {
-        label->SetPosition({0, height - 2 * TEXT_HEIGHT});
-        label->Show();
-        DrawDefaultTree(false);
-    }
+    DrawLoadingFrame(text);
     EndScene();
     Present();
-    if (label != nullptr)
-        ReleaseObject(label, false);
+}
+
+void CGameGraphics::DrawLoadingFrame(const std::string& text)
+{
+    // The picture is laid out for 1024 x 768 whatever the resolution: the
+    // square picture spans the width, its top and bottom 128 units cut off.
+    struct SVertex
+    {
+        float x, y, z, u, v;
+    };
+    static constexpr SVertex QUAD[4] = {{-512.0f, -512.0f, 0.5f, 0.0f, 1.0f},
+                                        {512.0f, -512.0f, 0.5f, 1.0f, 1.0f},
+                                        {512.0f, 512.0f, 0.5f, 1.0f, 0.0f},
+                                        {-512.0f, 512.0f, 0.5f, 0.0f, 0.0f}};
+    FindLoadingFont();
+    CDevice& device = GetDevice();
+    device.SetTransform(D3DTS_WORLD, CMatrix4{});
+    device.SetTransform(D3DTS_VIEW, CMatrix4{});
+    device.SetTransform(D3DTS_PROJECTION, MatrixOrthoLH(1024.0f, 768.0f, 0.0f, 1.0f));
+    device.Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const size_t count = m_loadingTextures.size();
+    if (count > 0) {
+        std::shared_ptr<CTexture> picture;
+        for (size_t step = 0; step < m_loadingNames.size() && picture == nullptr; ++step)
+            picture = m_loadingTextures[(static_cast<size_t>(m_loadingPicture) + step) % count];
+        device.SetTexture(0, picture);
+        device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    }
+    device.SetRenderState(D3DRS_ZENABLE, 0);
+    device.SetRenderState(D3DRS_LIGHTING, 0);
+    device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, QUAD, sizeof(SVertex));
+    if (m_loadingFont != nullptr) {
+        const auto [width, height] = GetResolution();
+        constexpr int32_t TEXT_BOTTOM = 108;
+        constexpr int32_t TEXT_HEIGHT = 100;
+        // Centred in the box, the box placed from the screen's upper-left
+        // corner.
+        constexpr int32_t CENTRED = 2;
+        constexpr int32_t FROM_UPPER_LEFT = 0;
+        std::array<int32_t, 2> screen{width, height};
+        m_loadingFont->DrawText(text, CENTRED, FROM_UPPER_LEFT, 0, height - TEXT_BOTTOM, width, TEXT_HEIGHT, 0, 0,
+                                screen);
+    }
 }
 
 int32_t CGameGraphics::GetTexture(const std::string& file)
 {
     return GetTextureHandler().GetTexture(file, true);
+}
+
+template <typename TType>
+TType* CGameGraphics::FindProvinceType(const std::string& typeName)
+{
+    auto* type = dynamic_cast<TType*>(GetTypeTable(TABLE_OBJECT_TYPES).Find(typeName));
+    if (type == nullptr && m_missingTypes.insert(typeName).second)
+        TARN_LOG(LOG_ERROR) << "No object type \"" << typeName << "\": its provinces get no map object\n";
+    return type;
+}
+
+CProvinceObject* CGameGraphics::CreateProvinceObject(const std::string& typeName, CObjectGroup& group,
+                                                     const std::vector<CPoint>& pixels, const CPoint& anchor,
+                                                     const CPoint& origin, const float* heights, int32_t stride,
+                                                     int32_t provinceId)
+{
+    CProvinceType* type = FindProvinceType<CProvinceType>(typeName);
+    if (type == nullptr)
+        return nullptr;
+    CProvinceObject* object = type->CreateProvinceObject(pixels, anchor, origin, heights, stride, provinceId).release();
+    group.AddMember(object);
+    return object;
+}
+
+CProvinceWaterObject* CGameGraphics::CreateProvinceWaterObject(const std::string& typeName, CObjectGroup& group,
+                                                               const CPoint& anchor, int32_t provinceId)
+{
+    CProvinceWaterType* type = FindProvinceType<CProvinceWaterType>(typeName);
+    if (type == nullptr)
+        return nullptr;
+    CProvinceWaterObject* object = type->CreateWaterObject(anchor, provinceId).release();
+    group.AddMember(object);
+    return object;
 }

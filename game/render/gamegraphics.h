@@ -7,9 +7,18 @@
 #pragma once
 
 #include "engine/graphics/graphics.h"
+#include "engine/platform/point.h"
 #include "game/map/mapservices.h"
 
+#include <set>
 #include <string>
+#include <vector>
+
+class CFont;
+class CObjectGroup;
+class CTexture;
+class CProvinceObject;
+class CProvinceWaterObject;
 
 class CGameGraphics : public CGraphics, public IMapGraphics
 {
@@ -17,19 +26,31 @@ public:
     // The font of the loading screen's text.
     static constexpr const char* LOADING_FONT = "Loading_Font";
 
-    using CGraphics::CGraphics;
+    // Loads the loading pictures once the device exists.
+    CGameGraphics(COsWindow* window, CGraphicsSettings* settings);
+    ~CGameGraphics() override;
 
     // "portraitType" makes a portrait type, "EMFXActorType" an animated
     // actor type; every other key the engine's.
     std::unique_ptr<CObjectType> CreateObjectType(CScriptReader& reader, int32_t keyId) override;
 
-    // One frame of the loading screen: the text in the loading font,
-    // centred near the bottom of the screen. With `advance` the screen first
-    // moves on to its next loading picture (staying on the last). Nothing is
-    // drawn while the device cannot draw.
+    // One frame of the loading screen: the current loading picture across
+    // the screen and the text in the loading font, centred near the bottom.
+    // With `advance` the screen first moves on to its next picture (staying
+    // on the last). Nothing is drawn while the device cannot draw, nor
+    // without `draw`.
     void DrawLoadingScreen(const std::string& text, bool draw, bool advance);
-    // How often the loading screen moved on to its next picture.
+    // The frame of the loading screen without presenting it.
+    void DrawLoadingFrame(const std::string& text);
+    // The index of the current loading picture.
     int32_t GetLoadingPicture() const { return m_loadingPicture; }
+    // The pictures of "gfx/loadingscreens/" (".dds" files, by name); an entry
+    // is null when its file failed to load.
+    void LoadLoadingScreens();
+    // Releases the pictures, all or all but the first.
+    void ReleaseLoadingScreens(bool keepFirst);
+    const std::vector<std::string>& GetLoadingScreenNames() const { return m_loadingNames; }
+    size_t GetLoadedScreenCount() const;
     // The countries' flags; none are drawn yet.
     void LoadFlags() {}
 
@@ -38,6 +59,27 @@ public:
     void DrawLoadingScreen(const std::string& text) override { DrawLoadingScreen(text, true, false); }
     int32_t GetTexture(const std::string& file) override;
 
+    // The map objects of a land and of a sea province, made by the named
+    // "provinceType" or "provinceWaterType" and added to the group. A
+    // missing type is logged once and the province gets no object (null).
+    CProvinceObject* CreateProvinceObject(const std::string& typeName, CObjectGroup& group,
+                                          const std::vector<CPoint>& pixels, const CPoint& anchor,
+                                          const CPoint& origin, const float* heights, int32_t stride,
+                                          int32_t provinceId);
+    CProvinceWaterObject* CreateProvinceWaterObject(const std::string& typeName, CObjectGroup& group,
+                                                    const CPoint& anchor, int32_t provinceId);
+
 private:
+    template <typename TType>
+    TType* FindProvinceType(const std::string& typeName);
+
     int32_t m_loadingPicture = 0;
+    void FindLoadingFont();
+
+    CFont* m_loadingFont = nullptr;
+    bool m_loadingFontReported = false;
+    std::vector<std::string> m_loadingNames;
+    std::vector<std::shared_ptr<CTexture>> m_loadingTextures;
+    // The province types already reported missing.
+    std::set<std::string> m_missingTypes;
 };

@@ -1,0 +1,303 @@
+#include "game/render/provincesurface.h"
+
+#include "game/render/mapheights.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+
+constexpr int32_t OTHER_LAND_BIT = 32;
+constexpr float NORMAL_SCALE = 32767.0f;
+constexpr int16_t SURFACE_W = 32767;
+
+bool IsEven(int32_t value)
+{
+    return value % 2 == 0;
+}
+
+bool HasOtherLandBit(int32_t value)
+{
+    return (value & OTHER_LAND_BIT) != 0;
+}
+
+// The corners of a cell: top-left, top-right, bottom-left, bottom-right.
+enum ECorner : int32_t { TL, TR, BL, BR };
+
+} // namespace
+
+CProvinceSurfaceBuilder::CProvinceSurfaceBuilder(int32_t id, const CPoint& corner, int32_t width, int32_t height,
+                                                 const std::vector<CPoint>& pixels, LandAt landAt)
+    : m_id(id), m_corner(corner), m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_pixels(pixels),
+      m_landAt(std::move(landAt))
+{
+}
+
+void CProvinceSurfaceBuilder::Prepare()
+{
+    const size_t cells = static_cast<size_t>(m_width + 2) * static_cast<size_t>(m_height + 2);
+    m_cells.assign(cells, CELL_NONE);
+    m_ids.assign(cells, 0);
+    m_coast.assign(cells, false);
+
+    for (const CPoint& pixel : m_pixels) {
+        if (pixel.x < 0 || pixel.y < 0 || pixel.x >= m_width || pixel.y >= m_height)
+            continue;
+        F(pixel.x + 1, pixel.y + 1) = CELL_OWN;
+        m_ids[Index(pixel.x + 1, pixel.y + 1)] = m_id;
+    }
+    for (int32_t row = 0; row < m_height + 2; ++row) {
+        for (int32_t column = 0; column < m_width + 2; ++column) {
+            if (F(column, row) != CELL_NONE)
+                continue;
+            const int32_t other = m_landAt(m_corner.x - 1 + column, m_corner.y - 1 + row);
+            if (other != 0) {
+                F(column, row) = CELL_OTHER_LAND;
+                m_ids[Index(column, row)] = other;
+            }
+        }
+    }
+    CutCoast();
+    for (int32_t row = 1; row <= m_height; ++row) {
+        for (int32_t column = 1; column <= m_width; ++column) {
+            if (F(column, row) != CELL_OWN)
+                continue;
+            if (F(column - 1, row) == CELL_NONE || F(column + 1, row) == CELL_NONE ||
+                F(column, row - 1) == CELL_NONE || F(column, row + 1) == CELL_NONE)
+                m_coast[Index(column, row)] = true;
+        }
+    }
+    CutBetweenProvinces();
+    MarkAndCount();
+}
+
+void CProvinceSurfaceBuilder::CutCoast()
+{
+    for (int32_t r = 1; r <= m_height; ++r) {
+        for (int32_t c = 1; c <= m_width; ++c) {
+            const int32_t l = F(c - 1, r);
+            const int32_t rt = F(c + 1, r);
+            const int32_t u = F(c, r - 1);
+            const int32_t d = F(c, r + 1);
+            const int32_t ul = F(c - 1, r - 1);
+            const int32_t ur = F(c + 1, r - 1);
+            const int32_t dl = F(c - 1, r + 1);
+            const int32_t dr = F(c + 1, r + 1);
+            int32_t& x = F(c, r);
+            int32_t cut = CELL_NONE;
+            if (x == CELL_NONE) {
+                if (d == CELL_OWN && rt == CELL_OWN && IsEven(u) && IsEven(l))
+                    cut = CELL_LOWER_RIGHT;
+                else if (d == CELL_OWN && l == CELL_OWN && IsEven(u) && IsEven(rt))
+                    cut = CELL_LOWER_LEFT;
+                else if (u == CELL_OWN && rt == CELL_OWN && IsEven(d) && IsEven(l))
+                    cut = CELL_UPPER_RIGHT;
+                else if (u == CELL_OWN && l == CELL_OWN && IsEven(d) && IsEven(rt))
+                    cut = CELL_UPPER_LEFT;
+            } else if (x == CELL_OWN) {
+                if (u == CELL_NONE && l == CELL_NONE && ur != CELL_OWN && dl != CELL_OWN)
+                    cut = CELL_LOWER_RIGHT;
+                else if (u == CELL_NONE && rt == CELL_NONE && ul != CELL_OWN && dr != CELL_OWN)
+                    cut = CELL_LOWER_LEFT;
+                else if (d == CELL_NONE && l == CELL_NONE && ul != CELL_OWN && dr != CELL_OWN)
+                    cut = CELL_UPPER_RIGHT;
+                else if (d == CELL_NONE && rt == CELL_NONE && ur != CELL_OWN && dl != CELL_OWN)
+                    cut = CELL_UPPER_LEFT;
+            }
+            if (cut != CELL_NONE) {
+                x = cut;
+                m_coast[Index(c, r)] = true;
+            }
+        }
+    }
+}
+
+void CProvinceSurfaceBuilder::CutBetweenProvinces()
+{
+    for (int32_t r = 1; r <= m_height; ++r)
+        for (int32_t c = 1; c <= m_width; ++c)
+            if (F(c, r) == CELL_OWN)
+                CutBetweenProvinces(c, r);
+}
+
+void CProvinceSurfaceBuilder::CutBetweenProvinces(int32_t c, int32_t r)
+{
+    const auto other = [this](int32_t id) { return id != 0 && id != m_id; };
+    const int32_t iu = Id(c, r - 1);
+    const int32_t il = Id(c - 1, r);
+    const int32_t ir = Id(c + 1, r);
+    const int32_t id = Id(c, r + 1);
+    const int32_t iul = Id(c - 1, r - 1);
+    const int32_t iur = Id(c + 1, r - 1);
+    const int32_t idl = Id(c - 1, r + 1);
+    const int32_t idr = Id(c + 1, r + 1);
+    int32_t& x = F(c, r);
+    int32_t& l = F(c - 1, r);
+    int32_t& rt = F(c + 1, r);
+    int32_t& u = F(c, r - 1);
+    int32_t& d = F(c, r + 1);
+    const int32_t& ul = F(c - 1, r - 1);
+    const int32_t& ur = F(c + 1, r - 1);
+
+    if (other(iu) && l == CELL_OWN && d == CELL_OWN && iur == iu && ir == iu)
+        x = CELL_LOWER_LEFT;
+    if (HasOtherLandBit(l) && other(il) && idl == il && ul == CELL_OWN && u == CELL_OWN)
+        l = CELL_UPPER_RIGHT;
+    if (other(iu) && x == CELL_OWN && rt == CELL_OWN && d == CELL_OWN && iul == iu && il == iu)
+        x = CELL_LOWER_RIGHT;
+    if (HasOtherLandBit(rt) && other(ir) && idr == ir && ur == CELL_OWN && u == CELL_OWN)
+        rt = CELL_UPPER_LEFT;
+    if (other(id) && HasOtherLandBit(d) && x == CELL_OWN && l == CELL_OWN && u == CELL_OWN && idr == id &&
+        ir == id && idl == id && HasOtherLandBit(rt))
+        x = CELL_UPPER_LEFT;
+    if (HasOtherLandBit(u) && other(iu) && iul == iu && (l == CELL_OWN || l == CELL_LOWER_RIGHT) &&
+        rt == CELL_OWN && ur == CELL_OWN)
+        u = CELL_LOWER_RIGHT;
+    if (other(id) && HasOtherLandBit(d) && x == CELL_OWN && rt == CELL_OWN && u == CELL_OWN && idr != m_id &&
+        il == id && idl == id && HasOtherLandBit(l))
+        x = CELL_UPPER_RIGHT;
+    if (HasOtherLandBit(u) && other(iu) && iur == iu && l == CELL_OWN && ir != iu && ul == CELL_OWN)
+        u = CELL_LOWER_LEFT;
+}
+
+int32_t CProvinceSurfaceBuilder::WallEdge(int32_t c, int32_t r) const
+{
+    if (m_cells[Index(c - 1, r)] == CELL_NONE)
+        return 0;
+    if (m_cells[Index(c + 1, r)] == CELL_NONE)
+        return 1;
+    if (m_cells[Index(c, r - 1)] == CELL_NONE)
+        return 2;
+    if (m_cells[Index(c, r + 1)] == CELL_NONE)
+        return 3;
+    return -1;
+}
+
+void CProvinceSurfaceBuilder::MarkAndCount()
+{
+    const size_t corners = static_cast<size_t>(m_width + 1) * static_cast<size_t>(m_height + 1);
+    m_surface.assign(corners, 0);
+    m_wall.assign(corners, 0);
+    m_triangleCount = 0;
+    for (int32_t r = 1; r <= m_height; ++r) {
+        for (int32_t c = 1; c <= m_width; ++c) {
+            const size_t at[4] = {CornerIndex(c - 1, r - 1), CornerIndex(c, r - 1), CornerIndex(c - 1, r),
+                                  CornerIndex(c, r)};
+            const int32_t value = m_cells[Index(c, r)];
+            const bool coast = m_coast[Index(c, r)];
+            if (value == CELL_OWN) {
+                for (const size_t corner : at)
+                    m_surface[corner] = 1;
+                m_triangleCount += 2;
+                static constexpr ECorner EDGES[4][2] = {{TL, BL}, {TR, BR}, {TL, TR}, {BL, BR}};
+                const int32_t edge = coast ? WallEdge(c, r) : -1;
+                if (edge >= 0) {
+                    m_triangleCount += 2;
+                    m_wall[at[EDGES[edge][0]]] = 1;
+                    m_wall[at[EDGES[edge][1]]] = 1;
+                }
+            } else if (value >= CELL_UPPER_LEFT && value <= CELL_LOWER_RIGHT) {
+                static constexpr ECorner TRIANGLES[4][3] = {{TL, BL, TR}, {TL, TR, BR}, {TL, BR, BL}, {BL, TR, BR}};
+                static constexpr ECorner DIAGONALS[4][2] = {{TR, BL}, {TL, BR}, {TL, BR}, {TR, BL}};
+                for (const ECorner corner : TRIANGLES[value - CELL_UPPER_LEFT])
+                    m_surface[at[corner]] = 1;
+                m_triangleCount += 1;
+                if (coast) {
+                    m_triangleCount += 2;
+                    m_wall[at[DIAGONALS[value - CELL_UPPER_LEFT][0]]] = 1;
+                    m_wall[at[DIAGONALS[value - CELL_UPPER_LEFT][1]]] = 1;
+                }
+            }
+        }
+    }
+    int32_t number = 0;
+    for (int32_t& mark : m_surface)
+        if (mark != 0)
+            mark = ++number;
+    for (int32_t& mark : m_wall)
+        if (mark != 0)
+            mark = ++number;
+    m_vertexCount = number;
+}
+
+void CProvinceSurfaceBuilder::Emit(const IMapHeights& heights, float u, float v)
+{
+    m_vertices.clear();
+    m_indices.clear();
+    m_vertices.reserve(static_cast<size_t>(m_vertexCount));
+    m_indices.reserve(static_cast<size_t>(GetIndexCount()));
+    const float uStep = u / static_cast<float>(m_width + 1);
+    const float vStep = v / static_cast<float>(m_height + 1);
+    for (const bool wall : {false, true}) {
+        for (int32_t j = 0; j <= m_height; ++j) {
+            for (int32_t i = 0; i <= m_width; ++i) {
+                if ((wall ? m_wall : m_surface)[CornerIndex(i, j)] == 0)
+                    continue;
+                const int32_t column = m_corner.x + i;
+                const int32_t row = m_corner.y + j;
+                SProvinceVertex vertex;
+                vertex.x = static_cast<float>(column);
+                vertex.z = static_cast<float>(row);
+                vertex.u = static_cast<float>(i) * uStep;
+                vertex.v = static_cast<float>(j) * vStep;
+                if (!wall) {
+                    vertex.y = heights.GetGridHeight(column, row);
+                    const CVector3 normal = heights.GetNormalAt(column, row);
+                    vertex.normal[0] = static_cast<int16_t>(normal.x * NORMAL_SCALE);
+                    vertex.normal[1] = static_cast<int16_t>(normal.y * NORMAL_SCALE);
+                    vertex.normal[2] = static_cast<int16_t>(normal.z * NORMAL_SCALE);
+                    vertex.normal[3] = SURFACE_W;
+                }
+                m_vertices.push_back(vertex);
+            }
+        }
+    }
+
+    for (int32_t r = 1; r <= m_height; ++r) {
+        for (int32_t c = 1; c <= m_width; ++c) {
+            const size_t at[4] = {CornerIndex(c - 1, r - 1), CornerIndex(c, r - 1), CornerIndex(c - 1, r),
+                                  CornerIndex(c, r)};
+            const auto s = [&](ECorner corner) { m_indices.push_back(static_cast<uint32_t>(m_surface[at[corner]] - 1)); };
+            const int32_t value = m_cells[Index(c, r)];
+            if (value == CELL_OWN) {
+                s(TL), s(TR), s(BR), s(BR), s(BL), s(TL);
+            } else if (value == CELL_UPPER_LEFT) {
+                s(TL), s(BL), s(TR);
+            } else if (value == CELL_UPPER_RIGHT) {
+                s(TL), s(TR), s(BR);
+            } else if (value == CELL_LOWER_LEFT) {
+                s(TL), s(BR), s(BL);
+            } else if (value == CELL_LOWER_RIGHT) {
+                s(BL), s(TR), s(BR);
+            }
+        }
+    }
+
+    for (int32_t r = 1; r <= m_height; ++r) {
+        for (int32_t c = 1; c <= m_width; ++c) {
+            if (!m_coast[Index(c, r)])
+                continue;
+            const size_t at[4] = {CornerIndex(c - 1, r - 1), CornerIndex(c, r - 1), CornerIndex(c - 1, r),
+                                  CornerIndex(c, r)};
+            const auto s = [&](ECorner corner) { m_indices.push_back(static_cast<uint32_t>(m_surface[at[corner]] - 1)); };
+            const auto w = [&](ECorner corner) { m_indices.push_back(static_cast<uint32_t>(m_wall[at[corner]] - 1)); };
+            switch (m_cells[Index(c, r)]) {
+            case CELL_OWN:
+                switch (WallEdge(c, r)) {
+                case 0: s(BL), s(TL), w(TL), w(TL), w(BL), s(BL); break;
+                case 1: w(TR), s(TR), s(BR), s(BR), w(BR), w(TR); break;
+                case 2: s(TR), s(TL), w(TL), w(TL), w(TR), s(TR); break;
+                case 3: w(BL), s(BL), s(BR), s(BR), w(BR), w(BL); break;
+                default: break;
+                }
+                break;
+            case CELL_UPPER_LEFT: w(TR), s(TR), s(BL), s(BL), w(BL), w(TR); break;
+            case CELL_UPPER_RIGHT: w(BR), s(BR), s(TL), s(TL), w(TL), w(BR); break;
+            case CELL_LOWER_LEFT: s(TL), s(BR), w(BR), w(BR), w(TL), s(TL); break;
+            case CELL_LOWER_RIGHT: s(BL), s(TR), w(TR), w(TR), w(BL), s(BL); break;
+            default: break;
+            }
+        }
+    }
+}

@@ -1,0 +1,91 @@
+// The surface mesh of one land province: every pixel a square of two
+// triangles on the terrain heights, the staircase of its outline cut along
+// 45-degree diagonals where it meets the sea or another land province, and a
+// wall from the surface down to height 0 along the coast so that no gap shows
+// above the water.
+#pragma once
+
+#include "engine/platform/point.h"
+#include "game/render/worldvertices.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class IMapHeights;
+
+// Values of the cell grid.
+enum EProvinceCell : int32_t
+{
+    CELL_NONE = 0,         // sea, or outside the map
+    CELL_OWN = 1,          // a whole pixel of the province
+    CELL_UPPER_LEFT = 2,   // half squares: the covered half
+    CELL_UPPER_RIGHT = 3,
+    CELL_LOWER_LEFT = 4,
+    CELL_LOWER_RIGHT = 5,
+    CELL_OTHER_LAND = 33,  // a pixel of another land province
+};
+
+class CProvinceSurfaceBuilder
+{
+public:
+    // The id of the land province at a map pixel; 0 for sea and for pixels
+    // outside the map.
+    using LandAt = std::function<int32_t(int32_t x, int32_t y)>;
+
+    // The province's box (top-left corner, width and height in pixels) and
+    // its pixels relative to the corner.
+    CProvinceSurfaceBuilder(int32_t id, const CPoint& corner, int32_t width, int32_t height,
+                            const std::vector<CPoint>& pixels, LandAt landAt);
+
+    // Fills the cell grid with the province, its land neighbours and the
+    // cuts, then marks and numbers the corners the mesh uses.
+    void Prepare();
+    // Writes the vertices and indices; u and v are the province texture's
+    // scales. Prepare must have run.
+    void Emit(const IMapHeights& heights, float u, float v);
+
+    // The grid's cell of map pixel (corner.x - 1 + column, corner.y - 1 + row).
+    int32_t GetCell(int32_t column, int32_t row) const { return m_cells[Index(column, row)]; }
+    bool IsCoast(int32_t column, int32_t row) const { return m_coast[Index(column, row)]; }
+    int32_t GetVertexCount() const { return m_vertexCount; }
+    int32_t GetIndexCount() const { return 3 * m_triangleCount; }
+    const std::vector<SProvinceVertex>& GetVertices() const { return m_vertices; }
+    const std::vector<uint32_t>& GetIndices() const { return m_indices; }
+
+private:
+    size_t Index(int32_t column, int32_t row) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_width + 2) + static_cast<size_t>(column);
+    }
+    size_t CornerIndex(int32_t i, int32_t j) const
+    {
+        return static_cast<size_t>(j) * static_cast<size_t>(m_width + 1) + static_cast<size_t>(i);
+    }
+    int32_t& F(int32_t column, int32_t row) { return m_cells[Index(column, row)]; }
+    int32_t Id(int32_t column, int32_t row) const { return m_ids[Index(column, row)]; }
+    void CutCoast();
+    void CutBetweenProvinces();
+    void CutBetweenProvinces(int32_t column, int32_t row);
+    // The edge of a whole coastal cell that gets the wall: 0 left, 1 right,
+    // 2 top, 3 bottom, -1 none.
+    int32_t WallEdge(int32_t column, int32_t row) const;
+    void MarkAndCount();
+
+    int32_t m_id;
+    CPoint m_corner;
+    int32_t m_width;
+    int32_t m_height;
+    const std::vector<CPoint>& m_pixels;
+    LandAt m_landAt;
+    std::vector<int32_t> m_cells;
+    std::vector<int32_t> m_ids;
+    std::vector<bool> m_coast;
+    // Corner numbers from 1 (0: unused) of the surface and the wall vertices.
+    std::vector<int32_t> m_surface;
+    std::vector<int32_t> m_wall;
+    int32_t m_vertexCount = 0;
+    int32_t m_triangleCount = 0;
+    std::vector<SProvinceVertex> m_vertices;
+    std::vector<uint32_t> m_indices;
+};

@@ -1,0 +1,128 @@
+#include "engine/platform/random.h"
+#include "game/render/mapheights.h"
+#include "game/render/mapquad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+TEST(QuadGrid, OneMoreColumnAndRowThanTheMapFills)
+{
+    struct SCase
+    {
+        int32_t width, height, across, down;
+    };
+    const SCase cases[] = {{1200, 600, 11, 6}, {360, 240, 4, 3}, {119, 1, 1, 1}, {121, 240, 2, 3}};
+    for (const SCase& c : cases) {
+        const CQuadGrid grid(c.width, c.height);
+        EXPECT_EQ(grid.GetAcross(), c.across) << c.width;
+        EXPECT_EQ(grid.GetDown(), c.down) << c.height;
+    }
+    const CQuadGrid grid(1200, 600);
+    EXPECT_EQ(grid.GetOrigin(12), (CPoint{120, 120}));
+    EXPECT_EQ(grid.GetQuadAt({120, 0}), 1);
+    EXPECT_EQ(grid.GetQuadAt({119, 119}), 0);
+    EXPECT_EQ(grid.GetQuadAt({0, 120}), 11);
+}
+
+TEST(QuadGrid, HomeAndVisitingProvinces)
+{
+    const CQuadGrid grid(360, 240);
+    std::vector<SProvincePlace> provinces = {
+        // At home in quad 1 (x = 120 is the second column), its box reaching
+        // back into quad 0.
+        {{120, 10}, {100, 5}, 30, 10},
+        // A box that ends exactly at quad 1's left edge still visits it.
+        {{50, 50}, {40, 40}, 80, 20},
+        // Wholly inside quad 4.
+        {{150, 150}, {140, 140}, 20, 20},
+    };
+    std::vector<int32_t> homes;
+    const std::vector<SQuadProvinces> quads = AssignQuads(grid, provinces, homes);
+    ASSERT_EQ(quads.size(), 12u);
+    EXPECT_EQ(homes, (std::vector<int32_t>{1, 0, 5}));
+    EXPECT_EQ(quads[1].home, (std::vector<int32_t>{0}));
+    EXPECT_EQ(quads[0].home, (std::vector<int32_t>{1}));
+    EXPECT_EQ(quads[0].visiting, (std::vector<int32_t>{0}));
+    EXPECT_EQ(quads[1].visiting, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(quads[5].visiting.empty());
+    // A box wholly inside its home quad visits no other.
+    for (size_t quad = 0; quad < quads.size(); ++quad)
+        if (quad != 5)
+            EXPECT_EQ(std::count(quads[quad].visiting.begin(), quads[quad].visiting.end(), 2), 0) << quad;
+}
+
+namespace
+{
+
+using CObjects = std::vector<std::pair<std::string, float>>;
+
+// A 12 x 8 map: the left half forest (objects "pine" 0.5 and "rock" 1.0),
+// the right half grass without objects, a river down column 3, and no
+// terrain in the last row.
+struct SSampleTerrain
+{
+    CObjects forest{{"pine", 0.5f}, {"rock", 1.0f}};
+    CObjects grass;
+
+    STerrainObjectSource Source(bool allRiver = false) const
+    {
+        return {[this](int32_t x, int32_t y) -> const CObjects* {
+                    if (y == 7)
+                        return nullptr;
+                    return x < 6 ? &forest : &grass;
+                },
+                [allRiver](int32_t x, int32_t) { return allRiver || x == 3 ? 40 : 255; }};
+    }
+};
+
+} // namespace
+
+TEST(TerrainObjects, PlacementsFromTheWorldSeed)
+{
+    const SSampleTerrain terrain;
+    const CQuadGrid grid(12, 8);
+    CHeightGrid heights(12, 8, 0.5f);
+    for (int32_t x = 0; x <= 12; ++x)
+        heights.SetHeight(x, 2, 1.0f + 0.25f * static_cast<float>(x));
+    CRandom random;
+    random.Seed(42);
+    std::map<std::string, int32_t> kinds;
+    std::vector<STerrainObject> objects;
+    PlaceTerrainObjects(grid, 0, terrain.Source(), heights, random, kinds, objects);
+
+    // x, height, z of each object and the cosine of its turn; columns outer.
+    std::vector<std::string> placed;
+    for (const STerrainObject& object : objects) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %.0f %.2f %.0f %.4f", object.kind, object.world.m[3][0],
+                      object.world.m[3][1], object.world.m[3][2], object.world.m[0][0]);
+        placed.emplace_back(line);
+    }
+    const std::vector<std::string> expected = {
+#include "fixtures/terrainobjects.txt"
+    };
+    EXPECT_EQ(placed, expected);
+    EXPECT_EQ(kinds.size(), 2u);
+    EXPECT_EQ(kinds.count("rock"), 1u);
+}
+
+TEST(TerrainObjects, RiversAndBareTerrainDrawNothing)
+{
+    const SSampleTerrain terrain;
+    const CQuadGrid grid(12, 8);
+    const CHeightGrid heights(12, 8, 0.5f);
+    CRandom random;
+    random.Seed(42);
+    CRandom untouched;
+    untouched.Seed(42);
+    std::map<std::string, int32_t> kinds;
+    std::vector<STerrainObject> objects;
+    PlaceTerrainObjects(grid, 0, terrain.Source(true), heights, random, kinds, objects);
+    EXPECT_TRUE(objects.empty());
+    EXPECT_TRUE(random == untouched);
+    // A quad past the map's pixels draws nothing either.
+    PlaceTerrainObjects(grid, 1, terrain.Source(), heights, random, kinds, objects);
+    EXPECT_TRUE(random == untouched);
+}

@@ -1,0 +1,234 @@
+#include "game/render/mapheights.h"
+#include "game/render/provincesurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+// A map drawn as text: '.' is sea, 'A', 'B', ... are the land provinces 1, 2, ...
+struct STextMap
+{
+    std::vector<std::string> rows;
+
+    int32_t Width() const { return static_cast<int32_t>(rows.front().size()); }
+    int32_t Height() const { return static_cast<int32_t>(rows.size()); }
+    int32_t IdAt(int32_t x, int32_t y) const
+    {
+        if (x < 0 || y < 0 || x >= Width() || y >= Height())
+            return 0;
+        const char c = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        return c == '.' ? 0 : c - 'A' + 1;
+    }
+};
+
+// The province's box and pixels as its template gives them.
+struct SProvince
+{
+    CPoint corner;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<CPoint> pixels;
+};
+
+SProvince FindProvince(const STextMap& map, int32_t id)
+{
+    int32_t left = map.Width(), top = map.Height(), right = -1, bottom = -1;
+    for (int32_t y = 0; y < map.Height(); ++y)
+        for (int32_t x = 0; x < map.Width(); ++x)
+            if (map.IdAt(x, y) == id) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    SProvince province{{left, top}, right - left + 1, bottom - top + 1, {}};
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x)
+            if (map.IdAt(x, y) == id)
+                province.pixels.emplace_back(x - left, y - top);
+    return province;
+}
+
+struct SBuilt
+{
+    SProvince province;
+    std::unique_ptr<CProvinceSurfaceBuilder> builder;
+
+    // The cell of a map pixel.
+    int32_t CellAt(int32_t x, int32_t y) const
+    {
+        return builder->GetCell(x - province.corner.x + 1, y - province.corner.y + 1);
+    }
+    bool CoastAt(int32_t x, int32_t y) const
+    {
+        return builder->IsCoast(x - province.corner.x + 1, y - province.corner.y + 1);
+    }
+};
+
+SBuilt Build(const STextMap& map, int32_t id)
+{
+    SBuilt built{FindProvince(map, id), nullptr};
+    built.builder = std::make_unique<CProvinceSurfaceBuilder>(
+        id, built.province.corner, built.province.width, built.province.height, built.province.pixels,
+        [&map](int32_t x, int32_t y) { return map.IdAt(x, y); });
+    built.builder->Prepare();
+    const CHeightGrid heights(map.Width(), map.Height(), 2.0f);
+    built.builder->Emit(heights, 1.0f, 1.0f);
+    return built;
+}
+
+// Every index names a vertex, and as many were written as counted.
+void ExpectConsistent(const CProvinceSurfaceBuilder& builder)
+{
+    EXPECT_EQ(static_cast<int32_t>(builder.GetVertices().size()), builder.GetVertexCount());
+    ASSERT_EQ(static_cast<int32_t>(builder.GetIndices().size()), builder.GetIndexCount());
+    for (const uint32_t index : builder.GetIndices())
+        ASSERT_LT(index, builder.GetVertices().size());
+}
+
+int32_t CountWallVertices(const CProvinceSurfaceBuilder& builder)
+{
+    return static_cast<int32_t>(std::count_if(builder.GetVertices().begin(), builder.GetVertices().end(),
+                                              [](const SProvinceVertex& v) { return v.normal[3] == 0; }));
+}
+
+} // namespace
+
+TEST(ProvinceSurface, LonePixelIsCutToItsLowerRightHalfWithAWall)
+{
+    const STextMap map{{"...", ".A.", "..."}};
+    const SBuilt built = Build(map, 1);
+    EXPECT_EQ(built.CellAt(1, 1), CELL_LOWER_RIGHT);
+    EXPECT_TRUE(built.CoastAt(1, 1));
+    // The sea around it stays empty.
+    EXPECT_EQ(built.builder->GetCell(0, 0), CELL_NONE);
+    EXPECT_EQ(built.builder->GetCell(2, 2), CELL_NONE);
+    // One surface triangle over three corners, a wall of two along the
+    // diagonal with its two ends at height 0.
+    EXPECT_EQ(built.builder->GetVertexCount(), 5);
+    EXPECT_EQ(built.builder->GetIndexCount(), 9);
+    EXPECT_EQ(CountWallVertices(*built.builder), 2);
+    ExpectConsistent(*built.builder);
+    for (const SProvinceVertex& vertex : built.builder->GetVertices())
+        EXPECT_EQ(vertex.y, vertex.normal[3] == 0 ? 0.0f : 2.0f);
+}
+
+TEST(ProvinceSurface, CoastCuts)
+{
+    // X at (1, 2): sea above and to the left, own pixels right, below and at
+    // the upper right: it stays whole, and its left edge is the wall.
+    const STextMap map{{".....", "..A..", ".AA..", ".AA..", "....."}};
+    const SBuilt built = Build(map, 1);
+    EXPECT_EQ(built.CellAt(1, 2), CELL_OWN);
+    EXPECT_TRUE(built.CoastAt(1, 2));
+    ExpectConsistent(*built.builder);
+    // The wall of X stands on its left edge: corners (1, 2) and (1, 3).
+    std::vector<std::pair<float, float>> wall;
+    for (const SProvinceVertex& vertex : built.builder->GetVertices())
+        if (vertex.normal[3] == 0)
+            wall.emplace_back(vertex.x, vertex.z);
+    EXPECT_NE(std::find(wall.begin(), wall.end(), std::make_pair(1.0f, 2.0f)), wall.end());
+    EXPECT_NE(std::find(wall.begin(), wall.end(), std::make_pair(1.0f, 3.0f)), wall.end());
+    // The outer corners of the block are cut.
+    EXPECT_EQ(built.CellAt(1, 3), CELL_UPPER_RIGHT);
+    EXPECT_EQ(built.CellAt(2, 3), CELL_UPPER_LEFT);
+}
+
+TEST(ProvinceSurface, StraightCoastOnTheLeftGetsAWallOnEveryRow)
+{
+    const STextMap map{{".AAA", ".AAA", ".AAA", ".AAA", ".AAA"}};
+    const SBuilt built = Build(map, 1);
+    ExpectConsistent(*built.builder);
+    // The ends of the coast touch the map's edge and are cut; the rows
+    // between stay whole, each with a wall on its left edge.
+    EXPECT_EQ(built.CellAt(1, 0), CELL_LOWER_RIGHT);
+    EXPECT_EQ(built.CellAt(1, 4), CELL_UPPER_RIGHT);
+    for (int32_t y = 1; y < 4; ++y) {
+        EXPECT_EQ(built.CellAt(1, y), CELL_OWN) << y;
+        EXPECT_TRUE(built.CoastAt(1, y)) << y;
+    }
+    std::vector<float> leftWall;
+    for (const SProvinceVertex& vertex : built.builder->GetVertices())
+        if (vertex.normal[3] == 0 && vertex.x == 1.0f)
+            leftWall.push_back(vertex.z);
+    EXPECT_EQ(leftWall, (std::vector<float>{1.0f, 2.0f, 3.0f, 4.0f}));
+}
+
+TEST(ProvinceSurface, StraightBorderBetweenProvincesIsNeitherCutNorWalled)
+{
+    const STextMap map{{"AAABBB", "AAABBB", "AAABBB", "AAABBB"}};
+    const SBuilt a = Build(map, 1);
+    const SBuilt b = Build(map, 2);
+    for (int32_t y = 0; y < 4; ++y) {
+        EXPECT_EQ(a.CellAt(2, y), CELL_OWN) << y;
+        EXPECT_EQ(a.CellAt(3, y), CELL_OTHER_LAND) << y;
+        EXPECT_EQ(b.CellAt(3, y), CELL_OWN) << y;
+        EXPECT_EQ(b.CellAt(2, y), CELL_OTHER_LAND) << y;
+    }
+    for (int32_t y = 1; y < 3; ++y)
+        EXPECT_FALSE(a.CoastAt(2, y)) << y;
+    ExpectConsistent(*a.builder);
+    ExpectConsistent(*b.builder);
+}
+
+TEST(ProvinceSurface, CutsBetweenProvincesMeetOnTheDiagonal)
+{
+    struct SCase
+    {
+        const char* name;
+        STextMap map;
+        CPoint pixel;
+        int32_t inA;
+        int32_t inB;
+    };
+    const std::vector<SCase> cases = {
+        // A holds columns below 3 on rows 0 to 2 and below 4 further down.
+        {"inner corner of a step", {{"AAABBBBB", "AAABBBBB", "AAABBBBB", "AAAABBBB", "AAAABBBB", "AAAABBBB"}},
+         {3, 3}, CELL_LOWER_LEFT, CELL_UPPER_RIGHT},
+    };
+    std::vector<SCase> all = cases;
+    // A holds the pixels with row >= column: each inner diagonal pixel.
+    const STextMap diagonal{{"ABBBBB", "AABBBB", "AAABBB", "AAAABB", "AAAAAB", "AAAAAA"}};
+    for (int32_t k = 1; k <= 4; ++k)
+        all.push_back({"diagonal", diagonal, {k, k}, CELL_LOWER_LEFT, CELL_UPPER_RIGHT});
+    for (const SCase& c : all) {
+        const SBuilt a = Build(c.map, 1);
+        const SBuilt b = Build(c.map, 2);
+        EXPECT_EQ(a.CellAt(c.pixel.x, c.pixel.y), c.inA) << c.name << " " << c.pixel.x;
+        EXPECT_EQ(b.CellAt(c.pixel.x, c.pixel.y), c.inB) << c.name << " " << c.pixel.x;
+        EXPECT_FALSE(a.CoastAt(c.pixel.x, c.pixel.y)) << c.name;
+        ExpectConsistent(*a.builder);
+        ExpectConsistent(*b.builder);
+    }
+}
+
+TEST(ProvinceSurface, VerticesTakeTheGridAndTheTextureScales)
+{
+    const STextMap map{{"BBBBB", "BAAAB", "BAAAB", "BBBBB"}};
+    const SProvince province = FindProvince(map, 1);
+    CProvinceSurfaceBuilder builder(1, province.corner, province.width, province.height, province.pixels,
+                                    [&map](int32_t x, int32_t y) { return map.IdAt(x, y); });
+    builder.Prepare();
+    CHeightGrid heights(5, 4, 1.0f);
+    for (int32_t x = 0; x <= 5; ++x)
+        for (int32_t y = 0; y <= 4; ++y) {
+            heights.SetHeight(x, y, static_cast<float>(x + 10 * y));
+            heights.SetNormal(x, y, {0.0f, 0.5f, -1.0f});
+        }
+    builder.Emit(heights, 0.75f, 0.375f);
+    ASSERT_FALSE(builder.GetVertices().empty());
+    for (const SProvinceVertex& vertex : builder.GetVertices()) {
+        const float i = vertex.x - 1.0f;
+        const float j = vertex.z - 1.0f;
+        EXPECT_FLOAT_EQ(vertex.u, i * (0.75f / 4.0f));
+        EXPECT_FLOAT_EQ(vertex.v, j * (0.375f / 3.0f));
+        EXPECT_EQ(vertex.y, vertex.x + 10.0f * vertex.z);
+        EXPECT_EQ(vertex.normal[1], 16383);
+        EXPECT_EQ(vertex.normal[2], -32767);
+        EXPECT_EQ(vertex.normal[3], 32767);
+    }
+}

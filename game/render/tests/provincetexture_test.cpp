@@ -1,0 +1,212 @@
+#include "engine/graphics/bitmap.h"
+#include "engine/graphics/device/imagefile.h"
+#include "engine/platform/exception.h"
+#include "engine/platform/tests/tempfolder.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
+#include "game/render/colormap.h"
+#include "game/render/provincetexture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(ProvinceTextureSize, PowerOfTwoSidesAndTheShareUsed)
+{
+    struct SCase
+    {
+        int32_t width, height, multiplier;
+        int32_t textureWidth, textureHeight;
+        float u, v;
+    };
+    // A box of 9 x 5 pixels is an area of 10 x 6.
+    const SCase cases[] = {
+        {10, 6, 1, 16, 8, 0.625f, 0.75f},
+        {10, 6, 2, 32, 16, 0.625f, 0.75f},
+        {1, 1, 1, 1, 1, 1.0f, 1.0f},
+        {16, 17, 1, 16, 32, 1.0f, 17.0f / 32.0f},
+    };
+    for (const SCase& c : cases) {
+        const SProvinceTextureSize size = GetProvinceTextureSize(c.width, c.height, c.multiplier);
+        EXPECT_EQ(size.width, c.textureWidth) << c.width;
+        EXPECT_EQ(size.height, c.textureHeight) << c.height;
+        EXPECT_FLOAT_EQ(size.u, c.u) << c.width;
+        EXPECT_FLOAT_EQ(size.v, c.v) << c.height;
+    }
+}
+
+namespace
+{
+
+// A colour map whose pixel (x, y) is blue x, green y, red 200.
+std::unique_ptr<CBitmap> MakeColormap(int32_t width, int32_t height, int32_t depth)
+{
+    auto bitmap = std::make_unique<CBitmap>(width, height, depth);
+    const int32_t bytes = depth / 8;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* pixel = bitmap->GetPixels() + y * bitmap->GetRowStride() + x * bytes;
+            pixel[0] = static_cast<uint8_t>(x * 10);
+            if (bytes > 1)
+                pixel[1] = static_cast<uint8_t>(y * 10);
+            if (bytes > 2)
+                pixel[2] = 200;
+        }
+    return bitmap;
+}
+
+class ProvinceTextureFile : public CTempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        CTempFolderTest::SetUp();
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(m_root);
+        m_colormap.SetBitmap(MakeColormap(20, 12, 24), 1);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_previous);
+        CTempFolderTest::TearDown();
+    }
+
+    SImage ReadBack(int32_t id) const
+    {
+        const std::string bytes = ReadBytes(GetProvinceTexturePath(id));
+        SImage image;
+        std::string error;
+        EXPECT_TRUE(ReadImageFile({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image, error))
+            << error;
+        return image;
+    }
+
+    std::filesystem::path m_previous;
+    CColormapDefinition m_colormap;
+};
+
+} // namespace
+
+TEST_F(ProvinceTextureFile, BuiltOnceAsOneDxt3LevelThenKept)
+{
+    const SProvinceTextureSize size = GetProvinceTextureSize(10, 6, 1);
+    EXPECT_TRUE(PrepareProvinceTextureFile(7, size, 4, 2, false, m_colormap, nullptr));
+    const SImage image = ReadBack(7);
+    EXPECT_EQ(image.format, D3DFMT_DXT3);
+    EXPECT_EQ(image.width, 16u);
+    EXPECT_EQ(image.height, 8u);
+    EXPECT_EQ(image.levels.size(), 1u);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PROVINCE_TEXTURE_FOLDER),
+                            std::filesystem::directory_iterator()),
+              1);
+    // A second start opens the file as it is; the rebuild flag builds anew.
+    EXPECT_FALSE(PrepareProvinceTextureFile(7, size, 4, 2, false, m_colormap, nullptr));
+    EXPECT_TRUE(PrepareProvinceTextureFile(7, size, 4, 2, true, m_colormap, nullptr));
+}
+
+TEST_F(ProvinceTextureFile, PixelsComeFromTheBoxAndPaddingIsBlack)
+{
+    // The area from (14, 8) runs past the 20 x 12 colour map's edge.
+    const SProvinceTextureSize size = GetProvinceTextureSize(10, 6, 1);
+    ASSERT_TRUE(PrepareProvinceTextureFile(3, size, 14, 8, false, m_colormap, nullptr));
+    const SImage image = ReadBack(3);
+    const std::vector<uint8_t> rgba = DecompressDxt(D3DFMT_DXT3, image.width, image.height, image.levels[0]);
+    const auto at = [&](int32_t x, int32_t y) { return &rgba[static_cast<size_t>((y * 16 + x) * 4)]; };
+    // Inside: red 200, green from the row, blue from the column (DXT3 keeps
+    // them within its colour steps), alpha 255.
+    EXPECT_NEAR(at(0, 0)[0], 200, 8);
+    EXPECT_NEAR(at(0, 0)[2], 140, 12);
+    EXPECT_EQ(at(0, 0)[3], 255);
+    // Beyond the colour map: black, opaque.
+    for (const auto [x, y] : {std::pair{15, 7}, std::pair{8, 0}, std::pair{0, 5}}) {
+        EXPECT_EQ(at(x, y)[0], 0) << x << "," << y;
+        EXPECT_EQ(at(x, y)[1], 0) << x << "," << y;
+        EXPECT_EQ(at(x, y)[2], 0) << x << "," << y;
+        EXPECT_EQ(at(x, y)[3], 255) << x << "," << y;
+    }
+}
+
+TEST_F(ProvinceTextureFile, DamagedOrForeignFilesAreRebuilt)
+{
+    const SProvinceTextureSize size = GetProvinceTextureSize(10, 6, 1);
+    ASSERT_TRUE(PrepareProvinceTextureFile(5, size, 0, 0, false, m_colormap, nullptr));
+    const std::string good = ReadBytes(GetProvinceTexturePath(5));
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+    };
+    std::string dxt1 = good;
+    dxt1[84 + 3] = '1'; // the four-character code DXT3 becomes DXT1
+    std::string otherSize = good;
+    otherSize[12] = 4; // height 8 becomes 4
+    const SCase cases[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"header only", good.substr(0, 128)},
+        {"empty", ""},
+        {"another format", dxt1},
+        {"another size", otherSize},
+    };
+    for (const SCase& c : cases) {
+        WriteBytes(GetProvinceTexturePath(5), c.bytes);
+        EXPECT_TRUE(PrepareProvinceTextureFile(5, size, 0, 0, false, m_colormap, nullptr)) << c.name;
+        EXPECT_EQ(ReadBytes(GetProvinceTexturePath(5)), good) << c.name;
+    }
+}
+
+TEST_F(ProvinceTextureFile, ColourMapsOfAnotherDepthAreRefused)
+{
+    for (const int32_t depth : {8, 32}) {
+        CColormapDefinition colormap;
+        colormap.SetBitmap(MakeColormap(20, 12, depth), 1);
+        EXPECT_FALSE(PrepareProvinceTextureFile(9, GetProvinceTextureSize(10, 6, 1), 0, 0, false, colormap, nullptr));
+        EXPECT_FALSE(Exists(GetProvinceTexturePath(9))) << depth;
+    }
+}
+
+TEST_F(ProvinceTextureFile, TimeStampIsOutOfDateWhenMissingOrOlder)
+{
+    std::filesystem::create_directories("map/terrain");
+    // No bitmap and no stamp: out of date; a stamp and no bitmap: current.
+    EXPECT_TRUE(IsColormapOutOfDate());
+    TouchColormapTime();
+    EXPECT_EQ(ReadBytes(COLORMAP_TIME_FILE), std::string("\x03\x00\x00\x00", 4));
+    EXPECT_FALSE(IsColormapOutOfDate());
+    WriteBytes(COLORMAP_BITMAP_FILE, "BM");
+    const auto now = std::filesystem::last_write_time(COLORMAP_BITMAP_FILE);
+    std::filesystem::last_write_time(COLORMAP_TIME_FILE, now - std::chrono::seconds(10));
+    EXPECT_TRUE(IsColormapOutOfDate());
+    TouchColormapTime();
+    std::filesystem::last_write_time(COLORMAP_TIME_FILE, now + std::chrono::seconds(10));
+    EXPECT_FALSE(IsColormapOutOfDate());
+}
+
+TEST(ColormapDefinition, SampleDescriptionLoadsItsBitmap)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(TARN_DATA_DIR);
+    CColormapDefinition colormap;
+    {
+        CScriptReader reader(std::make_unique<CTextTokenSource>("map/colormap.txt"), "UNNAMED_SESSION");
+        reader.Read(colormap);
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(colormap.GetName(), "map/terrain/colormap_hires.bmp");
+    EXPECT_EQ(colormap.GetMultiplier(), 1);
+    ASSERT_NE(colormap.GetBitmap(), nullptr);
+    EXPECT_EQ(colormap.GetBitmap()->GetBitDepth(), 24);
+    // One pixel per pixel of the sample map.
+    EXPECT_EQ(colormap.GetBitmap()->GetWidth(), 96);
+    EXPECT_EQ(colormap.GetBitmap()->GetHeight(), 60);
+}
+
+TEST(ColormapDefinition, MissingBitmapEndsTheRead)
+{
+    CColormapDefinition colormap;
+    const std::string path = ProcessTempPath("colormap.txt");
+    std::ofstream(path) << "name = \"" << ProcessTempPath("no_such_colormap.bmp") << "\"\nmultiplier = 2\n";
+    CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+    EXPECT_THROW(reader.Read(colormap), CFileException);
+    std::filesystem::remove(path);
+}

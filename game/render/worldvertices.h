@@ -1,0 +1,80 @@
+// The vertex layouts of the world map's meshes and the filling of a mesh's
+// buffers from vertices and indices built on the CPU.
+#pragma once
+
+#include "engine/graphics/device/devicetypes.h"
+
+#include <array>
+#include <memory>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class CDevice;
+class CPrimitivesContainer;
+class CVertexDeclaration;
+
+// A vertex of a province's surface mesh.
+struct SProvinceVertex
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    // The terrain normal times 32767; w is 32767 on the surface and 0 at the
+    // foot of a coast wall.
+    int16_t normal[4] = {};
+    float u = 0.0f;
+    float v = 0.0f;
+};
+static_assert(sizeof(SProvinceVertex) == 28);
+
+constexpr std::array<SVertexElement, 4> PROVINCE_VERTEX_DECL = {{
+    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_SHORT4N, 0, D3DDECLUSAGE_NORMAL, 0},
+    {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 1},
+    D3DDECL_END,
+}};
+// The border strips of the map cache: 24 bytes a vertex.
+constexpr std::array<SVertexElement, 5> PROVINCE_BORDER_VERTEX_DECL = {{
+    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_SHORT2N, 0, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 16, D3DDECLTYPE_SHORT2N, 0, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 20, D3DDECLTYPE_SHORT2N, 0, D3DDECLUSAGE_TEXCOORD, 2},
+    D3DDECL_END,
+}};
+// The waves of the map cache: 16 bytes a vertex.
+constexpr std::array<SVertexElement, 3> WAVE_VERTEX_DECL = {{
+    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_SHORT2N, 0, D3DDECLUSAGE_TEXCOORD, 0},
+    D3DDECL_END,
+}};
+
+// The largest vertex count that 16-bit indices reach.
+constexpr size_t MAX_SHORT_INDEXED_VERTICES = 65535;
+
+// Whether a mesh of this many vertices needs 32-bit indices.
+constexpr bool NeedsLongIndices(size_t vertexCount)
+{
+    return vertexCount > MAX_SHORT_INDEXED_VERTICES;
+}
+
+// Creates the container's index and vertex buffers (index buffer first) and
+// copies the data in as a triangle list: 16-bit indices while every vertex
+// is reachable with them, 32-bit ones otherwise. With a declaration the FVF
+// is 0. Nothing is created for an empty index list.
+void FillMesh(CPrimitivesContainer& mesh, CDevice& device, const std::shared_ptr<CVertexDeclaration>& declaration,
+              uint32_t fvf, std::span<const uint8_t> vertices, size_t vertexCount, int32_t stride,
+              const std::vector<uint32_t>& indices);
+
+class IMapHeights;
+class CProvinceSurfaceBuilder;
+struct CPoint;
+
+// The mesh over a quad's pixels of terrain value 255 (flat areas merged,
+// shared corners welded), positions only; empty without pixels.
+void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels, const IMapHeights& heights,
+                  CDevice& device);
+// The province's surface mesh from a prepared builder, in the managed pool.
+void BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                              const IMapHeights& heights, float u, float v, CDevice& device,
+                              const std::shared_ptr<CVertexDeclaration>& declaration);
