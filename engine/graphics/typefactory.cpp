@@ -2,6 +2,7 @@
 
 #include "engine/graphics/animatedmaptexttype.h"
 #include "engine/graphics/animatedmeshtype.h"
+#include "engine/graphics/animatedtype.h"
 #include "engine/graphics/arrowtype.h"
 #include "engine/graphics/billboard.h"
 #include "engine/graphics/bitmapfont.h"
@@ -54,6 +55,8 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CMeshType>(graphics.GetEffectHandler());
     case KEYWORD_ANIMATEDMESHTYPE:
         return std::make_unique<CAnimatedMeshType>(graphics, graphics.GetAnimationLibrary());
+    case KEYWORD_ANIMATEDTYPE:
+        return std::make_unique<CAnimatedType>(graphics);
     case KEYWORD_ARROWTYPE:
         return std::make_unique<CArrowType>(graphics);
     case KEYWORD_LIGHTTYPE:
