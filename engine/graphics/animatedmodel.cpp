@@ -9,13 +9,13 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <type_traits>
 
 const uint8_t MODEL_CACHE_HEADER[10] = {0x56, 0x4C, 0x4D, 0x41, 0x42, 0x00, 0x01, 0x00, 0x04, 0x00};
 
@@ -390,9 +390,11 @@ bool CAnimatedModel::WriteBinaryFile(const std::string& path) const
             TARN_LOG(LOG_KESTROWIND_ERROR) << "The model " << path << " is not cached: " << reason;
         return false;
     }
-    // A cache that may not be written stays as it is.
-    const std::string systemPath = ToSystemPath(path);
-    if (FileSystem::FileExists(path) && access(systemPath.c_str(), W_OK) != 0) {
+    // A cache marked read-only stays as it is (whoever runs the program).
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(ToSystemPath(path), error);
+    if (!error && std::filesystem::exists(status) &&
+        (status.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none) {
         TARN_LOG(LOG_KESTROWIND_ERROR) << "The model cache " << path << " is not writable; it is left as it is";
         return false;
     }
