@@ -171,13 +171,17 @@ def write_tga(path, width, height, pixel):
         f.write(header + bytes(rows))
 
 
-def soft_disc(red, green, blue, hardness):
+def soft_disc(red, green, blue, hardness, additive=False):
+    """A disc fading to its rim; an additive one also darkens to black
+    there, since additive blending adds the colour whatever the alpha."""
     def pixel(x, y):
         dx = (x + 0.5) / 32 - 1
         dy = (y + 0.5) / 32 - 1
         d = min(1.0, math.hypot(dx, dy))
-        a = int(255 * max(0.0, 1 - d) ** hardness)
-        return red, green, blue, a
+        fade = max(0.0, 1 - d) ** hardness
+        if additive:
+            return int(red * fade), int(green * fade), int(blue * fade), int(255 * fade)
+        return red, green, blue, int(255 * fade)
     return pixel
 
 
@@ -201,9 +205,9 @@ def main():
 
     write_tga(os.path.join(anims, "smoke.tga"), 64, 64, soft_disc(190, 190, 200, 0.8))
     write_tga(os.path.join(anims, "banner.tga"), 64, 64, banner_pixel)
-    write_tga(os.path.join(flares, "spark_a.tga"), 64, 64, soft_disc(255, 200, 80, 1.5))
-    write_tga(os.path.join(flares, "spark_b.tga"), 64, 64, soft_disc(255, 120, 40, 2.0))
-    write_tga(os.path.join(flares, "spark_c.tga"), 64, 64, soft_disc(160, 160, 170, 1.0))
+    write_tga(os.path.join(flares, "spark_a.tga"), 64, 64, soft_disc(255, 200, 80, 1.5, True))
+    write_tga(os.path.join(flares, "spark_b.tga"), 64, 64, soft_disc(255, 120, 40, 2.0, True))
+    write_tga(os.path.join(flares, "spark_c.tga"), 64, 64, soft_disc(160, 160, 170, 1.0, True))
 
 
 if __name__ == "__main__":
