@@ -143,6 +143,9 @@ TEST_F(AnimatedTypeTest, TheFirstLoadWritesTheCacheAndTheNextReadsIt)
         EXPECT_EQ(second.GetModel().m_frameList[i]->m_indices, first.GetModel().m_frameList[i]->m_indices);
     }
     EXPECT_NE(second.GetEffect(), nullptr) << "the spec effect";
+    // Loaded again, a type reads its model afresh instead of adding frames.
+    second.Load(*m_graphics);
+    EXPECT_EQ(second.GetModel().m_frameList.size(), 3u);
 }
 
 TEST_F(AnimatedTypeTest, ADamagedCacheIsReadFromTheTextAndWrittenAgain)
