@@ -47,6 +47,11 @@ public:
 
     // The translation row of the local matrix becomes the position.
     virtual void SetPosition3D(const CVector3& position);
+    // Emitters start their particles again; nothing in the base.
+    virtual void Respawn() {}
+    // The frame of the object's animation at which attached effects start;
+    // 0 in the base.
+    virtual int32_t GetEffectStartFrame() const { return 0; }
 
 private:
     float m_scale = 1.0f;

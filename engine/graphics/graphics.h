@@ -205,6 +205,9 @@ public:
     // A 3D type made by code: loaded (its loaded mark stays clear), its parts
     // collected, then registered.
     void AddObjectType(std::unique_ptr<C3DObjectType> type);
+    // A 3D type made by code into the object-type table as a definition
+    // file's block would be: it loads with the types of its set.
+    void RegisterObjectType(std::unique_ptr<C3DObjectType> type);
     void UnloadLightTypes(const std::vector<std::string>& names);
     const std::vector<CRenderPart*>& GetRenderParts() const;
     // Takes the parts out of the render-part list: a type calls it before it

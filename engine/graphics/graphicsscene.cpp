@@ -302,6 +302,12 @@ void CGraphics::AddObjectType(std::unique_ptr<C3DObjectType> type)
     m_scene->tables[TABLE_OBJECT_TYPES].Insert(std::move(type));
 }
 
+void CGraphics::RegisterObjectType(std::unique_ptr<C3DObjectType> type)
+{
+    if (type != nullptr)
+        m_scene->tables[TABLE_OBJECT_TYPES].Insert(std::move(type));
+}
+
 void CGraphics::UnloadLightTypes(const std::vector<std::string>& names)
 {
     for (const std::string& name : names)

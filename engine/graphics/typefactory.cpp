@@ -2,6 +2,7 @@
 
 #include "engine/graphics/animatedmaptexttype.h"
 #include "engine/graphics/animatedmeshtype.h"
+#include "engine/graphics/animatedtype.h"
 #include "engine/graphics/arrowtype.h"
 #include "engine/graphics/billboard.h"
 #include "engine/graphics/bitmapfont.h"
@@ -9,9 +10,11 @@
 #include "engine/graphics/d3dxfont.h"
 #include "engine/graphics/effectquad.h"
 #include "engine/graphics/effecthandler.h"
+#include "engine/graphics/flaretype.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/lighttype.h"
 #include "engine/graphics/meshtype.h"
+#include "engine/graphics/particletype.h"
 #include "engine/graphics/piechart.h"
 #include "engine/graphics/resizeablesprite.h"
 #include "engine/graphics/spritetype.h"
@@ -54,6 +57,13 @@ std::unique_ptr<CObjectType> CreateEngineObjectType(CGraphics& graphics, int32_t
         return std::make_unique<CMeshType>(graphics.GetEffectHandler());
     case KEYWORD_ANIMATEDMESHTYPE:
         return std::make_unique<CAnimatedMeshType>(graphics, graphics.GetAnimationLibrary());
+    case KEYWORD_ANIMATEDTYPE:
+        return std::make_unique<CAnimatedType>(graphics);
+    case KEYWORD_PARTICLETYPE:
+        return std::make_unique<CParticleType>(graphics);
+    case KEYWORD_FLARETYPE:
+    case KEYWORD_GUNSMOKE:
+        return std::make_unique<CFlareType>(graphics);
     case KEYWORD_ARROWTYPE:
         return std::make_unique<CArrowType>(graphics);
     case KEYWORD_LIGHTTYPE:

@@ -300,6 +300,53 @@ CId CScriptReader::ReadId()
     return CId(type, number);
 }
 
+template <typename Take>
+void CScriptReader::ReadValueList(Take take)
+{
+    if (!ExpectBlockValue())
+        return;
+    while (!IsBlockEnd(PeekToken())) {
+        ReadNext();
+        const CToken& token = m_source->GetToken();
+        if (token.Is(TOKEN_OPEN_BRACE)) {
+            m_value = token;
+            RecordAboutValue();
+            SkipBlock();
+            continue;
+        }
+        take(token);
+    }
+    m_source->ReadToken(); // the "}"
+}
+
+void CScriptReader::ReadUnsignedShortList(std::vector<uint16_t>& target)
+{
+    ReadValueList([&](const CToken& token) {
+        uint16_t value = 0;
+        if (!token.ToUnsignedShort(value))
+            ReportMalformed();
+        target.push_back(value);
+    });
+}
+
+void CScriptReader::ReadFloatList(std::vector<float>& target)
+{
+    float previous = 0.0f;
+    ReadValueList([&](const CToken& token) {
+        float value = 0.0f;
+        if (token.ToFloat(value))
+            previous = value;
+        else
+            ReportMalformed();
+        target.push_back(previous);
+    });
+}
+
+void CScriptReader::ReadStringVector(std::vector<std::string>& target)
+{
+    ReadValueList([&](const CToken& token) { target.emplace_back(token.GetTextView()); });
+}
+
 void CScriptReader::ReadLongString(CByteBuffer& target)
 {
     if (!ExpectBlockValue())

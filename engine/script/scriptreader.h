@@ -156,6 +156,16 @@ public:
     // bytes to the target. Text beyond MaxLongStringLength, or text that is
     // not Base64, records "Malformed" and appends nothing.
     void ReadLongString(CByteBuffer& target);
+    // The block's bare values appended one by one up to its "}" (or the end
+    // of input). A value that does not convert records "Malformed" and is
+    // still appended: as 0 in a list of unsigned 16-bit numbers (read as
+    // "%u", keeping the low 16 bits), as the value before it in a list of
+    // floats (0 at the start). A nested block records "Malformed" and is
+    // skipped.
+    void ReadUnsignedShortList(std::vector<uint16_t>& target);
+    void ReadFloatList(std::vector<float>& target);
+    // The block's values as texts, appended in order.
+    void ReadStringVector(std::vector<std::string>& target);
 
     // Records "Unexpected" with the key's text, then skips the value block.
     void ReportUnexpected();
@@ -199,6 +209,9 @@ private:
     bool ExpectNumber(T& target, Convert convert);
     template <size_t N>
     void ReadFloats(std::array<float, N>& target);
+    // Calls `take` with every bare value token of the current "{" block.
+    template <typename Take>
+    void ReadValueList(Take take);
 
     std::vector<CScriptError> m_errors;
     bool m_inputErrorNoted = false;

@@ -8,6 +8,7 @@
 #include "engine/script/persistent.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -227,6 +228,34 @@ void CScriptWriter::WritePoint(int32_t keyId, const CPoint& point)
     WriteInt(KEYWORD_Y, point.y);
     EndBlock();
     WriteLineBreak();
+}
+
+template <typename T>
+void CScriptWriter::WriteValueList(int32_t keyId, const std::vector<T>& values)
+{
+    if (values.empty())
+        return;
+    WriteKey(keyId);
+    BeginBlock();
+    for (const T value : values) {
+        if constexpr (std::is_same_v<T, float>)
+            WriteValue(CToken(value));
+        else
+            WriteValue(CToken(static_cast<int>(value)));
+        if (!m_binary)
+            m_file->WriteString(" ");
+    }
+    EndBlock();
+}
+
+void CScriptWriter::WriteUnsignedShortList(int32_t keyId, const std::vector<uint16_t>& values)
+{
+    WriteValueList(keyId, values);
+}
+
+void CScriptWriter::WriteFloatList(int32_t keyId, const std::vector<float>& values)
+{
+    WriteValueList(keyId, values);
 }
 
 void CScriptWriter::WriteFloatPoint(int32_t keyId, float x, float y)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CByteBuffer;
 class CFile;
@@ -86,6 +87,10 @@ public:
     void WriteNamedObject(const std::string& name, const CPersistent& object);
     void WritePoint(int32_t keyId, const CPoint& point);
     void WriteFloatPoint(int32_t keyId, float x, float y);
+    // key={ v v v ... }: each value ("%d" or "%f") followed by a blank in
+    // text form; an empty list writes nothing, not even its key.
+    void WriteUnsignedShortList(int32_t keyId, const std::vector<uint16_t>& values);
+    void WriteFloatList(int32_t keyId, const std::vector<float>& values);
     // { id=number type=type }
     void WriteId(const CId& id);
     void WriteKeyedId(int32_t keyId, const CId& id);
@@ -95,6 +100,8 @@ public:
     void WriteLongString(int32_t keyId, const CByteBuffer& buffer);
 
 private:
+    template <typename T>
+    void WriteValueList(int32_t keyId, const std::vector<T>& values);
     void WriteName(const std::string& name);
     void WriteLineBreak();
 

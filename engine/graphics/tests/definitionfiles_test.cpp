@@ -104,8 +104,10 @@ TEST_F(DefinitionFilesTest, TheSampleInterfaceReadsWithoutErrors)
     }
     std::filesystem::current_path(old);
     EXPECT_EQ(Count(TABLE_SPRITE_TYPES), 12);
-    EXPECT_EQ(Count(TABLE_OBJECT_TYPES), 8);
+    EXPECT_EQ(Count(TABLE_OBJECT_TYPES), 10);
     EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_tree")->IsLoaded());
+    EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_sparks")->IsLoaded());
+    EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_embers")->IsLoaded());
     EXPECT_TRUE(m_graphics->FindMapObjectType("moveArrow")->IsLoaded());
     EXPECT_EQ(Count(TABLE_LIGHT_TYPES), 2);
     EXPECT_TRUE(m_graphics->FindSpriteType("GFX_button")->IsLoaded());

@@ -261,6 +261,52 @@ TEST(ScriptReaderTest, SkipBlockConsumesNestedBlocksAndBareValues)
     }
 }
 
+TEST(ScriptReaderTest, ValueListsReadToTheirBlocksEnd)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<uint16_t> shorts;
+        std::vector<float> floats;
+        const char* errors;
+    } cases[] = {
+        {"l = { 1 2 3 } d = 4", {1, 2, 3}, {1, 2, 3}, ""},
+        {"l = { } d = 4", {}, {}, ""},
+        // A nested block is refused and passed over; the list goes on.
+        {"l = { 1 { 5 6 } 2 } d = 4", {1, 2}, {1, 2}, "Malformed token: {, near line: 1\n"},
+        // The end of input ends the list quietly.
+        {"l = { 7 8", {7, 8}, {7, 8}, ""},
+        {"l = 3 d = 4", {}, {}, "Malformed token: 3, near line: 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool floats : {false, true}) {
+            CReaderOn reader(c.text);
+            ASSERT_TRUE(reader->NextStatement());
+            std::vector<uint16_t> shorts;
+            std::vector<float> values;
+            if (floats)
+                reader->ReadFloatList(values);
+            else
+                reader->ReadUnsignedShortList(shorts);
+            if (floats)
+                EXPECT_EQ(values, c.floats);
+            else
+                EXPECT_EQ(shorts, c.shorts);
+            EXPECT_EQ(reader->GetErrors(), c.errors);
+            if (std::string(c.text).find("d = 4") != std::string::npos) {
+                ASSERT_TRUE(reader->NextStatement());
+                EXPECT_STREQ(reader->GetKey().GetText(), "d");
+            }
+        }
+    }
+    CReaderOn names("l = { \"a b\" c 12 } d = 4");
+    ASSERT_TRUE(names->NextStatement());
+    std::vector<std::string> texts = {"kept"};
+    names->ReadStringVector(texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"kept", "a b", "c", "12"}));
+}
+
 TEST(ScriptReaderTest, BlockWithoutEqualsIsSkippedWhole)
 {
     // c { ... } has no "=": the block must still be skipped as the value of c,

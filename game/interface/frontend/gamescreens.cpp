@@ -1,8 +1,10 @@
 #include "game/interface/frontend/gamescreens.h"
 
+#include "engine/graphics/modelfolderloader.h"
 #include "engine/gui/guimanager.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/gameguimanager.h"
+#include "game/render/gameanimationloader.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapobjects.h"
 #include "game/state/tarnapplication.h"
@@ -27,6 +29,9 @@ void CGameScreens::DrawLoadingScreen(const std::string& text, bool advance)
 
 void CGameScreens::LoadAnimatedMapSprites()
 {
+    SetModelFolderLoader(std::make_unique<CGameAnimationLoader>());
+    GetModelFolderLoader().LoadAnimatedTypes("gfx\\anims\\", *m_graphics);
+    GetModelFolderLoader().IndexTextures("gfx\\anims\\", *m_graphics);
     m_graphics->LoadAllObjectTypes();
 }
 

@@ -3,6 +3,7 @@
 // version records it leaves, the front end it installs and what entering the
 // front end builds once. Without a display the tests are skipped.
 
+#include "engine/graphics/animatedtype.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/emfxactortype.h"
 #include "engine/graphics/graphics.h"
@@ -145,6 +146,17 @@ TEST_F(StartupTest, TheStepsRunInOrderAndLeaveTheFrontEndWaiting)
     }
     EXPECT_EQ(mouse->GetCursor(), 1);
     EXPECT_FALSE(m_log->Contains(LOG_KESTROWIND_ERROR, "Error loading cursor"));
+
+    // One animated type for every model of gfx\anims\, loaded and cached
+    // without a complaint.
+    for (const char* name : {"smoke", "banner"}) {
+        const auto* type = dynamic_cast<const CAnimatedType*>(m_application->GetGraphics()->FindMapObjectType(name));
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_FALSE(type->GetModel().m_frameList.empty()) << name;
+        EXPECT_TRUE(std::filesystem::exists(type->GetModelFile() + "b")) << name;
+    }
+    for (const std::string& text : m_log->GetTexts(LOG_KESTROWIND_ERROR))
+        EXPECT_EQ(text.find("model"), std::string::npos) << text;
 
     // Silent sound: the definitions were read and nothing plays.
     EXPECT_TRUE(m_application->IsSoundDisabled());
