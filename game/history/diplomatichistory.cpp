@@ -63,6 +63,32 @@ void CDiplomaticHistoryRoot::HandleToken(CScriptReader& reader, int32_t keyId)
         CDiplomaticHistory::HandleToken(reader, keyId);
 }
 
+void CDiplomaticHistoryRoot::Write(CScriptWriter& writer) const
+{
+    // The statements of a block, or the one statement, under its date.
+    class CDated final : public CPersistent
+    {
+    public:
+        explicit CDated(const CHistoryEntry& entry) : m_entry(&entry) {}
+        void Write(CScriptWriter& writer) const override
+        {
+            if (m_entry->GetChildCount() == 0)
+                m_entry->WriteBlock(writer);
+            for (const Pointer& child : m_entry->GetChildren())
+                child->WriteBlock(writer);
+        }
+
+    private:
+        const CHistoryEntry* m_entry;
+    };
+    for (const Pointer& child : GetChildren()) {
+        if (child->GetChildCount() == 0 && child->GetDate() == g_historyFirstDay)
+            child->WriteBlock(writer);
+        else
+            writer.WriteNamedObject(child->GetDate().ToString(), CDated(*child));
+    }
+}
+
 void CDiplomaticHistoryRoot::ReadFile(CScriptReader& reader)
 {
     // The file's statements, each handed to ReadFileStatement.

@@ -57,7 +57,9 @@ public:
     CDiplomaticHistoryRoot() : CDiplomaticHistory(false) {}
 
     bool IsRoot() const override { return true; }
-    void Write(CScriptWriter& writer) const override { WriteRoot(writer); }
+    // As every root, but a statement of a date of its own is written in a
+    // block of that date, so that it comes back with it.
+    void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // A file of the diplomacy folder: relation blocks only; other
     // statements are passed over.

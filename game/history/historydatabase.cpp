@@ -5,6 +5,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
+#include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -231,6 +232,9 @@ void CHistoryDatabase::ExecuteUpTo(const CDate& date)
             for (const CHistoryEntry::Pointer& statement : child->GetChildren())
                 record(*statement);
         }
+        // The ruler the history left on the throne knows it.
+        if (CCharacter* ruler = country->GetMonarch().Get<CCharacter>())
+            ruler->SetRuler(true);
     }
 
     // The wars begun by the date are the game's; an active one without

@@ -34,9 +34,13 @@ void CWarHistory::HandleToken(CScriptReader& reader, int32_t keyId)
         entry = std::make_shared<CWarHistorySide>(m_war, keyId, tag);
         break;
     }
+    case KEYWORD_BATTLE:
+        // The battles of the files are not kept yet: passed over whole.
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+            reader.SkipBlock();
+        return;
     default:
-        // Other statements are passed over; a block, such as a battle, is
-        // skipped whole.
+        // Other statements are passed over; a block is skipped whole.
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
             SkipUnknown(reader, "Unknown History Command ==>'" + std::string(reader.GetKey().GetTextView()) +
                                     "'<==  for war: " + reader.GetFileName());

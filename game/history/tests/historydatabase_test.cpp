@@ -12,7 +12,10 @@
 #include "game/history/historyentry.h"
 #include "game/history/provincehistory.h"
 #include "game/map/map.h"
+#include "game/country/diplomacy.h"
 #include "game/map/province.h"
+#include "game/military/war.h"
+#include "game/history/warhistory.h"
 #include "game/state/tests/worldsupport.h"
 
 #include <algorithm>
@@ -40,6 +43,26 @@ std::string World()
         text += scripttest::WriteText(*countries.GetCountry(index));
     return text;
 }
+
+// The relations in force, as "alliance ALD EAS".
+std::vector<std::string> Relations()
+{
+    std::vector<std::string> relations;
+    for (const auto& relation : GetDiplomacy().GetRelations())
+        relations.push_back(GetTokenText(relation->GetType()) + " " + relation->GetFirst().GetLetters() + " " +
+                            relation->GetSecond().GetLetters());
+    return relations;
+}
+
+std::vector<std::string> Names(const std::vector<const CWar*>& wars)
+{
+    std::vector<std::string> names;
+    for (const CWar* war : wars)
+        names.push_back(war->GetName());
+    return names;
+}
+
+using Texts = std::vector<std::string>;
 
 class HistoryDatabaseTest : public WorldTest
 {
@@ -105,7 +128,9 @@ TEST_F(HistoryDatabaseTest, LoadingReadsEachFileIntoItsHistoryAndLogsIt)
     EXPECT_EQ(aldmoor->GetChildren().back()->GetDate(), CDate("480.1.1"));
     EXPECT_TRUE(Logged("History loaded for #1 filename = history\\provinces\\1 - Aldmoor again.txt entires = "));
     EXPECT_TRUE(Logged("History loaded for #1 filename = history\\provinces\\1 - Aldmoor.txt entires = "));
-    EXPECT_TRUE(Logged("History loaded for #ALD filename = history\\countries\\ald - extra.txt entires = 1"));
+    // A second file of a tag adds to what the first gave.
+    EXPECT_TRUE(Logged("History loaded for #ALD filename = history\\countries\\ALD - Aldmoor.txt entires = 4"));
+    EXPECT_TRUE(Logged("History loaded for #ALD filename = history\\countries\\ald - extra.txt entires = 5"));
     EXPECT_TRUE(Logged("History loaded for #1.txt"));
     for (const char* file : {"QQQ - Nobody.txt", "XXX.txt"})
         EXPECT_TRUE(Logged(std::string("Unknown history file in country database - history\\countries\\") + file))
@@ -135,6 +160,30 @@ TEST_F(HistoryDatabaseTest, TheStartUpReplayGivesTheFilesWorldAndABookmarkReplay
     EXPECT_EQ(GetMap()->GetProvince(7)->GetOwner(), Tag("EAS"));
     EXPECT_EQ(GetMap()->GetProvince(7)->GetController(), Tag("EAS"));
     EXPECT_TRUE(Logged("Executing History from 2.1.1 to  " + start.ToString()));
+    // The rulers, relations and wars of the files at the start.
+    const CCountryDatabase& countries = GetCountryDatabase();
+    EXPECT_EQ(countries.GetCountry(Tag("ALD"))->GetMonarch().GetId().GetNumber(), 1u);
+    EXPECT_EQ(countries.GetCountry(Tag("RED"))->GetMonarch().GetId().GetNumber(), 11u);
+    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED"}));
+    EXPECT_TRUE(history.GetActiveWars().empty());
+    EXPECT_EQ(Names(history.GetOtherWars()), (Texts{"The Border War", "The Marsh War"}));
+    const CWar& marsh = *history.GetOtherWars()[1];
+    EXPECT_TRUE(marsh.GetAttackers().empty());
+
+    // A war is active while it has both sides; a relation is in force from
+    // its start to its end.
+    history.Execute(start, CDate("478.1.1"));
+    EXPECT_EQ(Names(history.GetActiveWars()), (Texts{"The Border War"}));
+    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED", "royal_marriage WES RED"}));
+    EXPECT_TRUE(countries.GetCountry(Tag("ALD"))->IsAtWarWith(Tag("NOR")));
+    history.Execute(CDate("478.1.1"), CDate("468.1.1"));
+    EXPECT_EQ(Names(history.GetActiveWars()), (Texts{"The Marsh War"}));
+    // Undone last first, the sides come back in the reverse order.
+    EXPECT_EQ(marsh.GetDefenders(), (std::vector<CCountryTag>{Tag("NOR"), Tag("WES")}));
+    EXPECT_FALSE(countries.GetCountry(Tag("ALD"))->IsAtWarWith(Tag("NOR")));
+    EXPECT_EQ(countries.GetCountry(Tag("RED"))->GetMonarch().GetId().GetNumber(), 13u);
+    history.Execute(CDate("468.1.1"), start);
+    EXPECT_TRUE(history.GetActiveWars().empty());
 
     const std::string atStart = World();
     for (const char* bookmark : {"2.1.1", "470.1.1", "520.1.1", "1.1.1"}) {
@@ -148,5 +197,40 @@ TEST_F(HistoryDatabaseTest, TheStartUpReplayGivesTheFilesWorldAndABookmarkReplay
     EXPECT_NE(scripttest::WriteText(*GetMap()->GetProvince(1)), province);
     history.Execute(g_historyBeforeStart, start);
     EXPECT_EQ(World(), atStart);
+    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED"}));
+}
+
+TEST_F(HistoryDatabaseTest, ANewGameTakesTheWarsBegunByItsStartAndTheirEntriesForgetThemWhenTheyGo)
+{
+    CHistoryDatabase& history = GetHistoryDatabase();
+    history.Load("history", "", MOD_MODE_NONE);
+    const CDate start("478.1.1");
+    history.Execute(g_historyBeforeStart, g_historyYearTwo);
+    history.Execute(g_historyYearTwo, start);
+    const size_t entries = history.GetWarHistory().GetChildCount();
+    history.ExecuteUpTo(start);
+
+    // The active war, without its block after the start, and the ended
+    // one; the dropped block leaves the shared root too.
+    ASSERT_EQ(GetActiveWars().GetCount(), 1);
+    ASSERT_EQ(GetPreviousWars().GetCount(), 1);
+    CWar& border = *GetActiveWars().GetWars()[0];
+    EXPECT_EQ(border.GetName(), "The Border War");
+    EXPECT_EQ(border.GetStartDate(), CDate("477.5.1"));
+    EXPECT_EQ(GetPreviousWars().GetWars()[0]->GetStartDate(), CDate("466.4.1"));
+    EXPECT_EQ(history.GetWarHistory().GetChildCount(), entries - 1);
+    EXPECT_TRUE(history.GetActiveWars().empty());
+    EXPECT_TRUE(history.GetOtherWars().empty());
+
+    // The game's wars go as a game's reset makes them go; a replay then
+    // reaches none of them.
+    for (CWarList* wars : {&GetActiveWars(), &GetPreviousWars()})
+        for (const std::unique_ptr<CWar>& war : wars->GetWars())
+            history.ForgetWar(*war);
+    GetActiveWars().Clear();
+    GetPreviousWars().Clear();
+    EXPECT_EQ(history.GetWarHistory().GetChildCount(), 0u);
+    history.Execute(start, g_historyYearTwo);
+    history.Execute(g_historyYearTwo, start);
 }
 } // namespace
