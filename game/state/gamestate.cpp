@@ -13,6 +13,7 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
 #include "game/country/territory.h"
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
@@ -360,6 +361,10 @@ void CGameState::StartNewGame(const CDate& start)
     m_court = std::make_unique<CCourt>();
     CHistoryDatabase& history = GetHistoryDatabase();
     history.Reset();
+    // The relations of an earlier game end: the history's come into force.
+    CDiplomacy& diplomacy = GetDiplomacy();
+    while (!diplomacy.GetRelations().empty())
+        diplomacy.EndRelation(diplomacy.GetRelations().back().get());
     history.Load();
     history.Execute(g_historyBeforeStart, g_historyYearTwo);
     history.Execute(g_historyYearTwo, start);

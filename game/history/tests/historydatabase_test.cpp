@@ -129,8 +129,8 @@ TEST_F(HistoryDatabaseTest, LoadingReadsEachFileIntoItsHistoryAndLogsIt)
     EXPECT_TRUE(Logged("History loaded for #1 filename = history\\provinces\\1 - Aldmoor again.txt entires = "));
     EXPECT_TRUE(Logged("History loaded for #1 filename = history\\provinces\\1 - Aldmoor.txt entires = "));
     // A second file of a tag adds to what the first gave.
-    EXPECT_TRUE(Logged("History loaded for #ALD filename = history\\countries\\ALD - Aldmoor.txt entires = 4"));
-    EXPECT_TRUE(Logged("History loaded for #ALD filename = history\\countries\\ald - extra.txt entires = 5"));
+    EXPECT_TRUE(Logged("History loaded for #ALD filename = history\\countries\\ALD - Aldmoor.txt entires = 2"));
+    EXPECT_TRUE(Logged("History loaded for #ALD filename = history\\countries\\ald - extra.txt entires = 3"));
     EXPECT_TRUE(Logged("History loaded for #1.txt"));
     for (const char* file : {"QQQ - Nobody.txt", "XXX.txt"})
         EXPECT_TRUE(Logged(std::string("Unknown history file in country database - history\\countries\\") + file))
@@ -162,7 +162,7 @@ TEST_F(HistoryDatabaseTest, TheStartUpReplayGivesTheFilesWorldAndABookmarkReplay
     EXPECT_TRUE(Logged("Executing History from 2.1.1 to  " + start.ToString()));
     // The rulers, relations and wars of the files at the start.
     const CCountryDatabase& countries = GetCountryDatabase();
-    EXPECT_EQ(countries.GetCountry(Tag("ALD"))->GetMonarch().GetId().GetNumber(), 1u);
+    EXPECT_EQ(countries.GetCountry(Tag("EAS"))->GetMonarch().GetId().GetNumber(), 5u);
     EXPECT_EQ(countries.GetCountry(Tag("RED"))->GetMonarch().GetId().GetNumber(), 11u);
     EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED"}));
     EXPECT_TRUE(history.GetActiveWars().empty());

@@ -11,6 +11,8 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
+#include "game/military/war.h"
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
@@ -115,6 +117,31 @@ TEST_F(WorldTest, FindProvinceReadsTheGamesProvinceTableWhileTheGameHoldsOne)
     EXPECT_EQ(FindProvince(42), GetMap()->GetProvince(42));
     DestroyGameState();
     EXPECT_EQ(FindProvince(42), nullptr);
+}
+
+// The rulers, relations and wars of a new game are those of its history,
+// and a second new game has them once again, not twice.
+TEST_F(WorldTest, EveryNewGameStartsFromItsHistoryAlone)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    CGameState* game = GetGameState();
+    for (int32_t round = 0; round < 2; ++round) {
+        game->StartNewGame(start);
+        const CCountryDatabase& countries = GetCountryDatabase();
+        const CCountry& redmarsh = *countries.GetCountry(Tag("RED"));
+        EXPECT_EQ(redmarsh.GetMonarch().GetId().GetNumber(), 11u) << round;
+        const CCharacter* king = redmarsh.GetMonarch().Get<CCharacter>();
+        ASSERT_NE(king, nullptr);
+        EXPECT_TRUE(king->IsRuler());
+        ASSERT_FALSE(redmarsh.GetRulersByDate().empty());
+        EXPECT_EQ(redmarsh.GetRulersByDate().back().second, CDate("470.5.5"));
+        EXPECT_EQ(GetDiplomacy().GetRelations().size(), 2u) << round;
+        EXPECT_EQ(GetActiveWars().GetCount(), 0) << round;
+        ASSERT_EQ(GetPreviousWars().GetCount(), 1) << round;
+        EXPECT_EQ(GetPreviousWars().GetWars()[0]->GetName(), "The Marsh War");
+        EXPECT_FALSE(countries.GetCountry(Tag("NOR"))->IsAtWarWith(Tag("ALD")));
+    }
 }
 
 TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
