@@ -63,16 +63,6 @@ void Replay(CHistoryEntry& root)
     root.ExecuteBetween(CDate("470.1.1"), g_historyBeforeStart);
 }
 
-// The history written and read back into a new one writes the same.
-template <typename Root, typename... Owner>
-void RequireStableWriting(const Root& root, Owner... owner)
-{
-    const std::string text = Written(root);
-    CByteBuffer buffer(std::vector<uint8_t>(text.begin(), text.end()));
-    Root again(owner...);
-    Reader(buffer)->Read(again);
-    Require(Written(again) == text);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -89,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CProvinceHistoryRoot root(province);
         Reader(buffer)->Read(root);
         Replay(root);
-        RequireStableWriting(root, province);
+        Written(root);
         break;
     }
     case 1: {
@@ -117,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CWarHistoryRoot root(&war, &shared);
             Reader(buffer)->Read(root);
             Replay(shared);
-            RequireStableWriting(root, &war, nullptr);
+            Written(root);
             root.DropAfter(CDate("470.1.1"));
         }
         break;

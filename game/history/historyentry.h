@@ -55,6 +55,10 @@ public:
     const std::vector<Pointer>& GetChildren() const { return m_children; }
     size_t GetChildCount() const { return m_children.size(); }
 
+    // A statement writes itself as one statement; an entry with nothing
+    // of its own to write (a dated block left empty) writes nothing.
+    void WriteBlock(CScriptWriter&) const override {}
+
     virtual bool IsProvinceEntry() const { return false; }
     virtual CProvinceHistory* AsProvinceEntry() { return nullptr; }
     virtual bool IsCountryEntry() const { return false; }

@@ -159,7 +159,9 @@ TEST_F(ProvinceHistoryTest, TheStatementsAreWrittenBackInAFormThatReadsTheSame)
                              "culture = greek\n"
                              "capital = \"Aldburg\"\n"
                              "revolt_risk = -0.250\n"
-                             "470.1.1 = { controller = EAS population = 12.5 temple = no }\n";
+                             "470.1.1 = { controller = EAS population = 12.5 temple = no }\n"
+                             // Left empty by its unknown statement: nothing to write.
+                             "475.1.1 = { marble = yes }\n";
     auto root = Read(text);
     const std::string written = scripttest::WriteText(*root);
     auto again = Read(written);
@@ -168,6 +170,8 @@ TEST_F(ProvinceHistoryTest, TheStatementsAreWrittenBackInAFormThatReadsTheSame)
                              "revolt_risk=-0.250", "470.1.1=", "controller=\"EAS\"", "population=12.500",
                              "temple=no"})
         EXPECT_NE(written.find(part), std::string::npos) << part << " in " << written;
+    EXPECT_EQ(written.find("475.1.1"), std::string::npos) << written;
+    EXPECT_EQ(written.find("{\n}"), std::string::npos) << written;
     EXPECT_EQ(root->GetChildren().back()->GetTitle(), "province");
 }
 } // namespace
