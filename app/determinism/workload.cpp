@@ -507,6 +507,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"effects", &SampleEffects},
         {"save and load", &SampleSaveAndLoad},
         {"world geometry", &WorldGeometry},
+        {"history replay", &SampleHistoryReplay},
     };
     return steps;
 }

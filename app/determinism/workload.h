@@ -83,3 +83,5 @@ void WorldGeometry(SWorkloadContext& context);
 // A game saved after five years, loaded into a fresh world and run on
 // beside the unbroken game (saveloadstep.cpp).
 void SampleSaveAndLoad(SWorkloadContext& context);
+// The sample history replayed to the start, back and forth (historystep.cpp).
+void SampleHistoryReplay(SWorkloadContext& context);

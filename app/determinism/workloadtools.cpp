@@ -84,8 +84,8 @@ void FurnishSampleProvinces(const CMap& map)
         if (!building.IsCapitalOnly())
             province.SetBuilding(building, false);
         province.SetCivilizationValue(CFixedPoint::FromThousandths(id * 2311 % 100000));
-        province.AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetTag().GetLetters()), start);
-        province.AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, province.GetName()), start);
+        province.AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, owner.GetTag().GetLetters()), start);
+        province.AddHistoryEntry(CHistoryChange(KEYWORD_CAPITAL, province.GetName()), start);
     }
 }
 

@@ -540,7 +540,7 @@ public:
     // titles, marriages, birth and death.
     const CDatedHistory& GetHistory() const { return m_history; }
     // Files an entry dated `date`; a character reference is his id number.
-    void AddHistoryEntry(int32_t keyId, CHistoryEntry::Value value, const CDate& date);
+    void AddHistoryEntry(int32_t keyId, CHistoryChange::Value value, const CDate& date);
     // A "remove_spouse" entry names the character.
     bool HasDivorced(const CCharacter& other) const;
 

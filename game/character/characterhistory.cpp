@@ -15,17 +15,17 @@ const HistoryKeys& GetCharacterHistoryKeys()
     return keys;
 }
 
-void CCharacter::AddHistoryEntry(int32_t keyId, CHistoryEntry::Value value, const CDate& date)
+void CCharacter::AddHistoryEntry(int32_t keyId, CHistoryChange::Value value, const CDate& date)
 {
-    m_history.AddEntry(CHistoryEntry(keyId, std::move(value)), date);
+    m_history.AddEntry(CHistoryChange(keyId, std::move(value)), date);
 }
 
 bool CCharacter::HasDivorced(const CCharacter& other) const
 {
     const auto number = static_cast<int32_t>(other.GetId().GetNumber());
     for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries())
-            if (entry.GetKeyId() == KEYWORD_REMOVE_SPOUSE && entry.GetValue() == CHistoryEntry::Value(number))
+        for (const CHistoryChange& entry : block.GetEntries())
+            if (entry.GetKeyId() == KEYWORD_REMOVE_SPOUSE && entry.GetValue() == CHistoryChange::Value(number))
                 return true;
     return false;
 }

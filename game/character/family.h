@@ -145,6 +145,8 @@ public:
     // or names an id already taken, is logged and skipped. Gives the number
     // of characters read.
     int32_t ReadHistoryCharacters(const std::string& folder);
+    // One such file by its path; false when it was skipped.
+    bool ReadHistoryCharacter(const std::string& path);
 
     // Envoys (envoys.cpp). The character goes to live at the host's court
     // as his country's envoy, for the defined number of days: one more

@@ -8,6 +8,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <vector>
@@ -55,24 +56,31 @@ void CFamilyDatabase::ApplyDna()
 int32_t CFamilyDatabase::ReadHistoryCharacters(const std::string& folder)
 {
     int32_t read = 0;
-    for (const std::string& file : FileSystem::GetFiles(folder, ".txt", false)) {
-        const std::string stem = file.substr(0, file.size() - 4);
-        uint32_t number = 0;
-        const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), number);
-        const CId id(CCharacter::ID_TYPE, number);
-        if (error != std::errc() || end != stem.data() + stem.size() || number == 0) {
-            TARN_LOG(LOG_ERROR) << "Character file '" << file << "' is not named by an id number\n";
-            continue;
-        }
-        if (FindObjectById(id) != nullptr) {
-            TARN_LOG(LOG_ERROR) << "Character file '" << file << "' names an id already taken\n";
-            continue;
-        }
-        auto* character = new CCharacter(id);
-        AddPendingCharacter(*character);
-        character->SetHistorical();
-        CScriptReader(std::make_unique<CTextTokenSource>(folder + "\\" + file), "UNNAMED_SESSION").Read(*character);
-        ++read;
-    }
+    for (const std::string& file : FileSystem::GetFiles(folder, ".txt", false))
+        if (ReadHistoryCharacter(folder + "\\" + file))
+            ++read;
     return read;
+}
+
+bool CFamilyDatabase::ReadHistoryCharacter(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string stem = file.substr(0, file.size() - std::min<size_t>(file.size(), 4));
+    uint32_t number = 0;
+    const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), number);
+    const CId id(CCharacter::ID_TYPE, number);
+    if (error != std::errc() || end != stem.data() + stem.size() || number == 0) {
+        TARN_LOG(LOG_ERROR) << "Character file '" << file << "' is not named by an id number\n";
+        return false;
+    }
+    if (FindObjectById(id) != nullptr) {
+        TARN_LOG(LOG_ERROR) << "Character file '" << file << "' names an id already taken\n";
+        return false;
+    }
+    auto* character = new CCharacter(id);
+    AddPendingCharacter(*character);
+    character->SetHistorical();
+    CScriptReader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION").Read(*character);
+    return true;
 }

@@ -249,7 +249,7 @@ const std::vector<std::string>& CCountry::GetShipNames() const
     return country->m_shipNames;
 }
 
-void CCountry::AddHistoryEntry(CHistoryEntry entry, const CDate& date)
+void CCountry::AddHistoryEntry(CHistoryChange entry, const CDate& date)
 {
     m_history.AddEntry(std::move(entry), date);
 }
@@ -258,14 +258,14 @@ void CCountry::SetPrimaryCulture(const CCulture& culture, bool record)
 {
     m_primaryCulture = &culture;
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_PRIMARY_CULTURE, culture.GetName()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_PRIMARY_CULTURE, culture.GetName()), GetToday());
 }
 
 void CCountry::SetReligion(const CReligion& religion, bool record)
 {
     m_religion = &religion;
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_RELIGION, religion.GetName()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_RELIGION, religion.GetName()), GetToday());
     RequestInGameUpdate(UPDATE_MAP_COLORS);
 }
 
@@ -273,13 +273,13 @@ void CCountry::SetTechnologyGroup(const CTechnologyGroup& group, bool record)
 {
     m_technologyGroup = &group;
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_TECHNOLOGY_GROUP, group.GetKey()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_TECHNOLOGY_GROUP, group.GetKey()), GetToday());
 }
 
 void CCountry::SetCapital(int32_t provinceId, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, provinceId), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_CAPITAL, provinceId), GetToday());
     // A capital has no governor: the one of the new capital's region leaves
     // his post quietly, and the post is free.
     if (const CProvince* province = FindProvince(provinceId); province != nullptr && province->HasGovernor())
@@ -366,7 +366,7 @@ void CCountry::RemoveInvention(const CInvention& invention)
 
 void CCountry::AddHistoryEntry(std::unique_ptr<CTechnologyHistoryEntry> entry, const CDate& date)
 {
-    AddHistoryEntry(CHistoryEntry(entry->GetTechnology().GetKeywordId(), entry->GetLevel()), date);
+    AddHistoryEntry(CHistoryChange(entry->GetTechnology().GetKeywordId(), entry->GetLevel()), date);
 }
 
 void CCountry::AddPreviousMonarch(const CIdRef& character)

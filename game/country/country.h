@@ -45,6 +45,7 @@
 #include "game/map/datedhistory.h"
 #include "game/state/messagehandler.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -316,7 +317,7 @@ public:
 
     const CDatedHistory& GetHistory() const { return m_history; }
     // Files the entry in the history's block of the date.
-    void AddHistoryEntry(CHistoryEntry entry, const CDate& date);
+    void AddHistoryEntry(CHistoryChange entry, const CDate& date);
 
     // What the country file lists of the country's start: ideas and unit
     // types, in file order.
@@ -1113,6 +1114,13 @@ public:
     // country, in the order given; enacted by InitGameStart.
     const std::vector<std::string>& GetHistoricalDecisions() const { return m_historicalDecisions; }
     void AddHistoricalDecision(std::string name) { m_historicalDecisions.push_back(std::move(name)); }
+    // Takes the first of that name off the list (history undone).
+    void RemoveHistoricalDecision(const std::string& name)
+    {
+        if (const auto found = std::find(m_historicalDecisions.begin(), m_historicalDecisions.end(), name);
+            found != m_historicalDecisions.end())
+            m_historicalDecisions.erase(found);
+    }
     // The years from the defines' start date to today, in thousandths:
     // whole years, plus (month index - 1) twelfths.
     static CFixedPoint GetYearsSinceStart();

@@ -39,7 +39,7 @@ void CCountry::InstallMonarch(const CIdRef& character, bool record)
     m_monarch = character;
     m_reignStart = GetToday();
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_MONARCH, static_cast<int32_t>(character.GetId().GetNumber())),
+        AddHistoryEntry(CHistoryChange(KEYWORD_MONARCH, static_cast<int32_t>(character.GetId().GetNumber())),
                         GetToday());
 }
 

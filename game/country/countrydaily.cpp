@@ -181,8 +181,8 @@ CDate CCountry::FindRulerDate(const CId& character, const CDate& after) const
     for (const CHistoryBlock& block : m_history.GetBlocks()) {
         if (block.GetDate() <= after)
             continue;
-        for (const CHistoryEntry& entry : block.GetEntries())
-            if (entry.GetKeyId() == KEYWORD_MONARCH && entry.GetValue() == CHistoryEntry::Value(number))
+        for (const CHistoryChange& entry : block.GetEntries())
+            if (entry.GetKeyId() == KEYWORD_MONARCH && entry.GetValue() == CHistoryChange::Value(number))
                 return block.GetDate();
     }
     return CDate();

@@ -32,10 +32,10 @@ void CCountry::SetIdea(const CIdea& idea, int32_t slot, bool record)
         return;
     const CIdea*& held = m_ideas[static_cast<size_t>(slot)];
     if (record && held->IsValid())
-        AddHistoryEntry(CHistoryEntry(KEYWORD_REMOVE_IDEA, held->GetKey()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_REMOVE_IDEA, held->GetKey()), GetToday());
     held = &idea;
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_ADD_IDEA, idea.GetKey()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_ADD_IDEA, idea.GetKey()), GetToday());
 }
 
 void CCountry::AddIdea(const CIdea& idea, bool record)

@@ -175,7 +175,7 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
         CCourt::ClearCourtOffices(*this);
     }
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_GOVERNMENT, government.GetKey()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_GOVERNMENT, government.GetKey()), GetToday());
     if (!IsInGame())
         return;
     if (newKind) {

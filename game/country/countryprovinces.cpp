@@ -45,7 +45,7 @@ void CCountry::AddControlledProvince(int32_t provinceId)
 int32_t CCountry::GetHistoricalCapital() const
 {
     for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries())
+        for (const CHistoryChange& entry : block.GetEntries())
             if (entry.GetKeyId() == KEYWORD_CAPITAL)
                 if (const auto* id = std::get_if<int32_t>(&entry.GetValue()))
                     return *id;

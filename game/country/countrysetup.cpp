@@ -87,7 +87,7 @@ void CCountry::OnReadEnd()
 void CCountry::RebuildRulersByDate()
 {
     for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries())
+        for (const CHistoryChange& entry : block.GetEntries())
             if (const int32_t* number = std::get_if<int32_t>(&entry.GetValue());
                 entry.GetKeyId() == KEYWORD_MONARCH && number != nullptr && *number > 0)
                 AddRulerByDate(CIdRef(CId(CCharacter::ID_TYPE, static_cast<uint32_t>(*number)), std::string()),

@@ -1,72 +1,20 @@
 #include "game/history/provincehistory.h"
 
-#include "engine/platform/filesystem.h"
-#include "engine/platform/fixedpoint.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
-#include "engine/script/persistent.h"
 #include "engine/script/scriptreader.h"
-#include "engine/script/tokensource.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
-#include "game/map/map.h"
 #include "game/map/province.h"
-#include "game/map/valueblock.h"
-
-#include <algorithm>
-#include <charconv>
-#include <memory>
-#include <vector>
 
 namespace
 {
-// The date of the undated statements.
-const CDate kFirstDay("1.1.1");
-
-// One statement of a file: its date, its key and its value as read.
-struct SStatement
-{
-    CDate date;
-    int32_t keyId;
-    std::string key;
-    CToken value;
-};
-
-// The statements of a file, undated ones and those of its dated blocks; a
-// dated block reads into another of these with its date.
-class CProvinceStatements final : public CPersistent
-{
-public:
-    CProvinceStatements(std::vector<SStatement>& statements, const CDate& date)
-        : m_statements(&statements), m_date(date)
-    {
-    }
-
-    void HandleToken(CScriptReader& reader, int32_t keyId) override
-    {
-        CDate date;
-        const std::string key(reader.GetKey().GetTextView());
-        if (m_date == kFirstDay && date.Parse(key)) {
-            CProvinceStatements block(*m_statements, date);
-            ReadObjectBlock(reader, block);
-            return;
-        }
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
-            reader.ReportUnexpected();
-            reader.SkipBlock();
-            return;
-        }
-        m_statements->push_back(SStatement{m_date, keyId, key, reader.GetValue()});
-    }
-
-private:
-    std::vector<SStatement>* m_statements;
-    CDate m_date;
-};
-
 // The value as thousandths ("24.5" is 24500).
 CFixedPoint Thousandths(const CToken& value)
 {
@@ -75,110 +23,321 @@ CFixedPoint Thousandths(const CToken& value)
     return CFixedPoint::FromThousandths(thousandths);
 }
 
-// The tag of the letters; "XXX" stands for none. An unknown tag is logged.
-CCountryTag FindTag(const std::string& letters, const std::string& file)
+std::string NameOf(const CProvince* province)
 {
-    if (letters == "XXX")
-        return CCountryTag();
-    const CCountryTag tag = GetCountryDatabase().FindTag(letters);
-    if (!tag.IsValid())
-        TARN_LOG(LOG_ERROR) << "Unknown country '" << letters << "' in " << file << "\n";
-    return tag;
+    return province != nullptr ? province->GetName() : std::string();
 }
 
-void Apply(CProvince& province, const SStatement& statement, const std::string& file)
+// "XXX" stands for no owner; the tag of no country is "---".
+CCountryTag Target(const CCountryTag& tag)
 {
-    const std::string text(statement.value.GetTextView());
-    const auto unknown = [&](const char* what) {
-        TARN_LOG(LOG_ERROR) << "Unknown " << what << " '" << text << "' in " << file << "\n";
-    };
-    switch (statement.keyId) {
-    case KEYWORD_OWNER:
-        province.SetOwner(FindTag(text, file), statement.date, false, false);
-        return;
-    case KEYWORD_CONTROLLER:
-        province.SetController(FindTag(text, file), statement.date, false);
-        return;
-    case KEYWORD_ADD_CORE:
-        if (const CCountryTag tag = FindTag(text, file); tag.IsValid())
-            province.AddCore(tag);
-        return;
-    case KEYWORD_REMOVE_CORE:
-        if (const CCountryTag tag = FindTag(text, file); tag.IsValid())
-            province.RemoveCore(tag);
-        return;
-    case KEYWORD_CULTURE: {
-        const CCulture& culture = GetCultureDatabase().GetCulture(text);
-        if (!culture.IsValid())
-            unknown("culture");
-        else
-            province.SetCulture(culture);
-        return;
-    }
-    case KEYWORD_RELIGION:
-        if (const CReligion* religion = GetReligionDatabase().GetReligion(text))
-            province.SetReligion(*religion);
-        else
-            unknown("religion");
-        return;
-    case KEYWORD_TRADE_GOODS:
-        if (const CTradeGoods* goods = GetTradeGoodsDatabase().GetTradeGoods(text))
-            province.SetTradeGoods(*goods);
-        else
-            unknown("trade goods");
-        return;
-    case KEYWORD_CAPITAL:
-        province.SetCapital(text);
-        return;
-    case KEYWORD_SPLIT:
-        province.SetPopulationText(text);
-        return;
-    case KEYWORD_POPULATION:
-        province.SetTotalPopulation(Thousandths(statement.value));
-        return;
-    case KEYWORD_CIVILIZATION_VALUE:
-        province.SetCivilizationValue(Thousandths(statement.value));
-        return;
-    case KEYWORD_BARBARIAN_POWER:
-        province.SetBarbarianPower(Thousandths(statement.value));
-        return;
-    default:
-        break;
-    }
-    if (const CBuilding* building = GetBuildingDatabase().GetBuilding(statement.key)) {
-        if (text == "yes")
-            province.SetBuilding(*building, false);
-        else
-            province.RemoveBuilding(*building, false);
-        return;
-    }
-    TARN_LOG(LOG_ERROR) << "Unknown province history key '" << statement.key << "' in " << file << "\n";
+    return tag.IsNull() ? CCountryTag() : tag;
+}
+
+std::string TypeName(const CCulture& culture)
+{
+    return culture.GetName();
+}
+std::string TypeName(const CReligion& religion)
+{
+    return religion.GetName();
+}
+std::string TypeName(const CTradeGoods& goods)
+{
+    return goods.GetKey();
+}
+
+const CCulture* Current(const CProvince& province, const CCulture*)
+{
+    return &province.GetCulture();
+}
+const CReligion* Current(const CProvince& province, const CReligion*)
+{
+    return &province.GetReligion();
+}
+const CTradeGoods* Current(const CProvince& province, const CTradeGoods*)
+{
+    return &province.GetTradeGoods();
+}
+
+void Set(CProvince& province, const CCulture& culture)
+{
+    province.SetCulture(culture, false);
+}
+void Set(CProvince& province, const CReligion& religion)
+{
+    province.SetReligion(religion, false);
+}
+void Set(CProvince& province, const CTradeGoods& goods)
+{
+    province.SetTradeGoods(goods, false);
 }
 } // namespace
 
-int32_t ApplyProvinceHistory(const std::string& folder, const CDate& until)
+int32_t CProvinceHistory::GetToken() const
 {
-    const CMap* map = GetMap();
-    if (map == nullptr)
-        return 0;
-    int32_t applied = 0;
-    for (const std::string& file : FileSystem::GetFiles(folder, ".txt", false)) {
-        int32_t id = 0;
-        const auto [end, error] = std::from_chars(file.data(), file.data() + file.size(), id);
-        if (error != std::errc() || end == file.data() || id <= 0 || id >= map->GetProvinceCount()) {
-            TARN_LOG(LOG_ERROR) << "Province history file '" << file << "' names no province\n";
-            continue;
-        }
-        std::vector<SStatement> statements;
-        CProvinceStatements reader(statements, kFirstDay);
-        CScriptReader(std::make_unique<CTextTokenSource>(folder + "\\" + file), "UNNAMED_SESSION").Read(reader);
-        std::stable_sort(statements.begin(), statements.end(),
-                         [](const SStatement& a, const SStatement& b) { return a.date < b.date; });
-        CProvince& province = *map->GetProvince(id);
-        for (const SStatement& statement : statements)
-            if (!(until < statement.date))
-                Apply(province, statement, file);
-        ++applied;
+    return KEYWORD_PROVINCE;
+}
+
+void CProvinceHistory::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    const std::string text(reader.GetValue().GetTextView());
+    const std::string name = NameOf(m_province);
+    // Owner and controller take "XXX" as no country without a word; a core
+    // of no country is reported.
+    const auto tag = [&](const std::string& unknown, bool nullAllowed) {
+        if (nullAllowed && text == "XXX")
+            return CCountryTag();
+        const CCountryTag found = GetCountryDatabase().FindTag(text);
+        if (!found.IsValid())
+            TARN_LOG(LOG_ERROR) << unknown << "\n";
+        return found;
+    };
+    Pointer entry;
+    switch (keyId) {
+    case KEYWORD_OWNER:
+        entry = std::make_shared<CProvinceHistoryOwner>(
+            m_province, keyId, tag(("Unknown countrytag for " + text + " owner-change in " + name), true));
+        break;
+    case KEYWORD_CONTROLLER:
+        entry = std::make_shared<CProvinceHistoryOwner>(
+            m_province, keyId, tag(("Unknown countrytag " + text + " for control-change in " + name), true));
+        break;
+    case KEYWORD_ADD_CORE:
+        entry = std::make_shared<CProvinceHistoryOwner>(
+            m_province, keyId, tag(("Unknown countrytag " + text + " for add-core in " + name), false));
+        break;
+    case KEYWORD_REMOVE_CORE:
+        entry = std::make_shared<CProvinceHistoryOwner>(
+            m_province, keyId, tag(("Unknown countrytag " + text + " for remove-core in " + name), false));
+        break;
+    case KEYWORD_CULTURE: {
+        const CCulture& culture = GetCultureDatabase().GetCulture(text);
+        if (!culture.IsValid())
+            TARN_LOG(LOG_ERROR) << "Unknown Culture in ProvinceHistory ==>'" << text << "'<==  for " << name << "\n";
+        entry = std::make_shared<CProvinceHistoryCulture>(m_province, keyId, culture.IsValid() ? &culture : nullptr);
+        break;
     }
-    return applied;
+    case KEYWORD_RELIGION: {
+        const CReligion* religion = GetReligionDatabase().GetReligion(text);
+        if (religion == nullptr)
+            TARN_LOG(LOG_ERROR) << "Unknown Religion in ProvinceHistory ==>'" << text << "'<==  for " << name << "\n";
+        entry = std::make_shared<CProvinceHistoryReligion>(m_province, keyId, religion);
+        break;
+    }
+    case KEYWORD_TRADE_GOODS: {
+        const CTradeGoods* goods = GetTradeGoodsDatabase().GetTradeGoods(text);
+        if (goods == nullptr)
+            TARN_LOG(LOG_ERROR) << "Unknown TradeGoods in ProvinceHistory ==>'" << text << "'<==  for " << name
+                                << "\n";
+        entry = std::make_shared<CProvinceHistoryTradeGoods>(m_province, keyId, goods);
+        break;
+    }
+    case KEYWORD_CAPITAL:
+    case KEYWORD_SPLIT:
+        entry = std::make_shared<CProvinceHistoryText>(m_province, keyId, text);
+        break;
+    case KEYWORD_REVOLT_RISK: {
+        CFixedPoint value;
+        reader.ReadFixedPoint(value);
+        entry = std::make_shared<CProvinceHistoryValue>(m_province, keyId, value);
+        break;
+    }
+    case KEYWORD_POPULATION:
+    case KEYWORD_BARBARIAN_POWER:
+    case KEYWORD_CIVILIZATION_VALUE:
+        entry = std::make_shared<CProvinceHistoryValue>(m_province, keyId, Thousandths(reader.GetValue()));
+        break;
+    default:
+        break;
+    }
+    if (entry == nullptr && !reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        const std::string key(reader.GetKey().GetTextView());
+        if (const CBuilding* building = GetBuildingDatabase().GetBuilding(key))
+            entry = std::make_shared<CProvinceHistoryBuilding>(m_province, *building, text == "yes");
+    }
+    if (entry == nullptr) {
+        SkipUnknown(reader, "Unknown History Command ==>'" + std::string(reader.GetKey().GetTextView()) +
+                                "'<==  for province: " + reader.GetFileName());
+        return;
+    }
+    AddChild(std::move(entry));
+}
+
+void CProvinceHistoryRoot::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (ReadDatedBlock(reader, [this] { return std::make_shared<CProvinceHistory>(m_province); }) == nullptr)
+        CProvinceHistory::HandleToken(reader, keyId);
+}
+
+void CProvinceHistoryOwner::WriteBlock(CScriptWriter& writer) const
+{
+    // No owner or controller reads back from "XXX".
+    const bool change = m_token == KEYWORD_OWNER || m_token == KEYWORD_CONTROLLER;
+    writer.WriteString(m_token, change && m_tag.GetIndex() == 0 ? std::string("XXX") : m_tag.GetLetters());
+}
+
+void CProvinceHistoryOwner::Execute(bool apply)
+{
+    if (m_province == nullptr)
+        return;
+    CProvince& province = *m_province;
+    const CDate day;
+    switch (m_token) {
+    case KEYWORD_OWNER:
+        if (apply) {
+            m_oldOwner = province.GetOwner();
+            m_oldController = province.GetController();
+            // Owner and controller together; what a transfer in play also
+            // moves (units, constructions, people) is not the history's.
+            province.SetOwner(Target(m_tag), day, false, false);
+            province.SetController(Target(m_tag), day, false);
+        } else {
+            province.SetOwner(m_oldOwner, day, false, false);
+            province.SetController(m_oldController, day, false);
+        }
+        return;
+    case KEYWORD_CONTROLLER:
+        if (apply) {
+            const CCountryTag target = Target(m_tag);
+            if (!province.GetOwner().IsValid() && target.IsValid())
+                TARN_LOG(LOG_ERROR) << province.GetName() << "has no owner set when " << target.GetLetters()
+                                    << " is set as controller. \n";
+            m_oldController = province.GetController();
+            province.SetController(target, day, false);
+        } else {
+            province.SetController(m_oldController, day, false);
+        }
+        return;
+    case KEYWORD_ADD_CORE:
+    case KEYWORD_REMOVE_CORE:
+        if (apply == (m_token == KEYWORD_ADD_CORE))
+            province.AddCore(m_tag);
+        else
+            province.RemoveCore(m_tag);
+        return;
+    default:
+        return;
+    }
+}
+
+template <typename T>
+void CProvinceHistoryType<T>::WriteBlock(CScriptWriter& writer) const
+{
+    if (m_new != nullptr)
+        writer.WriteKeyword(m_token, GetKeywordId(TypeName(*m_new)));
+}
+
+template <typename T>
+void CProvinceHistoryType<T>::Execute(bool apply)
+{
+    // A type the files do not know leaves the province's as it is.
+    if (m_province == nullptr)
+        return;
+    if (apply) {
+        m_old = Current(*m_province, m_new);
+        if (m_new != nullptr)
+            Set(*m_province, *m_new);
+    } else if (m_old != nullptr) {
+        Set(*m_province, *m_old);
+    }
+}
+
+template class CProvinceHistoryType<CCulture>;
+template class CProvinceHistoryType<CReligion>;
+template class CProvinceHistoryType<CTradeGoods>;
+
+void CProvinceHistoryText::WriteBlock(CScriptWriter& writer) const
+{
+    writer.WriteString(m_token, m_new);
+}
+
+void CProvinceHistoryText::Execute(bool apply)
+{
+    if (m_province == nullptr)
+        return;
+    const bool capital = m_token == KEYWORD_CAPITAL;
+    if (apply)
+        m_old = capital ? m_province->GetCapital() : m_province->GetPopulationText();
+    const std::string& value = apply ? m_new : m_old;
+    if (capital)
+        m_province->SetCapital(value, false);
+    else
+        m_province->SetPopulationText(value);
+}
+
+void CProvinceHistoryValue::WriteBlock(CScriptWriter& writer) const
+{
+    writer.WriteFixedPoint(m_token, m_new);
+}
+
+CFixedPoint CProvinceHistoryValue::Get() const
+{
+    switch (m_token) {
+    case KEYWORD_REVOLT_RISK:
+        // The whole part only.
+        return CFixedPoint::FromThousandths(m_province->GetRevoltRiskValue().GetThousandths() / 1000 * 1000);
+    case KEYWORD_POPULATION:
+        return m_province->GetTotalPopulation();
+    case KEYWORD_BARBARIAN_POWER:
+        return m_province->GetBarbarianPower();
+    default:
+        return m_province->GetCivilizationValue();
+    }
+}
+
+void CProvinceHistoryValue::Set(CFixedPoint value) const
+{
+    switch (m_token) {
+    case KEYWORD_REVOLT_RISK:
+        m_province->SetRevoltRisk(value, false);
+        return;
+    case KEYWORD_POPULATION:
+        m_province->SetTotalPopulation(value);
+        return;
+    case KEYWORD_BARBARIAN_POWER:
+        m_province->SetBarbarianPower(value);
+        return;
+    default:
+        m_province->SetCivilizationValue(value);
+        return;
+    }
+}
+
+void CProvinceHistoryValue::Execute(bool apply)
+{
+    if (m_province == nullptr)
+        return;
+    if (apply)
+        m_old = Get();
+    Set(apply ? m_new : m_old);
+}
+
+int32_t CProvinceHistoryBuilding::GetToken() const
+{
+    return KEYWORD_BUILDING;
+}
+
+void CProvinceHistoryBuilding::WriteBlock(CScriptWriter& writer) const
+{
+    writer.WriteKeyword(m_building->GetKeywordId(), m_stands ? KEYWORD_YES : KEYWORD_NO);
+}
+
+void CProvinceHistoryBuilding::Execute(bool apply)
+{
+    if (m_province == nullptr)
+        return;
+    CProvince& province = *m_province;
+    if (apply)
+        m_stoodBefore = province.HasBuilding(*m_building);
+    if (apply ? m_stands : m_stoodBefore)
+        province.SetBuilding(*m_building, false);
+    else
+        province.RemoveBuilding(*m_building, false);
+    if (m_building->IsCapitalOnly() && province.HasBuilding(*m_building)) {
+        const CCountry* owner = province.GetOwnerCountry();
+        if (owner == nullptr || owner->GetCapitalProvince() != &province)
+            TARN_LOG(LOG_ERROR) << "A capital-only building '" << m_building->GetKey() << "' has been added to "
+                                << province.GetName() << "\n";
+    }
 }

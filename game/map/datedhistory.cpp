@@ -9,7 +9,7 @@
 
 void CHistoryBlock::Write(CScriptWriter& writer) const
 {
-    for (const CHistoryEntry& entry : m_entries) {
+    for (const CHistoryChange& entry : m_entries) {
         const int32_t key = entry.GetKeyId();
         if (const auto* number = std::get_if<int32_t>(&entry.GetValue()))
             writer.WriteInt(key, *number);
@@ -36,25 +36,25 @@ void CHistoryBlock::HandleToken(CScriptReader& reader, int32_t keyId)
     case HISTORY_INTEGER: {
         int32_t number = 0;
         if (reader.ReadInt(number))
-            Add(CHistoryEntry(keyId, number));
+            Add(CHistoryChange(keyId, number));
         break;
     }
     case HISTORY_FIXED_POINT: {
         CFixedPoint value;
         if (reader.ReadFixedPoint(value))
-            Add(CHistoryEntry(keyId, value));
+            Add(CHistoryChange(keyId, value));
         break;
     }
     default: {
         std::string text;
         if (reader.ReadString(text))
-            Add(CHistoryEntry(keyId, text));
+            Add(CHistoryChange(keyId, text));
         break;
     }
     }
 }
 
-void CDatedHistory::AddEntry(CHistoryEntry entry, const CDate& date)
+void CDatedHistory::AddEntry(CHistoryChange entry, const CDate& date)
 {
     if (m_blocks.empty() || !(m_blocks.back().GetDate() == date))
         m_blocks.emplace_back(date, *m_keys);

@@ -35,17 +35,17 @@ enum EHistoryValue : int32_t
 };
 
 // One recorded change: the key of what changed and its new value.
-class CHistoryEntry
+class CHistoryChange
 {
 public:
     using Value = std::variant<std::string, int32_t, CFixedPoint>;
 
-    CHistoryEntry(int32_t keyId, Value value) : m_keyId(keyId), m_value(std::move(value)) {}
+    CHistoryChange(int32_t keyId, Value value) : m_keyId(keyId), m_value(std::move(value)) {}
 
     int32_t GetKeyId() const { return m_keyId; }
     const Value& GetValue() const { return m_value; }
 
-    friend bool operator==(const CHistoryEntry&, const CHistoryEntry&) = default;
+    friend bool operator==(const CHistoryChange&, const CHistoryChange&) = default;
 
 private:
     int32_t m_keyId;
@@ -62,8 +62,8 @@ public:
     CHistoryBlock(const CDate& date, const HistoryKeys& keys) : m_date(date), m_keys(&keys) {}
 
     const CDate& GetDate() const { return m_date; }
-    const std::vector<CHistoryEntry>& GetEntries() const { return m_entries; }
-    void Add(CHistoryEntry entry) { m_entries.push_back(std::move(entry)); }
+    const std::vector<CHistoryChange>& GetEntries() const { return m_entries; }
+    void Add(CHistoryChange entry) { m_entries.push_back(std::move(entry)); }
 
     void Write(CScriptWriter& writer) const override;
     // A recorded key reads its value in its form; other keys are reported
@@ -73,7 +73,7 @@ public:
 private:
     CDate m_date;
     const HistoryKeys* m_keys;
-    std::vector<CHistoryEntry> m_entries;
+    std::vector<CHistoryChange> m_entries;
 };
 
 class CDatedHistory final : public CPersistent
@@ -90,7 +90,7 @@ public:
     void Clear() { m_blocks.clear(); }
 
     // Into the last block when it has this date, else into a new block.
-    void AddEntry(CHistoryEntry entry, const CDate& date);
+    void AddEntry(CHistoryChange entry, const CDate& date);
 
     void Write(CScriptWriter& writer) const override;
     // Each statement is a block named by its date; a key that is no date,

@@ -170,7 +170,7 @@ bool CProvince::IsOwnerCapital() const
     return owner != nullptr && owner->GetCapital() == m_id;
 }
 
-void CProvince::AddHistoryEntry(CHistoryEntry entry, const CDate& date)
+void CProvince::AddHistoryEntry(CHistoryChange entry, const CDate& date)
 {
     m_history.AddEntry(std::move(entry), date);
 }
@@ -183,7 +183,7 @@ void CProvince::AddCore(const CCountryTag& tag, bool record)
         return;
     }
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_ADD_CORE, tag.GetLetters()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_ADD_CORE, tag.GetLetters()), GetToday());
     m_cores.push_back(tag);
     if (CCountry* country = PeekCountry(tag))
         country->AddCoreProvince(m_id);
@@ -197,7 +197,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool record)
         return;
     }
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_REMOVE_CORE, tag.GetLetters()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_REMOVE_CORE, tag.GetLetters()), GetToday());
     std::erase(m_cores, tag);
     if (CCountry* country = PeekCountry(tag))
         country->RemoveCoreProvince(m_id);
@@ -244,14 +244,14 @@ int32_t CProvince::GetMovementCost(int32_t neighbourIndex) const
 void CProvince::SetCulture(const CCulture& culture, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_CULTURE, culture.GetName()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_CULTURE, culture.GetName()), GetToday());
     m_culture = &culture;
 }
 
 void CProvince::SetReligion(const CReligion& religion, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_RELIGION, religion.GetName()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_RELIGION, religion.GetName()), GetToday());
     if (religion.IsValid()) {
         auto& held = const_cast<CReligion&>(religion);
         held.SetProvinceCount(held.GetProvinceCount() + 1);
@@ -264,14 +264,14 @@ void CProvince::SetReligion(const CReligion& religion, bool record)
 void CProvince::SetTradeGoods(const CTradeGoods& goods, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_TRADE_GOODS, goods.GetKey()), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_TRADE_GOODS, goods.GetKey()), GetToday());
     m_tradeGoods = &goods;
 }
 
 void CProvince::SetCapital(const std::string& name, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_CAPITAL, name), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_CAPITAL, name), GetToday());
     m_capital = name;
 }
 
@@ -333,7 +333,7 @@ void CProvince::SetRevoltRisk(CFixedPoint value, bool record)
 {
     m_revoltRisk = NotNegative(value);
     if (record)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_REVOLT_RISK, m_revoltRisk), GetToday());
+        AddHistoryEntry(CHistoryChange(KEYWORD_REVOLT_RISK, m_revoltRisk), GetToday());
 }
 
 void CProvince::SetCivilizationValue(CFixedPoint value)
@@ -441,7 +441,7 @@ int32_t CProvince::GetYearsToCore() const
         return 0;
     int32_t ownerEntries = 0;
     for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries())
+        for (const CHistoryChange& entry : block.GetEntries())
             if (entry.GetKeyId() == KEYWORD_OWNER && FindCountryTag(std::get<std::string>(entry.GetValue())).IsValid())
                 ++ownerEntries;
     const int32_t years = GetToday().GetYear() - FindOwnerSince(m_owner).GetYear();

@@ -292,7 +292,7 @@ public:
     CVariables& GetVariables() { return m_variables; }
     const CDatedHistory& GetHistory() const { return m_history; }
     // Files the entry in the history's block of the date.
-    void AddHistoryEntry(CHistoryEntry entry, const CDate& date);
+    void AddHistoryEntry(CHistoryChange entry, const CDate& date);
 
     // Ownership and control. Each keeps the countries' province lists in
     // step (unless the caller moves whole lists itself) and, with the record

@@ -105,7 +105,7 @@ void CProvince::RecalculateModifiers()
         if (!building->IsValid())
             continue;
         if (building->IsCapitalOnly() && ownerCapitalId != 0 && ownerCapitalId != m_id) {
-            AddHistoryEntry(CHistoryEntry(building->GetKeywordId(), "no"), GetToday());
+            AddHistoryEntry(CHistoryChange(building->GetKeywordId(), "no"), GetToday());
             building = &GetNoBuilding();
             continue;
         }
@@ -236,7 +236,7 @@ void CProvince::SetBuilding(const CBuilding& building, bool record)
         return;
     m_buildings[index] = &building;
     if (record) {
-        AddHistoryEntry(CHistoryEntry(building.GetKeywordId(), "yes"), GetToday());
+        AddHistoryEntry(CHistoryChange(building.GetKeywordId(), "yes"), GetToday());
         RecalculateModifiers();
     }
 }
@@ -248,7 +248,7 @@ void CProvince::RemoveBuilding(const CBuilding& building, bool record)
         return;
     m_buildings[index] = &GetNoBuilding();
     if (record) {
-        AddHistoryEntry(CHistoryEntry(building.GetKeywordId(), "no"), GetToday());
+        AddHistoryEntry(CHistoryChange(building.GetKeywordId(), "no"), GetToday());
         RecalculateModifiers();
     }
 }

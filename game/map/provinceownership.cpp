@@ -93,7 +93,7 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
 {
     const bool changed = !SameCountry(owner, m_owner);
     if (record && changed)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, owner.GetLetters()), date);
+        AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, owner.GetLetters()), date);
     const CCountryTag oldOwner = m_owner;
     if (oldOwner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(oldOwner))
@@ -116,7 +116,7 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
     const CCountryTag oldHolder = GetControllerOrBesieger();
     const bool changed = !SameCountry(controller, m_controller);
     if (record && changed)
-        AddHistoryEntry(CHistoryEntry(KEYWORD_CONTROLLER, controller.GetLetters()), date);
+        AddHistoryEntry(CHistoryChange(KEYWORD_CONTROLLER, controller.GetLetters()), date);
     if (m_controller.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(m_controller))
             country->RemoveControlledProvince(m_id);

@@ -13,7 +13,7 @@
 CDate CProvince::FindTagEntrySince(int32_t keyId, const CCountryTag& tag, bool anyForInvalidTag) const
 {
     for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries()) {
+        for (const CHistoryChange& entry : block.GetEntries()) {
             if (entry.GetKeyId() != keyId)
                 continue;
             const std::string* letters = std::get_if<std::string>(&entry.GetValue());
@@ -36,7 +36,7 @@ CDate CProvince::FindCoreSince(const CCountryTag& tag) const
 const std::string* CProvince::FindFirstName(int32_t keyId) const
 {
     for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries())
+        for (const CHistoryChange& entry : block.GetEntries())
             if (entry.GetKeyId() == keyId)
                 return std::get_if<std::string>(&entry.GetValue());
     return nullptr;

@@ -58,6 +58,7 @@ public:
     const CDate& GetActionDate() const { return m_actionDate; }
     void SetActionDate(const CDate& date) { m_actionDate = date; }
     const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
 
     // The day the war began and, once it ended, the day it ended; the
     // default date until set.

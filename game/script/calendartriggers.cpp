@@ -58,7 +58,7 @@ bool CLastControlChangeTrigger::Evaluate(const CScope& scope) const
         return false;
     const int32_t controller = province->GetController().GetIndex();
     for (const CHistoryBlock& block : province->GetHistory().GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries()) {
+        for (const CHistoryChange& entry : block.GetEntries()) {
             if (entry.GetKeyId() != KEYWORD_CONTROLLER)
                 continue;
             const std::string* letters = std::get_if<std::string>(&entry.GetValue());

@@ -19,6 +19,7 @@
 #include "game/country/territory.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/religion.h"
+#include "game/history/historydatabase.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/military/constructionrules.h"
@@ -129,6 +130,8 @@ void CGameState::PrepareLoad()
 bool CGameState::LoadGame(CScriptReader& reader)
 {
     PrepareLoad();
+    // A save brings each object's own history; the files' stays unread.
+    GetHistoryDatabase().Reset();
     try {
         reader.Read(*this);
     } catch (const CFileException& exception) {

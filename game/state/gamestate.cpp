@@ -14,11 +14,13 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
 #include "game/country/territory.h"
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/unitcounters.h"
-#include "game/history/provincehistory.h"
+#include "game/history/historydatabase.h"
+#include "game/history/historyentry.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/military/combatmanager.h"
@@ -39,8 +41,6 @@ constexpr int32_t kSlowestSpeed = 0;
 constexpr int32_t kFastestSpeed = 4;
 
 // The history folders a new game reads.
-constexpr const char* kProvinceHistoryFolder = "history\\provinces";
-constexpr const char* kCharacterHistoryFolder = "history\\characters";
 
 constinit CSingletonOwner<CGameState> g_gameState;
 
@@ -318,6 +318,10 @@ void CGameState::Reset()
     DropPendingUnits();
     m_hordes.reset();
     m_recentPirateZones.clear();
+    // The history's entries forget the wars before they go.
+    for (CWarList* wars : {&GetActiveWars(), &GetPreviousWars()})
+        for (const std::unique_ptr<CWar>& war : wars->GetWars())
+            GetHistoryDatabase().ForgetWar(*war);
     GetActiveWars().Clear();
     GetPreviousWars().Clear();
     // A new record for the battles fought outside every war.
@@ -362,8 +366,16 @@ void CGameState::StartNewGame(const CDate& start)
 
     // The court, then the history up to the start.
     m_court = std::make_unique<CCourt>();
-    ApplyProvinceHistory(kProvinceHistoryFolder, start);
-    families.ReadHistoryCharacters(kCharacterHistoryFolder);
+    CHistoryDatabase& history = GetHistoryDatabase();
+    history.Reset();
+    // The relations of an earlier game end: the history's come into force.
+    CDiplomacy& diplomacy = GetDiplomacy();
+    while (!diplomacy.GetRelations().empty())
+        diplomacy.EndRelation(diplomacy.GetRelations().back().get());
+    history.Load();
+    history.Execute(g_historyBeforeStart, g_historyYearTwo);
+    history.Execute(g_historyYearTwo, start);
+    history.ExecuteUpTo(start);
     for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
         families.AddLoadedCharacter(*character, start);
         const CCountryTag& tag = character->GetCountryTag();

@@ -26,6 +26,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/definitions/triggeredmodifier.h"
 #include "game/economy/mission.h"
+#include "game/history/historydatabase.h"
 #include "game/map/map.h"
 #include "game/map/mapservices.h"
 #include "game/military/subunittypedatabase.h"
@@ -132,6 +133,8 @@ CMap& LoadWorldDatabases(IMapGraphics* graphics)
 
 void UnloadWorldDatabases()
 {
+    // The histories point to the provinces and countries.
+    DestroyHistoryDatabase();
     DestroyMissionDatabase();
     ClearTerritoryGroups();
     ClearTerritories();

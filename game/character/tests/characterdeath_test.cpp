@@ -40,7 +40,7 @@ protected:
     {
         std::vector<int32_t> keys;
         for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-            for (const CHistoryEntry& entry : block.GetEntries())
+            for (const CHistoryChange& entry : block.GetEntries())
                 keys.push_back(entry.GetKeyId());
         return keys;
     }

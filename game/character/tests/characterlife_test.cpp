@@ -199,7 +199,7 @@ TEST_F(CharacterLifeTest, MarriageNeedsTwoUnmarriedAdultsOfOppositeSexesNeverDiv
     EXPECT_FALSE(other.CanMarry(woman, today));
     ASSERT_EQ(man.GetHistory().GetBlocks().size(), 1u);
     EXPECT_EQ(man.GetHistory().GetBlocks()[0].GetEntries()[0],
-              CHistoryEntry(KEYWORD_ADD_SPOUSE, static_cast<int32_t>(woman.GetId().GetNumber())));
+              CHistoryChange(KEYWORD_ADD_SPOUSE, static_cast<int32_t>(woman.GetId().GetNumber())));
 
     // She goes abroad: the next day they part, and may not marry again.
     woman.SetCountry(Tag("RED"), false);

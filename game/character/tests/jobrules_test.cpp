@@ -96,9 +96,9 @@ bool Lists(const std::vector<CIdRef>& list, const CCharacter& character)
                        [&](const CIdRef& entry) { return entry.GetId() == character.GetId(); });
 }
 
-std::vector<CHistoryEntry> Entries(const CCharacter& character)
+std::vector<CHistoryChange> Entries(const CCharacter& character)
 {
-    std::vector<CHistoryEntry> entries;
+    std::vector<CHistoryChange> entries;
     for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
         entries.insert(entries.end(), block.GetEntries().begin(), block.GetEntries().end());
     return entries;
@@ -137,7 +137,7 @@ TEST_F(JobRulesTest, PostsAndCountryChangesAreRecordedInHisHistory)
     man.SetJob(std::make_unique<CProvinceJob>(man, Tag("NOR"), "north", m_game.date));
     man.SetJob(nullptr);
     man.SetCountry(Tag("EAS"), true);
-    EXPECT_EQ(Entries(man), (std::vector<CHistoryEntry>{{KEYWORD_GIVE_TITLE, governor.GetKey()},
+    EXPECT_EQ(Entries(man), (std::vector<CHistoryChange>{{KEYWORD_GIVE_TITLE, governor.GetKey()},
                                                         {KEYWORD_REMOVE_TITLE, governor.GetKey()},
                                                         {KEYWORD_WHO, std::string("EAS")}}));
 }

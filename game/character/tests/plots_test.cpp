@@ -336,7 +336,7 @@ TEST_F(PlotsTest, TitlesAreLostAndGainedByTheirConditions)
     int32_t given = 0;
     int32_t removed = 0;
     for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries()) {
+        for (const CHistoryChange& entry : block.GetEntries()) {
             given += entry.GetKeyId() == KEYWORD_GIVE_TITLE ? 1 : 0;
             removed += entry.GetKeyId() == KEYWORD_REMOVE_TITLE ? 1 : 0;
         }

@@ -200,7 +200,7 @@ TEST_F(GameStartTest, ProvincesOwnedSinceTheStartBecomeCoresRecordedToday)
 {
     // Province 2's history says Aldmoor has owned it since 450: its core
     // comes with time; the others' histories name no owner.
-    Province(2).AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, "ALD"), Date("450.1.1"));
+    Province(2).AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, "ALD"), Date("450.1.1"));
     Province(4).AddCore(Tag("ALD"));
     Country("ALD").InitGameStart();
     for (const int32_t id : {1, 3, 4, 5})
@@ -209,7 +209,7 @@ TEST_F(GameStartTest, ProvincesOwnedSinceTheStartBecomeCoresRecordedToday)
     ASSERT_EQ(Province(1).GetHistory().GetBlocks().size(), 1u);
     const CHistoryBlock& block = Province(1).GetHistory().GetBlocks()[0];
     EXPECT_EQ(block.GetDate(), Date("480.1.1"));
-    EXPECT_EQ(block.GetEntries(), std::vector<CHistoryEntry>{CHistoryEntry(KEYWORD_ADD_CORE, "ALD")});
+    EXPECT_EQ(block.GetEntries(), std::vector<CHistoryChange>{CHistoryChange(KEYWORD_ADD_CORE, "ALD")});
     EXPECT_TRUE(Province(4).GetHistory().IsEmpty());
 }
 

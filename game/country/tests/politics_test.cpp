@@ -370,7 +370,7 @@ protected:
     void Own(const char* letters, const char* since)
     {
         m_province->SetOwner(Tag(letters), CDate(), false, true);
-        m_province->AddHistoryEntry(CHistoryEntry(KEYWORD_OWNER, std::string(letters)), countrytest::Date(since));
+        m_province->AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, std::string(letters)), countrytest::Date(since));
         Country(letters).GetOwnedProvinces().PushBack(4);
     }
     CProvince* m_province = nullptr;

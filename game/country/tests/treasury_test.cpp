@@ -278,8 +278,8 @@ TEST_F(TreasuryTest, IdeasFillTheGovernmentsSlotsAndAreRecorded)
     EXPECT_EQ(country.GetIdeas()[1], &idea("temple_tithes"));
     ASSERT_EQ(country.GetHistory().GetBlocks().size(), 1u);
     EXPECT_THAT(country.GetHistory().GetBlocks()[0].GetEntries(),
-                testing::ElementsAre(CHistoryEntry(KEYWORD_REMOVE_IDEA, std::string("professional_navy")),
-                                     CHistoryEntry(KEYWORD_ADD_IDEA, std::string("temple_tithes"))));
+                testing::ElementsAre(CHistoryChange(KEYWORD_REMOVE_IDEA, std::string("professional_navy")),
+                                     CHistoryChange(KEYWORD_ADD_IDEA, std::string("temple_tithes"))));
     country.RemoveIdea(idea("temple_tithes"));
     EXPECT_EQ(country.GetNumOfIdeas(), 3);
     EXPECT_EQ(country.GetHistory().GetBlocks()[0].GetEntries().size(), 2u);

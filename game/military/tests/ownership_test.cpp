@@ -65,7 +65,7 @@ protected:
     {
         std::vector<std::string> lines;
         for (const CHistoryBlock& block : province.GetHistory().GetBlocks())
-            for (const CHistoryEntry& entry : block.GetEntries())
+            for (const CHistoryChange& entry : block.GetEntries())
                 lines.push_back(block.GetDate().ToString() + " " + std::get<std::string>(entry.GetValue()));
         return lines;
     }
@@ -244,7 +244,7 @@ TEST_F(OwnershipTest, ACapitalOnlyBuildingOutsideTheCapitalComesDownOnce)
     EXPECT_FALSE(other.HasBuilding(palace));
     EXPECT_EQ(std::ranges::count(other.GetModifiers().GetChildren(), &palace), 0);
     ASSERT_EQ(other.GetHistory().GetBlocks().size(), 1u);
-    EXPECT_EQ(other.GetHistory().GetBlocks()[0].GetEntries()[0], CHistoryEntry(palace.GetKeywordId(), "no"));
+    EXPECT_EQ(other.GetHistory().GetBlocks()[0].GetEntries()[0], CHistoryChange(palace.GetKeywordId(), "no"));
     // Each source is added once.
     const std::vector<const CModifier*>& sources = other.GetModifiers().GetChildren();
     for (const CModifier* source : sources)

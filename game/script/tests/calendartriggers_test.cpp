@@ -169,7 +169,7 @@ TEST_F(LastControlChangeTest, WithoutAProvinceOrARecordOfTheControllerNothingHol
     const CDate today = countrytest::Date("30.1.1");
     EXPECT_FALSE(block->Evaluate(ScopeAt(today)));
     // Controlled, but the history names another country only.
-    m_province->AddHistoryEntry(CHistoryEntry(KEYWORD_CONTROLLER, std::string("EAS")), countrytest::Date("10.1.1"));
+    m_province->AddHistoryEntry(CHistoryChange(KEYWORD_CONTROLLER, std::string("EAS")), countrytest::Date("10.1.1"));
     m_province->SetController(Tag("ALD"), countrytest::Date("20.1.1"), false, true);
     EXPECT_FALSE(block->Evaluate(ScopeAt(today, m_province)));
     // Province 0 is no province.

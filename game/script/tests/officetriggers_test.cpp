@@ -74,7 +74,7 @@ protected:
     static void CrownedInHistory(const char* letters, const CCharacter& ruler, const CDate& date)
     {
         Country(letters).AddHistoryEntry(
-            CHistoryEntry(KEYWORD_MONARCH, static_cast<int32_t>(ruler.GetId().GetNumber())), date);
+            CHistoryChange(KEYWORD_MONARCH, static_cast<int32_t>(ruler.GetId().GetNumber())), date);
     }
 };
 

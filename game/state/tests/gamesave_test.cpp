@@ -125,7 +125,7 @@ TEST_F(GameSaveTest, TheSampleWorldAfterYearsWritesReadsAndWritesTheSameBlockInB
     const CCountry& aldmoor = *GetCountryDatabase().FindTag("ALD").GetCountry();
     std::vector<std::pair<uint32_t, CDate>> monarchs;
     for (const CHistoryBlock& block : aldmoor.GetHistory().GetBlocks())
-        for (const CHistoryEntry& entry : block.GetEntries())
+        for (const CHistoryChange& entry : block.GetEntries())
             if (entry.GetKeyId() == KEYWORD_MONARCH)
                 monarchs.emplace_back(static_cast<uint32_t>(std::get<int32_t>(entry.GetValue())), block.GetDate());
     ASSERT_GE(monarchs.size(), 2u);

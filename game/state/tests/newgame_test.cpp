@@ -11,9 +11,13 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
+#include "game/military/war.h"
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
-#include "game/history/provincehistory.h"
+#include "game/definitions/directorysettings.h"
+#include "game/history/historydatabase.h"
+#include "game/history/historyentry.h"
 #include "game/map/construction.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -115,6 +119,31 @@ TEST_F(WorldTest, FindProvinceReadsTheGamesProvinceTableWhileTheGameHoldsOne)
     EXPECT_EQ(FindProvince(42), nullptr);
 }
 
+// The rulers, relations and wars of a new game are those of its history,
+// and a second new game has them once again, not twice.
+TEST_F(WorldTest, EveryNewGameStartsFromItsHistoryAlone)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    CGameState* game = GetGameState();
+    for (int32_t round = 0; round < 2; ++round) {
+        game->StartNewGame(start);
+        const CCountryDatabase& countries = GetCountryDatabase();
+        const CCountry& redmarsh = *countries.GetCountry(Tag("RED"));
+        EXPECT_EQ(redmarsh.GetMonarch().GetId().GetNumber(), 11u) << round;
+        const CCharacter* king = redmarsh.GetMonarch().Get<CCharacter>();
+        ASSERT_NE(king, nullptr);
+        EXPECT_TRUE(king->IsRuler());
+        ASSERT_FALSE(redmarsh.GetRulersByDate().empty());
+        EXPECT_EQ(redmarsh.GetRulersByDate().back().second, CDate("470.5.5"));
+        EXPECT_EQ(GetDiplomacy().GetRelations().size(), 2u) << round;
+        EXPECT_EQ(GetActiveWars().GetCount(), 0) << round;
+        ASSERT_EQ(GetPreviousWars().GetCount(), 1) << round;
+        EXPECT_EQ(GetPreviousWars().GetWars()[0]->GetName(), "The Marsh War");
+        EXPECT_FALSE(countries.GetCountry(Tag("NOR"))->IsAtWarWith(Tag("ALD")));
+    }
+}
+
 TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
 {
     LoadWorld();
@@ -125,22 +154,34 @@ TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
     m_log->lines.clear();
 
     // Before the dated block: the undated civilization.
-    EXPECT_EQ(ApplyProvinceHistory("history\\provinces", CDate("469.1.1")), 24);
+    CHistoryDatabase& history = GetHistoryDatabase();
+    history.Reset();
+    history.Load("history", "", MOD_MODE_NONE);
+    history.Execute(g_historyBeforeStart, g_historyYearTwo);
+    history.Execute(g_historyYearTwo, CDate("469.1.1"));
     EXPECT_EQ(Civilization(1), 36000);
     EXPECT_FALSE(GetMap()->GetProvince(10)->GetOwner().IsValid());
+    // Files that name no province are passed over without a word.
     const std::vector<std::string> errors = m_log->ErrorLines();
-    for (const char* expected : {"Province history file 'notes.txt' names no province\n",
-                                 "Province history file '99 - Nowhere.txt' names no province\n",
-                                 "Unknown country 'QQQ' in 10 - Jarnpeak.txt\n",
-                                 "Unknown culture 'nobody' in 10 - Jarnpeak.txt\n",
-                                 "Unknown province history key 'marble' in 10 - Jarnpeak.txt\n"})
+    for (const char* expected : {"Unknown countrytag for QQQ owner-change in Jarnpeak\n",
+                                 "Unknown Culture in ProvinceHistory ==>'nobody'<==  for Jarnpeak\n"})
         EXPECT_NE(std::find(errors.begin(), errors.end(), expected), errors.end()) << expected;
-    EXPECT_EQ(errors.size(), 5u);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) {
+                                return line.find("Unknown History Command ==>'marble'<==  for province: ") == 0;
+                            }),
+              1);
+    EXPECT_EQ(errors.size(), 3u);
 
-    // From the dated block's date on, its statements hold too.
-    EXPECT_EQ(ApplyProvinceHistory("history\\provinces", CDate("480.1.1")), 24);
+    // From the dated block's date on, its statements hold too; back before
+    // it they are undone.
+    history.Execute(CDate("469.1.1"), CDate("480.1.1"));
     EXPECT_EQ(Civilization(1), 43000);
     EXPECT_EQ(GetMap()->GetProvince(10)->GetOwner(), Tag("EAS"));
+    history.Execute(CDate("480.1.1"), CDate("469.1.1"));
+    EXPECT_EQ(Civilization(1), 36000);
+    EXPECT_FALSE(GetMap()->GetProvince(10)->GetOwner().IsValid());
+    history.Reset();
 }
 
 // The month's first step counts, for each real building, the provinces whose
