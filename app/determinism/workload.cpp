@@ -506,6 +506,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"civil war and barbarians", &SampleCivilWarAndBarbarians},
         {"effects", &SampleEffects},
         {"save and load", &SampleSaveAndLoad},
+        {"unit march", &SampleUnitMarch},
     };
     return steps;
 }

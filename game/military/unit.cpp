@@ -288,7 +288,8 @@ void CSubunit::OnReadEnd()
 
 int32_t CUnit::GetMaxPathLength()
 {
-    return static_cast<int32_t>(gamelink_detail::g_provinceTable.size());
+    // A step at least, while no world holds provinces.
+    return std::max<int32_t>(static_cast<int32_t>(gamelink_detail::g_provinceTable.size()), 1);
 }
 
 CUnit::~CUnit()
