@@ -83,12 +83,19 @@ void SampleUnitMarch(SWorkloadContext& context)
     SeedGlobalRandom();
     {
         CWorkloadGame game;
+        // Aldmoor holds the first five provinces and the first port.
+        const CCountryTag aldmoor = GetCountryDatabase().FindTag("ALD");
         int32_t port = 0;
         for (int32_t id = 1; id < map.GetSeaStart() && port == 0; ++id)
-            if (map.GetProvince(id)->GetPort() != nullptr && map.GetProvince(id)->IsOwnedBy(GetCountryDatabase().FindTag("ALD")))
+            if (map.GetProvince(id)->GetPort() != nullptr)
                 port = id;
         if (port == 0)
-            throw std::runtime_error("the sample world gives Aldmoor no port");
+            throw std::runtime_error("the sample world has no port");
+        for (const int32_t id : {1, 2, 3, 4, 5, port}) {
+            CProvince& province = *map.GetProvince(id);
+            province.SetOwner(aldmoor, game->GetDate(), false, false);
+            province.SetController(aldmoor, game->GetDate(), false);
+        }
         const int32_t sea = map.GetProvince(port)->GetPort()->GetSeaZone();
 
         CUnit& legion = Raise("ALD", false, 1, "hoplites", 3);
@@ -119,9 +126,13 @@ void SampleUnitMarch(SWorkloadContext& context)
                 Order(fleet, port, true);
                 Order(crowd, 3, true);
             }
+            if (day == 19 && !marines.AsArmy()->IsEmbarked())
+                throw std::runtime_error("the marines did not board their fleet");
             if (day % 40 == 0)
                 AddUnits(context.digest);
         }
+        if (legion.GetLocation() != 5 || marines.GetLocation() != port || marines.AsArmy()->IsEmbarked())
+            throw std::runtime_error("the sample armies did not reach their goals");
         WriteReadWriteCountriesAndProvinces(context, map);
     }
     CCombatManager::Destroy();
