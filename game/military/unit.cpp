@@ -296,12 +296,9 @@ CUnit::~CUnit()
 {
     if (IsSyncTraceEnabled())
         TARN_LOG(LOG_RANDOM) << "Deleting unit " << GetId().GetNumber() << " " << GetId().GetType() << "\n";
-    // A valid leader loses his post, without the rules of dismissal.
-    if (CCharacter* leader = m_leader.GetId().IsNull() ? nullptr : FindObjectById<CCharacter>(m_leader.GetId()))
-        if (leader->IsValid() && leader->GetJob().IsUnitJob()) {
-            leader->GetJob().GetTitle().Dismiss(leader->GetEmployerTag(), *leader, false);
-            leader->SetJob(nullptr);
-        }
+    // The leader's post ends with the game's deletion of the unit
+    // (CGameState::DeleteUnit); a post left behind names an id that finds
+    // nothing.
     for (CSubunit* subunit : m_earmarked)
         subunit->SetEarmarkedUnit(nullptr);
     m_earmarked.clear();

@@ -247,7 +247,7 @@ public:
     // province count of the map (the engine's bound when there is none).
     static int32_t GetMaxPathLength();
 
-    // Leaves its location's unit list; its leader loses his post.
+    // Leaves its location's unit list.
     ~CUnit() override;
 
     bool IsNavy() const { return m_navy; }
