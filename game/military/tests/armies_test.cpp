@@ -194,6 +194,18 @@ TEST_F(ArmiesTest, UpkeepWeighsTheLoyaltyOfTheSoldiers)
     CUnit& army = MakeUnit("ALD", false, 1, {"hoplites"});
     const int64_t cost = Country("ALD").GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, false).GetThousandths();
     EXPECT_EQ(army.GetMaintenance(), FixedFromThousandths(cost * 250 / 1000));
+    // Soldiers who follow a character cost from a quarter at full loyalty to
+    // one and a quarter at none.
+    auto general = std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 902));
+    general->SetCountryTag(Tag("ALD"));
+    First(army).SetPersonalLoyalty(general.get());
+    const std::vector<std::pair<int32_t, int32_t>> cases = {{100000, 250}, {0, 1250}, {50000, 750}};
+    for (const auto& [loyalty, factor] : cases) {
+        general->SetLoyalty(Fixed(loyalty));
+        ASSERT_EQ(general->GetEffectiveLoyalty(), Fixed(loyalty));
+        EXPECT_EQ(army.GetMaintenance(), FixedFromThousandths(cost * factor / 1000)) << loyalty;
+    }
+    First(army).ClearPersonalLoyalty();
 }
 
 TEST_F(ArmiesTest, AnArmyStarvesOnlyWhenTheArmiesThereOutweighTheSupplyLimit)
