@@ -20,6 +20,7 @@
 #include "engine/session/commandregistry.h"
 #include "game/character/charactercommands.h"
 #include "game/country/countrycommands.h"
+#include "game/military/unitcommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/gamescreens.h"
@@ -133,6 +134,7 @@ int CProgram::StartAndRun()
     m_application->Init();
     InstallCharacterCommandTypes();
     InstallCountryCommandTypes();
+    InstallUnitCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

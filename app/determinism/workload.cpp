@@ -508,6 +508,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"save and load", &SampleSaveAndLoad},
         {"world geometry", &WorldGeometry},
         {"history replay", &SampleHistoryReplay},
+        {"unit march", &SampleUnitMarch},
     };
     return steps;
 }

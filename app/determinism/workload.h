@@ -68,6 +68,8 @@ void SampleStartAndAnnexation(SWorkloadContext& context);
 void SampleRelationYear(SWorkloadContext& context);
 // A horde and a revolt on the sample world (disorderstep.cpp).
 void SampleDisorder(SWorkloadContext& context);
+// Armies and navies march, board, sail and land (unitmarchstep.cpp).
+void SampleUnitMarch(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

@@ -1000,6 +1000,8 @@ void CCharacter::SetJob(std::unique_ptr<CJob> job)
     m_job = job != nullptr && job->IsValid() ? std::move(job) : nullptr;
     if (HasJob() && !m_job->IsDiploJob())
         AddHistoryEntry(KEYWORD_GIVE_TITLE, m_job->GetTitle().GetKey(), GetToday());
+    if (HasJob())
+        m_job->Bind(*this);
 }
 
 const CCountryTag& CCharacter::GetEmployerTag() const

@@ -152,6 +152,14 @@ CUnit* CUnitJob::ResolveTarget()
     return m_unit.Resolve<CUnit>();
 }
 
+void CUnitJob::Bind(const CCharacter& holder)
+{
+    if (CUnit* unit = ResolveTarget()) {
+        m_navy = unit->IsNavy();
+        unit->BindLeader(CIdRef(holder.GetId(), holder.GetName()));
+    }
+}
+
 int32_t CUnitJob::GetTitleType() const
 {
     return m_navy ? TITLE_ADMIRAL : TITLE_GENERAL;

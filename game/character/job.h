@@ -57,6 +57,9 @@ public:
     virtual CFixedPoint GetMonthlyIncome() const { return CFixedPoint(); }
     // The keyword that names the job's block.
     virtual int32_t GetKeyword() const = 0;
+    // The post now held by the holder ties itself to what it is about: a
+    // unit post makes him the unit's leader. Nothing for other posts.
+    virtual void Bind(const CCharacter& /*holder*/) {}
     // The title type of the post's office title (ETitleType); 16 names none.
     virtual int32_t GetTitleType() const { return NO_TITLE_TYPE; }
     // The office title of the post; the null title where there is none.
@@ -143,6 +146,8 @@ public:
     bool IsNavy() const { return m_navy; }
     bool IsUnitJob() const override { return true; }
     int32_t GetKeyword() const override;
+    // The unit takes him as its leader and the post learns its kind.
+    void Bind(const CCharacter& holder) override;
     // 7 for an army, 8 for a navy.
     int32_t GetTitleType() const override;
     std::string GetKindKey() const override { return m_navy ? "job_navy" : "job_army"; }

@@ -522,8 +522,10 @@ void CCountry::Write(CScriptWriter& writer) const
     for (const int32_t category : SUBUNIT_TYPE_WRITE_ORDER)
         if (const CSubunitType* type = m_subunitTypes[static_cast<size_t>(category)])
             writer.WriteString(SUBUNIT_TYPE_KEYS[static_cast<size_t>(category)], type->GetName());
+    // An army aboard a navy is written inside the navy's block.
     for (const CUnit* unit : m_units)
-        writer.WriteObject(unit->IsNavy() ? KEYWORD_NAVY : KEYWORD_ARMY, *unit);
+        if (const CArmy* army = unit->AsArmy(); army == nullptr || !army->IsEmbarked())
+            writer.WriteObject(unit->IsNavy() ? KEYWORD_NAVY : KEYWORD_ARMY, *unit);
     const CCountryDatabase& database = GetCountryDatabase();
     for (const CCountryRelation& relation : m_relations) {
         const CCountry* other = database.GetCountry(relation.GetOther());
@@ -639,8 +641,15 @@ void CCountry::ReadUnit(CScriptReader& reader, bool navy)
     std::unique_ptr<CUnit> unit = navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>())
                                        : std::unique_ptr<CUnit>(std::make_unique<CArmy>());
     unit->SetOwner(m_tag);
-    if (ReadObjectBlock(reader, *unit))
-        AddUnit(std::move(unit));
+    if (!ReadObjectBlock(reader, *unit))
+        return;
+    // The armies aboard a navy are the country's units too.
+    std::vector<std::unique_ptr<CArmy>> aboard;
+    if (CNavy* fleet = unit->AsNavy())
+        aboard = fleet->TakeReadArmies();
+    AddUnit(std::move(unit));
+    for (std::unique_ptr<CArmy>& army : aboard)
+        AddUnit(std::move(army));
 }
 
 void CCountry::ReadSubunitType(CScriptReader& reader, int32_t category)

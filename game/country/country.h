@@ -43,6 +43,7 @@
 #include "game/definitions/ratedcountry.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/datedhistory.h"
+#include "game/military/unitlist.h"
 #include "game/state/messagehandler.h"
 
 #include <algorithm>
@@ -643,7 +644,7 @@ public:
     // Hands the unit back to the caller; null when the country does not hold it.
     std::unique_ptr<CUnit> RemoveUnit(const CUnit& unit);
     // Armies and navies in the order they joined.
-    const CList<CUnit*>& GetUnits() const { return m_units; }
+    const CUnitList& GetUnits() const { return m_units; }
     // Subunits of the category over every unit.
     CFixedPoint CountUnitsOfCategory(int32_t category) const;
     CFixedPoint GetNavySize() const;
@@ -1315,7 +1316,7 @@ private:
     CFixedPoint m_blockadeShare;
     std::vector<const CIdea*> m_ideas;
     std::vector<const CDecision*> m_laws;
-    CList<CUnit*> m_units;
+    CUnitList m_units;
     std::array<const CSubunitType*, 7> m_subunitTypes{};
     std::vector<std::string> m_regimentNames;
     CTextVariables m_textVariables;

@@ -384,7 +384,7 @@ void CCountry::RaiseStartingFleet()
             AddUnit(std::move(made));
             navy->SetLocation(port);
         }
-        auto vessel = std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
+        auto vessel = std::make_unique<CShip>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
         vessel->SetName(GenerateRegimentName(*trireme, *capital, false));
         vessel->SetType(trireme);
         vessel->SetHome(capital->GetId());

@@ -166,8 +166,11 @@ void UpdateUnit(CCountry& country, CUnit& unit, CCountry* opponent)
         }
         if (count > 0) {
             CUnit& raised = RaiseUnitBeside(*opponent, unit);
-            for (const CSubunit* defector : defectors)
-                raised.AddSubunit(unit.RemoveSubunit(*defector));
+            // The soldiers go over with the character they follow.
+            for (const CSubunit* defector : defectors) {
+                CCharacter* follows = defector->GetLoyalCharacter();
+                raised.AddSubunit(unit.RemoveSubunit(*defector)).SetPersonalLoyalty(follows);
+            }
         }
     }
     if (unit.GetSubunitCount() == 0 && IsAIControlled(country.GetTag()))
@@ -249,6 +252,9 @@ void CCountry::DailyUpdate()
             auto* next = node->GetNext();
             if (!node->IsRemoved())
                 UpdateUnit(*this, *node->GetValue(), opponent);
+            // The unit's own day: movement, arrival and its daily checks.
+            if (!node->IsRemoved())
+                node->GetValue()->DailyUpdate();
             node = next;
         }
     }

@@ -21,6 +21,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/revolts.h"
+#include "game/military/unit.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -201,6 +202,18 @@ void CCountry::MonthlyUpdate()
     if (m_technology.InventionsChanged()) {
         ReapplyTechnology();
         m_technology.ClearInventionsChanged();
+    }
+
+    // The units' months: attrition, reinforcement, morale and months at
+    // sea. A unit may leave the list on its turn: the walk only marks it.
+    {
+        CListWalk walk(m_units);
+        for (auto* node = m_units.GetHead(); node != nullptr;) {
+            auto* next = node->GetNext();
+            if (!node->IsRemoved())
+                node->GetValue()->MonthlyUpdate();
+            node = next;
+        }
     }
 
     // The revolts: a roll for each controlled province, and the break-up of

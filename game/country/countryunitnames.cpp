@@ -108,7 +108,7 @@ std::string CCountry::GenerateRegimentName(const CSubunitType& type, const CProv
 
 std::unique_ptr<CSubunit> CCountry::CreateSubunit(const CProvince& home, const CSubunitType& type, bool mercenary)
 {
-    auto subunit = std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
+    auto subunit = MakeSubunit(type, CId(CSubunit::ID_TYPE, static_cast<uint32_t>(TakeSubunitNumber())));
     subunit->SetName(GenerateRegimentName(type, home, false));
     subunit->SetType(&type);
     subunit->SetHome(home.GetId());

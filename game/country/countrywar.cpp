@@ -211,7 +211,7 @@ void CCountry::OnWarStatusChanged()
         if (const CProvince* province = FindProvince(id))
             for (CUnit* unit : province->GetUnits())
                 if (unit->GetCountryTag() == m_tag && !CanEnterProvince(*province))
-                    unit->SetTrespassing(true);
+                    unit->SetExpelled(true);
 }
 
 bool CCountry::CanColonize(const CProvince& province, bool skipLocalChecks) const

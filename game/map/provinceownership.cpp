@@ -148,7 +148,7 @@ void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool re
     for (CUnit* unit : m_units) {
         const CCountry* country = PeekCountry(unit->GetCountryTag());
         if (country != nullptr && !country->CanEnterProvince(*this))
-            unit->SetTrespassing(true);
+            unit->SetExpelled(true);
     }
     // Regiments and ships in training are lost; the rest is built on for
     // the new owner.

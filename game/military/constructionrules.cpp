@@ -124,7 +124,7 @@ void CConstructionRules::CompleteMilitary(CMilitaryConstruction& item)
     unit.SetLocation(province->GetId());
     unit.SetName(country->GenerateUnitName(navy));
 
-    auto regiment = std::make_unique<CSubunit>(item.GetRegimentId());
+    auto regiment = MakeSubunit(*type, item.GetRegimentId());
     regiment->SetName(country->GenerateRegimentName(*type, *province, item.IsMercenary()));
     regiment->SetType(type);
     regiment->SetHome(province->GetId());

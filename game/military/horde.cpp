@@ -126,7 +126,7 @@ CUnit* CreateHordeArmy(CProvince& province, const std::string& name, CFixedPoint
                                 << " for its army in " << province.GetName() << std::endl;
             continue;
         }
-        auto regiment = std::make_unique<CSubunit>(TakeHordeId());
+        auto regiment = std::make_unique<CRegiment>(TakeHordeId());
         regiment->SetName(country->GenerateRegimentName(*type, province, true));
         regiment->SetType(type);
         regiment->SetHome(province.GetId());
@@ -148,7 +148,7 @@ CHorde::CHorde(CProvince& province, const CCountryTag& tag, CFixedPoint sizeFact
     CreateGeneral();
     if (CUnit* army = CreateHordeArmy(province, tag.GetName(), sizeFactor, true)) {
         m_army = CIdRef(army->GetId(), army->GetName());
-        army->SetLeader(m_general);
+        army->BindLeader(m_general);
         m_strength = army->GetTotalStrength();
         CCombatManager::GetInstance().UnitArrived(*army, province);
     }
@@ -176,7 +176,7 @@ void CHorde::CreateGeneral()
         general.SetCulture(&province->GetCulture());
     m_general = CIdRef(general.GetId(), general.GetName());
     if (CUnit* army = GetArmy())
-        army->SetLeader(m_general);
+        army->BindLeader(m_general);
 }
 
 CUnit* CHorde::GetArmy()

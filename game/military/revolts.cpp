@@ -177,7 +177,7 @@ void CRevolts::SpawnRebels(CProvince& province, int32_t size)
             type = cavalry;
         else if (archers != nullptr && Random(TAG_REBEL_TYPE) % 10 < 2)
             type = archers;
-        auto regiment = std::make_unique<CSubunit>(TakeRebelId());
+        auto regiment = std::make_unique<CRegiment>(TakeRebelId());
         regiment->SetName(rebels->GenerateRegimentName(*type, province, true));
         regiment->SetType(type);
         regiment->SetHome(province.GetId());

@@ -1,15 +1,21 @@
 // A regiment or ship type, read from its unit file "units\<name>.txt" of the
-// common folder when a technology level enables it. So far the part that the
-// technology rules read: its name, its number, its category and its
-// technology group. Efficiencies, manoeuvre, texts and the database's
-// lookups for saves come with the units subsystem.
+// common folder when a technology level enables it: its name, its number,
+// its category, its technology group, its efficiency against each category
+// (1.000 is neutral) and its manoeuvre, the reach along the battle line.
 //
 //     type = heavy_infantry
 //     technology_group = western
+//     militia = 1.2  heavy_infantry = 1.0  cavalry = 0.8  horse_archers = 0.9
+//     warelephant = 0.7  archers = 1.1  trireme = 0
+//     maneuver = 1
+//
+// The null type "---" (GetNullSubunitType) stands for a type a save names
+// that the game does not know; it is no member of the database.
 //
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/fixedpoint.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/persistent.h"
@@ -18,6 +24,7 @@
 #include "game/definitions/technologygroup.h"
 #include "game/military/subunitcategory.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -32,6 +39,15 @@ public:
     }
 
     const std::string& GetName() const { return m_name; }
+    // False only for the null type.
+    virtual bool IsValid() const { return true; }
+    // The efficiency against the category (0 to 6); 0 outside them.
+    CFixedPoint GetEfficiency(int32_t category) const
+    {
+        return category >= 0 && category < SUBUNIT_CATEGORY_COUNT ? m_efficiency[static_cast<size_t>(category)]
+                                                                  : CFixedPoint();
+    }
+    int32_t GetManeuver() const { return m_maneuver; }
     // 1 for the first type the technology files enable, then counting on.
     int32_t GetIndex() const { return m_index; }
     // ESubunitCategory: TRIREME builds navies, every other one armies.
@@ -42,10 +58,18 @@ public:
     // "MILITIA" ... "TRIREME".
     const char* GetCategoryKey() const { return GetSubunitCategoryKey(m_category); }
 
-    // "type" and "technology_group"; other keys belong to the units
-    // subsystem and are passed over.
+    // "type", "technology_group", the seven efficiencies by the category's
+    // word and "maneuver"; other keys are passed over.
     void HandleToken(CScriptReader& reader, int32_t keyId) override
     {
+        if (const int32_t against = EfficiencyIndexOf(keyId); against >= 0) {
+            reader.ReadFixedPoint(m_efficiency[static_cast<size_t>(against)]);
+            return;
+        }
+        if (keyId == KEYWORD_MANEUVER) {
+            reader.ReadInt(m_maneuver);
+            return;
+        }
         if (keyId == KEYWORD_TYPE) {
             m_category = CategoryOf(reader.GetValue().GetId());
             return;
@@ -63,6 +87,20 @@ public:
     }
 
 private:
+    // The category whose efficiency a key gives; -1 for other keys.
+    static int32_t EfficiencyIndexOf(int32_t keyId)
+    {
+        switch (keyId) {
+        case KEYWORD_MILITIA: return SUBUNIT_MILITIA;
+        case KEYWORD_HEAVY_INFANTRY: return SUBUNIT_HEAVY_INFANTRY;
+        case KEYWORD_CAVALRY: return SUBUNIT_CAVALRY;
+        case KEYWORD_HORSE_ARCHERS: return SUBUNIT_HORSE_ARCHERS;
+        case KEYWORD_WARELEPHANT: return SUBUNIT_WARELEPHANTS;
+        case KEYWORD_ARCHERS: return SUBUNIT_ARCHERS;
+        case KEYWORD_TRIREME: return SUBUNIT_TRIREME;
+        default: return -1;
+        }
+    }
     // The category a "type" word names; every word that names no land
     // category gives TRIREME.
     static int32_t CategoryOf(int32_t wordId)
@@ -82,4 +120,21 @@ private:
     int32_t m_index;
     int32_t m_category = SUBUNIT_MILITIA;
     const CTechnologyGroup* m_technologyGroup;
+    std::array<CFixedPoint, SUBUNIT_CATEGORY_COUNT> m_efficiency{};
+    int32_t m_maneuver = 0;
 };
+
+// The type "---" of index 0 with every value at its default; not valid.
+class CNullSubunitType final : public CSubunitType
+{
+public:
+    CNullSubunitType() : CSubunitType("---", 0) {}
+    bool IsValid() const override { return false; }
+};
+
+// Made on first use; lives for the whole run.
+inline const CSubunitType& GetNullSubunitType()
+{
+    static const CNullSubunitType type;
+    return type;
+}

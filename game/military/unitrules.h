@@ -13,16 +13,49 @@
 #include <vector>
 
 class CProvince;
+class CSubunit;
 class CUnit;
+struct CAdjacency;
+
+// What the units order of themselves (a navy leaving a port it may not use,
+// an empty navy or a broken mercenary regiment disbanded): posted as the
+// commands "move_order", "disband_unit" and "disband_regiment", so that
+// every machine carries them out in command order. The session side of the
+// game installs it; without one the units order nothing.
+class IUnitOrders
+{
+public:
+    IUnitOrders() = default;
+    virtual ~IUnitOrders() = default;
+
+    IUnitOrders(const IUnitOrders&) = delete;
+    IUnitOrders& operator=(const IUnitOrders&) = delete;
+
+    // This machine holds the game's authority (the host): the orders of
+    // computer-played units are given here only.
+    virtual bool IsMaster() const = 0;
+    // The unit's path is replaced by one to the province.
+    virtual void PostMoveOrder(const CUnit& unit, const CProvince& target) = 0;
+    virtual void PostDisbandUnit(const CUnit& unit) = 0;
+    virtual void PostDisbandRegiment(const CSubunit& subunit) = 0;
+};
+void SetUnitOrders(IUnitOrders* orders);
+IUnitOrders* GetUnitOrders();
+
+// A sea zone with land on some border.
+bool IsCoastalSea(const CProvince& province);
+// A crossing over the sea whose strait holds a navy with ships of a country
+// at war with the unit's, neither retreating nor in battle.
+bool IsCrossingBlocked(const CUnit& unit, const CAdjacency& adjacency);
 
 // The units of every country that stand in the province, by country index,
 // each country's in the order it lists them.
 std::vector<CUnit*> FindUnitsIn(int32_t provinceId);
 
-// The day's march of every unit with orders, by country index and each
-// country's unit order: it enters the next province of its path at once,
-// and the combat manager is told it arrived. The movement code (speed,
-// progress over the pixel path, attrition on the way) will take its place.
+// A quick march for the horde and disorder checks: every unit with orders,
+// by country index and each country's unit order, enters the next province
+// of its path at once, and the combat manager is told it arrived. The
+// game's own movement is the units' day (CUnit::DailyUpdate).
 void MarchAllUnits();
 
 // The game's unit deletion (CGameState::DeleteUnit, DeleteUnitNext and

@@ -80,26 +80,24 @@ void CGameState::DeleteUnit(CUnit* unit)
         TARN_LOG(LOG_RANDOM) << "Deleting unit " << id.GetNumber() << " " << id.GetType() << "\n";
 
     // The selection first: the armies aboard, then the unit.
-    for (CUnit* army : unit->GetCargo())
-        Deselect(*army);
+    CNavy* navy = unit->AsNavy();
+    if (navy != nullptr)
+        for (CArmy* army : navy->GetCarriedArmies())
+            Deselect(*army);
     Deselect(*unit);
 
     // Its siege (battles keep no sides of units yet).
     if (CSiegeCombat* siege = unit->GetSiege())
         siege->RemoveBesiegingUnit(id);
 
-    // An army aboard a navy is not in its country's list.
-    CUnit* transport = unit->GetTransport();
+    CCountry* owner = unit->GetOwner().GetCountry();
+    if (owner == nullptr || !owner->GetUnits().Contains(unit))
+        LogMisplacedUnit(*unit);
+    // A unit listed by another country leaves that list too, so that
+    // nothing points at it once it is gone.
     std::unique_ptr<CUnit> held;
-    if (transport == nullptr) {
-        CCountry* owner = unit->GetOwner().GetCountry();
-        if (owner == nullptr || !owner->GetUnits().Contains(unit))
-            LogMisplacedUnit(*unit);
-        // A unit listed by another country leaves that list too, so that
-        // nothing points at it once it is gone.
-        if (CCountry* holder = FindHolder(*unit))
-            held = holder->RemoveUnit(*unit);
-    }
+    if (CCountry* holder = FindHolder(*unit))
+        held = holder->RemoveUnit(*unit);
     unit->SetLocation(0);
 
     // Its commander loses his post and its title.
@@ -111,10 +109,10 @@ void CGameState::DeleteUnit(CUnit* unit)
 
     // Off its navy; a navy's armies go down with it, one at a time from the
     // first, as each deletion takes its army off the list.
-    if (transport != nullptr)
-        held = transport->Unload(*unit);
-    while (unit->GetCargoCount() > 0)
-        DeleteUnit(unit->GetCargo().front());
+    if (CArmy* army = unit->AsArmy(); army != nullptr && army->GetTransport() != nullptr)
+        army->GetTransport()->RemoveCarriedArmy(*army);
+    while (navy != nullptr && navy->HasCarriedArmies())
+        DeleteUnit(navy->GetCarriedArmies().front());
 
     // The battles of the map keep no sides of units yet, and the computer
     // players no agents: nothing else points at the unit.

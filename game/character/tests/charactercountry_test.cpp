@@ -144,7 +144,7 @@ TEST_F(CharacterModifiersTest, ARepublicsOfficeSeekerRivalOfTheRulerWithLoyalCoh
     seeker.AddRival(ruler, m_link.date);
     std::vector<std::unique_ptr<CSubunit>> cohorts;
     for (int32_t i = 0; i < 3; ++i) {
-        cohorts.push_back(std::make_unique<CSubunit>());
+        cohorts.push_back(std::make_unique<CRegiment>());
         cohorts.back()->SetPersonalLoyalty(&seeker);
     }
     seeker.SetCharisma(7);

@@ -57,7 +57,7 @@ protected:
     {
         std::vector<std::unique_ptr<CSubunit>> troops;
         for (int32_t i = 0; i < count; ++i) {
-            troops.push_back(std::make_unique<CSubunit>());
+            troops.push_back(std::make_unique<CRegiment>());
             troops.back()->SetPersonalLoyalty(&leader);
         }
         return troops;

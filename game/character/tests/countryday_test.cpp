@@ -253,9 +253,9 @@ TEST_F(CountryDayTest, AUnitGoingOverToTheCivilWarOpponentTakesItsLeaderAlong)
     CCharacter& claimant = Member(86, "EAS", false, 45);
     CCharacter& general = Member(87, "ALD", false, 45, "juni");
     auto army = std::make_unique<CArmy>(CId());
-    army->SetLeader(MakeCharacterRef(general));
+    army->BindLeader(MakeCharacterRef(general));
     for (int32_t i = 0; i < 2; ++i) {
-        auto regiment = std::make_unique<CSubunit>(CId());
+        auto regiment = std::make_unique<CRegiment>(CId());
         regiment->SetPersonalLoyalty(&claimant);
         army->AddSubunit(std::move(regiment));
     }

@@ -65,7 +65,7 @@ TEST_F(CourtAnnexationTest, DestroyedCountriesLeaveTheirCharactersAliveAndTheirU
     std::vector<CId> units;
     for (uint32_t number = 1; number <= 2; ++number) {
         auto army = std::make_unique<CArmy>(CId(CSubunit::ID_TYPE, 100 + number));
-        army->AddSubunit(std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, 200 + number)));
+        army->AddSubunit(std::make_unique<CRegiment>(CId(CSubunit::ID_TYPE, 200 + number)));
         units.push_back(army->GetId());
         units.push_back(army->GetSubunits().front()->GetId());
         Country("RED").AddUnit(std::move(army));

@@ -137,7 +137,7 @@ TEST_F(CountryDayTest, AHordeHoldingTheCapitalTakesTheCountryOver)
     auto raised = std::make_unique<CArmy>(CId(45, 7001));
     raised->SetOwner(Tag("BAR"));
     for (int32_t i = 0; i < 2; ++i)
-        raised->AddSubunit(std::make_unique<CSubunit>(CId())).SetType(&Type("levy_spearmen"));
+        raised->AddSubunit(std::make_unique<CRegiment>(CId())).SetType(&Type("levy_spearmen"));
     CUnit* army = raised.get();
     Country("BAR").AddUnit(std::move(raised));
     army->SetLocation(7);
@@ -276,7 +276,7 @@ protected:
         CUnit& army = MakeUnit("ALD", false, 2, {});
         army.SetName("Legion");
         for (CCharacter* character : loyalties) {
-            auto regiment = std::make_unique<CSubunit>(CId());
+            auto regiment = std::make_unique<CRegiment>(CId());
             regiment->SetType(&Type("levy_spearmen"));
             regiment->SetPersonalLoyalty(character);
             army.AddSubunit(std::move(regiment));
@@ -380,16 +380,17 @@ TEST_F(LoyaltyTest, NoRegimentMovesInBattleOrWhenTheOpponentHoldsNothing)
     CUnit& idle = Army({m_rebel, m_rebel, m_foreigner});
     Country("ALD").DailyUpdate();
     EXPECT_EQ(idle.GetOwner(), Tag("ALD"));
-    // Without a civil war loyalties stay as they are.
-    EXPECT_THAT(Loyalties(idle), ElementsAre(4u, 4u, 3u));
+    // Without a civil war no regiment goes over; the unit's own day then
+    // ends the loyalties to characters who serve other countries.
+    EXPECT_THAT(Loyalties(idle), ElementsAre(0u, 0u, 0u));
     EXPECT_TRUE(Country("RED").GetUnits().IsEmpty());
 }
 TEST_F(LoyaltyTest, ALoyaltyIsSavedWhileItNamesACharacter)
 {
     for (const bool binary : {false, true}) {
-        CSubunit loyal;
+        CRegiment loyal;
         loyal.SetPersonalLoyalty(m_rebel);
-        CSubunit copy;
+        CRegiment copy;
         const auto [first, second] = countrytest::WriteReadWrite(loyal, copy, binary);
         EXPECT_EQ(first, second);
         ASSERT_TRUE(copy.HasPersonalLoyalty());
@@ -401,12 +402,12 @@ TEST_F(LoyaltyTest, ALoyaltyIsSavedWhileItNamesACharacter)
         }
 
         // A loyalty to nobody who exists is dropped as it is read.
-        CSubunit forsaken;
+        CRegiment forsaken;
         scripttest::ReadText(forsaken, "name = \"Gone\" loyalty = { id = 77 type = 44 }");
         EXPECT_EQ(forsaken.GetName(), "Gone");
         EXPECT_FALSE(forsaken.HasPersonalLoyalty());
         forsaken.SetName(std::string());
-        EXPECT_EQ(countrytest::Written(forsaken, binary), countrytest::Written(CSubunit(), binary));
+        EXPECT_EQ(countrytest::Written(forsaken, binary), countrytest::Written(CRegiment(), binary));
     }
     EXPECT_TRUE(m_rebel->GetLoyalSubunits().empty());
 }
@@ -415,8 +416,8 @@ TEST_F(LoyaltyTest, ALoyaltyIsSavedWhileItNamesACharacter)
 // goes leaves his list, and one whose man goes follows nobody.
 TEST_F(LoyaltyTest, ASubunitAndItsCharacterLetGoOfEachOther)
 {
-    auto first = std::make_unique<CSubunit>();
-    auto second = std::make_unique<CSubunit>();
+    auto first = std::make_unique<CRegiment>();
+    auto second = std::make_unique<CRegiment>();
     first->SetPersonalLoyalty(m_rebel);
     second->SetPersonalLoyalty(m_rebel);
     second->SetPersonalLoyalty(m_officer);

@@ -109,7 +109,11 @@ protected:
             unit = std::make_unique<CArmy>(CId());
         for (const char* name : types) {
             const bool mercenary = name[0] == '+';
-            auto subunit = std::make_unique<CSubunit>(CId());
+            std::unique_ptr<CSubunit> subunit;
+            if (navy)
+                subunit = std::make_unique<CShip>(CId());
+            else
+                subunit = std::make_unique<CRegiment>(CId());
             subunit->SetType(&Type(mercenary ? name + 1 : name));
             subunit->SetMercenary(mercenary);
             unit->AddSubunit(std::move(subunit));

@@ -183,7 +183,7 @@ void Muster(CArmy& army, const CCountryTag& tag, int32_t regiments)
 {
     army.SetOwner(tag);
     for (int32_t i = 0; i < regiments; ++i)
-        army.AddSubunit(std::make_unique<CSubunit>());
+        army.AddSubunit(std::make_unique<CRegiment>());
 }
 
 TEST_F(TerritoryTest, AFrontlineFacesAnEnemyHeldProvinceOrEnemyRegiments)
@@ -218,8 +218,8 @@ TEST_F(TerritoryTest, UnitsThatMayNoLongerStayAreSentAwayByANewOwnerOrAChangeOfW
     Province(2).AddUnit(guest);
     Province(2).AddUnit(rebels);
     Province(2).ChangeOwner(Tag("EAS"), CDate(), false, true);
-    EXPECT_TRUE(guest.IsTrespassing());   // its access was Aldmoor's
-    EXPECT_FALSE(rebels.IsTrespassing()); // rebels go where they like
+    EXPECT_TRUE(guest.IsExpelled());   // its access was Aldmoor's
+    EXPECT_FALSE(rebels.IsExpelled()); // rebels go where they like
     Province(2).RemoveUnit(guest);
     Province(2).RemoveUnit(rebels);
 
@@ -228,10 +228,10 @@ TEST_F(TerritoryTest, UnitsThatMayNoLongerStayAreSentAwayByANewOwnerOrAChangeOfW
     Muster(visitor, Tag("NOR"), 2);
     Province(3).AddUnit(visitor);
     Country("NOR").OnWarStatusChanged();
-    EXPECT_FALSE(visitor.IsTrespassing());
+    EXPECT_FALSE(visitor.IsExpelled());
     Country("NOR").GetRelation(Tag("ALD")).SetMilitaryAccess(false);
     Country("NOR").OnWarStatusChanged();
-    EXPECT_TRUE(visitor.IsTrespassing());
+    EXPECT_TRUE(visitor.IsExpelled());
     Province(3).RemoveUnit(visitor);
 }
 } // namespace

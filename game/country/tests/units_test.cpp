@@ -69,8 +69,8 @@ TEST_F(UnitsTest, AUnitStandsInItsLocationsListWhereItsFleetBlockadesEnemyPorts)
     port.UpdateBlockade();
     EXPECT_FALSE(port.IsBlockaded());
     rebels.SetInCombat(false);
-    rebels.SetTrespassing(true);
-    EXPECT_FALSE(rebels.IsTrespassing()); // only a normal country's units are marked
+    rebels.SetExpelled(true);
+    EXPECT_FALSE(rebels.IsExpelled()); // only a normal country's units are marked
     port.UpdateBlockade();
     EXPECT_TRUE(port.IsBlockaded());
     // A unit destroyed leaves the list, and the port is free again.
@@ -106,7 +106,7 @@ TEST_F(UnitsTest, UnitsUnitTypesAndIdeasReadBackFromTheSaveBlock)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("government=oligarchic_republic\nfree_markets=yes\n"), std::string::npos);
-    EXPECT_NE(text.find("name=\"1st Legion\"\nlocation=1\nretreat=yes\nregiment={\n"), std::string::npos);
+    EXPECT_NE(text.find("name=\"1st Legion\"\nmovement_progress=0.000\nlocation=1\nretreat=yes\nregiment={\n"), std::string::npos);
     EXPECT_NE(text.find("mercenary=yes\n}\nregion=\"Latium\"\n}\nnavy={\n"), std::string::npos);
 
     for (const bool binary : {false, true}) {
@@ -149,7 +149,9 @@ TEST_F(UnitsTest, AUnitBlockNamingNoProvinceOrUnknownTypesIsKeptWithoutThem)
     const CUnit& lost = *country.GetUnits().GetHead()->GetValue();
     EXPECT_EQ(lost.GetLocation(), 0);
     ASSERT_EQ(lost.GetSubunitCount(), 1);
-    EXPECT_EQ(lost.GetSubunits().front()->GetType(), nullptr);
+    // The type the game does not know reads as the null type.
+    EXPECT_EQ(lost.GetSubunits().front()->GetType(), &GetNullSubunitType());
+    EXPECT_FALSE(lost.GetSubunits().front()->GetType()->IsValid());
     EXPECT_EQ(ErrorLines().size(), 2u);
 }
 
@@ -255,9 +257,11 @@ TEST_F(UnitsTest, UnitsMergeOnlyWhenAlikeAndFree)
     second.SetLocation(2);
     EXPECT_FALSE(country.CanMergeUnits({&first, &second}));
     second.SetLocation(1);
-    second.SetMoving(true);
+    CList<int32_t> away;
+    away.PushBack(2);
+    second.AddMovement(away);
     EXPECT_FALSE(country.CanMergeUnits({&first, &second}));
-    second.SetMoving(false);
+    second.ClearMovement();
     first.SetInCombat(true);
     EXPECT_FALSE(country.CanMergeUnits({&first, &second}));
     EXPECT_FALSE(country.AreUnitsFree({&first, &second}));
@@ -268,7 +272,7 @@ TEST_F(UnitsTest, UnitsMergeOnlyWhenAlikeAndFree)
     first.SetInCombat(false);
     EXPECT_TRUE(country.CanTransferSubunit(*second.GetSubunits()[0], first));
     EXPECT_FALSE(country.CanTransferSubunit(*second.GetSubunits()[0], fleet));
-    CSubunit loose{CId()};
+    CRegiment loose{CId()};
     loose.SetType(&Type("hoplites"));
     EXPECT_TRUE(country.CanTransferSubunit(loose, first));
 }

@@ -143,7 +143,11 @@ TEST_F(FiguresTest, AChangeOfKindMovesTheFigureAndSetsItsAnimation)
     // The standing figures close up.
     EXPECT_THAT(Slots(0), testing::ElementsAre(&first, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
 
-    first.SetMoving(true);
+    {
+        CList<int32_t> step;
+        step.PushBack(first.GetLocation());
+        first.AddMovement(step);
+    }
     Place().UpdateUnitFigure(first);
     EXPECT_EQ(Place().GetUnitKind(first), 1);
     EXPECT_EQ(m_figures[0].state, 1);
@@ -158,10 +162,14 @@ TEST_F(FiguresTest, AnEighthUnitOfAKindGetsNoPlace)
     EXPECT_THAT(m_graphics.destroyed, testing::ElementsAre(&m_figures[7]));
     // A moving unit with a figure that stops in the full kind loses it.
     CUnit& mover = Add(false, kLand);
-    mover.SetMoving(true);
+    {
+        CList<int32_t> step;
+        step.PushBack(mover.GetLocation());
+        mover.AddMovement(step);
+    }
     Place().OnUnitEntered(mover);
     Place().SetUnitFigure(mover, m_figures.emplace_back());
-    mover.SetMoving(false);
+    mover.ClearMovement();
     Place().UpdateUnitFigure(mover);
     EXPECT_EQ(Place().GetUnitKind(mover), 0);
     EXPECT_THAT(m_graphics.destroyed, testing::ElementsAre(&m_figures[7], &m_figures[8]));

@@ -38,7 +38,7 @@ protected:
     {
         CUnit& army = MakeUnit(letters, false, location, {"hoplites"});
         for (int32_t i = 1; i < count; ++i)
-            army.AddSubunit(std::make_unique<CSubunit>(CId())).SetType(&Type("hoplites"));
+            army.AddSubunit(std::make_unique<CRegiment>(CId())).SetType(&Type("hoplites"));
     }
     // An army or fleet of the country with that many full regiments,
     // standing in the province but listed by no country.
@@ -51,7 +51,7 @@ protected:
             unit = std::make_unique<CArmy>();
         unit->SetOwner(Tag(letters));
         for (int32_t i = 0; i < regiments; ++i)
-            unit->AddSubunit(std::make_unique<CSubunit>());
+            unit->AddSubunit(std::make_unique<CRegiment>());
         unit->SetLocation(id);
         m_standing.push_back(std::move(unit));
     }

@@ -242,8 +242,8 @@ TEST_F(HordeTest, AnArmyThatIsNoLongerBarbarianEndsTheHordeAndTheBestLeaderThere
     CCharacter able(CId(CCharacter::ID_TYPE, 9002));
     weak.SetMartial(3);
     able.SetMartial(7);
-    first.SetLeader(CIdRef(weak.GetId(), "weak"));
-    second.SetLeader(CIdRef(able.GetId(), "able"));
+    first.BindLeader(CIdRef(weak.GetId(), "weak"));
+    second.BindLeader(CIdRef(able.GetId(), "able"));
     // The barbarians' army passes to Northreach: the horde lets it go. Its
     // general, now of an army standing there too, is the least able.
     horde.GetGeneral()->SetMartial(0);

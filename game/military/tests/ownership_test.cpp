@@ -321,9 +321,9 @@ TEST_F(ConquestTest, TheCapturersArmyLeadersAreRewardedForWhatTheyTake)
     CCharacter general(CId(CCharacter::ID_TYPE, 9001));
     CCharacter admiral(CId(CCharacter::ID_TYPE, 9002));
     CCharacter stranger(CId(CCharacter::ID_TYPE, 9003));
-    MakeUnit("ALD", false, 6, {"hoplites"}).SetLeader(CIdRef(general.GetId(), "general"));
-    MakeUnit("ALD", true, 6, {"triremes"}).SetLeader(CIdRef(admiral.GetId(), "admiral"));
-    MakeUnit("NOR", false, 6, {"hoplites"}).SetLeader(CIdRef(stranger.GetId(), "stranger"));
+    MakeUnit("ALD", false, 6, {"hoplites"}).BindLeader(CIdRef(general.GetId(), "general"));
+    MakeUnit("ALD", true, 6, {"triremes"}).BindLeader(CIdRef(admiral.GetId(), "admiral"));
+    MakeUnit("NOR", false, 6, {"hoplites"}).BindLeader(CIdRef(stranger.GetId(), "stranger"));
     // An army without a leader changes nothing.
     MakeUnit("ALD", false, 6, {"hoplites"});
 

@@ -49,7 +49,7 @@ protected:
         auto army = std::make_unique<CArmy>(id);
         army->SetOwner(Tag("BAR"));
         for (int32_t i = 0; i < regiments; ++i)
-            army->AddSubunit(std::make_unique<CSubunit>(CId())).SetType(&Type("levy_spearmen"));
+            army->AddSubunit(std::make_unique<CRegiment>(CId())).SetType(&Type("levy_spearmen"));
         Country("BAR").AddUnit(std::move(army));
         auto horde = std::make_unique<CHorde>();
         scripttest::ReadText(*horde, "country = \"BAR\"\nculture = samnite\ncivilization_value = " +

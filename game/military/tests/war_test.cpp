@@ -104,7 +104,7 @@ TEST_F(WarTest, NavalSuperiorityWeighsTheEnemiesShipsAgainstItsOwn)
     auto fleet = [&](const char* country, int32_t ships) {
         auto navy = std::make_unique<CNavy>(CId());
         for (int32_t i = 0; i < ships; ++i) {
-            auto ship = std::make_unique<CSubunit>(CId());
+            auto ship = std::make_unique<CShip>(CId());
             ship->SetType(trireme);
             navy->AddSubunit(std::move(ship));
         }

@@ -158,7 +158,7 @@ TEST_F(MilitaryTriggersTest, AUnitWithoutACommanderOfTheSize)
     Disband("ALD");
     CUnit& led = MakeUnitOfSize(false, "ALD", 1, 6);
     CCharacter& general = MakeCharacter("ALD");
-    led.SetLeader(CIdRef(general.GetId(), general.GetName()));
+    led.BindLeader(CIdRef(general.GetId(), general.GetName()));
     const CScope scope = ScopeOf("ALD");
     EXPECT_FALSE(Holds("has_unassigned_unit = 0", scope));
 
@@ -175,7 +175,7 @@ TEST_F(MilitaryTriggersTest, AUnitWithoutACommanderOfTheSize)
 
     // The regional army's own leader does not command it.
     Country("ALD").SetGovernor(CId(), "aldmoor_region", false);
-    regional.SetLeader(CIdRef(general.GetId(), general.GetName()));
+    regional.BindLeader(CIdRef(general.GetId(), general.GetName()));
     EXPECT_TRUE(Holds("has_unassigned_unit = 1", scope));
     // The line is the same under a "not".
     EXPECT_EQ(Line("has_unassigned_unit = 2", scope, true), GetTriggerText("HAS_LEADERLESS") + "2\n");

@@ -222,7 +222,7 @@ TEST_F(PopulationTriggersTest, TheUnitConditionsAskWhatSomeUnitThereDoesWhatever
     const auto siege = std::make_shared<CSiegeCombat>(QUIET);
     first.SetSiege(siege);
     // A leader reference that names no character leads nobody.
-    first.SetLeader(CIdRef(CId(CCharacter::ID_TYPE, FIRST_NUMBER + 500), "ghost"));
+    first.BindLeader(CIdRef(CId(CCharacter::ID_TYPE, FIRST_NUMBER + 500), "ghost"));
     EXPECT_TRUE(Holds("unit_in_battle = yes", scope));
     EXPECT_TRUE(Holds("unit_in_battle = no", scope));
     EXPECT_FALSE(Holds("not = { unit_in_battle = no }", scope));
@@ -230,7 +230,7 @@ TEST_F(PopulationTriggersTest, TheUnitConditionsAskWhatSomeUnitThereDoesWhatever
     EXPECT_FALSE(Holds("unit_has_leader = yes", scope));
 
     CCharacter& general = MakeCharacter();
-    second.SetLeader(CIdRef(general.GetId(), general.GetName()));
+    second.BindLeader(CIdRef(general.GetId(), general.GetName()));
     EXPECT_TRUE(Holds("unit_has_leader = no", scope));
 }
 

@@ -116,7 +116,7 @@ class ScopeRefusalTest : public ScopeTest, public ::testing::WithParamInterface<
 TEST_P(ScopeRefusalTest, KeepsTheFieldAndLogs)
 {
     CCharacter& ruler = Member(3, "RED", false, 40);
-    auto cohort = std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, 77));
+    auto cohort = std::make_unique<CRegiment>(CId(CSubunit::ID_TYPE, 77));
     CScope scope(0);
     scope.SetCharacter(&ruler);
     scope.SetFromCharacter(&ruler);

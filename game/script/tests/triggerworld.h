@@ -100,7 +100,7 @@ protected:
     // A new subunit of the unit at full strength, of no type.
     CSubunit& AddSubunit(CUnit& unit)
     {
-        return unit.AddSubunit(std::make_unique<CSubunit>(CId(CSubunit::ID_TYPE, FIRST_UNIT_NUMBER + m_subunits++)));
+        return unit.AddSubunit(std::make_unique<CRegiment>(CId(CSubunit::ID_TYPE, FIRST_UNIT_NUMBER + m_subunits++)));
     }
 
     // The id type of armies and navies.

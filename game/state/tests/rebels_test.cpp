@@ -155,9 +155,13 @@ TEST_F(RebelsTest, AnIdleRebelArmyGoesForTheLandOfAVanishedCountry)
 
     // An army on the move, or in a province the rebels do not hold, stays.
     m_orders.moves.clear();
-    army.SetMoving(true);
+    {
+        CList<int32_t> step;
+        step.PushBack(army.GetLocation());
+        army.AddMovement(step);
+    }
     m_game->MoveRebelArmies();
-    army.SetMoving(false);
+    army.ClearMovement();
     start->SetController(start->GetOwner(), m_game->GetDate(), false);
     m_game->MoveRebelArmies();
     EXPECT_TRUE(m_orders.moves.empty());

@@ -43,7 +43,8 @@ public:
     {
         const CCountry* owner = unit.GetOwner().GetCountry();
         const bool listed = owner != nullptr && owner->GetUnits().Contains(const_cast<CUnit*>(&unit));
-        deselected.push_back(unit.GetName() + (listed || unit.GetTransport() != nullptr ? "" : " (gone)"));
+        const CArmy* army = unit.AsArmy();
+        deselected.push_back(unit.GetName() + (listed || (army != nullptr && army->IsEmbarked()) ? "" : " (gone)"));
     }
     std::vector<std::string> deselected;
 };
@@ -65,7 +66,7 @@ protected:
     {
         auto unit = std::make_unique<T>(CId());
         unit->SetName(name);
-        unit->AddSubunit(std::make_unique<CSubunit>(CId()));
+        unit->AddSubunit(std::make_unique<CRegiment>(CId()));
         unit->SetOwner(Tag(country));
         unit->SetLocation(Country(country).GetCapital());
         return unit;
@@ -78,6 +79,13 @@ protected:
         T& raised = *unit;
         Country(country).AddUnit(std::move(unit));
         return raised;
+    }
+    // An army of the country boards the navy.
+    static CArmy& Board(CNavy& navy, const char* name)
+    {
+        CArmy& army = Raise<CArmy>(name, navy.GetOwner().GetLetters().c_str());
+        navy.AddCarriedArmy(army);
+        return army;
     }
     static bool Exists(const CId& id) { return FindObjectById<CUnit>(id) != nullptr; }
     // The units the capital's province lists.
@@ -92,12 +100,12 @@ TEST_F(UnitDeletionTest, ANavyCarryingTwoArmiesDeletesAllThree)
     CCountry& aldmoor = Country("ALD");
     const size_t before = static_cast<size_t>(aldmoor.GetUnits().GetCount());
     CNavy& navy = Raise<CNavy>("Fleet", "ALD");
-    navy.Board(Make<CArmy>("First", "ALD"));
-    navy.Board(Make<CArmy>("Second", "ALD"));
-    const std::vector<CUnit*> cargo = navy.GetCargo();
+    Board(navy, "First");
+    Board(navy, "Second");
+    const std::vector<CArmy*> cargo = navy.GetCarriedArmies();
     ASSERT_EQ(cargo.size(), 2u);
     const std::vector<CId> ids = {navy.GetId(), cargo[0]->GetId(), cargo[1]->GetId()};
-    for (CUnit* army : cargo)
+    for (CArmy* army : cargo)
         EXPECT_EQ(army->GetTransport(), &navy);
 
     CGameState::DeleteUnit(&navy);
@@ -111,14 +119,14 @@ TEST_F(UnitDeletionTest, ANavyCarryingTwoArmiesDeletesAllThree)
 TEST_F(UnitDeletionTest, AnEmbarkedArmyLeavesItsNavyAndNothingIsLogged)
 {
     CNavy& navy = Raise<CNavy>("Fleet", "ALD");
-    navy.Board(Make<CArmy>("First", "ALD"));
-    navy.Board(Make<CArmy>("Second", "ALD"));
-    CUnit* first = navy.GetCargo()[0];
-    CUnit* second = navy.GetCargo()[1];
+    Board(navy, "First");
+    Board(navy, "Second");
+    CArmy* first = navy.GetCarriedArmies()[0];
+    CArmy* second = navy.GetCarriedArmies()[1];
 
     DeleteUnit(*first);
 
-    EXPECT_EQ(navy.GetCargo(), std::vector<CUnit*>{second});
+    EXPECT_EQ(navy.GetCarriedArmies(), std::vector<CArmy*>{second});
     EXPECT_TRUE(Exists(navy.GetId()));
     EXPECT_TRUE(m_log->ErrorLines().empty());
     DeleteUnit(navy);
@@ -128,12 +136,12 @@ TEST_F(UnitDeletionTest, TheSelectionLetsGoFirstTheArmiesAboardThenTheNavy)
 {
     CSelectionScreen screen;
     CNavy& navy = Raise<CNavy>("Fleet", "ALD");
-    navy.Board(Make<CArmy>("First", "ALD"));
-    navy.Board(Make<CArmy>("Second", "ALD"));
-    navy.Board(Make<CArmy>("Third", "ALD"));
+    Board(navy, "First");
+    Board(navy, "Second");
+    Board(navy, "Third");
     navy.SetSelected(true);
-    navy.GetCargo()[0]->SetSelected(true);
-    navy.GetCargo()[2]->SetSelected(true);
+    navy.GetCarriedArmies()[0]->SetSelected(true);
+    navy.GetCarriedArmies()[2]->SetSelected(true);
     CArmy& ashore = Raise<CArmy>("Ashore", "ALD");
 
     DeleteUnit(navy);
@@ -154,7 +162,7 @@ TEST_F(UnitDeletionTest, ACommanderOfADeletedArmyLosesHisPost)
             general = character;
     ASSERT_NE(general, nullptr);
     CArmy& army = Raise<CArmy>("Legion", "ALD");
-    army.SetLeader(MakeCharacterRef(*general));
+    army.BindLeader(MakeCharacterRef(*general));
     general->SetJob(std::make_unique<CUnitJob>(*general, Tag("ALD"), CIdRef(army.GetId(), army.GetName()), false,
                                                GetGameState()->GetDate()));
     ASSERT_TRUE(general->GetJob().IsUnitJob());

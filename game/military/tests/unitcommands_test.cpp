@@ -1,0 +1,169 @@
+// The unit commands: their blocks, the host's sender check, what IsValid
+// refuses, and what they do on every machine.
+#include "game/country/tests/economysupport.h"
+
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "engine/script/idtables.h"
+#include "engine/session/commandauthority.h"
+#include "engine/session/commandregistry.h"
+#include "engine/session/tests/commandroundtrip.h"
+#include "game/map/port.h"
+#include "game/military/combatmanager.h"
+#include "game/military/unitcommands.h"
+#include "game/military/unitrules.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using commandtest::RoundTrip;
+using economytest::Fixed;
+
+// Machine 2 plays EAS; nobody else plays anything.
+class CEastfoldAtMachineTwo final : public CPlayerDirectory
+{
+public:
+    std::string GetPlayerName(int32_t machineId) const override { return machineId == 2 ? "Livia" : ""; }
+    bool PlaysCountry(int32_t machineId, const std::string& tag) const override
+    {
+        return machineId == 2 && tag == "EAS";
+    }
+};
+
+class UnitCommandsTest : public economytest::EconomyTest
+{
+protected:
+    void SetUp() override
+    {
+        EconomyTest::SetUp();
+        InitIdTables(0, 0);
+        SetSystem(std::make_unique<CWinSystem>());
+        GetSystem()->SetRandomSeed(4512);
+        SeedGlobalRandom();
+        InstallUnitCommandTypes();
+        RegisterAllCommands();
+    }
+    void TearDown() override
+    {
+        ClearCommandRegistry();
+        SetPlayerDirectory(nullptr);
+        CCombatManager::Destroy();
+        DeleteSystem();
+        EconomyTest::TearDown();
+        FreeIdTables();
+    }
+    // A unit under a new run-time id, as the commands find units by id.
+    static CUnit& Registered(const char* country, bool navy, int32_t location, std::initializer_list<const char*> types)
+    {
+        CUnit& unit = MakeUnit(country, navy, location, types);
+        EXPECT_EQ(FindObjectById<CUnit>(unit.GetId()), &unit);
+        return unit;
+    }
+};
+
+TEST_F(UnitCommandsTest, AMoveOrderTravelsWithItsFieldsFirstAndReadsBack)
+{
+    CUnit& army = Registered("ALD", false, 1, {"hoplites"});
+    const int32_t target = LandNeighbours(1).front();
+    const CMoveOrderCommand order(army, target, true);
+    const std::string text = commandtest::Text(order);
+    EXPECT_EQ(text.find("move_order={\nunit={"), 0u) << text;
+    EXPECT_LT(text.find("clear=yes"), text.find("tickstamp")) << text;
+    for (const bool binary : {false, true}) {
+        const auto copy = RoundTrip(order, binary);
+        const auto* read = dynamic_cast<const CMoveOrderCommand*>(copy.get());
+        ASSERT_NE(read, nullptr) << binary;
+        EXPECT_EQ(read->GetProvince(), target);
+        EXPECT_TRUE(read->IsClear());
+        EXPECT_TRUE(read->IsValid());
+        EXPECT_EQ(read->GetActingCountry(), "ALD");
+    }
+}
+
+TEST_F(UnitCommandsTest, TheHostDropsAnOrderForAnotherCountrysArmyFromAJoinedMachine)
+{
+    CEastfoldAtMachineTwo directory;
+    SetPlayerDirectory(&directory);
+    CUnit& theirs = Registered("ALD", false, 1, {"hoplites"});
+    CUnit& own = Registered("EAS", false, 6, {"hoplites"});
+    std::unique_ptr<CCommand> forged = std::make_unique<CMoveOrderCommand>(theirs, LandNeighbours(1).front(), true);
+    EXPECT_FALSE(AuthoriseCommand(forged, 2));
+    std::unique_ptr<CCommand> allowed = std::make_unique<CMoveOrderCommand>(own, LandNeighbours(6).front(), true);
+    EXPECT_TRUE(AuthoriseCommand(allowed, 2));
+    // An id that names no unit acts for nobody.
+    std::unique_ptr<CCommand> stray = std::make_unique<CCancelMovementCommand>(theirs);
+    DeleteUnit(theirs);
+    EXPECT_FALSE(AuthoriseCommand(stray, 2));
+}
+
+TEST_F(UnitCommandsTest, OrdersNamingNothingOrTheWrongKindAreInvalid)
+{
+    CUnit& army = Registered("ALD", false, 1, {"hoplites"});
+    CUnit& navy = Registered("ALD", true, 1, {"triremes"});
+    CUnit& foreign = Registered("EAS", false, 1, {"hoplites"});
+    EXPECT_FALSE(CMoveOrderCommand(army, 0, true).IsValid());
+    EXPECT_FALSE(CMoveOrderCommand(army, 9999, true).IsValid());
+    // Boarding: another country's army, or more regiments than ships.
+    EXPECT_FALSE(CEmbarkArmyCommand(*foreign.AsArmy(), *navy.AsNavy()).IsValid());
+    army.AddSubunit(std::make_unique<CRegiment>(CId())).SetType(&Type("hoplites"));
+    EXPECT_FALSE(CEmbarkArmyCommand(*army.AsArmy(), *navy.AsNavy()).IsValid());
+    EXPECT_FALSE(CAssaultCommand(army).IsValid()); // besieges nothing
+    army.SetRetreating(true);
+    EXPECT_FALSE(CCancelMovementCommand(army).IsValid());
+}
+
+TEST_F(UnitCommandsTest, DisbandingARegimentReturnsItsMenAndMergingKeepsTheFirstUnit)
+{
+    CCountry& aldmoor = Country("ALD");
+    CUnit& first = Registered("ALD", false, 1, {"hoplites"});
+    CUnit& second = Registered("ALD", false, 1, {"hoplites", "hoplites"});
+    second.GetSubunits()[0]->SetStrength(Fixed(400));
+    const CFixedPoint before = aldmoor.GetManpower();
+    CDisbandRegimentCommand disband(*second.GetSubunits()[0]);
+    ASSERT_TRUE(disband.IsValid());
+    disband.Execute();
+    EXPECT_EQ(aldmoor.GetManpower().GetThousandths(), before.GetThousandths() + 400);
+    EXPECT_EQ(second.GetSubunitCount(), 1);
+
+    const CId gone = second.GetId();
+    CMergeUnitsCommand merge({&first, &second});
+    ASSERT_TRUE(merge.IsValid());
+    merge.Execute();
+    EXPECT_EQ(first.GetSubunitCount(), 2);
+    EXPECT_EQ(FindObjectById<CUnit>(gone), nullptr);
+    // A merge across owners is refused.
+    CUnit& foreign = Registered("EAS", false, 1, {"hoplites"});
+    EXPECT_FALSE(CMergeUnitsCommand({&first, &foreign}).IsValid());
+}
+
+TEST_F(UnitCommandsTest, ConsolidatingTwoRegimentsOfSixHundredFillsTheSecond)
+{
+    CUnit& army = Registered("ALD", false, 1, {"hoplites", "hoplites"});
+    army.GetSubunits()[0]->SetStrength(Fixed(600));
+    army.GetSubunits()[1]->SetStrength(Fixed(600));
+    CConsolidateCommand consolidate(army);
+    consolidate.Execute();
+    ASSERT_EQ(army.GetSubunitCount(), 2);
+    EXPECT_EQ(army.GetSubunits()[0]->GetStrength(), Fixed(200));
+    EXPECT_EQ(army.GetSubunits()[1]->GetStrength(), Fixed(1000));
+}
+
+TEST_F(UnitCommandsTest, AnAssaultTurnsTheSiegeOnceAndRenamingNamesTheUnit)
+{
+    CUnit& army = Registered("ALD", false, 6, {"hoplites"});
+    auto siege = std::make_shared<CSiegeCombat>(6);
+    army.SetSiege(siege);
+    CAssaultCommand assault(army);
+    ASSERT_TRUE(assault.IsValid());
+    assault.Execute();
+    EXPECT_TRUE(siege->IsAssault());
+    EXPECT_FALSE(assault.IsValid());
+
+    CRenameUnitCommand rename(army, "Legio X");
+    ASSERT_TRUE(rename.IsValid());
+    rename.Execute();
+    EXPECT_EQ(army.GetName(), "Legio X");
+    army.ClearSiege();
+}
+} // namespace
