@@ -22,6 +22,7 @@
 #include "game/country/countrycommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
+#include "game/events/selecteventoptioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/state/tarnapplication.h"
 
@@ -133,6 +134,7 @@ int CProgram::StartAndRun()
     m_application->Init();
     InstallCharacterCommandTypes();
     InstallCountryCommandTypes();
+    InstallEventCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

@@ -25,6 +25,8 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/tradegoods.h"
 #include "game/definitions/triggeredmodifier.h"
+#include "game/events/eventmanager.h"
+#include "game/events/onactiondatabase.h"
 #include "game/economy/mission.h"
 #include "game/map/map.h"
 #include "game/map/mapservices.h"
@@ -113,6 +115,8 @@ CMap& LoadDatabases(IMapGraphics* graphics)
     LogStep("Titles Modifiers Initialized");
     GetGovernmentDatabase().LoadOfficeTerms(*OpenCommon("officeterms.txt"));
     LogStep("OfficeTerms Initialized");
+    GetOnActionDatabase().Load(*OpenCommon("on_actions.txt"));
+    LogStep("OnActions Initialized");
     CObjectiveDatabase::GetInstance().Load(*OpenCommon("objectives.txt"));
     LogStep("Objectives Initialized");
     technology.LoadInventions();
@@ -120,6 +124,10 @@ CMap& LoadDatabases(IMapGraphics* graphics)
     GetTriggeredModifierDatabase().Load(*OpenCommon("triggered_modifiers.txt"));
     LogStep("Triggered Modifiers Initialized");
     GetMissionDatabase().Load();
+    // The events last: their conditions and effects name what the
+    // databases hold.
+    GetEventManager().Load();
+    LogStep("Events Initialized");
     return map;
 }
 
@@ -132,6 +140,8 @@ CMap& LoadWorldDatabases(IMapGraphics* graphics)
 
 void UnloadWorldDatabases()
 {
+    DestroyEventManager();
+    DestroyOnActionDatabase();
     DestroyMissionDatabase();
     ClearTerritoryGroups();
     ClearTerritories();
