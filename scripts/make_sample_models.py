@@ -22,8 +22,27 @@ with their textures. Everything is made here from plain numbers:
                 keeps the figure straight, "Bend" (one second) turns
                 "Upper" by 90 degrees about z (towards -x).
 
+and the animation kit's sample figure (data/gfx/anims):
+
+  soldier.x     a three-bone skinned figure standing on y = 0: legs (a box
+                0.6 wide, y 0 to 1) on the root bone "Hips", a torso (0.8
+                wide, y 1 to 2) on "Body" (a child of "Hips" at y = 1) and
+                a head (0.4 wide, y 2 to 2.5) on "Head" (a child of "Body"
+                at y = 2). Legs and torso are material "Uniform" (texture
+                soldier_uniform.tga), the head material "Face" (texture
+                soldier_face.tga): two submeshes.
+  soldier_idle.x, soldier_attack.x, soldier_move.x   its motions: "idle"
+                (two seconds) sways "Body" 30 degrees about z towards -x
+                at 0.5 s and back by 1 s, then rests; "attack" (one second)
+                bends "Body" 60 degrees about x at 0.5 s; "move" (one
+                second) lifts "Hips" by 0.2 at 0.25 s and 0.75 s.
+  soldier_uniform.tga  8 x 8 grey with a transparent band (rows 2 to 5):
+                the band shows the figure's primary colour
+  soldier_face.tga  8 x 8 skin colour
+
 Usage: scripts/make_sample_models.py [folder]
-(default: data/gfx/models beside scripts/)
+(default: data/gfx/models beside scripts/; the kit's figure goes to the
+folder "anims" beside it)
 """
 
 import math
@@ -247,6 +266,85 @@ def figure():
     return text
 
 
+def rotation_x(angle):
+    """Row-vector rotation about x: y' = y cos a + z sin a."""
+    c, s = math.cos(angle), math.sin(angle)
+    return [1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1]
+
+
+SOLDIER_FRAMES = [("Hips", IDENTITY), ("Body", translation(0, 1, 0)), ("Head", translation(0, 1, 0))]
+
+
+def soldier_frames(inner=""):
+    """The three nested frames, each bone's transform relative to its parent,
+    with the text given inside the innermost."""
+    text = ""
+    for depth, (name, values) in enumerate(SOLDIER_FRAMES):
+        text += "  " * depth + "Frame %s {\n" % name
+        text += "  " * depth + "  FrameTransformMatrix { %s }\n" % matrix(values)
+    text += inner
+    for depth in reversed(range(len(SOLDIER_FRAMES))):
+        text += "  " * depth + "}\n"
+    return text
+
+
+def soldier():
+    legs = quads_to_mesh(box(-0.3, 0, -0.3, 0.3, 1, 0.3))
+    torso = quads_to_mesh(box(-0.4, 1, -0.25, 0.4, 2, 0.25), len(legs[0]))
+    head = quads_to_mesh(box(-0.2, 2, -0.2, 0.2, 2.5, 0.2), len(legs[0]) + len(torso[0]))
+    parts = [legs, torso, head]
+    positions = sum((part[0] for part in parts), [])
+    normals = sum((part[1] for part in parts), [])
+    uvs = sum((part[2] for part in parts), [])
+    triangles = sum((part[3] for part in parts), [])
+    face_materials = [0] * (len(legs[3]) + len(torso[3])) + [1] * len(head[3])
+    materials = [material("Uniform", (1, 1, 1), "soldier_uniform.tga"),
+                 material("Face", (1, 1, 1), "soldier_face.tga")]
+    skin = "    XSkinMeshHeader {\n    1;\n    1;\n    3;\n    }\n"
+    start = 0
+    for (name, _), part, height in zip(SOLDIER_FRAMES, parts, (0, 1, 2)):
+        indices = list(range(start, start + len(part[0])))
+        start += len(part[0])
+        skin += ('    SkinWeights {\n    "%s";\n    %d;\n    %s;\n    %s;\n    %s\n    }\n' % (
+            name, len(indices), ",".join(str(i) for i in indices),
+            ",".join("1.000000" for _ in indices), matrix(translation(0, -height, 0))))
+    body = mesh_text("SoldierMesh", positions, normals, uvs, triangles, face_materials, materials, skin)
+    return HEADER + "AnimTicksPerSecond {\n  4800;\n}\n" + soldier_frames(body)
+
+
+def soldier_motion(name, keys):
+    """A motion file: the frames and one animation set; the keys map each
+    animated frame to its (seconds, matrix) pairs."""
+    text = HEADER + "AnimTicksPerSecond {\n  4800;\n}\n" + soldier_frames()
+    text += "AnimationSet %s {\n" % name
+    for frame, frame_keys in keys.items():
+        lines = ",\n".join("      %d;16;%s" % (round(seconds * 4800), matrix(values))
+                           for seconds, values in frame_keys)
+        text += ("  Animation {\n    { %s }\n    AnimationKey {\n      4;\n      %d;\n%s;\n    }\n  }\n"
+                 % (frame, len(frame_keys), lines))
+    return text + "}\n"
+
+
+def soldier_files():
+    body = translation(0, 1, 0)
+    sway = multiply(rotation_z(math.pi / 6), body)
+    bend = multiply(rotation_x(math.pi / 3), body)
+    lifted = translation(0, 0.2, 0)
+    idle = {"Body": [(0, body), (0.5, sway), (1, body), (2, body)]}
+    attack = {"Body": [(0, body), (0.5, bend), (1, body)]}
+    move = {"Hips": [(0, IDENTITY), (0.25, lifted), (0.5, IDENTITY), (0.75, lifted), (1, IDENTITY)]}
+    uniform = [[(0, 0, 0, 0) if 2 <= y <= 5 else (150, 150, 150, 255) for x in range(8)] for y in range(8)]
+    face = [[(230, 180, 140, 255) for _ in range(8)] for _ in range(8)]
+    return {
+        "soldier.x": soldier().encode("ascii"),
+        "soldier_idle.x": soldier_motion("idle", idle).encode("ascii"),
+        "soldier_attack.x": soldier_motion("attack", attack).encode("ascii"),
+        "soldier_move.x": soldier_motion("move", move).encode("ascii"),
+        "soldier_uniform.tga": tga_file(uniform),
+        "soldier_face.tga": tga_file(face),
+    }
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "models")
@@ -270,6 +368,11 @@ def main():
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+    anims = os.path.join(folder, "..", "anims")
+    os.makedirs(anims, exist_ok=True)
+    for name, data in soldier_files().items():
+        with open(os.path.join(anims, name), "wb") as out:
             out.write(data)
 
 

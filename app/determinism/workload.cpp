@@ -507,6 +507,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"effects", &SampleEffects},
         {"events year", &SampleEventsYear},
         {"save and load", &SampleSaveAndLoad},
+        {"world geometry", &WorldGeometry},
     };
     return steps;
 }

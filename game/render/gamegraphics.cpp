@@ -1,5 +1,6 @@
 #include "game/render/gamegraphics.h"
 
+#include "engine/graphics/emfxactortype.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/texturehandler.h"
 #include "engine/script/keywordids.h"
@@ -9,6 +10,8 @@ std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& read
 {
     if (keyId == KEYWORD_PORTRAITTYPE)
         return std::make_unique<CPortraitType>(*this);
+    if (keyId == KEYWORD_EMFXACTORTYPE)
+        return std::make_unique<CEmfxActorType>(*this, GetEffectHandler());
     return CGraphics::CreateObjectType(reader, keyId);
 }
 

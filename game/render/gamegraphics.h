@@ -19,7 +19,8 @@ public:
 
     using CGraphics::CGraphics;
 
-    // "portraitType" makes a portrait type; every other key the engine's.
+    // "portraitType" makes a portrait type, "EMFXActorType" an animated
+    // actor type; every other key the engine's.
     std::unique_ptr<CObjectType> CreateObjectType(CScriptReader& reader, int32_t keyId) override;
 
     // One frame of the loading screen: the text in the loading font,

@@ -60,6 +60,9 @@ SXMaterial ToMaterial(const aiMaterial& source)
     aiString texture;
     if (source.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS)
         material.textureFile = texture.C_Str();
+    aiString name;
+    if (source.Get(AI_MATKEY_NAME, name) == AI_SUCCESS)
+        material.name = name.C_Str();
     return material;
 }
 

@@ -34,11 +34,12 @@ class CVertexBuffer;
 class CVertexDeclaration;
 
 // A material as the file gives it, with its texture file name (empty for
-// none) as written.
+// none) as written, and its name.
 struct SXMaterial
 {
     SMaterial material;
     std::string textureFile;
+    std::string name;
 };
 
 // The vertex of the meshes: position, normal, one pair of texture

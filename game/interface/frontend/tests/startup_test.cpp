@@ -4,6 +4,8 @@
 // front end builds once. Without a display the tests are skipped.
 
 #include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/emfxactortype.h"
+#include "engine/graphics/graphics.h"
 #include "engine/gui/guimanager.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
@@ -125,6 +127,14 @@ TEST_F(StartupTest, TheStepsRunInOrderAndLeaveTheFrontEndWaiting)
     // names, on every load; nothing else goes wrong.
     EXPECT_EQ(m_log->GetTexts(LOG_ERROR),
               std::vector<std::string>{"Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n"});
+    // The animation kit's sample figure is read with its motions, without a
+    // complaint.
+    const auto* soldier =
+        dynamic_cast<const CEmfxActorType*>(m_application->GetGraphics()->FindMapObjectType("GFX_soldier"));
+    ASSERT_NE(soldier, nullptr);
+    EXPECT_NE(soldier->GetActor(), nullptr);
+    EXPECT_EQ(soldier->GetMotions().size(), 3u);
+    EXPECT_EQ(Lines(LOG_KERNEL_DEBUG, {"Failed to read actor file"}), std::vector<std::string>{});
 
     // The ten pointers of the data folder, the busy one shown.
     const auto* mouse = dynamic_cast<const CWinInputHandler*>(m_application->GetInputHandler());

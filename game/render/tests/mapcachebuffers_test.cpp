@@ -1,0 +1,129 @@
+// The map cache fills the device's vertex and index buffers from its wave
+// and border meshes, one copy each; an empty record leaves the container
+// empty. Needs a display (skipped without one).
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/primitivescontainer.h"
+#include "game/map/tests/mapsupport.h"
+#include "game/render/mapcache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+class MapCacheBuffersTest : public GlDeviceTest
+{
+protected:
+    // The sample world's map and cache, in a scratch copy of its folder.
+    class CSampleMap : public maptest::MapTest
+    {
+    public:
+        void TestBody() override {}
+        void Open() { SetUp(); }
+        void Close() { TearDown(); }
+        CMap& LoadMap() { return Load(); }
+    };
+
+    void SetUp() override
+    {
+        GlDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_sample = std::make_unique<CSampleMap>();
+        m_sample->Open();
+        CMap& map = m_sample->LoadMap();
+        m_cache = std::make_unique<CMapCache>(120, 120, map.GetWidth() / 120 + 1, map.GetHeight() / 120 + 1);
+    }
+    void TearDown() override
+    {
+        m_cache.reset();
+        if (m_sample != nullptr)
+            m_sample->Close();
+        m_sample.reset();
+        GlDeviceTest::TearDown();
+    }
+
+    // The container holds the mesh's bytes exactly.
+    static void ExpectHolds(CPrimitivesContainer& container, const CMeshData& mesh, int32_t stride)
+    {
+        ASSERT_FALSE(mesh.IsEmpty());
+        EXPECT_EQ(container.GetVertexCount(), mesh.vertexBytes / stride);
+        EXPECT_EQ(container.GetStride(), stride);
+        EXPECT_EQ(container.GetFvf(), 0u);
+        EXPECT_FALSE(container.IsDynamic());
+        EXPECT_EQ(container.GetPrimitiveCount(), mesh.indexBytes / 6);
+        const void* vertices = container.LockVertices();
+        ASSERT_NE(vertices, nullptr);
+        EXPECT_EQ(std::memcmp(vertices, mesh.vertices.data(), mesh.vertices.size()), 0);
+        container.UnlockVertices();
+        const void* indices = container.LockIndices();
+        ASSERT_NE(indices, nullptr);
+        EXPECT_EQ(std::memcmp(indices, mesh.indices.data(), mesh.indices.size()), 0);
+        container.UnlockIndices();
+    }
+
+    std::unique_ptr<CSampleMap> m_sample;
+    std::unique_ptr<CMapCache> m_cache;
+};
+} // namespace
+
+TEST_F(MapCacheBuffersTest, BuffersHoldTheMeshesBytes)
+{
+    CPrimitivesContainer waves(true, PRIMITIVE_TRIANGLE_LIST);
+    m_cache->FillWaveBuffers(0, *m_device, waves);
+    ExpectHolds(waves, m_cache->GetWaveMesh(0), 16);
+
+    // The first entry with a land strip and the first with a land cap.
+    const size_t entries = m_cache->GetBlockProvinces(0).size();
+    bool strip = false;
+    bool cap = false;
+    for (size_t entry = 0; entry < entries; ++entry) {
+        const int32_t k = static_cast<int32_t>(entry);
+        if (!strip && !m_cache->GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, 0, k).IsEmpty()) {
+            CPrimitivesContainer container(true, PRIMITIVE_TRIANGLE_LIST);
+            m_cache->FillLandStripBuffers(0, k, *m_device, container);
+            ExpectHolds(container, m_cache->GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, 0, k), 24);
+            strip = true;
+        }
+        if (!cap && !m_cache->GetBorderMesh(CMapCache::GROUP_LAND_CAPS, 0, k).IsEmpty()) {
+            CPrimitivesContainer container(true, PRIMITIVE_TRIANGLE_LIST);
+            m_cache->FillLandCapBuffers(0, k, *m_device, container);
+            ExpectHolds(container, m_cache->GetBorderMesh(CMapCache::GROUP_LAND_CAPS, 0, k), 24);
+            cap = true;
+        }
+    }
+    EXPECT_TRUE(strip);
+    EXPECT_TRUE(cap);
+}
+
+TEST_F(MapCacheBuffersTest, EmptyRecordsLeaveTheContainerEmpty)
+{
+    // A sea province has no land strip; an entry past the list none at all.
+    const std::vector<int32_t>& provinces = m_cache->GetBlockProvinces(0);
+    int32_t sea = -1;
+    for (size_t entry = 0; entry < provinces.size() && sea < 0; ++entry)
+        if (provinces[entry] >= 31)
+            sea = static_cast<int32_t>(entry);
+    ASSERT_GE(sea, 0);
+    struct SCase
+    {
+        const char* name;
+        void (CMapCache::*fill)(int32_t, int32_t, CDevice&, CPrimitivesContainer&) const;
+        int32_t block;
+        int32_t entry;
+    };
+    const SCase cases[] = {
+        {"land strip of a sea zone", &CMapCache::FillLandStripBuffers, 0, sea},
+        {"land cap of a sea zone", &CMapCache::FillLandCapBuffers, 0, sea},
+        {"entry past the list", &CMapCache::FillSeaStripBuffers, 0, static_cast<int32_t>(provinces.size())},
+        {"block past the map", &CMapCache::FillSeaCapBuffers, 5, 0},
+    };
+    for (const SCase& test : cases) {
+        CPrimitivesContainer container(true, PRIMITIVE_TRIANGLE_LIST);
+        (m_cache.get()->*test.fill)(test.block, test.entry, *m_device, container);
+        EXPECT_EQ(container.GetVertexCount(), 0) << test.name;
+        EXPECT_FALSE(container.HasIndices()) << test.name;
+    }
+}
