@@ -1,10 +1,9 @@
 // The effects that fire an event by number: the scope they build, the
 // events they fire at once (triggered-only ones too) and their lines.
+#include "game/character/family.h"
 #include "game/events/tests/eventsupport.h"
 #include "game/script/eventeffects.h"
 #include "game/script/tests/effectsupport.h"
-
-#include "game/character/family.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,15 @@
 // The event manager in the sample world: which candidates the monthly update
 // keeps, which kind the daily pass examines, who chooses an option and how
 // the computer chooses.
+#include "game/character/family.h"
 #include "game/events/tests/eventsupport.h"
 #include "game/script/tests/effectsupport.h"
 #include "game/state/gamestate.h"
 
-#include "game/character/family.h"
-
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -3,17 +3,16 @@
 // from its block runs the same option with the same draws.
 #include "engine/script/tests/scriptroundtrip.h"
 #include "engine/session/commandauthority.h"
+#include "game/character/family.h"
 #include "game/events/tests/eventsupport.h"
 #include "game/script/tests/effectsupport.h"
 #include "game/state/gamestate.h"
 #include "game/state/messagehandler.h"
 
-#include "game/character/family.h"
-
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace
