@@ -23,6 +23,7 @@
 #include "game/military/unitcommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
+#include "game/events/selecteventoptioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/state/tarnapplication.h"
 
@@ -135,6 +136,7 @@ int CProgram::StartAndRun()
     InstallCharacterCommandTypes();
     InstallCountryCommandTypes();
     InstallUnitCommandTypes();
+    InstallEventCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

@@ -15,6 +15,7 @@
 #include "engine/session/commandregistry.h"
 #include "engine/session/sessionmessages.h"
 #include "engine/session/versionblock.h"
+#include "game/events/selecteventoptioncommand.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ void SetUpOnce()
     static const CFuzzPlayers players;
     static const bool done = [] {
         InitIdTables(0, 1);
+        // The event-option command: its event names nothing here, so its
+        // checks and its block are read without a world.
+        InstallEventCommandTypes();
         RegisterAllCommands();
         SetPlayerDirectory(&players);
         return true;

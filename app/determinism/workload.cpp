@@ -505,6 +505,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"conditions", &SampleConditions},
         {"civil war and barbarians", &SampleCivilWarAndBarbarians},
         {"effects", &SampleEffects},
+        {"events year", &SampleEventsYear},
         {"save and load", &SampleSaveAndLoad},
         {"world geometry", &WorldGeometry},
         {"history replay", &SampleHistoryReplay},

@@ -80,6 +80,9 @@ void SampleConditions(SWorkloadContext& context);
 void SampleCivilWarAndBarbarians(SWorkloadContext& context);
 // The sample events run on the start world (effectsstep.cpp).
 void SampleEffects(SWorkloadContext& context);
+// A year of the sample world with its events firing and their options
+// chosen from a seeded source (eventsstep.cpp).
+void SampleEventsYear(SWorkloadContext& context);
 // The map cache of the sample and of the large world (worldgeometrystep.cpp).
 void WorldGeometry(SWorkloadContext& context);
 // A game saved after five years, loaded into a fresh world and run on

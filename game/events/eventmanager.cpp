@@ -3,9 +3,24 @@
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "engine/script/tokensource.h"
+#include "engine/session/session.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/directorysettings.h"
+#include "game/events/selecteventoptioncommand.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
 #include "game/map/valueblock.h"
+#include "game/state/gameidler.h"
+#include "game/state/gamestate.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -14,7 +29,367 @@ uint32_t NumberOf(const CEvent& event)
 {
     return event.IsRegistered() ? event.GetId().GetNumber() : 0;
 }
+
+// The synchronised generator's trace tag of the events' draws.
+constexpr int32_t kEventRandomTag = 32;
+
+std::string Lower(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+// The lower-cased "*.txt" names of the folder, in ascending byte order.
+std::vector<std::string> ListEventFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : GetSystem()->GetFiles(folder, ".txt", false))
+        names.push_back(Lower(name));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Exists(const CCountry& country)
+{
+    return country.GetOwnedProvinces().GetCount() > 0;
+}
+
+// The day number of the date: whole days since year 0.
+int32_t DayNumber(const CDate& date)
+{
+    return (date.GetHours() - CDate::kYearZeroHours) / 24;
+}
+
+// The posts and windows of the running game: its screen and its session.
+class CGamePoster final : public CEventPoster
+{
+public:
+    bool ChoosesForComputers() const override
+    {
+        const CSession* session = GetSession();
+        return session != nullptr && session->IsHost();
+    }
+    void PostCommand(std::unique_ptr<CCommand> command) override
+    {
+        if (CSession* session = GetSession())
+            session->PostCommand(std::move(command));
+    }
+    bool IsEventShown(const CEvent& event) const override
+    {
+        const IGameIdler* idler = GetIdler();
+        return idler != nullptr && idler->IsEventOpen(event);
+    }
+    void ShowEvent(const CEvent& event, const CScope& scope) override
+    {
+        if (IGameIdler* idler = GetIdler())
+            idler->ShowEvent(event, scope);
+    }
+
+private:
+    static IGameIdler* GetIdler()
+    {
+        const CGameState* game = PeekGameState();
+        return game != nullptr ? game->GetIdler() : nullptr;
+    }
+    static CSession* GetSession()
+    {
+        IGameIdler* idler = GetIdler();
+        return idler != nullptr ? idler->GetSession() : nullptr;
+    }
+};
 } // namespace
+
+void CEventManager::Load()
+{
+    const CDirectorySettings& directories = GetDirectorySettings();
+    const int32_t mode = directories.GetMode(DIRECTORY_EVENTS);
+    const std::string modFolder = directories.GetModDirectory(DIRECTORY_EVENTS);
+    const std::string baseFolder = directories.GetBaseDirectory(DIRECTORY_EVENTS);
+    std::vector<std::string> modNames;
+    if (mode != MOD_MODE_NONE)
+        modNames = ListEventFiles(modFolder);
+    std::vector<std::string> baseNames;
+    if (mode != MOD_MODE_REPLACE)
+        for (std::string& name : ListEventFiles(baseFolder))
+            if (!std::binary_search(modNames.begin(), modNames.end(), name))
+                baseNames.push_back(std::move(name));
+    const auto readAll = [this](const std::string& folder, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            const std::string path = folder + "\\" + name;
+            CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+            LoadFile(reader, path);
+        }
+    };
+    readAll(baseFolder, baseNames);
+    readAll(modFolder, modNames);
+}
+
+void CEventManager::ClearCandidates()
+{
+    m_countryCandidates.clear();
+    m_provinceCandidates.clear();
+    m_characterCandidates.clear();
+}
+
+const CEventManager::TCandidates& CEventManager::NoneOr(const TCandidates* found)
+{
+    static const TCandidates none;
+    return found != nullptr ? *found : none;
+}
+
+const std::vector<const CEvent*>& CEventManager::GetCandidates(const CCountry& country) const
+{
+    const size_t index = static_cast<size_t>(country.GetTag().GetIndex());
+    return NoneOr(index < m_countryCandidates.size() ? &m_countryCandidates[index] : nullptr);
+}
+
+const std::vector<const CEvent*>& CEventManager::GetCandidates(const CProvince& province) const
+{
+    const size_t index = static_cast<size_t>(province.GetId());
+    return NoneOr(index < m_provinceCandidates.size() ? &m_provinceCandidates[index] : nullptr);
+}
+
+const std::vector<const CEvent*>& CEventManager::GetCandidates(const CCharacter& character) const
+{
+    const auto found = m_characterCandidates.find(character.GetId().GetNumber());
+    return NoneOr(found != m_characterCandidates.end() ? &found->second : nullptr);
+}
+
+void CEventManager::SetCandidates(const CCountry& country, std::vector<const CEvent*> events)
+{
+    const size_t index = static_cast<size_t>(country.GetTag().GetIndex());
+    if (m_countryCandidates.size() <= index)
+        m_countryCandidates.resize(index + 1);
+    m_countryCandidates[index] = std::move(events);
+}
+
+void CEventManager::SetCandidates(const CProvince& province, std::vector<const CEvent*> events)
+{
+    const size_t index = static_cast<size_t>(province.GetId());
+    if (m_provinceCandidates.size() <= index)
+        m_provinceCandidates.resize(index + 1);
+    m_provinceCandidates[index] = std::move(events);
+}
+
+void CEventManager::SetCandidates(const CCharacter& character, std::vector<const CEvent*> events)
+{
+    m_characterCandidates[character.GetId().GetNumber()] = std::move(events);
+}
+
+void CEventManager::UpdateCandidates()
+{
+    CScope scope(Random(kEventRandomTag));
+    scope.SetDate(GetToday());
+    const auto isCandidate = [](const CEvent& event) {
+        return !event.GetOptions().empty() && !event.IsTriggeredOnly();
+    };
+
+    CCountryDatabase& countries = GetCountryDatabase();
+    const int32_t countryCount = countries.GetCount();
+    m_countryCandidates.assign(static_cast<size_t>(countryCount), {});
+    for (const auto& event : m_countryEvents) {
+        if (!isCandidate(*event))
+            continue;
+        for (int32_t i = 0; i < countryCount; ++i) {
+            CCountry* country = countries.GetCountry(i);
+            if (country == nullptr || !Exists(*country))
+                continue;
+            scope.SetThis(country->GetTag());
+            if (event->IsPossible(scope))
+                m_countryCandidates[static_cast<size_t>(i)].push_back(event.get());
+        }
+    }
+
+    scope.SetThis(CCountryTag());
+    scope.SetCharacter(nullptr);
+    const CList<CCharacter*>& living = CFamilyDatabase::GetInstance().GetLiving();
+    m_characterCandidates.clear();
+    for (const auto& event : m_characterEvents) {
+        if (!isCandidate(*event))
+            continue;
+        for (CCharacter* character : living) {
+            if (!character->GetCountryTag().IsNormalCountry())
+                continue;
+            scope.SetCharacter(character);
+            if (event->IsPossible(scope))
+                m_characterCandidates[character->GetId().GetNumber()].push_back(event.get());
+        }
+    }
+
+    scope.SetThis(CCountryTag());
+    scope.SetCharacter(nullptr);
+    const CGameState* game = PeekGameState();
+    const int32_t provinceCount = game != nullptr ? game->GetProvinceCount() : 0;
+    m_provinceCandidates.assign(static_cast<size_t>(provinceCount), {});
+    for (const auto& event : m_provinceEvents) {
+        if (!isCandidate(*event))
+            continue;
+        for (int32_t i = 0; i < provinceCount; ++i) {
+            CProvince* province = game->GetProvince(i);
+            if (province == nullptr || !province->GetOwner().IsValid())
+                continue;
+            scope.SetProvince(province);
+            if (event->IsPossible(scope))
+                m_provinceCandidates[static_cast<size_t>(i)].push_back(event.get());
+        }
+    }
+}
+
+void CEventManager::CheckCandidates(const std::vector<const CEvent*>& candidates, CScope& scope,
+                                    const CCharacter* character)
+{
+    // A copy: the lists change only at the monthly update, but an effect
+    // that fires an event may reach anything, and a copy costs little.
+    const std::vector<const CEvent*> events = candidates;
+    for (const CEvent* candidate : events) {
+        const CEvent& event = *candidate;
+        if (event.IsPossible(scope)) {
+            const float chance = event.GetMeanTimeToHappenChance(scope, 2);
+            if (RandomFloat(kEventRandomTag) < chance)
+                FireEvent(event, scope);
+        }
+        // A character who died of an event has no further events.
+        if (character != nullptr && !character->IsLiving(GetToday()))
+            return;
+    }
+}
+
+void CEventManager::CheckEvents()
+{
+    CScope scope(Random(kEventRandomTag));
+    const CDate today = GetToday();
+    scope.SetDate(today);
+    const int32_t kind = DayNumber(today) % 3;
+    if (kind == 1) {
+        CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t i = 0; i < countries.GetCount(); ++i) {
+            CCountry* country = countries.GetCountry(i);
+            if (country == nullptr || !Exists(*country))
+                continue;
+            scope.SetThis(country->GetTag());
+            CheckCandidates(GetCandidates(*country), scope, nullptr);
+        }
+        return;
+    }
+    scope.SetThis(CCountryTag());
+    if (kind == 2) {
+        // A copy of the living: an event may kill a character or bring one
+        // into the world, which changes the database's list. Characters are
+        // never deleted during the day (the dead keep their objects).
+        const CList<CCharacter*>& living = CFamilyDatabase::GetInstance().GetLiving();
+        const std::vector<CCharacter*> characters(living.begin(), living.end());
+        for (CCharacter* character : characters) {
+            scope.SetCharacter(character);
+            if (!character->GetCountryTag().IsNormalCountry() || !character->IsLiving(today))
+                continue;
+            CheckCandidates(GetCandidates(*character), scope, character);
+        }
+        return;
+    }
+    const CGameState* game = PeekGameState();
+    const int32_t provinceCount = game != nullptr ? game->GetProvinceCount() : 0;
+    for (int32_t i = 0; i < provinceCount; ++i) {
+        CProvince* province = game->GetProvince(i);
+        if (province == nullptr || !province->GetOwner().IsValid())
+            continue;
+        scope.SetProvince(province);
+        CheckCandidates(GetCandidates(*province), scope, nullptr);
+    }
+}
+
+CCountryTag CEventManager::FindConcernedCountry(const CScope& scope)
+{
+    if (scope.GetThis().IsValid())
+        return scope.GetThis();
+    if (const CProvince* province = scope.GetProvince())
+        if (province->GetOwner().IsValid())
+            return province->GetOwner();
+    const CCharacter* character = scope.GetCharacter();
+    return character != nullptr ? character->GetCountryTag() : CCountryTag();
+}
+
+bool CEventManager::IsShownToPlayer(const CEvent& event, const CScope& scope, const CCountryTag& country) const
+{
+    const bool placed = scope.GetProvinceId() != 0 || scope.GetThis().IsValid();
+    const CCharacter* character = scope.GetRealCharacter();
+    if (character == nullptr)
+        return placed;
+    if (event.IsMajorCharacter())
+        return true;
+    const CCountry* owner = GetCountryDatabase().GetCountry(country);
+    const CCharacter* ruler = owner != nullptr ? owner->GetMonarch().Get<CCharacter>() : nullptr;
+    if (ruler != nullptr && (character == ruler || character->GetFatherRef().Get<CCharacter>() == ruler ||
+                             character->GetMotherRef().Get<CCharacter>() == ruler))
+        return true;
+    return placed;
+}
+
+CEventPoster& CEventManager::GetPoster()
+{
+    if (m_poster != nullptr)
+        return *m_poster;
+    if (m_defaultPoster == nullptr)
+        m_defaultPoster = std::make_unique<CGamePoster>();
+    return *m_defaultPoster;
+}
+
+int32_t CEventManager::DrawChoice()
+{
+    if (m_choiceSource)
+        return m_choiceSource();
+    // Not synchronised: only the choosing machine draws, and its choice
+    // reaches the others in the command.
+    CRandom random;
+    random.SeedWithTime();
+    return random.Next() % 100;
+}
+
+int32_t CEventManager::ChooseOption(const CEvent& event, const CScope& scope, int32_t draw)
+{
+    const auto& options = event.GetOptions();
+    float sum = 0.0f;
+    for (const auto& option : options)
+        sum += option->GetAiChance(scope);
+    if (!(sum > 0.0f))
+        return 0;
+    const float hundredth = sum / 100.0f;
+    int32_t total = 0;
+    for (size_t i = 0; i < options.size(); ++i) {
+        total += static_cast<int32_t>(options[i]->GetAiChance(scope) / hundredth);
+        if (draw <= total)
+            return static_cast<int32_t>(i);
+    }
+    return 0;
+}
+
+void CEventManager::FireEvent(const CEvent& event, CScope& scope)
+{
+    const CCountryTag tag = FindConcernedCountry(scope);
+    event.ExecuteImmediate(scope);
+    CEventPoster& poster = GetPoster();
+    const CCountry* country = tag.IsValid() ? GetCountryDatabase().GetCountry(tag) : nullptr;
+    if (country == nullptr)
+        return;
+    if (IsAIControlled(tag)) {
+        // Every machine runs the computer players; the host alone chooses,
+        // so that the option runs once.
+        if (!poster.ChoosesForComputers())
+            return;
+    } else {
+        // A human's country: his own machine decides.
+        if (tag.GetIndex() != GetPlayerTagIndex())
+            return;
+        if (IsShownToPlayer(event, scope, tag)) {
+            if (!poster.IsEventShown(event))
+                poster.ShowEvent(event, scope);
+            return;
+        }
+    }
+    const int32_t choice = ChooseOption(event, scope, DrawChoice());
+    poster.PostCommand(std::make_unique<CSelectEventOptionCommand>(event, scope, choice));
+}
+
 
 void CEventManager::LoadFile(CScriptReader& reader, const std::string& path)
 {

@@ -1,25 +1,72 @@
 // The event manager: a singleton made on first use and deleted at exit. It
 // owns the events, in three lists by kind in load order: the blocks of
-// "country_event", "province_event" and "character_event". The candidates
-// and the daily pass come with the events' firing.
+// "country_event", "province_event" and "character_event" of every file of
+// the "events" folder (the mod's and the base's).
+//
+// Once a month UpdateCandidates works out, for every country, character and
+// province, the events possible there; each day CheckEvents takes the
+// candidates of one kind (the day number modulo 3: 1 countries, 2
+// characters, 0 provinces), draws against each event's mean time to happen
+// and fires those that come up. Firing runs the immediate block on every
+// machine; then the local player sees the event (the screen's event window)
+// or the computer chooses an option by the options' weights. Either way the
+// choice travels as a "select_event_option" command and runs on every
+// machine when it executes. Only the host chooses for the computer, so a
+// computer country's option runs once.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "engine/script/globals.h"
+#include "game/country/countrytag.h"
 #include "game/events/event.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CCharacter;
+class CCommand;
+class CCountry;
+class CProvince;
+class CScope;
 class CScriptReader;
+
+// Where a fired event goes once its immediate block ran. The game state's
+// screen and session stand behind the default; a test or a headless run
+// installs its own (CEventManager::SetEventPoster).
+class CEventPoster
+{
+public:
+    CEventPoster() = default;
+    virtual ~CEventPoster() = default;
+    CEventPoster(const CEventPoster&) = delete;
+    CEventPoster& operator=(const CEventPoster&) = delete;
+
+    // Whether this machine makes the computer's choices: the host, or a game
+    // without a network.
+    virtual bool ChoosesForComputers() const = 0;
+    // Sends the command to every machine.
+    virtual void PostCommand(std::unique_ptr<CCommand> command) = 0;
+    // Whether the screen shows a window of the event now; showing it opens
+    // one, for the player to choose in.
+    virtual bool IsEventShown(const CEvent& event) const = 0;
+    virtual void ShowEvent(const CEvent& event, const CScope& scope) = 0;
+};
 
 class CEventManager
 {
 public:
     using TEventList = std::vector<std::unique_ptr<CEvent>>;
 
+    // Reads every "*.txt" of the events folder: in the mod's replace mode
+    // the mod's files only, in its extend mode the base's files that the mod
+    // has no file of the same lower-cased name for, then the mod's; each
+    // set in ascending order of the lower-cased names.
+    void Load();
     // Reads the top-level statements of one event file: each event block
     // joins the list of its kind, and an event without title, desc or
     // options is reported (it stays loaded). Any other key is reported as a
@@ -33,8 +80,66 @@ public:
     bool IsProvinceEvent(const CEvent& event) const { return Holds(m_provinceEvents, event); }
     bool IsCharacterEvent(const CEvent& event) const { return Holds(m_characterEvents, event); }
 
+    // Rebuilds the candidates of every country, character and province:
+    // the events of the kind that have an option, are not triggered only
+    // and are possible there now (one synchronised draw for the scope's
+    // seed). A country needs a province; a character a normal country or
+    // one of the rebels, pirates or barbarians is passed over; a province
+    // needs an owner.
+    void UpdateCandidates();
+    // Every candidate list empty, as after loading a saved game.
+    void ClearCandidates();
+    // The candidates found at the last update, in load order.
+    const std::vector<const CEvent*>& GetCandidates(const CCountry& country) const;
+    const std::vector<const CEvent*>& GetCandidates(const CProvince& province) const;
+    const std::vector<const CEvent*>& GetCandidates(const CCharacter& character) const;
+    // Replaces the list (tests).
+    void SetCandidates(const CCountry& country, std::vector<const CEvent*> events);
+    void SetCandidates(const CProvince& province, std::vector<const CEvent*> events);
+    void SetCandidates(const CCharacter& character, std::vector<const CEvent*> events);
+    // The daily pass over the candidates of the day's kind: each candidate
+    // whose trigger still holds draws once against its chance for 2 days
+    // and fires when the draw comes up.
+    void CheckEvents();
+    // Runs the immediate block in the scope, then lets the player choose or
+    // the computer (ChooseOption).
+    void FireEvent(const CEvent& event, CScope& scope);
+
+    // The computer's choice for a draw of 0 to 99: the options' weights
+    // scaled to 100 and summed in order; the first option whose running sum
+    // reaches the draw. Option 0 when the weights sum to 0 or less, or when
+    // no option reaches the draw.
+    static int32_t ChooseOption(const CEvent& event, const CScope& scope, int32_t draw);
+    // The country an event in the scope concerns: the scope's country,
+    // else its province's owner, else its character's country.
+    static CCountryTag FindConcernedCountry(const CScope& scope);
+
+    // Installs the poster (null: the game state's screen and session); the
+    // caller keeps it alive while installed.
+    void SetEventPoster(CEventPoster* poster) { m_poster = poster; }
+    // The source of the computer's draws, 0 to 99 (null: a generator of its
+    // own seeded with the time). It need not be the same on every machine.
+    void SetChoiceSource(std::function<int32_t()> source) { m_choiceSource = std::move(source); }
+
 private:
     static bool Holds(const TEventList& list, const CEvent& event);
+    void CheckCandidates(const std::vector<const CEvent*>& candidates, CScope& scope, const CCharacter* character);
+    bool IsShownToPlayer(const CEvent& event, const CScope& scope, const CCountryTag& country) const;
+    CEventPoster& GetPoster();
+    int32_t DrawChoice();
+
+    using TCandidates = std::vector<const CEvent*>;
+    static const TCandidates& NoneOr(const TCandidates* found);
+
+    // The candidates: of the countries by database index, of the provinces
+    // by id, of the characters by id number (the dead's go at the next
+    // update).
+    std::vector<TCandidates> m_countryCandidates;
+    std::vector<TCandidates> m_provinceCandidates;
+    std::map<uint32_t, TCandidates> m_characterCandidates;
+    CEventPoster* m_poster = nullptr;
+    std::function<int32_t()> m_choiceSource;
+    std::unique_ptr<CEventPoster> m_defaultPoster;
 
     TEventList m_countryEvents;
     TEventList m_provinceEvents;

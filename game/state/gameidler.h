@@ -10,6 +10,8 @@
 
 #include <string>
 
+class CEvent;
+class CScope;
 class CSession;
 
 class IGameIdler
@@ -28,6 +30,11 @@ public:
     // adds it to the screen's open popups.
     virtual void AddInfoPopup(const std::string& dialogType, const std::string& title,
                               const std::string& description) = 0;
+    // Whether the screen has a window of the event open.
+    virtual bool IsEventOpen(const CEvent&) const { return false; }
+    // Opens a window of the event fired in the scope, in which the player
+    // chooses an option (the screen plays the event's sound first).
+    virtual void ShowEvent(const CEvent&, const CScope&) {}
     // After the day's, the month's and the year's processing.
     virtual void OnNewDay() {}
     virtual void OnNewMonth() {}

@@ -19,6 +19,8 @@
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/unitcounters.h"
+#include "game/events/eventmanager.h"
+#include "game/events/onactiondatabase.h"
 #include "game/history/historydatabase.h"
 #include "game/history/historyentry.h"
 #include "game/map/map.h"
@@ -435,8 +437,21 @@ void CGameState::RunDay(const CDate& previousDay)
     DeletePendingUnits();
 }
 
-void CGameState::TriggerOnAction(const std::string& /*name*/, CScope& /*scope*/)
+void CGameState::TriggerOnAction(const std::string& name, CScope& scope)
 {
+    GetOnActionDatabase().Trigger(name, scope);
+}
+
+void CGameState::CheckEvents()
+{
+    if (!m_tutorial)
+        GetEventManager().CheckEvents();
+}
+
+void CGameState::UpdateEventCandidates()
+{
+    if (!m_tutorial)
+        GetEventManager().UpdateCandidates();
 }
 
 void CGameState::RecheckCountryCombats(const CCountryTag& /*tag*/)
@@ -454,13 +469,14 @@ void RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
 
 std::span<const CGameState::SStep> CGameState::GetDaySteps()
 {
-    static constexpr std::array<SStep, 9> kSteps = {{
+    static constexpr std::array<SStep, 10> kSteps = {{
         {"white peace", &CGameState::CheckWhitePeace},
         {"pirates", &CGameState::RunPirates},
         {"civil wars", &CGameState::EndCivilWars},
         {"countries and courts", &CGameState::RunCountryDays},
         {"provinces", &CGameState::RunProvinceDays},
         {"hordes", &CGameState::RunHordeDays},
+        {"events", &CGameState::CheckEvents},
         {"rebels", &CGameState::RunRebelMoves},
         {"screen's day", &CGameState::NotifyNewDay},
         {"computer players", &CGameState::QueueCountryAIs},
@@ -470,12 +486,13 @@ std::span<const CGameState::SStep> CGameState::GetDaySteps()
 
 std::span<const CGameState::SStep> CGameState::GetMonthSteps()
 {
-    static constexpr std::array<SStep, 5> kSteps = {{
+    static constexpr std::array<SStep, 6> kSteps = {{
         {"religion shares", &CGameState::RunReligionShares},
         {"building counts", &CGameState::CountBuildings},
         {"provinces", &CGameState::RunProvinceMonths},
         {"countries and courts", &CGameState::RunCountryMonths},
         {"computer players", &CGameState::UpdateCountryAIs},
+        {"event candidates", &CGameState::UpdateEventCandidates},
     }};
     return kSteps;
 }

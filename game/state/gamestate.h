@@ -137,8 +137,8 @@ public:
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;
-    // The on-action lists (game/events/onactiondatabase.h) hold no effects
-    // yet: nothing runs.
+    // Draws and fires an event of the on-action's list
+    // (COnActionDatabase::Trigger).
     void TriggerOnAction(const std::string& name, CScope& scope) override;
     // The game's battles and sieges keep nothing to examine again for a
     // country: nothing changes.
@@ -229,12 +229,13 @@ public:
     void RunDay(const CDate& previousDay);
     // The day: the white peace of the wars that no longer move, the
     // pirates, the civil wars, every country's day, then every province's
-    // (both from index 0), each horde's, the rebels' moves, the screen's
-    // day, and the computer players' jobs of the day are queued.
+    // (both from index 0), each horde's, the events' daily pass, the
+    // rebels' moves, the screen's day, and the computer players' jobs of the
+    // day are queued.
     void ProcessDay();
     // The month: the religions' shares of the world, the building counts,
     // then every province's month and every country's (both from index 1),
-    // then the computer players' month.
+    // then the computer players' month, last the events' candidates.
     void ProcessMonth();
     // The year: every province's year, then every country's ledger starts
     // its new year (both from index 1), then the statistics get every
@@ -497,6 +498,10 @@ private:
     // The computer players' month, while the session has started (not in a
     // tutorial), for the countries that own a province.
     void UpdateCountryAIs();
+    // The event manager's daily pass and its monthly candidates, both
+    // passed over while the tutorial runs.
+    void CheckEvents();
+    void UpdateEventCandidates();
     // The country's computer player goes, and a new one runs it when the
     // computer controls it (a tag that changed hands).
     void RebuildCountryAI(const CCountryTag& tag);

@@ -26,6 +26,8 @@
 #include "game/definitions/tradegoods.h"
 #include "game/definitions/triggeredmodifier.h"
 #include "game/economy/mission.h"
+#include "game/events/eventmanager.h"
+#include "game/events/onactiondatabase.h"
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
 #include "game/map/mapservices.h"
@@ -114,6 +116,8 @@ CMap& LoadDatabases(IMapGraphics* graphics)
     LogStep("Titles Modifiers Initialized");
     GetGovernmentDatabase().LoadOfficeTerms(*OpenCommon("officeterms.txt"));
     LogStep("OfficeTerms Initialized");
+    GetOnActionDatabase().Load(*OpenCommon("on_actions.txt"));
+    LogStep("OnActions Initialized");
     CObjectiveDatabase::GetInstance().Load(*OpenCommon("objectives.txt"));
     LogStep("Objectives Initialized");
     technology.LoadInventions();
@@ -121,6 +125,10 @@ CMap& LoadDatabases(IMapGraphics* graphics)
     GetTriggeredModifierDatabase().Load(*OpenCommon("triggered_modifiers.txt"));
     LogStep("Triggered Modifiers Initialized");
     GetMissionDatabase().Load();
+    // The events last: their conditions and effects name what the
+    // databases hold.
+    GetEventManager().Load();
+    LogStep("Events Initialized");
     return map;
 }
 
@@ -135,6 +143,8 @@ void UnloadWorldDatabases()
 {
     // The histories point to the provinces and countries.
     DestroyHistoryDatabase();
+    DestroyEventManager();
+    DestroyOnActionDatabase();
     DestroyMissionDatabase();
     ClearTerritoryGroups();
     ClearTerritories();

@@ -294,12 +294,13 @@ TEST_F(GameClockTest, TheFirstMismatchWarnsAndPausesOnceAndLaterOnesAreOnlyLogge
     EXPECT_EQ(m_idler.popups[0].dialogType, "DefaultInfoDialog");
     EXPECT_EQ(m_idler.popups[0].title, "Out of step");
     EXPECT_EQ(m_idler.popups[0].description.substr(0, 20), "This machine no long");
-    // The generator and the record take the poster's state.
+    // The generator and the record take the poster's state; the day's
+    // events pass then draws once.
     EXPECT_EQ(GetGameState()->GetRandomSeedCopy(), 9);
     EXPECT_EQ(GetGameState()->GetRandomCountCopy(), 2);
     CRandom poster;
     poster.Seed(9);
-    poster.Skip(2);
+    poster.Skip(3);
     EXPECT_EQ(GetGlobalRandom(), poster);
     // The pause goes out as a command, in the local player's name, with
     // both flags clear.

@@ -108,12 +108,13 @@ TEST_F(CGameStateCommandTest, ATickOutOfStepIsLoggedAndTheGeneratorTakesThePoste
     EXPECT_EQ(LogLines(LOG_ERROR), (std::vector<std::string>{mismatch}));
     EXPECT_EQ(LogLines(LOG_RANDOM), (std::vector<std::string>{"Daily tick on 1.1.2\n", "Daily tick on 1.1.3\n",
                                                                mismatch}));
-    EXPECT_EQ(GetSystem()->GetRandomCount(), 2);
+    // The poster's state, then the day's one draw of the events' pass.
+    EXPECT_EQ(GetSystem()->GetRandomCount(), 3);
     EXPECT_EQ(GetGameState()->GetRandomCountCopy(), 2);
     EXPECT_EQ(GetGameState()->GetRandomSeedCopy(), 9);
     CRandom host;
     host.Seed(9);
-    host.Skip(2);
+    host.Skip(3);
     EXPECT_EQ(GetGlobalRandom(), host);
 }
 
@@ -161,7 +162,8 @@ TEST_F(CGameStateCommandTest, TheSameStreamGivesTheSameDrawsOnEverySession)
     const SOutcome second = play("SecondMachine");
     EXPECT_EQ(first.records, second.records);
     EXPECT_EQ(first.drawCount, second.drawCount);
-    EXPECT_EQ(first.drawCount, 17 + static_cast<int32_t>(first.records.size()));
+    // Each day's events pass draws once (the world holds no candidates).
+    EXPECT_EQ(first.drawCount, 17 + static_cast<int32_t>(first.records.size()) + 30);
     EXPECT_EQ(first.date, second.date);
     EXPECT_EQ(first.errorLines, 0u);
     EXPECT_EQ(second.errorLines, 0u);

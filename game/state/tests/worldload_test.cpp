@@ -21,9 +21,13 @@ TEST_F(WorldTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
 {
     const CMap& map = LoadWorld();
     // The culture loader reports the null group, which has no barbarian
-    // names, on every load.
-    EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>{
-                                       "Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n"});
+    // names, on every load; the sample events hold one fired only by
+    // scripts, without texts or options, which is reported as it is kept.
+    EXPECT_EQ(m_log->ErrorLines(),
+              (std::vector<std::string>{"Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n",
+                                        "Event #6004 is missing a title in events\\sample_events.txt\n",
+                                        "Event #6004 is missing a desc in events\\sample_events.txt\n",
+                                        "Event #6004 has no options in events\\sample_events.txt\n"}));
     EXPECT_EQ(map.GetProvinceCount(), 43);
     // The null country, the rebels, pirates and barbarians and the five
     // countries of the sample world.
@@ -61,9 +65,11 @@ TEST_F(WorldTest, EveryStepLogsItsLineInTheLoadingOrder)
                          "Map Initialized\n",
                          "Titles Modifiers Initialized\n",
                          "OfficeTerms Initialized\n",
+                         "OnActions Initialized\n",
                          "Objectives Initialized\n",
                          "TechnologyDatabase Phase #3 Initialized\n",
                          "Triggered Modifiers Initialized\n",
+                         "Events Initialized\n",
                      }));
 }
 

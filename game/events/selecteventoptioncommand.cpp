@@ -1,0 +1,196 @@
+#include "game/events/selecteventoptioncommand.h"
+
+#include "engine/script/keywordids.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/session/commandregistry.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/events/event.h"
+#include "game/events/eventmanager.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/script/eventtext.h"
+#include "game/state/messagehandler.h"
+
+namespace
+{
+std::unique_ptr<CCommand> MakePrototype()
+{
+    return std::make_unique<CSelectEventOptionCommand>();
+}
+
+bool IsPlaced(const CCountryTag& tag)
+{
+    return tag.IsValid();
+}
+
+CCountry* FindCountry(const CCountryTag& tag)
+{
+    return tag.IsValid() ? GetCountryDatabase().GetCountry(tag) : nullptr;
+}
+
+// Whether the character is the ruler of the country, or a child of the ruler.
+bool IsRulerOrRulersChild(const CCharacter& character, const CCountryTag& tag)
+{
+    const CCountry* country = FindCountry(tag);
+    if (country == nullptr)
+        return false;
+    const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
+    if (ruler == nullptr)
+        return false;
+    return &character == ruler || character.GetFatherRef().Get<CCharacter>() == ruler ||
+           character.GetMotherRef().Get<CCharacter>() == ruler;
+}
+
+// The event's country and its "COUNTRY" variable.
+CCountryTag AddCountryVariable(const CScope& scope, CTextVariables& variables)
+{
+    if (IsPlaced(scope.GetThis())) {
+        variables.Add("COUNTRY", scope.GetThis().GetName());
+        return scope.GetThis();
+    }
+    if (const CProvince* province = scope.GetProvince()) {
+        const CCountryTag owner = province->GetOwner();
+        if (IsPlaced(owner)) {
+            variables.Add("COUNTRY", owner.GetName());
+            return owner;
+        }
+        variables.Add("COUNTRY", province->GetName());
+        return scope.GetThis();
+    }
+    if (const CCharacter* character = scope.GetRealCharacter()) {
+        variables.Add("COUNTRY", character->GetCountryTag().GetName());
+        return character->GetCountryTag();
+    }
+    return scope.GetThis();
+}
+} // namespace
+
+void InstallEventCommandTypes()
+{
+    SetCommandTypeMaker(KEYWORD_SELECT_EVENT_OPTION, &MakePrototype);
+}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand() : CCommand(KEYWORD_SELECT_EVENT_OPTION, false) {}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand(const CEvent& event, const CScope& scope, int32_t option)
+    : CCommand(KEYWORD_SELECT_EVENT_OPTION, false), m_event(event.GetId(), std::string()), m_option(option),
+      m_scope(scope)
+{
+    // The copy outlives the scope it came from: it is its own root.
+    m_scope.MakeOwnRoot();
+}
+
+CSelectEventOptionCommand::CSelectEventOptionCommand(const CSelectEventOptionCommand& other)
+    : CCommand(other), CCountryActor(other), m_event(other.m_event), m_option(other.m_option), m_scope(other.m_scope)
+{
+    m_scope.MakeOwnRoot();
+}
+
+std::string CSelectEventOptionCommand::GetActingCountry() const
+{
+    return CEventManager::FindConcernedCountry(m_scope).GetLetters();
+}
+
+void CSelectEventOptionCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteKeyedId(KEYWORD_EVENT, m_event.GetId());
+    writer.WriteInt(KEYWORD_OPTION, m_option);
+    m_scope.WriteBlock(writer, KEYWORD_SCOPE);
+}
+
+void CSelectEventOptionCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_EVENT: m_event = CIdRef(reader.ReadId(), std::string()); break;
+    case KEYWORD_OPTION: reader.ReadInt(m_option); break;
+    case KEYWORD_SCOPE:
+        m_scope.ReadBlock(reader);
+        m_scope.MakeOwnRoot();
+        break;
+    default: CCommand::HandleToken(reader, keyId); break;
+    }
+}
+
+std::unique_ptr<CCommand> CSelectEventOptionCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CSelectEventOptionCommand>(*this);
+}
+
+CEvent* CSelectEventOptionCommand::ResolveEvent() const
+{
+    // Only an event: an id of another kind from a peer names nothing here.
+    if (m_event.GetId().GetType() != CEvent::ID_TYPE)
+        return nullptr;
+    return m_event.Resolve<CEvent>();
+}
+
+bool CSelectEventOptionCommand::IsValid() const
+{
+    const CEvent* event = ResolveEvent();
+    if (event == nullptr)
+        return false;
+    // An option of the event; an event without options takes option 0,
+    // which runs nothing. A negative index would run the immediate block
+    // again.
+    const int32_t count = static_cast<int32_t>(event->GetOptions().size());
+    if (count == 0 ? m_option != 0 : (m_option < 0 || m_option >= count))
+        return false;
+    const CCharacter* character = m_scope.GetCharacter();
+    return character == nullptr || character->IsLiving(GetToday());
+}
+
+std::string CSelectEventOptionCommand::FindMessageType(const CEvent& event, const CScope& scope,
+                                                       int32_t playerTagIndex)
+{
+    CTextVariables unused;
+    const CCountryTag country = AddCountryVariable(scope, unused);
+    if (country.GetIndex() == playerTagIndex) {
+        const CCharacter* character = scope.GetRealCharacter();
+        if (character == nullptr || event.IsMajorCharacter() || IsRulerOrRulersChild(*character, country))
+            return "EVENTHAPPENUS";
+        return "EVENTHAPPENUSTOO";
+    }
+    const CCountry* other = FindCountry(country);
+    if (other == nullptr || other->GetOwnedProvinces().GetCount() == 0)
+        return std::string();
+    const bool choice = event.GetOptions().size() > 1;
+    if (choice)
+        return event.IsMajor() ? "MAJOREVENTHAPPENOTHEROPTION" : "EVENTHAPPENOTHEROPTION";
+    return event.IsMajor() ? "MAJOREVENTHAPPENOTHER" : "EVENTHAPPENOTHER";
+}
+
+void CSelectEventOptionCommand::Execute()
+{
+    CEvent* event = ResolveEvent();
+    if (event == nullptr)
+        return;
+    m_scope.MakeOwnRoot();
+
+    CTextVariables variables;
+    AddCountryVariable(m_scope, variables);
+    const CCountryTag none;
+    variables.Add("EVENT", FormatEventText(m_scope, event->GetTitle(), none));
+    variables.Add("DESC", FormatEventText(m_scope, event->GetDesc(), none));
+    const auto& options = event->GetOptions();
+    const bool hasOption = m_option >= 0 && static_cast<size_t>(m_option) < options.size();
+    variables.Add("OPTION", hasOption ? FormatEventText(m_scope, options[static_cast<size_t>(m_option)]->GetName(), none)
+                                      : std::string());
+
+    const std::string type = FindMessageType(*event, m_scope, GetPlayerTagIndex());
+    if (type == "EVENTHAPPENUSTOO")
+        variables.Add("WHO", m_scope.GetRealCharacter()->GetName());
+    if (!type.empty())
+        CMessageHandler::GetInstance().PostMessage(
+            CMessage(type, std::move(variables), m_scope.GetCountryTag(), none, 0, std::string()));
+
+    // The event's entry in the history of the scope's character, else its
+    // province, else its country, goes here once the histories keep them.
+
+    m_scope.ResetRandom();
+    if (hasOption)
+        event->ExecuteOption(m_scope, m_option);
+}

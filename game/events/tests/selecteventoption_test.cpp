@@ -1,0 +1,177 @@
+// The event-option command: which commands are valid, what the host accepts
+// from whom, the message its execution posts, and that a command read back
+// from its block runs the same option with the same draws.
+#include "engine/script/tests/scriptroundtrip.h"
+#include "engine/session/commandauthority.h"
+#include "game/character/family.h"
+#include "game/events/tests/eventsupport.h"
+#include "game/script/tests/effectsupport.h"
+#include "game/state/gamestate.h"
+#include "game/state/messagehandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+using effecttest::EffectWorldTest;
+using eventtest::ReadEvent;
+
+class SelectEventOptionTest : public EffectWorldTest
+{
+protected:
+    static int32_t Treasury(const char* letters) { return Country(letters).GetTreasury().GetThousandths(); }
+    // The country's ruler: its monarch, or else its first living character
+    // made monarch.
+    static CCharacter& Ruler(const char* letters)
+    {
+        CCountry& country = Country(letters);
+        if (CCharacter* monarch = country.GetMonarch().Get<CCharacter>())
+            return *monarch;
+        for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+            if (character->GetCountryTag() == Tag(letters)) {
+                country.SetMonarch(*character);
+                return *character;
+            }
+        throw std::logic_error(std::string("nobody lives in ") + letters);
+    }
+};
+
+// Valid: an event's id (type 40) and one of its options; option 0 of an
+// event without options (it runs nothing); a dead character's event is not.
+TEST_F(SelectEventOptionTest, OnlyAnEventsOwnOptionsAreValid)
+{
+    const CEvent& harvest = *FindEvent(6001); // two options
+    const CEvent& festival = *FindEvent(6004); // none
+    const CScope scope = ScopeOf("ALD");
+    struct SCase
+    {
+        const CEvent* event;
+        int32_t option;
+        bool valid;
+    };
+    for (const SCase& c : {SCase{&harvest, -1, false}, SCase{&harvest, 0, true}, SCase{&harvest, 1, true},
+                           SCase{&harvest, 2, false}, SCase{&festival, 0, true}, SCase{&festival, 1, false},
+                           SCase{&festival, -1, false}})
+        EXPECT_EQ(CSelectEventOptionCommand(*c.event, scope, c.option).IsValid(), c.valid)
+            << c.event->GetId().GetNumber() << " option " << c.option;
+
+    // An id of another kind with an event's number names no event.
+    CSelectEventOptionCommand command(harvest, scope, 0);
+    scripttest::ReadText(command, "event = { id = 6001 type = 44 }");
+    EXPECT_FALSE(command.IsValid());
+
+    CCharacter& dead = MakeCharacter("ALD");
+    dead.Die(GetToday());
+    EXPECT_FALSE(CSelectEventOptionCommand(harvest, ScopeOf(nullptr, 0, &dead), 0).IsValid());
+}
+
+// An event without options runs nothing; an option runs in the carried
+// scope, its generator started again from the seed.
+TEST_F(SelectEventOptionTest, ExecutingRunsTheChosenOptionOnce)
+{
+    const int32_t before = Treasury("ALD");
+    CSelectEventOptionCommand(*FindEvent(6001), ScopeOf("ALD"), 0).Execute();
+    EXPECT_EQ(Treasury("ALD") - before, 20000);
+    CSelectEventOptionCommand(*FindEvent(6004), ScopeOf("ALD"), 0).Execute();
+    EXPECT_EQ(Treasury("ALD") - before, 20000);
+}
+
+// The host takes a country's choice only from the machine that plays it, and
+// its own (the computer's) for any country.
+TEST_F(SelectEventOptionTest, TheHostRefusesAChoiceForACountryTheSenderDoesNotPlay)
+{
+    class CDirectory final : public CPlayerDirectory
+    {
+    public:
+        std::string GetPlayerName(int32_t machineId) const override { return machineId == 2 ? "Livia" : ""; }
+        bool PlaysCountry(int32_t machineId, const std::string& tag) const override
+        {
+            return machineId == 2 && tag == "ALD";
+        }
+    } directory;
+    SetPlayerDirectory(&directory);
+    struct SCase
+    {
+        const char* country;
+        int32_t sender;
+        bool accepted;
+    };
+    for (const SCase& c : {SCase{"ALD", 2, true}, SCase{"EAS", 2, false}, SCase{"ALD", 3, false},
+                           SCase{"EAS", kHostMachineId, true}}) {
+        std::unique_ptr<CCommand> command =
+            std::make_unique<CSelectEventOptionCommand>(*FindEvent(6001), ScopeOf(c.country), 0);
+        EXPECT_EQ(AuthoriseCommand(command, c.sender), c.accepted) << c.country << " from " << c.sender;
+    }
+    // A province event is the owner's, a character event his country's.
+    CSelectEventOptionCommand province(*FindEvent(6002),
+                                       ScopeOf(nullptr, Country("ALD").GetOwnedProvinces().GetHead()->GetValue()), 0);
+    EXPECT_EQ(province.GetActingCountry(), "ALD");
+    CSelectEventOptionCommand character(*FindEvent(6003), ScopeOf(nullptr, 0, &Ruler("EAS")), 0);
+    EXPECT_EQ(character.GetActingCountry(), "EAS");
+    SetPlayerDirectory(nullptr);
+}
+
+// The message of the execution, by whose event it is.
+TEST_F(SelectEventOptionTest, TheMessageTypeFollowsWhoseEventItIs)
+{
+    GetGameState()->AddPlayer({"Livia", 1, CCountryTag()});
+    ASSERT_TRUE(GetGameState()->SetPlayerCountry(1, Tag("ALD"), true));
+    CCharacter& courtier = MakeCharacter("ALD");
+    const auto single = ReadEvent("title = T desc = D option = { name = A }");
+    const auto singleMajor = ReadEvent("title = T desc = D major = yes option = { name = A }");
+    const auto choice = ReadEvent("title = T desc = D option = { name = A } option = { name = B }");
+    const auto choiceMajor = ReadEvent("title = T desc = D major = yes option = { name = A } option = { name = B }");
+    const auto majorCharacter = ReadEvent("title = T desc = D major_character = yes option = { name = A }");
+    const int32_t player = Tag("ALD").GetIndex();
+    struct SCase
+    {
+        const CEvent* event;
+        CScope scope;
+        const char* type;
+    };
+    const SCase cases[] = {
+        {single.get(), ScopeOf("ALD"), "EVENTHAPPENUS"},
+        {single.get(), ScopeOf(nullptr, 0, &Ruler("ALD")), "EVENTHAPPENUS"},
+        {single.get(), ScopeOf(nullptr, 0, &courtier), "EVENTHAPPENUSTOO"},
+        {majorCharacter.get(), ScopeOf(nullptr, 0, &courtier), "EVENTHAPPENUS"},
+        {single.get(), ScopeOf("EAS"), "EVENTHAPPENOTHER"},
+        {singleMajor.get(), ScopeOf("EAS"), "MAJOREVENTHAPPENOTHER"},
+        {choice.get(), ScopeOf("EAS"), "EVENTHAPPENOTHEROPTION"},
+        {choiceMajor.get(), ScopeOf("EAS"), "MAJOREVENTHAPPENOTHEROPTION"},
+        {choice.get(), ScopeOf("REB"), ""}, // owns nothing
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CSelectEventOptionCommand::FindMessageType(*c.event, c.scope, player), c.type) << c.type;
+
+    // Executed, the courtier's event names him.
+    CMessageHandler::GetInstance().TakePosted();
+    CSelectEventOptionCommand(*FindEvent(6003), ScopeOf(nullptr, 0, &courtier), 0).Execute();
+    const auto posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "EVENTHAPPENUS"); // 6003 is major_character
+    ASSERT_NE(posted[0].GetVariables().Find("COUNTRY"), nullptr);
+}
+
+// Written and read back, the command runs the same option with the same draws.
+TEST_F(SelectEventOptionTest, ACommandReadFromItsBlockRunsTheSameOption)
+{
+    CScope scope = ScopeOf("ALD");
+    scope.SetSeed(4242);
+    CSelectEventOptionCommand sent(*FindEvent(6005), scope, 1);
+    CSelectEventOptionCommand received;
+    scripttest::RoundTrip(sent, received, true);
+    EXPECT_EQ(received.GetOption(), 1);
+    EXPECT_EQ(received.GetEvent().GetId(), FindEvent(6005)->GetId());
+    EXPECT_EQ(received.GetScope().GetSeed(), 4242);
+    ASSERT_TRUE(received.IsValid());
+    const int32_t before = Treasury("ALD");
+    sent.Execute();
+    const int32_t once = Treasury("ALD") - before;
+    received.Execute();
+    EXPECT_EQ(Treasury("ALD") - before, 2 * once);
+}
+} // namespace
