@@ -19,6 +19,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/unitcounters.h"
+#include "game/events/eventmanager.h"
 #include "game/map/province.h"
 #include "game/military/hordes.h"
 #include "game/military/war.h"
@@ -172,7 +173,10 @@ TEST_F(GameSaveTest, AGameSavedAndLoadedIntoAFreshWorldRunsOnAsTheUnbrokenGame)
     constexpr int32_t kDaysAfter = 30;
     RunGame(5 * 365);
     CByteBuffer saved = WriteGame(false);
+    // Nor are the events' candidates, which the month gathers: both runs
+    // gather them afresh from the saved state.
     Reseed(77);
+    GetEventManager().UpdateCandidates();
     for (int32_t day = 0; day < kDaysAfter; ++day)
         GetGameState()->AdvanceDay();
     const std::string unbroken = Text(WriteGame(false));
@@ -182,6 +186,7 @@ TEST_F(GameSaveTest, AGameSavedAndLoadedIntoAFreshWorldRunsOnAsTheUnbrokenGame)
     LoadWorld();
     ASSERT_TRUE(ReadGame(saved, false));
     Reseed(77);
+    GetEventManager().UpdateCandidates();
     for (int32_t day = 0; day < kDaysAfter; ++day)
         GetGameState()->AdvanceDay();
     EXPECT_EQ(GetSystem()->GetRandomCount(), unbrokenDraws);

@@ -275,7 +275,17 @@ TEST_F(RebelsTest, ABeatenHordesTreasuryIsSharedByItsVictorAndHisCountry)
     m_game->SpawnHordeOrArmy(&steppe, CFixedPoint());
     CHorde& horde = *m_game->GetHordes()->GetHordes().back();
     CCountry& aldmoor = Country("ALD");
-    CCharacter& victor = *aldmoor.GetMonarch().Get<CCharacter>();
+    // A commander of the country whose corruption is his own alone: no
+    // trait or objective of his adds to it.
+    CCharacter* commander = nullptr;
+    for (const CIdRef& member : aldmoor.GetCharacters())
+        if (CCharacter* character = member.Get<CCharacter>();
+            character != nullptr && character->GetCorruption() == character->GetStoredCorruption()) {
+            commander = character;
+            break;
+        }
+    ASSERT_NE(commander, nullptr);
+    CCharacter& victor = *commander;
 
     struct SCase
     {
