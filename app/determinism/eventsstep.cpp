@@ -44,9 +44,10 @@ public:
 
 void SampleEventsYear(SWorkloadContext& context)
 {
+    // The system lists the event files the world loads.
+    SetSystem(std::make_unique<CWinSystem>());
     CSampleWorld world(context, "events year");
     const CMap& map = world.GetMap();
-    SetSystem(std::make_unique<CWinSystem>());
     CQueuedOptions options;
     CRandom choices;
     choices.Seed(1042);

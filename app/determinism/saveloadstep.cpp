@@ -6,6 +6,7 @@
 #include "engine/platform/system.h"
 #include "game/character/family.h"
 #include "game/definitions/defines.h"
+#include "game/events/eventmanager.h"
 #include "game/military/combatmanager.h"
 #include "game/state/headlessgame.h"
 
@@ -20,7 +21,8 @@ constexpr int32_t kDaysPerYear = 365;
 // Up to the next month's processing the loaded game must be the unbroken
 // one to the byte: the month then reads what the countries' blocks leave
 // out (their party shift accumulators and the fractions of their relation
-// values), and the two games part.
+// values), and the two games part. Nor are the events' candidates, which
+// the month gathers: both games gather them afresh after the save.
 constexpr int32_t kDaysEqual = 30;
 constexpr int32_t kSeedAfterSave = 77;
 
@@ -86,6 +88,7 @@ void SampleSaveAndLoad(SWorkloadContext& context)
         AddBlock(digest, saved);
         AddBlock(digest, WriteGameBlock(true));
         Reseed(kSeedAfterSave);
+        GetEventManager().UpdateCandidates();
         RunDays(kDaysEqual);
         unbrokenMonth = WriteGameBlock(false);
         RunDays(5 * kDaysPerYear - kDaysEqual);
@@ -102,6 +105,7 @@ void SampleSaveAndLoad(SWorkloadContext& context)
                 throw std::runtime_error("the saved game does not load");
         }
         Reseed(kSeedAfterSave);
+        GetEventManager().UpdateCandidates();
         RunDays(kDaysEqual);
         const CByteBuffer loadedMonth = WriteGameBlock(false);
         if (loadedMonth.GetBytes() != unbrokenMonth.GetBytes()) {

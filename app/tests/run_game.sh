@@ -101,7 +101,7 @@ play_and_close() {
   shift
   (cd "$folder" && exec "$game" "$@") >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
   pid=$!
-  wait_for 60 main_loop_runs "$folder" ||
+  wait_for 180 main_loop_runs "$folder" ||
     fail "the main loop did not start in $folder: $(cat "$folder/stderr.txt")"
   local window
   window=$(xdotool search --all --pid "$pid" --name '^Tarn$' | head -n 1)

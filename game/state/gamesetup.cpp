@@ -13,6 +13,7 @@
 #include "game/character/character.h"
 #include "game/character/court.h"
 #include "game/character/family.h"
+#include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
@@ -150,6 +151,11 @@ bool CGameState::LoadGame(CScriptReader& reader)
     const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     const std::vector<CCharacter*> living(families.GetLiving().begin(), families.GetLiving().end());
     const CCountryDatabase& countries = GetCountryDatabase();
+    // Every post binds again to what it refers to: a commander's post
+    // learns from its unit whether it commands a navy.
+    for (CCharacter* character : living)
+        if (character->HasJob())
+            character->GetJob().Bind(*character);
     for (CCharacter* character : living) {
         character->UpdateAge(m_date);
         const CCountry* employer = countries.GetCountry(character->GetEmployerTag());

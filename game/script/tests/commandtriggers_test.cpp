@@ -144,8 +144,9 @@ TEST_F(CommandTriggersTest, TheCommandedUnitIsFoundAgainAndKeptByThePost)
     CUnit& army = MakeUnit(false, "ALD", 1);
     CCharacter& general = MakeCharacter();
     Command(general, army, false);
+    // Given, the post binds to its unit.
     const auto& post = static_cast<const CUnitJob&>(general.GetJob());
-    EXPECT_EQ(post.GetUnit().GetCached(), nullptr);
+    EXPECT_EQ(post.GetUnit().GetCached(), &army);
     EXPECT_TRUE(ReadConditions("is_general = yes")->Evaluate(Of(&general)));
     EXPECT_EQ(post.GetUnit().GetCached(), &army);
 

@@ -229,8 +229,12 @@ TEST_F(EconomyTriggersTest, WarWithFollowsTheWarsAndTheRuleForRebels)
 
 TEST_F(EconomyTriggersTest, AllianceAndTradeReadTheRelationRecord)
 {
-    EXPECT_FALSE(Holds("alliance_with = EAS", ScopeOf("ALD")));
-    Ally("ALD", "EAS");
+    // The sample history allies Aldmoor and Eastfold; Northreach and
+    // Westmere become allies here.
+    EXPECT_FALSE(Holds("alliance_with = WES", ScopeOf("NOR")));
+    Ally("NOR", "WES");
+    EXPECT_TRUE(Holds("alliance_with = WES", ScopeOf("NOR")));
+    EXPECT_TRUE(Holds("alliance_with = NOR", ScopeOf("WES")));
     EXPECT_TRUE(Holds("alliance_with = EAS", ScopeOf("ALD")));
     EXPECT_TRUE(Holds("alliance_with = ALD", ScopeOf("EAS")));
     EXPECT_FALSE(Holds("alliance_with = NOR", ScopeOf("ALD")));

@@ -15,6 +15,8 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
 #include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -22,6 +24,7 @@
 #include "game/events/eventmanager.h"
 #include "game/map/province.h"
 #include "game/military/hordes.h"
+#include "game/military/unit.h"
 #include "game/military/war.h"
 #include "game/state/headlessgame.h"
 
@@ -491,5 +494,46 @@ TEST_F(GameSaveTest, ABarbarianCountryTakesTheNameItsHordeGaveItsTagAndKeepsItTh
     EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys().size(), size);
     EXPECT_EQ(game->GetHordes()->GetBarbarianNameKeys()[1], "Senones");
     EXPECT_EQ(GetSubunitCounter(), 3);
+}
+} // namespace
+
+namespace
+{
+// After a load, a commander's post learns again from its unit whether it
+// commands a navy: that is not part of the post's block.
+TEST_F(GameSaveTest, ACommandersPostKnowsAgainAfterALoadThatItCommandsANavy)
+{
+    RunGame(1);
+    CCountry* owner = nullptr;
+    CUnit* navy = nullptr;
+    for (int32_t index = 1; index < GetCountryDatabase().GetCount() && navy == nullptr; ++index)
+        for (CUnit* unit : GetCountryDatabase().GetCountry(index)->GetUnits())
+            if (unit->IsNavy()) {
+                owner = GetCountryDatabase().GetCountry(index);
+                navy = unit;
+                break;
+            }
+    ASSERT_NE(navy, nullptr);
+    CCharacter* admiral = nullptr;
+    for (const CIdRef& member : owner->GetCharacters())
+        if (CCharacter* character = member.Get<CCharacter>();
+            character != nullptr && character->IsLiving(GetGameState()->GetDate()) && !character->HasJob() &&
+            !character->IsRuler()) {
+            admiral = character;
+            break;
+        }
+    ASSERT_NE(admiral, nullptr);
+    navy->SetLeader(admiral);
+    ASSERT_EQ(admiral->GetJob().GetTitleType(), TITLE_ADMIRAL);
+    const CId id = admiral->GetId();
+
+    CByteBuffer saved = WriteGame(false);
+    UnloadWorld();
+    LoadWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    const CCharacter* loaded = FindObjectById<CCharacter>(id);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->GetJob().IsUnitJob());
+    EXPECT_EQ(loaded->GetJob().GetTitleType(), TITLE_ADMIRAL);
 }
 } // namespace

@@ -125,9 +125,14 @@ TEST_F(StartupTest, TheStepsRunInOrderAndLeaveTheFrontEndWaiting)
                                         "Checksum is Tarn v2.2 ("}));
     EXPECT_TRUE(m_log->Contains(LOG_GAME, "Loaded GUI Definition File: interface\\sample.gui"));
     // The culture loader reports the null group, which has no barbarian
-    // names, on every load; nothing else goes wrong.
+    // names, on every load, and the event loader the sample event that only
+    // scripts fire, which has no texts and no options; nothing else goes
+    // wrong.
     EXPECT_EQ(m_log->GetTexts(LOG_ERROR),
-              std::vector<std::string>{"Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n"});
+              (std::vector<std::string>{"Not enough barbarian tags for 'noculturegroup'. Add more to cultures.txt\n",
+                                        "Event #6004 is missing a title in events\\sample_events.txt\n",
+                                        "Event #6004 is missing a desc in events\\sample_events.txt\n",
+                                        "Event #6004 has no options in events\\sample_events.txt\n"}));
     // The animation kit's sample figure is read with its motions, without a
     // complaint.
     const auto* soldier =
