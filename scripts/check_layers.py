@@ -21,8 +21,8 @@ engine/graphics/device < engine/graphics} < engine/platform/application <
 engine/gui < game/definitions < the world < game/render < game/interface <
 game/lobby < game/tools. The folders within braces are not ordered among
 themselves: they use none of each other. The animation kit,
-engine/graphics/animationkit, stands on engine/platform alone, below
-engine/graphics. The world is the one library (`world`) of the running
+engine/graphics/animationkit, stands on engine/graphics/device (its
+vectors, matrices and ".x" reader), below engine/graphics. The world is the one library (`world`) of the running
 game's simulation: every folder under game/ that the order does not name
 (game/map, game/country, game/character, game/military, game/state ...)
 belongs to it, and its folders use each other freely.
@@ -46,7 +46,7 @@ ENGINE_LAYERS = {
     "engine/session": ["engine/script"],
     "engine/platform/audio": ["engine/script"],
     "engine/graphics/device": ["engine/script"],
-    "engine/graphics/animationkit": ["engine/platform"],
+    "engine/graphics/animationkit": ["engine/graphics/device"],
     "engine/graphics": ["engine/graphics/device", "engine/graphics/animationkit"],
     "engine/platform/application": ["engine/session", "engine/platform/audio", "engine/graphics"],
     "engine/gui": ["engine/platform/application"],
