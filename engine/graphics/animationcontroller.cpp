@@ -5,31 +5,6 @@
 
 namespace {
 
-// The keys on both sides of a time and how far between them it lies.
-template <typename Value>
-bool FindKeys(const std::vector<SXKey<Value>>& keys, double time, size_t& first, size_t& second, float& t)
-{
-    if (keys.empty())
-        return false;
-    if (keys.size() == 1 || time <= keys.front().time) {
-        first = second = 0;
-        t = 0.0f;
-        return true;
-    }
-    if (time >= keys.back().time) {
-        first = second = keys.size() - 1;
-        t = 0.0f;
-        return true;
-    }
-    second = 1;
-    while (second < keys.size() - 1 && keys[second].time < time)
-        ++second;
-    first = second - 1;
-    const double span = keys[second].time - keys[first].time;
-    t = span > 0.0 ? static_cast<float>((time - keys[first].time) / span) : 0.0f;
-    return true;
-}
-
 CVector3 Lerp(const CVector3& a, const CVector3& b, float t)
 {
     return a + (b - a) * t;

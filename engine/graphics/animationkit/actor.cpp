@@ -15,29 +15,6 @@ std::vector<std::string>& StringTable()
     return table;
 }
 
-// The keys on both sides of a time and how far between them it lies.
-template <typename Value>
-bool FindKeys(const std::vector<SXKey<Value>>& keys, double time, size_t& first, size_t& second, float& t)
-{
-    if (keys.empty())
-        return false;
-    first = second = 0;
-    t = 0.0f;
-    if (keys.size() == 1 || time <= keys.front().time)
-        return true;
-    if (time >= keys.back().time) {
-        first = second = keys.size() - 1;
-        return true;
-    }
-    second = 1;
-    while (second < keys.size() - 1 && keys[second].time < time)
-        ++second;
-    first = second - 1;
-    const double span = keys[second].time - keys[first].time;
-    t = span > 0.0 ? static_cast<float>((time - keys[first].time) / span) : 0.0f;
-    return true;
-}
-
 CVector3 Lerp(const CVector3& a, const CVector3& b, float t)
 {
     return a + (b - a) * t;

@@ -94,6 +94,31 @@ struct SXKey
     Value value{};
 };
 
+// The keys on both sides of a time in keys sorted by time, and how far
+// between them (0 to 1) it lies; before the first key and after the last
+// both are that key. False without keys.
+template <typename Value>
+bool FindKeys(const std::vector<SXKey<Value>>& keys, double time, size_t& first, size_t& second, float& t)
+{
+    if (keys.empty())
+        return false;
+    first = second = 0;
+    t = 0.0f;
+    if (keys.size() == 1 || time <= keys.front().time)
+        return true;
+    if (time >= keys.back().time) {
+        first = second = keys.size() - 1;
+        return true;
+    }
+    second = 1;
+    while (second < keys.size() - 1 && keys[second].time < time)
+        ++second;
+    first = second - 1;
+    const double span = keys[second].time - keys[first].time;
+    t = span > 0.0 ? static_cast<float>((time - keys[first].time) / span) : 0.0f;
+    return true;
+}
+
 // The keys of one frame in an animation set: positions, rotations (unit
 // quaternions x, y, z, w) and scales.
 struct SXAnimationData
