@@ -97,15 +97,8 @@ void AddPath(CDigest& digest, bool found, const CList<int32_t>& path)
 // and a fixed list of searches.
 void LoadMapInto(SWorkloadContext& context, const std::string& source, const std::string& name, int32_t searches)
 {
-    namespace fs = std::filesystem;
-    const fs::path work = fs::path(context.scratchFolder) / name;
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::copy(fs::path(source) / "map", work / "map", fs::copy_options::recursive);
-    const fs::path previous = fs::current_path();
-    fs::current_path(work);
-    CreateDirectorySettings();
-    const CMap& map = *CreateMap(nullptr);
+    const CScratchMap scratch(context, source, name);
+    const CMap& map = scratch.GetMap();
     CDigest& digest = context.digest;
 
     digest.AddInt(map.GetProvinceCount());
@@ -143,10 +136,6 @@ void LoadMapInto(SWorkloadContext& context, const std::string& source, const std
         CList<int32_t> sea;
         AddPath(digest, finder.FindSeaPath(from, to, sea), sea);
     }
-
-    DestroyMap();
-    DestroyDirectorySettings();
-    fs::current_path(previous);
 }
 
 // The sample characters, one history file each named by his id number, read

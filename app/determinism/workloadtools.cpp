@@ -51,6 +51,27 @@ CSampleWorld::~CSampleWorld()
     std::filesystem::current_path(m_previous);
 }
 
+CScratchMap::CScratchMap(const SWorkloadContext& context, const std::string& source, const std::string& name)
+    : m_work(std::filesystem::path(context.scratchFolder) / name), m_previous(std::filesystem::current_path())
+{
+    namespace fs = std::filesystem;
+    fs::remove_all(m_work);
+    fs::create_directories(m_work);
+    fs::copy(fs::path(source) / "map", m_work / "map", fs::copy_options::recursive);
+    fs::current_path(m_work);
+    CreateDirectorySettings();
+    m_map = CreateMap(nullptr);
+}
+
+CScratchMap::~CScratchMap()
+{
+    DestroyMap();
+    DestroyDirectorySettings();
+    std::filesystem::current_path(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_work, ignored);
+}
+
 CWorkloadGame::CWorkloadGame(const CDate& date)
 {
     GetGameState()->SetProvinces();

@@ -82,6 +82,26 @@ private:
     const CMap* m_map = nullptr;
 };
 
+// A fresh copy of a map folder in the scratch folder, loaded on its own (so
+// every cache is computed): the working directory and the directory
+// settings are the copy's while the object lives; the map goes with it.
+class CScratchMap
+{
+public:
+    CScratchMap(const SWorkloadContext& context, const std::string& source, const std::string& name);
+    ~CScratchMap();
+
+    CScratchMap(const CScratchMap&) = delete;
+    CScratchMap& operator=(const CScratchMap&) = delete;
+
+    const CMap& GetMap() const { return *m_map; }
+
+private:
+    std::filesystem::path m_work;
+    std::filesystem::path m_previous;
+    const CMap* m_map = nullptr;
+};
+
 // Gives every land and sea province of the sample world an owner, a
 // controller, a core, the owner's culture and religion, goods, people, a
 // building, civilization and dated history entries by a fixed rule, as a

@@ -1,8 +1,8 @@
 // The world geometry: the map cache computed on the sample and on the large
 // world, its two files and the size of every mesh in it.
 #include "app/determinism/workload.h"
+#include "app/determinism/workloadtools.h"
 
-#include "game/definitions/directorysettings.h"
 #include "game/map/map.h"
 #include "game/render/mapcache.h"
 
@@ -26,15 +26,8 @@ void AddFile(CDigest& digest, const std::string& path)
 
 void AddGeometry(SWorkloadContext& context, const std::string& source, const std::string& name)
 {
-    namespace fs = std::filesystem;
-    const fs::path work = fs::path(context.scratchFolder) / name;
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::copy(fs::path(source) / "map", work / "map", fs::copy_options::recursive);
-    const fs::path previous = fs::current_path();
-    fs::current_path(work);
-    CreateDirectorySettings();
-    const CMap& map = *CreateMap(nullptr);
+    const CScratchMap scratch(context, source, name);
+    const CMap& map = scratch.GetMap();
     CDigest& digest = context.digest;
     {
         const CMapCache cache(120, 120, map.GetWidth() / 120 + 1, map.GetHeight() / 120 + 1);
@@ -61,10 +54,6 @@ void AddGeometry(SWorkloadContext& context, const std::string& source, const std
             digest.AddFloat(cache.GetHeightAt(x, z));
         }
     }
-    DestroyMap();
-    DestroyDirectorySettings();
-    fs::current_path(previous);
-    fs::remove_all(work);
 }
 } // namespace
 

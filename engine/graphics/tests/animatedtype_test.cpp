@@ -142,7 +142,7 @@ TEST_F(AnimatedTypeTest, TheFirstLoadWritesTheCacheAndTheNextReadsIt)
         EXPECT_EQ(second.GetModel().m_frameList[i]->m_locators, first.GetModel().m_frameList[i]->m_locators);
         EXPECT_EQ(second.GetModel().m_frameList[i]->m_indices, first.GetModel().m_frameList[i]->m_indices);
     }
-    EXPECT_NE(second.GetEffect(), nullptr) << "the spec effect";
+    EXPECT_NE(second.GetEffect(), nullptr) << "the specular effect";
     // Loaded again, a type reads its model afresh instead of adding frames.
     second.Load(*m_graphics);
     EXPECT_EQ(second.GetModel().m_frameList.size(), 3u);
