@@ -68,7 +68,7 @@ void FillMesh(CPrimitivesContainer& mesh, CDevice& device, const std::shared_ptr
 
 class IMapHeights;
 class CProvinceSurfaceBuilder;
-struct CPoint;
+class CPoint;
 
 // The mesh over a quad's pixels of terrain value 255 (flat areas merged,
 // shared corners welded), positions only; empty without pixels.

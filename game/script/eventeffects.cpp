@@ -1,6 +1,7 @@
 #include "game/script/eventeffects.h"
 
 #include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
 #include "game/definitions/gamesettings.h"
@@ -22,6 +23,47 @@ std::unique_ptr<CEffect> CreateEventEffect(int32_t keyId)
         return nullptr;
     }
 }
+
+namespace
+{
+// How many events fired from effects may stand inside one another. An event
+// that fires itself, at once or round a ring of events, would otherwise
+// recurse until the stack ran out; the chain stops here instead.
+constexpr int32_t kMaxEventChainDepth = 64;
+
+int32_t g_eventChainDepth = 0;
+
+// One more event on the chain while it lives; false from Enter when the chain
+// is already as deep as it may go (the event is then not followed, with an
+// error in the log).
+class CEventChainLink
+{
+public:
+    CEventChainLink() = default;
+    ~CEventChainLink()
+    {
+        if (m_entered)
+            --g_eventChainDepth;
+    }
+    CEventChainLink(const CEventChainLink&) = delete;
+    CEventChainLink& operator=(const CEventChainLink&) = delete;
+
+    bool Enter(int32_t eventNumber)
+    {
+        if (g_eventChainDepth >= kMaxEventChainDepth) {
+            TARN_LOG(LOG_ERROR) << "Event #" << eventNumber << " fired " << kMaxEventChainDepth
+                                << " events deep; the chain stops here\n";
+            return false;
+        }
+        ++g_eventChainDepth;
+        m_entered = true;
+        return true;
+    }
+
+private:
+    bool m_entered = false;
+};
+} // namespace
 
 CEvent* CEventEffect::FindTargetEvent() const
 {
@@ -56,7 +98,10 @@ void CEventEffect::Execute(CScope& scope) const
     CScope built = BuildEventScope(scope);
     const CEvent* event = FindTargetEvent();
     // The trigger is the executing scope's question, not the new one's.
-    if (event != nullptr && event->IsPossible(scope))
+    if (event == nullptr || !event->IsPossible(scope))
+        return;
+    CEventChainLink link;
+    if (link.Enter(GetEventNumber()))
         GetEventManager().FireEvent(*event, built);
 }
 
@@ -76,7 +121,8 @@ TCharacterSet CEventEffect::GetConcernedCharacters(CScope& scope) const
 {
     CScope built = BuildEventScope(scope);
     TCharacterSet characters;
-    if (const CEvent* event = FindTargetEvent())
+    CEventChainLink link;
+    if (const CEvent* event = FindTargetEvent(); event != nullptr && link.Enter(GetEventNumber()))
         for (const auto& option : event->GetOptions())
             characters.merge(option->GetConcernedCharacters(built));
     return characters;

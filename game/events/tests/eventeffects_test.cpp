@@ -16,6 +16,7 @@ using effecttest::EffectWorldTest;
 using effecttest::OnlyEffect;
 using effecttest::ReadEffects;
 using eventtest::CRecordingPoster;
+using eventtest::ReadEvent;
 
 class EventEffectsTest : public EffectWorldTest
 {
@@ -124,5 +125,28 @@ TEST_F(EventEffectsTest, ACharacterEventCarriesTheCharacterAndDrawsLikeExecuting
     (void)effect.GetConcernedCharacters(asked);
     effect.Execute(executed);
     EXPECT_EQ(asked.GetRandom().Next(), executed.GetRandom().Next());
+}
+// An event that fires itself, at once or round a ring of events, stops after
+// 64 events inside one another, both when it runs and when the characters its
+// options concern are gathered.
+TEST_F(EventEffectsTest, AnEventThatFiresItselfStopsAtTheChainsDepth)
+{
+    const auto itself =
+        ReadEvent("id = 9501 is_triggered_only = yes immediate = { treasury = 1 country_event = 9501 } option = { name = A }");
+    const auto first = ReadEvent("id = 9502 is_triggered_only = yes option = { name = A country_event = 9503 }");
+    const auto second = ReadEvent("id = 9503 is_triggered_only = yes option = { name = A country_event = 9502 }");
+
+    CScope scope = ScopeOf("ALD");
+    const int32_t before = Treasury("ALD");
+    ReadEffects("country_event = 9501")->Execute(scope);
+    EXPECT_EQ(Treasury("ALD") - before, 64 * 1000);
+
+    const auto ring = ReadEffects("country_event = 9502");
+    CScope asked = ScopeOf("ALD");
+    EXPECT_TRUE(OnlyEffect<CEventEffect>(*ring).GetConcernedCharacters(asked).empty());
+    // Once the chain has ended the depth is free again.
+    const int32_t after = Treasury("ALD");
+    ReadEffects("country_event = 9501")->Execute(scope);
+    EXPECT_EQ(Treasury("ALD") - after, 64 * 1000);
 }
 } // namespace
