@@ -17,6 +17,7 @@
 #include "game/map/region.h"
 #include "game/script/characterattributeeffects.h"
 #include "game/script/countryvalueeffects.h"
+#include "game/script/countrystateeffects.h"
 #include "game/script/eventeffects.h"
 #include "game/script/flageffects.h"
 #include "game/script/provincevalueeffects.h"
@@ -251,6 +252,7 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
         &CreateProvinceValueEffect,
         &CreateCharacterAttributeEffect,
         &CreateEventEffect,
+        &CreateCountryStateEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))

@@ -58,7 +58,10 @@ TEST_F(EffectFactoryTest, EveryKeywordEitherMakesItsNodeOrIsReportedAlone)
     for (const SEffectKeyword& entry : GetEffectKeywords()) {
         m_log->lines.clear();
         const std::string word = GetTokenText(entry.keyword);
-        const std::string value = entry.readsBlock ? "{ }" : "1";
+        // The modifier readers report a name no modifier has: give them one.
+        const bool modifier =
+            entry.keyword == KEYWORD_REMOVE_COUNTRY_MODIFIER || entry.keyword == KEYWORD_REMOVE_PROVINCE_MODIFIER;
+        const std::string value = entry.readsBlock ? "{ }" : modifier ? "plague" : "1";
         const auto block = ReadEffects(word + " = " + value + "\nset_country_flag = after");
         const size_t built = CreateKeywordEffect(entry.keyword) != nullptr ? 1 : 0;
         ASSERT_EQ(block->GetChildren().size(), built + 1) << word;
