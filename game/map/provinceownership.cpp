@@ -102,8 +102,9 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
     if (owner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(owner))
             country->AddOwnedProvince(m_id);
+    // So is the controller that comes with the first owner.
     if (!m_controller.IsValid() && owner.IsValid())
-        SetController(owner, date, false, keepCountryLists);
+        SetController(owner, date, record, keepCountryLists);
     if (changed && IsInGame()) {
         if (SameCountry(owner, m_controller) || SameCountry(oldOwner, m_controller))
             RequestInGameUpdate(UPDATE_PROVINCE, m_id);
@@ -124,8 +125,9 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
     if (controller.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(controller))
             country->AddControlledProvince(m_id);
+    // The owner that comes with the first controller is filed as well.
     if (!m_owner.IsValid() && controller.IsValid())
-        SetOwner(controller, date, false, keepCountryLists);
+        SetOwner(controller, date, record, keepCountryLists);
     if (m_applyingSave)
         return;
     UpdateBlockade();

@@ -18,6 +18,7 @@
 #include "game/script/characterattributeeffects.h"
 #include "game/script/countryvalueeffects.h"
 #include "game/script/countrystateeffects.h"
+#include "game/script/provinceownershipeffects.h"
 #include "game/script/eventeffects.h"
 #include "game/script/flageffects.h"
 #include "game/script/provincevalueeffects.h"
@@ -253,6 +254,7 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
         &CreateCharacterAttributeEffect,
         &CreateEventEffect,
         &CreateCountryStateEffect,
+        &CreateProvinceOwnershipEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))
