@@ -19,6 +19,7 @@
 #include "game/script/countryvalueeffects.h"
 #include "game/script/countrystateeffects.h"
 #include "game/script/provinceownershipeffects.h"
+#include "game/script/rulereffects.h"
 #include "game/script/eventeffects.h"
 #include "game/script/flageffects.h"
 #include "game/script/provincevalueeffects.h"
@@ -255,6 +256,7 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
         &CreateEventEffect,
         &CreateCountryStateEffect,
         &CreateProvinceOwnershipEffect,
+        &CreateRulerEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))
