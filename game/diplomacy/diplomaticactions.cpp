@@ -1,12 +1,36 @@
 #include "game/diplomacy/diplomaticactions.h"
 
+#include "game/country/country.h"
 #include "game/military/unit.h"
+#include "game/military/war.h"
 
 #include <array>
 
 void CBarbarianAction::SetHordeArmy(const CUnit& army)
 {
     m_army = CIdRef(army.GetId(), army.GetName());
+}
+
+CWar* CWarAction::Execute() const
+{
+    const CCountryTag& actor = GetActor();
+    const CCountryTag& recipient = GetRecipient();
+    CCountry* attacker = actor.GetCountry();
+    CCountry* defender = recipient.GetCountry();
+    if (!actor.IsValid() || !recipient.IsValid() || attacker == nullptr || defender == nullptr ||
+        attacker == defender || attacker->IsAtWarWith(recipient))
+        return nullptr;
+    const bool casusBelli = !attacker->GetRelation(recipient).GetCasusBelli().IsEmpty();
+    auto war = std::make_unique<CWar>();
+    war->SetStartDate(GetDate());
+    war->SetActionDate(GetDate());
+    war->AddAttacker(actor);
+    war->AddDefender(recipient);
+    war->MakeName(false, casusBelli);
+    CWar& begun = GetActiveWars().Add(std::move(war));
+    attacker->OnWarsChanged();
+    defender->OnWarsChanged();
+    return &begun;
 }
 
 namespace

@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+class CWar;
+
 // An action towards the barbarians: it deals with the army of one horde,
 // kept by reference (id and name).
 class CBarbarianAction : public CDiplomaticAction
@@ -52,8 +54,22 @@ class CNullDiplomaticAction final : public TDiplomaticActionOfKind<0>
 {
 };
 
+// The actor declares war on the recipient: a new war of the two, dated with
+// the action's date, joins the active wars (named by whether the actor
+// holds a casus belli), and both countries take their wars again. Nothing
+// happens between a country and itself, with a tag that names no country,
+// or when the two are at war already. The script flag marks a declaration
+// made by a script rather than by a player.
 class CWarAction final : public TDiplomaticActionOfKind<KEYWORD_DECLAREWAR>
 {
+public:
+    bool IsScripted() const { return m_scripted; }
+    void SetScripted(bool scripted) { m_scripted = scripted; }
+    // The war begun; null when none was.
+    CWar* Execute() const;
+
+private:
+    bool m_scripted = false;
 };
 class CPeaceAction final : public TDiplomaticActionOfKind<KEYWORD_REQUESTPEACE>
 {

@@ -20,6 +20,7 @@
 #include "game/script/countrystateeffects.h"
 #include "game/script/provinceownershipeffects.h"
 #include "game/script/rulereffects.h"
+#include "game/script/diplomacyeffects.h"
 #include "game/script/eventeffects.h"
 #include "game/script/flageffects.h"
 #include "game/script/provincevalueeffects.h"
@@ -257,6 +258,7 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
         &CreateCountryStateEffect,
         &CreateProvinceOwnershipEffect,
         &CreateRulerEffect,
+        &CreateDiplomacyEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))
