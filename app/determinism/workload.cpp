@@ -494,6 +494,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"conditions", &SampleConditions},
         {"civil war and barbarians", &SampleCivilWarAndBarbarians},
         {"effects", &SampleEffects},
+        {"effects II", &SampleWorldEffects},
         {"events year", &SampleEventsYear},
         {"save and load", &SampleSaveAndLoad},
         {"world geometry", &WorldGeometry},

@@ -80,6 +80,9 @@ void SampleConditions(SWorkloadContext& context);
 void SampleCivilWarAndBarbarians(SWorkloadContext& context);
 // The sample events run on the start world (effectsstep.cpp).
 void SampleEffects(SWorkloadContext& context);
+// Every event of the sample events folder run on the start world, with the
+// history entries its blocks file (worldeffectsstep.cpp).
+void SampleWorldEffects(SWorkloadContext& context);
 // A year of the sample world with its events firing and their options
 // chosen from a seeded source (eventsstep.cpp).
 void SampleEventsYear(SWorkloadContext& context);

@@ -89,6 +89,7 @@ TEST_F(RulerEffectsTest, PartyStrengthsMoveInARepublicOnly)
         {"mercantile_party = 2.5", "ALD", nullptr, 0, "ALD", 1, 22, "mercantile gains 2"},
         // Regardless of the character and his party.
         {"religious_party = 3", "ALD", "ALD", 4, "ALD", 2, 23, "religious gains 3"},
+        {"populist_party = -4", "ALD", nullptr, 0, "ALD", 4, 16, "populist loses -4"},
         // "party": the character's party in his own country.
         {"party = 5", "NOR", "ALD", 4, "ALD", 4, 25, ""},
         {"party = 5", "ALD", "ALD", 1, "ALD", 1, 25, "mercantile gains 5"},
@@ -161,6 +162,7 @@ TEST_F(RulerEffectsTest, AConvictionAboveTheTopTakesTheExcessFromTheOtherParties
         {"military_conviction = 5", {98000, 10000, 10000, 10000, 10000}, {100000, 9250, 9250, 9250, 9250}},
         {"populist_conviction = -20", {0, 0, 0, 0, 5000}, {0, 0, 0, 0, 0}},
         {"civic_conviction = 1.9", {0, 0, 0, 0, 0}, {0, 0, 0, 1000, 0}},
+        {"mercantile_conviction = 100", {0, 0, 0, 0, 0}, {0, 100000, 0, 0, 0}},
         {"religious_conviction = this", {0, 0, 5000, 0, 0}, {0, 0, 5000, 0, 0}},
     };
     for (const SConvictionCase& entry : cases) {
