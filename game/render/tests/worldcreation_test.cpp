@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,8 +49,16 @@ protected:
         m_settings.SetFullScreen(false);
         m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
         m_game->ReadDefinitionFile("interface\\core.gfx");
-        m_game->ReadDefinitionFile("interface\\map.gfx");
+        if (!WithoutMapTypes())
+            m_game->ReadDefinitionFile("interface\\map.gfx");
         m_game->LoadAllObjectTypes();
+    }
+
+    // The tests of the missing map types read only the interface's file.
+    static bool WithoutMapTypes()
+    {
+        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Missing") !=
+               std::string::npos;
     }
 
     void TearDown() override
@@ -249,6 +258,11 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
     const std::vector<SSlot> before = snapshot();
 
     manager.OnLostDevice();
+    // A colour map changed meanwhile does not rebuild the textures: they
+    // come back from their files.
+    const int32_t someLand = manager.GetQuads()[0].homeProvinces[0]->GetTemplate().GetId();
+    const auto textureTime = fs::last_write_time(TextureFile(someLand));
+    fs::last_write_time(MapFile("terrain/colormap_hires.bmp"), textureTime + std::chrono::hours(1));
     for (const SSlot& slot : snapshot()) {
         EXPECT_FALSE(slot.textured);
         for (const int32_t count : slot.borderVertices)
@@ -264,6 +278,7 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
         EXPECT_EQ(after[i].borderVertices, before[i].borderVertices) << i;
     }
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(fs::last_write_time(TextureFile(someLand)), textureTime);
     std::vector<std::string> game = LinesOn(LOG_GAME);
     for (std::string& line : game)
         if (!line.empty() && line.back() == '\n')
@@ -274,4 +289,37 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
     EXPECT_EQ(std::count_if(game.begin(), game.end(),
                             [](const std::string& line) { return line.rfind("Quad number ", 0) == 0; }),
               static_cast<std::ptrdiff_t>(before.size()));
+}
+
+TEST_F(WorldCreationTest, MissingMapTypesAreReportedOnceAndSkipped)
+{
+    // Without the map's definition file there are no province types, no
+    // province-name font and no tree light.
+    CProvinceManager& manager = CreateWorld();
+    std::vector<std::string> errors = ErrorLines();
+    std::sort(errors.begin(), errors.end());
+    const std::vector<std::string> expected = {
+        "No font \"tahoma_60\": the map shows no province names\n",
+        "No light type \"TreeLight\" to create a light of.\n",
+        "No object type \"ProvinceWater\": its provinces get no map object\n",
+        "No object type \"Provinces\": its provinces get no map object\n",
+    };
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(manager.GetTextFontType(), nullptr);
+    EXPECT_EQ(manager.GetTreeLight(), nullptr);
+    EXPECT_NE(manager.GetMapLight(), nullptr);
+    // Every province keeps its node, without an object, and its meshes.
+    const auto& nodes = manager.GetProvinceNodes();
+    ASSERT_EQ(static_cast<int32_t>(nodes.size()), GetMap()->GetProvinceCount());
+    int32_t meshes = 0;
+    for (size_t id = 1; id < nodes.size(); ++id) {
+        ASSERT_NE(nodes[id], nullptr) << id;
+        EXPECT_EQ(nodes[id]->GetObject(), nullptr) << id;
+    }
+    for (const CMapQuad& quad : manager.GetQuads())
+        for (const auto& mesh : quad.provinceMeshes)
+            meshes += mesh->GetVertexCount() > 0 ? 1 : 0;
+    EXPECT_GT(meshes, 0);
+    EXPECT_TRUE(m_groups[4]->GetMembers().empty());
+    EXPECT_TRUE(fs::exists(MapFile("cache/time")));
 }
