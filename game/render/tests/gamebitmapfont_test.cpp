@@ -5,6 +5,7 @@
 #include "engine/graphics/spritetype.h"
 #include "engine/graphics/texturehandler.h"
 #include "engine/graphics/tests/graphicsfixture.h"
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/platform/tests/logcapture.h"
 #include "game/render/gamebitmapfont.h"
 #include "game/render/gamegraphics.h"
@@ -156,4 +157,49 @@ TEST_F(GameBitmapFontTest, MissingIconStripIsReportedOnce)
     EXPECT_FALSE(font.LoadIcons());
     EXPECT_TRUE(font.GetIcons().empty());
     EXPECT_EQ(log.GetTexts(LOG_ERROR).size(), 1u);
+}
+
+TEST_F(GameBitmapFontTest, FrameIconsShowTheirFrameOfTheGoldStrip)
+{
+    m_game->ReadDefinitionFile("interface\\core.gfx");
+    m_game->ReadDefinitionFile("interface\\texticons.gfx");
+    m_game->LoadAllObjectTypes();
+    CGameBitmapFont& font = *Font("sans_14");
+    const auto [width, height] = m_game->GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+
+    CDevice& device = m_game->GetDevice();
+    m_game->BeginScene(false);
+    // The 2D pass's space: the origin at the screen's centre, y up.
+    device.SetTransform(D3DTS_WORLD, CMatrix4{});
+    device.SetTransform(D3DTS_VIEW, CMatrix4{});
+    device.SetTransform(D3DTS_PROJECTION, MatrixOrthoLH(1024.0f, 768.0f, 0.0f, 1.0f));
+    device.Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device.SetRenderState(D3DRS_ZENABLE, 0);
+    device.SetRenderState(D3DRS_LIGHTING, 0);
+    device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // "{07" and the plain icon (frame 0 of the first strip), side by side.
+    font.DrawNumberIcon(1, -100, 50, 7);
+    font.DrawNumberIcon(0, -80, 50, 0);
+    m_game->EndScene();
+    std::shared_ptr<CSurface> backBuffer;
+    device.GetBackBuffer(backBuffer);
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+
+    const auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu; };
+    // The discs' middles are gold; the notch of frame 7 stands eight pixels
+    // into its frame, that of frame 0 one pixel in. The half-pixel shift
+    // puts the icons' top row one row below the pen (y runs up).
+    const int32_t top = 384 - 50 + 1;
+    EXPECT_EQ(at(512 - 100 + 6, top + 6), 0xE6B41Eu);
+    EXPECT_EQ(at(512 - 80 + 6, top + 6), 0xE6B41Eu);
+    EXPECT_EQ(at(512 - 100 + 8, top + 1), 0x462800u);
+    EXPECT_EQ(at(512 - 80 + 1, top + 2), 0x462800u);
+    EXPECT_EQ(at(512 - 100 + 1, top + 2), 0xE6B41Eu);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {404, 326, 40, 28}, "font_icons", 8, 6);
 }
