@@ -5,6 +5,7 @@
 // borders back.
 
 #include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/effecthandler.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/platform/log.h"
@@ -191,6 +192,12 @@ TEST_F(WorldCreationTest, SampleWorldIsCreatedWithItsLinesInOrder)
                                                         [](const auto& node) { return node != nullptr; })));
     EXPECT_GT(borders, 0);
     EXPECT_NE(manager.GetTextFontType(), nullptr);
+
+    // The nine terrain textures and the three effects are there.
+    for (const int32_t texture : manager.GetTerrainTextures())
+        EXPECT_NE(m_game->GetTextureByIndex(texture), nullptr) << texture;
+    for (const uint32_t effect : manager.GetEffects())
+        EXPECT_NE(m_game->GetEffectHandler().GetEffectByIndex(effect), nullptr) << effect;
 }
 
 TEST_F(WorldCreationTest, SecondStartBuildsTheSameWorldFromTheCaches)
