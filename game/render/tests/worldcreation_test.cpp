@@ -50,17 +50,12 @@ protected:
         m_settings.SetFullScreen(false);
         m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
         m_game->ReadDefinitionFile("interface\\core.gfx");
-        if (!WithoutMapTypes())
+        if (ReadsMapTypes())
             m_game->ReadDefinitionFile("interface\\map.gfx");
         m_game->LoadAllObjectTypes();
     }
 
-    // The tests of the missing map types read only the interface's file.
-    static bool WithoutMapTypes()
-    {
-        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Missing") !=
-               std::string::npos;
-    }
+    virtual bool ReadsMapTypes() const { return true; }
 
     void TearDown() override
     {
@@ -106,6 +101,14 @@ protected:
     std::unique_ptr<CGameGraphics> m_game;
     std::array<std::unique_ptr<CObjectGroup>, 5> m_groups;
     std::unique_ptr<CProvinceManager> m_manager;
+};
+
+// Without the map's definition file there are no province types, no
+// province-name font and no tree light.
+class WorldCreationWithoutMapTypesTest : public WorldCreationTest
+{
+protected:
+    bool ReadsMapTypes() const override { return false; }
 };
 
 } // namespace
@@ -298,10 +301,8 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
               static_cast<std::ptrdiff_t>(before.size()));
 }
 
-TEST_F(WorldCreationTest, MissingMapTypesAreReportedOnceAndSkipped)
+TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkipped)
 {
-    // Without the map's definition file there are no province types, no
-    // province-name font and no tree light.
     CProvinceManager& manager = CreateWorld();
     std::vector<std::string> errors = ErrorLines();
     std::sort(errors.begin(), errors.end());
