@@ -2,10 +2,8 @@
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/objecttype.h"
-#include "engine/graphics/objecttypetable.h"
 #include "engine/graphics/spritetype.h"
 #include "engine/graphics/texturehandler.h"
-#include "engine/platform/log.h"
 #include "game/render/gamegraphics.h"
 
 #include <algorithm>
@@ -49,17 +47,11 @@ bool CGameBitmapFont::LoadIcons()
     if (m_iconsLoaded)
         return !m_icons.empty();
     const auto* sprite = dynamic_cast<const CSpriteTypeBase*>(m_gameGraphics.FindSpriteType(GOLD_ICON_SPRITE));
-    if (sprite == nullptr) {
-        // The sprite types are read after the first texts are laid out: the
-        // strip is looked for until it is found.
-        if (m_gameGraphics.GetTypeTable(TABLE_SPRITE_TYPES).GetCount() > 0) {
-            m_iconsLoaded = true;
-            if (!m_missingReported)
-                TARN_LOG(LOG_ERROR) << "No sprite \"" << GOLD_ICON_SPRITE << "\": texts show no gold icons\n";
-            m_missingReported = true;
-        }
+    // The definition files may be read after the first texts are laid out:
+    // the strip is looked for until it is found. Without it the frame icons
+    // keep their place and show nothing.
+    if (sprite == nullptr)
         return false;
-    }
     m_iconsLoaded = true;
     CTextureHandler& textures = m_gameGraphics.GetTextureHandler();
     for (int32_t i = 0; i < 2; ++i) {

@@ -3,6 +3,7 @@
 // strip ("{" and two digits, and the plain icon 0xA4), the counters (0xA3
 // and a name: the sprite "GFX_counter_" + name) and the flags of countries
 // ("@" and a tag: a cell of the flag atlas, drawn once the atlas exists).
+// A missing sprite draws nothing, silently.
 //
 // Each icon is one quad of position and texture coordinate drawn straight
 // on the device as a fan of two triangles, with the font's texture stages.
@@ -56,7 +57,7 @@ public:
     int32_t GetNamedIconWidth() const override { return COUNTER_WIDTH; }
 
     // Makes the two strips on first use; false when the gold icon sprite is
-    // missing (then no frame icon is drawn; the absence is logged once).
+    // missing (then no frame icon is drawn).
     bool LoadIcons();
     const std::vector<CFontIcon>& GetIcons() const { return m_icons; }
 
@@ -71,5 +72,4 @@ private:
     CGameGraphics& m_gameGraphics;
     std::vector<CFontIcon> m_icons;
     bool m_iconsLoaded = false;
-    bool m_missingReported = false;
 };

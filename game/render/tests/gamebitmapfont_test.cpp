@@ -1,6 +1,6 @@
 // The game's bitmap font and its inline icons: the strips' sizes from their
 // picture, the quads of a frame and of a counter, and the strips made once
-// from the gold icon sprite (their absence reported once).
+// from the gold icon sprite (nothing drawn without it).
 
 #include "engine/graphics/spritetype.h"
 #include "engine/graphics/texturehandler.h"
@@ -146,7 +146,7 @@ TEST_F(GameBitmapFontTest, EveryBitmapFontIsTheGamesAndMakesItsStripsOnce)
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
 }
 
-TEST_F(GameBitmapFontTest, MissingIconStripIsReportedOnce)
+TEST_F(GameBitmapFontTest, MissingIconStripDrawsNothingUntilItIsRead)
 {
     m_game->ReadDefinitionFile("interface\\core.gfx");
     m_game->LoadAllObjectTypes();
@@ -156,7 +156,12 @@ TEST_F(GameBitmapFontTest, MissingIconStripIsReportedOnce)
     font.DrawNumberIcon(0, 0, 0, 0);
     EXPECT_FALSE(font.LoadIcons());
     EXPECT_TRUE(font.GetIcons().empty());
-    EXPECT_EQ(log.GetTexts(LOG_ERROR).size(), 1u);
+    EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
+    // A strip read later is taken up.
+    m_game->ReadDefinitionFile("interface\\texticons.gfx");
+    m_game->LoadAllObjectTypes();
+    EXPECT_TRUE(font.LoadIcons());
+    EXPECT_EQ(font.GetIcons().size(), 2u);
 }
 
 TEST_F(GameBitmapFontTest, FrameIconsShowTheirFrameOfTheGoldStrip)
