@@ -108,6 +108,37 @@ TEST_F(UnitRaisingEffectsTest, ARegimentGoesToTheProvinceOfTheIdInANewUnit)
     }
 }
 
+TEST_F(UnitRaisingEffectsTest, EachKeywordRaisesItsCategoryAndTheMercenaryFormsAreMarked)
+{
+    struct SCase
+    {
+        const char* keyword;
+        int32_t category;
+        bool mercenary;
+    };
+    const SCase cases[] = {
+        {"militia", 0, false},          {"heavy_infantry", 1, false},     {"cavalry", 2, false},
+        {"horse_archers", 3, false},    {"warelephant", 4, false},        {"archers", 5, false},
+        {"trireme", 6, false},          {"merc_militia", 0, true},        {"merc_heavy_infantry", 1, true},
+        {"merc_cavalry", 2, true},      {"merc_horse_archers", 3, true},  {"merc_warelephant", 4, true},
+        {"merc_archers", 5, true},
+    };
+    CCountry& country = Country("ALD");
+    const CSubunitType* land = Type("hoplites");
+    const CSubunitType* ship = Type("triremes");
+    for (const SCase& entry : cases) {
+        // Only the keyword's category has a type.
+        for (int32_t category = 0; category <= 6; ++category)
+            country.SetSubunitType(category, category != entry.category ? nullptr : category == 6 ? ship : land);
+        const size_t before = Units("ALD").size();
+        CScope scope = ScopeOf("ALD");
+        ReadEffects(std::string(entry.keyword) + " = 3")->Execute(scope);
+        const std::vector<CUnit*> added = NewUnits("ALD", before);
+        ASSERT_EQ(added.size(), 1u) << entry.keyword;
+        EXPECT_EQ(added[0]->GetSubunits()[0]->IsMercenary(), entry.mercenary) << entry.keyword;
+    }
+}
+
 TEST_F(UnitRaisingEffectsTest, NothingRisesWithoutATypeOrAPlace)
 {
     const std::vector<const char*> texts = {"cavalry = -3", "cavalry = 99999", "cavalry = 0"};
