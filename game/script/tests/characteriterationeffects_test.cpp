@@ -108,6 +108,9 @@ TEST_F(CharacterIterationEffectsTest, TheDeadAreLeftOutOfAnyChildButNotOfRandomC
     EXPECT_TRUE(record.characters.empty());
     const auto random = ReadEffects("random_child = { }");
     AddProbe(*random, record);
+    // The line names the child the execution takes; inside, the own
+    // country is "---".
+    EXPECT_EQ(random->GetDescription(scopes.scope), "[0 --- " + dead.GetName() + "]");
     random->Execute(scopes.scope);
     EXPECT_EQ(record.characters, std::vector<const CCharacter*>{&dead});
     // The pick's portrait: he is concerned, not the father.
