@@ -33,7 +33,7 @@ TEST_F(StatecraftEventsTest, TheFileLoadsWithoutAReport)
     EXPECT_EQ(m_events.GetCountryEvents().size(), 4u);
     EXPECT_EQ(m_events.GetProvinceEvents().size(), 1u);
     EXPECT_EQ(m_events.GetCharacterEvents().size(), 1u);
-    for (const int32_t id : {6201, 6202, 6203, 6204, 6205, 6206}) {
+    for (const int32_t id : {6301, 6302, 6303, 6304, 6305, 6306}) {
         ASSERT_NE(FindEvent(id), nullptr) << id;
         EXPECT_TRUE(FindEvent(id)->IsTriggeredOnly()) << id;
         EXPECT_FALSE(FindEvent(id)->GetOptions().empty()) << id;
