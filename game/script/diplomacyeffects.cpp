@@ -38,7 +38,7 @@ std::unique_ptr<CEffect> CreateDiplomacyEffect(int32_t keyId)
     case KEYWORD_RELEASE:
         return std::make_unique<CReleaseEffect>();
     case KEYWORD_RELATION:
-        return std::make_unique<CRelationEffect>();
+        return std::make_unique<CCountryRelationEffect>();
     case KEYWORD_WAR:
         return std::make_unique<CWarEffect>();
     case KEYWORD_REMOVE_FLEET:
@@ -176,7 +176,7 @@ std::string CReleaseEffect::GetOwnDescription(CScope& scope) const
     return WhoLine("RELEASE", tag);
 }
 
-void CRelationEffect::HandleToken(CScriptReader& reader, int32_t keyId)
+void CCountryRelationEffect::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     const CToken& value = reader.GetValue();
     if (value.Is(TOKEN_OPEN_BRACE)) {
@@ -197,7 +197,7 @@ void CRelationEffect::HandleToken(CScriptReader& reader, int32_t keyId)
     }
 }
 
-void CRelationEffect::Execute(CScope& scope) const
+void CCountryRelationEffect::Execute(CScope& scope) const
 {
     const CCountryTag tag = ResolveRootTargetTag(scope, m_tag);
     CCountry* target = NamedCountry(tag);
@@ -207,7 +207,7 @@ void CRelationEffect::Execute(CScope& scope) const
     target->ChangeRelation(scope.GetThis(), CFixedPoint::FromThousandths(m_value));
 }
 
-std::string CRelationEffect::GetOwnDescription(CScope& scope) const
+std::string CCountryRelationEffect::GetOwnDescription(CScope& scope) const
 {
     const CCountryTag tag = ResolveRootTargetTag(scope, m_tag);
     if (NamedCountry(tag) == nullptr || NamedCountry(scope.GetThis()) == nullptr ||

@@ -75,7 +75,7 @@ public:
 
 // Both sides' relation values become the target's value towards the scope's
 // country plus the value, within -200 and 200.
-class CRelationEffect final : public CEffect
+class CCountryRelationEffect final : public CEffect
 {
 public:
     // "who" = "this", "from" or a tag; "value" = an amount.
