@@ -563,3 +563,4 @@ TEST(BattleResultTest, HistoryLossesArePercentagesOfTheCountsBeforeThem)
     }
 }
 } // namespace
+
