@@ -500,6 +500,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"world geometry", &WorldGeometry},
         {"history replay", &SampleHistoryReplay},
         {"unit march", &SampleUnitMarch},
+        {"battles and sieges", &SampleBattlesAndSieges},
     };
     return steps;
 }

@@ -70,6 +70,9 @@ void SampleRelationYear(SWorkloadContext& context);
 void SampleDisorder(SWorkloadContext& context);
 // Armies and navies march, board, sail and land (unitmarchstep.cpp).
 void SampleUnitMarch(SWorkloadContext& context);
+// A war of ninety days: battles on land and at sea, sieges by phases and by
+// assault (battlestep.cpp).
+void SampleBattlesAndSieges(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

@@ -270,6 +270,7 @@ public:
     // The battle fought in the province, while it lasts. A new battle is
     // taken only when the one held has ended.
     bool HasCombat() const { return !m_battle.expired(); }
+    std::shared_ptr<CCombat> GetBattle() const { return m_battle.lock(); }
     void SetBattle(const std::shared_ptr<CCombat>& battle);
     void ClearBattle() { m_battle.reset(); }
     // The leading besieger while a siege with besiegers runs, else the

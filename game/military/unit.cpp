@@ -299,6 +299,11 @@ CUnit::~CUnit()
     // The leader's post ends with the game's deletion of the unit
     // (CGameState::DeleteUnit); a post left behind names an id that finds
     // nothing.
+    // No combat may keep pointing at the unit or its subunits.
+    if (const std::shared_ptr<CCombat> battle = m_battle.lock())
+        battle->ForgetUnit(*this);
+    if (const std::shared_ptr<CSiegeCombat> siege = m_siege.lock())
+        siege->ForgetUnit(*this);
     for (CSubunit* subunit : m_earmarked)
         subunit->SetEarmarkedUnit(nullptr);
     m_earmarked.clear();
@@ -430,6 +435,11 @@ std::unique_ptr<CSubunit> CUnit::RemoveSubunit(const CSubunit& subunit)
                                     [&](const auto& held) { return held.get() == &subunit; });
     if (found == m_subunits.end())
         return nullptr;
+    // The battle line lets go of it first.
+    if (const std::shared_ptr<CCombat> battle = m_battle.lock())
+        battle->RemoveSubunit(subunit);
+    if (const std::shared_ptr<CSiegeCombat> siege = m_siege.lock())
+        siege->RemoveSubunit(subunit);
     std::unique_ptr<CSubunit> removed = std::move(*found);
     m_subunits.erase(found);
     removed->SetUnit(nullptr);

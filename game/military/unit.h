@@ -53,6 +53,7 @@
 #include <vector>
 
 class CCharacter;
+class CCombat;
 class CProvince;
 class CUnit;
 
@@ -284,6 +285,15 @@ public:
     // its combat, it retreats from one; set by the war and movement code.
     bool IsInCombat() const { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
+    // The battle the unit fights in; null for none (or one that has ended).
+    CCombat* GetCombat() const { return m_battle.lock().get(); }
+    // The unit fights in the battle (or in none for null).
+    void SetCombat(const std::shared_ptr<CCombat>& battle)
+    {
+        m_battle = battle;
+        m_inCombat = battle != nullptr;
+    }
+    void ClearCombat() { SetCombat(nullptr); }
     bool IsAttacking() const { return m_attacking; }
     void SetAttacking(bool attacking) { m_attacking = attacking; }
     bool IsRetreating() const { return m_retreating; }
@@ -497,6 +507,7 @@ private:
     int32_t m_animationPercent = 0;
     int32_t m_arrowState = 0;
     std::weak_ptr<CSiegeCombat> m_siege;
+    std::weak_ptr<CCombat> m_battle;
     bool m_selected = false;
 };
 

@@ -73,17 +73,28 @@ IUnitOrders* GetUnitOrders()
 
 void CUnit::AddMovement(const CList<int32_t>& path, bool replace)
 {
-    // Battles with sides and days come with the combat code: a unit held in
-    // one obeys only once it may leave it.
-    if (IsInCombat() && !CanDisengage())
+    // A unit in a battle obeys only once it may retreat from it.
+    CCombat* battle = GetCombat();
+    if (battle != nullptr && !battle->CanRetreat(GetOwner()))
         return;
-    if (CSiegeCombat* siege = GetSiege()) {
-        siege->RemoveBesiegingUnit(GetId());
-        if (siege->GetBesiegingUnits().empty())
-            if (CProvince* province = FindProvince(siege->GetProvince()))
-                if (CCombatManager* manager = CCombatManager::Find())
-                    manager->EndSiege(*province, false);
+    if (const std::shared_ptr<CSiegeCombat> siege = m_siege.lock()) {
+        siege->GetAttacker().RemoveUnit(*this, false);
+        if (siege->GetAttacker().GetCountries().empty())
+            if (CCombatManager* manager = CCombatManager::Find())
+                manager->DropCombat(manager->FindCombat(siege.get()));
         ClearSiege();
+    }
+    if (const std::shared_ptr<CCombat> fight = m_battle.lock()) {
+        const CCombatSide* own = fight->GetAttacker().HasUnit(*this)   ? &fight->GetAttacker()
+                                 : fight->GetDefender().HasUnit(*this) ? &fight->GetDefender()
+                                                                       : nullptr;
+        const CCombatSide* other = own == nullptr                   ? nullptr
+                                   : own == &fight->GetAttacker() ? &fight->GetDefender()
+                                                                  : &fight->GetAttacker();
+        if (other == nullptr || !other->GetCountries().empty())
+            SetRetreating(true);
+        fight->RemoveUnit(*this, false);
+        ClearCombat();
     }
     if (replace) {
         const bool sameStep = !m_path.empty() && !path.IsEmpty() && m_path.front() == path.GetHead()->GetValue();

@@ -315,6 +315,8 @@ bool CUnit::IsValidOpponent(const CUnit& other) const
 {
     if (IsExpelled() || other.IsExpelled() || &other == this || GetOwner() == other.GetOwner())
         return false;
+    if (IsInCombat() && other.IsInCombat() && GetCombat() != other.GetCombat())
+        return false;
     if (IsRetreating() || other.IsRetreating() || IsArmy() != other.IsArmy())
         return false;
     const CProvince* here = GetLocationProvince();
@@ -338,9 +340,11 @@ bool CUnit::CanDisengage() const
 {
     if (IsRetreating())
         return true;
-    // Battles and their days come with the combat code: a unit held in one
-    // may not leave it yet.
-    return !IsInCombat() && !m_subunits.empty();
+    if (IsInCombat()) {
+        const CCombat* battle = GetCombat();
+        return battle == nullptr || battle->CanRetreat(GetOwner());
+    }
+    return !m_subunits.empty();
 }
 
 void CUnit::RemoveBrokenSubunits(bool keepBrokenRegiments)

@@ -142,3 +142,11 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
     TARN_LOG(LOG_ERROR) << "No free war name after " << bound << " tries; '" << name << "' is used again\n";
     m_name = name;
 }
+
+void CWar::AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& date)
+{
+    // The war's history entry for the battle, and the leaders' entries,
+    // come with the war histories (game/history).
+    if (result != nullptr)
+        m_battles.push_back(SBattle{date, std::move(result)});
+}

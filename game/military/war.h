@@ -13,6 +13,7 @@
 #include "engine/script/persistent.h"
 #include "game/country/country.h"
 #include "game/country/countrytag.h"
+#include "game/military/battleresult.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -90,6 +91,17 @@ public:
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
+    // The battles fought in the war, in the order they were fought, each
+    // with its date.
+    struct SBattle
+    {
+        CDate date;
+        std::unique_ptr<CBattleResult> result;
+    };
+    const std::vector<SBattle>& GetBattles() const { return m_battles; }
+    // The war keeps the result of a battle fought on the date.
+    void AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& date);
+
 private:
     static bool IsOn(const std::vector<CCountryTag>& side, const CCountryTag& tag)
     {
@@ -113,6 +125,7 @@ private:
     std::string m_name;
     // Who left the war and when, in the order they left.
     std::vector<std::pair<CCountryTag, CDate>> m_leaves;
+    std::vector<SBattle> m_battles;
     // Set while reading the block of a war that ended.
     bool m_readEnded = false;
 };

@@ -19,6 +19,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/unitcounters.h"
 #include "game/map/province.h"
+#include "game/military/combatmanager.h"
 #include "game/military/hordes.h"
 #include "game/military/war.h"
 
@@ -122,9 +123,7 @@ void CGameState::Write(CScriptWriter& writer) const
     }
 
     writer.WriteObject(KEYWORD_DIPLOMACY, GetDiplomacy());
-    // The combats keep nothing of their own to save yet: the sieges are
-    // begun again by the armies that stand in enemy provinces.
-    writer.WriteObject(KEYWORD_COMBAT, CPersistent());
+    writer.WriteObject(KEYWORD_COMBAT, CCombatManager::GetInstance());
     if (m_unattachedBattlesWar != nullptr)
         writer.WriteObject(KEYWORD_WAR, *m_unattachedBattlesWar);
     for (const std::unique_ptr<CWar>& war : GetActiveWars().GetWars())
@@ -238,6 +237,9 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
             m_nationSizeStatistics.ReadBlock(reader);
         break;
     case KEYWORD_COMBAT:
+        if (ExpectBlock(reader))
+            CCombatManager::GetInstance().ReadBlock(reader);
+        break;
     case KEYWORD_TRADE_ROUTES:
         // Nothing of these is kept from a save yet.
         reader.SkipBlock();

@@ -454,8 +454,15 @@ void CGameState::UpdateEventCandidates()
         GetEventManager().UpdateCandidates();
 }
 
-void CGameState::RecheckCountryCombats(const CCountryTag& /*tag*/)
+void CGameState::RecheckCountryCombats(const CCountryTag& tag)
 {
+    if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
+        CCombatManager::GetInstance().RecheckCountryCombats(*country);
+}
+
+void CGameState::RunCombatDays()
+{
+    CCombatManager::GetInstance().DailyUpdate();
 }
 
 namespace
@@ -469,11 +476,12 @@ void RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
 
 std::span<const CGameState::SStep> CGameState::GetDaySteps()
 {
-    static constexpr std::array<SStep, 10> kSteps = {{
+    static constexpr std::array<SStep, 11> kSteps = {{
         {"white peace", &CGameState::CheckWhitePeace},
         {"pirates", &CGameState::RunPirates},
         {"civil wars", &CGameState::EndCivilWars},
         {"countries and courts", &CGameState::RunCountryDays},
+        {"combats", &CGameState::RunCombatDays},
         {"provinces", &CGameState::RunProvinceDays},
         {"hordes", &CGameState::RunHordeDays},
         {"events", &CGameState::CheckEvents},

@@ -509,6 +509,9 @@ private:
     void UpdateReligionShares(bool step);
     void RunReligionShares();
     void RunCountryDays();
+    // Every combat's day (after the countries' days, whose units may start new
+    // ones).
+    void RunCombatDays();
     void RunProvinceDays();
     void RunHordeDays();
     void CountBuildings();

@@ -86,9 +86,11 @@ void CGameState::DeleteUnit(CUnit* unit)
             Deselect(*army);
     Deselect(*unit);
 
-    // Its siege (battles keep no sides of units yet).
+    // Its battle and its siege let it go.
+    if (CCombat* battle = unit->GetCombat())
+        battle->RemoveUnit(*unit, true);
     if (CSiegeCombat* siege = unit->GetSiege())
-        siege->RemoveBesiegingUnit(id);
+        siege->RemoveUnit(*unit, true);
 
     CCountry* owner = unit->GetOwner().GetCountry();
     if (owner == nullptr || !owner->GetUnits().Contains(unit))

@@ -82,17 +82,20 @@ TEST_F(DisorderTraceTest, AHordeAndARevoltFromAFixedSeedDrawTheRecordedTrace)
     // The horde's name (40), its target ratings (0), the names of its and
     // the rebels' regiments (33), its general (35, 52, and his genes 56), the
     // building burns of its plunder (60); the revolt rolls in the provinces
-    // Aldmoor still held (27) and the rebels' cavalry rolls (38).
-    EXPECT_EQ(GetSystem()->GetRandomCount(), 226);
-    EXPECT_EQ(counts, (std::map<std::string, int32_t>{{":0\n", 132},
-                                                      {":27\n", 4},
-                                                      {":33\n", 25},
+    // Aldmoor still held (27) and the rebels' cavalry rolls (38); each siege
+    // draws its place in the province (7), and a siege's phase ends with a
+    // roll (0).
+    EXPECT_EQ(GetSystem()->GetRandomCount(), 273);
+    EXPECT_EQ(counts, (std::map<std::string, int32_t>{{":0\n", 133},
+                                                      {":27\n", 3},
+                                                      {":33\n", 19},
                                                       {":35\n", 7},
-                                                      {":38\n", 7},
+                                                      {":38\n", 2},
                                                       {":40\n", 1},
                                                       {":52\n", 5},
                                                       {":56\n", 9},
-                                                      {":60\n", 36}}));
-    EXPECT_EQ(fold, 6190750311431142578ull);
+                                                      {":60\n", 36},
+                                                      {":7\n", 58}}));
+    EXPECT_EQ(fold, 18012862009683639286ull);
 }
 } // namespace

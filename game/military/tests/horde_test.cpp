@@ -81,7 +81,7 @@ TEST_F(HordeTest, ARisingHordeMarchesBesiegesPillagesAndLeavesControlToTheOwnerW
     // besiegers does not.
     Days(1);
     EXPECT_THAT(m_assaults, IsEmpty());
-    Province(12).SetGarrison(Fixed(500));
+    Province(12).SetGarrison(Fixed(100000)); // a hundred men
     for (const auto& regiment : army->GetSubunits())
         regiment->SetMorale(Fixed(1000));
     Days(1);

@@ -97,7 +97,10 @@ TEST_F(RevoltTest, TheMonthlyRollRaisesRebelsBelowTheRevoltRiskAndBonus)
     ASSERT_EQ(RebelsIn(6).size(), 1u);
     // 3.000 people: 3 / 2, one regiment.
     EXPECT_EQ(RebelsIn(6)[0]->GetSubunitCount(), 1);
-    EXPECT_THAT(PostedTypes(), ::testing::Each(std::string("REVOLT")));
+    // Each revolt, and the siege its rebels lay to the player's province.
+    const auto posted = PostedTypes();
+    EXPECT_THAT(posted, ::testing::Each(::testing::AnyOf(std::string("REVOLT"), std::string("SIEGEUS"))));
+    EXPECT_THAT(posted, ::testing::Contains(std::string("REVOLT")));
 }
 
 TEST_F(RevoltTest, RebelRegimentsComeFromTheProvincesMercenaryTypes)
