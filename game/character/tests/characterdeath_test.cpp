@@ -39,9 +39,8 @@ protected:
     static std::vector<int32_t> HistoryKeys(const CCharacter& character)
     {
         std::vector<int32_t> keys;
-        for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-            for (const CHistoryChange& entry : block.GetEntries())
-                keys.push_back(entry.GetKeyId());
+        for (const CHistoryChange& entry : charactertest::HistoryChanges(character))
+            keys.push_back(entry.GetKeyId());
         return keys;
     }
     static std::vector<std::string> PostedTypes()
