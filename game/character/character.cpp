@@ -251,7 +251,7 @@ void CCharacter::Write(CScriptWriter& writer) const
     writer.WriteString(KEYWORD_CULTURE, m_culture != nullptr ? m_culture->GetName() : GetNoCulture().GetName());
     WriteCharacterRefList(writer, KEYWORD_FRIENDS, m_friends);
     WriteCharacterRefList(writer, KEYWORD_RIVALS, m_rivals);
-    if (m_history->GetChildCount() > 0)
+    if (m_history->HasSavedEntries())
         writer.WriteObject(KEYWORD_HISTORY, *m_history);
     if (!m_unborn.IsEmpty()) {
         writer.WriteKey(KEYWORD_UNBORN);

@@ -26,6 +26,7 @@
 #include "game/map/valueblock.h"
 #include "game/script/eventtext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -636,7 +637,7 @@ std::string CCharacterHistoryGovernor::GetTitle() const
 void CCharacterHistory::Write(CScriptWriter& writer) const
 {
     for (const Pointer& child : GetChildren())
-        if (!IsRuntimeOnly(child->GetToken()))
+        if (const CCharacterHistory* entry = child->AsCharacterEntry(); entry == nullptr || entry->IsSaved())
             child->WriteBlock(writer);
 }
 
@@ -654,16 +655,30 @@ private:
 };
 } // namespace
 
+namespace
+{
+bool IsSavedBlock(const CHistoryEntry& block)
+{
+    for (const auto& child : block.GetChildren()) {
+        const CCharacterHistory* entry = child->AsCharacterEntry();
+        if (entry != nullptr && entry->IsSaved())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool CCharacterHistoryRoot::HasSavedEntries() const
+{
+    const auto& children = GetChildren();
+    return std::any_of(children.begin(), children.end(), [](const Pointer& child) { return IsSavedBlock(*child); });
+}
+
 void CCharacterHistoryRoot::Write(CScriptWriter& writer) const
 {
-    for (const Pointer& child : GetChildren()) {
-        const auto& inner = child->GetChildren();
-        if (inner.empty())
-            continue;
-        if (inner.size() == 1 && IsRuntimeOnly(inner.front()->GetToken()))
-            continue;
-        writer.WriteNamedObject(child->GetDate().ToString(), CBlockStatements(*child));
-    }
+    for (const Pointer& child : GetChildren())
+        if (IsSavedBlock(*child))
+            writer.WriteNamedObject(child->GetDate().ToString(), CBlockStatements(*child));
 }
 
 void CCharacterHistoryRoot::HandleToken(CScriptReader& reader, int32_t keyId)

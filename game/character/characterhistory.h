@@ -57,6 +57,8 @@ public:
     // this entry.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
+    // Whether the entry writes a statement into a save.
+    virtual bool IsSaved() const { return !IsRuntimeOnly(GetToken()); }
     // Entries of these keywords are for the character window only: a save
     // never holds them.
     static bool IsRuntimeOnly(int32_t token)
@@ -74,8 +76,14 @@ public:
     explicit CCharacterHistoryRoot(CCharacter* owner) : CCharacterHistory(owner) {}
 
     bool IsRoot() const override { return true; }
+    // The braced block around Write, as any persistent object.
+    void WriteBlock(CScriptWriter& writer) const override { CPersistent::WriteBlock(writer); }
+    // Whether Write writes any block.
+    bool HasSavedEntries() const;
     // Dated blocks only: statements outside a block stay in the files, and
-    // a block holding nothing but a ruler or governor entry is left out.
+    // a block with no statement to write (only a birth, a death, a reign
+    // or a governorship) is left out, so that a save read back writes the
+    // same.
     void Write(CScriptWriter& writer) const override;
     // A date key reads a block; any other key goes to the factory.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -190,6 +198,7 @@ class CCharacterHistoryBirth final : public CCharacterHistory
 public:
     using CCharacterHistory::CCharacterHistory;
     int32_t GetToken() const override { return KEYWORD_BIRTH; }
+    bool IsSaved() const override { return false; }
     void WriteBlock(CScriptWriter&) const override {}
     void Execute(bool apply) override;
     std::string GetTitle() const override;
@@ -200,6 +209,7 @@ class CCharacterHistoryDeath final : public CCharacterHistory
 public:
     using CCharacterHistory::CCharacterHistory;
     int32_t GetToken() const override { return KEYWORD_DEATH; }
+    bool IsSaved() const override { return false; }
     void WriteBlock(CScriptWriter&) const override {}
     void Execute(bool apply) override;
     std::string GetTitle() const override;
@@ -297,6 +307,7 @@ public:
     const CScope& GetScope() const { return m_scope; }
 
     int32_t GetToken() const override { return KEYWORD_EVENT; }
+    bool IsSaved() const override { return m_event != nullptr; }
     // "id" (an event's id; any other id type leaves no event), "option"
     // and "scope"; other keys are passed over.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;

@@ -184,17 +184,25 @@ TEST_F(CharacterHistoryTest, SaveKeepsDatedBlocksWithoutTheWindowOnlyEntries)
     root->GetChildren()[2]->AddChild(governor);
 
     const std::string written = WriteText(*root);
-    EXPECT_EQ(written, "470.1.1={\n}\n"
-                       "480.6.1={\nwealth_change=-0.250\nadd_spouse={\n    id=2\n    type=44\n}\nwho=\"ROM\"\n}\n"
+    EXPECT_EQ(written, "480.6.1={\nwealth_change=-0.250\nadd_spouse={\n    id=2\n    type=44\n}\nwho=\"ROM\"\n}\n"
                        "485.1.1={\nadd_trait=\"brave\"\nculture=\"greek\"\n}\n");
 
-    // Read back: the block of the birth comes back empty, the rest alike.
+    // In the character's save block the history is the root's braced block;
+    // a history of nothing but a reign is left out.
+    ReadText(*m_marcus, "history = {\n" + written + "}\n");
+    EXPECT_THAT(WriteText(*m_marcus), testing::HasSubstr("history={\n480.6.1={\n    wealth_change=-0.250\n"));
+    m_livia->AddHistoryEntry(std::make_shared<CCharacterHistoryRuler>(m_livia, GetCountryDatabase().FindTag("ROM")),
+                             CDate("480.1.1"));
+    EXPECT_EQ(m_livia->GetHistory().GetChildCount(), 1u);
+    EXPECT_FALSE(m_livia->GetHistory().HasSavedEntries());
+    EXPECT_THAT(WriteText(*m_livia), testing::Not(testing::HasSubstr("history")));
+
+    // Read back, it writes the same.
     CCharacterHistoryRoot copy(m_aulus);
     ReadText(copy, written);
-    ASSERT_EQ(copy.GetChildCount(), 3u);
-    EXPECT_EQ(copy.GetChildren()[0]->GetDate(), CDate());
-    EXPECT_EQ(WriteText(copy), written.substr(written.find("480.6.1")));
-    const auto* wealth = dynamic_cast<const CCharacterHistoryWealthChange*>(copy.GetChildren()[1]->GetChildren()[0].get());
+    ASSERT_EQ(copy.GetChildCount(), 2u);
+    EXPECT_EQ(WriteText(copy), written);
+    const auto* wealth = dynamic_cast<const CCharacterHistoryWealthChange*>(copy.GetChildren()[0]->GetChildren()[0].get());
     ASSERT_NE(wealth, nullptr);
     EXPECT_EQ(wealth->GetNew().GetThousandths(), -250);
 }
