@@ -544,8 +544,8 @@ public:
     // letters, a title by its key, a spouse by his id number; birth and
     // death take no value.
     void AddHistoryEntry(int32_t keyId, CHistoryChange::Value value, const CDate& date);
-    // An entry or a block straight into his history.
-    void AddToHistory(std::shared_ptr<CHistoryEntry> entry);
+    // An entry or a block straight into his history, keeping its date.
+    void AppendToHistory(std::shared_ptr<CHistoryEntry> entry);
     // A "remove_spouse" entry names the character.
     bool HasDivorced(const CCharacter& other) const;
 

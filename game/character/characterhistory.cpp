@@ -463,12 +463,12 @@ void CCharacterHistoryAddObjective::Execute(bool apply)
 
 // --- Parents, friends, rivals and spouses ---
 
-void CCharacterHistoryReference::WriteBlock(CScriptWriter& writer) const
+void CCharacterRefHistoryEntry::WriteBlock(CScriptWriter& writer) const
 {
     writer.WriteKeyedId(m_token, m_other.GetId());
 }
 
-void CCharacterHistoryReference::Execute(bool apply)
+void CCharacterRefHistoryEntry::Execute(bool apply)
 {
     if (m_owner == nullptr)
         return;
@@ -519,7 +519,7 @@ void CCharacterHistoryReference::Execute(bool apply)
     }
 }
 
-std::string CCharacterHistoryReference::GetTitle() const
+std::string CCharacterRefHistoryEntry::GetTitle() const
 {
     const char* key = nullptr;
     switch (m_token) {
@@ -829,7 +829,7 @@ void CCharacterHistory::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_ADD_SPOUSE:
     case KEYWORD_REMOVE_SPOUSE: {
         const CId id = reader.ReadId();
-        entry = std::make_shared<CCharacterHistoryReference>(owner, keyId, CCharacterRef(id, text));
+        entry = std::make_shared<CCharacterRefHistoryEntry>(owner, keyId, CCharacterRef(id, text));
         break;
     }
     case KEYWORD_EVENT: {
@@ -849,8 +849,12 @@ void CCharacterHistory::HandleToken(CScriptReader& reader, int32_t keyId)
 
 // --- Recording during play ---
 
-void CCharacter::AddToHistory(std::shared_ptr<CHistoryEntry> entry)
+void CCharacter::AppendToHistory(std::shared_ptr<CHistoryEntry> entry)
 {
+    // The entry keeps its own date.
+    if (entry == nullptr)
+        return;
+    m_history->SetDate(entry->GetDate());
     m_history->AddChild(std::move(entry));
 }
 
@@ -891,7 +895,7 @@ void CCharacter::AddHistoryEntry(int32_t keyId, CHistoryChange::Value value, con
         if (number != nullptr && *number > 0) {
             const CId id(ID_TYPE, static_cast<uint32_t>(*number));
             const CCharacter* spouse = FindObjectById<CCharacter>(id);
-            entry = std::make_shared<CCharacterHistoryReference>(
+            entry = std::make_shared<CCharacterRefHistoryEntry>(
                 this, keyId, CCharacterRef(id, spouse != nullptr ? spouse->GetName() : std::string()));
         }
         break;
@@ -914,8 +918,8 @@ bool CCharacter::HasDivorced(const CCharacter& other) const
     for (const auto& block : m_history->GetChildren())
         for (const auto& entry : block->GetChildren())
             if (entry->GetToken() == KEYWORD_REMOVE_SPOUSE)
-                if (const auto* divorce = dynamic_cast<const CCharacterHistoryReference*>(entry.get());
-                    divorce != nullptr && divorce->GetOther().GetId() == other.GetId())
+                if (const auto* divorce = dynamic_cast<const CCharacterRefHistoryEntry*>(entry.get());
+                    divorce != nullptr && divorce->GetCharacterRef().GetId() == other.GetId())
                     return true;
     return false;
 }

@@ -275,14 +275,14 @@ private:
 // A parent, a friend, a rival or a spouse, named by his id: "father",
 // "mother", "add_friend", "remove_friend", "add_rival", "remove_rival",
 // "add_spouse" and "remove_spouse".
-class CCharacterHistoryReference final : public CCharacterHistory
+class CCharacterRefHistoryEntry final : public CCharacterHistory
 {
 public:
-    CCharacterHistoryReference(CCharacter* owner, int32_t token, CCharacterRef other)
+    CCharacterRefHistoryEntry(CCharacter* owner, int32_t token, CCharacterRef other)
         : CCharacterHistory(owner), m_token(token), m_other(std::move(other))
     {
     }
-    const CCharacterRef& GetOther() const { return m_other; }
+    CCharacterRef GetCharacterRef() const { return m_other; }
     int32_t GetToken() const override { return m_token; }
     void WriteBlock(CScriptWriter& writer) const override;
     void Execute(bool apply) override;

@@ -189,8 +189,9 @@ TEST_F(CharacterDeathTest, TheDeadLeavesFriendsRivalsHisCourtTitleAndTheCourt)
     EXPECT_EQ(norway.GetTitleHolderId("title_high_priest"), ruler.GetId());
 
     ruler.Die(m_game.date, true, false);
-    // Leaving the court takes his senate seat with its entry.
-    EXPECT_THAT(HistoryKeys(ruler), ElementsAre(KEYWORD_REMOVE_TITLE, KEYWORD_DEATH));
+    // His reign is noted; leaving the court takes his senate seat with its
+    // entry.
+    EXPECT_THAT(HistoryKeys(ruler), ElementsAre(KEYWORD_RULER, KEYWORD_REMOVE_TITLE, KEYWORD_DEATH));
     EXPECT_FALSE(ruler.IsLiving(m_game.date));
     EXPECT_EQ(ruler.GetDeathDate().GetHours(), m_game.date.GetHours());
     EXPECT_TRUE(friendOf.GetFriends().IsEmpty());

@@ -251,3 +251,23 @@ TEST_F(CharacterHistoryTest, FriendVanishesFromTheWindowOnceUnregistered)
     EXPECT_EQ(root->GetChildren()[0]->GetTitle(), "");
 }
 } // namespace
+
+namespace
+{
+// Entries handed over from a file's history keep their dates and order, and
+// are held by both histories.
+TEST_F(CharacterHistoryTest, HandedOverEntriesKeepTheirDates)
+{
+    const auto file = Read("name = \"Aulus\"\n470.1.1 = { military = 4 }\n460.1.1 = { charisma = 3 }\n", *m_aulus);
+    for (const auto& child : file->GetChildren())
+        m_aulus->AppendToHistory(child);
+    std::vector<std::string> dates;
+    for (const auto& child : m_aulus->GetHistory().GetChildren())
+        dates.push_back(child->GetDate().ToString());
+    EXPECT_THAT(dates, testing::ElementsAre("1.1.1", "460.1.1", "470.1.1"));
+    EXPECT_EQ(m_aulus->GetHistory().GetChildren()[2], file->GetChildren()[2]);
+    // Handed over twice, an entry is still held once.
+    m_aulus->AppendToHistory(file->GetChildren()[1]);
+    EXPECT_EQ(m_aulus->GetHistory().GetChildCount(), 3u);
+}
+} // namespace

@@ -47,8 +47,8 @@ inline std::vector<CHistoryChange> HistoryChanges(const CCharacter& character)
                 changes.emplace_back(KEYWORD_WHO, country->GetNew().GetLetters());
             else if (const auto* title = dynamic_cast<const CCharacterHistoryTitle*>(e))
                 changes.emplace_back(e->GetToken(), title->GetTitleObject().GetKey());
-            else if (const auto* other = dynamic_cast<const CCharacterHistoryReference*>(e))
-                changes.emplace_back(e->GetToken(), static_cast<int32_t>(other->GetOther().GetId().GetNumber()));
+            else if (const auto* other = dynamic_cast<const CCharacterRefHistoryEntry*>(e))
+                changes.emplace_back(e->GetToken(), static_cast<int32_t>(other->GetCharacterRef().GetId().GetNumber()));
             else
                 changes.emplace_back(e->GetToken(), std::string("yes"));
         }
