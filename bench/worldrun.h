@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,7 +107,11 @@ inline void WriteLargeWorld(const fs::path& root)
 class CWorldRun
 {
 public:
-    CWorldRun(const fs::path& mapFolder, bool large, int32_t seed) : m_previous(fs::current_path())
+    // `prepare`, when given, adds to the scratch folder before the world
+    // loads (an "events" folder, say).
+    CWorldRun(const fs::path& mapFolder, bool large, int32_t seed,
+              const std::function<void(const fs::path&)>& prepare = {})
+        : m_previous(fs::current_path())
     {
         // A folder of this process's own, so that runs side by side do not
         // meet in it.
@@ -120,6 +125,8 @@ public:
         fs::copy(mapFolder, m_root / "map", fs::copy_options::recursive);
         if (large)
             WriteLargeWorld(m_root);
+        if (prepare)
+            prepare(m_root);
         fs::current_path(m_root);
         SetSystem(std::make_unique<CWinSystem>());
         CreateDirectorySettings();

@@ -20,9 +20,10 @@ struct SFontSpec
     const char* name;
     const char* face;
     int pixelSize;
+    // The side of the square page; pages above 256 pixels are written
+    // run-length coded, so that the large faces stay small on disc.
+    int pageSide;
 };
-
-constexpr int PAGE_SIDE = 256;
 constexpr int PADDING = 1;
 
 // Windows-1252 bytes 0x80 ... 0x9F as Unicode (0 where the code page has
@@ -39,21 +40,52 @@ uint32_t ToUnicode(int byte)
     return static_cast<uint32_t>(byte);
 }
 
-bool WriteTga(const std::string& path, const std::vector<uint8_t>& alpha)
+bool WriteTga(const std::string& path, const std::vector<uint8_t>& alpha, int side)
 {
     std::ofstream out(path, std::ios::binary);
+    const bool runLength = side > 256;
     uint8_t header[18] = {};
-    header[2] = 2; // uncompressed true colour
-    header[12] = PAGE_SIDE & 0xFF;
-    header[13] = PAGE_SIDE >> 8;
-    header[14] = PAGE_SIDE & 0xFF;
-    header[15] = PAGE_SIDE >> 8;
+    header[2] = runLength ? 10 : 2; // true colour, run-length coded or not
+    header[12] = side & 0xFF;
+    header[13] = side >> 8;
+    header[14] = side & 0xFF;
+    header[15] = side >> 8;
     header[16] = 32;
     header[17] = 0x28; // rows top first, 8 alpha bits
     out.write(reinterpret_cast<const char*>(header), sizeof(header));
-    for (uint8_t a : alpha) {
-        const uint8_t pixel[4] = {255, 255, 255, a};
-        out.write(reinterpret_cast<const char*>(pixel), 4);
+    if (!runLength) {
+        for (uint8_t a : alpha) {
+            const uint8_t pixel[4] = {255, 255, 255, a};
+            out.write(reinterpret_cast<const char*>(pixel), 4);
+        }
+        return static_cast<bool>(out);
+    }
+    // Packets never cross a row: runs of up to 128 equal pixels, and raw
+    // packets of up to 128 pixels between them.
+    for (size_t row = 0; row < alpha.size(); row += static_cast<size_t>(side)) {
+        size_t i = row;
+        const size_t end = row + static_cast<size_t>(side);
+        while (i < end) {
+            size_t run = 1;
+            while (i + run < end && run < 128 && alpha[i + run] == alpha[i])
+                ++run;
+            if (run > 1) {
+                const uint8_t packet[5] = {static_cast<uint8_t>(0x80 | (run - 1)), 255, 255, 255, alpha[i]};
+                out.write(reinterpret_cast<const char*>(packet), 5);
+                i += run;
+                continue;
+            }
+            size_t raw = 1;
+            while (i + raw < end && raw < 128 && (i + raw + 1 >= end || alpha[i + raw] != alpha[i + raw + 1]))
+                ++raw;
+            const uint8_t count = static_cast<uint8_t>(raw - 1);
+            out.write(reinterpret_cast<const char*>(&count), 1);
+            for (size_t k = 0; k < raw; ++k) {
+                const uint8_t pixel[4] = {255, 255, 255, alpha[i + k]};
+                out.write(reinterpret_cast<const char*>(pixel), 4);
+            }
+            i += raw;
+        }
     }
     return static_cast<bool>(out);
 }
@@ -70,7 +102,8 @@ bool MakeFont(FT_Library library, const SFontSpec& spec, const std::string& font
     const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     const int lineHeight = static_cast<int>(face->size->metrics.height >> 6);
 
-    std::vector<uint8_t> page(PAGE_SIDE * PAGE_SIDE, 0);
+    const int side = spec.pageSide;
+    std::vector<uint8_t> page(static_cast<size_t>(side) * side, 0);
     std::string chars;
     int glyphCount = 0;
     int penX = PADDING;
@@ -87,19 +120,19 @@ bool MakeFont(FT_Library library, const SFontSpec& spec, const std::string& font
         const FT_GlyphSlot slot = face->glyph;
         const int width = static_cast<int>(slot->bitmap.width);
         const int height = static_cast<int>(slot->bitmap.rows);
-        if (penX + width + PADDING > PAGE_SIDE) {
+        if (penX + width + PADDING > side) {
             penX = PADDING;
             penY += rowHeight + PADDING;
             rowHeight = 0;
         }
-        if (penY + height + PADDING > PAGE_SIDE) {
+        if (penY + height + PADDING > side) {
             std::fprintf(stderr, "%s: the page is full\n", spec.name);
             FT_Done_Face(face);
             return false;
         }
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column)
-                page[(penY + row) * PAGE_SIDE + penX + column] =
+                page[(penY + row) * side + penX + column] =
                     slot->bitmap.buffer[row * slot->bitmap.pitch + column];
         // A character without ink is a blank: height 0 ends words.
         chars += "char id=" + std::to_string(byte) + " x=" + std::to_string(penX) + " y=" + std::to_string(penY) +
@@ -129,11 +162,11 @@ bool MakeFont(FT_Library library, const SFontSpec& spec, const std::string& font
     fnt << "info face=\"" << face->family_name << "\" size=" << spec.pixelSize
         << " bold=0 italic=0 charset=\"\" stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" << PADDING << ","
         << PADDING << "\n"
-        << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << PAGE_SIDE
-        << " scaleH=" << PAGE_SIDE << " pages=1\n"
+        << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << side
+        << " scaleH=" << side << " pages=1\n"
         << chars << kerning;
     FT_Done_Face(face);
-    if (!fnt || !WriteTga(base + ".tga", page))
+    if (!fnt || !WriteTga(base + ".tga", page, side))
         return false;
     std::printf("%s: %d glyphs, line height %d\n", spec.name, glyphCount, lineHeight);
     return true;
@@ -147,8 +180,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const SFontSpec fonts[] = {
-        {"sans_14", "DejaVuSans.ttf", 14},
-        {"serif_18", "DejaVuSerif.ttf", 18},
+        {"sans_14", "DejaVuSans.ttf", 14, 256},
+        {"serif_18", "DejaVuSerif.ttf", 18, 256},
+        // The loading screen's text.
+        {"serif_bold_22", "DejaVuSerif-Bold.ttf", 22, 512},
+        // The province names, drawn large on the map and scaled down with
+        // the zoom.
+        {"sans_60", "DejaVuSans.ttf", 60, 1024},
     };
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)

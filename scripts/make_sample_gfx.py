@@ -19,6 +19,9 @@ tell each part apart:
   marker.tga      4 frames of 32 x 32 side by side (128 x 32): a red, green,
                   blue and yellow diamond on a transparent square, with a
                   white bar across its top half
+  icon_font_gold.tga  10 frames of 12 x 12 side by side (120 x 12), the
+                  inline icons of the texts: a gold disc with a dark notch
+                  whose place along the top edge is the frame number
 
 Usage: scripts/make_sample_gfx.py [folder]
 (default: data/gfx/interface beside scripts/)
@@ -92,6 +95,19 @@ def marker(x, y):
     return (RED, GREEN, BLUE, YELLOW)[frame]
 
 
+GOLD = (230, 180, 30, 255)
+DARK_BROWN = (70, 40, 0, 255)
+
+
+def gold_icon(x, y):
+    frame, fx = divmod(x, 12)
+    if (fx - 5.5) ** 2 + (y - 5.5) ** 2 > 36:
+        return CLEAR
+    if y < 3 and fx == frame + 1:
+        return DARK_BROWN
+    return GOLD
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "interface")
@@ -109,6 +125,7 @@ def main():
         "white.tga": picture(4, 4, lambda x, y: WHITE),
         "cursor.tga": picture(2, 16, lambda x, y: WHITE),
         "marker.tga": picture(128, 32, marker),
+        "icon_font_gold.tga": picture(120, 12, gold_icon),
     }
     for name, rows in files.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/gui/callback.h"
+#include "engine/gui/dialoginterface.h"
 #include "engine/gui/tooltiptext.h"
 #include "engine/platform/point.h"
 
@@ -32,17 +33,20 @@ public:
     virtual void* GetDialogOwner() = 0;
 };
 
-class CPopupDialog
+class CPopupDialog : public CDialogInterface
 {
 public:
     // Builds and shows the window of the dialog type; wires its agree and
     // decline buttons when it has them.
     CPopupDialog(CPopupOwner& owner, const std::string& templateName);
     // Unwires the buttons and closes the window.
-    virtual ~CPopupDialog();
+    ~CPopupDialog() override;
 
     CPopupDialog(const CPopupDialog&) = delete;
     CPopupDialog& operator=(const CPopupDialog&) = delete;
+
+    // The screen's pass: kept while open.
+    bool Update() override { return IsOpen(); }
 
     // False once finished, or once what it asks about is gone.
     virtual bool IsOpen() const { return IsStillValid() && !m_finished; }

@@ -284,6 +284,17 @@ void CObjective::SetByName(CCharacter& character, const std::string& typeName)
     m_type = type.IsValid() && type.GetAllow().Evaluate(m_scope) ? &type : &GetNullObjectiveType();
 }
 
+void CObjective::InitInScope(const CScope& scope, const std::string& typeName)
+{
+    m_parentScope = scope.GetRoot();
+    m_parentScope.MakeOwnRoot();
+    m_scope = scope;
+    m_scope.SetRoot(&m_parentScope);
+    m_startDate = GetToday();
+    const CObjectiveType& type = CObjectiveDatabase::GetInstance().GetByName(typeName);
+    m_type = type.IsValid() && type.GetAllow().Evaluate(m_scope) ? &type : &GetNullObjectiveType();
+}
+
 void CObjective::Complete(const CDate& today)
 {
     m_type->GetEffect().Execute(m_scope);

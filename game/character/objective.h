@@ -168,6 +168,11 @@ public:
     // Like Choose, with the type of that name: taken only when it exists,
     // is valid and its "allow" conditions hold in the scope.
     void SetByName(CCharacter& character, const std::string& typeName);
+    // An objective taken in the scope: a copy of it and of its root (the
+    // scope's generator state included, so nothing is drawn), today's date,
+    // and the type of that name when it is valid and its "allow" conditions
+    // hold in the copy; else the null type.
+    void InitInScope(const CScope& scope, const std::string& typeName);
 
     const CObjectiveType& GetType() const { return *m_type; }
     const CDate& GetStartDate() const { return m_startDate; }

@@ -16,6 +16,7 @@ namespace
 // named from the list.
 constexpr size_t MIN_BARBARIAN_NAMES = 20;
 constexpr const char* NULL_GROUP_NAME = "noculturegroup";
+constexpr const char* DEFAULT_GRAPHICAL_CULTURE = "greekgfx";
 
 class CNullCultureGroup final : public CCultureGroup
 {
@@ -48,13 +49,20 @@ CCulture::~CCulture() = default;
 
 CCultureGroup::CCultureGroup(std::string name, int32_t index)
     : m_name(std::move(name)), m_index(index),
-      m_graphicalCulture(GetGraphicalCultureTypeDatabase().GetType("greekgfx"))
+      m_graphicalCulture(GetGraphicalCultureTypeDatabase().GetType(DEFAULT_GRAPHICAL_CULTURE))
 {
     if (m_name != NULL_GROUP_NAME)
         m_localisedName = Localise(m_name);
 }
 
 CCultureGroup::~CCultureGroup() = default;
+
+const CGraphicalCultureType* CCultureGroup::GetGraphicalCulture() const
+{
+    if (!IsValid())
+        return GetGraphicalCultureTypeDatabase().GetType(DEFAULT_GRAPHICAL_CULTURE);
+    return m_graphicalCulture;
+}
 
 void CCultureGroup::HandleToken(CScriptReader& reader, int32_t keyId)
 {

@@ -81,8 +81,10 @@ public:
     int32_t GetIndex() const { return m_index; }
     // The group's cultures in file order.
     const CList<CCulture*>& GetCultures() const { return m_cultures; }
-    // Null when no type of the default name exists.
-    const CGraphicalCultureType* GetGraphicalCulture() const { return m_graphicalCulture; }
+    // Null when no type of the default name exists. The null group, which
+    // outlives every loaded world, looks the default up in the types loaded
+    // now instead of keeping a pointer into those of an earlier world.
+    const CGraphicalCultureType* GetGraphicalCulture() const;
     const std::vector<CFamily>& GetFamilies() const { return m_families; }
     const std::vector<std::string>& GetMaleNames() const { return m_maleNames; }
     const std::vector<std::string>& GetFemaleNames() const { return m_femaleNames; }

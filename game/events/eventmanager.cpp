@@ -339,10 +339,14 @@ int32_t CEventManager::DrawChoice()
     if (m_choiceSource)
         return m_choiceSource();
     // Not synchronised: only the choosing machine draws, and its choice
-    // reaches the others in the command.
-    CRandom random;
-    random.SeedWithTime();
-    return random.Next() % 100;
+    // reaches the others in the command. Seeded once: a generator seeded
+    // afresh for every draw would give every choice of the same second the
+    // same draw.
+    if (!m_choiceRandomSeeded) {
+        m_choiceRandom.SeedWithTime();
+        m_choiceRandomSeeded = true;
+    }
+    return m_choiceRandom.Next() % 100;
 }
 
 int32_t CEventManager::ChooseOption(const CEvent& event, const CScope& scope, int32_t draw)

@@ -17,6 +17,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/random.h"
 #include "engine/script/globals.h"
 #include "game/country/countrytag.h"
 #include "game/events/event.h"
@@ -118,7 +119,8 @@ public:
     // caller keeps it alive while installed.
     void SetEventPoster(CEventPoster* poster) { m_poster = poster; }
     // The source of the computer's draws, 0 to 99 (null: a generator of its
-    // own seeded with the time). It need not be the same on every machine.
+    // own, seeded with the time at its first draw). It need not be the same
+    // on every machine.
     void SetChoiceSource(std::function<int32_t()> source) { m_choiceSource = std::move(source); }
 
 private:
@@ -139,6 +141,8 @@ private:
     std::map<uint32_t, TCandidates> m_characterCandidates;
     CEventPoster* m_poster = nullptr;
     std::function<int32_t()> m_choiceSource;
+    CRandom m_choiceRandom;
+    bool m_choiceRandomSeeded = false;
     std::unique_ptr<CEventPoster> m_defaultPoster;
 
     TEventList m_countryEvents;

@@ -11,6 +11,7 @@
 #include "engine/platform/filesystem.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
+#include "game/render/gamebitmapfont.h"
 #include "game/render/portrait.h"
 #include "game/render/provincetypes.h"
 
@@ -19,6 +20,8 @@
 
 std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& reader, int32_t keyId)
 {
+    if (keyId == KEYWORD_BITMAPFONT)
+        return std::make_unique<CGameBitmapFont>(*this);
     if (keyId == KEYWORD_PORTRAITTYPE)
         return std::make_unique<CPortraitType>(*this);
     if (keyId == KEYWORD_EMFXACTORTYPE)

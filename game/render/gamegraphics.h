@@ -30,8 +30,9 @@ public:
     CGameGraphics(COsWindow* window, CGraphicsSettings* settings);
     ~CGameGraphics() override;
 
-    // "portraitType" makes a portrait type, "EMFXActorType" an animated
-    // actor type; every other key the engine's.
+    // "bitmapfont" makes the game's bitmap font (with its inline icons),
+    // "portraitType" a portrait type, "EMFXActorType" an animated actor
+    // type; every other key the engine's.
     std::unique_ptr<CObjectType> CreateObjectType(CScriptReader& reader, int32_t keyId) override;
 
     // One frame of the loading screen: the current loading picture across

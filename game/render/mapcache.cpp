@@ -12,6 +12,7 @@
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -349,6 +350,19 @@ CVector3 CMapCache::GetNormal(int32_t c, int32_t r) const
     if (c < 0 || r < 0 || c >= m_cornersAcross || r >= m_cornersDown || m_normals.empty())
         return {0.0f, 1.0f, 0.0f};
     return m_normals[static_cast<size_t>(r) * static_cast<size_t>(m_cornersAcross) + static_cast<size_t>(c)];
+}
+
+float CMapCache::GetGridHeight(int32_t column, int32_t row) const
+{
+    if (m_heights.empty())
+        return 0.0f;
+    return CornerHeight(std::clamp(column, 0, m_cornersAcross - 1), std::clamp(row, 0, m_cornersDown - 1));
+}
+
+CVector3 CMapCache::GetNormalAt(int32_t column, int32_t row) const
+{
+    return GetNormal(std::clamp(column, 0, std::max(m_cornersAcross - 1, 0)),
+                     std::clamp(row, 0, std::max(m_cornersDown - 1, 0)));
 }
 
 // ---- Files ----

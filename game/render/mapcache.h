@@ -24,6 +24,7 @@
 #pragma once
 
 #include "engine/graphics/device/vector3.h"
+#include "game/render/mapheights.h"
 
 #include <cstdint>
 #include <string>
@@ -107,7 +108,7 @@ struct CBorderJunction
 // Per province id, the junctions of its chains in the order they were added.
 using JunctionLists = std::vector<std::vector<CBorderJunction>>;
 
-class CMapCache
+class CMapCache final : public IMapHeights
 {
 public:
     // The four border groups of a block.
@@ -129,7 +130,7 @@ public:
     // Builds or loads the cache of the current map (GetMap), which must be
     // loaded with its pixel lists.
     CMapCache(int32_t blockWidth, int32_t blockHeight, int32_t blocksAcross, int32_t blocksDown);
-    ~CMapCache();
+    ~CMapCache() override;
 
     CMapCache(const CMapCache&) = delete;
     CMapCache& operator=(const CMapCache&) = delete;
@@ -144,6 +145,13 @@ public:
     // The largest of the four corner heights around the position.
     float GetHighestCornerHeight(float x, float z) const;
     CVector3 GetNormal(int32_t c, int32_t r) const;
+
+    // IMapHeights: the corner tables as the world's geometry reads them,
+    // corners outside the grid clamped to it.
+    int32_t GetGridWidth() const override { return m_cornersAcross; }
+    int32_t GetGridHeight() const override { return m_cornersDown; }
+    float GetGridHeight(int32_t column, int32_t row) const override;
+    CVector3 GetNormalAt(int32_t column, int32_t row) const override;
 
     // The corner tables, row-major, GetCornersAcross entries a row.
     const std::vector<float>& GetHeights() const { return m_heights; }

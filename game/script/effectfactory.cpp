@@ -16,10 +16,16 @@
 #include "game/map/map.h"
 #include "game/map/region.h"
 #include "game/script/characterattributeeffects.h"
+#include "game/script/characterfateeffects.h"
+#include "game/script/characteriterationeffects.h"
+#include "game/script/characteruniteffects.h"
 #include "game/script/countryvalueeffects.h"
 #include "game/script/eventeffects.h"
 #include "game/script/flageffects.h"
+#include "game/script/officeeffects.h"
+#include "game/script/provinceiterationeffects.h"
 #include "game/script/provincevalueeffects.h"
+#include "game/script/unitraisingeffects.h"
 
 #include <algorithm>
 #include <array>
@@ -251,6 +257,13 @@ std::unique_ptr<CEffect> CreateKeywordEffect(int32_t keyId)
         &CreateProvinceValueEffect,
         &CreateCharacterAttributeEffect,
         &CreateEventEffect,
+        // Units, iterations, characters' bonds, offices and commands.
+        &CreateUnitRaisingEffect,
+        &CreateProvinceIterationEffect,
+        &CreateCharacterFateEffect,
+        &CreateOfficeEffect,
+        &CreateCharacterIterationEffect,
+        &CreateCharacterUnitEffect,
     };
     for (const TFamilyMaker make : FAMILY_MAKERS)
         if (std::unique_ptr<CEffect> node = make(keyId))

@@ -1,8 +1,17 @@
 # The water surface's own effect: the water texture (tex0) shaded by the
-# bump texture (tex1).
+# bump texture (tex1). The world map's sea ("WaterShader") colours its
+# water planes from the water colour map (tex0), moved by the noise (tex1)
+# over time, and dims what the fog of war (tex5) hides.
 
 parameter = { name = "tex0" AddressU = wrap AddressV = wrap }
 parameter = { name = "tex1" AddressU = wrap AddressV = wrap }
+parameter = { name = "tex5" AddressU = clamp AddressV = clamp }
+# Set by the map but not read by these stages.
+parameter = { name = "Time" }
+parameter = { name = "WorldMatrix" }
+parameter = { name = "CameraPosition" }
+parameter = { name = "LightPosition" }
+parameter = { name = "LightDirection" }
 
 shader = {
     name = "WaterVertex"
@@ -35,4 +44,51 @@ shader = {
 technique = {
     name = "water"
     pass = { vertex = "WaterVertex" fragment = "WaterFragment" }
+}
+
+shader = {
+    name = "MapWaterVertex"
+    code = {
+        "in vec3 inPosition;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "uniform float vTime;"
+        "out vec2 vColourUv;"
+        "out vec2 vNoiseUv;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    vColourUv = inPosition.xz / 120.0;"
+        "    vNoiseUv = inPosition.xz / 32.0 + vec2(vTime, vTime * 0.7);"
+        "}"
+    }
+}
+
+shader = {
+    name = "MapWaterFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "uniform sampler2D tex1;"
+        "uniform float vAlpha;"
+        "in vec2 vColourUv;"
+        "in vec2 vNoiseUv;"
+        "void main()"
+        "{"
+        "    vec3 colour = texture(tex0, vColourUv).rgb * (0.8 + 0.4 * texture(tex1, vNoiseUv).r);"
+        "    FragColor = vec4(min(colour, vec3(1.0)), vAlpha);"
+        "}"
+    }
+}
+
+technique = {
+    name = "WaterShader"
+    pass = {
+        vertex = "MapWaterVertex"
+        fragment = "MapWaterFragment"
+        AlphaBlendEnable = yes
+        SrcBlend = srcalpha
+        DestBlend = invsrcalpha
+        ZWriteEnable = no
+        CullMode = none
+    }
 }

@@ -112,6 +112,22 @@ TEST_F(CulturesTest, AnUnknownGraphicalCultureKeepsTheCurrentOne)
     EXPECT_EQ(GetCultureDatabase().GetElements()[2]->GetGraphicalCulture()->GetName(), "greekgfx");
 }
 
+// The null group lives on from one loaded world to the next: its graphical
+// culture is the one of the types loaded now.
+TEST_F(CulturesTest, TheNullGroupsGraphicalCultureIsOneOfTheTypesLoadedNow)
+{
+    CTextReader first("greekgfx romangfx\n");
+    GetGraphicalCultureTypeDatabase().Load(first.Get());
+    ASSERT_NE(GetNoCultureGroup().GetGraphicalCulture(), nullptr);
+    EXPECT_EQ(GetNoCultureGroup().GetGraphicalCulture(), GetGraphicalCultureTypeDatabase().GetType("greekgfx"));
+
+    FreeGraphicalCultureTypeDatabase();
+    CTextReader second("romangfx greekgfx\n");
+    GetGraphicalCultureTypeDatabase().Load(second.Get());
+    EXPECT_EQ(GetNoCultureGroup().GetGraphicalCulture(), GetGraphicalCultureTypeDatabase().GetType("greekgfx"));
+    EXPECT_EQ(GetNoCultureGroup().GetGraphicalCulture()->GetName(), "greekgfx");
+}
+
 TEST_F(CulturesTest, ACultureNamedInTwoGroupsIsFoundInTheLaterOne)
 {
     Load("first = { culture = { shared } }\nsecond = { culture = { shared } }\n");

@@ -128,7 +128,8 @@ TEST_F(EventEffectsTest, ACharacterEventCarriesTheCharacterAndDrawsLikeExecuting
 }
 // An event that fires itself, at once or round a ring of events, stops after
 // 64 events inside one another, both when it runs and when the characters its
-// options concern are gathered.
+// options concern are gathered; one that fires itself twice stops after 1,000
+// events in all.
 TEST_F(EventEffectsTest, AnEventThatFiresItselfStopsAtTheChainsDepth)
 {
     const auto itself =
@@ -148,5 +149,11 @@ TEST_F(EventEffectsTest, AnEventThatFiresItselfStopsAtTheChainsDepth)
     const int32_t after = Treasury("ALD");
     ReadEffects("country_event = 9501")->Execute(scope);
     EXPECT_EQ(Treasury("ALD") - after, 64 * 1000);
+
+    const auto twice = ReadEvent(
+        "id = 9504 is_triggered_only = yes immediate = { treasury = 1 country_event = 9504 country_event = 9504 } option = { name = A }");
+    const int32_t beforeTwice = Treasury("ALD");
+    ReadEffects("country_event = 9504")->Execute(scope);
+    EXPECT_EQ(Treasury("ALD") - beforeTwice, 1000 * 1000);
 }
 } // namespace

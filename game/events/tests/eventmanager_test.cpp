@@ -176,6 +176,24 @@ TEST_F(EventManagerTest, TheComputerChoosesByTheScaledWeights)
 
 // Every machine runs the immediate block; only the host chooses for a
 // computer country, so its option runs once.
+// Without a source of draws the computer's choices vary, even when many
+// fall within one second.
+TEST_F(EventManagerTest, TheComputersOwnDrawsVaryFromChoiceToChoice)
+{
+    GetEventManager().SetChoiceSource(nullptr);
+    const auto even = ReadEvent("id = 9310 title = T desc = D option = { name = A ai_chance = { factor = 50 } }"
+                                " option = { name = B ai_chance = { factor = 50 } }");
+    CScope scope = ScopeOf("ALD");
+    for (int32_t i = 0; i < 40; ++i)
+        GetEventManager().FireEvent(*even, scope);
+    ASSERT_EQ(m_poster.posted.size(), 40u);
+    int32_t second = 0;
+    for (const auto& command : m_poster.posted)
+        second += command->GetOption() == 1 ? 1 : 0;
+    EXPECT_GT(second, 0);
+    EXPECT_LT(second, 40);
+}
+
 TEST_F(EventManagerTest, OnlyTheHostChoosesForTheComputer)
 {
     const CEvent& harvest = *FindEvent(6001);

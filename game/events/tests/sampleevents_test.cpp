@@ -2,6 +2,7 @@
 // and that every immediate block and option runs and describes itself in the
 // start world. Also the reports of a file with faults.
 #include "game/definitions/tests/typessupport.h"
+#include "game/definitions/unitcounters.h"
 #include "game/events/eventmanager.h"
 #include "game/script/tests/effectsupport.h"
 
@@ -49,11 +50,11 @@ TEST_F(SampleEventsTest, TheFileLoadsWithTheReportsOfTheEventWithoutTexts)
                                 }));
     const std::vector<std::string> setup = Lines(LOG_SETUP);
     ASSERT_FALSE(setup.empty());
-    EXPECT_EQ(setup.back(), "Events loaded events\\sample_events.txt' #5\n");
+    EXPECT_EQ(setup.back(), "Events loaded events\\sample_events.txt' #9\n");
 
-    ASSERT_EQ(m_events.GetCountryEvents().size(), 3u);
-    ASSERT_EQ(m_events.GetProvinceEvents().size(), 1u);
-    ASSERT_EQ(m_events.GetCharacterEvents().size(), 1u);
+    ASSERT_EQ(m_events.GetCountryEvents().size(), 4u);
+    ASSERT_EQ(m_events.GetProvinceEvents().size(), 2u);
+    ASSERT_EQ(m_events.GetCharacterEvents().size(), 3u);
     const CEvent& harvest = *FindEvent(6001);
     EXPECT_EQ(harvest.GetOptions().size(), 2u);
     EXPECT_TRUE(m_events.IsProvinceEvent(*FindEvent(6002)));
@@ -63,6 +64,9 @@ TEST_F(SampleEventsTest, TheFileLoadsWithTheReportsOfTheEventWithoutTexts)
     EXPECT_TRUE(FindEvent(6004)->GetImmediate().GetEffects().HasChildren());
     EXPECT_TRUE(FindEvent(6005)->IsMajor());
     EXPECT_EQ(FindEvent(6005)->GetOptions().size(), 2u);
+    // The events of the court and the camp wait for a script to call them.
+    for (const int32_t id : {6201, 6202, 6203, 6204})
+        EXPECT_TRUE(FindEvent(id)->IsTriggeredOnly()) << id;
 }
 
 TEST_F(SampleEventsTest, TheBlocksChangeTheWorldOfTheirScope)
@@ -90,6 +94,41 @@ TEST_F(SampleEventsTest, TheBlocksChangeTheWorldOfTheirScope)
     CScope about = ScopeOf("EAS", 0, &character);
     FindEvent(6003)->ExecuteOption(about, 0);
     EXPECT_TRUE(character.GetFlags().HasFlag("renowned"));
+}
+
+TEST_F(SampleEventsTest, TheOptionsOfTheCourtAndTheCampRunInTheStartWorld)
+{
+    CCharacter& character = MakeCharacter("ALD");
+    character.SetBirthDate(CDate("444.1.1"));
+    character.UpdateAge(GetToday());
+    m_log->lines.clear();
+    // The levies: a character of the court raises regiments where he serves,
+    // each taking two numbers of the unit counter.
+    const int32_t counter = GetSubunitCounter();
+    CScope country = ScopeOf("ALD");
+    FindEvent(6201)->ExecuteOption(country, 0);
+    EXPECT_GT(GetSubunitCounter(), counter);
+    EXPECT_EQ((GetSubunitCounter() - counter) % 2, 0);
+    struct SRun
+    {
+        int32_t id;
+        CScope scope;
+    };
+    const SRun runs[] = {{6201, ScopeOf("ALD")}, {6202, ScopeOf(nullptr, 3)}, {6203, ScopeOf("ALD", 0, &character)},
+                         {6204, ScopeOf("ALD", 0, &character)}};
+    for (const SRun& run : runs) {
+        const CEvent& event = *FindEvent(run.id);
+        for (int32_t index = 0; index < static_cast<int32_t>(event.GetOptions().size()); ++index) {
+            CScope scope = run.scope;
+            (void)event.GetOptionDescription(scope, index);
+            event.ExecuteOption(scope, index);
+        }
+    }
+    // Nothing is unknown to the readers or refused for its form. (So many
+    // new regiments may run out of the sample world's regiment names: that
+    // is reported, and allowed here.)
+    for (const std::string& line : Lines(LOG_ERROR))
+        EXPECT_EQ(line.find("No free name after"), 0u) << line;
 }
 
 TEST_F(SampleEventsTest, EveryBlockDescribesTheSameInTheSameScope)

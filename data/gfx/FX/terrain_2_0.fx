@@ -1,0 +1,319 @@
+# The world map's terrain effect: the province surfaces (in their own colours
+# or in the map mode's country colours), the flat terrain meshes, the coast
+# waves, the land and water borders, the highlight of the chosen province
+# and the trees. Positions are map units: x the map column, y the height, z
+# the map row.
+#
+# Textures: tex0 the pass's own (base detail, border, shore alpha, trees),
+# tex1 the stripes of the map modes, tex2 and tex3 the border colour tables
+# (by neighbour and by corner), tex4 the province texture, tex5 the fog of
+# war mask over the whole map.
+
+parameter = { name = "tex0" register = 0 MinFilter = linear MagFilter = linear AddressU = wrap AddressV = wrap }
+parameter = { name = "tex1" register = 1 MinFilter = linear MagFilter = linear AddressU = wrap AddressV = wrap }
+parameter = { name = "tex2" register = 2 MinFilter = point MagFilter = point AddressU = clamp AddressV = clamp }
+parameter = { name = "tex3" register = 3 MinFilter = point MagFilter = point AddressU = clamp AddressV = clamp }
+parameter = { name = "tex4" register = 4 MinFilter = linear MagFilter = linear AddressU = clamp AddressV = clamp }
+parameter = { name = "tex5" register = 5 MinFilter = linear MagFilter = linear AddressU = clamp AddressV = clamp }
+# Set by the map but not read by these stages.
+parameter = { name = "WorldViewProjectionMatrix" }
+parameter = { name = "WorldMatrix" }
+
+# ---- Province surfaces ----
+
+shader = {
+    name = "SurfaceVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec4 inNormal;"
+        "in vec2 inTexCoord1;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "out vec3 vNormal;"
+        "out vec2 vProvinceUv;"
+        "out vec2 vDetailUv;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    vNormal = inNormal.xyz;"
+        "    vProvinceUv = inTexCoord1;"
+        "    vDetailUv = inPosition.xz / 16.0;"
+        "}"
+    }
+}
+
+# The province's own colours, with the base texture as fine detail.
+shader = {
+    name = "SurfaceGraphicalFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "uniform sampler2D tex4;"
+        "uniform vec4 LightDirection;"
+        "in vec3 vNormal;"
+        "in vec2 vProvinceUv;"
+        "in vec2 vDetailUv;"
+        "void main()"
+        "{"
+        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
+        "    float light = 0.55 + 0.45 * max(dot(normal, -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0))), 0.0);"
+        "    vec3 detail = texture(tex0, vDetailUv).rgb;"
+        "    vec3 colour = texture(tex4, vProvinceUv).rgb * (0.75 + 0.5 * detail);"
+        "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"
+        "}"
+    }
+}
+
+# The map mode's colours: the first colour striped with the second.
+shader = {
+    name = "SurfaceGeneralFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "uniform sampler2D tex1;"
+        "uniform vec4 LightDirection;"
+        "uniform vec3 CountryColor1;"
+        "uniform vec3 CountryColor2;"
+        "in vec3 vNormal;"
+        "in vec2 vProvinceUv;"
+        "in vec2 vDetailUv;"
+        "void main()"
+        "{"
+        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
+        "    float light = 0.55 + 0.45 * max(dot(normal, -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0))), 0.0);"
+        "    float stripe = texture(tex1, vDetailUv * 2.0).r;"
+        "    vec3 colour = mix(CountryColor1, CountryColor2, stripe) * (0.85 + 0.3 * texture(tex0, vDetailUv).rgb);"
+        "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"
+        "}"
+    }
+}
+
+shader = {
+    name = "HighlightFragment"
+    code = {
+        "uniform float vAlpha;"
+        "void main()"
+        "{"
+        "    FragColor = vec4(vAlpha, vAlpha, vAlpha, vAlpha);"
+        "}"
+    }
+}
+
+# ---- Flat terrain (positions only) ----
+
+shader = {
+    name = "PtiVertex"
+    code = {
+        "in vec3 inPosition;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "out vec2 vDetailUv;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    vDetailUv = inPosition.xz / 16.0;"
+        "}"
+    }
+}
+
+shader = {
+    name = "PtiFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "in vec2 vDetailUv;"
+        "void main()"
+        "{"
+        "    FragColor = vec4(texture(tex0, vDetailUv).rgb, 1.0);"
+        "}"
+    }
+}
+
+# ---- Coast waves: the shore value runs from the coast out to sea ----
+
+shader = {
+    name = "WavesVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec2 inTexCoord0;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "uniform float vTime;"
+        "out vec2 vShoreUv;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    vShoreUv = vec2(inTexCoord0.x + vTime, 0.5);"
+        "}"
+    }
+}
+
+shader = {
+    name = "WavesFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "uniform float vAlpha;"
+        "in vec2 vShoreUv;"
+        "void main()"
+        "{"
+        "    vec4 shore = texture(tex0, vShoreUv);"
+        "    FragColor = vec4(shore.rgb, shore.a * vAlpha);"
+        "}"
+    }
+}
+
+# ---- Borders: province and neighbour codes, then across and along ----
+
+shader = {
+    name = "BorderVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec2 inTexCoord0;"
+        "in vec2 inTexCoord1;"
+        "in vec2 inTexCoord2;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "out vec2 vCodes;"
+        "out vec2 vStripUv;"
+        "out vec2 vCorner;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition + vec3(0.0, 0.01, 0.0), 1.0));"
+        "    vCodes = inTexCoord0 * 0.5 + 0.5;"
+        "    vStripUv = inTexCoord1;"
+        "    vCorner = inTexCoord2 * 0.5 + 0.5;"
+        "}"
+    }
+}
+
+# The strip's shape from tex0, its colour from the neighbour table; the
+# camera height thins the lines as the map is zoomed out.
+shader = {
+    name = "BorderFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "uniform sampler2D tex2;"
+        "uniform sampler2D tex3;"
+        "uniform float vHeight;"
+        "in vec2 vCodes;"
+        "in vec2 vStripUv;"
+        "in vec2 vCorner;"
+        "void main()"
+        "{"
+        "    vec4 shape = texture(tex0, vStripUv);"
+        "    vec4 colour = max(texture(tex2, vCodes), texture(tex3, vCorner));"
+        "    float fade = clamp(1.2 - vHeight / 600.0, 0.3, 1.0);"
+        "    FragColor = vec4(colour.rgb * shape.rgb, shape.a * fade);"
+        "}"
+    }
+}
+
+# ---- Trees ----
+
+shader = {
+    name = "TreeVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec2 inTexCoord0;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "out vec2 vTexCoord;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    vTexCoord = inTexCoord0;"
+        "}"
+    }
+}
+
+# A tree in the fog of war (vFOW 1) is drawn darker.
+shader = {
+    name = "TreeFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "uniform float vFOW;"
+        "in vec2 vTexCoord;"
+        "void main()"
+        "{"
+        "    vec4 texel = texture(tex0, vTexCoord);"
+        "    FragColor = vec4(texel.rgb * (1.0 - 0.5 * vFOW), texel.a);"
+        "}"
+    }
+}
+
+technique = {
+    name = "TerrainShader_Graphical"
+    pass = { vertex = "SurfaceVertex" fragment = "SurfaceGraphicalFragment" CullMode = none }
+}
+
+technique = {
+    name = "TerrainShader_General"
+    pass = { vertex = "SurfaceVertex" fragment = "SurfaceGeneralFragment" CullMode = none }
+}
+
+technique = {
+    name = "TerrainShader_Highlight"
+    pass = {
+        vertex = "SurfaceVertex"
+        fragment = "HighlightFragment"
+        AlphaBlendEnable = yes
+        SrcBlend = one
+        DestBlend = one
+        ZWriteEnable = no
+        ZFunc = lessequal
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "PTIShader"
+    pass = { vertex = "PtiVertex" fragment = "PtiFragment" CullMode = none }
+}
+
+technique = {
+    name = "WavesShader"
+    pass = {
+        vertex = "WavesVertex"
+        fragment = "WavesFragment"
+        AlphaBlendEnable = yes
+        SrcBlend = srcalpha
+        DestBlend = invsrcalpha
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "TerrainShader_Border"
+    pass = {
+        vertex = "BorderVertex"
+        fragment = "BorderFragment"
+        AlphaBlendEnable = yes
+        SrcBlend = srcalpha
+        DestBlend = invsrcalpha
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "TerrainShader_WaterBorder"
+    pass = {
+        vertex = "BorderVertex"
+        fragment = "BorderFragment"
+        AlphaBlendEnable = yes
+        SrcBlend = srcalpha
+        DestBlend = invsrcalpha
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "TreeShader"
+    pass = {
+        vertex = "TreeVertex"
+        fragment = "TreeFragment"
+        AlphaTestEnable = yes
+        AlphaFunc = greater
+        AlphaRef = 128
+        CullMode = none
+    }
+}

@@ -1,0 +1,414 @@
+#include "game/render/provincemanager.h"
+
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/effecthandler.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/texturehandler.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/log.h"
+#include "engine/platform/memorymeter.h"
+#include "engine/platform/os/messagebox.h"
+#include "engine/platform/system.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
+#include "game/definitions/localise.h"
+#include "game/definitions/terrain.h"
+#include "game/map/map.h"
+#include "game/map/provincetemplate.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapcache.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/provincesurface.h"
+#include "game/render/provincetexture.h"
+#include "game/render/provincetypes.h"
+#include "game/render/worldvertices.h"
+
+#include <cstdlib>
+#include <exception>
+
+const std::array<const char*, CProvinceManager::TERRAIN_TEXTURE_COUNT> CProvinceManager::TERRAIN_TEXTURES = {
+    "terrain/base.dds",     "terrain/stripes.dds",
+    "terrain/colormap_water.dds", "terrain/noise-2d.dds",
+    "terrain/water_blur_20_pixels_tilable.dds", "terrain/water.dds",
+    "terrain/border.dds",   "terrain/water_border.dds",
+    "terrain/shore_alpha.dds",
+};
+
+namespace
+{
+// The working set in whole KB.
+int64_t UsedKB()
+{
+    return static_cast<int64_t>(GetUsedMemoryKB());
+}
+
+// The border strips in the order they are filled and emptied: land caps,
+// land strips, sea caps, sea strips.
+constexpr std::array<int32_t, 4> STRIP_ORDER = {1, 0, 3, 2};
+} // namespace
+
+CProvinceManager::CProvinceManager(CGameGraphics& graphics, CMap& map, const ObjectGroups& groups)
+    : m_graphics(graphics), m_map(map), m_groups(groups), m_grid(map.GetWidth(), map.GetHeight())
+{
+    m_terrainTextures.fill(-1);
+    m_treeDefinitionCount = static_cast<int32_t>(map.GetTreeDefinitions().size());
+    m_graphics.AddDeviceListener(this);
+    m_registered = true;
+    m_nodes.emplace_back(nullptr);
+    m_clock = GetSystem()->CreateClock();
+    m_clock->Start();
+    m_random.Seed(42);
+    m_mapLight = m_graphics.CreateLight("MapSetLight", nullptr);
+    m_treeLight = m_graphics.CreateLight("TreeLight", nullptr);
+    m_textFont = m_graphics.FindObjectType(TEXT_FONT);
+    if (m_textFont == nullptr)
+        TARN_LOG(LOG_ERROR) << "No font \"" << TEXT_FONT << "\": the map shows no province names\n";
+}
+
+CProvinceManager::~CProvinceManager()
+{
+    m_cache.reset();
+    if (m_registered)
+        m_graphics.RemoveDeviceListener(this);
+    m_nodes.resize(1);
+    m_quads.clear();
+    m_clock.reset();
+    for (int32_t& texture : m_terrainTextures) {
+        if (texture >= 0)
+            m_graphics.GetTextureHandler().Release(texture);
+        texture = -1;
+    }
+    m_provinceDeclaration.reset();
+    m_borderDeclaration.reset();
+    m_waveDeclaration.reset();
+}
+
+double CProvinceManager::Seconds() const
+{
+    return m_clock->GetTime();
+}
+
+void CProvinceManager::CreateWorld()
+{
+    TARN_LOG(LOG_MEMORY) << "     --------------------======================------------------\n";
+    TARN_LOG(LOG_MEMORY) << "Used RAM before World is created [" << UsedKB() << " KB]\n";
+    TARN_LOG(LOG_MEMORY) << "Used video memory before World is created: " << m_graphics.GetVideoMemoryReport()
+                         << "\n";
+
+    m_cache = std::make_unique<CMapCache>(QUAD_SIZE, QUAD_SIZE, m_grid.GetAcross(), m_grid.GetDown());
+
+    CDevice& device = m_graphics.GetDevice();
+    CEffectHandler& effects = m_graphics.GetEffectHandler();
+    m_effects[0] = effects.GetEffect(TERRAIN_EFFECT_FILE, TERRAIN_TECHNIQUE, device);
+    m_effects[1] = effects.GetEffect(MAP_OBJECT_EFFECT_FILE, MAP_OBJECT_TECHNIQUE, device);
+    m_effects[2] = effects.GetEffect(WATER_EFFECT_FILE, WATER_TECHNIQUE, device);
+
+    TARN_LOG(LOG_SETUP) << "Creating province collision data.\n";
+    CMemoryMeter meter;
+    meter.Start();
+    double start = Seconds();
+    CreateProvinces();
+    TARN_LOG(LOG_SETUP) << "Finished creating province collision data.\n";
+    TARN_LOG(LOG_TIMING) << "Province collision meshes <" << Seconds() - start << ">\n";
+    TARN_LOG(LOG_MEMORY) << "[RAM usage] Province collision meshes [" << static_cast<int64_t>(meter.GetGrowthKB())
+                         << " KB]\n";
+
+    m_graphics.DrawLoadingScreen(Localise("CREATING_THE_WORLD"), true, true);
+    TARN_LOG(LOG_MEMORY) << "Used video memory before CreateMesh(): " << m_graphics.GetVideoMemoryReport() << "\n";
+    meter.Start();
+    start = Seconds();
+    CreateMesh();
+    TARN_LOG(LOG_TIMING) << "Creating the world <" << Seconds() - start << ">\n";
+    TARN_LOG(LOG_MEMORY) << "[RAM usage] CreateMesh() [" << static_cast<int64_t>(meter.GetGrowthKB()) << " KB]\n";
+    TARN_LOG(LOG_MEMORY) << "[Total RAM] CreateMesh() [" << UsedKB() << " KB]\n";
+
+    m_graphics.DrawLoadingScreen(Localise("MAP_PROPERLY_INIT"), true, false);
+    TARN_LOG(LOG_MEMORY) << "Used video memory after World is created: " << m_graphics.GetVideoMemoryReport()
+                         << "\n";
+
+    // The caches are built: from now on they count as current.
+    m_map.CheckCacheVersion();
+    m_cache->ReleaseBuildData();
+    TARN_LOG(LOG_MEMORY) << "Used RAM after World is created [" << UsedKB() << " KB]\n";
+}
+
+void CProvinceManager::CreateProvinces()
+{
+    const std::string text = Localise("CREATING_PROVINCE");
+    m_graphics.DrawLoadingScreen(text, true, false);
+    CObjectGroup* group = m_groups[4];
+    try {
+        const int32_t count = m_map.GetProvinceCount();
+        m_nodes.resize(1);
+        m_nodes.reserve(static_cast<size_t>(std::max(count, 1)));
+        for (int32_t id = 1; id < count; ++id) {
+            CProvinceTemplate& province = *m_map.GetProvinceTemplate(id);
+            CProvinceObjectBase* object = nullptr;
+            if (province.IsLand()) {
+                // A land province without pixels has nothing to pick: its
+                // slot stays empty so that the nodes keep their ids.
+                if (province.GetPixels().empty()) {
+                    m_nodes.emplace_back(nullptr);
+                    continue;
+                }
+                // The pixels lie relative to the template's origin, the
+                // top-left corner of its box.
+                if (group != nullptr)
+                    object = m_graphics.CreateProvinceObject("Provinces", *group, province.GetPixels(),
+                                                             province.GetCentre(), province.GetOrigin(),
+                                                             m_cache->GetHeights().data(),
+                                                             m_cache->GetCornersAcross(), id);
+            } else if (group != nullptr) {
+                object = m_graphics.CreateProvinceWaterObject("ProvinceWater", *group, province.GetCentre(), id);
+            }
+            if (object != nullptr) {
+                object->Show();
+                object->SetVisible(false);
+            }
+            m_nodes.push_back(std::make_unique<CProvinceMapNode>(province, object));
+            if (id % 100 == 0)
+                m_graphics.DrawLoadingScreen(text + std::to_string(id), true, false);
+        }
+    } catch (const std::exception&) {
+        TARN_LOG(LOG_ERROR) << "Fatal error while creating provinces!\n";
+        throw;
+    }
+}
+
+void CProvinceManager::LoadTerrainTextures()
+{
+    CTextureHandler& textures = m_graphics.GetTextureHandler();
+    for (size_t i = 0; i < TERRAIN_TEXTURES.size(); ++i)
+        m_terrainTextures[i] = textures.GetTexture(CMap::ResolvePath(TERRAIN_TEXTURES[i]), true);
+}
+
+void CProvinceManager::ReadColormap()
+{
+    // Throws CFileException when the description or its bitmap is missing:
+    // the world cannot be built without them.
+    CScriptReader reader(std::make_unique<CTextTokenSource>(CMap::ResolvePath("colormap.txt")), "UNNAMED_SESSION");
+    reader.Read(m_colormap);
+}
+
+void CProvinceManager::CreateVertexDeclarations()
+{
+    CDevice& device = m_graphics.GetDevice();
+    struct SDeclaration
+    {
+        std::span<const SVertexElement> elements;
+        std::shared_ptr<CVertexDeclaration>* target;
+        const char* name;
+    };
+    const SDeclaration declarations[] = {
+        {PROVINCE_VERTEX_DECL, &m_provinceDeclaration, "ProvinceVertexDecl"},
+        {PROVINCE_BORDER_VERTEX_DECL, &m_borderDeclaration, "ProvinceBorderVertexDecl"},
+        {WAVE_VERTEX_DECL, &m_waveDeclaration, "WaveVertexDecl"},
+    };
+    for (const SDeclaration& declaration : declarations) {
+        if (device.CreateVertexDeclaration(declaration.elements, *declaration.target) != D3D_OK) {
+            const std::string text = std::string("CreateVertexDeclaration failed!! (") + declaration.name + ")";
+            TARN_LOG(LOG_ERROR) << text << "\n";
+            ShowMessageBox(text, "ERROR", 0);
+            std::exit(1);
+        }
+    }
+}
+
+void CProvinceManager::CreateMesh()
+{
+    LoadTerrainTextures();
+    ReadColormap();
+    if (IsColormapOutOfDate()) {
+        TouchColormapTime();
+        m_rebuildTextures = true;
+    }
+
+    m_quads = std::vector<CMapQuad>(static_cast<size_t>(m_grid.GetCount()));
+
+    m_treeNames.clear();
+    int32_t treeIndex = 0;
+    for (const std::unique_ptr<CTreeDefinition>& tree : m_map.GetTreeDefinitions())
+        m_treeNames[tree->GetName()] = treeIndex++;
+
+    // Home and visiting quads of every province that has a node.
+    std::vector<SProvincePlace> places;
+    std::vector<CProvinceMapNode*> placed;
+    for (size_t id = 1; id < m_nodes.size(); ++id) {
+        CProvinceMapNode* node = m_nodes[id].get();
+        if (node == nullptr)
+            continue;
+        const CProvinceTemplate& province = node->GetTemplate();
+        places.push_back({province.GetCentre(), {province.GetBoxX(), province.GetBoxY()}, province.GetBoxWidth(),
+                          province.GetBoxHeight()});
+        placed.push_back(node);
+    }
+    std::vector<int32_t> homeQuads;
+    const std::vector<SQuadProvinces> assigned = AssignQuads(m_grid, places, homeQuads);
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i]->SetHomeQuad(homeQuads[i]);
+    for (size_t q = 0; q < assigned.size(); ++q)
+        for (const int32_t index : assigned[q].visiting)
+            m_quads[q].visitingProvinces.push_back(placed[static_cast<size_t>(index)]);
+
+    CreateVertexDeclarations();
+
+    CDevice& device = m_graphics.GetDevice();
+    STerrainObjectSource source;
+    source.objectsAt = [this](int32_t x, int32_t y) -> const std::vector<std::pair<std::string, float>>* {
+        const CTerrain* terrain = m_map.GetTerrainAt({x, y});
+        return terrain != nullptr ? &terrain->GetObjects() : nullptr;
+    };
+    source.riverAt = [this](int32_t x, int32_t y) { return static_cast<int32_t>(m_map.GetRiverAt({x, y})); };
+
+    for (int32_t q = 0; q < m_grid.GetCount(); ++q) {
+        CMapQuad& quad = m_quads[static_cast<size_t>(q)];
+        const CPoint origin = m_grid.GetOrigin(q);
+        BuildPtiMesh(quad.ptiMesh, m_map.GetTerrainPixelsAt255(origin.x, origin.y, QUAD_SIZE, QUAD_SIZE), *m_cache,
+                     device);
+        PlaceTerrainObjects(m_grid, q, source, *m_cache, m_random, m_terrainKinds, quad.terrainObjects);
+
+        const std::vector<int32_t>& home = assigned[static_cast<size_t>(q)].home;
+        if (home.empty())
+            continue;
+        for (const int32_t index : home)
+            quad.homeProvinces.push_back(placed[static_cast<size_t>(index)]);
+        quad.SizeProvinceSlots();
+        for (size_t slot = 0; slot < quad.homeProvinces.size(); ++slot) {
+            CProvinceMapNode& node = *quad.homeProvinces[slot];
+            CProvinceTemplate& province = node.GetTemplate();
+            if (province.IsLand()) {
+                BuildLandProvince(quad, slot, node);
+                continue;
+            }
+            bool landNeighbour = false;
+            for (int32_t n = 0; n < province.GetAdjacencyCount(); ++n) {
+                const int32_t neighbour = province.GetNeighbourId(n);
+                if (neighbour <= 0 || static_cast<size_t>(neighbour) >= m_nodes.size() ||
+                    m_nodes[static_cast<size_t>(neighbour)] == nullptr)
+                    continue;
+                CProvinceTemplate& other = m_nodes[static_cast<size_t>(neighbour)]->GetTemplate();
+                if (other.IsLand()) {
+                    other.MarkCoast();
+                    landNeighbour = true;
+                }
+            }
+            if (landNeighbour)
+                province.MarkCoast();
+        }
+    }
+
+    for (int32_t q = 0; q < m_grid.GetCount(); ++q) {
+        m_cache->FillWaveBuffers(q, device, m_quads[static_cast<size_t>(q)].waves);
+        FillBorderStrips(q);
+    }
+
+    TARN_LOG(LOG_MEMORY) << "Create mesh end video " << m_graphics.GetVideoMemoryReport() << "\n";
+    TARN_LOG(LOG_MEMORY) << "Create mesh end RAM [" << UsedKB() << " KB]\n\n";
+}
+
+void CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvinceMapNode& node)
+{
+    const CProvinceTemplate& province = node.GetTemplate();
+    // The pixels lie relative to the template's origin, the top-left corner
+    // of its box.
+    const CPoint corner = province.GetOrigin();
+    const std::vector<CPoint>& pixels = province.GetPixels();
+
+    // The box counts its pixels: it is the area the texture covers.
+    SProvinceTextureSlot& texture = quad.provinceTextures[slot];
+    texture.texture =
+        CreateProvinceTexture(m_graphics.GetDevice(), province.GetId(), province.GetBoxHeight(),
+                              province.GetBoxWidth(), corner.x, corner.y, texture.u, texture.v, m_rebuildTextures,
+                              m_colormap, &m_graphics);
+
+    CProvinceSurfaceBuilder builder(province.GetId(), corner, province.GetBoxWidth(), province.GetBoxHeight(), pixels,
+                                    [this](int32_t x, int32_t y) {
+                                        const CProvinceTemplate* other = m_map.GetProvinceTemplateAt({x, y});
+                                        return other != nullptr && other->IsLand() ? other->GetId() : 0;
+                                    });
+    builder.Prepare();
+    BuildProvinceSurfaceMesh(*quad.provinceMeshes[slot], builder, *m_cache, texture.u, texture.v,
+                             m_graphics.GetDevice(), m_provinceDeclaration);
+}
+
+int32_t CProvinceManager::FindCacheEntry(int32_t quad, int32_t provinceId) const
+{
+    const std::vector<int32_t>& provinces = m_cache->GetBlockProvinces(quad);
+    for (size_t entry = 0; entry < provinces.size(); ++entry)
+        if (provinces[entry] == provinceId)
+            return static_cast<int32_t>(entry);
+    return -1;
+}
+
+void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip)
+{
+    CMapQuad& target = m_quads[static_cast<size_t>(quad)];
+    std::unique_ptr<CPrimitivesContainer>& container = target.borderStrips[static_cast<size_t>(strip)][slot];
+    container = std::make_unique<CPrimitivesContainer>(false, PRIMITIVE_TRIANGLE_LIST);
+    const int32_t entry = FindCacheEntry(quad, target.homeProvinces[slot]->GetTemplate().GetId());
+    if (entry < 0)
+        return;
+    CDevice& device = m_graphics.GetDevice();
+    switch (strip) {
+    case 0:
+        m_cache->FillLandStripBuffers(quad, entry, device, *container);
+        break;
+    case 1:
+        m_cache->FillLandCapBuffers(quad, entry, device, *container);
+        break;
+    case 2:
+        m_cache->FillSeaStripBuffers(quad, entry, device, *container);
+        break;
+    default:
+        m_cache->FillSeaCapBuffers(quad, entry, device, *container);
+        break;
+    }
+}
+
+void CProvinceManager::FillBorderStrips(int32_t quad)
+{
+    CMapQuad& target = m_quads[static_cast<size_t>(quad)];
+    for (size_t slot = 0; slot < target.homeProvinces.size(); ++slot)
+        for (const int32_t strip : STRIP_ORDER)
+            FillBorderStrip(quad, slot, strip);
+}
+
+void CProvinceManager::OnLostDevice()
+{
+    for (CMapQuad& quad : m_quads) {
+        for (SProvinceTextureSlot& texture : quad.provinceTextures)
+            texture.texture.reset();
+        for (const int32_t strip : STRIP_ORDER)
+            quad.borderStrips[static_cast<size_t>(strip)].clear();
+    }
+}
+
+void CProvinceManager::ReopenProvinceTextures()
+{
+    for (CMapQuad& quad : m_quads)
+        for (size_t slot = 0; slot < quad.homeProvinces.size() && slot < quad.provinceTextures.size(); ++slot) {
+            const CProvinceTemplate& province = quad.homeProvinces[slot]->GetTemplate();
+            if (province.IsLand())
+                quad.provinceTextures[slot].texture = OpenProvinceTexture(m_graphics.GetDevice(), province.GetId());
+        }
+}
+
+void CProvinceManager::OnResetDevice()
+{
+    TARN_LOG(LOG_GAME) << "Province textures data\n";
+    ReopenProvinceTextures();
+    TARN_LOG(LOG_GAME) << "Fixing provinceborders...\n";
+    if (m_cache != nullptr) {
+        for (size_t q = 0; q < m_quads.size(); ++q) {
+            CMapQuad& quad = m_quads[q];
+            for (size_t slot = 0; slot < quad.homeProvinces.size(); ++slot) {
+                TARN_LOG(LOG_GAME) << "Quad number " << q << " province " << slot << "\n";
+                for (const int32_t strip : STRIP_ORDER) {
+                    quad.borderStrips[static_cast<size_t>(strip)].resize(quad.homeProvinces.size());
+                    FillBorderStrip(static_cast<int32_t>(q), slot, strip);
+                }
+            }
+        }
+    }
+    TARN_LOG(LOG_GAME) << "Done\n";
+}

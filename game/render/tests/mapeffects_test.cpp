@@ -1,0 +1,171 @@
+// The world map's effect files: each loads, its stages compile and link, and
+// every technique and parameter the map's passes look up or set exists.
+
+#include "engine/graphics/device/effect.h"
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/effecthandler.h"
+#include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
+#include "game/render/provincemanager.h"
+#include "game/render/worldvertices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class MapEffectsTest : public GlDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GlDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_oldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(TARN_DATA_DIR);
+        SetSystem(std::make_unique<CWinSystem>());
+    }
+
+    void TearDown() override
+    {
+        if (!m_oldFolder.empty()) {
+            DeleteSystem();
+            std::filesystem::current_path(m_oldFolder);
+        }
+        GlDeviceTest::TearDown();
+    }
+
+    std::filesystem::path m_oldFolder;
+};
+
+} // namespace
+
+TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
+{
+    struct SCase
+    {
+        const char* file;
+        std::vector<std::string> techniques;
+        std::vector<std::string> parameters;
+    };
+    const SCase cases[] = {
+        {CProvinceManager::TERRAIN_EFFECT_FILE,
+         {"TerrainShader_Graphical", "TerrainShader_General", "TerrainShader_Border", "TerrainShader_WaterBorder",
+          "WavesShader", "TerrainShader_Highlight", "TreeShader", "PTIShader"},
+         {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "WorldViewProjectionMatrix", "WorldMatrix", "ViewMatrix",
+          "ProjectionMatrix", "LightDirection", "vAlpha", "vTime", "vHeight", "vFOW", "CountryColor1",
+          "CountryColor2"}},
+        {CProvinceManager::MAP_OBJECT_EFFECT_FILE, {"MapObjectShader"}, {"tex0", "WorldViewProjectionMatrix"}},
+        {CProvinceManager::WATER_EFFECT_FILE,
+         {"WaterShader"},
+         {"tex0", "tex1", "tex5", "Time", "WorldViewProjectionMatrix", "WorldMatrix", "CameraPosition",
+          "LightPosition", "LightDirection", "ViewMatrix", "ProjectionMatrix", "vAlpha", "vTime"}},
+    };
+    platformtest::CLogCapture log;
+    CEffectHandler handler;
+    for (const SCase& c : cases) {
+        const std::unique_ptr<CShaderEffect> effect = handler.LoadEffect(c.file, *m_device);
+        ASSERT_NE(effect, nullptr) << c.file;
+        for (const std::string& technique : c.techniques) {
+            const CEffectTechnique* found = effect->GetTechniqueByName(technique);
+            ASSERT_NE(found, nullptr) << c.file << " " << technique;
+            EXPECT_GE(found->GetPassCount(), 1u) << technique;
+        }
+        for (const std::string& parameter : c.parameters)
+            EXPECT_NE(effect->GetParameterByName(parameter), nullptr) << c.file << " " << parameter;
+    }
+    EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
+}
+
+namespace
+{
+
+std::shared_ptr<CTexture> SolidTexture(CDevice& device, uint32_t argb)
+{
+    std::shared_ptr<CTexture> texture;
+    EXPECT_EQ(device.CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3D_OK);
+    SLockedRect locked;
+    texture->LockRect(0, locked, nullptr, 0);
+    std::memcpy(locked.bits, &argb, 4);
+    texture->UnlockRect(0);
+    return texture;
+}
+
+} // namespace
+
+TEST_F(MapEffectsTest, ProvinceSurfacesShowTheirTextureOrTheirCountryColours)
+{
+    platformtest::CLogCapture log;
+    CEffectHandler handler;
+    const std::unique_ptr<CShaderEffect> effect = handler.LoadEffect(CProvinceManager::TERRAIN_EFFECT_FILE, *m_device);
+    ASSERT_NE(effect, nullptr);
+    std::shared_ptr<CVertexDeclaration> declaration;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(PROVINCE_VERTEX_DECL, declaration), D3D_OK);
+
+    // A flat surface over the whole target, lit straight from above: the
+    // view turns the map's rows into screen rows.
+    const auto corner = [](float x, float z) {
+        SProvinceVertex vertex;
+        vertex.x = x - 0.5f;
+        vertex.y = 0.5f;
+        vertex.z = z - 0.5f;
+        vertex.normal[1] = 32767;
+        vertex.normal[3] = 32767;
+        return vertex;
+    };
+    const float w = static_cast<float>(WIDTH);
+    const float h = static_cast<float>(HEIGHT);
+    const SProvinceVertex quad[6] = {corner(0, 0), corner(w, 0), corner(0, h), corner(w, 0), corner(w, h), corner(0, h)};
+    CMatrix4 view;
+    view.m[1][1] = 0.0f;
+    view.m[1][2] = 1.0f;
+    view.m[2][2] = 0.0f;
+    view.m[2][1] = 1.0f;
+    ASSERT_EQ(effect->SetMatrix("ViewMatrix", view), D3D_OK);
+    ASSERT_EQ(effect->SetMatrix("ProjectionMatrix", ScreenProjection(w, h)), D3D_OK);
+    ASSERT_EQ(effect->SetVector("LightDirection", {0.0f, -1.0f, 0.0f, 0.0f}), D3D_OK);
+    const std::shared_ptr<CTexture> white = SolidTexture(*m_device, 0xFFFFFFFF);
+    ASSERT_EQ(effect->SetTexture("tex0", white), D3D_OK);
+    ASSERT_EQ(effect->SetTexture("tex1", white), D3D_OK);
+    ASSERT_EQ(effect->SetTexture("tex4", SolidTexture(*m_device, 0xFF204080)), D3D_OK);
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    const float blue[3] = {0.0f, 0.0f, 1.0f};
+    ASSERT_EQ(effect->SetFloatArray("CountryColor1", red, 3), D3D_OK);
+    ASSERT_EQ(effect->SetFloatArray("CountryColor2", blue, 3), D3D_OK);
+    ASSERT_EQ(effect->SetFloat("vAlpha", 0.3f), D3D_OK);
+
+    struct SCase
+    {
+        const char* technique;
+        uint32_t colour;
+    };
+    // The province's texture brightened by the white detail; the second
+    // colour where the stripes are white; the highlight adds vAlpha.
+    const SCase cases[] = {
+        {"TerrainShader_Graphical", 0x2850A0},
+        {"TerrainShader_General", 0x0000FF},
+        {"TerrainShader_Highlight", 0x4C4C4C},
+    };
+    for (const SCase& c : cases) {
+        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        m_device->SetRenderState(D3DRS_ZENABLE, 0);
+        ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);
+        uint32_t passes = 0;
+        ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+        m_device->SetVertexDeclaration(declaration);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(SProvinceVertex)), D3D_OK);
+        effect->EndPass();
+        effect->End();
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        EXPECT_TRUE(ColourNear(PixelAt(pixels, WIDTH / 2, HEIGHT / 2) & 0xFFFFFF, c.colour))
+            << c.technique << " " << std::hex << PixelAt(pixels, WIDTH / 2, HEIGHT / 2);
+    }
+    EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
+}

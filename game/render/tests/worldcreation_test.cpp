@@ -1,0 +1,333 @@
+// World creation on the sample world: its log lines in order and no error,
+// the caches stamped current at the end, one node per province id, the
+// province textures kept in their cache, a second start that builds the same
+// world without rebuilding them, and a lost device that gets its textures and
+// borders back.
+
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/effecthandler.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/platform/log.h"
+#include "game/map/provincetemplate.h"
+#include "game/map/tests/mapsupport.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapcache.h"
+#include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/provincetexture.h"
+#include "game/render/provincetypes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class WorldCreationTest : public maptest::MapTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        maptest::MapTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The graphics read their files beside the map folder.
+        for (const char* folder : {"gfx", "interface"})
+            fs::create_directory_symlink(maptest::DATA_DIR + "/" + folder, m_root / folder);
+        std::string error;
+        m_window = OpenTestWindow("world creation test", CGraphicsSettings::MIN_WIDTH,
+                                  CGraphicsSettings::MIN_HEIGHT, m_queue, error);
+        ASSERT_NE(m_window, nullptr) << error;
+        m_settings.SetFullScreen(false);
+        m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
+        m_game->ReadDefinitionFile("interface\\core.gfx");
+        if (ReadsMapTypes())
+            m_game->ReadDefinitionFile("interface\\map.gfx");
+        m_game->LoadAllObjectTypes();
+    }
+
+    virtual bool ReadsMapTypes() const { return true; }
+
+    void TearDown() override
+    {
+        m_manager.reset();
+        for (auto& group : m_groups)
+            group.reset();
+        m_game.reset();
+        m_window.reset();
+        if (!m_root.empty())
+            maptest::MapTest::TearDown();
+    }
+
+    // Loads the map and builds its world as the map's objects do.
+    CProvinceManager& CreateWorld()
+    {
+        m_manager.reset();
+        for (auto& group : m_groups)
+            group = std::make_unique<CObjectGroup>();
+        Load();
+        m_manager = std::make_unique<CProvinceManager>(
+            *m_game, *GetMap(),
+            CProvinceManager::ObjectGroups{m_groups[0].get(), m_groups[1].get(), m_groups[2].get(),
+                                           m_groups[3].get(), m_groups[4].get()});
+        m_manager->CreateWorld();
+        return *m_manager;
+    }
+
+    // The log's lines of the world creation's channels, in order.
+    std::vector<std::string> CreationLines() const
+    {
+        std::vector<std::string> lines;
+        for (const platformtest::SLogLine& line : m_log->GetLines())
+            if (line.channel == LOG_MEMORY || line.channel == LOG_SETUP || line.channel == LOG_TIMING)
+                lines.push_back(line.text);
+        return lines;
+    }
+
+    fs::path TextureFile(int32_t id) const { return m_root / GetProvinceTexturePath(id); }
+
+    COsMessageQueue m_queue;
+    std::unique_ptr<COsWindow> m_window;
+    CGraphicsSettings m_settings;
+    std::unique_ptr<CGameGraphics> m_game;
+    std::array<std::unique_ptr<CObjectGroup>, 5> m_groups;
+    std::unique_ptr<CProvinceManager> m_manager;
+};
+
+// Without the map's definition file there are no province types, no
+// province-name font and no tree light.
+class WorldCreationWithoutMapTypesTest : public WorldCreationTest
+{
+protected:
+    bool ReadsMapTypes() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(WorldCreationTest, SampleWorldIsCreatedWithItsLinesInOrder)
+{
+    const int32_t pictureBefore = m_game->GetLoadingPicture();
+    CProvinceManager& manager = CreateWorld();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+
+    // Each line starts as shown, and they come in this order.
+    const std::vector<std::string> expected = {
+        "     --------------------======================------------------",
+        "Used RAM before World is created [",
+        "Used video memory before World is created: ",
+        "Creating province collision data.",
+        "Finished creating province collision data.",
+        "Province collision meshes <",
+        "[RAM usage] Province collision meshes [",
+        "Used video memory before CreateMesh(): ",
+        "Create mesh end video ",
+        "Create mesh end RAM [",
+        "Creating the world <",
+        "[RAM usage] CreateMesh() [",
+        "[Total RAM] CreateMesh() [",
+        "Used video memory after World is created: ",
+        "Used RAM after World is created [",
+    };
+    const std::vector<std::string> lines = CreationLines();
+    size_t at = 0;
+    for (const std::string& line : lines)
+        if (at < expected.size() && line.rfind(expected[at], 0) == 0)
+            ++at;
+    EXPECT_EQ(at, expected.size()) << "missing: " << (at < expected.size() ? expected[at] : "");
+
+    // Only creating the world moves the loading screen on.
+    const int32_t pictures = static_cast<int32_t>(m_game->GetLoadingScreenNames().size());
+    EXPECT_EQ(m_game->GetLoadingPicture(), std::min(pictureBefore + 1, std::max(pictures - 1, 0)));
+
+    // The caches count as current at last.
+    EXPECT_TRUE(fs::exists(MapFile("cache/time")));
+    EXPECT_TRUE(fs::exists(MapFile("colormap_time")));
+
+    // A node for every province id, its object from its type in the fifth
+    // group; every land province's texture in the cache.
+    const CMap& map = *GetMap();
+    const auto& nodes = manager.GetProvinceNodes();
+    ASSERT_EQ(static_cast<int32_t>(nodes.size()), map.GetProvinceCount());
+    EXPECT_EQ(nodes[0], nullptr);
+    int32_t land = 0;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        const CProvinceTemplate& province = *map.GetProvinceTemplate(id);
+        if (province.IsLand() && province.GetPixels().empty()) {
+            EXPECT_EQ(nodes[static_cast<size_t>(id)], nullptr) << id;
+            continue;
+        }
+        ASSERT_NE(nodes[static_cast<size_t>(id)], nullptr) << id;
+        EXPECT_EQ(&nodes[static_cast<size_t>(id)]->GetTemplate(), &province);
+        const auto* object = dynamic_cast<const CProvinceObjectBase*>(nodes[static_cast<size_t>(id)]->GetObject());
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_EQ(object->IsLand(), province.IsLand());
+        EXPECT_EQ(object->GetOwner(), m_groups[4].get());
+        if (province.IsLand()) {
+            ++land;
+            EXPECT_TRUE(fs::exists(TextureFile(id))) << id;
+        }
+    }
+    EXPECT_GT(land, 0);
+
+    // Each province at home in one quad, with a mesh, a texture and borders.
+    int32_t homes = 0;
+    int32_t borders = 0;
+    for (const CMapQuad& quad : manager.GetQuads()) {
+        for (size_t slot = 0; slot < quad.homeProvinces.size(); ++slot) {
+            ++homes;
+            const bool isLand = quad.homeProvinces[slot]->GetTemplate().IsLand();
+            EXPECT_EQ(quad.provinceMeshes[slot]->GetVertexCount() > 0, isLand);
+            EXPECT_EQ(quad.provinceTextures[slot].texture != nullptr, isLand);
+            for (const auto& strips : quad.borderStrips)
+                borders += strips[slot]->GetVertexCount() > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(homes, static_cast<int32_t>(std::count_if(nodes.begin(), nodes.end(),
+                                                        [](const auto& node) { return node != nullptr; })));
+    EXPECT_GT(borders, 0);
+    EXPECT_NE(manager.GetTextFontType(), nullptr);
+
+    // The nine terrain textures and the three effects are there.
+    for (const int32_t texture : manager.GetTerrainTextures())
+        EXPECT_NE(m_game->GetTextureByIndex(texture), nullptr) << texture;
+    for (const uint32_t effect : manager.GetEffects())
+        EXPECT_NE(m_game->GetEffectHandler().GetEffectByIndex(effect), nullptr) << effect;
+}
+
+TEST_F(WorldCreationTest, SecondStartBuildsTheSameWorldFromTheCaches)
+{
+    std::vector<std::vector<STerrainObject>> placements;
+    for (const CMapQuad& quad : CreateWorld().GetQuads())
+        placements.push_back(quad.terrainObjects);
+    const int32_t someLand = [this] {
+        for (const auto& node : m_manager->GetProvinceNodes())
+            if (node != nullptr && node->GetTemplate().IsLand())
+                return node->GetTemplate().GetId();
+        return 0;
+    }();
+    ASSERT_GT(someLand, 0);
+    const auto textureTime = fs::last_write_time(TextureFile(someLand));
+    const auto mapCacheTime = fs::last_write_time(MapFile("cache/map.bin"));
+
+    m_manager.reset();
+    DestroyMap();
+    CProvinceManager& again = CreateWorld();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(fs::last_write_time(TextureFile(someLand)), textureTime);
+    EXPECT_EQ(fs::last_write_time(MapFile("cache/map.bin")), mapCacheTime);
+    ASSERT_EQ(again.GetQuads().size(), placements.size());
+    for (size_t q = 0; q < placements.size(); ++q) {
+        const std::vector<STerrainObject>& objects = again.GetQuads()[q].terrainObjects;
+        ASSERT_EQ(objects.size(), placements[q].size()) << q;
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(std::memcmp(&objects[i].world, &placements[q][i].world, sizeof(CMatrix4)), 0) << q << " " << i;
+    }
+
+    // Without the time stamp every texture is built again and the stamp is
+    // written anew.
+    m_manager.reset();
+    DestroyMap();
+    fs::remove(MapFile("colormap_time"));
+    fs::last_write_time(TextureFile(someLand), textureTime - std::chrono::hours(1));
+    CreateWorld();
+    EXPECT_TRUE(fs::exists(MapFile("colormap_time")));
+    EXPECT_GT(fs::last_write_time(TextureFile(someLand)), textureTime - std::chrono::hours(1));
+}
+
+TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
+{
+    CProvinceManager& manager = CreateWorld();
+    struct SSlot
+    {
+        std::array<int32_t, 4> borderVertices;
+        bool textured;
+    };
+    const auto snapshot = [&manager] {
+        std::vector<SSlot> slots;
+        for (const CMapQuad& quad : manager.GetQuads())
+            for (size_t slot = 0; slot < quad.homeProvinces.size(); ++slot) {
+                SSlot s{};
+                for (size_t strip = 0; strip < 4; ++strip)
+                    s.borderVertices[strip] = quad.borderStrips[strip].size() > slot && quad.borderStrips[strip][slot]
+                                                  ? quad.borderStrips[strip][slot]->GetVertexCount()
+                                                  : -1;
+                s.textured = slot < quad.provinceTextures.size() && quad.provinceTextures[slot].texture != nullptr;
+                slots.push_back(s);
+            }
+        return slots;
+    };
+    const std::vector<SSlot> before = snapshot();
+
+    manager.OnLostDevice();
+    // A colour map changed meanwhile does not rebuild the textures: they
+    // come back from their files.
+    const int32_t someLand = manager.GetQuads()[0].homeProvinces[0]->GetTemplate().GetId();
+    const auto textureTime = fs::last_write_time(TextureFile(someLand));
+    fs::last_write_time(MapFile("terrain/colormap_hires.bmp"), textureTime + std::chrono::hours(1));
+    for (const SSlot& slot : snapshot()) {
+        EXPECT_FALSE(slot.textured);
+        for (const int32_t count : slot.borderVertices)
+            EXPECT_EQ(count, -1);
+    }
+
+    m_log->Clear();
+    manager.OnResetDevice();
+    const std::vector<SSlot> after = snapshot();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].textured, before[i].textured) << i;
+        EXPECT_EQ(after[i].borderVertices, before[i].borderVertices) << i;
+    }
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(fs::last_write_time(TextureFile(someLand)), textureTime);
+    std::vector<std::string> game = LinesOn(LOG_GAME);
+    for (std::string& line : game)
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+    ASSERT_FALSE(game.empty());
+    EXPECT_EQ(game.front(), "Province textures data");
+    EXPECT_EQ(game.back(), "Done");
+    EXPECT_EQ(std::count_if(game.begin(), game.end(),
+                            [](const std::string& line) { return line.rfind("Quad number ", 0) == 0; }),
+              static_cast<std::ptrdiff_t>(before.size()));
+}
+
+TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkipped)
+{
+    CProvinceManager& manager = CreateWorld();
+    std::vector<std::string> errors = ErrorLines();
+    std::sort(errors.begin(), errors.end());
+    const std::vector<std::string> expected = {
+        "No font \"tahoma_60\": the map shows no province names\n",
+        "No light type \"TreeLight\" to create a light of.\n",
+        "No object type \"ProvinceWater\": its provinces get no map object\n",
+        "No object type \"Provinces\": its provinces get no map object\n",
+    };
+    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(manager.GetTextFontType(), nullptr);
+    EXPECT_EQ(manager.GetTreeLight(), nullptr);
+    EXPECT_NE(manager.GetMapLight(), nullptr);
+    // Every province keeps its node, without an object, and its meshes.
+    const auto& nodes = manager.GetProvinceNodes();
+    ASSERT_EQ(static_cast<int32_t>(nodes.size()), GetMap()->GetProvinceCount());
+    int32_t meshes = 0;
+    for (size_t id = 1; id < nodes.size(); ++id) {
+        ASSERT_NE(nodes[id], nullptr) << id;
+        EXPECT_EQ(nodes[id]->GetObject(), nullptr) << id;
+    }
+    for (const CMapQuad& quad : manager.GetQuads())
+        for (const auto& mesh : quad.provinceMeshes)
+            meshes += mesh->GetVertexCount() > 0 ? 1 : 0;
+    EXPECT_GT(meshes, 0);
+    EXPECT_TRUE(m_groups[4]->GetMembers().empty());
+    EXPECT_TRUE(fs::exists(MapFile("cache/time")));
+}
