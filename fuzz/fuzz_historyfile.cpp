@@ -10,6 +10,7 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
 #include "game/history/countryhistory.h"
@@ -116,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CCharacter character;
         Reader(buffer)->Read(character);
         Written(character);
+        CCharacterHistoryRoot root(&character);
+        Reader(buffer)->Read(root);
+        Replay(root);
+        Written(root);
         break;
     }
     }

@@ -1,4 +1,5 @@
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -88,7 +89,9 @@ const CCultureGroup* GroupOf(const CCulture* culture)
 constexpr int32_t AMBITION_WEIGHT = 100;
 } // namespace
 
-CCharacter::CCharacter(SBare) : m_traitMarks(static_cast<size_t>(CTraitDatabase::GetInstance().GetCount()), false)
+CCharacter::CCharacter(SBare)
+    : m_traitMarks(static_cast<size_t>(CTraitDatabase::GetInstance().GetCount()), false),
+      m_history(std::make_unique<CCharacterHistoryRoot>(this))
 {
     GetAdultAge();
 }
@@ -192,7 +195,7 @@ void CCharacter::Reset()
     m_country = CCountryTag();
     m_homeCountry = CCountryTag();
     m_unborn.Clear();
-    m_history.Clear();
+    m_history->Reset();
     m_familyName.clear();
     m_prisonerHome = CCountryTag();
     m_prisoner = false;
@@ -248,8 +251,8 @@ void CCharacter::Write(CScriptWriter& writer) const
     writer.WriteString(KEYWORD_CULTURE, m_culture != nullptr ? m_culture->GetName() : GetNoCulture().GetName());
     WriteCharacterRefList(writer, KEYWORD_FRIENDS, m_friends);
     WriteCharacterRefList(writer, KEYWORD_RIVALS, m_rivals);
-    if (!m_history.IsEmpty())
-        writer.WriteObject(KEYWORD_HISTORY, m_history);
+    if (m_history->HasSavedEntries())
+        writer.WriteObject(KEYWORD_HISTORY, *m_history);
     if (!m_unborn.IsEmpty()) {
         writer.WriteKey(KEYWORD_UNBORN);
         writer.BeginBlock();
@@ -400,7 +403,7 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         m_culture = &GetCultureDatabase().GetCulture(std::string(reader.GetValue().GetTextView()));
         break;
     case KEYWORD_HISTORY:
-        ReadBlockValue(reader, m_history);
+        ReadBlockValue(reader, *m_history);
         break;
     case KEYWORD_UNBORN:
         if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
@@ -931,13 +934,17 @@ CCountry* CountryOf(const CCountryTag& tag)
 
 void CCharacter::SetCountry(const CCountryTag& tag, bool history)
 {
+    const CCountryTag old = m_country;
     if (CCountry* country = CountryOf(m_country))
         country->RemoveCharacter(*this, history);
     m_country = tag;
     if (CCountry* country = CountryOf(tag))
         CCourt::JoinCourt(*country, *this);
-    if (history)
-        AddHistoryEntry(KEYWORD_WHO, tag.GetLetters(), GetToday());
+    if (history) {
+        auto entry = std::make_shared<CCharacterHistoryEmployerCountry>(this);
+        entry->Set(tag, old);
+        AddHistoryEntry(entry, GetToday());
+    }
 }
 
 void CCharacter::LeaveCountry()

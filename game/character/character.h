@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+class CCharacterHistoryRoot;
+class CHistoryEntry;
 class CCountry;
 class CFamily;
 class CJob;
@@ -53,9 +55,6 @@ class CTitle;
 class CTrait;
 
 class CCharacter;
-
-// The keys a character's history records, each with the form of its value.
-const HistoryKeys& GetCharacterHistoryKeys();
 
 // A new random character of the country (charactermoves.h) of its primary
 // culture and its religion.
@@ -538,9 +537,15 @@ public:
 
     // History (characterhistory.cpp). His dated history: country changes,
     // titles, marriages, birth and death.
-    const CDatedHistory& GetHistory() const { return m_history; }
-    // Files an entry dated `date`; a character reference is his id number.
+    const CCharacterHistoryRoot& GetHistory() const { return *m_history; }
+    // Files the entry, not applied, in a block of its own dated `date`.
+    void AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date);
+    // The same for the entry of the keyword and value: a country by its
+    // letters, a title by its key, a spouse by his id number; birth and
+    // death take no value.
     void AddHistoryEntry(int32_t keyId, CHistoryChange::Value value, const CDate& date);
+    // An entry or a block straight into his history, keeping its date.
+    void AppendToHistory(std::shared_ptr<CHistoryEntry> entry);
     // A "remove_spouse" entry names the character.
     bool HasDivorced(const CCharacter& other) const;
 
@@ -642,7 +647,7 @@ private:
     // Null while he holds the null job.
     std::unique_ptr<CJob> m_job;
     std::vector<std::unique_ptr<CObjective>> m_objectives;
-    CDatedHistory m_history{GetCharacterHistoryKeys()};
+    std::unique_ptr<CCharacterHistoryRoot> m_history;
 
     friend class CNullCharacter;
     struct SBare

@@ -1,4 +1,6 @@
 #include "game/country/country.h"
+#include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/character/court.h"
 #include "engine/script/token.h"
 #include "game/map/gamelink.h"
@@ -38,9 +40,12 @@ void CCountry::InstallMonarch(const CIdRef& character, bool record)
 {
     m_monarch = character;
     m_reignStart = GetToday();
-    if (record)
+    if (record) {
         AddHistoryEntry(CHistoryChange(KEYWORD_MONARCH, static_cast<int32_t>(character.GetId().GetNumber())),
                         GetToday());
+        if (CCharacter* ruler = character.Get<CCharacter>())
+            ruler->AddHistoryEntry(std::make_shared<CCharacterHistoryRuler>(ruler, m_tag), GetToday());
+    }
 }
 
 void CCountry::RemoveDiplomat(const CId& character)

@@ -5,6 +5,7 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/events/event.h"
@@ -187,8 +188,13 @@ void CSelectEventOptionCommand::Execute()
         CMessageHandler::GetInstance().PostMessage(
             CMessage(type, std::move(variables), m_scope.GetCountryTag(), none, 0, std::string()));
 
-    // The event's entry in the history of the scope's character, else its
-    // province, else its country, goes here once the histories keep them.
+    // The event's entry in the history of the scope's character. The
+    // province and country histories keep no event entries yet.
+    if (CCharacter* character = m_scope.GetRealCharacter(); character != nullptr) {
+        auto entry = std::make_shared<CCharacterHistoryEvent>(character);
+        entry->Set(event, m_option, m_scope);
+        character->AddHistoryEntry(entry, GetToday());
+    }
 
     m_scope.ResetRandom();
     if (hasOption)

@@ -7,6 +7,7 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/government.h"
@@ -144,7 +145,7 @@ void CCountryHistory::HandleToken(CScriptReader& reader, int32_t keyId)
         entry = std::make_shared<CCountryHistoryName>(m_country, keyId, text);
         break;
     case KEYWORD_RULER: {
-        const CCharacter* ruler = FindCharacter(std::atoi(text.c_str()));
+        CCharacter* ruler = FindCharacter(std::atoi(text.c_str()));
         if (ruler == nullptr) {
             TARN_LOG(LOG_ERROR) << "Unknown ruler'" << text << "'<==  for rulerchange in Country "
                                 << reader.GetFileName() << "\n";
@@ -153,6 +154,9 @@ void CCountryHistory::HandleToken(CScriptReader& reader, int32_t keyId)
         auto rulerEntry = std::make_shared<CCountryHistoryRuler>(m_country);
         rulerEntry->SetDateRecursive(GetDate());
         rulerEntry->SetRuler(CIdRef(ruler->GetId(), std::string()));
+        // A character with a history of his own also notes the reign there.
+        if (m_country != nullptr && ruler->GetHistory().GetChildCount() > 0)
+            ruler->AddHistoryEntry(std::make_shared<CCharacterHistoryRuler>(ruler, m_country->GetTag()), GetDate());
         entry = std::move(rulerEntry);
         break;
     }
@@ -171,14 +175,17 @@ void CCountryHistory::HandleToken(CScriptReader& reader, int32_t keyId)
             entry = std::make_shared<CCountryHistoryTechnology>(m_country, *technology, std::atoi(text.c_str()));
         } else if (const CMap* map = GetMap(); map != nullptr && map->FindRegion(key) != nullptr) {
             const int32_t number = std::atoi(text.c_str());
-            const CCharacter* governor = FindCharacter(number);
+            CCharacter* governor = FindCharacter(number);
             if (governor == nullptr && number != 0)
                 TARN_LOG(LOG_ERROR) << "Unknown governor'" << text << "'<==  for governor change in Region " << key
                                     << "\n";
             auto governorEntry = std::make_shared<CCountryHistoryGovernor>(m_country, key);
             governorEntry->SetDateRecursive(GetDate());
-            if (governor != nullptr)
+            if (governor != nullptr) {
                 governorEntry->SetGovernor(governor->GetId());
+                if (governor->GetHistory().GetChildCount() > 0)
+                    governor->AddHistoryEntry(std::make_shared<CCharacterHistoryGovernor>(governor, key), GetDate());
+            }
             entry = std::move(governorEntry);
         }
     }

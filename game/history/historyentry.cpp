@@ -129,6 +129,8 @@ CHistoryEntry::Pointer CHistoryEntry::ReadDatedBlock(CScriptReader& reader, cons
     date.Parse(key);
     m_date = date;
     Pointer block = makeBlock();
+    // Dated while it is read, so that its statements see their date.
+    block->SetDate(date);
     ReadObjectBlock(reader, *block);
     AddChild(block);
     return block;

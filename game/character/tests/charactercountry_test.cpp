@@ -344,9 +344,7 @@ TEST_F(CharacterTitlesTest, SenatorsAndTitlesNotHeld)
     EXPECT_EQ(character.GetTitles().GetCount(), 1);
     character.RemoveCourtAndSenateTitles();
     EXPECT_TRUE(Rome().GetSenators().empty());
-    std::vector<CHistoryChange> entries;
-    for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-        entries.insert(entries.end(), block.GetEntries().begin(), block.GetEntries().end());
+    const std::vector<CHistoryChange> entries = charactertest::HistoryChanges(character);
     EXPECT_EQ(entries, (std::vector<CHistoryChange>{{KEYWORD_GIVE_TITLE, std::string("title_senator")},
                                                    {KEYWORD_REMOVE_TITLE, std::string("title_senator")}}));
 }

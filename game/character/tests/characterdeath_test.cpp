@@ -39,9 +39,8 @@ protected:
     static std::vector<int32_t> HistoryKeys(const CCharacter& character)
     {
         std::vector<int32_t> keys;
-        for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-            for (const CHistoryChange& entry : block.GetEntries())
-                keys.push_back(entry.GetKeyId());
+        for (const CHistoryChange& entry : charactertest::HistoryChanges(character))
+            keys.push_back(entry.GetKeyId());
         return keys;
     }
     static std::vector<std::string> PostedTypes()
@@ -190,8 +189,9 @@ TEST_F(CharacterDeathTest, TheDeadLeavesFriendsRivalsHisCourtTitleAndTheCourt)
     EXPECT_EQ(norway.GetTitleHolderId("title_high_priest"), ruler.GetId());
 
     ruler.Die(m_game.date, true, false);
-    // Leaving the court takes his senate seat with its entry.
-    EXPECT_THAT(HistoryKeys(ruler), ElementsAre(KEYWORD_REMOVE_TITLE, KEYWORD_DEATH));
+    // His reign is noted; leaving the court takes his senate seat with its
+    // entry.
+    EXPECT_THAT(HistoryKeys(ruler), ElementsAre(KEYWORD_RULER, KEYWORD_REMOVE_TITLE, KEYWORD_DEATH));
     EXPECT_FALSE(ruler.IsLiving(m_game.date));
     EXPECT_EQ(ruler.GetDeathDate().GetHours(), m_game.date.GetHours());
     EXPECT_TRUE(friendOf.GetFriends().IsEmpty());

@@ -197,8 +197,8 @@ TEST_F(CharacterLifeTest, MarriageNeedsTwoUnmarriedAdultsOfOppositeSexesNeverDiv
     man.Marry(woman, true);
     EXPECT_EQ(woman.GetSpouseRef().GetId(), man.GetId());
     EXPECT_FALSE(other.CanMarry(woman, today));
-    ASSERT_EQ(man.GetHistory().GetBlocks().size(), 1u);
-    EXPECT_EQ(man.GetHistory().GetBlocks()[0].GetEntries()[0],
+    ASSERT_EQ(man.GetHistory().GetChildCount(), 1u);
+    EXPECT_EQ(charactertest::HistoryChanges(man)[0],
               CHistoryChange(KEYWORD_ADD_SPOUSE, static_cast<int32_t>(woman.GetId().GetNumber())));
 
     // She goes abroad: the next day they part, and may not marry again.
@@ -219,7 +219,7 @@ TEST_F(CharacterLifeTest, AForeignBrideMovesToHerHusbandsCountry)
     CCharacter& bride = Person(102, "RED", true, 20, "juni");
     groom.Marry(bride, false);
     EXPECT_EQ(bride.GetCountryTag(), Tag("NOR"));
-    EXPECT_TRUE(bride.GetHistory().IsEmpty());
+    EXPECT_EQ(bride.GetHistory().GetChildCount(), 0u);
 }
 
 TEST_F(CharacterLifeTest, AWomanConceivesUpToTheHighestAgeOfConception)
@@ -308,7 +308,7 @@ TEST_F(CharacterLifeTest, ALegitimateChildJoinsHisFathersCountryAndFamilyAndIsRa
     EXPECT_FALSE(child.GetName().empty());
     EXPECT_GE(child.GetStoredFertility().GetThousandths(), 200);
     EXPECT_LE(child.GetStoredFertility().GetThousandths(), 900);
-    EXPECT_FALSE(child.GetHistory().IsEmpty());
+    EXPECT_NE(child.GetHistory().GetChildCount(), 0u);
     const std::vector<CIdRef>& heirs = country.GetHeirs();
     EXPECT_TRUE(std::any_of(heirs.begin(), heirs.end(), [&](const CIdRef& heir) { return heir.GetId() == child.GetId(); }));
 }

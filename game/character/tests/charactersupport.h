@@ -6,6 +6,7 @@
 #include "engine/script/idtables.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/countrydatabase.h"
@@ -32,6 +33,27 @@ public:
 
     CDate date;
 };
+
+// The entries of his history as keys and values, in date order: a country by
+// its letters under "who", a title by its key, a spouse by his id number,
+// birth and death as "yes".
+inline std::vector<CHistoryChange> HistoryChanges(const CCharacter& character)
+{
+    std::vector<CHistoryChange> changes;
+    for (const auto& block : character.GetHistory().GetChildren())
+        for (const auto& entry : block->GetChildren()) {
+            const CHistoryEntry* e = entry.get();
+            if (const auto* country = dynamic_cast<const CCharacterHistoryEmployerCountry*>(e))
+                changes.emplace_back(KEYWORD_WHO, country->GetNew().GetLetters());
+            else if (const auto* title = dynamic_cast<const CCharacterHistoryTitle*>(e))
+                changes.emplace_back(e->GetToken(), title->GetTitleObject().GetKey());
+            else if (const auto* other = dynamic_cast<const CCharacterRefHistoryEntry*>(e))
+                changes.emplace_back(e->GetToken(), static_cast<int32_t>(other->GetCharacterRef().GetId().GetNumber()));
+            else
+                changes.emplace_back(e->GetToken(), std::string("yes"));
+        }
+    return changes;
+}
 
 class CharacterTest : public typestest::TypeDatabaseTest
 {

@@ -98,10 +98,7 @@ bool Lists(const std::vector<CIdRef>& list, const CCharacter& character)
 
 std::vector<CHistoryChange> Entries(const CCharacter& character)
 {
-    std::vector<CHistoryChange> entries;
-    for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-        entries.insert(entries.end(), block.GetEntries().begin(), block.GetEntries().end());
-    return entries;
+    return charactertest::HistoryChanges(character);
 }
 
 TEST_F(JobRulesTest, AnEnvoyLivesAtTheHostsCourtUntilRecalled)

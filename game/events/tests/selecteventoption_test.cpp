@@ -3,6 +3,7 @@
 // from its block runs the same option with the same draws.
 #include "engine/script/tests/scriptroundtrip.h"
 #include "engine/session/commandauthority.h"
+#include "game/character/characterhistory.h"
 #include "game/character/family.h"
 #include "game/events/tests/eventsupport.h"
 #include "game/script/tests/effectsupport.h"
@@ -173,5 +174,64 @@ TEST_F(SelectEventOptionTest, ACommandReadFromItsBlockRunsTheSameOption)
     const int32_t once = Treasury("ALD") - before;
     received.Execute();
     EXPECT_EQ(Treasury("ALD") - before, 2 * once);
+}
+} // namespace
+
+namespace
+{
+// The event lands in the history of the scope's character, with its option
+// and scope, and is read back from his save as the same event.
+TEST_F(SelectEventOptionTest, TheEventIsRecordedInTheCharactersHistory)
+{
+    CCharacter& courtier = MakeCharacter("ALD");
+    const size_t before = courtier.GetHistory().GetChildCount();
+    CEvent& event = *FindEvent(6003);
+    CSelectEventOptionCommand(event, ScopeOf("ALD", 1, &courtier), 0).Execute();
+    ASSERT_EQ(courtier.GetHistory().GetChildCount(), before + 1);
+    const auto& block = courtier.GetHistory().GetChildren().back();
+    EXPECT_EQ(block->GetDate(), GetToday());
+    ASSERT_EQ(block->GetChildCount(), 1u);
+    const auto* entry = dynamic_cast<const CCharacterHistoryEvent*>(block->GetChildren()[0].get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetEvent(), &event);
+    EXPECT_EQ(entry->GetOption(), 0);
+    EXPECT_EQ(entry->GetScope().GetRealCharacter(), &courtier);
+
+    CCharacterHistory copy(&courtier);
+    scripttest::ReadText(copy, scripttest::WriteText(*block));
+    ASSERT_EQ(copy.GetChildCount(), 1u);
+    const auto* read = dynamic_cast<const CCharacterHistoryEvent*>(copy.GetChildren()[0].get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetEvent(), &event);
+    EXPECT_EQ(read->GetTitle(), entry->GetTitle());
+
+    // A country's event leaves the characters' histories alone.
+    const size_t after = courtier.GetHistory().GetChildCount();
+    CSelectEventOptionCommand(event, ScopeOf("ALD"), 0).Execute();
+    EXPECT_EQ(courtier.GetHistory().GetChildCount(), after);
+}
+
+TEST_F(SelectEventOptionTest, AnEventEntryShowsItsTitleAndOption)
+{
+    modifiertest::InstallTexts("EVENTHISTORY_TITLE;$EVENT$: $OPTION$;\n");
+    CCharacter& courtier = MakeCharacter("ALD");
+    const auto event = ReadEvent("title = \"Stormy night\" desc = D option = { name = \"Stay in\" }");
+    const CScope scope = ScopeOf(nullptr, 0, &courtier);
+    struct SCase
+    {
+        int32_t option;
+        const char* title;
+    };
+    for (const SCase& c : {SCase{0, "Stormy night: Stay in"}, SCase{1, "Stormy night: "}, SCase{-1, "Stormy night: "}}) {
+        CCharacterHistoryEvent entry(&courtier);
+        entry.Set(event.get(), c.option, scope);
+        EXPECT_EQ(entry.GetTitle(), c.title) << c.option;
+    }
+    // Only an event's own id names an event.
+    CCharacterHistory block(&courtier);
+    scripttest::ReadText(block, "event = { id = { id = 6003 type = 44 } option = 1 }");
+    ASSERT_EQ(block.GetChildCount(), 1u);
+    EXPECT_EQ(block.GetChildren()[0]->GetTitle(), "");
+    EXPECT_EQ(scripttest::WriteText(block), "");
 }
 } // namespace

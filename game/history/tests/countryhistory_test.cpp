@@ -7,6 +7,7 @@
 #include "engine/script/idtables.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -129,6 +130,27 @@ TEST_F(CountryHistoryTest, RulersGoToThePreviousMonarchsAndComeBackOffThem)
     root->ExecuteBetween(CDate("480.1.1"), CDate("470.1.1"));
     EXPECT_EQ(m_country->GetMonarch().GetId().GetNumber(), 1u);
     EXPECT_EQ(m_country->GetPreviousMonarchs().size(), previous - 1);
+}
+
+// A ruler statement notes the reign in the ruler's own history, when he has
+// one already.
+TEST_F(CountryHistoryTest, ARulerWithAHistoryOfHisOwnNotesHisReign)
+{
+    auto* chronicled = FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, 3));
+    auto* plain = FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, 1));
+    ASSERT_NE(chronicled, nullptr);
+    ASSERT_NE(plain, nullptr);
+    chronicled->AddHistoryEntry(KEYWORD_BIRTH, std::string("yes"), CDate("456.9.30"));
+    const size_t before = plain->GetHistory().GetChildCount();
+    auto root = Read("470.1.1 = { ruler = 1 }\n480.1.1 = { ruler = 3 }\n");
+    EXPECT_EQ(plain->GetHistory().GetChildCount(), before);
+    ASSERT_EQ(chronicled->GetHistory().GetChildCount(), 2u);
+    const auto& block = chronicled->GetHistory().GetChildren()[1];
+    EXPECT_EQ(block->GetDate(), CDate("480.1.1"));
+    ASSERT_EQ(block->GetChildCount(), 1u);
+    const auto* reign = dynamic_cast<const CCharacterHistoryRuler*>(block->GetChildren()[0].get());
+    ASSERT_NE(reign, nullptr);
+    EXPECT_EQ(reign->GetCountry(), m_country->GetTag());
 }
 
 TEST_F(CountryHistoryTest, KeysAreReadAsTheFilesMeanThemAndMistakesAreReported)

@@ -4,6 +4,7 @@
 // null character and unknown names left alone.
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/character/characterref.h"
 #include "game/character/family.h"
 #include "game/character/trait.h"
@@ -61,10 +62,11 @@ protected:
     static std::vector<int32_t> TodaysKeys(const CCharacter& character)
     {
         std::vector<int32_t> keys;
-        for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-            if (block.GetDate() == GetToday())
-                for (const CHistoryChange& entry : block.GetEntries())
-                    keys.push_back(entry.GetKeyId());
+        // A change of country is saved under "who".
+        for (const auto& block : character.GetHistory().GetChildren())
+            if (block->GetDate() == GetToday())
+                for (const auto& entry : block->GetChildren())
+                    keys.push_back(entry->GetToken() == KEYWORD_EMPLOYER_COUNTRY ? KEYWORD_WHO : entry->GetToken());
         return keys;
     }
 
@@ -347,6 +349,6 @@ TEST_F(CharacterFateEffectsTest, TheNullCharacterIsNeverTouched)
     EXPECT_EQ(null.GetFamilyName(), family);
     EXPECT_TRUE(other.GetFriends().IsEmpty());
     EXPECT_TRUE(other.GetRivals().IsEmpty());
-    EXPECT_TRUE(null.GetHistory().IsEmpty());
+    EXPECT_EQ(null.GetHistory().GetChildCount(), 0u);
 }
 } // namespace

@@ -3,6 +3,7 @@
 // effects, the history entries of titles, and each line.
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/character/characterref.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
@@ -53,10 +54,11 @@ protected:
     static std::vector<int32_t> TodaysKeys(const CCharacter& character)
     {
         std::vector<int32_t> keys;
-        for (const CHistoryBlock& block : character.GetHistory().GetBlocks())
-            if (block.GetDate() == GetToday())
-                for (const CHistoryChange& entry : block.GetEntries())
-                    keys.push_back(entry.GetKeyId());
+        // A change of country is saved under "who".
+        for (const auto& block : character.GetHistory().GetChildren())
+            if (block->GetDate() == GetToday())
+                for (const auto& entry : block->GetChildren())
+                    keys.push_back(entry->GetToken() == KEYWORD_EMPLOYER_COUNTRY ? KEYWORD_WHO : entry->GetToken());
         return keys;
     }
 
