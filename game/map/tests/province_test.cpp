@@ -189,8 +189,8 @@ TEST_F(ProvinceTest, ABattleIsHeldWhileItLastsAndNotReplacedBefore)
 {
     CProvince province(3, "Colvane");
     EXPECT_FALSE(province.HasCombat());
-    auto first = std::make_shared<CCombat>();
-    auto second = std::make_shared<CCombat>();
+    auto first = std::make_shared<CLandCombat>();
+    auto second = std::make_shared<CLandCombat>();
     province.SetBattle(first);
     EXPECT_TRUE(province.HasCombat());
     // The earlier battle goes on: the new one is not taken.
@@ -200,7 +200,7 @@ TEST_F(ProvinceTest, ABattleIsHeldWhileItLastsAndNotReplacedBefore)
     // Ended elsewhere, without the province being told.
     first.reset();
     EXPECT_FALSE(province.HasCombat());
-    auto third = std::make_shared<CCombat>();
+    auto third = std::make_shared<CLandCombat>();
     province.SetBattle(third);
     EXPECT_TRUE(province.HasCombat());
     province.ClearBattle();
