@@ -4,13 +4,16 @@
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/texturehandler.h"
+#include "engine/graphics/light.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/exception.h"
 #include "engine/platform/log.h"
 #include "engine/platform/memorymeter.h"
 #include "engine/platform/os/messagebox.h"
 #include "engine/platform/system.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/terrain.h"
 #include "game/map/map.h"
@@ -59,7 +62,7 @@ CProvinceManager::CProvinceManager(CGameGraphics& graphics, CMap& map, const Obj
     m_clock->Start();
     m_random.Seed(42);
     m_mapLight = m_graphics.CreateLight("MapSetLight", nullptr);
-    m_treeLight = m_graphics.CreateLight("TreeLight", nullptr);
+    m_treeLight = m_graphics.CreateLight(TREE_LIGHT_TYPE, nullptr);
     m_textFont = m_graphics.FindObjectType(TEXT_FONT);
     if (m_textFont == nullptr)
         TARN_LOG(LOG_ERROR) << "No font \"" << TEXT_FONT << "\": the map shows no province names\n";
@@ -71,6 +74,7 @@ CProvinceManager::~CProvinceManager()
     if (m_registered)
         m_graphics.RemoveDeviceListener(this);
     m_nodes.resize(1);
+    m_lightReceivers.clear();
     m_quads.clear();
     m_clock.reset();
     for (int32_t& texture : m_terrainTextures) {
@@ -81,6 +85,34 @@ CProvinceManager::~CProvinceManager()
     m_provinceDeclaration.reset();
     m_borderDeclaration.reset();
     m_waveDeclaration.reset();
+}
+
+int32_t CProvinceManager::GetMapRenderingFlags()
+{
+    return GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
+}
+
+void CProvinceManager::ReloadTreeLight()
+{
+    // The file is opened before the old type goes, so that a file that
+    // cannot be read leaves the light as it was.
+    std::unique_ptr<CScriptReader> reader;
+    try {
+        reader = std::make_unique<CScriptReader>(std::make_unique<CTextTokenSource>(TREE_LIGHT_FILE), TREE_LIGHT_FILE);
+    } catch (const CFileException& error) {
+        TARN_LOG(LOG_ERROR) << "Cannot reload the tree light: " << error.GetText() << "\n";
+        return;
+    }
+    m_graphics.UnloadLightTypes({TREE_LIGHT_TYPE});
+    reader->Read(m_graphics);
+    if (!m_lightReceivers.empty())
+        m_lightReceivers.front()->ClearLights();
+    m_treeLight = m_graphics.CreateLight(TREE_LIGHT_TYPE, nullptr);
+    if (m_treeLight == nullptr)
+        return;
+    m_treeLight->Show();
+    if (!m_lightReceivers.empty())
+        m_lightReceivers.front()->AddLight(m_treeLight);
 }
 
 double CProvinceManager::Seconds() const

@@ -83,6 +83,22 @@ public:
     // pixels.
     const std::vector<std::unique_ptr<CProvinceMapNode>>& GetProvinceNodes() const { return m_nodes; }
     const CMapCache* GetMapCache() const { return m_cache.get(); }
+    // The user's map rendering flags, masked by the current map mode.
+    static int32_t GetMapRenderingFlags();
+
+    // The file and light type of the trees' light.
+    static constexpr const char* TREE_LIGHT_FILE = "interface\\TQ3_core.gfx";
+    static constexpr const char* TREE_LIGHT_TYPE = "TreeLight";
+    // Reads the tree light's type again from its file (the old type is
+    // deleted first) and makes a new tree light of it, which replaces the
+    // lights of the first light receiver; with no receiver the light is
+    // kept and given to nobody. The old light stays with the graphics
+    // system, which owns it.
+    void ReloadTreeLight();
+    // An object group that takes the tree light; the first one added
+    // receives it when it is reloaded.
+    void AddLightReceiver(CObjectGroup* group) { m_lightReceivers.push_back(group); }
+
     const std::array<int32_t, TERRAIN_TEXTURE_COUNT>& GetTerrainTextures() const { return m_terrainTextures; }
     const std::array<uint32_t, 3>& GetEffects() const { return m_effects; }
     const std::map<std::string, int32_t>& GetTreeDefinitionNames() const { return m_treeNames; }
@@ -120,6 +136,7 @@ private:
     std::shared_ptr<CVertexDeclaration> m_provinceDeclaration;
     std::shared_ptr<CVertexDeclaration> m_borderDeclaration;
     std::shared_ptr<CVertexDeclaration> m_waveDeclaration;
+    std::vector<CObjectGroup*> m_lightReceivers;
     CLight* m_mapLight = nullptr;
     CLight* m_treeLight = nullptr;
     // Feeds the terrain objects (and after them the trees): the same map

@@ -7,6 +7,7 @@
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/graphicssettings.h"
+#include "engine/graphics/light.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/platform/log.h"
 #include "game/map/provincetemplate.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,10 @@ protected:
         m_settings.SetFullScreen(false);
         m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
         m_game->ReadDefinitionFile("interface\\core.gfx");
-        if (ReadsMapTypes())
+        if (ReadsMapTypes()) {
             m_game->ReadDefinitionFile("interface\\map.gfx");
+            m_game->ReadDefinitionFile(CProvinceManager::TREE_LIGHT_FILE);
+        }
         m_game->LoadAllObjectTypes();
     }
 
@@ -68,8 +72,8 @@ protected:
             maptest::MapTest::TearDown();
     }
 
-    // Loads the map and builds its world as the map's objects do.
-    CProvinceManager& CreateWorld()
+    // Loads the map and makes its manager, with no world yet.
+    CProvinceManager& MakeManager()
     {
         m_manager.reset();
         for (auto& group : m_groups)
@@ -79,8 +83,14 @@ protected:
             *m_game, *GetMap(),
             CProvinceManager::ObjectGroups{m_groups[0].get(), m_groups[1].get(), m_groups[2].get(),
                                            m_groups[3].get(), m_groups[4].get()});
-        m_manager->CreateWorld();
         return *m_manager;
+    }
+    // Loads the map and builds its world as the map's objects do.
+    CProvinceManager& CreateWorld()
+    {
+        CProvinceManager& manager = MakeManager();
+        manager.CreateWorld();
+        return manager;
     }
 
     // The log's lines of the world creation's channels, in order.
@@ -330,4 +340,40 @@ TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkippe
     EXPECT_GT(meshes, 0);
     EXPECT_TRUE(m_groups[4]->GetMembers().empty());
     EXPECT_TRUE(fs::exists(MapFile("cache/time")));
+}
+
+// Reloading the tree light reads its type again from its own file: the new
+// light replaces the first receiver's lights and is shown. A file that
+// cannot be read leaves the light as it was, with one error line.
+TEST_F(WorldCreationTest, TreeLightIsReadAgainFromItsOwnFile)
+{
+    CProvinceManager& manager = MakeManager();
+    CLight* first = manager.GetTreeLight();
+    ASSERT_NE(first, nullptr);
+    CObjectGroup trees;
+    trees.AddLight(first);
+    manager.AddLightReceiver(&trees);
+
+    // The interface folder becomes the test's own, its tree light tuned.
+    fs::remove(m_root / "interface");
+    fs::create_directory(m_root / "interface");
+    std::ofstream(m_root / "interface" / "TQ3_core.gfx")
+        << "lightTypes = { lightType = { name = \"TreeLight\" light = \"DirectionalLight\"\n"
+           "    diffuse = { 0.25 0.5 0.75 1.0 } direction = { 0.0 -1.0 0.0 } } }\n";
+    manager.ReloadTreeLight();
+    CLight* second = manager.GetTreeLight();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->IsShown());
+    EXPECT_FLOAT_EQ(second->GetD3DLight().diffuse.g, 0.5f);
+    EXPECT_EQ(trees.GetLights(), std::vector<CLight*>{second});
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+
+    fs::remove(m_root / "interface" / "TQ3_core.gfx");
+    manager.ReloadTreeLight();
+    EXPECT_EQ(manager.GetTreeLight(), second);
+    EXPECT_EQ(trees.GetLights(), std::vector<CLight*>{second});
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("Cannot reload the tree light: ")) << errors[0];
 }
