@@ -64,33 +64,11 @@ void SampleEffects(SWorkloadContext& context)
 
     CDigest& digest = context.digest;
     const CDate today = GetGameState()->GetDate();
-    const CCountryDatabase& countries = GetCountryDatabase();
-    for (const auto& event : events.GetCountryEvents())
-        for (int32_t index = 1; index < countries.GetCount(); ++index) {
-            CScope scope(static_cast<int32_t>(event->GetId().GetNumber()) * 1000 + index);
-            scope.SetThis(countries.GetCountry(index)->GetTag());
-            scope.SetDate(today);
-            RunEvent(digest, *event, scope);
-        }
-    for (const auto& event : events.GetProvinceEvents())
-        for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
-            CScope scope(static_cast<int32_t>(event->GetId().GetNumber()) * 1000 + id);
-            scope.SetProvince(map.GetProvince(id));
-            scope.SetDate(today);
-            RunEvent(digest, *event, scope);
-        }
-    // The living list may change while the blocks run: walk a copy.
+    // The characters' blocks are written afterwards for those living now.
     std::vector<CCharacter*> living;
     for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
         living.push_back(character);
-    for (const auto& event : events.GetCharacterEvents())
-        for (CCharacter* character : living) {
-            CScope scope(static_cast<int32_t>(event->GetId().GetNumber() * 1000 + character->GetId().GetNumber()));
-            scope.SetThis(character->GetCountryTag());
-            scope.SetCharacter(character);
-            scope.SetDate(today);
-            RunEvent(digest, *event, scope);
-        }
+    ForEachEventScope(events, map, today, [&](const CEvent& event, CScope& scope) { RunEvent(digest, event, scope); });
 
     WriteReadWriteCountriesAndProvinces(context, map);
     for (const CCharacter* character : living)

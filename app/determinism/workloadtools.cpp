@@ -3,12 +3,17 @@
 #include "engine/platform/localisation.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/directorysettings.h"
+#include "game/definitions/idref.h"
 #include "game/definitions/tradegoods.h"
+#include "game/events/eventmanager.h"
 #include "game/map/province.h"
+#include "game/script/scope.h"
 #include "game/state/worlddatabases.h"
 
 // Reads the statements of the text into the object, as a block is read.
@@ -125,4 +130,38 @@ void WriteReadWriteCountriesAndProvinces(SWorkloadContext& context, const CMap& 
         CProvince& province = *map.GetProvince(id);
         WriteReadWrite(context, province, [&] { return std::make_unique<CProvince>(id, province.GetName()); });
     }
+}
+
+void ForEachEventScope(const CEventManager& events, const CMap& map, CDate today,
+                       const std::function<void(const CEvent&, CScope&)>& run)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (const auto& event : events.GetCountryEvents())
+        for (int32_t index = 1; index < countries.GetCount(); ++index) {
+            CScope scope(static_cast<int32_t>(event->GetId().GetNumber()) * 1000 + index);
+            scope.SetThis(countries.GetCountry(index)->GetTag());
+            scope.SetDate(today);
+            run(*event, scope);
+        }
+    for (const auto& event : events.GetProvinceEvents())
+        for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+            CScope scope(static_cast<int32_t>(event->GetId().GetNumber()) * 1000 + id);
+            scope.SetProvince(map.GetProvince(id));
+            scope.SetDate(today);
+            run(*event, scope);
+        }
+    std::vector<CId> living;
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        living.push_back(character->GetId());
+    for (const auto& event : events.GetCharacterEvents())
+        for (const CId& id : living) {
+            CCharacter* character = CIdRef(id, std::string()).Get<CCharacter>();
+            if (character == nullptr || !character->IsValid())
+                continue;
+            CScope scope(static_cast<int32_t>(event->GetId().GetNumber() * 1000 + character->GetId().GetNumber()));
+            scope.SetThis(character->GetCountryTag());
+            scope.SetCharacter(character);
+            scope.SetDate(today);
+            run(*event, scope);
+        }
 }

@@ -14,6 +14,7 @@
 #include "game/state/gamestate.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,19 @@ void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCo
 // The round trip of every country's block (but the null country's) and of
 // every province's but province 0's, in table order.
 void WriteReadWriteCountriesAndProvinces(SWorkloadContext& context, const CMap& map);
+
+class CEvent;
+class CEventManager;
+class CScope;
+
+// Runs `run` for every event of the manager in a scope of its own, dated
+// `today` and seeded by the event's number and the scope's object: each
+// country event for every country but the null one, each province event for
+// every province but province 0, each character event for every character
+// living when the walk began (as the blocks may change who lives, one gone
+// meanwhile is skipped).
+void ForEachEventScope(const CEventManager& events, const CMap& map, CDate today,
+                       const std::function<void(const CEvent&, CScope&)>& run);
 
 // Reads the statements of the text into the object, as a block is read.
 void ReadStatements(CPersistent& object, const std::string& text);

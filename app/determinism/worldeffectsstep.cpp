@@ -84,39 +84,10 @@ void SampleWorldEffects(SWorkloadContext& context)
 
     CDigest& digest = context.digest;
     const CDate today = GetGameState()->GetDate();
-    const CCountryDatabase& countries = GetCountryDatabase();
-    for (const auto& event : events.GetCountryEvents())
-        for (int32_t index = 1; index < countries.GetCount(); ++index) {
-            CScope scope(static_cast<int32_t>(event->GetId().GetNumber()) * 1000 + index);
-            scope.SetThis(countries.GetCountry(index)->GetTag());
-            scope.SetDate(today);
-            RunBlocks(digest, *event, scope);
-        }
-    for (const auto& event : events.GetProvinceEvents())
-        for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
-            CScope scope(static_cast<int32_t>(event->GetId().GetNumber()) * 1000 + id);
-            scope.SetProvince(map.GetProvince(id));
-            scope.SetDate(today);
-            RunBlocks(digest, *event, scope);
-        }
-    // The living list may change while the blocks run: walk a copy of their
-    // ids, and skip anyone gone meanwhile.
-    std::vector<CId> living;
-    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
-        living.push_back(character->GetId());
-    for (const auto& event : events.GetCharacterEvents())
-        for (const CId& id : living) {
-            CCharacter* character = CIdRef(id, std::string()).Get<CCharacter>();
-            if (character == nullptr || !character->IsValid())
-                continue;
-            CScope scope(static_cast<int32_t>(event->GetId().GetNumber() * 1000 + character->GetId().GetNumber()));
-            scope.SetThis(character->GetCountryTag());
-            scope.SetCharacter(character);
-            scope.SetDate(today);
-            RunBlocks(digest, *event, scope);
-        }
+    ForEachEventScope(events, map, today, [&](const CEvent& event, CScope& scope) { RunBlocks(digest, event, scope); });
     GetGameState()->DeletePendingUnits();
 
+    const CCountryDatabase& countries = GetCountryDatabase();
     for (int32_t index = 1; index < countries.GetCount(); ++index)
         AddTodaysEntries(digest, countries.GetCountry(index)->GetHistory());
     for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
