@@ -102,9 +102,10 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
     if (owner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(owner))
             country->AddOwnedProvince(m_id);
-    // So is the controller that comes with the first owner.
+    // The controller that comes with the first owner goes unrecorded: the
+    // owner's entry brings it back.
     if (!m_controller.IsValid() && owner.IsValid())
-        SetController(owner, date, record, keepCountryLists);
+        SetController(owner, date, false, keepCountryLists);
     if (changed && IsInGame()) {
         if (SameCountry(owner, m_controller) || SameCountry(oldOwner, m_controller))
             RequestInGameUpdate(UPDATE_PROVINCE, m_id);
@@ -125,7 +126,9 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
     if (controller.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(controller))
             country->AddControlledProvince(m_id);
-    // The owner that comes with the first controller is filed as well.
+    // The owner that comes with the first controller is filed, as no other
+    // entry would bring it back (a transfer that sets the controller first
+    // finds the owner already in place and files nothing more).
     if (!m_owner.IsValid() && controller.IsValid())
         SetOwner(controller, date, record, keepCountryLists);
     if (m_applyingSave)

@@ -330,7 +330,7 @@ TEST_F(CourtReactionsTest, PreviewsOfExecutionBanishmentAndPrisonListWhatChanges
     EXPECT_EQ(prison.GetPreviewText(), "LEDGER_COUNTRY:\nMarcus:\n   STAT_LOYALTY: \xA7" "Y10\xA7" "W\n"
                                        "CHAR_ACTION_EXTRA_DESC   Courtier0 (\xA7" "R-10\xA7" "W)");
     m_hanno->Imprison(m_rome);
-    EXPECT_EQ(CTogglePrisonCommand(m_hanno, m_rome).GetPreviewText().substr(0, 15), "RELATION_CHANGE");
+    EXPECT_EQ(CTogglePrisonCommand(m_hanno, m_rome).GetPreviewText().substr(0, 18), "Relations between ");
 }
 
 } // namespace
