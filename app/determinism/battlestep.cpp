@@ -12,7 +12,6 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
-#include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
 #include "game/military/war.h"
@@ -47,27 +46,6 @@ void AddCombats(CDigest& digest)
         }
 }
 
-CUnit& Raise(const char* letters, bool navy, int32_t province, const char* type, int32_t count)
-{
-    CCountry& country = *GetCountryDatabase().FindTag(letters).GetCountry();
-    std::unique_ptr<CUnit> unit;
-    if (navy)
-        unit = std::make_unique<CNavy>(CId());
-    else
-        unit = std::make_unique<CArmy>(CId());
-    const CSubunitType* kind = CSubunitTypeDatabase::GetInstance().Find(type);
-    if (kind == nullptr)
-        throw std::runtime_error(std::string("no unit type ") + type);
-    for (int32_t i = 0; i < count; ++i) {
-        CSubunit& subunit = unit->AddSubunit(MakeSubunit(*kind, CId()));
-        subunit.SetType(kind);
-        subunit.SetMorale(CFixedPoint::FromThousandths(3000));
-    }
-    CUnit& raised = *unit;
-    country.AddUnit(std::move(unit));
-    raised.SetLocation(province);
-    return raised;
-}
 
 int32_t SeaNeighbour(const CMap& map, int32_t land)
 {
@@ -103,16 +81,17 @@ void SampleBattlesAndSieges(SWorkloadContext& context)
         war.AddDefender(GetCountryDatabase().FindTag("EAS"));
 
         // A battle in an eastern province, a siege by phases, one by
-        // assault, and a fight at sea.
-        Raise("EAS", false, 6, "hoplites", 3);
-        Raise("ALD", false, 6, "hoplites", 5);
-        Raise("ALD", false, 7, "levy_spearmen", 6);
-        CUnit& stormers = Raise("ALD", false, 8, "hoplites", 6);
+        // assault, and a fight at sea; every unit starts at full morale.
+        const CFixedPoint morale = CFixedPoint::FromThousandths(3000);
+        RaiseUnit("EAS", false, 6, "hoplites", 3, morale);
+        RaiseUnit("ALD", false, 6, "hoplites", 5, morale);
+        RaiseUnit("ALD", false, 7, "levy_spearmen", 6, morale);
+        CUnit& stormers = RaiseUnit("ALD", false, 8, "hoplites", 6, morale);
         const int32_t sea = SeaNeighbour(map, 6);
         if (sea == 0)
             throw std::runtime_error("the sample province 6 has no sea beside it");
-        Raise("EAS", true, sea, "triremes", 3);
-        Raise("ALD", true, sea, "triremes", 4);
+        RaiseUnit("EAS", true, sea, "triremes", 3, morale);
+        RaiseUnit("ALD", true, sea, "triremes", 4, morale);
         CCombatManager& combats = CCombatManager::GetInstance();
         const CCountryDatabase& countries = GetCountryDatabase();
         for (int32_t index = 0; index < countries.GetCount(); ++index) {

@@ -13,7 +13,6 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
-#include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
 
@@ -37,25 +36,6 @@ void AddUnits(CDigest& digest)
         }
 }
 
-// A unit of the country in the province with so many subunits of the type.
-CUnit& Raise(const char* letters, bool navy, int32_t province, const char* type, int32_t count)
-{
-    CCountry& country = *GetCountryDatabase().FindTag(letters).GetCountry();
-    std::unique_ptr<CUnit> unit;
-    if (navy)
-        unit = std::make_unique<CNavy>(CId());
-    else
-        unit = std::make_unique<CArmy>(CId());
-    const CSubunitType* kind = CSubunitTypeDatabase::GetInstance().Find(type);
-    if (kind == nullptr)
-        throw std::runtime_error(std::string("no unit type ") + type);
-    for (int32_t i = 0; i < count; ++i)
-        unit->AddSubunit(MakeSubunit(*kind, CId())).SetType(kind);
-    CUnit& raised = *unit;
-    country.AddUnit(std::move(unit));
-    raised.SetLocation(province);
-    return raised;
-}
 
 // The unit heads along the path search's way to the province.
 void Order(CUnit& unit, int32_t province, bool replace)
@@ -98,11 +78,11 @@ void SampleUnitMarch(SWorkloadContext& context)
         }
         const int32_t sea = map.GetProvince(port)->GetPort()->GetSeaZone();
 
-        CUnit& legion = Raise("ALD", false, 1, "hoplites", 3);
-        CUnit& crowd = Raise("ALD", false, 2, "levy_spearmen", 12);
-        CUnit& fleet = Raise("ALD", true, sea, "triremes", 4);
-        CUnit& marines = Raise("ALD", false, port, "hoplites", 2);
-        Raise("EAS", false, 6, "hoplites", 2);
+        CUnit& legion = RaiseUnit("ALD", false, 1, "hoplites", 3);
+        CUnit& crowd = RaiseUnit("ALD", false, 2, "levy_spearmen", 12);
+        CUnit& fleet = RaiseUnit("ALD", true, sea, "triremes", 4);
+        CUnit& marines = RaiseUnit("ALD", false, port, "hoplites", 2);
+        RaiseUnit("EAS", false, 6, "hoplites", 2);
         Order(legion, 5, true);
         Order(marines, sea, true);
         crowd.GetSubunits().front()->SetStrength(CFixedPoint::FromThousandths(600));

@@ -13,6 +13,8 @@
 #include "game/definitions/tradegoods.h"
 #include "game/events/eventmanager.h"
 #include "game/map/province.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
 #include "game/script/scope.h"
 #include "game/state/worlddatabases.h"
 
@@ -164,4 +166,28 @@ void ForEachEventScope(const CEventManager& events, const CMap& map, CDate today
             scope.SetDate(today);
             run(*event, scope);
         }
+}
+
+CUnit& RaiseUnit(const char* letters, bool navy, int32_t province, const char* type, int32_t count,
+                 std::optional<CFixedPoint> morale)
+{
+    CCountry& country = *GetCountryDatabase().FindTag(letters).GetCountry();
+    std::unique_ptr<CUnit> unit;
+    if (navy)
+        unit = std::make_unique<CNavy>(CId());
+    else
+        unit = std::make_unique<CArmy>(CId());
+    const CSubunitType* kind = CSubunitTypeDatabase::GetInstance().Find(type);
+    if (kind == nullptr)
+        throw std::runtime_error(std::string("no unit type ") + type);
+    for (int32_t i = 0; i < count; ++i) {
+        CSubunit& subunit = unit->AddSubunit(MakeSubunit(*kind, CId()));
+        subunit.SetType(kind);
+        if (morale)
+            subunit.SetMorale(*morale);
+    }
+    CUnit& raised = *unit;
+    country.AddUnit(std::move(unit));
+    raised.SetLocation(province);
+    return raised;
 }

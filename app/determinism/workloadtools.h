@@ -5,6 +5,7 @@
 #include "app/determinism/workload.h"
 
 #include "engine/platform/bytebuffer.h"
+#include "engine/platform/fixedpoint.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/scriptreader.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -61,6 +63,12 @@ void WriteReadWriteCountriesAndProvinces(SWorkloadContext& context, const CMap& 
 class CEvent;
 class CEventManager;
 class CScope;
+class CUnit;
+
+// A unit of the country (by its letters) in the province, with so many
+// subunits of the type, each at the morale given or else its type's.
+CUnit& RaiseUnit(const char* letters, bool navy, int32_t province, const char* type, int32_t count,
+                 std::optional<CFixedPoint> morale = std::nullopt);
 
 // Runs `run` for every event of the manager in a scope of its own, dated
 // `today` and seeded by the event's number and the scope's object: each
