@@ -20,6 +20,7 @@
 #include "game/map/region.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
+#include "game/military/combatrules.h"
 #include "game/military/unit.h"
 #include "game/military/unitlist.h"
 #include "game/state/gamestate.h"
@@ -542,7 +543,15 @@ void CUnit::ApplyAttrition()
             RemoveSubunit(*subunit);
         }
     }
-    static_cast<void>(sunk); // the "SHIPSUNK" message comes with the messages of the screen
+    if (sunk > 0) {
+        const CCountryTag player = combatrules::GetLocalPlayer();
+        const CProvince* here = GetLocationProvince();
+        CTextVariables variables = combatrules::GetPlayerVariables();
+        variables.Add("MESSENGER", Localise("MESSAGE_HEAD_ADM"));
+        variables.Add("PROV", here != nullptr ? here->GetName() : std::string());
+        variables.Add("NUMBER", std::to_string(sunk));
+        combatrules::PostCombatMessage("SHIPSUNK", std::move(variables), player, player, m_location, nullptr);
+    }
     if (mercenaryLost && m_subunits.empty()) {
         SetLeader(nullptr);
         DeleteUnitNext(*this);

@@ -33,6 +33,7 @@
 #include "game/military/unitrules.h"
 #include "game/military/war.h"
 #include "game/state/gameidler.h"
+#include "game/state/unitorders.h"
 
 #include <algorithm>
 #include <array>
@@ -68,6 +69,8 @@ CGameState::CGameState() : m_difficulty(SettingsDifficulty())
 {
     SetSessionGame(this);
     SetGameLink(this);
+    m_unitOrders = std::make_unique<CSessionUnitOrders>(*this);
+    SetUnitOrders(m_unitOrders.get());
 }
 
 CGameState::~CGameState()
@@ -83,6 +86,8 @@ CGameState::~CGameState()
         SetProvinceTable({});
     if (GetSessionGame() == this)
         SetSessionGame(nullptr);
+    if (GetUnitOrders() == m_unitOrders.get())
+        SetUnitOrders(nullptr);
 }
 
 void CGameState::DailyTick(int32_t seed, int32_t drawCount)
