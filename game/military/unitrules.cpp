@@ -643,6 +643,14 @@ std::string CArmy::GetSupplyText() const
         return text;
     text += Localise("SUPPLY_LIMIT") + ": \xA7Y" + std::to_string(here->GetSupplyLimit(GetOwner()).GetThousandths() / 1000) +
             "\xA7W\n";
+    // Where the attrition comes from, the winter left out (it strikes only
+    // the owner's enemies).
+    CModifier sources = here->GetModifiers();
+    if (const CModifier* winter = here->GetWinterModifier())
+        sources.Remove(*winter);
+    const std::string causes = sources.GetBreakdownText(FindModifierKindIndex(KEYWORD_ATTRITION), CFixedPoint::FromThousandths(1000));
+    if (!causes.empty())
+        text += causes + "\n";
     text += TextWith("ATTRITION_MAX", "VALUE", std::to_string(here->GetMaxAttrition()));
     return text;
 }

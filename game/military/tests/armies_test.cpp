@@ -593,3 +593,23 @@ TEST_F(ArmiesTest, ThePlayerHearsHowManyOfHisShipsAttritionSank)
     EXPECT_TRUE(Messages().empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ArmiesTest, TheSupplyTextNamesWhereTheAttritionComesFrom)
+{
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites", "hoplites"});
+    const std::string limit = std::to_string(Province(1).GetSupplyLimit(Tag("ALD")).GetThousandths() / 1000);
+    const std::string most = std::to_string(Province(1).GetMaxAttrition());
+    CNamedModifier camp("Siege camp");
+    countrytest::CTextReader reader("attrition = 2");
+    reader.Get().Read(camp);
+    Province(1).GetModifiers().Add(camp);
+    EXPECT_EQ(army.AsArmy()->GetSupplyText(), "Regiments here: 2\nSupply limit: \xA7Y" + limit +
+                                                  "\xA7W\nSiege camp: \xA7R+2.00\xA7W\nAttrition above the supply limit: " +
+                                                  most + "%");
+    Province(1).GetModifiers().Remove(camp);
+    EXPECT_EQ(army.AsArmy()->GetSupplyText(),
+              "Regiments here: 2\nSupply limit: \xA7Y" + limit + "\xA7W\nAttrition above the supply limit: " + most + "%");
+}
+} // namespace
