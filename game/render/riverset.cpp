@@ -350,7 +350,11 @@ SRiverMap MakeRiverMap(const CMap& map, const CMapCache& cache)
 }
 
 CRiverSet::CRiverSet(CGameGraphics& graphics, const CMap& map, const CMapCache& cache)
-    : m_graphics(graphics), m_map(MakeRiverMap(map, cache))
+    : CRiverSet(graphics, MakeRiverMap(map, cache))
+{
+}
+
+CRiverSet::CRiverSet(CGameGraphics& graphics, SRiverMap map) : m_graphics(graphics), m_map(std::move(map))
 {
     m_random.Seed(42);
     m_rivers = FindRivers(m_map);

@@ -89,6 +89,8 @@ public:
     // Traces the rivers of the map, builds their strips and loads the
     // textures and the effect.
     CRiverSet(CGameGraphics& graphics, const CMap& map, const CMapCache& cache);
+    // The same on the reads given; they must live as long as the set.
+    CRiverSet(CGameGraphics& graphics, SRiverMap map);
     ~CRiverSet();
 
     CRiverSet(const CRiverSet&) = delete;

@@ -3,11 +3,18 @@
 // ends the trace, and the strips built through the nodes (their widths, the
 // first segment's fade and the floor over the sea).
 
+#include "engine/graphics/camera.h"
+#include "engine/graphics/device/effect.h"
+#include "engine/graphics/effecthandler.h"
+#include "engine/graphics/primitivescontainer.h"
+#include "engine/graphics/tests/graphicsfixture.h"
+#include "game/render/gamegraphics.h"
 #include "game/render/riverset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,5 +234,75 @@ TEST(RiverStripTest, BanksOverTheSeaSitOnTheFloor)
         EXPECT_FLOAT_EQ(vertices[i].position.y, 0.15f) << i;
     // Floor vertices of one bank collapse onto one position.
     EXPECT_EQ(vertices[vertices.size() - 2].position, vertices[vertices.size() - 4].position);
+}
+// On the device: one strip per river in the default pool, released on a
+// lost device and built again on its reset with the same nodes and bounds.
+class RiverBuffersTest : public GraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_oldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(TARN_DATA_DIR);
+        m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
+    }
+
+    void TearDown() override
+    {
+        m_game.reset();
+        GraphicsTest::TearDown();
+        if (!m_oldFolder.empty())
+            std::filesystem::current_path(m_oldFolder);
+    }
+
+    std::filesystem::path m_oldFolder;
+    std::unique_ptr<CGameGraphics> m_game;
+};
+
+TEST_F(RiverBuffersTest, EveryRiverHasItsStripWhichADeviceResetBuildsAgain)
+{
+    const CPaintedMap map({
+        "S5555555555555555555....",
+        "........................",
+        "...S....................",
+        "........................",
+    });
+    CRiverSet rivers(*m_game, map.Get());
+    ASSERT_EQ(rivers.GetRivers().size(), 2u);
+    ASSERT_EQ(rivers.GetBuffers().size(), 2u);
+    ASSERT_EQ(rivers.GetBounds().size(), 2u);
+    // Nodes at 0, 5, 10, 15 and one beyond: four segments of seven
+    // cross-sections; the lone source has an empty strip.
+    EXPECT_EQ(rivers.GetBuffers()[0]->GetVertexCount(), 2 * 7 * 4);
+    EXPECT_EQ(rivers.GetBuffers()[0]->GetStride(), 28);
+    EXPECT_EQ(rivers.GetBuffers()[0]->GetFvf(), CRiverSet::VERTEX_FVF);
+    EXPECT_EQ(rivers.GetBuffers()[1]->GetVertexCount(), 0);
+    EXPECT_EQ(rivers.GetBounds()[1], (CRiverBounds{3, 2, 1, 1}));
+
+    // The river effect is there with its technique.
+    CShaderEffect* effect = m_game->GetEffectHandler().FindEffect(CRiverSet::EFFECT_NAME);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect->GetTechniqueByName(CRiverSet::EFFECT_NAME), nullptr);
+    for (const char* parameter : {"ViewMatrix", "ProjectionMatrix", "vTime", "tex0", "tex1", "tex3", "tex5"})
+        EXPECT_NE(effect->GetParameterByName(parameter), nullptr) << parameter;
+
+    CCamera camera(false, 0.785f, 1.0f, 5.0f, 10650.0f);
+    camera.SetUp({0.0f, 0.0f, 1.0f});
+    camera.SetTarget({10.0f, 0.0f, 2.0f});
+    camera.SetEye({10.0f, 60.0f, -20.0f});
+    camera.UpdateFrustum();
+    rivers.Draw(camera, 1.5f, nullptr);
+
+    const std::vector<CRiver> nodes = rivers.GetRivers();
+    rivers.ReleaseBuffers();
+    EXPECT_TRUE(rivers.GetBuffers().empty());
+    rivers.Rebuild();
+    ASSERT_EQ(rivers.GetBuffers().size(), 2u);
+    EXPECT_EQ(rivers.GetBuffers()[0]->GetVertexCount(), 2 * 7 * 4);
+    EXPECT_EQ(rivers.GetRivers(), nodes);
+    EXPECT_EQ(rivers.GetBounds().size(), 2u);
 }
 } // namespace
