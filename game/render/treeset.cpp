@@ -54,7 +54,7 @@ STreeMap CTreeSet::MakeTreeMap(const CMap& map, const CMapCache& cache)
     trees.height = map.GetHeight();
     trees.provinceAt = [&map](int32_t x, int32_t y) {
         const CProvinceTemplate* province = map.GetProvinceTemplateAt(CPoint(x, y));
-        return province != nullptr ? province->GetId() : 0;
+        return province != nullptr ? province->GetId() : -1;
     };
     trees.treeNameAt = [&map](int32_t x, int32_t y) -> const std::string* {
         const CTerrain* terrain = map.GetTerrainAt(CPoint(x, y));
@@ -92,7 +92,7 @@ void CTreeSet::PlaceQuadTrees(const STreeMap& map, const CQuadGrid& grid, int32_
     for (int32_t y = origin.y; y < origin.y + height; ++y) {
         for (int32_t x = origin.x; x < origin.x + width; ++x) {
             const int32_t province = map.provinceAt(x, y);
-            if (province <= 0)
+            if (province < 0)
                 continue;
             const std::string* name = map.treeNameAt(x, y);
             if (name == nullptr || name->empty() || map.treeLevelAt(x, y) <= 0)

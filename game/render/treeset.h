@@ -45,8 +45,9 @@ class CPrimitivesContainer;
 class CQuadGrid;
 class CTreeDefinition;
 
-// What the placement reads of the map at a pixel: its province (0 for
-// none), the tree its terrain names (null or empty for none), its tree level
+// What the placement reads of the map at a pixel: its province (-1 for
+// none; 0, the null province, takes part in the placement but gets no
+// trees), the tree its terrain names (null or empty for none), its tree level
 // and the terrain height at a point.
 struct STreeMap
 {

@@ -24,7 +24,7 @@
 namespace
 {
 // A map of one row of provinces: `provinces[x]` is the province of column x
-// (0 for none) on every row; the terrain names "pine" (tree level 4)
+// (-1 for none) on every row; the terrain names "pine" (tree level 4)
 // except on columns whose level is given as 0 in `levels`.
 class CTreeFixture
 {
@@ -78,7 +78,7 @@ TEST(TreePlacementTest, DensityOnePutsATreeOnEveryQualifyingPixel)
 {
     // Columns: no province, province 1 (level 4), province 1 with level 0,
     // province 2.
-    CTreeFixture fixture(4, 3, {0, 1, 1, 2});
+    CTreeFixture fixture(4, 3, {-1, 1, 1, 2});
     fixture.m_levels = {4, 4, 0, 4};
     CRandom random;
     random.Seed(42);
@@ -139,6 +139,19 @@ TEST(TreePlacementTest, AnUnknownTreeHasNoTreesAndDrawsNothing)
     reference.Seed(42);
     reference.Skip(2);
     EXPECT_TRUE(random == reference);
+}
+
+TEST(TreePlacementTest, TheNullProvinceTakesItsDrawsButGetsNoTrees)
+{
+    CTreeFixture fixture(2, 1, {0, 1});
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    EXPECT_EQ(CountTrees(trees), 2u);
+    trees.ArrangeTrees(fixture.m_map, {3});
+    ASSERT_EQ(trees.GetInstances().size(), 1u);
+    EXPECT_EQ(trees.GetInstances().front().province, 1);
+    EXPECT_TRUE(trees.GetBatches(0).empty());
 }
 
 // A map one row high with `count` trees of province 1.
