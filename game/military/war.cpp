@@ -6,6 +6,7 @@
 #include "engine/platform/log.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
+#include "game/history/warhistory.h"
 #include "game/map/gamelink.h"
 
 #include <algorithm>
@@ -145,8 +146,8 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
 
 void CWar::AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& date)
 {
-    // The war's history entry for the battle, and the leaders' entries,
-    // come with the war histories (game/history).
-    if (result != nullptr)
-        m_battles.push_back(SBattle{date, std::move(result)});
+    if (result == nullptr)
+        return;
+    RecordBattle(*this, *result, date);
+    m_battles.push_back(SBattle{date, std::move(result)});
 }

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+class CWarHistoryRoot;
+
 class CWar final : public CPersistent
 {
 public:
@@ -84,7 +86,8 @@ public:
 
     // The save form (warsave.cpp): "name", "start_date", "date" (the last
     // action), "end_date" once the war ended, then one "attacker" and one
-    // "defender" statement per side's country, leaders first. Read back, the
+    // "defender" statement per side's country, leaders first, then its
+    // history under "history" when it has any. Read back, the
     // sides of a war being fought link their pairs' records again; those of
     // an ended war are only listed. A tag the country database does not
     // hold, or the null tag, is refused with an error line.
@@ -99,8 +102,16 @@ public:
         std::unique_ptr<CBattleResult> result;
     };
     const std::vector<SBattle>& GetBattles() const { return m_battles; }
-    // The war keeps the result of a battle fought on the date.
+    // The war keeps the result of a battle fought on the date; its history
+    // and the two sides' leaders' histories file the battle.
     void AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& date);
+
+    // The war's own history (game/history): its sides, name and battles by
+    // date, made on first use. The history database gives a war of its
+    // files the history those files hold.
+    CWarHistoryRoot& GetHistory();
+    const CWarHistoryRoot* FindHistory() const { return m_history.get(); }
+    void SetHistory(std::shared_ptr<CWarHistoryRoot> history) { m_history = std::move(history); }
 
 private:
     static bool IsOn(const std::vector<CCountryTag>& side, const CCountryTag& tag)
@@ -126,6 +137,7 @@ private:
     // Who left the war and when, in the order they left.
     std::vector<std::pair<CCountryTag, CDate>> m_leaves;
     std::vector<SBattle> m_battles;
+    std::shared_ptr<CWarHistoryRoot> m_history;
     // Set while reading the block of a war that ended.
     bool m_readEnded = false;
 };

@@ -383,11 +383,11 @@ void CGameState::StartNewGame(const CDate& start)
     history.Execute(g_historyBeforeStart, g_historyYearTwo);
     history.Execute(g_historyYearTwo, start);
     history.ExecuteUpTo(start);
-    for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
-        families.AddLoadedCharacter(*character, start);
+    // History has brought the characters born by the start to life; those
+    // born later wait.
+    for (CCharacter* character : std::vector(families.GetLiving().begin(), families.GetLiving().end())) {
         const CCountryTag& tag = character->GetCountryTag();
-        CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
-        if (country != nullptr && character->IsLiving(start))
+        if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
             country->AddCharacter(*character);
     }
     families.FinishHistory(start);
