@@ -2,6 +2,8 @@
 
 #include "engine/script/keywordids.h"
 #include "engine/session/commandregistry.h"
+#include "game/economy/decisioncommands.h"
+#include "game/economy/mission.h"
 #include "game/economy/trademanager.h"
 
 #include <memory>
@@ -19,4 +21,7 @@ void InstallEconomyCommandTypes()
 {
     SetCommandTypeMaker(KEYWORD_CREATE_TRADEROUTE, &MakePrototype<CCreateTradeRouteCommand>);
     SetCommandTypeMaker(KEYWORD_REMOVE_TRADEROUTE, &MakePrototype<CRemoveTradeRouteCommand>);
+    SetCommandTypeMaker(KEYWORD_CANCEL_MISSION_COMMAND, &MakePrototype<CCancelMissionCommand>);
+    SetCommandTypeMaker(KEYWORD_EXECUTE_DECISION_COMMAND, &MakePrototype<CExecuteDecisionCommand>);
+    SetCommandTypeMaker(KEYWORD_REVOKE_DECISION_COMMAND, &MakePrototype<CRevokeDecisionCommand>);
 }
