@@ -12,6 +12,8 @@
 #include "game/economy/economycommands.h"
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
+#include "game/script/provinceiterationeffects.h"
+#include "game/script/scopetriggers.h"
 #include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
@@ -406,6 +408,26 @@ TEST_F(TradeRouteTest, TheCommandsOpenAndCloseTheRoute)
     CRemoveTradeRouteCommand(LastRoute(), Tag("EAS")).Execute();
     EXPECT_EQ(RouteCount(), 0u);
     EXPECT_THAT(TakeMessageTypes(), ElementsAre("TR_CREATE_OTHER", "TR_REMOVE_OTHER"));
+}
+
+TEST_F(TradeRouteTest, ScriptsReachTheFarEndsOfTheProvincesRoutes)
+{
+    const auto [a, b] = Border("ALD", "EAS");
+    const auto [c, d] = Border("ALD", "ALD");
+    CScope scope(1);
+    scope.SetProvince(&Province(a));
+    const CAnyTradeRouteTrigger trigger;
+    const CAnyTradeRouteEffect effect;
+    EXPECT_FALSE(trigger.Evaluate(scope));
+    EXPECT_THAT(effect.GetMembers(scope), IsEmpty());
+    GetTradeManager().CreateRoute(Province(a), Province(b), true);
+    if (c != a && d != a)
+        GetTradeManager().CreateRoute(Province(c), Province(a), true);
+    EXPECT_TRUE(trigger.Evaluate(scope));
+    std::vector<int32_t> ends{b};
+    if (c != a && d != a)
+        ends.push_back(c);
+    EXPECT_EQ(effect.GetMembers(scope), ends);
 }
 
 TEST_F(TradeRouteTest, ANewOwnerTakesTheProvinceWithoutItsRoutes)
