@@ -4,7 +4,7 @@
 
 #include "engine/platform/log.h"
 #include "engine/platform/strings.h"
-#include "engine/platform/system.h"
+#include "engine/platform/filesystem.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -31,11 +31,13 @@ std::string LowerCase(std::string text)
 }
 
 // The ".txt" files of the folder, lower-cased, in ascending order. Data
-// written on Windows may spell the ending in any case.
+// written on Windows may spell the ending in any case. The folder is read
+// from the disc whatever system object is installed: the databases are
+// loaded before a game installs its own.
 std::vector<std::string> SortedNames(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const std::string& name : GetSystem()->GetFiles(folder, std::string(), false))
+    for (const std::string& name : FileSystem::GetFiles(folder, std::string(), false))
         if (std::string lower = LowerCase(name); lower.ends_with(".txt"))
             names.push_back(std::move(lower));
     std::sort(names.begin(), names.end());

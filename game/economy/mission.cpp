@@ -19,6 +19,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/valueblock.h"
+#include "game/script/eventtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -403,21 +404,31 @@ bool CMission::HasFailed() const
 
 std::string CMission::GetTitle() const
 {
-    return Trim(Localise(m_type->GetTitleKey()));
+    return Trim(FormatEventText(m_scope, m_type->GetTitleKey(), m_targetOwner));
 }
 
 std::string CMission::GetDescription() const
 {
-    return Trim(Localise(m_type->GetDescriptionKey()));
+    return Trim(FormatEventText(m_scope, m_type->GetDescriptionKey(), m_targetOwner));
 }
 
 std::string CMission::GetHeader() const
 {
     const std::string key = m_type->GetHeaderKey();
-    const std::string header = Trim(Localise(key));
+    const std::string header = Trim(FormatEventText(m_scope, key, CCountryTag()));
     if (header.empty() || header == "*" || header == key)
-        return Localise("default_mission_header");
+        return FormatEventText(m_scope, "default_mission_header", CCountryTag());
     return header;
+}
+
+std::string CMission::GetGoalText() const
+{
+    std::string text;
+    if (const CProvince* province = m_scope.GetProvince())
+        text = province->GetName() + " ";
+    else if (!(m_scope.GetThis() == m_parentScope.GetThis()))
+        text = m_scope.GetThis().GetName() + " ";
+    return text + m_type->GetSuccess().GetChildrenTooltip(m_scope, false, 0);
 }
 
 void CMission::Assign(const CCountryTag& country, const std::string& avoid)

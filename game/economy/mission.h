@@ -157,11 +157,15 @@ public:
     // The reward or the penalty, run in the mission's scope.
     void ApplySuccessEffect() { m_type->GetEffect().Execute(m_scope); }
     void ApplyFailEffect() { m_type->GetFailEffect().Execute(m_scope); }
-    // The localised texts of the type.
+    // The localised texts of the type, filled with the scope's variables
+    // and the target's owner.
     std::string GetTitle() const;
     std::string GetDescription() const;
     // The type's header, or "default_mission_header" when it has none.
     std::string GetHeader() const;
+    // The target (its province's or its country's name) and the success
+    // condition's lines.
+    std::string GetGoalText() const;
     // The descriptions of the reward and the penalty.
     std::string GetEffectText() const;
     std::string GetFailEffectText() const;

@@ -385,5 +385,12 @@ TEST_F(DecisionTest, HeavyMissionWeightsAreSummedInSixtyFourBits)
         ASSERT_NE(scope.GetProvince(), nullptr);
         EXPECT_EQ(scope.GetProvince()->GetId(), provinces[expected]) << seed;
     }
+    // The mission of the choice names its province in its goal.
+    GetSystem()->SetRandomCount(0);
+    SeedGlobalRandom();
+    CMission mission;
+    mission.Assign(Tag("ALD"), std::string());
+    ASSERT_TRUE(mission.IsActive());
+    EXPECT_THAT(mission.GetGoalText(), testing::StartsWith(mission.GetScope().GetProvince()->GetName() + " "));
 }
 } // namespace

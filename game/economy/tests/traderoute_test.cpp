@@ -410,6 +410,23 @@ TEST_F(TradeRouteTest, TheCommandsOpenAndCloseTheRoute)
     EXPECT_THAT(TakeMessageTypes(), ElementsAre("TR_CREATE_OTHER", "TR_REMOVE_OTHER"));
 }
 
+TEST_F(TradeRouteTest, AProvinceOverItsSlotsClosesItsLastRouteADay)
+{
+    const auto [a, b] = Border("ALD", "EAS");
+    GetTradeManager().CreateRoute(Province(a), Province(b), true);
+    GetTradeManager().CreateRoute(Province(b), Province(a), true);
+    ASSERT_EQ(Province(a).GetTradeRoutes().size(), 2u);
+    const CTradeRoute* first = Province(a).GetTradeRoutes().front();
+    // ALD's slots fall from two to none.
+    AddModifier(Country("ALD"), "global_trade_routes = -2");
+    EXPECT_EQ(Province(a).GetFreeTradeRoutes(), -2);
+    Province(a).DailyUpdate(m_game.date);
+    EXPECT_THAT(Province(a).GetTradeRoutes(), ElementsAre(first));
+    Province(a).DailyUpdate(m_game.date);
+    EXPECT_THAT(Province(a).GetTradeRoutes(), IsEmpty());
+    EXPECT_EQ(RouteCount(), 0u);
+}
+
 TEST_F(TradeRouteTest, ScriptsReachTheFarEndsOfTheProvincesRoutes)
 {
     const auto [a, b] = Border("ALD", "EAS");
