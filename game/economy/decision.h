@@ -95,6 +95,8 @@ public:
     // The localised name of the key.
     std::string GetName() const override;
     std::string GetDescriptionKey() const { return m_key + "_desc"; }
+    // The modifier's lines of a law's values.
+    using CModifier::GetDescription;
     // The description filled with the scope's variables, trimmed.
     std::string GetDescription(const CScope& scope) const;
     std::string GetEffectText(const CScope& scope) const;
