@@ -23,6 +23,7 @@
 #include "game/military/unitcommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
+#include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/state/tarnapplication.h"
@@ -137,6 +138,7 @@ int CProgram::StartAndRun()
     InstallCountryCommandTypes();
     InstallUnitCommandTypes();
     InstallEventCommandTypes();
+    InstallEconomyCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

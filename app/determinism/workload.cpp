@@ -515,6 +515,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"history replay", &SampleHistoryReplay},
         {"unit march", &SampleUnitMarch},
         {"battles and sieges", &SampleBattlesAndSieges},
+        {"trade routes", &SampleTradeRoutes},
     };
     return steps;
 }
