@@ -24,6 +24,7 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/events/selecteventoptioncommand.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/state/tarnapplication.h"
 
@@ -137,6 +138,7 @@ int CProgram::StartAndRun()
     InstallCountryCommandTypes();
     InstallUnitCommandTypes();
     InstallEventCommandTypes();
+    InstallDiplomacyCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

@@ -51,6 +51,8 @@ void CWar::Write(CScriptWriter& writer) const
         writer.WriteString(KEYWORD_ATTACKER, tag.GetLetters());
     for (const CCountryTag& tag : m_defenders)
         writer.WriteString(KEYWORD_DEFENDER, tag.GetLetters());
+    if (HasSuccession())
+        writer.WriteString(KEYWORD_SUCCESSION, m_succession.GetLetters());
 }
 
 void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -83,6 +85,12 @@ void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
             AddAttacker(tag);
         else
             AddDefender(tag);
+        break;
+    }
+    case KEYWORD_SUCCESSION: {
+        std::string letters;
+        reader.ReadString(letters);
+        m_succession = GetCountryDatabase().FindTag(letters);
         break;
     }
     default:

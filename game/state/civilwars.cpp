@@ -93,7 +93,7 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
     y->SetCivilWarOpponent(opponent);
 
     for (const auto& war : GetActiveWars().GetWars())
-        war->ReplaceTag(tagA, tagB);
+        war->ReplaceCountry(tagA, tagB);
 
     // The tags themselves, with everything filed under them.
     x->ChangeTag(tagB);
