@@ -501,6 +501,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"history replay", &SampleHistoryReplay},
         {"unit march", &SampleUnitMarch},
         {"battles and sieges", &SampleBattlesAndSieges},
+        {"war and peace", &SampleWarAndPeace},
     };
     return steps;
 }
