@@ -35,6 +35,11 @@ float CMeanTimeToHappen::GetChance(const CScope& scope, int32_t days) const
     // A factor of 0 (or a negative time) makes the thing certain.
     if (!(median > 0.0f))
         return 1.0f;
+    // The rest depends on the median and the days alone. Most scopes of one
+    // event come to the same median, so the last result is kept: the daily
+    // checks of every candidate then cost a comparison, not four series.
+    if (median == m_lastMedian && days == m_lastDays)
+        return m_lastChance;
     const float half = SyncLogf(0.5f);
     const float exponent = half / median;
     const float notToday = SyncExpf(exponent);
@@ -44,6 +49,9 @@ float CMeanTimeToHappen::GetChance(const CScope& scope, int32_t days) const
     const float span = logNot * static_cast<float>(days);
     const float never = SyncExpf(span);
     const float chance = 1.0f - never;
+    m_lastMedian = median;
+    m_lastDays = days;
+    m_lastChance = chance;
     return chance;
 }
 

@@ -66,6 +66,11 @@ public:
 private:
     int32_t m_days = 1;
     std::vector<std::unique_ptr<CMeanTimeToHappenModifier>> m_modifiers;
+    // The last chance worked out, for its median and days (a median of 0
+    // never comes this far, so the first call always works it out).
+    mutable float m_lastMedian = 0.0f;
+    mutable int32_t m_lastDays = 0;
+    mutable float m_lastChance = 0.0f;
 };
 
 // The weight of an event option when the computer chooses: the chance of a

@@ -6,6 +6,8 @@
 // not play and its choices of options the event lacks.
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/platform/tests/childprocess.h"
+
 #include "engine/script/containers.h"
 #include "engine/session/clienttransport.h"
 #include "engine/session/commandauthority.h"
@@ -22,10 +24,6 @@
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -174,16 +172,11 @@ TEST_F(TwoMachinesTest, BothMachinesFireTheSameEventsAndRunEachChoiceOnce)
     const int32_t port = host.GetPort();
     ASSERT_NE(port, 0);
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The joined machine plays ALD and takes option 1 of its events. It
-        // first sends three choices the host must refuse, then follows the
-        // host's days to the last, waits for the last choices and reports
-        // what fired and how it ended.
-        close(pipeEnds[0]);
+    // The joined machine plays ALD and takes option 1 of its events. It
+    // first sends three choices the host must refuse, then follows the
+    // host's days to the last, waits for the last choices and reports what
+    // fired and how it ended.
+    const auto joinedMachine = [&]() -> std::string {
         std::string report;
         game.SetPlayerCountry(1, Tag("EAS"), false);
         game.SetPlayerCountry(2, Tag("ALD"), true);
@@ -211,24 +204,18 @@ TEST_F(TwoMachinesTest, BothMachinesFireTheSameEventsAndRunEachChoiceOnce)
             report = idler.fired + "|" + Ending();
         }
         game.SetIdler(nullptr);
-        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
-        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
+        return report;
+    };
 
     // The host plays EAS and takes option 0; it chooses for the computer
-    // countries, and posts the next day once the last has run.
-    close(pipeEnds[1]);
-    ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK), 0);
+    // countries, and posts the next day once the last has run. The days
+    // start once the joined machine has sent its first choices. (The joined
+    // machine sets its own side up over what it inherits.)
     game.SetPlayerCountry(1, Tag("EAS"), true);
     game.SetPlayerCountry(2, Tag("ALD"), false);
     CPlayingIdler idler(host, 0);
     game.SetIdler(&idler);
     host.SetStarted(true);
-    std::string reported;
-    int status = 0;
-    pid_t ended = 0;
-    CDate posted = kNullDate;
-    // The days start once the joined machine has sent its first choices.
     const auto joined = [this] {
         for (const auto& [channel, text] : m_log->lines)
             if (text.find("Refused command 804 from machine 2") != std::string::npos)
@@ -236,31 +223,20 @@ TEST_F(TwoMachinesTest, BothMachinesFireTheSameEventsAndRunEachChoiceOnce)
         return false;
     };
     bool started = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (ended == 0 && std::chrono::steady_clock::now() < end) {
+    CDate posted = kNullDate;
+    const auto hostTurn = [&] {
         host.ExecuteCommands();
         started = started || joined();
         if (started && game.GetDate() < last && game.GetDate() != posted) {
             posted = game.GetDate();
             game.UpdateGameClock(6.0f);
         }
-        char buffer[512];
-        for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-            reported.append(buffer, static_cast<size_t>(got));
-        ended = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    };
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(90));
     game.SetIdler(nullptr);
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the joined machine did not end";
-    }
-    char buffer[512];
-    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        reported.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    ASSERT_TRUE(run.succeeded);
+    const std::string& reported = run.report;
 
     EXPECT_EQ(game.GetDate(), last);
     EXPECT_TRUE(AllAnswered()) << Ending();

@@ -4,6 +4,8 @@
 // two processes on the loopback address.
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/platform/tests/childprocess.h"
+
 #include "engine/session/clienttransport.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
@@ -17,10 +19,6 @@
 #include "game/state/gameidler.h"
 #include "game/state/headlessgame.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -162,14 +160,9 @@ TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcess
     const int32_t port = host.GetPort();
     ASSERT_NE(port, 0);
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The joined machine: it reports its levels once its own command has
-        // come back from the host, or what went wrong.
-        close(pipeEnds[0]);
+    // The joined machine: it reports its levels once its own command has
+    // come back from the host, or what went wrong.
+    const auto joinedMachine = [&]() -> std::string {
         std::string report;
         game.SetPlayerCountry(1, Tag("EAS"), false);
         game.SetPlayerCountry(2, Tag("ALD"), true);
@@ -198,41 +191,22 @@ TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcess
                 report = Levels();
             }
         }
-        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
-        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
+        return report;
+    };
 
     // The host: it runs until the joined machine has reported and ended.
-    close(pipeEnds[1]);
-    ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK), 0);
+    // (The joined machine sets its own side up over what it inherits.)
     game.SetPlayerCountry(1, Tag("EAS"), true);
     game.SetPlayerCountry(2, Tag("ALD"), false);
     ASSERT_NE(GetPlayerDirectory(), nullptr);
-    std::string reported;
-    int status = 0;
-    pid_t ended = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ended == 0 && std::chrono::steady_clock::now() < end) {
-        host.ExecuteCommands();
-        char buffer[256];
-        for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-            reported.append(buffer, static_cast<size_t>(got));
-        ended = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the joined machine did not end";
-    }
-    char buffer[256];
-    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        reported.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
+    const SChildProcessRun run =
+        RunChildProcess(joinedMachine, [&] { host.ExecuteCommands(); }, std::chrono::seconds(30));
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    const std::string& reported = run.report;
     for (int turn = 0; turn < 20; ++turn)
         host.ExecuteCommands();
 
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(reported, expected);
     EXPECT_EQ(Levels(), expected);
     bool refused = false;
@@ -293,16 +267,11 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
     const int32_t port = host.GetPort();
     ASSERT_NE(port, 0);
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The joined machine: its clock runs a due day, it sends a day and a
-        // rebel order of its own, then its own country's order, which comes
-        // back once the host has dealt with the others; then it waits for the
-        // host's day and reports the date.
-        close(pipeEnds[0]);
+    // The joined machine: its clock runs a due day, it sends a day and a
+    // rebel order of its own, then its own country's order, which comes
+    // back once the host has dealt with the others; then it waits for the
+    // host's day and reports the date.
+    const auto joinedMachine = [&]() -> std::string {
         std::string report;
         game.SetPlayerCountry(1, Tag("EAS"), false);
         game.SetPlayerCountry(2, Tag("ALD"), true);
@@ -330,48 +299,30 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
                      " clock " + std::to_string(held);
         }
         game.SetIdler(nullptr);
-        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
-        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
+        return report;
+    };
 
     // The host: once the joined machine's order has come back, its own clock
-    // posts the next day.
-    close(pipeEnds[1]);
-    ASSERT_EQ(fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK), 0);
+    // posts the next day. (The joined machine sets its own side up over what
+    // it inherits.)
     game.SetPlayerCountry(1, Tag("EAS"), true);
     game.SetPlayerCountry(2, Tag("ALD"), false);
     CSessionIdler idler(host);
     game.SetIdler(&idler);
     host.SetStarted(true);
-    std::string reported;
-    int status = 0;
-    pid_t ended = 0;
     bool dayPosted = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ended == 0 && std::chrono::steady_clock::now() < end) {
+    const auto hostTurn = [&] {
         host.ExecuteCommands();
         if (!dayPosted && Levels() != before) {
             game.UpdateGameClock(6.0f);
             dayPosted = true;
         }
-        char buffer[256];
-        for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-            reported.append(buffer, static_cast<size_t>(got));
-        ended = waitpid(child, &status, WNOHANG);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    };
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(30));
     game.SetIdler(nullptr);
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the joined machine did not end";
-    }
-    char buffer[256];
-    for (ssize_t got = 0; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        reported.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    ASSERT_TRUE(run.succeeded);
+    const std::string& reported = run.report;
     const CDate next = CDate::FromHours(start.GetHours() + CDate::kHoursPerDay);
     // One day, the host's: the joined machine's clock dropped its due day.
     EXPECT_EQ(reported, "ALD 250/500 EAS 1000/1000 " + next.ToString() + " rebels 0 clock 0.000000");
