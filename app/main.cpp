@@ -23,6 +23,7 @@
 #include "game/military/unitcommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
+#include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
@@ -139,6 +140,7 @@ int CProgram::StartAndRun()
     InstallUnitCommandTypes();
     InstallEventCommandTypes();
     InstallDiplomacyCommandTypes();
+    InstallEconomyCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

@@ -16,6 +16,7 @@
 #include "engine/session/sessionmessages.h"
 #include "engine/session/versionblock.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
 
 namespace {
@@ -45,6 +46,9 @@ void SetUpOnce()
         // The diplomatic-action command: its actions name no country here,
         // so it is read and written but never valid.
         InstallDiplomacyCommandTypes();
+        // The trade-route, mission and decision commands: their blocks name
+        // provinces, countries and decisions that no world holds here.
+        InstallEconomyCommandTypes();
         RegisterAllCommands();
         SetPlayerDirectory(&players);
         return true;

@@ -152,6 +152,7 @@ void CCountry::Reset()
     m_ideas.clear();
     m_laws.clear();
     m_historicalDecisions.clear();
+    m_tradeRoutes.clear();
     m_blockadeShare = CFixedPoint();
     m_civilWarStart = CDate();
     m_region.clear();

@@ -66,6 +66,7 @@ class CSubunit;
 class CUnit;
 class CProvince;
 class CTerritory;
+class CTradeRoute;
 class CTriggeredModifier;
 class CTerritoryGroup;
 class CGovernment;
@@ -489,6 +490,17 @@ public:
     // holds no region of changes nothing. With record, every province of
     // the region the country owns rebuilds its modifiers.
     void SetGovernor(const CId& character, const std::string& region, bool record);
+    // ---- Trade routes (countrytrade.cpp) ----
+    // The routes with an end the country owns, each once, in the order they
+    // came; the trade manager owns them and keeps the list.
+    const std::vector<CTradeRoute*>& GetTradeRoutes() const { return m_tradeRoutes; }
+    void AddTradeRoute(CTradeRoute& route);
+    void RemoveTradeRoute(const CTradeRoute& route);
+    // Closes every route of the country through the trade manager.
+    void RemoveAllTradeRoutes();
+    // The month's income of the routes that are set up and not blockaded.
+    CFixedPoint GetTradeIncome() const;
+
     // ---- Provinces and capital (countryprovinces.cpp) ----
     // Each id is listed once; removing an id not listed does nothing.
     void AddOwnedProvince(int32_t provinceId);
@@ -1376,6 +1388,8 @@ private:
     // The technology leaders' shares, one per technology index, sized once
     // so that they never move.
     std::vector<CNamedModifier> m_techLeaderModifiers;
+
+    std::vector<CTradeRoute*> m_tradeRoutes;
 
     // The mission and the type of the last aborted one.
     std::unique_ptr<CMission> m_activeMission;

@@ -23,6 +23,8 @@
 
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
+#include "engine/session/command.h"
+#include "engine/session/commandauthority.h"
 #include "game/country/countrytag.h"
 #include "game/script/effect.h"
 #include "game/script/meantimetohappen.h"
@@ -188,4 +190,30 @@ private:
     CScope m_parentScope{0};
     CDate m_startDate;
     CCountryTag m_targetOwner;
+};
+
+// "cancel_mission_command": names a country's mission. It is always valid
+// and its execution changes nothing; it keeps its block:
+//
+//     cancel_mission_command = {
+//         tickstamp=65535 istargetasynchronous=no identity=0 country="ALD"
+//     }
+class CCancelMissionCommand final : public CCommand, public CCountryActor
+{
+public:
+    CCancelMissionCommand();
+    explicit CCancelMissionCommand(const CCountryTag& country);
+
+    const CCountryTag& GetCountry() const { return m_country; }
+
+    std::string GetActingCountry() const override { return m_country.GetLetters(); }
+    bool KeepsCopy() const override { return false; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+    void Execute() override {}
+
+private:
+    CCountryTag m_country;
 };

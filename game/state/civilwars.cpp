@@ -59,6 +59,10 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
         coresB.push_back(province->IsCore(tagB));
     }
 
+    // Neither keeps a trade route: the routes know their owners by tag.
+    y->RemoveAllTradeRoutes();
+    x->RemoveAllTradeRoutes();
+
     // The countries change places: the country known as a stands at b's
     // index and the other at a's.
     countries.SwapCountries(tagA, tagB);
