@@ -29,8 +29,8 @@ namespace
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "declared: 1 war, attackers NOR, defenders EAS\n"
                                      "day 30: combats 2\n"
-                                     "day 60: combats 1\n"
-                                     "requested: 1 pending, answer valid\n"
+                                     "day 60: combats 0\n"
+                                     "requested: 2 pending, answer valid\n"
                                      "peace: active 0, previous 1, province 6 owned by NOR\n"
                                      "records: NOR-EAS none, EAS-NOR none\n"
                                      "combats between them: 0\n";

@@ -205,8 +205,46 @@ class CReleaseAction final : public TDiplomaticActionOfKind<KEYWORD_RELEASE>
 class CSellProvinceAction final : public TDiplomaticActionOfKind<KEYWORD_SELLPROV>
 {
 };
+// A trade route proposed from a province of the actor to one of the
+// recipient (value true), or closed (value false), carried out through the
+// trade manager (traderouteaction.cpp). A route inside one country, and a
+// closing, need no answer. Its block adds "from" and "to", the ends' ids.
 class CTradeRouteAction final : public TDiplomaticActionOfKind<KEYWORD_TRADE_ROUTE_ACTION>
 {
+public:
+    CTradeRouteAction() = default;
+    CTradeRouteAction(const CIdRef& envoy, const CCountryTag& actor, const CCountryTag& recipient, const CDate& date,
+                      CProvince* from, CProvince* to);
+
+    CProvince* GetFrom() const { return m_from; }
+    CProvince* GetTo() const { return m_to; }
+    void SetFrom(CProvince* province) { m_from = province; }
+    void SetTo(CProvince* province) { m_to = province; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void CopyMembersInto(CDiplomaticAction& copy) const override;
+    void Execute() override;
+    std::string GetStatusText() const override;
+    std::string GetRequestText() const override;
+    // Both ends set, each held by its owner, the two countries at peace,
+    // and a real envoy.
+    bool IsPossible() const override;
+    bool CanSend() const override;
+    int32_t GetImprisonChance() const override { return 0; }
+    int32_t GetKillChance() const override { return 0; }
+    int32_t GetAcceptChance() const override;
+    bool NeedsAnswer() const override;
+    void ShowProposal(IProposalScreen& screen) override;
+    std::string GetConfigurationKey() const override { return "standard_action_configuration"; }
+    void GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
+                          const CCountryTag& other) const override;
+
+private:
+    bool AtWar() const;
+
+    CProvince* m_from = nullptr;
+    CProvince* m_to = nullptr;
 };
 class CVassalAction final : public TDiplomaticActionOfKind<KEYWORD_DEMANDTRIBUTEACTION>
 {

@@ -186,6 +186,11 @@ TEST_F(ActionCommandTest, AnUnknownKeywordLeavesTheNullActionWhichIsNeverValid)
     std::unique_ptr<CCommand> copy = read->Clone("");
     copy->Execute();
     EXPECT_THAT(Country("EAS").GetProposalInbox(), IsEmpty());
+    // The action's block is the last statement: a key after it leaves it.
+    const std::unique_ptr<CCommand> kept = Decode(
+        "diplomaticactioncommand = { insultaction = { type = 0 actor = \"NOR\" } declarewar = { } tickstamp = 4 }");
+    EXPECT_EQ(static_cast<CDiplomaticActionCommand&>(*kept).GetAction().GetSaveKeyword(), KEYWORD_INSULTACTION);
+    EXPECT_EQ(static_cast<CDiplomaticActionCommand&>(*kept).GetAction().GetActor(), Tag("NOR"));
     // A target outside the province table leaves no target.
     const std::unique_ptr<CCommand> far = Decode(
         "diplomaticactioncommand = { insultaction = { type = 0 actor = \"ALD\" recipient = \"EAS\" target = 99999 } }");
@@ -371,5 +376,53 @@ TEST_F(ActionCommandTest, TheEnvoysSkillIsATenthOfHisCharisma)
         m_envoy->SetCharisma(charisma);
         EXPECT_EQ(CAskingAction().GetEnvoySkill(*m_envoy).GetThousandths(), skill);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ActionCommandTest, ATradeRouteAsksOnlyBetweenTwoCountriesWhileBothEndsAreHeld)
+{
+    CProvince& from = m_game.AddProvince(std::make_unique<CProvince>(12, "Harbour"));
+    CProvince& to = m_game.AddProvince(std::make_unique<CProvince>(13, "Market"));
+    for (const auto& [province, owner] : {std::pair{&from, "NOR"}, std::pair{&to, "EAS"}}) {
+        province->SetOwner(Tag(owner), CDate(), false, false);
+        province->SetController(Tag(owner), CDate(), false);
+    }
+    CTradeRouteAction route(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday(), &from, &to);
+    EXPECT_TRUE(route.NeedsAnswer());
+    EXPECT_TRUE(route.IsPossible());
+    EXPECT_TRUE(route.CanSend());
+    EXPECT_EQ(route.GetTextKey(), "TRADEROUTE");
+    // Closing a route, or a route inside one country, asks nobody.
+    route.SetValue(false);
+    EXPECT_FALSE(route.NeedsAnswer());
+    EXPECT_EQ(route.GetTextKey(), "CANCELTRADEROUTE");
+    route.SetValue(true);
+    CTradeRouteAction inland(EnvoyRef(), Tag("NOR"), Tag("NOR"), GetToday(), &from, &from);
+    EXPECT_FALSE(inland.NeedsAnswer());
+
+    // The ends travel by id, and a clone keeps them.
+    const std::unique_ptr<CCommand> read = commandtest::RoundTrip(*route.CreateCommand(), true);
+    const auto& travelled = static_cast<const CTradeRouteAction&>(
+        static_cast<const CDiplomaticActionCommand&>(*read).GetAction());
+    EXPECT_EQ(travelled.GetFrom(), &from);
+    EXPECT_EQ(travelled.GetTo(), &to);
+    const std::unique_ptr<CDiplomaticAction> clone = travelled.Clone();
+    EXPECT_EQ(static_cast<const CTradeRouteAction&>(*clone).GetTo(), &to);
+    // An end that names no province makes the route impossible.
+    const std::unique_ptr<CCommand> far = Decode(
+        "diplomaticactioncommand = { trade_route_action = { type = 0 actor = \"NOR\" recipient = \"EAS\" "
+        "from = 12 to = 99999 character = { id = 1 type = " +
+        std::to_string(CCharacter::ID_TYPE) + " } } }");
+    EXPECT_FALSE(static_cast<CDiplomaticActionCommand&>(*far).GetAction().IsPossible());
+
+    // An occupied end stops the route; rebels are never offered one.
+    to.SetController(Tag("NOR"), GetToday(), false);
+    EXPECT_FALSE(route.IsPossible());
+    EXPECT_FALSE(route.CanSend());
+    to.SetController(Tag("EAS"), GetToday(), false);
+    route.SetRecipient(Tag("REB"));
+    EXPECT_FALSE(route.CanSend());
 }
 } // namespace

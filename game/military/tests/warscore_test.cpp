@@ -3,6 +3,7 @@
 // peace offers weighed against it.
 #include "game/country/tests/countrysupport.h"
 
+#include "engine/script/tests/scriptroundtrip.h"
 #include "game/map/province.h"
 #include "game/military/peaceoffer.h"
 #include "game/military/war.h"
@@ -215,11 +216,20 @@ TEST_F(WarScoreTest, PeaceTermsAreValuedInPoints)
     }
     // A ceded province its owner still holds is worth twice one it lost.
     EXPECT_EQ(CPeaceOffer::GetProvinceValue(held), 2 * CPeaceOffer::GetProvinceValue(occupied));
-    // Amounts below 0 are taken as none.
+    // Amounts below 0 are taken as none, whether set or read; a province
+    // the game does not hold is dropped.
     CPeaceOffer offer;
     offer.SetTreasury(-5);
     offer.SetTribute(CFixedPoint::FromThousandths(-1));
     EXPECT_TRUE(offer.IsWhitePeace());
+    CPeaceOffer read;
+    scripttest::ReadText(read, "demand = yes treasury = -5 tribute = -0.500 province = 99999 province = " +
+                                   std::to_string(held.GetId()) + " releasevassal = \"QQQ\"");
+    EXPECT_TRUE(read.IsDemand());
+    EXPECT_EQ(read.GetTreasury(), 0);
+    EXPECT_EQ(read.GetTribute().GetThousandths(), 0);
+    EXPECT_THAT(read.GetProvinces(), ElementsAre(&held));
+    EXPECT_THAT(read.GetReleasedVassals(), ElementsAre(CCountryTag()));
 }
 
 TEST_F(WarScoreTest, ADemandIsBetterOnlyBelowAWarScoreAbove40)
