@@ -7,6 +7,7 @@
 #include "engine/script/idtables.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
+#include "engine/session/sessionmessages.h"
 #include "engine/session/tests/commandroundtrip.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
@@ -169,6 +170,17 @@ TEST_F(ActionCommandTest, ARequestTravelsInTextAndBinaryKeepingItsLastCommandDat
     const std::unique_ptr<CDiplomaticAction> clone = peace.Clone();
     EXPECT_EQ(clone->GetLastCommandDate(), Date("480.1.2"));
     EXPECT_EQ(clone->GetTargetProvince(), nullptr);
+}
+
+TEST_F(ActionCommandTest, APacketDecodesAsTheHostReadsIt)
+{
+    const std::unique_ptr<CDiplomaticActionCommand> request = Request("NOR", "EAS");
+    const CByteBuffer packet = EncodeCommand(*request);
+    std::unique_ptr<CCommand> decoded = DecodeCommand(packet.GetData(), static_cast<size_t>(packet.GetSize()), "Host");
+    ASSERT_NE(dynamic_cast<CDiplomaticActionCommand*>(decoded.get()), nullptr);
+    EXPECT_EQ(EncodeCommand(*decoded).GetBytes(), packet.GetBytes());
+    ASSERT_TRUE(AuthoriseCommand(decoded, 2));
+    EXPECT_TRUE(decoded->IsValid());
 }
 
 TEST_F(ActionCommandTest, AnUnknownKeywordLeavesTheNullActionWhichIsNeverValid)
