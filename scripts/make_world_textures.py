@@ -5,6 +5,8 @@ here from fixed formulas so that two runs write the same bytes:
   gfx/loadingscreens/loading_1.dds, loading_2.dds   two square loading
                                   pictures (A8R8G8B8, 128 x 128)
   map/terrain/*.dds               the nine terrain textures (A8R8G8B8, 8 x 8)
+  map/terrain/river_*.tga         the rivers' body and movement (32 bits a
+                                  pixel, 16 x 16)
   map/terrain/colormap_hires.bmp  the colour map (24 bits a pixel), one pixel
                                   per map pixel, coloured by terrain
   map/colormap.txt                names the colour map and its multiplier
@@ -122,10 +124,31 @@ def colormap(map_folder):
           "name = \"map/terrain/colormap_hires.bmp\"\nmultiplier = 1\n", text=True)
 
 
+def tga32(width, height, colour_at):
+    """An uncompressed 32-bit TGA, rows bottom first, pixels B, G, R, A."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
+    pixels = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = colour_at(x, y)
+            pixels += bytes((b, g, r, a))
+    return header + bytes(pixels)
+
+
+def river_textures(map_folder):
+    # The body: water blue with darker bands along the river; the movement:
+    # a grey ripple pattern that moves along it.
+    write(os.path.join(map_folder, "terrain", "river_body.tga"),
+          tga32(16, 16, lambda x, y: (40, 80 + 4 * (y % 4), 130 + 6 * (y % 4), 255)))
+    write(os.path.join(map_folder, "terrain", "river_movement.tga"),
+          tga32(16, 16, lambda x, y: ((x * 37 + y * 91) % 128 + 64,) * 3 + (255,)))
+
+
 def terrain_textures(map_folder):
     for name, (r, g, b) in TERRAIN_TEXTURES.items():
         rows = [[(r, g, b, 255 if name != "shore_alpha.dds" else (x * 32) % 256) for x in range(8)] for y in range(8)]
         write(os.path.join(map_folder, "terrain", name), dds_argb(8, 8, rows))
+    river_textures(map_folder)
 
 
 def main(argv):

@@ -266,6 +266,8 @@ public:
     const CDate& GetLootedDate() const { return m_lootedDate; }
 
     int32_t GetWinter() const { return m_winter; }
+    // The winter's static modifier in force; null for none.
+    const CModifier* GetWinterModifier() const { return m_winterModifier; }
     bool IsColony() const { return m_colony; }
     void SetColony(bool colony) { m_colony = colony; }
     // The siege running in the province; none once the combat code has

@@ -24,6 +24,8 @@
 #include "game/render/provincesurface.h"
 #include "game/render/provincetexture.h"
 #include "game/render/provincetypes.h"
+#include "game/render/riverset.h"
+#include "game/render/treeset.h"
 #include "game/render/worldvertices.h"
 
 #include <cstdlib>
@@ -70,6 +72,8 @@ CProvinceManager::CProvinceManager(CGameGraphics& graphics, CMap& map, const Obj
 
 CProvinceManager::~CProvinceManager()
 {
+    m_rivers.reset();
+    m_trees.reset();
     m_cache.reset();
     if (m_registered)
         m_graphics.RemoveDeviceListener(this);
@@ -153,6 +157,31 @@ void CProvinceManager::CreateWorld()
     TARN_LOG(LOG_TIMING) << "Creating the world <" << Seconds() - start << ">\n";
     TARN_LOG(LOG_MEMORY) << "[RAM usage] CreateMesh() [" << static_cast<int64_t>(meter.GetGrowthKB()) << " KB]\n";
     TARN_LOG(LOG_MEMORY) << "[Total RAM] CreateMesh() [" << UsedKB() << " KB]\n";
+
+    m_graphics.DrawLoadingScreen(Localise("CREATING_TREES"), true, false);
+    TARN_LOG(LOG_MEMORY) << "Used video memory before CreateProvinceTrees(): " << m_graphics.GetVideoMemoryReport()
+                         << "\n";
+    meter.Start();
+    {
+        // The placement goes on with the generator the terrain objects drew
+        // from.
+        m_trees = std::make_unique<CTreeSet>(m_treeDefinitionCount, m_map.GetProvinceCount());
+        const STreeMap trees = CTreeSet::MakeTreeMap(m_map, *m_cache);
+        m_trees->PlaceTrees(trees, m_grid, m_treeNames, m_random);
+        m_trees->CreateProvinceTrees(m_graphics, m_map, trees);
+    }
+    TARN_LOG(LOG_MEMORY) << "[RAM usage] CreateProvinceTrees() [" << static_cast<int64_t>(meter.GetGrowthKB())
+                         << " KB]\n";
+    TARN_LOG(LOG_MEMORY) << "Used video memory after CreateProvinceTrees(): " << m_graphics.GetVideoMemoryReport()
+                         << "\n";
+
+    m_graphics.DrawLoadingScreen(Localise("CREATING_RIVERS"), true, false);
+    TARN_LOG(LOG_MEMORY) << "Used video memory before CreateRivers(): " << m_graphics.GetVideoMemoryReport() << "\n";
+    meter.Start();
+    start = Seconds();
+    m_rivers = std::make_unique<CRiverSet>(m_graphics, m_map, *m_cache);
+    TARN_LOG(LOG_TIMING) << "Creating rivers <" << Seconds() - start << ">\n";
+    TARN_LOG(LOG_MEMORY) << "[RAM usage] CreateRivers() [" << static_cast<int64_t>(meter.GetGrowthKB()) << " KB]\n";
 
     m_graphics.DrawLoadingScreen(Localise("MAP_PROPERLY_INIT"), true, false);
     TARN_LOG(LOG_MEMORY) << "Used video memory after World is created: " << m_graphics.GetVideoMemoryReport()

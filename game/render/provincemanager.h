@@ -10,8 +10,9 @@
 // come back (from the texture cache files and the map cache's tables) after
 // a reset.
 //
-// The province texts, trees and rivers join world creation with the rest of
-// the map's drawing.
+// The province texts join world creation with the rest of the map's
+// drawing; the trees (CTreeSet) and the rivers (CRiverSet) are built after
+// the world mesh and drawn through their own calls.
 //
 // Main thread only.
 #pragma once
@@ -36,6 +37,8 @@ class CMapCache;
 class CObjectGroup;
 class CObjectType;
 class CProvinceMapNode;
+class CRiverSet;
+class CTreeSet;
 class CVertexDeclaration;
 
 class CProvinceManager final : public CDeviceListener
@@ -83,6 +86,9 @@ public:
     // pixels.
     const std::vector<std::unique_ptr<CProvinceMapNode>>& GetProvinceNodes() const { return m_nodes; }
     const CMapCache* GetMapCache() const { return m_cache.get(); }
+    // Null until world creation has made them.
+    CTreeSet* GetTrees() const { return m_trees.get(); }
+    CRiverSet* GetRivers() const { return m_rivers.get(); }
     // The user's map rendering flags, masked by the current map mode.
     static int32_t GetMapRenderingFlags();
 
@@ -144,6 +150,8 @@ private:
     CRandom m_random;
     CObjectType* m_textFont = nullptr;
     std::unique_ptr<CMapCache> m_cache;
+    std::unique_ptr<CTreeSet> m_trees;
+    std::unique_ptr<CRiverSet> m_rivers;
     CColormapDefinition m_colormap;
     bool m_rebuildTextures = false;
     bool m_registered = false;

@@ -34,6 +34,7 @@
 #include "game/military/unitrules.h"
 #include "game/military/war.h"
 #include "game/state/gameidler.h"
+#include "game/state/unitorders.h"
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,8 @@ CGameState::CGameState() : m_difficulty(SettingsDifficulty())
 {
     SetSessionGame(this);
     SetGameLink(this);
+    m_unitOrders = std::make_unique<CSessionUnitOrders>(*this);
+    SetUnitOrders(m_unitOrders.get());
 }
 
 CGameState::~CGameState()
@@ -86,6 +89,8 @@ CGameState::~CGameState()
         SetProvinceTable({});
     if (GetSessionGame() == this)
         SetSessionGame(nullptr);
+    if (GetUnitOrders() == m_unitOrders.get())
+        SetUnitOrders(nullptr);
 }
 
 void CGameState::DailyTick(int32_t seed, int32_t drawCount)

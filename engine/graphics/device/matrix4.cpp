@@ -59,6 +59,32 @@ void CMatrix4::RotateAboutZ(float angle)
     }
 }
 
+void CMatrix4::SetAxisRotation(float angle, float x, float y, float z)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float t = 1.0f - c;
+    SetRows({c + x * x * t, x * y * t - z * s, x * z * t + y * s, 0.0f},
+            {x * y * t + z * s, c + y * y * t, y * z * t - x * s, 0.0f},
+            {x * z * t - y * s, y * z * t + x * s, c + z * z * t, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+void CMatrix4::SetRotationY(float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    SetRows({c, 0.0f, -s, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {s, 0.0f, c, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+CVector4 CMatrix4::Transform(const CVector4& v) const
+{
+    CVector4 out;
+    float* components[4] = {&out.x, &out.y, &out.z, &out.w};
+    for (int row = 0; row < 4; ++row)
+        *components[row] = m[row][0] * v.x + m[row][1] * v.y + m[row][2] * v.z + m[row][3] * v.w;
+    return out;
+}
+
 CMatrix4 operator*(const CMatrix4& a, const CMatrix4& b)
 {
     CMatrix4 product;

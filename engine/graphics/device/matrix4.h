@@ -49,6 +49,15 @@ struct CMatrix4
     // Turns the first three rows (as vectors) by the rotation about z; the
     // fourth row is kept, so the object turns in place.
     void RotateAboutZ(float angle);
+    // The rotation by the angle (radians) about the axis (x, y, z), written
+    // for column vectors: Transform turns a vector with it.
+    void SetAxisRotation(float angle, float x, float y, float z);
+    // The rotation about y with rows (c, 0, -s), (0, 1, 0), (s, 0, c), for
+    // column vectors as above.
+    void SetRotationY(float angle);
+    // The vector whose component i is row i dotted with v (the matrix times
+    // the vector taken as a column).
+    CVector4 Transform(const CVector4& v) const;
 
     // The 16 floats in storage order, for upload.
     const float* GetData() const { return &m[0][0]; }

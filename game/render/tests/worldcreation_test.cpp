@@ -18,6 +18,9 @@
 #include "game/render/provincemapnode.h"
 #include "game/render/provincetexture.h"
 #include "game/render/provincetypes.h"
+#include "game/render/riverset.h"
+#include "game/render/treeset.h"
+#include "engine/graphics/primitivescontainer.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,15 @@ TEST_F(WorldCreationTest, SampleWorldIsCreatedWithItsLinesInOrder)
         "Creating the world <",
         "[RAM usage] CreateMesh() [",
         "[Total RAM] CreateMesh() [",
+        "Used video memory before CreateProvinceTrees(): ",
+        "Submeshes to be created: ",
+        "Submeshes Created: ",
+        "Trees created: ",
+        "[RAM usage] CreateProvinceTrees() [",
+        "Used video memory after CreateProvinceTrees(): ",
+        "Used video memory before CreateRivers(): ",
+        "Creating rivers <",
+        "[RAM usage] CreateRivers() [",
         "Used video memory after World is created: ",
         "Used RAM after World is created [",
     };
@@ -161,6 +173,18 @@ TEST_F(WorldCreationTest, SampleWorldIsCreatedWithItsLinesInOrder)
     // The caches count as current at last.
     EXPECT_TRUE(fs::exists(MapFile("cache/time")));
     EXPECT_TRUE(fs::exists(MapFile("colormap_time")));
+
+    // Trees stand on the sample's wooded terrain, merged into buffers per
+    // province, and the tree cache is written; the rivers are traced.
+    ASSERT_NE(manager.GetTrees(), nullptr);
+    EXPECT_FALSE(manager.GetTrees()->GetInstances().empty());
+    int32_t treeBuffers = 0;
+    for (int32_t id = 0; id < manager.GetTrees()->GetProvinceCount(); ++id)
+        for (const auto& buffer : manager.GetTrees()->GetBuffers(id))
+            treeBuffers += buffer->GetVertexCount() > 0 && buffer->HasIndices() ? 1 : 0;
+    EXPECT_GT(treeBuffers, 0);
+    EXPECT_TRUE(fs::exists(MapFile("cache/tree.bin")));
+    EXPECT_NE(manager.GetRivers(), nullptr);
 
     // A node for every province id, its object from its type in the fifth
     // group; every land province's texture in the cache.
@@ -321,6 +345,8 @@ TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkippe
         "No light type \"TreeLight\" to create a light of.\n",
         "No object type \"ProvinceWater\": its provinces get no map object\n",
         "No object type \"Provinces\": its provinces get no map object\n",
+        "The tree \"oak\" has no usable mesh type \"oak.x\": it has no trees\n",
+        "The tree \"pine\" has no usable mesh type \"pine.x\": it has no trees\n",
     };
     EXPECT_EQ(errors, expected);
     EXPECT_EQ(manager.GetTextFontType(), nullptr);

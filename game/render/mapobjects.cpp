@@ -1,0 +1,161 @@
+#include "game/render/mapobjects.h"
+
+#include "engine/graphics/actorupdatecallback.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/viewport.h"
+#include "engine/platform/log.h"
+#include "engine/platform/point.h"
+#include "game/definitions/gamesettings.h"
+#include "game/map/map.h"
+#include "game/map/mapitem.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/provincemanager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// The order in which the draw queues are emptied.
+constexpr std::array<int32_t, CMapObjects::GROUP_COUNT> CLEAR_ORDER = {0, 1, 8, 2, 3, 4, 5, 6, 7, 9, 10};
+} // namespace
+
+CMapObjects::CMapObjects(CGameGraphics& graphics) : m_graphics(graphics)
+{
+    for (std::unique_ptr<CObjectGroup>& group : m_groups)
+        group = std::make_unique<CObjectGroup>();
+    for (int32_t lit : {0, 1, 5}) {
+        CLight* light = m_graphics.CreateLight("MapSetLight", m_groups[static_cast<size_t>(lit)].get());
+        if (light != nullptr)
+            light->Show();
+    }
+}
+
+CMapObjects::~CMapObjects()
+{
+    m_provinceManager.reset();
+    for (std::unique_ptr<CObjectGroup>& group : m_groups)
+        group.reset();
+}
+
+void CMapObjects::CreateWorld(CMap& map)
+{
+    if (m_provinceManager != nullptr)
+        return;
+    m_map = &map;
+    const CProvinceManager::ObjectGroups groups = {m_groups[0].get(), m_groups[5].get(), m_groups[4].get(),
+                                                   m_groups[3].get(), m_groups[10].get()};
+    m_provinceManager = std::make_unique<CProvinceManager>(m_graphics, map, groups);
+    m_provinceManager->CreateWorld();
+    m_mapWidth = map.GetWidth();
+    m_mapHeight = map.GetHeight();
+}
+
+std::vector<SMapDrawStep> CMapObjects::PlanFrame(float cameraHeight, int32_t flags, int32_t mapMode, bool shadowsOn)
+{
+    using Step = SMapDrawStep;
+    std::vector<Step> steps{{Step::ALPHA_OFF}, {Step::RENDER_GROUP, 5}};
+    const bool near = cameraHeight < FAR_HEIGHT;
+    if (near) {
+        if ((flags & FLAG_MODELS) != 0) {
+            steps.push_back({Step::RENDER_GROUP, 0});
+            if (mapMode != TRADE_MAP_MODE)
+                steps.push_back({Step::RENDER_GROUP, 6});
+            steps.push_back({Step::RENDER_GROUP, 1});
+            steps.push_back({Step::ANIMATE});
+        }
+        if ((flags & FLAG_OVERLAY) != 0)
+            steps.push_back({Step::RENDER_GROUP, 7});
+        if (mapMode == TRADE_MAP_MODE)
+            steps.push_back({Step::RENDER_GROUP, 8});
+    } else {
+        steps.push_back({Step::DEPTH_OFF});
+        steps.push_back({Step::RENDER_GROUP, 2});
+        steps.push_back({Step::DEPTH_ON});
+    }
+    if (near && shadowsOn && (flags & FLAG_SHADOWS) != 0)
+        steps.push_back({Step::SHADOWS});
+    if (near && (flags & FLAG_OVERLAY) != 0) {
+        steps.push_back({Step::CLEAR_DEPTH});
+        steps.push_back({Step::RENDER_GROUP, 9});
+    }
+    return steps;
+}
+
+void CMapObjects::Draw(const CMapCamera& camera, CViewport& scene)
+{
+    if (m_worldDrawer != nullptr) {
+        m_worldDrawer->DrawWorld(scene);
+        if (m_highlighted != 0)
+            m_worldDrawer->DrawHighlight(m_highlighted);
+    }
+    const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
+    const int32_t mode = GetSettings().GetMapRenderingOptions().GetMapMode();
+    CDevice& device = m_graphics.GetDevice();
+    for (const SMapDrawStep& step : PlanFrame(camera.GetEyeHeight(), flags, mode,
+                                              m_graphics.GetSettings().HasShadows())) {
+        switch (step.kind) {
+        case SMapDrawStep::ALPHA_OFF:
+            device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            break;
+        case SMapDrawStep::RENDER_GROUP:
+            m_graphics.Render(scene, *m_groups[static_cast<size_t>(step.group)], false);
+            break;
+        case SMapDrawStep::DEPTH_OFF:
+            device.SetRenderState(D3DRS_ZENABLE, 0);
+            break;
+        case SMapDrawStep::DEPTH_ON:
+            device.SetRenderState(D3DRS_ZENABLE, 1);
+            break;
+        case SMapDrawStep::ANIMATE:
+            m_graphics.SetCurrentViewport(&scene);
+            AdvanceAnimationClock();
+            break;
+        case SMapDrawStep::SHADOWS:
+            if (m_worldDrawer != nullptr)
+                m_worldDrawer->DrawShadows(scene);
+            break;
+        case SMapDrawStep::CLEAR_DEPTH:
+            m_graphics.ClearDepth();
+            break;
+        }
+    }
+}
+
+void CMapObjects::ClearDrawQueues()
+{
+    for (int32_t group : CLEAR_ORDER)
+        m_groups[static_cast<size_t>(group)]->ClearDrawQueue();
+}
+
+CMapItem* CMapObjects::CycleStack(const std::vector<CMapItem*>& candidates, const CMapItem* selection,
+                                  CMapItem* lastShown)
+{
+    const auto found = std::find(candidates.begin(), candidates.end(), selection);
+    if (selection == nullptr || found == candidates.end())
+        return lastShown;
+    const size_t count = candidates.size();
+    const size_t index = static_cast<size_t>(found - candidates.begin());
+    return candidates[(index + count - 1) % count];
+}
+
+float CMapObjects::GetHeightAt(float x, float y) const
+{
+    if (m_map == nullptr)
+        return 0.0f;
+    return m_map->GetHeightAt(CPoint(static_cast<int32_t>(std::floor(x + 0.5f)), static_cast<int32_t>(std::floor(y + 0.5f))));
+}
+
+float CMapObjects::GetAverageHeight(int32_t x, int32_t y) const
+{
+    if (m_map == nullptr)
+        return 0.0f;
+    float sum = 0.0f;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            sum += m_map->GetHeightAt(CPoint(x + dx, y + dy));
+    return sum / 9.0f;
+}

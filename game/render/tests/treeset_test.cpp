@@ -1,0 +1,301 @@
+// The trees on small hand-made maps: which pixels take a tree at densities 1
+// and 0, the province groups of a quad, the split into submeshes of 49 trees
+// and at the 16-bit vertex limit, the rotations and sizes of the
+// arrangement, the merged geometry, unknown trees, and the cache file.
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/tests/tempfolder.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "game/definitions/terrain.h"
+#include "game/render/mapquad.h"
+#include "game/render/treeset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A map of one row of provinces: `provinces[x]` is the province of column x
+// (-1 for none) on every row; the terrain names "pine" (tree level 4)
+// except on columns whose level is given as 0 in `levels`.
+class CTreeFixture
+{
+public:
+    CTreeFixture(int32_t width, int32_t height, std::vector<int32_t> provinces, float density = 1.0f)
+        : m_provinces(std::move(provinces)), m_levels(m_provinces.size(), 4), m_grid(width, height)
+    {
+        // The definition reads its density as the trees file gives it.
+        CByteBuffer buffer;
+        const std::string text = "tree_density = " + std::to_string(density) + "\n";
+        buffer.AppendData(text.data(), static_cast<int>(text.size()));
+        m_pine.ReadBlock(*scripttest::MakeReader(buffer, false));
+        m_map.width = width;
+        m_map.height = height;
+        m_map.provinceAt = [this](int32_t x, int32_t) { return m_provinces[static_cast<size_t>(x)]; };
+        m_map.treeNameAt = [this](int32_t x, int32_t) { return &m_names[static_cast<size_t>(x) % m_names.size()]; };
+        m_map.treeLevelAt = [this](int32_t x, int32_t) { return m_levels[static_cast<size_t>(x)]; };
+        m_map.findDefinition = [this](const std::string& name) -> const CTreeDefinition* {
+            return name == "pine" ? &m_pine : nullptr;
+        };
+        m_map.heightAt = [](float x, float z) { return x * 0.01f + z; };
+    }
+
+    CTreeSet Place(CRandom& random, int32_t provinceCount = 4)
+    {
+        CTreeSet trees(1, provinceCount);
+        trees.PlaceTrees(m_map, m_grid, m_typeNames, random);
+        return trees;
+    }
+
+    std::vector<int32_t> m_provinces;
+    std::vector<int32_t> m_levels;
+    std::vector<std::string> m_names{"pine"};
+    CTreeDefinition m_pine{"pine"};
+    std::map<std::string, int32_t> m_typeNames{{"pine", 0}};
+    CQuadGrid m_grid;
+    STreeMap m_map;
+};
+
+size_t CountTrees(const CTreeSet& trees)
+{
+    size_t count = 0;
+    for (const CTreeSet::QuadTrees& quad : trees.GetQuadTrees())
+        for (const auto& type : quad)
+            for (const auto& group : type)
+                count += group.size();
+    return count;
+}
+
+TEST(TreePlacementTest, DensityOnePutsATreeOnEveryQualifyingPixel)
+{
+    // Columns: no province, province 1 (level 4), province 1 with level 0,
+    // province 2.
+    CTreeFixture fixture(4, 3, {-1, 1, 1, 2});
+    fixture.m_levels = {4, 4, 0, 4};
+    CRandom random;
+    random.Seed(42);
+    const CTreeSet trees = fixture.Place(random);
+    ASSERT_EQ(trees.GetQuadTrees().size(), 1u);
+    const CTreeSet::QuadTrees& quad = trees.GetQuadTrees().front();
+    // Province 1's first tree comes first in the scan: it is group 0.
+    ASSERT_EQ(quad.size(), 1u);
+    ASSERT_EQ(quad[0].size(), 2u);
+    EXPECT_EQ(quad[0][0], (std::vector<CVector3>{{1.0f, 0.01f, 0.0f}, {1.0f, 1.01f, 1.0f}, {1.0f, 2.01f, 2.0f}}));
+    EXPECT_EQ(quad[0][1], (std::vector<CVector3>{{3.0f, 0.03f, 0.0f}, {3.0f, 1.03f, 1.0f}, {3.0f, 2.03f, 2.0f}}));
+    // One draw per qualifying pixel: two columns of three rows.
+    CRandom reference;
+    reference.Seed(42);
+    reference.Skip(6);
+    EXPECT_TRUE(random == reference);
+}
+
+TEST(TreePlacementTest, DensityZeroKeepsOnlyDrawsOfExactlyZero)
+{
+    CTreeFixture fixture(3, 2, {1, 1, 1}, 0.0f);
+    CRandom seeded;
+    seeded.Seed(42);
+    EXPECT_EQ(CountTrees(fixture.Place(seeded)), 0u);
+    // A generator that was never seeded draws only zeros.
+    CRandom zeros;
+    EXPECT_EQ(CountTrees(fixture.Place(zeros)), 6u);
+}
+
+TEST(TreePlacementTest, TheLastEmptyColumnOfQuadsHasNoTrees)
+{
+    // 1200 pixels across: eleven columns of quads, the last 0 wide; 1250:
+    // the last is 50 wide.
+    for (const auto& [width, lastColumnTrees] : {std::pair{1200, 0u}, std::pair{1250, 50u}}) {
+        SCOPED_TRACE(width);
+        CTreeFixture fixture(width, 1, std::vector<int32_t>(static_cast<size_t>(width), 1));
+        CRandom random;
+        random.Seed(42);
+        const CTreeSet trees = fixture.Place(random);
+        ASSERT_EQ(trees.GetQuadTrees().size(), 11u);
+        size_t last = 0;
+        for (const auto& group : trees.GetQuadTrees()[10][0])
+            last += group.size();
+        EXPECT_EQ(last, lastColumnTrees);
+        EXPECT_EQ(CountTrees(trees), static_cast<size_t>(width));
+    }
+}
+
+TEST(TreePlacementTest, AnUnknownTreeHasNoTreesAndDrawsNothing)
+{
+    CTreeFixture fixture(4, 1, {1, 1, 1, 1});
+    fixture.m_names = {"pine", "elm"};
+    CRandom random;
+    random.Seed(42);
+    const CTreeSet trees = fixture.Place(random);
+    EXPECT_EQ(CountTrees(trees), 2u);
+    CRandom reference;
+    reference.Seed(42);
+    reference.Skip(2);
+    EXPECT_TRUE(random == reference);
+}
+
+TEST(TreePlacementTest, TheNullProvinceTakesItsDrawsButGetsNoTrees)
+{
+    CTreeFixture fixture(2, 1, {0, 1});
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    EXPECT_EQ(CountTrees(trees), 2u);
+    trees.ArrangeTrees(fixture.m_map, {3});
+    ASSERT_EQ(trees.GetInstances().size(), 1u);
+    EXPECT_EQ(trees.GetInstances().front().province, 1);
+    EXPECT_TRUE(trees.GetBatches(0).empty());
+}
+
+// A map one row high with `count` trees of province 1.
+std::vector<size_t> SubmeshSizes(int32_t count, uint32_t meshVertices)
+{
+    CTreeFixture fixture(count, 1, std::vector<int32_t>(static_cast<size_t>(count), 1));
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    trees.ArrangeTrees(fixture.m_map, {meshVertices});
+    std::vector<size_t> sizes;
+    for (const std::vector<size_t>& batch : trees.GetBatches(1))
+        sizes.push_back(batch.size());
+    return sizes;
+}
+
+TEST(TreeArrangementTest, SubmeshesHoldAtMost49TreesAndStayWithin16BitIndices)
+{
+    struct Case
+    {
+        int32_t trees;
+        uint32_t meshVertices;
+        std::vector<size_t> sizes;
+    };
+    const Case cases[] = {
+        {49, 100, {49}},
+        {50, 100, {49, 1}},
+        {98, 100, {49, 49}},
+        {99, 100, {49, 49, 1}},
+        // 1400 vertices a tree: 46 trees reach 64,400, a 47th would pass
+        // 65,535.
+        {49, 1400, {46, 3}},
+        // A mesh that no 16-bit submesh could hold gives no trees at all.
+        {3, 70000, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.trees);
+        EXPECT_EQ(SubmeshSizes(test.trees, test.meshVertices), test.sizes);
+    }
+}
+
+TEST(TreeArrangementTest, RotationsAndSizesComeFromTheStepsOwnGenerator)
+{
+    CTreeFixture fixture(60, 2, std::vector<int32_t>(60, 2));
+    std::vector<STreeInstance> first;
+    for (int32_t run = 0; run < 2; ++run) {
+        CRandom random;
+        random.Seed(42);
+        CTreeSet trees = fixture.Place(random);
+        trees.ArrangeTrees(fixture.m_map, {10});
+        const std::vector<STreeInstance>& instances = trees.GetInstances();
+        ASSERT_EQ(instances.size(), 120u);
+        size_t halves = 0;
+        for (const STreeInstance& tree : instances) {
+            EXPECT_EQ(tree.province, 2);
+            EXPECT_GE(tree.angle, 0.0f);
+            EXPECT_LE(tree.angle, 6.2831855f);
+            EXPECT_TRUE(tree.size == 0.5f || (tree.size >= 0.25f && tree.size < 0.5f)) << tree.size;
+            halves += tree.size == 0.5f ? 1 : 0;
+        }
+        // Three draws in four give 0.5.
+        EXPECT_GT(halves, 60u);
+        EXPECT_LT(halves, 120u);
+        if (run == 0) {
+            first = instances;
+            continue;
+        }
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(instances[i].position, first[i].position);
+            EXPECT_EQ(instances[i].angle, first[i].angle);
+            EXPECT_EQ(instances[i].size, first[i].size);
+        }
+    }
+}
+
+// One triangle at the model's origin, one unit up.
+STreeMesh Triangle()
+{
+    STreeMesh mesh;
+    mesh.vertices.resize(3);
+    mesh.vertices[0].position = {0.0f, 0.0f, 0.0f};
+    mesh.vertices[1].position = {0.0f, 1.0f, 0.0f};
+    mesh.vertices[2].position = {1.0f, 0.0f, 0.0f};
+    for (SXVertex& vertex : mesh.vertices)
+        vertex.normal = {1.0f, 0.0f, 0.0f};
+    mesh.indices = {0, 1, 2};
+    return mesh;
+}
+
+TEST(TreeMergeTest, SubmeshesHoldEveryTreePlacedScaledAndTurned)
+{
+    CTreeFixture fixture(50, 1, std::vector<int32_t>(50, 3));
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    trees.ArrangeTrees(fixture.m_map, {3});
+    trees.MergeTrees({Triangle()});
+    const std::vector<STreeSubmesh>& submeshes = trees.GetSubmeshes(3);
+    ASSERT_EQ(submeshes.size(), 2u);
+    ASSERT_EQ(submeshes[0].vertices.size(), 49u * 3u);
+    ASSERT_EQ(submeshes[1].vertices.size(), 3u);
+    // The second tree's indices point at its own vertices.
+    EXPECT_EQ(submeshes[0].indices[3], 3);
+    EXPECT_EQ(submeshes[0].indices[5], 5);
+    for (size_t tree = 0; tree < 49; ++tree) {
+        const STreeInstance& instance = trees.GetInstances()[trees.GetBatches(3)[0][tree]];
+        const SXVertex& root = submeshes[0].vertices[tree * 3];
+        const SXVertex& top = submeshes[0].vertices[tree * 3 + 1];
+        const SXVertex& side = submeshes[0].vertices[tree * 3 + 2];
+        EXPECT_EQ(root.position, instance.position);
+        EXPECT_NEAR(top.position.y - root.position.y, instance.size, 1e-5f);
+        // The x axis turned by the angle: (cos a, 0, -sin a), scaled.
+        EXPECT_NEAR(side.position.x - root.position.x, instance.size * std::cos(instance.angle), 1e-5f);
+        EXPECT_NEAR(side.position.z - root.position.z, -instance.size * std::sin(instance.angle), 1e-5f);
+        EXPECT_NEAR(side.normal.x, std::cos(instance.angle), 1e-5f);
+    }
+}
+
+TEST(TreeCacheTest, EveryProvinceHasItsEntryAndProvincesWithoutTreesFourZeroBytes)
+{
+    CTreeFixture fixture(50, 1, std::vector<int32_t>(50, 2));
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random, 3);
+    trees.ArrangeTrees(fixture.m_map, {3});
+    trees.MergeTrees({Triangle()});
+    const std::string path = ProcessTempPath("tree.bin");
+    trees.WriteTreeCache(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(path);
+    auto read = [&bytes](size_t offset) {
+        int32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    };
+    // Provinces 0 and 1: no trees; province 2: two submeshes of 49 and 1
+    // trees, 32 bytes a vertex, 6 bytes a face.
+    const size_t first = 4 + 4 + 4;
+    ASSERT_EQ(bytes.size(), first + 4 + 49 * 96 + 4 + 49 * 6 + 4 + 96 + 4 + 6);
+    EXPECT_EQ(read(0), 0);
+    EXPECT_EQ(read(4), 0);
+    EXPECT_EQ(read(8), 2);
+    EXPECT_EQ(read(first), 49 * 96);
+    EXPECT_EQ(read(first + 4 + 49 * 96), 49 * 6);
+}
+} // namespace

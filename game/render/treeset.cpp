@@ -1,0 +1,325 @@
+#include "game/render/treeset.h"
+
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/meshtype.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/objecttypetable.h"
+#include "engine/graphics/primitivescontainer.h"
+#include "engine/platform/discfile.h"
+#include "engine/platform/exception.h"
+#include "engine/platform/log.h"
+#include "engine/platform/point.h"
+#include "engine/platform/safefile.h"
+#include "game/definitions/terrain.h"
+#include "game/map/map.h"
+#include "game/map/provincetemplate.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapcache.h"
+#include "game/render/mapquad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr float FULL_TURN = 6.2831855f;
+
+const std::vector<std::vector<size_t>> NO_BATCHES;
+const std::vector<STreeSubmesh> NO_SUBMESHES;
+const std::vector<std::unique_ptr<CPrimitivesContainer>> NO_BUFFERS;
+
+void WriteInt(CDiscFile& file, int32_t value)
+{
+    const uint32_t bits = static_cast<uint32_t>(value);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+    file.WriteData(bytes, 4);
+}
+} // namespace
+
+CTreeSet::CTreeSet(int32_t treeTypeCount, int32_t provinceCount)
+    : m_typeCount(std::max(treeTypeCount, 0)), m_provinceCount(std::max(provinceCount, 0))
+{
+}
+
+CTreeSet::~CTreeSet() = default;
+CTreeSet::CTreeSet(CTreeSet&&) noexcept = default;
+CTreeSet& CTreeSet::operator=(CTreeSet&&) noexcept = default;
+
+STreeMap CTreeSet::MakeTreeMap(const CMap& map, const CMapCache& cache)
+{
+    STreeMap trees;
+    trees.width = map.GetWidth();
+    trees.height = map.GetHeight();
+    trees.provinceAt = [&map](int32_t x, int32_t y) {
+        const CProvinceTemplate* province = map.GetProvinceTemplateAt(CPoint(x, y));
+        return province != nullptr ? province->GetId() : -1;
+    };
+    trees.treeNameAt = [&map](int32_t x, int32_t y) -> const std::string* {
+        const CTerrain* terrain = map.GetTerrainAt(CPoint(x, y));
+        return terrain != nullptr ? &terrain->GetTree() : nullptr;
+    };
+    trees.treeLevelAt = [&map](int32_t x, int32_t y) { return map.GetTerrainVariant(CPoint(x, y)); };
+    trees.findDefinition = [&map](const std::string& name) { return map.FindTreeDefinition(name); };
+    trees.heightAt = [&cache](float x, float z) { return cache.GetHeightAt(x, z); };
+    return trees;
+}
+
+void CTreeSet::PlaceTrees(const STreeMap& map, const CQuadGrid& grid, const std::map<std::string, int32_t>& names,
+                          CRandom& world)
+{
+    m_quadTrees.assign(static_cast<size_t>(grid.GetCount()), {});
+    for (int32_t quad = 0; quad < grid.GetCount(); ++quad)
+        PlaceQuadTrees(map, grid, quad, names, world);
+}
+
+void CTreeSet::PlaceQuadTrees(const STreeMap& map, const CQuadGrid& grid, int32_t quad,
+                              const std::map<std::string, int32_t>& names, CRandom& world)
+{
+    if (quad < 0 || quad >= grid.GetCount())
+        return;
+    if (m_quadTrees.size() < static_cast<size_t>(grid.GetCount()))
+        m_quadTrees.resize(static_cast<size_t>(grid.GetCount()));
+    const CPoint origin = grid.GetOrigin(quad);
+    const int32_t width = std::max(0, std::min(QUAD_SIZE, map.width - origin.x));
+    const int32_t height = std::max(0, std::min(QUAD_SIZE, map.height - origin.y));
+
+    // Per tree type, per province group, the pixels; groups are numbered in
+    // the order of their province's first tree in the scan.
+    std::vector<std::vector<std::vector<CPoint>>> pixels(static_cast<size_t>(m_typeCount));
+    std::map<int32_t, size_t> groups;
+    for (int32_t y = origin.y; y < origin.y + height; ++y) {
+        for (int32_t x = origin.x; x < origin.x + width; ++x) {
+            const int32_t province = map.provinceAt(x, y);
+            if (province < 0)
+                continue;
+            const std::string* name = map.treeNameAt(x, y);
+            if (name == nullptr || name->empty() || map.treeLevelAt(x, y) <= 0)
+                continue;
+            const CTreeDefinition* definition = map.findDefinition(*name);
+            const auto type = names.find(*name);
+            if (definition == nullptr || type == names.end() || type->second < 0 || type->second >= m_typeCount) {
+                if (m_reported.insert(*name).second)
+                    TARN_LOG(LOG_ERROR) << "A terrain names the tree \"" << *name
+                                        << "\", which no tree definition gives: it has no trees\n";
+                continue;
+            }
+            if (world.NextFloat() > definition->GetTreeDensity())
+                continue;
+            const auto [group, added] = groups.try_emplace(province, groups.size());
+            std::vector<std::vector<CPoint>>& lists = pixels[static_cast<size_t>(type->second)];
+            if (lists.size() <= group->second)
+                lists.resize(group->second + 1);
+            lists[group->second].push_back(CPoint(x, y));
+        }
+    }
+
+    QuadTrees& trees = m_quadTrees[static_cast<size_t>(quad)];
+    trees.assign(static_cast<size_t>(m_typeCount), {});
+    for (size_t type = 0; type < pixels.size(); ++type) {
+        trees[type].resize(pixels[type].size());
+        for (size_t group = 0; group < pixels[type].size(); ++group) {
+            for (const CPoint& pixel : pixels[type][group]) {
+                const float x = static_cast<float>(pixel.x);
+                const float z = static_cast<float>(pixel.y);
+                trees[type][group].push_back({x, map.heightAt(x, z), z});
+            }
+        }
+    }
+}
+
+void CTreeSet::ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& meshVertices)
+{
+    m_instances.clear();
+    m_batches.assign(static_cast<size_t>(m_provinceCount), {});
+    std::vector<uint32_t> batchVertices(static_cast<size_t>(m_provinceCount), 0);
+    CRandom random;
+    random.Seed(ARRANGEMENT_SEED);
+    for (const QuadTrees& quad : m_quadTrees) {
+        for (size_t type = 0; type < quad.size(); ++type) {
+            const uint32_t vertices = type < meshVertices.size() ? meshVertices[type] : 0;
+            for (const std::vector<CVector3>& group : quad[type]) {
+                for (const CVector3& position : group) {
+                    STreeInstance tree;
+                    tree.province = map.provinceAt(static_cast<int32_t>(position.x), static_cast<int32_t>(position.z));
+                    tree.type = static_cast<int32_t>(type);
+                    tree.position = position;
+                    tree.angle = random.NextFloat() * FULL_TURN;
+                    float size = random.NextFloat();
+                    if (size < 0.25f || size > 0.5f)
+                        size = 0.5f;
+                    tree.size = size;
+                    // The numbers are drawn for every tree, so that a tree
+                    // left out changes no other tree's look.
+                    if (vertices == 0 || vertices > MAX_SUBMESH_VERTICES || tree.province <= 0 ||
+                        tree.province >= m_provinceCount)
+                        continue;
+                    std::vector<std::vector<size_t>>& batches = m_batches[static_cast<size_t>(tree.province)];
+                    uint32_t& used = batchVertices[static_cast<size_t>(tree.province)];
+                    if (batches.empty() || batches.back().size() >= static_cast<size_t>(TREES_PER_SUBMESH) ||
+                        used + vertices > MAX_SUBMESH_VERTICES) {
+                        batches.emplace_back();
+                        used = 0;
+                    }
+                    batches.back().push_back(m_instances.size());
+                    used += vertices;
+                    m_instances.push_back(tree);
+                }
+            }
+        }
+    }
+}
+
+void CTreeSet::MergeTrees(const std::vector<STreeMesh>& meshes)
+{
+    m_submeshes.assign(static_cast<size_t>(m_provinceCount), {});
+    for (size_t province = 0; province < m_batches.size(); ++province) {
+        for (const std::vector<size_t>& batch : m_batches[province]) {
+            STreeSubmesh submesh;
+            for (size_t index : batch) {
+                const STreeInstance& tree = m_instances[index];
+                if (tree.type < 0 || static_cast<size_t>(tree.type) >= meshes.size())
+                    continue;
+                const STreeMesh& mesh = meshes[static_cast<size_t>(tree.type)];
+                const CMatrix4 world = MatrixScaling(tree.size, tree.size, tree.size) * MatrixRotationY(tree.angle) *
+                                       MatrixTranslation(tree.position.x, tree.position.y, tree.position.z);
+                const CMatrix4 turn = MatrixRotationY(tree.angle);
+                const uint32_t base = static_cast<uint32_t>(submesh.vertices.size());
+                for (SXVertex vertex : mesh.vertices) {
+                    vertex.position = Vec3TransformCoord(vertex.position, world);
+                    const CVector4 normal = Vec3Transform(vertex.normal, turn);
+                    vertex.normal = {normal.x, normal.y, normal.z};
+                    submesh.vertices.push_back(vertex);
+                }
+                for (uint32_t index16 : mesh.indices)
+                    submesh.indices.push_back(static_cast<uint16_t>(base + index16));
+            }
+            m_submeshes[province].push_back(std::move(submesh));
+        }
+    }
+}
+
+void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, const STreeMap& treeMap)
+{
+    // Objects of the trees' mesh types, for the time of the build.
+    CObjectGroup group;
+    std::vector<STreeMesh> meshes(static_cast<size_t>(m_typeCount));
+    std::vector<uint32_t> meshVertices(static_cast<size_t>(m_typeCount), 0);
+    const auto& definitions = map.GetTreeDefinitions();
+    for (size_t type = 0; type < definitions.size() && type < meshes.size(); ++type) {
+        const std::string& model = definitions[type]->GetModelFile();
+        const bool known =
+            dynamic_cast<const CMeshType*>(graphics.GetTypeTable(TABLE_OBJECT_TYPES).Find(model)) != nullptr;
+        CGraphicalObject* object = known ? graphics.CreateMapObject(model, group) : nullptr;
+        const auto* meshType = object != nullptr ? dynamic_cast<const CMeshType*>(object->GetType()) : nullptr;
+        const CXMesh* mesh = meshType != nullptr ? meshType->GetMesh() : nullptr;
+        if (mesh == nullptr || mesh->GetNumVertices() > MAX_SUBMESH_VERTICES) {
+            if (m_reported.insert("model " + model).second)
+                TARN_LOG(LOG_ERROR) << "The tree \"" << definitions[type]->GetName() << "\" has no usable mesh type \""
+                                    << model << "\": it has no trees\n";
+            continue;
+        }
+        meshes[type].vertices = mesh->GetVertices();
+        meshes[type].indices = mesh->GetIndices();
+        meshVertices[type] = mesh->GetNumVertices();
+    }
+
+    ArrangeTrees(treeMap, meshVertices);
+    int32_t batchCount = 0;
+    for (const auto& batches : m_batches)
+        batchCount += static_cast<int32_t>(batches.size());
+    TARN_LOG(LOG_MEMORY) << "Submeshes to be created: " << batchCount << "\n";
+    MergeTrees(meshes);
+    int64_t vertexTotal = 0;
+    int32_t created = 0;
+    for (const auto& submeshes : m_submeshes) {
+        for (const STreeSubmesh& submesh : submeshes) {
+            vertexTotal += static_cast<int64_t>(submesh.vertices.size());
+            ++created;
+        }
+    }
+    TARN_LOG(LOG_MEMORY) << "Submeshes Created: " << created << "\n";
+
+    try {
+        WriteTreeCache(CMap::GetCacheFolder() + "/cache/tree.bin");
+    } catch (const CFileException& error) {
+        TARN_LOG(LOG_ERROR) << "The tree cache was not written: " << error.GetText() << "\n";
+    }
+    CreateTreeBuffers(graphics.GetDevice());
+    TARN_LOG(LOG_MEMORY) << "Trees created: " << m_instances.size() << " Vertices: " << vertexTotal << "\n";
+    group.DeleteMembers();
+}
+
+void CTreeSet::WriteTreeCache(const std::string& path) const
+{
+    CSafeFile file(path, FILE_KIND_BINARY);
+    for (int32_t province = 0; province < m_provinceCount; ++province) {
+        const std::vector<STreeSubmesh>& submeshes = GetSubmeshes(province);
+        WriteInt(file, static_cast<int32_t>(submeshes.size()));
+        for (const STreeSubmesh& submesh : submeshes) {
+            const size_t vertexBytes = submesh.vertices.size() * sizeof(SXVertex);
+            WriteInt(file, static_cast<int32_t>(vertexBytes));
+            if (vertexBytes != 0)
+                file.WriteData(submesh.vertices.data(), static_cast<int>(vertexBytes));
+            const size_t indexBytes = submesh.indices.size() * sizeof(uint16_t);
+            WriteInt(file, static_cast<int32_t>(indexBytes));
+            if (indexBytes != 0)
+                file.WriteData(submesh.indices.data(), static_cast<int>(indexBytes));
+        }
+    }
+    file.Commit();
+}
+
+void CTreeSet::CreateTreeBuffers(CDevice& device)
+{
+    m_buffers.clear();
+    m_buffers.resize(static_cast<size_t>(m_provinceCount));
+    for (size_t province = 0; province < m_submeshes.size() && province < m_buffers.size(); ++province) {
+        for (const STreeSubmesh& submesh : m_submeshes[province]) {
+            auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
+            if (!submesh.vertices.empty() && !submesh.indices.empty()) {
+                buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
+                                           static_cast<int32_t>(sizeof(SXVertex)), XVERTEX_FVF, false, false);
+                if (void* memory = buffer->LockVertices()) {
+                    std::memcpy(memory, submesh.vertices.data(), submesh.vertices.size() * sizeof(SXVertex));
+                    buffer->UnlockVertices();
+                }
+                buffer->CreateIndexBuffer(device, static_cast<int32_t>(submesh.indices.size()), true);
+                if (void* memory = buffer->LockIndices()) {
+                    std::memcpy(memory, submesh.indices.data(), submesh.indices.size() * sizeof(uint16_t));
+                    buffer->UnlockIndices();
+                }
+            }
+            m_buffers[province].push_back(std::move(buffer));
+        }
+    }
+    // The staging copies go once the buffers hold them.
+    m_submeshes.assign(m_submeshes.size(), {});
+}
+
+void CTreeSet::DrawProvince(CDevice& device, int32_t province) const
+{
+    for (const std::unique_ptr<CPrimitivesContainer>& buffer : GetBuffers(province))
+        if (buffer->GetVertexCount() > 0)
+            buffer->Draw(device);
+}
+
+const std::vector<std::vector<size_t>>& CTreeSet::GetBatches(int32_t province) const
+{
+    return province >= 0 && static_cast<size_t>(province) < m_batches.size() ? m_batches[static_cast<size_t>(province)]
+                                                                              : NO_BATCHES;
+}
+
+const std::vector<STreeSubmesh>& CTreeSet::GetSubmeshes(int32_t province) const
+{
+    return province >= 0 && static_cast<size_t>(province) < m_submeshes.size()
+               ? m_submeshes[static_cast<size_t>(province)]
+               : NO_SUBMESHES;
+}
+
+const std::vector<std::unique_ptr<CPrimitivesContainer>>& CTreeSet::GetBuffers(int32_t province) const
+{
+    return province >= 0 && static_cast<size_t>(province) < m_buffers.size() ? m_buffers[static_cast<size_t>(province)]
+                                                                             : NO_BUFFERS;
+}

@@ -1,0 +1,157 @@
+// The trees of the world map, built once while the world is created, in
+// three steps:
+//
+// 1. placement (PlaceTrees): every quad is scanned pixel by pixel; a pixel of
+//    a province whose terrain names a tree and carries a tree level takes
+//    one draw of the world generator, and a tree stands there when the draw
+//    is at most the tree's density;
+// 2. arrangement and merging (ArrangeTrees, MergeTrees): each tree goes to
+//    the province of its pixel with a rotation and a size from the step's
+//    own generator, seeded with a fixed number so that they match on every
+//    run and machine; a province's trees are merged into submeshes of at
+//    most 49 trees, and a submesh whose vertices would pass what 16-bit
+//    indices reach is split;
+// 3. upload (CreateTreeBuffers): every submesh becomes a managed vertex and
+//    index buffer pair, which survives a lost device.
+//
+// The merged geometry is also written to the tree cache file, which nothing
+// reads back.
+//
+// A terrain that names a tree no definition gives, and a tree whose model
+// names no mesh type, is logged once and has no trees.
+//
+// Main thread only.
+#pragma once
+
+#include "engine/graphics/device/matrix4.h"
+#include "engine/graphics/device/vector3.h"
+#include "engine/graphics/device/xfile.h"
+#include "engine/platform/random.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CDevice;
+class CGameGraphics;
+class CMap;
+class CMapCache;
+class CObjectGroup;
+class CPrimitivesContainer;
+class CQuadGrid;
+class CTreeDefinition;
+
+// What the placement reads of the map at a pixel: its province (-1 for
+// none; 0, the null province, takes part in the placement but gets no
+// trees), the tree its terrain names (null or empty for none), its tree level
+// and the terrain height at a point.
+struct STreeMap
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::function<int32_t(int32_t x, int32_t y)> provinceAt;
+    std::function<const std::string*(int32_t x, int32_t y)> treeNameAt;
+    std::function<int32_t(int32_t x, int32_t y)> treeLevelAt;
+    std::function<const CTreeDefinition*(const std::string& name)> findDefinition;
+    std::function<float(float x, float z)> heightAt;
+};
+
+// One tree as the arrangement leaves it.
+struct STreeInstance
+{
+    int32_t province = 0;
+    int32_t type = 0;
+    CVector3 position;
+    float angle = 0.0f;
+    float size = 0.0f;
+};
+
+// The geometry of one tree type's mesh; empty for a type without a mesh.
+struct STreeMesh
+{
+    std::vector<SXVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// A province's merged submesh: vertices in the mesh layout and 16-bit
+// indices, three per face.
+struct STreeSubmesh
+{
+    std::vector<SXVertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+class CTreeSet
+{
+public:
+    static constexpr int32_t TREES_PER_SUBMESH = 49;
+    static constexpr uint32_t MAX_SUBMESH_VERTICES = 65535;
+    // The seed of the arrangement's own generator.
+    static constexpr int32_t ARRANGEMENT_SEED = 43;
+
+    // Tables for the map's tree definitions and provinces (ids below
+    // provinceCount).
+    CTreeSet(int32_t treeTypeCount, int32_t provinceCount);
+    ~CTreeSet();
+
+    CTreeSet(CTreeSet&&) noexcept;
+    CTreeSet& operator=(CTreeSet&&) noexcept;
+
+    // The reads of placement and arrangement on the map and its heights.
+    static STreeMap MakeTreeMap(const CMap& map, const CMapCache& cache);
+
+    // Placement over every quad of the grid, drawing from the world
+    // generator; the names give each definition's tree type.
+    void PlaceTrees(const STreeMap& map, const CQuadGrid& grid, const std::map<std::string, int32_t>& names,
+                    CRandom& world);
+    void PlaceQuadTrees(const STreeMap& map, const CQuadGrid& grid, int32_t quad,
+                        const std::map<std::string, int32_t>& names, CRandom& world);
+
+    // Gives every placed tree, quad by quad, type by type, province group by
+    // group, its province, rotation and size, and deals them into batches
+    // per province: at most 49 trees, and no more vertices than 16-bit
+    // indices reach with the given vertex count of each type's mesh. A type
+    // without a mesh (count 0) draws its numbers but has no trees.
+    void ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& meshVertices);
+    // The batches merged with the meshes of the types (indexed by type).
+    void MergeTrees(const std::vector<STreeMesh>& meshes);
+    // The whole build on the device: the meshes come from objects of the
+    // definitions' mesh types, made in a group of their own for the time of
+    // the build; writes the cache file and uploads.
+    void CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, const STreeMap& treeMap);
+    // Writes the cache: per province id, its submesh count and each
+    // submesh's vertex and index blocks with their sizes. Throws
+    // CFileException when it cannot be written; an old file stays.
+    void WriteTreeCache(const std::string& path) const;
+    void CreateTreeBuffers(CDevice& device);
+
+    // Draws the province's tree buffers that hold vertices, with the
+    // caller's effect and states.
+    void DrawProvince(CDevice& device, int32_t province) const;
+
+    // A quad's trees: per tree type, per province group, the positions.
+    using QuadTrees = std::vector<std::vector<std::vector<CVector3>>>;
+    const std::vector<QuadTrees>& GetQuadTrees() const { return m_quadTrees; }
+    const std::vector<STreeInstance>& GetInstances() const { return m_instances; }
+    // The trees of each submesh of a province, as indices into the
+    // instances.
+    const std::vector<std::vector<size_t>>& GetBatches(int32_t province) const;
+    const std::vector<STreeSubmesh>& GetSubmeshes(int32_t province) const;
+    const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetBuffers(int32_t province) const;
+    int32_t GetProvinceCount() const { return m_provinceCount; }
+
+private:
+    int32_t m_typeCount;
+    int32_t m_provinceCount;
+    std::vector<QuadTrees> m_quadTrees;
+    std::vector<STreeInstance> m_instances;
+    std::vector<std::vector<std::vector<size_t>>> m_batches;
+    std::vector<std::vector<STreeSubmesh>> m_submeshes;
+    std::vector<std::vector<std::unique_ptr<CPrimitivesContainer>>> m_buffers;
+    // Names already reported, so that each is logged once.
+    std::set<std::string> m_reported;
+};
