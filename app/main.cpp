@@ -25,6 +25,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/state/tarnapplication.h"
 
@@ -138,6 +139,7 @@ int CProgram::StartAndRun()
     InstallCountryCommandTypes();
     InstallUnitCommandTypes();
     InstallEventCommandTypes();
+    InstallDiplomacyCommandTypes();
     InstallEconomyCommandTypes();
     RegisterAllCommands();
     m_application->Run();

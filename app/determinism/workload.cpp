@@ -516,6 +516,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"unit march", &SampleUnitMarch},
         {"battles and sieges", &SampleBattlesAndSieges},
         {"trade routes", &SampleTradeRoutes},
+        {"war and peace", &SampleWarAndPeace},
     };
     return steps;
 }

@@ -131,7 +131,8 @@ CCountry::~CCountry()
     m_senators.clear();
     while (!m_units.IsEmpty())
         RemoveUnit(*m_units.GetHead()->GetValue());
-    ClearPendingDiplomaticActions();
+    ClearProposalInbox();
+    m_openRequests.clear();
     m_timedModifiers.clear();
     m_history.Clear();
     m_rulersByDate.clear();
@@ -201,6 +202,8 @@ void CCountry::Reset()
     m_governorsByRegion.clear();
     m_governors.clear();
     m_pendingActions.clear();
+    m_openRequests.clear();
+    m_lastRequestNumber = 0;
     m_reignStart = CDate();
     m_heirs.clear();
     m_senators.clear();

@@ -454,7 +454,7 @@ void CMission::Clear()
     m_targetOwner = CCountryTag();
 }
 
-void CMission::ReplaceTag(const CCountryTag& from, const CCountryTag& to)
+void CMission::ReplaceCountry(const CCountryTag& from, const CCountryTag& to)
 {
     if (m_scope.GetThis() == from)
         m_scope.SetThis(to);

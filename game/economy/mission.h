@@ -182,7 +182,7 @@ public:
     void Clear();
     // The country of the tag `from` is now known by `to`: the scopes'
     // country and the target's owner follow it.
-    void ReplaceTag(const CCountryTag& from, const CCountryTag& to);
+    void ReplaceCountry(const CCountryTag& from, const CCountryTag& to);
 
     // "type", "scope", "parent_scope", "start_date" and "owner".
     void Write(CScriptWriter& writer) const override;

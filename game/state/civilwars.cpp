@@ -97,12 +97,12 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
     y->SetCivilWarOpponent(opponent);
 
     for (const auto& war : GetActiveWars().GetWars())
-        war->ReplaceTag(tagA, tagB);
+        war->ReplaceCountry(tagA, tagB);
 
     // The tags themselves, with everything filed under them.
     x->ChangeTag(tagB);
     y->ChangeTag(tagA);
-    x->GetActiveMission().ReplaceTag(tagA, tagB);
+    x->GetActiveMission().ReplaceCountry(tagA, tagB);
     for (CCharacter* member : courtX)
         member->SetCountryTag(tagB);
     for (CCharacter* member : courtY)
