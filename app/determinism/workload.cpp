@@ -515,6 +515,8 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"history replay", &SampleHistoryReplay},
         {"unit march", &SampleUnitMarch},
         {"battles and sieges", &SampleBattlesAndSieges},
+        {"trade routes", &SampleTradeRoutes},
+        {"war and peace", &SampleWarAndPeace},
     };
     return steps;
 }

@@ -40,7 +40,7 @@ CSampleWorld::CSampleWorld(const SWorkloadContext& context, const char* name) : 
     const fs::path work = fs::path(context.scratchFolder) / name;
     fs::remove_all(work);
     fs::create_directories(work);
-    for (const char* folder : {"common", "events", "map", "localisation", "history", "missions"})
+    for (const char* folder : {"common", "events", "map", "localisation", "history", "missions", "decisions"})
         fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
     fs::current_path(work);
     CreateDirectorySettings();

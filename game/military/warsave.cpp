@@ -53,6 +53,8 @@ void CWar::Write(CScriptWriter& writer) const
         writer.WriteString(KEYWORD_ATTACKER, tag.GetLetters());
     for (const CCountryTag& tag : m_defenders)
         writer.WriteString(KEYWORD_DEFENDER, tag.GetLetters());
+    if (HasSuccession())
+        writer.WriteString(KEYWORD_SUCCESSION, m_succession.GetLetters());
     if (m_history != nullptr && m_history->GetChildCount() > 0)
         writer.WriteObject(KEYWORD_HISTORY, *m_history);
 }
@@ -94,6 +96,12 @@ void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
             ReadObjectBlock(reader, GetHistory());
         break;
+    case KEYWORD_SUCCESSION: {
+        std::string letters;
+        reader.ReadString(letters);
+        m_succession = GetCountryDatabase().FindTag(letters);
+        break;
+    }
     default:
         reader.ReportUnexpected();
         break;

@@ -19,6 +19,7 @@
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/unitcounters.h"
+#include "game/economy/trademanager.h"
 #include "game/events/eventmanager.h"
 #include "game/events/onactiondatabase.h"
 #include "game/history/historydatabase.h"
@@ -77,6 +78,8 @@ CGameState::~CGameState()
 {
     if (GetPlayerDirectory() == &m_directory)
         SetPlayerDirectory(nullptr);
+    // The routes leave the provinces and countries while they live.
+    DestroyTradeManager();
     // The rules and hordes go with their owners; the game's other objects
     // belong to singletons of their own, which the end of the program
     // deletes in its own order.
@@ -308,6 +311,8 @@ void CGameState::SetGeneratedCountryNames(const CCountryTag& tag, std::string na
 void CGameState::Reset()
 {
     m_inGame = false;
+    // The routes leave the provinces and countries they are listed with.
+    DestroyTradeManager();
     // The queue and the countries point into the computer players: they let
     // go first.
     m_aiJobQueue.Clear();
