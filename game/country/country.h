@@ -280,6 +280,7 @@ public:
     // Dated markers.
     const CDate& GetLastVictory() const { return m_lastVictory; }
     const CDate& GetLastStabilityBoost() const { return m_lastStabilityBoost; }
+    void SetLastStabilityBoost(const CDate& date) { m_lastStabilityBoost = date; }
     const CDate& GetAssassinationDate() const { return m_lastAssassination; }
     const CDate& GetLastMissionCancel() const { return m_lastMissionCancel; }
     const std::string& GetLastMission() const { return m_lastMission; }
