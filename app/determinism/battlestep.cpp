@@ -62,10 +62,7 @@ void SampleBattlesAndSieges(SWorkloadContext& context)
     const CSampleWorld world(context, "battles and sieges");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(12110);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(12110);
     {
         CWorkloadGame game;
         game->SetInGame(true);

@@ -57,10 +57,7 @@ void SampleUnitMarch(SWorkloadContext& context)
     const CSampleWorld world(context, "unit march");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(12107);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(12107);
     {
         CWorkloadGame game;
         // Aldmoor holds the first five provinces and the first port.

@@ -75,10 +75,7 @@ void SampleWarAndPeace(SWorkloadContext& context)
     const CSampleWorld world(context, "war and peace");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(12122);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(12122);
     std::string trace;
     {
         CWorkloadGame game;

@@ -212,10 +212,7 @@ void SampleProvinceYears(SWorkloadContext& context)
     const CSampleWorld world(context, "years");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(20261218);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(20261218);
     {
         CWorkloadGame game;
         BuildTerritories();

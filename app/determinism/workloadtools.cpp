@@ -1,6 +1,8 @@
 #include "app/determinism/workloadtools.h"
 
 #include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
@@ -83,6 +85,14 @@ CWorkloadGame::CWorkloadGame(const CDate& date)
 {
     GetGameState()->SetProvinces();
     GetGameState()->SetDate(date);
+}
+
+void SetSeededSystem(int32_t seed)
+{
+    SetSystem(std::make_unique<CWinSystem>());
+    GetSystem()->SetRandomSeed(seed);
+    GetSystem()->SetRandomCount(0);
+    SeedGlobalRandom();
 }
 
 // Gives every land and sea province of the sample world an owner, a

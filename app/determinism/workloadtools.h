@@ -130,6 +130,10 @@ private:
 // game would; the playable countries stand at indices 4 to 8.
 void FurnishSampleProvinces(const CMap& map);
 
+// Installs a fresh system whose synchronised generator starts from the
+// seed with no draws counted, and seeds the global generator from it.
+void SetSeededSystem(int32_t seed);
+
 // The game state as the steps use it: the map's provinces at a date
 // (480.1.1 unless given), with no game started; it goes with the step.
 class CWorkloadGame final
