@@ -111,19 +111,13 @@ void SampleWarAndPeace(SWorkloadContext& context)
         RaiseUnit("NOR", false, 7, "hoplites", 5, morale);
         RaiseUnit("NOR", false, 6, "hoplites", 6, morale);
         CCombatManager& combats = CCombatManager::GetInstance();
-        for (int32_t index = 0; index < countries.GetCount(); ++index) {
-            const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
-            for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
-                if (CProvince* here = unit->GetLocationProvince())
-                    combats.UnitArrived(*unit, *here);
-        }
+        ForEachUnit([&combats](CUnit& unit) {
+            if (CProvince* here = unit.GetLocationProvince())
+                combats.UnitArrived(unit, *here);
+        });
         for (int32_t day = 1; day <= 60; ++day) {
             game->SetDate(CDate::FromHours(game->GetDate().GetHours() + CDate::kHoursPerDay));
-            for (int32_t index = 0; index < countries.GetCount(); ++index) {
-                const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
-                for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
-                    unit->DailyUpdate();
-            }
+            ForEachUnit([](CUnit& unit) { unit.DailyUpdate(); });
             combats.DailyUpdate();
             DeleteScheduledUnits();
             if (day % 30 == 0) {

@@ -87,6 +87,16 @@ CWorkloadGame::CWorkloadGame(const CDate& date)
     GetGameState()->SetDate(date);
 }
 
+void ForEachUnit(const std::function<void(CUnit&)>& visit)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
+        for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
+            visit(*unit);
+    }
+}
+
 void SetSeededSystem(int32_t seed)
 {
     SetSystem(std::make_unique<CWinSystem>());
