@@ -156,4 +156,16 @@ TEST_F(CallToArmsTest, AccessAndAProvinceChangeHandsByCommand)
     EXPECT_EQ(Country("NOR").GetTreasury().GetThousandths(), treasury + 120000);
     EXPECT_EQ(Country("EAS").GetTreasury().GetThousandths(), 300000 - 120000);
 }
+TEST_F(CallToArmsTest, ARequestForAccessRisksHalfTheEnvoysUsualDanger)
+{
+    // Eastfold, armed, thinks little of a Northreach of ill repute.
+    Country("NOR").SetBadboy(CFixedPoint::FromThousandths(30000));
+    Country("EAS").GetRelation(Tag("NOR")).SetValue(CFixedPoint::FromThousandths(-100000));
+    const CInsultAction usual(Envoy("NOR"), Tag("NOR"), Tag("EAS"), GetToday());
+    const CMilitaryAccessAction request(Envoy("NOR"), Tag("NOR"), Tag("EAS"), GetToday());
+    ASSERT_GT(usual.GetImprisonChance(), 1);
+    ASSERT_GT(usual.GetKillChance(), 1);
+    EXPECT_EQ(request.GetImprisonChance(), usual.GetImprisonChance() / 2);
+    EXPECT_EQ(request.GetKillChance(), usual.GetKillChance() / 2);
+}
 } // namespace
