@@ -10,9 +10,11 @@
 #include <array>
 #include <memory>
 
+class CFixedMapView;
 class CGameGraphics;
 class CObjectGroup;
 class CProvinceManager;
+class CViewport;
 
 class CMapObjects final : public IMapObjects
 {
@@ -25,9 +27,15 @@ public:
     CGameGraphics& GetGraphics() const { return m_graphics; }
     CProvinceManager* GetProvinceManager() const { return m_provinces.get(); }
     CObjectGroup* GetObjectGroup(size_t index) const { return m_groups.at(index).get(); }
+    // One frame of the map over the whole screen, seen from above its
+    // middle (the map camera takes over once it exists); nothing without a
+    // world.
+    void DrawMap();
 
 private:
     CGameGraphics& m_graphics;
     std::array<std::unique_ptr<CObjectGroup>, 5> m_groups;
     std::unique_ptr<CProvinceManager> m_provinces;
+    std::unique_ptr<CViewport> m_viewport;
+    std::unique_ptr<CFixedMapView> m_view;
 };
