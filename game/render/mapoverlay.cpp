@@ -102,13 +102,16 @@ void CMapOverlay::RenderTable(CTexture& table, const std::vector<STexel>& texels
     device.SetTransform(D3DTS_PROJECTION, MatrixOrthoOffCenterLH(0.0f, side, 0.0f, side, 0.0f, 1.0f));
     device.SetTexture(0, nullptr);
     device.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    // Texel (column, row counted from the top) spans x column .. column + 1
-    // and y side - 1 - row .. side - row.
+    // Texel (column, row counted from the top) lies at x column .. column +
+    // 1 and y side - 1 - row .. side - row. Its quad is that square moved
+    // half a texel left and up, so that the texel's centre lies inside it
+    // and not on its edge, where which of two texels a rasteriser fills is
+    // its own choice.
     std::vector<SColourVertex> vertices;
     vertices.reserve(texels.size() * 6);
     for (const STexel& texel : texels) {
-        const float left = static_cast<float>(texel.column);
-        const float bottom = side - 1.0f - static_cast<float>(texel.row);
+        const float left = static_cast<float>(texel.column) - 0.5f;
+        const float bottom = side - 1.0f - static_cast<float>(texel.row) + 0.5f;
         const SColourVertex a{left, bottom, 0.0f, texel.colour};
         const SColourVertex b{left, bottom + 1.0f, 0.0f, texel.colour};
         const SColourVertex c{left + 1.0f, bottom + 1.0f, 0.0f, texel.colour};

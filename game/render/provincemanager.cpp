@@ -65,7 +65,7 @@ CProvinceManager::CProvinceManager(CGameGraphics& graphics, CMap& map, const Obj
     m_mapLight = m_graphics.CreateLight("MapSetLight", nullptr);
     m_treeLight = m_graphics.CreateLight(TREE_LIGHT_TYPE, nullptr);
     m_overlay = std::make_unique<CMapOverlay>(
-        m_graphics, 32768 / CMapCache::ProvinceCodeScale(map.GetProvinceCount()), map.GetWidth(), map.GetHeight(),
+        m_graphics, ColourTableSize(map.GetProvinceCount()), map.GetWidth(), map.GetHeight(),
         [this](int32_t x, int32_t y) { return m_map.GetFogAt(x, y); },
         [this](int32_t id) -> const CProvinceTemplate* {
             return id > 0 && id < m_map.GetProvinceCount() ? m_map.GetProvinceTemplate(id) : nullptr;
@@ -93,6 +93,11 @@ CProvinceManager::~CProvinceManager()
     m_provinceDeclaration.reset();
     m_borderDeclaration.reset();
     m_waveDeclaration.reset();
+}
+
+int32_t CProvinceManager::ColourTableSize(int32_t provinceCount)
+{
+    return 32768 / CMapCache::ProvinceCodeScale(provinceCount);
 }
 
 int32_t CProvinceManager::GetMapRenderingFlags()

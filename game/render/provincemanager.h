@@ -144,6 +144,10 @@ public:
     const std::vector<std::unique_ptr<CProvinceMapNode>>& GetProvinceNodes() const { return m_nodes; }
     const CMapCache* GetMapCache() const { return m_cache.get(); }
     CMapOverlay& GetOverlay() const { return *m_overlay; }
+    // The side of the overlay's colour tables on a map of that many province
+    // ids: as many texels as the border codes address, at least one column
+    // per id.
+    static int32_t ColourTableSize(int32_t provinceCount);
 
     // Drawing ---------------------------------------------------------------
 

@@ -491,3 +491,49 @@ TEST_F(MapDrawTest, NamesTakeOneSlotAFrameAndFadeIn)
     m_manager->Update(*m_camera, *m_viewport, false);
     EXPECT_EQ(slotted(), before);
 }
+
+TEST(MapOverlayTables, TheTablesHoldAColumnForEveryProvinceId)
+{
+    struct SCase
+    {
+        int32_t provinces;
+        int32_t side;
+    };
+    for (const SCase& c : {SCase{43, 512}, SCase{512, 512}, SCase{513, 1024}, SCase{3008, 4096}, SCase{32768, 32768}}) {
+        EXPECT_EQ(CProvinceManager::ColourTableSize(c.provinces), c.side) << c.provinces;
+        EXPECT_GE(CProvinceManager::ColourTableSize(c.provinces), c.provinces) << c.provinces;
+    }
+}
+
+TEST_F(MapDrawTest, NeighbourColoursLandInTheProvincesColumnAndTheNeighboursRow)
+{
+    CMapOverlay& overlay = m_manager->GetOverlay();
+    const auto& nodes = m_manager->GetProvinceNodes();
+    // The first node with a neighbour.
+    CProvinceMapNode* node = nullptr;
+    int32_t neighbour = 0;
+    for (const auto& entry : nodes)
+        if (entry != nullptr && entry->GetTemplate().GetAdjacencyCount() > 0 && node == nullptr) {
+            node = entry.get();
+            neighbour = entry->GetTemplate().GetNeighbourId(0);
+        }
+    ASSERT_NE(node, nullptr);
+    ASSERT_GT(neighbour, 0);
+    node->SetNeighbourColour(neighbour, 0xFF123456);
+    overlay.MarkDirty();
+    overlay.Update();
+    EXPECT_FALSE(overlay.IsDirty());
+
+    std::vector<uint32_t> texels;
+    ASSERT_EQ(m_game->GetDevice().GetRenderTargetData(*overlay.GetNeighbourColours()->GetSurfaceLevel(0), texels),
+              D3D_OK);
+    const int32_t side = overlay.GetTableSize();
+    ASSERT_EQ(texels.size(), static_cast<size_t>(side * side));
+    const int32_t column = node->GetTemplate().GetId();
+    const auto at = std::find(texels.begin(), texels.end(), 0xFF123456u) - texels.begin();
+    EXPECT_EQ(at, neighbour * side + column) << "found at column " << at % side << " row " << at / side << " of " << side
+                                             << ", wanted " << column << " " << neighbour;
+    // Nothing else there; an id without a colour stays transparent.
+    EXPECT_EQ(std::count(texels.begin(), texels.end(), 0xFF123456u), 1);
+    EXPECT_EQ(texels[static_cast<size_t>(column * side + neighbour)], 0u);
+}
