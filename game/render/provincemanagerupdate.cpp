@@ -6,6 +6,7 @@
 
 #include "engine/graphics/camera.h"
 #include "engine/graphics/color.h"
+#include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/plane.h"
 #include "engine/graphics/viewport.h"
 #include "engine/platform/log.h"
@@ -168,6 +169,29 @@ CProvinceMapNode* CProvinceManager::PickProvince(const CPoint* point, CViewport&
     const CProvinceTemplate* province = m_map.GetProvinceTemplateAt(pixel);
     if (province == nullptr || province->GetId() == 0 || static_cast<size_t>(province->GetId()) >= m_nodes.size())
         return nullptr;
+    // The flat pick misses raised terrain: a neighbour whose own surface
+    // the ray meets wins.
+    const CMatrix4& projection = camera.GetProjectionMatrix();
+    const float width = static_cast<float>(rect.width);
+    const float height = static_cast<float>(rect.height);
+    if (width > 0.0f && height > 0.0f && projection.m[0][0] != 0.0f && projection.m[1][1] != 0.0f) {
+        const float x = static_cast<float>(point->x);
+        const float y = static_cast<float>(point->y);
+        const CVector3 ray((2.0f * x / width - 1.0f) / projection.m[0][0],
+                           -(2.0f * y / height - 1.0f) / projection.m[1][1], 1.0f);
+        for (int32_t n = 0; n < province->GetAdjacencyCount(); ++n) {
+            const int32_t neighbour = province->GetNeighbourId(n);
+            if (neighbour <= 0 || static_cast<size_t>(neighbour) >= m_nodes.size())
+                continue;
+            CProvinceMapNode* node = m_nodes[static_cast<size_t>(neighbour)].get();
+            if (node == nullptr || node->GetObject() == nullptr)
+                continue;
+            CVector3 hitPoint;
+            if (node->GetObject()->HitTest(x, y, camera.GetViewMatrix(), ray, &hitPoint, viewport.IsOrthographic()) >
+                0.0f)
+                return node;
+        }
+    }
     return m_nodes[static_cast<size_t>(province->GetId())].get();
 }
 
