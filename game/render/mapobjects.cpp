@@ -22,8 +22,8 @@ public:
         m_height = std::max(map.GetWidth(), map.GetHeight()) * 1.2f;
         CCamera& camera = m_viewport.GetCamera();
         camera.SetFarPlane(m_height * 4.0f);
-        camera.SetEye(CVector3(m_x, m_height, m_z - m_height * 0.5f));
-        camera.SetTarget(CVector3(m_x, 0.0f, m_z));
+        camera.SetEye(CVector3{m_x, m_height, m_z - m_height * 0.5f});
+        camera.SetTarget(CVector3{m_x, 0.0f, m_z});
         m_viewport.Update();
     }
 

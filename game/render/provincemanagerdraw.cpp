@@ -41,7 +41,7 @@ CMapRenderingOptions& Options()
 // A 32-bit ARGB colour as red, green and blue from 0 to 1; alpha dropped.
 CVector4 ColourVector(uint32_t argb)
 {
-    return CVector4((argb >> 16 & 0xff) / 255.0f, (argb >> 8 & 0xff) / 255.0f, (argb & 0xff) / 255.0f, 0.0f);
+    return CVector4{(argb >> 16 & 0xff) / 255.0f, (argb >> 8 & 0xff) / 255.0f, (argb & 0xff) / 255.0f, 0.0f};
 }
 
 bool HoldsSomething(const CPrimitivesContainer& mesh)
@@ -264,7 +264,7 @@ void CProvinceManager::DrawTerrain()
         effect->SetMatrix(m_handles.projection, m_projection);
     if (m_handles.lightDirection != nullptr && m_mapLight != nullptr) {
         const CVector3 direction = m_mapLight->GetDirection();
-        effect->SetVector(m_handles.lightDirection, CVector4(direction.x, direction.y, direction.z, 0.0f));
+        effect->SetVector(m_handles.lightDirection, CVector4{direction.x, direction.y, direction.z, 0.0f});
     }
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_BASE]);
     BindFog(*effect);

@@ -68,9 +68,9 @@ std::vector<int32_t> CProvinceManager::FindVisibleQuads(const CQuadGrid& grid, c
     std::vector<int32_t> visible;
     for (int32_t q = 0; q < grid.GetCount(); ++q) {
         const CPoint origin = grid.GetOrigin(q);
-        const CVector3 low(static_cast<float>(origin.x), QUAD_BOX_BOTTOM, static_cast<float>(origin.y));
-        const CVector3 high(static_cast<float>(origin.x + QUAD_SIZE), QUAD_BOX_TOP,
-                            static_cast<float>(origin.y + QUAD_SIZE));
+        const CVector3 low{static_cast<float>(origin.x), QUAD_BOX_BOTTOM, static_cast<float>(origin.y)};
+        const CVector3 high{static_cast<float>(origin.x + QUAD_SIZE), QUAD_BOX_TOP,
+                            static_cast<float>(origin.y + QUAD_SIZE)};
         if (camera.ClassifyBox(low, high) != FRUSTUM_OUTSIDE)
             visible.push_back(q);
     }
@@ -146,13 +146,13 @@ CProvinceMapNode* CProvinceManager::PickProvince(const CPoint* point, CViewport&
     const CCamera& camera = viewport.GetCamera();
     const CMatrix4 identity = MatrixTranslation(0.0f, 0.0f, 0.0f);
     const CViewportRect& rect = viewport.GetViewport();
-    const auto nearPoint = Vec3Unproject(CVector3(static_cast<float>(point->x), static_cast<float>(point->y), 0.0f),
+    const auto nearPoint = Vec3Unproject(CVector3{static_cast<float>(point->x), static_cast<float>(point->y), 0.0f},
                                          rect, camera.GetProjectionMatrix(), camera.GetViewMatrix(), identity);
-    const auto farPoint = Vec3Unproject(CVector3(static_cast<float>(point->x), static_cast<float>(point->y), 1.0f),
+    const auto farPoint = Vec3Unproject(CVector3{static_cast<float>(point->x), static_cast<float>(point->y), 1.0f},
                                         rect, camera.GetProjectionMatrix(), camera.GetViewMatrix(), identity);
     if (!nearPoint || !farPoint)
         return nullptr;
-    const CPlane ground = PlaneFromPoints(CVector3(0.0f, 0.0f, 1.0f), CVector3(1.0f, 0.0f, 0.0f), CVector3(0, 0, 0));
+    const CPlane ground = PlaneFromPoints(CVector3{0.0f, 0.0f, 1.0f}, CVector3{1.0f, 0.0f, 0.0f}, CVector3{0, 0, 0});
     const auto hit = PlaneIntersectLine(ground, *nearPoint, *farPoint);
     if (!hit)
         return nullptr;
@@ -177,8 +177,8 @@ CProvinceMapNode* CProvinceManager::PickProvince(const CPoint* point, CViewport&
     if (width > 0.0f && height > 0.0f && projection.m[0][0] != 0.0f && projection.m[1][1] != 0.0f) {
         const float x = static_cast<float>(point->x);
         const float y = static_cast<float>(point->y);
-        const CVector3 ray((2.0f * x / width - 1.0f) / projection.m[0][0],
-                           -(2.0f * y / height - 1.0f) / projection.m[1][1], 1.0f);
+        const CVector3 ray{(2.0f * x / width - 1.0f) / projection.m[0][0],
+                           -(2.0f * y / height - 1.0f) / projection.m[1][1], 1.0f};
         for (int32_t n = 0; n < province->GetAdjacencyCount(); ++n) {
             const int32_t neighbour = province->GetNeighbourId(n);
             if (neighbour <= 0 || static_cast<size_t>(neighbour) >= m_nodes.size())

@@ -43,7 +43,7 @@ void CProvinceManager::CreateProvinceTexts()
             text.name = province.GetName();
             text.provinceId = province.GetId();
             const CFloatPoint& point = province.GetTextPosition();
-            text.position = CVector3(point.x, GetHeightAt(point.x, point.y), point.y);
+            text.position = CVector3{point.x, GetHeightAt(point.x, point.y), point.y};
             text.angle = province.GetTextRotation();
             text.size = province.GetTextScale();
         }
@@ -96,8 +96,8 @@ void CProvinceManager::UpdateProvinceTexts()
             free->text = &text;
             text.slot = static_cast<int32_t>(free - m_textSlots.begin());
 
-            const CVector3 along(std::cos(text.angle), 0.0f, std::sin(text.angle));
-            const CVector3 up(-std::sin(text.angle), 0.0f, std::cos(text.angle));
+            const CVector3 along{std::cos(text.angle), 0.0f, std::sin(text.angle)};
+            const CVector3 up{-std::sin(text.angle), 0.0f, std::cos(text.angle)};
             if (auto* bytes = static_cast<uint8_t*>(text.mesh->LockVertices())) {
                 const size_t size = static_cast<size_t>(TEXT_VERTICES) * TEXT_STRIDE;
                 std::memset(bytes, 0, size);
@@ -162,7 +162,7 @@ void CProvinceManager::MoveProvinceText(int32_t provinceId, const CFloatPoint& p
             if (text.slot >= 0)
                 m_textSlots[static_cast<size_t>(text.slot)].used = false;
             text.slot = -1;
-            text.position = CVector3(point.x, GetHeightAt(point.x, point.y), point.y);
+            text.position = CVector3{point.x, GetHeightAt(point.x, point.y), point.y};
             text.angle = angle;
             text.size = size;
         }

@@ -143,7 +143,7 @@ protected:
     // Above the middle of the map, looking down at a slant.
     void LookAt(float x, float z, float height)
     {
-        m_camera->Place(CVector3(x, height, z - height * 0.5f), CVector3(x, 0.0f, z));
+        m_camera->Place(CVector3{x, height, z - height * 0.5f}, CVector3{x, 0.0f, z});
     }
 
     // The screen point of a map point on the ground.
@@ -151,7 +151,7 @@ protected:
     {
         const CCamera& camera = m_viewport->GetCamera();
         const CVector4 clip =
-            Vec3Transform(CVector3(x, 0.0f, z), camera.GetViewMatrix() * camera.GetProjectionMatrix());
+            Vec3Transform(CVector3{x, 0.0f, z}, camera.GetViewMatrix() * camera.GetProjectionMatrix());
         const float sx = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(WIDTH);
         const float sy = (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(HEIGHT);
         return CPoint(static_cast<int32_t>(std::lround(sx)), static_cast<int32_t>(std::lround(sy)));
@@ -231,8 +231,8 @@ TEST(MapQuadCulling, QuadsTheFrustumTouchesAreSeenTheFirst500Kept)
 
     // Low over the map: some quads inside, some crossing the frustum's edge
     // (kept), the rest out.
-    camera.SetEye(CVector3(1000.0f, 150.0f, 900.0f));
-    camera.SetTarget(CVector3(1000.0f, 0.0f, 1000.0f));
+    camera.SetEye(CVector3{1000.0f, 150.0f, 900.0f});
+    camera.SetTarget(CVector3{1000.0f, 0.0f, 1000.0f});
     camera.UpdateFrustum();
     const std::vector<int32_t> near = CProvinceManager::FindVisibleQuads(grid, camera);
     ASSERT_FALSE(near.empty());
@@ -241,8 +241,8 @@ TEST(MapQuadCulling, QuadsTheFrustumTouchesAreSeenTheFirst500Kept)
     for (int32_t q = 0; q < grid.GetCount(); ++q) {
         const CPoint origin = grid.GetOrigin(q);
         const EFrustumTest test = camera.ClassifyBox(
-            CVector3(static_cast<float>(origin.x), -10.0f, static_cast<float>(origin.y)),
-            CVector3(static_cast<float>(origin.x + QUAD_SIZE), 50.0f, static_cast<float>(origin.y + QUAD_SIZE)));
+            CVector3{static_cast<float>(origin.x), -10.0f, static_cast<float>(origin.y)},
+            CVector3{static_cast<float>(origin.x + QUAD_SIZE), 50.0f, static_cast<float>(origin.y + QUAD_SIZE)});
         crossing += test == FRUSTUM_CROSSING ? 1 : 0;
         EXPECT_EQ(std::binary_search(near.begin(), near.end(), q), test != FRUSTUM_OUTSIDE) << q;
     }
@@ -251,8 +251,8 @@ TEST(MapQuadCulling, QuadsTheFrustumTouchesAreSeenTheFirst500Kept)
 
     // High above the whole map: every quad is seen, the 500 of lowest index
     // are kept.
-    camera.SetEye(CVector3(2048.0f, 6000.0f, 1023.0f));
-    camera.SetTarget(CVector3(2048.0f, 0.0f, 1024.0f));
+    camera.SetEye(CVector3{2048.0f, 6000.0f, 1023.0f});
+    camera.SetTarget(CVector3{2048.0f, 0.0f, 1024.0f});
     camera.UpdateFrustum();
     EXPECT_EQ(CProvinceManager::FindVisibleQuads(grid, camera, false).size(), static_cast<size_t>(grid.GetCount()));
     const std::vector<int32_t> far = CProvinceManager::FindVisibleQuads(grid, camera);
@@ -273,7 +273,7 @@ TEST_F(MapDrawTest, TheUpdateCullsOnlyWhenTheCameraMoves)
 
     // The camera turns away without moving its map point or height: the
     // list of the last culling stays.
-    m_camera->Turn(CVector3(map.GetWidth() / 2.0f, 300.0f, -5000.0f));
+    m_camera->Turn(CVector3{map.GetWidth() / 2.0f, 300.0f, -5000.0f});
     m_manager->Update(*m_camera, *m_viewport, false);
     EXPECT_EQ(m_manager->GetVisibleQuads(), std::vector<int32_t>{0});
     // Moved: the map is behind it now.
