@@ -23,7 +23,9 @@
 #include "game/military/unitcommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
+#include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/state/tarnapplication.h"
 
@@ -137,6 +139,8 @@ int CProgram::StartAndRun()
     InstallCountryCommandTypes();
     InstallUnitCommandTypes();
     InstallEventCommandTypes();
+    InstallDiplomacyCommandTypes();
+    InstallEconomyCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

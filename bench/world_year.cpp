@@ -8,6 +8,12 @@
 // Goal on the development machine: an average large-world day (month and
 // year ends included) within 0.8 ms, and no day above 16.7 ms (one frame at
 // 60 frames per second), so that the fastest speed never costs a frame.
+//
+// The war year: the large world with twenty wars under way, each with a
+// battle, a siege and (where the coast allows) a fight at sea at its start,
+// and the battles and sieges that follow. Reported: the combat step's share
+// of an average day against the goal of a tenth of the 0.83 ms day budget,
+// and the slowest day with combat against one frame.
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
@@ -23,6 +29,10 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/military/combatmanager.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
+#include "game/military/war.h"
+#include "game/map/provincetemplate.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/worlddatabases.h"
@@ -235,6 +245,137 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         state.ResumeTiming();
     }
 }
+
+// A unit of the country in the province: so many subunits of the type at
+// full morale, the combat manager told it arrived.
+CUnit& RaiseAt(const std::string& letters, bool navy, int32_t province, const char* type, int32_t count)
+{
+    CCountry& country = *GetCountryDatabase().FindTag(letters).GetCountry();
+    std::unique_ptr<CUnit> unit;
+    if (navy)
+        unit = std::make_unique<CNavy>(CId());
+    else
+        unit = std::make_unique<CArmy>(CId());
+    const CSubunitType& kind = *CSubunitTypeDatabase::GetInstance().Find(type);
+    for (int32_t i = 0; i < count; ++i)
+        unit->AddSubunit(MakeSubunit(kind, CId())).SetMorale(CFixedPoint::FromThousandths(3000));
+    CUnit& raised = *unit;
+    country.AddUnit(std::move(unit));
+    raised.SetLocation(province);
+    return raised;
+}
+
+int32_t SeaNeighbourOf(int32_t land)
+{
+    const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(land);
+    for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i)
+        if (place.GetNeighbourId(i) >= GetMap()->GetSeaStart())
+            return place.GetNeighbourId(i);
+    return 0;
+}
+
+constexpr int32_t kWars = 20;
+
+// Twenty wars between neighbours of the large world (countries 2w and
+// 2w + 1 hold consecutive rows of provinces): in the defender's first
+// province both armies meet, in its second the attacker besieges, and in a
+// sea zone beside the defender's provinces two fleets meet.
+void StartWars()
+{
+    CCombatManager& combats = CCombatManager::GetInstance();
+    std::vector<CUnit*> raised;
+    for (int32_t w = 0; w < kWars; ++w) {
+        const std::string attacker = benchworld::LargeTag(2 * w);
+        const std::string defender = benchworld::LargeTag(2 * w + 1);
+        CWar& war = GetActiveWars().Add(std::make_unique<CWar>());
+        war.AddAttacker(GetCountryDatabase().FindTag(attacker));
+        war.AddDefender(GetCountryDatabase().FindTag(defender));
+        war.SetStartDate(GetGameState()->GetDate());
+        const int32_t first = 1 + (2 * w + 1) * benchworld::kProvincesPerCountry;
+        raised.push_back(&RaiseAt(defender, false, first, "hoplites", 8));
+        raised.push_back(&RaiseAt(attacker, false, first, "hoplites", 10));
+        raised.push_back(&RaiseAt(attacker, false, first + 1, "levy_spearmen", 6));
+        for (int32_t id = first; id < first + benchworld::kProvincesPerCountry; ++id)
+            if (const int32_t sea = SeaNeighbourOf(id); sea != 0) {
+                raised.push_back(&RaiseAt(defender, true, sea, "triremes", 4));
+                raised.push_back(&RaiseAt(attacker, true, sea, "triremes", 5));
+                break;
+            }
+    }
+    for (CUnit* unit : raised)
+        if (CProvince* here = unit->GetLocationProvince(); here != nullptr && !unit->IsInCombat() && !unit->IsInSiege())
+            combats.UnitArrived(*unit, *here);
+}
+
+void BM_LargeWorldWarYear(benchmark::State& state)
+{
+    const std::span<const CGameState::SStep> steps = CGameState::GetDaySteps();
+    size_t combatStep = steps.size();
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (std::string(steps[i].name) == "combats")
+            combatStep = i;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<benchworld::CWorldRun> run(std::in_place, fs::path(TARN_LARGE_WORLD) / "map", true, kSeed);
+        StartWars();
+        const size_t started = CCombatManager::GetInstance().GetCombats().size();
+        state.ResumeTiming();
+        double total = 0.0;
+        double combat = 0.0;
+        double slowestCombatDay = 0.0;
+        double slowestCombatDayCombat = 0.0;
+        int32_t slowestCombatDayNumber = 0;
+        int32_t combatDays = 0;
+        int32_t overFrame = 0;
+        size_t peak = started;
+        size_t combatDaysTotal = 0;
+        for (int32_t day = 0; day < kDaysPerYear; ++day) {
+            const bool fighting = !CCombatManager::GetInstance().GetCombats().empty();
+            const SDay spent = RunDay();
+            const double spentCombat = combatStep < spent.day.size() ? spent.day[combatStep] : 0.0;
+            total += spent.Total();
+            combat += spentCombat;
+            const size_t alive = CCombatManager::GetInstance().GetCombats().size();
+            peak = std::max(peak, alive);
+            combatDaysTotal += alive;
+            if (fighting) {
+                ++combatDays;
+                overFrame += spent.Total() > kFrameMs ? 1 : 0;
+                if (spent.Total() > slowestCombatDay) {
+                    slowestCombatDay = spent.Total();
+                    slowestCombatDayCombat = spentCombat;
+                    slowestCombatDayNumber = day + 1;
+                }
+            }
+        }
+        state.PauseTiming();
+        size_t battles = 0;
+        for (const auto& war : GetActiveWars().GetWars())
+            battles += war->GetBattles().size();
+        for (const auto& war : GetPreviousWars().GetWars())
+            battles += war->GetBattles().size();
+        const double averageDay = total / kDaysPerYear;
+        const double averageCombat = combat / kDaysPerYear;
+        // The day budget of 0.83 ms; the combats may take a tenth of it.
+        constexpr double kDayBudgetMs = 0.83;
+        state.counters["average_day_ms"] = averageDay;
+        state.counters["average_combat_ms"] = averageCombat;
+        state.counters["slowest_combat_day_ms"] = slowestCombatDay;
+        std::printf("large world at war: %d wars, %zu combats at the start, at most %zu at once, %.1f on an average "
+                    "day, %zu battles recorded in the wars, %d days with combat\n",
+                    kWars, started, peak, static_cast<double>(combatDaysTotal) / kDaysPerYear, battles, combatDays);
+        std::printf("combat step %.4f ms of an average day of %.4f ms (%.1f %% of the day, %.1f %% of the %.2f ms "
+                    "budget; goal below 10 %%)\n",
+                    averageCombat, averageDay, averageDay > 0.0 ? 100.0 * averageCombat / averageDay : 0.0,
+                    100.0 * averageCombat / kDayBudgetMs, kDayBudgetMs);
+        std::printf("slowest day with combat %.3f ms (day %d, its combat step %.3f ms; goal below %.1f ms), "
+                    "%d days with combat above a frame\n",
+                    slowestCombatDay, slowestCombatDayNumber, slowestCombatDayCombat, kFrameMs, overFrame);
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LargeWorldWarYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SampleWorldTwentyYears(benchmark::State& state)
 {

@@ -79,27 +79,26 @@ inline void WriteLargeWorld(const fs::path& root)
                 << "owner = " << tag << "\ncontroller = " << tag << "\nadd_core = " << tag << "\nculture = "
                 << kind.culture << "\nreligion = " << kind.religion << "\ntrade_goods = grain\nsplit = 15.75.10\n"
                 << "population = " << 20 + id % 17 << "\ncivilization_value = " << 20 + id % 30 << "\n";
-        // A couple with a son, two more men and a woman.
+        // A couple with a son, two more men and a woman, each as his history
+        // file tells him: born in a dated block, the couple married in
+        // another.
         const uint32_t husband = character + 1;
         const uint32_t wife = character + 2;
         for (int32_t i = 0; i < kCharactersPerCountry; ++i) {
             const uint32_t id = ++character;
             const bool female = i == 1 || i == 4;
+            const std::string born = std::to_string(i == 2 ? 455 : 430 + i * 6) + ".3." + std::to_string(1 + i);
             std::ofstream file(root / ("history/characters/" + std::to_string(id) + ".txt"));
-            file << "name = \"Person " << id << "\"\ncountry = \"" << tag << "\"\nhome_country = \"" << tag
-                 << "\"\nprovince = " << first << "\nbirth_date = \"" << 430 + i * 6 << ".3." << 1 + i << "\"\n"
-                 << (female ? "female = yes\n" : "") << "attributes = { martial = " << 2 + i
-                 << " charisma = " << 7 - i << " finesse = " << 3 + i % 3 << " }\ntrait = brave\nreligion = \""
-                 << kind.religion << "\"\nculture = \"" << kind.culture << "\"\nfamily_name = \"" << kind.family
-                 << "\"\n";
-            if (i == 0)
-                file << "spouse = { { id = " << wife << " type = 44 } }\nchildren = { { id = " << husband + 2
-                     << " type = 44 } }\n";
-            if (i == 1)
-                file << "spouse = { { id = " << husband << " type = 44 } }\nchildren = { { id = " << husband + 2
-                     << " type = 44 } }\n";
+            file << "name = \"Person " << id << "\"\nwho = \"" << tag << "\"\nbirth_province = " << first << "\n"
+                 << (female ? "female = yes\n" : "") << "military = " << 2 + i << "\ncharisma = " << 7 - i
+                 << "\nfinesse = " << 3 + i % 3 << "\nadd_trait = brave\nreligion = " << kind.religion
+                 << "\nculture = " << kind.culture << "\nfamily_name = \"" << kind.family << "\"\n"
+                 << born << " = {\n\tbirth = \"" << born << "\"\n";
             if (i == 2)
-                file << "father = { id = " << husband << " type = 44 }\nmother = { id = " << wife << " type = 44 }\n";
+                file << "\tfather = { id = " << husband << " type = 44 }\n\tmother = { id = " << wife << " type = 44 }\n";
+            file << "}\n";
+            if (i == 0 || i == 1)
+                file << "449.5.1 = { add_spouse = { id = " << (i == 0 ? wife : husband) << " type = 44 } }\n";
         }
     }
 }

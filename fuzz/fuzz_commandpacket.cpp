@@ -15,6 +15,8 @@
 #include "engine/session/commandregistry.h"
 #include "engine/session/sessionmessages.h"
 #include "engine/session/versionblock.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
 
 namespace {
@@ -41,6 +43,12 @@ void SetUpOnce()
         // The event-option command: its event names nothing here, so its
         // checks and its block are read without a world.
         InstallEventCommandTypes();
+        // The diplomatic-action command: its actions name no country here,
+        // so it is read and written but never valid.
+        InstallDiplomacyCommandTypes();
+        // The trade-route, mission and decision commands: their blocks name
+        // provinces, countries and decisions that no world holds here.
+        InstallEconomyCommandTypes();
         RegisterAllCommands();
         SetPlayerDirectory(&players);
         return true;

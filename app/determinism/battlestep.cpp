@@ -62,10 +62,7 @@ void SampleBattlesAndSieges(SWorkloadContext& context)
     const CSampleWorld world(context, "battles and sieges");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(12110);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(12110);
     {
         CWorkloadGame game;
         game->SetInGame(true);
@@ -93,13 +90,10 @@ void SampleBattlesAndSieges(SWorkloadContext& context)
         RaiseUnit("EAS", true, sea, "triremes", 3, morale);
         RaiseUnit("ALD", true, sea, "triremes", 4, morale);
         CCombatManager& combats = CCombatManager::GetInstance();
-        const CCountryDatabase& countries = GetCountryDatabase();
-        for (int32_t index = 0; index < countries.GetCount(); ++index) {
-            const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
-            for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
-                if (CProvince* here = unit->GetLocationProvince())
-                    combats.UnitArrived(*unit, *here);
-        }
+        ForEachUnit([&combats](CUnit& unit) {
+            if (CProvince* here = unit.GetLocationProvince())
+                combats.UnitArrived(unit, *here);
+        });
         if (CSiegeCombat* siege = stormers.GetSiege())
             siege->SetAssault(true);
         else
@@ -107,11 +101,7 @@ void SampleBattlesAndSieges(SWorkloadContext& context)
 
         for (int32_t day = 1; day <= 90; ++day) {
             game->SetDate(CDate::FromHours(game->GetDate().GetHours() + CDate::kHoursPerDay));
-            for (int32_t index = 0; index < countries.GetCount(); ++index) {
-                const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
-                for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
-                    unit->DailyUpdate();
-            }
+            ForEachUnit([](CUnit& unit) { unit.DailyUpdate(); });
             combats.DailyUpdate();
             DeleteScheduledUnits();
             if (day % 30 == 0)

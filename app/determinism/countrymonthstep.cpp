@@ -47,10 +47,7 @@ void CountryYear(SWorkloadContext& context)
     const CSampleWorld world(context, "country year");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(20261219);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(20261219);
     {
         CWorkloadGame game;
         BuildTerritories();

@@ -57,10 +57,7 @@ void SampleDisorder(SWorkloadContext& context)
     const CSampleWorld world(context, "disorder");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(48005);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(48005);
     SetNextHordeId(0);
     SetRebelCounter(1);
     {

@@ -1,12 +1,14 @@
 // The history of the sample world replayed: to the start, back to the year
-// 2 and forward again; the save blocks of every province and country and the
-// relations in force go into the digest at each end, which must agree.
+// 2 and forward again; the save blocks of every province, country and
+// character and the relations in force go into the digest at each end,
+// which must agree.
 #include "app/determinism/workloadtools.h"
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/platform/system.h"
 #include "engine/script/scriptwriter.h"
+#include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -18,6 +20,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -44,6 +47,14 @@ std::string World(const CMap& map)
     for (int32_t index = 1; index < countries.GetCount(); ++index)
         text += Statements(*countries.GetCountry(index));
     text += Statements(GetDiplomacy());
+    // The characters by id, whichever list they stand in.
+    std::map<uint32_t, const CCharacter*> characters;
+    const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    for (const CList<CCharacter*>* list : {&families.GetLiving(), &families.GetPending(), &families.GetDead()})
+        for (const CCharacter* character : *list)
+            characters[character->GetId().GetNumber()] = character;
+    for (const auto& [number, character] : characters)
+        text += Statements(*character);
     return text;
 }
 } // namespace
@@ -54,6 +65,8 @@ void SampleHistoryReplay(SWorkloadContext& context)
     {
         const CSampleWorld world(context, "history");
         CWorkloadGame game;
+        // The game's provinces stand first, as a new game sets them.
+        game->SetProvinces();
         CHistoryDatabase& history = GetHistoryDatabase();
         history.Reset();
         history.Load("history", "", MOD_MODE_NONE);

@@ -57,10 +57,7 @@ void SampleUnitMarch(SWorkloadContext& context)
     const CSampleWorld world(context, "unit march");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(12107);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(12107);
     {
         CWorkloadGame game;
         // Aldmoor holds the first five provinces and the first port.
@@ -87,20 +84,11 @@ void SampleUnitMarch(SWorkloadContext& context)
         Order(marines, sea, true);
         crowd.GetSubunits().front()->SetStrength(CFixedPoint::FromThousandths(600));
 
-        const CCountryDatabase& countries = GetCountryDatabase();
         for (int32_t day = 1; day <= 120; ++day) {
             game->SetDate(CDate::FromHours(game->GetDate().GetHours() + CDate::kHoursPerDay));
-            for (int32_t index = 0; index < countries.GetCount(); ++index) {
-                const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
-                for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
-                    unit->DailyUpdate();
-            }
+            ForEachUnit([](CUnit& unit) { unit.DailyUpdate(); });
             if (day % 30 == 0)
-                for (int32_t index = 0; index < countries.GetCount(); ++index) {
-                    const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
-                    for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
-                        unit->MonthlyUpdate();
-                }
+                ForEachUnit([](CUnit& unit) { unit.MonthlyUpdate(); });
             DeleteScheduledUnits();
             if (day == 20) {
                 Order(fleet, port, true);

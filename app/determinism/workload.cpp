@@ -42,6 +42,8 @@
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/definitions/graphicalculturetype.h"
+#include "game/history/historydatabase.h"
+#include "game/history/historyentry.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -138,18 +140,30 @@ void LoadMapInto(SWorkloadContext& context, const std::string& source, const std
     }
 }
 
-// The sample characters, one history file each named by his id number, read
-// as the history loader reads them; then every character's block written,
+// The sample characters as history makes them: their files, one each named
+// by his id number, read and replayed to the date. Gives the number read.
+int32_t LoadSampleCharacters(const CDate& date)
+{
+    CHistoryDatabase& history = GetHistoryDatabase();
+    const int32_t read = history.LoadCharacters("history");
+    history.Execute(g_historyBeforeStart, g_historyYearTwo);
+    history.Execute(g_historyYearTwo, date);
+    return read;
+}
+
+// The sample characters at the start; then every character's block written,
 // read back and written again.
 void SampleCharacters(SWorkloadContext& context)
 {
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.Load();
-    const int32_t read = families.ReadHistoryCharacters("history\\characters");
-    if (read == 0 || families.GetPending().GetCount() != read)
+    const int32_t read = LoadSampleCharacters(GetDefines().GetStartDate());
+    if (read == 0 || families.GetLiving().GetCount() + families.GetDead().GetCount() != read)
         throw std::runtime_error("a sample character was not read");
-    for (const CCharacter* character : families.GetPending())
-        WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
+    for (const CList<CCharacter*>* list : {&families.GetLiving(), &families.GetDead()})
+        for (const CCharacter* character : *list)
+            WriteReadWrite(context, *character, [] { return std::make_unique<CCharacter>(); });
+    DestroyHistoryDatabase();
     CFamilyDatabase::Destroy();
 }
 
@@ -198,10 +212,7 @@ void SampleProvinceYears(SWorkloadContext& context)
     const CSampleWorld world(context, "years");
     const CMap& map = world.GetMap();
     FurnishSampleProvinces(map);
-    SetSystem(std::make_unique<CWinSystem>());
-    GetSystem()->SetRandomSeed(20261218);
-    GetSystem()->SetRandomCount(0);
-    SeedGlobalRandom();
+    SetSeededSystem(20261218);
     {
         CWorkloadGame game;
         BuildTerritories();
@@ -415,12 +426,11 @@ void SampleCourtDecade(SWorkloadContext& context)
     families.Load();
     {
         CCourt court;
-        families.ReadHistoryCharacters("history\\characters");
-        for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
-            families.AddLoadedCharacter(*character, link.date);
-            if (character->IsLiving(link.date))
-                character->GetCountryTag().GetCountry()->AddCharacter(*character);
-        }
+        LoadSampleCharacters(link.date);
+        for (CCharacter* character : std::vector(families.GetLiving().begin(), families.GetLiving().end()))
+            character->GetCountryTag().GetCountry()->AddCharacter(*character);
+        families.FinishHistory(link.date);
+        families.ApplyDna();
         // The playable countries stand at indices 4 to 8.
         for (int32_t index = 4; index <= 8; ++index)
             countries.GetCountry(index)->GetOwnedProvinces().PushBack(index);
@@ -448,6 +458,7 @@ void SampleCourtDecade(SWorkloadContext& context)
         }
         context.digest.AddInt(GetSystem()->GetRandomCount());
     }
+    DestroyHistoryDatabase();
     CFamilyDatabase::Destroy();
     CObjectiveDatabase::Destroy();
     CTitleDatabase::Destroy();
@@ -501,6 +512,8 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"history replay", &SampleHistoryReplay},
         {"unit march", &SampleUnitMarch},
         {"battles and sieges", &SampleBattlesAndSieges},
+        {"trade routes", &SampleTradeRoutes},
+        {"war and peace", &SampleWarAndPeace},
     };
     return steps;
 }

@@ -73,6 +73,12 @@ void SampleUnitMarch(SWorkloadContext& context);
 // A war of ninety days: battles on land and at sea, sieges by phases and by
 // assault (battlestep.cpp).
 void SampleBattlesAndSieges(SWorkloadContext& context);
+// A year and a half of trade routes, a law and the missions' choice on the
+// sample world (tradestep.cpp).
+void SampleTradeRoutes(SWorkloadContext& context);
+// A war declared, fought and ended by a peace that cedes a province
+// (warpeacestep.cpp).
+void SampleWarAndPeace(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

@@ -1,6 +1,8 @@
 #include "app/determinism/workloadtools.h"
 
 #include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
@@ -40,7 +42,7 @@ CSampleWorld::CSampleWorld(const SWorkloadContext& context, const char* name) : 
     const fs::path work = fs::path(context.scratchFolder) / name;
     fs::remove_all(work);
     fs::create_directories(work);
-    for (const char* folder : {"common", "events", "map", "localisation", "history", "missions"})
+    for (const char* folder : {"common", "events", "map", "localisation", "history", "missions", "decisions"})
         fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
     fs::current_path(work);
     CreateDirectorySettings();
@@ -83,6 +85,24 @@ CWorkloadGame::CWorkloadGame(const CDate& date)
 {
     GetGameState()->SetProvinces();
     GetGameState()->SetDate(date);
+}
+
+void ForEachUnit(const std::function<void(CUnit&)>& visit)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CList<CUnit*>& units = countries.GetCountry(index)->GetUnits();
+        for (CUnit* unit : std::vector<CUnit*>(units.begin(), units.end()))
+            visit(*unit);
+    }
+}
+
+void SetSeededSystem(int32_t seed)
+{
+    SetSystem(std::make_unique<CWinSystem>());
+    GetSystem()->SetRandomSeed(seed);
+    GetSystem()->SetRandomCount(0);
+    SeedGlobalRandom();
 }
 
 // Gives every land and sea province of the sample world an owner, a

@@ -130,6 +130,14 @@ private:
 // game would; the playable countries stand at indices 4 to 8.
 void FurnishSampleProvinces(const CMap& map);
 
+// Calls `visit` for every unit of every country, country by country, each
+// country's units walked on a copy of its list (a visit may move or delete).
+void ForEachUnit(const std::function<void(CUnit&)>& visit);
+
+// Installs a fresh system whose synchronised generator starts from the
+// seed with no draws counted, and seeds the global generator from it.
+void SetSeededSystem(int32_t seed);
+
 // The game state as the steps use it: the map's provinces at a date
 // (480.1.1 unless given), with no game started; it goes with the step.
 class CWorkloadGame final

@@ -4,10 +4,10 @@
 // (DailyUpdate) a job at a time within the queue's time budget, and the
 // month runs its monthly update.
 //
-// This is the least form the job queue needs: the work itself (the
-// strategy, the armies' and the diplomats' decisions, each issued as a
-// command) comes with the computer players, and both updates do nothing
-// yet.
+// So far the day's work answers the diplomatic actions the country received
+// (CComputerRecipient); the rest of the work (the strategy, the armies' and
+// the diplomats' decisions, each issued as a command) comes with the
+// computer players, and the monthly update does nothing yet.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -26,7 +26,7 @@ public:
     const CCountryTag& GetTag() const { return m_tag; }
 
     // One day's computer-player work for the country; a queued job.
-    virtual void DailyUpdate() {}
+    virtual void DailyUpdate();
     // The monthly update.
     virtual void Update() {}
 

@@ -24,6 +24,7 @@
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/map/valueblock.h"
+#include "game/military/battleresult.h"
 #include "game/script/eventtext.h"
 
 #include <algorithm>
@@ -378,11 +379,12 @@ void CCharacterHistoryDeath::Execute(bool apply)
         return;
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     if (apply) {
+        m_oldDeathDate = m_owner->GetDeathDate();
         families.MarkDead(*m_owner);
         m_owner->SetDeathDate(GetDate());
     } else {
         families.ReviveCharacter(*m_owner);
-        m_owner->SetDeathDate(CDate());
+        m_owner->SetDeathDate(m_oldDeathDate);
     }
 }
 
@@ -617,6 +619,40 @@ std::string CCharacterHistoryEvent::GetTitle() const
     return Render(text);
 }
 
+// --- Battles ---
+
+bool CCharacterHistoryBattle::LedAttackers() const
+{
+    return m_result->GetAttacker().GetLeader() == m_owner;
+}
+
+std::string CCharacterHistoryBattle::GetTitle() const
+{
+    const bool won = m_result->AttackerWon() == LedAttackers();
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "CH_BATTLE_RESULT_SHORT");
+    text.AddVariable("RESULT", RenderKey(won ? "WON" : "LOST"));
+    text.AddVariable("NAME", RenderKey("BATTLE_OF") + " " + m_result->GetName());
+    return Render(text);
+}
+
+std::string CCharacterHistoryBattle::GetDescription() const
+{
+    const bool attacker = LedAttackers();
+    const CBattleResultSide& us = attacker ? m_result->GetAttacker() : m_result->GetDefender();
+    const CBattleResultSide& them = attacker ? m_result->GetDefender() : m_result->GetAttacker();
+    const CMap* map = GetMap();
+    const CProvince* location = map != nullptr ? map->GetProvince(m_result->GetLocation()) : nullptr;
+    const bool land = location != nullptr && location->IsLand();
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, land ? "CH_BATTLE_RESULT_LONG" : "CH_NBATTLE_RESULT_LONG");
+    text.AddVariable("US", std::to_string(us.GetTotal()));
+    text.AddVariable("OUR_LOSSES", std::to_string(us.GetLosses()));
+    text.AddVariable("THEM", std::to_string(them.GetTotal()));
+    text.AddVariable("THEIR_LOSSES", std::to_string(them.GetLosses()));
+    const CCharacter* enemy = them.GetLeader();
+    text.AddVariable("ENEMY", (enemy != nullptr ? *enemy : CCharacter::GetNullCharacter()).GetName());
+    return Render(text);
+}
+
 // --- Ruler and governor ---
 
 std::string CCharacterHistoryRuler::GetTitle() const
@@ -744,11 +780,17 @@ void CCharacterHistory::HandleToken(CScriptReader& reader, int32_t keyId)
         entry = std::make_shared<CCharacterHistoryBirth>(owner);
         break;
     }
-    case KEYWORD_DEATH:
+    case KEYWORD_DEATH: {
+        // A date gives his death date at once, as "birth" gives his birth
+        // date: nothing else makes a historical character die in play.
+        CDate date;
         if (braced)
             reader.SkipBlock();
+        else if (date.Parse(ReadText(reader)) && date.GetYear() >= 2 && owner != nullptr)
+            owner->SetDeathDate(date);
         entry = std::make_shared<CCharacterHistoryDeath>(owner);
         break;
+    }
     case KEYWORD_BIRTH_PROVINCE: {
         int32_t id = 0;
         reader.ReadInt(id);

@@ -8,6 +8,9 @@
 //
 //     name = "Aulus Fabius"        statements outside a block: 1.1.1
 //     birth = "430.3.12"           sets the birth date while read
+//     479.4.2 = { death = "479.4.2" }   and the death date likewise, so
+//                                  that a death after the start comes in
+//                                  play on its day
 //     480.6.1 = {
 //         add_spouse = { id = 2 type = 44 }
 //         military = 8
@@ -33,6 +36,7 @@
 #include <memory>
 #include <string>
 
+class CBattleResult;
 class CCharacter;
 class CCulture;
 class CEvent;
@@ -204,6 +208,8 @@ public:
     std::string GetTitle() const override;
 };
 
+// Undone, his death date goes back to the one he had before: none, or the
+// one his file's "death" statement gave him when it was read.
 class CCharacterHistoryDeath final : public CCharacterHistory
 {
 public:
@@ -213,6 +219,9 @@ public:
     void WriteBlock(CScriptWriter&) const override {}
     void Execute(bool apply) override;
     std::string GetTitle() const override;
+
+private:
+    CDate m_oldDeathDate;
 };
 
 // A trait gained ("add_trait") or lost ("remove_trait").
@@ -321,6 +330,32 @@ private:
     const CEvent* m_event = nullptr;
     int32_t m_option = 0;
     CScope m_scope{0};
+};
+
+// A battle he led a side of; never saved. The result is shared with the
+// war's history and the other side's leader.
+class CCharacterHistoryBattle final : public CCharacterHistory
+{
+public:
+    CCharacterHistoryBattle(CCharacter* owner, std::shared_ptr<const CBattleResult> result)
+        : CCharacterHistory(owner), m_result(std::move(result))
+    {
+    }
+    const CBattleResult& GetResult() const { return *m_result; }
+    int32_t GetToken() const override { return KEYWORD_BATTLE; }
+    void WriteBlock(CScriptWriter&) const override {}
+    void Execute(bool) override {}
+    // Won or lost the battle of its name, from his side.
+    std::string GetTitle() const override;
+    // His side's and the enemy's men (ships at sea) and losses, and the
+    // enemy's leader.
+    std::string GetDescription() const override;
+
+private:
+    // He led the attackers, or else the defenders.
+    bool LedAttackers() const;
+
+    std::shared_ptr<const CBattleResult> m_result;
 };
 
 // He came to rule the country of the tag; never saved.

@@ -139,14 +139,11 @@ public:
     // character who has genes get theirs; then every dead, then every
     // living character still without genes gets new ones.
     void ApplyDna();
-    // The character history folder: every ".txt" file of the folder, named by its
-    // character's id number, read into a new historical character that
-    // waits in the pending list. A file whose name is no id number above 0,
-    // or names an id already taken, is logged and skipped. Gives the number
-    // of characters read.
-    int32_t ReadHistoryCharacters(const std::string& folder);
-    // One such file by its path; false when it was skipped.
-    bool ReadHistoryCharacter(const std::string& path);
+    // The character of a character history file, by the file's name (his
+    // id number, "1000 - Aulus.txt"): made historical, registered under
+    // that id and waiting in the pending list. A name that is no id number
+    // above 0, or names an id already taken, is logged and gives null.
+    CCharacter* AddHistoryCharacter(const std::string& fileName);
 
     // Envoys (envoys.cpp). The character goes to live at the host's court
     // as his country's envoy, for the defined number of days: one more

@@ -2,11 +2,8 @@
 #include "game/character/character.h"
 #include "game/character/family.h"
 
-#include "engine/platform/filesystem.h"
 #include "engine/platform/log.h"
 #include "engine/script/idtables.h"
-#include "engine/script/scriptreader.h"
-#include "engine/script/tokensource.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,34 +50,25 @@ void CFamilyDatabase::ApplyDna()
                 character->GenerateDna(4);
 }
 
-int32_t CFamilyDatabase::ReadHistoryCharacters(const std::string& folder)
+CCharacter* CFamilyDatabase::AddHistoryCharacter(const std::string& file)
 {
-    int32_t read = 0;
-    for (const std::string& file : FileSystem::GetFiles(folder, ".txt", false))
-        if (ReadHistoryCharacter(folder + "\\" + file))
-            ++read;
-    return read;
-}
-
-bool CFamilyDatabase::ReadHistoryCharacter(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string stem = file.substr(0, file.size() - std::min<size_t>(file.size(), 4));
+    // The number stands at the front of the name, before the extension or
+    // a blank.
     uint32_t number = 0;
-    const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), number);
-    const CId id(CCharacter::ID_TYPE, number);
-    if (error != std::errc() || end != stem.data() + stem.size() || number == 0) {
+    const auto [end, error] = std::from_chars(file.data(), file.data() + file.size(), number);
+    const bool named = error == std::errc() && number > 0 && number <= MAX_ID_NUMBER &&
+                       (end == file.data() + file.size() || *end == '.' || *end == ' ' || *end == '-');
+    if (!named) {
         TARN_LOG(LOG_ERROR) << "Character file '" << file << "' is not named by an id number\n";
-        return false;
+        return nullptr;
     }
+    const CId id(CCharacter::ID_TYPE, number);
     if (FindObjectById(id) != nullptr) {
         TARN_LOG(LOG_ERROR) << "Character file '" << file << "' names an id already taken\n";
-        return false;
+        return nullptr;
     }
     auto* character = new CCharacter(id);
     AddPendingCharacter(*character);
     character->SetHistorical();
-    CScriptReader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION").Read(*character);
-    return true;
+    return character;
 }

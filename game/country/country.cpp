@@ -131,7 +131,8 @@ CCountry::~CCountry()
     m_senators.clear();
     while (!m_units.IsEmpty())
         RemoveUnit(*m_units.GetHead()->GetValue());
-    ClearPendingDiplomaticActions();
+    ClearProposalInbox();
+    m_openRequests.clear();
     m_timedModifiers.clear();
     m_history.Clear();
     m_rulersByDate.clear();
@@ -151,6 +152,7 @@ void CCountry::Reset()
     m_ideas.clear();
     m_laws.clear();
     m_historicalDecisions.clear();
+    m_tradeRoutes.clear();
     m_blockadeShare = CFixedPoint();
     m_civilWarStart = CDate();
     m_region.clear();
@@ -200,6 +202,8 @@ void CCountry::Reset()
     m_governorsByRegion.clear();
     m_governors.clear();
     m_pendingActions.clear();
+    m_openRequests.clear();
+    m_lastRequestNumber = 0;
     m_reignStart = CDate();
     m_heirs.clear();
     m_senators.clear();

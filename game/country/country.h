@@ -66,6 +66,7 @@ class CSubunit;
 class CUnit;
 class CProvince;
 class CTerritory;
+class CTradeRoute;
 class CTriggeredModifier;
 class CTerritoryGroup;
 class CGovernment;
@@ -279,6 +280,7 @@ public:
     // Dated markers.
     const CDate& GetLastVictory() const { return m_lastVictory; }
     const CDate& GetLastStabilityBoost() const { return m_lastStabilityBoost; }
+    void SetLastStabilityBoost(const CDate& date) { m_lastStabilityBoost = date; }
     const CDate& GetAssassinationDate() const { return m_lastAssassination; }
     const CDate& GetLastMissionCancel() const { return m_lastMissionCancel; }
     const std::string& GetLastMission() const { return m_lastMission; }
@@ -444,16 +446,21 @@ public:
     CProvince* GetCapitalProvince() const;
     CTerritory* GetCapitalTerritory() const;
 
-    // The diplomatic actions addressed to the country that its daily
-    // processing has not answered yet, in the order they arrived; the
-    // country owns them. An action added is stamped with today.
-    const std::vector<std::unique_ptr<CDiplomaticAction>>& GetPendingDiplomaticActions() const
-    {
-        return m_pendingActions;
-    }
-    void AddPendingDiplomaticAction(std::unique_ptr<CDiplomaticAction> action);
-    // Destroys every pending action.
-    void ClearPendingDiplomaticActions() { m_pendingActions.clear(); }
+    // The proposal inbox: the diplomatic actions the country received (the
+    // requests addressed to it, the answers to its own), newest first; the
+    // country owns them. An action filed has its last command date stamped
+    // with today.
+    const std::vector<std::unique_ptr<CDiplomaticAction>>& GetProposalInbox() const { return m_pendingActions; }
+    void AddToProposalInbox(std::unique_ptr<CDiplomaticAction> action);
+    // Destroys every action of the inbox.
+    void ClearProposalInbox() { m_pendingActions.clear(); }
+    // The requests made to the country that wait for its answer, each
+    // under the number it was filed with (counted alike on every machine);
+    // the oldest are forgotten past a bound. An answer is taken only for an
+    // open request of its number, actor and keyword.
+    uint32_t OpenRequest(int32_t actorIndex, int32_t keywordId);
+    bool HasOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const;
+    void CloseRequest(uint32_t number);
 
     // The character leading each technology; the null reference for none.
     const CIdRef& GetTechLeader(const CTechnology& technology) const;
@@ -484,6 +491,17 @@ public:
     // holds no region of changes nothing. With record, every province of
     // the region the country owns rebuilds its modifiers.
     void SetGovernor(const CId& character, const std::string& region, bool record);
+    // ---- Trade routes (countrytrade.cpp) ----
+    // The routes with an end the country owns, each once, in the order they
+    // came; the trade manager owns them and keeps the list.
+    const std::vector<CTradeRoute*>& GetTradeRoutes() const { return m_tradeRoutes; }
+    void AddTradeRoute(CTradeRoute& route);
+    void RemoveTradeRoute(const CTradeRoute& route);
+    // Closes every route of the country through the trade manager.
+    void RemoveAllTradeRoutes();
+    // The month's income of the routes that are set up and not blockaded.
+    CFixedPoint GetTradeIncome() const;
+
     // ---- Provinces and capital (countryprovinces.cpp) ----
     // Each id is listed once; removing an id not listed does nothing.
     void AddOwnedProvince(int32_t provinceId);
@@ -1307,6 +1325,14 @@ private:
     // By technology index.
     std::vector<CIdRef> m_techLeaders;
     std::vector<std::unique_ptr<CDiplomaticAction>> m_pendingActions;
+    struct SOpenRequest
+    {
+        uint32_t number;
+        int32_t actor;
+        int32_t keyword;
+    };
+    std::vector<SOpenRequest> m_openRequests;
+    uint32_t m_lastRequestNumber = 0;
     CAIStrategy m_hardAIStrategy;
     CAIStrategy m_aiStrategy;
     CCountryAI* m_ai = nullptr;
@@ -1363,6 +1389,8 @@ private:
     // The technology leaders' shares, one per technology index, sized once
     // so that they never move.
     std::vector<CNamedModifier> m_techLeaderModifiers;
+
+    std::vector<CTradeRoute*> m_tradeRoutes;
 
     // The mission and the type of the last aborted one.
     std::unique_ptr<CMission> m_activeMission;

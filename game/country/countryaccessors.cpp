@@ -29,8 +29,30 @@ CTerritory* CCountry::GetCapitalTerritory() const
     return capital != nullptr ? capital->GetTerritory() : nullptr;
 }
 
-void CCountry::AddPendingDiplomaticAction(std::unique_ptr<CDiplomaticAction> action)
+void CCountry::AddToProposalInbox(std::unique_ptr<CDiplomaticAction> action)
 {
-    action->SetDate(GetToday());
-    m_pendingActions.push_back(std::move(action));
+    action->SetLastCommandDate(GetToday());
+    m_pendingActions.insert(m_pendingActions.begin(), std::move(action));
+}
+
+uint32_t CCountry::OpenRequest(int32_t actorIndex, int32_t keywordId)
+{
+    // Requests nobody answers are forgotten, the oldest first.
+    constexpr size_t MAX_OPEN_REQUESTS = 256;
+    if (m_openRequests.size() >= MAX_OPEN_REQUESTS)
+        m_openRequests.erase(m_openRequests.begin());
+    m_openRequests.push_back(SOpenRequest{++m_lastRequestNumber, actorIndex, keywordId});
+    return m_lastRequestNumber;
+}
+
+bool CCountry::HasOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const
+{
+    return std::any_of(m_openRequests.begin(), m_openRequests.end(), [&](const SOpenRequest& request) {
+        return number != 0 && request.number == number && request.actor == actorIndex && request.keyword == keywordId;
+    });
+}
+
+void CCountry::CloseRequest(uint32_t number)
+{
+    std::erase_if(m_openRequests, [&](const SOpenRequest& request) { return request.number == number; });
 }

@@ -1,5 +1,6 @@
 // The commands through which a player or a computer player sets a country's
-// upkeep and takes back a regiment still in training. Each is filed in the
+// upkeep, takes back a regiment still in training, starts a building, sends
+// a colonist, buys stability, adopts an idea and changes the government. Each is filed in the
 // command registry under its keyword id and travels as its block:
 //
 //     change_maintenance = {
@@ -27,6 +28,10 @@
 #include <memory>
 #include <string>
 
+class CBuilding;
+class CGovernment;
+class CIdea;
+class CProvince;
 class CSubunitType;
 
 // Installs the makers of the country commands in the command registry's
@@ -103,4 +108,141 @@ private:
     int32_t m_province = -1;
     const CSubunitType* m_type = nullptr;
     int32_t m_position = 0;
+};
+
+// Starts a building in a province; its owner pays and waits. The block names
+// no country: the province's owner acts, so the host takes it only from the
+// machine playing the owner. The building travels as its index in the
+// building database.
+class CConstructBuildingCommand final : public CCommand, public CCountryActor
+{
+public:
+    CConstructBuildingCommand();
+    CConstructBuildingCommand(const CBuilding* building, int32_t province);
+
+    const CBuilding* GetBuilding() const { return m_building; }
+    int32_t GetProvince() const { return m_province; }
+
+    std::string GetActingCountry() const override;
+    bool KeepsCopy() const override { return false; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A known building and an owned province the game holds, with no
+    // building or colony in progress.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    const CBuilding* m_building = nullptr;
+    int32_t m_province = -1;
+};
+
+// Sends a colonist to a province no one owns (or the country's own): a
+// colony item of one day goes into the province's queue.
+class CSendColonistCommand final : public CCountryCommand
+{
+public:
+    CSendColonistCommand();
+    CSendColonistCommand(const CCountryTag& country, int32_t location);
+
+    int32_t GetLocation() const { return m_location; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A real country of the game and a province the game holds, free of
+    // buildings and colonies in progress, unowned or the country's own.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    int32_t m_location = 0;
+};
+
+// Buys a point of stability, at most once in the months of country define 20.
+class CBoostStabilityCommand final : public CCountryCommand
+{
+public:
+    CBoostStabilityCommand();
+    explicit CBoostStabilityCommand(const CCountryTag& country);
+
+    void Write(CScriptWriter& writer) const override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A country of the game that can pay one step and has not boosted within
+    // the define's months.
+    bool IsValid() const override;
+    void Execute() override;
+};
+
+// A succession war between two claimants over a target; it changes nothing
+// when run. Only the host posts it.
+class CCreateSuccessionWarCommand final : public CCommand, public CCountryActor
+{
+public:
+    CCreateSuccessionWarCommand();
+
+    const CCountryTag& GetTarget() const { return m_target; }
+    const CCountryTag& GetFirst() const { return m_first; }
+    const CCountryTag& GetSecond() const { return m_second; }
+
+    std::string GetActingCountry() const override { return m_first.GetLetters(); }
+    bool KeepsCopy() const override { return false; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // Both claimants exist and are not at war with each other.
+    bool IsValid() const override;
+    void Execute() override {}
+
+private:
+    CCountryTag m_target;
+    CCountryTag m_first;
+    CCountryTag m_second;
+};
+
+// Puts an idea into one of the country's idea slots. Replacing an idea costs
+// 3 stability and a roll for revolts, except in a republic whose ruler's
+// party stands for the idea's group.
+class CChangeIdeaCommand final : public CCountryCommand
+{
+public:
+    CChangeIdeaCommand();
+    CChangeIdeaCommand(const CCountryTag& country, const CIdea* idea, int32_t slot);
+
+    const CIdea* GetIdea() const { return m_idea; }
+    int32_t GetSlot() const { return m_slot; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A country of the game, a real idea it does not hold yet, and one of
+    // its slots.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    int32_t m_slot = -1;
+    const CIdea* m_idea = nullptr;
+};
+
+// Changes the country's form of government: the idea slots empty, and
+// stability falls by twice the conversion cost in whole points, at least 1.
+class CChangeGovernmentCommand final : public CCountryCommand
+{
+public:
+    CChangeGovernmentCommand();
+    CChangeGovernmentCommand(const CCountryTag& country, const CGovernment* government);
+
+    const CGovernment* GetGovernment() const { return m_government; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A country of the game and a known government.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    const CGovernment* m_government = nullptr;
 };

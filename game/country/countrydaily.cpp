@@ -240,7 +240,7 @@ void CCountry::DailyUpdate()
 
     if (IsAIControlled(m_tag))
         std::erase_if(m_pendingActions, [&today](const auto& action) {
-            return int64_t{action->GetDate().GetHours()} + PENDING_ACTION_HOURS < int64_t{today.GetHours()};
+            return int64_t{action->GetLastCommandDate().GetHours()} + PENDING_ACTION_HOURS < int64_t{today.GetHours()};
         });
 
     {

@@ -18,6 +18,7 @@
 #include "game/definitions/localise.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/economy/trademanager.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/revolts.h"
@@ -135,6 +136,10 @@ void CCountry::MonthlyUpdate()
                 m_technology.SetLevel(technology, level, false);
         }
 
+    // The routes that can no longer run close before any pays.
+    if (normal && Exists())
+        GetTradeManager().CloseBrokenRoutes(m_tag);
+
     // What the country has over time, then its summed modifier.
     UpdateCores(false);
     UpdateCourt(false);
@@ -150,9 +155,10 @@ void CCountry::MonthlyUpdate()
     RecalculateMaxManpower(provinceManpower);
     UpdateBlockadeShare();
 
-    // The month's money and men. Trade routes would add their income after
-    // the taxes; the country keeps none.
+    // The month's money and men: the taxes, then the routes set up and not
+    // blockaded.
     AddIncome(INCOME_TAX, MonthlyShare(GetTotalTaxIncome()));
+    AddIncome(INCOME_TRADE, GetTradeIncome());
 
     int64_t manpower = GetMonthlyManpower(provinceManpower).GetThousandths();
     if (::IsAIControlled(m_tag))

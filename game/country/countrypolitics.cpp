@@ -207,6 +207,7 @@ enum EShiftDefine : int32_t
     DEFINE_TRIUMPH_SHIFT = 32,
     DEFINE_HUGE_ARMY_RATE = 33,
     DEFINE_HUGE_ARMY_CAP = 34,
+    DEFINE_USED_ROUTES_RATE = 35,
     DEFINE_INVOKED_OMEN_SHIFT = 36,
     DEFINE_SACRIFICE_SHIFT = 37,
     DEFINE_BUILT_BUILDINGS_RATE = 38,
@@ -314,6 +315,19 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
     }
 
     addSources(PARTY_MERCANTILE);
+    // The share of the owned provinces' route slots in use, in per cent;
+    // none used without slots.
+    int64_t routesUsed = 0;
+    int64_t routeSlots = 0;
+    for (const int32_t id : m_ownedProvinces)
+        if (const CProvince* province = FindProvince(id)) {
+            routesUsed += static_cast<int64_t>(province->GetTradeRoutes().size());
+            routeSlots += province->GetMaxTradeRoutes();
+        }
+    const CFixedPoint usedShare =
+        FixedFromThousandths(routeSlots > 0 ? routesUsed * 100 * 1000 / routeSlots : 0);
+    if (const int32_t n = MultiplyFixed(usedShare, Define(DEFINE_USED_ROUTES_RATE)).ToInt(); n > 0)
+        addKey(PARTY_MERCANTILE, n, "USED_TRADE_ROUTES");
 
     addSources(PARTY_RELIGIOUS);
     if (HasOmen())
@@ -384,8 +398,10 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
             n > 0)
             addKey(PARTY_POPULIST, n, "HIGH_MILITARY_SPENDING");
     }
-    // No trade route is in use while the country holds none.
-    if (const int32_t n = MultiplyFixed(Whole(100), Define(DEFINE_UNUSED_ROUTES_RATE)).ToInt(); n > 0)
+    if (const int32_t n =
+            MultiplyFixed(FixedFromThousandths(int64_t{100000} - usedShare.GetThousandths()), Define(DEFINE_UNUSED_ROUTES_RATE))
+                .ToInt();
+        n > 0)
         addKey(PARTY_POPULIST, n, "UNUSED_TRADE_ROUTES");
     if (!HasOmen())
         addKey(PARTY_POPULIST, Define(DEFINE_NO_OMEN_SHIFT).ToInt(), "LACK_OF_OMEN");

@@ -128,7 +128,7 @@ bool CCountry::CanRecruitAnywhere(const CSubunitType& type) const
 {
     for (const int32_t id : m_ownedProvinces)
         if (const CProvince* province = FindProvince(id); province != nullptr &&
-                                                          province->CanRecruitUnitType(type.GetCategory()))
+                                                          province->CanRecruitUnitType(type.GetCategory(), false))
             return true;
     return false;
 }

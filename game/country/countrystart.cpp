@@ -143,7 +143,7 @@ void CCountry::EnactHistoricalDecisions()
     CScope scope = CountryScope(0, m_tag);
     for (const std::string& name : m_historicalDecisions) {
         if (const CDecision* decision = GetDecisionDatabase().GetDecision(name)) {
-            decision->Enact(scope);
+            decision->Execute(scope);
             continue;
         }
         TARN_LOG(LOG_ERROR) << m_tag.GetLetters() << " has unknown decision/law'" << name << "'\n";

@@ -1,8 +1,6 @@
 #include "game/diplomacy/diplomaticactions.h"
 
-#include "game/country/country.h"
 #include "game/military/unit.h"
-#include "game/military/war.h"
 
 #include <array>
 
@@ -11,26 +9,11 @@ void CBarbarianAction::SetHordeArmy(const CUnit& army)
     m_army = CIdRef(army.GetId(), army.GetName());
 }
 
-CWar* CWarAction::Execute() const
+void CBarbarianAction::CopyMembersInto(CDiplomaticAction& copy) const
 {
-    const CCountryTag& actor = GetActor();
-    const CCountryTag& recipient = GetRecipient();
-    CCountry* attacker = actor.GetCountry();
-    CCountry* defender = recipient.GetCountry();
-    if (!actor.IsValid() || !recipient.IsValid() || attacker == nullptr || defender == nullptr ||
-        attacker == defender || attacker->IsAtWarWith(recipient))
-        return nullptr;
-    const bool casusBelli = !attacker->GetRelation(recipient).GetCasusBelli().IsEmpty();
-    auto war = std::make_unique<CWar>();
-    war->SetStartDate(GetDate());
-    war->SetActionDate(GetDate());
-    war->AddAttacker(actor);
-    war->AddDefender(recipient);
-    war->MakeName(false, casusBelli);
-    CWar& begun = GetActiveWars().Add(std::move(war));
-    attacker->OnWarsChanged();
-    defender->OnWarsChanged();
-    return &begun;
+    copy.SetTargetProvince(GetTargetProvince());
+    if (auto* barbarian = dynamic_cast<CBarbarianAction*>(&copy))
+        barbarian->m_army = m_army;
 }
 
 namespace
@@ -39,6 +22,49 @@ struct SKind
 {
     int32_t keyword;
     std::unique_ptr<CDiplomaticAction> (*make)();
+};
+
+// The text keys of each kind: that of the establishing form, and of the
+// cancelling one.
+struct STextKeys
+{
+    int32_t keyword;
+    const char* key;
+    const char* cancelKey;
+};
+
+constexpr std::array TEXT_KEYS = {
+    STextKeys{KEYWORD_TRADE_ROUTE_ACTION, "TRADEROUTE", "CANCELTRADEROUTE"},
+    STextKeys{KEYWORD_DECLAREWAR, "WAR", "WAR"},
+    STextKeys{KEYWORD_REQUESTPEACE, "PEACE", "PEACE"},
+    STextKeys{KEYWORD_CALLACTION, "CALL", "CALL"},
+    STextKeys{KEYWORD_CLAIMACTION, "CLAIM", "CLAIM"},
+    STextKeys{KEYWORD_ALLIANCEACTION, "ALLIANCE", "CANCELALIANCE"},
+    STextKeys{KEYWORD_ANNEXATIONACTION, "ANNEX", "ANNEX"},
+    STextKeys{KEYWORD_DEMANDTRIBUTEACTION, "VASSAL", "CANCELVASSAL"},
+    STextKeys{KEYWORD_OFFERTRIBUTEACTION, "OFFERTRIBUTE", "CANCELVASSAL"},
+    STextKeys{KEYWORD_GUARANTEEACTION, "GUARANT", "GUARANT"},
+    STextKeys{KEYWORD_WARNINGACTION, "WARN", "WARN"},
+    STextKeys{KEYWORD_MILACCESS, "MILACC", "CANCELMILACC"},
+    STextKeys{KEYWORD_OFFERMILACCESS, "OFFERMILACC", "REVOKEMILACC"},
+    STextKeys{KEYWORD_INSULTACTION, "INSULT", "INSULT"},
+    STextKeys{KEYWORD_GIFTACTION, "SENDGIFT", "SENDGIFT"},
+    STextKeys{KEYWORD_SELLPROV, "SELLPROV", "SELLPROV"},
+    STextKeys{KEYWORD_ASSASSINATE, "ASSASSINATE", "ASSASSINATE"},
+    STextKeys{KEYWORD_REDUCE_CHARACTER_POPULARITY, "REDUCEPOPULARITY", "REDUCEPOPULARITY"},
+    STextKeys{KEYWORD_REDUCE_CHARACTER_LOYALTY, "REDUCELOYALTY", "REDUCELOYALTY"},
+    STextKeys{KEYWORD_SUPPORTREBELS, "SUPPORTREB", "SUPPORTREB"},
+    STextKeys{KEYWORD_DESECRATEHOLYSITE, "DESECRATE", "DESECRATE"},
+    STextKeys{KEYWORD_SEDUCEGOVERNOR, "SEDUCE", "SEDUCE"},
+    STextKeys{KEYWORD_RANSOM, "RANSOM", "RANSOM"},
+    STextKeys{KEYWORD_RELEASE, "RELEASE", "RELEASE"},
+    STextKeys{KEYWORD_TRADE_ACCESS, "ASKTRADEACC", "CANCELTRADEACC"},
+    STextKeys{KEYWORD_BARBARIAN_CREATE_CLIENT, "BARB_CLIENT", "BARB_CLIENT"},
+    STextKeys{KEYWORD_BARBARIAN_PAYOFF, "BARB_PAYOFF", "BARB_PAYOFF"},
+    STextKeys{KEYWORD_BARBARIAN_SETTLE, "BARB_SETTLE", "BARB_SETTLE"},
+    STextKeys{KEYWORD_BARBARIAN_DEMAND_SURRENDER, "BARB_SURRENDER", "BARB_SURRENDER"},
+    STextKeys{KEYWORD_HOLD_TRIUMPH, "HOLD_TRIMUPH", "HOLD_TRIMUPH"},
+    STextKeys{KEYWORD_FREE_HANDS, "GIVE_FREE_HANDS", "GIVE_FREE_HANDS"},
 };
 
 template <typename T>
@@ -88,6 +114,22 @@ std::unique_ptr<CDiplomaticAction> CreateDiplomaticActionOfKind(int32_t keywordI
         if (kind.keyword == keywordId)
             return kind.make();
     return std::make_unique<CNullDiplomaticAction>();
+}
+
+std::unique_ptr<CDiplomaticAction> CloneAction(const CDiplomaticAction& source)
+{
+    std::unique_ptr<CDiplomaticAction> copy = CreateDiplomaticActionOfKind(source.GetSaveKeyword());
+    copy->CopyForClone(source);
+    source.CopyMembersInto(*copy);
+    return copy;
+}
+
+std::string GetKindTextKey(int32_t keywordId, bool value)
+{
+    for (const STextKeys& keys : TEXT_KEYS)
+        if (keys.keyword == keywordId)
+            return value ? keys.key : keys.cancelKey;
+    return std::string();
 }
 
 const std::vector<int32_t>& GetDiplomaticActionKeywords()

@@ -13,11 +13,13 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/localise.h"
+#include "game/economy/decision.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/valueblock.h"
+#include "game/script/eventtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,6 +65,16 @@ struct SCandidate
     STarget target;
     int64_t weight;
 };
+
+// Thousandths written as a number with three decimals ("12.345").
+std::string ThousandthsText(int64_t thousandths)
+{
+    const int64_t whole = thousandths / 1000;
+    const int64_t part = (thousandths < 0 ? -thousandths : thousandths) % 1000;
+    std::string decimals = std::to_string(part);
+    decimals.insert(0, 3 - decimals.size(), '0');
+    return (thousandths < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." + decimals;
+}
 
 bool IsLandProvince(int32_t id)
 {
@@ -261,27 +273,9 @@ void CMissionDatabase::Load()
 {
     m_owned.clear();
     m_types.assign(1, &GetNoMissionType());
-    const CDirectorySettings& directories = GetDirectorySettings();
-    const int32_t mode = directories.GetMode(DIRECTORY_MISSIONS);
-    std::vector<std::string> folders;
-    if (mode != MOD_MODE_REPLACE)
-        folders.push_back(directories.GetBaseDirectory(DIRECTORY_MISSIONS));
-    if (mode != MOD_MODE_NONE)
-        folders.push_back(directories.GetModDirectory(DIRECTORY_MISSIONS));
-    for (const std::string& folder : folders) {
-        std::vector<std::string> names;
-        for (const std::string& name : GetSystem()->GetFiles(folder, ".txt", false)) {
-            std::string lower = name;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            names.push_back(lower);
-        }
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) {
-            const std::string path = folder + "\\" + name;
-            CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
-            LoadFile(reader, path);
-        }
+    for (const std::string& path : ListScriptFiles(DIRECTORY_MISSIONS)) {
+        CScriptReader reader(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+        LoadFile(reader, path);
     }
 }
 
@@ -317,11 +311,21 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
     for (const CMissionType* type : m_types) {
         if (!type->IsValid() || type->GetName() == avoid)
             continue;
-        for (const STarget& target : TargetsOf(type->GetTargetKind(), scope)) {
+        const int32_t kind = type->GetTargetKind();
+        const bool traceCountries = IsSyncTraceEnabled() && (kind == MISSION_TARGET_NEIGHBOR_COUNTRIES ||
+                                                             kind == MISSION_TARGET_ANY_COUNTRY ||
+                                                             kind == MISSION_TARGET_WAR_COUNTRIES);
+        for (const STarget& target : TargetsOf(kind, scope)) {
             CScope working(scope);
             working.SetThis(target.country);
             working.SetProvince(target.province);
-            if (!type->GetAllow().Evaluate(working))
+            if (traceCountries)
+                TARN_LOG(LOG_RANDOM) << "evaluating " << type->GetName() << " with " << target.country.GetLetters()
+                                     << std::endl;
+            const bool allowed = type->GetAllow().Evaluate(working);
+            if (traceCountries)
+                TARN_LOG(LOG_RANDOM) << (allowed ? "   woot all fine!" : " skipped..") << std::endl;
+            if (!allowed)
                 continue;
             const int64_t weight = type->GetChance().GetValue(working).GetThousandths();
             candidates.push_back({type, target, weight});
@@ -340,6 +344,9 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
             TARN_LOG(LOG_RANDOM) << scope.GetThis().GetLetters() << " is looking at missions - #" << slots
                                  << " weight & " << candidates.size() << " missions. " << std::endl;
         for (const SCandidate& candidate : candidates) {
+            if (IsSyncTraceEnabled())
+                TARN_LOG(LOG_RANDOM) << candidate.type->GetName() << " with " << candidate.target.country.GetLetters()
+                                     << " # " << ThousandthsText(candidate.weight * 10) << std::endl;
             pick -= candidate.weight * 10;
             if (pick < 0) {
                 chosen = &candidate;
@@ -397,21 +404,31 @@ bool CMission::HasFailed() const
 
 std::string CMission::GetTitle() const
 {
-    return Trim(Localise(m_type->GetTitleKey()));
+    return Trim(FormatEventText(m_scope, m_type->GetTitleKey(), m_targetOwner));
 }
 
 std::string CMission::GetDescription() const
 {
-    return Trim(Localise(m_type->GetDescriptionKey()));
+    return Trim(FormatEventText(m_scope, m_type->GetDescriptionKey(), m_targetOwner));
 }
 
 std::string CMission::GetHeader() const
 {
     const std::string key = m_type->GetHeaderKey();
-    const std::string header = Trim(Localise(key));
+    const std::string header = Trim(FormatEventText(m_scope, key, CCountryTag()));
     if (header.empty() || header == "*" || header == key)
-        return Localise("default_mission_header");
+        return FormatEventText(m_scope, "default_mission_header", CCountryTag());
     return header;
+}
+
+std::string CMission::GetGoalText() const
+{
+    std::string text;
+    if (const CProvince* province = m_scope.GetProvince())
+        text = province->GetName() + " ";
+    else if (!(m_scope.GetThis() == m_parentScope.GetThis()))
+        text = m_scope.GetThis().GetName() + " ";
+    return text + m_type->GetSuccess().GetChildrenTooltip(m_scope, false, 0);
 }
 
 void CMission::Assign(const CCountryTag& country, const std::string& avoid)
@@ -437,7 +454,7 @@ void CMission::Clear()
     m_targetOwner = CCountryTag();
 }
 
-void CMission::ReplaceTag(const CCountryTag& from, const CCountryTag& to)
+void CMission::ReplaceCountry(const CCountryTag& from, const CCountryTag& to)
 {
     if (m_scope.GetThis() == from)
         m_scope.SetThis(to);
@@ -484,4 +501,35 @@ void CMission::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     default: reader.SkipBlock(); break;
     }
+}
+
+// --- cancel_mission_command ---
+
+CCancelMissionCommand::CCancelMissionCommand() : CCommand(KEYWORD_CANCEL_MISSION_COMMAND, false) {}
+
+CCancelMissionCommand::CCancelMissionCommand(const CCountryTag& country)
+    : CCommand(KEYWORD_CANCEL_MISSION_COMMAND, false), m_country(country)
+{
+}
+
+void CCancelMissionCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteString(KEYWORD_COUNTRY, m_country.GetLetters());
+}
+
+void CCancelMissionCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    std::string letters;
+    if (keyId != KEYWORD_COUNTRY) {
+        CCommand::HandleToken(reader, keyId);
+        return;
+    }
+    if (reader.ReadString(letters))
+        m_country = GetCountryDatabase().FindTag(letters);
+}
+
+std::unique_ptr<CCommand> CCancelMissionCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CCancelMissionCommand>(*this);
 }

@@ -23,6 +23,8 @@
 
 #include "engine/script/date.h"
 #include "engine/script/persistent.h"
+#include "engine/session/command.h"
+#include "engine/session/commandauthority.h"
 #include "game/country/countrytag.h"
 #include "game/script/effect.h"
 #include "game/script/meantimetohappen.h"
@@ -155,11 +157,15 @@ public:
     // The reward or the penalty, run in the mission's scope.
     void ApplySuccessEffect() { m_type->GetEffect().Execute(m_scope); }
     void ApplyFailEffect() { m_type->GetFailEffect().Execute(m_scope); }
-    // The localised texts of the type.
+    // The localised texts of the type, filled with the scope's variables
+    // and the target's owner.
     std::string GetTitle() const;
     std::string GetDescription() const;
     // The type's header, or "default_mission_header" when it has none.
     std::string GetHeader() const;
+    // The target (its province's or its country's name) and the success
+    // condition's lines.
+    std::string GetGoalText() const;
     // The descriptions of the reward and the penalty.
     std::string GetEffectText() const;
     std::string GetFailEffectText() const;
@@ -176,7 +182,7 @@ public:
     void Clear();
     // The country of the tag `from` is now known by `to`: the scopes'
     // country and the target's owner follow it.
-    void ReplaceTag(const CCountryTag& from, const CCountryTag& to);
+    void ReplaceCountry(const CCountryTag& from, const CCountryTag& to);
 
     // "type", "scope", "parent_scope", "start_date" and "owner".
     void Write(CScriptWriter& writer) const override;
@@ -188,4 +194,30 @@ private:
     CScope m_parentScope{0};
     CDate m_startDate;
     CCountryTag m_targetOwner;
+};
+
+// "cancel_mission_command": names a country's mission. It is always valid
+// and its execution changes nothing; it keeps its block:
+//
+//     cancel_mission_command = {
+//         tickstamp=65535 istargetasynchronous=no identity=0 country="ALD"
+//     }
+class CCancelMissionCommand final : public CCommand, public CCountryActor
+{
+public:
+    CCancelMissionCommand();
+    explicit CCancelMissionCommand(const CCountryTag& country);
+
+    const CCountryTag& GetCountry() const { return m_country; }
+
+    std::string GetActingCountry() const override { return m_country.GetLetters(); }
+    bool KeepsCopy() const override { return false; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+    void Execute() override {}
+
+private:
+    CCountryTag m_country;
 };

@@ -6,6 +6,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
 #include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -114,11 +115,13 @@ void CHistoryDatabase::Load()
 
 void CHistoryDatabase::Load(const std::string& baseFolder, const std::string& modFolder, int32_t mode)
 {
+    // What an earlier reading left goes first: its wars' battles name the
+    // characters that the files now make anew.
+    Reset();
     // The characters first: the countries' rulers and governors name them.
-    CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    CFamilyDatabase::GetInstance().DeleteAllCharacters();
     for (const std::string& path : ListFiles(baseFolder, modFolder, mode, "characters"))
-        if (families.ReadHistoryCharacter(path))
-            TARN_LOG(LOG_SETUP) << "History loaded for #" << FileName(path) << "\n";
+        LoadCharacterHistory(path);
     LoadProvinces(ListFiles(baseFolder, modFolder, mode, "provinces"));
     LoadCountries(ListFiles(baseFolder, modFolder, mode, "countries"));
     for (const std::string& path : ListFiles(baseFolder, modFolder, mode, "diplomacy")) {
@@ -128,12 +131,35 @@ void CHistoryDatabase::Load(const std::string& baseFolder, const std::string& mo
     LoadWars(ListFiles(baseFolder, modFolder, mode, "wars"));
 }
 
+bool CHistoryDatabase::LoadCharacterHistory(const std::string& path)
+{
+    const std::string file = FileName(path);
+    CCharacter* character = CFamilyDatabase::GetInstance().AddHistoryCharacter(file);
+    if (character == nullptr)
+        return false;
+    auto root = std::make_unique<CCharacterHistoryRoot>(character);
+    ReadFile(path, *root);
+    TARN_LOG(LOG_SETUP) << "History loaded for #" << file << " entries = " << root->GetChildCount() << "\n";
+    m_characters.push_back(std::move(root));
+    return true;
+}
+
+int32_t CHistoryDatabase::LoadCharacters(const std::string& historyFolder)
+{
+    int32_t read = 0;
+    for (const std::string& path : ListFiles(historyFolder, "", MOD_MODE_NONE, "characters"))
+        if (LoadCharacterHistory(path))
+            ++read;
+    return read;
+}
+
 void CHistoryDatabase::LoadWars(const std::vector<std::string>& files)
 {
     for (const std::string& path : files) {
         SWar war;
         war.war = std::make_unique<CWar>();
-        war.history = std::make_unique<CWarHistoryRoot>(war.war.get(), m_warRoot.get());
+        war.history = std::make_shared<CWarHistoryRoot>(war.war.get(), m_warRoot.get());
+        war.war->SetHistory(war.history);
         ReadFile(path, *war.history);
         TARN_LOG(LOG_SETUP) << "History loaded for #" << path << " entries = " << war.history->GetChildCount()
                             << "\n";
@@ -209,6 +235,11 @@ void CHistoryDatabase::Execute(const CDate& from, const CDate& to)
             }
         for (SWar& war : begun)
             m_activeWars.push_back(std::move(war));
+        for (const auto& root : m_characters) {
+            root->ExecuteBetween(from, to);
+            if (CCharacter* character = root->GetOwner())
+                character->UpdateAge(to);
+        }
     }
     if (GetMap() != nullptr)
         RebuildTerritories();
@@ -216,6 +247,19 @@ void CHistoryDatabase::Execute(const CDate& from, const CDate& to)
 
 void CHistoryDatabase::ExecuteUpTo(const CDate& date)
 {
+    // Each character's own history takes what the files tell up to the
+    // date, with its dates.
+    for (const auto& root : m_characters) {
+        CCharacter* character = root->GetOwner();
+        if (character == nullptr)
+            continue;
+        for (const CHistoryEntry::Pointer& child : root->GetChildren()) {
+            if (date < child->GetDate())
+                break;
+            if (child->IsCharacterEntry())
+                character->AppendToHistory(child);
+        }
+    }
     for (const auto& root : m_countries) {
         CCountry* country = root->GetCountry();
         if (country == nullptr)
@@ -246,12 +290,14 @@ void CHistoryDatabase::ExecuteUpTo(const CDate& date)
             continue;
         }
         war->war->SetStartDate(begun);
+        RecordHistoricalBattles(*war->war);
         ::GetPreviousWars().Add(std::move(war->war));
         war = m_otherWars.erase(war);
     }
     for (SWar& war : m_activeWars) {
         war.war->SetStartDate(war.history->GetStartDate());
         war.history->DropAfter(date);
+        RecordHistoricalBattles(*war.war);
         ::GetActiveWars().Add(std::move(war.war));
     }
     m_activeWars.clear();
@@ -259,6 +305,7 @@ void CHistoryDatabase::ExecuteUpTo(const CDate& date)
 
 void CHistoryDatabase::Reset()
 {
+    m_characters.clear();
     m_provinces.clear();
     m_countries.clear();
     m_diplomacy = std::make_unique<CDiplomaticHistoryRoot>();

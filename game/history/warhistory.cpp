@@ -5,7 +5,10 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
+#include "game/character/character.h"
+#include "game/character/characterhistory.h"
 #include "game/country/countrydatabase.h"
+#include "game/military/battleresult.h"
 #include "game/military/war.h"
 
 #include <algorithm>
@@ -34,11 +37,16 @@ void CWarHistory::HandleToken(CScriptReader& reader, int32_t keyId)
         entry = std::make_shared<CWarHistorySide>(m_war, keyId, tag);
         break;
     }
-    case KEYWORD_BATTLE:
-        // The battles of the files are not kept yet: passed over whole.
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            reader.SkipBlock();
-        return;
+    case KEYWORD_BATTLE: {
+        if (!reader.GetValue().Is(TOKEN_OPEN_BRACE))
+            return;
+        auto result = std::make_shared<CBattleResult>();
+        ReadObjectBlock(reader, *result);
+        if (result->GetLocation() == 0)
+            TARN_LOG(LOG_ERROR) << "Battleresult missing location for " << result->GetName() << "\n";
+        entry = std::make_shared<CWarHistoryBattle>(m_war, std::move(result));
+        break;
+    }
     default:
         // Other statements are passed over; a block is skipped whole.
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
@@ -141,4 +149,62 @@ void CWarHistoryName::Execute(bool apply)
     if (apply)
         m_old = m_war->GetName();
     m_war->SetName(apply ? m_new : m_old);
+}
+
+CWarHistoryBattle::CWarHistoryBattle(CWar* war, std::shared_ptr<const CBattleResult> result)
+    : CWarHistory(war), m_result(std::move(result))
+{
+}
+
+int32_t CWarHistoryBattle::GetToken() const
+{
+    return KEYWORD_BATTLE;
+}
+
+void CWarHistoryBattle::WriteBlock(CScriptWriter& writer) const
+{
+    writer.WriteObject(KEYWORD_BATTLE, *m_result);
+}
+
+CWarHistoryRoot& CWar::GetHistory()
+{
+    if (m_history == nullptr)
+        m_history = std::make_shared<CWarHistoryRoot>(this);
+    return *m_history;
+}
+
+namespace
+{
+// The battle entries of the two sides' leaders, each in a block of the date.
+void RecordLeaders(const std::shared_ptr<const CBattleResult>& result, const CDate& date)
+{
+    for (const CBattleResultSide* side : {&result->GetAttacker(), &result->GetDefender()})
+        if (CCharacter* leader = side->GetLeader(); leader != nullptr && leader->IsValid())
+            leader->AddHistoryEntry(std::make_shared<CCharacterHistoryBattle>(leader, result), date);
+}
+} // namespace
+
+void RecordBattle(CWar& war, const CBattleResult& result, const CDate& date)
+{
+    const auto shared = std::make_shared<const CBattleResult>(result);
+    auto block = std::make_shared<CWarHistory>(&war);
+    block->AddChild(std::make_shared<CWarHistoryBattle>(&war, shared));
+    CWarHistoryRoot& history = war.GetHistory();
+    history.SetDate(date);
+    history.AddChild(std::move(block));
+    RecordLeaders(shared, date);
+}
+
+void RecordHistoricalBattles(CWar& war)
+{
+    const auto record = [](const CHistoryEntry& entry) {
+        if (entry.GetToken() == KEYWORD_BATTLE)
+            if (const auto* battle = dynamic_cast<const CWarHistoryBattle*>(&entry))
+                RecordLeaders(battle->GetResult(), entry.GetDate());
+    };
+    for (const CHistoryEntry::Pointer& child : war.GetHistory().GetChildren()) {
+        record(*child);
+        for (const CHistoryEntry::Pointer& statement : child->GetChildren())
+            record(*statement);
+    }
 }

@@ -1,10 +1,11 @@
-// The history of one war: its name and which countries joined and left
-// either side, and when. The files of the war history folder, one war each
+// The history of one war: its name, which countries joined and left either
+// side, and when, and the battles fought in it. The files of the war history folder, one war each
 // (any name), and a war's history share one form:
 //
 //     name = "The Marsh War"
 //     475.3.1 = { add_attacker = RED add_defender = WES }
 //     479.9.1 = { rem_attacker = RED rem_defender = WES }
+//     478.6.2 = { battle = { name = "Vire" location = 22 ... } }
 //
 // While a war's file is read, each of its dated blocks and undated
 // statements also joins the shared war root of the history database, which
@@ -17,8 +18,10 @@
 #include "game/country/countrytag.h"
 #include "game/history/historyentry.h"
 
+#include <memory>
 #include <string>
 
+class CBattleResult;
 class CWar;
 
 class CWarHistory : public CHistoryEntry
@@ -47,6 +50,8 @@ public:
     explicit CWarHistoryRoot(CWar* war, CHistoryEntry* shared = nullptr) : CWarHistory(war), m_shared(shared) {}
 
     bool IsRoot() const override { return true; }
+    // The braced block around Write, as a war's save writes it.
+    void WriteBlock(CScriptWriter& writer) const override { CPersistent::WriteBlock(writer); }
     void Write(CScriptWriter& writer) const override { WriteRoot(writer); }
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
@@ -91,3 +96,29 @@ private:
     std::string m_new;
     std::string m_old;
 };
+
+// A battle of the war. Replaying it changes nothing: the war keeps the
+// battles of a running game itself. The result is shared with the battle
+// entries of the two sides' leaders.
+class CWarHistoryBattle final : public CWarHistory
+{
+public:
+    CWarHistoryBattle(CWar* war, std::shared_ptr<const CBattleResult> result);
+
+    const std::shared_ptr<const CBattleResult>& GetResult() const { return m_result; }
+    int32_t GetToken() const override;
+    void WriteBlock(CScriptWriter& writer) const override;
+    void Execute(bool) override {}
+
+private:
+    std::shared_ptr<const CBattleResult> m_result;
+};
+
+// A battle just fought in the war, on the date: the war's history files it
+// in a block of that date, and each side's leader files his own entry; all
+// three share one copy of the result.
+void RecordBattle(CWar& war, const CBattleResult& result, const CDate& date);
+// Each battle of the war's history gives the leaders of its sides their
+// entries, dated with the battle; a new game does this for the wars it
+// takes from the history.
+void RecordHistoricalBattles(CWar& war);

@@ -122,6 +122,7 @@ CProvince::~CProvince() = default;
 void CProvince::Reset()
 {
     m_constructions.clear();
+    m_tradeRoutes.clear();
     m_populationText = "40.40.20";
     m_winter = 0;
     m_flags.Clear();

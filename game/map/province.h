@@ -50,6 +50,7 @@ class CSubunitType;
 class CTerritory;
 class CReligion;
 class CTradeGoods;
+class CTradeRoute;
 class CUnit;
 class CTooltipText;
 class IMapScreen;
@@ -122,6 +123,10 @@ public:
     // Thousandths of crossing into the neighbour of an adjacency entry: the
     // cost of the pixel path to it.
     int32_t GetMovementCost(int32_t neighbourIndex) const;
+    // Thousandths of a step to the province of the id: the movement cost to
+    // that neighbour scaled by the province's "movement_cost"; 1.000 for a
+    // province that is no neighbour.
+    int32_t GetStepCost(int32_t neighbourId) const;
 
     // Culture, religion and trade goods; never null (the null objects stand
     // for none). A new religion that is a real one moves one province from
@@ -261,6 +266,8 @@ public:
     const CDate& GetLootedDate() const { return m_lootedDate; }
 
     int32_t GetWinter() const { return m_winter; }
+    // The winter's static modifier in force; null for none.
+    const CModifier* GetWinterModifier() const { return m_winterModifier; }
     bool IsColony() const { return m_colony; }
     void SetColony(bool colony) { m_colony = colony; }
     // The siege running in the province; none once the combat code has
@@ -401,8 +408,22 @@ public:
     // owner, or its regions and continent; all in the header.
     CTooltipText GetMapText() const;
     // The trade-route slots not yet used: the maximum less the routes the
-    // province holds, which come with the trade routes (none so far).
+    // province holds; below 0 after the slots fell.
     int32_t GetFreeTradeRoutes() const;
+
+    // ---- Trade routes (provincetrade.cpp) ----
+    // The routes of which the province is an end, in the order they came;
+    // the trade manager owns them.
+    const std::vector<CTradeRoute*>& GetTradeRoutes() const { return m_tradeRoutes; }
+    // Lists the route, or takes it off the list; the modifiers are rebuilt.
+    void AddTradeRoute(CTradeRoute& route);
+    void RemoveTradeRoute(const CTradeRoute& route);
+    // Whether the province may open a route to the other: it is land, the
+    // goods differ, neither is besieged, and none of its routes already
+    // leads to the other's goods.
+    bool CanTradeWith(const CProvince& other) const;
+    // Closes every route of the province through the trade manager.
+    void CloseTradeRoutes();
 
     // ---- Construction queue (provinceconstruction.cpp) ----
     // The items under way, in queue order; the province owns them.
@@ -423,8 +444,9 @@ public:
     void UpdateConstructions(const CDate& today);
     // Whether the province may raise the category 0 to 6: militia always,
     // ships with an owner and a port, the others when its trade goods allow
-    // them.
-    bool CanRecruitUnitType(int32_t category) const;
+    // them or the goods at the other end of one of its trade routes do (with
+    // the flag, of a route already set up).
+    bool CanRecruitUnitType(int32_t category, bool activeRoutesOnly = true) const;
 
     // ---- Governors (provincegovernors.cpp) ----
     // The controller's governor of the province's first region; null when
@@ -569,6 +591,7 @@ private:
     // The winter static modifier added by the last rebuild; null for none.
     const CModifier* m_winterModifier = nullptr;
     bool m_navalTrade = false;
+    std::vector<CTradeRoute*> m_tradeRoutes;
     // Set while a save's owner or controller is applied.
     bool m_applyingSave = false;
     // The scaled copies of static modifiers that the summed modifiers link:

@@ -3,6 +3,7 @@
 #include "game/map/province.h"
 
 #include "game/definitions/tradegoods.h"
+#include "game/economy/traderoute.h"
 #include "game/military/subunitcategory.h"
 
 #include <algorithm>
@@ -66,11 +67,15 @@ void CProvince::UpdateConstructions(const CDate& today)
     }
 }
 
-bool CProvince::CanRecruitUnitType(int32_t category) const
+bool CProvince::CanRecruitUnitType(int32_t category, bool activeRoutesOnly) const
 {
     if (category == SUBUNIT_TRIREME && !HasOwnedPort())
         return false;
-    if (category == SUBUNIT_MILITIA)
+    if (category == SUBUNIT_MILITIA || m_tradeGoods->GetAllowedCategories().Contains(category))
         return true;
-    return m_tradeGoods->GetAllowedCategories().Contains(category);
+    return std::any_of(m_tradeRoutes.begin(), m_tradeRoutes.end(), [&](const CTradeRoute* route) {
+        const CProvince* end = route->GetOtherEnd(*this);
+        return end != nullptr && (!activeRoutesOnly || route->IsSetUp()) &&
+               end->GetTradeGoods().GetAllowedCategories().Contains(category);
+    });
 }

@@ -75,7 +75,7 @@ std::string DiplomaticLines(const CCountry& owner, const IMapScreen* screen)
 
 int32_t CProvince::GetFreeTradeRoutes() const
 {
-    return GetMaxTradeRoutes();
+    return GetMaxTradeRoutes() - static_cast<int32_t>(m_tradeRoutes.size());
 }
 
 CTooltipText CProvince::GetMapText() const

@@ -8,6 +8,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/definitions/tradegoods.h"
+#include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
@@ -119,7 +120,16 @@ void CProvince::GetNeighbourMercenaryTypes(std::vector<const CSubunitType*>& typ
 void CProvince::GetShipTypes(std::vector<const CSubunitType*>& types) const
 {
     const CCountry* owner = GetOwnerCountry();
-    if (owner != nullptr && m_port != nullptr && m_tradeGoods->GetAllowedCategories().Contains(SUBUNIT_TRIREME))
+    if (owner == nullptr || m_port == nullptr)
+        return;
+    // The province's goods, or those at the far end of a route set up.
+    const bool allowed = m_tradeGoods->GetAllowedCategories().Contains(SUBUNIT_TRIREME) ||
+                         std::any_of(m_tradeRoutes.begin(), m_tradeRoutes.end(), [&](const CTradeRoute* route) {
+                             const CProvince* end = route->GetOtherEnd(*this);
+                             return end != nullptr && route->IsSetUp() &&
+                                    end->GetTradeGoods().GetAllowedCategories().Contains(SUBUNIT_TRIREME);
+                         });
+    if (allowed)
         AddOnce(types, owner->GetSubunitType(SUBUNIT_TRIREME));
 }
 

@@ -10,6 +10,7 @@
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
+#include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -95,6 +96,11 @@ void CProvince::RecalculateModifiers()
         m_modifiers.Add(m_religion->GetProvinceModifier());
     if (m_tradeGoods->IsValid())
         m_modifiers.Add(*m_tradeGoods);
+    // The goods at the far end of each route that is set up and open.
+    for (const CTradeRoute* route : m_tradeRoutes)
+        if (const CProvince* end = route->GetOtherEnd(*this);
+            end != nullptr && route->IsSetUp() && !route->IsBlockaded())
+            m_modifiers.Add(end->GetTradeGoods());
 
     // A capital-only building outside its owner's capital comes down, with
     // its history entry, and this rebuild goes on without it; while the

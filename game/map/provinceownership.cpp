@@ -94,6 +94,9 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
     const bool changed = !SameCountry(owner, m_owner);
     if (record && changed)
         AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, owner.GetLetters()), date);
+    // A new owner takes the province without its trade routes.
+    if (changed && !m_tradeRoutes.empty())
+        CloseTradeRoutes();
     const CCountryTag oldOwner = m_owner;
     if (oldOwner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(oldOwner))
@@ -117,8 +120,11 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
 {
     const CCountryTag oldHolder = GetControllerOrBesieger();
     const bool changed = !SameCountry(controller, m_controller);
-    if (record && changed)
+    if (record && changed) {
+        if (!m_tradeRoutes.empty())
+            CloseTradeRoutes();
         AddHistoryEntry(CHistoryChange(KEYWORD_CONTROLLER, controller.GetLetters()), date);
+    }
     if (m_controller.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(m_controller))
             country->RemoveControlledProvince(m_id);

@@ -8,6 +8,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/economy/trademanager.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -87,6 +88,9 @@ void CProvince::DailyUpdate(const CDate& today)
         }
     }
     SetBarbarianPower(m_barbarianPower);
+    // More routes than slots: the last one closes, one a day.
+    if (!m_tradeRoutes.empty() && static_cast<int32_t>(m_tradeRoutes.size()) > GetMaxTradeRoutes())
+        GetTradeManager().RemoveRoute(*m_tradeRoutes.back());
     UpdateBlockade();
 }
 

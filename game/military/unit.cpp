@@ -3,6 +3,7 @@
 // its subunits.
 #include "game/military/unit.h"
 
+#include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
@@ -10,8 +11,11 @@
 #include "game/character/title.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
 #include "game/military/unitrules.h"
@@ -581,6 +585,37 @@ std::string CUnit::GetSubunitListText() const
         const CSubunitType& type = held.GetType() != nullptr ? *held.GetType() : GetNullSubunitType();
         text += " - " + held.GetName() + " " + held.GetStrengthText() + "(" +
                 (country != nullptr ? country->GetUnitTypeName(type) : type.GetName()) + ")\n";
+    }
+    return text;
+}
+
+std::string CUnit::GetTooltip() const
+{
+    const CProvince* here = GetLocationProvince();
+    if (here == nullptr)
+        return std::string();
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    std::string text;
+    for (const CUnit* held : here->GetUnits()) {
+        if (held == nullptr || (here->IsLand() && IsNavy() != held->IsNavy()) || (!here->IsLand() && !held->IsNavy()))
+            continue;
+        if (!IsPlayerCountry(held->GetOwner()))
+            text += "@" + held->GetOwner().GetLetters() + "(" + held->GetOwner().GetName() + ") - ";
+        text += held->GetName();
+        if (const CCharacter* commander = held->GetCommander())
+            text += " (" + commander->GetName() + ")";
+        text += "\n";
+        if (held->IsNavy())
+            text += std::to_string(held->GetSubunitCount()) + Localise("IRO_SHIPS") + "\n";
+        else
+            text += std::to_string(held->GetSubunitCount()) + " " + Localise("IRO_COHORTS") + "\n";
+        if (!held->GetPath().empty() && !held->IsInCombat()) {
+            const CProvince* next = FindProvince(held->GetPath().front());
+            CInternationalizedText arrival = GetText(TARN_SOURCE_LOCATION, "ESTIMATE_ARIVAL");
+            arrival.AddVariable("DATE", held->GetArrivalDate().ToLongText(false, format));
+            arrival.AddVariable("PROV", next != nullptr ? next->GetName() : std::string());
+            text += arrival.GetString(format) + "\n";
+        }
     }
     return text;
 }

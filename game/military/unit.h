@@ -348,6 +348,12 @@ public:
     std::string GetSizeText() const;
     // One line per subunit, at most 50.
     std::string GetSubunitListText() const;
+    // The units at the unit's location, one paragraph each: a foreign owner
+    // ("@TAG(Name) - "), the name and the commander's, the regiments or
+    // ships, and the expected arrival at the next province of a moving
+    // unit in no battle. An army lists the armies of a land province, a
+    // navy the navies (in a port, those lying in it).
+    std::string GetTooltip() const;
 
     // ---- Earmarked subunits: what a computer player means to move in ----
     const std::vector<CSubunit*>& GetEarmarked() const { return m_earmarked; }
@@ -486,7 +492,9 @@ private:
     void LeaveLocation();
     // The step is complete: the army boards, lands or the unit enters N.
     // False when the day ends at once.
-    bool CompleteStep(CProvince& next);
+    // `arrivalSent` is set when an embarking army told the local player it
+    // arrived.
+    bool CompleteStep(CProvince& next, bool& arrivalSent);
 
     bool m_navy;
     CCountryTag m_owner;

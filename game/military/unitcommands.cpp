@@ -1,5 +1,6 @@
 #include "game/military/unitcommands.h"
 
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -13,6 +14,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/pathfinder.h"
@@ -21,6 +23,7 @@
 #include "game/military/combatmanager.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
+#include "game/state/messagehandler.h"
 
 #include <algorithm>
 
@@ -341,6 +344,16 @@ void CDisbandUnitCommand::Execute()
     if (unit == nullptr)
         return;
     CCountry* owner = unit->GetOwner().IsValid() ? unit->GetOwner().GetCountry() : nullptr;
+    if (owner != nullptr && IsPlayerCountry(unit->GetOwner())) {
+        // The heads as the game has them: the admiral tells of an army, the
+        // marshal of a navy.
+        CTextVariables variables = owner->GetTextVariables();
+        variables.Add("UNIT", unit->GetName());
+        variables.Add("MESSENGER", Localise(unit->IsArmy() ? "MESSAGE_HEAD_ADM" : "MESSAGE_HEAD_MARS"));
+        CMessageHandler::GetInstance().PostMessage(
+            CMessage("DISBAND", std::move(variables), unit->GetOwner(), CCountryTag(), unit->GetLocation(), std::string()));
+        GetSoundManager().PlaySound("disband_unit");
+    }
     const int64_t count = unit->GetSubunitCount();
     if (CCharacter* commander = Editable(unit->GetCommander()); commander != nullptr && !IsAIControlled(unit->GetOwner())) {
         commander->AddLoyalty(FixedFromThousandths(-2 * RegularWeight(*unit, count)));
@@ -907,6 +920,8 @@ void CAssignLeaderCommand::Execute()
         character->GetJob().GetTitle().ApplyGainEffect(unit->GetOwner(), *character);
         character->RecalculateModifiers();
     }
+    if (IsPlayerCountry(unit->GetOwner()))
+        GetSoundManager().PlaySound("take_command");
 }
 
 // --- governor ---

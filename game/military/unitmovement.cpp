@@ -1,6 +1,7 @@
 // The day and the month of an army or navy: movement orders, the day's step
 // along the path with boarding and landing, arrival, the daily checks, and
 // the monthly attrition, reinforcement and morale.
+#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "game/character/character.h"
@@ -13,9 +14,11 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
+#include "game/military/combatrules.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
 #include "game/state/gamestate.h"
+#include "game/state/messagehandler.h"
 
 #include <algorithm>
 
@@ -58,6 +61,22 @@ bool IsHomeWatersOf(const CProvince& seaZone, const CCountryTag& owner)
 std::string DateText(const CDate& date)
 {
     return std::to_string(date.GetYear()) + "." + std::to_string(date.GetMonth()) + "." + std::to_string(date.GetDay());
+}
+
+// "UNITARRIVED" to the local player: the unit (an embarking army's navy,
+// when given, names the message's object) reached the province.
+void PostArrival(const CUnit& unit, const CProvince& province, const CUnit* carrier = nullptr)
+{
+    const CCountryTag player = combatrules::GetLocalPlayer();
+    CTextVariables variables = combatrules::GetPlayerVariables();
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
+    variables.Add("TYPE", Localise(unit.IsNavy() ? "NAVY" : "ARMY"));
+    variables.Add("NAME", unit.GetName());
+    variables.Add("PROV", province.GetName());
+    const CId& object = (carrier != nullptr ? *carrier : unit).GetId();
+    CMessageHandler::GetInstance().PostMessage(CMessage("UNITARRIVED", std::move(variables), player, player,
+                                                        province.GetId(), std::string(),
+                                                        static_cast<int32_t>(object.GetNumber()), object.GetType()));
 }
 } // namespace
 
@@ -178,11 +197,15 @@ void CUnit::UpdateMovement()
     m_progress = CFixedPoint();
     m_animationPercent = 0;
     SetRetreating(false);
-    if (!CompleteStep(*next))
+    bool arrivalSent = false;
+    if (!CompleteStep(*next, arrivalSent))
         return;
     if (IsInCombat())
         return;
     if (m_path.empty()) {
+        if (!arrivalSent && IsPlayerCountry(GetOwner()))
+            if (const CProvince* here = GetLocationProvince())
+                PostArrival(*this, *here);
         m_arrowState = 0;
         m_stepPercent = 0;
         m_animationPercent = 0;
@@ -192,7 +215,7 @@ void CUnit::UpdateMovement()
         ApplyAttrition();
 }
 
-bool CUnit::CompleteStep(CProvince& next)
+bool CUnit::CompleteStep(CProvince& next, bool& arrivalSent)
 {
     CArmy* army = AsArmy();
     if (army != nullptr && army->IsEmbarked()) {
@@ -213,6 +236,10 @@ bool CUnit::CompleteStep(CProvince& next)
                 TARN_LOG(LOG_RANDOM) << "No ship!\n";
             StopMoving();
             return false;
+        }
+        if (IsPlayerCountry(GetOwner())) {
+            PostArrival(*this, next, carrier);
+            arrivalSent = true;
         }
         carrier->AddCarriedArmy(*army);
         m_previous = m_location;

@@ -20,6 +20,7 @@
 #include "game/map/region.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
+#include "game/military/combatrules.h"
 #include "game/military/unit.h"
 #include "game/military/unitlist.h"
 #include "game/state/gamestate.h"
@@ -542,7 +543,15 @@ void CUnit::ApplyAttrition()
             RemoveSubunit(*subunit);
         }
     }
-    static_cast<void>(sunk); // the "SHIPSUNK" message comes with the messages of the screen
+    if (sunk > 0) {
+        const CCountryTag player = combatrules::GetLocalPlayer();
+        const CProvince* here = GetLocationProvince();
+        CTextVariables variables = combatrules::GetPlayerVariables();
+        variables.Add("MESSENGER", Localise("MESSAGE_HEAD_ADM"));
+        variables.Add("PROV", here != nullptr ? here->GetName() : std::string());
+        variables.Add("NUMBER", std::to_string(sunk));
+        combatrules::PostCombatMessage("SHIPSUNK", std::move(variables), player, player, m_location, nullptr);
+    }
     if (mercenaryLost && m_subunits.empty()) {
         SetLeader(nullptr);
         DeleteUnitNext(*this);
@@ -634,6 +643,14 @@ std::string CArmy::GetSupplyText() const
         return text;
     text += Localise("SUPPLY_LIMIT") + ": \xA7Y" + std::to_string(here->GetSupplyLimit(GetOwner()).GetThousandths() / 1000) +
             "\xA7W\n";
+    // Where the attrition comes from, the winter left out (it strikes only
+    // the owner's enemies).
+    CModifier sources = here->GetModifiers();
+    if (const CModifier* winter = here->GetWinterModifier())
+        sources.Remove(*winter);
+    const std::string causes = sources.GetBreakdownText(FindModifierKindIndex(KEYWORD_ATTRITION), CFixedPoint::FromThousandths(1000));
+    if (!causes.empty())
+        text += causes + "\n";
     text += TextWith("ATTRITION_MAX", "VALUE", std::to_string(here->GetMaxAttrition()));
     return text;
 }

@@ -6,7 +6,9 @@
 #include "engine/platform/log.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
+#include "game/history/warhistory.h"
 #include "game/map/gamelink.h"
+#include "game/state/messagehandler.h"
 
 #include <algorithm>
 
@@ -60,39 +62,124 @@ void CWar::UpdateWarStatus(const CCountryTag& tag)
         country->UpdateWarStatus();
 }
 
-void CWar::ReplaceTag(const CCountryTag& from, const CCountryTag& to)
+void CWar::ReplaceCountry(const CCountryTag& from, const CCountryTag& to)
 {
     for (std::vector<CCountryTag>* side : {&m_attackers, &m_defenders})
-        std::replace(side->begin(), side->end(), from, to);
+        for (CCountryTag& tag : *side)
+            if (tag.GetIndex() == from.GetIndex())
+                tag = to;
 }
 
-void CWar::Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag)
+void CWar::SetWarAllies(const std::vector<CCountryTag>& side, const CCountryTag& tag, bool allies)
+{
+    CCountry* country = tag.GetCountry();
+    if (country == nullptr)
+        return;
+    for (const CCountryTag& member : side)
+        if (CCountry* other = member.GetCountry()) {
+            other->GetRelation(tag).SetWarAlly(allies);
+            country->GetRelation(member).SetWarAlly(allies);
+        }
+}
+
+void CWar::PostTakeOver(const std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies,
+                        const CCountryTag& tag) const
+{
+    const int32_t player = GetPlayerTagIndex();
+    const char* type = nullptr;
+    CCountryTag first;
+    CCountryTag second;
+    if (!side.empty() && side.front().GetIndex() == player) {
+        type = "ALLYTAKEOVER";
+        first = tag;
+        second = side.front();
+    } else if (tag.GetIndex() == player) {
+        type = "ALLYTAKEOVERWE";
+        first = tag;
+        second = tag;
+    }
+    if (type == nullptr)
+        return;
+    std::string targets;
+    for (const CCountryTag& enemy : enemies)
+        targets += (targets.empty() ? "" : ", ") + enemy.GetName();
+    CTextVariables variables;
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
+    variables.Add("TARGETLIST", targets);
+    variables.Add("ACTOR", tag.GetName());
+    CMessageHandler::GetInstance().PostMessage(CMessage(type, std::move(variables), first, second, 0, std::string()));
+}
+
+void CWar::Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
+                bool record, bool takeOver, bool attacking)
 {
     if (HasTakenPart(tag))
         return;
-    side.push_back(tag);
-    for (const CCountryTag& enemy : enemies)
-        Link(tag, enemy, this);
-    UpdateWarStatus(tag);
-    for (const CCountryTag& enemy : enemies)
+    if (HasSuccession())
+        takeOver = false;
+    const bool humanLeader = !side.empty() && !IsAIControlled(side.front());
+    if (humanLeader || !takeOver) {
+        side.push_back(tag);
+    } else {
+        PostTakeOver(side, enemies, tag);
+        side.insert(side.begin(), tag);
+    }
+    SetWarAllies(side, tag, true);
+    if (record)
+        m_joins.emplace_back(tag, GetToday());
+    const char* text = attacking ? "Illegal AddAttacker:  " : "Illegal AddDefender:  ";
+    for (const CCountryTag& enemy : enemies) {
+        CCountry* joining = tag.GetCountry();
+        CCountry* other = enemy.GetCountry();
+        if (joining == nullptr || other == nullptr)
+            continue;
+        // A pair at war in another war stays in it: the records are not
+        // taken from that war.
+        const CWar* held = joining->GetRelation(enemy).GetWar();
+        if (held == nullptr || held == this)
+            held = other->GetRelation(tag).GetWar();
+        if (held != nullptr && held != this) {
+            TARN_LOG(LOG_ERROR) << text << tag.GetLetters() << " is already at war with " << enemy.GetLetters()
+                                << " in " << held->GetName() << " when attempted to be added to " << m_name
+                                << std::endl;
+        } else {
+            Link(tag, enemy, this);
+        }
+        UpdateWarStatus(tag);
         UpdateWarStatus(enemy);
+    }
+    if (enemies.empty())
+        UpdateWarStatus(tag);
 }
 
 void CWar::Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
-                 bool update)
+                 bool record, bool attacking)
 {
-    const auto held = std::find(side.begin(), side.end(), tag);
-    if (held == side.end())
-        return;
-    side.erase(held);
-    m_leaves.emplace_back(tag, GetToday());
-    for (const CCountryTag& enemy : enemies)
-        Link(tag, enemy, nullptr);
-    if (!update)
-        return;
-    UpdateWarStatus(tag);
-    for (const CCountryTag& enemy : enemies)
+    const auto held = std::find_if(side.begin(), side.end(),
+                                   [&](const CCountryTag& member) { return member.GetIndex() == tag.GetIndex(); });
+    if (held != side.end()) {
+        side.erase(held);
+        m_leaves.emplace_back(tag, GetToday());
+    }
+    SetWarAllies(side, tag, false);
+    if (record && m_succession.GetIndex() == tag.GetIndex())
+        m_succession = CCountryTag();
+    const char* text = attacking ? "Illegal RemoveAttacker:  " : "Illegal RemoveDefender:  ";
+    for (const CCountryTag& enemy : enemies) {
+        CCountry* leaving = tag.GetCountry();
+        CCountry* other = enemy.GetCountry();
+        if (leaving == nullptr || other == nullptr)
+            continue;
+        if (leaving->GetRelation(enemy).GetWar() != this || other->GetRelation(tag).GetWar() != this)
+            TARN_LOG(LOG_ERROR) << text << tag.GetLetters() << " is not at war with " << enemy.GetLetters()
+                                << " in " << m_name << std::endl;
+        // Only the records that point at this war let go of it.
+        Unlink(tag, enemy);
+        UpdateWarStatus(tag);
         UpdateWarStatus(enemy);
+    }
+    if (enemies.empty())
+        UpdateWarStatus(tag);
 }
 
 bool CWar::HasLeft(const CCountryTag& tag) const
@@ -145,8 +232,8 @@ void CWar::MakeName(bool succession, bool hasCasusBelli)
 
 void CWar::AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& date)
 {
-    // The war's history entry for the battle, and the leaders' entries,
-    // come with the war histories (game/history).
-    if (result != nullptr)
-        m_battles.push_back(SBattle{date, std::move(result)});
+    if (result == nullptr)
+        return;
+    RecordBattle(*this, *result, date);
+    m_battles.push_back(SBattle{date, std::move(result)});
 }

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+class CWarHistoryRoot;
+
 class CWar final : public CPersistent
 {
 public:
@@ -34,16 +36,42 @@ public:
     const std::vector<CCountryTag>& GetAttackers() const { return m_attackers; }
     const std::vector<CCountryTag>& GetDefenders() const { return m_defenders; }
 
-    // A country already on either side is not added again.
-    void AddAttacker(const CCountryTag& tag) { Join(m_attackers, m_defenders, tag); }
-    void AddDefender(const CCountryTag& tag) { Join(m_defenders, m_attackers, tag); }
-    // With update set, the war status of the countries touched is rebuilt.
-    void RemoveAttacker(const CCountryTag& tag, bool update) { Leave(m_attackers, m_defenders, tag, update); }
-    void RemoveDefender(const CCountryTag& tag, bool update) { Leave(m_defenders, m_attackers, tag, update); }
+    // A country already on either side is not added again. With record,
+    // the joining is kept in the war's history, dated today. With takeOver
+    // the country takes the lead of its side, unless the side's leader is a
+    // human player's country or the war is one of succession; a country
+    // taking the lead (or leading an empty side) tells the local player
+    // concerned ("ALLYTAKEOVER", "ALLYTAKEOVERWE"). The joining country and
+    // its side become war allies. Each record of the pair with an enemy
+    // points at the war, unless the pair fights another war already: that
+    // join is logged ("Illegal AddAttacker:  ...") and its records stay.
+    void AddAttacker(const CCountryTag& tag, bool record = false, bool takeOver = false)
+    {
+        Join(m_attackers, m_defenders, tag, record, takeOver, true);
+    }
+    void AddDefender(const CCountryTag& tag, bool record = false, bool takeOver = false)
+    {
+        Join(m_defenders, m_attackers, tag, record, takeOver, false);
+    }
+    // The country leaves its side: it is no longer a war ally of the side,
+    // the records of its pairs with the enemies no longer point at the war
+    // (a record pointing at another war is logged and kept), and the war
+    // status of the countries touched is rebuilt. With record the leaving
+    // is kept in the war's history, dated today, and the war's succession
+    // country leaving ends the succession.
+    void RemoveAttacker(const CCountryTag& tag, bool record) { Leave(m_attackers, m_defenders, tag, record, true); }
+    void RemoveDefender(const CCountryTag& tag, bool record) { Leave(m_defenders, m_attackers, tag, record, false); }
 
-    // Every entry of `from` on either side becomes `to` (a country that
-    // took over another's tag).
-    void ReplaceTag(const CCountryTag& from, const CCountryTag& to);
+    // Every entry of `from` on either side becomes `to` (the game state
+    // swapped the two countries' tags); nothing else changes.
+    void ReplaceCountry(const CCountryTag& from, const CCountryTag& to);
+
+    // Both sides have a country.
+    bool IsValid() const { return !m_attackers.empty() && !m_defenders.empty(); }
+    // The country whose succession the war is about; the null tag for other
+    // wars.
+    const CCountryTag& GetSuccession() const { return m_succession; }
+    void SetSuccession(const CCountryTag& tag) { m_succession = tag; }
 
     // The country is on either side.
     bool HasTakenPart(const CCountryTag& tag) const { return IsOn(m_attackers, tag) || IsOn(m_defenders, tag); }
@@ -84,7 +112,9 @@ public:
 
     // The save form (warsave.cpp): "name", "start_date", "date" (the last
     // action), "end_date" once the war ended, then one "attacker" and one
-    // "defender" statement per side's country, leaders first. Read back, the
+    // "defender" statement per side's country, leaders first, "succession"
+    // for a war of succession, then its history under "history" when it has
+    // any. Read back, the
     // sides of a war being fought link their pairs' records again; those of
     // an ended war are only listed. A tag the country database does not
     // hold, or the null tag, is refused with an error line.
@@ -99,8 +129,41 @@ public:
         std::unique_ptr<CBattleResult> result;
     };
     const std::vector<SBattle>& GetBattles() const { return m_battles; }
-    // The war keeps the result of a battle fought on the date.
+    // The war keeps the result of a battle fought on the date; its history
+    // and the two sides' leaders' histories file the battle.
     void AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& date);
+
+    // The war's own history (game/history): its sides, name and battles by
+    // date, made on first use. The history database gives a war of its
+    // files the history those files hold.
+    CWarHistoryRoot& GetHistory();
+    const CWarHistoryRoot* FindHistory() const { return m_history.get(); }
+    void SetHistory(std::shared_ptr<CWarHistoryRoot> history) { m_history = std::move(history); }
+
+    // --- War score (warscore.cpp) ---
+    // How well the first country stands against the second, on the other
+    // side, from -100 to 100: the battles between the two leaders (at most
+    // 25 points, one a battle), and the share of the enemy side's war value
+    // each holds, less a point a blockaded province; within -99 to 99
+    // unless one side lost every populated province (then 100).
+    int32_t GetWarScore(const CCountryTag& first, const CCountryTag& second) const;
+    // The same, one line per battle or province; empty after a full
+    // occupation.
+    std::string GetWarScoreTooltip(const CCountryTag& first, const CCountryTag& second) const;
+    // The leaders' battles in whole points, attackers' wins counting up.
+    int32_t GetBattleScore() const;
+    // Every populated province the victim owns is held by the occupier (or,
+    // when the occupier leads, by its side), and the victim holds no
+    // populated province.
+    static bool IsFullyOccupied(const CCountryTag& occupier, const std::vector<CCountryTag>& side,
+                                const CCountryTag& victim);
+    // Points gained from the provinces held (the occupier's controlled
+    // provinces) of the target, or of its side when it leads it.
+    static int32_t GetOccupationScore(const CList<int32_t>& provinces, const CCountryTag& target,
+                                      const std::vector<CCountryTag>& side, int32_t total);
+    static std::string GetOccupationTooltip(const CList<int32_t>& provinces, const CCountryTag& target,
+                                            const std::vector<CCountryTag>& side, int32_t sign, int32_t total);
+    std::string GetBattleScoreTooltip(int32_t sign) const;
 
 private:
     static bool IsOn(const std::vector<CCountryTag>& side, const CCountryTag& tag)
@@ -113,9 +176,15 @@ private:
     // at this one.
     void Unlink(const CCountryTag& a, const CCountryTag& b);
     static void UpdateWarStatus(const CCountryTag& tag);
-    void Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag);
+    static void SetWarAllies(const std::vector<CCountryTag>& side, const CCountryTag& tag, bool allies);
+    void Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
+              bool record, bool takeOver, bool attacking);
     void Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
-               bool update);
+               bool record, bool attacking);
+    // The local player hears of a country taking the lead of a side.
+    void PostTakeOver(const std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies,
+                      const CCountryTag& tag) const;
+    bool HasSuccession() const { return m_succession.GetIndex() != 0 && m_succession.GetLetters() != "XXX"; }
 
     std::vector<CCountryTag> m_attackers;
     std::vector<CCountryTag> m_defenders;
@@ -125,7 +194,11 @@ private:
     std::string m_name;
     // Who left the war and when, in the order they left.
     std::vector<std::pair<CCountryTag, CDate>> m_leaves;
+    // Who joined a side with record set, and when, in order.
+    std::vector<std::pair<CCountryTag, CDate>> m_joins;
+    CCountryTag m_succession;
     std::vector<SBattle> m_battles;
+    std::shared_ptr<CWarHistoryRoot> m_history;
     // Set while reading the block of a war that ended.
     bool m_readEnded = false;
 };

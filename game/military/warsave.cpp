@@ -3,7 +3,9 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
 #include "game/country/countrydatabase.h"
+#include "game/history/warhistory.h"
 #include "game/military/war.h"
 
 namespace
@@ -51,6 +53,10 @@ void CWar::Write(CScriptWriter& writer) const
         writer.WriteString(KEYWORD_ATTACKER, tag.GetLetters());
     for (const CCountryTag& tag : m_defenders)
         writer.WriteString(KEYWORD_DEFENDER, tag.GetLetters());
+    if (HasSuccession())
+        writer.WriteString(KEYWORD_SUCCESSION, m_succession.GetLetters());
+    if (m_history != nullptr && m_history->GetChildCount() > 0)
+        writer.WriteObject(KEYWORD_HISTORY, *m_history);
 }
 
 void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -83,6 +89,17 @@ void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
             AddAttacker(tag);
         else
             AddDefender(tag);
+        break;
+    }
+    case KEYWORD_HISTORY:
+        // Read for the record only: a save's history is never replayed.
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+            ReadObjectBlock(reader, GetHistory());
+        break;
+    case KEYWORD_SUCCESSION: {
+        std::string letters;
+        reader.ReadString(letters);
+        m_succession = GetCountryDatabase().FindTag(letters);
         break;
     }
     default:

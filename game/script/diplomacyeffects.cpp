@@ -237,7 +237,7 @@ void CWarEffect::Execute(CScope& scope) const
     action.SetActor(scope.GetThis());
     action.SetRecipient(target);
     action.SetValue(true);
-    action.SetScripted(true);
+    action.SetFree(true);
     action.SetDate(GetToday());
     action.Execute();
 }

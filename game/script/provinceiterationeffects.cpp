@@ -3,6 +3,7 @@
 #include "engine/script/keywordids.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -224,9 +225,14 @@ std::vector<int32_t> CRandomEmptyNeighborProvinceEffect::GetMembers(const CScope
     return members;
 }
 
-std::vector<int32_t> CAnyTradeRouteEffect::GetMembers(const CScope&) const
+std::vector<int32_t> CAnyTradeRouteEffect::GetMembers(const CScope& scope) const
 {
-    return {};
+    std::vector<int32_t> members;
+    if (const CProvince* province = scope.GetProvince())
+        for (const CTradeRoute* route : province->GetTradeRoutes())
+            if (const CProvince* end = route->GetOtherEnd(*province))
+                members.push_back(end->GetId());
+    return members;
 }
 
 std::vector<int32_t> CRandomGarrisonedProvinceEffect::GetMembers(const CScope& scope) const

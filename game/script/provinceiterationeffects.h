@@ -143,7 +143,7 @@ public:
 };
 
 // "any_trade_route": the other end of each trade route of the scope's
-// province. Provinces hold no trade routes yet, so the set is empty.
+// province, in the order of the province's routes.
 class CAnyTradeRouteEffect final : public CAnyIterationEffect
 {
 public:

@@ -6,6 +6,7 @@
 #include "game/character/characterref.h"
 #include "game/character/objective.h"
 #include "game/country/country.h"
+#include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -190,8 +191,22 @@ bool CAnyEmptyNeighborProvinceTrigger::VisitCandidates(const CScope& scope, CSco
                            [](const CProvince& neighbour) { return !neighbour.HasOwner() && neighbour.IsLand(); });
 }
 
-bool CAnyTradeRouteTrigger::VisitCandidates(const CScope&, CScope&, const TVisit&) const
+bool CAnyTradeRouteTrigger::VisitCandidates(const CScope& scope, CScope& copy, const TVisit& visit) const
 {
+    const CProvince* province = scope.GetProvince();
+    if (province == nullptr)
+        return false;
+    // A copy of the list: a visit changes nothing, but the list is the
+    // province's own.
+    const std::vector<CTradeRoute*> routes = province->GetTradeRoutes();
+    for (const CTradeRoute* route : routes) {
+        CProvince* end = route->GetOtherEnd(*province);
+        if (end == nullptr)
+            continue;
+        copy.SetProvince(end);
+        if (visit(copy))
+            return true;
+    }
     return false;
 }
 

@@ -104,7 +104,7 @@ protected:
 };
 
 // "any_trade_route": the other end of a trade route of the scope's
-// province. Provinces hold no trade routes yet, so it offers none.
+// province, in the order of the province's routes.
 class CAnyTradeRouteTrigger final : public CScopeOpeningTrigger
 {
 public:

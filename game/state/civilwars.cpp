@@ -59,6 +59,10 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
         coresB.push_back(province->IsCore(tagB));
     }
 
+    // Neither keeps a trade route: the routes know their owners by tag.
+    y->RemoveAllTradeRoutes();
+    x->RemoveAllTradeRoutes();
+
     // The countries change places: the country known as a stands at b's
     // index and the other at a's.
     countries.SwapCountries(tagA, tagB);
@@ -93,12 +97,12 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
     y->SetCivilWarOpponent(opponent);
 
     for (const auto& war : GetActiveWars().GetWars())
-        war->ReplaceTag(tagA, tagB);
+        war->ReplaceCountry(tagA, tagB);
 
     // The tags themselves, with everything filed under them.
     x->ChangeTag(tagB);
     y->ChangeTag(tagA);
-    x->GetActiveMission().ReplaceTag(tagA, tagB);
+    x->GetActiveMission().ReplaceCountry(tagA, tagB);
     for (CCharacter* member : courtX)
         member->SetCountryTag(tagB);
     for (CCharacter* member : courtY)

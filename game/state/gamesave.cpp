@@ -18,6 +18,7 @@
 #include "game/country/diplomacy.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/unitcounters.h"
+#include "game/economy/trademanager.h"
 #include "game/map/province.h"
 #include "game/military/combatmanager.h"
 #include "game/military/hordes.h"
@@ -143,8 +144,7 @@ void CGameState::Write(CScriptWriter& writer) const
     }
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
     writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
-    // The trade routes keep nothing to save yet.
-    writer.WriteObject(KEYWORD_TRADE_ROUTES, CPersistent());
+    writer.WriteObject(KEYWORD_TRADE_ROUTES, GetTradeManager());
     WriteDifficulty(writer);
 }
 
@@ -241,8 +241,8 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
             CCombatManager::GetInstance().ReadBlock(reader);
         break;
     case KEYWORD_TRADE_ROUTES:
-        // Nothing of these is kept from a save yet.
-        reader.SkipBlock();
+        if (ExpectBlock(reader))
+            GetTradeManager().ReadBlock(reader);
         break;
     case KEYWORD_WAR:
         if (ExpectBlock(reader) && m_unattachedBattlesWar != nullptr)

@@ -19,6 +19,7 @@
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/unitcounters.h"
+#include "game/economy/trademanager.h"
 #include "game/events/eventmanager.h"
 #include "game/events/onactiondatabase.h"
 #include "game/history/historydatabase.h"
@@ -33,6 +34,7 @@
 #include "game/military/unitrules.h"
 #include "game/military/war.h"
 #include "game/state/gameidler.h"
+#include "game/state/unitorders.h"
 
 #include <algorithm>
 #include <array>
@@ -68,12 +70,16 @@ CGameState::CGameState() : m_difficulty(SettingsDifficulty())
 {
     SetSessionGame(this);
     SetGameLink(this);
+    m_unitOrders = std::make_unique<CSessionUnitOrders>(*this);
+    SetUnitOrders(m_unitOrders.get());
 }
 
 CGameState::~CGameState()
 {
     if (GetPlayerDirectory() == &m_directory)
         SetPlayerDirectory(nullptr);
+    // The routes leave the provinces and countries while they live.
+    DestroyTradeManager();
     // The rules and hordes go with their owners; the game's other objects
     // belong to singletons of their own, which the end of the program
     // deletes in its own order.
@@ -83,6 +89,8 @@ CGameState::~CGameState()
         SetProvinceTable({});
     if (GetSessionGame() == this)
         SetSessionGame(nullptr);
+    if (GetUnitOrders() == m_unitOrders.get())
+        SetUnitOrders(nullptr);
 }
 
 void CGameState::DailyTick(int32_t seed, int32_t drawCount)
@@ -303,6 +311,8 @@ void CGameState::SetGeneratedCountryNames(const CCountryTag& tag, std::string na
 void CGameState::Reset()
 {
     m_inGame = false;
+    // The routes leave the provinces and countries they are listed with.
+    DestroyTradeManager();
     // The queue and the countries point into the computer players: they let
     // go first.
     m_aiJobQueue.Clear();
@@ -378,11 +388,11 @@ void CGameState::StartNewGame(const CDate& start)
     history.Execute(g_historyBeforeStart, g_historyYearTwo);
     history.Execute(g_historyYearTwo, start);
     history.ExecuteUpTo(start);
-    for (CCharacter* character : std::vector(families.GetPending().begin(), families.GetPending().end())) {
-        families.AddLoadedCharacter(*character, start);
+    // History has brought the characters born by the start to life; those
+    // born later wait.
+    for (CCharacter* character : std::vector(families.GetLiving().begin(), families.GetLiving().end())) {
         const CCountryTag& tag = character->GetCountryTag();
-        CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
-        if (country != nullptr && character->IsLiving(start))
+        if (CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr)
             country->AddCharacter(*character);
     }
     families.FinishHistory(start);

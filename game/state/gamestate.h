@@ -50,6 +50,7 @@ class CScriptWriter;
 class CSubunitType;
 class CUnit;
 class CWar;
+class CSessionUnitOrders;
 class IGameIdler;
 
 // What the rebels and the pirates order: the session's side of the game
@@ -559,6 +560,8 @@ private:
     // The clock and the computer players' jobs.
     float m_clockAccumulator = 0.0f;
     IGameIdler* m_idler = nullptr;
+    // The units' automatic orders, through the idler's session.
+    std::unique_ptr<CSessionUnitOrders> m_unitOrders;
     std::vector<std::unique_ptr<CCountryAI>> m_countryAIs;
     CList<CCountryAI*> m_aiJobQueue;
     bool m_aiRunning = false;

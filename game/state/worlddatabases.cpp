@@ -25,6 +25,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/tradegoods.h"
 #include "game/definitions/triggeredmodifier.h"
+#include "game/economy/decision.h"
 #include "game/economy/mission.h"
 #include "game/events/eventmanager.h"
 #include "game/events/onactiondatabase.h"
@@ -125,6 +126,7 @@ CMap& LoadDatabases(IMapGraphics* graphics)
     GetTriggeredModifierDatabase().Load(*OpenCommon("triggered_modifiers.txt"));
     LogStep("Triggered Modifiers Initialized");
     GetMissionDatabase().Load();
+    GetDecisionDatabase().Load();
     // The events last: their conditions and effects name what the
     // databases hold.
     GetEventManager().Load();
@@ -146,6 +148,7 @@ void UnloadWorldDatabases()
     DestroyEventManager();
     DestroyOnActionDatabase();
     DestroyMissionDatabase();
+    DestroyDecisionDatabase();
     ClearTerritoryGroups();
     ClearTerritories();
     DestroyTriggeredModifierDatabase();

@@ -156,6 +156,21 @@ TEST_F(CharacterHistoryTest, BirthAndDeathMoveTheCharacterBetweenTheLists)
     root->ExecuteBetween(CDate("480.1.1"), g_historyYearTwo);
     EXPECT_EQ(families.GetLiving().GetCount(), 1);
     EXPECT_EQ(unborn->GetDeathDate(), CDate());
+
+    // A death with its date is known while the file is read, so that it
+    // comes in play on its day; undone, it is known still.
+    auto* fated = new CCharacter(CId(CCharacter::ID_TYPE, 21));
+    families.AddPendingCharacter(*fated);
+    const auto fate = Read("birth = \"440.1.1\"\n479.4.2 = { death = \"479.4.2\" }\n", *fated);
+    EXPECT_EQ(fated->GetDeathDate(), CDate("479.4.2"));
+    fate->ExecuteBetween(g_historyBeforeStart, CDate("474.1.1"));
+    EXPECT_TRUE(fated->IsLiving(CDate("474.1.1")));
+    EXPECT_FALSE(fated->IsLiving(CDate("479.4.2")));
+    fate->ExecuteBetween(CDate("474.1.1"), CDate("480.1.1"));
+    EXPECT_TRUE(families.GetDead().Contains(fated));
+    fate->ExecuteBetween(CDate("480.1.1"), CDate("474.1.1"));
+    EXPECT_FALSE(families.GetDead().Contains(fated));
+    EXPECT_EQ(fated->GetDeathDate(), CDate("479.4.2"));
 }
 
 TEST_F(CharacterHistoryTest, MarryingSomebodyUnknownLogsBothWays)

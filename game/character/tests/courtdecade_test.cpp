@@ -10,6 +10,8 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "game/character/objective.h"
+#include "game/history/historydatabase.h"
+#include "game/history/historyentry.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +29,21 @@ protected:
         CourtTest::SetUp();
         CObjectiveDatabase::GetInstance().Load(*typestest::OpenDataFile("common/objectives.txt"));
         m_game.date = CDate("474.1.1");
+        // The characters as their history files make them at the start,
+        // completed as a new game completes them.
+        CHistoryDatabase& history = GetHistoryDatabase();
+        history.LoadCharacters(typestest::DATA_DIR + "/history");
+        history.Execute(g_historyBeforeStart, g_historyYearTwo);
+        history.Execute(g_historyYearTwo, m_game.date);
         CFamilyDatabase& families = CFamilyDatabase::GetInstance();
-        families.ReadHistoryCharacters(typestest::DATA_DIR + "/history/characters");
-        std::vector<CCharacter*> loaded(families.GetPending().begin(), families.GetPending().end());
-        for (CCharacter* character : loaded) {
-            families.AddLoadedCharacter(*character, m_game.date);
-            if (character->IsLiving(m_game.date))
-                character->GetCountryTag().GetCountry()->AddCharacter(*character);
-        }
+        for (CCharacter* character : std::vector(families.GetLiving().begin(), families.GetLiving().end()))
+            character->GetCountryTag().GetCountry()->AddCharacter(*character);
+        families.FinishHistory(m_game.date);
+        families.ApplyDna();
     }
     void TearDown() override
     {
+        DestroyHistoryDatabase();
         CourtTest::TearDown();
         CObjectiveDatabase::Destroy();
     }
@@ -105,6 +111,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 38008 :0x159 :13x7 :16x2 :35x7961 :36x11 :38x83 :41x29200 :52x147 :54x6 :56x432 hash 391202678");
+    EXPECT_EQ(trace, "draws 39691 :0x159 :13x7 :16x2 :35x9727 :36x11 :38x80 :41x29200 :52x148 :54x6 :56x351 hash 1928597649");
 }
 } // namespace

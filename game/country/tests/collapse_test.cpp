@@ -62,7 +62,10 @@ TEST_F(CollapseTest, ACivilWarCountryGetsANewWarForEachWarOfItsParent)
     }
     EXPECT_NE(wars[3]->GetName(), wars[4]->GetName());
     EXPECT_EQ(Record("RED", "EAS").GetWar(), wars[3].get());
-    EXPECT_EQ(Record("NOR", "RED").GetWar(), wars[4].get());
+    // Northreach and Redmarsh fight each other in the first new war already:
+    // the second does not take the pair from it.
+    EXPECT_EQ(Record("NOR", "RED").GetWar(), wars[3].get());
+    EXPECT_EQ(Record("RED", "NOR").GetWar(), wars[3].get());
     EXPECT_TRUE(Country("RED").IsAtWar());
     EXPECT_FALSE(Record("RED", "ALD").IsAtWar());
 }

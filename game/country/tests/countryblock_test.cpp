@@ -3,6 +3,7 @@
 #include "engine/script/idholder.h"
 #include "engine/script/idtables.h"
 #include "game/definitions/invention.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/decision.h"
 #include "game/definitions/technology.h"
 
@@ -280,7 +281,7 @@ TEST_F(CountryBlockTest, StrategyEntriesNamingNothingAreLoggedAndDropped)
 }
 
 // An action that counts its destruction.
-class CCountedAction final : public CDiplomaticAction
+class CCountedAction final : public CNullDiplomaticAction
 {
 public:
     explicit CCountedAction(int& destroyed) : m_destroyed(destroyed) {}
@@ -311,18 +312,19 @@ TEST_F(CountryBlockTest, AccessorsAnswerFromTheRecord)
     EXPECT_EQ(rome.GetCapitalProvince(), nullptr);
 
     int destroyed = 0;
-    rome.AddPendingDiplomaticAction(std::make_unique<CCountedAction>(destroyed));
+    rome.AddToProposalInbox(std::make_unique<CCountedAction>(destroyed));
     m_game.date = Date("480.1.2");
-    rome.AddPendingDiplomaticAction(std::make_unique<CCountedAction>(destroyed));
-    ASSERT_EQ(rome.GetPendingDiplomaticActions().size(), 2u);
-    EXPECT_EQ(rome.GetPendingDiplomaticActions()[0]->GetDate(), Date("480.1.1"));
-    EXPECT_EQ(rome.GetPendingDiplomaticActions()[1]->GetDate(), Date("480.1.2"));
-    rome.ClearPendingDiplomaticActions();
+    rome.AddToProposalInbox(std::make_unique<CCountedAction>(destroyed));
+    // The newest first, each stamped with the day it was filed.
+    ASSERT_EQ(rome.GetProposalInbox().size(), 2u);
+    EXPECT_EQ(rome.GetProposalInbox()[0]->GetLastCommandDate(), Date("480.1.2"));
+    EXPECT_EQ(rome.GetProposalInbox()[1]->GetLastCommandDate(), Date("480.1.1"));
+    rome.ClearProposalInbox();
     EXPECT_EQ(destroyed, 2);
-    rome.AddPendingDiplomaticAction(std::make_unique<CCountedAction>(destroyed));
+    rome.AddToProposalInbox(std::make_unique<CCountedAction>(destroyed));
     rome.Reset();
     EXPECT_EQ(destroyed, 3);
-    EXPECT_THAT(rome.GetPendingDiplomaticActions(), IsEmpty());
+    EXPECT_THAT(rome.GetProposalInbox(), IsEmpty());
 }
 
 TEST_F(CountryBlockTest, AColourWithoutASecondKeepsWhiteThere)

@@ -6,6 +6,12 @@
 #include "engine/session/tests/commandroundtrip.h"
 #include "engine/session/commandregistry.h"
 #include "game/country/countrycommands.h"
+#include "game/definitions/building.h"
+#include "game/definitions/governmentdatabase.h"
+#include "game/definitions/idea.h"
+#include "game/state/messagehandler.h"
+
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -250,5 +256,343 @@ TEST_F(CountryCommandsTest, EveryNumberOfACountryCommandIsBoundedOrRefused)
             EXPECT_EQ(CountQueued(1), entry.queued) << entry.block;
         }
     }
+}
+
+// A command block as it arrives from another machine, made by the registry.
+std::unique_ptr<CCommand> ReadBlock(const std::string& text)
+{
+    CByteBuffer buffer;
+    buffer.AppendData(text.data(), static_cast<int>(text.size()));
+    std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, false);
+    CCommandFactory factory;
+    std::unique_ptr<CPersistent> object = reader->ReadObject(factory);
+    auto* command = dynamic_cast<CCommand*>(object.get());
+    if (command == nullptr)
+        return nullptr;
+    object.release();
+    return std::unique_ptr<CCommand>(command);
+}
+
+TEST_F(CountryCommandsTest, BuildingColonistBoostAndSuccessionBlocksTravelInTextAndBinary)
+{
+    const CBuilding& temple = *GetBuildingDatabase().GetBuilding("temple");
+    const CConstructBuildingCommand build(&temple, 3);
+    EXPECT_EQ(Text(build), "constructbuilding={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                           "building=" + std::to_string(temple.GetIndex()) + "\nprovince=3\n}\n");
+    const CSendColonistCommand colonist(Tag("NOR"), 31);
+    EXPECT_EQ(Text(colonist), "send_colonist={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                              "country=\"NOR\"\nlocation=31\n}\n");
+    const CBoostStabilityCommand boost(Tag("EAS"));
+    EXPECT_EQ(Text(boost), "boost={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\ncountry=\"EAS\"\n}\n");
+    const auto war = ReadBlock("create_succession_war = { target=\"NOR\" first=\"ALD\" second=\"EAS\" }");
+    ASSERT_NE(war, nullptr);
+    EXPECT_EQ(Text(*war), "create_succession_war={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                          "target=\"NOR\"\nfirst=\"ALD\"\nsecond=\"EAS\"\n}\n");
+    for (const bool binary : {false, true}) {
+        const auto buildCopy = RoundTrip(build, binary);
+        const auto* readBuild = dynamic_cast<const CConstructBuildingCommand*>(buildCopy.get());
+        ASSERT_NE(readBuild, nullptr) << binary;
+        EXPECT_EQ(readBuild->GetBuilding(), &temple);
+        EXPECT_EQ(readBuild->GetProvince(), 3);
+        const auto colonistCopy = RoundTrip(colonist, binary);
+        const auto* readColonist = dynamic_cast<const CSendColonistCommand*>(colonistCopy.get());
+        ASSERT_NE(readColonist, nullptr) << binary;
+        EXPECT_EQ(readColonist->GetCountry(), Tag("NOR"));
+        EXPECT_EQ(readColonist->GetLocation(), 31);
+        const auto boostCopy = RoundTrip(boost, binary);
+        const auto* readBoost = dynamic_cast<const CBoostStabilityCommand*>(boostCopy.get());
+        ASSERT_NE(readBoost, nullptr) << binary;
+        EXPECT_EQ(readBoost->GetCountry(), Tag("EAS"));
+        const auto warCopy = RoundTrip(*war, binary);
+        const auto* readWar = dynamic_cast<const CCreateSuccessionWarCommand*>(warCopy.get());
+        ASSERT_NE(readWar, nullptr) << binary;
+        EXPECT_EQ(readWar->GetTarget(), Tag("NOR"));
+        EXPECT_EQ(readWar->GetFirst(), Tag("ALD"));
+        EXPECT_EQ(readWar->GetSecond(), Tag("EAS"));
+    }
+}
+
+TEST_F(CountryCommandsTest, TheHostTakesABuildingOnlyFromThePlayerOfTheProvincesOwner)
+{
+    const CAldmoorAtMachineTwo directory;
+    SetPlayerDirectory(&directory);
+    const CBuilding* temple = GetBuildingDatabase().GetBuilding("temple");
+    // Provinces 1 to 5 are ALD's, 6 to 10 EAS's.
+    struct SCase
+    {
+        std::function<std::unique_ptr<CCommand>()> make;
+        bool accepted;
+    };
+    const SCase cases[] = {
+        {[&] { return std::make_unique<CConstructBuildingCommand>(temple, 2); }, true},
+        {[&] { return std::make_unique<CConstructBuildingCommand>(temple, 7); }, false},
+        {[&] { return std::make_unique<CConstructBuildingCommand>(temple, 99999); }, false},
+        {[&] { return std::make_unique<CSendColonistCommand>(Tag("ALD"), 3); }, true},
+        {[&] { return std::make_unique<CSendColonistCommand>(Tag("EAS"), 3); }, false},
+        {[&] { return std::make_unique<CBoostStabilityCommand>(Tag("ALD")); }, true},
+        {[&] { return std::make_unique<CBoostStabilityCommand>(Tag("NOR")); }, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::unique_ptr<CCommand> command = cases[i].make();
+        EXPECT_EQ(AuthoriseCommand(command, 2), cases[i].accepted) << i;
+    }
+    // The succession war is the host's alone.
+    std::unique_ptr<CCommand> war = ReadBlock("create_succession_war = { first=\"ALD\" second=\"EAS\" }");
+    EXPECT_FALSE(AuthoriseCommand(war, 2));
+}
+
+TEST_F(CountryCommandsTest, ABuildingIsQueuedAndPaidByTheProvincesOwner)
+{
+    const CBuilding& temple = *GetBuildingDatabase().GetBuilding("temple");
+    CCountry& owner = Country("EAS");
+    owner.SetTreasury(Fixed(500000));
+    const CFixedPoint cost = owner.GetBuildingCost(temple);
+    const int32_t days = owner.GetBuildTime(temple);
+    ASSERT_GT(cost.GetThousandths(), 0);
+
+    CConstructBuildingCommand command(&temple, 7);
+    ASSERT_TRUE(command.IsValid());
+    command.Execute();
+    ASSERT_EQ(Province(7).GetConstructions().size(), 1u);
+    const CConstruction& item = *Province(7).GetConstructions()[0];
+    ASSERT_TRUE(item.IsBuilding());
+    EXPECT_EQ(static_cast<const CBuildingConstruction&>(item).GetBuilding(), &temple);
+    EXPECT_EQ(item.GetCountry(), Tag("EAS"));
+    EXPECT_EQ(item.GetStartDate(), m_game.date);
+    EXPECT_EQ(item.GetCompletionDate().GetHours() - m_game.date.GetHours(), days * 24);
+    EXPECT_EQ(owner.GetTreasury().GetThousandths(), 500000 - cost.GetThousandths());
+    EXPECT_EQ(owner.GetLedger().GetThisMonthExpenses()[4], cost);
+    // The next copy is dearer: the queued one counts.
+    EXPECT_GT(owner.GetBuildingCost(temple).GetThousandths(), cost.GetThousandths());
+
+    // One civil item at a time; a regiment in training does not block one.
+    EXPECT_FALSE(CConstructBuildingCommand(&temple, 7).IsValid());
+    Queue(8, "EAS", "hoplites", false);
+    EXPECT_TRUE(CConstructBuildingCommand(&temple, 8).IsValid());
+    // Unknown building, no province, a province the game does not hold, and
+    // a building index read from a block that names no building.
+    EXPECT_FALSE(CConstructBuildingCommand(nullptr, 8).IsValid());
+    EXPECT_FALSE(CConstructBuildingCommand(&temple, -1).IsValid());
+    EXPECT_FALSE(CConstructBuildingCommand(&temple, 99999).IsValid());
+    for (const char* index : {"-1", "1000", "2147483647"}) {
+        const auto read = ReadBlock(std::string("constructbuilding = { building=") + index + " province=8 }");
+        ASSERT_NE(read, nullptr) << index;
+        EXPECT_EQ(static_cast<const CConstructBuildingCommand&>(*read).GetBuilding(), nullptr) << index;
+        EXPECT_FALSE(read->IsValid()) << index;
+    }
+}
+
+TEST_F(CountryCommandsTest, AColonistGoesOnlyToAFreeProvinceOrTheCountrysOwn)
+{
+    // Province 2 is ALD's; province 4 loses its owner.
+    Province(4).SetOwner(CCountryTag(), CDate(), false, false);
+    ASSERT_FALSE(Province(4).HasOwner());
+    struct SCase
+    {
+        const char* country;
+        int32_t location;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"ALD", 4, true},  {"EAS", 4, true},   {"ALD", 2, true},     {"EAS", 2, false},
+        {"---", 4, false}, {"ALD", -1, false}, {"ALD", 99999, false},
+    };
+    for (const SCase& entry : cases)
+        EXPECT_EQ(CSendColonistCommand(Tag(entry.country), entry.location).IsValid(), entry.valid)
+            << entry.country << " " << entry.location;
+
+    CSendColonistCommand command(Tag("EAS"), 4);
+    command.Execute();
+    ASSERT_EQ(Province(4).GetConstructions().size(), 1u);
+    const CConstruction& item = *Province(4).GetConstructions()[0];
+    EXPECT_EQ(item.GetType(), KEYWORD_COLONY_CONSTRUCTION);
+    EXPECT_EQ(item.GetCountry(), Tag("EAS"));
+    EXPECT_EQ(item.GetCompletionDate().GetHours() - item.GetStartDate().GetHours(), 24);
+    // The colony in progress holds the province for now.
+    EXPECT_FALSE(CSendColonistCommand(Tag("ALD"), 4).IsValid());
+}
+
+TEST_F(CountryCommandsTest, StabilityIsBoughtAtMostOnceInTheDefinesMonths)
+{
+    LoadStaticModifiers();
+    CCountry& country = Country("ALD");
+    country.RecalculateModifier();
+    country.SetStability(Fixed(0));
+    const CFixedPoint cost = country.GetStabilityCost();
+    ASSERT_GT(cost.GetThousandths(), 0);
+
+    // Too poor by a thousandth, then just rich enough.
+    country.SetTreasury(Fixed(cost.GetThousandths() - 1));
+    EXPECT_FALSE(CBoostStabilityCommand(Tag("ALD")).IsValid());
+    country.SetTreasury(Fixed(cost.GetThousandths() + 100000));
+    CBoostStabilityCommand boost(Tag("ALD"));
+    ASSERT_TRUE(boost.IsValid());
+    boost.Execute();
+    EXPECT_EQ(country.GetStability(), Fixed(1000));
+    EXPECT_EQ(country.GetTreasury(), Fixed(100000));
+    EXPECT_EQ(country.GetLedger().GetThisMonthExpenses()[5], cost);
+    EXPECT_EQ(country.GetLastStabilityBoost(), m_game.date);
+
+    // Again only once the boost date plus the months lies before today.
+    const int32_t months = GetDefines().GetCountry(20).GetThousandths() / 1000;
+    country.SetTreasury(Fixed(10000000));
+    CDate limit = m_game.date;
+    limit.SetMonth(limit.GetMonth() + months);
+    for (const int32_t hours : {0, 24 * 10, -24 * 10}) {
+        m_game.date = CDate::FromHours(limit.GetHours() + hours);
+        EXPECT_EQ(CBoostStabilityCommand(Tag("ALD")).IsValid(), hours > 0) << hours;
+    }
+    EXPECT_FALSE(CBoostStabilityCommand(CCountryTag()).IsValid());
+}
+
+TEST_F(CountryCommandsTest, ASuccessionWarNeedsTwoLivingClaimantsAtPeaceAndChangesNothing)
+{
+    struct SCase
+    {
+        const char* block;
+        bool valid;
+    };
+    // WES owns no province in the sample world.
+    const SCase cases[] = {
+        {"create_succession_war = { target=\"NOR\" first=\"ALD\" second=\"EAS\" }", true},
+        {"create_succession_war = { first=\"ALD\" second=\"EAS\" }", true},
+        {"create_succession_war = { target=\"NOR\" first=\"ALD\" second=\"WES\" }", false},
+        {"create_succession_war = { target=\"NOR\" first=\"ALD\" second=\"ZZZ\" }", false},
+        {"create_succession_war = { target=\"NOR\" first=\"ALD\" }", false},
+    };
+    for (const SCase& entry : cases) {
+        const auto command = ReadBlock(entry.block);
+        ASSERT_NE(command, nullptr) << entry.block;
+        EXPECT_EQ(command->IsValid(), entry.valid) << entry.block;
+    }
+    const CFixedPoint treasury = Country("ALD").GetTreasury();
+    const auto command = ReadBlock(cases[0].block);
+    command->Execute();
+    EXPECT_EQ(Country("ALD").GetTreasury(), treasury);
+    EXPECT_FALSE(Country("ALD").IsAtWarWith(Tag("EAS")));
+}
+
+const CIdea* Idea(const char* name)
+{
+    return GetIdeaDatabase().GetIdea(name);
+}
+
+const CGovernment* Government(const char* name)
+{
+    return GetGovernmentDatabase().GetGovernment(name);
+}
+
+TEST_F(CountryCommandsTest, IdeaAndGovernmentBlocksTravelInTextAndBinary)
+{
+    const CChangeIdeaCommand idea(Tag("ALD"), Idea("free_markets"), 2);
+    EXPECT_EQ(Text(idea), "changeidea={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                          "country=\"ALD\"\nvalue=2\nidea=\"free_markets\"\n}\n");
+    const CChangeGovernmentCommand fog(Tag("EAS"), Government("oligarchic_republic"));
+    EXPECT_EQ(Text(fog), "changefog={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                         "country=\"EAS\"\ngovernment=\"oligarchic_republic\"\n}\n");
+    for (const bool binary : {false, true}) {
+        const auto ideaCopy = RoundTrip(idea, binary);
+        const auto* readIdea = dynamic_cast<const CChangeIdeaCommand*>(ideaCopy.get());
+        ASSERT_NE(readIdea, nullptr) << binary;
+        EXPECT_EQ(readIdea->GetCountry(), Tag("ALD"));
+        EXPECT_EQ(readIdea->GetIdea(), Idea("free_markets"));
+        EXPECT_EQ(readIdea->GetSlot(), 2);
+        const auto fogCopy = RoundTrip(fog, binary);
+        const auto* readFog = dynamic_cast<const CChangeGovernmentCommand*>(fogCopy.get());
+        ASSERT_NE(readFog, nullptr) << binary;
+        EXPECT_EQ(readFog->GetCountry(), Tag("EAS"));
+        EXPECT_EQ(readFog->GetGovernment(), Government("oligarchic_republic"));
+    }
+    // Unknown names read as none, and the commands are refused.
+    const auto unknownIdea = ReadBlock("changeidea = { country=\"ALD\" value=0 idea=\"no_such_idea\" }");
+    ASSERT_NE(unknownIdea, nullptr);
+    EXPECT_EQ(static_cast<const CChangeIdeaCommand&>(*unknownIdea).GetIdea(), nullptr);
+    EXPECT_FALSE(unknownIdea->IsValid());
+    const auto unknownFog = ReadBlock("changefog = { country=\"ALD\" government=\"no_such_rule\" }");
+    ASSERT_NE(unknownFog, nullptr);
+    EXPECT_FALSE(unknownFog->IsValid());
+}
+
+TEST_F(CountryCommandsTest, AReplacedIdeaCostsThreeStabilityAndAnEmptySlotNothing)
+{
+    CCountry& country = Country("ALD");
+    country.SetGovernment(*Government("kingdom"));
+    const int32_t slots = Government("kingdom")->GetIdeaSlotTotal();
+    ASSERT_GT(slots, 1);
+    country.SetStability(Fixed(2000));
+
+    struct SCase
+    {
+        const char* country;
+        const char* idea;
+        int32_t slot;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"ALD", "free_markets", 0, true},     {"ALD", "free_markets", slots - 1, true},
+        {"ALD", "free_markets", slots, false}, {"ALD", "free_markets", -1, false},
+        {"ALD", nullptr, 0, false},            {"---", "free_markets", 0, false},
+    };
+    for (const SCase& entry : cases)
+        EXPECT_EQ(CChangeIdeaCommand(Tag(entry.country), entry.idea != nullptr ? Idea(entry.idea) : nullptr,
+                                     entry.slot)
+                      .IsValid(),
+                  entry.valid)
+            << entry.country << " " << (entry.idea != nullptr ? entry.idea : "null") << " " << entry.slot;
+
+    // Into the empty slot: free.
+    const size_t posted = CMessageHandler::GetInstance().GetPosted().size();
+    CChangeIdeaCommand first(Tag("ALD"), Idea("free_markets"), 0);
+    first.Execute();
+    EXPECT_EQ(country.GetIdeas()[0], Idea("free_markets"));
+    EXPECT_EQ(country.GetStability(), Fixed(2000));
+    ASSERT_EQ(CMessageHandler::GetInstance().GetPosted().size(), posted + 1);
+    EXPECT_EQ(CMessageHandler::GetInstance().GetPosted().back().GetType(), "NEWIDEAOTHER");
+    // An idea is held once: the same idea in another slot is refused.
+    EXPECT_FALSE(CChangeIdeaCommand(Tag("ALD"), Idea("free_markets"), 1).IsValid());
+
+    // Replacing it costs three points, down to the bottom of the range; the
+    // player's own country hears of it in its own words.
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    CChangeIdeaCommand second(Tag("ALD"), Idea("road_building"), 0);
+    ASSERT_TRUE(second.IsValid());
+    second.Execute();
+    EXPECT_EQ(country.GetIdeas()[0], Idea("road_building"));
+    EXPECT_EQ(country.GetStability(), Fixed(-1000));
+    EXPECT_EQ(CMessageHandler::GetInstance().GetPosted().back().GetType(), "NEWIDEAWE");
+    EXPECT_EQ(CMessageHandler::GetInstance().GetPosted().back().GetFirstTag(), Tag("ALD"));
+}
+
+TEST_F(CountryCommandsTest, ANewGovernmentEmptiesTheSlotsAndCostsTwiceItsConversionInWholePoints)
+{
+    struct SCase
+    {
+        const char* from;
+        const char* to;
+        int32_t lost; // stability points
+    };
+    // kingdom lists the republic at 1.5, the republic the kingdom at 1.25;
+    // the kingdom does not list the tribal chiefdom.
+    const SCase cases[] = {
+        {"kingdom", "oligarchic_republic", 3},
+        {"oligarchic_republic", "kingdom", 2},
+        {"kingdom", "tribal_chiefdom", 1},
+    };
+    CCountry& country = Country("ALD");
+    for (const SCase& entry : cases) {
+        country.SetGovernment(*Government(entry.from));
+        country.SetIdea(*Idea("written_laws"), 0, false);
+        country.SetStability(Fixed(3000));
+        CChangeGovernmentCommand command(Tag("ALD"), Government(entry.to));
+        ASSERT_TRUE(command.IsValid()) << entry.to;
+        command.Execute();
+        EXPECT_EQ(&country.GetGovernment(), Government(entry.to));
+        EXPECT_EQ(country.GetStability(), Fixed(3000 - entry.lost * 1000)) << entry.from << " " << entry.to;
+        for (const CIdea* idea : country.GetIdeas())
+            EXPECT_FALSE(idea->IsValid()) << entry.to;
+        EXPECT_EQ(CMessageHandler::GetInstance().GetPosted().back().GetType(), "NEWFOGOTHER");
+    }
+    EXPECT_FALSE(CChangeGovernmentCommand(Tag("ALD"), nullptr).IsValid());
+    EXPECT_FALSE(CChangeGovernmentCommand(CCountryTag(), Government("kingdom")).IsValid());
 }
 } // namespace

@@ -9,7 +9,7 @@
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/character/character.h"
 #include "game/definitions/tests/fakecharacter.h"
-#include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/military/horde.h"
 #include "game/military/hordes.h"
 #include "game/state/messagehandler.h"
@@ -26,7 +26,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // An action of no kind in particular, addressed to a country.
-class CTestAction final : public CDiplomaticAction
+class CTestAction final : public CNullDiplomaticAction
 {
 public:
     int32_t GetSaveKeyword() const override { return 1; }
@@ -215,7 +215,7 @@ TEST_F(CountryDayTest, TheComputerDropsDiplomaticActionsOlderThanThreeDays)
     for (const char* letters : {"ALD", "EAS"})
         for (const char* date : {"479.12.28", "479.12.29", "479.12.31"}) {
             m_game.date = Date(date);
-            Country(letters).AddPendingDiplomaticAction(std::make_unique<CTestAction>());
+            Country(letters).AddToProposalInbox(std::make_unique<CTestAction>());
         }
     m_game.date = Date("480.1.1");
 
@@ -224,10 +224,10 @@ TEST_F(CountryDayTest, TheComputerDropsDiplomaticActionsOlderThanThreeDays)
 
     // 480.1.1 less 72 hours is 479.12.29, which stays.
     std::vector<CDate> dates;
-    for (const auto& action : Country("ALD").GetPendingDiplomaticActions())
-        dates.push_back(action->GetDate());
-    EXPECT_THAT(dates, ElementsAre(Date("479.12.29"), Date("479.12.31")));
-    EXPECT_EQ(Country("EAS").GetPendingDiplomaticActions().size(), 3u);
+    for (const auto& action : Country("ALD").GetProposalInbox())
+        dates.push_back(action->GetLastCommandDate());
+    EXPECT_THAT(dates, ElementsAre(Date("479.12.31"), Date("479.12.29")));
+    EXPECT_EQ(Country("EAS").GetProposalInbox().size(), 3u);
 }
 
 TEST_F(CountryDayTest, AnOmenPastItsYearEnds)

@@ -63,12 +63,14 @@ TEST_F(DiplomaticStatusTest, NothingToTellGivesNoLines)
 
 TEST_F(DiplomaticStatusTest, EachWarNamesItsEnemiesWithEveryEnemyLeaderMarked)
 {
-    // Redmarsh leads the second war and fights in the first without leading
-    // it; Westmere owns nothing but is named once its war is told.
-    m_wars.Start({"ALD"}, {"EAS", "NOR", "RED"});
+    // Eastfold leads the first war, Northreach fights in it without leading
+    // it, and Redmarsh leads the second; Westmere owns nothing but is named
+    // once its war is told. (A pair fights in one war only: a country at war
+    // with an enemy already does not take the pair into a second war.)
+    m_wars.Start({"ALD"}, {"EAS", "NOR"});
     m_wars.Start({"RED", "WES"}, {"ALD"});
     EXPECT_THAT(Country("ALD").GetDiplomaticStatusLines(),
-                ElementsAre("At war with Eastfold*, Northreach and Redmarsh*", "At war with Redmarsh* and Westmere"));
+                ElementsAre("At war with Eastfold* and Northreach", "At war with Redmarsh* and Westmere"));
     // The defender's side sees the attackers; a war against the leader only.
     EXPECT_THAT(Country("NOR").GetDiplomaticStatusLines(), ElementsAre("At war with Aldmoor*"));
     // A war against countries that own nothing is not told.

@@ -17,6 +17,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
+#include "game/history/historydatabase.h"
 #include "game/history/historyentry.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -35,7 +36,7 @@ protected:
     {
         WorldTest::SetUp();
         LoadWorld();
-        CFamilyDatabase::GetInstance().ReadHistoryCharacters("history\\characters");
+        GetHistoryDatabase().LoadCharacters("history");
         m_country = GetCountryDatabase().GetCountry(GetCountryDatabase().FindTag("ALD"));
         m_log->lines.clear();
     }

@@ -9,6 +9,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/history/countryhistory.h"
+#include "game/history/diplomatichistory.h"
 #include "game/history/historyentry.h"
 #include "game/history/provincehistory.h"
 #include "game/map/map.h"
@@ -16,9 +17,16 @@
 #include "game/map/province.h"
 #include "game/military/war.h"
 #include "game/history/warhistory.h"
+#include "engine/script/idtables.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/token.h"
+#include "game/character/character.h"
+#include "game/character/characterhistory.h"
+#include "game/character/family.h"
 #include "game/state/tests/worldsupport.h"
 
 #include <algorithm>
+#include <map>
 #include <fstream>
 #include <string>
 
@@ -31,7 +39,8 @@ CCountryTag Tag(const char* letters)
     return GetCountryDatabase().FindTag(letters);
 }
 
-// Every province's and country's save block: what a replay may change.
+// Every province's, country's and character's save block: what a replay may
+// change.
 std::string World()
 {
     std::string text;
@@ -41,6 +50,14 @@ std::string World()
     const CCountryDatabase& countries = GetCountryDatabase();
     for (int32_t index = 1; index < countries.GetCount(); ++index)
         text += scripttest::WriteText(*countries.GetCountry(index));
+    // The characters by id, whichever list they stand in.
+    std::map<uint32_t, std::string> characters;
+    const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
+    for (const CList<CCharacter*>* list : {&families.GetLiving(), &families.GetPending(), &families.GetDead()})
+        for (const CCharacter* character : *list)
+            characters[character->GetId().GetNumber()] = scripttest::WriteText(*character);
+    for (const auto& [number, block] : characters)
+        text += block;
     return text;
 }
 
@@ -141,6 +158,17 @@ TEST_F(HistoryDatabaseTest, LoadingReadsEachFileIntoItsHistoryAndLogsIt)
             return line.second.find(file) != std::string::npos;
         })) << file;
     EXPECT_EQ(history.GetProvinceHistory(GetMap()->GetProvinceCount()), nullptr);
+
+    // Read again, the files replace what the first reading gave: no war,
+    // relation or character twice.
+    const size_t wars = history.GetOtherWars().size();
+    const size_t relations = history.GetDiplomaticHistory().GetChildCount();
+    const size_t characters = history.GetCharacterHistories().size();
+    history.Load("history", "", MOD_MODE_NONE);
+    EXPECT_EQ(history.GetOtherWars().size(), wars);
+    EXPECT_EQ(history.GetDiplomaticHistory().GetChildCount(), relations);
+    EXPECT_EQ(history.GetCharacterHistories().size(), characters);
+    EXPECT_EQ(CFamilyDatabase::GetInstance().GetPending().GetCount(), static_cast<int32_t>(characters));
     history.Reset();
     EXPECT_TRUE(history.IsEmpty());
 }
@@ -221,6 +249,31 @@ TEST_F(HistoryDatabaseTest, ANewGameTakesTheWarsBegunByItsStartAndTheirEntriesFo
     EXPECT_EQ(history.GetWarHistory().GetChildCount(), entries - 1);
     EXPECT_TRUE(history.GetActiveWars().empty());
     EXPECT_TRUE(history.GetOtherWars().empty());
+    // The wars keep their own histories, and the battles fought by the
+    // start are in their leaders' histories with their dates.
+    EXPECT_EQ(border.FindHistory()->GetStartDate(), CDate("477.5.1"));
+    const struct
+    {
+        uint32_t leader;
+        const char* date;
+    } battles[] = {{3, "477.7.12"}, {10, "477.7.12"}, {11, "468.6.20"}, {14, "468.6.20"}};
+    for (const auto& battle : battles) {
+        const CCharacter& leader = *FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, battle.leader));
+        std::vector<CDate> dates;
+        for (const auto& block : leader.GetHistory().GetChildren())
+            for (const auto& entry : block->GetChildren())
+                if (entry->GetToken() == KEYWORD_BATTLE)
+                    dates.push_back(entry->GetDate());
+        EXPECT_EQ(dates, std::vector<CDate>{CDate(battle.date)}) << battle.leader;
+    }
+    // Each character's own history holds what his file tells up to the
+    // start, with its dates: Aulus was born and married, and dies later.
+    const CCharacter& aulus = *FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, 1));
+    std::vector<std::string> dated;
+    for (const auto& child : aulus.GetHistory().GetChildren())
+        if (child->GetChildCount() > 0)
+            dated.push_back(child->GetDate().ToString() + " " + GetTokenText(child->GetChildren()[0]->GetToken()));
+    EXPECT_EQ(dated, (Texts{"430.3.12 birth", "455.6.1 add_spouse"}));
 
     // The game's wars go as a game's reset makes them go; a replay then
     // reaches none of them.

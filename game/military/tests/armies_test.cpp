@@ -1,19 +1,22 @@
 // Armies and navies on the sample world: regiments and ships, their sums and
 // texts, upkeep, reinforcement and attrition, the unit lists, the save
 // blocks with the armies a navy carries, and the day's march with boarding,
-// landing and a closed strait.
+// landing and a closed strait; the tooltip of the units standing together
+// and the local player's messages of arrivals and sunken ships.
 #include "game/country/tests/economysupport.h"
 
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
+#include "game/definitions/gamesettings.h"
 #include "game/map/port.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
 #include "game/military/unitlist.h"
 #include "game/military/unitrules.h"
 #include "game/military/war.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 
@@ -79,6 +82,14 @@ protected:
             if (place.GetNeighbourId(i) >= GetMap()->GetSeaStart())
                 return place.GetNeighbourId(i);
         return 0;
+    }
+
+    // The messages posted since the last call.
+    static std::vector<CMessage> Messages() { return CMessageHandler::GetInstance().TakePosted(); }
+    static std::string Variable(const CMessage& message, const char* key)
+    {
+        const std::string* value = message.GetVariables().Find(key);
+        return value != nullptr ? *value : "<none>";
     }
 
     std::vector<std::unique_ptr<CWar>> m_wars;
@@ -474,5 +485,131 @@ TEST_F(ArmiesTest, ExpellingMarksUnitsWhoseCountryMayNotStandThere)
     Country("REB").GetUnits().ExpelUnits();
     EXPECT_EQ(guest.IsExpelled(), !Country("EAS").CanEnterProvince(Province(1)));
     EXPECT_FALSE(rebels.IsExpelled());
+}
+TEST_F(ArmiesTest, TheTooltipListsTheUnitsStandingTogetherOfTheUnitsKind)
+{
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    int32_t port = 0;
+    for (int32_t id = 1; id <= 5 && port == 0; ++id)
+        if (Province(id).GetPort() != nullptr)
+            port = id;
+    ASSERT_NE(port, 0);
+    CUnit& own = MakeUnit("ALD", false, port, {"hoplites", "hoplites"});
+    own.SetName("First");
+    CUnit& allied = MakeUnit("EAS", false, port, {"hoplites"});
+    allied.SetName("Guests");
+    CUnit& fleet = MakeUnit("ALD", true, port, {"triremes", "triremes", "triremes"});
+    fleet.SetName("Fleet");
+    const int32_t next = LandNeighbours(port).front();
+    allied.AddMovement(Path({next}));
+    const std::string arrival = "Arrives in " + Province(next).GetName() + " on " +
+                                allied.GetArrivalDate().ToLongText(false, GetSettings().GetTextFormat()) + "\n";
+    const std::string foreign = "@EAS(" + Tag("EAS").GetName() + ") - ";
+
+    // An army in a port lists the armies only, a navy there the navies.
+    EXPECT_EQ(own.GetTooltip(), "First\n2 regiments\n" + foreign + "Guests\n1 regiments\n" + arrival);
+    EXPECT_EQ(allied.GetTooltip(), own.GetTooltip());
+    EXPECT_EQ(fleet.GetTooltip(), "Fleet\n3 ships\n");
+    // At sea only the navies.
+    const int32_t sea = Province(port).GetPort()->GetSeaZone();
+    fleet.SetLocation(sea);
+    MakeUnit("EAS", true, sea, {"triremes"}).SetName("Visitors");
+    EXPECT_EQ(fleet.GetTooltip(), "Fleet\n3 ships\n" + foreign + "Visitors\n1 ships\n");
+}
+
+TEST_F(ArmiesTest, ThePlayerHearsOfHisOwnArrivalsOnlyOnceADay)
+{
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    Messages();
+    int32_t port = 0;
+    for (int32_t id = 1; id <= 5 && port == 0; ++id)
+        if (Province(id).GetPort() != nullptr)
+            port = id;
+    ASSERT_NE(port, 0);
+    const int32_t sea = Province(port).GetPort()->GetSeaZone();
+    CUnit& navy = MakeUnit("ALD", true, sea, {"triremes", "triremes"});
+    CUnit& army = MakeUnit("ALD", false, port, {"hoplites"});
+    army.SetName("Marines");
+    // A computer's march arrives unheard.
+    CUnit& theirs = MakeUnit("EAS", false, 6, {"hoplites"});
+    theirs.AddMovement(Path({LandNeighbours(6).front()}));
+    army.AddMovement(Path({sea}));
+    Days(30);
+    ASSERT_TRUE(army.AsArmy()->IsEmbarked());
+    ASSERT_FALSE(theirs.IsMoving());
+    // Boarding: one message, naming the navy that took the army aboard.
+    std::vector<CMessage> posted = Messages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "UNITARRIVED");
+    EXPECT_EQ(Variable(posted[0], "TYPE"), "Army");
+    EXPECT_EQ(Variable(posted[0], "NAME"), "Marines");
+    EXPECT_EQ(Variable(posted[0], "PROV"), Province(sea).GetName());
+    EXPECT_EQ(Variable(posted[0], "MESSENGER"), "From the marshal");
+    EXPECT_EQ(posted[0].GetFirstTag(), Tag("ALD"));
+    EXPECT_EQ(posted[0].GetSecondTag(), Tag("ALD"));
+    EXPECT_EQ(posted[0].GetValue1(), static_cast<int32_t>(navy.GetId().GetNumber()));
+
+    navy.AddMovement(Path({port}));
+    Days(30);
+    ASSERT_EQ(navy.GetLocation(), port);
+    posted = Messages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(Variable(posted[0], "TYPE"), "Navy");
+    EXPECT_EQ(Variable(posted[0], "PROV"), Province(port).GetName());
+    EXPECT_EQ(posted[0].GetValue1(), static_cast<int32_t>(navy.GetId().GetNumber()));
+}
+
+TEST_F(ArmiesTest, ThePlayerHearsHowManyOfHisShipsAttritionSank)
+{
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    Messages();
+    int32_t far = 0;
+    for (int32_t sea = GetMap()->GetSeaStart(); sea < GetMap()->GetProvinceCount() && far == 0; ++sea) {
+        const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(sea);
+        bool home = false;
+        for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i)
+            home = home || Province(place.GetNeighbourId(i)).GetController() == Tag("ALD");
+        if (!home)
+            far = sea;
+    }
+    ASSERT_NE(far, 0);
+    // Ten months at sea: a rate of 21 % hits every ship, and ships at 0.011
+    // sink; the sound one stays afloat.
+    CUnit& navy = MakeUnit("ALD", true, far, {"triremes", "triremes", "triremes"});
+    navy.AsNavy()->SetAtSea(10);
+    navy.GetSubunits()[0]->SetStrength(Fixed(11));
+    navy.GetSubunits()[2]->SetStrength(Fixed(11));
+    navy.ApplyAttrition();
+    EXPECT_EQ(navy.GetSubunitCount(), 1);
+    const std::vector<CMessage> posted = Messages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "SHIPSUNK");
+    EXPECT_EQ(Variable(posted[0], "NUMBER"), "2");
+    EXPECT_EQ(Variable(posted[0], "PROV"), Province(far).GetName());
+    EXPECT_EQ(Variable(posted[0], "MESSENGER"), "From the admiral");
+    EXPECT_EQ(posted[0].GetProvince(), far);
+    // Nothing sinks: nothing is told.
+    navy.ApplyAttrition();
+    EXPECT_TRUE(Messages().empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(ArmiesTest, TheSupplyTextNamesWhereTheAttritionComesFrom)
+{
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites", "hoplites"});
+    const std::string limit = std::to_string(Province(1).GetSupplyLimit(Tag("ALD")).GetThousandths() / 1000);
+    const std::string most = std::to_string(Province(1).GetMaxAttrition());
+    CNamedModifier camp("Siege camp");
+    countrytest::CTextReader reader("attrition = 2");
+    reader.Get().Read(camp);
+    Province(1).GetModifiers().Add(camp);
+    EXPECT_EQ(army.AsArmy()->GetSupplyText(), "Regiments here: 2\nSupply limit: \xA7Y" + limit +
+                                                  "\xA7W\nSiege camp: \xA7R+2.00\xA7W\nAttrition above the supply limit: " +
+                                                  most + "%");
+    Province(1).GetModifiers().Remove(camp);
+    EXPECT_EQ(army.AsArmy()->GetSupplyText(),
+              "Regiments here: 2\nSupply limit: \xA7Y" + limit + "\xA7W\nAttrition above the supply limit: " + most + "%");
 }
 } // namespace

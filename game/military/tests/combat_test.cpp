@@ -35,6 +35,11 @@ const std::vector<int32_t> kSurrenderStrengths = {1000, 1000, 1000, 1000, 1000, 
 constexpr int32_t kAssaultDays = 167;
 constexpr int32_t kAssaultDraws = 13;
 const std::vector<int32_t> kAssaultStrengths = {969, 969, 969, 969, 969, 969, 969, 969};
+constexpr int32_t kNavalDays = 22;
+constexpr int32_t kNavalDraws = 122;
+const std::vector<int32_t> kNavalStrengths = {893, 1000, 922, 980};
+// Every ship of the defender sank.
+const std::vector<int32_t> kNavalDefenderStrengths = {};
 
 class CombatTest : public economytest::EconomyTest
 {
@@ -339,6 +344,34 @@ TEST_F(CombatTest, SeededLandBattleEndsAsRecorded)
     EXPECT_EQ(days, kLandDays);
     EXPECT_EQ(draws, kLandDraws);
     EXPECT_EQ(Strengths(attacker), kLandStrengths);
+}
+
+TEST_F(CombatTest, SeededNavalBattleEndsAsRecorded)
+{
+    War("ALD", "EAS");
+    const int32_t sea = SeaNeighbourOf(6);
+    ASSERT_NE(sea, 0);
+    const CId defenderId = Unit("EAS", true, sea, 3, "triremes").GetId();
+    CUnit& attacker = Unit("ALD", true, sea, 4, "triremes");
+    Commander(attacker, 4, 2);
+    const int32_t before = GetSystem()->GetRandomCount();
+    Manager().UnitArrived(attacker, Province(sea));
+    ASSERT_TRUE(attacker.IsInCombat());
+    ASSERT_EQ(attacker.GetCombat()->GetKind(), COMBAT_NAVAL);
+    int32_t days = 0;
+    while (attacker.IsInCombat() && days < 200) {
+        RunCombats(1);
+        ++days;
+    }
+    const int32_t draws = GetSystem()->GetRandomCount() - before;
+    // A fleet that lost every ship is gone.
+    const CUnit* defender = FindObjectById<CUnit>(defenderId);
+    EXPECT_EQ(defender != nullptr ? Strengths(*defender) : std::vector<int32_t>(), kNavalDefenderStrengths);
+    EXPECT_EQ(days, kNavalDays);
+    EXPECT_EQ(draws, kNavalDraws);
+    EXPECT_EQ(Strengths(attacker), kNavalStrengths);
+    EXPECT_FALSE(Province(sea).HasCombat());
+    ASSERT_EQ(m_wars.front()->GetBattles().size(), 1u);
 }
 
 TEST_F(CombatTest, AFixtureSaveKeepsItsRowsWithinTheirSlots)

@@ -12,6 +12,7 @@
 #include "game/military/combatmanager.h"
 #include "game/military/unitcommands.h"
 #include "game/military/unitrules.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 
@@ -165,5 +166,40 @@ TEST_F(UnitCommandsTest, AnAssaultTurnsTheSiegeOnceAndRenamingNamesTheUnit)
     rename.Execute();
     EXPECT_EQ(army.GetName(), "Legio X");
     army.ClearSiege();
+}
+TEST_F(UnitCommandsTest, OnlyThePlayerHearsThatHisUnitWasDisbanded)
+{
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    CMessageHandler::GetInstance().TakePosted();
+    struct Case
+    {
+        const char* country;
+        bool navy;
+        const char* messenger; // null: no message
+    };
+    // The admiral tells of an army, the marshal of a navy.
+    for (const Case c : {Case{"ALD", false, "From the admiral"}, Case{"ALD", true, "From the marshal"},
+                         Case{"EAS", false, nullptr}}) {
+        const int32_t where = c.navy ? GetMap()->GetSeaStart() : Country(c.country).GetCapital();
+        CUnit& unit = Registered(c.country, c.navy, where, {c.navy ? "triremes" : "hoplites"});
+        unit.SetName("Doomed");
+        const CId id = unit.GetId();
+        CDisbandUnitCommand order(unit);
+        ASSERT_TRUE(order.IsValid());
+        order.Execute();
+        EXPECT_EQ(FindObjectById<CUnit>(id), nullptr);
+        const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+        if (c.messenger == nullptr) {
+            EXPECT_TRUE(posted.empty()) << c.country;
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u) << c.navy;
+        EXPECT_EQ(posted[0].GetType(), "DISBAND");
+        EXPECT_EQ(*posted[0].GetVariables().Find("UNIT"), "Doomed");
+        EXPECT_EQ(*posted[0].GetVariables().Find("MESSENGER"), c.messenger) << c.navy;
+        EXPECT_EQ(posted[0].GetFirstTag(), Tag("ALD"));
+        EXPECT_FALSE(posted[0].GetSecondTag().IsValid());
+        EXPECT_EQ(posted[0].GetProvince(), where);
+    }
 }
 } // namespace

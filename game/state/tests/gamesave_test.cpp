@@ -28,6 +28,11 @@
 #include "game/military/war.h"
 #include "game/state/headlessgame.h"
 
+#include "engine/script/idtables.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "game/history/warhistory.h"
+#include "game/military/battleresult.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -322,6 +327,39 @@ TEST_F(GameSaveTest, WarsKeepTheirSidesAndOnlyActiveWarsLinkTheirPairs)
     EXPECT_EQ(then.GetEndDate(), CDate("471.1.1"));
     EXPECT_EQ(then.GetAttackers(), std::vector<CCountryTag>{a});
     EXPECT_EQ(then.GetDefenders(), std::vector<CCountryTag>{b});
+}
+
+TEST_F(GameSaveTest, AWarKeepsItsHistoryWithItsBattlesThroughASaveWhileItsLeadersLeaveTheirsOut)
+{
+    RunGame(1);
+    // The Marsh War, ended before the start, and its battle of 468.
+    ASSERT_EQ(GetPreviousWars().GetCount(), 1);
+    const auto battleOf = [](const CWar& war) -> const CWarHistoryBattle* {
+        const CWarHistoryRoot* history = war.FindHistory();
+        if (history == nullptr)
+            return nullptr;
+        for (const auto& block : history->GetChildren())
+            for (const auto& entry : block->GetChildren())
+                if (const auto* battle = dynamic_cast<const CWarHistoryBattle*>(entry.get()))
+                    return battle;
+        return nullptr;
+    };
+    const CWarHistoryBattle* before = battleOf(*GetPreviousWars().GetWars()[0]);
+    ASSERT_NE(before, nullptr);
+    const int32_t losses = before->GetResult()->GetAttacker().GetLosses();
+    CByteBuffer saved = WriteGame(false);
+    const std::string text = Text(saved);
+    EXPECT_THAT(text, HasSubstr("\n    history={\n        name=\"The Marsh War\"\n        466.4.1={"));
+    ASSERT_TRUE(ReadGame(saved, false));
+    const CWarHistoryBattle* after = battleOf(*GetPreviousWars().GetWars()[0]);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetDate(), CDate("468.6.20"));
+    EXPECT_EQ(after->GetResult()->GetAttacker().GetLosses(), losses);
+    EXPECT_EQ(after->GetResult()->GetAttacker().GetLeader()->GetId().GetNumber(), 11u);
+    // The leader's own battle entry is for the window only.
+    const CCharacter& leader = *FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, 11));
+    EXPECT_THAT(scripttest::WriteText(leader), ::testing::Not(HasSubstr("battle")));
+    EXPECT_EQ(Text(WriteGame(false)), text);
 }
 
 TEST_F(GameSaveTest, ASaveFileIsReplacedOnlyByAWholeOneAndReadsBack)

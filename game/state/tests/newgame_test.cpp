@@ -23,6 +23,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/hordes.h"
+#include "game/state/gamestate.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/state/headlessgame.h"
@@ -153,7 +154,10 @@ TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
         << "owner = QQQ\nculture = nobody\nmarble = yes\n480.1.1 = { owner = EAS }\n";
     m_log->lines.clear();
 
-    // Before the dated block: the undated civilization.
+    // Before the dated block: the undated civilization. The game's
+    // provinces stand first, as a new game sets them before its history
+    // (the wars' battles are fought in them).
+    GetGameState()->SetProvinces();
     CHistoryDatabase& history = GetHistoryDatabase();
     history.Reset();
     history.Load("history", "", MOD_MODE_NONE);
@@ -171,7 +175,7 @@ TEST_F(WorldTest, ProvinceHistoryHoldsUpToItsDateAndRefusesWhatItDoesNotKnow)
                                 return line.find("Unknown History Command ==>'marble'<==  for province: ") == 0;
                             }),
               1);
-    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
 
     // From the dated block's date on, its statements hold too; back before
     // it they are undone.

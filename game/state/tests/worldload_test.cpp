@@ -1,12 +1,13 @@
 // The whole sample world in the application's order of loading: every
 // database of the definitions, the countries, the characters' types, the map
-// in its place and the missions. Nothing may log an error but the one the
+// in its place, the missions and the decisions. Nothing may log an error but the one the
 // sample cultures are known for.
 #include "game/state/tests/worldsupport.h"
 
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
+#include "game/economy/decision.h"
 #include "game/economy/mission.h"
 #include "game/map/map.h"
 
@@ -36,6 +37,10 @@ TEST_F(WorldTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
               (std::vector<std::string>{"Loading the databases", "Making the map", "Calculating paths..."}));
     // The null type and the sample's four.
     EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
+    // The null decision and the sample's two decisions and two laws.
+    EXPECT_EQ(GetDecisionDatabase().GetDecisions().size(), 3u);
+    EXPECT_EQ(GetDecisionDatabase().GetLaws().size(), 3u);
+    EXPECT_NE(GetDecisionDatabase().GetDecision("lex_mercatoria"), nullptr);
 }
 
 // The step lines of the set-up log and the timing line, in the loading order.

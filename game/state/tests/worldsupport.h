@@ -95,7 +95,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_previous = std::filesystem::current_path();
-        for (const char* folder : {"common", "events", "map", "localisation", "history", "missions"})
+        for (const char* folder : {"common", "events", "map", "localisation", "history", "missions", "decisions"})
             std::filesystem::copy(DATA_DIR + "/" + folder, m_root / folder, std::filesystem::copy_options::recursive);
         std::filesystem::current_path(m_root);
         SetSystem(std::make_unique<CWinSystem>());

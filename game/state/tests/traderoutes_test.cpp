@@ -1,0 +1,148 @@
+// A trade route on the sample world, through the game's own days: opened by
+// its command, set up after thirty days, paying both owners at the month,
+// kept in the save, and closed when its end changes hands.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
+#include "game/country/ledger.h"
+#include "game/definitions/defines.h"
+#include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/state/headlessgame.h"
+#include "game/state/messagehandler.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using statetest::WorldTest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+CCountry& Country(const char* letters)
+{
+    return *GetCountryDatabase().FindTag(letters).GetCountry();
+}
+
+std::vector<std::string> TakeMessageTypes()
+{
+    std::vector<std::string> types;
+    for (const CMessage& message : CMessageHandler::GetInstance().TakePosted())
+        types.push_back(message.GetType());
+    return types;
+}
+
+class TradeRoutesTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 11);
+        CMessageHandler::GetInstance().TakePosted();
+    }
+
+    // An ALD province with a neighbour of EAS's of other goods.
+    static std::pair<CProvince*, CProvince*> Border()
+    {
+        const CCountry& ald = Country("ALD");
+        for (const int32_t id : ald.GetOwnedProvinces()) {
+            const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(id);
+            for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i) {
+                CProvince* next = FindProvince(place.GetNeighbourId(i));
+                if (next != nullptr && next->GetOwner() == Country("EAS").GetTag() &&
+                    &next->GetTradeGoods() != &FindProvince(id)->GetTradeGoods())
+                    return {FindProvince(id), next};
+            }
+        }
+        ADD_FAILURE() << "ALD and EAS share no border";
+        return {nullptr, nullptr};
+    }
+    static CTradeManager& Manager() { return GetTradeManager(); }
+    static void AdvanceTo(const CDate& date)
+    {
+        while (GetGameState()->GetDate() < date)
+            GetGameState()->AdvanceDay();
+    }
+    static CByteBuffer WriteGame()
+    {
+        CByteBuffer buffer;
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+        writer.WriteTopLevel(*GetGameState());
+        return buffer;
+    }
+    static bool ReadGame(CByteBuffer& buffer)
+    {
+        CScriptReader reader(std::make_unique<CTextTokenSource>(
+                                 std::make_unique<CMemoryFile>(&buffer, false, FILE_KIND_TEXT)),
+                             "UNNAMED_SESSION");
+        return GetGameState()->LoadGame(reader);
+    }
+};
+
+TEST_F(TradeRoutesTest, ARouteOpensIsSetUpPaysAndClosesWhenItsEndChangesHands)
+{
+    const auto [from, to] = Border();
+    ASSERT_NE(from, nullptr);
+    CCreateTradeRouteCommand create(from->GetId(), to->GetId(), &from->GetTradeGoods());
+    ASSERT_TRUE(create.IsValid());
+    create.Execute();
+    ASSERT_EQ(Manager().GetRoutes().size(), 1u);
+    const CTradeRoute& route = *Manager().GetRoutes().front();
+    const CDate opened = GetGameState()->GetDate();
+    EXPECT_EQ(route.GetSetUpDate(), CDate::FromHours(opened.GetHours() + 30 * CDate::kHoursPerDay));
+    EXPECT_TRUE(Country("ALD").GetRelation(Country("EAS").GetTag()).IsTrading());
+    EXPECT_THAT(TakeMessageTypes(), ElementsAre("TR_CREATE_OTHER"));
+
+    // Not set up on the 29th day, set up on the 30th.
+    AdvanceTo(CDate::FromHours(route.GetSetUpDate().GetHours() - CDate::kHoursPerDay));
+    EXPECT_FALSE(route.IsSetUp());
+    GetGameState()->AdvanceDay();
+    EXPECT_TRUE(route.IsSetUp());
+
+    // The month after the set-up pays each owner its share.
+    CDate month = route.GetSetUpDate();
+    month.SetDay(1);
+    month.SetMonth(month.GetMonth() + 1);
+    AdvanceTo(month);
+    for (const char* owner : {"ALD", "EAS"}) {
+        const CCountry& country = Country(owner);
+        EXPECT_EQ(country.GetLedger().GetLastMonthIncome()[INCOME_TRADE], route.CalculateIncome(country.GetTag()))
+            << owner;
+        EXPECT_GE(route.CalculateIncome(country.GetTag()).GetThousandths(), 10) << owner;
+    }
+
+    // The save keeps the route and its set-up date.
+    const CDate setUp = route.GetSetUpDate();
+    CByteBuffer saved = WriteGame();
+    m_log->lines.clear();
+    ASSERT_TRUE(ReadGame(saved));
+    ASSERT_EQ(Manager().GetRoutes().size(), 1u);
+    const CTradeRoute& read = *Manager().GetRoutes().front();
+    EXPECT_EQ(read.GetSource(), from);
+    EXPECT_EQ(read.GetDestination(), to);
+    EXPECT_EQ(read.GetSetUpDate(), setUp);
+    EXPECT_THAT(Country("EAS").GetTradeRoutes(), ElementsAre(&read));
+    EXPECT_THAT(m_log->ErrorLines(), IsEmpty());
+
+    // EAS's end goes to ALD: the route closes with its messages.
+    CMessageHandler::GetInstance().TakePosted();
+    to->SetOwner(Country("ALD").GetTag(), GetGameState()->GetDate(), true, false);
+    EXPECT_THAT(Manager().GetRoutes(), IsEmpty());
+    EXPECT_THAT(from->GetTradeRoutes(), IsEmpty());
+    EXPECT_THAT(Country("EAS").GetTradeRoutes(), IsEmpty());
+    EXPECT_FALSE(Country("ALD").GetRelation(Country("EAS").GetTag()).IsTrading());
+    EXPECT_THAT(TakeMessageTypes(), ::testing::Contains("TR_REMOVE_OTHER"));
+}
+} // namespace

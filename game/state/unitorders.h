@@ -1,0 +1,34 @@
+// The units' automatic orders in a running game (a navy leaving a port it
+// may not use, an empty navy or a broken mercenary regiment disbanded):
+// "move_order", "disband_unit" and "disband_regiment" commands posted to the
+// session of the game state's current screen, so that every machine carries
+// them out in command order. The host of that session (and a game on one
+// machine) is the master that gives the orders of the computer's units.
+// Without a screen or a session nothing is posted and no machine is master,
+// as in a headless run. The game state installs it (SetUnitOrders) for as
+// long as it lives.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/military/unitrules.h"
+
+class CGameState;
+class CSession;
+
+class CSessionUnitOrders final : public IUnitOrders
+{
+public:
+    explicit CSessionUnitOrders(const CGameState& game) : m_game(game) {}
+
+    bool IsMaster() const override;
+    void PostMoveOrder(const CUnit& unit, const CProvince& target) override;
+    void PostDisbandUnit(const CUnit& unit) override;
+    void PostDisbandRegiment(const CSubunit& subunit) override;
+
+private:
+    // The current screen's session; null for none.
+    CSession* GetSession() const;
+
+    const CGameState& m_game;
+};
