@@ -1,16 +1,18 @@
 // Drawing the world map: the water's and waves' values and the terrain's
 // detail bias, the quads the camera sees, picking the province under a
 // screen point, the owner colours, the passes each map rendering bit
-// switches, the map objects building the world of the loaded map and
-// picking and drawing through it, and the sample world's picture from two
-// fixed cameras in the terrain and political modes, again after a lost and
-// reset device.
+// switches, the trees in their texture's colours, the map objects building
+// the world of the loaded map and picking and drawing through it, and the
+// sample world's picture from two fixed cameras in the terrain and political
+// modes, again after a lost and reset device.
 
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/device/texture.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/objectgroup.h"
+#include "engine/graphics/texturehandler.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/graphics/viewport.h"
 #include "engine/platform/clock.h"
@@ -31,8 +33,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,7 +123,10 @@ protected:
         m_game->LoadAllObjectTypes();
         for (auto& group : m_groups)
             group = std::make_unique<CObjectGroup>();
-        Load();
+        // The map takes its textures (the trees') from the game's graphics,
+        // as at start-up.
+        m_log->Clear();
+        CreateMap(m_game.get());
         m_manager = std::make_unique<CProvinceManager>(
             *m_game, *GetMap(),
             CProvinceManager::ObjectGroups{m_groups[0].get(), m_groups[1].get(), m_groups[2].get(),
@@ -427,6 +435,63 @@ TEST_F(MapDrawTest, TheRenderingBitsSwitchThePassesInTheirOrder)
         EXPECT_EQ(device.GetRenderState(D3DRS_ZFUNC), static_cast<uint32_t>(D3DCMP_LESSEQUAL));
         EXPECT_EQ(StateToFloat(device.GetSamplerState(0, D3DSAMP_MIPMAPLODBIAS)), 0.0f);
     }
+}
+
+TEST_F(MapDrawTest, TheTreesTakeTheColoursOfTheMapsTreeTexture)
+{
+    // The texels of the texture the map's trees file names.
+    std::smatch named;
+    const std::string treeFile = ReadMapFile("trees.txt");
+    ASSERT_TRUE(std::regex_search(treeFile, named, std::regex("textureFile = \"([^\"]+)\"")));
+    const CMap& map = *GetMap();
+    EXPECT_EQ(map.GetTreeTexture(), m_game->GetTextureHandler().GetIndex(named[1]));
+    const auto texture = std::dynamic_pointer_cast<CTexture>(m_game->GetTextureHandler().FindTexture(named[1]));
+    ASSERT_NE(texture, nullptr) << named[1];
+    SSurfaceDesc desc;
+    ASSERT_EQ(texture->GetLevelDesc(0, desc), D3D_OK);
+    ASSERT_EQ(desc.format, D3DFMT_A8R8G8B8);
+    SLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::array<int32_t, 3> low{255, 255, 255};
+    std::array<int32_t, 3> high{0, 0, 0};
+    for (uint32_t y = 0; y < desc.height; ++y)
+        for (uint32_t x = 0; x < desc.width; ++x) {
+            uint32_t texel = 0;
+            std::memcpy(&texel, static_cast<const uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
+            for (int32_t channel = 0; channel < 3; ++channel) {
+                const int32_t value = static_cast<int32_t>((texel >> (16 - 8 * channel)) & 0xff);
+                low[channel] = std::min(low[channel], value);
+                high[channel] = std::max(high[channel], value);
+            }
+        }
+    texture->UnlockRect(0);
+
+    // The trees are what a frame with them has and one without lacks; each
+    // of their pixels lies between the texture's colours (halved in the fog
+    // of war).
+    LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
+    Options().SetUserFlags(0);
+    const std::vector<uint32_t> bare = DrawFrame();
+    Options().SetUserFlags(MAP_TREES);
+    const std::vector<uint32_t> wooded = DrawFrame();
+    constexpr int32_t TOLERANCE = 3;
+    size_t trees = 0;
+    size_t outside = 0;
+    for (size_t i = 0; i < wooded.size(); ++i) {
+        if (wooded[i] == bare[i])
+            continue;
+        ++trees;
+        for (int32_t channel = 0; channel < 3; ++channel) {
+            const int32_t value = static_cast<int32_t>((wooded[i] >> (16 - 8 * channel)) & 0xff);
+            if (value < low[channel] / 2 - TOLERANCE || value > high[channel] + TOLERANCE) {
+                if (++outside == 1)
+                    ADD_FAILURE() << "tree pixel " << i << " is " << std::hex << wooded[i];
+                break;
+            }
+        }
+    }
+    EXPECT_GT(trees, 1000u);
+    EXPECT_EQ(outside, 0u);
 }
 
 TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
