@@ -13,8 +13,11 @@
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,9 +230,46 @@ void CMapObjects::DrawMap()
     Draw(*m_view, *m_viewport);
 }
 
+class CMapObjects::CProvinceItem final : public CMapItem
+{
+public:
+    explicit CProvinceItem(CProvince& province) : m_province(province) {}
+
+    int32_t GetItemKind() const override { return MAP_ITEM_PROVINCE; }
+    bool Test() const override { return true; }
+    std::string GetTooltipText() const override { return m_province.GetName(); }
+    void Select(CMapSelection&) override {}
+    std::string GetItemName() const override { return m_province.GetName(); }
+
+private:
+    CProvince& m_province;
+};
+
 CProvinceMapNode* CMapObjects::PickProvince(const CPoint* point, CViewport& scene, bool& noProvince)
 {
-    return m_provinceManager != nullptr ? m_provinceManager->PickProvince(point, scene, noProvince) : nullptr;
+    if (m_provinceManager == nullptr)
+        return nullptr;
+    if (m_lastPicked != nullptr && point != nullptr && CProvinceManager::HitsProvince(*m_lastPicked, *point, scene))
+        return m_lastPicked;
+    m_lastPicked = m_provinceManager->PickProvince(point, scene, noProvince);
+    return m_lastPicked;
+}
+
+CMapItem* CMapObjects::PickObject(const CPoint* point, CViewport& scene, bool& noProvince)
+{
+    const CProvinceMapNode* node = PickProvince(point, scene, noProvince);
+    return node != nullptr ? GetProvinceItem(node->GetTemplate().GetId()) : nullptr;
+}
+
+CMapItem* CMapObjects::GetProvinceItem(int32_t provinceId)
+{
+    CProvince* province = m_map != nullptr ? m_map->GetProvince(provinceId) : nullptr;
+    if (province == nullptr)
+        return nullptr;
+    std::unique_ptr<CProvinceItem>& item = m_provinceItems[provinceId];
+    if (item == nullptr)
+        item = std::make_unique<CProvinceItem>(*province);
+    return item.get();
 }
 
 void CMapObjects::ShowMapMode2()
@@ -250,6 +290,12 @@ void CMapObjects::ShowMapMode5()
         m_provinceManager->ColourByTradeRoutes();
 }
 
+void CMapObjects::ShowMapMode6()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->ColourByRelations();
+}
+
 void CMapObjects::ShowMapMode7()
 {
     if (m_provinceManager != nullptr)
@@ -260,4 +306,10 @@ void CMapObjects::RecolourByOwner()
 {
     if (m_provinceManager != nullptr)
         m_provinceManager->RefreshOwnerColours();
+}
+
+void CMapObjects::RefreshAllModels()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->RefreshMapModels();
 }

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -107,18 +108,29 @@ public:
     CCamera* GetCamera() const { return m_camera; }
 
     // The province under a screen point seen through the scene's camera, or
-    // null; `noProvince` is set where the point lies on no province.
+    // null; `noProvince` is set where the point lies on no province. While
+    // the point stays on the province picked last, that one is answered at
+    // once.
     CProvinceMapNode* PickProvince(const CPoint* point, CViewport& scene, bool& noProvince);
+    // What the player picks under a screen point: the province there, as a
+    // map item (its models, and the units', join in with the province
+    // model sets); null where there is no province.
+    CMapItem* PickObject(const CPoint* point, CViewport& scene, bool& noProvince);
 
     // The map modes' colourings, by the buttons that call them: "mapmode_2"
     // (owners), "mapmode_3" (religions), "mapmode_5" (trade routes),
-    // "mapmode_7" (regions); RecolourByOwner repaints the owners' colours
-    // when control of a country changes. Nothing without a world.
+    // "mapmode_6" (relations to the player's country), "mapmode_7"
+    // (regions); RecolourByOwner repaints the owners' colours when control
+    // of a country changes. Nothing without a world.
     void ShowMapMode2();
     void ShowMapMode3();
     void ShowMapMode5();
+    void ShowMapMode6();
     void ShowMapMode7();
     void RecolourByOwner();
+    // Lets every province's models follow its owner (the province manager's
+    // RefreshMapModels). Nothing without a world.
+    void RefreshAllModels();
 
     // Of a stack of units under the mouse that the selection's owner has:
     // the one before the current selection (from the first, the last), so
@@ -136,6 +148,10 @@ public:
     float GetAverageHeight(int32_t x, int32_t y) const;
 
 private:
+    // A province as a map item.
+    class CProvinceItem;
+    CMapItem* GetProvinceItem(int32_t provinceId);
+
     CGameGraphics& m_graphics;
     int32_t m_highlighted = 0;
     std::array<std::unique_ptr<CObjectGroup>, GROUP_COUNT> m_groups;
@@ -144,6 +160,10 @@ private:
     std::unique_ptr<CProvinceManager> m_provinceManager;
     std::unique_ptr<CViewport> m_viewport;
     std::unique_ptr<CFixedMapView> m_view;
+    // The province picked last (null too), answered again while the mouse
+    // stays on it.
+    CProvinceMapNode* m_lastPicked = nullptr;
+    std::map<int32_t, std::unique_ptr<CProvinceItem>> m_provinceItems;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;
 };

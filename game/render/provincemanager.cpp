@@ -85,7 +85,7 @@ CProvinceManager::~CProvinceManager()
     m_cache.reset();
     if (m_registered)
         m_graphics.RemoveDeviceListener(this);
-    m_nodes.resize(1);
+    ClearProvinceNodes();
     m_lightReceivers.clear();
     m_quads.clear();
     m_clock.reset();

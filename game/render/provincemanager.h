@@ -34,11 +34,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBaseTexture;
 class CCamera;
 class CClock;
+class CCountryTag;
 class CGameGraphics;
 class CLight;
 class CMap;
@@ -56,6 +58,7 @@ class CVertexDeclaration;
 class CViewport;
 class CFloatPoint;
 class CPoint;
+class CProvince;
 
 // The map rendering bits.
 constexpr int32_t MAP_TREES = 0x1;
@@ -162,6 +165,16 @@ public:
     // when the point lies where there is no province (terrain 255 or off
     // the terrain bitmap).
     CProvinceMapNode* PickProvince(const CPoint* point, CViewport& viewport, bool& noProvince);
+    // Whether the ray from the screen point through the viewport's camera
+    // meets the province's own surface (false without one).
+    static bool HitsProvince(const CProvinceMapNode& node, const CPoint& point, CViewport& viewport);
+    // Deletes every province node, leaving the null node at index 0; the
+    // quads, the overlay and the pick let go of them first.
+    void ClearProvinceNodes();
+    // Gives each province node the owner its models show: provinces with a
+    // real owner take it (their cities and harbours follow it with the
+    // province model sets).
+    void RefreshMapModels();
     // The node of a province id; null (logged) for an id out of range.
     CProvinceMapNode* GetProvinceNode(int32_t provinceId) const;
     float GetHeightAt(float x, float z) const;
@@ -210,6 +223,19 @@ public:
     void ColourByReligion();
     void ColourByTradeRoutes();
     void ColourByRegion();
+    // The relations of each province's owner to a reference country: the
+    // player's country, or the one given. The in-game side panel and the
+    // diplomacy view, which choose their own reference, call the second.
+    void ColourByRelations();
+    void ColourByRelations(const CCountryTag& reference);
+    // The relations colours of one province: the first by how its owner
+    // stands to the reference (itself, war ally, union or tribute,
+    // alliance, war, royal marriage, else grey); the second green where the
+    // province is a core of the reference, else the first. An owner whose
+    // records hold no entry for the reference counts as standing in none
+    // (`missingRelation` is set).
+    static std::pair<uint32_t, uint32_t> RelationsColours(const CProvince& province, const CCountryTag& reference,
+                                                          bool& missingRelation);
     // The user's map rendering flags, masked by the current map mode.
     static int32_t GetMapRenderingFlags();
 

@@ -12,8 +12,10 @@
 #include "engine/platform/log.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/terrain.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -48,6 +50,28 @@ struct SWaterVertex
 };
 static_assert(sizeof(SWaterVertex) == 12);
 } // namespace
+
+void CProvinceManager::ClearProvinceNodes()
+{
+    for (CMapQuad& quad : m_quads) {
+        quad.homeProvinces.clear();
+        quad.visitingProvinces.clear();
+    }
+    if (m_overlay != nullptr)
+        m_overlay->SetProvinceNodes({});
+    m_nodes.clear();
+    m_nodes.emplace_back(nullptr);
+}
+
+void CProvinceManager::RefreshMapModels()
+{
+    for (size_t id = 1; id < m_nodes.size(); ++id) {
+        CProvinceMapNode* node = m_nodes[id].get();
+        const CProvince* province = node != nullptr ? m_map.GetProvince(static_cast<int32_t>(id)) : nullptr;
+        if (province != nullptr && province->GetOwner().IsValid())
+            node->SetOwner(province->GetOwner());
+    }
+}
 
 CProvinceMapNode* CProvinceManager::GetProvinceNode(int32_t provinceId) const
 {
@@ -171,28 +195,34 @@ CProvinceMapNode* CProvinceManager::PickProvince(const CPoint* point, CViewport&
         return nullptr;
     // The flat pick misses raised terrain: a neighbour whose own surface
     // the ray meets wins.
+    for (int32_t n = 0; n < province->GetAdjacencyCount(); ++n) {
+        const int32_t neighbour = province->GetNeighbourId(n);
+        if (neighbour <= 0 || static_cast<size_t>(neighbour) >= m_nodes.size())
+            continue;
+        CProvinceMapNode* node = m_nodes[static_cast<size_t>(neighbour)].get();
+        if (node != nullptr && HitsProvince(*node, *point, viewport))
+            return node;
+    }
+    return m_nodes[static_cast<size_t>(province->GetId())].get();
+}
+
+bool CProvinceManager::HitsProvince(const CProvinceMapNode& node, const CPoint& point, CViewport& viewport)
+{
+    if (node.GetObject() == nullptr)
+        return false;
+    const CCamera& camera = viewport.GetCamera();
+    const CViewportRect& rect = viewport.GetViewport();
     const CMatrix4& projection = camera.GetProjectionMatrix();
     const float width = static_cast<float>(rect.width);
     const float height = static_cast<float>(rect.height);
-    if (width > 0.0f && height > 0.0f && projection.m[0][0] != 0.0f && projection.m[1][1] != 0.0f) {
-        const float x = static_cast<float>(point->x);
-        const float y = static_cast<float>(point->y);
-        const CVector3 ray{(2.0f * x / width - 1.0f) / projection.m[0][0],
-                           -(2.0f * y / height - 1.0f) / projection.m[1][1], 1.0f};
-        for (int32_t n = 0; n < province->GetAdjacencyCount(); ++n) {
-            const int32_t neighbour = province->GetNeighbourId(n);
-            if (neighbour <= 0 || static_cast<size_t>(neighbour) >= m_nodes.size())
-                continue;
-            CProvinceMapNode* node = m_nodes[static_cast<size_t>(neighbour)].get();
-            if (node == nullptr || node->GetObject() == nullptr)
-                continue;
-            CVector3 hitPoint;
-            if (node->GetObject()->HitTest(x, y, camera.GetViewMatrix(), ray, &hitPoint, viewport.IsOrthographic()) >
-                0.0f)
-                return node;
-        }
-    }
-    return m_nodes[static_cast<size_t>(province->GetId())].get();
+    if (width <= 0.0f || height <= 0.0f || projection.m[0][0] == 0.0f || projection.m[1][1] == 0.0f)
+        return false;
+    const float x = static_cast<float>(point.x);
+    const float y = static_cast<float>(point.y);
+    const CVector3 ray{(2.0f * x / width - 1.0f) / projection.m[0][0], -(2.0f * y / height - 1.0f) / projection.m[1][1],
+                       1.0f};
+    CVector3 hitPoint;
+    return node.GetObject()->HitTest(x, y, camera.GetViewMatrix(), ray, &hitPoint, viewport.IsOrthographic()) > 0.0f;
 }
 
 void CProvinceManager::BuildWaterPlane(int32_t q)
@@ -325,4 +355,53 @@ void CProvinceManager::ColourByRegion()
             node->SetColours(own[0]->GetColor().ToArgb(), own[1]->GetColor().ToArgb());
         }
     }
+}
+
+std::pair<uint32_t, uint32_t> CProvinceManager::RelationsColours(const CProvince& province,
+                                                                 const CCountryTag& reference, bool& missingRelation)
+{
+    const CCountry* owner = CountryOf(province.GetOwner());
+    uint32_t first = Argb(0.5f, 0.5f, 0.5f);
+    if (owner != nullptr && province.GetOwner() == reference) {
+        first = Argb(0.0f, 0.9f, 0.0f);
+    } else if (owner != nullptr && reference.GetIndex() >= 0 && reference.GetIndex() < owner->GetRelationCount()) {
+        const CCountryRelation& relation = owner->GetRelation(reference.GetIndex());
+        if (relation.IsWarAlly())
+            first = Argb(0.0f, 0.8f, 0.9f);
+        else if (relation.HasUnionOrTribute())
+            first = Argb(0.0f, 0.7f, 0.0f);
+        else if (relation.HasAlliance())
+            first = Argb(0.0f, 0.7f, 0.7f);
+        else if (relation.IsAtWar())
+            first = Argb(0.7f, 0.0f, 0.0f);
+        else if (relation.HasRoyalMarriage())
+            first = Argb(0.0f, 0.5f, 0.5f);
+    } else if (owner != nullptr) {
+        missingRelation = true;
+    }
+    const uint32_t second = reference.IsValid() && province.IsCore(reference) ? Argb(0.0f, 0.9f, 0.0f) : first;
+    return {first, second};
+}
+
+void CProvinceManager::ColourByRelations()
+{
+    const int32_t player = GetPlayerTagIndex();
+    const CCountryDatabase* countries = PeekCountryDatabase();
+    ColourByRelations(countries != nullptr && player >= 0 ? countries->GetTagAt(player) : CCountryTag());
+}
+
+void CProvinceManager::ColourByRelations(const CCountryTag& reference)
+{
+    bool missingRelation = false;
+    for (size_t id = 1; id < m_nodes.size(); ++id) {
+        CProvinceMapNode* node = m_nodes[id].get();
+        const CProvince* province = node != nullptr ? m_map.GetProvince(static_cast<int32_t>(id)) : nullptr;
+        if (province == nullptr)
+            continue;
+        const auto [first, second] = RelationsColours(*province, reference, missingRelation);
+        node->SetColours(first, second);
+    }
+    if (missingRelation)
+        TARN_LOG(LOG_ERROR) << "No relation to country " << reference.GetIndex()
+                            << " in an owner's records: its provinces are grey\n";
 }

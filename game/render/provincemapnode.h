@@ -3,6 +3,8 @@
 // neighbour's neighbour.
 #pragma once
 
+#include "game/country/countrytag.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +48,10 @@ public:
     // visiting; set by the map's per-frame update.
     bool IsInView() const { return m_inView; }
     void SetInView(bool inView) { m_inView = inView; }
+    // The country whose models (flag, cities, harbour) the province shows;
+    // the empty tag until the map's models are refreshed.
+    const CCountryTag& GetOwner() const { return m_owner; }
+    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
 
 private:
     CProvinceTemplate& m_template;
@@ -56,6 +62,7 @@ private:
     uint32_t m_firstColour = 0;
     uint32_t m_secondColour = 0;
     bool m_inView = false;
+    CCountryTag m_owner;
 };
 
 // The border colours, as the border shaders read them.

@@ -7,6 +7,7 @@
 // modes, again after a lost and reset device.
 
 #include "engine/graphics/camera.h"
+#include "engine/graphics/color.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/device/texture.h"
@@ -20,6 +21,8 @@
 #include "engine/script/floatpoint.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
+#include "game/map/mapitem.h"
+#include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/tests/mapsupport.h"
 #include "game/render/gamegraphics.h"
@@ -362,12 +365,32 @@ TEST_F(MapDrawTest, TheMapObjectsBuildTheWorldOfTheLoadedMapPickOnItAndDrawItsTr
             centre.y >= static_cast<int32_t>(HEIGHT))
             continue;
         bool noProvince = false;
+        // Each pick leaves the province picked before.
         EXPECT_EQ(objects.PickProvince(&centre, *m_viewport, noProvince), node) << id;
         EXPECT_FALSE(noProvince) << id;
+        // The province itself is what is picked there, as long as the
+        // province has no models.
+        CMapItem* item = objects.PickObject(&centre, *m_viewport, noProvince);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->GetItemKind(), MAP_ITEM_PROVINCE) << id;
+        EXPECT_EQ(item->GetItemName(), map.GetProvince(id)->GetName()) << id;
+        EXPECT_EQ(objects.PickObject(&centre, *m_viewport, noProvince), item) << id;
         if (++picks == 3)
             break;
     }
     EXPECT_GT(picks, 0);
+    // Off the map, past the province picked last, nothing is picked.
+    const CPoint corner(0, 0);
+    bool noProvince = false;
+    EXPECT_EQ(objects.PickProvince(&corner, *m_viewport, noProvince), nullptr);
+    EXPECT_EQ(objects.PickObject(&corner, *m_viewport, noProvince), nullptr);
+
+    // The relations button's colouring reaches the world: no owners, grey.
+    objects.ShowMapMode6();
+    const uint32_t grey = CColor(0.5f, 0.5f, 0.5f, 1.0f).ToArgb();
+    for (const auto& node : manager->GetProvinceNodes())
+        if (node != nullptr)
+            EXPECT_EQ(node->GetFirstColour(), grey);
 
     // A frame through the map objects runs the world's passes, the trees'
     // and the rivers' among them.
@@ -384,18 +407,53 @@ TEST_F(MapDrawTest, TheMapObjectsBuildTheWorldOfTheLoadedMapPickOnItAndDrawItsTr
 
 TEST_F(MapDrawTest, UnownedProvincesTakeTheGreyOfNoOwner)
 {
-    m_manager->ColourByOwner();
-    int32_t coloured = 0;
-    for (const auto& node : m_manager->GetProvinceNodes()) {
-        if (node == nullptr)
-            continue;
-        EXPECT_EQ(node->GetFirstColour(), CProvinceManager::UNOWNED_COLOUR);
-        EXPECT_EQ(node->GetSecondColour(), CProvinceManager::UNOWNED_COLOUR);
-        ++coloured;
+    // The owner mode's grey of no owner, the trade and relations modes'
+    // plain grey.
+    const uint32_t grey = CColor(0.5f, 0.5f, 0.5f, 1.0f).ToArgb();
+    struct SCase
+    {
+        const char* mode;
+        void (CProvinceManager::*colour)();
+        uint32_t expected;
+    };
+    const SCase cases[] = {
+        {"owners", &CProvinceManager::ColourByOwner, CProvinceManager::UNOWNED_COLOUR},
+        {"trade", &CProvinceManager::ColourByTradeRoutes, grey},
+        {"relations", static_cast<void (CProvinceManager::*)()>(&CProvinceManager::ColourByRelations), grey},
+    };
+    for (const SCase& c : cases) {
+        (m_manager.get()->*c.colour)();
+        int32_t coloured = 0;
+        for (const auto& node : m_manager->GetProvinceNodes()) {
+            if (node == nullptr)
+                continue;
+            EXPECT_EQ(node->GetFirstColour(), c.expected) << c.mode;
+            EXPECT_EQ(node->GetSecondColour(), c.expected) << c.mode;
+            ++coloured;
+        }
+        EXPECT_GT(coloured, 0) << c.mode;
     }
-    EXPECT_GT(coloured, 0);
     EXPECT_EQ(m_manager->GetProvinceNode(-1), nullptr);
     EXPECT_EQ(m_manager->GetProvinceNode(static_cast<int32_t>(m_manager->GetProvinceNodes().size())), nullptr);
+}
+
+TEST_F(MapDrawTest, ClearedNodesAreLetGoOfByTheQuadsTheOverlayAndThePick)
+{
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 200.0f);
+    Options().SetUserFlags(0xffff);
+    DrawFrame();
+    m_manager->ClearProvinceNodes();
+    ASSERT_EQ(m_manager->GetProvinceNodes().size(), 1u);
+    EXPECT_EQ(m_manager->GetProvinceNodes()[0], nullptr);
+    // Frames from where the camera was and from elsewhere touch no node.
+    m_manager->GetOverlay().MarkDirty();
+    DrawFrame();
+    LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
+    DrawFrame();
+    const CPoint centre = ScreenPointOf(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f);
+    bool noProvince = false;
+    EXPECT_EQ(m_manager->PickProvince(&centre, *m_viewport, noProvince), nullptr);
 }
 
 TEST_F(MapDrawTest, TheRenderingBitsSwitchThePassesInTheirOrder)
