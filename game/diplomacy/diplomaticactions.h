@@ -169,18 +169,9 @@ public:
 private:
     CPeaceOffer m_terms;
 };
-class CAllianceAction final : public TDiplomaticActionOfKind<KEYWORD_ALLIANCEACTION>
-{
-};
-class CAnnexAction final : public TDiplomaticActionOfKind<KEYWORD_ANNEXATIONACTION>
-{
-};
-class CGuaranteeAction final : public TDiplomaticActionOfKind<KEYWORD_GUARANTEEACTION>
-{
-};
-class CWarnAction final : public TDiplomaticActionOfKind<KEYWORD_WARNINGACTION>
-{
-};
+// The alliance, annexation, guarantee, warning and tribute actions.
+#include "game/diplomacy/allianceactions.h"
+
 class CMilitaryAccessAction final : public TDiplomaticActionOfKind<KEYWORD_MILACCESS>
 {
 };
@@ -245,12 +236,6 @@ private:
 
     CProvince* m_from = nullptr;
     CProvince* m_to = nullptr;
-};
-class CVassalAction final : public TDiplomaticActionOfKind<KEYWORD_DEMANDTRIBUTEACTION>
-{
-};
-class COfferTributeAction final : public TDiplomaticActionOfKind<KEYWORD_OFFERTRIBUTEACTION>
-{
 };
 class CAssassinateAction final : public TDiplomaticActionOfKind<KEYWORD_ASSASSINATE>
 {
