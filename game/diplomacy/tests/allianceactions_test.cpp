@@ -52,6 +52,7 @@ protected:
     }
     CIdRef EnvoyRef() const { return CIdRef(m_envoy->GetId(), "envoy"); }
 
+public:
     template <typename T, typename... Extra>
     std::unique_ptr<T> Action(const char* actor, const char* recipient, bool value, Extra... extra) const
     {
@@ -59,6 +60,8 @@ protected:
         action->SetValue(value);
         return action;
     }
+
+protected:
     static void SetRelation(const char* a, const char* b, int32_t thousandths)
     {
         Country(a).GetRelation(Tag(b)).SetValue(CFixedPoint::FromThousandths(thousandths));
@@ -558,3 +561,173 @@ TEST_F(AllianceActionTest, EachPartyJudgesTheActionByFaithCultureAndOverlordship
     EXPECT_EQ(opinions, (std::vector<int32_t>{100, 100, 50, -50, -100}));
 }
 } // namespace
+
+// --- Carrying them out ---
+
+namespace
+{
+struct SExecution
+{
+    const char* name;
+    std::function<std::unique_ptr<CDiplomaticAction>(const AllianceActionTest&)> make;
+    int32_t type;
+    std::function<void()> setUp;
+    // The relation between Northreach and Redmarsh afterwards, from 0.
+    int32_t relation;
+    // What links them afterwards: "alliance", "guarantee", "warning",
+    // "tribute NOR" (Northreach receives), "tribute RED", "union" or "".
+    const char* link;
+    int32_t badboy;
+    // Redmarsh holds a casus belli on Northreach.
+    bool casusBelli;
+    // The message for a local actor, a local recipient and a third
+    // country; none when null.
+    const char* keys[3];
+};
+
+std::string LinkOf(const CCountryRelation& record)
+{
+    if (record.GetAlliance() != nullptr)
+        return "alliance";
+    if (record.GetGuarantee() != nullptr)
+        return "guarantee";
+    if (record.GetWarning() != nullptr)
+        return "warning";
+    if (const auto* tribute = dynamic_cast<const CTributeRelation*>(record.GetUnionOrTribute()))
+        return "tribute " + tribute->GetFirst().GetLetters();
+    if (record.GetUnionOrTribute() != nullptr)
+        return "union";
+    return "";
+}
+} // namespace
+
+TEST_F(AllianceActionTest, CarryingOutChangesTheSameOnEveryMachineAndTellsEachItsOwnMessage)
+{
+    const CFixedPoint amount = CFixedPoint::FromThousandths(12500);
+    auto alliance = [](bool value) {
+        return [value](const AllianceActionTest& test) { return test.Action<CAllianceAction>("NOR", "RED", value); };
+    };
+    auto demand = [amount](bool value) {
+        return [=](const AllianceActionTest& test) { return test.Action<CVassalAction>("NOR", "RED", value, amount); };
+    };
+    auto offer = [amount](bool value) {
+        return [=](const AllianceActionTest& test) {
+            return test.Action<COfferTributeAction>("NOR", "RED", value, amount);
+        };
+    };
+    auto allied = [] { Make<CAllianceRelation>("NOR", "RED", GetToday()); };
+    auto paysUs = [] { Tribute("NOR", "RED", GetToday()); };
+    auto wePay = [] { Tribute("RED", "NOR", GetToday()); };
+    auto united = [] { Make<CUnionRelation>("NOR", "RED", GetToday()); };
+    auto nothing = [] {};
+    const std::vector<SExecution> cases = {
+        {"an offer of alliance awaits its answer", alliance(true), ACTION_REQUEST, nothing, 0, "", 0, false, {}},
+        {"an accepted alliance", alliance(true), ACTION_ACCEPTED, nothing, 15000, "alliance", 0, false,
+         {"MILALLACCEPT", "MILALLWEACCEPT", "MILLALLINVACCEPTOTHER"}},
+        {"a refused alliance", alliance(true), ACTION_DECLINED, nothing, -5000, "", 0, false,
+         {"MILALLREJECT", "MILALLWEREJECT", "MILLALLJOINREJECTOTHER"}},
+        {"a broken alliance", alliance(false), ACTION_REQUEST, allied, -80000, "", 2000, false,
+         {"MILALLWEBAN", "MILALLBAN", "MILALLBANOTHER"}},
+        {"a break carried out as an answer", alliance(false), ACTION_ACCEPTED, allied, -80000, "", 2000, false,
+         {"MILALLWEBAN", "MILALLBAN", "MILALLBANOTHER"}},
+        {"a break of an alliance gone already", alliance(false), ACTION_REQUEST, nothing, 0, "", 0, false, {}},
+        {"a guarantee",
+         [](const AllianceActionTest& test) { return test.Action<CGuaranteeAction>("NOR", "RED", true); },
+         ACTION_REQUEST, nothing, 0, "guarantee", 0, false, {"WEGUARAT", "GUARATOUS", "GUARATOOTHER"}},
+        {"a warning", [](const AllianceActionTest& test) { return test.Action<CWarnAction>("NOR", "RED", true); },
+         ACTION_REQUEST, nothing, 0, "warning", 0, false, {"WEWARN", "WARNTOUS", "WARNTOOTHER"}},
+        {"a demand awaits its answer", demand(true), ACTION_REQUEST, nothing, 0, "", 0, false, {}},
+        {"an accepted demand", demand(true), ACTION_ACCEPTED, nothing, 0, "tribute NOR", 0, false,
+         {"VASALLACCEPT", "VASALLWEACCEPT", "VASALLACCEPTOTHER"}},
+        {"a refused demand", demand(true), ACTION_DECLINED, nothing, -10000, "", 0, false,
+         {"VASALLREJECT", "VASALLWEREJECT", "VASALLREJECTOTHER"}},
+        {"an accepted offer", offer(true), ACTION_ACCEPTED, nothing, 0, "tribute RED", 0, false,
+         {"VASALLACCEPT", "VASALLWEACCEPT", "VASALLACCEPTOTHER"}},
+        {"a refused offer", offer(true), ACTION_DECLINED, nothing, -30000, "", 0, false,
+         {"VASALLREJECT", "VASALLWEREJECT", "VASALLREJECTOTHER"}},
+        {"a tributary released", demand(false), ACTION_REQUEST, paysUs, -50000, "", 0, false,
+         {"WEVASALLBREAK", "VASALLBREAK", "VASALLBREAKOTHER"}},
+        {"a tributary breaking free", offer(false), ACTION_DECLINED, wePay, -50000, "", 0, true,
+         {"WEVASALLBREAK", "VASALLBREAK", "VASALLBREAKOTHER"}},
+        {"a release of a tribute gone already", demand(false), ACTION_REQUEST, nothing, 0, "", 0, false, {}},
+        {"a release where a union stands", demand(false), ACTION_REQUEST, united, 0, "union", 0, false, {}},
+        {"an accepted demand where a union stands", demand(true), ACTION_ACCEPTED, united, 0, "union", 0, false, {}},
+    };
+    const char* const locals[] = {"NOR", "RED", "WES"};
+    for (const SExecution& c : cases)
+        for (int32_t role = 0; role < 3; ++role) {
+            SCOPED_TRACE(std::string(c.name) + ", local " + locals[role]);
+            m_game.playerTagIndex = Tag(locals[role]).GetIndex();
+            SetRelation("NOR", "RED", 0);
+            Country("NOR").SetBadboy(CFixedPoint());
+            c.setUp();
+            std::unique_ptr<CDiplomaticAction> action = c.make(*this);
+            action->SetType(c.type);
+            action->Execute();
+
+            EXPECT_EQ(Relation("NOR", "RED"), c.relation);
+            EXPECT_EQ(Relation("RED", "NOR"), c.relation);
+            EXPECT_EQ(LinkOf(Record("NOR", "RED")), c.link);
+            EXPECT_EQ(LinkOf(Record("RED", "NOR")), c.link);
+            EXPECT_EQ(Country("NOR").GetBadboy().GetThousandths(), c.badboy);
+            EXPECT_EQ(Record("RED", "NOR").HasCasusBelli(), c.casusBelli);
+            const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+            if (c.keys[0] == nullptr) {
+                EXPECT_TRUE(posted.empty());
+            } else {
+                ASSERT_EQ(posted.size(), 1u);
+                EXPECT_EQ(posted[0].GetType(), c.keys[role]);
+                EXPECT_EQ(posted[0].GetFirstTag(), Tag("NOR"));
+                EXPECT_EQ(posted[0].GetSecondTag(), Tag("RED"));
+                EXPECT_EQ(posted[0].GetProvince(), Country(role == 0 ? "RED" : "NOR").GetCapital());
+                const std::string* messenger = posted[0].GetVariables().Find("MESSENGER");
+                ASSERT_NE(messenger, nullptr);
+                EXPECT_EQ(*messenger, Localise("MESSAGE_HEAD_CHAN"));
+            }
+            if (std::string(c.link).rfind("tribute", 0) == 0) {
+                const auto* tribute = dynamic_cast<const CTributeRelation*>(Record("NOR", "RED").GetUnionOrTribute());
+                ASSERT_NE(tribute, nullptr);
+                EXPECT_EQ(tribute->GetValue().GetThousandths(), 12500);
+                EXPECT_EQ(tribute->GetStartDate(), GetToday());
+                ASSERT_FALSE(posted.empty());
+                const std::string* cash = posted[0].GetVariables().Find("CASH");
+                ASSERT_NE(cash, nullptr);
+                EXPECT_EQ(*cash, "12.500");
+                // The payer is the receiver's subject at once.
+                const char* payer = c.link == std::string("tribute NOR") ? "RED" : "NOR";
+                EXPECT_TRUE(Country(payer).IsSubject());
+            }
+
+            GetDiplomacy().DeleteRelations();
+            Record("NOR", "RED").Reset();
+            Record("RED", "NOR").Reset();
+            Country("NOR").UpdateSubjectStatus();
+            Country("RED").UpdateSubjectStatus();
+        }
+}
+
+TEST_F(AllianceActionTest, ARefusedAnnexationCostsOnlyAHumanActor)
+{
+    struct SCase
+    {
+        const char* local;
+        int32_t relation;
+        const char* key;
+    };
+    for (const SCase& c : {SCase{"NOR", 140000, "ANNEXREJECT"}, SCase{"RED", 190000, "ANNEXREJECTWE"},
+                           SCase{"WES", 190000, "ANNEXREJECTOTHER"}}) {
+        SCOPED_TRACE(c.local);
+        m_game.playerTagIndex = Tag(c.local).GetIndex();
+        SetRelation("NOR", "RED", 190000);
+        Tribute("NOR", "RED", Date("460.1.1"));
+        std::unique_ptr<CAnnexAction> action = Action<CAnnexAction>("NOR", "RED", true);
+        action->SetType(ACTION_DECLINED);
+        action->Execute();
+        EXPECT_EQ(Relation("NOR", "RED"), c.relation);
+        EXPECT_EQ(Posted(), std::vector<std::string>{c.key});
+        EXPECT_EQ(LinkOf(Record("NOR", "RED")), "tribute NOR");
+        GetDiplomacy().DeleteRelations();
+        Record("NOR", "RED").Reset();
+        Record("RED", "NOR").Reset();
+    }
+}
