@@ -9,8 +9,12 @@
 
 #include "engine/platform/strings.h"
 #include "engine/script/idtables.h"
+#include "engine/script/token.h"
+#include "engine/session/commandregistry.h"
+#include "engine/session/sessionmessages.h"
 #include "game/character/character.h"
 #include "game/definitions/localise.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/state/messagehandler.h"
 
@@ -730,4 +734,34 @@ TEST_F(AllianceActionTest, ARefusedAnnexationCostsOnlyAHumanActor)
         Record("NOR", "RED").Reset();
         Record("RED", "NOR").Reset();
     }
+}
+
+TEST_F(AllianceActionTest, EachBindingActionTravelsInAPacketAsItWasSent)
+{
+    InstallDiplomacyCommandTypes();
+    RegisterAllCommands();
+    const CFixedPoint amount = CFixedPoint::FromThousandths(2750);
+    std::vector<std::unique_ptr<CDiplomaticAction>> actions;
+    actions.push_back(Action<CAllianceAction>("NOR", "RED", false));
+    actions.push_back(Action<CAnnexAction>("NOR", "RED", true));
+    actions.push_back(Action<CGuaranteeAction>("NOR", "RED", true));
+    actions.push_back(Action<CWarnAction>("NOR", "RED", true));
+    actions.push_back(Action<CVassalAction>("NOR", "RED", true, amount));
+    actions.push_back(Action<COfferTributeAction>("NOR", "RED", false, amount));
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action->GetTextKey());
+        const CByteBuffer packet = EncodeCommand(*action->CreateCommand());
+        const std::unique_ptr<CCommand> decoded =
+            DecodeCommand(packet.GetData(), static_cast<size_t>(packet.GetSize()), "Host");
+        const auto* command = dynamic_cast<CDiplomaticActionCommand*>(decoded.get());
+        ASSERT_NE(command, nullptr);
+        const CDiplomaticAction& carried = command->GetAction();
+        EXPECT_EQ(carried.GetSaveKeyword(), action->GetSaveKeyword());
+        EXPECT_EQ(carried.GetValue(), action->GetValue());
+        EXPECT_EQ(carried.GetActor(), Tag("NOR"));
+        if (const auto* tribute = dynamic_cast<const CTributeAction*>(&carried))
+            EXPECT_EQ(tribute->GetTribute().GetThousandths(), 2750);
+        EXPECT_EQ(EncodeCommand(*decoded).GetBytes(), packet.GetBytes());
+    }
+    ClearCommandRegistry();
 }
