@@ -765,3 +765,74 @@ TEST_F(AllianceActionTest, EachBindingActionTravelsInAPacketAsItWasSent)
     }
     ClearCommandRegistry();
 }
+
+namespace
+{
+// Keeps the kinds of the proposals opened.
+class CTestScreen final : public IProposalScreen
+{
+public:
+    void OpenProposal(int32_t kind, const CDiplomaticAction& /*action*/, const CCountryTag& actor) override
+    {
+        kinds.push_back(kind);
+        actors.push_back(actor.GetLetters());
+    }
+    void PostCommand(std::unique_ptr<CCommand> /*command*/) override {}
+
+    std::vector<int32_t> kinds;
+    std::vector<std::string> actors;
+};
+} // namespace
+
+TEST_F(AllianceActionTest, EachRequestOpensTheProposalOfItsIconAndNoAnswerOpensOne)
+{
+    const CFixedPoint amount = CFixedPoint::FromThousandths(1000);
+    struct SCase
+    {
+        const char* name;
+        std::function<std::unique_ptr<CDiplomaticAction>()> make;
+        std::vector<int32_t> kinds;
+    };
+    const std::vector<SCase> cases = {
+        {"alliance", [&] { return Action<CAllianceAction>("NOR", "RED", true); }, {3}},
+        {"annexation", [&] { return Action<CAnnexAction>("NOR", "RED", true); }, {5}},
+        {"demand", [&] { return Action<CVassalAction>("NOR", "RED", true, amount); }, {8}},
+        {"release", [&] { return Action<CVassalAction>("NOR", "RED", false, amount); }, {7}},
+        {"offer", [&] { return Action<COfferTributeAction>("NOR", "RED", true, amount); }, {6}},
+        {"stopping payment", [&] { return Action<COfferTributeAction>("NOR", "RED", false, amount); }, {7}},
+        {"guarantee", [&] { return Action<CGuaranteeAction>("NOR", "RED", true); }, {}},
+        {"warning", [&] { return Action<CWarnAction>("NOR", "RED", true); }, {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestScreen screen;
+        std::unique_ptr<CDiplomaticAction> action = c.make();
+        action->ShowProposal(screen);
+        EXPECT_EQ(screen.kinds, c.kinds);
+        if (!c.kinds.empty())
+            EXPECT_EQ(screen.actors.front(), "NOR");
+        action->SetType(ACTION_ACCEPTED);
+        CTestScreen answered;
+        action->ShowProposal(answered);
+        EXPECT_TRUE(answered.kinds.empty());
+    }
+}
+
+TEST_F(AllianceActionTest, AGuaranteeTheOtherWayRoundKeepsThePairsOneGuarantee)
+{
+    // The pair's records hold one guarantee; Redmarsh's stays in force and
+    // linked, and Northreach's is not made beside it.
+    CGuaranteeRelation& theirs = Make<CGuaranteeRelation>("RED", "NOR", GetToday());
+    std::unique_ptr<CGuaranteeAction> ours = Action<CGuaranteeAction>("NOR", "RED", true);
+    ASSERT_TRUE(ours->IsPossible());
+    ours->Execute();
+    EXPECT_EQ(Record("NOR", "RED").GetGuarantee(), &theirs);
+    EXPECT_EQ(Record("RED", "NOR").GetGuarantee(), &theirs);
+    EXPECT_EQ(GetDiplomacy().GetRelations().size(), 1u);
+    EXPECT_TRUE(Posted().empty());
+
+    Make<CWarningRelation>("RED", "NOR", GetToday());
+    Action<CWarnAction>("NOR", "RED", true)->Execute();
+    EXPECT_FALSE(Record("NOR", "RED").WarnedOther());
+    EXPECT_EQ(GetDiplomacy().GetRelations().size(), 2u);
+}
