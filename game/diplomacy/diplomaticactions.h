@@ -169,18 +169,8 @@ public:
 private:
     CPeaceOffer m_terms;
 };
-class CAllianceAction final : public TDiplomaticActionOfKind<KEYWORD_ALLIANCEACTION>
-{
-};
-class CAnnexAction final : public TDiplomaticActionOfKind<KEYWORD_ANNEXATIONACTION>
-{
-};
-class CGuaranteeAction final : public TDiplomaticActionOfKind<KEYWORD_GUARANTEEACTION>
-{
-};
-class CWarnAction final : public TDiplomaticActionOfKind<KEYWORD_WARNINGACTION>
-{
-};
+// The alliance, annexation, guarantee, warning and tribute actions.
+#include "game/diplomacy/allianceactions.h"
 // Access, insult, gift, claim, call to arms and the sale of a province.
 #include "game/diplomacy/offeractions.h"
 
@@ -227,12 +217,6 @@ private:
 
     CProvince* m_from = nullptr;
     CProvince* m_to = nullptr;
-};
-class CVassalAction final : public TDiplomaticActionOfKind<KEYWORD_DEMANDTRIBUTEACTION>
-{
-};
-class COfferTributeAction final : public TDiplomaticActionOfKind<KEYWORD_OFFERTRIBUTEACTION>
-{
 };
 class CAssassinateAction final : public TDiplomaticActionOfKind<KEYWORD_ASSASSINATE>
 {
