@@ -1,7 +1,7 @@
 // Military access: asked for and given up (CMilitaryAccessAction), offered
 // and revoked (COfferMilitaryAccessAction).
 #include "game/diplomacy/offeractions.h"
-#include "game/diplomacy/offersupport.h"
+#include "game/diplomacy/actionterms.h"
 
 #include "game/character/character.h"
 #include "game/country/country.h"
@@ -153,9 +153,8 @@ bool CMilitaryAccessAction::CanSend() const
 
 std::string CMilitaryAccessAction::GetStatusText() const
 {
-    std::string text = offers::CooldownText(*this);
-    if (!text.empty())
-        return text;
+    if (IsDiplomatEnRoute(*this))
+        return GetEnRouteText(*this);
     if (!GetValue() && ActorHasAccess())
         return Localise("CANCELMILACCDESC");
     if (AtWar(*this))
@@ -188,7 +187,7 @@ int32_t CMilitaryAccessAction::GetAcceptChance() const
         base = x - 150;
     else if (OwnedCount(GetActor()) / 2 > OwnedCount(GetRecipient()))
         base = x / 5 + 5;
-    return static_cast<int32_t>(static_cast<float>(base) + 2.0f * offers::EnvoyWeight(*this));
+    return static_cast<int32_t>(static_cast<float>(base) + 2.0f * GetEnvoyWeight(*this));
 }
 
 void CMilitaryAccessAction::ShowProposal(IProposalScreen& screen)
@@ -246,9 +245,8 @@ bool COfferMilitaryAccessAction::CanSend() const
 
 std::string COfferMilitaryAccessAction::GetStatusText() const
 {
-    std::string text = offers::CooldownText(*this);
-    if (!text.empty())
-        return text;
+    if (IsDiplomatEnRoute(*this))
+        return GetEnRouteText(*this);
     return Localise(GetValue() ? "OFFERMILACCDESC" : "REVOKEMILACCTITLE");
 }
 
@@ -262,7 +260,7 @@ int32_t COfferMilitaryAccessAction::GetAcceptChance() const
     if (CountryOf(GetActor()) == nullptr || CountryOf(GetRecipient()) == nullptr || AtWar(*this))
         return 0;
     const int32_t base = (RecipientOpinion(*this) + 200) / 4;
-    return static_cast<int32_t>(static_cast<float>(base) + offers::EnvoyWeight(*this));
+    return static_cast<int32_t>(static_cast<float>(base) + GetEnvoyWeight(*this));
 }
 
 void COfferMilitaryAccessAction::ShowProposal(IProposalScreen& screen)

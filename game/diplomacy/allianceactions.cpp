@@ -22,22 +22,11 @@
 
 namespace
 {
-// Modifier kinds of a character.
-constexpr int32_t KIND_DIPLOMATIC_MISSIONS = 64;
-constexpr int32_t KIND_CHARISMA = 112;
-
 // The proposal popup kind with the alliance icon.
 constexpr int32_t POPUP_ALLIANCE = 3;
 
 constexpr int32_t ENVOY_REWARD = 5000;
 constexpr int32_t UPDATE_DIPLOMACY = 0x100;
-
-// The charisma and its modifier's whole units, at least 0.
-int32_t Charisma(const CCharacter& character)
-{
-    return std::max(0, character.GetCharisma() +
-                           character.GetModifier().GetValue(KIND_CHARISMA).GetThousandths() / 1000);
-}
 
 // The value of the country in the list of the strategy; 0 when it holds
 // none.
@@ -94,40 +83,6 @@ bool PairAtWar(const CCountry& actor, const CCountryTag& recipient)
     return actor.GetRelation(recipient).IsAtWar();
 }
 } // namespace
-
-float GetEnvoyWeight(const CDiplomaticAction& action)
-{
-    const CCharacter* envoy = action.GetCharacter();
-    if (envoy == nullptr || !envoy->IsValid())
-        return 0.0f;
-    const float missions =
-        static_cast<float>(envoy->GetModifier().GetValue(KIND_DIPLOMATIC_MISSIONS).GetThousandths()) / 1000.0f;
-    return static_cast<float>(Charisma(*envoy)) * (1.0f + missions);
-}
-
-float GetRulerCharm(const CCountryTag& tag)
-{
-    const CCountry* country = CountryOf(tag);
-    const CCharacter* monarch = country != nullptr ? country->GetMonarch().Get<CCharacter>() : nullptr;
-    return monarch != nullptr ? static_cast<float>(Charisma(*monarch)) : 0.0f;
-}
-
-bool IsDiplomatEnRoute(const CDiplomaticAction& action)
-{
-    const CCountry* actor = CountryOf(action.GetActor());
-    return actor != nullptr && action.GetRecipient().IsValid() &&
-           actor->HasDiplomatCooldown(action.GetRecipient().GetIndex());
-}
-
-std::string GetEnRouteText(const CDiplomaticAction& action)
-{
-    const CCountry* actor = CountryOf(action.GetActor());
-    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "ENROUTE");
-    if (actor != nullptr && action.GetRecipient().IsValid())
-        text.AddVariable("DATE", actor->GetDiplomatDate(action.GetRecipient().GetIndex())
-                                     .ToLongText(false, GetSettings().GetTextFormat()));
-    return text.GetString(GetSettings().GetTextFormat());
-}
 
 // --- The alliance ---
 

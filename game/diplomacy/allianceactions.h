@@ -19,6 +19,7 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "engine/script/keywordids.h"
+#include "game/diplomacy/actionterms.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactions.h"
 
@@ -27,17 +28,6 @@
 #include <string>
 #include <vector>
 
-// --- Terms these actions share ---
-// The envoy's charisma (with its modifier's whole units, at least 0) times
-// one plus his "diplomatic_missions" modifier; 0 without a real envoy.
-float GetEnvoyWeight(const CDiplomaticAction& action);
-// The charisma of the country's monarch (with its modifier, at least 0); 0
-// without one.
-float GetRulerCharm(const CCountryTag& tag);
-// The actor's diplomat is still on his way to the recipient.
-bool IsDiplomatEnRoute(const CDiplomaticAction& action);
-// "ENROUTE" with the day the actor's diplomat is free again.
-std::string GetEnRouteText(const CDiplomaticAction& action);
 
 // An offer of alliance (value true), answered by the recipient, or the break
 // of one (value false), carried out at once (allianceactions.cpp).

@@ -1,7 +1,7 @@
 // The call to arms: who may be called against whom, how likely a computer
 // answers the call, and the wars an accepted call joins.
 #include "game/diplomacy/offeractions.h"
-#include "game/diplomacy/offersupport.h"
+#include "game/diplomacy/actionterms.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -175,9 +175,8 @@ bool CCallAction::CanSend() const
 
 std::string CCallAction::GetStatusText() const
 {
-    std::string text = offers::CooldownText(*this);
-    if (!text.empty())
-        return text;
+    if (IsDiplomatEnRoute(*this))
+        return GetEnRouteText(*this);
     return Localise(m_versus.empty() ? "ALREADY_CALLED_ALLY" : "CALLDESC");
 }
 
@@ -232,7 +231,7 @@ int32_t CCallAction::GetAcceptChance() const
     const CCharacter* envoy = GetCharacter();
     if (envoy == nullptr || !envoy->IsValid())
         return m;
-    return static_cast<int32_t>(2.0f * offers::EnvoyWeight(*this) + static_cast<float>(m));
+    return static_cast<int32_t>(2.0f * GetEnvoyWeight(*this) + static_cast<float>(m));
 }
 
 void CCallAction::ShowProposal(IProposalScreen& screen)

@@ -1,7 +1,7 @@
 // The offers that need no answer: the insult, the gift and the claim to a
 // throne.
 #include "game/diplomacy/offeractions.h"
-#include "game/diplomacy/offersupport.h"
+#include "game/diplomacy/actionterms.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
@@ -60,9 +60,8 @@ void PeaceOpinions(std::vector<int32_t>& opinions, const CCountryTag& self, cons
 
 std::string StatusAtPeace(const CDiplomaticAction& action, const char* peaceful)
 {
-    std::string text = offers::CooldownText(action);
-    if (!text.empty())
-        return text;
+    if (IsDiplomatEnRoute(action))
+        return GetEnRouteText(action);
     return Localise(offers::RecordAtWar(action) ? "WEWAR" : peaceful);
 }
 } // namespace
@@ -158,9 +157,8 @@ std::string CSendGiftAction::GetTitle() const
 
 std::string CSendGiftAction::GetStatusText() const
 {
-    std::string text = offers::CooldownText(*this);
-    if (!text.empty())
-        return text;
+    if (IsDiplomatEnRoute(*this))
+        return GetEnRouteText(*this);
     if (offers::RecordAtWar(*this))
         return Localise("WEWAR");
     return Localise(Affordable() ? "SENDGIFTDESC" : "SENDGIFTNOCASH");
@@ -226,9 +224,8 @@ bool CClaimAction::CanSend() const
 
 std::string CClaimAction::GetStatusText() const
 {
-    std::string text = offers::CooldownText(*this);
-    if (!text.empty())
-        return text;
+    if (IsDiplomatEnRoute(*this))
+        return GetEnRouteText(*this);
     return Localise(IsPossible() ? "CLAIMDESC" : "NOCLAIMMARRIAGE");
 }
 

@@ -39,12 +39,6 @@ constexpr int32_t SHIFT_FROM_FIRST_PARTY = 5;
 constexpr int64_t TREASURY_BOUND = 99999000;
 
 
-bool OnSide(const std::vector<CCountryTag>& side, const CCountryTag& tag)
-{
-    return std::any_of(side.begin(), side.end(),
-                       [&](const CCountryTag& member) { return member.GetIndex() == tag.GetIndex(); });
-}
-
 bool Leads(const std::vector<CCountryTag>& side, const CCountryTag& tag)
 {
     return !side.empty() && side.front().GetIndex() == tag.GetIndex();

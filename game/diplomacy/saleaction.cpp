@@ -1,7 +1,7 @@
 // The sale of a province: when it may be offered, what a buyer thinks of
 // the price, and the money and the province changing hands.
 #include "game/diplomacy/offeractions.h"
-#include "game/diplomacy/offersupport.h"
+#include "game/diplomacy/actionterms.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"

@@ -31,11 +31,6 @@ bool Holds(const std::vector<CCountryTag>& tags, const CCountryTag& tag)
     return std::any_of(tags.begin(), tags.end(), [&](const CCountryTag& held) { return held.GetIndex() == tag.GetIndex(); });
 }
 
-bool Holds(const std::vector<CCountryTag>& tags, int32_t index)
-{
-    return std::any_of(tags.begin(), tags.end(), [&](const CCountryTag& held) { return held.GetIndex() == index; });
-}
-
 CProvince* ReadProvince(CScriptReader& reader)
 {
     int32_t id = 0;

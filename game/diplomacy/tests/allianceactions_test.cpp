@@ -759,8 +759,9 @@ TEST_F(AllianceActionTest, EachBindingActionTravelsInAPacketAsItWasSent)
         EXPECT_EQ(carried.GetSaveKeyword(), action->GetSaveKeyword());
         EXPECT_EQ(carried.GetValue(), action->GetValue());
         EXPECT_EQ(carried.GetActor(), Tag("NOR"));
-        if (const auto* tribute = dynamic_cast<const CTributeAction*>(&carried))
+        if (const auto* tribute = dynamic_cast<const CTributeAction*>(&carried)) {
             EXPECT_EQ(tribute->GetTribute().GetThousandths(), 2750);
+        }
         EXPECT_EQ(EncodeCommand(*decoded).GetBytes(), packet.GetBytes());
     }
     ClearCommandRegistry();
@@ -809,8 +810,9 @@ TEST_F(AllianceActionTest, EachRequestOpensTheProposalOfItsIconAndNoAnswerOpensO
         std::unique_ptr<CDiplomaticAction> action = c.make();
         action->ShowProposal(screen);
         EXPECT_EQ(screen.kinds, c.kinds);
-        if (!c.kinds.empty())
+        if (!c.kinds.empty()) {
             EXPECT_EQ(screen.actors.front(), "NOR");
+        }
         action->SetType(ACTION_ACCEPTED);
         CTestScreen answered;
         action->ShowProposal(answered);

@@ -48,9 +48,11 @@ TEST(QuadGrid, HomeAndVisitingProvinces)
     EXPECT_EQ(quads[1].visiting, (std::vector<int32_t>{1}));
     EXPECT_TRUE(quads[5].visiting.empty());
     // A box wholly inside its home quad visits no other.
-    for (size_t quad = 0; quad < quads.size(); ++quad)
-        if (quad != 5)
+    for (size_t quad = 0; quad < quads.size(); ++quad) {
+        if (quad != 5) {
             EXPECT_EQ(std::count(quads[quad].visiting.begin(), quads[quad].visiting.end(), 2), 0) << quad;
+        }
+    }
 }
 
 namespace

@@ -1,5 +1,6 @@
-// What the offers share: texts, the envoy's weight, party opinions.
-#include "game/diplomacy/offersupport.h"
+// Terms the diplomatic actions share: the envoy and the ruler in a computer's
+// answer, the diplomat under way, texts and party opinions of the offers.
+#include "game/diplomacy/actionterms.h"
 
 #include "engine/platform/localisation.h"
 #include "game/character/character.h"
@@ -17,38 +18,54 @@ namespace
 // Modifier kinds of a character.
 constexpr int32_t KIND_DIPLOMATIC_MISSIONS = 64;
 constexpr int32_t KIND_CHARISMA = 112;
+
+int32_t Charisma(const CCharacter& character)
+{
+    return std::max(0, character.GetCharisma() + offers::Whole(character.GetModifier().GetValue(KIND_CHARISMA)));
+}
 } // namespace
 
-namespace offers
+float GetEnvoyWeight(const CDiplomaticAction& action)
 {
-std::string CooldownText(const CDiplomaticAction& action)
+    const CCharacter* envoy = action.GetCharacter();
+    if (envoy == nullptr || !envoy->IsValid())
+        return 0.0f;
+    const float missions =
+        static_cast<float>(envoy->GetModifier().GetValue(KIND_DIPLOMATIC_MISSIONS).GetThousandths()) / 1000.0f;
+    return static_cast<float>(Charisma(*envoy)) * (1.0f + missions);
+}
+
+float GetRulerCharm(const CCountryTag& tag)
+{
+    const CCountry* country = CountryOf(tag);
+    const CCharacter* monarch = country != nullptr ? country->GetMonarch().Get<CCharacter>() : nullptr;
+    return monarch != nullptr ? static_cast<float>(Charisma(*monarch)) : 0.0f;
+}
+
+bool IsDiplomatEnRoute(const CDiplomaticAction& action)
 {
     const CCountry* actor = CountryOf(action.GetActor());
-    if (actor == nullptr || !action.GetRecipient().IsValid() ||
-        !actor->HasDiplomatCooldown(action.GetRecipient().GetIndex()))
-        return std::string();
+    return actor != nullptr && action.GetRecipient().IsValid() &&
+           actor->HasDiplomatCooldown(action.GetRecipient().GetIndex());
+}
+
+std::string GetEnRouteText(const CDiplomaticAction& action)
+{
+    const CCountry* actor = CountryOf(action.GetActor());
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "ENROUTE");
-    text.AddVariable("DATE", actor->GetDiplomatDate(action.GetRecipient().GetIndex())
-                                 .ToLongText(false, GetSettings().GetTextFormat()));
+    if (actor != nullptr && action.GetRecipient().IsValid())
+        text.AddVariable("DATE", actor->GetDiplomatDate(action.GetRecipient().GetIndex())
+                                     .ToLongText(false, GetSettings().GetTextFormat()));
     return text.GetString(GetSettings().GetTextFormat());
 }
 
+namespace offers
+{
 std::string RecipientText(const CDiplomaticAction& action, const char* key)
 {
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
     text.AddVariable("COUNTRY", action.GetRecipient().GetName());
     return text.GetString(GetSettings().GetTextFormat());
-}
-
-float EnvoyWeight(const CDiplomaticAction& action)
-{
-    const CCharacter* envoy = action.GetCharacter();
-    if (envoy == nullptr || !envoy->IsValid())
-        return 0.0f;
-    const CModifier& modifier = envoy->GetModifier();
-    const int32_t charisma = std::max(0, envoy->GetCharisma() + Whole(modifier.GetValue(KIND_CHARISMA)));
-    const float missions = static_cast<float>(modifier.GetValue(KIND_DIPLOMATIC_MISSIONS).GetThousandths()) / 1000.0f;
-    return static_cast<float>(charisma) * (1.0f + missions);
 }
 
 bool RecordAtWar(const CDiplomaticAction& action)
