@@ -181,28 +181,10 @@ class CGuaranteeAction final : public TDiplomaticActionOfKind<KEYWORD_GUARANTEEA
 class CWarnAction final : public TDiplomaticActionOfKind<KEYWORD_WARNINGACTION>
 {
 };
-class CMilitaryAccessAction final : public TDiplomaticActionOfKind<KEYWORD_MILACCESS>
-{
-};
-class COfferMilitaryAccessAction final : public TDiplomaticActionOfKind<KEYWORD_OFFERMILACCESS>
-{
-};
-class CInsultAction final : public TDiplomaticActionOfKind<KEYWORD_INSULTACTION>
-{
-};
-class CSendGiftAction final : public TDiplomaticActionOfKind<KEYWORD_GIFTACTION>
-{
-};
-class CClaimAction final : public TDiplomaticActionOfKind<KEYWORD_CLAIMACTION>
-{
-};
-class CCallAction final : public TDiplomaticActionOfKind<KEYWORD_CALLACTION>
-{
-};
+// Access, insult, gift, claim, call to arms and the sale of a province.
+#include "game/diplomacy/offeractions.h"
+
 class CReleaseAction final : public TDiplomaticActionOfKind<KEYWORD_RELEASE>
-{
-};
-class CSellProvinceAction final : public TDiplomaticActionOfKind<KEYWORD_SELLPROV>
 {
 };
 // A trade route proposed from a province of the actor to one of the
