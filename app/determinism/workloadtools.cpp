@@ -13,6 +13,7 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/idref.h"
 #include "game/definitions/tradegoods.h"
+#include "game/history/provincehistory.h"
 #include "game/events/eventmanager.h"
 #include "game/map/province.h"
 #include "game/military/subunittypedatabase.h"
@@ -132,8 +133,10 @@ void FurnishSampleProvinces(const CMap& map)
         if (!building.IsCapitalOnly())
             province.SetBuilding(building, false);
         province.SetCivilizationValue(CFixedPoint::FromThousandths(id * 2311 % 100000));
-        province.AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, owner.GetTag().GetLetters()), start);
-        province.AddHistoryEntry(CHistoryChange(KEYWORD_CAPITAL, province.GetName()), start);
+        province.AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(&province, KEYWORD_OWNER, owner.GetTag()),
+                                 start);
+        province.AddHistoryEntry(std::make_shared<CProvinceHistoryText>(&province, KEYWORD_CAPITAL, province.GetName()),
+                                 start);
     }
 }
 

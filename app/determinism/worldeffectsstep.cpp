@@ -4,7 +4,10 @@
 // the blocks filed today.
 #include "app/determinism/workloadtools.h"
 
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
 #include "engine/platform/system.h"
+#include "engine/script/scriptwriter.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
@@ -12,7 +15,8 @@
 #include "game/definitions/idref.h"
 #include "game/definitions/defines.h"
 #include "game/events/eventmanager.h"
-#include "game/map/datedhistory.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/script/scope.h"
@@ -22,8 +26,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 namespace
@@ -40,27 +42,22 @@ void RunBlocks(CDigest& digest, const CEvent& event, CScope& scope)
     }
 }
 
-// The entries the history holds under today's date, key and value.
-void AddTodaysEntries(CDigest& digest, const CDatedHistory& history)
+// The statements the history holds under today's date, each by its keyword
+// and the text it writes.
+void AddTodaysEntries(CDigest& digest, const CHistoryEntry& history)
 {
-    for (const CHistoryBlock& block : history.GetBlocks()) {
-        if (block.GetDate() != GetToday())
-            continue;
-        for (const CHistoryChange& entry : block.GetEntries()) {
-            digest.AddInt(entry.GetKeyId());
-            std::visit(
-                [&digest](const auto& value) {
-                    using T = std::decay_t<decltype(value)>;
-                    if constexpr (std::is_same_v<T, std::string>)
-                        digest.Add(value.data(), value.size());
-                    else if constexpr (std::is_same_v<T, int32_t>)
-                        digest.AddInt(value);
-                    else
-                        digest.AddInt(value.GetThousandths());
-                },
-                entry.GetValue());
+    const CDate today = GetToday();
+    history.ForEachStatement([&](const CHistoryEntry& entry) {
+        if (entry.GetDate() != today)
+            return;
+        digest.AddInt(entry.GetToken());
+        CByteBuffer buffer;
+        {
+            CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+            entry.WriteBlock(writer);
         }
-    }
+        digest.Add(buffer.GetBytes().data(), buffer.GetBytes().size());
+    });
 }
 } // namespace
 

@@ -33,13 +33,13 @@
 #include "game/character/unbornchild.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/characterview.h"
-#include "game/map/datedhistory.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class CCharacterHistoryRoot;
@@ -543,7 +543,8 @@ public:
     // The same for the entry of the keyword and value: a country by its
     // letters, a title by its key, a spouse by his id number; birth and
     // death take no value.
-    void AddHistoryEntry(int32_t keyId, CHistoryChange::Value value, const CDate& date);
+    using HistoryValue = std::variant<std::string, int32_t>;
+    void AddHistoryEntry(int32_t keyId, HistoryValue value, const CDate& date);
     // An entry or a block straight into his history, keeping its date.
     void AppendToHistory(std::shared_ptr<CHistoryEntry> entry);
     // A "remove_spouse" entry names the character.

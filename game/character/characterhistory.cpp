@@ -912,7 +912,7 @@ void CCharacter::AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDa
     m_history->AddChild(std::move(block));
 }
 
-void CCharacter::AddHistoryEntry(int32_t keyId, CHistoryChange::Value value, const CDate& date)
+void CCharacter::AddHistoryEntry(int32_t keyId, HistoryValue value, const CDate& date)
 {
     const std::string* text = std::get_if<std::string>(&value);
     const int32_t* number = std::get_if<int32_t>(&value);

@@ -28,6 +28,7 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
+#include "game/history/countryhistory.h"
 #include "game/history/technologyhistoryentry.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/subunittypedatabase.h"
@@ -49,15 +50,6 @@ constexpr int32_t kPartyStrength = 20;
 
 constexpr std::array<const char*, 5> SUCCESSION_KEYWORDS = {"agnatic", "cognatic", "agnatic_seniority",
                                                             "egyptian_succession", "old_egyptian_succession"};
-// What a country's history records.
-const HistoryKeys HISTORY_KEYS = {{KEYWORD_PRIMARY_CULTURE, HISTORY_NAME},
-                                  {KEYWORD_RELIGION, HISTORY_NAME},
-                                  {KEYWORD_TECHNOLOGY_GROUP, HISTORY_NAME},
-                                  {KEYWORD_CAPITAL, HISTORY_INTEGER},
-                                  {KEYWORD_ADD_IDEA, HISTORY_NAME},
-                                  {KEYWORD_REMOVE_IDEA, HISTORY_NAME},
-                                  {KEYWORD_MONARCH, HISTORY_INTEGER},
-                                  {KEYWORD_GOVERNMENT, HISTORY_NAME}};
 constexpr std::array<int32_t, CCountry::INVENTION_LIST_COUNT> INVENTION_KEYS = {
     KEYWORD_ACTIVE_INVENTIONS, KEYWORD_POSSIBLE_INVENTIONS, KEYWORD_ILLEGAL_INVENTIONS};
 // The keys of the country's unit types, by category, and the order the save
@@ -106,11 +98,9 @@ void WriteCharacters(CScriptWriter& writer, int32_t keyId, const std::vector<CId
 } // namespace
 
 CCountry::CCountry(const CCountryTag& tag)
-    : m_tag(tag), m_historyKeys(HISTORY_KEYS), m_technology(*this), m_history(m_historyKeys)
+    : m_tag(tag), m_technology(*this), m_history(std::make_unique<CCountryHistoryRoot>(this))
 {
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
-    for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
-        m_historyKeys.emplace_back(technologies.GetTechnologyByIndex(i)->GetKeywordId(), HISTORY_INTEGER);
     m_techLeaders.resize(static_cast<size_t>(technologies.GetTechnologyCount()));
     m_techLeaderModifiers.resize(m_techLeaders.size());
     m_hardAIStrategy.SetOwner(tag);
@@ -134,7 +124,7 @@ CCountry::~CCountry()
     ClearProposalInbox();
     m_openRequests.clear();
     m_timedModifiers.clear();
-    m_history.Clear();
+    m_history->Reset();
     m_rulersByDate.clear();
     m_hardAIStrategy.Clear();
     m_aiStrategy.Clear();
@@ -218,7 +208,7 @@ void CCountry::Reset()
     }
     for (auto& list : m_inventions)
         list.clear();
-    m_history.Clear();
+    m_history->Reset();
     m_technology.Reset();
     m_flags.Clear();
     m_variables.Clear();
@@ -253,23 +243,28 @@ const std::vector<std::string>& CCountry::GetShipNames() const
     return country->m_shipNames;
 }
 
-void CCountry::AddHistoryEntry(CHistoryChange entry, const CDate& date)
+void CCountry::AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date)
 {
-    m_history.AddEntry(std::move(entry), date);
+    m_history->RecordInBlock(std::make_shared<CCountryHistory>(this), std::move(entry), date);
+}
+
+void CCountry::AppendToHistory(std::shared_ptr<CHistoryEntry> entry)
+{
+    m_history->AppendKeepingDate(std::move(entry));
 }
 
 void CCountry::SetPrimaryCulture(const CCulture& culture, bool record)
 {
     m_primaryCulture = &culture;
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_PRIMARY_CULTURE, culture.GetName()), GetToday());
+        AddHistoryEntry(std::make_shared<CCountryHistoryPrimaryCulture>(this, KEYWORD_PRIMARY_CULTURE, &culture), GetToday());
 }
 
 void CCountry::SetReligion(const CReligion& religion, bool record)
 {
     m_religion = &religion;
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_RELIGION, religion.GetName()), GetToday());
+        AddHistoryEntry(std::make_shared<CCountryHistoryReligion>(this, KEYWORD_RELIGION, &religion), GetToday());
     RequestInGameUpdate(UPDATE_MAP_COLORS);
 }
 
@@ -277,13 +272,13 @@ void CCountry::SetTechnologyGroup(const CTechnologyGroup& group, bool record)
 {
     m_technologyGroup = &group;
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_TECHNOLOGY_GROUP, group.GetKey()), GetToday());
+        AddHistoryEntry(std::make_shared<CCountryHistoryTechnologyGroup>(this, KEYWORD_TECHNOLOGY_GROUP, &group), GetToday());
 }
 
 void CCountry::SetCapital(int32_t provinceId, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_CAPITAL, provinceId), GetToday());
+        AddHistoryEntry(std::make_shared<CCountryHistoryCapital>(this, provinceId), GetToday());
     // A capital has no governor: the one of the new capital's region leaves
     // his post quietly, and the post is free.
     if (const CProvince* province = FindProvince(provinceId); province != nullptr && province->HasGovernor())
@@ -370,7 +365,7 @@ void CCountry::RemoveInvention(const CInvention& invention)
 
 void CCountry::AddHistoryEntry(std::unique_ptr<CTechnologyHistoryEntry> entry, const CDate& date)
 {
-    AddHistoryEntry(CHistoryChange(entry->GetTechnology().GetKeywordId(), entry->GetLevel()), date);
+    AddHistoryEntry(std::make_shared<CCountryHistoryTechnology>(this, entry->GetTechnology(), entry->GetLevel()), date);
 }
 
 void CCountry::AddPreviousMonarch(const CIdRef& character)
@@ -475,8 +470,8 @@ CFixedPoint CCountry::GetBadboyLimit() const
 
 void CCountry::Write(CScriptWriter& writer) const
 {
-    if (!m_history.IsEmpty())
-        writer.WriteObject(KEYWORD_HISTORY, m_history);
+    if (m_history->GetChildCount() > 0)
+        writer.WriteObject(KEYWORD_HISTORY, *m_history);
     writer.WriteObject(KEYWORD_FLAGS, m_flags);
     writer.WriteObject(KEYWORD_VARIABLES, m_variables);
     if (!m_region.empty())
@@ -757,7 +752,7 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_SHIP_NAMES: ReadShipNames(reader); break;
     case KEYWORD_HISTORICAL_IDEAS: ReadHistoricalIdeas(reader); break;
     case KEYWORD_HISTORICAL_UNITS: ReadHistoricalUnits(reader); break;
-    case KEYWORD_HISTORY: ReadObjectBlock(reader, m_history); break;
+    case KEYWORD_HISTORY: ReadObjectBlock(reader, *m_history); break;
     case KEYWORD_TECHNOLOGY: ReadObjectBlock(reader, m_technology); break;
     case KEYWORD_MODIFIER: {
         // Kept only when it names a modifier.

@@ -42,7 +42,6 @@
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/diplomacy/diplomaticaction.h"
-#include "game/map/datedhistory.h"
 #include "game/military/unitlist.h"
 #include "game/state/messagehandler.h"
 
@@ -60,6 +59,7 @@ class CBuilding;
 class CCasusBelliRelation;
 class CCharacter;
 class CCountryAI;
+class CCountryHistoryRoot;
 class CCulture;
 class CDecision;
 class CSubunit;
@@ -70,6 +70,7 @@ class CTradeRoute;
 class CTriggeredModifier;
 class CTerritoryGroup;
 class CGovernment;
+class CHistoryEntry;
 class CHorde;
 class CMission;
 class CIdea;
@@ -318,9 +319,13 @@ public:
         return m_inventions.at(static_cast<size_t>(list));
     }
 
-    const CDatedHistory& GetHistory() const { return m_history; }
-    // Files the entry in the history's block of the date.
-    void AddHistoryEntry(CHistoryChange entry, const CDate& date);
+    // Its own history: what a new game hands it up to the start, and what
+    // play records.
+    const CCountryHistoryRoot& GetHistory() const { return *m_history; }
+    // Files the entry in a new block of the date, without running it.
+    void AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date);
+    // An entry or a block straight into the history, keeping its date.
+    void AppendToHistory(std::shared_ptr<CHistoryEntry> entry);
 
     // What the country file lists of the country's start: ideas and unit
     // types, in file order.
@@ -1240,8 +1245,6 @@ private:
     void RebuildTechnologyEffects();
 
     CCountryTag m_tag;
-    // What the history records: the base keys and each technology's level.
-    HistoryKeys m_historyKeys;
     CCountryTechnology m_technology;
     CFixedPoint m_totalPopulation;
     std::string m_fileName;
@@ -1301,7 +1304,7 @@ private:
     std::vector<std::pair<CIdRef, CDate>> m_rulersByDate;
     std::array<CParty, PARTY_COUNT> m_parties;
     std::array<std::vector<const CInvention*>, INVENTION_LIST_COUNT> m_inventions;
-    CDatedHistory m_history;
+    std::unique_ptr<CCountryHistoryRoot> m_history;
     CFlags m_flags;
     CVariables m_variables;
     // The records lie side by side, made once per database load: every

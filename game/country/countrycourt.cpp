@@ -1,4 +1,5 @@
 #include "game/country/country.h"
+#include "game/history/countryhistory.h"
 #include "game/character/character.h"
 #include "game/character/characterhistory.h"
 #include "game/character/court.h"
@@ -41,8 +42,9 @@ void CCountry::InstallMonarch(const CIdRef& character, bool record)
     m_monarch = character;
     m_reignStart = GetToday();
     if (record) {
-        AddHistoryEntry(CHistoryChange(KEYWORD_MONARCH, static_cast<int32_t>(character.GetId().GetNumber())),
-                        GetToday());
+        auto entry = std::make_shared<CCountryHistoryRuler>(this);
+        entry->SetRuler(character);
+        AddHistoryEntry(entry, GetToday());
         if (CCharacter* ruler = character.Get<CCharacter>())
             ruler->AddHistoryEntry(std::make_shared<CCharacterHistoryRuler>(ruler, m_tag), GetToday());
     }

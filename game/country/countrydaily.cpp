@@ -3,6 +3,7 @@
 // troops loyal to the other side of a civil war, the court members' day, the
 // war status and the mission and party upkeep.
 #include "game/country/country.h"
+#include "game/history/countryhistory.h"
 
 #include "engine/platform/random.h"
 #include "engine/script/idtables.h"
@@ -180,13 +181,18 @@ void UpdateUnit(CCountry& country, CUnit& unit, CCountry* opponent)
 
 CDate CCountry::FindRulerDate(const CId& character, const CDate& after) const
 {
-    const auto number = static_cast<int32_t>(character.GetNumber());
-    for (const CHistoryBlock& block : m_history.GetBlocks()) {
-        if (block.GetDate() <= after)
+    for (const CHistoryEntry::Pointer& child : m_history->GetChildren()) {
+        if (child->GetDate() <= after)
             continue;
-        for (const CHistoryChange& entry : block.GetEntries())
-            if (entry.GetKeyId() == KEYWORD_MONARCH && entry.GetValue() == CHistoryChange::Value(number))
-                return block.GetDate();
+        const auto names = [&](const CHistoryEntry& entry) {
+            const auto* ruler = dynamic_cast<const CCountryHistoryRuler*>(&entry);
+            return ruler != nullptr && ruler->GetRuler().GetId() == character;
+        };
+        bool found = names(*child);
+        for (const CHistoryEntry::Pointer& statement : child->GetChildren())
+            found = found || names(*statement);
+        if (found)
+            return child->GetDate();
     }
     return CDate();
 }

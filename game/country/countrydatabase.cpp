@@ -33,8 +33,10 @@ void EndCountryTies()
         GetActiveWars().Clear();
     if (g_previousWars.IsCreated())
         GetPreviousWars().Clear();
-    if (g_diplomacy.IsCreated())
+    if (g_diplomacy.IsCreated()) {
         GetDiplomacy().DeleteRelations();
+        GetDiplomacy().ResetHistory();
+    }
 }
 
 // The localised names and adjectives of the registered tags, by letters.

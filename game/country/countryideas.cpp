@@ -1,5 +1,6 @@
 // The ideas a country has adopted, one per idea slot of its government.
 #include "game/country/country.h"
+#include "game/history/countryhistory.h"
 
 #include "engine/script/keywordids.h"
 #include "game/definitions/government.h"
@@ -32,10 +33,10 @@ void CCountry::SetIdea(const CIdea& idea, int32_t slot, bool record)
         return;
     const CIdea*& held = m_ideas[static_cast<size_t>(slot)];
     if (record && held->IsValid())
-        AddHistoryEntry(CHistoryChange(KEYWORD_REMOVE_IDEA, held->GetKey()), GetToday());
+        AddHistoryEntry(std::make_shared<CCountryHistoryIdea>(this, *held, false), GetToday());
     held = &idea;
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_ADD_IDEA, idea.GetKey()), GetToday());
+        AddHistoryEntry(std::make_shared<CCountryHistoryIdea>(this, idea, true), GetToday());
 }
 
 void CCountry::AddIdea(const CIdea& idea, bool record)

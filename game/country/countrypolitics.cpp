@@ -1,5 +1,6 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
+#include "game/history/countryhistory.h"
 
 #include "engine/platform/audio/sound.h"
 #include "game/character/court.h"
@@ -175,7 +176,7 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
         CCourt::ClearCourtOffices(*this);
     }
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_GOVERNMENT, government.GetKey()), GetToday());
+        AddHistoryEntry(std::make_shared<CCountryHistoryGovernment>(this, KEYWORD_GOVERNMENT, &government), GetToday());
     if (!IsInGame())
         return;
     if (newKind) {

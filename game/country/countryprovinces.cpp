@@ -1,6 +1,7 @@
 // The country's provinces: its lists, its capital, the sums over its
 // provinces and the change of its tag.
 #include "game/country/country.h"
+#include "game/history/countryhistory.h"
 #include "game/country/countrydatabase.h"
 
 #include "engine/script/keywordids.h"
@@ -44,12 +45,12 @@ void CCountry::AddControlledProvince(int32_t provinceId)
 
 int32_t CCountry::GetHistoricalCapital() const
 {
-    for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryChange& entry : block.GetEntries())
-            if (entry.GetKeyId() == KEYWORD_CAPITAL)
-                if (const auto* id = std::get_if<int32_t>(&entry.GetValue()))
-                    return *id;
-    return m_capital;
+    const int32_t* found = nullptr;
+    m_history->ForEachStatement([&found](const CHistoryEntry& entry) {
+        if (const auto* capital = dynamic_cast<const CCountryHistoryCapital*>(&entry); found == nullptr && capital)
+            found = &capital->GetProvinceId();
+    });
+    return found != nullptr ? *found : m_capital;
 }
 
 int32_t CCountry::PickNewCapital() const

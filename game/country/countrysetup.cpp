@@ -2,6 +2,7 @@
 // (graphical culture, technology allowances, capital), and the ratings that
 // place it among all countries for the game set-up.
 #include "game/country/country.h"
+#include "game/history/countryhistory.h"
 
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
@@ -86,12 +87,11 @@ void CCountry::OnReadEnd()
 
 void CCountry::RebuildRulersByDate()
 {
-    for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryChange& entry : block.GetEntries())
-            if (const int32_t* number = std::get_if<int32_t>(&entry.GetValue());
-                entry.GetKeyId() == KEYWORD_MONARCH && number != nullptr && *number > 0)
-                AddRulerByDate(CIdRef(CId(CCharacter::ID_TYPE, static_cast<uint32_t>(*number)), std::string()),
-                               block.GetDate());
+    m_history->ForEachStatement([this](const CHistoryEntry& entry) {
+        if (const auto* ruler = dynamic_cast<const CCountryHistoryRuler*>(&entry);
+            ruler != nullptr && ruler->GetRuler().GetId().GetNumber() > 0)
+            AddRulerByDate(CIdRef(ruler->GetRuler().GetId(), std::string()), entry.GetDate());
+    });
 }
 
 void CCountry::RebuildTechnologyEffects()

@@ -4,9 +4,11 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryrelation.h"
+#include "game/history/diplomatichistory.h"
 #include "game/map/gamelink.h"
 #include "game/map/valueblock.h"
 
@@ -200,26 +202,31 @@ std::unique_ptr<CDiplomaticRelation> CreateDiplomaticRelation(int32_t keyId)
     }
 }
 
+CDiplomacy::CDiplomacy() : m_history(std::make_unique<CDiplomaticHistoryRoot>()) {}
+
 CDiplomacy::~CDiplomacy() = default;
 
-void CDiplomacy::AddRelation(std::unique_ptr<CDiplomaticRelation> relation)
+void CDiplomacy::AddRelation(std::shared_ptr<CDiplomaticRelation> relation)
 {
-    m_relations.push_back(std::move(relation));
+    if (relation != nullptr && !HasRelation(relation.get()))
+        m_relations.push_back(std::move(relation));
 }
 
-std::unique_ptr<CDiplomaticRelation> CDiplomacy::RemoveRelation(const CDiplomaticRelation* relation)
+std::shared_ptr<CDiplomaticRelation> CDiplomacy::RemoveRelation(const CDiplomaticRelation* relation)
 {
     const auto found = std::find_if(m_relations.begin(), m_relations.end(),
                                     [relation](const auto& held) { return held.get() == relation; });
     if (found == m_relations.end())
         return nullptr;
-    std::unique_ptr<CDiplomaticRelation> removed = std::move(*found);
+    std::shared_ptr<CDiplomaticRelation> removed = std::move(*found);
     m_relations.erase(found);
     return removed;
 }
 
 void CDiplomacy::EndRelation(CDiplomaticRelation* relation)
 {
+    if (relation == nullptr)
+        return;
     relation->Remove();
     RemoveRelation(relation);
 }
@@ -229,23 +236,42 @@ void CDiplomacy::DeleteRelations()
     m_relations.clear();
 }
 
+bool CDiplomacy::HasRelation(const CDiplomaticRelation* relation) const
+{
+    return std::any_of(m_relations.begin(), m_relations.end(),
+                       [relation](const auto& held) { return held.get() == relation; });
+}
+
+void CDiplomacy::AppendToHistory(std::shared_ptr<CHistoryEntry> entry)
+{
+    m_history->AppendKeepingDate(std::move(entry));
+}
+
+void CDiplomacy::ResetHistory()
+{
+    m_history->Reset();
+}
+
 void CDiplomacy::Write(CScriptWriter& writer) const
 {
     for (const auto& relation : m_relations)
         if (!relation->IsCancelled())
             writer.WriteObject(relation->GetType(), *relation);
+    if (m_history->GetChildCount() > 0)
+        writer.WriteObject(KEYWORD_HISTORY, *m_history);
 }
 
 void CDiplomacy::HandleToken(CScriptReader& reader, int32_t keyId)
 {
+    if (keyId == KEYWORD_HISTORY && reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        ReadObjectBlock(reader, *m_history);
+        return;
+    }
     std::unique_ptr<CDiplomaticRelation> relation = CreateDiplomaticRelation(keyId);
     if (relation == nullptr) {
-        // The diplomatic history is read with the rest of the history.
-        if (keyId != KEYWORD_HISTORY) {
-            std::optional<CLogEntry> entry;
-            OpenLogEntry(entry, "Diplomacy", __LINE__, LOG_ERROR)
-                << "Unknown tag in diplomacy field in savegame <" << reader.GetKey().GetTextView() << ">" << std::endl;
-        }
+        std::optional<CLogEntry> entry;
+        OpenLogEntry(entry, "Diplomacy", __LINE__, LOG_ERROR)
+            << "Unknown tag in diplomacy field in savegame <" << reader.GetKey().GetTextView() << ">" << std::endl;
         reader.SkipBlock();
         return;
     }

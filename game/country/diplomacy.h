@@ -29,6 +29,8 @@
 #include <vector>
 
 class CCountryRelation;
+class CDiplomaticHistoryRoot;
+class CHistoryEntry;
 
 class CDiplomaticRelation : public CPersistent
 {
@@ -172,39 +174,55 @@ public:
 // A new relation of the kind the keyword id names; null for any other id.
 std::unique_ptr<CDiplomaticRelation> CreateDiplomaticRelation(int32_t keyId);
 
-// The game's diplomatic relations, in the order they were added; it owns
-// them. Saved as "diplomacy".
+// The game's diplomatic relations in force, in the order they were added,
+// and the history of the relations that a new game takes from the history
+// files. A relation is shared: the list holds it while it is in force, the
+// history's entries of its beginning and end for as long as they live; it
+// goes with the last of them. Saved as "diplomacy", the history under
+// "history".
 class CDiplomacy final : public CPersistent
 {
 public:
-    CDiplomacy() = default;
+    CDiplomacy();
     ~CDiplomacy() override;
 
     CDiplomacy(const CDiplomacy&) = delete;
     CDiplomacy& operator=(const CDiplomacy&) = delete;
 
-    // The list owns the relation from now on.
-    void AddRelation(std::unique_ptr<CDiplomaticRelation> relation);
-    // Takes the relation out of the list and hands it back; neither
-    // destroyed nor taken out of the records. Null when it is not listed.
-    std::unique_ptr<CDiplomaticRelation> RemoveRelation(const CDiplomaticRelation* relation);
-    // Ends the relation: out of the records and the list, destroyed.
+    // The list holds the relation from now on (a relation it holds already
+    // is not listed twice).
+    void AddRelation(std::shared_ptr<CDiplomaticRelation> relation);
+    // Takes the relation out of the list and hands it back; not taken out
+    // of the records. Null when it is not listed.
+    std::shared_ptr<CDiplomaticRelation> RemoveRelation(const CDiplomaticRelation* relation);
+    // Ends the relation: out of the records and the list; destroyed unless
+    // a history entry still holds it.
     void EndRelation(CDiplomaticRelation* relation);
-    // Destroys every relation without taking it out of the records.
+    // Lets go of every relation without taking it out of the records.
     void DeleteRelations();
+    bool HasRelation(const CDiplomaticRelation* relation) const;
 
-    const std::vector<std::unique_ptr<CDiplomaticRelation>>& GetRelations() const { return m_relations; }
+    const std::vector<std::shared_ptr<CDiplomaticRelation>>& GetRelations() const { return m_relations; }
 
-    // Each relation that is not cancelled, under its kind's keyword.
+    const CDiplomaticHistoryRoot& GetHistory() const { return *m_history; }
+    // An entry or a block straight into the history, keeping its date.
+    void AppendToHistory(std::shared_ptr<CHistoryEntry> entry);
+    // Empties the history (its entries go with their last holder).
+    void ResetHistory();
+
+    // Each relation that is not cancelled, under its kind's keyword, then
+    // the history when it holds anything.
     void Write(CScriptWriter& writer) const override;
     // A relation of a known kind is read, applied and listed; a casus belli
     // that has already expired is dropped, and so is a relation naming a
-    // country the database does not hold (with an error line). Other keys
-    // are logged and their values skipped.
+    // country the database does not hold (with an error line). "history"
+    // is the history, read for the record. Other keys are logged and their
+    // values skipped.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
-    std::vector<std::unique_ptr<CDiplomaticRelation>> m_relations;
+    std::vector<std::shared_ptr<CDiplomaticRelation>> m_relations;
+    std::unique_ptr<CDiplomaticHistoryRoot> m_history;
 };
 
 inline constinit CSingletonOwner<CDiplomacy> g_diplomacy;

@@ -7,7 +7,7 @@
 #include "engine/script/scriptwriter.h"
 #include "game/country/country.h"
 #include "game/economy/decision.h"
-#include "game/map/datedhistory.h"
+#include "game/history/countryhistory.h"
 #include "game/map/gamelink.h"
 #include "game/state/messagehandler.h"
 
@@ -137,7 +137,8 @@ void CExecuteDecisionCommand::Execute()
     decision->Execute(m_scope);
     if (CCountry* country = m_scope.GetThisCountry()) {
         country->Refresh();
-        country->AddHistoryEntry(CHistoryChange(KEYWORD_DECISION, decision->GetKey()), GetToday());
+        country->AddHistoryEntry(
+            std::make_shared<CCountryHistoryDecision>(country, KEYWORD_DECISION, decision->GetKey()), GetToday());
     }
 }
 

@@ -10,6 +10,8 @@
 #include "game/country/countrydatabase.h"
 #include "game/events/event.h"
 #include "game/events/eventmanager.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/script/eventtext.h"
@@ -188,12 +190,20 @@ void CSelectEventOptionCommand::Execute()
         CMessageHandler::GetInstance().PostMessage(
             CMessage(type, std::move(variables), m_scope.GetCountryTag(), none, 0, std::string()));
 
-    // The event's entry in the history of the scope's character. The
-    // province and country histories keep no event entries yet.
+    // The event's entry: in the history of the scope's character, else of
+    // its province, else of its country.
     if (CCharacter* character = m_scope.GetRealCharacter(); character != nullptr) {
         auto entry = std::make_shared<CCharacterHistoryEvent>(character);
         entry->Set(event, m_option, m_scope);
         character->AddHistoryEntry(entry, GetToday());
+    } else if (CProvince* province = m_scope.GetProvince(); province != nullptr && province->GetId() != 0) {
+        auto entry = std::make_shared<CProvinceHistoryEvent>(province);
+        entry->Set(event, m_option, m_scope);
+        province->AddHistoryEntry(entry, GetToday());
+    } else if (CCountry* country = FindCountry(m_scope.GetThis()); country != nullptr) {
+        auto entry = std::make_shared<CCountryHistoryEvent>(country);
+        entry->Set(event, m_option, m_scope);
+        country->AddHistoryEntry(entry, GetToday());
     }
 
     m_scope.ResetRandom();

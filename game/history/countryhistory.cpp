@@ -18,6 +18,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
 #include "game/map/map.h"
+#include "game/map/valueblock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -164,6 +165,13 @@ void CCountryHistory::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_LAW:
     case KEYWORD_ADD_LAW:
         entry = std::make_shared<CCountryHistoryName>(m_country, KEYWORD_DECISION, text);
+        break;
+    case KEYWORD_EVENT:
+        if (braced) {
+            auto event = std::make_shared<CCountryHistoryEvent>(m_country);
+            ReadObjectBlock(reader, *event);
+            entry = std::move(event);
+        }
         break;
     default:
         break;
@@ -363,4 +371,14 @@ void CCountryHistoryGovernor::Execute(bool apply)
     if (apply)
         m_old = m_country->GetGovernorId(m_region);
     m_country->SetGovernor(apply ? m_new : m_old, m_region, false);
+}
+
+int32_t CCountryHistoryEvent::GetToken() const
+{
+    return KEYWORD_EVENT;
+}
+
+void CCountryHistoryEvent::WriteBlock(CScriptWriter& writer) const
+{
+    m_record.Write(writer, KEYWORD_EVENT);
 }

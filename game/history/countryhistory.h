@@ -22,6 +22,7 @@
 #pragma once
 
 #include "game/definitions/idref.h"
+#include "game/history/eventrecord.h"
 #include "game/history/historyentry.h"
 
 #include <string>
@@ -58,6 +59,8 @@ public:
     explicit CCountryHistoryRoot(CCountry* country) : CCountryHistory(country) {}
 
     bool IsRoot() const override { return true; }
+    // The braced block of a save's "history".
+    void WriteBlock(CScriptWriter& writer) const override { CPersistent::WriteBlock(writer); }
     void Write(CScriptWriter& writer) const override { WriteRoot(writer); }
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 };
@@ -91,6 +94,8 @@ class CCountryHistoryCapital final : public CCountryHistory
 {
 public:
     CCountryHistoryCapital(CCountry* country, int32_t province) : CCountryHistory(country), m_new(province) {}
+
+    const int32_t& GetProvinceId() const { return m_new; }
 
     int32_t GetToken() const override;
     void WriteBlock(CScriptWriter& writer) const override;
@@ -197,4 +202,25 @@ private:
     std::string m_region;
     CId m_new;
     CId m_old;
+};
+
+// An event that happened in the country, with the option chosen; it changes
+// nothing when run.
+class CCountryHistoryEvent final : public CCountryHistory
+{
+public:
+    explicit CCountryHistoryEvent(CCountry* country) : CCountryHistory(country) {}
+
+    void Set(const CEvent* event, int32_t option, const CScope& scope) { m_record.Set(event, option, scope); }
+    const CHistoryEventRecord& GetRecord() const { return m_record; }
+
+    int32_t GetToken() const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override { m_record.HandleToken(reader, keyId); }
+    void WriteBlock(CScriptWriter& writer) const override;
+    void Execute(bool) override {}
+    std::string GetTitle() const override { return m_record.GetTitle(); }
+    std::string GetDescription() const override { return m_record.GetDescription(); }
+
+private:
+    CHistoryEventRecord m_record;
 };

@@ -8,17 +8,10 @@
 #include "game/country/diplomacy.h"
 #include "game/map/valueblock.h"
 
-SHistoricalRelation::SHistoricalRelation(std::unique_ptr<CDiplomaticRelation> held)
-    : owned(std::move(held)), relation(owned.get())
-{
-}
-
-SHistoricalRelation::~SHistoricalRelation() = default;
-
 namespace
 {
 // A relation of the keyword read from its block; null for another key.
-std::shared_ptr<SHistoricalRelation> ReadRelation(CScriptReader& reader, int32_t keyId)
+std::shared_ptr<CDiplomaticRelation> ReadRelation(CScriptReader& reader, int32_t keyId)
 {
     std::unique_ptr<CDiplomaticRelation> relation = CreateDiplomaticRelation(keyId);
     if (relation == nullptr)
@@ -35,7 +28,7 @@ std::shared_ptr<SHistoricalRelation> ReadRelation(CScriptReader& reader, int32_t
     }
     if (!ReadObjectBlock(reader, *relation))
         return nullptr;
-    return std::make_shared<SHistoricalRelation>(std::move(relation));
+    return relation;
 }
 } // namespace
 
@@ -46,14 +39,14 @@ int32_t CDiplomaticHistory::GetToken() const
 
 void CDiplomaticHistory::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    std::shared_ptr<SHistoricalRelation> relation = ReadRelation(reader, keyId);
+    std::shared_ptr<CDiplomaticRelation> relation = ReadRelation(reader, keyId);
     if (relation == nullptr) {
         SkipUnknown(reader, "Unknown History Command ==>'" + std::string(reader.GetKey().GetTextView()) +
                                 "'<==  for diplomacy: " + reader.GetFileName());
         return;
     }
-    const bool ending = relation->relation->IsCancelled();
-    relation->relation->SetCancelled(false);
+    const bool ending = relation->IsCancelled();
+    relation->SetCancelled(false);
     AddChild(std::make_shared<CDiplomaticHistoryRelation>(ending, std::move(relation)));
 }
 
@@ -107,13 +100,13 @@ void CDiplomaticHistoryRoot::ReadFile(CScriptReader& reader)
 
 void CDiplomaticHistoryRoot::ReadFileStatement(CScriptReader& reader, int32_t keyId)
 {
-    std::shared_ptr<SHistoricalRelation> relation = ReadRelation(reader, keyId);
+    std::shared_ptr<CDiplomaticRelation> relation = ReadRelation(reader, keyId);
     if (relation == nullptr) {
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
             reader.SkipBlock();
         return;
     }
-    const CDiplomaticRelation& read = *relation->relation;
+    const CDiplomaticRelation& read = *relation;
     SetDate(read.GetStartDate());
     AddChild(std::make_shared<CDiplomaticHistoryRelation>(false, relation));
     if (read.GetEndDate().GetYear() > 1) {
@@ -124,12 +117,12 @@ void CDiplomaticHistoryRoot::ReadFileStatement(CScriptReader& reader, int32_t ke
 
 int32_t CDiplomaticHistoryRelation::GetToken() const
 {
-    return m_relation->relation->GetType();
+    return m_relation->GetType();
 }
 
 void CDiplomaticHistoryRelation::WriteBlock(CScriptWriter& writer) const
 {
-    CDiplomaticRelation& relation = *m_relation->relation;
+    CDiplomaticRelation& relation = *m_relation;
     const bool cancelled = relation.IsCancelled();
     if (m_ending)
         relation.SetCancelled(true);
@@ -143,17 +136,14 @@ void CDiplomaticHistoryRelation::Execute(bool apply)
     if (apply != m_ending) {
         // Into force, unless the diplomacy holds it already or the parties
         // are not countries of the game.
-        if (m_relation->owned == nullptr || !m_relation->owned->HasKnownParties())
+        if (diplomacy.HasRelation(m_relation.get()) || !m_relation->HasKnownParties())
             return;
-        diplomacy.AddRelation(std::move(m_relation->owned));
-        m_relation->relation->Apply();
+        diplomacy.AddRelation(m_relation);
+        m_relation->Apply();
         return;
     }
     // Out of force, unless the diplomacy no longer holds it (it may have
-    // been destroyed there since).
-    std::unique_ptr<CDiplomaticRelation> taken = diplomacy.RemoveRelation(m_relation->relation);
-    if (taken == nullptr)
-        return;
-    taken->Remove();
-    m_relation->owned = std::move(taken);
+    // been ended there since).
+    if (diplomacy.RemoveRelation(m_relation.get()) != nullptr)
+        m_relation->Remove();
 }

@@ -21,17 +21,6 @@
 
 class CDiplomaticRelation;
 
-// The relation of a beginning and an ending entry, which both hold it: out
-// of force the holder owns it, in force the game's diplomacy does.
-struct SHistoricalRelation
-{
-    explicit SHistoricalRelation(std::unique_ptr<CDiplomaticRelation> owned);
-    ~SHistoricalRelation();
-
-    std::unique_ptr<CDiplomaticRelation> owned;
-    CDiplomaticRelation* relation;
-};
-
 class CDiplomaticHistory : public CHistoryEntry
 {
 public:
@@ -57,6 +46,8 @@ public:
     CDiplomaticHistoryRoot() : CDiplomaticHistory(false) {}
 
     bool IsRoot() const override { return true; }
+    // The braced block of a save's "history".
+    void WriteBlock(CScriptWriter& writer) const override { CPersistent::WriteBlock(writer); }
     // As every root, but a statement of a date of its own is written in a
     // block of that date, so that it comes back with it.
     void Write(CScriptWriter& writer) const override;
@@ -69,20 +60,22 @@ private:
     void ReadFileStatement(CScriptReader& reader, int32_t keyId);
 };
 
-// An entry of a relation: its kind is the relation's.
+// An entry of a relation: its kind is the relation's. The beginning and the
+// ending entry of one relation share it with each other and, while it is in
+// force, with the game's diplomacy; it goes with the last of them.
 class CDiplomaticHistoryRelation final : public CDiplomaticHistory
 {
 public:
-    CDiplomaticHistoryRelation(bool ending, std::shared_ptr<SHistoricalRelation> relation)
+    CDiplomaticHistoryRelation(bool ending, std::shared_ptr<CDiplomaticRelation> relation)
         : CDiplomaticHistory(ending), m_relation(std::move(relation))
     {
     }
 
-    const CDiplomaticRelation& GetRelation() const { return *m_relation->relation; }
+    const CDiplomaticRelation& GetRelation() const { return *m_relation; }
     int32_t GetToken() const override;
     void WriteBlock(CScriptWriter& writer) const override;
     void Execute(bool apply) override;
 
 private:
-    std::shared_ptr<SHistoricalRelation> m_relation;
+    std::shared_ptr<CDiplomaticRelation> m_relation;
 };

@@ -10,6 +10,7 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
 #include "game/country/territory.h"
 #include "game/definitions/directorysettings.h"
 #include "game/history/countryhistory.h"
@@ -17,6 +18,7 @@
 #include "game/history/provincehistory.h"
 #include "game/history/warhistory.h"
 #include "game/map/map.h"
+#include "game/map/province.h"
 #include "game/military/war.h"
 
 #include <algorithm>
@@ -260,6 +262,19 @@ void CHistoryDatabase::ExecuteUpTo(const CDate& date)
                 character->AppendToHistory(child);
         }
     }
+    // Each province's and country's own history takes what the files tell up
+    // to the date: the same entries, with their dates.
+    for (const auto& root : m_provinces) {
+        CProvince* province = root->GetProvince();
+        if (province == nullptr)
+            continue;
+        for (const CHistoryEntry::Pointer& child : root->GetChildren()) {
+            if (date < child->GetDate())
+                break;
+            if (child->IsProvinceEntry())
+                province->AppendToHistory(child);
+        }
+    }
     for (const auto& root : m_countries) {
         CCountry* country = root->GetCountry();
         if (country == nullptr)
@@ -267,6 +282,8 @@ void CHistoryDatabase::ExecuteUpTo(const CDate& date)
         for (const CHistoryEntry::Pointer& child : root->GetChildren()) {
             if (date < child->GetDate())
                 break;
+            if (child->IsCountryEntry())
+                country->AppendToHistory(child);
             const auto record = [&](const CHistoryEntry& entry) {
                 if (entry.GetToken() == KEYWORD_RULER)
                     country->AddRulerByDate(static_cast<const CCountryHistoryRuler&>(entry).GetRuler(),
@@ -279,6 +296,15 @@ void CHistoryDatabase::ExecuteUpTo(const CDate& date)
         // The ruler the history left on the throne knows it.
         if (CCharacter* ruler = country->GetMonarch().Get<CCharacter>())
             ruler->SetRuler(true);
+    }
+
+    // The game's diplomacy keeps the relations' entries up to the date.
+    CDiplomacy& diplomacy = GetDiplomacy();
+    for (const CHistoryEntry::Pointer& child : m_diplomacy->GetChildren()) {
+        if (date < child->GetDate())
+            break;
+        if (child->IsDiplomacyEntry())
+            diplomacy.AppendToHistory(child);
     }
 
     // The wars begun by the date are the game's; an active one without

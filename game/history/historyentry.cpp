@@ -82,6 +82,36 @@ void CHistoryEntry::ExecuteBetween(const CDate& from, const CDate& to)
             (*child)->Execute(false);
 }
 
+void CHistoryEntry::RecordInBlock(Pointer block, Pointer statement, const CDate& date)
+{
+    if (block == nullptr || statement == nullptr)
+        return;
+    block->SetDate(date);
+    block->AddChild(std::move(statement));
+    m_date = date;
+    AddChild(std::move(block));
+}
+
+void CHistoryEntry::AppendKeepingDate(Pointer entry)
+{
+    if (entry == nullptr)
+        return;
+    m_date = entry->m_date;
+    AddChild(std::move(entry));
+}
+
+void CHistoryEntry::ForEachStatement(const std::function<void(const CHistoryEntry&)>& visit) const
+{
+    for (const Pointer& child : m_children) {
+        if (child->m_children.empty()) {
+            visit(*child);
+            continue;
+        }
+        for (const Pointer& statement : child->m_children)
+            visit(*statement);
+    }
+}
+
 void CHistoryEntry::WriteChildren(CScriptWriter& writer) const
 {
     for (const Pointer& child : m_children)

@@ -97,6 +97,16 @@ public:
     // first, those dated up to from and after to. Equal dates run nothing.
     void ExecuteBetween(const CDate& from, const CDate& to);
 
+    // On a root, for what play records: the statement goes into the new
+    // block, both take the date, and the block joins the root under it.
+    void RecordInBlock(Pointer block, Pointer statement, const CDate& date);
+    // On a root: an entry handed over from another history, keeping its
+    // date (a new game's entries up to its start).
+    void AppendKeepingDate(Pointer entry);
+    // Every statement in list order: the statements of each block, and each
+    // child that has none of its own.
+    void ForEachStatement(const std::function<void(const CHistoryEntry&)>& visit) const;
+
 protected:
     // The kind bases' writing: each child as its own statement.
     void WriteChildren(CScriptWriter& writer) const;

@@ -8,18 +8,26 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
+#include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
 #include "game/map/province.h"
+#include "game/map/valueblock.h"
 
 namespace
 {
-// The value as thousandths ("24.5" is 24500).
-CFixedPoint Thousandths(const CToken& value)
+// The value as thousandths ("24.5" is 24500); a binary save carries the
+// thousandths themselves.
+CFixedPoint Thousandths(CScriptReader& reader)
 {
+    CFixedPoint value;
+    if (reader.GetSource().IsBinary()) {
+        reader.ReadFixedPoint(value);
+        return value;
+    }
     int thousandths = 0;
-    value.ToThousandths(thousandths);
+    reader.GetValue().ToThousandths(thousandths);
     return CFixedPoint::FromThousandths(thousandths);
 }
 
@@ -88,7 +96,7 @@ void CProvinceHistory::HandleToken(CScriptReader& reader, int32_t keyId)
     const auto tag = [&](const std::string& unknown, bool nullAllowed) {
         if (nullAllowed && text == "XXX")
             return CCountryTag();
-        const CCountryTag found = GetCountryDatabase().FindTag(text);
+        const CCountryTag found = FindCountryTag(text);
         if (!found.IsValid())
             TARN_LOG(LOG_ERROR) << unknown << "\n";
         return found;
@@ -146,7 +154,14 @@ void CProvinceHistory::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_POPULATION:
     case KEYWORD_BARBARIAN_POWER:
     case KEYWORD_CIVILIZATION_VALUE:
-        entry = std::make_shared<CProvinceHistoryValue>(m_province, keyId, Thousandths(reader.GetValue()));
+        entry = std::make_shared<CProvinceHistoryValue>(m_province, keyId, Thousandths(reader));
+        break;
+    case KEYWORD_EVENT:
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            auto event = std::make_shared<CProvinceHistoryEvent>(m_province);
+            ReadObjectBlock(reader, *event);
+            entry = std::move(event);
+        }
         break;
     default:
         break;
@@ -340,4 +355,14 @@ void CProvinceHistoryBuilding::Execute(bool apply)
             TARN_LOG(LOG_ERROR) << "A capital-only building '" << m_building->GetKey() << "' has been added to "
                                 << province.GetName() << "\n";
     }
+}
+
+int32_t CProvinceHistoryEvent::GetToken() const
+{
+    return KEYWORD_EVENT;
+}
+
+void CProvinceHistoryEvent::WriteBlock(CScriptWriter& writer) const
+{
+    m_record.Write(writer, KEYWORD_EVENT);
 }

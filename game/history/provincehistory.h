@@ -21,6 +21,7 @@
 
 #include "engine/platform/fixedpoint.h"
 #include "game/country/countrytag.h"
+#include "game/history/eventrecord.h"
 #include "game/history/historyentry.h"
 
 #include <string>
@@ -57,6 +58,8 @@ public:
     explicit CProvinceHistoryRoot(CProvince* province) : CProvinceHistory(province) {}
 
     bool IsRoot() const override { return true; }
+    // The braced block of a save's "history".
+    void WriteBlock(CScriptWriter& writer) const override { CPersistent::WriteBlock(writer); }
     void Write(CScriptWriter& writer) const override { WriteRoot(writer); }
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 };
@@ -164,4 +167,25 @@ private:
     const CBuilding* m_building;
     bool m_stands;
     bool m_stoodBefore = false;
+};
+
+// An event that happened in the province, with the option chosen; it changes
+// nothing when run.
+class CProvinceHistoryEvent final : public CProvinceHistory
+{
+public:
+    explicit CProvinceHistoryEvent(CProvince* province) : CProvinceHistory(province) {}
+
+    void Set(const CEvent* event, int32_t option, const CScope& scope) { m_record.Set(event, option, scope); }
+    const CHistoryEventRecord& GetRecord() const { return m_record; }
+
+    int32_t GetToken() const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override { m_record.HandleToken(reader, keyId); }
+    void WriteBlock(CScriptWriter& writer) const override;
+    void Execute(bool) override {}
+    std::string GetTitle() const override { return m_record.GetTitle(); }
+    std::string GetDescription() const override { return m_record.GetDescription(); }
+
+private:
+    CHistoryEventRecord m_record;
 };

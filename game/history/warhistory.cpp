@@ -12,6 +12,7 @@
 #include "game/military/war.h"
 
 #include <algorithm>
+#include <functional>
 
 int32_t CWarHistory::GetToken() const
 {
@@ -184,27 +185,40 @@ void RecordLeaders(const std::shared_ptr<const CBattleResult>& result, const CDa
 }
 } // namespace
 
-void RecordBattle(CWar& war, const CBattleResult& result, const CDate& date)
+void RecordBattle(CWar& war, const std::shared_ptr<const CBattleResult>& result, const CDate& date)
 {
-    const auto shared = std::make_shared<const CBattleResult>(result);
+    if (result == nullptr)
+        return;
     auto block = std::make_shared<CWarHistory>(&war);
-    block->AddChild(std::make_shared<CWarHistoryBattle>(&war, shared));
+    block->AddChild(std::make_shared<CWarHistoryBattle>(&war, result));
     CWarHistoryRoot& history = war.GetHistory();
     history.SetDate(date);
     history.AddChild(std::move(block));
-    RecordLeaders(shared, date);
+    RecordLeaders(result, date);
 }
+
+namespace
+{
+// Each battle entry of the war's history, in history order.
+void ForEachBattle(CWar& war, const std::function<void(const CWarHistoryBattle&)>& visit)
+{
+    war.GetHistory().ForEachStatement([&](const CHistoryEntry& entry) {
+        if (entry.GetToken() == KEYWORD_BATTLE)
+            if (const auto* battle = dynamic_cast<const CWarHistoryBattle*>(&entry))
+                visit(*battle);
+    });
+}
+} // namespace
 
 void RecordHistoricalBattles(CWar& war)
 {
-    const auto record = [](const CHistoryEntry& entry) {
-        if (entry.GetToken() == KEYWORD_BATTLE)
-            if (const auto* battle = dynamic_cast<const CWarHistoryBattle*>(&entry))
-                RecordLeaders(battle->GetResult(), entry.GetDate());
-    };
-    for (const CHistoryEntry::Pointer& child : war.GetHistory().GetChildren()) {
-        record(*child);
-        for (const CHistoryEntry::Pointer& statement : child->GetChildren())
-            record(*statement);
-    }
+    ForEachBattle(war, [&war](const CWarHistoryBattle& battle) {
+        war.AppendBattle(battle.GetResult(), battle.GetDate());
+        RecordLeaders(battle.GetResult(), battle.GetDate());
+    });
+}
+
+void ListHistoricalBattles(CWar& war)
+{
+    ForEachBattle(war, [&war](const CWarHistoryBattle& battle) { war.AppendBattle(battle.GetResult(), battle.GetDate()); });
 }

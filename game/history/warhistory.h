@@ -116,9 +116,12 @@ private:
 
 // A battle just fought in the war, on the date: the war's history files it
 // in a block of that date, and each side's leader files his own entry; all
-// three share one copy of the result.
-void RecordBattle(CWar& war, const CBattleResult& result, const CDate& date);
-// Each battle of the war's history gives the leaders of its sides their
-// entries, dated with the battle; a new game does this for the wars it
-// takes from the history.
+// three share the result.
+void RecordBattle(CWar& war, const std::shared_ptr<const CBattleResult>& result, const CDate& date);
+// Each battle of the war's history joins the war's battle list and gives
+// the leaders of its sides their entries, dated with the battle; a new game
+// does this for the wars it takes from the history.
 void RecordHistoricalBattles(CWar& war);
+// Each battle of the war's history joins its battle list, nothing else (a
+// war read from a save, whose leaders keep no battle entries there).
+void ListHistoricalBattles(CWar& war);

@@ -22,6 +22,7 @@
 #include "game/map/map.h"
 #include "game/map/port.h"
 #include "game/map/provincetemplate.h"
+#include "game/history/provincehistory.h"
 #include "game/map/valueblock.h"
 #include "game/military/siegecombat.h"
 
@@ -34,14 +35,6 @@
 
 namespace
 {
-// What a province's history records; each building's key ("yes" when built,
-// "no" when removed) joins when a province is made.
-HistoryKeys g_historyKeys = {{KEYWORD_CULTURE, HISTORY_NAME},      {KEYWORD_RELIGION, HISTORY_NAME},
-                                  {KEYWORD_TRADE_GOODS, HISTORY_NAME},  {KEYWORD_REVOLT_RISK, HISTORY_FIXED_POINT},
-                                  {KEYWORD_CAPITAL, HISTORY_TEXT},      {KEYWORD_OWNER, HISTORY_TEXT},
-                                  {KEYWORD_CONTROLLER, HISTORY_TEXT},   {KEYWORD_ADD_CORE, HISTORY_TEXT},
-                                  {KEYWORD_REMOVE_CORE, HISTORY_TEXT}};
-
 constexpr std::array<int32_t, CProvince::POPULATION_CLASSES> POPULATION_KEYS = {KEYWORD_CITIZENS, KEYWORD_FREEDMEN,
                                                                                KEYWORD_SLAVES};
 // The mercenary value after a reset: defines country value 21.
@@ -108,12 +101,9 @@ void WriteFixedIfPositive(CScriptWriter& writer, int32_t keyId, CFixedPoint valu
 }
 } // namespace
 
-CProvince::CProvince(int32_t id, std::string name) : m_id(id), m_name(std::move(name)), m_history(g_historyKeys)
+CProvince::CProvince(int32_t id, std::string name)
+    : m_id(id), m_name(std::move(name)), m_history(std::make_unique<CProvinceHistoryRoot>(this))
 {
-    for (const CBuilding* building : GetBuildingDatabase().GetElements())
-        if (building->IsValid() && std::none_of(g_historyKeys.begin(), g_historyKeys.end(),
-                         [&](const auto& key) { return key.first == building->GetKeywordId(); }))
-            g_historyKeys.emplace_back(building->GetKeywordId(), HISTORY_NAME);
     Reset();
 }
 
@@ -127,7 +117,7 @@ void CProvince::Reset()
     m_winter = 0;
     m_flags.Clear();
     m_variables.Clear();
-    m_history.Clear();
+    m_history->Reset();
     m_population.fill(CFixedPoint());
     m_garrison = CFixedPoint();
     m_civilizationValue = CFixedPoint();
@@ -171,9 +161,14 @@ bool CProvince::IsOwnerCapital() const
     return owner != nullptr && owner->GetCapital() == m_id;
 }
 
-void CProvince::AddHistoryEntry(CHistoryChange entry, const CDate& date)
+void CProvince::AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date)
 {
-    m_history.AddEntry(std::move(entry), date);
+    m_history->RecordInBlock(std::make_shared<CProvinceHistory>(this), std::move(entry), date);
+}
+
+void CProvince::AppendToHistory(std::shared_ptr<CHistoryEntry> entry)
+{
+    m_history->AppendKeepingDate(std::move(entry));
 }
 
 void CProvince::AddCore(const CCountryTag& tag, bool record)
@@ -184,7 +179,7 @@ void CProvince::AddCore(const CCountryTag& tag, bool record)
         return;
     }
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_ADD_CORE, tag.GetLetters()), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(this, KEYWORD_ADD_CORE, tag), GetToday());
     m_cores.push_back(tag);
     if (CCountry* country = PeekCountry(tag))
         country->AddCoreProvince(m_id);
@@ -198,7 +193,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool record)
         return;
     }
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_REMOVE_CORE, tag.GetLetters()), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(this, KEYWORD_REMOVE_CORE, tag), GetToday());
     std::erase(m_cores, tag);
     if (CCountry* country = PeekCountry(tag))
         country->RemoveCoreProvince(m_id);
@@ -245,14 +240,14 @@ int32_t CProvince::GetMovementCost(int32_t neighbourIndex) const
 void CProvince::SetCulture(const CCulture& culture, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_CULTURE, culture.GetName()), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryCulture>(this, KEYWORD_CULTURE, &culture), GetToday());
     m_culture = &culture;
 }
 
 void CProvince::SetReligion(const CReligion& religion, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_RELIGION, religion.GetName()), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryReligion>(this, KEYWORD_RELIGION, &religion), GetToday());
     if (religion.IsValid()) {
         auto& held = const_cast<CReligion&>(religion);
         held.SetProvinceCount(held.GetProvinceCount() + 1);
@@ -265,14 +260,14 @@ void CProvince::SetReligion(const CReligion& religion, bool record)
 void CProvince::SetTradeGoods(const CTradeGoods& goods, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_TRADE_GOODS, goods.GetKey()), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryTradeGoods>(this, KEYWORD_TRADE_GOODS, &goods), GetToday());
     m_tradeGoods = &goods;
 }
 
 void CProvince::SetCapital(const std::string& name, bool record)
 {
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_CAPITAL, name), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryText>(this, KEYWORD_CAPITAL, name), GetToday());
     m_capital = name;
 }
 
@@ -334,7 +329,7 @@ void CProvince::SetRevoltRisk(CFixedPoint value, bool record)
 {
     m_revoltRisk = NotNegative(value);
     if (record)
-        AddHistoryEntry(CHistoryChange(KEYWORD_REVOLT_RISK, m_revoltRisk), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryValue>(this, KEYWORD_REVOLT_RISK, m_revoltRisk), GetToday());
 }
 
 void CProvince::SetCivilizationValue(CFixedPoint value)
@@ -441,10 +436,11 @@ int32_t CProvince::GetYearsToCore() const
     if (!HasOwner() || IsCore(m_owner))
         return 0;
     int32_t ownerEntries = 0;
-    for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryChange& entry : block.GetEntries())
-            if (entry.GetKeyId() == KEYWORD_OWNER && FindCountryTag(std::get<std::string>(entry.GetValue())).IsValid())
-                ++ownerEntries;
+    m_history->ForEachStatement([&](const CHistoryEntry& entry) {
+        if (const auto* owner = dynamic_cast<const CProvinceHistoryOwner*>(&entry);
+            owner != nullptr && entry.GetToken() == KEYWORD_OWNER && owner->GetTag().IsValid())
+            ++ownerEntries;
+    });
     const int32_t years = GetToday().GetYear() - FindOwnerSince(m_owner).GetYear();
     return years < 30 && ownerEntries > 1 ? 30 - years : 0;
 }
@@ -488,8 +484,8 @@ void CProvince::Write(CScriptWriter& writer) const
     for (const CBuilding* building : m_buildings)
         if (building->IsValid())
             writer.WriteKeyword(building->GetKeywordId(), KEYWORD_YES);
-    if (!m_history.IsEmpty())
-        writer.WriteObject(KEYWORD_HISTORY, m_history);
+    if (m_history->GetChildCount() > 0)
+        writer.WriteObject(KEYWORD_HISTORY, *m_history);
     if (m_looted)
         writer.WriteString(KEYWORD_LOOTED, m_lootedDate.ToString());
     if (m_colony)
@@ -508,7 +504,7 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
     CFixedPoint value;
     CCountryTag tag;
     switch (keyId) {
-    case KEYWORD_HISTORY: ReadObjectBlock(reader, m_history); break;
+    case KEYWORD_HISTORY: ReadObjectBlock(reader, *m_history); break;
     case KEYWORD_FLAGS: ReadObjectBlock(reader, m_flags); break;
     case KEYWORD_VARIABLES: ReadObjectBlock(reader, m_variables); break;
     case KEYWORD_CULTURE:

@@ -26,7 +26,6 @@
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/ratedprovince.h"
 #include "game/definitions/timedmodifier.h"
-#include "game/map/datedhistory.h"
 
 #include <array>
 #include <cstdint>
@@ -42,8 +41,10 @@ class CConstruction;
 class CContinent;
 class CCountry;
 class CCulture;
+class CHistoryEntry;
 class CHorde;
 class CPort;
+class CProvinceHistoryRoot;
 class CRegion;
 class CSiegeCombat;
 class CSubunitType;
@@ -298,9 +299,13 @@ public:
 
     CFlags& GetFlags() { return m_flags; }
     CVariables& GetVariables() { return m_variables; }
-    const CDatedHistory& GetHistory() const { return m_history; }
-    // Files the entry in the history's block of the date.
-    void AddHistoryEntry(CHistoryChange entry, const CDate& date);
+    // Its own history: what a new game hands it up to the start, and what
+    // play records.
+    const CProvinceHistoryRoot& GetHistory() const { return *m_history; }
+    // Files the entry in a new block of the date, without running it.
+    void AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date);
+    // An entry or a block straight into the history, keeping its date.
+    void AppendToHistory(std::shared_ptr<CHistoryEntry> entry);
 
     // Ownership and control. Each keeps the countries' province lists in
     // step (unless the caller moves whole lists itself) and, with the record
@@ -520,8 +525,6 @@ private:
     // The date of the first entry of the kind naming the tag's country; with
     // the flag, an invalid tag finds the first entry of the kind.
     CDate FindTagEntrySince(int32_t keyId, const CCountryTag& tag, bool anyForInvalidTag) const;
-    // The value of the first entry of the kind; null for none.
-    const std::string* FindFirstName(int32_t keyId) const;
 
     // Whether the test holds for a neighbour across a border other than an
     // impassable one.
@@ -554,7 +557,7 @@ private:
 
     int32_t m_id;
     std::string m_name;
-    CDatedHistory m_history;
+    std::unique_ptr<CProvinceHistoryRoot> m_history;
     COwnedModifier m_modifiers{*this};
     CFlags m_flags;
     CVariables m_variables;

@@ -11,6 +11,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
 #include "game/economy/traderoute.h"
+#include "game/history/provincehistory.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -111,7 +112,7 @@ void CProvince::RecalculateModifiers()
         if (!building->IsValid())
             continue;
         if (building->IsCapitalOnly() && ownerCapitalId != 0 && ownerCapitalId != m_id) {
-            AddHistoryEntry(CHistoryChange(building->GetKeywordId(), "no"), GetToday());
+            AddHistoryEntry(std::make_shared<CProvinceHistoryBuilding>(this, *building, false), GetToday());
             building = &GetNoBuilding();
             continue;
         }
@@ -242,7 +243,7 @@ void CProvince::SetBuilding(const CBuilding& building, bool record)
         return;
     m_buildings[index] = &building;
     if (record) {
-        AddHistoryEntry(CHistoryChange(building.GetKeywordId(), "yes"), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryBuilding>(this, building, true), GetToday());
         RecalculateModifiers();
     }
 }
@@ -254,7 +255,7 @@ void CProvince::RemoveBuilding(const CBuilding& building, bool record)
         return;
     m_buildings[index] = &GetNoBuilding();
     if (record) {
-        AddHistoryEntry(CHistoryChange(building.GetKeywordId(), "no"), GetToday());
+        AddHistoryEntry(std::make_shared<CProvinceHistoryBuilding>(this, building, false), GetToday());
         RecalculateModifiers();
     }
 }

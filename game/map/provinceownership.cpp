@@ -6,6 +6,7 @@
 #include "game/country/territory.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
+#include "game/history/provincehistory.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -93,7 +94,7 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
 {
     const bool changed = !SameCountry(owner, m_owner);
     if (record && changed)
-        AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, owner.GetLetters()), date);
+        AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(this, KEYWORD_OWNER, owner), date);
     // A new owner takes the province without its trade routes.
     if (changed && !m_tradeRoutes.empty())
         CloseTradeRoutes();
@@ -123,7 +124,7 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
     if (record && changed) {
         if (!m_tradeRoutes.empty())
             CloseTradeRoutes();
-        AddHistoryEntry(CHistoryChange(KEYWORD_CONTROLLER, controller.GetLetters()), date);
+        AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(this, KEYWORD_CONTROLLER, controller), date);
     }
     if (m_controller.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(m_controller))

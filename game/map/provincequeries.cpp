@@ -4,6 +4,7 @@
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/religion.h"
+#include "game/history/provincehistory.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 
@@ -12,14 +13,18 @@
 
 CDate CProvince::FindTagEntrySince(int32_t keyId, const CCountryTag& tag, bool anyForInvalidTag) const
 {
-    for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryChange& entry : block.GetEntries()) {
-            if (entry.GetKeyId() != keyId)
-                continue;
-            const std::string* letters = std::get_if<std::string>(&entry.GetValue());
-            if ((anyForInvalidTag && !tag.IsValid()) || (letters != nullptr && FindCountryTag(*letters) == tag))
-                return block.GetDate();
-        }
+    for (const CHistoryEntry::Pointer& child : m_history->GetChildren()) {
+        const auto matches = [&](const CHistoryEntry& entry) {
+            const auto* tagged = dynamic_cast<const CProvinceHistoryOwner*>(&entry);
+            return tagged != nullptr && entry.GetToken() == keyId &&
+                   ((anyForInvalidTag && !tag.IsValid()) || tagged->GetTag() == tag);
+        };
+        if (matches(*child))
+            return child->GetDate();
+        for (const CHistoryEntry::Pointer& statement : child->GetChildren())
+            if (matches(*statement))
+                return child->GetDate();
+    }
     return CDate();
 }
 
@@ -33,29 +38,31 @@ CDate CProvince::FindCoreSince(const CCountryTag& tag) const
     return FindTagEntrySince(KEYWORD_ADD_CORE, tag, false);
 }
 
-const std::string* CProvince::FindFirstName(int32_t keyId) const
+namespace
 {
-    for (const CHistoryBlock& block : m_history.GetBlocks())
-        for (const CHistoryChange& entry : block.GetEntries())
-            if (entry.GetKeyId() == keyId)
-                return std::get_if<std::string>(&entry.GetValue());
-    return nullptr;
+// The type of the first entry of the kind in the history; null for none.
+template <typename T>
+const T* FindFirstType(const CProvinceHistoryRoot& history)
+{
+    const T* found = nullptr;
+    history.ForEachStatement([&](const CHistoryEntry& entry) {
+        if (const auto* typed = dynamic_cast<const CProvinceHistoryType<T>*>(&entry); found == nullptr && typed != nullptr)
+            found = typed->GetType();
+    });
+    return found;
 }
+} // namespace
 
 const CCulture& CProvince::GetHistoricalCulture() const
 {
-    const std::string* name = FindFirstName(KEYWORD_CULTURE);
-    if (name == nullptr)
-        return *m_culture;
-    const CCulture& culture = GetCultureDatabase().GetCulture(*name);
-    return culture.IsValid() ? culture : *m_culture;
+    const CCulture* culture = FindFirstType<CCulture>(*m_history);
+    return culture != nullptr && culture->IsValid() ? *culture : *m_culture;
 }
 
 const CReligion& CProvince::GetHistoricalReligion() const
 {
-    const std::string* name = FindFirstName(KEYWORD_RELIGION);
-    const CReligion* religion = name != nullptr ? GetReligionDatabase().GetReligion(*name) : nullptr;
-    return religion != nullptr ? *religion : *m_religion;
+    const CReligion* religion = FindFirstType<CReligion>(*m_history);
+    return religion != nullptr && religion->IsValid() ? *religion : *m_religion;
 }
 
 CFixedPoint CProvince::GetDistanceTo(int32_t provinceId) const

@@ -234,6 +234,13 @@ void CWar::AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& d
 {
     if (result == nullptr)
         return;
-    RecordBattle(*this, *result, date);
-    m_battles.push_back(SBattle{date, std::move(result)});
+    std::shared_ptr<const CBattleResult> shared = std::move(result);
+    RecordBattle(*this, shared, date);
+    AppendBattle(std::move(shared), date);
+}
+
+void CWar::AppendBattle(std::shared_ptr<const CBattleResult> result, const CDate& date)
+{
+    if (result != nullptr)
+        m_battles.push_back(SBattle{date, std::move(result)});
 }

@@ -126,12 +126,17 @@ public:
     struct SBattle
     {
         CDate date;
-        std::unique_ptr<CBattleResult> result;
+        // Shared with the war's history and the leaders' histories.
+        std::shared_ptr<const CBattleResult> result;
     };
     const std::vector<SBattle>& GetBattles() const { return m_battles; }
     // The war keeps the result of a battle fought on the date; its history
-    // and the two sides' leaders' histories file the battle.
+    // and the two sides' leaders' histories file the battle, one result for
+    // all.
     void AddBattleResult(std::unique_ptr<CBattleResult> result, const CDate& date);
+    // A battle its history holds already (its files' or its save's) joins
+    // the list alone; nothing is filed again.
+    void AppendBattle(std::shared_ptr<const CBattleResult> result, const CDate& date);
 
     // The war's own history (game/history): its sides, name and battles by
     // date, made on first use. The history database gives a war of its

@@ -92,9 +92,13 @@ void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     }
     case KEYWORD_HISTORY:
-        // Read for the record only: a save's history is never replayed.
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
+        // Read for the record only: a save's history is never replayed. Its
+        // battles are the war's battle list again.
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             ReadObjectBlock(reader, GetHistory());
+            m_battles.clear();
+            ListHistoricalBattles(*this);
+        }
         break;
     case KEYWORD_SUCCESSION: {
         std::string letters;

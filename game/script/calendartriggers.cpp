@@ -4,12 +4,11 @@
 #include "engine/script/date.h"
 #include "engine/script/keywordids.h"
 #include "game/country/countrydatabase.h"
-#include "game/map/datedhistory.h"
+#include "game/history/provincehistory.h"
 #include "game/map/province.h"
 #include "game/script/scope.h"
 
 #include <string>
-#include <variant>
 
 namespace
 {
@@ -56,17 +55,19 @@ bool CLastControlChangeTrigger::Evaluate(const CScope& scope) const
     const CProvince* province = scope.GetProvince();
     if (province == nullptr || province->GetId() == 0)
         return false;
-    const int32_t controller = province->GetController().GetIndex();
-    for (const CHistoryBlock& block : province->GetHistory().GetBlocks())
-        for (const CHistoryChange& entry : block.GetEntries()) {
-            if (entry.GetKeyId() != KEYWORD_CONTROLLER)
-                continue;
-            const std::string* letters = std::get_if<std::string>(&entry.GetValue());
-            if (letters == nullptr || GetCountryDatabase().FindTag(*letters).GetIndex() != controller)
-                continue;
-            // The first entry of the controller counts, whatever came after.
-            return DayCount(scope.GetDate()) - DayCount(block.GetDate()) >= m_value;
-        }
+    const CCountryTag controller = province->GetController();
+    // The first entry of the controller counts, whatever came after.
+    for (const CHistoryEntry::Pointer& child : province->GetHistory().GetChildren()) {
+        const auto names = [&](const CHistoryEntry& entry) {
+            const auto* change = dynamic_cast<const CProvinceHistoryOwner*>(&entry);
+            return change != nullptr && entry.GetToken() == KEYWORD_CONTROLLER && change->GetTag() == controller;
+        };
+        bool found = names(*child);
+        for (const CHistoryEntry::Pointer& statement : child->GetChildren())
+            found = found || names(*statement);
+        if (found)
+            return DayCount(scope.GetDate()) - DayCount(child->GetDate()) >= m_value;
+    }
     return false;
 }
 

@@ -106,6 +106,7 @@ void CGameState::PrepareLoad()
         province->Reset();
 
     GetDiplomacy().DeleteRelations();
+    GetDiplomacy().ResetHistory();
     GetPreviousWars().Clear();
     m_unattachedBattlesWar = std::make_unique<CWar>();
     // The religions that come later in history wait until the save enables

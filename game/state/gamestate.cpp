@@ -384,6 +384,7 @@ void CGameState::StartNewGame(const CDate& start)
     CDiplomacy& diplomacy = GetDiplomacy();
     while (!diplomacy.GetRelations().empty())
         diplomacy.EndRelation(diplomacy.GetRelations().back().get());
+    diplomacy.ResetHistory();
     history.Load();
     history.Execute(g_historyBeforeStart, g_historyYearTwo);
     history.Execute(g_historyYearTwo, start);

@@ -344,8 +344,8 @@ TEST_F(CharacterTitlesTest, SenatorsAndTitlesNotHeld)
     EXPECT_EQ(character.GetTitles().GetCount(), 1);
     character.RemoveCourtAndSenateTitles();
     EXPECT_TRUE(Rome().GetSenators().empty());
-    const std::vector<CHistoryChange> entries = charactertest::HistoryChanges(character);
-    EXPECT_EQ(entries, (std::vector<CHistoryChange>{{KEYWORD_GIVE_TITLE, std::string("title_senator")},
+    const std::vector<charactertest::CHistoryChange> entries = charactertest::HistoryChanges(character);
+    EXPECT_EQ(entries, (std::vector<charactertest::CHistoryChange>{{KEYWORD_GIVE_TITLE, std::string("title_senator")},
                                                    {KEYWORD_REMOVE_TITLE, std::string("title_senator")}}));
 }
 

@@ -39,7 +39,7 @@ protected:
     static std::vector<int32_t> HistoryKeys(const CCharacter& character)
     {
         std::vector<int32_t> keys;
-        for (const CHistoryChange& entry : charactertest::HistoryChanges(character))
+        for (const charactertest::CHistoryChange& entry : charactertest::HistoryChanges(character))
             keys.push_back(entry.GetKeyId());
         return keys;
     }

@@ -199,7 +199,7 @@ TEST_F(CharacterLifeTest, MarriageNeedsTwoUnmarriedAdultsOfOppositeSexesNeverDiv
     EXPECT_FALSE(other.CanMarry(woman, today));
     ASSERT_EQ(man.GetHistory().GetChildCount(), 1u);
     EXPECT_EQ(charactertest::HistoryChanges(man)[0],
-              CHistoryChange(KEYWORD_ADD_SPOUSE, static_cast<int32_t>(woman.GetId().GetNumber())));
+              charactertest::CHistoryChange(KEYWORD_ADD_SPOUSE, static_cast<int32_t>(woman.GetId().GetNumber())));
 
     // She goes abroad: the next day they part, and may not marry again.
     woman.SetCountry(Tag("RED"), false);

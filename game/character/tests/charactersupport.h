@@ -34,6 +34,24 @@ public:
     CDate date;
 };
 
+// One entry of his history as its key and value.
+class CHistoryChange
+{
+public:
+    using Value = CCharacter::HistoryValue;
+
+    CHistoryChange(int32_t keyId, Value value) : m_keyId(keyId), m_value(std::move(value)) {}
+
+    int32_t GetKeyId() const { return m_keyId; }
+    const Value& GetValue() const { return m_value; }
+
+    friend bool operator==(const CHistoryChange&, const CHistoryChange&) = default;
+
+private:
+    int32_t m_keyId;
+    Value m_value;
+};
+
 // The entries of his history as keys and values, in date order: a country by
 // its letters under "who", a title by its key, a spouse by his id number,
 // birth and death as "yes".

@@ -96,7 +96,7 @@ bool Lists(const std::vector<CIdRef>& list, const CCharacter& character)
                        [&](const CIdRef& entry) { return entry.GetId() == character.GetId(); });
 }
 
-std::vector<CHistoryChange> Entries(const CCharacter& character)
+std::vector<charactertest::CHistoryChange> Entries(const CCharacter& character)
 {
     return charactertest::HistoryChanges(character);
 }
@@ -134,7 +134,7 @@ TEST_F(JobRulesTest, PostsAndCountryChangesAreRecordedInHisHistory)
     man.SetJob(std::make_unique<CProvinceJob>(man, Tag("NOR"), "north", m_game.date));
     man.SetJob(nullptr);
     man.SetCountry(Tag("EAS"), true);
-    EXPECT_EQ(Entries(man), (std::vector<CHistoryChange>{{KEYWORD_GIVE_TITLE, governor.GetKey()},
+    EXPECT_EQ(Entries(man), (std::vector<charactertest::CHistoryChange>{{KEYWORD_GIVE_TITLE, governor.GetKey()},
                                                         {KEYWORD_REMOVE_TITLE, governor.GetKey()},
                                                         {KEYWORD_WHO, std::string("EAS")}}));
 }

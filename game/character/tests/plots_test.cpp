@@ -335,7 +335,7 @@ TEST_F(PlotsTest, TitlesAreLostAndGainedByTheirConditions)
     EXPECT_TRUE(character.HoldsTitle(titles.GetTitle("title_restless")));
     int32_t given = 0;
     int32_t removed = 0;
-    for (const CHistoryChange& entry : charactertest::HistoryChanges(character)) {
+    for (const charactertest::CHistoryChange& entry : charactertest::HistoryChanges(character)) {
         given += entry.GetKeyId() == KEYWORD_GIVE_TITLE ? 1 : 0;
         removed += entry.GetKeyId() == KEYWORD_REMOVE_TITLE ? 1 : 0;
     }

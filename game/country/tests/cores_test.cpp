@@ -2,6 +2,8 @@
 // twice or removed while absent is an error that changes nothing.
 #include "countrysupport.h"
 
+#include "game/history/provincehistory.h"
+
 #include <gmock/gmock.h>
 
 namespace
@@ -38,7 +40,7 @@ TEST_F(CoreTest, TheCountryListsEachCoreProvinceOnce)
     EXPECT_TRUE(m_first.IsCore(Tag("EAS")));
     EXPECT_THAT(CoreProvinces("ALD"), ElementsAre(9));
     EXPECT_EQ(scripttest::WriteText(m_first.GetHistory()),
-              "480.1.1={\nadd_core=\"ALD\"\nremove_core=\"ALD\"\n}\n");
+              "480.1.1={\nadd_core=\"ALD\"\n}\n480.1.1={\nremove_core=\"ALD\"\n}\n");
 }
 
 TEST_F(CoreTest, AddingTwiceOrRemovingWhatIsNotThereIsLogged)
@@ -48,7 +50,7 @@ TEST_F(CoreTest, AddingTwiceOrRemovingWhatIsNotThereIsLogged)
     m_first.RemoveCore(Tag("NOR"), true);
     EXPECT_THAT(m_first.GetCores(), ElementsAre(Tag("ALD")));
     EXPECT_THAT(CoreProvinces("ALD"), ElementsAre(4));
-    EXPECT_TRUE(m_first.GetHistory().IsEmpty());
+    EXPECT_TRUE(m_first.GetHistory().GetChildren().empty());
     EXPECT_THAT(ErrorLines(), ElementsAre("Failed to set prov 4 as core for ALD, it is allready core!\n",
                                           "Failed to remove prov 4 as core for NOR, it hasnt got it!\n"));
 }

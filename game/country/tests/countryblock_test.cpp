@@ -6,6 +6,8 @@
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/decision.h"
 #include "game/definitions/technology.h"
+#include "game/history/countryhistory.h"
+#include "game/history/tests/historysupport.h"
 
 #include <gmock/gmock.h>
 
@@ -343,7 +345,7 @@ TEST_F(CountryBlockTest, ShipNamesComeFromTheTopOfTheParentChain)
     EXPECT_EQ(colony->GetShipNames().size(), 11u);
     EXPECT_EQ(colony->GetParent().GetLetters(), "ALD");
 }
-TEST_F(CountryBlockTest, RecordedChangesOfOneDayShareOneDatedBlock)
+TEST_F(CountryBlockTest, EachRecordedChangeTakesABlockOfItsDay)
 {
     CCountry& eastfold = Country("EAS");
     m_game.date = Date("480.3.1");
@@ -358,10 +360,14 @@ TEST_F(CountryBlockTest, RecordedChangesOfOneDayShareOneDatedBlock)
     EXPECT_EQ(text.substr(0, text.find("flags=")), "history={\n"
                                                   "480.3.1={\n"
                                                   "    religion=hellenic_pantheon\n"
+                                                  "}\n"
+                                                  "480.3.1={\n"
                                                   "    capital=7\n"
                                                   "}\n"
                                                   "480.3.2={\n"
                                                   "    primary_culture=samnite\n"
+                                                  "}\n"
+                                                  "480.3.2={\n"
                                                   "    technology_group=levantine\n"
                                                   "}\n"
                                                   "}\n");
@@ -370,8 +376,8 @@ TEST_F(CountryBlockTest, RecordedChangesOfOneDayShareOneDatedBlock)
         std::unique_ptr<CCountry> copy = Fresh("EAS");
         const auto [first, second] = WriteReadWrite(eastfold, *copy, binary);
         EXPECT_EQ(first, second) << binary;
-        ASSERT_EQ(copy->GetHistory().GetBlocks().size(), 2u);
-        EXPECT_EQ(copy->GetHistory().GetBlocks()[1].GetEntries(), eastfold.GetHistory().GetBlocks()[1].GetEntries());
+        ASSERT_EQ(copy->GetHistory().GetChildCount(), 4u);
+        EXPECT_EQ(historytest::Statements(copy->GetHistory()), historytest::Statements(eastfold.GetHistory()));
     }
     // A country without history writes no history key.
     EXPECT_EQ(scripttest::WriteText(Country("ALD")).rfind("flags={", 0), 0u);

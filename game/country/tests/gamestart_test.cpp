@@ -11,6 +11,8 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/technology.h"
 #include "game/economy/decision.h"
+#include "game/history/provincehistory.h"
+#include "game/history/tests/historysupport.h"
 
 #include <gmock/gmock.h>
 
@@ -200,17 +202,18 @@ TEST_F(GameStartTest, ProvincesOwnedSinceTheStartBecomeCoresRecordedToday)
 {
     // Province 2's history says Aldmoor has owned it since 450: its core
     // comes with time; the others' histories name no owner.
-    Province(2).AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, "ALD"), Date("450.1.1"));
+    Province(2).AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(&Province(2), KEYWORD_OWNER, Tag("ALD")),
+                                Date("450.1.1"));
     Province(4).AddCore(Tag("ALD"));
     Country("ALD").InitGameStart();
     for (const int32_t id : {1, 3, 4, 5})
         EXPECT_TRUE(Province(id).IsCore(Tag("ALD"))) << id;
     EXPECT_FALSE(Province(2).IsCore(Tag("ALD")));
-    ASSERT_EQ(Province(1).GetHistory().GetBlocks().size(), 1u);
-    const CHistoryBlock& block = Province(1).GetHistory().GetBlocks()[0];
+    ASSERT_EQ(Province(1).GetHistory().GetChildCount(), 1u);
+    const CHistoryEntry& block = *Province(1).GetHistory().GetChildren()[0];
     EXPECT_EQ(block.GetDate(), Date("480.1.1"));
-    EXPECT_EQ(block.GetEntries(), std::vector<CHistoryChange>{CHistoryChange(KEYWORD_ADD_CORE, "ALD")});
-    EXPECT_TRUE(Province(4).GetHistory().IsEmpty());
+    EXPECT_EQ(historytest::Statements(block), (std::vector<historytest::SStatement>{{KEYWORD_ADD_CORE, "ALD"}}));
+    EXPECT_TRUE(Province(4).GetHistory().GetChildren().empty());
 }
 
 TEST_F(GameStartTest, HistoricalDecisionsAreEnactedAndAnUnknownOneIsLogged)

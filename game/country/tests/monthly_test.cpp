@@ -10,6 +10,8 @@
 #include "game/definitions/technology.h"
 #include "game/definitions/triggeredmodifier.h"
 #include "game/state/messagehandler.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
 
 #include <gmock/gmock.h>
 
@@ -510,6 +512,6 @@ TEST_F(MonthlyTest, AFactionWithoutLandCatchesUpWithItsOpponentsTechnology)
     redmarsh.MonthlyUpdate();
     EXPECT_EQ(redmarsh.GetTechnology().GetLevel(Technology("land_tech")), 2);
     EXPECT_EQ(redmarsh.GetTechnology().GetLevel(Technology("naval_tech")), 1);
-    EXPECT_TRUE(redmarsh.GetHistory().IsEmpty());
+    EXPECT_TRUE(redmarsh.GetHistory().GetChildren().empty());
 }
 } // namespace

@@ -11,6 +11,8 @@
 #include "game/definitions/idea.h"
 #include "game/definitions/localise.h"
 #include "game/economy/decision.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
 #include "engine/script/keywordids.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/triggeredmodifier.h"
@@ -370,7 +372,8 @@ protected:
     void Own(const char* letters, const char* since)
     {
         m_province->SetOwner(Tag(letters), CDate(), false, true);
-        m_province->AddHistoryEntry(CHistoryChange(KEYWORD_OWNER, std::string(letters)), countrytest::Date(since));
+        m_province->AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(m_province, KEYWORD_OWNER, Tag(letters)),
+                                    countrytest::Date(since));
         Country(letters).GetOwnedProvinces().PushBack(4);
     }
     CProvince* m_province = nullptr;

@@ -10,6 +10,8 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/modifierkind.h"
 #include "game/map/provincetemplate.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
 
 #include <gmock/gmock.h>
 
@@ -121,8 +123,8 @@ TEST_F(ProvinceUpdatesTest, TheDaysMonthsAndYearsOfOneProvince)
     occupied.SetController(Tag("EAS"), CDate(), false);
     NextDay();
     EXPECT_EQ(occupied.GetController(), Tag("ALD"));
-    ASSERT_FALSE(occupied.GetHistory().IsEmpty());
-    EXPECT_EQ(occupied.GetHistory().GetBlocks().back().GetDate(), m_game.date);
+    ASSERT_FALSE(occupied.GetHistory().GetChildren().empty());
+    EXPECT_EQ(occupied.GetHistory().GetChildren().back()->GetDate(), m_game.date);
 
     // Revolt risk decays by 0.083 a month, never below 0.
     occupied.SetRevoltRisk(CFixedPoint::FromThousandths(100));

@@ -6,6 +6,9 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/definitions/idea.h"
+#include "game/history/tests/historysupport.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
 
 #include <gmock/gmock.h>
 
@@ -269,19 +272,18 @@ TEST_F(TreasuryTest, IdeasFillTheGovernmentsSlotsAndAreRecorded)
     const std::vector<const CIdea*> full = country.GetIdeas();
     country.AddIdea(idea("temple_tithes"), true);
     EXPECT_EQ(country.GetIdeas(), full);
-    EXPECT_TRUE(country.GetHistory().IsEmpty());
+    EXPECT_TRUE(country.GetHistory().GetChildren().empty());
 
     // An idea held already stays where it is.
     country.SetIdea(idea("levy_discipline"), 2, true);
     EXPECT_EQ(country.GetIdeas(), full);
     country.SetIdea(idea("temple_tithes"), 1, true);
     EXPECT_EQ(country.GetIdeas()[1], &idea("temple_tithes"));
-    ASSERT_EQ(country.GetHistory().GetBlocks().size(), 1u);
-    EXPECT_THAT(country.GetHistory().GetBlocks()[0].GetEntries(),
-                testing::ElementsAre(CHistoryChange(KEYWORD_REMOVE_IDEA, std::string("professional_navy")),
-                                     CHistoryChange(KEYWORD_ADD_IDEA, std::string("temple_tithes"))));
+    EXPECT_THAT(historytest::StatementsOf(country.GetHistory(), m_game.date),
+                testing::ElementsAre(historytest::SStatement{idea("professional_navy").GetKeywordId(), "no"},
+                                     historytest::SStatement{idea("temple_tithes").GetKeywordId(), "yes"}));
     country.RemoveIdea(idea("temple_tithes"));
     EXPECT_EQ(country.GetNumOfIdeas(), 3);
-    EXPECT_EQ(country.GetHistory().GetBlocks()[0].GetEntries().size(), 2u);
+    EXPECT_EQ(historytest::Statements(country.GetHistory()).size(), 2u);
 }
 } // namespace

@@ -14,8 +14,9 @@
 #include "game/economy/decisioncommands.h"
 #include "game/economy/economycommands.h"
 #include "game/economy/mission.h"
-#include "game/map/datedhistory.h"
 #include "game/state/messagehandler.h"
+#include "game/history/countryhistory.h"
+#include "game/history/tests/historysupport.h"
 
 #include <gmock/gmock.h>
 
@@ -121,10 +122,9 @@ protected:
     static int32_t CountDecisionEntries(const char* letters, const std::string& key)
     {
         int32_t count = 0;
-        for (const CHistoryBlock& block : Country(letters).GetHistory().GetBlocks())
-            for (const CHistoryChange& entry : block.GetEntries())
-                if (entry.GetKeyId() == KEYWORD_DECISION && std::get<std::string>(entry.GetValue()) == key)
-                    ++count;
+        for (const historytest::SStatement& entry : historytest::Statements(Country(letters).GetHistory()))
+            if (entry == historytest::SStatement{KEYWORD_DECISION, key})
+                ++count;
         return count;
     }
 };

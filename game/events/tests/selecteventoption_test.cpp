@@ -6,6 +6,9 @@
 #include "game/character/characterhistory.h"
 #include "game/character/family.h"
 #include "game/events/tests/eventsupport.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
+#include "game/script/eventtext.h"
 #include "game/script/tests/effectsupport.h"
 #include "game/state/gamestate.h"
 #include "game/state/messagehandler.h"
@@ -15,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -233,5 +237,95 @@ TEST_F(SelectEventOptionTest, AnEventEntryShowsItsTitleAndOption)
     ASSERT_EQ(block.GetChildCount(), 1u);
     EXPECT_EQ(block.GetChildren()[0]->GetTitle(), "");
     EXPECT_EQ(scripttest::WriteText(block), "");
+}
+
+// Without a character the entry goes to the scope's province, else to its
+// country; a scope with neither records nothing. Each comes back from its
+// history's save block as the same event, option and title.
+TEST_F(SelectEventOptionTest, AProvinceOrCountryEventIsRecordedInItsHistory)
+{
+    modifiertest::InstallTexts("EVENTHISTORY_TITLE;$EVENT$: $OPTION$;\n");
+    const CEvent& harvest = *FindEvent(6001);
+    CProvince& province = Province(Country("ALD").GetOwnedProvinces().GetHead()->GetValue());
+    CCountry& country = Country("EAS");
+    const size_t provinceBefore = province.GetHistory().GetChildCount();
+    const size_t countryBefore = country.GetHistory().GetChildCount();
+    const size_t aldmoorBefore = Country("ALD").GetHistory().GetChildCount();
+
+    CSelectEventOptionCommand(harvest, ScopeOf("ALD", province.GetId()), 1).Execute();
+    CSelectEventOptionCommand(harvest, ScopeOf("EAS"), 0).Execute();
+    CSelectEventOptionCommand(harvest, ScopeOf(nullptr), 0).Execute();
+    // The province took its event, not the country named beside it.
+    EXPECT_EQ(Country("ALD").GetHistory().GetChildCount(), aldmoorBefore);
+    ASSERT_EQ(province.GetHistory().GetChildCount(), provinceBefore + 1);
+    ASSERT_EQ(country.GetHistory().GetChildCount(), countryBefore + 1);
+
+    const auto check = [&](const CHistoryEntry& history, auto* kind, int32_t option) -> std::string {
+        using Entry = std::remove_pointer_t<decltype(kind)>;
+        const CHistoryEntry& block = *history.GetChildren().back();
+        EXPECT_EQ(block.GetDate(), GetToday());
+        const auto* entry = block.GetChildCount() == 1 ? dynamic_cast<const Entry*>(block.GetChildren()[0].get())
+                                                       : nullptr;
+        if (entry == nullptr) {
+            ADD_FAILURE() << "no event entry alone in the block";
+            return {};
+        }
+        EXPECT_EQ(entry->GetRecord().GetEvent(), &harvest);
+        EXPECT_EQ(entry->GetRecord().GetOption(), option);
+        const std::string optionName =
+            FormatEventText(entry->GetRecord().GetScope(), harvest.GetOptions()[static_cast<size_t>(option)]->GetName(),
+                            CCountryTag());
+        EXPECT_EQ(entry->GetTitle(),
+                  FormatEventText(entry->GetRecord().GetScope(), harvest.GetTitle(), CCountryTag()) + ": " + optionName);
+        CScope described = entry->GetRecord().GetScope();
+        described.ResetRandom();
+        EXPECT_EQ(entry->GetDescription(), harvest.GetOptionDescription(described, option));
+        EXPECT_NE(entry->GetDescription(), "");
+        // Applying or undoing it changes nothing, and it reads back whole.
+        const std::string written = scripttest::WriteText(block);
+        EXPECT_NE(written.find("event={"), std::string::npos) << written;
+        return written;
+    };
+    const std::string provinceText = check(province.GetHistory(), static_cast<CProvinceHistoryEvent*>(nullptr), 1);
+    const std::string countryText = check(country.GetHistory(), static_cast<CCountryHistoryEvent*>(nullptr), 0);
+
+    CProvinceHistory provinceCopy(&province);
+    scripttest::ReadText(provinceCopy, provinceText);
+    ASSERT_EQ(provinceCopy.GetChildCount(), 1u);
+    EXPECT_EQ(scripttest::WriteText(provinceCopy), provinceText);
+    EXPECT_EQ(provinceCopy.GetChildren()[0]->GetTitle(), province.GetHistory().GetChildren().back()->GetChildren()[0]->GetTitle());
+    CCountryHistory countryCopy(&country);
+    scripttest::ReadText(countryCopy, countryText);
+    ASSERT_EQ(countryCopy.GetChildCount(), 1u);
+    EXPECT_EQ(scripttest::WriteText(countryCopy), countryText);
+}
+
+// An entry that names no event, or an id of another kind, writes nothing and
+// has no title; an option the event lacks has an empty name and description.
+TEST_F(SelectEventOptionTest, AProvinceOrCountryEventEntryWithoutItsEventShowsNothing)
+{
+    modifiertest::InstallTexts("EVENTHISTORY_TITLE;$EVENT$: $OPTION$;\n");
+    CProvinceHistory province(&Province(1));
+    scripttest::ReadText(province, "event = { event = { id = 6001 type = 44 } option = 0 }\n"
+                                   "event = { option = 1 }\n");
+    CCountryHistory country(&Country("ALD"));
+    scripttest::ReadText(country, "event = { event = { id = 99999 type = 40 } }\n");
+    for (const CHistoryEntry* history : {static_cast<const CHistoryEntry*>(&province), static_cast<const CHistoryEntry*>(&country)}) {
+        for (const auto& entry : history->GetChildren()) {
+            EXPECT_EQ(entry->GetTitle(), "");
+            EXPECT_EQ(entry->GetDescription(), "");
+        }
+        EXPECT_EQ(scripttest::WriteText(*history), "");
+    }
+    EXPECT_EQ(province.GetChildCount(), 2u);
+    EXPECT_EQ(country.GetChildCount(), 1u);
+
+    const auto event = ReadEvent("title = \"Stormy night\" desc = D option = { name = \"Stay in\" }");
+    CProvinceHistoryEvent entry(&Province(1));
+    for (const int32_t option : {1, -1}) {
+        entry.Set(event.get(), option, ScopeOf(nullptr, 1));
+        EXPECT_EQ(entry.GetTitle(), "Stormy night: ") << option;
+        EXPECT_EQ(entry.GetDescription(), "") << option;
+    }
 }
 } // namespace

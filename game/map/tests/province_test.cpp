@@ -9,9 +9,11 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/typessupport.h"
 #include "game/definitions/tradegoods.h"
+#include "game/history/provincehistory.h"
 #include "game/map/gamelink.h"
 #include "game/map/port.h"
 #include "game/military/combat.h"
+#include "game/history/tests/historysupport.h"
 
 #include <gmock/gmock.h>
 
@@ -284,7 +286,7 @@ TEST_F(ProvinceTest, ABlockSetsEachPopulationClassWithinItsRange)
     EXPECT_EQ(province.GetTotalPopulation(), Fixed(3 * CProvince::MAX_POPULATION));
 }
 
-TEST_F(ProvinceTest, RecordedChangesOfOneDayShareOneDatedBlock)
+TEST_F(ProvinceTest, EachRecordedChangeTakesABlockOfItsDay)
 {
     CProvince province(5, "Eastfold");
     province.SetCulture(GetCultureDatabase().GetCulture("samnite"), true);
@@ -294,18 +296,24 @@ TEST_F(ProvinceTest, RecordedChangesOfOneDayShareOneDatedBlock)
     province.SetCapital("Foldmarket", true);
     province.SetTradeGoods(*GetTradeGoodsDatabase().GetTradeGoods("iron"), true);
     province.SetReligion(*GetReligionDatabase().GetReligion("roman_pantheon"));
-    const auto& blocks = province.GetHistory().GetBlocks();
-    ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(blocks[0].GetEntries().size(), 3u);
-    EXPECT_EQ(blocks[1].GetEntries().size(), 2u);
+    using historytest::SStatement;
+    const CProvinceHistoryRoot& history = province.GetHistory();
+    ASSERT_EQ(history.GetChildCount(), 5u);
+    const std::vector<SStatement> first = historytest::StatementsOf(history, CDate("480.1.1"));
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], (SStatement{KEYWORD_CULTURE, "samnite"}));
+    EXPECT_EQ(first[1].key, KEYWORD_REVOLT_RISK);
+    EXPECT_EQ(first[2], (SStatement{KEYWORD_ADD_CORE, "EAS"}));
+    EXPECT_EQ(historytest::StatementsOf(history, CDate("480.1.2")),
+              (std::vector<SStatement>{{KEYWORD_CAPITAL, "Foldmarket"}, {KEYWORD_TRADE_GOODS, "iron"}}));
     EXPECT_EQ(province.GetRevoltRiskValue(), Fixed(0));
     for (const bool binary : {false, true}) {
         CProvince copy(5, "Eastfold");
         const std::string first = Written(province, binary);
         scripttest::RoundTrip(province, copy, binary);
         EXPECT_EQ(Written(copy, binary), first) << binary;
-        ASSERT_EQ(copy.GetHistory().GetBlocks().size(), 2u);
-        EXPECT_EQ(copy.GetHistory().GetBlocks()[0].GetEntries(), blocks[0].GetEntries());
+        ASSERT_EQ(copy.GetHistory().GetChildCount(), 5u);
+        EXPECT_EQ(historytest::Statements(copy.GetHistory()), historytest::Statements(history));
     }
 }
 

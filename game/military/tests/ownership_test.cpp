@@ -11,6 +11,9 @@
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
 #include "game/military/war.h"
+#include "game/history/tests/historysupport.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
 
 #include <gmock/gmock.h>
 
@@ -64,9 +67,9 @@ protected:
     static std::vector<std::string> History(const CProvince& province)
     {
         std::vector<std::string> lines;
-        for (const CHistoryBlock& block : province.GetHistory().GetBlocks())
-            for (const CHistoryChange& entry : block.GetEntries())
-                lines.push_back(block.GetDate().ToString() + " " + std::get<std::string>(entry.GetValue()));
+        province.GetHistory().ForEachStatement([&](const CHistoryEntry& entry) {
+            lines.push_back(entry.GetDate().ToString() + " " + historytest::ToStatement(entry).value);
+        });
         return lines;
     }
     static std::vector<int32_t> People(const CProvince& province)
@@ -243,8 +246,9 @@ TEST_F(OwnershipTest, ACapitalOnlyBuildingOutsideTheCapitalComesDownOnce)
     EXPECT_GT(std::ranges::count(capital.GetModifiers().GetChildren(), &palace), 0);
     EXPECT_FALSE(other.HasBuilding(palace));
     EXPECT_EQ(std::ranges::count(other.GetModifiers().GetChildren(), &palace), 0);
-    ASSERT_EQ(other.GetHistory().GetBlocks().size(), 1u);
-    EXPECT_EQ(other.GetHistory().GetBlocks()[0].GetEntries()[0], CHistoryChange(palace.GetKeywordId(), "no"));
+    ASSERT_EQ(other.GetHistory().GetChildCount(), 1u);
+    EXPECT_EQ(historytest::Statements(other.GetHistory()),
+              (std::vector<historytest::SStatement>{{palace.GetKeywordId(), "no"}}));
     // Each source is added once.
     const std::vector<const CModifier*>& sources = other.GetModifiers().GetChildren();
     for (const CModifier* source : sources)

@@ -9,6 +9,7 @@
 #include "game/script/trigger.h"
 #include "game/script/triggerfactory.h"
 #include "game/script/tests/triggersupport.h"
+#include "game/history/provincehistory.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ TEST_F(LastControlChangeTest, CountsFromTheFirstEntryOfThePresentController)
     TakenBy("ALD", "10.1.1");
     TakenBy("EAS", "20.1.1");
     TakenBy("ALD", "30.1.1");
-    ASSERT_EQ(m_province->GetHistory().GetBlocks().size(), 3u);
+    // Three controller entries; the first brings the owner's along.
+    ASSERT_EQ(m_province->GetHistory().GetChildCount(), 4u);
     // From 10.1.1 to 30.1.1: twenty years of 365 days.
     const CScope scope = ScopeAt(countrytest::Date("30.1.1"), m_province);
     EXPECT_TRUE(ReadConditions("last_control_change = 7300")->Evaluate(scope));
@@ -169,7 +171,8 @@ TEST_F(LastControlChangeTest, WithoutAProvinceOrARecordOfTheControllerNothingHol
     const CDate today = countrytest::Date("30.1.1");
     EXPECT_FALSE(block->Evaluate(ScopeAt(today)));
     // Controlled, but the history names another country only.
-    m_province->AddHistoryEntry(CHistoryChange(KEYWORD_CONTROLLER, std::string("EAS")), countrytest::Date("10.1.1"));
+    m_province->AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(m_province, KEYWORD_CONTROLLER, Tag("EAS")),
+                                countrytest::Date("10.1.1"));
     m_province->SetController(Tag("ALD"), countrytest::Date("20.1.1"), false, true);
     EXPECT_FALSE(block->Evaluate(ScopeAt(today, m_province)));
     // Province 0 is no province.

@@ -100,7 +100,7 @@ struct SStateRow
     std::function<void()> prepare;
     std::function<std::string()> state;
     std::string after;
-    std::vector<CHistoryChange> entries;
+    std::vector<historytest::SStatement> entries;
     std::string description;
 };
 
@@ -119,9 +119,9 @@ TEST_F(CountryStateEffectsTest, EachStatementChangesItsPropertyAndFilesItToday)
     const std::string brackwood = Province(2).GetName();
     const std::string hellenic = GetReligionDatabase().GetReligion("hellenic_pantheon")->GetLocalisedName();
     const SStateRow rows[] = {
-        {"capital = 2", "ALD", 0, nullptr, capital, "2", {{KEYWORD_CAPITAL, 2}}, "capital " + brackwood},
+        {"capital = 2", "ALD", 0, nullptr, capital, "2", {{KEYWORD_CAPITAL, "2"}}, "capital " + brackwood},
         // A whole number: the decimals go.
-        {"capital = 3.9", "ALD", 0, nullptr, capital, "3", {{KEYWORD_CAPITAL, 3}}, "capital " + Province(3).GetName()},
+        {"capital = 3.9", "ALD", 0, nullptr, capital, "3", {{KEYWORD_CAPITAL, "3"}}, "capital " + Province(3).GetName()},
         // Ids the map does not hold change nothing and describe nothing.
         {"capital = -4", "ALD", 0, nullptr, capital, "1", {}, ""},
         {"capital = 0", "ALD", 0, nullptr, capital, "1", {}, ""},
@@ -157,7 +157,7 @@ TEST_F(CountryStateEffectsTest, EachStatementChangesItsPropertyAndFilesItToday)
         {"primary_culture = this", "ALD", 0, nullptr, culture, "roman", {}, ""},
         {"primary_culture = no_such_people", "ALD", 0, nullptr, culture, "roman", {}, ""},
         {"add_idea = free_markets", "ALD", 0, nullptr, ideas, "levy_discipline free_markets ",
-         {{KEYWORD_ADD_IDEA, std::string("free_markets")}}, "idea free_markets"},
+         {{GetKeywordId("free_markets"), std::string("yes")}}, "idea free_markets"},
         {"add_idea = levy_discipline", "ALD", 0, nullptr, ideas, "levy_discipline ", {}, "idea levy_discipline"},
         {"add_idea = no_such_idea", "ALD", 0, nullptr, ideas, "levy_discipline ", {}, ""},
         {"remove_idea = levy_discipline", "ALD", 0, nullptr, ideas, "", {}, "no idea levy_discipline"},
@@ -175,9 +175,10 @@ TEST_F(CountryStateEffectsTest, EachStatementChangesItsPropertyAndFilesItToday)
         CScope scope = ScopeOf(row.tag, row.province);
         const auto block = ReadEffects(row.text);
         const std::string description = block->GetDescription(scope);
-        const CDatedHistory& history = row.province != 0 ? Province(row.province).GetHistory()
-                                                         : Country(row.tag != nullptr ? row.tag : "ALD").GetHistory();
-        const std::vector<CHistoryChange> entries = EntriesFiledBy(history, [&] { block->Execute(scope); });
+        const CHistoryEntry& history =
+            row.province != 0 ? static_cast<const CHistoryEntry&>(Province(row.province).GetHistory())
+                              : Country(row.tag != nullptr ? row.tag : "ALD").GetHistory();
+        const std::vector<historytest::SStatement> entries = EntriesFiledBy(history, [&] { block->Execute(scope); });
         EXPECT_EQ(row.state(), row.after) << row.text;
         EXPECT_EQ(entries, row.entries) << row.text;
         if (row.description != "?")
@@ -284,10 +285,10 @@ TEST_F(CountryStateEffectsTest, IdeasFillTheFirstFreeSlotAndNeverAFullSet)
             aldmoor.RemoveIdea(*held);
     ASSERT_GT(aldmoor.GetFreeIdeaSlots(), 0);
     const auto add = ReadEffects("add_idea = free_markets");
-    const std::vector<CHistoryChange> entries =
+    const std::vector<historytest::SStatement> entries =
         EntriesFiledBy(aldmoor.GetHistory(), [&] { add->Execute(scope); });
     EXPECT_EQ(Ideas(aldmoor), "free_markets ");
-    EXPECT_EQ(entries.back(), CHistoryChange(KEYWORD_ADD_IDEA, std::string("free_markets")));
+    EXPECT_EQ(entries.back(), historytest::SStatement(GetKeywordId("free_markets"), std::string("yes")));
     // Every slot taken: a new idea stays out.
     for (const CIdea* idea : AllIdeas())
         if (aldmoor.GetFreeIdeaSlots() > 0)

@@ -16,11 +16,11 @@
 #include "game/definitions/party.h"
 #include "game/definitions/tests/modifiersupport.h"
 #include "game/definitions/technologydatabase.h"
-#include "game/map/datedhistory.h"
 #include "game/map/gamelink.h"
 #include "game/script/officetriggers.h"
 #include "game/script/scope.h"
 #include "game/script/tests/triggersupport.h"
+#include "game/history/countryhistory.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +73,9 @@ protected:
     // The history of the country made him ruler on the day.
     static void CrownedInHistory(const char* letters, const CCharacter& ruler, const CDate& date)
     {
-        Country(letters).AddHistoryEntry(
-            CHistoryChange(KEYWORD_MONARCH, static_cast<int32_t>(ruler.GetId().GetNumber())), date);
+        auto entry = std::make_shared<CCountryHistoryRuler>(&Country(letters));
+        entry->SetRuler(CIdRef(ruler.GetId(), std::string()));
+        Country(letters).AddHistoryEntry(entry, date);
     }
 };
 

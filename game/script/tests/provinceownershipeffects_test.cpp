@@ -74,7 +74,7 @@ struct SProvinceRow
     std::function<void()> prepare;
     std::function<std::string()> state;
     std::string after;
-    std::vector<CHistoryChange> entries;
+    std::vector<historytest::SStatement> entries;
     std::string description;
 };
 
@@ -179,7 +179,7 @@ TEST_F(ProvinceOwnershipEffectsTest, EachStatementChangesItsProvinceAndFilesItTo
             scope.SetFromProvince(&Province(row.fromProvince));
         const auto block = ReadEffects(row.text);
         const std::string description = block->GetDescription(scope);
-        const std::vector<CHistoryChange> entries =
+        const std::vector<historytest::SStatement> entries =
             EntriesFiledBy(Province(row.watched).GetHistory(), [&] { block->Execute(scope); });
         EXPECT_EQ(row.state(), row.after) << row.text;
         EXPECT_EQ(entries, row.entries) << row.text;
@@ -219,7 +219,7 @@ TEST_F(ProvinceOwnershipEffectsTest, AColonyIsFoundedByTheOwnerOfTheRootScopesPr
     scope.SetProvince(&steppe);
     const auto block = ReadEffects("create_colony = 5");
     EXPECT_EQ(block->GetDescription(scope), "colony of 5 in " + steppe.GetName());
-    const std::vector<CHistoryChange> entries = EntriesFiledBy(steppe.GetHistory(), [&] { block->Execute(scope); });
+    const std::vector<historytest::SStatement> entries = EntriesFiledBy(steppe.GetHistory(), [&] { block->Execute(scope); });
     // The root's province is Aldmoor's: Aldmoor founds it, whatever the
     // scope's own country.
     EXPECT_EQ(steppe.GetOwner().GetLetters(), "ALD");
@@ -227,7 +227,7 @@ TEST_F(ProvinceOwnershipEffectsTest, AColonyIsFoundedByTheOwnerOfTheRootScopesPr
     EXPECT_TRUE(steppe.IsCore(Tag("ALD")));
     EXPECT_TRUE(steppe.IsColony());
     EXPECT_EQ(steppe.GetTotalPopulation().GetThousandths(), 5000);
-    EXPECT_EQ(entries, (std::vector<CHistoryChange>{{KEYWORD_CONTROLLER, std::string("ALD")},
+    EXPECT_EQ(entries, (std::vector<historytest::SStatement>{{KEYWORD_CONTROLLER, std::string("ALD")},
                                                    {KEYWORD_OWNER, std::string("ALD")},
                                                    {KEYWORD_ADD_CORE, std::string("ALD")}}));
 

@@ -3,7 +3,9 @@
 // prepared scope of the sample world.
 #pragma once
 
-#include "game/map/datedhistory.h"
+#include "game/history/countryhistory.h"
+#include "game/history/provincehistory.h"
+#include "game/history/tests/historysupport.h"
 #include "game/map/gamelink.h"
 #include "game/script/effect.h"
 #include "game/script/tests/effectsupport.h"
@@ -16,22 +18,19 @@
 
 namespace effecttest
 {
-// Every entry the history holds under today's date.
-inline std::vector<CHistoryChange> TodaysEntries(const CDatedHistory& history)
+// Every statement the history holds under today's date.
+inline std::vector<historytest::SStatement> TodaysEntries(const CHistoryEntry& history)
 {
-    std::vector<CHistoryChange> entries;
-    for (const CHistoryBlock& block : history.GetBlocks())
-        if (block.GetDate() == GetToday())
-            entries.insert(entries.end(), block.GetEntries().begin(), block.GetEntries().end());
-    return entries;
+    return historytest::StatementsOf(history, GetToday());
 }
 
-// The entries filed today while the action ran.
-inline std::vector<CHistoryChange> EntriesFiledBy(const CDatedHistory& history, const std::function<void()>& action)
+// The statements filed today while the action ran.
+inline std::vector<historytest::SStatement> EntriesFiledBy(const CHistoryEntry& history,
+                                                           const std::function<void()>& action)
 {
     const size_t before = TodaysEntries(history).size();
     action();
-    std::vector<CHistoryChange> entries = TodaysEntries(history);
+    std::vector<historytest::SStatement> entries = TodaysEntries(history);
     entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(before));
     return entries;
 }

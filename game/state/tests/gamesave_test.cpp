@@ -32,6 +32,7 @@
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/history/warhistory.h"
 #include "game/military/battleresult.h"
+#include "game/history/countryhistory.h"
 
 #include <gmock/gmock.h>
 
@@ -133,10 +134,10 @@ TEST_F(GameSaveTest, TheSampleWorldAfterYearsWritesReadsAndWritesTheSameBlockInB
     // in date order, one a date.
     const CCountry& aldmoor = *GetCountryDatabase().FindTag("ALD").GetCountry();
     std::vector<std::pair<uint32_t, CDate>> monarchs;
-    for (const CHistoryBlock& block : aldmoor.GetHistory().GetBlocks())
-        for (const CHistoryChange& entry : block.GetEntries())
-            if (entry.GetKeyId() == KEYWORD_MONARCH)
-                monarchs.emplace_back(static_cast<uint32_t>(std::get<int32_t>(entry.GetValue())), block.GetDate());
+    aldmoor.GetHistory().ForEachStatement([&](const CHistoryEntry& entry) {
+        if (const auto* ruler = dynamic_cast<const CCountryHistoryRuler*>(&entry))
+            monarchs.emplace_back(ruler->GetRuler().GetId().GetNumber(), entry.GetDate());
+    });
     ASSERT_GE(monarchs.size(), 2u);
     const auto& rulers = aldmoor.GetRulersByDate();
     ASSERT_EQ(rulers.size(), monarchs.size());
