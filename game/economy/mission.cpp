@@ -439,6 +439,9 @@ void CMission::Assign(const CCountryTag& country, const std::string& avoid)
     m_parentScope = CScope(Random(TAG_MISSION_PARENT_SCOPE));
     m_parentScope.SetThis(country);
     m_parentScope.SetDate(GetToday());
+    // The target's scope answers for the mission's country through its
+    // root, the parent scope.
+    m_scope.SetRoot(&m_parentScope);
     m_startDate = GetToday();
     m_type = &GetMissionDatabase().ChooseMission(m_scope, avoid);
     if (const CProvince* province = m_scope.GetProvince(); province != nullptr && province->GetId() > 0)
@@ -487,11 +490,13 @@ void CMission::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_SCOPE: {
         CScopeBlock block(m_scope);
         ReadObjectBlock(reader, block);
+        m_scope.SetRoot(&m_parentScope);
         break;
     }
     case KEYWORD_PARENT_SCOPE: {
         CScopeBlock block(m_parentScope);
         ReadObjectBlock(reader, block);
+        m_scope.SetRoot(&m_parentScope);
         break;
     }
     case KEYWORD_START_DATE: ReadDate(reader, m_startDate); break;
