@@ -448,6 +448,33 @@ void CMission::Assign(const CCountryTag& country, const std::string& avoid)
         m_targetOwner = province->GetOwner();
 }
 
+CMission::CMission(const CMission& other)
+    : CPersistent(other), m_type(other.m_type), m_scope(other.m_scope), m_parentScope(other.m_parentScope),
+      m_startDate(other.m_startDate), m_targetOwner(other.m_targetOwner)
+{
+    if (other.m_scope.IsOwnRoot())
+        m_scope.MakeOwnRoot();
+    else if (&other.m_scope.GetRoot() == &other.m_parentScope)
+        m_scope.SetRoot(&m_parentScope);
+}
+
+CMission& CMission::operator=(const CMission& other)
+{
+    if (this == &other)
+        return *this;
+    CPersistent::operator=(other);
+    m_type = other.m_type;
+    m_scope = other.m_scope;
+    m_parentScope = other.m_parentScope;
+    m_startDate = other.m_startDate;
+    m_targetOwner = other.m_targetOwner;
+    if (other.m_scope.IsOwnRoot())
+        m_scope.MakeOwnRoot();
+    else if (&other.m_scope.GetRoot() == &other.m_parentScope)
+        m_scope.SetRoot(&m_parentScope);
+    return *this;
+}
+
 void CMission::Clear()
 {
     m_type = &GetNoMissionType();

@@ -138,9 +138,9 @@ class CMission final : public CPersistent
 public:
     // The null type, two scopes of seed 0, the default date, no owner.
     CMission();
-    // The scope points at the parent scope as its root.
-    CMission(const CMission&) = delete;
-    CMission& operator=(const CMission&) = delete;
+    // A copy's scope has the copy's own parent scope as its root.
+    CMission(const CMission& other);
+    CMission& operator=(const CMission& other);
 
     const CMissionType& GetType() const { return *m_type; }
     const CScope& GetScope() const { return m_scope; }

@@ -335,6 +335,13 @@ TEST_F(MissionTest, TheTargetsScopeAnswersForTheMissionsCountryThroughItsRoot)
     EXPECT_EQ(&mission.GetScope().GetRoot(), &mission.GetParentScope());
     EXPECT_EQ(mission.GetParentScope().GetThis(), Tag("ALD"));
     EXPECT_EQ(mission.GetScope().GetCountryTag(), Tag("ALD"));
+    // A copy's scope answers through the copy's own parent scope.
+    const CMission copy(mission);
+    EXPECT_EQ(&copy.GetScope().GetRoot(), &copy.GetParentScope());
+    CMission assigned;
+    assigned = mission;
+    EXPECT_EQ(&assigned.GetScope().GetRoot(), &assigned.GetParentScope());
+    EXPECT_EQ(assigned.GetScope().GetCountryTag(), Tag("ALD"));
     // An emptied record's scopes are their own roots again.
     mission.Clear();
     EXPECT_TRUE(mission.GetScope().IsOwnRoot());
