@@ -514,6 +514,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"battles and sieges", &SampleBattlesAndSieges},
         {"trade routes", &SampleTradeRoutes},
         {"war and peace", &SampleWarAndPeace},
+        {"diplomatic year", &SampleDiplomaticYear},
     };
     return steps;
 }

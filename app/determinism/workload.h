@@ -79,6 +79,9 @@ void SampleTradeRoutes(SWorkloadContext& context);
 // A war declared, fought and ended by a peace that cedes a province
 // (warpeacestep.cpp).
 void SampleWarAndPeace(SWorkloadContext& context);
+// A year of alliances, tribute, guarantees and warnings proposed and
+// answered by a script (diplomacystep.cpp).
+void SampleDiplomaticYear(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

@@ -32,6 +32,12 @@ public:
     void SetMapMode(int32_t mapMode) { m_mapMode = mapMode; }
     // The display bits in force: mask AND flags.
     int32_t GetEffectiveFlags() const { return m_mask & m_flags; }
+    // The user's display bits, unmasked (the map's development views read
+    // them so).
+    int32_t GetUserFlags() const { return m_flags; }
+    void SetUserFlags(int32_t flags) { m_flags = flags; }
+    // The province names' switch.
+    bool GetShowNames() const { return m_bit6Option; }
 
     // renderTrees=yes or no.
     void Write(CScriptWriter& writer) const override;

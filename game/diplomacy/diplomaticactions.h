@@ -169,40 +169,12 @@ public:
 private:
     CPeaceOffer m_terms;
 };
-class CAllianceAction final : public TDiplomaticActionOfKind<KEYWORD_ALLIANCEACTION>
-{
-};
-class CAnnexAction final : public TDiplomaticActionOfKind<KEYWORD_ANNEXATIONACTION>
-{
-};
-class CGuaranteeAction final : public TDiplomaticActionOfKind<KEYWORD_GUARANTEEACTION>
-{
-};
-class CWarnAction final : public TDiplomaticActionOfKind<KEYWORD_WARNINGACTION>
-{
-};
-class CMilitaryAccessAction final : public TDiplomaticActionOfKind<KEYWORD_MILACCESS>
-{
-};
-class COfferMilitaryAccessAction final : public TDiplomaticActionOfKind<KEYWORD_OFFERMILACCESS>
-{
-};
-class CInsultAction final : public TDiplomaticActionOfKind<KEYWORD_INSULTACTION>
-{
-};
-class CSendGiftAction final : public TDiplomaticActionOfKind<KEYWORD_GIFTACTION>
-{
-};
-class CClaimAction final : public TDiplomaticActionOfKind<KEYWORD_CLAIMACTION>
-{
-};
-class CCallAction final : public TDiplomaticActionOfKind<KEYWORD_CALLACTION>
-{
-};
+// The alliance, annexation, guarantee, warning and tribute actions.
+#include "game/diplomacy/allianceactions.h"
+// Access, insult, gift, claim, call to arms and the sale of a province.
+#include "game/diplomacy/offeractions.h"
+
 class CReleaseAction final : public TDiplomaticActionOfKind<KEYWORD_RELEASE>
-{
-};
-class CSellProvinceAction final : public TDiplomaticActionOfKind<KEYWORD_SELLPROV>
 {
 };
 // A trade route proposed from a province of the actor to one of the
@@ -245,12 +217,6 @@ private:
 
     CProvince* m_from = nullptr;
     CProvince* m_to = nullptr;
-};
-class CVassalAction final : public TDiplomaticActionOfKind<KEYWORD_DEMANDTRIBUTEACTION>
-{
-};
-class COfferTributeAction final : public TDiplomaticActionOfKind<KEYWORD_OFFERTRIBUTEACTION>
-{
 };
 class CAssassinateAction final : public TDiplomaticActionOfKind<KEYWORD_ASSASSINATE>
 {

@@ -39,6 +39,21 @@ public:
     virtual float GetHeightAt(float x, float z) const = 0;
 };
 
+// What the map's update and passes read of a camera: the camera itself
+// (frustum, matrices), where it is over the map and how high it is. The map
+// camera is one; a fixed view (the front end's, the tests') is another.
+class IMapViewCamera
+{
+public:
+    virtual ~IMapViewCamera() = default;
+    virtual CCamera& GetFrustumCamera() = 0;
+    // Where the camera is over the map: x and z.
+    virtual float GetMapX() const = 0;
+    virtual float GetMapZ() const = 0;
+    virtual float GetHeight() const = 0;
+    virtual int32_t GetMaxHeight() const = 0;
+};
+
 // The screen that holds a camera; its map may be absent.
 class IMapCameraOwner
 {
@@ -47,7 +62,7 @@ public:
     virtual const IMapGround* GetMapGround() const = 0;
 };
 
-class CMapCamera : public CCamera
+class CMapCamera : public CCamera, public IMapViewCamera
 {
 public:
     // Depth from the eye to the target at start and after CenterOn.
@@ -77,7 +92,13 @@ public:
 
     float GetEyeHeight() const { return m_eyePoint.y; }
     int32_t GetMinHeight() const { return m_minHeight; }
-    int32_t GetMaxHeight() const { return m_maxHeight; }
+    int32_t GetMaxHeight() const override { return m_maxHeight; }
+    // What the map's passes read: the camera itself, the eye's ground
+    // position and height.
+    CCamera& GetFrustumCamera() override { return *this; }
+    float GetMapX() const override { return m_eyePoint.x; }
+    float GetMapZ() const override { return m_eyePoint.z; }
+    float GetHeight() const override { return m_eyePoint.y; }
     // The eye's x and z.
     std::pair<float, float> GetEyeGroundPosition() const { return {m_eyePoint.x, m_eyePoint.z}; }
     const CVector3& GetEyePoint() const { return m_eyePoint; }

@@ -1,18 +1,23 @@
 #include "game/render/mapobjects.h"
 
 #include "engine/graphics/actorupdatecallback.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/light.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/viewport.h"
+#include "engine/platform/exception.h"
 #include "engine/platform/log.h"
 #include "engine/platform/point.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +28,35 @@ namespace
 constexpr std::array<int32_t, CMapObjects::GROUP_COUNT> CLEAR_ORDER = {0, 1, 8, 2, 3, 4, 5, 6, 7, 9, 10};
 } // namespace
 
+// A camera held above the map's middle, looking down at a slant.
+class CFixedMapView final : public IMapViewCamera
+{
+public:
+    CFixedMapView(CViewport& viewport, const CMap& map) : m_viewport(viewport)
+    {
+        m_x = map.GetWidth() / 2.0f;
+        m_z = map.GetHeight() / 2.0f;
+        m_height = std::max(map.GetWidth(), map.GetHeight()) * 1.2f;
+        CCamera& camera = m_viewport.GetCamera();
+        camera.SetFarPlane(m_height * 4.0f);
+        camera.SetEye(CVector3{m_x, m_height, m_z - m_height * 0.5f});
+        camera.SetTarget(CVector3{m_x, 0.0f, m_z});
+        m_viewport.Update();
+    }
+
+    CCamera& GetFrustumCamera() override { return m_viewport.GetCamera(); }
+    float GetMapX() const override { return m_x; }
+    float GetMapZ() const override { return m_z; }
+    float GetHeight() const override { return m_height; }
+    int32_t GetMaxHeight() const override { return static_cast<int32_t>(m_height) + 100; }
+
+private:
+    CViewport& m_viewport;
+    float m_x = 0.0f;
+    float m_z = 0.0f;
+    float m_height = 0.0f;
+};
+
 CMapObjects::CMapObjects(CGameGraphics& graphics) : m_graphics(graphics)
 {
     for (std::unique_ptr<CObjectGroup>& group : m_groups)
@@ -32,10 +66,21 @@ CMapObjects::CMapObjects(CGameGraphics& graphics) : m_graphics(graphics)
         if (light != nullptr)
             light->Show();
     }
+    // The start-up builds this while the map's loading data is there.
+    CMap* map = GetMap();
+    if (map == nullptr || map->GetProvinceCount() < 2)
+        return;
+    try {
+        CreateWorld(*map);
+    } catch (const CException& error) {
+        TARN_LOG(LOG_ERROR) << "The world map could not be built: " << error.GetText() << "\n";
+    }
 }
 
 CMapObjects::~CMapObjects()
 {
+    m_view.reset();
+    m_viewport.reset();
     m_provinceManager.reset();
     for (std::unique_ptr<CObjectGroup>& group : m_groups)
         group.reset();
@@ -49,7 +94,14 @@ void CMapObjects::CreateWorld(CMap& map)
     const CProvinceManager::ObjectGroups groups = {m_groups[0].get(), m_groups[5].get(), m_groups[4].get(),
                                                    m_groups[3].get(), m_groups[10].get()};
     m_provinceManager = std::make_unique<CProvinceManager>(m_graphics, map, groups);
-    m_provinceManager->CreateWorld();
+    m_provinceManager->AddLightReceiver(m_groups[0].get());
+    try {
+        m_provinceManager->CreateWorld();
+    } catch (...) {
+        m_provinceManager.reset();
+        m_map = nullptr;
+        throw;
+    }
     m_mapWidth = map.GetWidth();
     m_mapHeight = map.GetHeight();
 }
@@ -85,17 +137,17 @@ std::vector<SMapDrawStep> CMapObjects::PlanFrame(float cameraHeight, int32_t fla
     return steps;
 }
 
-void CMapObjects::Draw(const CMapCamera& camera, CViewport& scene)
+void CMapObjects::Draw(IMapViewCamera& camera, CViewport& scene)
 {
-    if (m_worldDrawer != nullptr) {
-        m_worldDrawer->DrawWorld(scene);
+    if (m_provinceManager != nullptr) {
+        m_provinceManager->Draw(camera, scene);
         if (m_highlighted != 0)
-            m_worldDrawer->DrawHighlight(m_highlighted);
+            m_provinceManager->DrawHighlight(m_highlighted, true);
     }
     const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
     const int32_t mode = GetSettings().GetMapRenderingOptions().GetMapMode();
     CDevice& device = m_graphics.GetDevice();
-    for (const SMapDrawStep& step : PlanFrame(camera.GetEyeHeight(), flags, mode,
+    for (const SMapDrawStep& step : PlanFrame(camera.GetHeight(), flags, mode,
                                               m_graphics.GetSettings().HasShadows())) {
         switch (step.kind) {
         case SMapDrawStep::ALPHA_OFF:
@@ -115,8 +167,8 @@ void CMapObjects::Draw(const CMapCamera& camera, CViewport& scene)
             AdvanceAnimationClock();
             break;
         case SMapDrawStep::SHADOWS:
-            if (m_worldDrawer != nullptr)
-                m_worldDrawer->DrawShadows(scene);
+            if (m_provinceManager != nullptr)
+                m_provinceManager->DrawShadowReceivers(camera, scene);
             break;
         case SMapDrawStep::CLEAR_DEPTH:
             m_graphics.ClearDepth();
@@ -158,4 +210,106 @@ float CMapObjects::GetAverageHeight(int32_t x, int32_t y) const
         for (int32_t dx = -1; dx <= 1; ++dx)
             sum += m_map->GetHeightAt(CPoint(x + dx, y + dy));
     return sum / 9.0f;
+}
+
+void CMapObjects::DrawMap()
+{
+    if (m_provinceManager == nullptr || m_map == nullptr)
+        return;
+    const auto [width, height] = m_graphics.GetResolution();
+    if (width <= 0 || height <= 0)
+        return;
+    if (m_viewport == nullptr || m_viewport->GetViewport().width != static_cast<uint32_t>(width) ||
+        m_viewport->GetViewport().height != static_cast<uint32_t>(height)) {
+        m_view.reset();
+        m_viewport = std::make_unique<CViewport>(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        m_viewport->GetCamera().SetAspect(static_cast<float>(width) / static_cast<float>(height));
+        m_view = std::make_unique<CFixedMapView>(*m_viewport, *m_map);
+    }
+    m_provinceManager->Update(*m_view, *m_viewport, false);
+    Draw(*m_view, *m_viewport);
+}
+
+class CMapObjects::CProvinceItem final : public CMapItem
+{
+public:
+    explicit CProvinceItem(CProvince& province) : m_province(province) {}
+
+    int32_t GetItemKind() const override { return MAP_ITEM_PROVINCE; }
+    bool Test() const override { return true; }
+    std::string GetTooltipText() const override { return m_province.GetName(); }
+    void Select(CMapSelection&) override {}
+    std::string GetItemName() const override { return m_province.GetName(); }
+
+private:
+    CProvince& m_province;
+};
+
+CProvinceMapNode* CMapObjects::PickProvince(const CPoint* point, CViewport& scene, bool& noProvince)
+{
+    if (m_provinceManager == nullptr)
+        return nullptr;
+    if (m_lastPicked != nullptr && point != nullptr && CProvinceManager::HitsProvince(*m_lastPicked, *point, scene))
+        return m_lastPicked;
+    m_lastPicked = m_provinceManager->PickProvince(point, scene, noProvince);
+    return m_lastPicked;
+}
+
+CMapItem* CMapObjects::PickObject(const CPoint* point, CViewport& scene, bool& noProvince)
+{
+    const CProvinceMapNode* node = PickProvince(point, scene, noProvince);
+    return node != nullptr ? GetProvinceItem(node->GetTemplate().GetId()) : nullptr;
+}
+
+CMapItem* CMapObjects::GetProvinceItem(int32_t provinceId)
+{
+    CProvince* province = m_map != nullptr ? m_map->GetProvince(provinceId) : nullptr;
+    if (province == nullptr)
+        return nullptr;
+    std::unique_ptr<CProvinceItem>& item = m_provinceItems[provinceId];
+    if (item == nullptr)
+        item = std::make_unique<CProvinceItem>(*province);
+    return item.get();
+}
+
+void CMapObjects::ShowMapMode2()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->ColourByOwner();
+}
+
+void CMapObjects::ShowMapMode3()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->ColourByReligion();
+}
+
+void CMapObjects::ShowMapMode5()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->ColourByTradeRoutes();
+}
+
+void CMapObjects::ShowMapMode6()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->ColourByRelations();
+}
+
+void CMapObjects::ShowMapMode7()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->ColourByRegion();
+}
+
+void CMapObjects::RecolourByOwner()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->RefreshOwnerColours();
+}
+
+void CMapObjects::RefreshAllModels()
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->RefreshMapModels();
 }

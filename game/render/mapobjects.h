@@ -2,8 +2,9 @@
 // object groups that collect the map's models for drawing, the province
 // manager that builds the world from the map, the light of the map scene,
 // and the picking of what lies under the mouse. Built once, when the front
-// end is first entered; the world itself is created with CreateWorld once
-// the map is loaded.
+// end is first entered: when the map is loaded by then (its loading data
+// still exists), the world is created at once; otherwise CreateWorld
+// creates it later.
 //
 // The groups: 0 the province models (cities, harbours, flags, units) and the
 // floating map texts; 1 the siege models, also drawn through 2; 3 the
@@ -11,10 +12,9 @@
 // trade-goods signs; 4, 9 and 10 are filled by their users. Groups 0, 1 and
 // 5 are lit by a "MapSetLight".
 //
-// A frame draws the world (through the world drawer, the province manager's
-// passes), the highlighted province, then the groups in a fixed order that
-// depends on the camera's height, the map rendering flags and the map mode
-// (PlanFrame).
+// A frame draws the world (the province manager's passes), the highlighted
+// province, then the groups in a fixed order that depends on the camera's
+// height, the map rendering flags and the map mode (PlanFrame).
 //
 // Main thread only.
 #pragma once
@@ -24,26 +24,19 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
+class CFixedMapView;
 class CGameGraphics;
 class CMap;
 class CMapItem;
 class CObjectGroup;
+class CPoint;
 class CProvinceManager;
+class CProvinceMapNode;
 class CViewport;
-
-// The world's own passes, drawn before the groups: the terrain and every
-// other world pass, a province's highlight, and the shadows on the scene.
-class IMapWorldDrawer
-{
-public:
-    virtual ~IMapWorldDrawer() = default;
-    virtual void DrawWorld(CViewport& scene) = 0;
-    virtual void DrawHighlight(int32_t provinceId) = 0;
-    virtual void DrawShadows(CViewport& scene) = 0;
-};
 
 // One step of a frame's drawing after the world and the highlight.
 struct SMapDrawStep
@@ -79,7 +72,9 @@ public:
     // The map mode that shows the trade goods.
     static constexpr int32_t TRADE_MAP_MODE = 4;
 
-    // The groups, with the map's light in groups 0, 1 and 5.
+    // The groups, with the map's light in groups 0, 1 and 5, and the world
+    // of the loaded map, if there is one (a world that cannot be built is
+    // logged and left out).
     explicit CMapObjects(CGameGraphics& graphics);
     ~CMapObjects() override;
 
@@ -87,7 +82,8 @@ public:
     CMapObjects& operator=(const CMapObjects&) = delete;
 
     // Builds the province manager on the map (with groups 0, 5, 4, 3 and 10)
-    // and lets it create the world; the map's size is kept. Once only.
+    // and lets it create the world; the map's size is kept. Once only; a
+    // failure is thrown on and leaves no province manager.
     void CreateWorld(CMap& map);
 
     CGameGraphics& GetGraphics() const { return m_graphics; }
@@ -96,9 +92,13 @@ public:
 
     // The frame's drawing after the world and the highlight.
     static std::vector<SMapDrawStep> PlanFrame(float cameraHeight, int32_t flags, int32_t mapMode, bool shadowsOn);
-    // Draws the frame: the world, the highlight, the planned steps.
-    void Draw(const CMapCamera& camera, CViewport& scene);
-    void SetWorldDrawer(IMapWorldDrawer* drawer) { m_worldDrawer = drawer; }
+    // Draws the frame: the world, the highlight, the planned steps; the
+    // groups alone without a world.
+    void Draw(IMapViewCamera& camera, CViewport& scene);
+    // One frame of the map over the whole screen, seen from above its
+    // middle (the front end's view, until the in-game screen's camera
+    // exists); nothing without a world.
+    void DrawMap();
     // Empties every group's draw queue, in the order 0, 1, 8, 2 to 7, 9, 10.
     void ClearDrawQueues();
 
@@ -106,6 +106,31 @@ public:
     int32_t GetHighlightedProvince() const { return m_highlighted; }
     void SetCamera(CCamera* camera) { m_camera = camera; }
     CCamera* GetCamera() const { return m_camera; }
+
+    // The province under a screen point seen through the scene's camera, or
+    // null; `noProvince` is set where the point lies on no province. While
+    // the point stays on the province picked last, that one is answered at
+    // once.
+    CProvinceMapNode* PickProvince(const CPoint* point, CViewport& scene, bool& noProvince);
+    // What the player picks under a screen point: the province there, as a
+    // map item (its models, and the units', join in with the province
+    // model sets); null where there is no province.
+    CMapItem* PickObject(const CPoint* point, CViewport& scene, bool& noProvince);
+
+    // The map modes' colourings, by the buttons that call them: "mapmode_2"
+    // (owners), "mapmode_3" (religions), "mapmode_5" (trade routes),
+    // "mapmode_6" (relations to the player's country), "mapmode_7"
+    // (regions); RecolourByOwner repaints the owners' colours when control
+    // of a country changes. Nothing without a world.
+    void ShowMapMode2();
+    void ShowMapMode3();
+    void ShowMapMode5();
+    void ShowMapMode6();
+    void ShowMapMode7();
+    void RecolourByOwner();
+    // Lets every province's models follow its owner (the province manager's
+    // RefreshMapModels). Nothing without a world.
+    void RefreshAllModels();
 
     // Of a stack of units under the mouse that the selection's owner has:
     // the one before the current selection (from the first, the last), so
@@ -123,13 +148,22 @@ public:
     float GetAverageHeight(int32_t x, int32_t y) const;
 
 private:
+    // A province as a map item.
+    class CProvinceItem;
+    CMapItem* GetProvinceItem(int32_t provinceId);
+
     CGameGraphics& m_graphics;
     int32_t m_highlighted = 0;
     std::array<std::unique_ptr<CObjectGroup>, GROUP_COUNT> m_groups;
     CCamera* m_camera = nullptr;
     CMap* m_map = nullptr;
     std::unique_ptr<CProvinceManager> m_provinceManager;
-    IMapWorldDrawer* m_worldDrawer = nullptr;
+    std::unique_ptr<CViewport> m_viewport;
+    std::unique_ptr<CFixedMapView> m_view;
+    // The province picked last (null too), answered again while the mouse
+    // stays on it.
+    CProvinceMapNode* m_lastPicked = nullptr;
+    std::map<int32_t, std::unique_ptr<CProvinceItem>> m_provinceItems;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;
 };

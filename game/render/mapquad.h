@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,6 +104,25 @@ struct SProvinceTextureSlot
 
 class CProvinceMapNode;
 
+// A province's name as it lies flat on the map: its glyphs in a vertex
+// buffer of its own, written when it takes one of the map's render slots.
+struct SProvinceText
+{
+    SProvinceText() : mesh(std::make_unique<CPrimitivesContainer>(false, PRIMITIVE_TRIANGLE_LIST)) {}
+
+    std::unique_ptr<CPrimitivesContainer> mesh;
+    std::string name;
+    int32_t provinceId = 0;
+    // A text that is not shown never takes a slot.
+    bool shown = true;
+    // The render slot in use; -1 for none.
+    int32_t slot = -1;
+    // x and z the text point, y the terrain's height there.
+    CVector3 position;
+    float angle = 0.0f;
+    float size = 1.0f;
+};
+
 // One quad of the world mesh.
 struct CMapQuad
 {
@@ -122,6 +142,8 @@ struct CMapQuad
     CPrimitivesContainer waves;
     CPrimitivesContainer ptiMesh;
     std::vector<STerrainObject> terrainObjects;
+    // One per home province, in the same order.
+    std::deque<SProvinceText> texts;
     int32_t treeCount = 0;
 
     // Sizes the per-province vectors to the home provinces.

@@ -20,6 +20,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcache.h"
+#include "game/render/mapoverlay.h"
 #include "game/render/provincemapnode.h"
 #include "game/render/provincesurface.h"
 #include "game/render/provincetexture.h"
@@ -65,6 +66,12 @@ CProvinceManager::CProvinceManager(CGameGraphics& graphics, CMap& map, const Obj
     m_random.Seed(42);
     m_mapLight = m_graphics.CreateLight("MapSetLight", nullptr);
     m_treeLight = m_graphics.CreateLight(TREE_LIGHT_TYPE, nullptr);
+    m_overlay = std::make_unique<CMapOverlay>(
+        m_graphics, ColourTableSize(map.GetProvinceCount()), map.GetWidth(), map.GetHeight(),
+        [this](int32_t x, int32_t y) { return m_map.GetFogAt(x, y); },
+        [this](int32_t id) -> const CProvinceTemplate* {
+            return id > 0 && id < m_map.GetProvinceCount() ? m_map.GetProvinceTemplate(id) : nullptr;
+        });
     m_textFont = m_graphics.FindObjectType(TEXT_FONT);
     if (m_textFont == nullptr)
         TARN_LOG(LOG_ERROR) << "No font \"" << TEXT_FONT << "\": the map shows no province names\n";
@@ -74,10 +81,11 @@ CProvinceManager::~CProvinceManager()
 {
     m_rivers.reset();
     m_trees.reset();
+    m_overlay.reset();
     m_cache.reset();
     if (m_registered)
         m_graphics.RemoveDeviceListener(this);
-    m_nodes.resize(1);
+    ClearProvinceNodes();
     m_lightReceivers.clear();
     m_quads.clear();
     m_clock.reset();
@@ -89,6 +97,11 @@ CProvinceManager::~CProvinceManager()
     m_provinceDeclaration.reset();
     m_borderDeclaration.reset();
     m_waveDeclaration.reset();
+}
+
+int32_t CProvinceManager::ColourTableSize(int32_t provinceCount)
+{
+    return 32768 / CMapCache::ProvinceCodeScale(provinceCount);
 }
 
 int32_t CProvinceManager::GetMapRenderingFlags()
@@ -138,6 +151,7 @@ void CProvinceManager::CreateWorld()
     m_effects[0] = effects.GetEffect(TERRAIN_EFFECT_FILE, TERRAIN_TECHNIQUE, device);
     m_effects[1] = effects.GetEffect(MAP_OBJECT_EFFECT_FILE, MAP_OBJECT_TECHNIQUE, device);
     m_effects[2] = effects.GetEffect(WATER_EFFECT_FILE, WATER_TECHNIQUE, device);
+    BindShaderParameters();
 
     TARN_LOG(LOG_SETUP) << "Creating province collision data.\n";
     CMemoryMeter meter;
@@ -157,6 +171,17 @@ void CProvinceManager::CreateWorld()
     TARN_LOG(LOG_TIMING) << "Creating the world <" << Seconds() - start << ">\n";
     TARN_LOG(LOG_MEMORY) << "[RAM usage] CreateMesh() [" << static_cast<int64_t>(meter.GetGrowthKB()) << " KB]\n";
     TARN_LOG(LOG_MEMORY) << "[Total RAM] CreateMesh() [" << UsedKB() << " KB]\n";
+
+    // The overlay reads the nodes by province id.
+    std::vector<CProvinceMapNode*> nodes;
+    nodes.reserve(m_nodes.size());
+    for (const std::unique_ptr<CProvinceMapNode>& node : m_nodes)
+        nodes.push_back(node.get());
+    CreateProvinceTexts();
+    CreateTextBuffers();
+    m_overlay->SetProvinceNodes(nodes);
+    m_overlay->MarkDirty();
+    ColourByOwner();
 
     m_graphics.DrawLoadingScreen(Localise("CREATING_TREES"), true, false);
     TARN_LOG(LOG_MEMORY) << "Used video memory before CreateProvinceTrees(): " << m_graphics.GetVideoMemoryReport()
@@ -359,6 +384,7 @@ void CProvinceManager::CreateMesh()
     }
 
     for (int32_t q = 0; q < m_grid.GetCount(); ++q) {
+        BuildWaterPlane(q);
         m_cache->FillWaveBuffers(q, device, m_quads[static_cast<size_t>(q)].waves);
         FillBorderStrips(q);
     }
@@ -436,6 +462,10 @@ void CProvinceManager::FillBorderStrips(int32_t quad)
 
 void CProvinceManager::OnLostDevice()
 {
+    UnbindMapTextures();
+    ReleaseTextBuffers();
+    if (m_rivers != nullptr)
+        m_rivers->ReleaseBuffers();
     for (CMapQuad& quad : m_quads) {
         for (SProvinceTextureSlot& texture : quad.provinceTextures)
             texture.texture.reset();
@@ -456,9 +486,16 @@ void CProvinceManager::ReopenProvinceTextures()
 
 void CProvinceManager::OnResetDevice()
 {
+    TARN_LOG(LOG_GAME) << "Restoreing text data\n";
+    CreateTextBuffers();
     TARN_LOG(LOG_GAME) << "Province textures data\n";
     ReopenProvinceTextures();
+    if (m_rivers != nullptr) {
+        TARN_LOG(LOG_GAME) << "Restoring rivers\n";
+        m_rivers->Rebuild();
+    }
     TARN_LOG(LOG_GAME) << "Fixing provinceborders...\n";
+    m_lastHeight = 0.0f;
     if (m_cache != nullptr) {
         for (size_t q = 0; q < m_quads.size(); ++q) {
             CMapQuad& quad = m_quads[q];

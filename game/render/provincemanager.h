@@ -10,9 +10,14 @@
 // come back (from the texture cache files and the map cache's tables) after
 // a reset.
 //
-// The province texts join world creation with the rest of the map's
-// drawing; the trees (CTreeSet) and the rivers (CRiverSet) are built after
-// the world mesh and drawn through their own calls.
+// Every frame the map view calls Update (which quads the camera sees, the
+// overlay, the province names) and then Draw, which runs the map's passes in
+// a fixed order, each switched by a bit of the map rendering flags: terrain,
+// flat terrain, water, waves, water borders, rivers, land borders, map
+// objects, trees, names and the quad grid.
+//
+// The trees (CTreeSet) and the rivers (CRiverSet) are built after the world
+// mesh and the province texts; their passes draw nothing until then.
 //
 // Main thread only.
 #pragma once
@@ -20,26 +25,51 @@
 #include "engine/graphics/devicelistener.h"
 #include "engine/platform/random.h"
 #include "game/render/colormap.h"
+#include "game/render/mapcamera.h"
 #include "game/render/mapquad.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CBaseTexture;
+class CCamera;
 class CClock;
+class CCountryTag;
 class CGameGraphics;
 class CLight;
 class CMap;
 class CMapCache;
+class CMapOverlay;
 class CObjectGroup;
 class CObjectType;
 class CProvinceMapNode;
 class CRiverSet;
 class CTreeSet;
+class CShaderEffect;
+class CEffectParameter;
+class CEffectTechnique;
 class CVertexDeclaration;
+class CViewport;
+class CFloatPoint;
+class CPoint;
+class CProvince;
+
+// The map rendering bits.
+constexpr int32_t MAP_TREES = 0x1;
+constexpr int32_t MAP_LAND_BORDERS = 0x2;
+constexpr int32_t MAP_TERRAIN_SHADOWS = 0x4;
+constexpr int32_t MAP_NAMES = 0x8;
+constexpr int32_t MAP_OBJECTS = 0x10;
+constexpr int32_t MAP_RIVERS = 0x80;
+constexpr int32_t MAP_WATER = 0x100;
+// Read from the user's bits, unmasked by the map mode.
+constexpr int32_t MAP_QUAD_GRID = 0x1000000;
 
 class CProvinceManager final : public CDeviceListener
 {
@@ -72,8 +102,8 @@ public:
     // while the provinces are made is logged and thrown on.
     void CreateWorld();
 
-    // Device loss: the province textures and border meshes go, and come
-    // back from their caches.
+    // Device loss: the province textures, border meshes and river buffers
+    // go, and come back from their caches.
     void OnLostDevice() override;
     void OnResetDevice() override;
     // Opens every land province's texture from its cache file again; the
@@ -89,6 +119,123 @@ public:
     // Null until world creation has made them.
     CTreeSet* GetTrees() const { return m_trees.get(); }
     CRiverSet* GetRivers() const { return m_rivers.get(); }
+    CMapOverlay& GetOverlay() const { return *m_overlay; }
+    // The side of the overlay's colour tables on a map of that many province
+    // ids: as many texels as the border codes address, at least one column
+    // per id.
+    static int32_t ColourTableSize(int32_t provinceCount);
+
+    // Drawing ---------------------------------------------------------------
+
+    // The map passes of one frame, in their fixed order.
+    void Draw(IMapViewCamera& camera, CViewport& viewport);
+    // The surface of one province with the highlight technique; with the
+    // bracket flag its own states and effect begin and end around it.
+    void DrawHighlight(int32_t provinceId, bool bracket);
+    // The terrain receiving the shadows of the map objects.
+    void DrawShadowReceivers(IMapViewCamera& camera, CViewport& viewport);
+    // Makes the map effects current again from their files and looks up
+    // the handles the passes use.
+    void BindShaderParameters();
+    // A map texture: the mod's file when it has one, else the base file.
+    int32_t LoadMapTexture(const std::string& modFolder, const std::string& baseFolder, const std::string& file);
+    // The passes the last Draw ran, by technique (a development view).
+    const std::vector<std::string>& GetDrawnPasses() const { return m_drawnPasses; }
+
+    // The water's and waves' transparency at a camera height, the waves'
+    // motion at a time and height, and the terrain's detail bias in a map
+    // mode.
+    static float WaterAlpha(float height);
+    static float WaterTime(double seconds);
+    static float WaveTime(double seconds, float height);
+    static float TerrainLodBias(int32_t mapMode);
+
+    // The per-frame update and picking ---------------------------------------
+
+    static constexpr int32_t MAX_VISIBLE_QUADS = 500;
+    // Culls the quads against the camera (only when it moved, or forced),
+    // refreshes the overlay and the province names.
+    void Update(IMapViewCamera& camera, CViewport& viewport, bool force);
+    // The quads of the grid whose culling box the camera's frustum (as last
+    // updated) does not leave wholly outside, ascending, the first 500.
+    static std::vector<int32_t> FindVisibleQuads(const CQuadGrid& grid, const CCamera& camera, bool capped = true);
+    // The quads the last culling found, ascending, at most 500.
+    const std::vector<int32_t>& GetVisibleQuads() const { return m_visibleQuads; }
+    // The province node under a screen point, or null; `noProvince` is set
+    // when the point lies where there is no province (terrain 255 or off
+    // the terrain bitmap).
+    CProvinceMapNode* PickProvince(const CPoint* point, CViewport& viewport, bool& noProvince);
+    // Whether the ray from the screen point through the viewport's camera
+    // meets the province's own surface (false without one).
+    static bool HitsProvince(const CProvinceMapNode& node, const CPoint& point, CViewport& viewport);
+    // Deletes every province node, leaving the null node at index 0; the
+    // quads, the overlay and the pick let go of them first.
+    void ClearProvinceNodes();
+    // Gives each province node the owner its models show: provinces with a
+    // real owner take it (their cities and harbours follow it with the
+    // province model sets).
+    void RefreshMapModels();
+    // The node of a province id; null (logged) for an id out of range.
+    CProvinceMapNode* GetProvinceNode(int32_t provinceId) const;
+    float GetHeightAt(float x, float z) const;
+    // The quad's water plane at height 0.3, cut at the map's edges.
+    void BuildWaterPlane(int32_t quad);
+    // Forgets the last camera height, so the next update culls anew.
+    void ForgetCameraHeight() { m_lastHeight = 0.0f; }
+
+    // Province names -----------------------------------------------------------
+
+    static constexpr int32_t TEXT_SLOTS = 300;
+    static constexpr int32_t TEXT_VERTICES = 300;
+    static constexpr int32_t TEXT_STRIDE = 20;
+    static constexpr double TEXT_FADE_SECONDS = 0.8;
+    // The name as the map writes it: one of more than 50 characters is cut
+    // to its first 49.
+    static std::string MapTextName(const std::string& name);
+    // The text records of every quad, one per home province.
+    void CreateProvinceTexts();
+    // Frees every slot and gives every text record its vertex buffer.
+    void CreateTextBuffers();
+    void ReleaseTextBuffers();
+    // Fades the slotted texts in and gives at most one waiting text of a
+    // visible quad a slot.
+    void UpdateProvinceTexts();
+    void DrawProvinceNames();
+    // A province's text anew (the placement editor); from then on texts
+    // that take a slot appear at once.
+    void MoveProvinceText(int32_t provinceId, const CFloatPoint& point, float angle, float size);
+    struct STextSlot
+    {
+        bool used = false;
+        int32_t alpha = 0;
+        double start = 0.0;
+        SProvinceText* text = nullptr;
+    };
+    const std::array<STextSlot, TEXT_SLOTS>& GetTextSlots() const { return m_textSlots; }
+    // The clock the names fade by (tests give their own).
+    void SetClock(std::unique_ptr<CClock> clock);
+
+    // Map-mode colours --------------------------------------------------------
+
+    static constexpr uint32_t UNOWNED_COLOUR = 0x99999999;
+    void ColourByOwner();
+    void RefreshOwnerColours() { ColourByOwner(); }
+    void ColourByReligion();
+    void ColourByTradeRoutes();
+    void ColourByRegion();
+    // The relations of each province's owner to a reference country: the
+    // player's country, or the one given. The in-game side panel and the
+    // diplomacy view, which choose their own reference, call the second.
+    void ColourByRelations();
+    void ColourByRelations(const CCountryTag& reference);
+    // The relations colours of one province: the first by how its owner
+    // stands to the reference (itself, war ally, union or tribute,
+    // alliance, war, royal marriage, else grey); the second green where the
+    // province is a core of the reference, else the first. An owner whose
+    // records hold no entry for the reference counts as standing in none
+    // (`missingRelation` is set).
+    static std::pair<uint32_t, uint32_t> RelationsColours(const CProvince& province, const CCountryTag& reference,
+                                                          bool& missingRelation);
     // The user's map rendering flags, masked by the current map mode.
     static int32_t GetMapRenderingFlags();
 
@@ -126,6 +273,24 @@ private:
     int32_t FindCacheEntry(int32_t quad, int32_t provinceId) const;
     double Seconds() const;
 
+    void DrawTerrain();
+    void DrawPtiMeshes();
+    void DrawWater();
+    void DrawWaves();
+    void DrawWaterBorders();
+    void DrawBorders();
+    void DrawTrees();
+    void DrawQuadGrid();
+    // Visits every province node in index order that is shown and in view,
+    // with its home quad and its place there.
+    void ForEachVisibleProvince(const std::function<void(CProvinceMapNode&, CMapQuad&, size_t)>& visit);
+    // The pass's effect with its technique set, view and projection set by
+    // name; the number of passes.
+    uint32_t BeginEffect(CShaderEffect* effect, const CEffectTechnique* technique, const char* name);
+    void SetTexture(CShaderEffect& effect, const char* parameter, int32_t terrainTexture);
+    void BindFog(CShaderEffect& effect);
+    void UnbindMapTextures();
+
     CGameGraphics& m_graphics;
     CMap& m_map;
     ObjectGroups m_groups;
@@ -155,4 +320,60 @@ private:
     CColormapDefinition m_colormap;
     bool m_rebuildTextures = false;
     bool m_registered = false;
+
+    std::unique_ptr<CMapOverlay> m_overlay;
+
+    // The frame's camera and viewport, stored by Draw.
+    IMapViewCamera* m_camera = nullptr;
+    CViewport* m_viewport = nullptr;
+    CMatrix4 m_view;
+    CMatrix4 m_projection;
+    int32_t m_mapMode = 0;
+    std::vector<std::string> m_drawnPasses;
+
+    // The effects and the handles of their parameters and techniques.
+    CShaderEffect* m_terrainEffect = nullptr;
+    CShaderEffect* m_mapObjectEffect = nullptr;
+    CShaderEffect* m_waterEffect = nullptr;
+    struct SHandles
+    {
+        const CEffectParameter* tex0 = nullptr;
+        const CEffectParameter* tex1 = nullptr;
+        const CEffectParameter* tex2 = nullptr;
+        const CEffectParameter* tex3 = nullptr;
+        const CEffectParameter* worldViewProjection = nullptr;
+        const CEffectParameter* world = nullptr;
+        const CEffectParameter* view = nullptr;
+        const CEffectParameter* projection = nullptr;
+        const CEffectParameter* lightDirection = nullptr;
+        const CEffectTechnique* graphical = nullptr;
+        const CEffectTechnique* general = nullptr;
+        const CEffectTechnique* border = nullptr;
+        const CEffectTechnique* waterBorder = nullptr;
+        const CEffectTechnique* waves = nullptr;
+        const CEffectTechnique* highlight = nullptr;
+        const CEffectTechnique* trees = nullptr;
+        const CEffectTechnique* pti = nullptr;
+        const CEffectTechnique* mapObject = nullptr;
+        const CEffectTechnique* water = nullptr;
+        const CEffectParameter* waterTex0 = nullptr;
+        const CEffectParameter* waterTex1 = nullptr;
+        const CEffectParameter* waterTime = nullptr;
+        const CEffectParameter* waterWorldViewProjection = nullptr;
+        const CEffectParameter* waterWorld = nullptr;
+        const CEffectParameter* cameraPosition = nullptr;
+        const CEffectParameter* lightPosition = nullptr;
+        const CEffectParameter* waterLightDirection = nullptr;
+    } m_handles;
+
+    // The per-frame update's state: the visible quads and where the camera
+    // was at the last update.
+    std::array<STextSlot, TEXT_SLOTS> m_textSlots{};
+    bool m_textsAppearAtOnce = false;
+
+    std::vector<int32_t> m_visibleQuads;
+    bool m_updated = false;
+    float m_lastX = 0.0f;
+    float m_lastZ = 0.0f;
+    float m_lastHeight = 0.0f;
 };

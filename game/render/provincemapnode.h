@@ -3,6 +3,8 @@
 // neighbour's neighbour.
 #pragma once
 
+#include "game/country/countrytag.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,12 +36,33 @@ public:
     const std::map<int32_t, uint32_t>& GetNeighbourColours() const { return m_neighbourColours; }
     const std::map<std::pair<int32_t, int32_t>, uint32_t>& GetPairColours() const { return m_pairColours; }
 
+    // The map mode's two colours (32-bit ARGB) the terrain is painted in.
+    uint32_t GetFirstColour() const { return m_firstColour; }
+    uint32_t GetSecondColour() const { return m_secondColour; }
+    void SetColours(uint32_t first, uint32_t second)
+    {
+        m_firstColour = first;
+        m_secondColour = second;
+    }
+    // Whether a quad the camera sees holds the province, at home or
+    // visiting; set by the map's per-frame update.
+    bool IsInView() const { return m_inView; }
+    void SetInView(bool inView) { m_inView = inView; }
+    // The country whose models (flag, cities, harbour) the province shows;
+    // the empty tag until the map's models are refreshed.
+    const CCountryTag& GetOwner() const { return m_owner; }
+    void SetOwner(const CCountryTag& owner) { m_owner = owner; }
+
 private:
     CProvinceTemplate& m_template;
     CGraphicalObject* m_object;
     int32_t m_homeQuad = 0;
     std::map<int32_t, uint32_t> m_neighbourColours;
     std::map<std::pair<int32_t, int32_t>, uint32_t> m_pairColours;
+    uint32_t m_firstColour = 0;
+    uint32_t m_secondColour = 0;
+    bool m_inView = false;
+    CCountryTag m_owner;
 };
 
 // The border colours, as the border shaders read them.

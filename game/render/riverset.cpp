@@ -382,6 +382,11 @@ CRiverSet::~CRiverSet()
 void CRiverSet::ReleaseBuffers()
 {
     m_buffers.clear();
+    // The effect keeps the fog mask last set on it, a default-pool texture
+    // that must go before the device can be reset.
+    if (CShaderEffect* effect = m_graphics.GetEffectHandler().FindEffect(EFFECT_NAME))
+        if (effect->GetParameterByName("tex5") != nullptr)
+            effect->SetTexture("tex5", nullptr);
 }
 
 void CRiverSet::Rebuild()

@@ -9,8 +9,9 @@
 // river pixels ends it; pixels outside the bitmap are no river.
 //
 // The strips live in the default pool: a lost device releases them
-// (ReleaseBuffers) and a reset rebuilds them (Rebuild), with new width
-// jitter from the set's own generator, which goes on where it stopped.
+// (ReleaseBuffers, which also takes the overlay's fog mask off the river
+// effect) and a reset rebuilds them (Rebuild), with new width jitter from
+// the set's own generator, which goes on where it stopped.
 //
 // Main thread only.
 #pragma once

@@ -35,7 +35,7 @@ shader = {
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
-        "    vNormal = inNormal.xyz;"
+        "    vNormal = inNormal.xyz / 32767.0;"
         "    vProvinceUv = inTexCoord1;"
         "    vDetailUv = inPosition.xz / 16.0;"
         "}"
@@ -140,7 +140,7 @@ shader = {
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
-        "    vShoreUv = vec2(inTexCoord0.x + vTime, 0.5);"
+        "    vShoreUv = vec2(inTexCoord0.x / 32767.0 + vTime, 0.5);"
         "}"
     }
 }
@@ -160,6 +160,9 @@ shader = {
 }
 
 # ---- Borders: province and neighbour codes, then across and along ----
+# The codes arrive as the stored shorts: a province code over 32767 is the
+# province's column in the colour tables, the neighbour's (or the corner's
+# ordinal) its row; across and along run from 0 to 8191.
 
 shader = {
     name = "BorderVertex"
@@ -176,9 +179,9 @@ shader = {
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition + vec3(0.0, 0.01, 0.0), 1.0));"
-        "    vCodes = inTexCoord0 * 0.5 + 0.5;"
-        "    vStripUv = inTexCoord1;"
-        "    vCorner = inTexCoord2 * 0.5 + 0.5;"
+        "    vCodes = inTexCoord0 / 32767.0;"
+        "    vStripUv = inTexCoord1 / 8191.0;"
+        "    vCorner = vec2(inTexCoord0.x, inTexCoord2.y) / 32767.0;"
         "}"
     }
 }

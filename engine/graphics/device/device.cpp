@@ -188,10 +188,14 @@ SGlAttributeType AttributeType(D3DDECLTYPE type)
         return {2, GL_SHORT, GL_FALSE};
     case D3DDECLTYPE_SHORT4:
         return {4, GL_SHORT, GL_FALSE};
+    // Signed normalised shorts reach the shaders as the plain integers:
+    // OpenGL's own decoding of them differs between versions ((2c + 1) /
+    // 65535 before 4.2, c / 32767 after), so the shaders divide by 32767
+    // themselves and every driver gives the same values.
     case D3DDECLTYPE_SHORT2N:
-        return {2, GL_SHORT, GL_TRUE};
+        return {2, GL_SHORT, GL_FALSE};
     case D3DDECLTYPE_SHORT4N:
-        return {4, GL_SHORT, GL_TRUE};
+        return {4, GL_SHORT, GL_FALSE};
     case D3DDECLTYPE_USHORT2N:
         return {2, GL_UNSIGNED_SHORT, GL_TRUE};
     case D3DDECLTYPE_USHORT4N:

@@ -183,6 +183,34 @@ TEST_F(ActionCommandTest, APacketDecodesAsTheHostReadsIt)
     EXPECT_TRUE(decoded->IsValid());
 }
 
+TEST_F(ActionCommandTest, EveryOfferTravelsAsAPacketWithItsOwnMembers)
+{
+    std::vector<std::unique_ptr<CDiplomaticAction>> offers;
+    offers.push_back(std::make_unique<CMilitaryAccessAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday()));
+    offers.push_back(std::make_unique<COfferMilitaryAccessAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday()));
+    offers.back()->SetValue(false);
+    offers.push_back(std::make_unique<CInsultAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday()));
+    offers.push_back(std::make_unique<CSendGiftAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday()));
+    offers.push_back(std::make_unique<CClaimAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday()));
+    offers.push_back(std::make_unique<CCallAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"),
+                                                   std::vector<CCountryTag>{Tag("ALD"), Tag("RED")}, GetToday()));
+    offers.push_back(std::make_unique<CSellProvinceAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday(), 120, 31));
+    for (const auto& offer : offers) {
+        SCOPED_TRACE(offer->GetTextKey());
+        const std::unique_ptr<CDiplomaticActionCommand> command = offer->CreateCommand();
+        const CByteBuffer packet = EncodeCommand(*command);
+        const std::unique_ptr<CCommand> decoded =
+            DecodeCommand(packet.GetData(), static_cast<size_t>(packet.GetSize()), "Host");
+        ASSERT_NE(dynamic_cast<CDiplomaticActionCommand*>(decoded.get()), nullptr);
+        EXPECT_EQ(EncodeCommand(*decoded).GetBytes(), packet.GetBytes());
+        const CDiplomaticAction& read = static_cast<CDiplomaticActionCommand&>(*decoded).GetAction();
+        EXPECT_EQ(read.GetSaveKeyword(), offer->GetSaveKeyword());
+        EXPECT_EQ(read.GetValue(), offer->GetValue());
+        EXPECT_EQ(commandtest::Text(*decoded), commandtest::Text(*command));
+    }
+    EXPECT_THAT(static_cast<CCallAction&>(*offers[5]).GetVersus(), ElementsAre(Tag("ALD"), Tag("RED")));
+}
+
 TEST_F(ActionCommandTest, AnUnknownKeywordLeavesTheNullActionWhichIsNeverValid)
 {
     const std::unique_ptr<CCommand> command =

@@ -25,6 +25,8 @@ public:
             m_wars.back()->AddDefender(GetCountryDatabase().FindTag(tag));
         return *m_wars.back();
     }
+    // The war started last.
+    CWar& Last() { return *m_wars.back(); }
     // Every war ends.
     void Clear() { m_wars.clear(); }
 

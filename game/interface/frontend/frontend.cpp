@@ -4,6 +4,7 @@
 #include "engine/gui/guimanager.h"
 #include "engine/platform/input.h"
 #include "engine/platform/log.h"
+#include "game/render/mapobjects.h"
 #include "game/state/tarnapplication.h"
 
 CFrontEnd::CFrontEnd(CGraphics& graphics, CGuiManager& gui, CTarnApplication& application)
@@ -44,4 +45,10 @@ void CFrontEnd::Update()
         m_presented = true;
         TARN_LOG(LOG_GAME) << "First frame presented.\n";
     }
+}
+
+void CFrontEnd::DrawWorld()
+{
+    if (auto* objects = dynamic_cast<CMapObjects*>(m_application.GetMapObjects()))
+        objects->DrawMap();
 }

@@ -30,6 +30,10 @@ public:
     // Null before Enter and when the interface files have no such window.
     CFixedWindow* GetWindow() const { return m_window; }
 
+protected:
+    // The map behind the menus.
+    void DrawWorld() override;
+
 private:
     CTarnApplication& m_application;
     CFixedWindow* m_window = nullptr;

@@ -51,6 +51,7 @@ bool CIdler::RunFrame()
         m_graphics.Clear();
         if (m_viewport != nullptr)
             m_graphics.Render(*m_viewport, m_scene, false);
+        DrawWorld();
         m_graphics.DrawDefaultTree(false);
         m_graphics.DrawGui(false);
         m_graphics.EndScene();

@@ -54,6 +54,10 @@ protected:
     // drawn (not while the device is lost).
     bool RunFrame();
 
+    // The screen's world (the map), drawn after its 3D objects and before
+    // the interface; nothing in the base.
+    virtual void DrawWorld() {}
+
     // The pause after a frame that the display did not hold back; virtual
     // for the tests.
     virtual void WaitFor(std::chrono::steady_clock::duration duration);

@@ -7,6 +7,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace maptest;
@@ -102,7 +103,10 @@ TEST_F(MapTest, TerrainHeightAndRiverQueries)
 
     ASSERT_EQ(map.GetTreeDefinitions().size(), 2u);
     EXPECT_NE(map.FindTreeDefinition("oak"), nullptr);
-    EXPECT_EQ(map.GetTreeTexture(), -1);
+    // The one texture of the trees comes from the graphics system.
+    EXPECT_EQ(map.GetTreeTexture(), 7);
+    EXPECT_NE(std::find(m_graphics.textures.begin(), m_graphics.textures.end(), "gfx/models/leaf_color.tga"),
+              m_graphics.textures.end());
 }
 
 TEST_F(MapTest, PickingAndFog)

@@ -328,7 +328,10 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
     ASSERT_FALSE(game.empty());
-    EXPECT_EQ(game.front(), "Province textures data");
+    // The texts' buffers come back first, then the textures.
+    ASSERT_GE(game.size(), 2u);
+    EXPECT_EQ(game[0], "Restoreing text data");
+    EXPECT_EQ(game[1], "Province textures data");
     EXPECT_EQ(game.back(), "Done");
     EXPECT_EQ(std::count_if(game.begin(), game.end(),
                             [](const std::string& line) { return line.rfind("Quad number ", 0) == 0; }),

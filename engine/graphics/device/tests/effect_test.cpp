@@ -266,3 +266,47 @@ TEST(EffectFile, LinesOfCodeAreJoinedAndOverlongLinesRefused)
 }
 
 } // namespace
+
+TEST_F(GlDeviceTest, NormalisedShortsReachTheShadersAsStored)
+{
+    // The shader divides by 32767 itself, so every driver gives D3D's
+    // values: 16384 is just over a half, 8191 a quarter, 32767 one.
+    std::unique_ptr<CShaderEffect> effect;
+    std::string errors;
+    ASSERT_EQ(CShaderEffect::CreateFromFile(*m_device, FIXTURES + "shorts.fx", effect, errors), D3D_OK) << errors;
+    struct SShortVertex
+    {
+        float x, y, z;
+        int16_t a, b;
+    };
+    static_assert(sizeof(SShortVertex) == 16);
+    const SVertexElement elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                       {0, 12, D3DDECLTYPE_SHORT2N, 0, D3DDECLUSAGE_TEXCOORD, 0}};
+    std::shared_ptr<CVertexDeclaration> declaration;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(elements, declaration), D3D_OK);
+    struct SCase
+    {
+        int16_t a;
+        int16_t b;
+        uint32_t colour;
+    };
+    for (const SCase& c : {SCase{16384, 8191, 0xFF804000}, SCase{32767, 0, 0xFFFF0000}, SCase{0, 32767, 0xFF00FF00}}) {
+        m_device->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        effect->SetMatrix("WorldViewProjectionMatrix", ScreenProjection(WIDTH, HEIGHT));
+        effect->SetTechnique("shorts");
+        uint32_t passes = 0;
+        effect->Begin(&passes, 0);
+        effect->BeginPass(0);
+        m_device->SetVertexDeclaration(declaration);
+        const float r = WIDTH - 0.5f;
+        const float b = HEIGHT - 0.5f;
+        const SShortVertex quad[6] = {{-0.5f, -0.5f, 0.5f, c.a, c.b}, {r, -0.5f, 0.5f, c.a, c.b},
+                                      {-0.5f, b, 0.5f, c.a, c.b},     {r, -0.5f, 0.5f, c.a, c.b},
+                                      {r, b, 0.5f, c.a, c.b},         {-0.5f, b, 0.5f, c.a, c.b}};
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(SShortVertex)), D3D_OK);
+        effect->EndPass();
+        effect->End();
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        EXPECT_TRUE(ColourNear(PixelAt(pixels, 10, 10), c.colour)) << std::hex << PixelAt(pixels, 10, 10);
+    }
+}

@@ -24,6 +24,8 @@
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/map/map.h"
+#include "game/render/mapobjects.h"
+#include "game/render/provincemanager.h"
 #include "game/state/gamestate.h"
 #include "game/state/tarnapplication.h"
 
@@ -195,15 +197,23 @@ TEST_F(StartupTest, TheGraphicalMapIsBuiltOnce)
     m_application->BuildGraphicalMap();
     IMapObjects* objects = m_application->GetMapObjects();
     ASSERT_NE(objects, nullptr);
-    const std::vector<std::string> memory = m_log->GetTexts(LOG_MEMORY);
-    ASSERT_EQ(memory.size(), 6u);
+    // The map objects build the sample world while the map's loading data
+    // is still there; the cleanup's six lines come after its own.
+    const auto* mapObjects = dynamic_cast<const CMapObjects*>(objects);
+    ASSERT_NE(mapObjects, nullptr);
+    ASSERT_NE(mapObjects->GetProvinceManager(), nullptr);
+    EXPECT_FALSE(mapObjects->GetProvinceManager()->GetQuads().empty());
+    EXPECT_EQ(m_log->GetTexts(LOG_ERROR), std::vector<std::string>{});
+    const std::vector<std::string> all = m_log->GetTexts(LOG_MEMORY);
+    ASSERT_GE(all.size(), 6u);
+    const std::vector<std::string> memory(all.end() - 6, all.end());
     EXPECT_EQ(memory[1].rfind("Used RAM Map before Loading Cleanup [", 0), 0u);
     EXPECT_EQ(memory[2].rfind("Used video memory  before Loading Cleanup: ", 0), 0u);
     EXPECT_EQ(memory[4].rfind("Used RAM after Loading Cleanup [", 0), 0u);
 
     m_application->BuildGraphicalMap();
     EXPECT_EQ(m_application->GetMapObjects(), objects);
-    EXPECT_EQ(m_log->GetTexts(LOG_MEMORY).size(), 6u);
+    EXPECT_EQ(m_log->GetTexts(LOG_MEMORY).size(), all.size());
 }
 
 TEST_F(StartupTest, SessionsRunWithTheSynchronisedMarkLeftSet)

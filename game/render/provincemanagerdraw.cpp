@@ -1,0 +1,603 @@
+// The map's passes: CProvinceManager::Draw and its members, the highlight,
+// the shadow receivers and the binding of the map effects.
+
+#include "game/render/provincemanager.h"
+
+#include "engine/graphics/camera.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/effect.h"
+#include "engine/graphics/effecthandler.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/texturehandler.h"
+#include "engine/graphics/viewport.h"
+#include "engine/platform/system.h"
+#include "game/definitions/gamesettings.h"
+#include "game/map/map.h"
+#include "game/map/provincetemplate.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapoverlay.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/riverset.h"
+#include "game/render/treeset.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Indices into the terrain textures, in their load order.
+constexpr size_t TEX_BASE = 0;
+constexpr size_t TEX_STRIPES = 1;
+constexpr size_t TEX_WATER_COLOURS = 2;
+constexpr size_t TEX_NOISE = 3;
+constexpr size_t TEX_BORDER = 6;
+constexpr size_t TEX_WATER_BORDER = 7;
+constexpr size_t TEX_SHORE_ALPHA = 8;
+
+CMapRenderingOptions& Options()
+{
+    return GetSettings().GetMapRenderingOptions();
+}
+
+// A 32-bit ARGB colour as red, green and blue from 0 to 1; alpha dropped.
+CVector4 ColourVector(uint32_t argb)
+{
+    return CVector4{(argb >> 16 & 0xff) / 255.0f, (argb >> 8 & 0xff) / 255.0f, (argb & 0xff) / 255.0f, 0.0f};
+}
+
+bool HoldsSomething(const CPrimitivesContainer& mesh)
+{
+    return mesh.GetVertexCount() > 0 || mesh.GetPrimitiveCount() > 0;
+}
+} // namespace
+
+float CProvinceManager::WaterAlpha(float height)
+{
+    return std::clamp(0.4f + (4.5f - 0.4f) * height / 300.0f, 0.6f, 0.9f);
+}
+
+float CProvinceManager::WaterTime(double seconds)
+{
+    return static_cast<float>(seconds * 0.25);
+}
+
+float CProvinceManager::WaveTime(double seconds, float height)
+{
+    if (height > 330.0f)
+        return 0.75f;
+    return static_cast<float>(std::sin(seconds * 1.5 + 4.0) * 0.3 - 0.33);
+}
+
+float CProvinceManager::TerrainLodBias(int32_t mapMode)
+{
+    return mapMode == 0 ? -1.5f : -2.5f;
+}
+
+int32_t CProvinceManager::LoadMapTexture(const std::string& modFolder, const std::string& baseFolder,
+                                         const std::string& file)
+{
+    const std::string modFile = modFolder + file;
+    const bool fromMod = !modFolder.empty() && GetSystem()->FileExists(modFile);
+    return m_graphics.GetTextureHandler().GetTexture(fromMod ? modFile : baseFolder + file, true);
+}
+
+void CProvinceManager::BindShaderParameters()
+{
+    CEffectHandler& effects = m_graphics.GetEffectHandler();
+    CDevice& device = m_graphics.GetDevice();
+    effects.ReloadEffect(TERRAIN_TECHNIQUE, device);
+    effects.ReloadEffect(WATER_TECHNIQUE, device);
+    m_terrainEffect = m_effects[0] != 0 ? effects.GetEffectByIndex(m_effects[0]) : nullptr;
+    m_mapObjectEffect = m_effects[1] != 0 ? effects.GetEffectByIndex(m_effects[1]) : nullptr;
+    m_waterEffect = m_effects[2] != 0 ? effects.GetEffectByIndex(m_effects[2]) : nullptr;
+
+    m_handles = SHandles();
+    if (CShaderEffect* terrain = m_terrainEffect) {
+        m_handles.tex0 = terrain->GetParameterByName("tex0");
+        m_handles.tex1 = terrain->GetParameterByName("tex1");
+        m_handles.tex2 = terrain->GetParameterByName("tex2");
+        m_handles.tex3 = terrain->GetParameterByName("tex3");
+        m_handles.worldViewProjection = terrain->GetParameterByName("WorldViewProjectionMatrix");
+        m_handles.world = terrain->GetParameterByName("WorldMatrix");
+        m_handles.view = terrain->GetParameterByName("ViewMatrix");
+        m_handles.projection = terrain->GetParameterByName("ProjectionMatrix");
+        m_handles.lightDirection = terrain->GetParameterByName("LightDirection");
+        m_handles.graphical = terrain->GetTechniqueByName("TerrainShader_Graphical");
+        m_handles.general = terrain->GetTechniqueByName("TerrainShader_General");
+        m_handles.border = terrain->GetTechniqueByName("TerrainShader_Border");
+        m_handles.waterBorder = terrain->GetTechniqueByName("TerrainShader_WaterBorder");
+        m_handles.waves = terrain->GetTechniqueByName("WavesShader");
+        m_handles.highlight = terrain->GetTechniqueByName("TerrainShader_Highlight");
+        m_handles.trees = terrain->GetTechniqueByName("TreeShader");
+        m_handles.pti = terrain->GetTechniqueByName("PTIShader");
+    }
+    if (m_mapObjectEffect != nullptr)
+        m_handles.mapObject = m_mapObjectEffect->GetTechniqueByName("MapObjectShader");
+    if (CShaderEffect* water = m_waterEffect) {
+        m_handles.water = water->GetTechniqueByName("WaterShader");
+        m_handles.waterTex0 = water->GetParameterByName("tex0");
+        m_handles.waterTex1 = water->GetParameterByName("tex1");
+        m_handles.waterTime = water->GetParameterByName("Time");
+        m_handles.waterWorldViewProjection = water->GetParameterByName("WorldViewProjectionMatrix");
+        m_handles.waterWorld = water->GetParameterByName("WorldMatrix");
+        m_handles.cameraPosition = water->GetParameterByName("CameraPosition");
+        m_handles.lightPosition = water->GetParameterByName("LightPosition");
+        m_handles.waterLightDirection = water->GetParameterByName("LightDirection");
+    }
+}
+
+void CProvinceManager::UnbindMapTextures()
+{
+    // The effects keep the textures last set on them; the default-pool ones
+    // among them (province textures, overlay) must go before a reset.
+    for (CShaderEffect* effect : {m_terrainEffect, m_waterEffect})
+        if (effect != nullptr)
+            for (const char* name : {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5"})
+                if (effect->GetParameterByName(name) != nullptr)
+                    effect->SetTexture(name, nullptr);
+}
+
+void CProvinceManager::SetTexture(CShaderEffect& effect, const char* parameter, int32_t terrainTexture)
+{
+    effect.SetTexture(parameter, terrainTexture >= 0 ? m_graphics.GetTextureByIndex(terrainTexture) : nullptr);
+}
+
+void CProvinceManager::BindFog(CShaderEffect& effect)
+{
+    effect.SetTexture("tex5", m_overlay != nullptr ? m_overlay->GetFogMask() : nullptr);
+}
+
+uint32_t CProvinceManager::BeginEffect(CShaderEffect* effect, const CEffectTechnique* technique, const char* name)
+{
+    if (effect == nullptr || technique == nullptr)
+        return 0;
+    m_drawnPasses.emplace_back(name);
+    effect->SetTechnique(technique);
+    uint32_t passes = 0;
+    effect->Begin(&passes, 0);
+    return passes;
+}
+
+void CProvinceManager::ForEachVisibleProvince(const std::function<void(CProvinceMapNode&, CMapQuad&, size_t)>& visit)
+{
+    for (const std::unique_ptr<CProvinceMapNode>& entry : m_nodes) {
+        CProvinceMapNode* node = entry.get();
+        if (node == nullptr || !node->IsInView())
+            continue;
+        if (node->GetObject() != nullptr && !node->GetObject()->IsShown())
+            continue;
+        const int32_t home = node->GetHomeQuad();
+        if (home < 0 || static_cast<size_t>(home) >= m_quads.size())
+            continue;
+        CMapQuad& quad = m_quads[static_cast<size_t>(home)];
+        const auto at = std::find(quad.homeProvinces.begin(), quad.homeProvinces.end(), node);
+        if (at == quad.homeProvinces.end())
+            continue;
+        visit(*node, quad, static_cast<size_t>(at - quad.homeProvinces.begin()));
+    }
+}
+
+void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
+{
+    m_camera = &camera;
+    m_viewport = &viewport;
+    m_view = viewport.GetCamera().GetViewMatrix();
+    m_projection = viewport.GetCamera().GetProjectionMatrix();
+    m_mapMode = Options().GetMapMode();
+    m_drawnPasses.clear();
+    const int32_t flags = GetMapRenderingFlags();
+
+    CDevice& device = m_graphics.GetDevice();
+    const CMatrix4 identity = MatrixTranslation(0.0f, 0.0f, 0.0f);
+    device.SetViewport(viewport.GetViewport());
+    device.SetTransform(D3DTS_WORLD, identity);
+    device.SetTransform(D3DTS_VIEW, m_view);
+    device.SetTransform(D3DTS_PROJECTION, m_projection);
+    for (uint32_t sampler = 0; sampler < 2; ++sampler) {
+        device.SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        device.SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        device.SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    }
+    device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+
+    DrawTerrain();
+
+    device.SetTransform(D3DTS_WORLD, identity);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    DrawPtiMeshes();
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+
+    if ((flags & MAP_WATER) != 0) {
+        DrawWater();
+        DrawWaves();
+        DrawWaterBorders();
+    }
+
+    device.SetRenderState(D3DRS_ZENABLE, 1);
+    const double seconds = Seconds();
+    if (m_rivers != nullptr && (flags & MAP_RIVERS) != 0) {
+        m_drawnPasses.emplace_back("RiverShader");
+        m_rivers->Draw(camera.GetFrustumCamera(), static_cast<float>(seconds),
+                       m_overlay != nullptr ? m_overlay->GetFogMask() : nullptr);
+    }
+
+    if ((flags & MAP_LAND_BORDERS) != 0)
+        DrawBorders();
+
+    if ((flags & MAP_OBJECTS) != 0 && m_groups[1] != nullptr) {
+        m_drawnPasses.emplace_back("MapObjects");
+        m_graphics.SetCurrentViewport(&viewport);
+        m_groups[1]->UpdateTransforms();
+        m_graphics.DrawScene3D(viewport, *m_groups[1]);
+    }
+
+    device.SetTransform(D3DTS_WORLD, identity);
+    if ((flags & MAP_TREES) != 0)
+        DrawTrees();
+
+    if (Options().GetShowNames() && (flags & MAP_NAMES) != 0)
+        DrawProvinceNames();
+
+    if ((Options().GetUserFlags() & MAP_QUAD_GRID) != 0)
+        DrawQuadGrid();
+
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    device.SetRenderState(D3DRS_ZENABLE, 1);
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+}
+
+void CProvinceManager::DrawTerrain()
+{
+    CShaderEffect* effect = m_terrainEffect;
+    if (effect == nullptr)
+        return;
+    CDevice& device = m_graphics.GetDevice();
+    const bool natural = m_mapMode == 0;
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    const uint32_t passes = BeginEffect(effect, natural ? m_handles.graphical : m_handles.general,
+                                        natural ? "TerrainShader_Graphical" : "TerrainShader_General");
+    if (m_handles.view != nullptr)
+        effect->SetMatrix(m_handles.view, m_view);
+    if (m_handles.projection != nullptr)
+        effect->SetMatrix(m_handles.projection, m_projection);
+    if (m_handles.lightDirection != nullptr && m_mapLight != nullptr) {
+        const CVector3 direction = m_mapLight->GetDirection();
+        effect->SetVector(m_handles.lightDirection, CVector4{direction.x, direction.y, direction.z, 0.0f});
+    }
+    SetTexture(*effect, "tex0", m_terrainTextures[TEX_BASE]);
+    BindFog(*effect);
+    device.SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatToState(TerrainLodBias(m_mapMode)));
+
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        const CEffectParameter* tex1 = effect->GetParameterByName("tex1");
+        const CEffectParameter* tex4 = effect->GetParameterByName("tex4");
+        if (!natural && tex1 != nullptr)
+            effect->SetTexture(tex1, m_graphics.GetTextureByIndex(m_terrainTextures[TEX_STRIPES]));
+        effect->CommitChanges();
+        device.SetVertexDeclaration(m_provinceDeclaration);
+        ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
+            if (slot >= quad.provinceTextures.size() || quad.provinceTextures[slot].texture == nullptr)
+                return;
+            if (tex4 != nullptr)
+                effect->SetTexture(tex4, quad.provinceTextures[slot].texture);
+            if (!natural) {
+                effect->SetVector("CountryColor1", ColourVector(node.GetFirstColour()));
+                effect->SetVector("CountryColor2", ColourVector(node.GetSecondColour()));
+            }
+            effect->CommitChanges();
+            CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
+            if (HoldsSomething(mesh))
+                mesh.Draw(device);
+        });
+        effect->CommitChanges();
+        effect->EndPass();
+    }
+    effect->End();
+    device.SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatToState(0.0f));
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+}
+
+void CProvinceManager::DrawPtiMeshes()
+{
+    CShaderEffect* effect = m_terrainEffect;
+    if (BeginEffect(effect, m_handles.pti, "PTIShader") == 0)
+        return;
+    CDevice& device = m_graphics.GetDevice();
+    if (m_handles.view != nullptr)
+        effect->SetMatrix(m_handles.view, m_view);
+    if (m_handles.projection != nullptr)
+        effect->SetMatrix(m_handles.projection, m_projection);
+    SetTexture(*effect, "tex0", m_terrainTextures[TEX_BASE]);
+    BindFog(*effect);
+    effect->BeginPass(0);
+    for (const int32_t q : m_visibleQuads) {
+        CPrimitivesContainer& mesh = m_quads[static_cast<size_t>(q)].ptiMesh;
+        effect->CommitChanges();
+        if (HoldsSomething(mesh))
+            mesh.Draw(device);
+    }
+    effect->EndPass();
+    effect->End();
+}
+
+void CProvinceManager::DrawWater()
+{
+    CShaderEffect* effect = m_waterEffect;
+    CDevice& device = m_graphics.GetDevice();
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device.SetFVF(D3DFVF_XYZ);
+    if (BeginEffect(effect, m_handles.water, "WaterShader") == 0)
+        return;
+    const float height = m_camera != nullptr ? m_camera->GetHeight() : 0.0f;
+    effect->SetFloat("vAlpha", WaterAlpha(height));
+    effect->SetFloat("vTime", WaterTime(Seconds()));
+    SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_COLOURS]);
+    SetTexture(*effect, "tex1", m_terrainTextures[TEX_NOISE]);
+    BindFog(*effect);
+    effect->SetMatrix("ViewMatrix", m_view);
+    effect->SetMatrix("ProjectionMatrix", m_projection);
+    effect->CommitChanges();
+    effect->BeginPass(0);
+    for (const int32_t q : m_visibleQuads) {
+        CPrimitivesContainer& plane = m_quads[static_cast<size_t>(q)].waterPlane;
+        if (HoldsSomething(plane))
+            plane.Draw(device);
+    }
+    effect->CommitChanges();
+    effect->EndPass();
+    effect->End();
+}
+
+void CProvinceManager::DrawWaves()
+{
+    CShaderEffect* effect = m_terrainEffect;
+    CDevice& device = m_graphics.GetDevice();
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device.SetVertexDeclaration(m_waveDeclaration);
+    if (BeginEffect(effect, m_handles.waves, "WavesShader") == 0)
+        return;
+    const float height = m_camera != nullptr ? m_camera->GetHeight() : 0.0f;
+    effect->SetFloat("vAlpha", WaterAlpha(height));
+    effect->SetFloat("vTime", WaveTime(Seconds(), height));
+    SetTexture(*effect, "tex0", m_terrainTextures[TEX_SHORE_ALPHA]);
+    BindFog(*effect);
+    effect->SetMatrix("ViewMatrix", m_view);
+    effect->SetMatrix("ProjectionMatrix", m_projection);
+    effect->CommitChanges();
+    effect->BeginPass(0);
+    for (const int32_t q : m_visibleQuads) {
+        CPrimitivesContainer& waves = m_quads[static_cast<size_t>(q)].waves;
+        if (HoldsSomething(waves))
+            waves.Draw(device);
+    }
+    effect->CommitChanges();
+    effect->EndPass();
+    effect->End();
+}
+
+void CProvinceManager::DrawWaterBorders()
+{
+    CShaderEffect* effect = m_terrainEffect;
+    CDevice& device = m_graphics.GetDevice();
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device.SetVertexDeclaration(m_borderDeclaration);
+    if (BeginEffect(effect, m_handles.border, "TerrainShader_Border:water") == 0)
+        return;
+    SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_BORDER]);
+    effect->SetTexture("tex2", m_overlay != nullptr ? m_overlay->GetNeighbourColours() : nullptr);
+    effect->SetTexture("tex3", m_overlay != nullptr ? m_overlay->GetCornerColours() : nullptr);
+    BindFog(*effect);
+    effect->SetMatrix("ViewMatrix", m_view);
+    effect->SetMatrix("ProjectionMatrix", m_projection);
+    effect->CommitChanges();
+    effect->BeginPass(0);
+    ForEachVisibleProvince([&](CProvinceMapNode&, CMapQuad& quad, size_t slot) {
+        // Strips 4 and 3 are the sea strips and their caps.
+        for (const size_t strip : {size_t{3}, size_t{2}}) {
+            if (slot >= quad.borderStrips[strip].size() || quad.borderStrips[strip][slot] == nullptr)
+                continue;
+            CPrimitivesContainer& mesh = *quad.borderStrips[strip][slot];
+            if (HoldsSomething(mesh))
+                mesh.Draw(device);
+        }
+    });
+    effect->CommitChanges();
+    effect->EndPass();
+    effect->End();
+}
+
+void CProvinceManager::DrawBorders()
+{
+    CShaderEffect* effect = m_terrainEffect;
+    CDevice& device = m_graphics.GetDevice();
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device.SetVertexDeclaration(m_borderDeclaration);
+    const uint32_t passes = BeginEffect(effect, m_handles.border, "TerrainShader_Border:land");
+    if (passes == 0)
+        return;
+    SetTexture(*effect, "tex0", m_terrainTextures[TEX_BORDER]);
+    effect->SetTexture("tex2", m_overlay != nullptr ? m_overlay->GetNeighbourColours() : nullptr);
+    effect->SetTexture("tex3", m_overlay != nullptr ? m_overlay->GetCornerColours() : nullptr);
+    BindFog(*effect);
+    effect->SetFloat("vHeight", m_camera != nullptr ? m_camera->GetHeight() : 0.0f);
+    if (m_handles.view != nullptr)
+        effect->SetMatrix(m_handles.view, m_view);
+    if (m_handles.projection != nullptr)
+        effect->SetMatrix(m_handles.projection, m_projection);
+    effect->CommitChanges();
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        ForEachVisibleProvince([&](CProvinceMapNode&, CMapQuad& quad, size_t slot) {
+            // Strips 2 and 1 are the land strips and their caps.
+            for (const size_t strip : {size_t{1}, size_t{0}}) {
+                if (slot >= quad.borderStrips[strip].size() || quad.borderStrips[strip][slot] == nullptr)
+                    continue;
+                CPrimitivesContainer& mesh = *quad.borderStrips[strip][slot];
+                if (HoldsSomething(mesh))
+                    mesh.Draw(device);
+            }
+        });
+        effect->CommitChanges();
+        effect->EndPass();
+    }
+    effect->End();
+}
+
+void CProvinceManager::DrawTrees()
+{
+    CShaderEffect* effect = m_terrainEffect;
+    if (m_trees == nullptr)
+        return;
+    const uint32_t passes = BeginEffect(effect, m_handles.trees, "TreeShader");
+    if (passes == 0)
+        return;
+    CDevice& device = m_graphics.GetDevice();
+    if (m_handles.tex0 != nullptr)
+        effect->SetTexture(m_handles.tex0, m_graphics.GetTextureByIndex(m_map.GetTreeTexture()));
+    BindFog(*effect);
+    if (m_handles.view != nullptr)
+        effect->SetMatrix(m_handles.view, m_view);
+    if (m_handles.projection != nullptr)
+        effect->SetMatrix(m_handles.projection, m_projection);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        effect->BeginPass(pass);
+        ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad&, size_t) {
+            const int32_t id = node.GetTemplate().GetId();
+            if (m_trees->GetBuffers(id).empty())
+                return;
+            effect->SetFloat("vFOW", node.GetTemplate().IsFogged() ? 1.0f : 0.0f);
+            effect->CommitChanges();
+            m_trees->DrawProvince(device, id);
+        });
+        effect->EndPass();
+    }
+    effect->End();
+}
+
+void CProvinceManager::DrawQuadGrid()
+{
+    // A development view: each quad's outline, blue when visible, red when
+    // not, over everything.
+    m_drawnPasses.emplace_back("QuadGrid");
+    CDevice& device = m_graphics.GetDevice();
+    device.SetRenderState(D3DRS_ZENABLE, 0);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device.SetRenderState(D3DRS_LIGHTING, 0);
+    device.SetTexture(0, nullptr);
+    device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device.SetTransform(D3DTS_WORLD, MatrixTranslation(0.0f, 0.0f, 0.0f));
+    device.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    struct SLineVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+    };
+    const float w = static_cast<float>(QUAD_SIZE);
+    const float h = static_cast<float>(QUAD_SIZE);
+    const float corners[8][2] = {{1, 1}, {1, h - 1}, {1, h - 1}, {w - 1, h - 1},
+                                 {w - 1, h - 1}, {w - 1, 1}, {w - 1, 1}, {1, 1}};
+    std::vector<SLineVertex> lines;
+    lines.reserve(m_quads.size() * 8);
+    for (size_t q = 0; q < m_quads.size(); ++q) {
+        const CPoint origin = m_grid.GetOrigin(static_cast<int32_t>(q));
+        const uint32_t colour = m_quads[q].visible ? 0xff0000ff : 0xffff0000;
+        for (const auto& corner : corners)
+            lines.push_back({static_cast<float>(origin.x) + corner[0], 0.0f, static_cast<float>(origin.y) + corner[1],
+                             colour});
+    }
+    if (!lines.empty())
+        device.DrawPrimitiveUP(D3DPT_LINELIST, static_cast<uint32_t>(lines.size() / 2), lines.data(),
+                               sizeof(SLineVertex));
+    device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    device.SetRenderState(D3DRS_ZENABLE, 1);
+}
+
+void CProvinceManager::DrawHighlight(int32_t provinceId, bool bracket)
+{
+    CShaderEffect* effect = m_terrainEffect;
+    if (effect == nullptr || m_handles.highlight == nullptr)
+        return;
+    CDevice& device = m_graphics.GetDevice();
+    if (bracket) {
+        device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        effect->SetTechnique(m_handles.highlight);
+        uint32_t passes = 0;
+        effect->Begin(&passes, 0);
+        if (m_handles.view != nullptr)
+            effect->SetMatrix(m_handles.view, m_view);
+        if (m_handles.projection != nullptr)
+            effect->SetMatrix(m_handles.projection, m_projection);
+        effect->SetFloat("vAlpha", 0.3f);
+        effect->CommitChanges();
+        effect->BeginPass(0);
+    }
+    bool found = false;
+    for (const int32_t q : m_visibleQuads) {
+        CMapQuad& quad = m_quads[static_cast<size_t>(q)];
+        for (size_t slot = 0; slot < quad.homeProvinces.size() && !found; ++slot) {
+            if (quad.homeProvinces[slot]->GetTemplate().GetId() != provinceId)
+                continue;
+            device.SetVertexDeclaration(m_provinceDeclaration);
+            if (HoldsSomething(*quad.provinceMeshes[slot]))
+                quad.provinceMeshes[slot]->Draw(device);
+            found = true;
+        }
+        if (found)
+            break;
+    }
+    if (bracket) {
+        effect->EndPass();
+        effect->End();
+        device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+}
+
+void CProvinceManager::DrawShadowReceivers(IMapViewCamera& camera, CViewport& viewport)
+{
+    m_camera = &camera;
+    m_viewport = &viewport;
+    if (!m_graphics.IsShadowSupported() || m_groups[0] == nullptr)
+        return;
+    const std::vector<CLight*> lights = m_groups[0]->GetLights();
+    if (lights.empty() || lights.front() == nullptr)
+        return;
+    if (!m_graphics.BeginShadowReceive(viewport.GetCamera(), *lights.front()))
+        return;
+    CDevice& device = m_graphics.GetDevice();
+    device.SetTransform(D3DTS_WORLD, MatrixTranslation(0.0f, 0.0f, 0.0f));
+    const CMatrix4 raised = MatrixTranslation(0.0f, 0.001f, 0.0f) * viewport.GetCamera().GetViewMatrix();
+    for (const int32_t q : m_visibleQuads) {
+        CMapQuad& quad = m_quads[static_cast<size_t>(q)];
+        if (CShaderEffect* shadow = m_graphics.GetShadowEffect()) {
+            shadow->SetMatrix("WorldViewMatrix", raised);
+            shadow->CommitChanges();
+        }
+        device.SetVertexDeclaration(m_provinceDeclaration);
+        for (const std::unique_ptr<CPrimitivesContainer>& mesh : quad.provinceMeshes)
+            if (mesh != nullptr && HoldsSomething(*mesh))
+                mesh->Draw(device);
+    }
+    m_graphics.EndShadowReceive();
+}

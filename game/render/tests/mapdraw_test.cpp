@@ -1,0 +1,713 @@
+// Drawing the world map: the water's and waves' values and the terrain's
+// detail bias, the quads the camera sees, picking the province under a
+// screen point, the owner colours, the passes each map rendering bit
+// switches, the trees in their texture's colours, the map objects building
+// the world of the loaded map and picking and drawing through it, and the
+// sample world's picture from two fixed cameras in the terrain and political
+// modes, again after a lost and reset device.
+
+#include "engine/graphics/camera.h"
+#include "engine/graphics/color.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/device/texture.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/texturehandler.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/graphics/viewport.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/log.h"
+#include "engine/script/floatpoint.h"
+#include "game/definitions/gamesettings.h"
+#include "game/map/map.h"
+#include "game/map/mapitem.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/map/tests/mapsupport.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapobjects.h"
+#include "game/render/mapoverlay.h"
+#include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/riverset.h"
+#include "game/render/treeset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr uint32_t WIDTH = CGraphicsSettings::MIN_WIDTH;
+constexpr uint32_t HEIGHT = CGraphicsSettings::MIN_HEIGHT;
+
+// A clock the test moves by hand.
+class CHandClock final : public CClock
+{
+public:
+    void Start() override {}
+    void Stop() override {}
+    void Pause() override {}
+    void Restart() override {}
+    double GetTime() const override { return seconds; }
+    bool IsRunning() const override { return true; }
+    double seconds = 0.0;
+};
+
+// A camera fixed in place: looks from an eye at a map point.
+class CFixedMapCamera final : public IMapViewCamera
+{
+public:
+    explicit CFixedMapCamera(CViewport& viewport) : m_viewport(viewport) {}
+
+    void Place(const CVector3& eye, const CVector3& target)
+    {
+        CCamera& camera = m_viewport.GetCamera();
+        camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
+        camera.SetFarPlane(5000.0f);
+        camera.SetEye(eye);
+        camera.SetTarget(target);
+        m_viewport.Update();
+        m_x = target.x;
+        m_z = target.z;
+        m_height = eye.y;
+    }
+
+    // Looks elsewhere, keeping the map point and height it reports.
+    void Turn(const CVector3& target)
+    {
+        m_viewport.GetCamera().SetTarget(target);
+        m_viewport.Update();
+    }
+
+    CCamera& GetFrustumCamera() override { return m_viewport.GetCamera(); }
+    float GetMapX() const override { return m_x; }
+    float GetMapZ() const override { return m_z; }
+    float GetHeight() const override { return m_height; }
+    int32_t GetMaxHeight() const override { return 1000; }
+
+private:
+    CViewport& m_viewport;
+    float m_x = 0.0f;
+    float m_z = 0.0f;
+    float m_height = 0.0f;
+};
+
+class MapDrawTest : public maptest::MapTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        maptest::MapTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* folder : {"gfx", "interface"})
+            fs::create_directory_symlink(maptest::DATA_DIR + "/" + folder, m_root / folder);
+        std::string error;
+        m_window = OpenTestWindow("map draw test", WIDTH, HEIGHT, m_queue, error);
+        ASSERT_NE(m_window, nullptr) << error;
+        m_settings.SetFullScreen(false);
+        m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
+        m_game->ReadDefinitionFile("interface\\core.gfx");
+        m_game->ReadDefinitionFile("interface\\map.gfx");
+        m_game->ReadDefinitionFile(CProvinceManager::TREE_LIGHT_FILE);
+        m_game->LoadAllObjectTypes();
+        for (auto& group : m_groups)
+            group = std::make_unique<CObjectGroup>();
+        // The map takes its textures (the trees') from the game's graphics,
+        // as at start-up.
+        m_log->Clear();
+        CreateMap(m_game.get());
+        m_manager = std::make_unique<CProvinceManager>(
+            *m_game, *GetMap(),
+            CProvinceManager::ObjectGroups{m_groups[0].get(), m_groups[1].get(), m_groups[2].get(),
+                                           m_groups[3].get(), m_groups[4].get()});
+        m_manager->CreateWorld();
+        m_viewport = std::make_unique<CViewport>(WIDTH, HEIGHT);
+        m_camera = std::make_unique<CFixedMapCamera>(*m_viewport);
+        Options() = CMapRenderingOptions();
+    }
+
+    void TearDown() override
+    {
+        Options() = CMapRenderingOptions();
+        m_camera.reset();
+        m_viewport.reset();
+        m_manager.reset();
+        for (auto& group : m_groups)
+            group.reset();
+        m_game.reset();
+        m_window.reset();
+        if (!m_root.empty())
+            maptest::MapTest::TearDown();
+    }
+
+    static CMapRenderingOptions& Options() { return GetSettings().GetMapRenderingOptions(); }
+
+    // Above the middle of the map, looking down at a slant.
+    void LookAt(float x, float z, float height)
+    {
+        m_camera->Place(CVector3{x, height, z - height * 0.5f}, CVector3{x, 0.0f, z});
+    }
+
+    // The screen point of a map point on the ground.
+    CPoint ScreenPointOf(float x, float z) const
+    {
+        const CCamera& camera = m_viewport->GetCamera();
+        const CVector4 clip =
+            Vec3Transform(CVector3{x, 0.0f, z}, camera.GetViewMatrix() * camera.GetProjectionMatrix());
+        const float sx = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(WIDTH);
+        const float sy = (0.5f - clip.y / clip.w * 0.5f) * static_cast<float>(HEIGHT);
+        return CPoint(static_cast<int32_t>(std::lround(sx)), static_cast<int32_t>(std::lround(sy)));
+    }
+
+    // Updates and draws one frame and reads it back.
+    std::vector<uint32_t> DrawFrame()
+    {
+        m_manager->Update(*m_camera, *m_viewport, false);
+        CDevice& device = m_game->GetDevice();
+        device.BeginScene();
+        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        m_manager->Draw(*m_camera, *m_viewport);
+        device.EndScene();
+        std::shared_ptr<CSurface> back;
+        device.GetBackBuffer(back);
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+        return pixels;
+    }
+
+    COsMessageQueue m_queue;
+    std::unique_ptr<COsWindow> m_window;
+    CGraphicsSettings m_settings;
+    std::unique_ptr<CGameGraphics> m_game;
+    std::array<std::unique_ptr<CObjectGroup>, 5> m_groups;
+    std::unique_ptr<CProvinceManager> m_manager;
+    std::unique_ptr<CViewport> m_viewport;
+    std::unique_ptr<CFixedMapCamera> m_camera;
+};
+
+} // namespace
+
+TEST(MapDrawValues, WaterWavesAndDetailFollowTheCameraAndTheMapMode)
+{
+    struct SAlpha
+    {
+        float height;
+        float alpha;
+    };
+    for (const SAlpha& c : {SAlpha{0.0f, 0.6f}, SAlpha{20.0f, 0.6733f}, SAlpha{36.6f, 0.9f}, SAlpha{300.0f, 0.9f},
+                            SAlpha{-50.0f, 0.6f}})
+        EXPECT_NEAR(CProvinceManager::WaterAlpha(c.height), c.alpha, 1e-3f) << c.height;
+
+    // The waves roll below 330 and stand still above.
+    EXPECT_FLOAT_EQ(CProvinceManager::WaveTime(2.0, 331.0f), 0.75f);
+    EXPECT_FLOAT_EQ(CProvinceManager::WaveTime(2.0, 330.0f), static_cast<float>(std::sin(7.0) * 0.3 - 0.33));
+    EXPECT_NE(CProvinceManager::WaveTime(2.0, 100.0f), CProvinceManager::WaveTime(3.0, 100.0f));
+    EXPECT_FLOAT_EQ(CProvinceManager::WaterTime(8.0), 2.0f);
+
+    EXPECT_FLOAT_EQ(CProvinceManager::TerrainLodBias(0), -1.5f);
+    for (const int32_t mode : {2, 3, 4, 6, 8})
+        EXPECT_FLOAT_EQ(CProvinceManager::TerrainLodBias(mode), -2.5f) << mode;
+}
+
+TEST(MapOverlayFog, TexelsBlendThePixelsHalfAPixelOn)
+{
+    // Fog on the two left columns of the map.
+    const CMapOverlay::FogLookup fog = [](int32_t x, int32_t) { return x < 2 ? 1.0f : 0.0f; };
+    struct SCase
+    {
+        double u;
+        double v;
+        uint8_t value;
+    };
+    for (const SCase& c : {SCase{0.0, 0.0, 255}, SCase{1.0, 0.0, 255}, SCase{0.5, 0.0, 127}, SCase{0.75, 3.0, 63},
+                           SCase{1.5, 0.0, 0}, SCase{2.0, 3.5, 0}})
+        EXPECT_EQ(CMapOverlay::FogTexel(fog, c.u, c.v), c.value) << c.u << " " << c.v;
+}
+
+TEST(MapQuadCulling, QuadsTheFrustumTouchesAreSeenTheFirst500Kept)
+{
+    // The large world's size: 35 x 18 quads.
+    const CQuadGrid grid(4096, 2048);
+    ASSERT_GT(grid.GetCount(), CProvinceManager::MAX_VISIBLE_QUADS);
+    CCamera camera(false, 0.8f, 4.0f / 3.0f, 1.0f, 20000.0f);
+
+    // Low over the map: some quads inside, some crossing the frustum's edge
+    // (kept), the rest out.
+    camera.SetEye(CVector3{1000.0f, 150.0f, 900.0f});
+    camera.SetTarget(CVector3{1000.0f, 0.0f, 1000.0f});
+    camera.UpdateFrustum();
+    const std::vector<int32_t> near = CProvinceManager::FindVisibleQuads(grid, camera);
+    ASSERT_FALSE(near.empty());
+    EXPECT_TRUE(std::is_sorted(near.begin(), near.end()));
+    int32_t crossing = 0;
+    for (int32_t q = 0; q < grid.GetCount(); ++q) {
+        const CPoint origin = grid.GetOrigin(q);
+        const EFrustumTest test = camera.ClassifyBox(
+            CVector3{static_cast<float>(origin.x), -10.0f, static_cast<float>(origin.y)},
+            CVector3{static_cast<float>(origin.x + QUAD_SIZE), 50.0f, static_cast<float>(origin.y + QUAD_SIZE)});
+        crossing += test == FRUSTUM_CROSSING ? 1 : 0;
+        EXPECT_EQ(std::binary_search(near.begin(), near.end(), q), test != FRUSTUM_OUTSIDE) << q;
+    }
+    EXPECT_GT(crossing, 0);
+    EXPECT_LT(near.size(), 100u);
+
+    // High above the whole map: every quad is seen, the 500 of lowest index
+    // are kept.
+    camera.SetEye(CVector3{2048.0f, 6000.0f, 1023.0f});
+    camera.SetTarget(CVector3{2048.0f, 0.0f, 1024.0f});
+    camera.UpdateFrustum();
+    EXPECT_EQ(CProvinceManager::FindVisibleQuads(grid, camera, false).size(), static_cast<size_t>(grid.GetCount()));
+    const std::vector<int32_t> far = CProvinceManager::FindVisibleQuads(grid, camera);
+    ASSERT_EQ(far.size(), static_cast<size_t>(CProvinceManager::MAX_VISIBLE_QUADS));
+    EXPECT_EQ(far.front(), 0);
+    EXPECT_EQ(far.back(), CProvinceManager::MAX_VISIBLE_QUADS - 1);
+}
+
+TEST_F(MapDrawTest, TheUpdateCullsOnlyWhenTheCameraMoves)
+{
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 150.0f);
+    m_manager->Update(*m_camera, *m_viewport, false);
+    ASSERT_EQ(m_manager->GetVisibleQuads(), std::vector<int32_t>{0});
+    EXPECT_TRUE(m_manager->GetQuads()[0].visible);
+    for (const CProvinceMapNode* node : m_manager->GetQuads()[0].homeProvinces)
+        EXPECT_TRUE(node->IsInView());
+
+    // The camera turns away without moving its map point or height: the
+    // list of the last culling stays.
+    m_camera->Turn(CVector3{map.GetWidth() / 2.0f, 300.0f, -5000.0f});
+    m_manager->Update(*m_camera, *m_viewport, false);
+    EXPECT_EQ(m_manager->GetVisibleQuads(), std::vector<int32_t>{0});
+    // Moved: the map is behind it now.
+    LookAt(-3000.0f, -3000.0f, 150.0f);
+    m_manager->Update(*m_camera, *m_viewport, false);
+    EXPECT_TRUE(m_manager->GetVisibleQuads().empty());
+    EXPECT_FALSE(m_manager->GetQuads()[0].visible);
+    for (const CProvinceMapNode* node : m_manager->GetQuads()[0].homeProvinces)
+        EXPECT_FALSE(node->IsInView());
+}
+
+TEST_F(MapDrawTest, AClickOnAProvinceCentrePicksItAndOffTheMapPicksNone)
+{
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
+    m_manager->Update(*m_camera, *m_viewport, false);
+
+    // The first land province whose centre lies on its own pixel.
+    const CProvinceTemplate* chosen = nullptr;
+    for (int32_t id = 1; id < map.GetProvinceCount() && chosen == nullptr; ++id) {
+        const CProvinceTemplate* province = map.GetProvinceTemplate(id);
+        if (province->IsLand() && map.GetProvinceTemplateAt(province->GetCentre()) == province &&
+            m_manager->GetProvinceNodes()[static_cast<size_t>(id)] != nullptr)
+            chosen = province;
+    }
+    ASSERT_NE(chosen, nullptr);
+    const CPoint centre = ScreenPointOf(chosen->GetCentre().x + 0.5f, chosen->GetCentre().y + 0.5f);
+    bool noProvince = false;
+    const CProvinceMapNode* picked = m_manager->PickProvince(&centre, *m_viewport, noProvince);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(&picked->GetTemplate(), chosen);
+    EXPECT_FALSE(noProvince);
+
+    EXPECT_EQ(m_manager->PickProvince(nullptr, *m_viewport, noProvince), nullptr);
+
+    // A ray that meets the ground exactly at the map's right edge passes the
+    // bounds test, finds no terrain there and says so.
+    LookAt(static_cast<float>(map.GetWidth()), map.GetHeight() / 2.0f, 100.0f);
+    const CPoint edge = ScreenPointOf(static_cast<float>(map.GetWidth()) + 0.25f, map.GetHeight() / 2.0f + 0.5f);
+    noProvince = false;
+    EXPECT_EQ(m_manager->PickProvince(&edge, *m_viewport, noProvince), nullptr);
+    EXPECT_TRUE(noProvince);
+    // Beyond it nothing is looked up at all.
+    const CPoint beyond = ScreenPointOf(static_cast<float>(map.GetWidth()) + 5.5f, map.GetHeight() / 2.0f + 0.5f);
+    noProvince = false;
+    EXPECT_EQ(m_manager->PickProvince(&beyond, *m_viewport, noProvince), nullptr);
+    EXPECT_FALSE(noProvince);
+}
+
+TEST_F(MapDrawTest, TheMapObjectsBuildTheWorldOfTheLoadedMapPickOnItAndDrawItsTreesAndRivers)
+{
+    // The map objects make their own province manager on the loaded map.
+    m_manager.reset();
+    CMapObjects objects(*m_game);
+    CProvinceManager* manager = objects.GetProvinceManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->GetTrees(), nullptr);
+    ASSERT_NE(manager->GetRivers(), nullptr);
+    const CMap& map = *GetMap();
+    EXPECT_EQ(objects.GetMapWidth(), map.GetWidth());
+    EXPECT_EQ(objects.GetMapHeight(), map.GetHeight());
+
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
+    manager->Update(*m_camera, *m_viewport, false);
+    int32_t picks = 0;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        const CProvinceTemplate* province = map.GetProvinceTemplate(id);
+        const CProvinceMapNode* node = manager->GetProvinceNodes()[static_cast<size_t>(id)].get();
+        if (!province->IsLand() || node == nullptr || map.GetProvinceTemplateAt(province->GetCentre()) != province)
+            continue;
+        const CPoint centre = ScreenPointOf(province->GetCentre().x + 0.5f, province->GetCentre().y + 0.5f);
+        if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<int32_t>(WIDTH) ||
+            centre.y >= static_cast<int32_t>(HEIGHT))
+            continue;
+        bool noProvince = false;
+        // Each pick leaves the province picked before.
+        EXPECT_EQ(objects.PickProvince(&centre, *m_viewport, noProvince), node) << id;
+        EXPECT_FALSE(noProvince) << id;
+        // The province itself is what is picked there, as long as the
+        // province has no models.
+        CMapItem* item = objects.PickObject(&centre, *m_viewport, noProvince);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->GetItemKind(), MAP_ITEM_PROVINCE) << id;
+        EXPECT_EQ(item->GetItemName(), map.GetProvince(id)->GetName()) << id;
+        EXPECT_EQ(objects.PickObject(&centre, *m_viewport, noProvince), item) << id;
+        if (++picks == 3)
+            break;
+    }
+    EXPECT_GT(picks, 0);
+    // Off the map, past the province picked last, nothing is picked.
+    const CPoint corner(0, 0);
+    bool noProvince = false;
+    EXPECT_EQ(objects.PickProvince(&corner, *m_viewport, noProvince), nullptr);
+    EXPECT_EQ(objects.PickObject(&corner, *m_viewport, noProvince), nullptr);
+
+    // The relations button's colouring reaches the world: no owners, grey.
+    objects.ShowMapMode6();
+    const uint32_t grey = CColor(0.5f, 0.5f, 0.5f, 1.0f).ToArgb();
+    for (const auto& node : manager->GetProvinceNodes())
+        if (node != nullptr)
+            EXPECT_EQ(node->GetFirstColour(), grey);
+
+    // A frame through the map objects runs the world's passes, the trees'
+    // and the rivers' among them.
+    Options().SetUserFlags(0xffff);
+    CDevice& device = m_game->GetDevice();
+    device.BeginScene();
+    device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+    objects.Draw(*m_camera, *m_viewport);
+    device.EndScene();
+    const std::vector<std::string>& passes = manager->GetDrawnPasses();
+    for (const char* pass : {"TerrainShader_Graphical", "RiverShader", "TreeShader"})
+        EXPECT_NE(std::find(passes.begin(), passes.end(), pass), passes.end()) << pass;
+}
+
+TEST_F(MapDrawTest, UnownedProvincesTakeTheGreyOfNoOwner)
+{
+    // The owner mode's grey of no owner, the trade and relations modes'
+    // plain grey.
+    const uint32_t grey = CColor(0.5f, 0.5f, 0.5f, 1.0f).ToArgb();
+    struct SCase
+    {
+        const char* mode;
+        void (CProvinceManager::*colour)();
+        uint32_t expected;
+    };
+    const SCase cases[] = {
+        {"owners", &CProvinceManager::ColourByOwner, CProvinceManager::UNOWNED_COLOUR},
+        {"trade", &CProvinceManager::ColourByTradeRoutes, grey},
+        {"relations", static_cast<void (CProvinceManager::*)()>(&CProvinceManager::ColourByRelations), grey},
+    };
+    for (const SCase& c : cases) {
+        (m_manager.get()->*c.colour)();
+        int32_t coloured = 0;
+        for (const auto& node : m_manager->GetProvinceNodes()) {
+            if (node == nullptr)
+                continue;
+            EXPECT_EQ(node->GetFirstColour(), c.expected) << c.mode;
+            EXPECT_EQ(node->GetSecondColour(), c.expected) << c.mode;
+            ++coloured;
+        }
+        EXPECT_GT(coloured, 0) << c.mode;
+    }
+    EXPECT_EQ(m_manager->GetProvinceNode(-1), nullptr);
+    EXPECT_EQ(m_manager->GetProvinceNode(static_cast<int32_t>(m_manager->GetProvinceNodes().size())), nullptr);
+}
+
+TEST_F(MapDrawTest, ClearedNodesAreLetGoOfByTheQuadsTheOverlayAndThePick)
+{
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 200.0f);
+    Options().SetUserFlags(0xffff);
+    DrawFrame();
+    m_manager->ClearProvinceNodes();
+    ASSERT_EQ(m_manager->GetProvinceNodes().size(), 1u);
+    EXPECT_EQ(m_manager->GetProvinceNodes()[0], nullptr);
+    // Frames from where the camera was and from elsewhere touch no node.
+    m_manager->GetOverlay().MarkDirty();
+    DrawFrame();
+    LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
+    DrawFrame();
+    const CPoint centre = ScreenPointOf(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f);
+    bool noProvince = false;
+    EXPECT_EQ(m_manager->PickProvince(&centre, *m_viewport, noProvince), nullptr);
+}
+
+TEST_F(MapDrawTest, TheRenderingBitsSwitchThePassesInTheirOrder)
+{
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 200.0f);
+    struct SCase
+    {
+        int32_t flags;
+        int32_t mapMode;
+        int32_t mask;
+        std::vector<std::string> passes;
+    };
+    const SCase cases[] = {
+        {0, 0, 0xffff, {"TerrainShader_Graphical", "PTIShader"}},
+        {0, 2, 0xffbe, {"TerrainShader_General", "PTIShader"}},
+        {0xffff, 0, 0xffff,
+         {"TerrainShader_Graphical", "PTIShader", "WaterShader", "WavesShader", "TerrainShader_Border:water",
+          "RiverShader", "TerrainShader_Border:land", "MapObjects", "TreeShader", "ProvinceNames"}},
+        // The quad grid reads the user's bits past the map mode's mask.
+        {MAP_WATER | MAP_QUAD_GRID, 2, 0xffbe,
+         {"TerrainShader_General", "PTIShader", "WaterShader", "WavesShader", "TerrainShader_Border:water",
+          "QuadGrid"}},
+    };
+    for (const SCase& c : cases) {
+        Options().SetUserFlags(c.flags);
+        Options().SetMapMode(c.mapMode);
+        Options().SetMask(c.mask);
+        DrawFrame();
+        EXPECT_EQ(m_manager->GetDrawnPasses(), c.passes) << c.flags << " " << c.mapMode;
+        // The device is left as the rest of the frame expects it, the
+        // terrain's detail bias undone.
+        CDevice& device = m_game->GetDevice();
+        EXPECT_EQ(device.GetRenderState(D3DRS_ZENABLE), 1u);
+        EXPECT_EQ(device.GetRenderState(D3DRS_ZWRITEENABLE), 1u);
+        EXPECT_EQ(device.GetRenderState(D3DRS_ALPHABLENDENABLE), 0u);
+        EXPECT_EQ(device.GetRenderState(D3DRS_ZFUNC), static_cast<uint32_t>(D3DCMP_LESSEQUAL));
+        EXPECT_EQ(StateToFloat(device.GetSamplerState(0, D3DSAMP_MIPMAPLODBIAS)), 0.0f);
+    }
+}
+
+TEST_F(MapDrawTest, TheTreesTakeTheColoursOfTheMapsTreeTexture)
+{
+    // The texels of the texture the map's trees file names.
+    std::smatch named;
+    const std::string treeFile = ReadMapFile("trees.txt");
+    ASSERT_TRUE(std::regex_search(treeFile, named, std::regex("textureFile = \"([^\"]+)\"")));
+    const CMap& map = *GetMap();
+    EXPECT_EQ(map.GetTreeTexture(), m_game->GetTextureHandler().GetIndex(named[1]));
+    const auto texture = std::dynamic_pointer_cast<CTexture>(m_game->GetTextureHandler().FindTexture(named[1]));
+    ASSERT_NE(texture, nullptr) << named[1];
+    SSurfaceDesc desc;
+    ASSERT_EQ(texture->GetLevelDesc(0, desc), D3D_OK);
+    ASSERT_EQ(desc.format, D3DFMT_A8R8G8B8);
+    SLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::array<int32_t, 3> low{255, 255, 255};
+    std::array<int32_t, 3> high{0, 0, 0};
+    for (uint32_t y = 0; y < desc.height; ++y)
+        for (uint32_t x = 0; x < desc.width; ++x) {
+            uint32_t texel = 0;
+            std::memcpy(&texel, static_cast<const uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
+            for (int32_t channel = 0; channel < 3; ++channel) {
+                const int32_t value = static_cast<int32_t>((texel >> (16 - 8 * channel)) & 0xff);
+                low[channel] = std::min(low[channel], value);
+                high[channel] = std::max(high[channel], value);
+            }
+        }
+    texture->UnlockRect(0);
+
+    // The trees are what a frame with them has and one without lacks; each
+    // of their pixels lies between the texture's colours (halved in the fog
+    // of war).
+    LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
+    Options().SetUserFlags(0);
+    const std::vector<uint32_t> bare = DrawFrame();
+    Options().SetUserFlags(MAP_TREES);
+    const std::vector<uint32_t> wooded = DrawFrame();
+    constexpr int32_t TOLERANCE = 3;
+    size_t trees = 0;
+    size_t outside = 0;
+    for (size_t i = 0; i < wooded.size(); ++i) {
+        if (wooded[i] == bare[i])
+            continue;
+        ++trees;
+        for (int32_t channel = 0; channel < 3; ++channel) {
+            const int32_t value = static_cast<int32_t>((wooded[i] >> (16 - 8 * channel)) & 0xff);
+            if (value < low[channel] / 2 - TOLERANCE || value > high[channel] + TOLERANCE) {
+                if (++outside == 1)
+                    ADD_FAILURE() << "tree pixel " << i << " is " << std::hex << wooded[i];
+                break;
+            }
+        }
+    }
+    EXPECT_GT(trees, 1000u);
+    EXPECT_EQ(outside, 0u);
+}
+
+TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
+{
+    const CMap& map = *GetMap();
+    struct SView
+    {
+        const char* name;
+        float x;
+        float z;
+        float height;
+        int32_t mapMode;
+        int32_t mask;
+        SScreenRect rect;
+    };
+    // The far camera sees the whole map in the middle of the screen.
+    const SScreenRect middle{352, 296, 320, 176};
+    const SScreenRect centre{192, 96, 640, 480};
+    const SView views[] = {
+        {"map_far_terrain", map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f, 0, 0xffff, middle},
+        {"map_near_terrain", map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f, 0, 0xffff, centre},
+        {"map_far_political", map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f, 2, 0xffbe, middle},
+        {"map_near_political", map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f, 2, 0xffbe, centre},
+    };
+    // The water and the waves move with the map's clock: held still.
+    m_manager->SetClock(std::make_unique<CHandClock>());
+    for (const SView& view : views) {
+        SCOPED_TRACE(view.name);
+        Options().SetMapMode(view.mapMode);
+        Options().SetMask(view.mask);
+        LookAt(view.x, view.z, view.height);
+        // Each frame starts from the states the last one left.
+        DrawFrame();
+        const std::vector<uint32_t> before = DrawFrame();
+        ExpectScreenshot(before, WIDTH, view.rect, view.name, 8, view.rect.width * view.rect.height / 200);
+
+        // A lost device takes the default-pool textures and strips; after
+        // the reset the next update rebuilds the overlay and the picture
+        // comes back.
+        // The reset fails while any default-pool resource lives.
+        m_game->GetDevice().SimulateDeviceLoss(true);
+        for (int32_t frame = 0; frame < 3 && !m_game->CheckDevice(); ++frame) {
+        }
+        ASSERT_TRUE(m_game->IsDeviceUsable());
+        EXPECT_TRUE(m_manager->GetOverlay().IsDirty());
+        DrawFrame();
+        EXPECT_FALSE(m_manager->GetOverlay().IsDirty());
+        const std::vector<uint32_t> after = DrawFrame();
+        ExpectScreenshot(after, WIDTH, view.rect, view.name, 8, view.rect.width * view.rect.height / 200);
+    }
+}
+
+
+TEST(MapTextNames, NamesBeyondFiftyCharactersAreCut)
+{
+    struct SCase
+    {
+        size_t length;
+        size_t written;
+    };
+    for (const SCase& c : {SCase{0, 0}, SCase{49, 49}, SCase{50, 50}, SCase{51, 49}, SCase{200, 49}}) {
+        const std::string name(c.length, 'a');
+        EXPECT_EQ(CProvinceManager::MapTextName(name), name.substr(0, c.written)) << c.length;
+    }
+}
+
+TEST_F(MapDrawTest, NamesTakeOneSlotAFrameAndFadeIn)
+{
+    auto clock = std::make_unique<CHandClock>();
+    CHandClock& hand = *clock;
+    m_manager->SetClock(std::move(clock));
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
+
+    const auto slotted = [this] {
+        return std::count_if(m_manager->GetTextSlots().begin(), m_manager->GetTextSlots().end(),
+                             [](const CProvinceManager::STextSlot& slot) { return slot.used; });
+    };
+    size_t waiting = 0;
+    m_manager->Update(*m_camera, *m_viewport, false);
+    for (const int32_t q : m_manager->GetVisibleQuads())
+        waiting += m_manager->GetQuads()[static_cast<size_t>(q)].texts.size();
+    ASSERT_GE(waiting, 3u);
+    EXPECT_EQ(slotted(), 1);
+    // The lowest slot first, starting transparent.
+    EXPECT_TRUE(m_manager->GetTextSlots()[0].used);
+    EXPECT_EQ(m_manager->GetTextSlots()[0].alpha, 0);
+
+    hand.seconds = 0.4;
+    m_manager->Update(*m_camera, *m_viewport, false);
+    EXPECT_EQ(slotted(), 2);
+    EXPECT_EQ(m_manager->GetTextSlots()[0].alpha, 127);
+    EXPECT_EQ(m_manager->GetTextSlots()[1].alpha, 0);
+
+    hand.seconds = 2.0;
+    m_manager->Update(*m_camera, *m_viewport, false);
+    EXPECT_EQ(slotted(), 3);
+    EXPECT_EQ(m_manager->GetTextSlots()[0].alpha, 255);
+
+    // A moved text frees its slot, and from then on names appear at once.
+    const SProvinceText* first = m_manager->GetTextSlots()[0].text;
+    ASSERT_NE(first, nullptr);
+    m_manager->MoveProvinceText(first->provinceId, CFloatPoint(first->position.x + 1.0f, first->position.z), 0.5f, 2.0f);
+    EXPECT_EQ(first->slot, -1);
+    EXPECT_FLOAT_EQ(first->angle, 0.5f);
+    m_manager->Update(*m_camera, *m_viewport, false);
+    EXPECT_TRUE(m_manager->GetTextSlots()[0].used);
+    EXPECT_EQ(m_manager->GetTextSlots()[0].alpha, 255);
+
+    // Far above the map no names are served.
+    const auto before = slotted();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 100000.0f);
+    m_manager->Update(*m_camera, *m_viewport, false);
+    EXPECT_EQ(slotted(), before);
+}
+
+TEST(MapOverlayTables, TheTablesHoldAColumnForEveryProvinceId)
+{
+    struct SCase
+    {
+        int32_t provinces;
+        int32_t side;
+    };
+    for (const SCase& c : {SCase{43, 512}, SCase{512, 512}, SCase{513, 1024}, SCase{3008, 4096}, SCase{32768, 32768}}) {
+        EXPECT_EQ(CProvinceManager::ColourTableSize(c.provinces), c.side) << c.provinces;
+        EXPECT_GE(CProvinceManager::ColourTableSize(c.provinces), c.provinces) << c.provinces;
+    }
+}
+
+TEST_F(MapDrawTest, NeighbourColoursLandInTheProvincesColumnAndTheNeighboursRow)
+{
+    CMapOverlay& overlay = m_manager->GetOverlay();
+    const auto& nodes = m_manager->GetProvinceNodes();
+    // The first node with a neighbour.
+    CProvinceMapNode* node = nullptr;
+    int32_t neighbour = 0;
+    for (const auto& entry : nodes)
+        if (entry != nullptr && entry->GetTemplate().GetAdjacencyCount() > 0 && node == nullptr) {
+            node = entry.get();
+            neighbour = entry->GetTemplate().GetNeighbourId(0);
+        }
+    ASSERT_NE(node, nullptr);
+    ASSERT_GT(neighbour, 0);
+    node->SetNeighbourColour(neighbour, 0xFF123456);
+    overlay.MarkDirty();
+    overlay.Update();
+    EXPECT_FALSE(overlay.IsDirty());
+
+    std::vector<uint32_t> texels;
+    ASSERT_EQ(m_game->GetDevice().GetRenderTargetData(*overlay.GetNeighbourColours()->GetSurfaceLevel(0), texels),
+              D3D_OK);
+    const int32_t side = overlay.GetTableSize();
+    ASSERT_EQ(texels.size(), static_cast<size_t>(side * side));
+    const int32_t column = node->GetTemplate().GetId();
+    const auto at = std::find(texels.begin(), texels.end(), 0xFF123456u) - texels.begin();
+    EXPECT_EQ(at, neighbour * side + column) << "found at column " << at % side << " row " << at / side << " of " << side
+                                             << ", wanted " << column << " " << neighbour;
+    // Nothing else there; an id without a colour stays transparent.
+    EXPECT_EQ(std::count(texels.begin(), texels.end(), 0xFF123456u), 1);
+    EXPECT_EQ(texels[static_cast<size_t>(column * side + neighbour)], 0u);
+}
