@@ -2,10 +2,14 @@
 // it: as a control message (its header, the version block or the game state
 // after it) and as a command packet, which is decoded, checked against the
 // rule of its type for a joined machine, renumbered and written again for
-// the other machines, who must read back the same command.
+// the other machines, who must read back the same command. The country
+// commands name the countries, provinces, types and buildings of the sample
+// world, loaded once with a game started on it.
 #include "fuzz/fuzzreader.h"
+#include "fuzz/sampleworld.h"
 
 #include "engine/platform/memoryfile.h"
+#include "engine/platform/system.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/idtables.h"
 #include "engine/session/command.h"
@@ -15,13 +19,18 @@
 #include "engine/session/commandregistry.h"
 #include "engine/session/sessionmessages.h"
 #include "engine/session/versionblock.h"
+#include "game/country/countrycommands.h"
+#include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
+#include "game/character/family.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
 
 namespace {
 
-// Machine 2 is Hannibal, who plays Carthage; machine 3 has no player.
+// Machine 2 is Hannibal, who plays Northreach; machine 3 has no player.
 class CFuzzPlayers final : public CPlayerDirectory
 {
 public:
@@ -31,7 +40,7 @@ public:
     }
     bool PlaysCountry(int32_t machineId, const std::string& countryTag) const override
     {
-        return machineId == 2 && countryTag == "CAR";
+        return machineId == 2 && countryTag == "NOR";
     }
 };
 
@@ -39,16 +48,27 @@ void SetUpOnce()
 {
     static const CFuzzPlayers players;
     static const bool done = [] {
+        SetSystem(std::make_unique<CWinSystem>());
+        LoadSampleWorldCopy("commandpacket");
+        StartHeadlessGame(GetDefines().GetStartDate(), 1);
+        // The game goes before the world it stands on, as a game's end has
+        // it; left to the end of the process, the characters would outlive
+        // the technologies they lead.
+        std::atexit([] {
+            DestroyGameState();
+            CFamilyDatabase::Destroy();
+            UnloadWorldDatabases();
+        });
         InitIdTables(0, 1);
-        // The event-option command: its event names nothing here, so its
-        // checks and its block are read without a world.
+        // The event-option command: its event names no event of the world.
         InstallEventCommandTypes();
-        // The diplomatic-action command: its actions name no country here,
-        // so it is read and written but never valid.
+        // The diplomatic-action command.
         InstallDiplomacyCommandTypes();
-        // The trade-route, mission and decision commands: their blocks name
-        // provinces, countries and decisions that no world holds here.
+        // The trade-route, mission and decision commands.
         InstallEconomyCommandTypes();
+        // The country commands: upkeep, regiments, armies, buildings,
+        // colonists, stability, omens, tributaries, ideas, governments.
+        InstallCountryCommandTypes();
         RegisterAllCommands();
         SetPlayerDirectory(&players);
         return true;

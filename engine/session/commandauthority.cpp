@@ -37,6 +37,8 @@ constexpr SAuthorityRule kAuthorityRules[] = {
     {KEYWORD_CHANGE_PREFERED_UNIT, ECommandAuthority::COUNTRY},
     {KEYWORD_CONSTRUCTBUILDING, ECommandAuthority::COUNTRY},
     {KEYWORD_BUILDUNIT, ECommandAuthority::COUNTRY},
+    {KEYWORD_CREATE_UNIT, ECommandAuthority::COUNTRY},
+    {KEYWORD_CREATEVASSAL, ECommandAuthority::COUNTRY},
     {KEYWORD_CANCEL_UNIT, ECommandAuthority::COUNTRY},
     {KEYWORD_SEND_COLONIST, ECommandAuthority::COUNTRY},
     {KEYWORD_CHANGEIDEA, ECommandAuthority::COUNTRY},

@@ -43,7 +43,10 @@ void CAIAgentUnsubscribe(int32_t event, CAIAgent* agent)
         }
 }
 
-void CAIAgentDispatch(int32_t event, AICountryPairHook hook, CCountry& first, CCountry& second)
+namespace
+{
+template <typename TCall>
+void DispatchToSubscribers(int32_t event, TCall call)
 {
     CList<CAIAgent*>* list = FindList(event);
     if (list == nullptr)
@@ -56,12 +59,33 @@ void CAIAgentDispatch(int32_t event, AICountryPairHook hook, CCountry& first, CC
         if (node->IsRemoved())
             continue;
         if (CAIAgent* agent = node->GetValue())
-            (agent->*hook)(first, second);
+            call(*agent);
         else
             list->RemoveNode(node);
     }
     if (outer)
         list->PurgeRemoved();
+}
+} // namespace
+
+void CAIAgentDispatch(int32_t event, AICountryPairHook hook, CCountry& first, CCountry& second)
+{
+    DispatchToSubscribers(event, [&](CAIAgent& agent) { (agent.*hook)(first, second); });
+}
+
+void CAIAgentDispatch(int32_t event, AIUnitHook hook, CUnit& unit)
+{
+    DispatchToSubscribers(event, [&](CAIAgent& agent) { (agent.*hook)(unit); });
+}
+
+void AnnounceNewArmy(CUnit& army)
+{
+    CAIAgentDispatch(AI_EVENT_ARMY_CREATED, &CAIAgent::OnArmyCreated, army);
+}
+
+void AnnounceNewNavy(CUnit& navy)
+{
+    CAIAgentDispatch(AI_EVENT_NAVY_CREATED, &CAIAgent::OnNavyCreated, navy);
 }
 
 void CAIAgentClearSubscriptions()

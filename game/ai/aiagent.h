@@ -19,10 +19,13 @@
 #include <cstdint>
 
 class CCountry;
+class CUnit;
 
 // The events the game raises.
 enum EAIEvent : int32_t
 {
+    AI_EVENT_ARMY_CREATED = 4, // a new army: the army
+    AI_EVENT_NAVY_CREATED = 5, // a new navy: the navy
     AI_EVENT_WAR_LEFT = 15,   // a country left a side of a war: the two countries
     AI_EVENT_WAR_JOINED = 16, // a country joined a side of a war: the two countries
     AI_EVENT_COUNT = 30,
@@ -43,9 +46,12 @@ public:
     // Event hooks; the base does nothing.
     virtual void OnWarLeft(CCountry& /*first*/, CCountry& /*second*/) {}
     virtual void OnWarJoined(CCountry& /*first*/, CCountry& /*second*/) {}
+    virtual void OnArmyCreated(CUnit& /*army*/) {}
+    virtual void OnNavyCreated(CUnit& /*navy*/) {}
 };
 
 using AICountryPairHook = void (CAIAgent::*)(CCountry&, CCountry&);
+using AIUnitHook = void (CAIAgent::*)(CUnit&);
 
 // Puts the agent at the head (atFront) or the tail of the event's list. An
 // event number outside 0..29 subscribes nothing.
@@ -55,7 +61,14 @@ void CAIAgentUnsubscribe(int32_t event, CAIAgent* agent);
 // Calls the hook of every subscriber of the event, head to tail, with the
 // two countries; blank entries are removed on the way.
 void CAIAgentDispatch(int32_t event, AICountryPairHook hook, CCountry& first, CCountry& second);
+void CAIAgentDispatch(int32_t event, AIUnitHook hook, CUnit& unit);
 // Empties every list (the game state's reset).
 void CAIAgentClearSubscriptions();
 // How many entries, blanks included, the event's list holds.
 int32_t CAIAgentCountSubscriptions(int32_t event);
+
+// A new army or navy was created: the subscribers of its event (4 for an
+// army, 5 for a navy) hear of it, head to tail. The units' holders among the
+// agents come with the computer players' army agents.
+void AnnounceNewArmy(CUnit& army);
+void AnnounceNewNavy(CUnit& navy);

@@ -156,71 +156,144 @@ std::pair<CAIStrategyEntry, bool> CAIStrategy::TakeOrMake(EList list, TMatch mat
     return {taken, true};
 }
 
-void CAIStrategy::AddProvinceGoal(int32_t provinceId, int32_t weight)
+void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap)
+{
+    if (amount == 0)
+        return;
+    const CAIStrategyEntry entry = TakeOrMake(
+                                       list, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; },
+                                       CAIStrategyEntry::ForProvince(provinceId, amount), amount)
+                                       .first;
+    if (entry.GetValue() < 1)
+        return;
+    Place(list, entry);
+    std::vector<CAIStrategyEntry>& entries = m_lists[list];
+    if (entries.size() > cap)
+        entries.resize(cap, CAIStrategyEntry(CAIStrategyEntry::PROVINCE));
+}
+
+void CAIStrategy::AddConquestProvince(int32_t provinceId, int32_t amount)
 {
     const CProvince* province = FindProvince(provinceId);
     if (province != nullptr && province->GetOwner() == m_owner && m_owner.IsValid())
         return;
-    std::vector<CAIStrategyEntry>& entries = m_lists[CONQUEST];
-    Place(CONQUEST, TakeOrMake(
-                        CONQUEST, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; },
-                        CAIStrategyEntry::ForProvince(provinceId, weight), weight)
-                        .first);
-    // The oldest entries go first.
-    constexpr size_t LIMIT = 20;
-    while (entries.size() > LIMIT)
-        entries.erase(std::min_element(entries.begin(), entries.end(),
-                                       [](const CAIStrategyEntry& a, const CAIStrategyEntry& b) {
-                                           return a.GetAge() < b.GetAge();
-                                       }));
+    AddProvinceEntry(CONQUEST, provinceId, amount, 20);
 }
 
-void CAIStrategy::AddColonyGoal(int32_t provinceId, int32_t weight)
+void CAIStrategy::AddColonisationProvince(int32_t provinceId, int32_t amount)
 {
     const CProvince* province = FindProvince(provinceId);
     if (province != nullptr && province->HasOwner())
         return;
-    Place(COLONISATION, TakeOrMake(
-                            COLONISATION, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; },
-                            CAIStrategyEntry::ForProvince(provinceId, weight), weight)
-                            .first);
+    AddProvinceEntry(COLONISATION, provinceId, amount, SIZE_MAX);
 }
 
-void CAIStrategy::AddCountryGoal(EList list, const CCountryTag& country, int32_t weight, size_t limit)
+void CAIStrategy::AddCountryEntry(EList list, const CCountryTag& country, int32_t amount, size_t cap)
 {
-    if (weight == 0 || country == m_owner)
+    if (amount == 0 || country == m_owner)
         return;
     std::vector<CAIStrategyEntry>& entries = m_lists[list];
     const auto [entry, held] = TakeOrMake(
         list, [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; },
-        CAIStrategyEntry::ForCountry(country, weight), weight);
-    if (!held && weight < 0)
+        CAIStrategyEntry::ForCountry(country, amount), amount);
+    if (!held && amount < 1)
         return;
-    if (entry.GetValue() > 0)
-        Place(list, entry);
-    if (entries.size() > limit)
-        entries.resize(limit, CAIStrategyEntry(CAIStrategyEntry::COUNTRY));
+    if (entry.GetValue() < 1)
+        return;
+    Place(list, entry);
+    if (entries.size() > cap)
+        entries.resize(cap, CAIStrategyEntry(CAIStrategyEntry::COUNTRY));
 }
 
-void CAIStrategy::AddHostileGoal(const CCountryTag& country, int32_t weight)
+void CAIStrategy::AddThreat(const CCountryTag& country, int32_t amount)
 {
-    AddCountryGoal(HOSTILITY, country, weight, 7);
+    AddCountryEntry(THREATS, country, amount, SIZE_MAX);
 }
 
-void CAIStrategy::AddFriendGoal(const CCountryTag& country, int32_t weight)
+void CAIStrategy::AddRival(const CCountryTag& country, int32_t amount)
 {
-    AddCountryGoal(FRIENDS, country, weight, 4);
+    AddCountryEntry(RIVALS, country, amount, 4);
 }
 
-void CAIStrategy::AddBuildingGoal(const std::string& building, int32_t provinceId, int32_t weight)
+void CAIStrategy::AddHostilityTarget(const CCountryTag& country, int32_t amount)
 {
-    Place(BUILDINGS, TakeOrMake(
-                         BUILDINGS,
-                         [&](const CAIStrategyEntry& e) {
-                             return e.GetBuilding() == building && e.GetProvince() == provinceId;
-                         },
-                         CAIStrategyEntry::ForBuilding(building, provinceId, weight), weight)
-                         .first);
+    AddCountryEntry(HOSTILITY, country, amount, 7);
+}
+
+void CAIStrategy::AddFriend(const CCountryTag& country, int32_t amount)
+{
+    AddCountryEntry(FRIENDS, country, amount, 4);
+}
+
+void CAIStrategy::AddVassalTarget(const CCountryTag& country, int32_t amount)
+{
+    AddCountryEntry(VASSALS, country, amount, 10);
+}
+
+void CAIStrategy::AddProtege(const CCountryTag& country, int32_t amount)
+{
+    AddCountryEntry(PROTEGES, country, amount, 4);
+}
+
+void CAIStrategy::AddBuildingProvince(const std::string& building, int32_t provinceId, int32_t amount)
+{
+    if (amount == 0)
+        return;
+    const CAIStrategyEntry entry = TakeOrMake(
+                                       BUILDINGS,
+                                       [&](const CAIStrategyEntry& e) {
+                                           return e.GetBuilding() == building && e.GetProvince() == provinceId;
+                                       },
+                                       CAIStrategyEntry::ForBuilding(building, provinceId, amount), amount)
+                                       .first;
+    if (entry.GetValue() >= 1)
+        Place(BUILDINGS, entry);
+}
+
+int32_t CAIStrategy::CountryValue(EList list, const CCountryTag& country) const
+{
+    for (const CAIStrategyEntry& entry : m_lists[list])
+        if (entry.GetCountry() == country)
+            return entry.GetValue();
+    return 0;
+}
+
+int32_t CAIStrategy::GetConquestValue(int32_t provinceId) const
+{
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+        if (entry.GetProvince() == provinceId)
+            return entry.GetValue();
+    return 0;
+}
+
+int32_t CAIStrategy::GetBuildingValue(const std::string& building, int32_t provinceId) const
+{
+    for (const CAIStrategyEntry& entry : m_lists[BUILDINGS])
+        if (entry.GetProvince() == provinceId && entry.GetBuilding() == building)
+            return entry.GetValue();
+    return 0;
+}
+
+void CAIStrategy::AddStrategy(const CAIStrategy& other)
+{
+    for (const CAIStrategyEntry& entry : other.m_lists[COLONISATION])
+        AddColonisationProvince(entry.GetProvince(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[CONQUEST])
+        AddConquestProvince(entry.GetProvince(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[BUILDINGS])
+        AddBuildingProvince(entry.GetBuilding(), entry.GetProvince(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[THREATS])
+        AddThreat(entry.GetCountry(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[HOSTILITY])
+        AddHostilityTarget(entry.GetCountry(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[FRIENDS])
+        AddFriend(entry.GetCountry(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[PROTEGES])
+        AddProtege(entry.GetCountry(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[RIVALS])
+        AddRival(entry.GetCountry(), entry.GetValue());
+    for (const CAIStrategyEntry& entry : other.m_lists[VASSALS])
+        AddVassalTarget(entry.GetCountry(), entry.GetValue());
 }
 
 CAIStrategyEntry::EKind CAIStrategy::KindOf(size_t list)

@@ -93,6 +93,8 @@ private:
     uint64_t m_age = 0;
 };
 
+class CCountry;
+
 class CAIStrategy final : public CPersistent
 {
 public:
@@ -124,21 +126,70 @@ public:
 
     const std::vector<CAIStrategyEntry>& GetEntries(EList list) const { return m_lists[list]; }
 
-    // The goals the conditions of missions and decisions point at (walked
-    // over them by CTrigger::CollectAIGoals). A province to gain: its entry
-    // of the wanted provinces grows by the weight; nothing for a province
-    // of the strategy's own country; the newest 20 entries stay.
-    void AddProvinceGoal(int32_t provinceId, int32_t weight);
+    // Additions; an amount of 0 does nothing, and an entry whose value
+    // falls below 1 goes. A list over its cap loses its smallest entries.
+    // The goals the conditions of missions and decisions point at are
+    // walked over them by CTrigger::CollectAIGoals.
+    // A province to conquer: never one of the owner's own; 20 entries.
+    void AddConquestProvince(int32_t provinceId, int32_t amount);
     // An unowned province (or one of "XXX") to colonise.
-    void AddColonyGoal(int32_t provinceId, int32_t weight);
-    // A country to oppose (save key antagonize): nothing for its own country
-    // or a weight of 0; a new entry only for a positive weight; an entry
-    // that falls to 0 or below goes; the list keeps its 7 heaviest.
-    void AddHostileGoal(const CCountryTag& country, int32_t weight);
-    // The same for a country to befriend (save key befriend), 4 entries.
-    void AddFriendGoal(const CCountryTag& country, int32_t weight);
+    void AddColonisationProvince(int32_t provinceId, int32_t amount);
     // A building wanted in a province, or in any province for 0.
-    void AddBuildingGoal(const std::string& building, int32_t provinceId, int32_t weight);
+    void AddBuildingProvince(const std::string& building, int32_t provinceId, int32_t amount);
+    // Countries, never the owner: threats without cap, rivals 4, hostility
+    // targets (save key antagonize) 7, friends (befriend) 4, vassals to be
+    // 10, protégés (protect) 4.
+    void AddThreat(const CCountryTag& country, int32_t amount);
+    void AddRival(const CCountryTag& country, int32_t amount);
+    void AddHostilityTarget(const CCountryTag& country, int32_t amount);
+    void AddFriend(const CCountryTag& country, int32_t amount);
+    void AddVassalTarget(const CCountryTag& country, int32_t amount);
+    void AddProtege(const CCountryTag& country, int32_t amount);
+
+    // Lookups: the value of the entry, 0 for none.
+    int32_t GetThreat(const CCountryTag& country) const { return CountryValue(THREATS, country); }
+    int32_t GetRival(const CCountryTag& country) const { return CountryValue(RIVALS, country); }
+    int32_t GetHostilityTarget(const CCountryTag& country) const { return CountryValue(HOSTILITY, country); }
+    int32_t GetFriend(const CCountryTag& country) const { return CountryValue(FRIENDS, country); }
+    int32_t GetVassalTarget(const CCountryTag& country) const { return CountryValue(VASSALS, country); }
+    int32_t GetProtege(const CCountryTag& country) const { return CountryValue(PROTEGES, country); }
+    int32_t GetConquestValue(int32_t provinceId) const;
+    int32_t GetBuildingValue(const std::string& building, int32_t provinceId) const;
+    // The conquest entries of provinces the target owns and the target or
+    // the owner controls; the target's capital only with the flag; with
+    // coresOnly, a province the owner does not control must be its core.
+    // Appended to `out` by value.
+    void CollectConquestProvinces(const CCountryTag& target, std::vector<CAIStrategyEntry>& out, bool coresOnly,
+                                  bool withCapital) const;
+    // The sum of those values; without the flag the capital counts when
+    // the target is the owner's offspring, small (diplomacy define 4) or at
+    // war with the owner.
+    int32_t GetConquestValueAgainst(const CCountryTag& target, bool coresOnly, bool withCapital) const;
+
+    // Every entry of the other strategy through the additions.
+    void AddStrategy(const CAIStrategy& other);
+    // Rebuilds the working strategy from the base strategy, the mission, the
+    // decisions within reach and the world; draws no random number. Only a
+    // normal existing country with a home territory is recalculated.
+    void Recalculate();
+    // The monthly judgement whether the country should set its house in
+    // order before it wars.
+    void UpdateConsolidate();
+    void SetStatic(bool value) { m_static = value; }
+    // Scales a country list whose first value passes the cap: the first
+    // becomes the cap, every other is divided by the same ratio and
+    // rounded; entries stay, even at 0, in their order.
+    void Normalize(EList list, int32_t cap);
+
+    // What the army-building plan and the economy agent ask.
+    int32_t GetWantedRegiments() const;
+    int32_t GetWantedShips() const;
+    bool IsStabilityBoostDue() const;
+    bool IsUpkeepLow() const;
+    bool HoldsBackArmy() const;
+    bool HoldsBackFleet() const;
+    bool HoldsBackBuilding() const;
+
     // Every entry of every list goes; the flags and the date stay.
     void Clear();
 
@@ -164,7 +215,22 @@ private:
     template <typename TMatch>
     std::pair<CAIStrategyEntry, bool> TakeOrMake(EList list, TMatch matches, const CAIStrategyEntry& fresh,
                                                  int32_t weight);
-    void AddCountryGoal(EList list, const CCountryTag& country, int32_t weight, size_t limit);
+    void AddCountryEntry(EList list, const CCountryTag& country, int32_t amount, size_t cap);
+    void AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap);
+    int32_t CountryValue(EList list, const CCountryTag& country) const;
+    // The strategy's country; null for none.
+    CCountry* GetOwnerCountry() const;
+
+    // The recalculation's steps.
+    void Rebuild();
+    void ComputeConquestProvinces();
+    void ComputeThreats();
+    void ComputeHostilityAndRivals();
+    void ComputeFriends();
+    void ComputeProteges();
+    // Whether the conquest entry's province passes CollectConquestProvinces'
+    // tests but the capital's.
+    bool IsConquestAgainst(const CAIStrategyEntry& entry, const CCountryTag& target, bool coresOnly) const;
 
     CCountryTag m_owner;
     CDate m_date;

@@ -1,5 +1,6 @@
 #include "game/country/countrycommands.h"
 
+#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
@@ -7,13 +8,18 @@
 #include "engine/session/commandregistry.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/diplomacy.h"
 #include "game/definitions/building.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/localise.h"
+#include "game/definitions/modifier.h"
+#include "game/definitions/omen.h"
+#include "game/definitions/religion.h"
 #include "game/definitions/party.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
@@ -21,7 +27,14 @@
 #include "game/military/subunittype.h"
 #include "game/military/revolts.h"
 #include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
+#include "game/ai/aiagent.h"
+#include "game/state/gameidler.h"
+#include "game/state/gamestate.h"
 #include "game/state/messagehandler.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/random.h"
+#include "engine/session/session.h"
 
 #include <algorithm>
 
@@ -35,6 +48,10 @@ constexpr int32_t kBuildingExpense = 4;
 constexpr int32_t kStabilityExpense = 5;
 // The in-game screen's flag that redraws one province's window.
 constexpr int32_t kUpdateProvinceWindow = 1;
+// The omen's draw in the synchronisation trace.
+constexpr int32_t kTagOmenDraw = 311;
+// An omen's chance in thousandths of a per cent, at most 90 %.
+constexpr int64_t kOmenChanceCap = 90000;
 
 template <typename TCommand>
 std::unique_ptr<CCommand> MakePrototype()
@@ -78,6 +95,24 @@ void PostChoiceMessage(CCountry& country, const CCountryTag& tag, const char* ow
                                                         std::move(variables), tag, CCountryTag(), 0, std::string()));
 }
 
+// A subunit type read by name from a block; null for a name no type has.
+void ReadUnitType(CScriptReader& reader, const CSubunitType*& type)
+{
+    std::string name;
+    if (reader.ReadString(name))
+        type = CSubunitTypeDatabase::GetInstance().Find(name);
+}
+
+// Whether this machine orders the game: the host of a network game, or a
+// game of one machine.
+bool IsOrderingMachine()
+{
+    const CGameState* game = PeekGameState();
+    IGameIdler* idler = game != nullptr ? game->GetIdler() : nullptr;
+    const CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
+    return session == nullptr || session->IsHost();
+}
+
 CFixedPoint ClampMaintenance(CFixedPoint level)
 {
     return CFixedPoint::FromThousandths(std::clamp(level.GetThousandths(), 0, 1000));
@@ -94,6 +129,11 @@ void InstallCountryCommandTypes()
     SetCommandTypeMaker(KEYWORD_CREATE_SUCCESSION_WAR, &MakePrototype<CCreateSuccessionWarCommand>);
     SetCommandTypeMaker(KEYWORD_CHANGEIDEA, &MakePrototype<CChangeIdeaCommand>);
     SetCommandTypeMaker(KEYWORD_CHANGEFOG, &MakePrototype<CChangeGovernmentCommand>);
+    SetCommandTypeMaker(KEYWORD_CHANGE_PREFERED_UNIT, &MakePrototype<CChangePreferredUnitCommand>);
+    SetCommandTypeMaker(KEYWORD_BUILDUNIT, &MakePrototype<CBuildUnitCommand>);
+    SetCommandTypeMaker(KEYWORD_CREATE_UNIT, &MakePrototype<CCreateUnitCommand>);
+    SetCommandTypeMaker(KEYWORD_CALL_OMEN, &MakePrototype<CCallOmenCommand>);
+    SetCommandTypeMaker(KEYWORD_CREATEVASSAL, &MakePrototype<CCreateVassalCommand>);
 }
 
 void CCountryCommand::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -553,4 +593,358 @@ void CChangeGovernmentCommand::Execute()
     country->DecreaseStability(CFixedPoint::FromThousandths(static_cast<int32_t>(std::min<int64_t>(cost, 1000000))));
     country->RecalculateModifier();
     PostChoiceMessage(*country, GetCountry(), "NEWFOGWE", "NEWFOGOTHER", "FOG", m_government->GetLocalisedName());
+}
+
+// --- change_prefered_unit ---
+
+CChangePreferredUnitCommand::CChangePreferredUnitCommand() : CCountryCommand(KEYWORD_CHANGE_PREFERED_UNIT, CCountryTag())
+{
+}
+
+CChangePreferredUnitCommand::CChangePreferredUnitCommand(const CCountryTag& country, const CSubunitType* type)
+    : CCountryCommand(KEYWORD_CHANGE_PREFERED_UNIT, country), m_type(type)
+{
+}
+
+void CChangePreferredUnitCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    WriteCountry(writer);
+    writer.WriteString(KEYWORD_UNIT, m_type != nullptr ? m_type->GetName() : std::string());
+}
+
+void CChangePreferredUnitCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_UNIT)
+        ReadUnitType(reader, m_type);
+    else
+        CCountryCommand::HandleToken(reader, keyId);
+}
+
+std::unique_ptr<CCommand> CChangePreferredUnitCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CChangePreferredUnitCommand>(*this);
+}
+
+bool CChangePreferredUnitCommand::IsValid() const
+{
+    const CCountry* country = FindCountry(GetCountry());
+    if (country == nullptr || m_type == nullptr)
+        return false;
+    const auto& enabled = country->GetTechnology().GetEnabledUnitTypes();
+    return std::find(enabled.begin(), enabled.end(), m_type) != enabled.end();
+}
+
+void CChangePreferredUnitCommand::Execute()
+{
+    CCountry* country = FindCountry(GetCountry());
+    if (country == nullptr || m_type == nullptr)
+        return;
+    country->SetSubunitType(m_type->GetCategory(), m_type);
+}
+
+// --- buildunit ---
+
+CBuildUnitCommand::CBuildUnitCommand() : CCountryCommand(KEYWORD_BUILDUNIT, CCountryTag()) {}
+
+CBuildUnitCommand::CBuildUnitCommand(const CCountryTag& country, int32_t province, const CSubunitType* type,
+                                     const CId& unit, const CId& regiment, bool mercenary)
+    : CCountryCommand(KEYWORD_BUILDUNIT, country), m_province(province), m_type(type), m_unit(unit),
+      m_regiment(regiment), m_mercenary(mercenary)
+{
+}
+
+void CBuildUnitCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    WriteCountry(writer);
+    writer.WriteInt(KEYWORD_PROVINCE, m_province);
+    writer.WriteString(KEYWORD_UNIT, m_type != nullptr ? m_type->GetName() : std::string());
+    writer.WriteKeyedId(KEYWORD_ID, m_unit);
+    writer.WriteKeyedId(KEYWORD_REGIMENT, m_regiment);
+    writer.WriteBool(KEYWORD_MERCENARY, m_mercenary);
+}
+
+void CBuildUnitCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_PROVINCE: reader.ReadInt(m_province); break;
+    case KEYWORD_UNIT: ReadUnitType(reader, m_type); break;
+    case KEYWORD_ID: m_unit = reader.ReadId(); break;
+    case KEYWORD_REGIMENT: m_regiment = reader.ReadId(); break;
+    case KEYWORD_MERCENARY: reader.ReadBool(m_mercenary); break;
+    default: CCountryCommand::HandleToken(reader, keyId); break;
+    }
+}
+
+std::unique_ptr<CCommand> CBuildUnitCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CBuildUnitCommand>(*this);
+}
+
+bool CBuildUnitCommand::IsValid() const
+{
+    // Even the pirates need a type and a place for their regiment.
+    const CProvince* province = FindProvince(m_province);
+    if (m_type == nullptr || province == nullptr)
+        return false;
+    if (GetCountry().IsPirate())
+        return FindCountry(GetCountry()) != nullptr;
+    // The owner raises and pays: it must be the country the command acts
+    // for, whose player the host checked.
+    const CCountry* owner = FindCountry(province->GetOwner());
+    if (owner == nullptr || !(province->GetOwner() == GetCountry()))
+        return false;
+    if (!owner->CanRecruit(*province, *m_type, m_mercenary))
+        return false;
+    return m_mercenary || province->IsCoreCountryType(*m_type);
+}
+
+void CBuildUnitCommand::Execute()
+{
+    CProvince* province = FindProvince(m_province);
+    CCountry* country = FindCountry(GetCountry());
+    if (province == nullptr || country == nullptr || m_type == nullptr)
+        return;
+    const bool pirates = GetCountry().IsPirate();
+    auto item = std::make_unique<CMilitaryConstruction>(*m_type, m_unit, m_regiment, m_mercenary || pirates);
+    item->SetCountry(GetCountry());
+    if (pirates) {
+        // Ready at once and free.
+        item->SetProvince(province);
+        item->Complete();
+        country->Refresh();
+        return;
+    }
+    const CDate today = GetToday();
+    const int32_t days = country->GetRecruitTime(m_type->GetCategory(), *province);
+    item->Start(today, CDate::FromHours(today.GetHours() + int64_t{days} * CDate::kHoursPerDay));
+    const CFixedPoint size = GetDefines().GetMilitary(4);
+    if (m_type->IsLandType() && !m_mercenary) {
+        country->ChangeManpower(CFixedPoint::FromThousandths(-size.GetThousandths()));
+        const int64_t most = std::max(country->GetMaxManpower().GetThousandths(), 1000);
+        country->ChangeWarExhaustion(
+            CFixedPoint::FromThousandths(static_cast<int32_t>(int64_t{size.GetThousandths()} * 1000 / most)));
+    }
+    if (m_mercenary)
+        province->DrawMercenaries(CFixedPoint::FromThousandths(-1000));
+    province->AddConstruction(std::move(item));
+    if (CCountry* owner = FindCountry(province->GetOwner()))
+        owner->Refresh();
+    country->AddExpense(m_type->IsLandType() ? kLandExpense : kNavalExpense,
+                        country->GetRegimentCost(m_type->GetCategory(), m_mercenary));
+}
+
+// --- create_unit ---
+
+CCreateUnitCommand::CCreateUnitCommand() : CCountryCommand(KEYWORD_CREATE_UNIT, CCountryTag()) {}
+
+CCreateUnitCommand::CCreateUnitCommand(const CCountryTag& country, int32_t province, const CId& unit, bool navy,
+                                       bool clientOnly)
+    : CCountryCommand(KEYWORD_CREATE_UNIT, country), m_province(province), m_unit(unit), m_navy(navy),
+      m_clientOnly(clientOnly)
+{
+}
+
+void CCreateUnitCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    WriteCountry(writer);
+    writer.WriteInt(KEYWORD_PROVINCE, m_province);
+    writer.WriteKeyedId(KEYWORD_ID, m_unit);
+    if (m_navy)
+        writer.WriteBool(KEYWORD_NAVY, true);
+    if (m_clientOnly)
+        writer.WriteBool(KEYWORD_CLIENT_ONLY, true);
+}
+
+void CCreateUnitCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_PROVINCE: reader.ReadInt(m_province); break;
+    case KEYWORD_ID: m_unit = reader.ReadId(); break;
+    case KEYWORD_NAVY: reader.ReadBool(m_navy); break;
+    case KEYWORD_CLIENT_ONLY: reader.ReadBool(m_clientOnly); break;
+    default: CCountryCommand::HandleToken(reader, keyId); break;
+    }
+}
+
+std::unique_ptr<CCommand> CCreateUnitCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CCreateUnitCommand>(*this);
+}
+
+bool CCreateUnitCommand::IsValid() const
+{
+    return FindCountry(GetCountry()) != nullptr && FindProvince(m_province) != nullptr;
+}
+
+void CCreateUnitCommand::Execute()
+{
+    if (m_clientOnly && IsOrderingMachine())
+        return;
+    CCountry* country = FindCountry(GetCountry());
+    const CProvince* province = FindProvince(m_province);
+    if (country == nullptr || province == nullptr)
+        return;
+    const CSyncSection section;
+    std::unique_ptr<CUnit> made =
+        m_navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>(m_unit)) : std::make_unique<CArmy>(m_unit);
+    CUnit& unit = *made;
+    unit.SetName(country->GenerateUnitName(m_navy));
+    country->AddUnit(std::move(made));
+    unit.SetLocation(province->GetId());
+    if (m_navy)
+        AnnounceNewNavy(unit);
+    else
+        AnnounceNewArmy(unit);
+}
+
+// --- call_omen ---
+
+CCallOmenCommand::CCallOmenCommand() : CCountryCommand(KEYWORD_CALL_OMEN, CCountryTag()) {}
+
+CCallOmenCommand::CCallOmenCommand(const CCountryTag& country, const std::string& omen)
+    : CCountryCommand(KEYWORD_CALL_OMEN, country), m_omen(omen)
+{
+}
+
+void CCallOmenCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    WriteCountry(writer);
+    writer.WriteString(KEYWORD_TAG, m_omen);
+}
+
+void CCallOmenCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_TAG)
+        reader.ReadString(m_omen);
+    else
+        CCountryCommand::HandleToken(reader, keyId);
+}
+
+std::unique_ptr<CCommand> CCallOmenCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CCallOmenCommand>(*this);
+}
+
+bool CCallOmenCommand::IsValid() const
+{
+    const CCountry* country = FindCountry(GetCountry());
+    const COmen* omen = GetOmenDatabase().GetOmen(m_omen);
+    return country != nullptr && !country->HasOmen() && omen != nullptr && omen->IsValid();
+}
+
+int32_t CCallOmenCommand::GetChance(const CCountry& country)
+{
+    const int64_t chance = int64_t{100000} * country.GetModifierValue(KEYWORD_OMEN_CHANCE).GetThousandths() / 1000;
+    return static_cast<int32_t>(std::clamp<int64_t>(chance, 0, kOmenChanceCap) / 1000);
+}
+
+CFixedPoint CCallOmenCommand::GetFailedPower(const CCountry& country)
+{
+    const int64_t power = country.GetModifierValue(KEYWORD_OMEN_POWER).GetThousandths();
+    const int64_t penalty = country.GetModifierValue(KEYWORD_OMEN_FAILURE_PENALTY).GetThousandths();
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(-power * (1000 + penalty) / 1000));
+}
+
+void CCallOmenCommand::Execute()
+{
+    CCountry* country = FindCountry(GetCountry());
+    if (country == nullptr)
+        return;
+    // Every machine draws, so the outcome is the same everywhere.
+    const int32_t draw = Random(kTagOmenDraw) % 100;
+    const bool success = draw <= GetChance(*country);
+    const CFixedPoint power = success ? country->GetModifierValue(KEYWORD_OMEN_POWER) : GetFailedPower(*country);
+    const COmen* omen = GetOmenDatabase().GetOmen(m_omen);
+    if (omen == nullptr || !omen->IsValid())
+        return;
+    country->SetOmen(*omen, power, GetToday());
+
+    CModifier effect(*omen);
+    effect.Multiply(power);
+    std::string effectText = effect.GetDescription();
+    if (effectText.empty())
+        effectText = Localise("none");
+    CTextVariables variables;
+    variables.Add("OMEN", omen->GetNameForReligion(country->GetReligion()));
+    variables.Add("TITLE", country->GetRulerTitle());
+    variables.Add("EFFECT", effectText);
+    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_GOV"));
+    variables.Add("COUNTRY", country->GetName());
+    CInternationalizedText other = GetText(TARN_SOURCE_LOCATION, success ? "OMEN_SUCCESS_O" : "OMEN_FAILURE_O");
+    other.AddVariable("COUNTRY", country->GetName());
+    variables.Add("STATUS", Localise(success ? "OMEN_SUCCESS" : "OMEN_FAILURE"));
+    variables.Add("STATUS_SHORT", Localise(success ? "DIPLO_SUCCEEDED" : "DIPLO_FAILED"));
+    variables.Add("STATUS_OTHER", other.GetString(GetSettings().GetTextFormat()));
+    const bool own = IsPlayerCountry(GetCountry());
+    if (!success && own)
+        GetSoundManager().PlaySound("omen_failure");
+    CMessageHandler::GetInstance().PostMessage(CMessage(own ? "OMEN" : "OMENOTHER", std::move(variables), GetCountry(),
+                                                        CCountryTag(), 0, std::string()));
+}
+
+// --- createvassal ---
+
+CCreateVassalCommand::CCreateVassalCommand() : CCommand(KEYWORD_CREATEVASSAL, false) {}
+
+void CCreateVassalCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteString(KEYWORD_FROM, m_from.GetLetters());
+    writer.WriteString(KEYWORD_TO, m_to.GetLetters());
+}
+
+void CCreateVassalCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_FROM: ReadTag(reader, m_from); break;
+    case KEYWORD_TO: ReadTag(reader, m_to); break;
+    default: CCommand::HandleToken(reader, keyId); break;
+    }
+}
+
+std::unique_ptr<CCommand> CCreateVassalCommand::Clone(const std::string&) const
+{
+    auto copy = std::make_unique<CCreateVassalCommand>();
+    copy->m_from = m_from;
+    copy->m_to = m_to;
+    return copy;
+}
+
+bool CCreateVassalCommand::IsValid() const
+{
+    const CCountry* from = FindCountry(m_from);
+    const CCountry* to = FindCountry(m_to);
+    return from != nullptr && to != nullptr && from != to && !from->Exists();
+}
+
+void CCreateVassalCommand::Execute()
+{
+    CCountry* from = FindCountry(m_from);
+    CCountry* to = FindCountry(m_to);
+    if (from == nullptr || to == nullptr || from == to || from->Exists())
+        return;
+    std::vector<int32_t> provinces;
+    for (const int32_t id : from->GetCoreProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province != nullptr && id != to->GetCapital() && province->GetOwner() == m_to &&
+            province->GetController() == m_to && std::find(provinces.begin(), provinces.end(), id) == provinces.end())
+            provinces.push_back(id);
+    }
+    if (!from->GetReligion().GetAnnex())
+        to->ChangeBadboy(CFixedPoint::FromThousandths(static_cast<int32_t>(
+            std::max<int64_t>(-int64_t{1000} * static_cast<int64_t>(provinces.size()), INT32_MIN + 1))));
+    GetRevolts().GrantIndependence(m_from, provinces);
+
+    auto tribute = std::make_unique<CTributeRelation>();
+    tribute->SetParties(m_to, m_from, GetToday());
+    tribute->Apply();
+    GetDiplomacy().AddRelation(std::move(tribute));
+    to->ChangeRelation(m_from, CFixedPoint::FromThousandths(500000));
+    from->SetGovernment(to->GetGovernment(), true);
+    to->Refresh();
+    from->Refresh();
 }

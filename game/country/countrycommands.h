@@ -1,7 +1,9 @@
 // The commands through which a player or a computer player sets a country's
-// upkeep, takes back a regiment still in training, starts a building, sends
-// a colonist, buys stability, adopts an idea and changes the government. Each is filed in the
-// command registry under its keyword id and travels as its block:
+// upkeep, chooses the type it raises, raises a regiment or creates an army
+// or navy, takes back a regiment still in training, starts a building, sends
+// a colonist, buys stability, calls an omen, releases a tributary, adopts an
+// idea and changes the government. Each is filed in the command registry
+// under its keyword id and travels as its block:
 //
 //     change_maintenance = {
 //         tickstamp=65535 istargetasynchronous=no identity=0
@@ -20,6 +22,7 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/script/id.h"
 #include "engine/session/command.h"
 #include "engine/session/commandauthority.h"
 #include "game/country/countrytag.h"
@@ -29,6 +32,7 @@
 #include <string>
 
 class CBuilding;
+class CCountry;
 class CGovernment;
 class CIdea;
 class CProvince;
@@ -245,4 +249,142 @@ public:
 
 private:
     const CGovernment* m_government = nullptr;
+};
+
+// The type the country raises for the category of the given type; regular
+// land regiments of the old type and the queued ones take the new one.
+class CChangePreferredUnitCommand final : public CCountryCommand
+{
+public:
+    CChangePreferredUnitCommand();
+    CChangePreferredUnitCommand(const CCountryTag& country, const CSubunitType* type);
+
+    const CSubunitType* GetUnitType() const { return m_type; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A country of the game whose technology enables the type.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    const CSubunitType* m_type = nullptr;
+};
+
+// Puts a regiment or ship into training in a province: the province's owner
+// must be able to raise it, and a regular one must be the type a country
+// holding a core there raises. The finished regiment forms the army or navy
+// of "id" and bears the id "regiment". The pirates' regiments skip every
+// test and are ready at once, free of charge.
+class CBuildUnitCommand final : public CCountryCommand
+{
+public:
+    CBuildUnitCommand();
+    CBuildUnitCommand(const CCountryTag& country, int32_t province, const CSubunitType* type, const CId& unit,
+                      const CId& regiment, bool mercenary);
+
+    int32_t GetProvince() const { return m_province; }
+    const CSubunitType* GetUnitType() const { return m_type; }
+    const CId& GetUnitId() const { return m_unit; }
+    const CId& GetRegimentId() const { return m_regiment; }
+    bool IsMercenary() const { return m_mercenary; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // The pirates always; else a known type, a province the game holds that
+    // the command's country owns, and the owner able to raise the type
+    // there.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    int32_t m_province = -1;
+    const CSubunitType* m_type = nullptr;
+    CId m_unit;
+    CId m_regiment;
+    bool m_mercenary = false;
+};
+
+// Creates an empty army or navy of the country in a province, with the
+// command's id and a fresh name. A "client_only" one is for the joined
+// machines: the host and a single machine skip it.
+class CCreateUnitCommand final : public CCountryCommand
+{
+public:
+    CCreateUnitCommand();
+    CCreateUnitCommand(const CCountryTag& country, int32_t province, const CId& unit, bool navy, bool clientOnly);
+
+    int32_t GetProvince() const { return m_province; }
+    const CId& GetUnitId() const { return m_unit; }
+    bool IsNavy() const { return m_navy; }
+    bool IsClientOnly() const { return m_clientOnly; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A country of the game and a province the game holds.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    int32_t m_province = -1;
+    CId m_unit;
+    bool m_navy = false;
+    bool m_clientOnly = false;
+};
+
+// Asks the gods for an omen: one synchronised draw against the country's
+// omen chance decides whether the omen comes with its power or turned
+// against the country, worsened by the failure penalty. Everybody hears of
+// it.
+class CCallOmenCommand final : public CCountryCommand
+{
+public:
+    CCallOmenCommand();
+    CCallOmenCommand(const CCountryTag& country, const std::string& omen);
+
+    const std::string& GetOmen() const { return m_omen; }
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A country of the game without an active omen, and a known omen.
+    bool IsValid() const override;
+    void Execute() override;
+
+    // The chance in per cent (0 to 90) and the power of a failed omen, from
+    // the country's summed modifier.
+    static int32_t GetChance(const CCountry& country);
+    static CFixedPoint GetFailedPower(const CCountry& country);
+
+private:
+    std::string m_omen;
+};
+
+// Releases "from", a country that owns no land, as the tributary of "to":
+// it takes the provinces of its core list that "to" owns and controls
+// (never "to"'s capital), and "to"'s government.
+class CCreateVassalCommand final : public CCommand, public CCountryActor
+{
+public:
+    CCreateVassalCommand();
+
+    const CCountryTag& GetFrom() const { return m_from; }
+    const CCountryTag& GetTo() const { return m_to; }
+
+    // The releasing country acts.
+    std::string GetActingCountry() const override { return m_to.GetLetters(); }
+    bool KeepsCopy() const override { return false; }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // Two different countries of the game; "from" owns no province.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    CCountryTag m_from;
+    CCountryTag m_to;
 };

@@ -123,7 +123,7 @@ bool CCountry::CanRecruit(const CProvince& province, const CSubunitType& type, b
         return false;
     if (mercenary && province.GetAvailableMercenaries().GetThousandths() < 1000)
         return false;
-    return !province.HasSiege();
+    return province.GetBattle() == nullptr && !province.HasSiege();
 }
 
 bool CCountry::IsUnitNameUsed(const std::string& name) const

@@ -439,10 +439,40 @@ void CMission::Assign(const CCountryTag& country, const std::string& avoid)
     m_parentScope = CScope(Random(TAG_MISSION_PARENT_SCOPE));
     m_parentScope.SetThis(country);
     m_parentScope.SetDate(GetToday());
+    // The target's scope answers for the mission's country through its
+    // root, the parent scope.
+    m_scope.SetRoot(&m_parentScope);
     m_startDate = GetToday();
     m_type = &GetMissionDatabase().ChooseMission(m_scope, avoid);
     if (const CProvince* province = m_scope.GetProvince(); province != nullptr && province->GetId() > 0)
         m_targetOwner = province->GetOwner();
+}
+
+CMission::CMission(const CMission& other)
+    : CPersistent(other), m_type(other.m_type), m_scope(other.m_scope), m_parentScope(other.m_parentScope),
+      m_startDate(other.m_startDate), m_targetOwner(other.m_targetOwner)
+{
+    if (other.m_scope.IsOwnRoot())
+        m_scope.MakeOwnRoot();
+    else if (&other.m_scope.GetRoot() == &other.m_parentScope)
+        m_scope.SetRoot(&m_parentScope);
+}
+
+CMission& CMission::operator=(const CMission& other)
+{
+    if (this == &other)
+        return *this;
+    CPersistent::operator=(other);
+    m_type = other.m_type;
+    m_scope = other.m_scope;
+    m_parentScope = other.m_parentScope;
+    m_startDate = other.m_startDate;
+    m_targetOwner = other.m_targetOwner;
+    if (other.m_scope.IsOwnRoot())
+        m_scope.MakeOwnRoot();
+    else if (&other.m_scope.GetRoot() == &other.m_parentScope)
+        m_scope.SetRoot(&m_parentScope);
+    return *this;
 }
 
 void CMission::Clear()
@@ -487,11 +517,13 @@ void CMission::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_SCOPE: {
         CScopeBlock block(m_scope);
         ReadObjectBlock(reader, block);
+        m_scope.SetRoot(&m_parentScope);
         break;
     }
     case KEYWORD_PARENT_SCOPE: {
         CScopeBlock block(m_parentScope);
         ReadObjectBlock(reader, block);
+        m_scope.SetRoot(&m_parentScope);
         break;
     }
     case KEYWORD_START_DATE: ReadDate(reader, m_startDate); break;

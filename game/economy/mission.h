@@ -138,9 +138,14 @@ class CMission final : public CPersistent
 public:
     // The null type, two scopes of seed 0, the default date, no owner.
     CMission();
+    // A copy's scope has the copy's own parent scope as its root.
+    CMission(const CMission& other);
+    CMission& operator=(const CMission& other);
 
     const CMissionType& GetType() const { return *m_type; }
     const CScope& GetScope() const { return m_scope; }
+    // The parent scope, "this" being the mission's country, is the root of
+    // the target's scope once a mission is assigned or read.
     const CScope& GetParentScope() const { return m_parentScope; }
     const CDate& GetStartDate() const { return m_startDate; }
     const CCountryTag& GetTargetOwner() const { return m_targetOwner; }

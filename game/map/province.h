@@ -331,6 +331,8 @@ public:
     void ResolveCapture(const CCountryTag& capturer);
     // Some neighbour across a passable border is controlled by the tag.
     bool BordersController(const CCountryTag& tag) const;
+    // A neighbour not across an impassable border is owned by the country.
+    bool BordersCountry(const CCountryTag& tag) const;
 
     // The armies and fleets in the province, in arrival order, and in the
     // order the screen lists them (the player's first). A unit that enters

@@ -220,6 +220,11 @@ bool CProvince::BordersController(const CCountryTag& tag) const
         [&](const CProvince& neighbour) { return SameCountry(neighbour.GetController(), tag); });
 }
 
+bool CProvince::BordersCountry(const CCountryTag& tag) const
+{
+    return AnyPassableNeighbour([&](const CProvince& neighbour) { return SameCountry(neighbour.GetOwner(), tag); });
+}
+
 void CProvince::ResolveCapture(const CCountryTag& capturer)
 {
     const CCountryTag oldController = m_controller;

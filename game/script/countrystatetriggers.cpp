@@ -92,7 +92,7 @@ std::string CExistsTrigger::GetTooltip(const CScope&, bool negated, int32_t) con
 void CExistsTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bool negated, int32_t weight) const
 {
     if (negated && Evaluate(scope))
-        strategy.AddHostileGoal(m_tag, weight);
+        strategy.AddHostilityTarget(m_tag, weight);
 }
 
 // ---- has_country_flag ----
@@ -228,7 +228,7 @@ void CBuildingNameTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& s
 {
     if (negated || strategy.GetOwner().GetIndex() != scope.GetThis().GetIndex() || Evaluate(scope))
         return;
-    strategy.AddBuildingGoal(m_building->GetKey(), 0, weight);
+    strategy.AddBuildingProvince(m_building->GetKey(), 0, weight);
 }
 
 bool CTradeGoodsNameTrigger::Evaluate(const CScope& scope) const

@@ -319,9 +319,9 @@ void CRelationTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope
     else
         return;
     if (negated)
-        strategy.AddHostileGoal(goal, weight);
+        strategy.AddHostilityTarget(goal, weight);
     else
-        strategy.AddFriendGoal(goal, weight);
+        strategy.AddFriend(goal, weight);
 }
 
 std::unique_ptr<CTrigger> CreateCountryTrigger(int32_t keyId)

@@ -121,7 +121,7 @@ void CWarWithTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope,
     CCountryTag other;
     if (negated || !FindOtherSide(strategy, scope.GetThis(), named, other))
         return;
-    strategy.AddHostileGoal(other, weight);
+    strategy.AddHostilityTarget(other, weight);
 }
 
 bool CAllianceWithTrigger::Evaluate(const CScope& scope) const
@@ -144,8 +144,8 @@ void CAllianceWithTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& s
     CCountryTag other;
     if (!FindOtherSide(strategy, scope.GetThis(), named, other))
         return;
-    strategy.AddFriendGoal(other, weight);
-    strategy.AddHostileGoal(other, -weight);
+    strategy.AddFriend(other, weight);
+    strategy.AddHostilityTarget(other, -weight);
 }
 
 bool CTradingWithTrigger::Evaluate(const CScope& scope) const

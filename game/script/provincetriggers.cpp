@@ -104,9 +104,9 @@ void COwnedByTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope,
     if (!wanted)
         return;
     if (province->HasOwner())
-        strategy.AddProvinceGoal(province->GetId(), weight);
+        strategy.AddConquestProvince(province->GetId(), weight);
     else
-        strategy.AddColonyGoal(province->GetId(), weight);
+        strategy.AddColonisationProvince(province->GetId(), weight);
 }
 
 bool CProvinceBoolTrigger::Evaluate(const CScope& scope) const
@@ -186,7 +186,7 @@ void CHasBuildingTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& sc
 {
     if (negated || m_building == nullptr || Evaluate(scope))
         return;
-    strategy.AddBuildingGoal(m_building->GetKey(), scope.GetProvinceId(), weight);
+    strategy.AddBuildingProvince(m_building->GetKey(), scope.GetProvinceId(), weight);
 }
 
 void CCanBuildTrigger::HandleValue(CToken value)

@@ -130,9 +130,9 @@ void COwnsTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope, bo
     if (province == nullptr)
         return;
     if (province->HasOwner())
-        strategy.AddProvinceGoal(province->GetId(), weight);
+        strategy.AddConquestProvince(province->GetId(), weight);
     else
-        strategy.AddColonyGoal(province->GetId(), weight);
+        strategy.AddColonisationProvince(province->GetId(), weight);
 }
 
 bool CControlsTrigger::Evaluate(const CScope& scope) const

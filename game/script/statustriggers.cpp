@@ -73,7 +73,7 @@ void CTributeTrigger::CollectAIGoals(CAIStrategy& strategy, const CScope& scope,
         return;
     const int64_t doubled = std::clamp<int64_t>(int64_t{weight} * 2, std::numeric_limits<int32_t>::min(),
                                                 std::numeric_limits<int32_t>::max());
-    strategy.AddHostileGoal(overlord, static_cast<int32_t>(doubled));
+    strategy.AddHostilityTarget(overlord, static_cast<int32_t>(doubled));
 }
 
 bool CAiTrigger::Holds(const CScope& scope) const

@@ -9,9 +9,16 @@
 #include "game/definitions/building.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/idea.h"
+#include "game/ai/aiagent.h"
+#include "game/definitions/omen.h"
+#include "game/military/combat.h"
+#include "game/military/constructionrules.h"
 #include "game/state/messagehandler.h"
 
+#include "engine/platform/random.h"
+
 #include <functional>
+#include <optional>
 
 #include <gmock/gmock.h>
 
@@ -594,5 +601,479 @@ TEST_F(CountryCommandsTest, ANewGovernmentEmptiesTheSlotsAndCostsTwiceItsConvers
     }
     EXPECT_FALSE(CChangeGovernmentCommand(Tag("ALD"), nullptr).IsValid());
     EXPECT_FALSE(CChangeGovernmentCommand(CCountryTag(), Government("kingdom")).IsValid());
+}
+
+// --- the type a country raises, regiments, new armies, omens, tributaries ---
+
+TEST_F(CountryCommandsTest, UnitOmenAndVassalBlocksTravelInTextAndBinary)
+{
+    const CChangePreferredUnitCommand preferred(Tag("ALD"), &Type("hoplites"));
+    EXPECT_EQ(Text(preferred), "change_prefered_unit={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                               "country=\"ALD\"\nunit=\"hoplites\"\n}\n");
+    const CBuildUnitCommand build(Tag("EAS"), 7, &Type("triremes"), CId(41, 5), CId(40, 9), true);
+    const CCreateUnitCommand army(Tag("NOR"), 12, CId(41, 3), false, false);
+    const CCreateUnitCommand navy(Tag("NOR"), 40, CId(41, 4), true, true);
+    // The flags of a new unit are written only when set.
+    EXPECT_EQ(Text(army), "create_unit={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                          "country=\"NOR\"\nprovince=12\nid={\n    id=3\n    type=41\n}\n}\n");
+    EXPECT_NE(Text(navy).find("navy=yes\nclient_only=yes\n}"), std::string::npos) << Text(navy);
+    const CCallOmenCommand omen(Tag("ALD"), "omen_of_war");
+    EXPECT_EQ(Text(omen), "call_omen={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                          "country=\"ALD\"\ntag=\"omen_of_war\"\n}\n");
+    const auto vassal = ReadBlock("createvassal = { from=\"RED\" to=\"ALD\" }");
+    ASSERT_NE(vassal, nullptr);
+    EXPECT_EQ(Text(*vassal), "createvassal={\ntickstamp=65535\nistargetasynchronous=no\nidentity=0\n"
+                             "from=\"RED\"\nto=\"ALD\"\n}\n");
+    for (const bool binary : {false, true}) {
+        const auto preferredCopy = RoundTrip(preferred, binary);
+        const auto* readPreferred = dynamic_cast<const CChangePreferredUnitCommand*>(preferredCopy.get());
+        ASSERT_NE(readPreferred, nullptr) << binary;
+        EXPECT_EQ(readPreferred->GetCountry(), Tag("ALD"));
+        EXPECT_EQ(readPreferred->GetUnitType(), &Type("hoplites"));
+        const auto buildCopy = RoundTrip(build, binary);
+        const auto* readBuild = dynamic_cast<const CBuildUnitCommand*>(buildCopy.get());
+        ASSERT_NE(readBuild, nullptr) << binary;
+        EXPECT_EQ(readBuild->GetCountry(), Tag("EAS"));
+        EXPECT_EQ(readBuild->GetProvince(), 7);
+        EXPECT_EQ(readBuild->GetUnitType(), &Type("triremes"));
+        EXPECT_EQ(readBuild->GetUnitId(), CId(41, 5));
+        EXPECT_EQ(readBuild->GetRegimentId(), CId(40, 9));
+        EXPECT_TRUE(readBuild->IsMercenary());
+        for (const CCreateUnitCommand* unit : {&army, &navy}) {
+            const auto unitCopy = RoundTrip(*unit, binary);
+            const auto* readUnit = dynamic_cast<const CCreateUnitCommand*>(unitCopy.get());
+            ASSERT_NE(readUnit, nullptr) << binary;
+            EXPECT_EQ(readUnit->GetCountry(), Tag("NOR"));
+            EXPECT_EQ(readUnit->GetProvince(), unit->GetProvince());
+            EXPECT_EQ(readUnit->GetUnitId(), unit->GetUnitId());
+            EXPECT_EQ(readUnit->IsNavy(), unit->IsNavy());
+            EXPECT_EQ(readUnit->IsClientOnly(), unit->IsClientOnly());
+        }
+        const auto omenCopy = RoundTrip(omen, binary);
+        const auto* readOmen = dynamic_cast<const CCallOmenCommand*>(omenCopy.get());
+        ASSERT_NE(readOmen, nullptr) << binary;
+        EXPECT_EQ(readOmen->GetCountry(), Tag("ALD"));
+        EXPECT_EQ(readOmen->GetOmen(), "omen_of_war");
+        const auto vassalCopy = RoundTrip(*vassal, binary);
+        const auto* readVassal = dynamic_cast<const CCreateVassalCommand*>(vassalCopy.get());
+        ASSERT_NE(readVassal, nullptr) << binary;
+        EXPECT_EQ(readVassal->GetFrom(), Tag("RED"));
+        EXPECT_EQ(readVassal->GetTo(), Tag("ALD"));
+    }
+    // A type no database knows reads as none and is refused.
+    const auto unknown = ReadBlock("buildunit = { country=\"ALD\" province=2 unit=\"no_such_unit\" }");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(static_cast<const CBuildUnitCommand&>(*unknown).GetUnitType(), nullptr);
+    EXPECT_FALSE(unknown->IsValid());
+}
+
+TEST_F(CountryCommandsTest, TheHostTakesUnitOmenAndVassalCommandsOnlyFromThePlayerOfTheCountry)
+{
+    const CAldmoorAtMachineTwo directory;
+    SetPlayerDirectory(&directory);
+    struct SCase
+    {
+        std::function<std::unique_ptr<CCommand>()> make;
+        bool accepted;
+    };
+    const SCase cases[] = {
+        {[&] { return std::make_unique<CChangePreferredUnitCommand>(Tag("ALD"), &Type("hoplites")); }, true},
+        {[&] { return std::make_unique<CChangePreferredUnitCommand>(Tag("EAS"), &Type("hoplites")); }, false},
+        {[&] { return std::make_unique<CBuildUnitCommand>(Tag("ALD"), 2, &Type("hoplites"), CId(), CId(), false); },
+         true},
+        {[&] { return std::make_unique<CBuildUnitCommand>(Tag("EAS"), 7, &Type("hoplites"), CId(), CId(), false); },
+         false},
+        {[&] { return std::make_unique<CBuildUnitCommand>(Tag("PIR"), 7, &Type("triremes"), CId(), CId(), false); },
+         false},
+        {[&] { return std::make_unique<CCreateUnitCommand>(Tag("ALD"), 2, CId(), false, false); }, true},
+        {[&] { return std::make_unique<CCreateUnitCommand>(Tag("NOR"), 12, CId(), false, false); }, false},
+        {[&] { return std::make_unique<CCallOmenCommand>(Tag("ALD"), "omen_of_war"); }, true},
+        {[&] { return std::make_unique<CCallOmenCommand>(Tag("EAS"), "omen_of_war"); }, false},
+        {[&] { return ReadBlock("createvassal = { from=\"RED\" to=\"ALD\" }"); }, true},
+        {[&] { return ReadBlock("createvassal = { from=\"RED\" to=\"EAS\" }"); }, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::unique_ptr<CCommand> command = cases[i].make();
+        ASSERT_NE(command, nullptr) << i;
+        EXPECT_EQ(AuthoriseCommand(command, 2), cases[i].accepted) << i;
+    }
+}
+
+TEST_F(CountryCommandsTest, APreferredTypeMustBeEnabledAndUpgradesTheRegularRegimentsAndTheQueue)
+{
+    CCountry& country = Country("ALD");
+    country.GetTechnology().SetLevel(*GetTechnologyDatabase().GetTechnology("land_tech"), 0, false);
+    country.GetTechnology().RebuildAllowed();
+    const auto& enabled = country.GetTechnology().GetEnabledUnitTypes();
+    ASSERT_NE(std::find(enabled.begin(), enabled.end(), &Type("levy_spearmen")), enabled.end());
+    ASSERT_EQ(std::find(enabled.begin(), enabled.end(), &Type("hoplites")), enabled.end());
+    EXPECT_TRUE(CChangePreferredUnitCommand(Tag("ALD"), &Type("levy_spearmen")).IsValid());
+    EXPECT_FALSE(CChangePreferredUnitCommand(Tag("ALD"), &Type("hoplites")).IsValid());
+    EXPECT_FALSE(CChangePreferredUnitCommand(Tag("ALD"), nullptr).IsValid());
+    EXPECT_FALSE(CChangePreferredUnitCommand(CCountryTag(), &Type("levy_spearmen")).IsValid());
+
+    // With the level that enables heavy infantry its category takes the
+    // type (the upgrade of the regiments is the country's own).
+    country.GetTechnology().SetLevel(*GetTechnologyDatabase().GetTechnology("land_tech"), 1, false);
+    country.GetTechnology().RebuildAllowed();
+    country.SetSubunitType(SUBUNIT_HEAVY_INFANTRY, nullptr);
+    CChangePreferredUnitCommand command(Tag("ALD"), &Type("hoplites"));
+    ASSERT_TRUE(command.IsValid());
+    command.Execute();
+    EXPECT_EQ(country.GetSubunitType(SUBUNIT_HEAVY_INFANTRY), &Type("hoplites"));
+}
+
+
+// An ALD province with foreign neighbours whose pools offer mercenaries; ALD
+// holds its core, raises hoplites and can pay for regiments.
+class BuildUnitTest : public CountryCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        CountryCommandsTest::SetUp();
+        for (const int32_t id : Country("ALD").GetOwnedProvinces()) {
+            for (const int32_t neighbour : LandNeighbours(id))
+                if (!(Province(neighbour).GetOwner() == Tag("ALD")))
+                    m_foreign.push_back(neighbour);
+            if (!m_foreign.empty()) {
+                m_border = id;
+                break;
+            }
+        }
+        ASSERT_NE(m_border, 0);
+        for (const char* other : {"EAS", "NOR"}) {
+            Country(other).SetMaxManpower(Fixed(4000));
+            Country(other).SetManpower(Fixed(1000));
+        }
+        for (const int32_t id : m_foreign)
+            SetPool(Province(id), 5000);
+        Province(m_border).AddCore(Tag("ALD"));
+        CCountry& country = Country("ALD");
+        country.SetSubunitType(SUBUNIT_HEAVY_INFANTRY, &Type("hoplites"));
+        country.SetSubunitType(SUBUNIT_TRIREME, &Type("triremes"));
+        country.SetTreasury(Fixed(100000));
+        country.SetMaxManpower(Fixed(4000));
+        country.SetManpower(Fixed(3000));
+        country.SetWarExhaustion(Fixed(0));
+    }
+    int64_t Pools() const
+    {
+        int64_t sum = 0;
+        for (const int32_t id : m_foreign)
+            sum += Province(id).GetMercenary().GetThousandths();
+        return sum;
+    }
+
+    int32_t m_border = 0;
+    std::vector<int32_t> m_foreign;
+};
+
+TEST_F(BuildUnitTest, ARegimentNeedsAnOwnProvinceTheMeansAndACoreCountrysType)
+{
+    const int32_t border = m_border;
+    // ALD's province without ALD's core, and an EAS province.
+    int32_t uncored = 0;
+    for (const int32_t id : Country("ALD").GetOwnedProvinces())
+        if (id != border && !Province(id).IsCore(Tag("ALD")))
+            uncored = id;
+    ASSERT_NE(uncored, 0);
+    const int32_t foreign = Country("EAS").GetOwnedProvinces().GetHead()->GetValue();
+    auto noMoney = [] { Country("ALD").SetTreasury(Fixed(999)); };
+    auto noMen = [] { Country("ALD").SetManpower(Fixed(999)); };
+    std::shared_ptr<CLandCombat> battle;
+    struct SCase
+    {
+        const char* name;
+        const char* country;
+        int32_t province;
+        const char* type;
+        bool mercenary;
+        std::function<void()> prepare;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"regular", "ALD", border, "hoplites", false, nullptr, true},
+        {"ship", "ALD", border, "triremes", false, nullptr, true},
+        {"mercenary", "ALD", border, "hoplites", true, nullptr, true},
+        {"no core country raises it", "ALD", uncored, "hoplites", false, nullptr, false},
+        {"a mercenary needs no core", "ALD", uncored, "hoplites", true, nullptr, Province(uncored).GetAvailableMercenaries().GetThousandths() >= 1000},
+        {"another's province", "EAS", border, "hoplites", false, nullptr, false},
+        {"a province of another", "ALD", foreign, "hoplites", false, nullptr, false},
+        {"no province", "ALD", -1, "hoplites", false, nullptr, false},
+        {"a province the game lacks", "ALD", 99999, "hoplites", false, nullptr, false},
+        {"no type", "ALD", border, nullptr, false, nullptr, false},
+        {"no money", "ALD", border, "hoplites", false, noMoney, false},
+        {"no men", "ALD", border, "hoplites", false, noMen, false},
+        {"no men for a mercenary", "ALD", border, "hoplites", true, noMen, true},
+        {"no men for a ship", "ALD", border, "triremes", false, noMen, true},
+        {"occupied", "ALD", border, "hoplites", false, [&] { TakeControl(border, "EAS"); }, false},
+        {"in battle", "ALD", border, "hoplites", false,
+         [&] {
+             battle = std::make_shared<CLandCombat>();
+             Province(border).SetBattle(battle);
+         },
+         false},
+        {"pirates anywhere", "PIR", foreign, "triremes", false, noMoney, true},
+        {"pirates need a type", "PIR", foreign, nullptr, false, nullptr, false},
+        {"pirates need a province", "PIR", 99999, "triremes", false, nullptr, false},
+    };
+    for (const SCase& entry : cases) {
+        Country("ALD").SetTreasury(Fixed(100000));
+        Country("ALD").SetManpower(Fixed(3000));
+        TakeControl(border, "ALD");
+        battle.reset();
+        Province(border).ClearBattle();
+        if (entry.prepare)
+            entry.prepare();
+        const CBuildUnitCommand command(Tag(entry.country), entry.province,
+                                        entry.type != nullptr ? &Type(entry.type) : nullptr, CId(), CId(),
+                                        entry.mercenary);
+        EXPECT_EQ(command.IsValid(), entry.valid) << entry.name;
+    }
+}
+
+TEST_F(BuildUnitTest, ARegimentCostsMenExhaustionOrMercenariesAndIsPaidInItsLedger)
+{
+    CCountry& country = Country("ALD");
+    const CFixedPoint size = GetDefines().GetMilitary(4);
+    const int32_t landCost = country.GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, false).GetThousandths();
+    const int32_t mercenaryCost = country.GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, true).GetThousandths();
+    const int32_t shipCost = country.GetRegimentCost(SUBUNIT_TRIREME, false).GetThousandths();
+
+    // A regular land regiment: the men go, exhaustion rises by the size over
+    // the maximum manpower, the item trains for the recruiting time.
+    CBuildUnitCommand regular(Tag("ALD"), m_border, &Type("hoplites"), CId(41, 7), CId(40, 8), false);
+    ASSERT_TRUE(regular.IsValid());
+    regular.Execute();
+    ASSERT_EQ(CountQueued(m_border), 1);
+    const auto& item = static_cast<const CMilitaryConstruction&>(*Province(m_border).GetConstructions().back());
+    EXPECT_EQ(item.GetUnitType(), &Type("hoplites"));
+    EXPECT_EQ(item.GetUnitId(), CId(41, 7));
+    EXPECT_EQ(item.GetRegimentId(), CId(40, 8));
+    EXPECT_FALSE(item.IsMercenary());
+    EXPECT_EQ(item.GetCountry(), Tag("ALD"));
+    EXPECT_EQ(item.GetCompletionDate().GetHours() - GetToday().GetHours(),
+              int64_t{country.GetRecruitTime(SUBUNIT_HEAVY_INFANTRY, Province(m_border))} * CDate::kHoursPerDay);
+    EXPECT_EQ(country.GetManpower(), Fixed(3000 - size.GetThousandths()));
+    EXPECT_EQ(country.GetWarExhaustion(), Fixed(static_cast<int32_t>(int64_t{size.GetThousandths()} * 1000 / 4000)));
+    EXPECT_EQ(country.GetTreasury(), Fixed(100000 - landCost));
+    EXPECT_EQ(country.GetLedger().GetThisMonthExpenses()[2], Fixed(landCost));
+
+    // A mercenary takes a regiment from the neighbours' pools instead, at
+    // its dearer price; a ship takes neither men nor mercenaries.
+    const CFixedPoint men = country.GetManpower();
+    const CFixedPoint exhaustion = country.GetWarExhaustion();
+    const int64_t pools = Pools();
+    CBuildUnitCommand mercenary(Tag("ALD"), m_border, &Type("hoplites"), CId(), CId(), true);
+    ASSERT_TRUE(mercenary.IsValid());
+    mercenary.Execute();
+    EXPECT_TRUE(static_cast<const CMilitaryConstruction&>(*Province(m_border).GetConstructions().back()).IsMercenary());
+    EXPECT_EQ(country.GetManpower(), men);
+    EXPECT_EQ(country.GetWarExhaustion(), exhaustion);
+    EXPECT_GE(pools - Pools(), 1000 - static_cast<int64_t>(m_foreign.size()) * 2);
+    EXPECT_LE(pools - Pools(), 1000);
+    EXPECT_EQ(country.GetLedger().GetThisMonthExpenses()[2], Fixed(landCost + mercenaryCost));
+
+    const int64_t poolsBeforeShip = Pools();
+    CBuildUnitCommand ship(Tag("ALD"), m_border, &Type("triremes"), CId(), CId(), false);
+    ASSERT_TRUE(ship.IsValid());
+    ship.Execute();
+    EXPECT_EQ(CountQueued(m_border), 3);
+    EXPECT_EQ(country.GetManpower(), men);
+    EXPECT_EQ(country.GetWarExhaustion(), exhaustion);
+    EXPECT_EQ(Pools(), poolsBeforeShip);
+    EXPECT_EQ(country.GetLedger().GetThisMonthExpenses()[3], Fixed(shipCost));
+}
+
+TEST_F(BuildUnitTest, ThePiratesShipIsReadyAtOnceAndFree)
+{
+    std::optional<CConstructionRules> rules{std::in_place};
+    CCountry& pirates = Country("PIR");
+    pirates.SetTreasury(Fixed(0));
+    const int32_t sea = GetMap()->GetSeaStart();
+    const int32_t before = pirates.GetUnits().GetCount();
+    CBuildUnitCommand command(Tag("PIR"), sea, &Type("triremes"), CId(41, 31), CId(40, 32), false);
+    ASSERT_TRUE(command.IsValid());
+    command.Execute();
+    EXPECT_FALSE(Province(sea).HasConstruction());
+    ASSERT_EQ(pirates.GetUnits().GetCount(), before + 1);
+    const CUnit& navy = *pirates.GetUnits().GetTail()->GetValue();
+    EXPECT_TRUE(navy.IsNavy());
+    EXPECT_EQ(navy.GetId(), CId(41, 31));
+    EXPECT_EQ(navy.GetLocation(), sea);
+    ASSERT_EQ(navy.GetSubunitCount(), 1);
+    EXPECT_TRUE(navy.GetSubunits().front()->IsMercenary());
+    EXPECT_EQ(pirates.GetTreasury(), Fixed(0));
+}
+
+// Hears of new armies and navies.
+class CUnitListener final : public CAIAgent
+{
+public:
+    void OnArmyCreated(CUnit& army) override { armies.push_back(&army); }
+    void OnNavyCreated(CUnit& navy) override { navies.push_back(&navy); }
+    std::vector<CUnit*> armies;
+    std::vector<CUnit*> navies;
+};
+
+TEST_F(CountryCommandsTest, ANewArmyOrNavyIsNamedPlacedAndAnnounced)
+{
+    CUnitListener listener;
+    CAIAgentSubscribe(AI_EVENT_ARMY_CREATED, &listener, false);
+    CAIAgentSubscribe(AI_EVENT_NAVY_CREATED, &listener, false);
+    CCountry& country = Country("NOR");
+    const int32_t before = country.GetUnits().GetCount();
+    CCreateUnitCommand army(Tag("NOR"), 12, CId(41, 51), false, false);
+    ASSERT_TRUE(army.IsValid());
+    army.Execute();
+    CCreateUnitCommand navy(Tag("NOR"), 12, CId(41, 52), true, false);
+    navy.Execute();
+    ASSERT_EQ(country.GetUnits().GetCount(), before + 2);
+    ASSERT_EQ(listener.armies.size(), 1u);
+    ASSERT_EQ(listener.navies.size(), 1u);
+    EXPECT_FALSE(listener.armies[0]->IsNavy());
+    EXPECT_EQ(listener.armies[0]->GetId(), CId(41, 51));
+    EXPECT_EQ(listener.armies[0]->GetLocation(), 12);
+    EXPECT_EQ(listener.armies[0]->GetSubunitCount(), 0);
+    EXPECT_FALSE(listener.armies[0]->GetName().empty());
+    EXPECT_TRUE(listener.navies[0]->IsNavy());
+    EXPECT_EQ(listener.navies[0]->GetId(), CId(41, 52));
+    EXPECT_NE(listener.navies[0]->GetName(), listener.armies[0]->GetName());
+    // The section is left as it was found.
+    EXPECT_FALSE(IsInSyncSection());
+
+    // Meant for the joined machines only: a game of one machine skips it.
+    CCreateUnitCommand clientOnly(Tag("NOR"), 12, CId(41, 53), false, true);
+    clientOnly.Execute();
+    EXPECT_EQ(country.GetUnits().GetCount(), before + 2);
+    EXPECT_FALSE(CCreateUnitCommand(Tag("NOR"), 99999, CId(), false, false).IsValid());
+    EXPECT_FALSE(CCreateUnitCommand(CCountryTag(), 12, CId(), false, false).IsValid());
+    CAIAgentClearSubscriptions();
+}
+
+TEST_F(CountryCommandsTest, AnOmensChanceAndFailedPowerFollowTheModifier)
+{
+    struct SCase
+    {
+        const char* modifier;
+        int32_t chance;
+        int32_t failed; // thousandths
+    };
+    const SCase cases[] = {
+        {"omen_chance = 0.9", 90, 0},
+        {"omen_chance = 2", 90, 0},
+        {"omen_chance = 0", 0, 0},
+        {"omen_chance = -1", 0, 0},
+        {"omen_chance = 0.456", 45, 0},
+        {"omen_power = 0.5 omen_failure_penalty = 0.5", 0, -750},
+        {"omen_power = 0.5", 0, -500},
+    };
+    for (const SCase& entry : cases) {
+        CCountry& country = Country("EAS");
+        country.GetModifier() = CModifier();
+        AddModifier(country, entry.modifier);
+        EXPECT_EQ(CCallOmenCommand::GetChance(country), entry.chance) << entry.modifier;
+        EXPECT_EQ(CCallOmenCommand::GetFailedPower(country), Fixed(entry.failed)) << entry.modifier;
+    }
+}
+
+TEST_F(CountryCommandsTest, AnOmenIsDrawnOnceAndToldToEverybody)
+{
+    COmenDatabase& omens = GetOmenDatabase();
+    if (omens.GetOmen("omen_of_war") == nullptr) {
+        CScriptReader reader(std::make_unique<CTextTokenSource>(std::string(TARN_DATA_DIR) + "/common/omens.txt"),
+                             "UNNAMED_SESSION");
+        omens.Load(reader);
+    }
+    const COmen* war = omens.GetOmen("omen_of_war");
+    ASSERT_NE(war, nullptr);
+    economytest::CRecordingSounds& sounds = economytest::InstallRecordingSounds();
+    CCountry& country = Country("ALD");
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    EXPECT_FALSE(CCallOmenCommand(Tag("ALD"), "no_such_omen").IsValid());
+    EXPECT_FALSE(CCallOmenCommand(CCountryTag(), "omen_of_war").IsValid());
+
+    // A sure success (a chance of 90 and more is 90, and the draw decides
+    // against it) and a sure failure, each on the seed's next draw.
+    for (const bool wantSuccess : {true, false}) {
+        CRandom next = GetGlobalRandom();
+        const int32_t draw = next.Next() % 100;
+        country.SetOmen(GetNoOmen(), Fixed(0), CDate());
+        country.GetModifier() = CModifier();
+        // Chance 90 wins every draw of 0 to 90; chance 0 only a draw of 0.
+        if (wantSuccess == (draw <= 90))
+            AddModifier(country, "omen_chance = 1 omen_power = 0.5 omen_failure_penalty = 0.5");
+        else
+            AddModifier(country, "omen_chance = 0 omen_power = 0.5 omen_failure_penalty = 0.5");
+        const bool success = draw <= CCallOmenCommand::GetChance(country);
+        const CCallOmenCommand command(Tag("ALD"), "omen_of_war");
+        ASSERT_TRUE(command.IsValid());
+        const size_t posted = CMessageHandler::GetInstance().GetPosted().size();
+        const size_t played = sounds.started.size();
+        const int32_t drawsBefore = GetSystem()->GetRandomCount();
+        CCallOmenCommand(command).Execute();
+        EXPECT_EQ(GetSystem()->GetRandomCount(), drawsBefore + 1);
+        EXPECT_EQ(&country.GetOmen(), war);
+        EXPECT_EQ(country.GetOmenPower(), Fixed(success ? 500 : -750)) << draw;
+        EXPECT_EQ(country.GetOmenStart(), GetToday());
+        EXPECT_FALSE(command.IsValid()) << "an omen is active";
+        ASSERT_EQ(CMessageHandler::GetInstance().GetPosted().size(), posted + 1);
+        const CMessage& message = CMessageHandler::GetInstance().GetPosted().back();
+        EXPECT_EQ(message.GetType(), "OMEN");
+        EXPECT_EQ(message.GetFirstTag(), Tag("ALD"));
+        // Only a failure of the player's own omen is heard.
+        EXPECT_EQ(sounds.started.size(), played + (success ? 0 : 1)) << draw;
+    }
+    SetSoundManager(nullptr);
+}
+
+TEST_F(CountryCommandsTest, AReleasedTributaryTakesItsCoresThatTheReleaserHoldsButNotItsCapital)
+{
+    CCountry& releaser = Country("ALD");
+    CCountry& released = Country("RED");
+    ASSERT_FALSE(released.Exists());
+    std::vector<int32_t> owned;
+    for (const int32_t id : releaser.GetOwnedProvinces())
+        owned.push_back(id);
+    ASSERT_GE(owned.size(), 4u);
+    const int32_t capital = releaser.GetCapital();
+    // RED's cores: ALD's capital, one ALD holds, one EAS occupies, and one of
+    // EAS's own.
+    int32_t held = 0;
+    int32_t occupied = 0;
+    for (const int32_t id : owned)
+        if (id != capital) {
+            if (held == 0)
+                held = id;
+            else if (occupied == 0)
+                occupied = id;
+        }
+    const int32_t foreign = Country("EAS").GetOwnedProvinces().GetHead()->GetValue();
+    for (const int32_t id : {capital, held, occupied, foreign}) {
+        Province(id).AddCore(Tag("RED"));
+        released.AddCoreProvince(id);
+    }
+    TakeControl(occupied, "EAS");
+    releaser.SetBadboy(Fixed(5000));
+    const bool annex = released.GetReligion().GetAnnex();
+
+    const auto command = ReadBlock("createvassal = { from=\"RED\" to=\"ALD\" }");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->IsValid());
+    command->Execute();
+    EXPECT_EQ(Province(held).GetOwner(), Tag("RED"));
+    EXPECT_EQ(Province(capital).GetOwner(), Tag("ALD"));
+    EXPECT_EQ(Province(occupied).GetOwner(), Tag("ALD"));
+    EXPECT_EQ(Province(foreign).GetOwner(), Tag("EAS"));
+    EXPECT_TRUE(released.Exists());
+    EXPECT_EQ(releaser.GetBadboy(), Fixed(annex ? 5000 : 4000));
+    EXPECT_TRUE(Record("ALD", "RED").OtherPaysTribute());
+    EXPECT_TRUE(Record("RED", "ALD").OtherReceivesTribute());
+    EXPECT_EQ(&released.GetGovernment(), &releaser.GetGovernment());
+    // Now it owns land: a second release is refused.
+    EXPECT_FALSE(command->IsValid());
+    EXPECT_FALSE(ReadBlock("createvassal = { from=\"ALD\" to=\"ALD\" }")->IsValid());
+    EXPECT_FALSE(ReadBlock("createvassal = { from=\"---\" to=\"ALD\" }")->IsValid());
 }
 } // namespace

@@ -318,8 +318,33 @@ TEST_F(MissionTest, TheMissionTravelsInTheCountrysSaveBlock)
         EXPECT_EQ(read.GetParentScope().GetSeed(), mission.GetParentScope().GetSeed());
         EXPECT_EQ(read.GetStartDate(), mission.GetStartDate());
         EXPECT_EQ(read.GetTargetOwner(), mission.GetTargetOwner());
+        EXPECT_EQ(&read.GetScope().GetRoot(), &read.GetParentScope());
         EXPECT_EQ(again, block);
     }
+}
+
+TEST_F(MissionTest, TheTargetsScopeAnswersForTheMissionsCountryThroughItsRoot)
+{
+    LoadMissions("near = { type = neighbor_provinces chance = { days = 0 } }\n");
+    CMission& mission = MissionOf("ALD");
+    mission.Assign(Tag("ALD"), "");
+    ASSERT_TRUE(mission.IsActive());
+    ASSERT_NE(mission.GetScope().GetProvince(), nullptr);
+    // "this" is the neighbour's owner; the root, the parent scope, is ALD's.
+    EXPECT_FALSE(mission.GetScope().GetThis() == Tag("ALD"));
+    EXPECT_EQ(&mission.GetScope().GetRoot(), &mission.GetParentScope());
+    EXPECT_EQ(mission.GetParentScope().GetThis(), Tag("ALD"));
+    EXPECT_EQ(mission.GetScope().GetCountryTag(), Tag("ALD"));
+    // A copy's scope answers through the copy's own parent scope.
+    const CMission copy(mission);
+    EXPECT_EQ(&copy.GetScope().GetRoot(), &copy.GetParentScope());
+    CMission assigned;
+    assigned = mission;
+    EXPECT_EQ(&assigned.GetScope().GetRoot(), &assigned.GetParentScope());
+    EXPECT_EQ(assigned.GetScope().GetCountryTag(), Tag("ALD"));
+    // An emptied record's scopes are their own roots again.
+    mission.Clear();
+    EXPECT_TRUE(mission.GetScope().IsOwnRoot());
 }
 
 TEST_F(MissionTest, TextsComeFromTheTypesKeys)

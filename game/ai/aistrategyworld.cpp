@@ -1,0 +1,679 @@
+// What a strategy reads from the world: the recalculation of the working
+// strategy, the conquest lookups against a target, the monthly consolidate
+// flag and the army-building and economy questions.
+//
+// All arithmetic is in thousandths, in 64 bits: a product is a x b / 1000,
+// a quotient a x 1000 / b.
+#include "game/ai/aistrategy.h"
+
+#include "engine/platform/random.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
+#include "game/country/territory.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/religion.h"
+#include "game/definitions/technologygroup.h"
+#include "game/economy/decision.h"
+#include "game/economy/mission.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/unitlist.h"
+#include "game/script/scope.h"
+
+#include <algorithm>
+
+namespace
+{
+// Every country list is scaled to this top value.
+constexpr int32_t kListTop = 400;
+
+int64_t Mul(int64_t a, int64_t b)
+{
+    return a * b / 1000;
+}
+
+int64_t Div(int64_t a, int64_t b)
+{
+    return b != 0 ? a * 1000 / b : 0;
+}
+
+// Thousandths to the nearest whole number, a half going to the even one.
+int32_t Round(int64_t thousandths)
+{
+    int64_t whole = thousandths / 1000;
+    int64_t rest = thousandths % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        --whole;
+    }
+    if (rest > 500 || (rest == 500 && whole % 2 != 0))
+        ++whole;
+    return static_cast<int32_t>(std::clamp<int64_t>(whole, INT32_MIN, INT32_MAX));
+}
+
+int64_t Regiments(const CCountry& country)
+{
+    return CountRegimentsOfArmies(country.GetUnits());
+}
+
+int64_t Provinces(const CCountry& country)
+{
+    return country.GetOwnedProvinces().GetCount();
+}
+
+// Regiments x 1000 plus the manpower of the provinces it owns and controls.
+int64_t MilitaryPower(const CCountry& country)
+{
+    int64_t power = Regiments(country) * 1000;
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetController() == country.GetTag())
+            power += province->GetManpower().GetThousandths();
+    return power;
+}
+
+// The capital's territory, or null.
+const CTerritory* HomeTerritory(const CCountry& country)
+{
+    const CProvince* capital = country.GetCapitalProvince();
+    return capital != nullptr ? capital->GetTerritory() : nullptr;
+}
+
+// The size of a country as its population: the whole people of its owned
+// provinces; its class 1 (largest) to 6 by how many countries outweigh it.
+int64_t SizeScore(const CCountry& country)
+{
+    int64_t score = 0;
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id))
+            score += province->GetTotalPopulation().GetThousandths() / 1000;
+    return score;
+}
+
+int32_t SizeClass(const CCountry& country)
+{
+    const int64_t own = SizeScore(country);
+    int32_t larger = 0;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 1; i < countries.GetCount(); ++i)
+        if (const CCountry* other = countries.GetCountry(i); other != nullptr && other->Exists() && SizeScore(*other) > own)
+            ++larger;
+    if (larger < 5)
+        return 6;
+    if (larger < 10)
+        return 5;
+    if (larger < 20)
+        return 4;
+    if (larger < 50)
+        return 3;
+    return larger < 70 ? 2 : 1;
+}
+
+bool SameCultureGroup(const CCulture& a, const CCulture& b)
+{
+    return &a.GetCultureGroup() == &b.GetCultureGroup();
+}
+
+bool SameReligionGroup(const CReligion& a, const CReligion& b)
+{
+    return &a.GetGroup() == &b.GetGroup();
+}
+
+bool ProvinceBorders(const CProvince* province, const CCountryTag& tag)
+{
+    return province != nullptr && province->BordersCountry(tag);
+}
+
+// The countries a recalculation weighs, in database order: real, normal,
+// existing, and not the owner.
+std::vector<CCountry*> Candidates(const CCountryTag& owner)
+{
+    std::vector<CCountry*> candidates;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 1; i < countries.GetCount(); ++i) {
+        CCountry* country = countries.GetCountry(i);
+        if (country == nullptr || !country->GetTag().IsNormalCountry() || country->GetTag().GetLetters() == "XXX" ||
+            country->GetTag() == owner || !country->Exists())
+            continue;
+        candidates.push_back(country);
+    }
+    return candidates;
+}
+
+// Whole years since the two last warred.
+int64_t YearsSinceWar(const CCountry& country, const CCountryTag& other)
+{
+    return int64_t{GetToday().GetYear()} - country.GetRelation(other).GetLastWar().GetYear();
+}
+
+// Provinces x 1000 at most the diplomacy define 4.
+bool IsSmall(const CCountry& country)
+{
+    return GetDefines().GetDiplomacy(4).GetThousandths() >= Provinces(country) * 1000;
+}
+
+// The distance radius of countries that do not border: (provinces + 2) x 50,
+// at most 1200, in thousandths.
+int64_t Reach(const CCountry& country)
+{
+    return std::min<int64_t>((Provinces(country) + 2) * 50, 1200) * 1000;
+}
+} // namespace
+
+CCountry* CAIStrategy::GetOwnerCountry() const
+{
+    return m_owner.GetIndex() != 0 ? GetCountryDatabase().GetCountry(m_owner) : nullptr;
+}
+
+bool CAIStrategy::IsConquestAgainst(const CAIStrategyEntry& entry, const CCountryTag& target, bool coresOnly) const
+{
+    const CProvince* province = FindProvince(entry.GetProvince());
+    if (province == nullptr || !(province->GetOwner() == target))
+        return false;
+    const CCountryTag& controller = province->GetController();
+    if (!(controller == target) && !(controller == m_owner))
+        return false;
+    return !coresOnly || controller == m_owner || province->IsCore(m_owner);
+}
+
+void CAIStrategy::CollectConquestProvinces(const CCountryTag& target, std::vector<CAIStrategyEntry>& out,
+                                           bool coresOnly, bool withCapital) const
+{
+    const CCountry* country = GetCountryDatabase().GetCountry(target);
+    const int32_t capital = country != nullptr ? country->GetCapital() : -1;
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST]) {
+        if (!IsConquestAgainst(entry, target, coresOnly) || (!withCapital && entry.GetProvince() == capital))
+            continue;
+        const auto after = std::upper_bound(out.begin(), out.end(), entry.GetValue(),
+                                            [](int32_t value, const CAIStrategyEntry& held) {
+                                                return value > held.GetValue();
+                                            });
+        out.insert(after, entry);
+    }
+}
+
+int32_t CAIStrategy::GetConquestValueAgainst(const CCountryTag& target, bool coresOnly, bool withCapital) const
+{
+    const CCountry* country = GetCountryDatabase().GetCountry(target);
+    const CCountry* owner = GetOwnerCountry();
+    bool capitalCounts = withCapital;
+    if (!capitalCounts && country != nullptr)
+        capitalCounts = country->GetParent() == m_owner || IsSmall(*country) ||
+                        (owner != nullptr && owner->GetRelation(target).IsAtWar());
+    const int32_t capital = country != nullptr ? country->GetCapital() : -1;
+    int64_t sum = 0;
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+        if (IsConquestAgainst(entry, target, coresOnly) && (capitalCounts || entry.GetProvince() != capital))
+            sum += entry.GetValue();
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+void CAIStrategy::UpdateConsolidate()
+{
+    const CCountry* country = GetOwnerCountry();
+    if (country == nullptr || !m_owner.IsNormalCountry() || !country->Exists() || !IsAIControlled(m_owner) ||
+        HomeTerritory(*country) == nullptr)
+        return;
+    if (country->IsAtWar() || country->IsInCivilWar()) {
+        m_consolidate = false;
+        return;
+    }
+    int64_t unrest = 0;
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id)) {
+            if (province->GetController().IsRebel())
+                unrest += 2;
+            if (province->GetRevoltRisk().GetThousandths() > 3500)
+                unrest += 1;
+        }
+    const int64_t u = Div(unrest * 1000, std::max<int64_t>(Provinces(*country), 1) * 1000);
+    const int64_t m = Div(country->GetManpower().GetThousandths(),
+                          std::max(country->GetMaxManpower().GetThousandths(), 1000));
+    const int64_t stability = Round(country->GetStability().GetThousandths());
+    const int64_t s = country->GetBadboy().GetThousandths() + (3 - stability) * 10000 +
+                      int64_t{country->GetWarExhaustion().GetThousandths()} * 10 + Mul(u, 150000) +
+                      Mul(1000 - m, 100000);
+    m_consolidate = s > 50000;
+}
+
+int32_t CAIStrategy::GetWantedRegiments() const
+{
+    const CCountry* country = GetOwnerCountry();
+    if (country == nullptr)
+        return 1;
+    const int64_t upkeep =
+        Mul(GetDefines().GetEconomy(0).GetThousandths() / 12, country->GetRegimentCost(0, false).GetThousandths());
+    const int64_t budget = Mul(330, country->GetEstimatedMonthlyIncome().GetThousandths());
+    const int64_t wanted = upkeep > 0 ? budget / upkeep : 0;
+    const int64_t limit = Round(Mul(1500, country->GetLandForceLimit().GetThousandths()));
+    return static_cast<int32_t>(std::clamp<int64_t>(std::min(wanted, limit), 1, INT32_MAX));
+}
+
+int32_t CAIStrategy::GetWantedShips() const
+{
+    const CCountry* country = GetOwnerCountry();
+    if (country == nullptr)
+        return 1;
+    int64_t ports = 0;
+    std::vector<const CTerritory*> portTerritories;
+    for (const int32_t id : country->GetOwnedProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr || !province->HasOwnedPort())
+            continue;
+        ++ports;
+        if (const CTerritory* territory = province->GetTerritory();
+            territory != nullptr && std::find(portTerritories.begin(), portTerritories.end(), territory) == portTerritories.end())
+            portTerritories.push_back(territory);
+    }
+    int64_t x = Div(ports * 1000, std::max<int64_t>(Provinces(*country), 1) * 1000) +
+                100 * static_cast<int64_t>(portTerritories.size());
+    bool hasNeighbour = false;
+    for (const CCountry* other : Candidates(m_owner))
+        if (country->IsNeighbour(other->GetTag())) {
+            hasNeighbour = true;
+            break;
+        }
+    const CTerritory* home = HomeTerritory(*country);
+    if (!hasNeighbour && ports > 0) {
+        x = 1000;
+    } else if (home != nullptr && portTerritories.size() < 2 && !home->GetProvinces().empty()) {
+        int64_t nextTo = 0;
+        for (const CTerritory::CBorder& border : home->GetBorders()) {
+            const CTerritory* next = border.territory;
+            if (next == nullptr || next->GetProvinces().empty())
+                continue;
+            const CProvince* first = next->GetProvinces().front();
+            if (first->HasOwner() && first->GetController() == first->GetOwner())
+                nextTo += static_cast<int64_t>(next->GetProvinces().size());
+        }
+        const int64_t r = Div(nextTo * 1000, static_cast<int64_t>(home->GetProvinces().size()) * 1000);
+        if (r > 1000)
+            x = Div(x, r);
+    }
+    x = std::min<int64_t>(x, 1000);
+    const int64_t bySupport = Mul(Mul(1500, country->GetNavalForceLimit().GetThousandths()), x);
+    const int64_t byArmy = Mul(Regiments(*country) * 1000, x);
+    return static_cast<int32_t>(std::max<int64_t>({bySupport, byArmy, 1000}) / 1000);
+}
+
+bool CAIStrategy::IsStabilityBoostDue() const
+{
+    const CCountry* country = GetOwnerCountry();
+    if (country == nullptr || country->GetStability().GetThousandths() >= 0)
+        return false;
+    CDate last = country->GetLastStabilityBoost();
+    if (last == CDate())
+        return true;
+    last.SetMonth(last.GetMonth() + GetDefines().GetCountry(20).GetThousandths() / 1000);
+    return !(GetToday() < last);
+}
+
+bool CAIStrategy::IsUpkeepLow() const
+{
+    const CCountry* country = GetOwnerCountry();
+    if (country == nullptr)
+        return false;
+    const int64_t costs = int64_t{country->GetNavalMaintenanceCost(country->GetNavalMaintenance()).GetThousandths()} +
+                          country->GetLandMaintenanceCost(country->GetLandMaintenance()).GetThousandths();
+    const int64_t income = std::max(country->GetEstimatedMonthlyIncome().GetThousandths(), 1);
+    return Div(costs, income) < 100;
+}
+
+bool CAIStrategy::HoldsBackArmy() const
+{
+    const CCountry* country = GetOwnerCountry();
+    return country != nullptr && !country->IsAtWar() && !IsUpkeepLow() && IsStabilityBoostDue();
+}
+
+bool CAIStrategy::HoldsBackFleet() const
+{
+    const CCountry* country = GetOwnerCountry();
+    return country != nullptr && !country->IsAtWar() && IsStabilityBoostDue();
+}
+
+bool CAIStrategy::HoldsBackBuilding() const
+{
+    const CCountry* country = GetOwnerCountry();
+    return country != nullptr && (country->IsAtWar() || IsStabilityBoostDue());
+}
+
+// --- the recalculation ---
+
+void CAIStrategy::Recalculate()
+{
+    CCountry* country = GetOwnerCountry();
+    // A line of the synchronisation trace, written only while it is on.
+    if (IsSyncTraceEnabled()) {
+        std::optional<CLogEntry> log;
+        OpenLogEntry(log, "ai_strategy", __LINE__, LOG_RANDOM)
+            << "CAIStrategy::Recalculate() by " << (country != nullptr ? country->GetName() : m_owner.GetLetters())
+            << std::endl;
+    }
+    if (country == nullptr || m_owner.GetLetters() == "XXX" || !m_owner.IsNormalCountry() || !country->Exists() ||
+        HomeTerritory(*country) == nullptr)
+        return;
+    Clear();
+    m_date = GetToday();
+    Rebuild();
+    m_initialized = true;
+}
+
+void CAIStrategy::Rebuild()
+{
+    CCountry* country = GetOwnerCountry();
+    if (country == nullptr)
+        return;
+    AddStrategy(country->GetHardAIStrategy());
+    if (IsAIControlled(m_owner)) {
+        const CMission& mission = country->GetActiveMission();
+        if (mission.IsActive())
+            mission.GetType().GetSuccess().CollectAIGoals(*this, mission.GetScope(), false, 600);
+        if (m_static)
+            return;
+        CScope scope(0);
+        scope.SetThis(m_owner);
+        for (const CDecision* decision : GetDecisionDatabase().GetDecisions()) {
+            if (decision == nullptr || !decision->IsPotential(scope))
+                continue;
+            const int64_t weight = decision->GetAIWillDo(scope) >= 0.0
+                                       ? static_cast<int64_t>((decision->GetAIWillDo(scope) + 0.0005) * 1000.0)
+                                       : -1;
+            if (weight > 0)
+                decision->GetAllow().CollectAIGoals(*this, scope, false, Round(weight * 30));
+        }
+    }
+    if (m_static)
+        return;
+    ComputeConquestProvinces();
+    ComputeThreats();
+    Normalize(THREATS, kListTop);
+    ComputeHostilityAndRivals();
+    Normalize(HOSTILITY, kListTop);
+    Normalize(RIVALS, kListTop);
+    ComputeFriends();
+    Normalize(FRIENDS, kListTop);
+    Normalize(VASSALS, kListTop);
+    ComputeProteges();
+    Normalize(PROTEGES, kListTop);
+}
+
+void CAIStrategy::Normalize(EList list, int32_t cap)
+{
+    std::vector<CAIStrategyEntry>& entries = m_lists[list];
+    if (entries.empty() || entries.front().GetValue() <= cap)
+        return;
+    const int64_t ratio = Div(int64_t{entries.front().GetValue()} * 1000, int64_t{cap} * 1000);
+    entries.front().AddValue(cap - entries.front().GetValue());
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const int32_t scaled = Round(Div(int64_t{entries[i].GetValue()} * 1000, ratio));
+        entries[i].AddValue(scaled - entries[i].GetValue());
+    }
+}
+
+void CAIStrategy::ComputeConquestProvinces()
+{
+    const CCountry* owner = GetOwnerCountry();
+    const CMap* map = GetMap();
+    if (owner == nullptr || map == nullptr)
+        return;
+    const CCulture& primary = owner->GetPrimaryCulture();
+    const CProvince* capital = owner->GetCapitalProvince();
+    const bool primaryCapital = capital != nullptr && &capital->GetCulture() == &primary;
+    for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
+        const CProvince* province = FindProvince(id);
+        const CProvinceTemplate* place = map->GetProvinceTemplate(id);
+        if (province == nullptr || place == nullptr || !place->IsLand() || !province->GetOwner().IsValid() ||
+            province->GetOwner() == m_owner)
+            continue;
+        int64_t score = province->IsCore(m_owner) ? 50000 : 0;
+        const bool sameGroup = SameCultureGroup(province->GetCulture(), primary);
+        if (province->BordersCountry(m_owner)) {
+            score += 5000;
+            if (&province->GetReligion() == &owner->GetReligion())
+                score += 4000;
+            if (primaryCapital && sameGroup) {
+                score += 5000;
+                if (&province->GetCulture() == &primary)
+                    score += 30000;
+            }
+            for (int32_t i = 0; i < place->GetAdjacencyCount(); ++i)
+                if (place->GetAdjacency(i).kind == ADJACENCY_SEA)
+                    score += 10000;
+        } else if (&province->GetCulture() == &primary) {
+            score += 30000;
+        } else if (sameGroup) {
+            score += 25000;
+        }
+        if (score > 0)
+            AddConquestProvince(id, Round(score + province->GetTotalPopulation().GetThousandths()));
+    }
+}
+
+void CAIStrategy::ComputeThreats()
+{
+    const CCountry* owner = GetOwnerCountry();
+    if (owner == nullptr || Provinces(*owner) == 0)
+        return;
+    const int64_t ourStr = Div(Regiments(*owner) * 1000 + MilitaryPower(*owner) + 1000, 2000);
+    const bool ownerSmall = IsSmall(*owner);
+    const CTerritory* home = HomeTerritory(*owner);
+    const CProvince* capital = owner->GetCapitalProvince();
+    for (const CCountry* c : Candidates(m_owner)) {
+        const CCountryTag& tag = c->GetTag();
+        if (owner->GetRelation(tag).OtherPaysTribute())
+            continue;
+        if (!ownerSmall && IsSmall(*c))
+            continue;
+        const int64_t cStr = Div((Regiments(*c) + 1) * 1000 + MilitaryPower(*c), 2000);
+        const int64_t rs = Div(cStr, ourStr);
+        const int64_t rp = Div(Provinces(*owner) * 1000, Provinces(*c) * 1000);
+        if (rp > 3000 && rs < 500)
+            continue;
+        int64_t t = c->GetRelation(m_owner).HasCoreClaim() ? 100000 : 0;
+        const bool human = !IsAIControlled(tag);
+        if (human)
+            t += 2 * int64_t{c->GetBadboy().GetThousandths()} + Provinces(*c) * 1000;
+        else
+            t += c->GetBadboy().GetThousandths();
+        if (&c->GetPrimaryCulture() == &owner->GetPrimaryCulture())
+            t += 50000;
+        if (SameCultureGroup(c->GetPrimaryCulture(), owner->GetPrimaryCulture()))
+            t += 25000;
+        if (!SameReligionGroup(c->GetReligion(), owner->GetReligion()))
+            t += 40000;
+        if (owner->GetReligion().GetAnnex() && !c->GetReligion().GetAnnex())
+            t += 100000;
+        if (ownerSmall && !IsSmall(*c))
+            t += std::min<int64_t>(Provinces(*c), 4) * 50000;
+        const int64_t years = YearsSinceWar(*c, m_owner);
+        if (human && years < 100)
+            t = Mul(t, 1000 + Div((100 - years) * 1000, 100000));
+        const bool borders = owner->IsNeighbour(tag);
+        if (borders) {
+            int64_t b = 100000 + Mul(25000, owner->GetBorderShare(tag).GetThousandths());
+            if (home != nullptr && home->BordersCountry(tag))
+                b = Mul(b, 1500);
+            if (ProvinceBorders(capital, tag))
+                b = Mul(b, 1500);
+            t += b;
+        }
+        t = Mul(t, std::min<int64_t>(rs, 4000));
+        if (!borders) {
+            const int64_t reach = Reach(*owner);
+            const int64_t distance = owner->GetCapitalDistanceTo(tag).GetThousandths();
+            if (distance <= reach && Provinces(*c) > Provinces(*owner) && cStr > ourStr)
+                t = t * (reach - distance) / reach;
+            else
+                t = 0;
+        }
+        if (t > 1000)
+            AddThreat(tag, Round(t));
+    }
+}
+
+void CAIStrategy::ComputeHostilityAndRivals()
+{
+    const CCountry* owner = GetOwnerCountry();
+    if (owner == nullptr || Provinces(*owner) == 0)
+        return;
+    const int64_t ourReg = Regiments(*owner) + 1;
+    const int64_t ourProv = Provinces(*owner);
+    const CTerritory* home = HomeTerritory(*owner);
+    const CProvince* capital = owner->GetCapitalProvince();
+    for (const CCountry* c : Candidates(m_owner)) {
+        const CCountryTag& tag = c->GetTag();
+        int64_t a = 0;
+        for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+            if (const CProvince* province = FindProvince(entry.GetProvince());
+                province != nullptr && province->GetOwner() == tag)
+                a += int64_t{entry.GetValue()} * 1000;
+        if (Provinces(*c) < 6)
+            a = a * 6 / Provinces(*c);
+        a = std::min<int64_t>(a, 800000);
+        const int64_t rs = Div((Regiments(*c) + 1) * 1000, ourReg * 1000);
+        const int64_t rp = Div(Provinces(*c) * 1000, ourProv * 1000);
+        const int64_t p = (rs + rp) / 2;
+        const bool comparable = p >= 340 && p <= 3000;
+        const bool borders = owner->IsNeighbour(tag);
+        if (borders) {
+            int64_t b = 25000 + Mul(100000, owner->GetBorderShare(tag).GetThousandths());
+            if (home != nullptr && home->BordersCountry(tag))
+                b = Mul(b, 1250);
+            if (ProvinceBorders(capital, tag))
+                b = Mul(b, 1250);
+            a += b + 2 * int64_t{c->GetBadboy().GetThousandths()};
+        }
+        const bool holdsOurCores = owner->GetRelation(tag).HasCoreClaim();
+        if (holdsOurCores)
+            a += 50000;
+        if (owner->IsSubject() && owner->GetOverlord() == tag && p < 2000)
+            a += (2100 - p) * 300;
+        const int64_t years = YearsSinceWar(*c, m_owner);
+        const bool human = !IsAIControlled(tag);
+        if (a > 0) {
+            if (&c->GetReligion() != &owner->GetReligion())
+                a += 25000;
+            if (!SameReligionGroup(c->GetReligion(), owner->GetReligion()))
+                a += 50000;
+            if (rp < 1000)
+                a += (1000 - rp) * 50;
+            if (human && years < 100)
+                a = Mul(a, 1000 + Div((100 - years) * 1000, 100000));
+            if (a >= 1000)
+                AddHostilityTarget(tag, Round(a));
+        }
+
+        // Rivals: the two old enemies always, else only of comparable power.
+        int64_t b = 0;
+        const std::string& own = m_owner.GetLetters();
+        const std::string& their = tag.GetLetters();
+        if ((own == "CAR" && their == "TRN") || (own == "TRN" && their == "CAR"))
+            b = 400000;
+        else if (!comparable)
+            continue;
+        if (borders) {
+            b += 100000;
+        } else if (&c->GetTechnologyGroup() == &owner->GetTechnologyGroup()) {
+            const int64_t reach = Reach(*owner);
+            const int64_t distance = owner->GetCapitalDistanceTo(tag).GetThousandths();
+            if (distance < reach)
+                b += (reach - distance) / 2;
+        }
+        if (&c->GetPrimaryCulture() == &owner->GetPrimaryCulture())
+            b += 25000;
+        if (SameCultureGroup(c->GetPrimaryCulture(), owner->GetPrimaryCulture()))
+            b += 25000;
+        if (b > 0) {
+            if (owner->GetRelation(tag).IsAtWar())
+                b += 50000;
+            if (holdsOurCores)
+                b += 50000;
+            b += 25000;
+            const int64_t m = std::clamp<int64_t>(p, 340, 3000);
+            b = p < 1000 ? Mul(b, m) : Div(b, m);
+            if (b >= 1000)
+                AddRival(tag, Round(b));
+        }
+    }
+}
+
+void CAIStrategy::ComputeFriends()
+{
+    const CCountry* owner = GetOwnerCountry();
+    if (owner == nullptr)
+        return;
+    const int32_t sizeClass = SizeClass(*owner);
+    const int64_t score = SizeScore(*owner);
+    for (const CCountry* c : Candidates(m_owner)) {
+        const CCountryTag& tag = c->GetTag();
+        const bool ourSubject = c->IsSubject() && c->GetOverlord() == m_owner;
+        if (c->IsSubject() && !ourSubject)
+            continue;
+        if (owner->IsNeighbour(tag) && (GetHostilityTarget(tag) > 0 || owner->GetRelation(tag).HasCoreClaim())) {
+            const auto wanted = std::find_if(m_lists[CONQUEST].begin(), m_lists[CONQUEST].end(),
+                                             [&](const CAIStrategyEntry& entry) {
+                                                 const CProvince* province = FindProvince(entry.GetProvince());
+                                                 return province != nullptr && province->GetOwner() == tag;
+                                             });
+            if (wanted != m_lists[CONQUEST].end() && !ourSubject)
+                continue;
+        }
+        if ((sizeClass >= 5 && SizeScore(*c) >= score) || SizeClass(*c) == 6)
+            continue;
+        const int32_t threat = GetThreat(tag);
+        int64_t f = 0;
+        for (const CAIStrategyEntry& entry : m_lists[THREATS]) {
+            const CCountry* e = GetCountryDatabase().GetCountry(entry.GetCountry());
+            if (e == nullptr || !e->Exists() || e == c || !c->IsNeighbour(e->GetTag()) || entry.GetValue() < threat)
+                continue;
+            const int64_t q = std::min<int64_t>(
+                (Div((Regiments(*c) + 1) * 1000, (Regiments(*e) + 1) * 1000) +
+                 Div(Provinces(*c) * 1000, Provinces(*e) * 1000)) /
+                    2,
+                4000);
+            f += int64_t{entry.GetValue()} * q;
+        }
+        if (IsSmall(*c) || f <= 0)
+            continue;
+        if (SameReligionGroup(c->GetReligion(), owner->GetReligion()))
+            f += 10000;
+        if (&c->GetReligion() == &owner->GetReligion())
+            f += 20000;
+        if (f >= 1000)
+            AddFriend(tag, Round(f));
+    }
+}
+
+void CAIStrategy::ComputeProteges()
+{
+    const CCountry* owner = GetOwnerCountry();
+    if (owner == nullptr || Provinces(*owner) == 0 || IsSmall(*owner))
+        return;
+    const int64_t ourReg = std::max<int64_t>(Regiments(*owner), 1);
+    const int64_t ourProv = Provinces(*owner);
+    for (const CCountry* c : Candidates(m_owner)) {
+        const CCountryTag& tag = c->GetTag();
+        const int64_t share = Div(Provinces(*c) * 1000, ourProv * 1000);
+        const int64_t p = (Div(Regiments(*c) * 1000, ourReg * 1000) + share) / 2;
+        int64_t x = 0;
+        if (p < 660 && SameReligionGroup(c->GetReligion(), owner->GetReligion())) {
+            if (&c->GetPrimaryCulture() == &owner->GetPrimaryCulture())
+                x += 100000;
+            else if (SameCultureGroup(c->GetPrimaryCulture(), owner->GetPrimaryCulture()))
+                x += 50000;
+            if (owner->IsNeighbour(tag)) {
+                if (owner->GetRelation(tag).HasCoreClaim())
+                    x += 25000;
+                if (share <= 200)
+                    x += 25000;
+            }
+        }
+        if (x > 0) {
+            if (IsSmall(*c))
+                x += 10000;
+            if (x >= 1000)
+                AddProtege(tag, Round(x));
+        }
+    }
+}

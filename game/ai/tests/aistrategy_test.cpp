@@ -1,0 +1,204 @@
+// A country's strategy on the sample world: its lists as the recalculation
+// builds them (against a recorded list), the scaling of the country lists
+// to 400, the save block's order, and the questions of the army and
+// economy agents. The recalculation draws nothing.
+//
+// When a change of the rules changes the strategies on purpose, record the
+// list again and review the difference of the file:
+//
+//     TARN_RECORD_GOLDEN=1 build/test/game/ai/ai_aistrategy_test
+#include "game/ai/aistrategy.h"
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/script/tests/scriptroundtrip.h"
+#include "engine/platform/random.h"
+#include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/map/province.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+using statetest::WorldTest;
+
+constexpr int32_t kSeed = 4711;
+const std::string kGoldenFile = statetest::DATA_DIR + "/../game/ai/tests/aistrategy_golden.txt";
+
+const char* const kListNames[] = {"colonise", "conquer", "build", "threat", "hostile",
+                                  "friend",   "protect", "rival", "vassal"};
+
+// One line per list that holds entries: "<list> name=value ...".
+std::string Describe(const CAIStrategy& strategy)
+{
+    std::string text;
+    for (int32_t list = 0; list < CAIStrategy::LIST_COUNT; ++list) {
+        const auto& entries = strategy.GetEntries(static_cast<CAIStrategy::EList>(list));
+        if (entries.empty())
+            continue;
+        text += std::string("  ") + kListNames[list];
+        for (const CAIStrategyEntry& entry : entries) {
+            const std::string name = entry.GetCountry().GetIndex() != 0 ? entry.GetCountry().GetLetters()
+                                                                        : std::to_string(entry.GetProvince());
+            text += " " + name + "=" + std::to_string(entry.GetValue());
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+class AIStrategyWorldTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+        GetGameState()->AdvanceDay();
+    }
+    static CAIStrategy Recalculated(const CCountry& country)
+    {
+        CAIStrategy strategy;
+        strategy.SetOwner(country.GetTag());
+        strategy.Recalculate();
+        return strategy;
+    }
+};
+
+TEST_F(AIStrategyWorldTest, EveryCountrysStrategyFollowsTheRecordedListAndDrawsNothing)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const int32_t draws = GetSystem()->GetRandomCount();
+    std::string trace;
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        const CAIStrategy strategy = Recalculated(country);
+        trace += country.GetTag().GetLetters() + (strategy.IsInitialized() ? "\n" : " untouched\n") +
+                 Describe(strategy);
+        // A normal living country is recalculated, the others are left.
+        EXPECT_EQ(strategy.IsInitialized(), country.GetTag().IsNormalCountry() && country.Exists())
+            << country.GetTag().GetLetters();
+        if (!strategy.IsInitialized())
+            continue;
+        EXPECT_EQ(strategy.GetDate(), GetToday());
+        for (const CAIStrategy::EList list : {CAIStrategy::THREATS, CAIStrategy::HOSTILITY, CAIStrategy::RIVALS,
+                                              CAIStrategy::FRIENDS, CAIStrategy::PROTEGES, CAIStrategy::VASSALS}) {
+            const auto& entries = strategy.GetEntries(list);
+            if (!entries.empty())
+                EXPECT_LE(entries.front().GetValue(), 400) << country.GetTag().GetLetters() << " " << list;
+            EXPECT_LE(entries.size(), list == CAIStrategy::THREATS ? 99u : 10u);
+            for (const CAIStrategyEntry& entry : entries)
+                EXPECT_FALSE(entry.GetCountry() == country.GetTag());
+            EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                return a.GetValue() > b.GetValue();
+            }));
+        }
+        EXPECT_LE(strategy.GetEntries(CAIStrategy::CONQUEST).size(), 20u);
+        for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::CONQUEST)) {
+            const CProvince* province = FindProvince(entry.GetProvince());
+            ASSERT_NE(province, nullptr);
+            EXPECT_FALSE(province->GetOwner() == country.GetTag());
+        }
+    }
+    EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
+
+    if (std::getenv("TARN_RECORD_GOLDEN") != nullptr) {
+        std::ofstream(kGoldenFile, std::ios::binary) << trace;
+        GTEST_SKIP() << "recorded " << kGoldenFile;
+    }
+    std::ifstream in(kGoldenFile, std::ios::binary);
+    const std::string golden{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(golden.empty()) << "no recorded list in " << kGoldenFile;
+    EXPECT_EQ(trace, golden);
+}
+
+TEST_F(AIStrategyWorldTest, ARecalculatedStrategyReadsBackInItsOwnOrder)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        const CAIStrategy strategy = Recalculated(country);
+        for (const bool binary : {false, true}) {
+            CAIStrategy read;
+            read.SetOwner(country.GetTag());
+            CByteBuffer buffer = scripttest::WriteStatements(strategy, binary);
+            scripttest::ReadStatements(read, buffer, binary);
+            EXPECT_EQ(Describe(read), Describe(strategy)) << country.GetTag().GetLetters() << " " << binary;
+            EXPECT_EQ(read.IsInitialized(), strategy.IsInitialized());
+            EXPECT_EQ(read.GetDate(), strategy.GetDate());
+        }
+    }
+}
+
+TEST_F(AIStrategyWorldTest, AStaticStrategyKeepsToTheBaseAndALineIsTracedOnlyWhileTheTraceIsOn)
+{
+    const CCountry& country = *GetCountryDatabase().GetCountry(GetCountryDatabase().FindTag("ALD"));
+    CAIStrategy strategy;
+    strategy.SetOwner(country.GetTag());
+    strategy.SetStatic(true);
+    strategy.AddThreat(GetCountryDatabase().FindTag("EAS"), 77);
+    strategy.Recalculate();
+    ASSERT_TRUE(strategy.IsInitialized());
+    // Emptied and rebuilt from the base strategy (and the mission's goals).
+    EXPECT_EQ(strategy.GetThreat(GetCountryDatabase().FindTag("EAS")),
+              country.GetHardAIStrategy().GetThreat(GetCountryDatabase().FindTag("EAS")));
+
+    platformtest::CLogCapture capture;
+    strategy.Recalculate();
+    EXPECT_TRUE(capture.GetTexts(LOG_RANDOM).empty());
+    SetSyncTraceEnabled(true);
+    strategy.Recalculate();
+    CAIStrategy rebels;
+    rebels.SetOwner(GetCountryDatabase().FindTag("REB"));
+    rebels.Recalculate();
+    SetSyncTraceEnabled(false);
+    EXPECT_THAT(capture.GetTexts(LOG_RANDOM),
+                testing::ElementsAre("CAIStrategy::Recalculate() by " + country.GetName() + "\n",
+                                     testing::StartsWith("CAIStrategy::Recalculate() by ")));
+    EXPECT_FALSE(rebels.IsInitialized());
+}
+
+TEST_F(AIStrategyWorldTest, TheAgentsQuestionsFollowStabilityWarAndIncome)
+{
+    CCountry& country = *GetCountryDatabase().GetCountry(GetCountryDatabase().FindTag("ALD"));
+    CAIStrategy strategy;
+    strategy.SetOwner(country.GetTag());
+    // Even without income a country wants a regiment and a ship.
+    country.SetEstimatedMonthlyIncome(CFixedPoint());
+    EXPECT_GE(strategy.GetWantedRegiments(), 1);
+    EXPECT_GE(strategy.GetWantedShips(), 1);
+
+    struct SCase
+    {
+        int32_t stability;
+        CDate lastBoost; // the default date: never
+        bool due;
+    };
+    const CDate today = GetToday();
+    CDate recent = today;
+    recent.SetMonth(recent.GetMonth() - 1);
+    CDate old = today;
+    old.SetYear(old.GetYear() - 2);
+    const SCase cases[] = {
+        {-1000, CDate(), true}, {0, CDate(), false}, {-1000, recent, false}, {-1000, old, true}, {2000, old, false},
+    };
+    for (const SCase& entry : cases) {
+        country.SetStability(CFixedPoint::FromThousandths(entry.stability));
+        country.SetLastStabilityBoost(entry.lastBoost);
+        EXPECT_EQ(strategy.IsStabilityBoostDue(), entry.due) << entry.stability << " " << entry.lastBoost.ToString();
+        EXPECT_EQ(strategy.HoldsBackFleet(), entry.due && !country.IsAtWar());
+        EXPECT_EQ(strategy.HoldsBackBuilding(), entry.due || country.IsAtWar());
+        EXPECT_EQ(strategy.HoldsBackArmy(), entry.due && !country.IsAtWar() && !strategy.IsUpkeepLow());
+    }
+}
+} // namespace
