@@ -5,9 +5,9 @@
 #      instead of the full screen, and an unsafe mod name: the game starts,
 #      logs its start-up steps in order (the databases with the counts the
 #      tests see, the checksum), loads its ten cursors, its main loop runs,
-#      its first frames show the sample window as the stored picture has it
-#      (app/tests/fixtures/first_frame.png; TARN_RECORD_SCREENSHOT=1 stores
-#      a new one), closing its window ends it with exit code 0, the ten log
+#      its first frames show the sample window over the map as the stored
+#      picture has it (app/tests/fixtures/first_frame.png, the window's
+#      region; TARN_RECORD_SCREENSHOT=1 stores a new one), closing its window ends it with exit code 0, the ten log
 #      files are there (four of them written) and settings.txt is saved;
 #   2. without a settings file and with the sample mod: the mod loads and
 #      settings.txt is created;
@@ -72,21 +72,27 @@ wait_for() {
 }
 
 main_loop_runs() { grep -q "Main loop started." "$1/logs/game.log" 2>/dev/null; }
+first_frame_presented() { grep -q "First frame presented." "$1/logs/game.log" 2>/dev/null; }
 game_ended() { ! kill -0 "$pid" 2>/dev/null; }
 window_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-# window_shows <window> <picture taken> <stored picture>: the window looks as
-# stored: at most one pixel in 2000 differs by more than a tenth of the colour
-# range. With TARN_RECORD_SCREENSHOT=1 the picture taken after two seconds
+# window_shows <window> <picture taken> <stored picture>: the sample window
+# looks as stored: within its region (the map behind it changes from frame
+# to frame, its water moving and its names fading in), at most one pixel in
+# 2000 differs by more than a tenth of the colour range. With
+# TARN_RECORD_SCREENSHOT=1 the region of the picture taken after two seconds
 # is stored instead.
+SAMPLE_WINDOW_REGION=361x221+40+30
 window_shows() {
   import -window "$1" "$2" || return 1
   if [ "${TARN_RECORD_SCREENSHOT:-0}" = 1 ]; then
     sleep 2
-    import -window "$1" "$3"
+    import -window "$1" "$2"
+    convert "$2" -crop "$SAMPLE_WINDOW_REGION" +repage "$3"
     return 0
   fi
-  local total
-  differing=$(compare -metric AE -fuzz 10% "$2" "$3" null: 2>&1 || true)
+  local total region="${2%.png}_window.png"
+  convert "$2" -crop "$SAMPLE_WINDOW_REGION" +repage "$region" || return 1
+  differing=$(compare -metric AE -fuzz 10% "$region" "$3" null: 2>&1 || true)
   total=$(identify -format '%[fx:w*h]' "$3")
   [ "${differing%% *}" -le $((total / 2000)) ] 2>/dev/null
 }
@@ -111,6 +117,9 @@ play_and_close() {
   wait_for 20 window_has_focus "$window" || fail "the game's window never got the keyboard focus"
   sleep 0.5
   if [ -n "${picture:-}" ]; then
+    # The first frame draws the world map, which takes a while on a
+    # software renderer in a sanitizer build.
+    wait_for 120 first_frame_presented "$folder" || fail "no frame was presented in $folder"
     wait_for 20 window_shows "$window" "$folder/first_frame.png" "$picture" ||
       fail "the window does not show $picture; last seen: $folder/first_frame.png ($differing pixels differ)"
   fi

@@ -19,13 +19,11 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/religion.h"
-#include "game/events/event.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/map/valueblock.h"
 #include "game/military/battleresult.h"
-#include "game/script/eventtext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -541,82 +539,9 @@ std::string CCharacterRefHistoryEntry::GetTitle() const
 
 // --- Events ---
 
-void CCharacterHistoryEvent::Set(const CEvent* event, int32_t option, const CScope& scope)
-{
-    m_event = event;
-    m_option = option;
-    m_scope = scope;
-    m_scope.MakeOwnRoot();
-}
-
-void CCharacterHistoryEvent::HandleToken(CScriptReader& reader, int32_t keyId)
-{
-    switch (keyId) {
-    case KEYWORD_ID:
-    case KEYWORD_EVENT: {
-        // Only an event's id names an event; a save naming anything else
-        // leaves none.
-        const CId id = reader.ReadId();
-        m_event = id.GetType() == CEvent::ID_TYPE ? FindObjectById<CEvent>(id) : nullptr;
-        break;
-    }
-    case KEYWORD_OPTION: m_option = std::atoi(std::string(reader.GetValue().GetTextView()).c_str()); break;
-    case KEYWORD_SCOPE:
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            m_scope.ReadBlock(reader);
-        break;
-    default:
-        if (reader.GetValue().Is(TOKEN_OPEN_BRACE))
-            reader.SkipBlock();
-        break;
-    }
-}
-
-namespace
-{
-class CEventEntryBlock final : public CPersistent
-{
-public:
-    CEventEntryBlock(const CEvent& event, int32_t option, const CScope& scope)
-        : m_event(event), m_option(option), m_scope(scope)
-    {
-    }
-    void Write(CScriptWriter& writer) const override
-    {
-        writer.WriteKeyedId(KEYWORD_ID, m_event.GetId());
-        if (m_option > 0)
-            writer.WriteInt(KEYWORD_OPTION, m_option);
-        m_scope.WriteBlock(writer, KEYWORD_SCOPE);
-    }
-
-private:
-    const CEvent& m_event;
-    int32_t m_option;
-    const CScope& m_scope;
-};
-} // namespace
-
 void CCharacterHistoryEvent::WriteBlock(CScriptWriter& writer) const
 {
-    if (m_event != nullptr)
-        writer.WriteObject(KEYWORD_EVENT, CEventEntryBlock(*m_event, m_option, m_scope));
-}
-
-std::string CCharacterHistoryEvent::GetTitle() const
-{
-    if (m_event == nullptr)
-        return {};
-    const CCountryTag none;
-    CScope scope(m_scope);
-    scope.MakeOwnRoot();
-    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "EVENTHISTORY_TITLE");
-    text.AddVariable("EVENT", FormatEventText(scope, m_event->GetTitle(), none));
-    const auto& options = m_event->GetOptions();
-    const bool known = m_option >= 0 && static_cast<size_t>(m_option) < options.size();
-    text.AddVariable("OPTION",
-                     known ? FormatEventText(scope, options[static_cast<size_t>(m_option)]->GetName(), none)
-                           : std::string());
-    return Render(text);
+    m_record.Write(writer, KEYWORD_EVENT, KEYWORD_ID, false);
 }
 
 // --- Battles ---

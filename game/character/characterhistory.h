@@ -29,6 +29,7 @@
 #include "engine/script/keywordids.h"
 #include "game/character/characterref.h"
 #include "game/country/countrytag.h"
+#include "game/history/eventrecord.h"
 #include "game/history/historyentry.h"
 #include "game/script/scope.h"
 
@@ -310,26 +311,24 @@ public:
     explicit CCharacterHistoryEvent(CCharacter* owner) : CCharacterHistory(owner) {}
 
     // The scope is copied and becomes its own root.
-    void Set(const CEvent* event, int32_t option, const CScope& scope);
-    const CEvent* GetEvent() const { return m_event; }
-    int32_t GetOption() const { return m_option; }
-    const CScope& GetScope() const { return m_scope; }
+    void Set(const CEvent* event, int32_t option, const CScope& scope) { m_record.Set(event, option, scope); }
+    const CEvent* GetEvent() const { return m_record.GetEvent(); }
+    int32_t GetOption() const { return m_record.GetOption(); }
+    const CScope& GetScope() const { return m_record.GetScope(); }
 
     int32_t GetToken() const override { return KEYWORD_EVENT; }
-    bool IsSaved() const override { return m_event != nullptr; }
+    bool IsSaved() const override { return GetEvent() != nullptr; }
     // "id" (an event's id; any other id type leaves no event), "option"
     // and "scope"; other keys are passed over.
-    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override { m_record.HandleToken(reader, keyId); }
     // Nothing without an event.
     void WriteBlock(CScriptWriter& writer) const override;
     void Execute(bool) override {}
     // Empty without an event; an option the event lacks shows as empty.
-    std::string GetTitle() const override;
+    std::string GetTitle() const override { return m_record.GetTitle(); }
 
 private:
-    const CEvent* m_event = nullptr;
-    int32_t m_option = 0;
-    CScope m_scope{0};
+    CHistoryEventRecord m_record;
 };
 
 // A battle he led a side of; never saved. The result is shared with the

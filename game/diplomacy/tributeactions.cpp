@@ -117,9 +117,7 @@ std::string CTributeAction::GetCancelKey() const
 
 std::string CTributeAction::GetCancelRequestText() const
 {
-    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, RecipientPays() ? "VASSALCANCELDESC" : "VASSALBREAKDESC");
-    text.AddVariable("COUNTRY", GetRecipient().GetName());
-    return Rendered(text);
+    return offers::RecipientText(*this, RecipientPays() ? "VASSALCANCELDESC" : "VASSALBREAKDESC");
 }
 
 void CTributeAction::Answer(int32_t option)
@@ -256,9 +254,7 @@ std::string CVassalAction::GetRequestText() const
 {
     if (!GetValue())
         return GetCancelRequestText();
-    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "VASSALNEWDESC");
-    text.AddVariable("COUNTRY", GetRecipient().GetName());
-    return Rendered(text);
+    return offers::RecipientText(*this, "VASSALNEWDESC");
 }
 
 bool CVassalAction::IsPossible() const
@@ -397,9 +393,7 @@ std::string COfferTributeAction::GetRequestText() const
 {
     if (!GetValue())
         return GetCancelRequestText();
-    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "VASSALOFFERNEWDESC");
-    text.AddVariable("COUNTRY", GetRecipient().GetName());
-    return Rendered(text);
+    return offers::RecipientText(*this, "VASSALOFFERNEWDESC");
 }
 
 bool COfferTributeAction::IsPossible() const

@@ -18,14 +18,15 @@ namespace
 class CEventRecordBlock final : public CPersistent
 {
 public:
-    CEventRecordBlock(const CEvent& event, int32_t option, const CScope& scope)
-        : m_event(event), m_option(option), m_scope(scope)
+    CEventRecordBlock(const CEvent& event, int32_t option, const CScope& scope, int32_t idKey, bool zeroOption)
+        : m_event(event), m_option(option), m_scope(scope), m_idKey(idKey), m_zeroOption(zeroOption)
     {
     }
     void Write(CScriptWriter& writer) const override
     {
-        writer.WriteKeyedId(KEYWORD_EVENT, m_event.GetId());
-        writer.WriteInt(KEYWORD_OPTION, m_option);
+        writer.WriteKeyedId(m_idKey, m_event.GetId());
+        if (m_zeroOption || m_option > 0)
+            writer.WriteInt(KEYWORD_OPTION, m_option);
         m_scope.WriteBlock(writer, KEYWORD_SCOPE);
     }
 
@@ -33,6 +34,8 @@ private:
     const CEvent& m_event;
     int32_t m_option;
     const CScope& m_scope;
+    int32_t m_idKey;
+    bool m_zeroOption;
 };
 } // namespace
 
@@ -65,10 +68,10 @@ void CHistoryEventRecord::HandleToken(CScriptReader& reader, int32_t keyId)
     }
 }
 
-void CHistoryEventRecord::Write(CScriptWriter& writer, int32_t keyId) const
+void CHistoryEventRecord::Write(CScriptWriter& writer, int32_t keyId, int32_t idKey, bool zeroOption) const
 {
     if (m_event != nullptr)
-        writer.WriteObject(keyId, CEventRecordBlock(*m_event, m_option, m_scope));
+        writer.WriteObject(keyId, CEventRecordBlock(*m_event, m_option, m_scope, idKey, zeroOption));
 }
 
 std::string CHistoryEventRecord::GetTitle() const

@@ -10,6 +10,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/script/keywordids.h"
 #include "game/script/scope.h"
 
 #include <cstdint>
@@ -31,8 +32,10 @@ public:
     // A key of the entry's block: "event" (or "id"), "option", "scope";
     // others are passed over, a braced value whole.
     void HandleToken(CScriptReader& reader, int32_t keyId);
-    // The entry's statement under the keyword; nothing without an event.
-    void Write(CScriptWriter& writer, int32_t keyId) const;
+    // The entry's statement under the keyword, the event under `idKey`;
+    // nothing without an event. A character's entry names its event by
+    // "id" and leaves out option 0.
+    void Write(CScriptWriter& writer, int32_t keyId, int32_t idKey = KEYWORD_EVENT, bool zeroOption = true) const;
     // "EVENTHISTORY_TITLE" with the event's title and the option's name (an
     // option the event lacks shows as empty); empty without an event.
     std::string GetTitle() const;

@@ -277,6 +277,9 @@ private:
     void DrawPtiMeshes();
     void DrawWater();
     void DrawWaves();
+    // Draws that mesh of every visible quad in the effect's first pass, with
+    // the view and projection set, and ends the effect.
+    void DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContainer CMapQuad::*mesh);
     void DrawWaterBorders();
     void DrawBorders();
     void DrawTrees();

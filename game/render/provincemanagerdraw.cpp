@@ -46,6 +46,14 @@ CVector4 ColourVector(uint32_t argb)
     return CVector4{(argb >> 16 & 0xff) / 255.0f, (argb >> 8 & 0xff) / 255.0f, (argb & 0xff) / 255.0f, 0.0f};
 }
 
+// What is drawn next is blended over the picture by its alpha.
+void BlendByAlpha(CDevice& device)
+{
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
 bool HoldsSomething(const CPrimitivesContainer& mesh)
 {
     return mesh.GetVertexCount() > 0 || mesh.GetPrimitiveCount() > 0;
@@ -332,9 +340,7 @@ void CProvinceManager::DrawWater()
 {
     CShaderEffect* effect = m_waterEffect;
     CDevice& device = m_graphics.GetDevice();
-    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    BlendByAlpha(device);
     device.SetFVF(D3DFVF_XYZ);
     if (BeginEffect(effect, m_handles.water, "WaterShader") == 0)
         return;
@@ -344,27 +350,14 @@ void CProvinceManager::DrawWater()
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_COLOURS]);
     SetTexture(*effect, "tex1", m_terrainTextures[TEX_NOISE]);
     BindFog(*effect);
-    effect->SetMatrix("ViewMatrix", m_view);
-    effect->SetMatrix("ProjectionMatrix", m_projection);
-    effect->CommitChanges();
-    effect->BeginPass(0);
-    for (const int32_t q : m_visibleQuads) {
-        CPrimitivesContainer& plane = m_quads[static_cast<size_t>(q)].waterPlane;
-        if (HoldsSomething(plane))
-            plane.Draw(device);
-    }
-    effect->CommitChanges();
-    effect->EndPass();
-    effect->End();
+    DrawVisibleQuads(*effect, &CMapQuad::waterPlane);
 }
 
 void CProvinceManager::DrawWaves()
 {
     CShaderEffect* effect = m_terrainEffect;
     CDevice& device = m_graphics.GetDevice();
-    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    BlendByAlpha(device);
     device.SetVertexDeclaration(m_waveDeclaration);
     if (BeginEffect(effect, m_handles.waves, "WavesShader") == 0)
         return;
@@ -373,27 +366,31 @@ void CProvinceManager::DrawWaves()
     effect->SetFloat("vTime", WaveTime(Seconds(), height));
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_SHORE_ALPHA]);
     BindFog(*effect);
-    effect->SetMatrix("ViewMatrix", m_view);
-    effect->SetMatrix("ProjectionMatrix", m_projection);
-    effect->CommitChanges();
-    effect->BeginPass(0);
+    DrawVisibleQuads(*effect, &CMapQuad::waves);
+}
+
+void CProvinceManager::DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContainer CMapQuad::*mesh)
+{
+    CDevice& device = m_graphics.GetDevice();
+    effect.SetMatrix("ViewMatrix", m_view);
+    effect.SetMatrix("ProjectionMatrix", m_projection);
+    effect.CommitChanges();
+    effect.BeginPass(0);
     for (const int32_t q : m_visibleQuads) {
-        CPrimitivesContainer& waves = m_quads[static_cast<size_t>(q)].waves;
-        if (HoldsSomething(waves))
-            waves.Draw(device);
+        CPrimitivesContainer& part = m_quads[static_cast<size_t>(q)].*mesh;
+        if (HoldsSomething(part))
+            part.Draw(device);
     }
-    effect->CommitChanges();
-    effect->EndPass();
-    effect->End();
+    effect.CommitChanges();
+    effect.EndPass();
+    effect.End();
 }
 
 void CProvinceManager::DrawWaterBorders()
 {
     CShaderEffect* effect = m_terrainEffect;
     CDevice& device = m_graphics.GetDevice();
-    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    BlendByAlpha(device);
     device.SetVertexDeclaration(m_borderDeclaration);
     if (BeginEffect(effect, m_handles.border, "TerrainShader_Border:water") == 0)
         return;
@@ -424,9 +421,7 @@ void CProvinceManager::DrawBorders()
 {
     CShaderEffect* effect = m_terrainEffect;
     CDevice& device = m_graphics.GetDevice();
-    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    BlendByAlpha(device);
     device.SetVertexDeclaration(m_borderDeclaration);
     const uint32_t passes = BeginEffect(effect, m_handles.border, "TerrainShader_Border:land");
     if (passes == 0)

@@ -2,6 +2,8 @@
 
 #include "typessupport.h"
 
+#include "engine/script/token.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,6 +44,9 @@ std::vector<std::unique_ptr<T>> ReadEntries(CScriptReader& reader)
 {
     std::vector<std::unique_ptr<T>> entries;
     while (reader.NextStatement()) {
+        // A plain statement (the trees' "textureFile") is no entry.
+        if (!reader.GetValue().Is(TOKEN_OPEN_BRACE))
+            continue;
         entries.push_back(std::make_unique<T>(std::string(reader.GetKey().GetTextView())));
         entries.back()->ReadBlock(reader);
     }

@@ -263,8 +263,9 @@ TEST_F(LiveHistoryTest, AWarTakenFromTheHistoryListsItsBattlesOnce)
     border.GetHistory().ForEachStatement([&](const CHistoryEntry& entry) {
         if (const auto* battle = dynamic_cast<const CWarHistoryBattle*>(&entry)) {
             ++battles;
-            if (entry.GetDate() == CDate("478.3.1"))
+            if (entry.GetDate() == CDate("478.3.1")) {
                 EXPECT_EQ(battle->GetResult().get(), result);
+            }
         }
     });
     EXPECT_EQ(battles, 2u);
