@@ -54,7 +54,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_previous = std::filesystem::current_path();
+        // The sample map without the caches a played game leaves in it: each
+        // test starts from the map files alone.
         std::filesystem::copy(DATA_DIR + "/map", m_root / "map", std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(m_root / "map" / "cache");
         std::filesystem::current_path(m_root);
         SetSystem(std::make_unique<CWinSystem>());
         m_log.emplace();
