@@ -19,6 +19,7 @@
 #include "game/definitions/graphicalculturetype.h"
 #include "game/definitions/terrain.h"
 #include "game/render/cityview.h"
+#include "game/render/gamegraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +442,34 @@ TEST_F(CityViewTest, TheViewShowsTheCity)
                      "city_view", 6, 200);
     // Outside the viewport the back buffer stays as it was.
     EXPECT_EQ(pixels[static_cast<size_t>(400) * CGraphicsSettings::MIN_WIDTH + 700] | 0xFF000000u, 0xFF202020u);
+}
+
+// The game's graphics system makes the view hidden; without the setting to
+// show every city and without a player, no scene is loaded.
+TEST_F(CityViewTest, TheGameGraphicsMakesAHiddenViewOfThePlayersCultureOnly)
+{
+    m_view.reset();
+    m_graphics.reset();
+    CGameGraphics game(m_window.get(), &m_settings);
+    game.ReadDefinitionFile("interface\\core.gfx");
+    game.LoadAllObjectTypes();
+    CCityView* view = game.CreateCityView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(game.GetCityView(), view);
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_FALSE(view->GetViewport().GetCamera().IsShown());
+    EXPECT_NE(view->GetLight(), nullptr);
+    EXPECT_FALSE(view->HasScene(GREEK));
+    EXPECT_FALSE(view->HasScene(ROMAN));
+    // Nothing to draw, update or pick without the scene.
+    view->Show();
+    view->ResetCamera();
+    view->Update();
+    game.BeginScene(false);
+    view->Render();
+    game.EndScene();
+    game.DestroyCityView();
+    EXPECT_EQ(game.GetCityView(), nullptr);
 }
 
 } // namespace

@@ -105,3 +105,38 @@ TEST(MoveArrowTest, SamplesCloserThanOneRepeatTheLastVertex)
 }
 
 } // namespace
+
+#include "engine/graphics/tests/graphicsfixture.h"
+#include "game/render/mapcamera.h"
+
+namespace
+{
+
+class CFlatGround final : public IMapGround
+{
+public:
+    int32_t GetMapWidth() const override { return 100; }
+    int32_t GetMapHeight() const override { return 100; }
+    float GetHeightAt(float, float) const override { return 20.0f; }
+};
+
+using MoveArrowDeviceTest = GraphicsManagerTest;
+
+TEST_F(MoveArrowDeviceTest, TheStripFillsABufferAndKeepsNoValue)
+{
+    CFlatGround ground;
+    CMoveArrow arrow(nullptr, *m_graphics, nullptr, &ground, StraightPath(5));
+    EXPECT_EQ(arrow.GetVertexCount(), 8);
+    arrow.AddToValue(3.0f);
+    arrow.SetValue(2.0f);
+    EXPECT_EQ(arrow.GetValue(), 0.0f);
+    arrow.SetProgress(0.5f);
+    EXPECT_EQ(arrow.GetProgress(), 0.5f);
+    // Without its type there is nothing to draw with.
+    arrow.DrawUntransformed(*m_graphics, m_graphics->GetDevice());
+
+    CMoveArrow shortArrow(nullptr, *m_graphics, nullptr, &ground, StraightPath(3));
+    EXPECT_EQ(shortArrow.GetVertexCount(), 0);
+}
+
+} // namespace
