@@ -107,6 +107,7 @@ TEST(ProjectionTest, ThePictureLiesAroundThePositionAndTurnsWithTheSpin)
 } // namespace
 
 // Projections made by the game's graphics system from the sample types.
+#include "engine/graphics/effecthandler.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/tests/graphicsfixture.h"
 #include "engine/platform/tests/logcapture.h"
@@ -176,6 +177,32 @@ TEST_F(GameProjectionTest, AMissingTypeIsReportedOnceAndMakesNothing)
     EXPECT_EQ(log.GetTexts(LOG_ERROR),
               std::vector<std::string>{"No projection type \"no_such_projection\": no projection is made of it\n"});
     EXPECT_TRUE(m_group->GetMembers().empty());
+}
+
+TEST_F(GameProjectionTest, AFinishedProjectionLeavesItsListAtItsNextDraw)
+{
+    // The effect compiles.
+    EXPECT_NE(m_game->GetEffectHandler().FindEffect(CProjectionType::EFFECT_NAME), nullptr);
+    C3DObject owner;
+    double now = 50.0;
+    CProjection::SetClock([&now] { return now; });
+    CProjection* projection = m_game->CreateProjection("legal_selection_projection", *m_group, &owner);
+    ASSERT_NE(projection, nullptr);
+    projection->Show();
+    m_group->UpdateTransforms();
+    m_game->BeginScene(false);
+    now = 51.2;
+    projection->Draw(*m_game, m_game->GetDevice(), projection->GetWorldTransform(), 0.0f, 0, nullptr);
+    EXPECT_FALSE(projection->IsFinished());
+    EXPECT_TRUE(projection->IsShown());
+    now = 51.5;
+    projection->Draw(*m_game, m_game->GetDevice(), projection->GetWorldTransform(), 0.0f, 0, nullptr);
+    m_game->EndScene();
+    CProjection::SetClock(nullptr);
+    EXPECT_TRUE(projection->IsFinished());
+    EXPECT_TRUE(projection->IsRemoved());
+    EXPECT_FALSE(projection->IsShown());
+    EXPECT_EQ(projection->GetParent(), nullptr);
 }
 
 } // namespace
