@@ -67,7 +67,8 @@ constexpr int32_t DEFINE_SMALL_COUNTRY = 4;
 
 bool OnSide(const std::vector<CCountryTag>& side, const CCountryTag& tag)
 {
-    return std::any_of(side.begin(), side.end(), [&](const CCountryTag& held) { return held.GetIndex() == tag.GetIndex(); });
+    return std::any_of(side.begin(), side.end(),
+                       [&](const CCountryTag& held) { return held.GetIndex() == tag.GetIndex(); });
 }
 
 // The nearest whole number, a half to the even one, within the int range.
