@@ -1,7 +1,7 @@
-// A horde of the sample world surrenders to a player: a horde rises on the
-// steppe (Marrowsteppe, 13), Aldmoor's army stands beside it, Aldmoor's
-// envoy demands its surrender through the diplomatic-action command and the
-// barbarians accept.
+// Dealings through the diplomatic-action command on the sample world: a
+// horde surrenders to a player (it rises on the steppe, Marrowsteppe, 13;
+// Aldmoor's army stands beside it, Aldmoor's envoy demands its surrender and
+// the barbarians accept), and a captive is ransomed home.
 #include "game/state/tests/worldsupport.h"
 
 #include "game/character/character.h"
@@ -159,5 +159,47 @@ TEST_F(BarbarianDealingsTest, AHordeSurrendersToAPlayersArmyAndIsDefeatedTwice)
     m_game->AdvanceDay();
     EXPECT_EQ(m_game->GetHordes()->GetHordes().size(), hordes - 1);
     EXPECT_EQ(FindObjectById<CUnit>(armyId), nullptr);
+}
+} // namespace
+
+namespace
+{
+// The captive's way home on the sample world: Aldmoor offers Eastfold a
+// ransom for one of its men whom Eastfold took, and Eastfold accepts.
+TEST_F(BarbarianDealingsTest, ARansomBringsACaptiveHomeThroughTheCommand)
+{
+    CCountry& aldmoor = Country("ALD");
+    const CCharacter* ruler = aldmoor.GetMonarch().Get<CCharacter>();
+    std::vector<CCharacter*> court;
+    for (const CIdRef& member : aldmoor.GetCharacters())
+        if (CCharacter* character = member.Get<CCharacter>(); character != nullptr && character != ruler)
+            court.push_back(character);
+    ASSERT_GE(court.size(), 2u);
+    CCharacter& envoy = *court[0];
+    CCharacter& captive = *court[1];
+    captive.Imprison(Tag("EAS"));
+    ASSERT_TRUE(captive.IsPrisoner());
+    ASSERT_EQ(captive.GetCountryTag(), Tag("EAS"));
+    ASSERT_EQ(captive.GetPrisonerHome(), Tag("ALD"));
+
+    CRansomAction ransom(CIdRef(envoy.GetId(), envoy.GetName()), Tag("ALD"), Tag("EAS"), m_game->GetDate(),
+                         CFixedPoint::FromThousandths(12500), CIdRef(captive.GetId(), captive.GetName()));
+    const std::unique_ptr<CDiplomaticActionCommand> offer = ransom.CreateCommand();
+    ASSERT_TRUE(offer->IsValid());
+    offer->Execute();
+    ASSERT_EQ(Country("EAS").GetProposalInbox().size(), 1u);
+    Country("EAS").GetProposalInbox()[0]->Answer(ANSWER_ACCEPT);
+    ASSERT_EQ(m_poster.posted.size(), 1u);
+    auto* answer = dynamic_cast<CDiplomaticActionCommand*>(m_poster.posted[0].get());
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->IsValid());
+    const int32_t paid = aldmoor.GetTreasury().GetThousandths();
+    const int32_t received = Country("EAS").GetTreasury().GetThousandths();
+    answer->Execute();
+    EXPECT_FALSE(captive.IsPrisoner());
+    EXPECT_EQ(captive.GetCountryTag(), Tag("ALD"));
+    EXPECT_EQ(paid - aldmoor.GetTreasury().GetThousandths(), 12500);
+    EXPECT_EQ(Country("EAS").GetTreasury().GetThousandths() - received, 12500);
+    Country("EAS").ClearProposalInbox();
 }
 } // namespace
