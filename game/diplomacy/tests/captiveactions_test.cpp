@@ -8,6 +8,8 @@
 
 #include "engine/script/idtables.h"
 #include "engine/session/commandregistry.h"
+#include "engine/session/sessionmessages.h"
+#include "engine/session/tests/commandroundtrip.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
 #include "game/country/ledger.h"
@@ -553,6 +555,49 @@ TEST_F(CaptiveTest, ARansomTravelsAsTheCommandIsAnsweredAndBringsThePrisonerHome
     EXPECT_EQ(prisoner.GetCountryTag(), Tag("NOR"));
     EXPECT_EQ(Treasury("NOR"), 5000);
     EXPECT_EQ(Treasury("EAS"), 15000);
+    ClearCommandRegistry();
+}
+
+TEST_F(CaptiveTest, EveryActionOfTheseKindsTravelsAsAPacketWithItsOwnMembers)
+{
+    InstallDiplomacyCommandTypes();
+    InstallCharacterCommandTypes();
+    RegisterAllCommands();
+    CCharacter& prisoner = Prisoner();
+    const CIdRef army(CId(45, 7), "Horde");
+    std::vector<std::unique_ptr<CDiplomaticAction>> actions;
+    actions.push_back(Ransom(prisoner, 12500));
+    actions.push_back(std::make_unique<CReleaseAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday(), Ref(prisoner)));
+    auto offer = std::make_unique<CTradeAccessAction>(EnvoyRef(), Tag("NOR"), Tag("EAS"), GetToday());
+    offer->SetAsking(false);
+    actions.push_back(std::move(offer));
+    actions.push_back(std::make_unique<CHoldTriumphAction>(EnvoyRef(), Tag("NOR"), Tag("NOR"), GetToday()));
+    auto hands = std::make_unique<CGiveFreeHandsAction>(EnvoyRef(), Tag("NOR"), Tag("NOR"), GetToday());
+    hands->SetTargetCharacter(prisoner);
+    actions.push_back(std::move(hands));
+    actions.push_back(std::make_unique<CBarbarianSurrenderAction>(EnvoyRef(), Tag("NOR"), Tag("BAR"), GetToday()));
+    actions.push_back(std::make_unique<CBarbarianClientAction>(EnvoyRef(), Tag("NOR"), Tag("BAR"), GetToday()));
+    actions.push_back(
+        std::make_unique<CBarbarianPayoffAction>(EnvoyRef(), Tag("NOR"), Tag("BAR"), GetToday(), Fixed(25000)));
+    actions.push_back(std::make_unique<CBarbarianSettleAction>(EnvoyRef(), Tag("NOR"), Tag("BAR"), GetToday()));
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action->GetTextKey());
+        // The barbarian actions' army, as a save or the network gives it.
+        if (auto* barbarian = dynamic_cast<CBarbarianAction*>(action.get()))
+            scripttest::ReadText(*barbarian, "unit = { id = 7 type = 45 }");
+        const std::unique_ptr<CDiplomaticActionCommand> command = action->CreateCommand();
+        const CByteBuffer packet = EncodeCommand(*command);
+        const std::unique_ptr<CCommand> decoded =
+            DecodeCommand(packet.GetData(), static_cast<size_t>(packet.GetSize()), "Host");
+        ASSERT_NE(dynamic_cast<CDiplomaticActionCommand*>(decoded.get()), nullptr);
+        EXPECT_EQ(EncodeCommand(*decoded).GetBytes(), packet.GetBytes());
+        EXPECT_EQ(commandtest::Text(*decoded), commandtest::Text(*command));
+        const CDiplomaticAction& read = static_cast<CDiplomaticActionCommand&>(*decoded).GetAction();
+        EXPECT_EQ(read.GetSaveKeyword(), action->GetSaveKeyword());
+        if (const auto* barbarian = dynamic_cast<const CBarbarianAction*>(&read))
+            EXPECT_EQ(barbarian->GetHordeArmy().GetId(), army.GetId());
+    }
+    EXPECT_EQ(static_cast<const CRansomAction&>(*actions[0]).GetAmount().GetThousandths(), 12500);
     ClearCommandRegistry();
 }
 
