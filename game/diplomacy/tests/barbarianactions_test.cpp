@@ -201,6 +201,21 @@ TEST_F(BarbarianActionTest, TheBarbariansWeighTheForcesAroundTheirArmy)
     }
 }
 
+TEST_F(BarbarianActionTest, AnArmyOfNoStrengthLeavesEveryChanceAtNothing)
+{
+    // Nothing to divide by: no chance, rather than one of no number.
+    Forces(12);
+    m_horde->AddProvince(m_border);
+    for (const auto& regiment : m_army->GetSubunits())
+        regiment->SetStrength(CFixedPoint());
+    ASSERT_EQ(m_army->GetTotalStrength().GetThousandths(), 0);
+    m_envoy->SetCharisma(6);
+    EXPECT_EQ(Action<CBarbarianSurrenderAction>()->GetAcceptChance(), 0);
+    EXPECT_EQ(Action<CBarbarianClientAction>()->GetAcceptChance(), 0);
+    EXPECT_EQ(Action<CBarbarianPayoffAction>(Fixed(6000))->GetAcceptChance(), 0);
+    EXPECT_EQ(Action<CBarbarianSettleAction>()->GetAcceptChance(), 0);
+}
+
 TEST_F(BarbarianActionTest, AnAcceptedSurrenderCreditsTheDefeatTwiceFromOneTreasury)
 {
     m_game.playerTagIndex = Tag("NOR").GetIndex();

@@ -721,4 +721,19 @@ TEST_F(TriumphTest, FreeHandsPayHalfAStepOfStabilityAndGiveAHundredTimesThatInWe
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].GetType(), "FREE_HANDS");
 }
+TEST_F(TriumphTest, FreeHandsThatWouldPayTheActorCostNothing)
+{
+    // A stability cost below nothing (a modifier of the country's) is no
+    // reason for the state to gain money, nor for the man to lose wealth.
+    CModifier cheap;
+    countrytest::CTextReader reader("stability_cost = -100");
+    reader.Get().Read(cheap);
+    Country("NOR").GetModifier().Add(cheap);
+    CGiveFreeHandsAction hands(EnvoyRef(), Tag("NOR"), Tag("NOR"), GetToday());
+    hands.SetTargetCharacter(*m_general);
+    EXPECT_EQ(hands.GetPrice().GetThousandths(), 0);
+    hands.Execute();
+    EXPECT_EQ(Treasury("NOR"), 0);
+    EXPECT_EQ(m_general->GetWealth().GetThousandths(), 1000000);
+}
 } // namespace
