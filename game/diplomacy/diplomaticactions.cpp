@@ -4,18 +4,6 @@
 
 #include <array>
 
-void CBarbarianAction::SetHordeArmy(const CUnit& army)
-{
-    m_army = CIdRef(army.GetId(), army.GetName());
-}
-
-void CBarbarianAction::CopyMembersInto(CDiplomaticAction& copy) const
-{
-    copy.SetTargetProvince(GetTargetProvince());
-    if (auto* barbarian = dynamic_cast<CBarbarianAction*>(&copy))
-        barbarian->m_army = m_army;
-}
-
 namespace
 {
 struct SKind

@@ -1,8 +1,7 @@
 // The kinds of diplomatic action, one class each, and the factory that makes
-// a fresh action from its keyword. The war declaration and the peace
-// request have their rules; the other kinds so far hold what choosing and
-// addressing an action needs (the base's fields; the barbarian actions also
-// the horde's army) in the least form of TDiplomaticActionOfKind.
+// a fresh action from its keyword. Each kind has its rules in a header of
+// its family, included below; a kind still without them holds what choosing
+// and addressing an action needs in the least form of TDiplomaticActionOfKind.
 //
 //     "declarewar"                  CWarAction
 //     "allianceaction"              CAllianceAction
@@ -31,20 +30,6 @@ class CWar;
 
 // The text key of a kind of action: the one of its value's form.
 std::string GetKindTextKey(int32_t keywordId, bool value);
-
-// An action towards the barbarians: it deals with the army of one horde,
-// kept by reference (id and name); a clone keeps the army and the target.
-class CBarbarianAction : public CDiplomaticAction
-{
-public:
-    void SetHordeArmy(const CUnit& army) override;
-    const CIdRef& GetHordeArmy() const { return m_army; }
-
-    void CopyMembersInto(CDiplomaticAction& copy) const override;
-
-private:
-    CIdRef m_army;
-};
 
 // An action of one kind: the keyword is its identity. Until its own rules
 // are built, a kind keeps the base's rules where it has them and otherwise
@@ -174,9 +159,10 @@ private:
 // Access, insult, gift, claim, call to arms and the sale of a province.
 #include "game/diplomacy/offeractions.h"
 
-class CReleaseAction final : public TDiplomaticActionOfKind<KEYWORD_RELEASE>
-{
-};
+// Ransom and release, trade access, the triumph and the free hands.
+#include "game/diplomacy/captiveactions.h"
+// The dealings with the barbarians' hordes.
+#include "game/diplomacy/barbarianactions.h"
 // A trade route proposed from a province of the actor to one of the
 // recipient (value true), or closed (value false), carried out through the
 // trade manager (traderouteaction.cpp). A route inside one country, and a
@@ -230,38 +216,10 @@ class CDesecrateAction final : public TDiplomaticActionOfKind<KEYWORD_DESECRATEH
 class CSeduceAction final : public TDiplomaticActionOfKind<KEYWORD_SEDUCEGOVERNOR>
 {
 };
-class CRansomAction final : public TDiplomaticActionOfKind<KEYWORD_RANSOM>
-{
-};
-class CTradeAccessAction final : public TDiplomaticActionOfKind<KEYWORD_TRADE_ACCESS>
-{
-};
-class CBarbarianSurrenderAction final
-    : public TDiplomaticActionOfKind<KEYWORD_BARBARIAN_DEMAND_SURRENDER, CBarbarianAction>
-{
-};
-class CBarbarianClientAction final
-    : public TDiplomaticActionOfKind<KEYWORD_BARBARIAN_CREATE_CLIENT, CBarbarianAction>
-{
-};
-class CBarbarianPayoffAction final
-    : public TDiplomaticActionOfKind<KEYWORD_BARBARIAN_PAYOFF, CBarbarianAction>
-{
-};
-class CBarbarianSettleAction final
-    : public TDiplomaticActionOfKind<KEYWORD_BARBARIAN_SETTLE, CBarbarianAction>
-{
-};
-class CHoldTriumphAction final : public TDiplomaticActionOfKind<KEYWORD_HOLD_TRIUMPH>
-{
-};
 class CReducePopularityAction final : public TDiplomaticActionOfKind<KEYWORD_REDUCE_CHARACTER_POPULARITY>
 {
 };
 class CReduceLoyaltyAction final : public TDiplomaticActionOfKind<KEYWORD_REDUCE_CHARACTER_LOYALTY>
-{
-};
-class CGiveFreeHandsAction final : public TDiplomaticActionOfKind<KEYWORD_FREE_HANDS>
 {
 };
 

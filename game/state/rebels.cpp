@@ -250,7 +250,10 @@ void CGameState::DefeatHorde(CCharacter* victor, CHorde* horde)
 {
     if (victor == nullptr || horde == nullptr)
         return;
-    CCountry* country = victor->GetCountryTag().IsValid() ? victor->GetCountryTag().GetCountry() : nullptr;
+    // The country he acts for: an envoy abroad (a demand of surrender) or a
+    // captive stays his own country's man.
+    const CCountryTag& side = victor->GetEmployerTag();
+    CCountry* country = side.IsValid() ? side.GetCountry() : nullptr;
     const int64_t corruption = std::max(victor->GetCorruption().GetThousandths(), 0);
     const CFixedPoint rate =
         CFixedPoint::FromThousandths(static_cast<int32_t>(std::min(kVictorsCut + corruption, int64_t{1000})));
