@@ -218,18 +218,9 @@ private:
     CProvince* m_from = nullptr;
     CProvince* m_to = nullptr;
 };
-class CAssassinateAction final : public TDiplomaticActionOfKind<KEYWORD_ASSASSINATE>
-{
-};
-class CSupportRebelsAction final : public TDiplomaticActionOfKind<KEYWORD_SUPPORTREBELS>
-{
-};
-class CDesecrateAction final : public TDiplomaticActionOfKind<KEYWORD_DESECRATEHOLYSITE>
-{
-};
-class CSeduceAction final : public TDiplomaticActionOfKind<KEYWORD_SEDUCEGOVERNOR>
-{
-};
+// The six intrigues against characters and provinces.
+#include "game/diplomacy/intrigueactions.h"
+
 class CRansomAction final : public TDiplomaticActionOfKind<KEYWORD_RANSOM>
 {
 };
@@ -253,12 +244,6 @@ class CBarbarianSettleAction final
 {
 };
 class CHoldTriumphAction final : public TDiplomaticActionOfKind<KEYWORD_HOLD_TRIUMPH>
-{
-};
-class CReducePopularityAction final : public TDiplomaticActionOfKind<KEYWORD_REDUCE_CHARACTER_POPULARITY>
-{
-};
-class CReduceLoyaltyAction final : public TDiplomaticActionOfKind<KEYWORD_REDUCE_CHARACTER_LOYALTY>
 {
 };
 class CGiveFreeHandsAction final : public TDiplomaticActionOfKind<KEYWORD_FREE_HANDS>
