@@ -82,6 +82,8 @@ void SampleWarAndPeace(SWorkloadContext& context);
 // A year of alliances, tribute, guarantees and warnings proposed and
 // answered by a script (diplomacystep.cpp).
 void SampleDiplomaticYear(SWorkloadContext& context);
+// A year of intrigues of every kind (intriguestep.cpp).
+void SampleIntrigueYear(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right
