@@ -82,6 +82,9 @@ void SampleWarAndPeace(SWorkloadContext& context);
 // A year of alliances, tribute, guarantees and warnings proposed and
 // answered by a script (diplomacystep.cpp).
 void SampleDiplomaticYear(SWorkloadContext& context);
+// Two years of a new game in which the countries take missions, decisions
+// and policy commands by a script (countrychoicesstep.cpp).
+void SampleCountryChoices(SWorkloadContext& context);
 // A year of intrigues of every kind (intriguestep.cpp).
 void SampleIntrigueYear(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
