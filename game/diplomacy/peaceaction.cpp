@@ -7,17 +7,24 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/ai/aistrategy.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
+#include "game/country/territory.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/religion.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/revolts.h"
+#include "game/military/unitlist.h"
 #include "game/military/war.h"
 
 #include <algorithm>
@@ -53,6 +60,113 @@ int32_t MonthsSince(const CDate& date)
 float Whole(CFixedPoint amount)
 {
     return static_cast<float>(amount.GetThousandths()) / 1000.0f;
+}
+
+// The diplomacy define of the largest small country, in whole provinces.
+constexpr int32_t DEFINE_SMALL_COUNTRY = 4;
+
+bool OnSide(const std::vector<CCountryTag>& side, const CCountryTag& tag)
+{
+    return std::any_of(side.begin(), side.end(),
+                       [&](const CCountryTag& held) { return held.GetIndex() == tag.GetIndex(); });
+}
+
+// The nearest whole number, a half to the even one, within the int range.
+int32_t RoundEven(float x)
+{
+    return static_cast<int32_t>(std::clamp(std::nearbyint(x), -2147483520.0f, 2147483520.0f));
+}
+
+// The summed military strength of the country's enemies, in whole units.
+float EnemyStrength(const CCountry& country)
+{
+    int64_t sum = 0;
+    for (const CCountryTag& tag : country.GetEnemies())
+        if (const CCountry* enemy = CountryOf(tag))
+            sum += enemy->GetMilitaryStrength().GetThousandths();
+    return static_cast<float>(sum) / 1000.0f;
+}
+
+// A country as the mover of the reach search: it passes where its units
+// may enter.
+class CCountryMover final : public IPathUnit
+{
+public:
+    explicit CCountryMover(const CCountry& country) : m_country(country) {}
+    bool IsNavy() const override { return false; }
+    bool CanEnter(const CProvince& province) const override { return m_country.CanEnterProvince(province); }
+    bool IsSeaZoneClosed(const CProvince&) const override { return false; }
+    int64_t GetTotalStrength() const override { return 0; }
+    int64_t GetHostileStrength(const CProvince&) const override { return 0; }
+
+private:
+    const CCountry& m_country;
+};
+
+// Whether the recipient can carry its war to the proposer: one of its
+// territories borders land of the proposer's side; or, for each of the
+// proposer's territories in turn, it holds the seas with forces that can
+// face those there, or a way leads from its capital to the territory.
+bool CanReach(const CCountry& recipient, const std::vector<CCountryTag>& actorSide, const CCountry& actor)
+{
+    for (const CTerritory* territory : recipient.GetTerritories())
+        for (const CCountryTag& tag : actorSide)
+            if (territory->BordersCountry(tag))
+                return true;
+    const bool naval = recipient.GetUnits().CountSubunitsWalked() > 0 && recipient.HasNavalSuperiority();
+    const CProvince* capital = FindProvince(recipient.GetCapital());
+    const CCountryMover mover(recipient);
+    CReachPathFinder finder;
+    for (const CTerritory* territory : actor.GetTerritories()) {
+        if (territory->GetProvinces().empty())
+            continue;
+        if (naval && recipient.IsStrongerAtTerritory(territory, -1))
+            return true;
+        CList<int32_t> path;
+        if (capital != nullptr && finder.FindPath(mover, *capital, *territory->GetProvinces().front(), path))
+            return true;
+    }
+    return false;
+}
+
+// The neighbours of the province on the map.
+std::vector<int32_t> Neighbours(const CProvince& province)
+{
+    std::vector<int32_t> ids;
+    if (const CMap* map = GetMap())
+        if (const CProvinceTemplate* place = map->GetProvinceTemplate(province.GetId()))
+            for (int32_t i = 0; i < place->GetAdjacencyCount(); ++i)
+                ids.push_back(place->GetNeighbourId(i));
+    return ids;
+}
+
+// The penalty of ceded provinces the recipient could not hold: those that
+// neither border it nor have a port it can sail to, unless they lie next to
+// a ceded province that is not cut off. Each adds twice its war value, and
+// twice again while its owner holds it.
+int32_t IsolationPenalty(const std::vector<CProvince*>& ceded, const CCountry& recipient)
+{
+    const auto isolated = [&](const CProvince& province) {
+        return !province.BordersCountry(recipient.GetTag()) &&
+               !(province.HasOwnedPort() && recipient.GetNumOfPorts() > 0);
+    };
+    int32_t q = 0;
+    for (const CProvince* province : ceded) {
+        if (!isolated(*province))
+            continue;
+        const std::vector<int32_t> next = Neighbours(*province);
+        const bool linked = std::any_of(ceded.begin(), ceded.end(), [&](const CProvince* other) {
+            return other != province && !isolated(*other) &&
+                   std::find(next.begin(), next.end(), other->GetId()) != next.end();
+        });
+        if (linked)
+            continue;
+        const int32_t worth = province->GetValue();
+        q += 2 * worth;
+        if (province->GetController().GetIndex() == province->GetOwner().GetIndex())
+            q += 2 * worth;
+    }
+    return q;
 }
 
 // A money amount in whole units as thousandths, within the treasury's range.
@@ -201,11 +315,11 @@ int32_t CPeaceAction::GetAcceptChance() const
 
     const bool recipientAttacks = war->IsAttacker(GetRecipient());
     const std::vector<CCountryTag>& actorSide = recipientAttacks ? war->GetDefenders() : war->GetAttackers();
+    const std::vector<CCountryTag>& recipientSide = recipientAttacks ? war->GetAttackers() : war->GetDefenders();
     const bool notLeader = !Leads(actorSide, GetActor());
     const int32_t ws = war->GetWarScore(GetRecipient(), GetActor());
-    // The recipient's resolve to fight on, worn by the years of a war its
-    // armies cannot carry to the proposer, and by the occupation of its
-    // homeland against the proposer's.
+    // The recipient's resolve to fight on: how well it stands in its wars.
+    int32_t t = recipient->GetWarSituation();
     const float v = static_cast<float>(terms.IsDemand() ? value : -value);
     const int32_t mA = MonthsSince(war->GetActionDate());
     const int32_t mS = MonthsSince(war->GetStartDate());
@@ -215,8 +329,74 @@ int32_t CPeaceAction::GetAcceptChance() const
         const int32_t c = std::max(0, envoy->GetCharisma() + modifier.GetValue(KIND_CHARISMA).GetThousandths() / 1000);
         ef = (1.0f + Whole(modifier.GetValue(KIND_DIPLOMATIC_MISSIONS))) * static_cast<float>(c);
     }
+
+    // A long war that the recipient cannot carry to the proposer wears its
+    // resolve down.
+    int32_t resolve = t;
+    if (mS >= 50 && ws <= 24 && !CanReach(*recipient, actorSide, *actor)) {
+        const int32_t k = ws > 0 ? RoundEven(static_cast<float>(mS) / 2.0f) : mS;
+        resolve = std::max(0, t - k - (v <= 0.0f ? 25 : 0));
+    }
+    // The occupation of the proposer's homeland against the recipient's.
     const float occupation = Whole(actor->GetHomelandOccupation()) - Whole(recipient->GetHomelandOccupation());
-    const int32_t t = std::max(0, static_cast<int32_t>(std::nearbyint(occupation * 100.0f)));
+    t = std::max(0, resolve + RoundEven(occupation * 100.0f));
+
+    const float ratio = (1.0f + EnemyStrength(*recipient)) / (1.0f + EnemyStrength(*actor));
+
+    // What the recipient's strategy sees in the proposer's land, in the part
+    // of it already held or claimed, and in the best of the proposer's
+    // partners; and how many of those have fallen.
+    const CAIStrategy& strategy = recipient->GetAIStrategy();
+    const int32_t d = strategy.GetConquestValueAgainst(GetActor(), false, false);
+    const int32_t h = strategy.GetConquestValueAgainst(GetActor(), true, false);
+    int32_t m = 0;
+    int32_t fallen = 0;
+    for (const CCountryTag& tag : actorSide) {
+        const CCountry* partner = CountryOf(tag);
+        if (tag.GetIndex() == GetActor().GetIndex() || partner == nullptr)
+            continue;
+        m = std::max(m, strategy.GetConquestValueAgainst(tag, false, false));
+        if (partner->GetOccupiedPercent(true) > 98)
+            ++fallen;
+    }
+
+    // The prospect of taking a member of the proposer's side whole.
+    const int32_t small = GetDefines().GetDiplomacy(DEFINE_SMALL_COUNTRY).GetThousandths() / 1000;
+    bool prospect = false;
+    for (const CCountryTag& tag : actorSide) {
+        const CCountry* member = CountryOf(tag);
+        if (member == nullptr)
+            continue;
+        if (member->GetOwnedProvinces().GetCount() > small) {
+            if (!recipient->GetReligion().GetAnnex() && member->GetReligion().GetAnnex() &&
+                recipient->IsNeighbour(tag))
+                prospect = true;
+            continue;
+        }
+        const CProvince* capital = FindProvince(member->GetCapital());
+        if (capital == nullptr)
+            continue;
+        // The recipient lays siege to a small member's capital: it waits
+        // for the fall.
+        if (capital->GetControllerOrBesieger().GetIndex() == GetRecipient().GetIndex() &&
+            capital->GetController().GetIndex() != GetRecipient().GetIndex())
+            return 0;
+        const CCountryTag holder =
+            capital->GetController().GetIndex() == tag.GetIndex() ? GetRecipient() : capital->GetController();
+        const CCountry* holding = CountryOf(holder);
+        if (OnSide(recipientSide, holder) && holding != nullptr && holding->IsNeighbour(tag) &&
+            (Leads(recipientSide, holder) || Leads(actorSide, tag)))
+            prospect = true;
+    }
+    if (notLeader)
+        prospect = false;
+
+    // A recipient in good heart and not outmatched refuses while it hopes
+    // for more.
+    if (ws >= -14 && t > 70 && ratio < 1.5f && recipient->GetOwnedProvinces().GetCount() > small &&
+        (prospect || (!notLeader && fallen > 1) || (h < d && d < m)))
+        return 0;
+
     if (ws >= -9 && ws <= 9 && std::max(6, t * 24 / 100) > mS)
         return 0;
     const float idle = mS > 24 ? 5.0f * static_cast<float>(mA) : 0.0f;
@@ -238,14 +418,28 @@ int32_t CPeaceAction::GetAcceptChance() const
         s = 100.0f - (static_cast<float>(ws) + v + 100.0f) / 3.0f - static_cast<float>(t);
         if (v < 1.0f)
             s += idle;
+        // A recipient that wants the proposer's land takes nothing less
+        // than all of it once it stands well enough.
+        if (d > 0 && ws + t > 33 && !terms.IsAnnex())
+            s = 0.0f;
         s += v == 0.0f ? ef : ef / 2.0f;
     } else {
-        const float base = std::max(0.0f, static_cast<float>(value));
+        int32_t wanted = 0;
+        for (const CProvince* province : terms.GetProvinces())
+            wanted += strategy.GetConquestValue(province->GetId());
+        const float F = static_cast<float>(wanted);
+        const int32_t q = IsolationPenalty(terms.GetProvinces(), *recipient);
+        const float base = static_cast<float>(std::max(0, value - 2 * q));
+        const int32_t divisor = t + ws <= 50 ? h : d;
+        s = base * (divisor > 0 ? F / static_cast<float>(divisor) : 1.0f);
         float e = base - static_cast<float>(ws);
         if (e > 0.0f)
             e *= 2.0f;
-        s = base + e + idle;
-        s += static_cast<float>(100 - t) / 2.0f;
+        s = s + e + idle;
+        float heart = static_cast<float>(100 - t) / 2.0f;
+        if (d > 0)
+            heart /= 2.0f;
+        s += heart;
         bool holdsActorLand = false;
         for (const int32_t id : recipient->GetControlledProvinces())
             if (const CProvince* province = FindProvince(id);
@@ -255,7 +449,7 @@ int32_t CPeaceAction::GetAcceptChance() const
             s += 5.0f * Whole(recipient->GetWarExhaustion());
         s += ef;
     }
-    return static_cast<int32_t>(std::nearbyint(s));
+    return RoundEven(s);
 }
 
 void CPeaceAction::Execute()

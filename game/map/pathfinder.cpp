@@ -229,6 +229,12 @@ bool CCautiousOwnedPathFinder::CanPass(const IPathUnit& unit, const CProvince& g
     return &to == &goal || IsSeaZone(to) || to.HasOwner();
 }
 
+bool CReachPathFinder::CanPass(const IPathUnit& unit, const CProvince&, const CProvince& from, const CProvince& to,
+                               const CAdjacency& adjacency) const
+{
+    return adjacency.kind != ADJACENCY_IMPASSABLE && &from != &to && unit.CanEnter(to);
+}
+
 int64_t CPathFinder::GetNodeCount()
 {
     return GetSpace().nodeCount;

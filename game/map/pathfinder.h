@@ -129,5 +129,17 @@ class CTradePathFinder : public CPathFinder
 {
 };
 
+// Diplomatic reach: whether a country could carry its war to a province.
+// The mover stands for the country, its CanEnter for the country's own test
+// of each province; no step crosses an impassable border or leads into the
+// province itself, and no other movement rule applies (sea zones are open
+// where the country's test lets it pass).
+class CReachPathFinder : public CPathFinder
+{
+public:
+    bool CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
+                 const CAdjacency& adjacency) const override;
+};
+
 // The floor of the square root for a >= 0; a itself for a <= 1.
 int32_t IntegerSquareRoot(int32_t a);

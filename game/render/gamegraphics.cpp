@@ -13,6 +13,8 @@
 #include "engine/script/keywordids.h"
 #include "game/render/gamebitmapfont.h"
 #include "game/render/portrait.h"
+#include "game/render/projection.h"
+#include "game/render/cityview.h"
 #include "game/render/provincetypes.h"
 
 #include <algorithm>
@@ -30,6 +32,8 @@ std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& read
         return std::make_unique<CProvinceType>();
     if (keyId == KEYWORD_PROVINCEWATERTYPE)
         return std::make_unique<CProvinceWaterType>();
+    if (keyId == KEYWORD_PROJECTIONTYPE)
+        return std::make_unique<CProjectionType>(*this);
     return CGraphics::CreateObjectType(reader, keyId);
 }
 
@@ -40,6 +44,7 @@ CGameGraphics::CGameGraphics(COsWindow* window, CGraphicsSettings* settings) : C
 
 CGameGraphics::~CGameGraphics()
 {
+    DestroyCityView();
     m_loadingTextures.clear();
     m_loadingNames.clear();
 }
@@ -187,4 +192,31 @@ CProvinceWaterObject* CGameGraphics::CreateProvinceWaterObject(const std::string
     CProvinceWaterObject* object = type->CreateWaterObject(anchor, provinceId).release();
     group.AddMember(object);
     return object;
+}
+
+CProjection* CGameGraphics::CreateProjection(const std::string& typeName, CObjectGroup& group, CGraphicalObject* owner)
+{
+    auto* type = dynamic_cast<CProjectionType*>(GetTypeTable(TABLE_OBJECT_TYPES).Find(typeName));
+    if (type == nullptr) {
+        if (m_missingTypes.insert(typeName).second)
+            TARN_LOG(LOG_ERROR) << "No projection type \"" << typeName << "\": no projection is made of it\n";
+        return nullptr;
+    }
+    auto* projection = new CProjection(*type, *this, owner);
+    group.AddMember(projection);
+    return projection;
+}
+
+CCityView* CGameGraphics::CreateCityView()
+{
+    DestroyCityView();
+    m_cityView = std::make_unique<CCityView>(*this);
+    m_cityView->CreateWorld();
+    m_cityView->Hide();
+    return m_cityView.get();
+}
+
+void CGameGraphics::DestroyCityView()
+{
+    m_cityView.reset();
 }

@@ -10,11 +10,15 @@
 #include "engine/platform/point.h"
 #include "game/map/mapservices.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class CCityView;
 class CFont;
+class CGraphicalObject;
+class CProjection;
 class CObjectGroup;
 class CTexture;
 class CProvinceObject;
@@ -70,6 +74,15 @@ public:
     CProvinceWaterObject* CreateProvinceWaterObject(const std::string& typeName, CObjectGroup& group,
                                                     const CPoint& anchor, int32_t provinceId);
 
+    // A projection of the named "projectionType" for the owner, handed to
+    // the group; null (logged once) without such a type.
+    CProjection* CreateProjection(const std::string& typeName, CObjectGroup& group, CGraphicalObject* owner);
+    // The city view: made, its scenes loaded and hidden; destroyed when the
+    // game is left (and with the graphics system).
+    CCityView* CreateCityView();
+    void DestroyCityView();
+    CCityView* GetCityView() const { return m_cityView.get(); }
+
 private:
     template <typename TType>
     TType* FindProvinceType(const std::string& typeName);
@@ -83,4 +96,5 @@ private:
     std::vector<std::shared_ptr<CTexture>> m_loadingTextures;
     // The province types already reported missing.
     std::set<std::string> m_missingTypes;
+    std::unique_ptr<CCityView> m_cityView;
 };

@@ -7,6 +7,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace maptest;
@@ -251,6 +252,31 @@ TEST_F(PathFinderTest, FixedSearches)
               (std::vector<int32_t>{2, 3}));
     country.barred = {2};
     EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindTradePath(country, P(1), P(3), path); }),
+              std::vector<int32_t>{-1});
+}
+
+// The reach of a country: its own test of each province alone, sea zones
+// included, and never an impassable border.
+TEST_F(PathFinderTest, TheReachSearchGoesWhereverTheCountryMayEnter)
+{
+    CReachPathFinder reach;
+    CTestUnit country(false);
+    country.barred = {3, 6};
+    const std::vector<int32_t> path =
+        Run([&](CList<int32_t>& out) { return reach.FindPath(country, P(2), P(7), out); });
+    ASSERT_NE(path, std::vector<int32_t>{-1});
+    EXPECT_EQ(path.back(), 7);
+    EXPECT_TRUE(std::any_of(path.begin(), path.end() - 1, [&](int32_t id) { return !IsLand(id); }));
+    for (const int32_t id : path)
+        EXPECT_EQ(country.barred.count(id), 0u) << id;
+    // 8 and 10 share only an impassable border once their other ways are
+    // closed.
+    country.barred = {5, 6, 11, 29, 38};
+    EXPECT_EQ(Run([&](CList<int32_t>& out) { return reach.FindPath(country, P(8), P(10), out); }),
+              std::vector<int32_t>{-1});
+    // A goal the country may not enter is never reached.
+    country.barred = {7};
+    EXPECT_EQ(Run([&](CList<int32_t>& out) { return reach.FindPath(country, P(2), P(7), out); }),
               std::vector<int32_t>{-1});
 }
 

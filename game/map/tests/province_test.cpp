@@ -367,6 +367,47 @@ TEST_F(ProvinceTest, DerivedValuesFollowPopulationModifiersAndOwner)
     EXPECT_EQ(province.GetGarrison(), province.GetMaxGarrison());
 }
 
+// The war value: 2 without an owner; else a point per 8 of population and
+// one (at most 21 together), a point per 10 of civilization and per two
+// buildings, and at least 2.
+TEST_F(ProvinceTest, TheWarValueTable)
+{
+    struct SCase
+    {
+        const char* owner;
+        int32_t population;
+        int32_t civilization;
+        int32_t buildings;
+        int32_t value;
+    };
+    const SCase cases[] = {
+        {"---", 400000, 50000, 2, 2},  // no owner
+        {"XXX", 400000, 50000, 2, 2},  // the null country owns nothing
+        {"ALD", 0, 0, 0, 2},           // 1 is raised to 2
+        {"ALD", 15999, 0, 1, 2},       // 1 + 0 + 0
+        {"ALD", 16000, 0, 0, 3},       // 2 + 1
+        {"ALD", 159999, 0, 0, 20},     // 19 + 1
+        {"ALD", 160000, 0, 0, 21},     // 20 + 1
+        {"ALD", 1000000, 0, 0, 21},    // the cap
+        {"ALD", 1000000, 9999, 0, 21}, // civilization below 10
+        {"ALD", 1000000, 29999, 3, 24}, // 21 + 2 + 1
+    };
+    const char* names[] = {"temple", "forum", "granary"};
+    for (const SCase& entry : cases) {
+        CProvince province(7, "Greyhill");
+        // The null country's letters alone make it no owner.
+        const int32_t index = std::string(entry.owner) == "ALD" ? 1 : 2;
+        if (std::string(entry.owner) != "---")
+            province.SetOwner(CCountryTag(entry.owner, index), CDate(), false, false);
+        province.SetPopulation(1, Fixed(entry.population));
+        province.SetCivilizationValue(Fixed(entry.civilization));
+        for (int32_t i = 0; i < entry.buildings; ++i)
+            province.SetBuilding(*GetBuildingDatabase().GetBuilding(names[i]), false);
+        EXPECT_EQ(province.GetValue(), entry.value)
+            << entry.owner << " " << entry.population << " " << entry.civilization << " " << entry.buildings;
+    }
+}
+
 TEST_F(ProvinceTest, YearsToCoreCountFromTheFirstOwnerEntry)
 {
     CProvince province(8, "Highcrag");
