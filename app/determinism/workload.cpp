@@ -516,6 +516,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"war and peace", &SampleWarAndPeace},
         {"diplomatic year", &SampleDiplomaticYear},
         {"country choices", &SampleCountryChoices},
+        {"intrigue year", &SampleIntrigueYear},
     };
     return steps;
 }

@@ -85,6 +85,8 @@ void SampleDiplomaticYear(SWorkloadContext& context);
 // Two years of a new game in which the countries take missions, decisions
 // and policy commands by a script (countrychoicesstep.cpp).
 void SampleCountryChoices(SWorkloadContext& context);
+// A year of intrigues of every kind (intriguestep.cpp).
+void SampleIntrigueYear(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

@@ -204,24 +204,8 @@ private:
     CProvince* m_from = nullptr;
     CProvince* m_to = nullptr;
 };
-class CAssassinateAction final : public TDiplomaticActionOfKind<KEYWORD_ASSASSINATE>
-{
-};
-class CSupportRebelsAction final : public TDiplomaticActionOfKind<KEYWORD_SUPPORTREBELS>
-{
-};
-class CDesecrateAction final : public TDiplomaticActionOfKind<KEYWORD_DESECRATEHOLYSITE>
-{
-};
-class CSeduceAction final : public TDiplomaticActionOfKind<KEYWORD_SEDUCEGOVERNOR>
-{
-};
-class CReducePopularityAction final : public TDiplomaticActionOfKind<KEYWORD_REDUCE_CHARACTER_POPULARITY>
-{
-};
-class CReduceLoyaltyAction final : public TDiplomaticActionOfKind<KEYWORD_REDUCE_CHARACTER_LOYALTY>
-{
-};
+// The six intrigues against characters and provinces.
+#include "game/diplomacy/intrigueactions.h"
 
 // A new action of the keyword's kind with neutral values (actor and
 // recipient "---", value true, no target), owned by the caller; a new
