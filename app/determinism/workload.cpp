@@ -515,6 +515,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"trade routes", &SampleTradeRoutes},
         {"war and peace", &SampleWarAndPeace},
         {"diplomatic year", &SampleDiplomaticYear},
+        {"country choices", &SampleCountryChoices},
     };
     return steps;
 }

@@ -82,6 +82,9 @@ void SampleWarAndPeace(SWorkloadContext& context);
 // A year of alliances, tribute, guarantees and warnings proposed and
 // answered by a script (diplomacystep.cpp).
 void SampleDiplomaticYear(SWorkloadContext& context);
+// Two years of a new game in which the countries take missions, decisions
+// and policy commands by a script (countrychoicesstep.cpp).
+void SampleCountryChoices(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

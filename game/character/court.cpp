@@ -802,6 +802,7 @@ void CCourt::SetMonarch(CCountry& country, CCharacter& ruler)
         country.GetParty(ruler.GetParty()).ChangeRulingParty(view);
     }
     country.RecalculateHeirs();
+    country.GetAIStrategy().Recalculate();
 }
 
 void CCourt::ChooseNewRuler(CCountry& country)

@@ -477,6 +477,7 @@ public:
     // is rebuilt from.
     const CAIStrategy& GetHardAIStrategy() const { return m_hardAIStrategy; }
     const CAIStrategy& GetAIStrategy() const { return m_aiStrategy; }
+    CAIStrategy& GetAIStrategy() { return m_aiStrategy; }
     // The computer player that runs the country, owned by the game state;
     // null while a human plays it or no game runs.
     CCountryAI* GetAI() const { return m_ai; }

@@ -271,6 +271,10 @@ void CCountry::DailyUpdate()
         UpdateWarStatus();
 
     if (normal && Exists()) {
+        // A working strategy is built as soon as the country can have one
+        // (it needs a home territory), then only at its fixed moments.
+        if (!m_aiStrategy.IsInitialized() && !m_aiStrategy.IsStatic())
+            m_aiStrategy.Recalculate();
         UpdateMission();
         ValidatePartyLeaders();
         UpdateClanChiefs();

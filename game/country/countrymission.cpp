@@ -39,6 +39,7 @@ void CCountry::UpdateMission()
                                           std::string()));
             mission->ApplySuccessEffect();
             mission->Clear();
+            m_aiStrategy.Recalculate();
         } else if (mission->HasFailed()) {
             TraceMission(m_tag, " aborts mission ", *mission);
             m_lastMission = m_failedMission = mission->GetTypeName();
@@ -48,6 +49,7 @@ void CCountry::UpdateMission()
                                               CCountryTag(), 0, std::string()));
             mission->ApplyFailEffect();
             mission->Clear();
+            m_aiStrategy.Recalculate();
         }
         return;
     }
@@ -64,4 +66,5 @@ void CCountry::UpdateMission()
         list.Add("DESC", mission->GetDescription());
         messages.PostMessage(CMessage("NEWMISSIONUS", std::move(list), m_tag, CCountryTag(), 0, std::string()));
     }
+    m_aiStrategy.Recalculate();
 }

@@ -136,6 +136,8 @@ void CCountry::MonthlyUpdate()
                 m_technology.SetLevel(technology, level, false);
         }
 
+    m_aiStrategy.UpdateConsolidate();
+
     // The routes that can no longer run close before any pays.
     if (normal && Exists())
         GetTradeManager().CloseBrokenRoutes(m_tag);

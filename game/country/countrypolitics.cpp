@@ -192,6 +192,7 @@ void CCountry::SetGovernment(const CGovernment& government, bool record)
                 AddLaw(*law);
     }
     RecalculateHeirs();
+    m_aiStrategy.Recalculate();
 }
 
 namespace

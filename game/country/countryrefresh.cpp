@@ -167,4 +167,9 @@ void CCountry::Refresh()
         for (size_t i = 0; i < countryCount; ++i)
             m_status.borderShares[i] = CFixedPoint::FromThousandths(static_cast<int32_t>(borders[i] * 1000 / borderTotal));
     m_status.governedRegions = static_cast<int32_t>(regions.size());
+
+    // The working strategy is rebuilt once twenty years have passed since
+    // its last recalculation, counted in year numbers.
+    if (GetToday().GetYear() - m_aiStrategy.GetDate().GetYear() >= 20)
+        m_aiStrategy.Recalculate();
 }

@@ -139,6 +139,7 @@ void CExecuteDecisionCommand::Execute()
         country->Refresh();
         country->AddHistoryEntry(
             std::make_shared<CCountryHistoryDecision>(country, KEYWORD_DECISION, decision->GetKey()), GetToday());
+        country->GetAIStrategy().Recalculate();
     }
 }
 

@@ -138,6 +138,7 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
             country->GetRelation(tagB.GetIndex()).HasUnionOrTribute())
             country->UpdateSubjectStatus();
     x->Refresh();
+    x->GetAIStrategy().Recalculate();
 
     // The players and the controllers follow the countries, on every
     // machine alike: whoever played the country known as a plays it as b.

@@ -171,6 +171,11 @@ bool CGameState::LoadGame(CScriptReader& reader)
     }
     for (CCharacter* character : living)
         character->RecalculateModifiers();
+    // A province summed its modifiers when its block ended, before its
+    // territory, its owner and its governor were read: it sums them again,
+    // before the countries' manpower is taken from them.
+    for (CProvince* province : m_provinces)
+        province->RecalculateModifiers();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         CCountry& country = *countries.GetCountry(index);
         country.GetTechnology().RebuildAllowed();

@@ -14,9 +14,13 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/government.h"
+#include "game/definitions/governmentdatabase.h"
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -202,3 +206,48 @@ TEST_F(AIStrategyWorldTest, TheAgentsQuestionsFollowStabilityWarAndIncome)
     }
 }
 } // namespace
+
+// The country rebuilds its working strategy at its fixed moments: the first
+// day it can, a refresh twenty year numbers after the last, a new ruler and
+// a new form of government.
+TEST_F(AIStrategyWorldTest, TheCountryRebuildsItsStrategyAtItsMoments)
+{
+    CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        EXPECT_EQ(country.GetAIStrategy().IsInitialized(), country.GetTag().IsNormalCountry() && country.Exists())
+            << country.GetTag().GetLetters();
+    }
+
+    CCountry& country = *countries.GetCountry(countries.FindTag("ALD"));
+    CAIStrategy& strategy = country.GetAIStrategy();
+    const CDate today = GetToday();
+    // An old recalculation date, read as a save would give it.
+    const auto dateYearsAgo = [&](int32_t years) {
+        scripttest::ReadText(strategy, "date=\"" + std::to_string(today.GetYear() - years) + ".1.1\"\n");
+        ASSERT_EQ(strategy.GetDate().GetYear(), today.GetYear() - years);
+    };
+
+    dateYearsAgo(19);
+    country.Refresh();
+    EXPECT_EQ(strategy.GetDate().GetYear(), today.GetYear() - 19);
+    dateYearsAgo(20);
+    country.Refresh();
+    EXPECT_EQ(strategy.GetDate(), today);
+
+    dateYearsAgo(5);
+    CCharacter* successor = nullptr;
+    for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        if (character->GetEmployerTag() == country.GetTag() && !character->IsRuler() && !character->IsPrisoner())
+            successor = character;
+    ASSERT_NE(successor, nullptr);
+    country.SetMonarch(*successor);
+    EXPECT_EQ(strategy.GetDate(), today);
+
+    dateYearsAgo(5);
+    const CGovernment* other = GetGovernmentDatabase().GetGovernment(
+        country.GetGovernment().GetName() == "kingdom" ? "oligarchic_republic" : "kingdom");
+    ASSERT_NE(other, nullptr);
+    country.SetGovernment(*other);
+    EXPECT_EQ(strategy.GetDate(), today);
+}

@@ -203,6 +203,28 @@ TEST_F(GameSaveTest, AGameSavedAndLoadedIntoAFreshWorldRunsOnAsTheUnbrokenGame)
     EXPECT_TRUE(loaded == unbroken) << FirstDifference(unbroken, loaded);
 }
 
+TEST_F(GameSaveTest, ALoadedProvinceSumsItsModifiersFromTheWholeLoadedWorld)
+{
+    // A province's modifiers read its territory and its owner, which the
+    // save brings after the province itself: manpower shows it.
+    RunGame(40);
+    CGameState* game = GetGameState();
+    std::vector<int32_t> manpower;
+    for (int32_t id = 1; id < game->GetProvinceCount(); ++id) {
+        game->GetProvince(id)->RecalculateModifiers();
+        manpower.push_back(game->GetProvince(id)->GetManpower().GetThousandths());
+    }
+    CByteBuffer saved = WriteGame(false);
+
+    UnloadWorld();
+    LoadWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    game = GetGameState();
+    for (int32_t id = 1; id < game->GetProvinceCount(); ++id)
+        EXPECT_EQ(game->GetProvince(id)->GetManpower().GetThousandths(), manpower[static_cast<size_t>(id - 1)])
+            << "province " << id;
+}
+
 TEST_F(GameSaveTest, TheCountersReadAsTheirStatementsSay)
 {
     struct SCase
