@@ -13,6 +13,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
+#include "game/map/port.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "engine/graphics/objecttype.h"
@@ -261,7 +262,38 @@ CProvinceMapNode* CMapObjects::PickProvince(const CPoint* point, CViewport& scen
 CMapItem* CMapObjects::PickObject(const CPoint* point, CViewport& scene, bool& noProvince)
 {
     const CProvinceMapNode* node = PickProvince(point, scene, noProvince);
-    return node != nullptr ? GetProvinceItem(node->GetTemplate().GetId()) : nullptr;
+    if (node == nullptr)
+        return nullptr;
+    const CProvinceTemplate& picked = node->GetTemplate();
+    if (CMapItem* item = PickObjectInProvince(picked.GetId(), *point, scene))
+        return item;
+    for (int32_t n = 0; n < picked.GetAdjacencyCount(); ++n)
+        if (CMapItem* item = PickObjectInProvince(picked.GetNeighbourId(n), *point, scene))
+            return item;
+    return GetProvinceItem(picked.GetId());
+}
+
+CMapItem* CMapObjects::PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene)
+{
+    CMapModelSet* models = FindModelSet(provinceId);
+    CProvince* province = m_map != nullptr ? m_map->GetProvince(provinceId) : nullptr;
+    if (models == nullptr || province == nullptr || models->GetHarbour() == nullptr)
+        return nullptr;
+    // The ray through the point in view space.
+    const CViewportRect& rect = scene.GetViewport();
+    const CMatrix4& projection = scene.GetCamera().GetProjectionMatrix();
+    if (rect.width == 0 || rect.height == 0 || projection.m[0][0] == 0.0f || projection.m[1][1] == 0.0f)
+        return nullptr;
+    const float x = static_cast<float>(point.x - static_cast<int32_t>(rect.x));
+    const float y = static_cast<float>(point.y - static_cast<int32_t>(rect.y));
+    const CVector3 ray{(2.0f * x / static_cast<float>(rect.width) - 1.0f) / projection.m[0][0],
+                       -(2.0f * y / static_cast<float>(rect.height) - 1.0f) / projection.m[1][1], 1.0f};
+    const CMatrix4& view = scene.GetCamera().GetViewMatrix();
+    for (CGraphicalObject* model = models->GetRoot().GetFirstChild(); model != nullptr; model = model->GetNext())
+        if (model == models->GetHarbour() && model->IsShown() &&
+            model->HitTest(x, y, view, ray, nullptr, false) > 0.0f)
+            return province->GetPort();
+    return nullptr;
 }
 
 CMapItem* CMapObjects::GetProvinceItem(int32_t provinceId)

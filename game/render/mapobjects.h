@@ -118,10 +118,14 @@ public:
     // the point stays on the province picked last, that one is answered at
     // once.
     CProvinceMapNode* PickProvince(const CPoint* point, CViewport& scene, bool& noProvince);
-    // What the player picks under a screen point: the province there, as a
-    // map item (its models, and the units', join in with the province
-    // model sets); null where there is no province.
+    // What the player picks under a screen point: an object of the province
+    // there (its port, through the harbour model), else one of its
+    // neighbours', else the province itself as a map item; null where there
+    // is no province.
     CMapItem* PickObject(const CPoint* point, CViewport& scene, bool& noProvince);
+    // The object of one province under the point: its port where the ray
+    // meets the shown harbour model; null otherwise.
+    CMapItem* PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene);
 
     // The map modes' colourings, by the buttons that call them: "mapmode_2"
     // (owners), "mapmode_3" (religions), "mapmode_5" (trade routes),

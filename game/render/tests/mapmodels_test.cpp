@@ -18,12 +18,14 @@
 #include "engine/graphics/textformat.h"
 #include "engine/graphics/texturehandler.h"
 #include "engine/graphics/viewport.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/fixedpoint.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/graphicalculturetype.h"
 #include "game/map/map.h"
+#include "game/map/port.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/render/flagobjects.h"
@@ -193,6 +195,15 @@ TEST(FlagAtlasGrid, TheGridHoldsEveryCountryInPowersOfTwo)
 
 namespace
 {
+// The sample flags without the cache files a played game leaves beside them.
+void CopyFlagImages()
+{
+    fs::create_directories(fs::path("gfx") / "flags");
+    for (const fs::directory_entry& entry : fs::directory_iterator(statetest::DATA_DIR + "/gfx/flags"))
+        if (entry.path().extension() == ".tga")
+            fs::copy_file(entry.path(), fs::path("gfx") / "flags" / entry.path().filename());
+}
+
 // The sample world, its flags copied into the scratch folder so that the
 // atlas's cache files land there.
 class FlagAtlasTest : public statetest::WorldTest
@@ -201,8 +212,7 @@ protected:
     void SetUp() override
     {
         statetest::WorldTest::SetUp();
-        fs::create_directories(m_root / "gfx");
-        fs::copy(statetest::DATA_DIR + "/gfx/flags", m_root / "gfx" / "flags", fs::copy_options::recursive);
+        CopyFlagImages();
         LoadWorld();
     }
 
@@ -328,7 +338,7 @@ protected:
         for (const fs::directory_entry& entry : fs::directory_iterator(statetest::DATA_DIR + "/gfx"))
             if (entry.path().filename() != "flags")
                 fs::create_directory_symlink(entry.path(), m_root / "gfx" / entry.path().filename());
-        fs::copy(statetest::DATA_DIR + "/gfx/flags", m_root / "gfx" / "flags", fs::copy_options::recursive);
+        CopyFlagImages();
         fs::create_directory_symlink(statetest::DATA_DIR + "/interface", m_root / "interface");
         EditData();
         std::string error;
@@ -629,6 +639,18 @@ TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
         float z;
     } view(*m_viewport, x, z);
 
+    // The water and the waves stand still at a time of our own.
+    class CStillClock final : public CClock
+    {
+    public:
+        void Start() override {}
+        void Stop() override {}
+        void Pause() override {}
+        void Restart() override {}
+        double GetTime() const override { return 12.5; }
+        bool IsRunning() const override { return true; }
+    };
+    m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
     for (int32_t frame = 0; frame < 2; ++frame) {
@@ -672,4 +694,37 @@ TEST_F(MapModelsFallbackTest, ACultureWithoutCityModelsShowsTheFallbackCity)
     m_objects->RefreshAllModels();
     EXPECT_EQ(Models(1).GetCity()->GetType()->GetName(), "greekgfx_city_2");
     EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
+}
+
+TEST_F(MapModelsTest, AClickOnTheHarbourPicksThePortAndBesideItTheProvince)
+{
+    m_objects->RefreshAllModels();
+    CMapModelSet& aldmoor = Models(1);
+    ASSERT_NE(aldmoor.GetHarbour(), nullptr);
+    ASSERT_NE(Province(1).GetPort(), nullptr);
+    const CMatrix4& harbour = aldmoor.GetHarbour()->GetWorldTransform();
+    const CVector3 at{harbour.m[3][0], harbour.m[3][1] + 0.1f, harbour.m[3][2]};
+    CCamera& camera = m_viewport->GetCamera();
+    camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
+    camera.SetEye(CVector3{at.x, at.y + 12.0f, at.z - 6.0f});
+    camera.SetTarget(at);
+    m_viewport->Update();
+    const auto screenOf = [&](const CVector3& point) {
+        const CVector4 clip = Vec3Transform(point, camera.GetViewMatrix() * camera.GetProjectionMatrix());
+        return CPoint(static_cast<int32_t>(std::lround((clip.x / clip.w * 0.5f + 0.5f) * WIDTH)),
+                      static_cast<int32_t>(std::lround((0.5f - clip.y / clip.w * 0.5f) * HEIGHT)));
+    };
+    bool noProvince = false;
+    const CPoint onHarbour = screenOf(at);
+    EXPECT_EQ(m_objects->PickObjectInProvince(1, onHarbour, *m_viewport), static_cast<CMapItem*>(Province(1).GetPort()));
+    // Hidden, the harbour is not picked.
+    aldmoor.GetHarbour()->Hide();
+    EXPECT_EQ(m_objects->PickObjectInProvince(1, onHarbour, *m_viewport), nullptr);
+    aldmoor.GetHarbour()->Show();
+    // Well inside the province, away from its models: the province itself.
+    const CPoint inland = screenOf(CVector3{static_cast<float>(aldmoor.GetTemplate().GetCentre().x) + 0.5f, 0.0f,
+                                            static_cast<float>(aldmoor.GetTemplate().GetCentre().y) + 0.5f});
+    CMapItem* item = m_objects->PickObject(&inland, *m_viewport, noProvince);
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item, static_cast<CMapItem*>(Province(1).GetPort()));
 }
