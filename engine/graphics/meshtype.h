@@ -123,7 +123,7 @@ private:
 
 // An object of a mesh type: drawn, culled and hit through its type, and
 // drawn in parts by the scene pass.
-class CMeshObject final : public C3DObject
+class CMeshObject : public C3DObject
 {
 public:
     explicit CMeshObject(CMeshType& type);

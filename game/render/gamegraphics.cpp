@@ -20,6 +20,8 @@
 #include "game/render/mapinstance.h"
 #include "game/render/tradegoodssign.h"
 #include "game/render/portrait.h"
+#include "game/render/projection.h"
+#include "game/render/cityview.h"
 #include "game/render/provincetypes.h"
 
 #include <algorithm>
@@ -44,6 +46,8 @@ std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& read
         return std::make_unique<CFlagType>(*this);
     if (keyId == KEYWORD_TRADEGOODSSIGNTYPE)
         return std::make_unique<CTradeGoodsSignType>(*this);
+    if (keyId == KEYWORD_PROJECTIONTYPE)
+        return std::make_unique<CProjectionType>(*this);
     return CGraphics::CreateObjectType(reader, keyId);
 }
 
@@ -54,6 +58,7 @@ CGameGraphics::CGameGraphics(COsWindow* window, CGraphicsSettings* settings) : C
 
 CGameGraphics::~CGameGraphics()
 {
+    DestroyCityView();
     m_loadingTextures.clear();
     m_loadingNames.clear();
 }
@@ -231,4 +236,31 @@ CGraphicalObject* CGameGraphics::CreateRippleFlag(const std::string& typeName, C
     auto* flag = new CRippleFlag(*type, country);
     group.AddMember(flag);
     return flag;
+}
+
+CProjection* CGameGraphics::CreateProjection(const std::string& typeName, CObjectGroup& group, CGraphicalObject* owner)
+{
+    auto* type = dynamic_cast<CProjectionType*>(GetTypeTable(TABLE_OBJECT_TYPES).Find(typeName));
+    if (type == nullptr) {
+        if (m_missingTypes.insert(typeName).second)
+            TARN_LOG(LOG_ERROR) << "No projection type \"" << typeName << "\": no projection is made of it\n";
+        return nullptr;
+    }
+    auto* projection = new CProjection(*type, *this, owner);
+    group.AddMember(projection);
+    return projection;
+}
+
+CCityView* CGameGraphics::CreateCityView()
+{
+    DestroyCityView();
+    m_cityView = std::make_unique<CCityView>(*this);
+    m_cityView->CreateWorld();
+    m_cityView->Hide();
+    return m_cityView.get();
+}
+
+void CGameGraphics::DestroyCityView()
+{
+    m_cityView.reset();
 }

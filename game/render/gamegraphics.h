@@ -11,13 +11,16 @@
 #include "game/map/mapservices.h"
 #include "game/render/flagtexturemap.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class CCityView;
 class CCountryTag;
 class CFont;
 class CGraphicalObject;
+class CProjection;
 class CObjectGroup;
 class CTexture;
 class CProvinceObject;
@@ -83,6 +86,15 @@ public:
     // group; null when there is no such flag type.
     CGraphicalObject* CreateRippleFlag(const std::string& typeName, CObjectGroup& group, const CCountryTag& country);
 
+    // A projection of the named "projectionType" for the owner, handed to
+    // the group; null (logged once) without such a type.
+    CProjection* CreateProjection(const std::string& typeName, CObjectGroup& group, CGraphicalObject* owner);
+    // The city view: made, its scenes loaded and hidden; destroyed when the
+    // game is left (and with the graphics system).
+    CCityView* CreateCityView();
+    void DestroyCityView();
+    CCityView* GetCityView() const { return m_cityView.get(); }
+
 private:
     template <typename TType>
     TType* FindProvinceType(const std::string& typeName);
@@ -98,4 +110,5 @@ private:
     std::set<std::string> m_missingTypes;
     CFlagTextureMap m_flags{64, 64};
     int32_t m_flagTexture = -1;
+    std::unique_ptr<CCityView> m_cityView;
 };

@@ -4,7 +4,13 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/spritetype.h"
 #include "engine/script/keywordids.h"
+#include "engine/platform/log.h"
+#include "engine/script/idtables.h"
 #include "engine/script/scriptreader.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/definitions/government.h"
+#include "game/map/gamelink.h"
 
 namespace {
 
@@ -45,23 +51,37 @@ void CPortraitType::HandleToken(CScriptReader& reader, int32_t keyId)
         reader.ReadString(m_partNames[static_cast<size_t>(part)]);
 }
 
+const C2DObjectType* CPortraitType::FindSprite(const std::string& name)
+{
+    const C2DObjectType* type = m_graphics.FindSpriteType(name);
+    if (type == nullptr && m_missing.insert(name).second)
+        TARN_LOG(LOG_ERROR) << "The portrait type \"" << GetName() << "\" names the sprite type \"" << name
+                            << "\", which does not exist: its portraits go without it\n";
+    return type;
+}
+
 std::unique_ptr<CGraphicalObject> CPortraitType::CreateObject(uint32_t packedScreenSize)
 {
     auto portrait = std::make_unique<CPortrait>(packedScreenSize, m_graphics, *this);
-    if (CGraphicalObject* icon = m_graphics.CreateObject(PARTY_ICONS, nullptr, false, "")) {
-        icon->SetFrame(NO_PARTY_FRAME);
-        portrait->SetPartyIcon(icon);
-    }
+    if (FindSprite(PARTY_ICONS) != nullptr)
+        if (CGraphicalObject* icon = m_graphics.CreateObject(PARTY_ICONS, nullptr, false, "")) {
+            icon->SetFrame(NO_PARTY_FRAME);
+            portrait->SetPartyIcon(icon);
+        }
     for (int32_t part = 0; part < PORTRAIT_PART_COUNT; ++part) {
         const std::string& name = m_partNames[static_cast<size_t>(part)];
         if (name.empty())
+            continue;
+        const C2DObjectType* type = FindSprite(name);
+        if (type == nullptr)
             continue;
         CGraphicalObject* sprite = m_graphics.CreateObject(name, nullptr, false, "");
         if (sprite == nullptr)
             continue;
         sprite->SetFrame(1);
-        const auto* type = dynamic_cast<const CSpriteType*>(m_graphics.FindSpriteType(name));
-        portrait->SetPart(part, sprite, static_cast<int16_t>(type != nullptr ? type->GetFrameCount() : 1));
+        // Sprites of other kinds than strips show one picture.
+        const auto* strip = dynamic_cast<const CSpriteTypeBase*>(type);
+        portrait->SetPart(part, sprite, static_cast<int16_t>(strip != nullptr ? strip->GetFrameCount() : 1));
     }
     return portrait;
 }
@@ -149,6 +169,21 @@ void CPortrait::SetPartyIconFrame(int16_t frame)
 {
     if (m_partyIcon != nullptr)
         m_partyIcon->SetFrame(frame);
+}
+
+void CPortrait::Update()
+{
+    const auto* character = FindObjectById<CCharacter>(m_characterId);
+    if (m_partyIcon != nullptr && character != nullptr && character->GetAge() >= CCharacter::GetAdultAge() &&
+        IsInGame()) {
+        const CCountry* country = character->GetEmployerTag().GetCountry();
+        const auto frame = static_cast<int16_t>(character->GetParty() + 1);
+        if (country != nullptr && country->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC &&
+            m_partyIcon->GetFrame() != frame)
+            m_partyIcon->SetFrame(frame);
+    }
+    ForEachChild([](CGraphicalObject& child) { child.Update(); });
+    CTextElement::Update();
 }
 
 void CPortrait::SetPosition(const CPoint& position)

@@ -18,6 +18,7 @@
 #include "engine/script/id.h"
 
 #include <array>
+#include <set>
 #include <cstdint>
 #include <string>
 
@@ -53,13 +54,19 @@ public:
     void Load(CGraphics&) override {}
     void Unload(CGraphics&) override {}
     // A portrait with the party icon and the sprite of every named part.
+    // A sprite type that does not exist is reported once and its part left
+    // out.
     std::unique_ptr<CGraphicalObject> CreateObject(uint32_t packedScreenSize) override;
 
     const std::string& GetPartName(int32_t part) const { return m_partNames[static_cast<size_t>(part)]; }
 
 private:
+    // The sprite type of the name, or null, reported the first time.
+    const C2DObjectType* FindSprite(const std::string& name);
+
     CGraphics& m_graphics;
     std::array<std::string, PORTRAIT_PART_COUNT> m_partNames;
+    std::set<std::string> m_missing;
 };
 
 class CPortrait final : public CTextElement
@@ -85,6 +92,11 @@ public:
     CGraphicalObject* GetPart(int32_t part) const { return m_parts[static_cast<size_t>(part)]; }
     int16_t GetPartFrameCount(int32_t part) const { return m_frameCounts[static_cast<size_t>(part)]; }
     CGraphicalObject* GetPartyIcon() const { return m_partyIcon; }
+
+    // Once a frame: while a game runs, an adult of a republic shows his
+    // party's icon (frame party + 1); then the children and the portrait
+    // update.
+    void Update() override;
 
     void SetPosition(const CPoint& position) override;
     void Show() override;
