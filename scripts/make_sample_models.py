@@ -40,6 +40,26 @@ and the animation kit's sample figure (data/gfx/anims):
                 the band shows the figure's primary colour
   soldier_face.tga  8 x 8 skin colour
 
+and the models standing in the provinces of the world map (data/gfx/models/map),
+every one standing on y = 0, each material textured with a plain colour
+(<material>.tga beside the models):
+
+  <culture>_city_<size>.x   for romangfx (terracotta houses) and greekgfx
+                (white houses under grey pyramid roofs), sizes 1 to 3: a row
+                of 2 x size + 1 houses, 6 wide and 4 to 10 high, 8 apart
+                along x round the origin (the map scales cities by 0.15)
+  capital.x     a gold pyramid 2 wide and 3 high
+  harbour.x     a brown pier 3 long, 0.3 high and 1 wide; harbour_ships.x
+                the pier with a dark hull beside it
+  harbour_blockade.x   three dark hulls in a row
+  seige.x       two beige tents (pyramids 1.5 wide, 1.5 high)
+  manufactory_forum.x  a grey hall 2 wide with four columns before it
+
+the countries' flags (data/gfx/flags/<tag>.tga, 32 x 32: the country's
+first colour with a band of its second, and the rebels' grey), and the
+trade-goods signs (data/gfx/tradegoods/<good>.tga, 16 x 16: a disc of the
+good's colour with a dark rim on a transparent ground).
+
 Usage: scripts/make_sample_models.py [folder]
 (default: data/gfx/models beside scripts/; the kit's figure goes to the
 folder "anims" beside it)
@@ -345,6 +365,108 @@ def soldier_files():
     }
 
 
+# The colour textures of the map models' materials (4 x 4, one colour each),
+# filled as the models are made.
+MATERIAL_COLOURS = {}
+
+
+def boxes_mesh(name, parts):
+    """A mesh of boxes and pyramids, each ("box", corners, material) or
+    ("pyramid", (width, bottom, top, x, z), material), with the materials in
+    the order of their first use."""
+    positions, normals, uvs, triangles, face_materials, materials, names = [], [], [], [], [], [], {}
+    for kind, shape, (material_name, colour) in parts:
+        if material_name not in names:
+            names[material_name] = len(materials)
+            materials.append(material(material_name, (1, 1, 1), material_name.lower() + ".tga"))
+            MATERIAL_COLOURS[material_name.lower() + ".tga"] = colour
+        if kind == "box":
+            mesh = quads_to_mesh(box(*shape))
+        else:
+            width, bottom, top, x, z = shape
+            p, n, u, t = pyramid(width, bottom, top)
+            mesh = ([(a + x, b, c + z) for a, b, c in p], n, u, t)
+        offset = len(positions)
+        positions += mesh[0]
+        normals += mesh[1]
+        uvs += mesh[2]
+        triangles += [tuple(i + offset for i in tri) for tri in mesh[3]]
+        face_materials += [names[material_name]] * len(mesh[3])
+    body = mesh_text(name + "Mesh", positions, normals, uvs, triangles, face_materials, materials)
+    return HEADER + "Frame %s {\n  FrameTransformMatrix { %s }\n%s}\n" % (name, matrix(IDENTITY), body)
+
+
+def city(culture, size):
+    count = 2 * size + 1
+    parts = []
+    wall = ("Terracotta", (0.75, 0.35, 0.2)) if culture == "romangfx" else ("Marble", (0.92, 0.92, 0.88))
+    roof = ("Roof", (0.45, 0.45, 0.5))
+    for index in range(count):
+        x = (index - (count - 1) / 2) * 8
+        height = 4 + (index * 3) % 7
+        parts.append(("box", (x - 3, 0, -3, x + 3, height, 3), wall))
+        if culture == "greekgfx":
+            parts.append(("pyramid", (6.5, height, height + 3, x, 0), roof))
+    return boxes_mesh("City", parts)
+
+
+def map_models():
+    gold = ("Gold", (0.95, 0.8, 0.2))
+    wood = ("Wood", (0.5, 0.33, 0.15))
+    hull = ("Hull", (0.2, 0.15, 0.12))
+    canvas = ("Canvas", (0.85, 0.8, 0.65))
+    stone = ("Stone", (0.6, 0.6, 0.62))
+    files = {}
+    for culture in ("romangfx", "greekgfx"):
+        for size in (1, 2, 3):
+            files["%s_city_%d.x" % (culture, size)] = city(culture, size)
+    files["capital.x"] = boxes_mesh("Capital", [("pyramid", (2, 0, 3, 0, 0), gold)])
+    pier = ("box", (-1.5, 0, -0.5, 1.5, 0.3, 0.5), wood)
+    files["harbour.x"] = boxes_mesh("Harbour", [pier])
+    files["harbour_ships.x"] = boxes_mesh("Harbour", [pier, ("box", (-1, 0, 0.7, 1, 0.6, 1.3), hull)])
+    files["harbour_blockade.x"] = boxes_mesh(
+        "Blockade", [("box", (x - 0.6, 0, 1.6, x + 0.6, 0.5, 2.0), hull) for x in (-1.5, 0, 1.5)])
+    files["seige.x"] = boxes_mesh("Siege", [("pyramid", (1.5, 0, 1.5, x, 0), canvas) for x in (-1, 1)])
+    files["manufactory_forum.x"] = boxes_mesh(
+        "Manufactory", [("box", (-1, 0, -1, 1, 1.2, 0), stone)] +
+        [("box", (x - 0.1, 0, 0.2, x + 0.1, 1.0, 0.4), stone) for x in (-0.75, -0.25, 0.25, 0.75)])
+    return {name: text.encode("ascii") for name, text in files.items()}
+
+
+# The countries' colours (country_colors.txt) for their flags.
+FLAG_COLOURS = {
+    "REB": ((90, 90, 90), (60, 60, 60)),
+    "PIR": ((20, 20, 20), (240, 240, 240)),
+    "BAR": ((130, 110, 80), (90, 60, 30)),
+    "ALD": ((180, 40, 40), (230, 190, 60)),
+    "EAS": ((120, 150, 60), (80, 60, 30)),
+    "NOR": ((60, 80, 170), (230, 190, 60)),
+    "RED": ((200, 160, 60), (40, 40, 40)),
+    "WES": ((110, 60, 150), (230, 230, 230)),
+}
+
+# The trade goods' colours (tradegoods.txt) for their signs.
+GOODS_COLOURS = {
+    "grain": (220, 200, 60), "wine": (120, 20, 60), "iron": (110, 110, 120), "horses": (150, 100, 50),
+    "elephants": (160, 160, 150), "timber": (60, 110, 40), "papyrus": (200, 190, 140),
+}
+
+
+def flag(first, second):
+    return [[(*(second if 12 <= y < 20 else first), 255) for x in range(32)] for y in range(32)]
+
+
+def sign(colour):
+    rows = []
+    for y in range(16):
+        row = []
+        for x in range(16):
+            d = math.hypot(x - 7.5, y - 7.5)
+            row.append((*colour, 255) if d < 6 else (40, 30, 20, 255) if d < 7.5 else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "models")
@@ -369,6 +491,25 @@ def main():
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
+    mapmodels = os.path.join(folder, "map")
+    os.makedirs(mapmodels, exist_ok=True)
+    for name, data in map_models().items():
+        with open(os.path.join(mapmodels, name), "wb") as out:
+            out.write(data)
+    for name, colour in sorted(MATERIAL_COLOURS.items()):
+        texel = tuple(int(round(c * 255)) for c in colour) + (255,)
+        with open(os.path.join(mapmodels, name), "wb") as out:
+            out.write(tga_file([[texel] * 4 for _ in range(4)]))
+    flags = os.path.join(folder, "..", "flags")
+    os.makedirs(flags, exist_ok=True)
+    for tag, (first, second) in FLAG_COLOURS.items():
+        with open(os.path.join(flags, tag + ".tga"), "wb") as out:
+            out.write(tga_file(flag(first, second)))
+    goods = os.path.join(folder, "..", "tradegoods")
+    os.makedirs(goods, exist_ok=True)
+    for name, colour in GOODS_COLOURS.items():
+        with open(os.path.join(goods, name + ".tga"), "wb") as out:
+            out.write(tga_file(sign(colour)))
     anims = os.path.join(folder, "..", "anims")
     os.makedirs(anims, exist_ok=True)
     for name, data in soldier_files().items():

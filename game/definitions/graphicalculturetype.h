@@ -2,9 +2,8 @@
 // ("greekgfx") that cultures and countries choose by their key
 // "graphical_culture". The types are a plain list of words in
 // "graphicalculturetype.txt", read at start-up before the databases that
-// name them; the null type "noCultureType" stands at index 0. So far the
-// database answers lookups by name and by index; the graphics that use the
-// types come with the map rendering.
+// name them; the null type "noCultureType" stands at index 0. The map's
+// city models ("<name>_city_<size>") and the portraits are chosen by them.
 //
 // Thread use: the main thread only; read-only after loading.
 #pragma once
@@ -12,6 +11,7 @@
 #include "engine/script/globals.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/token.h"
+#include "game/definitions/localise.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +31,8 @@ public:
     const std::string& GetName() const { return m_name; }
     int32_t GetKeywordId() const { return m_keywordId; }
     int32_t GetIndex() const { return m_index; }
+    // The localised text of the name.
+    std::string GetDisplayName() const { return Localise(m_name); }
 
 private:
     std::string m_name;

@@ -10,8 +10,15 @@
 #include "engine/graphics/texturehandler.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/log.h"
+#include "engine/platform/localisation.h"
 #include "engine/script/keywordids.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/gamesettings.h"
+#include "game/map/map.h"
+#include "game/render/flagobjects.h"
 #include "game/render/gamebitmapfont.h"
+#include "game/render/mapinstance.h"
+#include "game/render/tradegoodssign.h"
 #include "game/render/portrait.h"
 #include "game/render/projection.h"
 #include "game/render/cityview.h"
@@ -32,6 +39,13 @@ std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& read
         return std::make_unique<CProvinceType>();
     if (keyId == KEYWORD_PROVINCEWATERTYPE)
         return std::make_unique<CProvinceWaterType>();
+    // The map's models: banners, waving flags, trade-goods signs.
+    if (keyId == KEYWORD_BANNERTYPE)
+        return std::make_unique<CBannerType>(*this);
+    if (keyId == KEYWORD_FLAGTYPE)
+        return std::make_unique<CFlagType>(*this);
+    if (keyId == KEYWORD_TRADEGOODSSIGNTYPE)
+        return std::make_unique<CTradeGoodsSignType>(*this);
     if (keyId == KEYWORD_PROJECTIONTYPE)
         return std::make_unique<CProjectionType>(*this);
     return CGraphics::CreateObjectType(reader, keyId);
@@ -192,6 +206,36 @@ CProvinceWaterObject* CGameGraphics::CreateProvinceWaterObject(const std::string
     CProvinceWaterObject* object = type->CreateWaterObject(anchor, provinceId).release();
     group.AddMember(object);
     return object;
+}
+
+void CGameGraphics::LoadFlags()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CMap* map = GetMap();
+    const bool outdated = map != nullptr && map->IsCacheOutdated();
+    const bool rebuild = outdated || m_flags.IsRebuildNeeded(FLAG_FOLDER, countries);
+    DrawLoadingScreen(
+        ::GetText(TARN_SOURCE_LOCATION, rebuild ? "PROC_FLAGS" : "LOAD_FLAGS").GetString(::GetSettings().GetTextFormat()),
+        true, false);
+    m_flags.Load(FLAG_FOLDER, countries, IsDeviceUsable() ? &GetDevice() : nullptr, outdated);
+    if (m_flagTexture >= 0)
+        GetTextureHandler().Release(m_flagTexture);
+    m_flagTexture = -1;
+    if (m_flags.GetTexture() != nullptr) {
+        const auto [width, height] = m_flags.GetSize();
+        m_flagTexture = GetTextureHandler().AddTexture(FLAG_TEXTURE, m_flags.GetTexture(), width, height);
+    }
+}
+
+CGraphicalObject* CGameGraphics::CreateRippleFlag(const std::string& typeName, CObjectGroup& group,
+                                                  const CCountryTag& country)
+{
+    auto* type = dynamic_cast<CFlagType*>(FindMapObjectType(typeName));
+    if (type == nullptr)
+        return nullptr;
+    auto* flag = new CRippleFlag(*type, country);
+    group.AddMember(flag);
+    return flag;
 }
 
 CProjection* CGameGraphics::CreateProjection(const std::string& typeName, CObjectGroup& group, CGraphicalObject* owner)

@@ -9,6 +9,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/platform/point.h"
 #include "game/map/mapservices.h"
+#include "game/render/flagtexturemap.h"
 
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CCityView;
+class CCountryTag;
 class CFont;
 class CGraphicalObject;
 class CProjection;
@@ -56,8 +58,15 @@ public:
     void ReleaseLoadingScreens(bool keepFirst);
     const std::vector<std::string>& GetLoadingScreenNames() const { return m_loadingNames; }
     size_t GetLoadedScreenCount() const;
-    // The countries' flags; none are drawn yet.
-    void LoadFlags() {}
+    // The flag atlas of the countries in the country database, built or
+    // read from its cache files in "gfx\\flags", its texture registered as
+    // "flagmap".
+    static constexpr const char* FLAG_FOLDER = "gfx\\flags";
+    static constexpr const char* FLAG_TEXTURE = "flagmap";
+    void LoadFlags();
+    const CFlagTextureMap& GetFlagAtlas() const { return m_flags; }
+    // The texture-handler slot of "flagmap"; -1 before LoadFlags.
+    int32_t GetFlagTexture() const { return m_flagTexture; }
 
     // IMapGraphics: the loading screen without advancing, and the slot of a
     // texture file.
@@ -73,6 +82,9 @@ public:
                                           int32_t provinceId);
     CProvinceWaterObject* CreateProvinceWaterObject(const std::string& typeName, CObjectGroup& group,
                                                     const CPoint& anchor, int32_t provinceId);
+    // A waving flag of the named "flagType" for the country, handed to the
+    // group; null when there is no such flag type.
+    CGraphicalObject* CreateRippleFlag(const std::string& typeName, CObjectGroup& group, const CCountryTag& country);
 
     // A projection of the named "projectionType" for the owner, handed to
     // the group; null (logged once) without such a type.
@@ -96,5 +108,7 @@ private:
     std::vector<std::shared_ptr<CTexture>> m_loadingTextures;
     // The province types already reported missing.
     std::set<std::string> m_missingTypes;
+    CFlagTextureMap m_flags{64, 64};
+    int32_t m_flagTexture = -1;
     std::unique_ptr<CCityView> m_cityView;
 };

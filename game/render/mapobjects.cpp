@@ -13,9 +13,12 @@
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
+#include "game/map/port.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "engine/graphics/objecttype.h"
 #include "game/render/gamegraphics.h"
+#include "game/render/mapmodelset.h"
 #include "game/render/provincemanager.h"
 #include "game/render/provincemapnode.h"
 
@@ -95,6 +98,7 @@ void CMapObjects::CreateWorld(CMap& map)
                                                    m_groups[3].get(), m_groups[10].get()};
     m_provinceManager = std::make_unique<CProvinceManager>(m_graphics, map, groups);
     m_provinceManager->AddLightReceiver(m_groups[0].get());
+    m_provinceManager->SetMapObjects(this);
     try {
         m_provinceManager->CreateWorld();
     } catch (...) {
@@ -226,7 +230,7 @@ void CMapObjects::DrawMap()
         m_viewport->GetCamera().SetAspect(static_cast<float>(width) / static_cast<float>(height));
         m_view = std::make_unique<CFixedMapView>(*m_viewport, *m_map);
     }
-    m_provinceManager->Update(*m_view, *m_viewport, false);
+    Update(*m_view, *m_viewport);
     Draw(*m_view, *m_viewport);
 }
 
@@ -258,7 +262,38 @@ CProvinceMapNode* CMapObjects::PickProvince(const CPoint* point, CViewport& scen
 CMapItem* CMapObjects::PickObject(const CPoint* point, CViewport& scene, bool& noProvince)
 {
     const CProvinceMapNode* node = PickProvince(point, scene, noProvince);
-    return node != nullptr ? GetProvinceItem(node->GetTemplate().GetId()) : nullptr;
+    if (node == nullptr)
+        return nullptr;
+    const CProvinceTemplate& picked = node->GetTemplate();
+    if (CMapItem* item = PickObjectInProvince(picked.GetId(), *point, scene))
+        return item;
+    for (int32_t n = 0; n < picked.GetAdjacencyCount(); ++n)
+        if (CMapItem* item = PickObjectInProvince(picked.GetNeighbourId(n), *point, scene))
+            return item;
+    return GetProvinceItem(picked.GetId());
+}
+
+CMapItem* CMapObjects::PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene)
+{
+    CMapModelSet* models = FindModelSet(provinceId);
+    CProvince* province = m_map != nullptr ? m_map->GetProvince(provinceId) : nullptr;
+    if (models == nullptr || province == nullptr || models->GetHarbour() == nullptr)
+        return nullptr;
+    // The ray through the point in view space.
+    const CViewportRect& rect = scene.GetViewport();
+    const CMatrix4& projection = scene.GetCamera().GetProjectionMatrix();
+    if (rect.width == 0 || rect.height == 0 || projection.m[0][0] == 0.0f || projection.m[1][1] == 0.0f)
+        return nullptr;
+    const float x = static_cast<float>(point.x - static_cast<int32_t>(rect.x));
+    const float y = static_cast<float>(point.y - static_cast<int32_t>(rect.y));
+    const CVector3 ray{(2.0f * x / static_cast<float>(rect.width) - 1.0f) / projection.m[0][0],
+                       -(2.0f * y / static_cast<float>(rect.height) - 1.0f) / projection.m[1][1], 1.0f};
+    const CMatrix4& view = scene.GetCamera().GetViewMatrix();
+    for (CGraphicalObject* model = models->GetRoot().GetFirstChild(); model != nullptr; model = model->GetNext())
+        if (model == models->GetHarbour() && model->IsShown() &&
+            model->HitTest(x, y, view, ray, nullptr, false) > 0.0f)
+            return province->GetPort();
+    return nullptr;
 }
 
 CMapItem* CMapObjects::GetProvinceItem(int32_t provinceId)
@@ -312,4 +347,78 @@ void CMapObjects::RefreshAllModels()
 {
     if (m_provinceManager != nullptr)
         m_provinceManager->RefreshMapModels();
+}
+
+void CMapObjects::Update(IMapViewCamera& camera, CViewport& scene)
+{
+    if (m_provinceManager == nullptr)
+        return;
+    const bool placed = m_placementChanged;
+    m_placementChanged = false;
+    m_provinceManager->Update(camera, scene, placed);
+}
+
+CMapModelSet* CMapObjects::FindModelSet(int32_t provinceId) const
+{
+    return m_provinceManager != nullptr ? m_provinceManager->FindModelSet(provinceId) : nullptr;
+}
+
+bool CMapObjects::HasModelType(const std::string& name) const
+{
+    return m_graphics.FindMapObjectType(name) != nullptr;
+}
+
+CObjectType* CMapObjects::FindModelType(const std::string& name)
+{
+    CObjectType* type = m_graphics.FindMapObjectType(name);
+    if (type == nullptr && m_missingTypes.insert(name).second)
+        TARN_LOG(LOG_ERROR) << "No map object type \"" << name << "\": its models are not made\n";
+    return type;
+}
+
+CGraphicalObject* CMapObjects::CreateModel(const std::string& typeName, int32_t group)
+{
+    if (group < 0 || group >= GROUP_COUNT || FindModelType(typeName) == nullptr)
+        return nullptr;
+    // A type may make nothing (an animated type while the animation kit is
+    // not running): the group is handed no empty member.
+    std::unique_ptr<CGraphicalObject> made = m_graphics.FindMapObjectType(typeName)->CreateObject();
+    if (made == nullptr) {
+        if (m_missingTypes.insert(typeName).second)
+            TARN_LOG(LOG_ERROR) << "The map object type \"" << typeName << "\" makes no model\n";
+        return nullptr;
+    }
+    CGraphicalObject* model = made.release();
+    m_groups[static_cast<size_t>(group)]->AddMember(model);
+    return model;
+}
+
+CGraphicalObject* CMapObjects::CreateFlag(const CCountryTag& owner, int32_t group)
+{
+    if (group < 0 || group >= GROUP_COUNT || FindModelType(CMapModelSet::FLAG_TYPE) == nullptr)
+        return nullptr;
+    return m_graphics.CreateRippleFlag(CMapModelSet::FLAG_TYPE, *m_groups[static_cast<size_t>(group)], owner);
+}
+
+void CMapObjects::PlaceOnTerrain(CMapModelSet& modelSet, CGraphicalObject& model, bool setHeight)
+{
+    const CPoint unit = modelSet.GetTemplate().GetUnitPosition();
+    CMatrix4 local = model.GetLocalTransform();
+    const int32_t x = unit.x + static_cast<int32_t>(local.m[3][0]);
+    const int32_t z = unit.y + static_cast<int32_t>(local.m[3][2]);
+    if (setHeight) {
+        local.m[3][1] = GetAverageHeight(x, z);
+        model.SetLocalTransform(local);
+    }
+    C3DObject& root = modelSet.GetRoot();
+    model.SetWorldTransform(model.GetLocalTransform() * root.GetWorldTransform());
+    model.Detach();
+    model.AttachTo(&root);
+    m_placementChanged = true;
+}
+
+void CMapObjects::PlaceOnProvince(int32_t provinceId, CGraphicalObject& model, bool setHeight)
+{
+    if (CMapModelSet* modelSet = FindModelSet(provinceId))
+        PlaceOnTerrain(*modelSet, model, setHeight);
 }

@@ -26,13 +26,19 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class CFixedMapView;
 class CGameGraphics;
 class CMap;
 class CMapItem;
+class CMapModelSet;
+class CCountryTag;
+class CGraphicalObject;
 class CObjectGroup;
+class CObjectType;
 class CPoint;
 class CProvinceManager;
 class CProvinceMapNode;
@@ -112,10 +118,14 @@ public:
     // the point stays on the province picked last, that one is answered at
     // once.
     CProvinceMapNode* PickProvince(const CPoint* point, CViewport& scene, bool& noProvince);
-    // What the player picks under a screen point: the province there, as a
-    // map item (its models, and the units', join in with the province
-    // model sets); null where there is no province.
+    // What the player picks under a screen point: an object of the province
+    // there (its port, through the harbour model), else one of its
+    // neighbours', else the province itself as a map item; null where there
+    // is no province.
     CMapItem* PickObject(const CPoint* point, CViewport& scene, bool& noProvince);
+    // The object of one province under the point: its port where the ray
+    // meets the shown harbour model; null otherwise.
+    CMapItem* PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene);
 
     // The map modes' colourings, by the buttons that call them: "mapmode_2"
     // (owners), "mapmode_3" (religions), "mapmode_5" (trade routes),
@@ -128,9 +138,40 @@ public:
     void ShowMapMode6();
     void ShowMapMode7();
     void RecolourByOwner();
-    // Lets every province's models follow its owner (the province manager's
+    // Rebuilds every province's models from the game: the owner's flag,
+    // city and harbour, and the trade-goods sign (the province manager's
     // RefreshMapModels). Nothing without a world.
     void RefreshAllModels();
+
+    // Province models ----------------------------------------------------------
+
+    // The per-frame update of the world and of the provinces' models; a
+    // model placed since the last update has the map's objects walked and
+    // queued again.
+    void Update(IMapViewCamera& camera, CViewport& scene);
+    // The model set of a province; null without a world or for an id
+    // without a province node.
+    CMapModelSet* FindModelSet(int32_t provinceId) const;
+    // The map the world was built on; null before.
+    CMap* GetLoadedMap() const { return m_map; }
+    // Whether an object type of the name exists (a map object type).
+    bool HasModelType(const std::string& name) const;
+    // The map object type of the name; null, logged once per name, when
+    // there is none.
+    CObjectType* FindModelType(const std::string& name);
+    // A model of the named type, a member of the group; null, logged once
+    // per name, when there is no such type or it makes nothing.
+    CGraphicalObject* CreateModel(const std::string& typeName, int32_t group);
+    // The waving flag of the country ("StandardFlag") in the group; null,
+    // logged once, without that flag type.
+    CGraphicalObject* CreateFlag(const CCountryTag& owner, int32_t group);
+    // Sets a model of the set on the terrain: the ground point is the
+    // province's "unit" position plus the model's offset, its height (when
+    // asked for) the mean elevation around it; the model hangs under the
+    // set's root from now on.
+    void PlaceOnTerrain(CMapModelSet& modelSet, CGraphicalObject& model, bool setHeight);
+    void PlaceOnProvince(int32_t provinceId, CGraphicalObject& model, bool setHeight);
+    bool IsPlacementChanged() const { return m_placementChanged; }
 
     // Of a stack of units under the mouse that the selection's owner has:
     // the one before the current selection (from the first, the last), so
@@ -164,6 +205,9 @@ private:
     // stays on it.
     CProvinceMapNode* m_lastPicked = nullptr;
     std::map<int32_t, std::unique_ptr<CProvinceItem>> m_provinceItems;
+    // The object types reported missing.
+    std::set<std::string> m_missingTypes;
+    bool m_placementChanged = false;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;
 };

@@ -21,6 +21,7 @@
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcache.h"
 #include "game/render/mapoverlay.h"
+#include "game/render/mapmodelset.h"
 #include "game/render/provincemapnode.h"
 #include "game/render/provincesurface.h"
 #include "game/render/provincetexture.h"
@@ -252,6 +253,7 @@ void CProvinceManager::CreateProvinces()
                 object->SetVisible(false);
             }
             m_nodes.push_back(std::make_unique<CProvinceMapNode>(province, object));
+            m_nodes.back()->SetModelSet(std::make_unique<CMapModelSet>(m_graphics, province, object));
             if (id % 100 == 0)
                 m_graphics.DrawLoadingScreen(text + std::to_string(id), true, false);
         }

@@ -45,6 +45,8 @@ class CGameGraphics;
 class CLight;
 class CMap;
 class CMapCache;
+class CMapModelSet;
+class CMapObjects;
 class CMapOverlay;
 class CObjectGroup;
 class CObjectType;
@@ -172,9 +174,15 @@ public:
     // quads, the overlay and the pick let go of them first.
     void ClearProvinceNodes();
     // Gives each province node the owner its models show: provinces with a
-    // real owner take it (their cities and harbours follow it with the
-    // province model sets).
+    // real owner take it and rebuild their flag, city and harbour; then
+    // every province its trade-goods sign. The models need the map objects
+    // (SetMapObjects).
     void RefreshMapModels();
+    // The map objects that hold the models' groups; the provinces' models
+    // are updated only once they are set.
+    void SetMapObjects(CMapObjects* mapObjects) { m_mapObjects = mapObjects; }
+    // The model set of a province; null for an id without a node.
+    CMapModelSet* FindModelSet(int32_t provinceId) const;
     // The node of a province id; null (logged) for an id out of range.
     CProvinceMapNode* GetProvinceNode(int32_t provinceId) const;
     float GetHeightAt(float x, float z) const;
@@ -297,6 +305,7 @@ private:
     CGameGraphics& m_graphics;
     CMap& m_map;
     ObjectGroups m_groups;
+    CMapObjects* m_mapObjects = nullptr;
     std::unique_ptr<CClock> m_clock;
     std::vector<std::unique_ptr<CProvinceMapNode>> m_nodes;
     std::array<int32_t, TERRAIN_TEXTURE_COUNT> m_terrainTextures;

@@ -22,9 +22,12 @@
 #include "game/map/region.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcache.h"
+#include "game/render/mapmodelset.h"
+#include "game/render/mapobjects.h"
 #include "game/render/mapoverlay.h"
 #include "game/render/provincemapnode.h"
 #include "game/render/visiblemapobjects.h"
+#include "engine/graphics/objectgroup.h"
 #include "game/state/gamestate.h"
 
 #include <algorithm>
@@ -68,9 +71,31 @@ void CProvinceManager::RefreshMapModels()
     for (size_t id = 1; id < m_nodes.size(); ++id) {
         CProvinceMapNode* node = m_nodes[id].get();
         const CProvince* province = node != nullptr ? m_map.GetProvince(static_cast<int32_t>(id)) : nullptr;
-        if (province != nullptr && province->GetOwner().IsValid())
-            node->SetOwner(province->GetOwner());
+        if (province == nullptr || !province->GetOwner().IsValid())
+            continue;
+        node->SetOwner(province->GetOwner());
+        if (CMapModelSet* models = node->GetModelSet(); models != nullptr && m_mapObjects != nullptr) {
+            models->UpdateFlag(province->GetOwner(), *m_mapObjects);
+            models->UpdateCity(*province, *m_mapObjects);
+            models->UpdateHarbour(*province, *m_mapObjects);
+        }
     }
+    if (m_mapObjects == nullptr)
+        return;
+    for (size_t id = 1; id < m_nodes.size(); ++id) {
+        CProvinceMapNode* node = m_nodes[id].get();
+        const CProvince* province = node != nullptr ? m_map.GetProvince(static_cast<int32_t>(id)) : nullptr;
+        if (province != nullptr && node->GetModelSet() != nullptr)
+            node->GetModelSet()->UpdateTradeGoodsSign(*province, *m_mapObjects);
+    }
+}
+
+CMapModelSet* CProvinceManager::FindModelSet(int32_t provinceId) const
+{
+    if (provinceId <= 0 || static_cast<size_t>(provinceId) >= m_nodes.size() ||
+        m_nodes[static_cast<size_t>(provinceId)] == nullptr)
+        return nullptr;
+    return m_nodes[static_cast<size_t>(provinceId)]->GetModelSet();
 }
 
 CProvinceMapNode* CProvinceManager::GetProvinceNode(int32_t provinceId) const
@@ -155,12 +180,23 @@ void CProvinceManager::Update(IMapViewCamera& camera, CViewport& viewport, bool 
     m_lastX = x;
     m_lastZ = z;
     m_lastHeight = height;
+    // Every province's models follow the game.
+    if (m_mapObjects != nullptr)
+        for (size_t id = 1; id < m_nodes.size(); ++id)
+            if (m_nodes[id] != nullptr)
+                m_nodes[id]->Update(*m_mapObjects, height < FAR_HEIGHT);
     // The object walk marks what of each province's models the camera sees
-    // (all kinds of them; the map models come with the map objects).
-    if (recompute || force)
+    // (all kinds of them) and queues it anew for drawing.
+    if (recompute || force) {
+        if (m_mapObjects != nullptr)
+            m_mapObjects->ClearDrawQueues();
+        for (CObjectGroup* group : m_groups)
+            if (group != nullptr)
+                group->ClearDrawQueue();
         for (size_t id = 1; id < m_nodes.size(); ++id)
             if (m_nodes[id] != nullptr && m_nodes[id]->GetObject() != nullptr)
                 CollectVisibleMapObjects(*m_nodes[id]->GetObject(), viewport, 0xffffffffu);
+    }
 }
 
 CProvinceMapNode* CProvinceManager::PickProvince(const CPoint* point, CViewport& viewport, bool& noProvince)

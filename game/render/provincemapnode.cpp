@@ -1,6 +1,25 @@
 #include "game/render/provincemapnode.h"
 
 #include "game/map/provincetemplate.h"
+#include "game/render/mapmodelset.h"
+
+CProvinceMapNode::CProvinceMapNode(CProvinceTemplate& provinceTemplate, CGraphicalObject* object)
+    : m_template(provinceTemplate), m_object(object)
+{
+}
+
+CProvinceMapNode::~CProvinceMapNode() = default;
+
+void CProvinceMapNode::SetModelSet(std::unique_ptr<CMapModelSet> modelSet)
+{
+    m_modelSet = std::move(modelSet);
+}
+
+void CProvinceMapNode::Update(CMapObjects& mapObjects, bool unitsShown)
+{
+    if (m_modelSet != nullptr)
+        m_modelSet->Update(mapObjects, unitsShown);
+}
 
 uint32_t CProvinceMapNode::GetNeighbourColour(int32_t neighbour) const
 {

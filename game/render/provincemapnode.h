@@ -8,20 +8,21 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class CGraphicalObject;
+class CMapModelSet;
+class CMapObjects;
 class CProvinceTemplate;
 
 class CProvinceMapNode
 {
 public:
-    CProvinceMapNode(CProvinceTemplate& provinceTemplate, CGraphicalObject* object)
-        : m_template(provinceTemplate), m_object(object)
-    {
-    }
-    virtual ~CProvinceMapNode() = default;
+    CProvinceMapNode(CProvinceTemplate& provinceTemplate, CGraphicalObject* object);
+    // The models of the province go with it.
+    virtual ~CProvinceMapNode();
 
     CProvinceTemplate& GetTemplate() const { return m_template; }
     CGraphicalObject* GetObject() const { return m_object; }
@@ -53,6 +54,13 @@ public:
     const CCountryTag& GetOwner() const { return m_owner; }
     void SetOwner(const CCountryTag& owner) { m_owner = owner; }
 
+    // The models standing in the province; null until the world gives it
+    // one.
+    CMapModelSet* GetModelSet() const { return m_modelSet.get(); }
+    void SetModelSet(std::unique_ptr<CMapModelSet> modelSet);
+    // The per-frame update of the models.
+    void Update(CMapObjects& mapObjects, bool unitsShown);
+
 private:
     CProvinceTemplate& m_template;
     CGraphicalObject* m_object;
@@ -63,6 +71,7 @@ private:
     uint32_t m_secondColour = 0;
     bool m_inView = false;
     CCountryTag m_owner;
+    std::unique_ptr<CMapModelSet> m_modelSet;
 };
 
 // The border colours, as the border shaders read them.

@@ -1,0 +1,730 @@
+// What stands in a province: the city sizes and harbour names, the waving
+// flag's strip and its wave steps, the trade-goods sign's square facing the
+// camera, the flag atlas's grid, cells and cache files, and the sample
+// world's model sets (city, capital, flag, harbour, manufactory, sign, the
+// owner lost and gained, the floating texts), banners and map entities, and
+// the picture of a province with its models.
+
+#include "engine/graphics/animatedmaptext.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/emfxactor.h"
+#include "engine/graphics/emfxsystem.h"
+#include "engine/graphics/graphicssettings.h"
+#include "engine/graphics/mathtables.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/graphics/textformat.h"
+#include "engine/graphics/texturehandler.h"
+#include "engine/graphics/viewport.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/fixedpoint.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/graphicalculturetype.h"
+#include "game/map/map.h"
+#include "game/map/port.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/render/flagobjects.h"
+#include "game/render/flagtexturemap.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapinstance.h"
+#include "game/render/mapmodelset.h"
+#include "game/render/mapobjects.h"
+#include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/tradegoodssign.h"
+#include "game/state/tests/worldsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr uint32_t WIDTH = CGraphicsSettings::MIN_WIDTH;
+constexpr uint32_t HEIGHT = CGraphicsSettings::MIN_HEIGHT;
+
+CFixedPoint Thousandths(int32_t raw)
+{
+    return CFixedPoint::FromThousandths(raw);
+}
+} // namespace
+
+TEST(MapModelValues, TheCityGrowsAbove20And50)
+{
+    struct SCase
+    {
+        int32_t population;
+        int32_t size;
+    };
+    for (const SCase& c : {SCase{0, 1}, SCase{20000, 1}, SCase{20001, 2}, SCase{50000, 2}, SCase{50001, 3},
+                           SCase{900000, 3}})
+        EXPECT_EQ(CMapModelSet::CitySize(Thousandths(c.population)), c.size) << c.population;
+}
+
+TEST(MapModelValues, HarbourNamesFollowTheShipyardAndTheShipsInPort)
+{
+    struct SCase
+    {
+        bool shipyard, owner, ships, hidden;
+        const char* name;
+    };
+    for (const SCase& c : {SCase{false, true, false, false, "harbour"}, SCase{true, true, false, false, "harbour_shipyard"},
+                           SCase{true, true, true, false, "harbour_shipyard_ships"},
+                           SCase{false, true, true, false, "harbour_ships"},
+                           // Hidden, or without a real owner, no ships show.
+                           SCase{true, true, true, true, "harbour_shipyard"},
+                           SCase{false, false, true, false, "harbour"}})
+        EXPECT_EQ(CMapModelSet::HarbourModelName(c.shipyard, c.owner, c.ships, c.hidden), c.name) << c.name;
+}
+
+TEST(MapModelValues, TheDefaultFlagStripSpansFourByTwoAndAQuarter)
+{
+    const std::vector<SFlagVertex> strip = CFlagType::BuildStrip(4.0f, 3.0f);
+    ASSERT_EQ(strip.size(), 80u);
+    const SFlagVertex& poleBottom = strip[0];
+    const SFlagVertex& endBottom = strip[39];
+    const SFlagVertex& poleTop = strip[40];
+    const SFlagVertex& endTop = strip[79];
+    EXPECT_FLOAT_EQ(poleBottom.x, 0.0f);
+    EXPECT_FLOAT_EQ(endBottom.x, 4.0f);
+    EXPECT_FLOAT_EQ(poleBottom.y, 2.0f);
+    EXPECT_FLOAT_EQ(poleTop.y, 4.25f);
+    EXPECT_FLOAT_EQ(endTop.y, 4.25f);
+    EXPECT_FLOAT_EQ(poleBottom.v, 0.875f);
+    EXPECT_FLOAT_EQ(poleTop.v, -0.125f);
+    EXPECT_FLOAT_EQ(endTop.u, 1.0f);
+    EXPECT_FLOAT_EQ(poleBottom.z, 0.01f);
+    // The wave's weight: nothing at the pole, all at the free end.
+    EXPECT_EQ(poleBottom.diffuse, 0u);
+    EXPECT_EQ(endBottom.diffuse, 255u);
+    EXPECT_EQ(strip[20].diffuse, static_cast<uint32_t>(20.0f / 39.0f * 20.0f / 39.0f * 255.0f));
+
+    const std::vector<uint16_t> indices = CFlagType::BuildStripIndices();
+    ASSERT_EQ(indices.size(), 234u);
+    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.begin() + 6),
+              (std::vector<uint16_t>{40, 0, 1, 1, 41, 40}));
+    EXPECT_EQ(*std::max_element(indices.begin(), indices.end()), 79);
+}
+
+TEST(MapModelValues, EveryWaveStepTakesADegreeOf0To359)
+{
+    struct SCase
+    {
+        float dt;
+        float speed;
+        int32_t index;
+    };
+    for (const SCase& c : {SCase{0.1f, 1.0f, 36}, SCase{1.0f, 0.5f, 0}, SCase{1.5f, 1.0f, 180},
+                           SCase{0.1f, 0.0001f, 0}, SCase{0.01f, 1.0f, 3},
+                           // Speeds of zero and below are taken as the least
+                           // speed: the angle stays a table index.
+                           SCase{0.1f, 0.0f, 0}, SCase{0.1f, -0.01f, 0}, SCase{-0.3f, 1.0f, 252}}) {
+        const int32_t index = CRippleFlag::SineIndex(c.dt, c.speed);
+        EXPECT_GE(index, 0) << c.dt << " " << c.speed;
+        EXPECT_LE(index, 359) << c.dt << " " << c.speed;
+        EXPECT_EQ(index, c.index) << c.dt << " " << c.speed;
+    }
+}
+
+TEST(MapModelValues, TheSignIs24UnitsWideAndParallelToTheScreen)
+{
+    const auto corners = CTradeGoodsSignType::SquareCorners(12.0f);
+    EXPECT_FLOAT_EQ(corners[3][0] - corners[0][0], 24.0f);
+    EXPECT_FLOAT_EQ(corners[3][1] - corners[0][1], 24.0f);
+
+    const CMatrix4 world = MatrixTranslation(30.0f, 2.0f, 40.0f);
+    struct SEye
+    {
+        CVector3 eye;
+    };
+    for (const CVector3& eye : {CVector3{30.0f, 100.0f, -10.0f}, CVector3{-50.0f, 20.0f, 90.0f},
+                                CVector3{31.0f, 300.0f, 39.0f}}) {
+        CCamera camera(false, 0.8f, 4.0f / 3.0f, 1.0f, 5000.0f);
+        camera.SetEye(eye);
+        camera.SetTarget(CVector3{30.0f, 0.0f, 40.0f});
+        const CMatrix4& view = camera.GetViewMatrix();
+        const CMatrix4 facing = CTradeGoodsSignType::FacingMatrix(view, world);
+        // Every corner at one depth in view space: the square lies parallel
+        // to the screen, upright, round the sign's position.
+        std::vector<CVector4> seen;
+        for (const auto& corner : corners)
+            seen.push_back(Vec3Transform(CVector3{corner[0], corner[1], corner[2]}, facing * view));
+        for (const CVector4& point : seen)
+            EXPECT_NEAR(point.z, seen[0].z, 1e-3f);
+        EXPECT_NEAR(seen[1].x, seen[0].x, 1e-3f);
+        EXPECT_NEAR(seen[1].y - seen[0].y, 24.0f, 1e-3f);
+        EXPECT_NEAR(seen[2].x - seen[0].x, 24.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(facing.m[3][0], 30.0f);
+        EXPECT_FLOAT_EQ(facing.m[3][1], 2.0f);
+        EXPECT_FLOAT_EQ(facing.m[3][2], 40.0f);
+    }
+}
+
+TEST(FlagAtlasGrid, TheGridHoldsEveryCountryInPowersOfTwo)
+{
+    struct SCase
+    {
+        int32_t countries;
+        int32_t rows;
+        int32_t columns;
+        int32_t width;
+        int32_t height;
+    };
+    for (const SCase& c : {SCase{200, 16, 16, 1024, 1024}, SCase{70, 8, 16, 1024, 512}, SCase{64, 8, 8, 512, 512},
+                           SCase{9, 4, 4, 256, 256}, SCase{2, 1, 2, 128, 64}, SCase{1, 1, 1, 64, 64},
+                           SCase{0, 1, 1, 64, 64}}) {
+        const auto [rows, columns] = CFlagTextureMap::GridFor(c.countries);
+        EXPECT_EQ(rows, c.rows) << c.countries;
+        EXPECT_EQ(columns, c.columns) << c.countries;
+        EXPECT_EQ(columns * 64, c.width) << c.countries;
+        EXPECT_EQ(rows * 64, c.height) << c.countries;
+        // A cell for every country beyond the null one.
+        EXPECT_GE(rows * columns, c.countries - 1) << c.countries;
+    }
+}
+
+namespace
+{
+// The sample flags without the cache files a played game leaves beside them.
+void CopyFlagImages()
+{
+    fs::create_directories(fs::path("gfx") / "flags");
+    for (const fs::directory_entry& entry : fs::directory_iterator(statetest::DATA_DIR + "/gfx/flags"))
+        if (entry.path().extension() == ".tga")
+            fs::copy_file(entry.path(), fs::path("gfx") / "flags" / entry.path().filename());
+}
+
+// The sample world, its flags copied into the scratch folder so that the
+// atlas's cache files land there.
+class FlagAtlasTest : public statetest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        statetest::WorldTest::SetUp();
+        CopyFlagImages();
+        LoadWorld();
+    }
+
+    static fs::path Flags() { return fs::path("gfx") / "flags"; }
+
+    // The pixel of the atlas at (x, y) of the country's cell.
+    static uint32_t CellPixel(const CFlagTextureMap& atlas, int32_t index, int32_t x, int32_t y)
+    {
+        const auto [columns, rows] = atlas.GetGridSize();
+        const int32_t cell = index - 1;
+        const int32_t width = atlas.GetSize().first;
+        return atlas.GetPixels()[static_cast<size_t>(((cell / columns) * 64 + y) * width + (cell % columns) * 64 + x)];
+    }
+};
+} // namespace
+
+TEST_F(FlagAtlasTest, TheFirstStartBuildsTheAtlasAndTheNextReadsIt)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    ASSERT_EQ(countries.GetCount(), 9);
+    EXPECT_EQ(CFlagTextureMap::FlagFileNames(countries),
+              (std::vector<std::string>{"REB.tga", "PIR.tga", "BAR.tga", "ALD.tga", "EAS.tga", "NOR.tga", "RED.tga",
+                                        "WES.tga"}));
+    CFlagTextureMap atlas(64, 64);
+    EXPECT_TRUE(atlas.IsRebuildNeeded("gfx\\flags", countries));
+    atlas.Load("gfx\\flags", countries, nullptr, false);
+    EXPECT_TRUE(atlas.WasRebuilt());
+    EXPECT_EQ(atlas.GetGridSize(), (std::pair<int32_t, int32_t>{4, 4}));
+    EXPECT_EQ(atlas.GetSize(), (std::pair<int32_t, int32_t>{256, 256}));
+    ASSERT_TRUE(fs::exists(Flags() / "flagfiles.dds"));
+    ASSERT_TRUE(fs::exists(Flags() / "flagfiles.txt"));
+    std::ifstream list(Flags() / "flagfiles.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(list), {}),
+              "REB.tga PIR.tga BAR.tga ALD.tga EAS.tga NOR.tga RED.tga WES.tga ");
+    // No temporary file is left beside them.
+    for (const fs::directory_entry& entry : fs::directory_iterator(Flags()))
+        EXPECT_TRUE(entry.path().extension() == ".tga" || entry.path().filename().string().rfind("flagfiles", 0) == 0)
+            << entry.path();
+
+    // The null country shares the first cell; ALD (index 4) is the fourth,
+    // in the first row; WES (8) the fourth of the second row.
+    EXPECT_EQ(atlas.GetCellCoords(0), atlas.GetCellCoords(1));
+    EXPECT_EQ(atlas.GetCellCoords(1), (std::pair<float, float>{0.0f, 0.0f}));
+    EXPECT_EQ(atlas.GetCellCoords(4), (std::pair<float, float>{0.75f, 0.0f}));
+    EXPECT_EQ(atlas.GetCellCoords(8), (std::pair<float, float>{0.75f, 0.25f}));
+    // ALD's flag: its red above its gold band (rows 12 to 19 of 32, so 24
+    // to 39 of the cell).
+    EXPECT_EQ(CellPixel(atlas, 4, 10, 5), 0xFFB42828u);
+    EXPECT_EQ(CellPixel(atlas, 4, 63, 30), 0xFFE6BE3Cu);
+    // The cells no country owns stay white.
+    EXPECT_EQ(atlas.GetPixels().back(), 0xFFFFFFFFu);
+
+    CFlagTextureMap again(64, 64);
+    EXPECT_FALSE(again.IsRebuildNeeded("gfx\\flags", countries));
+    again.Load("gfx\\flags", countries, nullptr, false);
+    EXPECT_FALSE(again.WasRebuilt());
+    EXPECT_EQ(again.GetPixels(), atlas.GetPixels());
+    // The map's caches out of date: built anew all the same.
+    again.Load("gfx\\flags", countries, nullptr, true);
+    EXPECT_TRUE(again.WasRebuilt());
+}
+
+TEST_F(FlagAtlasTest, ANewerFlagAnEditedListOrAnUnreadableImageRebuilds)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    CFlagTextureMap atlas(64, 64);
+    atlas.Load("gfx\\flags", countries, nullptr, false);
+    ASSERT_FALSE(atlas.IsRebuildNeeded("gfx\\flags", countries));
+
+    // NOR's flag edited after the list was written.
+    fs::last_write_time(Flags() / "flagfiles.txt",
+                        fs::last_write_time(Flags() / "NOR.tga") - std::chrono::seconds(1));
+    EXPECT_TRUE(atlas.IsRebuildNeeded("gfx\\flags", countries));
+    atlas.Load("gfx\\flags", countries, nullptr, false);
+    EXPECT_TRUE(atlas.WasRebuilt());
+    EXPECT_FALSE(atlas.IsRebuildNeeded("gfx\\flags", countries));
+
+    // A list of other countries.
+    std::ofstream(Flags() / "flagfiles.txt") << "REB.tga PIR.tga ";
+    EXPECT_TRUE(atlas.IsRebuildNeeded("gfx\\flags", countries));
+    atlas.Load("gfx\\flags", countries, nullptr, false);
+    EXPECT_FALSE(atlas.IsRebuildNeeded("gfx\\flags", countries));
+
+    // A cut image: the list still matches, the image is made anew.
+    fs::resize_file(Flags() / "flagfiles.dds", 200);
+    fs::last_write_time(Flags() / "flagfiles.txt", fs::last_write_time(Flags() / "flagfiles.txt"));
+    CFlagTextureMap other(64, 64);
+    other.Load("gfx\\flags", countries, nullptr, false);
+    EXPECT_TRUE(other.WasRebuilt());
+    EXPECT_EQ(other.GetPixels(), atlas.GetPixels());
+    EXPECT_GT(fs::file_size(Flags() / "flagfiles.dds"), 200u);
+}
+
+TEST_F(FlagAtlasTest, ACountryWithoutAFlagKeepsAWhiteCellAndIsLogged)
+{
+    fs::remove(Flags() / "EAS.tga");
+    m_log->lines.clear();
+    CFlagTextureMap atlas(64, 64);
+    atlas.Load("gfx\\flags", GetCountryDatabase(), nullptr, false);
+    EXPECT_EQ(m_log->ErrorLines(), (std::vector<std::string>{"Missing flag for EAS\n"}));
+    EXPECT_EQ(CellPixel(atlas, 5, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(CellPixel(atlas, 5, 63, 63), 0xFFFFFFFFu);
+    // Every start rebuilds while it is missing.
+    EXPECT_TRUE(atlas.IsRebuildNeeded("gfx\\flags", GetCountryDatabase()));
+}
+
+namespace
+{
+// The sample world as a new game leaves it, on the game's graphics with the
+// map objects built on its map.
+class MapModelsTest : public statetest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        statetest::WorldTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The flags are copied: the atlas writes its cache files beside them.
+        fs::create_directories(m_root / "gfx");
+        for (const fs::directory_entry& entry : fs::directory_iterator(statetest::DATA_DIR + "/gfx"))
+            if (entry.path().filename() != "flags")
+                fs::create_directory_symlink(entry.path(), m_root / "gfx" / entry.path().filename());
+        CopyFlagImages();
+        fs::create_directory_symlink(statetest::DATA_DIR + "/interface", m_root / "interface");
+        EditData();
+        std::string error;
+        m_window = OpenTestWindow("map models test", WIDTH, HEIGHT, m_queue, error);
+        ASSERT_NE(m_window, nullptr) << error;
+        m_settings.SetFullScreen(false);
+        m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
+        for (const char* file : {"interface\\core.gfx", "interface\\map.gfx", "interface\\TQ3_core.gfx",
+                                 "interface\\actors.gfx", "interface\\mapmodels.gfx"})
+            m_game->ReadDefinitionFile(file);
+        m_game->LoadAllObjectTypes();
+        m_loaded = true;
+        LoadWorldDatabases(m_game.get());
+        GetSystem()->SetRandomSeed(7);
+        GetSystem()->SetRandomCount(0);
+        SeedGlobalRandom();
+        GetGameState()->StartNewGame(GetDefines().GetStartDate());
+        m_game->LoadFlags();
+        m_objects = std::make_unique<CMapObjects>(*m_game);
+        ASSERT_NE(m_objects->GetProvinceManager(), nullptr);
+        m_viewport = std::make_unique<CViewport>(WIDTH, HEIGHT);
+        m_log->lines.clear();
+    }
+
+    void TearDown() override
+    {
+        m_objects.reset();
+        m_viewport.reset();
+        m_game.reset();
+        m_window.reset();
+        if (!m_root.empty())
+            statetest::WorldTest::TearDown();
+    }
+
+    // Changes the scratch copy of the data before the world is loaded.
+    virtual void EditData() {}
+
+    // The province's models as the next updates leave them, the camera
+    // above the province.
+    void RunUpdates(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            for (const auto& node : m_objects->GetProvinceManager()->GetProvinceNodes())
+                if (node != nullptr)
+                    node->Update(*m_objects, true);
+    }
+
+    CMapModelSet& Models(int32_t id)
+    {
+        CMapModelSet* models = m_objects->FindModelSet(id);
+        EXPECT_NE(models, nullptr) << id;
+        return *models;
+    }
+    CProvince& Province(int32_t id) { return *GetMap()->GetProvince(id); }
+
+    CEmfxSystem m_kit;
+    COsMessageQueue m_queue;
+    std::unique_ptr<COsWindow> m_window;
+    CGraphicsSettings m_settings;
+    std::unique_ptr<CGameGraphics> m_game;
+    std::unique_ptr<CMapObjects> m_objects;
+    std::unique_ptr<CViewport> m_viewport;
+};
+} // namespace
+
+TEST_F(MapModelsTest, AnOwnedProvinceShowsItsCityCapitalFlagHarbourManufactoryAndSign)
+{
+    m_objects->RefreshAllModels();
+    // Aldmoor: ALD's capital, 27.7 thousand people, a forum, a port, timber.
+    CMapModelSet& aldmoor = Models(1);
+    const CProvince& province = Province(1);
+    ASSERT_EQ(province.GetOwner().GetLetters(), "ALD");
+    EXPECT_EQ(aldmoor.GetCityName(), "romangfx_city_2");
+    ASSERT_NE(aldmoor.GetCity(), nullptr);
+    EXPECT_EQ(aldmoor.GetCity()->GetType()->GetName(), "romangfx_city_2");
+    EXPECT_TRUE(aldmoor.GetCity()->IsShown());
+    ASSERT_NE(aldmoor.GetCapital(), nullptr);
+    EXPECT_EQ(aldmoor.GetCapital()->IsShown(), province.GetOwner().GetCountry()->GetCapital() == 1);
+    ASSERT_NE(aldmoor.GetFlag(), nullptr);
+    auto* flag = dynamic_cast<CRippleFlag*>(aldmoor.GetFlag());
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->GetCountry().GetLetters(), "ALD");
+    const auto [u, v] = m_game->GetFlagAtlas().GetCellCoords(province.GetOwner().GetIndex());
+    EXPECT_EQ(flag->GetFlagCoords(), (std::array<float, 4>{4.0f, 4.0f, u, v}));
+    for (const float speed : flag->GetSpeeds())
+        EXPECT_GT(speed, 0.0f);
+    EXPECT_EQ(aldmoor.GetHarbourName(), "harbour");
+    ASSERT_NE(aldmoor.GetHarbour(), nullptr);
+    ASSERT_NE(aldmoor.GetBlockade(), nullptr);
+    EXPECT_FALSE(aldmoor.GetBlockade()->IsShown());
+    EXPECT_EQ(aldmoor.GetManufactoryName(), "manufactory_forum");
+    ASSERT_NE(aldmoor.GetTradeGoodsSign(), nullptr);
+    EXPECT_EQ(aldmoor.GetTradeGoodsSign()->GetType()->GetName(), "tradegoods_timber");
+    ASSERT_NE(aldmoor.GetSiege(), nullptr);
+    EXPECT_EQ(m_objects->GetGroup(8).GetMembers().count(aldmoor.GetTradeGoodsSign()), 1u);
+
+    // Every model hangs under the set's root, placed at the province's
+    // "unit" position plus its offset, on the ground there.
+    const CProvinceTemplate& place = aldmoor.GetTemplate();
+    for (CGraphicalObject* model : {aldmoor.GetCity(), aldmoor.GetFlag(), aldmoor.GetHarbour()})
+        EXPECT_EQ(model->GetParent(), &aldmoor.GetRoot());
+    const CMatrix4& city = aldmoor.GetCity()->GetWorldTransform();
+    EXPECT_NEAR(city.m[3][0], place.GetCityPosition().x, 1e-4f);
+    EXPECT_NEAR(city.m[3][2], place.GetCityPosition().y, 1e-4f);
+    EXPECT_NEAR(city.m[3][1],
+                m_objects->GetAverageHeight(static_cast<int32_t>(place.GetCityPosition().x),
+                                            static_cast<int32_t>(place.GetCityPosition().y)),
+                1e-4f);
+    // The harbour stands 0.3 high, turned by the port's rotation.
+    const CMatrix4& harbour = aldmoor.GetHarbour()->GetWorldTransform();
+    EXPECT_NEAR(harbour.m[3][1], CMapModelSet::HARBOUR_HEIGHT, 1e-4f);
+    EXPECT_NEAR(harbour.m[0][0], std::cos(place.GetPortRotation()), 1e-4f);
+    EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
+}
+
+TEST_F(MapModelsTest, WithoutAnOwnerOnlyTheSignStandsAndAnOwnerBringsTheFlagAtOnce)
+{
+    m_objects->RefreshAllModels();
+    CMapModelSet& models = Models(1);
+    CProvince& province = Province(1);
+    const CCountryTag owner = province.GetOwner();
+    ASSERT_NE(models.GetCity(), nullptr);
+    province.SetOwner(CCountryTag(), GetGameState()->GetDate(), false, true);
+    RunUpdates(1);
+    for (CGraphicalObject* model : {models.GetFlag(), models.GetCity(), models.GetCapital(), models.GetHarbour(),
+                                    models.GetBlockade(), models.GetSiege(), models.GetManufactory()})
+        EXPECT_EQ(model, nullptr);
+    EXPECT_NE(models.GetTradeGoodsSign(), nullptr);
+    EXPECT_TRUE(models.GetCityName().empty());
+    EXPECT_TRUE(models.GetHarbourName().empty());
+    EXPECT_TRUE(models.GetManufactoryName().empty());
+
+    // The owner comes back: the flag at once, city and harbour when the
+    // refresh count next reaches a multiple of 150.
+    province.SetOwner(owner, GetGameState()->GetDate(), false, true);
+    RunUpdates(1);
+    ASSERT_NE(models.GetFlag(), nullptr);
+    EXPECT_EQ(models.GetCity(), nullptr);
+    int32_t updates = 1;
+    while (models.GetCity() == nullptr && updates < 400) {
+        RunUpdates(1);
+        ++updates;
+    }
+    ASSERT_NE(models.GetCity(), nullptr);
+    EXPECT_LE(updates, CMapModelSet::REFRESH_PERIOD);
+    EXPECT_EQ(models.GetRefreshCounter(), 0);
+    EXPECT_NE(models.GetHarbour(), nullptr);
+}
+
+TEST_F(MapModelsTest, TheRefreshesOfTheProvincesFallOnDifferentFrames)
+{
+    std::set<int32_t> counters;
+    int32_t sets = 0;
+    for (const auto& node : m_objects->GetProvinceManager()->GetProvinceNodes())
+        if (node != nullptr && node->GetModelSet() != nullptr) {
+            counters.insert(node->GetModelSet()->GetRefreshCounter());
+            ++sets;
+        }
+    ASSERT_GT(sets, 1);
+    EXPECT_EQ(static_cast<int32_t>(counters.size()), std::min(sets, CMapModelSet::REFRESH_PERIOD));
+}
+
+TEST_F(MapModelsTest, QueuedTextsStartOneAfterAnotherAndRunFasterWithTheGame)
+{
+    CMapModelSet& models = Models(1);
+    CTextFormat format;
+    std::vector<CAnimatedMapText*> texts;
+    for (int32_t i = 0; i < 3; ++i)
+        texts.push_back(models.CreateModel("ProvinceTaxText", *m_objects, true, format));
+    ASSERT_NE(texts[0], nullptr);
+    EXPECT_EQ(models.GetTextQueue().size(), 3u);
+    for (CAnimatedMapText* text : texts)
+        EXPECT_FALSE(text->IsShown());
+
+    // At speed 0 a step of 1: the second starts only once the first has
+    // risen one unit.
+    GetGameState()->SetSpeed(0);
+    int32_t frames = 0;
+    while (models.GetTextQueue().size() == 3 && frames < 10000) {
+        models.Update(*m_objects, true);
+        ++frames;
+    }
+    EXPECT_EQ(models.GetTextQueue().size(), 2u);
+    EXPECT_GE(texts[0]->GetRise(), CMapModelSet::TEXT_START_RISE);
+    EXPECT_FALSE(texts[2]->IsShown());
+    EXPECT_FLOAT_EQ(texts[1]->GetRise(), 0.0f);
+    int32_t second = 0;
+    while (models.GetTextQueue().size() == 2 && second < 10000) {
+        models.Update(*m_objects, true);
+        ++second;
+    }
+    EXPECT_EQ(second, frames);
+    EXPECT_GE(texts[1]->GetRise(), CMapModelSet::TEXT_START_RISE);
+
+    // At speed 4 a text rises five times as fast.
+    CMapModelSet& other = Models(2);
+    CAnimatedMapText* slow = other.CreateModel("ProvinceTaxText", *m_objects, false, format);
+    ASSERT_NE(slow, nullptr);
+    other.Update(*m_objects, true);
+    const float slowRise = slow->GetRise();
+    GetGameState()->SetSpeed(4);
+    CAnimatedMapText* fast = other.CreateModel("ProvinceTaxText", *m_objects, false, format);
+    other.Update(*m_objects, true);
+    EXPECT_FLOAT_EQ(fast->GetRise(), slowRise * 5.0f);
+
+    // Out of sight, every text goes, the queued ones too.
+    models.GetRoot().SetVisible(false);
+    models.Update(*m_objects, true);
+    EXPECT_TRUE(models.GetTexts().empty());
+    EXPECT_TRUE(models.GetTextQueue().empty());
+    EXPECT_EQ(models.CreateModel("NoSuchText", *m_objects, false, format), nullptr);
+    EXPECT_EQ(m_log->ErrorLines(),
+              (std::vector<std::string>{"No map object type \"NoSuchText\": its models are not made\n"}));
+}
+
+TEST_F(MapModelsTest, ABannerCountsItsTypeOnceWhileShownAndATypelessEntityHoldsNothing)
+{
+    auto* type = dynamic_cast<CBannerType*>(m_game->FindMapObjectType("GFX_banner"));
+    ASSERT_NE(type, nullptr);
+    std::unique_ptr<CGraphicalObject> made = type->CreateObject();
+    auto* banner = dynamic_cast<CBannerInstance*>(made.get());
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(banner->GetPole(), nullptr);
+    ASSERT_NE(banner->GetFlag(), nullptr);
+    const int32_t before = type->GetRefCount();
+    banner->Show();
+    banner->Show();
+    EXPECT_EQ(type->GetRefCount(), before + 1);
+    banner->Hide();
+    banner->Hide();
+    EXPECT_EQ(type->GetRefCount(), before);
+
+    // Attached to a list, the pole stands before the flag.
+    C3DObject list;
+    banner->AttachTo(&list);
+    EXPECT_EQ(list.GetFirstChild(), banner->GetPole());
+    EXPECT_EQ(list.GetFirstChild()->GetNext(), static_cast<CGraphicalObject*>(banner->GetFlag()));
+    // Country index 0 shows flag 1 of the atlas.
+    banner->SetCountry(CCountryTag("---", 0));
+    banner->SetShaded(true);
+    EXPECT_EQ(banner->GetFlag()->GetColors()[0].ToArgb(), 0xFF000000u);
+    made.reset();
+    EXPECT_EQ(list.GetFirstChild(), nullptr);
+
+    CMapEntity entity("NoSuchActor", *m_game, nullptr);
+    EXPECT_EQ(entity.GetInstance(), nullptr);
+    entity.Show();
+    entity.Hide();
+    entity.PlayMotion("idle");
+    EXPECT_FLOAT_EQ(entity.HitTest(0.0f, 0.0f, CMatrix4{}, CVector3{0.0f, 0.0f, 1.0f}, nullptr, false), -1.0f);
+    CCamera camera(false, 0.8f, 4.0f / 3.0f, 1.0f, 100.0f);
+    EXPECT_FALSE(entity.IsInFrustum(camera));
+    entity.SetCountry(CCountryTag("ALD", 4), true);
+
+    CMapEntity soldier("GFX_soldier", *m_game, nullptr);
+    ASSERT_NE(soldier.GetInstance(), nullptr);
+    EXPECT_EQ(soldier.GetInstance()->GetParent(), &soldier);
+    EXPECT_FALSE(soldier.GetInstance()->IsShown());
+    soldier.Show();
+    EXPECT_TRUE(soldier.GetInstance()->IsShown());
+    EXPECT_EQ(m_log->ErrorLines(),
+              (std::vector<std::string>{"No animated actor type \"NoSuchActor\": its model is not made\n"}));
+}
+
+TEST_F(MapModelsTest, MissingTypesAreLoggedOnceAndTheirModelsNotMade)
+{
+    EXPECT_EQ(m_objects->CreateModel("nosuchmodel", 0), nullptr);
+    EXPECT_EQ(m_objects->CreateModel("nosuchmodel", 0), nullptr);
+    EXPECT_EQ(m_objects->CreateModel("capital", 11), nullptr);
+    EXPECT_EQ(m_log->ErrorLines(),
+              (std::vector<std::string>{"No map object type \"nosuchmodel\": its models are not made\n"}));
+}
+
+TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
+{
+    m_objects->RefreshAllModels();
+    const CProvinceTemplate& aldmoor = Models(1).GetTemplate();
+    const float x = aldmoor.GetCityPosition().x + 2.0f;
+    const float z = aldmoor.GetCityPosition().y;
+    CCamera& camera = m_viewport->GetCamera();
+    camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
+    camera.SetFarPlane(2000.0f);
+    camera.SetEye(CVector3{x, 24.0f, z - 16.0f});
+    camera.SetTarget(CVector3{x, 0.0f, z});
+    m_viewport->Update();
+    m_objects->SetCamera(&camera);
+
+    struct CView final : IMapViewCamera
+    {
+        CView(CViewport& viewport, float x, float z) : viewport(viewport), x(x), z(z) {}
+        CCamera& GetFrustumCamera() override { return viewport.GetCamera(); }
+        float GetMapX() const override { return x; }
+        float GetMapZ() const override { return z; }
+        float GetHeight() const override { return 24.0f; }
+        int32_t GetMaxHeight() const override { return 1000; }
+        CViewport& viewport;
+        float x;
+        float z;
+    } view(*m_viewport, x, z);
+
+    // The water and the waves stand still at a time of our own.
+    class CStillClock final : public CClock
+    {
+    public:
+        void Start() override {}
+        void Stop() override {}
+        void Pause() override {}
+        void Restart() override {}
+        double GetTime() const override { return 12.5; }
+        bool IsRunning() const override { return true; }
+    };
+    m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
+    CDevice& device = m_game->GetDevice();
+    std::vector<uint32_t> pixels;
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        m_objects->Update(view, *m_viewport);
+        device.BeginScene();
+        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        m_objects->Draw(view, *m_viewport);
+        device.EndScene();
+    }
+    std::shared_ptr<CSurface> back;
+    device.GetBackBuffer(back);
+    ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_province_models", 8, WIDTH * HEIGHT / 200);
+}
+
+namespace
+{
+// A graphical culture of its own, which has no city models.
+class MapModelsFallbackTest : public MapModelsTest
+{
+protected:
+    void EditData() override
+    {
+        std::ofstream(m_root / "common" / "graphicalculturetype.txt", std::ios::app) << "\nnorsegfx\n";
+    }
+};
+} // namespace
+
+TEST_F(MapModelsFallbackTest, ACultureWithoutCityModelsShowsTheFallbackCity)
+{
+    CProvince& province = Province(1);
+    ASSERT_NE(GetGraphicalCultureTypeDatabase().GetType("norsegfx"), nullptr);
+    province.GetOwner().GetCountry()->SetGraphicalCulture("norsegfx");
+    m_objects->RefreshAllModels();
+    EXPECT_EQ(Models(1).GetCityName(), "norsegfx_city_2");
+    ASSERT_NE(Models(1).GetCity(), nullptr);
+    EXPECT_EQ(Models(1).GetCity()->GetType()->GetName(), CMapModelSet::FALLBACK_CITY);
+
+    // Another culture's city, of the province's size.
+    province.GetOwner().GetCountry()->SetGraphicalCulture("greekgfx");
+    m_objects->RefreshAllModels();
+    EXPECT_EQ(Models(1).GetCity()->GetType()->GetName(), "greekgfx_city_2");
+    EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
+}
+
+TEST_F(MapModelsTest, AClickOnTheHarbourPicksThePortAndBesideItTheProvince)
+{
+    m_objects->RefreshAllModels();
+    CMapModelSet& aldmoor = Models(1);
+    ASSERT_NE(aldmoor.GetHarbour(), nullptr);
+    ASSERT_NE(Province(1).GetPort(), nullptr);
+    const CMatrix4& harbour = aldmoor.GetHarbour()->GetWorldTransform();
+    const CVector3 at{harbour.m[3][0], harbour.m[3][1] + 0.1f, harbour.m[3][2]};
+    CCamera& camera = m_viewport->GetCamera();
+    camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
+    camera.SetEye(CVector3{at.x, at.y + 12.0f, at.z - 6.0f});
+    camera.SetTarget(at);
+    m_viewport->Update();
+    const auto screenOf = [&](const CVector3& point) {
+        const CVector4 clip = Vec3Transform(point, camera.GetViewMatrix() * camera.GetProjectionMatrix());
+        return CPoint(static_cast<int32_t>(std::lround((clip.x / clip.w * 0.5f + 0.5f) * WIDTH)),
+                      static_cast<int32_t>(std::lround((0.5f - clip.y / clip.w * 0.5f) * HEIGHT)));
+    };
+    bool noProvince = false;
+    const CPoint onHarbour = screenOf(at);
+    EXPECT_EQ(m_objects->PickObjectInProvince(1, onHarbour, *m_viewport), static_cast<CMapItem*>(Province(1).GetPort()));
+    // Hidden, the harbour is not picked.
+    aldmoor.GetHarbour()->Hide();
+    EXPECT_EQ(m_objects->PickObjectInProvince(1, onHarbour, *m_viewport), nullptr);
+    aldmoor.GetHarbour()->Show();
+    // Well inside the province, away from its models: the province itself.
+    const CPoint inland = screenOf(CVector3{static_cast<float>(aldmoor.GetTemplate().GetCentre().x) + 0.5f, 0.0f,
+                                            static_cast<float>(aldmoor.GetTemplate().GetCentre().y) + 0.5f});
+    CMapItem* item = m_objects->PickObject(&inland, *m_viewport, noProvince);
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item, static_cast<CMapItem*>(Province(1).GetPort()));
+}
