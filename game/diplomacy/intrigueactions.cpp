@@ -169,6 +169,21 @@ std::string CIntrigueAction::GetIntrigueStatus(const char* key) const
     return Localise(key);
 }
 
+void CIntrigueAction::FillIntrigueOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
+                                           const CCountryTag& other, int32_t military, int32_t mercantile)
+{
+    FillPartyOpinions(opinions, 0);
+    opinions[0] = military;
+    opinions[1] = mercantile;
+    opinions[4] = -100;
+    const CCountry* a = CountryOf(self);
+    const CCountry* b = CountryOf(other);
+    if (a == nullptr || b == nullptr)
+        return;
+    opinions[2] = offers::ByReligion(*a, *b, 50, -50, -50);
+    opinions[3] = offers::ByCulture(*a, *b, 50, -50, -50);
+}
+
 CTextVariables CIntrigueAction::PlayerVariables()
 {
     if (CCountry* player = GetCountryDatabase().GetCountry(GetPlayerTagIndex()))

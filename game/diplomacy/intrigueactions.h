@@ -116,6 +116,12 @@ protected:
     // Whether a discovered plot of the actor on itself opens no dialog.
     virtual bool NoticeNeedsForeignActor() const { return false; }
 
+    // The party opinions of an intrigue: the military and mercantile
+    // parties as given, the populists against; the religious and civic
+    // parties care whether the two countries share a religion group and a
+    // culture group.
+    static void FillIntrigueOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
+                                     const CCountryTag& other, int32_t military, int32_t mercantile);
     // The variables of the local player's country.
     static CTextVariables PlayerVariables();
     // The agent's discovery in the message: "ASSASSIN_KNOW" with the agent's

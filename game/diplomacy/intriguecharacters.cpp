@@ -48,22 +48,6 @@ CFixedPoint Fixed(int64_t thousandths)
     return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(thousandths, INT32_MIN, INT32_MAX)));
 }
 
-// The opinions of the assassination: the religious and civic parties care
-// whether the two countries share a religion group and a culture group.
-void AssassinationOpinions(std::vector<int32_t>& opinions, const CCountryTag& self, const CCountryTag& other,
-                           int32_t military, int32_t mercantile)
-{
-    CDiplomaticAction::FillPartyOpinions(opinions, 0);
-    opinions[0] = military;
-    opinions[1] = mercantile;
-    opinions[4] = -100;
-    const CCountry* a = CountryOf(self);
-    const CCountry* b = CountryOf(other);
-    if (a == nullptr || b == nullptr)
-        return;
-    opinions[2] = offers::ByReligion(*a, *b, 50, -50, -50);
-    opinions[3] = offers::ByCulture(*a, *b, 50, -50, -50);
-}
 } // namespace
 
 // ---- The shared part ----
@@ -181,7 +165,7 @@ std::string CAssassinateAction::GetStatusText() const
 void CAssassinateAction::GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
                                           const CCountryTag& other) const
 {
-    AssassinationOpinions(opinions, self, other, -50, 50);
+    FillIntrigueOpinions(opinions, self, other, -50, 50);
 }
 
 void CAssassinateAction::Execute()

@@ -68,22 +68,6 @@ std::string ReligionName(const CProvince* province)
     return province != nullptr ? province->GetReligion().GetName() : std::string();
 }
 
-// The opinions of the support of rebels and the seduction.
-void UnrestOpinions(std::vector<int32_t>& opinions, const CCountryTag& self, const CCountryTag& other,
-                    int32_t military, int32_t mercantile)
-{
-    CDiplomaticAction::FillPartyOpinions(opinions, 0);
-    opinions[0] = military;
-    opinions[1] = mercantile;
-    opinions[4] = -100;
-    const CCountry* a = CountryOf(self);
-    const CCountry* b = CountryOf(other);
-    if (a == nullptr || b == nullptr)
-        return;
-    opinions[2] = offers::ByReligion(*a, *b, 50, -50, -50);
-    opinions[3] = offers::ByCulture(*a, *b, 50, -50, -50);
-}
-
 // An intrigue on a province of the actor itself asks no diplomat.
 bool NoDiplomatNeeded(const CDiplomaticAction& action)
 {
@@ -170,7 +154,7 @@ std::string CSupportRebelsAction::GetStatusText() const
 void CSupportRebelsAction::GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
                                             const CCountryTag& other) const
 {
-    UnrestOpinions(opinions, self, other, 0, 50);
+    FillIntrigueOpinions(opinions, self, other, 0, 50);
 }
 
 void CSupportRebelsAction::Execute()
@@ -312,7 +296,7 @@ std::string CSeduceAction::GetRequestText() const
 void CSeduceAction::GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
                                      const CCountryTag& other) const
 {
-    UnrestOpinions(opinions, self, other, -100, 100);
+    FillIntrigueOpinions(opinions, self, other, -100, 100);
 }
 
 void CSeduceAction::Execute()
