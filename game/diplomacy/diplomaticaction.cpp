@@ -113,11 +113,13 @@ void CDiplomaticAction::HandleToken(CScriptReader& reader, int32_t keyId)
     }
     case KEYWORD_DATE:
     case KEYWORD_LAST_COMMAND_DATE: {
-        // A date in any other form leaves the one held.
+        // A date in any other form, or before the calendar's first day
+        // (which would not be written back as it was read), leaves the one
+        // held.
         std::string text;
         reader.ReadString(text);
         CDate date;
-        if (date.Parse(text))
+        if (date.Parse(text) && date.GetHours() >= CDate::kYearZeroHours)
             (keyId == KEYWORD_DATE ? m_date : m_lastCommandDate) = date;
         return;
     }

@@ -440,6 +440,20 @@ TEST_F(AllianceActionTest, ACancelledTributeIsOnlyAcknowledged)
     EXPECT_EQ(stop->GetKillChance(), 0);
 }
 
+TEST_F(AllianceActionTest, ADateBeforeTheCalendarsFirstDayIsNotTaken)
+{
+    // A date of a negative year does not read back as it is written: the
+    // relayed command would differ from the one the host took.
+    COfferTributeAction read;
+    scripttest::ReadText(read, "date = \"480.3.2\" last_command_date = \"481.1.5\"");
+    ASSERT_EQ(read.GetDate().ToString(), "480.3.2");
+    scripttest::ReadText(read, "date = \"-80.1.-13\" last_command_date = \"-1.12.31\"");
+    EXPECT_EQ(read.GetDate().ToString(), "480.3.2");
+    EXPECT_EQ(read.GetLastCommandDate().ToString(), "481.1.5");
+    scripttest::ReadText(read, "date = \"0.1.1\"");
+    EXPECT_EQ(read.GetDate().ToString(), "0.1.1");
+}
+
 TEST_F(AllianceActionTest, ATributeTravelsWithItsAmountAndNeverBelowZero)
 {
     const auto demand = Action<CVassalAction>("NOR", "RED", true, CFixedPoint::FromThousandths(12500));
