@@ -6,10 +6,19 @@
 // outside the time.
 // Goal on the development machine: the daily pass within 0.08 ms on
 // average (a tenth of the large world's day) and a rebuild within 5 ms, so
-// that a month end stays under a frame.
+// that a month end stays under a frame. The pass tests every candidate of
+// the day's kind and makes one synchronised draw for each that holds, as
+// every machine must; "candidates_per_pass" says how many that is (some
+// 55,000 here, 132,000 on a province day), so the pass cannot go below
+// that many tests and draws.
 #include "engine/session/command.h"
 #include "game/events/eventmanager.h"
 #include "game/events/selecteventoptioncommand.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/province.h"
 #include "game/state/gamestate.h"
 
 #include "bench/worldrun.h"
@@ -55,6 +64,24 @@ void WriteEvents(const fs::path& root)
         copy.append(last, sample.cend());
         out << copy << "\n";
     }
+}
+
+// The candidates of every country, province and character: the checks of
+// three days' passes.
+int64_t CountCandidates(const CEventManager& manager)
+{
+    int64_t count = 0;
+    CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 0; i < countries.GetCount(); ++i)
+        if (const CCountry* country = countries.GetCountry(i))
+            count += static_cast<int64_t>(manager.GetCandidates(*country).size());
+    const CGameState& game = *GetGameState();
+    for (int32_t i = 0; i < game.GetProvinceCount(); ++i)
+        if (const CProvince* province = game.GetProvince(i))
+            count += static_cast<int64_t>(manager.GetCandidates(*province).size());
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        count += static_cast<int64_t>(manager.GetCandidates(*character).size());
+    return count;
 }
 
 // The host of a game without a network: it chooses for every country and
@@ -123,6 +150,9 @@ void BM_LargeWorldDailyEventPass(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["fired_per_pass"] = benchmark::Counter(static_cast<double>(fired) / static_cast<double>(day));
+    // Each candidate is one trigger test and, while it holds, one
+    // synchronised draw: the floor of the pass.
+    state.counters["candidates_per_pass"] = static_cast<double>(CountCandidates(manager)) / 3.0;
 }
 BENCHMARK(BM_LargeWorldDailyEventPass)->Unit(benchmark::kMicrosecond);
 } // namespace

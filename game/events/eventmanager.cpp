@@ -55,6 +55,15 @@ bool Exists(const CCountry& country)
     return country.GetOwnedProvinces().GetCount() > 0;
 }
 
+// Empties the first `count` lists and drops the rest. The lists keep their
+// room: next month's lists are mostly as long as this month's.
+void ClearKeepingRoom(std::vector<std::vector<const CEvent*>>& lists, size_t count)
+{
+    lists.resize(count);
+    for (auto& list : lists)
+        list.clear();
+}
+
 // The day number of the date: whole days since year 0.
 int32_t DayNumber(const CDate& date)
 {
@@ -127,6 +136,8 @@ void CEventManager::Load()
 
 void CEventManager::ClearCandidates()
 {
+    if (IsListChangeRefused())
+        return;
     m_countryCandidates.clear();
     m_provinceCandidates.clear();
     m_characterCandidates.clear();
@@ -158,6 +169,8 @@ const std::vector<const CEvent*>& CEventManager::GetCandidates(const CCharacter&
 
 void CEventManager::SetCandidates(const CCountry& country, std::vector<const CEvent*> events)
 {
+    if (IsListChangeRefused())
+        return;
     const size_t index = static_cast<size_t>(country.GetTag().GetIndex());
     if (m_countryCandidates.size() <= index)
         m_countryCandidates.resize(index + 1);
@@ -166,6 +179,8 @@ void CEventManager::SetCandidates(const CCountry& country, std::vector<const CEv
 
 void CEventManager::SetCandidates(const CProvince& province, std::vector<const CEvent*> events)
 {
+    if (IsListChangeRefused())
+        return;
     const size_t index = static_cast<size_t>(province.GetId());
     if (m_provinceCandidates.size() <= index)
         m_provinceCandidates.resize(index + 1);
@@ -174,11 +189,15 @@ void CEventManager::SetCandidates(const CProvince& province, std::vector<const C
 
 void CEventManager::SetCandidates(const CCharacter& character, std::vector<const CEvent*> events)
 {
+    if (IsListChangeRefused())
+        return;
     m_characterCandidates[character.GetId().GetNumber()] = std::move(events);
 }
 
 void CEventManager::UpdateCandidates()
 {
+    if (IsListChangeRefused())
+        return;
     CScope scope(Random(kEventRandomTag));
     scope.SetDate(GetToday());
     const auto isCandidate = [](const CEvent& event) {
@@ -187,7 +206,7 @@ void CEventManager::UpdateCandidates()
 
     CCountryDatabase& countries = GetCountryDatabase();
     const int32_t countryCount = countries.GetCount();
-    m_countryCandidates.assign(static_cast<size_t>(countryCount), {});
+    ClearKeepingRoom(m_countryCandidates, static_cast<size_t>(countryCount));
     for (const auto& event : m_countryEvents) {
         if (!isCandidate(*event))
             continue;
@@ -204,7 +223,8 @@ void CEventManager::UpdateCandidates()
     scope.SetThis(CCountryTag());
     scope.SetCharacter(nullptr);
     const CList<CCharacter*>& living = CFamilyDatabase::GetInstance().GetLiving();
-    m_characterCandidates.clear();
+    for (auto& [id, candidates] : m_characterCandidates)
+        candidates.clear();
     for (const auto& event : m_characterEvents) {
         if (!isCandidate(*event))
             continue;
@@ -216,12 +236,14 @@ void CEventManager::UpdateCandidates()
                 m_characterCandidates[character->GetId().GetNumber()].push_back(event.get());
         }
     }
+    // The dead, and those with nothing possible, keep no list.
+    std::erase_if(m_characterCandidates, [](const auto& entry) { return entry.second.empty(); });
 
     scope.SetThis(CCountryTag());
     scope.SetCharacter(nullptr);
     const CGameState* game = PeekGameState();
     const int32_t provinceCount = game != nullptr ? game->GetProvinceCount() : 0;
-    m_provinceCandidates.assign(static_cast<size_t>(provinceCount), {});
+    ClearKeepingRoom(m_provinceCandidates, static_cast<size_t>(provinceCount));
     for (const auto& event : m_provinceEvents) {
         if (!isCandidate(*event))
             continue;
@@ -239,10 +261,9 @@ void CEventManager::UpdateCandidates()
 void CEventManager::CheckCandidates(const std::vector<const CEvent*>& candidates, CScope& scope,
                                     const CCharacter* character)
 {
-    // A copy: the lists change only at the monthly update, but an effect
-    // that fires an event may reach anything, and a copy costs little.
-    const std::vector<const CEvent*> events = candidates;
-    for (const CEvent* candidate : events) {
+    // No copy: the lists stay as they are while the pass runs (see
+    // IsListChangeRefused).
+    for (const CEvent* candidate : candidates) {
         const CEvent& event = *candidate;
         if (event.IsPossible(scope)) {
             const float chance = event.GetMeanTimeToHappenChance(scope, 2);
@@ -255,8 +276,23 @@ void CEventManager::CheckCandidates(const std::vector<const CEvent*>& candidates
     }
 }
 
+bool CEventManager::IsListChangeRefused() const
+{
+    if (!m_checking)
+        return false;
+    TARN_LOG(LOG_ERROR) << "Event candidates cannot change during the daily pass\n";
+    return true;
+}
+
 void CEventManager::CheckEvents()
 {
+    // The pass walks the lists themselves; nothing it fires may change them.
+    m_checking = true;
+    struct SPassEnd
+    {
+        bool& checking;
+        ~SPassEnd() { checking = false; }
+    } passEnd{m_checking};
     CScope scope(Random(kEventRandomTag));
     const CDate today = GetToday();
     scope.SetDate(today);

@@ -101,6 +101,8 @@ public:
     // The daily pass over the candidates of the day's kind: each candidate
     // whose trigger still holds draws once against its chance for 2 days
     // and fires when the draw comes up.
+    // The lists stay as they are during the pass: a rebuild, clear or
+    // replacement asked for by what the pass fires is refused and logged.
     void CheckEvents();
     // Runs the immediate block in the scope, then lets the player choose or
     // the computer (ChooseOption).
@@ -125,6 +127,8 @@ public:
 
 private:
     static bool Holds(const TEventList& list, const CEvent& event);
+    // True, with an error logged, while the daily pass runs.
+    bool IsListChangeRefused() const;
     void CheckCandidates(const std::vector<const CEvent*>& candidates, CScope& scope, const CCharacter* character);
     bool IsShownToPlayer(const CEvent& event, const CScope& scope, const CCountryTag& country) const;
     CEventPoster& GetPoster();
@@ -143,6 +147,7 @@ private:
     std::function<int32_t()> m_choiceSource;
     CRandom m_choiceRandom;
     bool m_choiceRandomSeeded = false;
+    bool m_checking = false;
     std::unique_ptr<CEventPoster> m_defaultPoster;
 
     TEventList m_countryEvents;

@@ -301,4 +301,53 @@ TEST_F(EventManagerTest, ACharacterKilledByAnEventHasNoFurtherEventsAndTheWalkGo
     manager.SetEventPoster(&m_poster);
 }
 
+// What the pass fires cannot rebuild, clear or replace the lists the pass
+// walks: each attempt is refused with an error, and the pass goes on over
+// the lists as they were; after the pass the lists change again.
+TEST_F(EventManagerTest, TheListsStayAsTheyAreWhileTheDailyPassWalksThem)
+{
+    LoadEvents("province_event = { id = 9501 title = T desc = D mean_time_to_happen = { days = 0 } option = { name = A } }\n"
+               "province_event = { id = 9502 title = T desc = D mean_time_to_happen = { days = 0 } option = { name = A } }\n");
+    CEventManager& manager = GetEventManager();
+    CProvince& province = Province(FirstProvinceOf("ALD"));
+    manager.SetCandidates(province, {FindEvent(9501), FindEvent(9502)});
+    class CMeddlingPoster final : public CEventPoster
+    {
+    public:
+        explicit CMeddlingPoster(CProvince& province) : m_province(province) {}
+        bool ChoosesForComputers() const override { return true; }
+        void PostCommand(std::unique_ptr<CCommand> command) override
+        {
+            auto* choice = dynamic_cast<CSelectEventOptionCommand*>(command.get());
+            fired.push_back(choice->GetEvent().GetId().GetNumber());
+            CEventManager& events = GetEventManager();
+            events.SetCandidates(m_province, {});
+            events.UpdateCandidates();
+            events.ClearCandidates();
+        }
+        bool IsEventShown(const CEvent&) const override { return false; }
+        void ShowEvent(const CEvent&, const CScope&) override {}
+        std::vector<uint32_t> fired;
+
+    private:
+        CProvince& m_province;
+    } meddler(province);
+    manager.SetEventPoster(&meddler);
+    CDate day = GetToday();
+    while (((day.GetHours() - CDate::kYearZeroHours) / 24) % 3 != 0)
+        day = CDate::FromHours(day.GetHours() + 24);
+    GetGameState()->SetDate(day);
+    manager.CheckEvents();
+    manager.SetEventPoster(&m_poster);
+
+    EXPECT_EQ(meddler.fired, (std::vector<uint32_t>{9501, 9502}));
+    EXPECT_EQ(manager.GetCandidates(province).size(), 2u);
+    int32_t refusals = 0;
+    for (const auto& line : m_log->lines)
+        refusals += line.second.find("Event candidates cannot change during the daily pass") != std::string::npos;
+    EXPECT_EQ(refusals, 6);
+    manager.SetCandidates(province, {});
+    EXPECT_TRUE(manager.GetCandidates(province).empty());
+}
+
 } // namespace
