@@ -227,14 +227,8 @@ void SampleDiplomaticYear(SWorkloadContext& context)
     std::string trace;
     {
         CWorkloadGame game;
-        game->SetInGame(true);
-        GetActiveWars().Clear();
-        GetPreviousWars().Clear();
-        const CCountryDatabase& countries = GetCountryDatabase();
-        for (int32_t index = 0; index < countries.GetCount(); ++index) {
-            countries.GetCountry(index)->UpdateSubjectStatus();
-            countries.GetCountry(index)->Refresh();
-        }
+        StartPeacefulGame(game);
+        RefreshCountries();
         // The gift and the sale need money, the claim a royal marriage, the
         // call to arms an ally.
         Tag("NOR").GetCountry()->SetTreasury(CFixedPoint::FromThousandths(100000));

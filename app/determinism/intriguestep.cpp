@@ -149,14 +149,8 @@ void SampleIntrigueYear(SWorkloadContext& context)
     std::string trace;
     {
         CWorkloadGame game;
-        game->SetInGame(true);
-        GetActiveWars().Clear();
-        GetPreviousWars().Clear();
-        const CCountryDatabase& countries = GetCountryDatabase();
-        for (int32_t index = 0; index < countries.GetCount(); ++index) {
-            countries.GetCountry(index)->UpdateSubjectStatus();
-            countries.GetCountry(index)->Refresh();
-        }
+        StartPeacefulGame(game);
+        RefreshCountries();
         // The seductions need money.
         for (const char* letters : {"ALD", "EAS", "NOR", "RED", "WES"})
             Tag(letters).GetCountry()->SetTreasury(CFixedPoint::FromThousandths(1000000));

@@ -79,9 +79,7 @@ void SampleWarAndPeace(SWorkloadContext& context)
     std::string trace;
     {
         CWorkloadGame game;
-        game->SetInGame(true);
-        GetActiveWars().Clear();
-        GetPreviousWars().Clear();
+        StartPeacefulGame(game);
         const char* holders[] = {"NOR", "EAS"};
         for (int32_t id = 1; id <= 10; ++id) {
             CProvince& province = *map.GetProvince(id);

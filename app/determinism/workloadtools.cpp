@@ -18,6 +18,7 @@
 #include "game/map/province.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
+#include "game/military/war.h"
 #include "game/script/scope.h"
 #include "game/state/worlddatabases.h"
 
@@ -86,6 +87,22 @@ CWorkloadGame::CWorkloadGame(const CDate& date)
 {
     GetGameState()->SetProvinces();
     GetGameState()->SetDate(date);
+}
+
+void StartPeacefulGame(CWorkloadGame& game)
+{
+    game->SetInGame(true);
+    GetActiveWars().Clear();
+    GetPreviousWars().Clear();
+}
+
+void RefreshCountries()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        countries.GetCountry(index)->UpdateSubjectStatus();
+        countries.GetCountry(index)->Refresh();
+    }
 }
 
 void ForEachUnit(const std::function<void(CUnit&)>& visit)

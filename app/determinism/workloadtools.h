@@ -151,3 +151,9 @@ public:
 
     CGameState* operator->() const { return GetGameState(); }
 };
+
+// The game running, with no war, active or ended, left by an earlier step.
+void StartPeacefulGame(CWorkloadGame& game);
+// Every country's subject status and values worked out afresh, in table
+// order, as a new game does once its countries stand.
+void RefreshCountries();
