@@ -1,35 +1,55 @@
 // The computer player of one country. The game state makes one for every
-// country the computer runs and owns it; the day processing queues it on
-// the game state's AI job queue, whose frames run its day's work
-// (DailyUpdate) a job at a time within the queue's time budget, and the
+// country the computer runs, on the machine that holds the session's
+// authority, and owns it. The country AI owns the country's King (the root
+// of its agent tree, aiking.h) and starts it at once. The day processing
+// queues it on the game state's AI job queue, whose frames run its day's
+// work (DailyUpdate) a job at a time within the queue's time budget; the
 // month runs its monthly update.
 //
-// So far the day's work answers the diplomatic actions the country received
-// (CComputerRecipient); the rest of the work (the strategy, the armies' and
-// the diplomats' decisions, each issued as a command) comes with the
-// computer players, and the monthly update does nothing yet.
+// The day's work ticks the agent tree and answers the diplomatic actions
+// the country received (CComputerRecipient); every decision reaches the
+// game as a command posted through the same path a player's takes. The
+// monthly decisions come with the computer players' strategy; so far the
+// monthly update does nothing.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "game/country/countrytag.h"
 
+#include <memory>
+
+class CAIKing;
+
 class CCountryAI
 {
 public:
-    explicit CCountryAI(const CCountryTag& tag) : m_tag(tag) {}
-    virtual ~CCountryAI() = default;
+    // Makes and starts the King, the country's units lending their
+    // subunits to the agents while it starts.
+    explicit CCountryAI(const CCountryTag& tag);
+    // Stops the King, then deletes its tree.
+    virtual ~CCountryAI();
 
     CCountryAI(const CCountryAI&) = delete;
     CCountryAI& operator=(const CCountryAI&) = delete;
 
     const CCountryTag& GetTag() const { return m_tag; }
+    CAIKing* GetKing() const { return m_king.get(); }
 
     // One day's computer-player work for the country; a queued job.
     virtual void DailyUpdate();
     // The monthly update.
     virtual void Update() {}
 
+    // Answers the country's inbox and empties it.
+    void AnswerProposals();
+
 private:
+    // Runs the work with the country's units' subunits in their AI working
+    // lists, emptied again afterwards.
+    template <typename TWork>
+    void WithWorkingLists(TWork work);
+
     CCountryTag m_tag;
+    std::unique_ptr<CAIKing> m_king;
 };

@@ -58,10 +58,17 @@ void CGameState::DropMissingHumans()
     InstallPlayerDirectory();
 }
 
-void CGameState::StartAI()
+bool CGameState::HoldsAIAuthority() const
 {
     CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
-    if (session == nullptr || !session->IsStarted())
+    return session != nullptr && session->IsStarted() && session->IsHost();
+}
+
+void CGameState::StartAI()
+{
+    // Only the machine that holds the session's authority runs computer
+    // players; the others learn their decisions from the commands.
+    if (!HoldsAIAuthority())
         return;
     TARN_LOG(LOG_AI) << "Starting AI" << std::endl;
     const CSyncSection section;
