@@ -1,10 +1,39 @@
 #include "game/ai/countryai.h"
 
+#include "engine/session/command.h"
 #include "game/ai/aiking.h"
 #include "game/country/country.h"
+#include "game/country/countrycommands.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/technologylevel.h"
 #include "game/diplomacy/computerrecipient.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/map/gamelink.h"
+#include "game/military/subunittype.h"
 #include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+#include "game/military/unitlist.h"
+
+#include <algorithm>
+
+namespace
+{
+// Full maintenance may take this share of the income before a regiment
+// goes.
+constexpr float kMaintenanceShare = 0.9f;
+
+// Posts the command through the game's session, as a player's.
+void Post(std::unique_ptr<CCommand> command)
+{
+    if (IDiplomacyPoster* poster = GetDiplomacyPoster())
+        poster->PostCommand(std::move(command));
+}
+
+float Units(CFixedPoint value)
+{
+    return static_cast<float>(value.GetThousandths()) / 1000.0f;
+}
+} // namespace
 
 CCountryAI::CCountryAI(const CCountryTag& tag) : m_tag(tag), m_king(std::make_unique<CAIKing>(tag))
 {
@@ -51,4 +80,107 @@ void CCountryAI::AnswerProposals()
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     if (country != nullptr && poster != nullptr)
         GetComputerRecipient().AnswerProposals(*country, *poster);
+}
+
+void CCountryAI::Update()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr || !country->Exists())
+        return;
+    BoostStability();
+    ChoosePreferredUnits();
+    DisbandObsoleteShip();
+    DisbandMercenaries();
+    DisbandWeakestRegiment();
+}
+
+void CCountryAI::BoostStability()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr || country->GetStability().GetThousandths() / 1000 >= 3 || country->IsAtWar())
+        return;
+    if (Units(country->GetTreasury()) < 2.0f * Units(country->GetStabilityCost()))
+        return;
+    CDate due = country->GetLastStabilityBoost();
+    if (due != CDate())
+        due.SetMonth(due.GetMonth() + GetDefines().GetCountry(20).GetThousandths() / 1000);
+    if (due == CDate() || due <= GetToday())
+        Post(std::make_unique<CBoostStabilityCommand>(m_tag));
+}
+
+void CCountryAI::ChoosePreferredUnits()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr || country->IsAtWar())
+        return;
+    const std::vector<const CSubunitType*>& enabled = country->GetTechnology().GetEnabledUnitTypes();
+    for (const CSubunitType* type : country->GetHistoricalUnits()) {
+        if (type == nullptr || !type->IsValid() || std::find(enabled.begin(), enabled.end(), type) == enabled.end())
+            continue;
+        const CSubunitType* current = country->GetSubunitType(type->GetCategory());
+        if (current != nullptr && type->GetIndex() > current->GetIndex())
+            Post(std::make_unique<CChangePreferredUnitCommand>(m_tag, type));
+    }
+}
+
+void CCountryAI::DisbandObsoleteShip()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr || country->IsAtWar() || m_king->HasWarTargets())
+        return;
+    for (const CUnit* unit : country->GetUnits()) {
+        const CNavy* navy = unit->AsNavy();
+        if (navy == nullptr || unit->IsInCombat() || !navy->GetCarriedArmies().empty())
+            continue;
+        for (const auto& ship : unit->GetSubunits()) {
+            const CSubunitType* type = ship->GetType();
+            const CSubunitType* current = type != nullptr ? country->GetSubunitType(type->GetCategory()) : nullptr;
+            if (current != nullptr && type->GetIndex() < current->GetIndex()) {
+                Post(std::make_unique<CDisbandRegimentCommand>(*ship));
+                return;
+            }
+        }
+    }
+}
+
+void CCountryAI::DisbandMercenaries()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr || country->IsAtWar() || m_king->HasWarTargets())
+        return;
+    for (const CUnit* unit : country->GetUnits())
+        if (unit->IsArmy() && !unit->IsInCombat())
+            for (const auto& regiment : unit->GetSubunits())
+                if (regiment->IsMercenary())
+                    Post(std::make_unique<CDisbandRegimentCommand>(*regiment));
+}
+
+void CCountryAI::DisbandWeakestRegiment()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr || country->IsAtWar() || m_king->HasWarTargets())
+        return;
+    if (CountRegimentsOfArmies(country->GetUnits()) < 2)
+        return;
+    const CFixedPoint full = CFixedPoint::FromThousandths(1000);
+    const float expenses = Units(country->GetNavalMaintenanceCost(full)) + Units(country->GetLandMaintenanceCost(full));
+    const float income = Units(country->GetEstimatedMonthlyIncome());
+    // No income counts as reaching the share.
+    if (income != 0.0f && expenses / income < kMaintenanceShare)
+        return;
+    const CSubunit* weakest = nullptr;
+    int32_t lowest = 99999;
+    for (const CUnit* unit : country->GetUnits()) {
+        if (!unit->IsArmy() || unit->IsInCombat())
+            continue;
+        for (const auto& regiment : unit->GetSubunits()) {
+            const int32_t strength = regiment->GetStrength().GetThousandths() / 1000;
+            if (strength < lowest) {
+                lowest = strength;
+                weakest = regiment.get();
+            }
+        }
+    }
+    if (weakest != nullptr)
+        Post(std::make_unique<CDisbandRegimentCommand>(*weakest));
 }

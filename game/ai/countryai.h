@@ -7,10 +7,11 @@
 // month runs its monthly update.
 //
 // The day's work ticks the agent tree and answers the diplomatic actions
-// the country received (CComputerRecipient); every decision reaches the
-// game as a command posted through the same path a player's takes. The
-// monthly decisions come with the computer players' strategy; so far the
-// monthly update does nothing.
+// the country received (CComputerRecipient). The month boosts stability,
+// chooses newer unit types and disbands what the country no longer needs.
+// Every decision reaches the game as a command posted through the same path
+// a player's takes (the diplomacy's poster, the game's session), and is
+// judged again when it runs.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -38,11 +39,29 @@ public:
 
     // One day's computer-player work for the country; a queued job.
     virtual void DailyUpdate();
-    // The monthly update.
-    virtual void Update() {}
+    // The monthly update: its steps in order, for a country that exists.
+    virtual void Update();
 
     // Answers the country's inbox and empties it.
     void AnswerProposals();
+
+    // The monthly steps.
+    // Below stability 3, at peace, with twice a step's cost in the treasury
+    // and the waiting months since the last boost over: a boost.
+    void BoostStability();
+    // For each type the country knows and its technology enables that is
+    // newer than the one it raises of the category: a change of type.
+    void ChoosePreferredUnits();
+    // In peace and without war targets: the first ship older than the
+    // country's type of its category, of a navy out of battle and empty.
+    void DisbandObsoleteShip();
+    // In peace and without war targets: every mercenary regiment of the
+    // armies out of battle.
+    void DisbandMercenaries();
+    // In peace and without war targets, with two regiments or more, and when
+    // full maintenance would take nine tenths of the income or more: the
+    // weakest regiment out of battle.
+    void DisbandWeakestRegiment();
 
 private:
     // Runs the work with the country's units' subunits in their AI working
