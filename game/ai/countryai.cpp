@@ -74,6 +74,14 @@ void CCountryAI::DailyUpdate()
     AnswerProposals();
 }
 
+void CCountryAI::OnMoneyChange(float amount)
+{
+    if (amount > 0.0f)
+        m_king->AddMoney(amount);
+    else
+        m_king->RemoveMoney(-amount);
+}
+
 void CCountryAI::AnswerProposals()
 {
     CCountry* country = m_tag.IsValid() ? m_tag.GetCountry() : nullptr;

@@ -16,20 +16,21 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/country/country.h"
 #include "game/country/countrytag.h"
 
 #include <memory>
 
 class CAIKing;
 
-class CCountryAI
+class CCountryAI : public IAIController
 {
 public:
     // Makes and starts the King, the country's units lending their
     // subunits to the agents while it starts.
     explicit CCountryAI(const CCountryTag& tag);
     // Stops the King, then deletes its tree.
-    virtual ~CCountryAI();
+    ~CCountryAI() override;
 
     CCountryAI(const CCountryAI&) = delete;
     CCountryAI& operator=(const CCountryAI&) = delete;
@@ -44,6 +45,9 @@ public:
 
     // Answers the country's inbox and empties it.
     void AnswerProposals();
+    // The treasury changed by the amount (whole units): the King's money
+    // follows, a gain added, a loss (or nothing) removed.
+    void OnMoneyChange(float amount) override;
 
     // The monthly steps.
     // Below stability 3, at peace, with twice a step's cost in the treasury

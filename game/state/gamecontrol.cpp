@@ -84,6 +84,7 @@ void CGameState::StartAI()
         }
         m_countryAIs.push_back(std::make_unique<CCountryAI>(country.GetTag()));
         country.SetAI(m_countryAIs.back().get());
+        country.SetAIController(m_countryAIs.back().get());
         TARN_LOG(LOG_AI) << "AI takes control of " << country.GetName() << std::endl;
     }
     // The computer players learn of the wars already fought.

@@ -317,8 +317,10 @@ void CGameState::Reset()
     // go first.
     m_aiJobQueue.Clear();
     for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs)
-        if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get())
+        if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get()) {
             country->SetAI(nullptr);
+            country->SetAIController(nullptr);
+        }
     m_countryAIs.clear();
     CAIAgentClearSubscriptions();
     m_regionColors.clear();
