@@ -1,10 +1,16 @@
 #include "game/ai/countryai.h"
 
+#include "engine/script/keywordids.h"
 #include "engine/session/command.h"
 #include "game/ai/aiking.h"
+#include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/character/characterref.h"
+#include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/government.h"
 #include "game/definitions/technologylevel.h"
 #include "game/diplomacy/computerrecipient.h"
 #include "game/diplomacy/diplomaticaction.h"
@@ -21,6 +27,30 @@ namespace
 // Full maintenance may take this share of the income before a regiment
 // goes.
 constexpr float kMaintenanceShare = 0.9f;
+
+// The court's bounds: a title buys loyalty below this, a prisoner above the
+// next goes free, and a republic below this tyranny jails a popular leader.
+constexpr int32_t kTitledBelowLoyalty = 60000;
+constexpr int32_t kFreedAboveLoyalty = 50000;
+constexpr int32_t kJailingBelowTyranny = 8000;
+// The people's party, and the charisma that makes its leader a danger.
+constexpr int32_t kPopulistParty = 4;
+constexpr int32_t kDangerousCharisma = 6;
+constexpr size_t kProtectedHeirs = 3;
+
+// The first title the character may be granted that is real, grantable and
+// neither a courtier's nor a senator's; null for none.
+const CTitle* FindTitleFor(const CCharacter& character)
+{
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    for (int32_t index = 0; index < titles.GetCount(); ++index) {
+        const CTitle& title = titles.GetTitleByIndex(index);
+        if (title.IsValid() && title.IsGrantable() && !title.IsCourtier() && !title.IsSenatorial() &&
+            character.CanBeGrantedTitle(title, false))
+            return &title;
+    }
+    return nullptr;
+}
 
 // Posts the command through the game's session, as a player's.
 void Post(std::unique_ptr<CCommand> command)
@@ -100,6 +130,7 @@ void CCountryAI::Update()
     DisbandObsoleteShip();
     DisbandMercenaries();
     DisbandWeakestRegiment();
+    ManageCourt();
 }
 
 void CCountryAI::BoostStability()
@@ -191,4 +222,50 @@ void CCountryAI::DisbandWeakestRegiment()
     }
     if (weakest != nullptr)
         Post(std::make_unique<CDisbandRegimentCommand>(*weakest));
+}
+
+void CCountryAI::ManageCourt()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr)
+        return;
+    const bool republic = country->GetGovernment().IsValid() && country->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC;
+    const int32_t adultAge = CCharacter::GetAdultAge();
+    const CIdRef& populist = country->GetParty(kPopulistParty).GetLeader();
+    for (const CIdRef& reference : country->GetCharacters()) {
+        const CCharacter* character = FindCharacter(reference);
+        if (character == nullptr || !character->IsValid() || !(character->GetEmployerTag() == m_tag) ||
+            character->GetId() == country->GetMonarch().GetId())
+            continue;
+        const bool idle = !character->HasCourtierOrSenatorialTitle() && !character->HasGrantableTitle() &&
+                          character->SeeksOffice() && !character->IsFemale() && !character->IsPrisoner() &&
+                          character->GetAge() >= adultAge && republic;
+        const int32_t loyalty = character->GetEffectiveLoyalty().GetThousandths();
+        if (character->HasCourtierOrSenatorialTitle() || character->HasJob() || idle) {
+            if (loyalty < kTitledBelowLoyalty || idle)
+                if (const CTitle* title = FindTitleFor(*character))
+                    Post(std::make_unique<CGrantTitleCommand>(m_tag, character, title->GetKey()));
+            continue;
+        }
+        if (character->IsPrisoner()) {
+            // Held by this country: in its own court.
+            if (character->GetCountryTag() == m_tag && loyalty > kFreedAboveLoyalty)
+                Post(std::make_unique<CTogglePrisonCommand>(character, m_tag));
+            continue;
+        }
+        if (!republic || country->GetTyranny().GetThousandths() >= kJailingBelowTyranny)
+            continue;
+        if (character->GetId() != populist.GetId())
+            continue;
+        const int32_t charisma =
+            character->GetCharisma() + character->GetModifier().GetKeywordValue(KEYWORD_CHARISMA).GetThousandths() / 1000;
+        if (charisma < kDangerousCharisma)
+            continue;
+        const std::vector<CIdRef>& heirs = country->GetHeirs();
+        const size_t protectedHeirs = std::min(heirs.size(), kProtectedHeirs);
+        const bool heir = std::any_of(heirs.begin(), heirs.begin() + static_cast<std::ptrdiff_t>(protectedHeirs),
+                                      [character](const CIdRef& h) { return h.GetId() == character->GetId(); });
+        if (!heir)
+            Post(std::make_unique<CTogglePrisonCommand>(character, m_tag));
+    }
 }

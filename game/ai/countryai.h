@@ -8,7 +8,9 @@
 //
 // The day's work ticks the agent tree and answers the diplomatic actions
 // the country received (CComputerRecipient). The month boosts stability,
-// chooses newer unit types and disbands what the country no longer needs.
+// chooses newer unit types, disbands what the country no longer needs and
+// keeps the court: titles for those whose loyalty needs buying, freedom for
+// loyal prisoners, prison for a popular leader of the people.
 // Every decision reaches the game as a command posted through the same path
 // a player's takes (the diplomacy's poster, the game's session), and is
 // judged again when it runs.
@@ -66,6 +68,12 @@ public:
     // full maintenance would take nine tenths of the income or more: the
     // weakest regiment out of battle.
     void DisbandWeakestRegiment();
+    // The court: a title for a courtier, a man with a post or an idle man of
+    // a republic below loyalty 60 (idle men whatever their loyalty); freedom
+    // for the country's prisoners above loyalty 50; prison for the people's
+    // party leader of charisma 6 or more, not among the first three heirs,
+    // in a republic whose tyranny is below 8.
+    void ManageCourt();
 
 private:
     // Runs the work with the country's units' subunits in their AI working

@@ -3,6 +3,10 @@
 // disbands), each through the same poster a player's commands take.
 #include "game/ai/aiking.h"
 #include "game/ai/countryai.h"
+#include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/character/characterref.h"
+#include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
@@ -177,5 +181,71 @@ TEST_F(CountryAITest, TheMonthDisbandsEveryMercenaryButOnlyTheWeakestRegimentWhe
     m_ai->DisbandMercenaries();
     m_ai->DisbandWeakestRegiment();
     EXPECT_TRUE(m_poster.posted.empty());
+}
+// The commands of the kind posted for the character.
+template <typename T>
+int32_t CountFor(const CKeptPoster& poster, const CCharacter& character)
+{
+    int32_t count = 0;
+    for (const auto& command : poster.posted)
+        if (const auto* kept = dynamic_cast<const T*>(command.get()); kept != nullptr)
+            if (kept->GetCharacterRef().GetId() == character.GetId())
+                ++count;
+    return count;
+}
+
+TEST_F(CountryAITest, TheCourtBuysLoyaltyBelowSixtyAndFreesItsPrisonersAboveFifty)
+{
+    // Eastfold has a ruler.
+    CCountry& country = Country("EAS");
+    CCountryAI ai(Tag("EAS"));
+    country.SetTyranny(CFixedPoint());
+    CCharacter* ruler = FindCharacter(country.GetMonarch());
+    ASSERT_NE(ruler, nullptr);
+    // A man of the court with a post, and another the country holds.
+    CCharacter* official = nullptr;
+    CCharacter* captive = nullptr;
+    for (const CIdRef& reference : country.GetCharacters()) {
+        CCharacter* character = FindCharacter(reference);
+        if (character == nullptr || character == ruler || !(character->GetEmployerTag() == Tag("EAS")))
+            continue;
+        if (official == nullptr && character->HasJob())
+            official = character;
+        else if (captive == nullptr && !character->HasJob() && !character->HasCourtierOrSenatorialTitle())
+            captive = character;
+    }
+    ASSERT_NE(official, nullptr);
+    ASSERT_NE(captive, nullptr);
+    captive->Imprison(Tag("EAS"));
+    ASSERT_TRUE(captive->IsPrisoner());
+    // The sample court has a title for him.
+    bool grantable = false;
+    for (int32_t index = 0; index < CTitleDatabase::GetInstance().GetCount(); ++index) {
+        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByIndex(index);
+        grantable = grantable || (title.IsGrantable() && !title.IsCourtier() && !title.IsSenatorial() &&
+                                  official->CanBeGrantedTitle(title, false));
+    }
+    ASSERT_TRUE(grantable);
+
+    struct SCase
+    {
+        int32_t officialLoyalty;
+        int32_t captiveLoyalty;
+        int32_t titles;
+        int32_t releases;
+    };
+    for (const SCase& entry : {SCase{60000, 50000, 0, 0}, SCase{59999, 50001, 1, 1}}) {
+        SCOPED_TRACE(entry.officialLoyalty);
+        m_poster.posted.clear();
+        official->SetLoyalty(CFixedPoint::FromThousandths(entry.officialLoyalty));
+        captive->SetLoyalty(CFixedPoint::FromThousandths(entry.captiveLoyalty));
+        ruler->SetLoyalty(CFixedPoint());
+        ai.ManageCourt();
+        EXPECT_EQ(CountFor<CGrantTitleCommand>(m_poster, *official), entry.titles);
+        EXPECT_EQ(CountFor<CTogglePrisonCommand>(m_poster, *captive), entry.releases);
+        // The ruler is never touched.
+        EXPECT_EQ(CountFor<CGrantTitleCommand>(m_poster, *ruler), 0);
+        EXPECT_EQ(CountFor<CTogglePrisonCommand>(m_poster, *ruler), 0);
+    }
 }
 } // namespace
