@@ -1,8 +1,10 @@
 #include "game/ai/countryai.h"
 
+#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
 #include "game/ai/aiking.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
 #include "game/character/characterref.h"
@@ -11,6 +13,8 @@
 #include "game/country/countrycommands.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/government.h"
+#include "game/definitions/idea.h"
+#include "game/definitions/religion.h"
 #include "game/definitions/technologylevel.h"
 #include "game/diplomacy/computerrecipient.h"
 #include "game/diplomacy/diplomaticaction.h"
@@ -21,6 +25,7 @@
 #include "game/military/unitlist.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -37,6 +42,16 @@ constexpr int32_t kJailingBelowTyranny = 8000;
 constexpr int32_t kPopulistParty = 4;
 constexpr int32_t kDangerousCharisma = 6;
 constexpr size_t kProtectedHeirs = 3;
+
+// What the ideas step keeps for the whole run of the program, for every
+// country and every game: the calls (-1 before the first) and each idea's
+// summed worth, by walking order.
+int32_t g_ideaCalls = -1;
+std::vector<float>& IdeaSums()
+{
+    static std::vector<float> sums;
+    return sums;
+}
 
 // The first title the character may be granted that is real, grantable and
 // neither a courtier's nor a senator's; null for none.
@@ -127,6 +142,8 @@ void CCountryAI::Update()
         return;
     BoostStability();
     ChoosePreferredUnits();
+    if (country->GetFreeIdeaSlots() > 0)
+        ChooseIdea();
     DisbandObsoleteShip();
     DisbandMercenaries();
     DisbandWeakestRegiment();
@@ -268,4 +285,57 @@ void CCountryAI::ManageCourt()
         if (!heir)
             Post(std::make_unique<CTogglePrisonCommand>(character, m_tag));
     }
+}
+
+void CCountryAI::ChooseIdea()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr)
+        return;
+    // The religion's power is its share of the world; no rule of the game
+    // gives the other three yet, and the line only reports them.
+    const float religionPower = Units(country->GetReligion().GetShare());
+    TARN_LOG(LOG_AI) << "Power: " << country->GetName() << " LandPower = " << 0.0f << " NavalPower = " << 0.0f
+                     << " ReligionPower = " << religionPower << " UnstablePower = " << 0.0f << std::endl;
+    const CIdeaDatabase& ideas = GetIdeaDatabase();
+    std::vector<float>& sums = IdeaSums();
+    if (g_ideaCalls == -1) {
+        g_ideaCalls = 1;
+        sums.assign(static_cast<size_t>(std::max(ideas.GetIdeaCount(), 0)), 0.0f);
+    }
+    const std::vector<const CIdea*>& held = country->GetIdeas();
+    const CIdea* best = nullptr;
+    float bestWorth = 0.0f;
+    int32_t k = -1;
+    for (const CIdeaGroup* group : ideas.GetGroups())
+        for (const CIdea* idea : group->GetIdeas()) {
+            ++k;
+            if (std::find(held.begin(), held.end(), idea) != held.end() || !idea->IsAllowed(m_tag) ||
+                !country->HasFreeSlotForIdea(*idea))
+                continue;
+            float worth = Units(idea->EvaluateForCountry(*country)) * 100.0f;
+            if (idea->HasCbOnReligiousEnemies())
+                worth += 100.0f * religionPower;
+            if (worth > 100.0f)
+                worth = 100.0f;
+            // Ideas loaded after the first call have no running sum.
+            const bool summed = static_cast<size_t>(k) < sums.size();
+            if (summed)
+                sums[static_cast<size_t>(k)] += worth;
+            const auto base = static_cast<int32_t>(worth);
+            const int32_t die = std::max(base / 4, 1);
+            const auto total = static_cast<float>(base + AIRand() % die);
+            TARN_LOG(LOG_AI) << "Ideas: " << country->GetName() << " considers " << idea->GetName() << " to be worth "
+                             << total << "(" << base << "+d" << die << ")  Average = "
+                             << (summed ? sums[static_cast<size_t>(k)] / static_cast<float>(g_ideaCalls) : 0.0f)
+                             << std::endl;
+            // The last of equal worths wins.
+            if (bestWorth <= total) {
+                best = idea;
+                bestWorth = total;
+            }
+        }
+    if (best != nullptr)
+        Post(std::make_unique<CChangeIdeaCommand>(m_tag, best, static_cast<int32_t>(held.size())));
+    ++g_ideaCalls;
 }

@@ -55,6 +55,11 @@ public:
     // Below stability 3, at peace, with twice a step's cost in the treasury
     // and the waiting months since the last boost over: a boost.
     void BoostStability();
+    // With a free idea slot: the idea of the best worth (its worth for the
+    // country, a bonus for the religious, and a draw of up to a quarter) of
+    // those it may take; each worth is logged with its running average over
+    // every call of the program.
+    void ChooseIdea();
     // For each type the country knows and its technology enables that is
     // newer than the one it raises of the category: a change of type.
     void ChoosePreferredUnits();

@@ -2,6 +2,7 @@
 // the commands its month posts (stability boosts and the regiments it
 // disbands), each through the same poster a player's commands take.
 #include "game/ai/aiking.h"
+#include "game/ai/airandom.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
@@ -11,6 +12,7 @@
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/idea.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/military/subunittype.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +249,50 @@ TEST_F(CountryAITest, TheCourtBuysLoyaltyBelowSixtyAndFreesItsPrisonersAboveFift
         // The ruler is never touched.
         EXPECT_EQ(CountFor<CGrantTitleCommand>(m_poster, *ruler), 0);
         EXPECT_EQ(CountFor<CTogglePrisonCommand>(m_poster, *ruler), 0);
+    }
+}
+TEST_F(CountryAITest, AFreeIdeaSlotTakesTheIdeaOfTheBestDrawnWorthTheLastOfEqualsWinning)
+{
+    CCountry& country = Country("ALD");
+    ASSERT_GT(country.GetFreeIdeaSlots(), 0);
+    SeedAIRandom(5);
+    m_log->lines.clear();
+    m_ai->ChooseIdea();
+    int32_t powerLines = 0;
+    std::string chosen;
+    int32_t best = -1;
+    int32_t considered = 0;
+    for (const auto& [channel, line] : m_log->lines) {
+        if (line.rfind("Power: ", 0) == 0)
+            ++powerLines;
+        if (line.rfind("Ideas: ", 0) != 0)
+            continue;
+        ++considered;
+        // "Ideas: <country> considers <idea> to be worth <total>(<base>+d<die>)  Average = <average>"
+        const size_t at = line.find(" considers ");
+        const size_t worth = line.find(" to be worth ");
+        const size_t open = line.find('(', worth);
+        const size_t plus = line.find("+d", open);
+        ASSERT_NE(plus, std::string::npos) << line;
+        const std::string idea = line.substr(at + 11, worth - at - 11);
+        const int32_t total = std::stoi(line.substr(worth + 13, open - worth - 13));
+        const int32_t base = std::stoi(line.substr(open + 1, plus - open - 1));
+        const int32_t die = std::stoi(line.substr(plus + 2));
+        EXPECT_LE(base, 100) << line;
+        EXPECT_EQ(die, std::max(base / 4, 1)) << line;
+        EXPECT_GE(total, base) << line;
+        EXPECT_LT(total, base + die) << line;
+        if (total >= best && total >= 0) {
+            best = total;
+            chosen = idea;
+        }
+    }
+    EXPECT_EQ(powerLines, 1);
+    ASSERT_GT(considered, 0);
+    ASSERT_EQ(m_poster.Count<CChangeIdeaCommand>(), chosen.empty() ? 0 : 1);
+    if (!chosen.empty()) {
+        const auto& command = static_cast<const CChangeIdeaCommand&>(*m_poster.posted.back());
+        EXPECT_EQ(command.GetIdea()->GetName(), chosen);
     }
 }
 } // namespace
