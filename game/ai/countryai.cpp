@@ -11,8 +11,10 @@
 #include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
+#include "game/definitions/countrytechnology.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/government.h"
+#include "game/definitions/governmentdatabase.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technologylevel.h"
@@ -141,6 +143,7 @@ void CCountryAI::Update()
     if (country == nullptr || !country->Exists())
         return;
     BoostStability();
+    ChooseGovernment();
     ChoosePreferredUnits();
     if (country->GetFreeIdeaSlots() > 0)
         ChooseIdea();
@@ -338,4 +341,27 @@ void CCountryAI::ChooseIdea()
     if (best != nullptr)
         Post(std::make_unique<CChangeIdeaCommand>(m_tag, best, static_cast<int32_t>(held.size())));
     ++g_ideaCalls;
+}
+
+void CCountryAI::ChooseGovernment()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr || country->GetStability().GetThousandths() < 0)
+        return;
+    const CGovernment& current = country->GetGovernment();
+    const CGovernment* best = &current;
+    float bestScore = Units(current.GetSum());
+    for (const CGovernment* government : GetGovernmentDatabase().GetElements()) {
+        if (government == nullptr || !government->IsValid() ||
+            !country->GetTechnology().AllowsGovernment(*government) || !current.CanConvertTo(*government) ||
+            government->GetKind() != current.GetKind())
+            continue;
+        const float score = Units(government->GetSum());
+        if (score > bestScore) {
+            best = government;
+            bestScore = score;
+        }
+    }
+    if (best != &current)
+        Post(std::make_unique<CChangeGovernmentCommand>(m_tag, best));
 }

@@ -55,6 +55,10 @@ public:
     // Below stability 3, at peace, with twice a step's cost in the treasury
     // and the waiting months since the last boost over: a boost.
     void BoostStability();
+    // At stability 0 or more: the government of the same kind, allowed by
+    // the technology and the present one's conversions, whose values add up
+    // to strictly more than the present one's.
+    void ChooseGovernment();
     // With a free idea slot: the idea of the best worth (its worth for the
     // country, a bonus for the religious, and a draw of up to a quarter) of
     // those it may take; each worth is logged with its running average over
