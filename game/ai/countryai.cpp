@@ -339,7 +339,7 @@ void CCountryAI::ChooseIdea()
             }
         }
     if (best != nullptr)
-        Post(std::make_unique<CChangeIdeaCommand>(m_tag, best, static_cast<int32_t>(held.size())));
+        Post(std::make_unique<CChangeIdeaCommand>(m_tag, best, country->GetNumOfIdeas()));
     ++g_ideaCalls;
 }
 
