@@ -5,6 +5,7 @@
 #include "game/ai/aiplan.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
 
@@ -68,10 +69,13 @@ CAIAgent::~CAIAgent()
         m_children.PopFront();
         delete child;
     }
-    if (CCountry* country = GetCountry())
-        for (CUnit* unit : country->GetUnits())
-            if (unit->GetAgent() == this)
-                unit->SetAgent(nullptr);
+    // Every country's units: a country that took another's tag may list
+    // units this agent held under its old tag.
+    if (const CCountryDatabase* countries = PeekCountryDatabase())
+        for (int32_t index = 0; index < countries->GetCount(); ++index)
+            for (CUnit* unit : countries->GetCountry(index)->GetUnits())
+                if (unit->GetAgent() == this)
+                    unit->SetAgent(nullptr);
     // An agent deleted while still subscribed or watching leaves nothing
     // that points at it: its entries are blanked, as an unsubscription
     // does.

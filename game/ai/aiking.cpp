@@ -31,9 +31,6 @@ CAIKing::~CAIKing()
         for (const int32_t id : country->GetOwnedProvinces())
             if (CProvince* province = FindProvince(id); province != nullptr && province->GetAIHolder() == this)
                 province->SetAIHolder(nullptr);
-    for (CProvince* province : m_provinces)
-        if (province->GetAIHolder() == this)
-            province->SetAIHolder(nullptr);
     DeleteFinishedAgents();
     for (CList<CAIRequest*>& list : m_requests) {
         for (CAIRequest* request : list) {
@@ -82,6 +79,10 @@ void CAIKing::Stop()
     if (CCountry* country = GetCountry())
         for (CUnit* unit : country->GetUnits())
             unit->SetAgent(nullptr);
+    for (CList<CUnit*>* held : {&m_armies, &m_navies})
+        for (CUnit* unit : *held)
+            if (unit->GetAgent() == this)
+                unit->SetAgent(nullptr);
     m_armies.Clear();
     m_navies.Clear();
     m_budgets.fill(0.0f);

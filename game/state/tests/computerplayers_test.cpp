@@ -16,6 +16,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
+#include "game/military/unit.h"
 #include "game/military/war.h"
 #include "game/state/gameidler.h"
 #include "game/state/headlessgame.h"
@@ -367,5 +368,32 @@ TEST_F(ComputerPlayersTest, InReplayTheDayRunsItsComputerPlayersJobsItself)
     EXPECT_FALSE(game.IsAIRunning());
     EXPECT_NEAR(king.GetMoney(), static_cast<float>(country.GetTreasury().GetThousandths()) / 1000.0f, 0.02f);
     game.SetAIReplay(false);
+}
+TEST_F(ComputerPlayersTest, AnArmyItsKingHeldOutlivesTheKingWhenTheTagChangesHands)
+{
+    StartGame();
+    CGameState& game = *GetGameState();
+    game.AddPlayer({"Livia", 1, CCountryTag()});
+    ASSERT_TRUE(game.SetPlayerCountry(1, Tag("EAS"), true));
+    game.StartAI();
+    CCountry& aldmoor = *Tag("ALD").GetCountry();
+    auto made = std::make_unique<CArmy>(CId());
+    made->SetOwner(Tag("ALD"));
+    CArmy& army = *made;
+    aldmoor.AddUnit(std::move(made));
+    army.SetLocation(aldmoor.GetCapital());
+    AnnounceNewArmy(army);
+    CAIAgent* king = aldmoor.GetAI()->GetKing();
+    ASSERT_EQ(army.GetAgent(), king);
+
+    // The player takes the tag ALD: the computer player that held the army
+    // goes, and nothing names it any more.
+    game.ChangeTag(Tag("EAS"), Tag("ALD"));
+    bool living = army.GetAgent() == nullptr;
+    for (const std::unique_ptr<CCountryAI>& ai : game.GetCountryAIs())
+        living = living || army.GetAgent() == ai->GetKing();
+    EXPECT_TRUE(living);
+    // Its deletion touches no agent that is gone.
+    CGameState::DeleteUnit(&army);
 }
 } // namespace
