@@ -16,6 +16,8 @@ namespace
 // The difference between the treasury and the money the tree holds that is
 // put right.
 constexpr float kMoneyTolerance = 0.01f;
+// A neighbour below this relation may be a threat.
+constexpr int32_t kThreatBelowRelation = -50000;
 // A holder gives only to a requester this much above its own priority.
 constexpr float kHolderMargin = 0.1f;
 
@@ -127,6 +129,22 @@ void CAIKing::Update()
     DeleteFinishedAgents();
 }
 
+namespace
+{
+// The capitals of the two countries lie in a region in common.
+bool CapitalsShareARegion(const CCountry& first, const CCountry& second)
+{
+    const CProvince* one = FindProvince(first.GetCapital());
+    const CProvince* other = FindProvince(second.GetCapital());
+    if (one == nullptr || other == nullptr)
+        return false;
+    for (const CRegion* region : one->GetRegions())
+        if (std::find(other->GetRegions().begin(), other->GetRegions().end(), region) != other->GetRegions().end())
+            return true;
+    return false;
+}
+} // namespace
+
 void CAIKing::RebuildHostileCountries()
 {
     m_hostile.Clear();
@@ -136,9 +154,23 @@ void CAIKing::RebuildHostileCountries()
         return;
     const CCountryDatabase& countries = GetCountryDatabase();
     for (int32_t index = 1; index < countries.GetCount(); ++index) {
-        const CCountryTag& other = countries.GetCountry(index)->GetTag();
-        if (country->IsAtWarWith(other) || IsWarTarget(index))
-            m_hostile.PushBack(other);
+        const CCountry& other = *countries.GetCountry(index);
+        const CCountryTag& tag = other.GetTag();
+        // At war, a war target, or a human player beyond his badboy limit.
+        if (country->IsAtWarWith(tag) || IsWarTarget(index) || (!IsAIControlled(tag) && other.IsOverBadboyLimit()))
+            m_hostile.PushBack(tag);
+        // A stronger neighbour of the same region on bad terms that is not
+        // the overlord.
+        const bool threat = country->IsNeighbour(tag) && CapitalsShareARegion(*country, other) &&
+                            other.GetMilitaryStrength().GetThousandths() >
+                                country->GetMilitaryStrength().GetThousandths() &&
+                            country->GetRelationValue(tag).GetThousandths() < kThreatBelowRelation &&
+                            !(country->GetOverlord() == tag);
+        if (!threat)
+            continue;
+        m_threats.PushBack(tag);
+        if (m_hostile.IsEmpty() || !(m_hostile.GetTail()->GetValue() == tag))
+            m_hostile.PushBack(tag);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/definitions/defines.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
+#include "game/military/war.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -381,5 +382,28 @@ TEST_F(AIAgentTest, TheKingsMoneyFollowsTheTreasury)
     const float held = m_king->GetMoney();
     m_king->Tick();
     EXPECT_FLOAT_EQ(m_king->GetMoney(), held);
+}
+TEST_F(AIAgentTest, AWarTargetIsHostileUntilTheWarBegins)
+{
+    m_king->SetWarTarget(Tag("EAS"), 40.0f);
+    m_king->SetWarTarget(Tag("EAS"), 70.0f);
+    m_king->SetWarTarget(CCountryTag("---", 0), 90.0f);
+    ASSERT_EQ(m_king->GetWarTargets().size(), 1u);
+    EXPECT_FLOAT_EQ(m_king->GetWarTargets().front().weight, 70.0f);
+
+    m_king->Update();
+    EXPECT_TRUE(m_king->GetHostileCountries().Contains(Tag("EAS")));
+    EXPECT_TRUE(m_king->HasWarTargets());
+
+    auto war = std::make_unique<CWar>();
+    CWar& fought = *war;
+    GetActiveWars().Add(std::move(war));
+    fought.AddAttacker(Tag("ALD"));
+    fought.AddDefender(Tag("EAS"));
+    ASSERT_TRUE(Country("ALD").IsAtWarWith(Tag("EAS")));
+    m_king->Update();
+    // Still hostile, at war now, and no longer a target.
+    EXPECT_TRUE(m_king->GetHostileCountries().Contains(Tag("EAS")));
+    EXPECT_FALSE(m_king->HasWarTargets());
 }
 } // namespace
