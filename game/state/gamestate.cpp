@@ -72,6 +72,9 @@ CGameState::CGameState() : m_difficulty(SettingsDifficulty())
     SetGameLink(this);
     m_unitOrders = std::make_unique<CSessionUnitOrders>(*this);
     SetUnitOrders(m_unitOrders.get());
+    m_diplomacyPoster = std::make_unique<CSessionDiplomacyPoster>(*this);
+    if (GetDiplomacyPoster() == nullptr)
+        SetDiplomacyPoster(m_diplomacyPoster.get());
 }
 
 CGameState::~CGameState()
@@ -91,6 +94,8 @@ CGameState::~CGameState()
         SetSessionGame(nullptr);
     if (GetUnitOrders() == m_unitOrders.get())
         SetUnitOrders(nullptr);
+    if (GetDiplomacyPoster() == m_diplomacyPoster.get())
+        SetDiplomacyPoster(nullptr);
 }
 
 void CGameState::DailyTick(int32_t seed, int32_t drawCount)

@@ -50,6 +50,7 @@ class CScriptWriter;
 class CSubunitType;
 class CUnit;
 class CWar;
+class CSessionDiplomacyPoster;
 class CSessionUnitOrders;
 class IGameIdler;
 
@@ -572,6 +573,8 @@ private:
     IGameIdler* m_idler = nullptr;
     // The units' automatic orders, through the idler's session.
     std::unique_ptr<CSessionUnitOrders> m_unitOrders;
+    // The diplomacy's and the computer players' commands, the same way.
+    std::unique_ptr<CSessionDiplomacyPoster> m_diplomacyPoster;
     std::vector<std::unique_ptr<CCountryAI>> m_countryAIs;
     CList<CCountryAI*> m_aiJobQueue;
     bool m_aiRunning = false;
