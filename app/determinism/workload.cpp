@@ -517,6 +517,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"diplomatic year", &SampleDiplomaticYear},
         {"country choices", &SampleCountryChoices},
         {"intrigue year", &SampleIntrigueYear},
+        {"computer players year", &SampleComputerPlayersYear},
     };
     return steps;
 }

@@ -87,6 +87,9 @@ void SampleDiplomaticYear(SWorkloadContext& context);
 void SampleCountryChoices(SWorkloadContext& context);
 // A year of intrigues of every kind (intriguestep.cpp).
 void SampleIntrigueYear(SWorkloadContext& context);
+// A year of a new game run by its computer players in replay
+// (computerplayersstep.cpp).
+void SampleComputerPlayersYear(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

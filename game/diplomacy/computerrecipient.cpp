@@ -1,6 +1,7 @@
 #include "game/diplomacy/computerrecipient.h"
 
 #include "engine/script/globals.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
 #include "game/country/country.h"
@@ -20,9 +21,14 @@ CComputerRecipient& GetComputerRecipient()
     return g_computerRecipient.Get();
 }
 
+void CComputerRecipient::Seed(uint32_t seed)
+{
+    SeedAIRandom(seed);
+}
+
 int32_t CComputerRecipient::Draw()
 {
-    return static_cast<int32_t>(m_generator() % 100u);
+    return AIRand() % 100;
 }
 
 void CComputerRecipient::AnswerProposals(CCountry& country, IDiplomacyPoster& poster)

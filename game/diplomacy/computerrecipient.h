@@ -6,16 +6,15 @@
 // below the kill chance, else imprisoned below the imprison chance. Every
 // answer and seizure is posted as a command; the inbox is emptied after.
 //
-// The draws are this machine's own: only the machine that answers for the
-// computer's countries answers (IDiplomacyPoster::ChoosesForComputers), and
-// the others learn the outcome from the commands. The generator is owned
-// here and may be seeded, so that a run can be repeated.
+// The draws are this machine's own, from the computer players' generator
+// (airandom.h): only the machine that answers for the computer's countries
+// answers (IDiplomacyPoster::ChoosesForComputers), and the others learn the
+// outcome from the commands. Seeding repeats a run.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include <cstdint>
-#include <random>
 
 class CCountry;
 class IDiplomacyPoster;
@@ -23,15 +22,13 @@ class IDiplomacyPoster;
 class CComputerRecipient final
 {
 public:
-    void Seed(uint32_t seed) { m_generator.seed(seed); }
+    // Seeds the computer players' generator.
+    void Seed(uint32_t seed);
     // Answers the country's inbox through the poster, when the poster's
     // machine answers for the computer; the inbox is emptied either way.
     void AnswerProposals(CCountry& country, IDiplomacyPoster& poster);
     // A draw of 0 to 99.
     int32_t Draw();
-
-private:
-    std::mt19937 m_generator;
 };
 
 // The game's one computer recipient.

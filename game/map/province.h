@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+class CAIAgent;
 class CBuilding;
 class CCharacterView;
 class CCombat;
@@ -289,6 +290,9 @@ public:
     // to; null for none.
     CTerritory* GetTerritory() const { return m_territory; }
     void SetTerritory(CTerritory* territory) { m_territory = territory; }
+    // The computer player's agent that holds the province; null for none.
+    CAIAgent* GetAIHolder() const { return m_aiHolder; }
+    void SetAIHolder(CAIAgent* agent) { m_aiHolder = agent; }
     bool IsBlockaded() const { return m_blockaded; }
     void SetBlockaded(bool blockaded) { m_blockaded = blockaded; }
 
@@ -592,6 +596,7 @@ private:
     std::weak_ptr<CCombat> m_battle;
     std::vector<SSeaLink> m_seaLinks;
     CTerritory* m_territory = nullptr;
+    CAIAgent* m_aiHolder = nullptr;
     CFixedPoint m_mercenary;
     // The winter static modifier added by the last rebuild; null for none.
     const CModifier* m_winterModifier = nullptr;

@@ -1,6 +1,7 @@
 // A province's owner and controller: the changes, the full transfer, and who
 // takes a captured province.
 #include "engine/script/keywordids.h"
+#include "game/ai/aiagent.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/territory.h"
@@ -196,6 +197,15 @@ void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool re
                                      static_cast<int32_t>(std::clamp<int64_t>(value, 0, MAX_POPULATION))));
     }
     RecalculateModifiers();
+
+    // The computer players hear of the change with the country that lost
+    // the province (the new owner for one that had none): the new owner is
+    // the province's own.
+    CCountry* gainer = PeekCountry(owner);
+    if (gainer != nullptr && !owner.IsNull()) {
+        CCountry* loser = previous != nullptr ? PeekCountry(previousTag) : gainer;
+        CAIAgentDispatch(AI_EVENT_OWNER_CHANGED, &CAIAgent::OnProvinceOwnerChanged, *loser, *this);
+    }
 }
 
 bool CProvince::AnyPassableNeighbour(const std::function<bool(const CProvince&)>& test) const

@@ -6,6 +6,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/script/idtables.h"
+#include "game/ai/aiagent.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
@@ -313,6 +314,9 @@ CUnit::~CUnit()
     m_earmarked.clear();
     m_subunits.clear();
     LeaveLocation();
+    // Whatever path destroys the unit, no agent keeps holding or watching
+    // it.
+    ForgetAgents(*this);
 }
 
 CArmy* CUnit::AsArmy()

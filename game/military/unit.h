@@ -237,6 +237,7 @@ public:
 // A new subunit of the type: a ship for a ship type, else a regiment.
 std::unique_ptr<CSubunit> MakeSubunit(const CSubunitType& type, const CId& id);
 
+class CAIAgent;
 class CArmy;
 class CNavy;
 class CUnitList;
@@ -260,6 +261,13 @@ public:
 
     const CCountryTag& GetOwner() const { return m_owner; }
     const CCountryTag& GetCountryTag() const { return m_owner; }
+
+    // ---- The computer player's hold on the unit ----
+    // The agent that holds the unit (at most one); null for none.
+    CAIAgent* GetAgent() const { return m_agent; }
+    void SetAgent(CAIAgent* agent) { m_agent = agent; }
+    // The agents that watch the unit, the latest first.
+    CList<CAIAgent*>& GetWatchers() { return m_watchers; }
     // The unit and every subunit now serve the country of the tag; true
     // when it changed.
     bool SetOwner(const CCountryTag& owner);
@@ -517,6 +525,8 @@ private:
     std::weak_ptr<CSiegeCombat> m_siege;
     std::weak_ptr<CCombat> m_battle;
     bool m_selected = false;
+    CAIAgent* m_agent = nullptr;
+    CList<CAIAgent*> m_watchers;
 };
 
 // The share of mercenaries among the armies of the units, in thousandths:

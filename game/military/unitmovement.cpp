@@ -4,6 +4,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
+#include "game/ai/aiagent.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/definitions/defines.h"
@@ -256,6 +257,7 @@ bool CUnit::CompleteStep(CProvince& next, bool& arrivalSent)
     if (CNavy* navy = AsNavy(); navy != nullptr && next.IsLand())
         navy->SetAtSea(0);
     CCombatManager::GetInstance().UnitArrived(*this, next);
+    AnnounceUnitArrived(*this);
     return true;
 }
 

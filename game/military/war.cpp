@@ -4,6 +4,7 @@
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "game/ai/aiagent.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
 #include "game/history/warhistory.h"
@@ -147,6 +148,11 @@ void CWar::Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& 
         }
         UpdateWarStatus(tag);
         UpdateWarStatus(enemy);
+        // The computer players hear of each new pair, the attacker first.
+        if (attacking)
+            CAIAgentDispatch(AI_EVENT_WAR_JOINED, &CAIAgent::OnWarJoined, *joining, *other);
+        else
+            CAIAgentDispatch(AI_EVENT_WAR_JOINED, &CAIAgent::OnWarJoined, *other, *joining);
     }
     if (enemies.empty())
         UpdateWarStatus(tag);
@@ -177,6 +183,10 @@ void CWar::Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>&
         Unlink(tag, enemy);
         UpdateWarStatus(tag);
         UpdateWarStatus(enemy);
+        if (attacking)
+            CAIAgentDispatch(AI_EVENT_WAR_LEFT, &CAIAgent::OnWarLeft, *leaving, *other);
+        else
+            CAIAgentDispatch(AI_EVENT_WAR_LEFT, &CAIAgent::OnWarLeft, *other, *leaving);
     }
     if (enemies.empty())
         UpdateWarStatus(tag);

@@ -170,8 +170,10 @@ void CGameState::RebuildCountryAI(const CCountryTag& tag)
     // The country that holds the tag now may have brought the computer
     // player of its old tag along.
     CCountry* country = GetCountryDatabase().GetCountry(tag);
-    if (country != nullptr)
+    if (country != nullptr) {
         country->SetAI(nullptr);
+        country->SetAIController(nullptr);
+    }
     for (auto held = m_countryAIs.begin(); held != m_countryAIs.end(); ++held)
         if ((*held)->GetTag() == tag) {
             m_aiJobQueue.RemoveItem(held->get());
@@ -182,4 +184,5 @@ void CGameState::RebuildCountryAI(const CCountryTag& tag)
         return;
     m_countryAIs.push_back(std::make_unique<CCountryAI>(tag));
     country->SetAI(m_countryAIs.back().get());
+    country->SetAIController(m_countryAIs.back().get());
 }

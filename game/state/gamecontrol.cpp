@@ -58,10 +58,17 @@ void CGameState::DropMissingHumans()
     InstallPlayerDirectory();
 }
 
-void CGameState::StartAI()
+bool CGameState::HoldsAIAuthority() const
 {
     CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
-    if (session == nullptr || !session->IsStarted())
+    return session != nullptr && session->IsStarted() && session->IsHost();
+}
+
+void CGameState::StartAI()
+{
+    // Only the machine that holds the session's authority runs computer
+    // players; the others learn their decisions from the commands.
+    if (!HoldsAIAuthority())
         return;
     TARN_LOG(LOG_AI) << "Starting AI" << std::endl;
     const CSyncSection section;
@@ -77,6 +84,7 @@ void CGameState::StartAI()
         }
         m_countryAIs.push_back(std::make_unique<CCountryAI>(country.GetTag()));
         country.SetAI(m_countryAIs.back().get());
+        country.SetAIController(m_countryAIs.back().get());
         TARN_LOG(LOG_AI) << "AI takes control of " << country.GetName() << std::endl;
     }
     // The computer players learn of the wars already fought.

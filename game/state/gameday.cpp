@@ -117,21 +117,37 @@ void CGameState::QueueCountryAIs()
     // A tutorial plays without computer players.
     if (m_tutorial)
         return;
-    const CSyncSection section;
-    for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs) {
-        const CCountry* country = ai->GetTag().GetCountry();
-        // The barbarians work even while they own nothing.
-        if ((country != nullptr && country->Exists()) || ai->GetTag().GetLetters() == "BAR")
-            QueueAIJob(ai.get());
+    {
+        const CSyncSection section;
+        for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs) {
+            const CCountry* country = ai->GetTag().GetCountry();
+            // The barbarians work even while they own nothing.
+            if ((country != nullptr && country->Exists()) || ai->GetTag().GetLetters() == "BAR")
+                QueueAIJob(ai.get());
+        }
     }
+    // A replay runs the day's jobs here, whatever the frames' timing.
+    if (m_aiReplay)
+        RunAllAIJobs();
+}
+
+void CGameState::RunAllAIJobs()
+{
+    m_aiRunning = true;
+    while (!m_aiJobQueue.IsEmpty()) {
+        CCountryAI* job = m_aiJobQueue.GetHead()->GetValue();
+        m_aiJobQueue.PopFront();
+        if (job != nullptr)
+            job->DailyUpdate();
+    }
+    m_aiRunning = false;
 }
 
 void CGameState::UpdateCountryAIs()
 {
     const CSyncSection section;
     m_aiRunning = true;
-    CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
-    if (!m_tutorial && session != nullptr && session->IsStarted())
+    if (!m_tutorial && HoldsAIAuthority())
         for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs) {
             const CCountry* country = ai->GetTag().GetCountry();
             if (country != nullptr && country->Exists())

@@ -72,6 +72,9 @@ CGameState::CGameState() : m_difficulty(SettingsDifficulty())
     SetGameLink(this);
     m_unitOrders = std::make_unique<CSessionUnitOrders>(*this);
     SetUnitOrders(m_unitOrders.get());
+    m_diplomacyPoster = std::make_unique<CSessionDiplomacyPoster>(*this);
+    if (GetDiplomacyPoster() == nullptr)
+        SetDiplomacyPoster(m_diplomacyPoster.get());
 }
 
 CGameState::~CGameState()
@@ -91,6 +94,8 @@ CGameState::~CGameState()
         SetSessionGame(nullptr);
     if (GetUnitOrders() == m_unitOrders.get())
         SetUnitOrders(nullptr);
+    if (GetDiplomacyPoster() == m_diplomacyPoster.get())
+        SetDiplomacyPoster(nullptr);
 }
 
 void CGameState::DailyTick(int32_t seed, int32_t drawCount)
@@ -317,8 +322,10 @@ void CGameState::Reset()
     // go first.
     m_aiJobQueue.Clear();
     for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs)
-        if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get())
+        if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get()) {
             country->SetAI(nullptr);
+            country->SetAIController(nullptr);
+        }
     m_countryAIs.clear();
     CAIAgentClearSubscriptions();
     m_regionColors.clear();

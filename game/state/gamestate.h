@@ -50,6 +50,7 @@ class CScriptWriter;
 class CSubunitType;
 class CUnit;
 class CWar;
+class CSessionDiplomacyPoster;
 class CSessionUnitOrders;
 class IGameIdler;
 
@@ -348,6 +349,16 @@ public:
     // The clock that times the jobs, in seconds; the engine's clock
     // (CSystem::GetTime) unless set. For the tests.
     void SetAIClock(std::function<double()> clock) { m_aiClock = std::move(clock); }
+    // Replay mode: the day processing runs every queued job itself, so that
+    // a run does not depend on the frames' timing (tests, the determinism
+    // check). Off by default.
+    void SetAIReplay(bool replay) { m_aiReplay = replay; }
+    bool IsAIReplay() const { return m_aiReplay; }
+    // Every queued job, first in first out, without a time budget.
+    void RunAllAIJobs();
+    // This machine runs the computer players: its session has started and
+    // holds the authority (the host, or a game on one machine).
+    bool HoldsAIAuthority() const;
     // Whether the out-of-step warning was shown in this game.
     bool WasOutOfSyncShown() const { return m_outOfSyncShown; }
 
@@ -452,7 +463,7 @@ public:
     // started: a computer player for every country the computer runs (the
     // null country, the rebels, pirates and barbarians, and countries that
     // own nothing included), each told of the wars already fought. Nothing
-    // while the session has not started.
+    // on a machine that does not hold the authority (HoldsAIAuthority).
     void StartAI();
     // The computer players, in country table order.
     const std::vector<std::unique_ptr<CCountryAI>>& GetCountryAIs() const { return m_countryAIs; }
@@ -496,8 +507,8 @@ private:
     // Every computer player whose country owns a province, and the
     // barbarians', joins the job queue (not in a tutorial).
     void QueueCountryAIs();
-    // The computer players' month, while the session has started (not in a
-    // tutorial), for the countries that own a province.
+    // The computer players' month, on the machine holding the authority
+    // (not in a tutorial), for the countries that own a province.
     void UpdateCountryAIs();
     // The event manager's daily pass and its monthly candidates, both
     // passed over while the tutorial runs.
@@ -562,9 +573,12 @@ private:
     IGameIdler* m_idler = nullptr;
     // The units' automatic orders, through the idler's session.
     std::unique_ptr<CSessionUnitOrders> m_unitOrders;
+    // The diplomacy's and the computer players' commands, the same way.
+    std::unique_ptr<CSessionDiplomacyPoster> m_diplomacyPoster;
     std::vector<std::unique_ptr<CCountryAI>> m_countryAIs;
     CList<CCountryAI*> m_aiJobQueue;
     bool m_aiRunning = false;
+    bool m_aiReplay = false;
     std::function<double()> m_aiClock;
     bool m_outOfSyncShown = false;
     CStatisticsSet m_incomeStatistics;

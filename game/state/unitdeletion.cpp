@@ -5,6 +5,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/script/idtables.h"
+#include "game/ai/aiagent.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
@@ -79,6 +80,10 @@ void CGameState::DeleteUnit(CUnit* unit)
     if (IsSyncTraceEnabled())
         TARN_LOG(LOG_RANDOM) << "Deleting unit " << id.GetNumber() << " " << id.GetType() << "\n";
 
+    // Its holder among the computer players lets go of it, and they hear
+    // of its end.
+    AnnounceDeletedUnit(*unit);
+
     // The selection first: the armies aboard, then the unit.
     CNavy* navy = unit->AsNavy();
     if (navy != nullptr)
@@ -116,8 +121,8 @@ void CGameState::DeleteUnit(CUnit* unit)
     while (navy != nullptr && navy->HasCarriedArmies())
         DeleteUnit(navy->GetCarriedArmies().front());
 
-    // The battles of the map keep no sides of units yet, and the computer
-    // players no agents: nothing else points at the unit.
+    // The battles of the map keep no sides of units yet: nothing else
+    // points at the unit.
     if (held == nullptr) {
         TARN_LOG(LOG_ERROR) << "No country or navy holds the unit " << unit->GetName() << " to delete\n";
         return;

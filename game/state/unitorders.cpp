@@ -1,4 +1,5 @@
-// The units' automatic orders as commands of the current screen's session.
+// The units' automatic orders and the diplomacy's commands as commands of
+// the current screen's session.
 #include "game/state/unitorders.h"
 
 #include "engine/session/session.h"
@@ -35,4 +36,18 @@ void CSessionUnitOrders::PostDisbandRegiment(const CSubunit& subunit)
 {
     if (CSession* session = GetSession())
         session->PostCommand(std::make_unique<CDisbandRegimentCommand>(subunit));
+}
+
+bool CSessionDiplomacyPoster::ChoosesForComputers() const
+{
+    IGameIdler* idler = m_game.GetIdler();
+    const CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
+    return session != nullptr && session->IsHost();
+}
+
+void CSessionDiplomacyPoster::PostCommand(std::unique_ptr<CCommand> command)
+{
+    IGameIdler* idler = m_game.GetIdler();
+    if (CSession* session = idler != nullptr ? idler->GetSession() : nullptr)
+        session->PostCommand(std::move(command));
 }

@@ -1,3 +1,7 @@
+// The commands that the game posts on its own in a running game, through
+// the session of the game state's current screen, so that every machine
+// carries them out in command order:
+//
 // The units' automatic orders in a running game (a navy leaving a port it
 // may not use, an empty navy or a broken mercenary regiment disbanded):
 // "move_order", "disband_unit" and "disband_regiment" commands posted to the
@@ -11,6 +15,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/diplomacy/diplomaticaction.h"
 #include "game/military/unitrules.h"
 
 class CGameState;
@@ -30,5 +35,23 @@ private:
     // The current screen's session; null for none.
     CSession* GetSession() const;
 
+    const CGameState& m_game;
+};
+
+// The diplomacy's and the computer players' commands (answers, seizures, the
+// computer players' decisions) as commands of the current screen's session;
+// the host (and a game on one machine) chooses for the computer's
+// countries. Without a screen or a session nothing is posted. The game
+// state installs it (SetDiplomacyPoster) unless another poster is installed
+// already.
+class CSessionDiplomacyPoster final : public IDiplomacyPoster
+{
+public:
+    explicit CSessionDiplomacyPoster(const CGameState& game) : m_game(game) {}
+
+    bool ChoosesForComputers() const override;
+    void PostCommand(std::unique_ptr<CCommand> command) override;
+
+private:
     const CGameState& m_game;
 };

@@ -911,6 +911,8 @@ TEST_F(BuildUnitTest, ThePiratesShipIsReadyAtOnceAndFree)
 class CUnitListener final : public CAIAgent
 {
 public:
+    CUnitListener() : CAIAgent(CCountryTag()) {}
+    CAIAgent* GetKing() override { return nullptr; }
     void OnArmyCreated(CUnit& army) override { armies.push_back(&army); }
     void OnNavyCreated(CUnit& navy) override { navies.push_back(&navy); }
     std::vector<CUnit*> armies;

@@ -1,7 +1,7 @@
 // The diplomatic-action command on the sample countries: its block in text
 // and binary, the null action of an unknown keyword, the diplomat's
 // cooldown, the host's check of who sends a request or an answer, the
-// inbox, and the computer recipient's answers.
+// inbox, and the computer recipient's answers and seizures.
 #include "game/country/tests/countrysupport.h"
 
 #include "engine/script/idtables.h"
@@ -9,6 +9,7 @@
 #include "engine/session/commandregistry.h"
 #include "engine/session/sessionmessages.h"
 #include "engine/session/tests/commandroundtrip.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
 #include "game/definitions/localise.h"
@@ -53,15 +54,21 @@ class CAskingAction final : public TDiplomaticActionOfKind<KEYWORD_ALLIANCEACTIO
 public:
     bool NeedsAnswer() const override { return IsRequest(); }
     int32_t GetAcceptChance() const override { return chance; }
+    int32_t GetImprisonChance() const override { return imprison; }
+    int32_t GetKillChance() const override { return kill; }
     std::unique_ptr<CDiplomaticAction> Clone() const override
     {
         auto copy = std::make_unique<CAskingAction>();
         copy->CopyForClone(*this);
         copy->chance = chance;
+        copy->imprison = imprison;
+        copy->kill = kill;
         return copy;
     }
 
     int32_t chance = 0;
+    int32_t imprison = 0;
+    int32_t kill = 0;
 };
 
 // The requests come from Northreach, a kingdom: no senate stands in the way.
@@ -464,5 +471,66 @@ TEST_F(ActionCommandTest, ATradeRouteAsksOnlyBetweenTwoCountriesWhileBothEndsAre
     to.SetController(Tag("EAS"), GetToday(), false);
     route.SetRecipient(Tag("REB"));
     EXPECT_FALSE(route.CanSend());
+}
+TEST_F(ActionCommandTest, TheComputerAnswersWithItsOwnSeededDraws)
+{
+    // The answers of twenty requests at an even chance follow the computer
+    // players' generator from its seed.
+    const auto answer = [this](uint32_t seed) {
+        m_poster.posted.clear();
+        for (int32_t i = 0; i < 20; ++i) {
+            auto action = std::make_unique<CAskingAction>();
+            action->SetCharacter(*m_envoy);
+            action->SetActor(Tag("NOR"));
+            action->SetRecipient(Tag("EAS"));
+            action->chance = 50;
+            Country("EAS").AddToProposalInbox(std::move(action));
+        }
+        GetComputerRecipient().Seed(seed);
+        GetComputerRecipient().AnswerProposals(Country("EAS"), m_poster);
+        std::vector<int32_t> types;
+        for (const auto& command : m_poster.posted)
+            if (const auto* reply = dynamic_cast<const CDiplomaticActionCommand*>(command.get()))
+                types.push_back(reply->GetAction().GetType());
+        return types;
+    };
+    SeedAIRandom(11);
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 20; ++i)
+        expected.push_back(AIRand() % 100 < 50 ? ACTION_ACCEPTED : ACTION_DECLINED);
+    EXPECT_EQ(answer(11), expected);
+    EXPECT_EQ(answer(11), expected);
+    EXPECT_NE(answer(12), expected);
+}
+
+TEST_F(ActionCommandTest, TheComputerSeizesADeclinedEnvoyByTheKillChanceFirst)
+{
+    // The kill flag set means imprisonment, clear execution.
+    struct SCase
+    {
+        int32_t kill;
+        int32_t imprison;
+        int32_t seizures;
+        bool imprisoned;
+    };
+    for (const SCase& entry : {SCase{0, 100, 1, true}, SCase{100, 0, 1, false}, SCase{100, 100, 1, false},
+                               SCase{0, 0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(entry.kill) + "/" + std::to_string(entry.imprison));
+        m_poster.posted.clear();
+        auto action = std::make_unique<CAskingAction>();
+        action->SetCharacter(Envoy("NOR", 80));
+        action->SetActor(Tag("NOR"));
+        action->SetRecipient(Tag("EAS"));
+        action->kill = entry.kill;
+        action->imprison = entry.imprison;
+        Country("EAS").AddToProposalInbox(std::move(action));
+        GetComputerRecipient().AnswerProposals(Country("EAS"), m_poster);
+        ASSERT_EQ(m_poster.posted.size(), static_cast<size_t>(1 + entry.seizures));
+        if (entry.seizures == 0)
+            continue;
+        const auto* seizure = dynamic_cast<const CSiezeEnvoyCommand*>(m_poster.posted[1].get());
+        ASSERT_NE(seizure, nullptr);
+        EXPECT_EQ(seizure->GetKill(), entry.imprisoned);
+    }
 }
 } // namespace

@@ -7,12 +7,16 @@
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "game/ai/aiagent.h"
+#include "game/ai/aiking.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/province.h"
 #include "game/map/region.h"
+#include "game/military/unit.h"
 #include "game/military/war.h"
 #include "game/state/gameidler.h"
 #include "game/state/headlessgame.h"
@@ -42,9 +46,15 @@ public:
 class CWarListener final : public CAIAgent
 {
 public:
+    CWarListener() : CAIAgent(CCountryTag()) {}
+    CAIAgent* GetKing() override { return nullptr; }
     void OnWarJoined(CCountry& first, CCountry& second) override
     {
         heard.push_back(first.GetTag().GetLetters() + "-" + second.GetTag().GetLetters());
+    }
+    void OnWarLeft(CCountry& first, CCountry& second) override
+    {
+        heard.push_back("left " + first.GetTag().GetLetters() + "-" + second.GetTag().GetLetters());
     }
     std::vector<std::string> heard;
 };
@@ -273,5 +283,117 @@ TEST_F(ComputerPlayersTest, AnExtendingModWithoutTheFileReadsTheBaseGames)
     std::ofstream(m_root / "mod" / "m" / "common" / "region_colors.txt", std::ios::binary) << "color = { 9 9 9 }\n";
     GetGameState()->Setup();
     EXPECT_EQ(GetGameState()->GetRegionColors().size(), 1u);
+}
+TEST_F(ComputerPlayersTest, AMachineWithoutTheAuthorityRunsNoComputerPlayers)
+{
+    StartGame();
+    CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, 47999, 1, 0, 0, CGameVersion());
+    client.SetStarted(true);
+    ASSERT_FALSE(client.IsHost());
+    m_idler.session = &client;
+    CGameState& game = *GetGameState();
+    game.StartAI();
+    EXPECT_TRUE(game.GetCountryAIs().empty());
+    EXPECT_EQ(CountLines("Starting AI"), 0);
+    EXPECT_EQ(CountLines("AI takes control of "), 0);
+    game.AdvanceDay();
+    EXPECT_EQ(game.GetAIJobCount(), 0);
+    m_idler.session = m_session.get();
+}
+
+TEST_F(ComputerPlayersTest, EachKingHoldsItsCountrysProvincesAndFollowsTheirOwners)
+{
+    StartGame();
+    CGameState& game = *GetGameState();
+    game.StartAI();
+    for (const std::unique_ptr<CCountryAI>& ai : game.GetCountryAIs()) {
+        const CAIKing* king = ai->GetKing();
+        ASSERT_NE(king, nullptr);
+        EXPECT_TRUE(king->IsStarted());
+        const CCountry& country = *ai->GetTag().GetCountry();
+        EXPECT_EQ(const_cast<CAIKing*>(king)->GetProvincePool()->GetCount(), country.GetOwnedProvinces().GetCount())
+            << country.GetTag().GetLetters();
+        for (const int32_t id : country.GetOwnedProvinces())
+            EXPECT_EQ(FindProvince(id)->GetAIHolder(), king);
+    }
+
+    CProvince& province = *FindProvince(Tag("ALD").GetCountry()->GetOwnedProvinces().GetHead()->GetValue());
+    province.ChangeOwner(Tag("EAS"), game.GetDate(), false, true);
+    CAIKing& gainer = *Tag("EAS").GetCountry()->GetAI()->GetKing();
+    CAIKing& loser = *Tag("ALD").GetCountry()->GetAI()->GetKing();
+    EXPECT_EQ(province.GetAIHolder(), &gainer);
+    EXPECT_TRUE(gainer.GetProvincePool()->Contains(&province));
+    EXPECT_FALSE(loser.GetProvincePool()->Contains(&province));
+}
+
+TEST_F(ComputerPlayersTest, AWarJoinedOrLeftLaterReachesTheAgents)
+{
+    StartGame();
+    GetGameState()->StartAI();
+    CWarListener listener;
+    CAIAgentSubscribe(AI_EVENT_WAR_JOINED, &listener, false);
+    CAIAgentSubscribe(AI_EVENT_WAR_LEFT, &listener, false);
+    auto war = std::make_unique<CWar>();
+    CWar& fought = *war;
+    GetActiveWars().Add(std::move(war));
+    fought.AddAttacker(Tag("ALD"));
+    fought.AddDefender(Tag("EAS"));
+    fought.AddDefender(Tag("RED"));
+    fought.RemoveDefender(Tag("EAS"), false);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"ALD-EAS", "ALD-RED", "left ALD-EAS"}));
+    CAIAgentUnsubscribe(AI_EVENT_WAR_JOINED, &listener);
+    CAIAgentUnsubscribe(AI_EVENT_WAR_LEFT, &listener);
+}
+
+TEST_F(ComputerPlayersTest, InReplayTheDayRunsItsComputerPlayersJobsItself)
+{
+    StartGame();
+    CGameState& game = *GetGameState();
+    game.StartAI();
+    CCountry& country = *Tag("ALD").GetCountry();
+    const CAIKing& king = *country.GetAI()->GetKing();
+
+    // Played: the jobs wait for the frames.
+    game.AdvanceDay();
+    EXPECT_GT(game.GetAIJobCount(), 0);
+    while (game.GetAIJobCount() > 0)
+        game.RunAIJobs();
+
+    // Replayed: the day runs them, and each King's money follows its
+    // treasury at once.
+    game.SetAIReplay(true);
+    country.SetTreasury(CFixedPoint::FromThousandths(country.GetTreasury().GetThousandths() + 50000));
+    game.AdvanceDay();
+    EXPECT_EQ(game.GetAIJobCount(), 0);
+    EXPECT_FALSE(game.IsAIRunning());
+    EXPECT_NEAR(king.GetMoney(), static_cast<float>(country.GetTreasury().GetThousandths()) / 1000.0f, 0.02f);
+    game.SetAIReplay(false);
+}
+TEST_F(ComputerPlayersTest, AnArmyItsKingHeldOutlivesTheKingWhenTheTagChangesHands)
+{
+    StartGame();
+    CGameState& game = *GetGameState();
+    game.AddPlayer({"Livia", 1, CCountryTag()});
+    ASSERT_TRUE(game.SetPlayerCountry(1, Tag("EAS"), true));
+    game.StartAI();
+    CCountry& aldmoor = *Tag("ALD").GetCountry();
+    auto made = std::make_unique<CArmy>(CId());
+    made->SetOwner(Tag("ALD"));
+    CArmy& army = *made;
+    aldmoor.AddUnit(std::move(made));
+    army.SetLocation(aldmoor.GetCapital());
+    AnnounceNewArmy(army);
+    CAIAgent* king = aldmoor.GetAI()->GetKing();
+    ASSERT_EQ(army.GetAgent(), king);
+
+    // The player takes the tag ALD: the computer player that held the army
+    // goes, and nothing names it any more.
+    game.ChangeTag(Tag("EAS"), Tag("ALD"));
+    bool living = army.GetAgent() == nullptr;
+    for (const std::unique_ptr<CCountryAI>& ai : game.GetCountryAIs())
+        living = living || army.GetAgent() == ai->GetKing();
+    EXPECT_TRUE(living);
+    // Its deletion touches no agent that is gone.
+    CGameState::DeleteUnit(&army);
 }
 } // namespace

@@ -1,0 +1,116 @@
+// A year of a new game on the sample world run by its computer players in
+// replay: the game state runs every country AI's day inside the day and its
+// month inside the month, and the commands they post are carried out after
+// the day, each only when it is valid, as every machine would. The trace of
+// what happened must match the golden trace kept here; the countries'
+// treasuries, stability and ideas go into the digest.
+#include "app/determinism/workloadtools.h"
+
+#include "engine/platform/system.h"
+#include "engine/session/command.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
+#include "game/ai/aiagent.h"
+#include "game/ai/airandom.h"
+#include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/state/gameidler.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the step must see happen, one line each.
+constexpr const char* GOLDEN_TRACE = "computer players 9\n"
+                                     "type 714: done 18, refused 0\n"
+                                     "type 1313: done 4, refused 0\n"
+                                     "draws 25354\n";
+
+// The game on one machine: it holds the authority and keeps the commands
+// posted for the day's end.
+class CQueuedCommands final : public IDiplomacyPoster, public IGameIdler
+{
+public:
+    explicit CQueuedCommands(CSession& session) : m_session(session) {}
+    bool ChoosesForComputers() const override { return true; }
+    void PostCommand(std::unique_ptr<CCommand> command) override { queued.push_back(std::move(command)); }
+    CSession* GetSession() override { return &m_session; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+
+    std::vector<std::unique_ptr<CCommand>> queued;
+
+private:
+    CSession& m_session;
+};
+
+void AddCountry(CDigest& digest, const CCountry& country)
+{
+    digest.AddInt(country.GetTag().GetIndex());
+    digest.AddInt(country.GetTreasury().GetThousandths());
+    digest.AddInt(country.GetStability().GetThousandths());
+    digest.AddInt(static_cast<int64_t>(country.GetIdeas().size()));
+    digest.AddInt(country.GetUnits().GetCount());
+}
+} // namespace
+
+void SampleComputerPlayersYear(SWorkloadContext& context)
+{
+    SetSystem(std::make_unique<CWinSystem>());
+    const CSampleWorld world(context, "computer players year");
+    std::string trace;
+    {
+        CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
+        CQueuedCommands commands(session);
+        SetDiplomacyPoster(&commands);
+        StartHeadlessGame(GetDefines().GetStartDate(), 15101);
+        CGameState& game = *GetGameState();
+        game.SetIdler(&commands);
+        game.SetAIReplay(true);
+        SeedAIRandom(15110);
+        game.StartAI();
+        trace += "computer players " + std::to_string(game.GetCountryAIs().size()) + "\n";
+        // By command type: done and refused.
+        std::map<int32_t, std::pair<int32_t, int32_t>> outcomes;
+        for (int32_t day = 1; day <= 365; ++day) {
+            game.AdvanceDay();
+            std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
+            commands.queued.clear();
+            for (const auto& command : due) {
+                auto& [done, refused] = outcomes[command->GetType()];
+                if (command->IsValid()) {
+                    command->Execute();
+                    ++done;
+                } else {
+                    ++refused;
+                }
+            }
+        }
+        for (const auto& [type, counts] : outcomes)
+            trace += "type " + std::to_string(type) + ": done " + std::to_string(counts.first) + ", refused " +
+                     std::to_string(counts.second) + "\n";
+        const CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            AddCountry(context.digest, *countries.GetCountry(index));
+        trace += "draws " + std::to_string(GetSystem()->GetRandomCount()) + "\n";
+        context.digest.AddInt(GetSystem()->GetRandomCount());
+        context.digest.Add(trace.data(), trace.size());
+        game.SetAIReplay(false);
+        game.SetIdler(nullptr);
+        SetDiplomacyPoster(nullptr);
+    }
+    DestroyGameState();
+    CAIAgentClearSubscriptions();
+    CFamilyDatabase::Destroy();
+    DeleteSystem();
+    if (trace != GOLDEN_TRACE)
+        throw std::runtime_error("computer players year: the trace differs from the golden trace:\n" + trace);
+}

@@ -1,0 +1,175 @@
+// The root agent of a country's computer player. The country AI makes it,
+// starts it once and ticks it every day. The King holds every unit and
+// province of its country that no other agent holds, keeps the country's
+// money and the further budgets, brokers them between its agents through
+// their requests (airequest.h), keeps the lists of hostile countries and of
+// war targets, and deletes the agents whose work is over after its update.
+//
+// Its standing children (the Admiral, the diplomacy agent, the economy
+// agent) are stand-ins that hold nothing and do nothing yet; the plans it
+// will start come with the strategy's plans.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "game/ai/aiagent.h"
+#include "game/ai/airequest.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAIPlan;
+
+// A country the diplomacy means to fight, with the weight it gave it.
+struct SAIWarTarget
+{
+    CCountryTag country;
+    float weight = 0.0f;
+};
+
+// One of the King's standing children while its own agent is not built: it
+// holds nothing, answers no to every offer, and only has its name.
+class CAIStandIn final : public CAISubAgent
+{
+public:
+    CAIStandIn(CAIAgent& king, std::string name, bool admiral)
+        : CAISubAgent(king), m_name(std::move(name)), m_admiral(admiral)
+    {
+    }
+    std::string GetName() const override { return m_name; }
+    bool IsAdmiral() const override { return m_admiral; }
+
+private:
+    std::string m_name;
+    bool m_admiral;
+};
+
+class CAIKing final : public CAIAgent
+{
+public:
+    explicit CAIKing(const CCountryTag& country);
+    // Clears the holder of every province that names the King and deletes
+    // the finished agents, then the agent's own destruction.
+    ~CAIKing() override;
+
+    void Tick() override;
+    void Update() override;
+    void Start() override;
+    void Stop() override;
+
+    void OnArmyArrived(CUnit& army) override { OnArmyReady(army); }
+    void OnNavyArrived(CUnit& navy) override { OnNavyReady(navy); }
+    void OnProvinceOwnerChanged(CCountry& country, CProvince& province) override;
+
+    CAIAgent* GetKing() override { return this; }
+    bool IsKing() const override { return true; }
+    std::string GetName() const override { return "King"; }
+
+    float GetMoney() const override { return m_budgets[AI_RESOURCE_MONEY]; }
+    void AddMoney(float amount) override { m_budgets[AI_RESOURCE_MONEY] += amount; }
+    void RemoveMoney(float amount) override { m_budgets[AI_RESOURCE_MONEY] -= amount; }
+    float GetManpower() const override { return m_budgets[AI_RESOURCE_MANPOWER]; }
+    // Never above the country's manpower.
+    void AddManpower(float amount) override;
+    void RemoveManpower(float amount) override { m_budgets[AI_RESOURCE_MANPOWER] -= amount; }
+    float GetBudget2() const override { return m_budgets[AI_RESOURCE_BUDGET2]; }
+    void AddBudget2(float amount) override { m_budgets[AI_RESOURCE_BUDGET2] += amount; }
+    void RemoveBudget2(float amount) override { m_budgets[AI_RESOURCE_BUDGET2] -= amount; }
+    float GetBudget3() const override { return m_budgets[AI_RESOURCE_BUDGET3]; }
+    void AddBudget3(float amount) override { m_budgets[AI_RESOURCE_BUDGET3] += amount; }
+    void RemoveBudget3(float amount) override { m_budgets[AI_RESOURCE_BUDGET3] -= amount; }
+    float GetBudget4() const override { return m_budgets[AI_RESOURCE_BUDGET4]; }
+    void AddBudget4(float amount) override { m_budgets[AI_RESOURCE_BUDGET4] += amount; }
+    void RemoveBudget4(float amount) override { m_budgets[AI_RESOURCE_BUDGET4] -= amount; }
+
+    CList<CUnit*>* GetArmies() override { return &m_armies; }
+    bool TakeArmy(CUnit& army) override;
+    void ReleaseArmy(CUnit& army) override { m_armies.RemoveItem(&army); }
+    CList<CUnit*>* GetNavies() override { return &m_navies; }
+    bool TakeNavy(CUnit& navy) override;
+    void ReleaseNavy(CUnit& navy) override { m_navies.RemoveItem(&navy); }
+
+    // One list of every province of the country serves as both pools: a
+    // province a plan holds stays listed, so the King may hand it on.
+    CList<CProvince*>* GetProvincePool() override { return &m_provinces; }
+    void AddToProvincePool(CProvince& /*province*/) override {}
+    bool ReleaseFromProvincePool(CProvince& province) override;
+    CList<CProvince*>* GetPortPool() override { return &m_provinces; }
+    void AddToPortPool(CProvince& /*province*/) override {}
+    bool ReleaseFromPortPool(CProvince& province) override;
+
+    // ---- Requests ----
+    void RequestMoney(CAIAgent& requester, float amount) { RequestBudget(requester, AI_RESOURCE_MONEY, amount); }
+    void RequestBudget3(CAIAgent& requester, float amount) { RequestBudget(requester, AI_RESOURCE_BUDGET3, amount); }
+    void RequestBudget2(CAIAgent& requester, float amount) { RequestBudget(requester, AI_RESOURCE_BUDGET2, amount); }
+    void RequestManpower(CAIAgent& requester, float amount)
+    {
+        RequestBudget(requester, AI_RESOURCE_MANPOWER, amount);
+    }
+    void RequestBudget4(CAIAgent& requester, float amount) { RequestBudget(requester, AI_RESOURCE_BUDGET4, amount); }
+    // The request of a budget kind (0..4) by its number.
+    void RequestBudget(CAIAgent& requester, int32_t kind, float amount);
+    void RequestArmies(CAIAgent& requester, float strength, CProvince* target);
+    void RequestNavies(CAIAgent& requester, float strength, int32_t ships, CProvince* target);
+    void RequestProvince(CAIAgent& requester, CProvince* target);
+    void RequestPortProvince(CAIAgent& requester, CProvince* target);
+    // The agent leaves every holder list; its open requests are cleared and
+    // orphaned, to be deleted by the next service of their kinds.
+    void ForgetAgent(CAIAgent* agent);
+    // Lists the plan among the holders of the kind, lowest priority first.
+    void RecordHolder(int32_t kind, CAIPlan* plan);
+    // Serves the requests of the kind, highest priority first.
+    void ServeRequests(int32_t kind);
+    // The kind's open requests, in serving order.
+    const CList<CAIRequest*>& GetRequests(int32_t kind) const { return m_requests.at(static_cast<size_t>(kind)); }
+    const CList<CAIPlan*>& GetHolders(int32_t kind) const { return m_holders.at(static_cast<size_t>(kind)); }
+
+    // ---- Finished agents ----
+    // Listed once; deleted after the King's next update.
+    void AddFinishedAgent(CAIAgent* agent);
+    int32_t GetFinishedCount() const { return m_finished.GetCount(); }
+
+    // ---- Hostile countries and war targets ----
+    const CList<CCountryTag>& GetHostileCountries() const { return m_hostile; }
+    const CList<CCountryTag>& GetThreats() const { return m_threats; }
+    bool HasWarTargets() const { return !m_warTargets.empty(); }
+    bool IsWarTarget(int32_t countryIndex) const;
+    // Sets the weight of the country's entry, made at the tail when there
+    // is none; the empty tag "---" is ignored.
+    void SetWarTarget(const CCountryTag& country, float weight);
+    void RemoveWarTarget(int32_t countryIndex);
+    const std::vector<SAIWarTarget>& GetWarTargets() const { return m_warTargets; }
+
+    CAIAgent* GetAdmiral() const { return m_admiral; }
+    CAIAgent* GetDiplomacyAgent() const { return m_diplomacy; }
+    CAIAgent* GetEconomyAgent() const { return m_economy; }
+
+private:
+    CList<CAIRequest*>& Requests(int32_t kind) { return m_requests.at(static_cast<size_t>(kind)); }
+    CList<CAIPlan*>& Holders(int32_t kind) { return m_holders.at(static_cast<size_t>(kind)); }
+    // The requester's open request of the kind, made and filed in priority
+    // order when it has none.
+    CAIRequest& OpenRequest(CAIAgent& requester, int32_t kind);
+    // Adds every hostile country of this day.
+    void RebuildHostileCountries();
+    void DeleteFinishedAgents();
+    // Starts a child of the King: parent, child list, start.
+    void StartChild(CAIAgent* child);
+
+    std::vector<SAIWarTarget> m_warTargets;
+    CList<CCountryTag> m_hostile;
+    CList<CCountryTag> m_threats;
+    CAIAgent* m_admiral = nullptr;
+    CAIAgent* m_diplomacy = nullptr;
+    CAIAgent* m_economy = nullptr;
+    CList<CAIAgent*> m_finished;
+    std::array<CList<CAIRequest*>, AI_RESOURCE_KINDS> m_requests;
+    std::array<CList<CAIPlan*>, AI_RESOURCE_KINDS> m_holders;
+    bool m_walkingHolders = false;
+    std::array<float, 5> m_budgets{};
+    CList<CUnit*> m_armies;
+    CList<CUnit*> m_navies;
+    CList<CProvince*> m_provinces;
+};

@@ -1,0 +1,18 @@
+// The computer players' own random numbers: one generator of this machine,
+// 0 to 32767 a draw, that no other machine follows. The computer players
+// decide with it on the machine that runs them; the others learn the
+// decisions from the commands posted. It never draws from the synchronised
+// generator and command execution never draws from it. Tests seed it to
+// repeat a run.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t AI_RAND_MAX = 32767;
+
+// The next draw, 0 to AI_RAND_MAX.
+int32_t AIRand();
+// Starts the sequence again from the seed.
+void SeedAIRandom(uint32_t seed);

@@ -1,0 +1,409 @@
+// The agent tree of a computer player on the sample world: waking by
+// countdown, stopping, failing and succeeding, handing back what an agent
+// held, the event table, the plans' names and priorities, and the agents'
+// lifetime when they end inside a dispatch.
+#include "game/ai/aiagent.h"
+#include "game/ai/aiking.h"
+#include "game/ai/aiplan.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/map/province.h"
+#include "game/military/unit.h"
+#include "game/military/war.h"
+#include "game/state/headlessgame.h"
+#include "game/state/tests/worldsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using statetest::WorldTest;
+
+CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+CCountry& Country(const char* letters)
+{
+    return *Tag(letters).GetCountry();
+}
+
+// A plan that counts its updates and holds money and units.
+class CTestPlan final : public CAIPlan
+{
+public:
+    explicit CTestPlan(CAIAgent& king, float priority = 0.0f, int32_t type = 0) : CAIPlan(king), m_type(type)
+    {
+        SetPriority(priority);
+    }
+
+    int32_t GetPlanType() const override { return m_type; }
+    bool LendsUnits() const override { return lends; }
+    void Update() override { ++updates; }
+
+    float GetMoney() const override { return m_money; }
+    void AddMoney(float amount) override { m_money += amount; }
+    void RemoveMoney(float amount) override { m_money -= amount; }
+
+    CList<CUnit*>* GetArmies() override { return &m_armies; }
+    bool TakeArmy(CUnit& army) override
+    {
+        TakeUnit(army);
+        return true;
+    }
+    void ReleaseArmy(CUnit& army) override { m_armies.RemoveItem(&army); }
+    CList<CUnit*>* GetNavies() override { return &m_navies; }
+    bool TakeNavy(CUnit& navy) override
+    {
+        TakeUnit(navy);
+        return true;
+    }
+    void ReleaseNavy(CUnit& navy) override { m_navies.RemoveItem(&navy); }
+
+    void OnWarJoined(CCountry& /*first*/, CCountry& /*second*/) override
+    {
+        ++heard;
+        if (failOnWar)
+            Fail();
+    }
+
+    int32_t updates = 0;
+    int32_t heard = 0;
+    bool lends = false;
+    bool failOnWar = false;
+
+private:
+    int32_t m_type;
+    float m_money = 0.0f;
+    CList<CUnit*> m_armies;
+    CList<CUnit*> m_navies;
+};
+
+class AIAgentTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 7);
+        m_king = std::make_unique<CAIKing>(Tag("ALD"));
+        m_king->AssignNewId();
+        m_king->Start();
+    }
+    void TearDown() override
+    {
+        m_king.reset();
+        CAIAgentClearSubscriptions();
+        WorldTest::TearDown();
+    }
+
+    // A plan started under the parent (the King when none is given).
+    CTestPlan& StartPlan(float priority = 0.0f, CAIAgent* parent = nullptr, bool started = true)
+    {
+        auto* plan = new CTestPlan(*m_king, priority);
+        CAIAgent& owner = parent != nullptr ? *parent : *m_king;
+        plan->SetParent(&owner);
+        owner.AddChild(plan);
+        if (started)
+            plan->Start();
+        return *plan;
+    }
+
+    // An army or navy of the King's country in its capital, with one
+    // subunit of the strength (thousandths).
+    CUnit& MakeUnit(bool navy, int32_t strength)
+    {
+        std::unique_ptr<CUnit> unit;
+        std::unique_ptr<CSubunit> subunit;
+        if (navy) {
+            unit = std::make_unique<CNavy>(CId());
+            subunit = std::make_unique<CShip>(CId());
+        } else {
+            unit = std::make_unique<CArmy>(CId());
+            subunit = std::make_unique<CRegiment>(CId());
+        }
+        subunit->SetStrength(CFixedPoint::FromThousandths(strength));
+        unit->AddSubunit(std::move(subunit));
+        unit->SetOwner(Tag("ALD"));
+        CUnit& made = *unit;
+        Country("ALD").AddUnit(std::move(unit));
+        made.SetLocation(Country("ALD").GetCapital());
+        return made;
+    }
+
+    std::unique_ptr<CAIKing> m_king;
+};
+
+TEST_F(AIAgentTest, AnAgentWakesOnlyWhenItsCountdownReachesZero)
+{
+    CTestPlan& plan = StartPlan();
+    plan.SetCountdown(0);
+    plan.Tick();
+    EXPECT_EQ(plan.updates, 0);
+    EXPECT_EQ(plan.GetCountdown(), -1);
+    plan.Tick();
+    EXPECT_EQ(plan.updates, 0);
+
+    plan.SetCountdown(1);
+    plan.Tick();
+    EXPECT_EQ(plan.updates, 1);
+    // A stopped agent is not counted down.
+    plan.SetCountdown(1);
+    plan.Stop();
+    plan.Tick();
+    EXPECT_EQ(plan.GetCountdown(), 1);
+}
+
+TEST_F(AIAgentTest, StoppingFailsTheRunningChildrenAndReleasesTheOthers)
+{
+    CTestPlan& parent = StartPlan(10.0f);
+    CTestPlan& first = StartPlan(0.0f, &parent, false);
+    CTestPlan& second = StartPlan(0.0f, &parent, true);
+    CTestPlan& third = StartPlan(0.0f, &parent, false);
+    const int32_t before = m_king->GetFinishedCount();
+
+    parent.Stop();
+    EXPECT_TRUE(parent.GetChildren().IsEmpty());
+    EXPECT_FALSE(first.HasFailed());
+    EXPECT_TRUE(second.HasFailed());
+    EXPECT_FALSE(third.HasFailed());
+    // The failed child's own failure stopped the stopping parent no further.
+    EXPECT_FALSE(parent.HasFailed());
+    EXPECT_EQ(m_king->GetFinishedCount(), before + 3);
+}
+
+TEST_F(AIAgentTest, AChildsFailureFailsARunningPlanButOnlyReleasesUnderTheKing)
+{
+    struct SCase
+    {
+        const char* parent;
+        bool parentStarted;
+        bool parentFails;
+    };
+    for (const SCase& entry : {SCase{"running plan", true, true}, SCase{"stopped plan", false, false},
+                               SCase{"King", true, false}}) {
+        SCOPED_TRACE(entry.parent);
+        CAIAgent* parent = m_king.get();
+        CTestPlan* parentPlan = nullptr;
+        if (std::string(entry.parent) != "King") {
+            parentPlan = &StartPlan(5.0f);
+            if (!entry.parentStarted)
+                parentPlan->Stop();
+            parent = parentPlan;
+        }
+        CTestPlan& child = StartPlan(0.0f, parent);
+        child.Fail();
+        EXPECT_FALSE(parent->GetChildren().Contains(&child));
+        if (parentPlan != nullptr) {
+            EXPECT_EQ(parentPlan->HasFailed(), entry.parentFails);
+        }
+        EXPECT_FALSE(m_king->HasFailed());
+    }
+}
+
+TEST_F(AIAgentTest, ADisposedPlanHandsItsMoneyAndUnitsToTheKingAndIsFiledOnce)
+{
+    CTestPlan& plan = StartPlan(20.0f);
+    CUnit& firstArmy = MakeUnit(false, 1000);
+    CUnit& secondArmy = MakeUnit(false, 1000);
+    CUnit& navy = MakeUnit(true, 1000);
+    for (CUnit* unit : {&firstArmy, &secondArmy, &navy})
+        unit->IsArmy() ? plan.TakeArmy(*unit) : plan.TakeNavy(*unit);
+    plan.AddMoney(120.5f);
+    const float money = m_king->GetMoney();
+    const int32_t before = m_king->GetFinishedCount();
+
+    plan.Succeed();
+    EXPECT_FLOAT_EQ(m_king->GetMoney(), money + 120.5f);
+    // The plan's own budget is left as it was.
+    EXPECT_FLOAT_EQ(plan.GetMoney(), 120.5f);
+    for (CUnit* unit : {&firstArmy, &secondArmy, &navy})
+        EXPECT_EQ(unit->GetAgent(), m_king.get());
+    EXPECT_TRUE(m_king->GetArmies()->Contains(&firstArmy));
+    EXPECT_TRUE(m_king->GetArmies()->Contains(&secondArmy));
+    EXPECT_TRUE(m_king->GetNavies()->Contains(&navy));
+    EXPECT_EQ(m_king->GetFinishedCount(), before + 1);
+    plan.Dispose();
+    EXPECT_EQ(m_king->GetFinishedCount(), before + 1);
+
+    // The King's update deletes it.
+    m_king->Update();
+    EXPECT_EQ(m_king->GetFinishedCount(), 0);
+}
+
+TEST_F(AIAgentTest, AnAgentThatHasEndedTakesNoUnit)
+{
+    CTestPlan& holder = StartPlan();
+    CTestPlan& ended = StartPlan();
+    CUnit& army = MakeUnit(false, 1000);
+    holder.TakeArmy(army);
+    ended.Succeed();
+    ended.TakeArmy(army);
+    // The previous holder let go of it, and it names its previous holder.
+    EXPECT_EQ(army.GetAgent(), &holder);
+    EXPECT_TRUE(holder.GetArmies()->IsEmpty());
+}
+
+TEST_F(AIAgentTest, AnAgentThatEndsDuringADispatchIsDeletedOnceAfterTheKingsUpdate)
+{
+    const int32_t destroyed = CAIAgent::GetDestroyedCount();
+    CTestPlan& quitter = StartPlan();
+    quitter.failOnWar = true;
+    CTestPlan& listener = StartPlan();
+    CAIAgentSubscribe(AI_EVENT_WAR_JOINED, &quitter, true);
+    CAIAgentSubscribe(AI_EVENT_WAR_JOINED, &listener, true);
+    CAIAgentSubscribe(AI_EVENT_WAR_JOINED, &quitter, false);
+
+    CAIAgentDispatch(AI_EVENT_WAR_JOINED, &CAIAgent::OnWarJoined, Country("ALD"), Country("EAS"));
+    // Both entries of the quitter were served; it is over but alive.
+    EXPECT_EQ(listener.heard, 1);
+    EXPECT_EQ(quitter.heard, 2);
+    EXPECT_TRUE(quitter.HasFailed());
+    EXPECT_EQ(CAIAgent::GetDestroyedCount(), destroyed);
+
+    m_king->SetCountdown(1);
+    m_king->Tick();
+    EXPECT_EQ(CAIAgent::GetDestroyedCount(), destroyed + 1);
+    // Its entries were blanked; the next dispatch removes them and calls
+    // the listener once.
+    CAIAgentDispatch(AI_EVENT_WAR_JOINED, &CAIAgent::OnWarJoined, Country("ALD"), Country("EAS"));
+    EXPECT_EQ(listener.heard, 2);
+    EXPECT_EQ(CAIAgentCountSubscriptions(AI_EVENT_WAR_JOINED), 2); // the listener and the King
+}
+
+TEST_F(AIAgentTest, AUnitsHolderHearsOfItFirstAndOnceMoreAsASubscriber)
+{
+    struct CRecorder final : public CAISubAgent
+    {
+        CRecorder(CAIAgent& king, std::vector<std::string>& heard, std::string name)
+            : CAISubAgent(king), heard(heard), name(std::move(name))
+        {
+        }
+        void OnArmyArrived(CUnit& /*army*/) override { heard.push_back(name); }
+        bool TakeArmy(CUnit& army) override
+        {
+            TakeUnit(army);
+            return true;
+        }
+        std::vector<std::string>& heard;
+        std::string name;
+    };
+    std::vector<std::string> heard;
+    CRecorder holder(*m_king, heard, "holder");
+    CRecorder other(*m_king, heard, "other");
+    holder.Start();
+    other.Start();
+    CUnit& army = MakeUnit(false, 1000);
+    holder.TakeArmy(army);
+    CAIAgentSubscribe(AI_EVENT_ARMY_ARRIVED, &other, false);
+    CAIAgentSubscribe(AI_EVENT_ARMY_ARRIVED, &holder, false);
+    AnnounceUnitArrived(army);
+    EXPECT_EQ(heard, (std::vector<std::string>{"holder", "other", "holder"}));
+    CAIAgentUnsubscribe(AI_EVENT_ARMY_ARRIVED, &other);
+    CAIAgentUnsubscribe(AI_EVENT_ARMY_ARRIVED, &holder);
+    // The unit goes: its holder lets go of it.
+    ForgetAgents(army);
+    EXPECT_EQ(army.GetAgent(), nullptr);
+}
+
+TEST_F(AIAgentTest, DeletingAnAgentDeletesItsTreeAndLetsGoOfItsUnits)
+{
+    const int32_t alive = CAIAgent::GetAliveCount();
+    auto* top = new CTestPlan(*m_king, 3.0f);
+    top->SetParent(nullptr);
+    top->Start();
+    auto* child = new CTestPlan(*m_king);
+    child->SetParent(top);
+    top->AddChild(child);
+    child->Start();
+    CUnit& army = MakeUnit(false, 1000);
+    child->TakeArmy(army);
+    child->Watch(army);
+    EXPECT_EQ(CAIAgent::GetAliveCount(), alive + 2);
+    // The child's watch list is its top plan's.
+    EXPECT_TRUE(top->IsWatching(army));
+
+    delete top;
+    EXPECT_EQ(CAIAgent::GetAliveCount(), alive);
+    EXPECT_EQ(army.GetAgent(), nullptr);
+}
+
+TEST_F(AIAgentTest, APlanIsNamedByItsTypeAndSharesItsTopPlansPriority)
+{
+    struct SCase
+    {
+        int32_t type;
+        const char* name;
+    };
+    for (const SCase& entry : {SCase{-1, "_CAI_PLAN_UNDEFINED_"}, SCase{0, "_CAI_PLAN_GATHERARMIES_"},
+                               SCase{43, "_CAI_PLAN_GENOCIDE_"}, SCase{71, "_CAI_PLAN_AIR_AIRBORNE_ASSULT_"},
+                               SCase{72, "_CAI_PLAN_AIR_AIR_SUPPLY_"}, SCase{73, "_CAI_PLAN_UNDEFINED_"},
+                               SCase{74, "_CAI_PLAN_UNDEFINED_"}}) {
+        const CTestPlan plan(*m_king, 0.0f, entry.type);
+        EXPECT_EQ(plan.GetName(), entry.name) << entry.type;
+    }
+
+    CTestPlan& top = StartPlan(50.0f);
+    CTestPlan& under = StartPlan(90.0f, &top);
+    CTestPlan& other = StartPlan(10.0f, &top);
+    EXPECT_FLOAT_EQ(under.GetPriority(), 50.0f);
+    EXPECT_EQ(under.ComparePriority(other), 0.0f);
+    EXPECT_EQ(other.ComparePriority(under), 0.0f);
+    CTestPlan& lower = StartPlan(49.0f);
+    EXPECT_EQ(under.ComparePriority(lower), 1.0f);
+    EXPECT_EQ(lower.ComparePriority(under), 0.0f);
+    lower.SetPriority(std::nanf(""));
+    EXPECT_EQ(under.ComparePriority(lower), 0.0f);
+}
+
+TEST_F(AIAgentTest, TheKingsMoneyFollowsTheTreasury)
+{
+    CTestPlan& first = StartPlan(10.0f);
+    CTestPlan& second = StartPlan(20.0f);
+    const float treasury = static_cast<float>(Country("ALD").GetTreasury().GetThousandths()) / 1000.0f;
+    m_king->Tick();
+    m_king->GiveMoney(first, 10.0f);
+    m_king->GiveMoney(second, 10.0f);
+    EXPECT_FLOAT_EQ(m_king->GetMoney() + 20.0f, treasury);
+
+    Country("ALD").SetTreasury(
+        CFixedPoint::FromThousandths(Country("ALD").GetTreasury().GetThousandths() + 50000));
+    m_king->Tick();
+    EXPECT_FLOAT_EQ(m_king->GetMoney(), treasury - 20.0f + 50.0f);
+    // A difference of 0.01 is left alone.
+    m_king->RemoveMoney(0.01f);
+    const float held = m_king->GetMoney();
+    m_king->Tick();
+    EXPECT_FLOAT_EQ(m_king->GetMoney(), held);
+}
+TEST_F(AIAgentTest, AWarTargetIsHostileUntilTheWarBegins)
+{
+    m_king->SetWarTarget(Tag("EAS"), 40.0f);
+    m_king->SetWarTarget(Tag("EAS"), 70.0f);
+    m_king->SetWarTarget(CCountryTag("---", 0), 90.0f);
+    ASSERT_EQ(m_king->GetWarTargets().size(), 1u);
+    EXPECT_FLOAT_EQ(m_king->GetWarTargets().front().weight, 70.0f);
+
+    m_king->Update();
+    EXPECT_TRUE(m_king->GetHostileCountries().Contains(Tag("EAS")));
+    EXPECT_TRUE(m_king->HasWarTargets());
+
+    auto war = std::make_unique<CWar>();
+    CWar& fought = *war;
+    GetActiveWars().Add(std::move(war));
+    fought.AddAttacker(Tag("ALD"));
+    fought.AddDefender(Tag("EAS"));
+    ASSERT_TRUE(Country("ALD").IsAtWarWith(Tag("EAS")));
+    m_king->Update();
+    // Still hostile, at war now, and no longer a target.
+    EXPECT_TRUE(m_king->GetHostileCountries().Contains(Tag("EAS")));
+    EXPECT_FALSE(m_king->HasWarTargets());
+}
+} // namespace

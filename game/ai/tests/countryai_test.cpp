@@ -1,0 +1,298 @@
+// A country's computer player on the sample world: the King it starts, and
+// the commands its month posts (stability boosts and the regiments it
+// disbands), each through the same poster a player's commands take.
+#include "game/ai/aiking.h"
+#include "game/ai/airandom.h"
+#include "game/ai/countryai.h"
+#include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/character/characterref.h"
+#include "game/character/title.h"
+#include "game/country/country.h"
+#include "game/country/countrycommands.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/idea.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/map/gamelink.h"
+#include "game/military/subunittype.h"
+#include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+#include "game/state/headlessgame.h"
+#include "game/state/tests/worldsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using statetest::WorldTest;
+
+CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+CCountry& Country(const char* letters)
+{
+    return *Tag(letters).GetCountry();
+}
+
+// Keeps what the computer player posts.
+class CKeptPoster final : public IDiplomacyPoster
+{
+public:
+    bool ChoosesForComputers() const override { return true; }
+    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
+
+    template <typename T>
+    int32_t Count() const
+    {
+        int32_t count = 0;
+        for (const auto& command : posted)
+            if (dynamic_cast<const T*>(command.get()) != nullptr)
+                ++count;
+        return count;
+    }
+
+    std::vector<std::unique_ptr<CCommand>> posted;
+};
+
+class CountryAITest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 7);
+        SetDiplomacyPoster(&m_poster);
+        // No army of the start stands in the way of the counts.
+        while (!Country("ALD").GetUnits().IsEmpty())
+            Country("ALD").RemoveUnit(*Country("ALD").GetUnits().GetHead()->GetValue());
+        m_ai = std::make_unique<CCountryAI>(Tag("ALD"));
+    }
+    void TearDown() override
+    {
+        m_ai.reset();
+        SetDiplomacyPoster(nullptr);
+        CAIAgentClearSubscriptions();
+        WorldTest::TearDown();
+    }
+
+    // An army of the country with a regiment per strength (thousandths); a
+    // negative strength makes a mercenary.
+    CUnit& Raise(std::initializer_list<int32_t> strengths)
+    {
+        auto army = std::make_unique<CArmy>(CId());
+        for (const int32_t strength : strengths) {
+            auto regiment = std::make_unique<CRegiment>(CId());
+            regiment->SetStrength(CFixedPoint::FromThousandths(strength < 0 ? -strength : strength));
+            regiment->SetMercenary(strength < 0);
+            army->AddSubunit(std::move(regiment));
+        }
+        army->SetOwner(Tag("ALD"));
+        CUnit& raised = *army;
+        Country("ALD").AddUnit(std::move(army));
+        raised.SetLocation(Country("ALD").GetCapital());
+        return raised;
+    }
+
+    CKeptPoster m_poster;
+    std::unique_ptr<CCountryAI> m_ai;
+};
+
+TEST_F(CountryAITest, TheKingStartsWithTheCountrysProvincesAndTreasury)
+{
+    const CAIKing& king = *m_ai->GetKing();
+    EXPECT_TRUE(king.IsStarted());
+    EXPECT_FLOAT_EQ(king.GetMoney(), static_cast<float>(Country("ALD").GetTreasury().GetThousandths()) / 1000.0f);
+    EXPECT_EQ(const_cast<CAIKing&>(king).GetProvincePool()->GetCount(), Country("ALD").GetOwnedProvinces().GetCount());
+    // The stand-ins of its standing agents run under it.
+    EXPECT_EQ(king.GetChildren().GetCount(), 3);
+    ASSERT_NE(king.GetAdmiral(), nullptr);
+    EXPECT_TRUE(king.GetAdmiral()->IsAdmiral());
+}
+
+TEST_F(CountryAITest, StabilityIsBoostedBelowThreeInPeaceWithTwiceTheCostOnceTheWaitIsOver)
+{
+    CCountry& country = Country("ALD");
+    const int32_t wait = GetDefines().GetCountry(20).GetThousandths() / 1000;
+    CDate waited = GetToday();
+    waited.SetMonth(waited.GetMonth() - wait);
+    CDate recent = waited;
+    recent.SetMonth(recent.GetMonth() + 1);
+    struct SCase
+    {
+        const char* name;
+        int32_t stability;
+        int32_t beyondTwiceTheCost;
+        CDate lastBoost;
+        int32_t boosts;
+    };
+    for (const SCase& entry : {SCase{"stability 3", 3000, 0, CDate(), 0}, SCase{"stability 2.999", 2999, 0, CDate(), 1},
+                               SCase{"short of twice the cost", 0, -1, CDate(), 0},
+                               SCase{"the wait over today", 0, 0, waited, 1},
+                               SCase{"still waiting", 0, 0, recent, 0}}) {
+        SCOPED_TRACE(entry.name);
+        m_poster.posted.clear();
+        country.SetStability(CFixedPoint::FromThousandths(entry.stability));
+        // The cost of a step depends on the stability.
+        const int32_t cost = country.GetStabilityCost().GetThousandths();
+        ASSERT_GT(cost, 0);
+        country.SetTreasury(CFixedPoint::FromThousandths(2 * cost + entry.beyondTwiceTheCost));
+        country.SetLastStabilityBoost(entry.lastBoost);
+        m_ai->BoostStability();
+        EXPECT_EQ(m_poster.Count<CBoostStabilityCommand>(), entry.boosts);
+    }
+}
+
+TEST_F(CountryAITest, TheMonthDisbandsEveryMercenaryButOnlyTheWeakestRegimentWhenTheUpkeepIsTooDear)
+{
+    CCountry& country = Country("ALD");
+    Raise({-1000, 1000, -600});
+    Raise({400, 300});
+    m_ai->DisbandMercenaries();
+    EXPECT_EQ(m_poster.Count<CDisbandRegimentCommand>(), 2);
+
+    struct SCase
+    {
+        const char* name;
+        int32_t income;
+        int32_t disbanded;
+    };
+    const CFixedPoint full = CFixedPoint::FromThousandths(1000);
+    const int32_t upkeep =
+        country.GetNavalMaintenanceCost(full).GetThousandths() + country.GetLandMaintenanceCost(full).GetThousandths();
+    ASSERT_GT(upkeep, 0);
+    for (const SCase& entry : {SCase{"no income", 0, 1}, SCase{"upkeep above nine tenths", upkeep, 1},
+                               SCase{"upkeep below nine tenths", upkeep * 2, 0}}) {
+        SCOPED_TRACE(entry.name);
+        m_poster.posted.clear();
+        country.SetEstimatedMonthlyIncome(CFixedPoint::FromThousandths(entry.income));
+        m_ai->DisbandWeakestRegiment();
+        EXPECT_EQ(m_poster.Count<CDisbandRegimentCommand>(), entry.disbanded);
+    }
+    // A war target stops both.
+    m_poster.posted.clear();
+    country.SetEstimatedMonthlyIncome(CFixedPoint());
+    m_ai->GetKing()->SetWarTarget(Tag("EAS"), 60.0f);
+    m_ai->DisbandMercenaries();
+    m_ai->DisbandWeakestRegiment();
+    EXPECT_TRUE(m_poster.posted.empty());
+}
+// The commands of the kind posted for the character.
+template <typename T>
+int32_t CountFor(const CKeptPoster& poster, const CCharacter& character)
+{
+    int32_t count = 0;
+    for (const auto& command : poster.posted)
+        if (const auto* kept = dynamic_cast<const T*>(command.get()); kept != nullptr)
+            if (kept->GetCharacterRef().GetId() == character.GetId())
+                ++count;
+    return count;
+}
+
+TEST_F(CountryAITest, TheCourtBuysLoyaltyBelowSixtyAndFreesItsPrisonersAboveFifty)
+{
+    // Eastfold has a ruler.
+    CCountry& country = Country("EAS");
+    CCountryAI ai(Tag("EAS"));
+    country.SetTyranny(CFixedPoint());
+    CCharacter* ruler = FindCharacter(country.GetMonarch());
+    ASSERT_NE(ruler, nullptr);
+    // A man of the court with a post, and another the country holds.
+    CCharacter* official = nullptr;
+    CCharacter* captive = nullptr;
+    for (const CIdRef& reference : country.GetCharacters()) {
+        CCharacter* character = FindCharacter(reference);
+        if (character == nullptr || character == ruler || !(character->GetEmployerTag() == Tag("EAS")))
+            continue;
+        if (official == nullptr && character->HasJob())
+            official = character;
+        else if (captive == nullptr && !character->HasJob() && !character->HasCourtierOrSenatorialTitle())
+            captive = character;
+    }
+    ASSERT_NE(official, nullptr);
+    ASSERT_NE(captive, nullptr);
+    captive->Imprison(Tag("EAS"));
+    ASSERT_TRUE(captive->IsPrisoner());
+    // The sample court has a title for him.
+    bool grantable = false;
+    for (int32_t index = 0; index < CTitleDatabase::GetInstance().GetCount(); ++index) {
+        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByIndex(index);
+        grantable = grantable || (title.IsGrantable() && !title.IsCourtier() && !title.IsSenatorial() &&
+                                  official->CanBeGrantedTitle(title, false));
+    }
+    ASSERT_TRUE(grantable);
+
+    struct SCase
+    {
+        int32_t officialLoyalty;
+        int32_t captiveLoyalty;
+        int32_t titles;
+        int32_t releases;
+    };
+    for (const SCase& entry : {SCase{60000, 50000, 0, 0}, SCase{59999, 50001, 1, 1}}) {
+        SCOPED_TRACE(entry.officialLoyalty);
+        m_poster.posted.clear();
+        official->SetLoyalty(CFixedPoint::FromThousandths(entry.officialLoyalty));
+        captive->SetLoyalty(CFixedPoint::FromThousandths(entry.captiveLoyalty));
+        ruler->SetLoyalty(CFixedPoint());
+        ai.ManageCourt();
+        EXPECT_EQ(CountFor<CGrantTitleCommand>(m_poster, *official), entry.titles);
+        EXPECT_EQ(CountFor<CTogglePrisonCommand>(m_poster, *captive), entry.releases);
+        // The ruler is never touched.
+        EXPECT_EQ(CountFor<CGrantTitleCommand>(m_poster, *ruler), 0);
+        EXPECT_EQ(CountFor<CTogglePrisonCommand>(m_poster, *ruler), 0);
+    }
+}
+TEST_F(CountryAITest, AFreeIdeaSlotTakesTheIdeaOfTheBestDrawnWorthTheLastOfEqualsWinning)
+{
+    CCountry& country = Country("ALD");
+    ASSERT_GT(country.GetFreeIdeaSlots(), 0);
+    SeedAIRandom(5);
+    m_log->lines.clear();
+    m_ai->ChooseIdea();
+    int32_t powerLines = 0;
+    std::string chosen;
+    int32_t best = -1;
+    int32_t considered = 0;
+    for (const auto& [channel, line] : m_log->lines) {
+        if (line.rfind("Power: ", 0) == 0)
+            ++powerLines;
+        if (line.rfind("Ideas: ", 0) != 0)
+            continue;
+        ++considered;
+        // "Ideas: <country> considers <idea> to be worth <total>(<base>+d<die>)  Average = <average>"
+        const size_t at = line.find(" considers ");
+        const size_t worth = line.find(" to be worth ");
+        const size_t open = line.find('(', worth);
+        const size_t plus = line.find("+d", open);
+        ASSERT_NE(plus, std::string::npos) << line;
+        const std::string idea = line.substr(at + 11, worth - at - 11);
+        const int32_t total = std::stoi(line.substr(worth + 13, open - worth - 13));
+        const int32_t base = std::stoi(line.substr(open + 1, plus - open - 1));
+        const int32_t die = std::stoi(line.substr(plus + 2));
+        EXPECT_LE(base, 100) << line;
+        EXPECT_EQ(die, std::max(base / 4, 1)) << line;
+        EXPECT_GE(total, base) << line;
+        EXPECT_LT(total, base + die) << line;
+        if (total >= best && total >= 0) {
+            best = total;
+            chosen = idea;
+        }
+    }
+    EXPECT_EQ(powerLines, 1);
+    ASSERT_GT(considered, 0);
+    ASSERT_EQ(m_poster.Count<CChangeIdeaCommand>(), chosen.empty() ? 0 : 1);
+    if (!chosen.empty()) {
+        const auto& command = static_cast<const CChangeIdeaCommand&>(*m_poster.posted.back());
+        EXPECT_EQ(command.GetIdea()->GetName(), chosen);
+    }
+}
+} // namespace
