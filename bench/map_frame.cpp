@@ -8,11 +8,23 @@
 // removed at the end. Run under a display at 1280 x 1024 (xvfb-run -a -s
 // "-screen 0 1280x1024x24"), on the driver the game uses.
 //
-// Goal: the frame within 16.7 ms at each camera.
+// Each camera's frame also reports the time of each pass that a map
+// rendering bit switches (the frame with the bit masked off, taken from the
+// whole frame), and the same camera's visible quads are drawn once more
+// with plain OpenGL: the same vertex and index buffers of the province
+// surfaces, the PTI meshes, the water planes, the waves and the border
+// strips, through one trivial shader of a single colour, with nothing
+// bound between draws but the buffers.
+//
+// Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
+// plain draw.
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphicssettings.h"
+#include "engine/graphics/device/buffers.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/objectgroup.h"
+#include "engine/graphics/primitivescontainer.h"
 #include "engine/graphics/viewport.h"
 #include "engine/platform/compression.h"
 #include "engine/platform/localisation.h"
@@ -21,9 +33,11 @@
 #include "engine/platform/point.h"
 #include "engine/platform/system.h"
 #include "game/definitions/directorysettings.h"
+#include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcamera.h"
+#include "game/render/mapquad.h"
 #include "game/render/provincemanager.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +52,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -189,6 +204,147 @@ struct SScene
     double creationSeconds = 0.0;
 };
 
+// The plain draw: one program that places each vertex by the camera's view
+// and projection and paints it one colour.
+class CPlainDrawer
+{
+public:
+    CPlainDrawer()
+    {
+        const char* vertexSource = "#version 330 core\n"
+                                   "layout(location = 0) in vec3 position;\n"
+                                   "uniform mat4 viewProjection;\n"
+                                   "void main() {\n"
+                                   "    gl_Position = viewProjection * vec4(position, 1.0);\n"
+                                   "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
+                                   "}\n";
+        const char* fragmentSource = "#version 330 core\n"
+                                     "out vec4 colour;\n"
+                                     "void main() { colour = vec4(0.2, 0.6, 0.3, 1.0); }\n";
+        const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
+        const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+        m_program = glCreateProgram();
+        glAttachShader(m_program, vertex);
+        glAttachShader(m_program, fragment);
+        glLinkProgram(m_program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+        m_ready = linked == GL_TRUE;
+        m_viewProjection = glGetUniformLocation(m_program, "viewProjection");
+        glGenVertexArrays(1, &m_vertexArray);
+    }
+    ~CPlainDrawer()
+    {
+        glDeleteVertexArrays(1, &m_vertexArray);
+        glDeleteProgram(m_program);
+    }
+    CPlainDrawer(const CPlainDrawer&) = delete;
+    CPlainDrawer& operator=(const CPlainDrawer&) = delete;
+
+    bool IsReady() const { return m_ready; }
+
+    // Draws the visible quads' meshes; the device's program, vertex array,
+    // buffer and depth, blend and cull states are as the device left them
+    // afterwards, so that its record of them stays true.
+    void Draw(const CProvinceManager& manager, const CMatrix4& viewProjection)
+    {
+        GLint program = 0;
+        GLint vertexArray = 0;
+        GLint arrayBuffer = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        GLboolean depthWrite = GL_TRUE;
+        GLint depthFunc = GL_LESS;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+        const GLboolean blend = glIsEnabled(GL_BLEND);
+        const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+        glUseProgram(m_program);
+        glUniformMatrix4fv(m_viewProjection, 1, GL_FALSE, viewProjection.GetData());
+        glBindVertexArray(m_vertexArray);
+        glEnableVertexAttribArray(0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        const std::vector<CMapQuad>& quads = manager.GetQuads();
+        for (const int32_t q : manager.GetVisibleQuads()) {
+            const CMapQuad& quad = quads[static_cast<size_t>(q)];
+            for (const auto& mesh : quad.provinceMeshes)
+                DrawMesh(*mesh);
+            DrawMesh(quad.ptiMesh);
+            DrawMesh(quad.waterPlane);
+            DrawMesh(quad.waves);
+            for (const auto& strips : quad.borderStrips)
+                for (const auto& strip : strips)
+                    DrawMesh(*strip);
+        }
+        const auto restore = [](GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); };
+        restore(GL_DEPTH_TEST, depthTest);
+        restore(GL_BLEND, blend);
+        restore(GL_CULL_FACE, cull);
+        glDepthMask(depthWrite);
+        glDepthFunc(static_cast<GLenum>(depthFunc));
+        glBindVertexArray(static_cast<GLuint>(vertexArray));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        glUseProgram(static_cast<GLuint>(program));
+    }
+
+private:
+    static GLuint Compile(GLenum kind, const char* source)
+    {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    }
+
+    static void DrawMesh(const CPrimitivesContainer& mesh)
+    {
+        if (mesh.GetVertexCount() == 0 || mesh.GetVertexBuffer() == nullptr)
+            return;
+        const GLenum mode = mesh.GetPrimitiveType() == PRIMITIVE_TRIANGLE_STRIP ? GL_TRIANGLE_STRIP
+                            : mesh.GetPrimitiveType() == PRIMITIVE_TRIANGLE_FAN ? GL_TRIANGLE_FAN
+                                                                                : GL_TRIANGLES;
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.GetVertexBuffer()->GetGlName());
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, mesh.GetStride(), nullptr);
+        const int32_t primitives = mesh.GetPrimitiveCount();
+        const GLsizei indices = mode == GL_TRIANGLES ? primitives * 3 : primitives + 2;
+        if (mesh.GetIndexBuffer() != nullptr) {
+            if (primitives <= 0)
+                return;
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.GetIndexBuffer()->GetGlName());
+            const GLenum type = mesh.GetIndexBuffer()->GetFormat() == D3DFMT_INDEX32 ? GL_UNSIGNED_INT
+                                                                                     : GL_UNSIGNED_SHORT;
+            glDrawElements(mode, indices, type, nullptr);
+        } else {
+            const GLsizei vertices = mode == GL_TRIANGLES ? mesh.GetVertexCount() - mesh.GetVertexCount() % 3
+                                                          : mesh.GetVertexCount();
+            glDrawArrays(mode, 0, vertices);
+        }
+    }
+
+    GLuint m_program = 0;
+    GLuint m_vertexArray = 0;
+    GLint m_viewProjection = -1;
+    bool m_ready = false;
+};
+
+// The passes a map rendering bit switches, by the name they report under.
+constexpr std::array<std::pair<const char*, int32_t>, 6> SwitchedPasses = {{
+    {"ms water", MAP_WATER},
+    {"ms rivers", MAP_RIVERS},
+    {"ms borders", MAP_LAND_BORDERS},
+    {"ms objects", MAP_OBJECTS},
+    {"ms trees", MAP_TREES},
+    {"ms names", MAP_NAMES},
+}};
+
 SScene& Scene()
 {
     static SScene scene;
@@ -208,9 +364,9 @@ void BM_MapFrame(benchmark::State& state)
     const CMap& map = *GetMap();
     scene.camera->Place(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, Heights[static_cast<size_t>(state.range(0))]);
     CDevice& device = scene.graphics->GetDevice();
-    double updateSeconds = 0.0;
-    double frameSeconds = 0.0;
-    for (auto _ : state) {
+    // One whole frame: the update and every pass, finished on the device;
+    // the seconds of the update and of the whole.
+    const auto frame = [&scene, &device] {
         const auto start = std::chrono::steady_clock::now();
         scene.manager->Update(*scene.camera, *scene.viewport, false);
         const auto updated = std::chrono::steady_clock::now();
@@ -220,8 +376,60 @@ void BM_MapFrame(benchmark::State& state)
         device.EndScene();
         glFinish();
         const auto end = std::chrono::steady_clock::now();
-        updateSeconds += std::chrono::duration<double>(updated - start).count();
-        frameSeconds += std::chrono::duration<double>(end - start).count();
+        return std::pair{std::chrono::duration<double>(updated - start).count(),
+                         std::chrono::duration<double>(end - start).count()};
+    };
+    // The first frames at a camera upload what it newly sees.
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    double updateSeconds = 0.0;
+    double frameSeconds = 0.0;
+    for (auto _ : state) {
+        const auto [update, whole] = frame();
+        updateSeconds += update;
+        frameSeconds += whole;
+    }
+    const double frameMs = frameSeconds * 1000.0 / static_cast<double>(state.iterations());
+
+    // Each switched pass: the frame without it, over as many frames.
+    constexpr int32_t kPassFrames = 10;
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    const int32_t mask = options.GetMask();
+    const auto averageFrameMs = [&frame] {
+        double seconds = 0.0;
+        for (int32_t i = 0; i < kPassFrames; ++i)
+            seconds += frame().second;
+        return seconds * 1000.0 / kPassFrames;
+    };
+    for (const auto& [name, bit] : SwitchedPasses) {
+        options.SetMask(mask & ~bit);
+        state.counters[name] = frameMs - averageFrameMs();
+    }
+    int32_t allBits = 0;
+    for (const auto& [name, bit] : SwitchedPasses)
+        allBits |= bit;
+    options.SetMask(mask & ~allBits);
+    state.counters["ms terrain+pti"] = averageFrameMs() - updateSeconds * 1000.0 / static_cast<double>(state.iterations());
+    options.SetMask(mask);
+
+    // The plain draw of the same quads.
+    static CPlainDrawer plain;
+    if (plain.IsReady()) {
+        const CMatrix4 viewProjection =
+            scene.viewport->GetCamera().GetViewMatrix() * scene.viewport->GetCamera().GetProjectionMatrix();
+        double plainSeconds = 0.0;
+        for (int32_t i = 0; i < kPassFrames; ++i) {
+            device.BeginScene();
+            device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+            const auto start = std::chrono::steady_clock::now();
+            plain.Draw(*scene.manager, viewProjection);
+            glFinish();
+            plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            device.EndScene();
+        }
+        const double plainMs = plainSeconds * 1000.0 / kPassFrames;
+        state.counters["ms plain"] = plainMs;
+        state.counters["x plain"] = plainMs > 0.0 ? frameMs / plainMs : 0.0;
     }
     state.counters["ms/frame"] = benchmark::Counter(frameSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ms/update"] = benchmark::Counter(updateSeconds * 1000.0, benchmark::Counter::kAvgIterations);

@@ -67,6 +67,8 @@ public:
     uint32_t GetFvf() const { return m_fvf; }
     bool IsDynamic() const { return m_dynamic; }
     bool HasIndices() const { return m_indexBuffer != nullptr; }
+    // PRIMITIVE_TRIANGLE_LIST, _STRIP or _FAN.
+    int32_t GetPrimitiveType() const { return m_primitiveType; }
     // For owners that draw a sub-range themselves.
     const std::shared_ptr<CVertexBuffer>& GetVertexBuffer() const { return m_vertexBuffer; }
     const std::shared_ptr<CIndexBuffer>& GetIndexBuffer() const { return m_indexBuffer; }
