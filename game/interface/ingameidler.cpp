@@ -88,6 +88,8 @@ CInGameIdler::CInGameIdler(CGraphics& graphics, CGuiManager& gui, CTarnApplicati
 {
     SetMultiplayer(multiplayer);
     Construct();
+    // The computer plays every country no player holds.
+    GetGameState()->StartAI();
 }
 
 void CInGameIdler::Construct()
@@ -378,8 +380,11 @@ void CInGameIdler::Update()
 
     UpdatePauseDisplay();
     HandleMapKeys();
-    if (m_inputHandler != nullptr)
-        m_inputHandler->SetCursor(0);
+    // The cursor: no units are selected on this screen yet.
+    if (m_inputHandler != nullptr) {
+        bool highlight = false;
+        m_inputHandler->SetCursor(ChooseMapCursor(SMapCursorSituation{}, highlight));
+    }
     if (m_inputHandler != nullptr && m_keyboard != nullptr && (m_application == nullptr || m_application->IsActive()))
         m_camera.Scroll(*m_keyboard, *m_inputHandler, events, frameTime);
     if (CViewport* viewport = GetViewport())
@@ -414,7 +419,17 @@ void CInGameIdler::DrawFrame()
     if (!GetGraphics().CheckDevice())
         return;
     GetGraphics().BeginScene(false);
+    DrawScene();
+    GetGraphics().EndScene();
+    GetGraphics().Present();
+    PaceFrame();
+}
+
+void CInGameIdler::DrawScene()
+{
     GetGraphics().Clear();
+    CViewport* viewport = GetViewport();
+    CMapObjects* objects = GetMapObjects();
     if (objects != nullptr && viewport != nullptr)
         objects->Draw(m_camera, *viewport);
     if (viewport != nullptr)
@@ -424,9 +439,6 @@ void CInGameIdler::DrawFrame()
         GetGraphics().DrawDefaultTree(false);
         GetGraphics().DrawGui(false);
     }
-    GetGraphics().EndScene();
-    GetGraphics().Present();
-    PaceFrame();
 }
 
 void CInGameIdler::OnLostDevice()
@@ -610,7 +622,7 @@ void CInGameIdler::HandleMapKeys()
 std::string CInGameIdler::StabilityText(CFixedPoint stability)
 {
     const int32_t whole = stability.GetThousandths() / 1000;
-    return (stability.GetThousandths() >= 0 ? "+" : "") + std::to_string(whole);
+    return (whole >= 0 ? "+" : "") + std::to_string(whole);
 }
 
 int32_t CInGameIdler::SpeedStripFrame(bool paused, int32_t speed)
@@ -667,6 +679,55 @@ void CInGameIdler::UpdateTopBar()
     const int32_t stability = country->GetStability().GetThousandths() / 1000;
     m_cachedStability = stability;
     m_topBarUpdated = true;
+}
+
+// --- The map cursor ----------------------------------------------------------------
+
+int32_t CInGameIdler::ChooseMapCursor(const SMapCursorSituation& at, bool& highlight)
+{
+    highlight = false;
+    if (at.dragging)
+        return 3;
+    if (at.selectionCount <= 0 || at.pressPending)
+        return 0;
+    const int32_t kind = at.selectedKind;
+    if (kind == 2) {
+        highlight = at.selectionCount == 1 && at.selectedFlag;
+        return 0;
+    }
+    if (kind != 0 && kind != 1)
+        return 0;
+    if (at.widgetUnderMouse)
+        return 4;
+    if (at.pickedKind < 0)
+        return 4;
+    if (at.pickedKind == 0 || at.pickedKind == 1) {
+        if (at.pickedUnitIsPlayers)
+            return 4;
+        if (at.atWarWithPickedOwner)
+            return at.pickedKind == kind ? 7 : 5;
+        return 5;
+    }
+    if (at.pickedKind != 2)
+        return 4;
+    if (kind == 1) {
+        if (!at.provinceIsLand)
+            return at.enemyNavyInProvince ? 7 : 6;
+        if (!at.provinceHasOwnedPort)
+            return 5;
+        return at.playerOwnsProvince || at.selectionMayEnter ? 6 : 5;
+    }
+    if (at.armyAtSea)
+        return at.provinceHasOwnedPort && at.playerMayEnter ? 8 : 5;
+    if (at.playerOwnsProvince)
+        return 6;
+    if (at.atWarWithProvinceOwner)
+        return 7;
+    if (!at.provinceIsLand)
+        return at.ownNavyCanCarry ? 8 : 5;
+    if (at.friendlyWithOwner)
+        return 6;
+    return at.provinceOwnerValid ? 5 : 9;
 }
 
 // --- Map modes ------------------------------------------------------------------
@@ -744,11 +805,15 @@ void CInGameIdler::SelectMapModeButton(const std::string& name)
     CFixedWindow* window = m_mainWindow != nullptr ? m_mainWindow->GetWindow("minimap") : nullptr;
     if (window == nullptr)
         return;
+    // The buttons keep the states set here: normal, and the selected one
+    // pressed.
     for (const SMapMode& mode : MAP_MODES)
-        if (CButton* button = window->GetButton(mode.button))
-            button->SetState(CButton::STATE_DOWN);
+        if (CButton* button = window->GetButton(mode.button)) {
+            button->SetSticky(true);
+            button->SetState(CButton::STATE_UP);
+        }
     if (CButton* button = window->GetButton(name))
-        button->SetState(CButton::STATE_OVER);
+        button->SetState(CButton::STATE_DOWN);
 }
 
 // --- Navigation and commands -----------------------------------------------------

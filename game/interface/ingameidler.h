@@ -69,6 +69,40 @@ struct CGameLaunchRecord
     bool host = false;
 };
 
+// What the map cursor is chosen from: the drag, the selection and what lies
+// under the mouse. Kinds: 0 army, 1 navy, 2 province, 3 to 5 other map
+// items; -1 nothing.
+struct SMapCursorSituation
+{
+    bool dragging = false;
+    bool pressPending = false;
+    int32_t selectionCount = 0;
+    int32_t selectedKind = -1;
+    // The selection's selected flag on its only province.
+    bool selectedFlag = false;
+    bool widgetUnderMouse = false;
+    int32_t pickedKind = -1;
+    // A picked army or navy.
+    bool pickedUnitIsPlayers = false;
+    bool atWarWithPickedOwner = false;
+    // A picked province.
+    bool provinceIsLand = true;
+    bool provinceHasOwnedPort = false;
+    bool playerOwnsProvince = false;
+    bool atWarWithProvinceOwner = false;
+    // The selected unit's own entry test, the player country's entry test.
+    bool selectionMayEnter = false;
+    bool playerMayEnter = false;
+    bool enemyNavyInProvince = false;
+    // The selected army stands at sea, aboard ships.
+    bool armyAtSea = false;
+    // A navy of the player in the province can carry the selected army.
+    bool ownNavyCanCarry = false;
+    // Alliance, military access, truce or union with the province's owner.
+    bool friendlyWithOwner = false;
+    bool provinceOwnerValid = false;
+};
+
 class CInGameIdler : public CIdler,
                      public IGameIdler,
                      public IGameScreen,
@@ -212,6 +246,13 @@ public:
     // The frame of the speed strip: 1 while paused, else the speed + 2.
     static int32_t SpeedStripFrame(bool paused, int32_t speed);
 
+    // --- The map cursor ---
+    // The cursor index (0 normal, 3 dragging a box, 4 selected, 5 no move,
+    // 6 friendly move, 7 attack, 8 embark, 9 into an unowned province) for
+    // the situation; `highlight` tells whether the selected province is
+    // highlighted.
+    static int32_t ChooseMapCursor(const SMapCursorSituation& situation, bool& highlight);
+
     // --- Map modes ---
     void SetMapModeTerrain();
     void SetMapModePolitical();
@@ -228,7 +269,13 @@ public:
     // current mode (0x100), the provinces refreshed (0x1F); then none is
     // pending.
     void ServeRefreshRequests();
+    // The frame: the map objects follow the camera; when the device can
+    // draw, the scene (DrawScene) is drawn and presented.
     void DrawFrame();
+    // Inside a begun scene: cleared, the map, the screen's objects, and
+    // (while the map rendering flags hold 0x800) the draw list and the
+    // interface.
+    void DrawScene();
 
     // --- The toolpane ---
     // Folds the toolpane in or out, once per frame.
