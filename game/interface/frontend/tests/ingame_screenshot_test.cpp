@@ -1,6 +1,6 @@
 // What the entered in-game screen shows on the sample world: the map over
-// the player's capital with the top bar, the folded toolpane, the map-mode
-// buttons and the minimap.
+// the player's capital with the top bar, the folded toolpane's buttons, the
+// map-mode buttons and the minimap.
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
@@ -31,8 +31,19 @@ TEST_F(InGameScreenTest, TheEnteredScreen)
     device.GetBackBuffer(backBuffer);
     std::vector<uint32_t> pixels;
     ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
-    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, static_cast<uint32_t>(width),
-                                                           static_cast<uint32_t>(height)},
-                     "ingame_screen", 8, 4000);
+    // The display against the stored pictures: the top bar with its figures,
+    // and the lower right corner with the toolpane's buttons, the map-mode
+    // buttons and the minimap.
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, 1024, 60}, "ingame_topbar", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {660, 580, 364, 188}, "ingame_corner", 8, 40);
+    // The map's water moves with the clock, so its picture is not stored:
+    // the map fills the middle of the screen over the player's capital.
+    size_t lit = 0;
+    const SScreenRect map{400, 240, 200, 100};
+    for (uint32_t y = map.y; y < map.y + map.height; ++y)
+        for (uint32_t x = map.x; x < map.x + map.width; ++x)
+            if ((pixels[static_cast<size_t>(y) * static_cast<uint32_t>(width) + x] & 0xFFFFFFu) != 0)
+                ++lit;
+    EXPECT_GT(lit, static_cast<size_t>(map.width) * map.height * 9 / 10);
 }
 } // namespace
