@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <sstream>
 #include <functional>
 
@@ -407,9 +408,13 @@ public:
     explicit CHeadlessScreen(CSession* session) : m_session(session) {}
     CSession* GetSession() override { return m_session; }
     void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+    // As the screen's event windows: an event shown stays open, unanswered.
+    bool IsEventOpen(const CEvent& event) const override { return m_open.contains(&event); }
+    void ShowEvent(const CEvent& event, const CScope&) override { m_open.insert(&event); }
 
 private:
     CSession* m_session;
+    std::set<const CEvent*> m_open;
 };
 
 class InGameDigestTest : public InGameScreenTest
