@@ -196,6 +196,12 @@ bool AuthoriseCommand(std::unique_ptr<CCommand>& command, int32_t senderMachineI
     case ECommandAuthority::ANY_MACHINE:
         return true;
     case ECommandAuthority::SPEAKER: {
+        // A forced pause comes only from the host's own messages that pause
+        // the game; no other machine may freeze the game with one.
+        if (const auto* pause = dynamic_cast<const CPauseGameCommand*>(command.get()); pause != nullptr && pause->GetPause()) {
+            LogRefusal(*command, senderMachineId, "only the host may force a pause");
+            return false;
+        }
         const std::string player = PlayerNameOf(senderMachineId);
         if (player.empty()) {
             LogRefusal(*command, senderMachineId, "no player plays at that machine");

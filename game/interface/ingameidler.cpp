@@ -1,46 +1,918 @@
 #include "game/interface/ingameidler.h"
 
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/viewport.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/textbox.h"
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/input.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/strings.h"
+#include "engine/platform/system.h"
+#include "engine/session/decreasegamespeedcommand.h"
+#include "engine/session/increasegamespeedcommand.h"
+#include "engine/session/pausegamecommand.h"
+#include "engine/session/session.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/gamesettings.h"
 #include "game/interface/eventwindow.h"
+#include "game/interface/gameguimanager.h"
+#include "game/interface/ingame/minimap.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapobjects.h"
+#include "game/render/provincemanager.h"
 #include "game/state/gamestate.h"
+#include "game/state/tarnapplication.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace
+{
+// The map viewport: its planes, and up along the map's depth.
+constexpr float MAP_NEAR_PLANE = 25.0f;
+constexpr float MAP_FAR_PLANE = 650.0f;
+// The map rendering flags of the draw-list and interface passes.
+constexpr int32_t FLAG_INTERFACE = 0x800;
+// The top bar's pause icon and its second picture, shown by turns while the
+// game is paused.
+constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
+constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
+// The later subsystems' windows the screen does not make yet.
+constexpr const char* NOT_YET_MADE[] = {
+    "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
+    "outliner",        "ledger",            "console",      "in-game lobby",          "chat",
+    "message log",     "diplomatic message icons", "city view", "alerts",          "tooltip window",
+};
+
+std::string LowerCase(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+} // namespace
+
+const std::array<CInGameIdler::SMapMode, 6> CInGameIdler::MAP_MODES = {{
+    {MAP_MODE_TERRAIN, 0, 0xFFFF, "mapmode_1", "terrain"},
+    {MAP_MODE_POLITICAL, 2, 0xFFBE, "mapmode_2", "political"},
+    {MAP_MODE_RELIGION, 3, 0xFFBA, "mapmode_3", "religion"},
+    {MAP_MODE_TRADE, 4, 0xFFBA, "mapmode_5", "trade"},
+    {MAP_MODE_DIPLOMACY, 6, 0xFFBA, "mapmode_6", "diplomacy"},
+    {MAP_MODE_REGION, 8, 0xFFBA, "mapmode_7", "region"},
+}};
 
 CInGameIdler::CInGameIdler(CGraphics& graphics, CGuiManager& gui, CSession* session)
-    : CIdler(graphics, gui), m_session(session), m_clock(gui.CreateClock())
+    : CIdler(graphics, gui), m_session(session), m_clock(gui.CreateClock()), m_camera(graphics, this)
+{
+    Construct();
+}
+
+CInGameIdler::CInGameIdler(CGraphics& graphics, CGuiManager& gui, CTarnApplication& application, bool multiplayer,
+                           const CGameLaunchRecord& launch)
+    : CIdler(graphics, gui), m_application(&application), m_launch(launch), m_clock(gui.CreateClock()),
+      m_camera(graphics, this)
+{
+    SetMultiplayer(multiplayer);
+    Construct();
+    // The computer plays every country no player holds.
+    GetGameState()->StartAI();
+}
+
+void CInGameIdler::Construct()
 {
     m_clock->Start();
+    GetGameState()->SetIdler(this);
+    SetSessionScreen(this);
+    SetGameScreen(this);
+    GetGraphics().AddDeviceListener(this);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    options.SetMask(0xFFFF);
+    options.SetMapMode(0);
 }
 
 CInGameIdler::~CInGameIdler()
 {
     Leave();
+    GetGraphics().RemoveDeviceListener(this);
+    if (GetSessionScreen() == this)
+        SetSessionScreen(nullptr);
+    if (GetGameScreen() == this)
+        SetGameScreen(nullptr);
+    CGameState* game = PeekGameState();
+    if (game != nullptr && game->GetIdler() == this)
+        game->SetIdler(nullptr);
 }
+
+CSession* CInGameIdler::GetSession()
+{
+    return m_application != nullptr ? m_application->GetSession() : m_session;
+}
+
+CMapObjects* CInGameIdler::GetMapObjects() const
+{
+    return m_application != nullptr ? dynamic_cast<CMapObjects*>(m_application->GetMapObjects()) : nullptr;
+}
+
+const IMapGround* CInGameIdler::GetMapGround() const
+{
+    CMapObjects* objects = GetMapObjects();
+    return objects != nullptr && objects->GetProvinceManager() != nullptr ? objects : nullptr;
+}
+
+CCountry* CInGameIdler::GetPlayerCountry() const
+{
+    const CCountryTag tag = GetPlayerTag();
+    return tag.IsValid() ? tag.GetCountry() : nullptr;
+}
+
+double CInGameIdler::GetSystemSeconds() const
+{
+    return m_clock->GetTime();
+}
+
+void CInGameIdler::ShowLoadingText(const char* key)
+{
+    if (auto* graphics = dynamic_cast<CGameGraphics*>(&GetGraphics()))
+        graphics->DrawLoadingScreen(GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()),
+                                    true, false);
+}
+
+// --- Entering ---------------------------------------------------------------
 
 void CInGameIdler::Enter()
 {
+    if (m_entered)
+        return;
     m_entered = true;
-    CreateViewport();
-    GetGameState()->SetIdler(this);
+    ShowLoadingText("LOAD_GFX");
+    GetGraphics().UnloadObjectTypeSet(1);
+    GetGraphics().LoadObjectTypeSet(2);
+    m_clock->Stop();
+    m_clock->Start();
+    GetSoundManager().SetEnabled(false);
+    ShowLoadingText("ADAPTING_HISTORY");
+
+    CGameState* game = GetGameState();
+    game->EnterGame();
+
+    m_paused = true;
+    GoToCapital();
+
+    // The map's viewport, once.
+    CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
+                   MAP_FAR_PLANE);
+    if (CViewport* viewport = GetViewport()) {
+        viewport->CopyCamera(m_camera);
+        viewport->Update();
+    }
+    if (CMapObjects* objects = GetMapObjects())
+        objects->SetCamera(&m_camera);
+    m_lastFrameTime = 0.0;
+
+    m_pauseText = GetGui().CreateTextBox("PauseText");
+    if (m_pauseText != nullptr)
+        m_pauseText->Hide();
+    for (const char* window : NOT_YET_MADE)
+        TARN_LOG(LOG_GAME) << "In-game screen: no " << window << " yet; passed over.\n";
+
+    BuildDisplay();
+
+    GetSoundManager().SetEnabled(true);
+    if (!IsMultiplayer())
+        if (CSession* session = GetSession())
+            session->SetStarted(true);
+
+    // Everything is drawn anew.
+    ClearRefreshRequests();
+    CIdler::RequestUpdate(ENTER_REFRESH, ALL_PROVINCES);
+}
+
+void CInGameIdler::BuildDisplay()
+{
+    m_mainWindow = GetGui().CreateWindow("main");
+    if (m_mainWindow == nullptr) {
+        ReportMissing("window main");
+        return;
+    }
+    // The backgrounds of the player's culture.
+    const CCountry* player = GetPlayerCountry();
+    const std::string culture = player != nullptr ? player->GetGraphicalCulture() : std::string();
+    CFixedWindow* toolpane = FindSubWindow(m_mainWindow, "toolpane");
+    for (int32_t i = 1; i <= 4; ++i) {
+        const std::pair<CFixedWindow*, std::string> backgrounds[] = {
+            {m_mainWindow, "topbar_"}, {toolpane, "toolpane_"}};
+        for (const auto& [window, prefix] : backgrounds) {
+            CIcon* icon = window != nullptr ? window->GetIcon(prefix + std::to_string(i)) : nullptr;
+            if (icon == nullptr || culture.empty())
+                continue;
+            const int16_t frame = icon->GetVisual() != nullptr ? icon->GetVisual()->GetFrame() : 0;
+            icon->SetSprite("GFX_bg_" + prefix + culture);
+            if (icon->GetVisual() != nullptr)
+                icon->GetVisual()->SetFrame(frame);
+        }
+    }
+    m_mainWindow->Show();
+
+    // The top bar: the views come with their own screens; the pause and the
+    // speed work now.
+    BindButton(m_mainWindow, "icon_topbar_pause", [this] { RequestPauseToggle(); });
+    CSession* session = GetSession();
+    if (session == nullptr || session->IsHost()) {
+        BindButton(m_mainWindow, "icon_topbar_speedup", [this] { IncreaseSpeed(); });
+        BindButton(m_mainWindow, "icon_topbar_speeddown", [this] { DecreaseSpeed(); });
+    } else {
+        for (const char* name : {"icon_topbar_speedup", "icon_topbar_speeddown"})
+            if (CButton* button = m_mainWindow->GetButton(name))
+                button->SetState(CButton::STATE_DISABLED);
+    }
+
+    // The toolpane.
+    CFixedWindow* right = FindSubWindow(m_mainWindow, "toolpane_right");
+    BindButton(right, "icon_toolpane_home", [this] { GoToCapital(); });
+    BindButton(right, "icon_toolpane_menu", [this] { OpenMenu(); });
+    BindButton(right, "icon_toolpane_minimize", [this] { ToggleToolpane(); });
+
+    // The map modes.
+    CFixedWindow* minimapWindow = FindSubWindow(m_mainWindow, "minimap");
+    BindButton(minimapWindow, "mapmode_1", [this] { SetMapModeTerrain(); });
+    BindButton(minimapWindow, "mapmode_2", [this] { SetMapModePolitical(); });
+    BindButton(minimapWindow, "mapmode_3", [this] { SetMapModeReligion(); });
+    BindButton(minimapWindow, "mapmode_5", [this] { SetMapModeTrade(); });
+    BindButton(minimapWindow, "mapmode_6", [this] { SetMapModeDiplomacy(); });
+    BindButton(minimapWindow, "mapmode_7", [this] { SetMapModeRegion(); });
+    SelectMapModeButton("mapmode_1");
+
+    // The menu, hidden until asked for.
+    m_menuWindow = GetGui().CreateWindow("menu");
+    if (m_menuWindow != nullptr) {
+        m_menuWindow->Hide();
+        if (CFixedWindow* panel = FindSubWindow(m_menuWindow, "menu_panel")) {
+            BindButton(panel, "menu_close_button", [this] { CloseMenu(); });
+            BindButton(panel, "menu_quit_button", [this] { RequestQuit(); });
+        }
+    } else {
+        ReportMissing("window menu");
+    }
+
+    // The minimap picture.
+    if (auto* gui = dynamic_cast<CGameGuiManager*>(&GetGui()))
+        m_minimap = gui->CreateMinimap("minimap_pic", this);
+    if (m_minimap != nullptr) {
+        if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
+            m_minimap->SetMap(&m_camera, static_cast<float>(objects->GetMapWidth()),
+                              static_cast<float>(objects->GetMapHeight()));
+        m_minimap->Show();
+    } else {
+        ReportMissing("icon minimap_pic");
+    }
+    // The toolpane starts folded in.
+    m_toolpaneToggledThisFrame = false;
+    ToggleToolpane();
+    m_toolpaneToggledThisFrame = false;
+}
+
+CFixedWindow* CInGameIdler::FindSubWindow(CFixedWindow* window, const std::string& name)
+{
+    if (window == nullptr)
+        return nullptr;
+    CFixedWindow* found = window->GetWindow(name);
+    if (found == nullptr)
+        ReportMissing("window " + name);
+    return found;
+}
+
+void CInGameIdler::ReportMissing(const std::string& what)
+{
+    if (m_reportedMissing.insert(what).second)
+        TARN_LOG(LOG_ERROR) << "The in-game screen's interface has no " << what << ".\n";
+}
+
+void CInGameIdler::BindButton(CFixedWindow* window, const std::string& name, std::function<void()> handler)
+{
+    CButton* button = window != nullptr ? window->GetButton(name) : nullptr;
+    if (button == nullptr) {
+        if (window != nullptr)
+            ReportMissing("button " + name);
+        return;
+    }
+    auto callback = std::make_unique<CMemberCallback>();
+    callback->onClick = std::move(handler);
+    button->AddListener(callback.get());
+    m_callbacks.push_back(std::move(callback));
 }
 
 void CInGameIdler::Leave()
 {
-    // The windows take their records out as they go.
-    while (!m_popups.empty())
-        m_popups.pop_back();
+    DeleteAllPopups();
     if (!m_entered)
         return;
     m_entered = false;
+    for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
+        if (*window != nullptr) {
+            if (GetGui().Contains(*window))
+                (*window)->Close();
+            *window = nullptr;
+        }
+    if (m_minimap != nullptr && GetGui().Contains(m_minimap))
+        m_minimap->Close();
+    m_minimap = nullptr;
+    if (m_pauseText != nullptr && GetGui().Contains(m_pauseText))
+        m_pauseText->Close();
+    m_pauseText = nullptr;
+    m_callbacks.clear();
     CGameState* game = PeekGameState();
-    if (game != nullptr && game->GetIdler() == this)
-        game->SetIdler(nullptr);
+    if (game != nullptr) {
+        if (game->GetIdler() == this)
+            game->SetIdler(nullptr);
+        game->SetInGame(false);
+    }
     DeleteViewport();
 }
 
+// --- The frame ----------------------------------------------------------------
+
 void CInGameIdler::Update()
 {
-    UpdatePopups();
-    RunFrame();
+    if (m_application != nullptr)
+        m_application->ExecuteSessions();
+    else if (m_session != nullptr)
+        m_session->ExecuteCommands();
+    CIdler::Update();
+
+    CGameState* game = GetGameState();
+    // The calendar ends: the game stays paused.
+    if (game->GetDate().GetYear() > 730)
+        m_paused = true;
+
+    if (GetPendingRefresh() != 0)
+        ServeRefreshRequests();
+
+    // The interface takes the events it wants, once the map is ready.
+    std::vector<CGuiEvent>& events = GetInputEvents();
+    const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
+    GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+    // One empty key event: the camera polls the arrow keys for it.
+    events.emplace_back(CInputEvent{});
+    if (m_mapReady)
+        GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
+
+    // The game's clock runs unless paused; the time of a pause is not made up.
+    const double now = m_clock->GetTime();
+    if (!m_paused)
+        game->UpdateGameClock(static_cast<float>(now - m_lastFrameTime));
+    const float frameTime = static_cast<float>(now - m_lastFrameTime);
+    m_lastFrameTime = now;
+    game->RunAIJobs();
+
+    UpdatePauseDisplay();
+    HandleMapKeys();
+    // The cursor: no units are selected on this screen yet.
+    if (m_inputHandler != nullptr) {
+        bool highlight = false;
+        m_inputHandler->SetCursor(ChooseMapCursor(SMapCursorSituation{}, highlight));
+    }
+    if (m_inputHandler != nullptr && m_keyboard != nullptr && (m_application == nullptr || m_application->IsActive()))
+        m_camera.Scroll(*m_keyboard, *m_inputHandler, events, frameTime);
+    if (CViewport* viewport = GetViewport())
+        viewport->CopyCamera(m_camera);
+    UpdateTopBar();
+    events.clear();
+    DrawFrame();
+    GetGraphics().UpdateTimedObjects();
+
+    SetHasUpdated(true);
+    m_toolpaneToggledThisFrame = false;
+
+    if (m_quitRequest && m_application != nullptr) {
+        m_quitRequest = false;
+        GetMusicPlayer().Stop();
+        m_application->GetMessageQueue().PostQuitMessage(0);
+    }
 }
+
+void CInGameIdler::DrawFrame()
+{
+    CViewport* viewport = GetViewport();
+    if (viewport != nullptr)
+        viewport->Update();
+    CMapObjects* objects = GetMapObjects();
+    if (GetGraphics().IsDeviceReady()) {
+        if (objects != nullptr && viewport != nullptr)
+            objects->Update(m_camera, *viewport);
+    } else if (m_mapReady) {
+        m_mapReady = false;
+    }
+    if (!GetGraphics().CheckDevice())
+        return;
+    GetGraphics().BeginScene(false);
+    DrawScene();
+    GetGraphics().EndScene();
+    GetGraphics().Present();
+    PaceFrame();
+}
+
+void CInGameIdler::DrawScene()
+{
+    GetGraphics().Clear();
+    CViewport* viewport = GetViewport();
+    CMapObjects* objects = GetMapObjects();
+    if (objects != nullptr && viewport != nullptr)
+        objects->Draw(m_camera, *viewport);
+    if (viewport != nullptr)
+        GetGraphics().Render(*viewport, GetScene(), false);
+    const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
+    if ((flags & FLAG_INTERFACE) != 0) {
+        GetGraphics().DrawDefaultTree(false);
+        GetGraphics().DrawGui(false);
+    }
+}
+
+void CInGameIdler::OnLostDevice()
+{
+    CMusicPlayer& music = GetMusicPlayer();
+    if (music.IsPlaying()) {
+        music.TogglePause();
+        m_musicPausedByLoss = true;
+    }
+    m_mapReady = false;
+}
+
+void CInGameIdler::OnResetDevice()
+{
+    CMusicPlayer& music = GetMusicPlayer();
+    if (m_musicPausedByLoss && !music.IsPlaying())
+        music.TogglePause();
+    m_musicPausedByLoss = false;
+    m_mapReady = true;
+}
+
+// --- Refresh requests -----------------------------------------------------------
+
+void CInGameIdler::ServeRefreshRequests()
+{
+    const uint32_t pending = GetPendingRefresh();
+    CMapObjects* objects = GetMapObjects();
+    if ((pending & REFRESH_COLOURS) != 0 && objects != nullptr) {
+        objects->RecolourByOwner();
+        ColourMap(m_mapMode);
+    }
+    if ((pending & REFRESH_PROVINCES) != 0 && objects != nullptr) {
+        objects->RefreshAllModels();
+    }
+    ClearRefreshRequests();
+}
+
+// --- Speed and pause ------------------------------------------------------------
+
+void CInGameIdler::IncreaseSpeed()
+{
+    CSession* session = GetSession();
+    if (session == nullptr || !session->IsHost())
+        return;
+    session->PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+    GetSoundManager().PlaySound("click");
+}
+
+void CInGameIdler::DecreaseSpeed()
+{
+    CSession* session = GetSession();
+    if (session == nullptr || !session->IsHost())
+        return;
+    session->PostCommand(std::make_unique<CDecreaseGameSpeedCommand>());
+    GetSoundManager().PlaySound("click");
+}
+
+void CInGameIdler::RequestPauseToggle()
+{
+    CSession* session = GetSession();
+    if (IsMultiplayer() && session != nullptr) {
+        session->PostCommand(std::make_unique<CPauseGameCommand>(m_launch.name, false, false));
+        return;
+    }
+    m_paused = !m_paused;
+}
+
+void CInGameIdler::TogglePause(bool forced, const std::string& playerName)
+{
+    if (!m_paused) {
+        m_pausePlayerName = playerName;
+        m_pauseStartTime = GetSystemSeconds();
+        m_pauseCountdown = PAUSE_PROTECTION_SECONDS;
+    }
+    if (!forced && !m_forcedPause) {
+        // Another player may not lift a pause in its first 30 seconds.
+        if (m_pauseCountdown != 0 && playerName != m_pausePlayerName)
+            return;
+        m_paused = !m_paused;
+        return;
+    }
+    if (!m_forcedPause) {
+        m_paused = true;
+        m_forcedPause = true;
+        return;
+    }
+    if (!forced)
+        return;
+    m_forcedPause = !m_paused;
+    m_paused = !m_paused;
+}
+
+void CInGameIdler::ShowPauseSprite(const std::string& sprite)
+{
+    m_pauseIconSprite = sprite;
+    if (m_mainWindow == nullptr)
+        return;
+    if (CIcon* icon = m_mainWindow->GetIcon("icon_topbar_pause")) {
+        icon->SetSprite(sprite);
+        icon->Show();
+    } else if (auto* button = dynamic_cast<CGuiButton*>(m_mainWindow->GetButton("icon_topbar_pause"))) {
+        button->SetSprite(sprite);
+        button->Show();
+    }
+}
+
+void CInGameIdler::UpdatePauseDisplay()
+{
+    if (!m_paused) {
+        if (m_pauseBlinkSecond != 0) {
+            ShowPauseSprite(PAUSE_SPRITE);
+            m_pauseBlinkSecond = 0;
+        }
+        if (m_pauseText != nullptr)
+            m_pauseText->Hide();
+        return;
+    }
+    const auto second = static_cast<int64_t>(std::floor(GetSystemSeconds()));
+    if (second != m_pauseBlinkSecond) {
+        m_pauseBlinkSecond = second;
+        ShowPauseSprite(m_pauseIconSprite == PAUSE_SPRITE_2 ? PAUSE_SPRITE : PAUSE_SPRITE_2);
+    }
+    if (!IsMultiplayer())
+        return;
+    const int32_t before = m_pauseCountdown;
+    const auto elapsed = static_cast<int32_t>(GetSystemSeconds() - m_pauseStartTime);
+    if (elapsed > PAUSE_PROTECTION_SECONDS - m_pauseCountdown && m_pauseCountdown > 0)
+        --m_pauseCountdown;
+    if (m_pauseText == nullptr || m_pausePlayerName.empty())
+        return;
+    if (!m_pauseText->IsShown() || before != m_pauseCountdown) {
+        const CTextAttributes& format = GetSettings().GetTextFormat();
+        CInternationalizedText name = GetText(TARN_SOURCE_LOCATION, "CORE_MP_PAUSED_NAME");
+        name.AddVariable("PLAYER", m_pausePlayerName);
+        CInternationalizedText time = GetText(TARN_SOURCE_LOCATION, "CORE_MP_PAUSED");
+        time.AddVariable("TIME", m_pauseCountdown);
+        m_pauseText->SetText(name.GetString(format) + "\n" + time.GetString(format));
+        m_pauseText->Show();
+    }
+}
+
+void CInGameIdler::HandleMapKeys()
+{
+    for (CGuiEvent& event : GetInputEvents()) {
+        if (event.IsConsumed() || !event.IsKeyEvent())
+            continue;
+        const CInputEvent& key = event.GetKey();
+        if (key.IsCharacter()) {
+            switch (key.code & 0xFFu) {
+            case ' ':
+                if (!IsMultiplayer())
+                    RequestPauseToggle();
+                break;
+            case '+':
+                IncreaseSpeed();
+                break;
+            case '-':
+                DecreaseSpeed();
+                break;
+            case 8:
+                GoToCapital();
+                break;
+            default:
+                continue;
+            }
+            event.Consume();
+        } else if (key.code == VK_PAUSE) {
+            RequestPauseToggle();
+            event.Consume();
+        } else if (key.code == VK_HOME) {
+            GoToCapital();
+            event.Consume();
+        } else if (key.code == VK_ESCAPE) {
+            ClearSelection();
+        }
+    }
+}
+
+// --- The top bar ----------------------------------------------------------------
+
+std::string CInGameIdler::StabilityText(CFixedPoint stability)
+{
+    const int32_t whole = stability.GetThousandths() / 1000;
+    return (whole >= 0 ? "+" : "") + std::to_string(whole);
+}
+
+int32_t CInGameIdler::SpeedStripFrame(bool paused, int32_t speed)
+{
+    return paused ? 1 : speed + 2;
+}
+
+void CInGameIdler::SetText(CFixedWindow* window, const std::string& name, const std::string& text)
+{
+    if (CTextBox* box = window != nullptr ? window->GetTextBox(name) : nullptr)
+        box->SetText(text);
+    else if (window != nullptr)
+        ReportMissing("text box " + name);
+}
+
+void CInGameIdler::SetIconFrame(CFixedWindow* window, const std::string& name, int32_t frame)
+{
+    CIcon* icon = window != nullptr ? window->GetIcon(name) : nullptr;
+    if (icon == nullptr) {
+        if (window != nullptr)
+            ReportMissing("icon " + name);
+        return;
+    }
+    if (icon->GetVisual() != nullptr)
+        icon->GetVisual()->SetFrame(static_cast<int16_t>(frame));
+}
+
+void CInGameIdler::UpdateTopBar()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    const CGameState* game = GetGameState();
+    if (!m_dateShown || game->GetDate() != m_shownDate) {
+        m_shownDate = game->GetDate();
+        m_dateShown = true;
+        SetText(m_mainWindow, "topbar_date", m_shownDate.Format("d w mw , w y w AVC", GetSettings().GetTextFormat()));
+    }
+    SetIconFrame(m_mainWindow, "strip_gamespeed", SpeedStripFrame(m_paused, game->GetSpeed()));
+    const CCountry* country = GetPlayerCountry();
+    if (country == nullptr)
+        return;
+    if (CFixedWindow* toolpane = m_mainWindow->GetWindow("toolpane")) {
+        SetText(toolpane, "nation", country->GetTag().GetName());
+        if (CIcon* shield = toolpane->GetIcon("shield"))
+            shield->SetIndex(country->GetTag().GetIndex());
+    }
+    SetText(m_mainWindow, "gold", std::to_string(country->GetTreasury().GetThousandths() / 1000));
+    SetText(m_mainWindow, "manpower", FormatAmount(country->GetManpower()));
+    SetText(m_mainWindow, "research",
+            FloatToStringFixed(static_cast<float>(country->GetMonthlyResearchPoints().GetThousandths()) / 1000.0f, 1));
+    SetText(m_mainWindow, "tyranny", FixedPointToStringFixed(country->GetTyranny().GetThousandths(), 1));
+    SetText(m_mainWindow, "badboy", FixedPointToStringFixed(country->GetBadboy().GetThousandths(), 1));
+    SetText(m_mainWindow, "stability", StabilityText(country->GetStability()));
+    const int32_t stability = country->GetStability().GetThousandths() / 1000;
+    m_cachedStability = stability;
+    m_topBarUpdated = true;
+}
+
+// --- The map cursor ----------------------------------------------------------------
+
+int32_t CInGameIdler::ChooseMapCursor(const SMapCursorSituation& at, bool& highlight)
+{
+    highlight = false;
+    if (at.dragging)
+        return 3;
+    if (at.selectionCount <= 0 || at.pressPending)
+        return 0;
+    const int32_t kind = at.selectedKind;
+    if (kind == 2) {
+        highlight = at.selectionCount == 1 && at.selectedFlag;
+        return 0;
+    }
+    if (kind != 0 && kind != 1)
+        return 0;
+    if (at.widgetUnderMouse)
+        return 4;
+    if (at.pickedKind < 0)
+        return 4;
+    if (at.pickedKind == 0 || at.pickedKind == 1) {
+        if (at.pickedUnitIsPlayers)
+            return 4;
+        if (at.atWarWithPickedOwner)
+            return at.pickedKind == kind ? 7 : 5;
+        return 5;
+    }
+    if (at.pickedKind != 2)
+        return 4;
+    if (kind == 1) {
+        if (!at.provinceIsLand)
+            return at.enemyNavyInProvince ? 7 : 6;
+        if (!at.provinceHasOwnedPort)
+            return 5;
+        return at.playerOwnsProvince || at.selectionMayEnter ? 6 : 5;
+    }
+    if (at.armyAtSea)
+        return at.provinceHasOwnedPort && at.playerMayEnter ? 8 : 5;
+    if (at.playerOwnsProvince)
+        return 6;
+    if (at.atWarWithProvinceOwner)
+        return 7;
+    if (!at.provinceIsLand)
+        return at.ownNavyCanCarry ? 8 : 5;
+    if (at.friendlyWithOwner)
+        return 6;
+    return at.provinceOwnerValid ? 5 : 9;
+}
+
+// --- Map modes ------------------------------------------------------------------
+
+void CInGameIdler::SetMapMode(const SMapMode& mode)
+{
+    if (m_mapMode != mode.index)
+        GetSoundManager().PlaySound("click");
+    m_mapMode = mode.index;
+    ColourMap(mode.index);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    options.SetMask(mode.mask);
+    options.SetMapMode(mode.settingsMode);
+    SelectMapModeButton(mode.button);
+}
+
+void CInGameIdler::ColourMap(int32_t index)
+{
+    CMapObjects* objects = GetMapObjects();
+    if (objects == nullptr)
+        return;
+    switch (index) {
+    case MAP_MODE_POLITICAL:
+        objects->ShowMapMode2();
+        break;
+    case MAP_MODE_RELIGION:
+        objects->ShowMapMode3();
+        break;
+    case MAP_MODE_TRADE:
+        objects->ShowMapMode5();
+        break;
+    case MAP_MODE_DIPLOMACY:
+        objects->ShowMapMode6();
+        break;
+    case MAP_MODE_REGION:
+        objects->ShowMapMode7();
+        break;
+    default:
+        break;
+    }
+}
+
+void CInGameIdler::SetMapModeTerrain()
+{
+    SetMapMode(MAP_MODES[0]);
+}
+
+void CInGameIdler::SetMapModePolitical()
+{
+    SetMapMode(MAP_MODES[1]);
+}
+
+void CInGameIdler::SetMapModeReligion()
+{
+    SetMapMode(MAP_MODES[2]);
+}
+
+void CInGameIdler::SetMapModeTrade()
+{
+    SetMapMode(MAP_MODES[3]);
+}
+
+void CInGameIdler::SetMapModeDiplomacy()
+{
+    SetMapMode(MAP_MODES[4]);
+}
+
+void CInGameIdler::SetMapModeRegion()
+{
+    SetMapMode(MAP_MODES[5]);
+}
+
+void CInGameIdler::SelectMapModeButton(const std::string& name)
+{
+    CFixedWindow* window = m_mainWindow != nullptr ? m_mainWindow->GetWindow("minimap") : nullptr;
+    if (window == nullptr)
+        return;
+    // The buttons keep the states set here: normal, and the selected one
+    // pressed.
+    for (const SMapMode& mode : MAP_MODES)
+        if (CButton* button = window->GetButton(mode.button)) {
+            button->SetSticky(true);
+            button->SetState(CButton::STATE_UP);
+        }
+    if (CButton* button = window->GetButton(name))
+        button->SetState(CButton::STATE_DOWN);
+}
+
+// --- Navigation and commands -----------------------------------------------------
+
+void CInGameIdler::CenterMapOn(const CProvince& province)
+{
+    const CMap* map = GetMap();
+    const CProvinceTemplate* provinceTemplate = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr;
+    if (provinceTemplate == nullptr)
+        return;
+    const CPoint position = provinceTemplate->GetDefaultPosition();
+    m_camera.CenterOn(static_cast<float>(position.x), static_cast<float>(position.y));
+}
+
+void CInGameIdler::GoToProvinceByIndex(int32_t index)
+{
+    const CGameState* game = GetGameState();
+    if (index < 1 || index >= game->GetProvinceCount())
+        return;
+    if (const CProvince* province = game->GetProvince(index))
+        CenterMapOn(*province);
+}
+
+void CInGameIdler::GoToProvinceByName(const std::string& name)
+{
+    const std::string wanted = LowerCase(name);
+    const CGameState* game = GetGameState();
+    for (int32_t index = 1; index < game->GetProvinceCount(); ++index) {
+        const CProvince* province = game->GetProvince(index);
+        if (province != nullptr && LowerCase(province->GetName()) == wanted) {
+            GoToProvinceByIndex(index);
+            return;
+        }
+    }
+}
+
+void CInGameIdler::GoToCapital()
+{
+    if (const CCountry* country = GetPlayerCountry())
+        GoToProvinceByIndex(country->GetCapital());
+}
+
+void CInGameIdler::HandleCommand(const std::string& command, const std::string& argument, const std::string&,
+                                 int32_t index)
+{
+    if (command == "mapmode") {
+        for (const SMapMode& mode : MAP_MODES)
+            if (argument == mode.argument)
+                SetMapMode(mode);
+    } else if (command == "zoom") {
+        m_camera.SetEyeHeight(static_cast<float>(index));
+    } else if (command == "message_log") {
+        ToggleToolpane();
+    } else if (command == "close_all") {
+        ClearSelection();
+        CloseSidePanels();
+        if (m_toolpaneExpanded)
+            ToggleToolpane();
+        CloseMenu();
+    } else if (command == "province" && argument == "close") {
+        CloseSidePanels();
+    }
+}
+
+// --- Toolpane and menu -----------------------------------------------------------
+
+void CInGameIdler::ToggleToolpane()
+{
+    if (m_toolpaneToggledThisFrame)
+        return;
+    m_toolpaneToggledThisFrame = true;
+    m_toolpaneExpanded = !m_toolpaneExpanded;
+    CFixedWindow* toolpane = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane") : nullptr;
+    if (toolpane == nullptr)
+        return;
+    if (m_toolpaneExpanded)
+        toolpane->Show();
+    else
+        toolpane->Hide();
+}
+
+void CInGameIdler::OpenMenu()
+{
+    if (m_menuWindow == nullptr)
+        return;
+    if (m_menuWindow->IsShown()) {
+        CloseMenu();
+        return;
+    }
+    m_menuWindow->Show();
+}
+
+void CInGameIdler::CloseMenu()
+{
+    if (m_menuWindow != nullptr)
+        m_menuWindow->Hide();
+}
+
+// --- Popups and events -----------------------------------------------------------
 
 void CInGameIdler::AddInfoPopup(const std::string& dialogType, const std::string& title,
                                 const std::string& description)
@@ -54,28 +926,6 @@ void CInGameIdler::AddInfoPopup(const std::string& dialogType, const std::string
 void CInGameIdler::ShowEvent(const CEvent& event, const CScope& scope)
 {
     AddPopup(std::make_unique<CEventWindow>(*this, event, scope));
-}
-
-void CInGameIdler::AddPopup(std::unique_ptr<CDialogInterface> dialog)
-{
-    if (dialog != nullptr)
-        m_popups.push_back(std::move(dialog));
-}
-
-void CInGameIdler::UpdatePopups()
-{
-    // An update may add dialogs (a command it posts may run at once): those
-    // wait for the next pass, and the indices of the older ones stay valid.
-    const size_t count = m_popups.size();
-    std::vector<bool> finished(count, false);
-    for (size_t i = 0; i < count; ++i)
-        finished[i] = !m_popups[i]->Update();
-    std::vector<std::unique_ptr<CDialogInterface>> gone;
-    std::vector<std::unique_ptr<CDialogInterface>> kept;
-    for (size_t i = 0; i < m_popups.size(); ++i)
-        (i < count && finished[i] ? gone : kept).push_back(std::move(m_popups[i]));
-    m_popups = std::move(kept);
-    gone.clear();
 }
 
 void CInGameIdler::AddOpenEvent(const CEvent& event, const CScope& scope)

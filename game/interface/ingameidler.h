@@ -1,46 +1,152 @@
 // The in-game screen: the screen of a running game. It is the game state's
-// screen while it runs (IGameIdler): the session its commands go out
-// through, the popups and event windows it keeps open, and the record of
-// the events whose windows are open with the scope each fired in.
+// screen while it runs (IGameIdler), the world's (IGameScreen: the redraw
+// requests) and the session's (CSessionScreen: the pause commands), and it
+// keeps the popups and event windows open with the record of the events
+// whose windows are open and the scope each fired in.
 //
-// Its dialogs are updated once per frame before the frame is drawn; a
-// dialog whose update answers false is taken out and deleted. A dialog
-// added during the pass is updated from the next frame on.
+// Entering it (Enter) prepares the game for play (CGameState::EnterGame:
+// the same routine a game without a screen enters through), points the map
+// camera at the player's capital, builds the heads-up display from the
+// interface files ("main": the top bar, the toolpane and the minimap with
+// its map-mode buttons; "menu") and binds its buttons, and asks for a whole
+// redraw. The game starts paused. A window of the display that the
+// interface files lack is logged once and its binding skipped. The panels
+// and views that later screens bring (domestic views, province, build, unit
+// and battle panels, peace view, outliner, ledger, console, in-game lobby,
+// chat, diplomatic message icons, city view, alerts) are not made yet:
+// Enter logs once that it passes over each.
+//
+// Every frame (Update): the session's commands, the popups, the redraw
+// requests, the events to the interface, the game clock (unless paused) and
+// the computer players' jobs, the pause display, the map's keys (pause,
+// speed, capital), the camera, the top bar, then the frame (DrawFrame).
+//
+// In a game of several machines the speed and the pause are commands every
+// machine executes in the same order ("increase_game_speed",
+// "decrease_game_speed": the host's only; "pausegame" in the name its
+// sender's machine plays under).
 //
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/graphics/devicelistener.h"
+#include "engine/gui/callback.h"
 #include "engine/gui/dialoginterface.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/platform/clock.h"
+#include "engine/script/date.h"
+#include "engine/session/gameinfo.h"
+#include "engine/session/sessiongame.h"
 #include "game/interface/ingame/idler.h"
+#include "game/map/gamelink.h"
+#include "game/render/mapcamera.h"
 #include "game/script/scope.h"
 #include "game/state/gameidler.h"
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class CCharacter;
+class CCountry;
+class CFixedWindow;
 class CGraphicalObject;
+class CMapObjects;
+class CMinimap;
+class CProvince;
+class CTarnApplication;
+class CTextBox;
 
-class CInGameIdler : public CIdler, public IGameIdler, public CPopupOwner
+// What a game was launched with: the player's name, the game of the session
+// he hosts or joins, and whether he hosts it.
+struct CGameLaunchRecord
+{
+    std::string name;
+    CGameInfo gameInfo;
+    bool host = false;
+};
+
+// What the map cursor is chosen from: the drag, the selection and what lies
+// under the mouse. Kinds: 0 army, 1 navy, 2 province, 3 to 5 other map
+// items; -1 nothing.
+struct SMapCursorSituation
+{
+    bool dragging = false;
+    bool pressPending = false;
+    int32_t selectionCount = 0;
+    int32_t selectedKind = -1;
+    // The selection's selected flag on its only province.
+    bool selectedFlag = false;
+    bool widgetUnderMouse = false;
+    int32_t pickedKind = -1;
+    // A picked army or navy.
+    bool pickedUnitIsPlayers = false;
+    bool atWarWithPickedOwner = false;
+    // A picked province.
+    bool provinceIsLand = true;
+    bool provinceHasOwnedPort = false;
+    bool playerOwnsProvince = false;
+    bool atWarWithProvinceOwner = false;
+    // The selected unit's own entry test, the player country's entry test.
+    bool selectionMayEnter = false;
+    bool playerMayEnter = false;
+    bool enemyNavyInProvince = false;
+    // The selected army stands at sea, aboard ships.
+    bool armyAtSea = false;
+    // A navy of the player in the province can carry the selected army.
+    bool ownNavyCanCarry = false;
+    // Alliance, military access, truce or union with the province's owner.
+    bool friendlyWithOwner = false;
+    bool provinceOwnerValid = false;
+};
+
+class CInGameIdler : public CIdler,
+                     public IGameIdler,
+                     public IGameScreen,
+                     public CSessionScreen,
+                     public CPopupOwner,
+                     public IMapCameraOwner,
+                     public CDeviceListener
 {
 public:
-    // The session may be null (no commands go out). The screen's clock comes
-    // from the GUI manager and runs from here on.
+    // The pause keeps another player from lifting it this long, in seconds.
+    static constexpr int32_t PAUSE_PROTECTION_SECONDS = 30;
+    // The map mode indices (GetMapMode); 3 is never used.
+    enum EMapMode : int32_t
+    {
+        MAP_MODE_TERRAIN = 0,
+        MAP_MODE_POLITICAL = 1,
+        MAP_MODE_RELIGION = 2,
+        MAP_MODE_TRADE = 4,
+        MAP_MODE_DIPLOMACY = 5,
+        MAP_MODE_REGION = 6,
+    };
+    // The refresh Enter asks for: every province's political, visibility
+    // and winter state.
+    static constexpr uint32_t ENTER_REFRESH = 0x1B;
+
+    // A screen on a session alone (no application: no map, no main loop);
+    // the session may be null (no commands go out). The screen's clock
+    // comes from the GUI manager and runs from here on.
     CInGameIdler(CGraphics& graphics, CGuiManager& gui, CSession* session);
+    // The screen of a game the front end launched on the application: its
+    // session, its map objects, its main loop.
+    CInGameIdler(CGraphics& graphics, CGuiManager& gui, CTarnApplication& application, bool multiplayer,
+                 const CGameLaunchRecord& launch);
     ~CInGameIdler() override;
 
     // The game state's screen from here until Leave.
     void Enter() override;
-    // Closes every dialog.
+    // Closes every window and dialog of the screen.
     void Leave() override;
-    // The dialogs' pass, then the frame.
+    // The frame's steps (see above).
     void Update() override;
 
     // IGameIdler.
-    CSession* GetSession() override { return m_session; }
+    CSession* GetSession() override;
     void AddInfoPopup(const std::string& dialogType, const std::string& title,
                       const std::string& description) override;
     bool IsEventOpen(const CEvent& event) const override { return FindOpenEvent(event) != nullptr; }
@@ -48,16 +154,33 @@ public:
     // open, and adds it to the dialogs.
     void ShowEvent(const CEvent& event, const CScope& scope) override;
 
+    // IGameScreen: the requests join the pending ones (RequestUpdate).
+    using CIdler::RequestUpdate;
+    void RequestUpdate(int32_t flags) override { CIdler::RequestUpdate(static_cast<uint32_t>(flags), 0); }
+    void RequestProvinceUpdate(int32_t flags, int32_t provinceId) override
+    {
+        CIdler::RequestUpdate(static_cast<uint32_t>(flags), provinceId);
+    }
+    void OnUnitLeavesOwner(const CUnit&) override {}
+
+    // CSessionScreen: the pause command's toggle; a pause-only command gives
+    // way while the game is paused.
+    void TogglePause(bool forced, const std::string& playerName) override;
+    bool IsHardPaused() const override { return m_paused; }
+    void SetAutosaveRequest(bool request) override { m_autosaveDue = request; }
+
     // CPopupOwner.
     CGuiManager& GetDialogManager() override { return GetGui(); }
     void* GetDialogOwner() override { return this; }
 
-    // The screen owns the dialog from here on.
-    void AddPopup(std::unique_ptr<CDialogInterface> dialog);
-    // Updates every dialog once and deletes the finished ones.
-    void UpdatePopups();
-    size_t GetPopupCount() const { return m_popups.size(); }
-    const std::vector<std::unique_ptr<CDialogInterface>>& GetPopups() const { return m_popups; }
+    // IMapCameraOwner: the map's size and heights, once the map objects
+    // have a world.
+    const IMapGround* GetMapGround() const override;
+
+    // CDeviceListener: playing music is paused while the device is lost and
+    // resumed after its reset; music that did not play stays as it was.
+    void OnLostDevice() override;
+    void OnResetDevice() override;
 
     // The open event windows: the event and the scope of each.
     void AddOpenEvent(const CEvent& event, const CScope& scope);
@@ -69,12 +192,105 @@ public:
     // The window the screen's windows are built under; null: the
     // interface's root.
     CGraphicalObject* GetMainWindow() const { return nullptr; }
+    // The display's root window ("main"); null before Enter or without the
+    // template.
+    CFixedWindow* GetHudWindow() const { return m_mainWindow; }
+    CFixedWindow* GetMenuWindow() const { return m_menuWindow; }
+    CMinimap* GetMinimap() const { return m_minimap; }
     // The screen's seconds since it was made.
     const CClock& GetClock() const { return *m_clock; }
+    CMapCamera& GetMapCamera() { return m_camera; }
+    // The application's map objects; null without an application or a map.
+    CMapObjects* GetMapObjects() const;
 
     // The family view of the character; the screen has none yet, so
     // nothing opens.
     virtual void OpenDynasticView(const CCharacter&) {}
+
+    // --- The idler's operations ---
+    bool IsPaused() const override { return m_paused; }
+    bool IsForcedPause() const { return m_forcedPause; }
+    int32_t GetMapMode() const override { return m_mapMode; }
+    void RequestQuit() override { m_quitRequest = true; }
+    void RequestReturnToFrontEnd() override { m_returnRequest = true; }
+    bool IsQuitRequested() const { return m_quitRequest; }
+    bool IsReturnRequested() const { return m_returnRequest; }
+    // The province of the index (1 to the last), else nothing.
+    void GoToProvinceByIndex(int32_t index) override;
+    // The province whose name equals the name, letter case aside.
+    void GoToProvinceByName(const std::string& name) override;
+    void HandleCommand(const std::string& command, const std::string& argument, const std::string& unused,
+                       int32_t index) override;
+    // The map camera looks at the province's position.
+    void CenterMapOn(const CProvince& province);
+    void GoToCapital();
+
+    // --- Speed and pause ---
+    // The speed buttons and keys: the host posts the command (in a game of
+    // one machine the player is its host); a machine that joined does
+    // nothing.
+    void IncreaseSpeed();
+    void DecreaseSpeed();
+    // The pause button and keys: in a game of several machines a pause
+    // command in the local player's name; otherwise the pause flips.
+    void RequestPauseToggle();
+    int32_t GetPauseCountdown() const { return m_pauseCountdown; }
+    const std::string& GetPausePlayerName() const { return m_pausePlayerName; }
+
+    // --- The top bar ---
+    // Writes the player country's figures into the top bar.
+    void UpdateTopBar();
+    // The stability as the top bar shows it: the whole number, with "+"
+    // before 0 and above.
+    static std::string StabilityText(CFixedPoint stability);
+    // The frame of the speed strip: 1 while paused, else the speed + 2.
+    static int32_t SpeedStripFrame(bool paused, int32_t speed);
+
+    // --- The map cursor ---
+    // The cursor index (0 normal, 3 dragging a box, 4 selected, 5 no move,
+    // 6 friendly move, 7 attack, 8 embark, 9 into an unowned province) for
+    // the situation; `highlight` tells whether the selected province is
+    // highlighted.
+    static int32_t ChooseMapCursor(const SMapCursorSituation& situation, bool& highlight);
+
+    // --- Map modes ---
+    void SetMapModeTerrain();
+    void SetMapModePolitical();
+    void SetMapModeReligion();
+    void SetMapModeTrade();
+    void SetMapModeDiplomacy();
+    void SetMapModeRegion();
+    // The named map-mode button shows as the selected one, the others as
+    // normal.
+    void SelectMapModeButton(const std::string& name);
+
+    // --- Frame and refresh ---
+    // The pending redraw requests, served once: the map recoloured in the
+    // current mode (0x100), the provinces refreshed (0x1F); then none is
+    // pending.
+    void ServeRefreshRequests();
+    // The frame: the map objects follow the camera; when the device can
+    // draw, the scene (DrawScene) is drawn and presented.
+    void DrawFrame();
+    // Inside a begun scene: cleared, the map, the screen's objects, and
+    // (while the map rendering flags hold 0x800) the draw list and the
+    // interface.
+    void DrawScene();
+
+    // --- The toolpane ---
+    // Folds the toolpane in or out, once per frame.
+    void ToggleToolpane();
+    bool IsToolpaneExpanded() const { return m_toolpaneExpanded; }
+
+    // --- The menu ---
+    // Shows the menu window, or hides it when shown.
+    void OpenMenu();
+    void CloseMenu();
+
+protected:
+    // The screen's clock of the game's frames; tests set a clock of their
+    // own through the GUI manager.
+    void SetClock(std::unique_ptr<CClock> clock) { m_clock = std::move(clock); }
 
 private:
     struct SOpenEvent
@@ -82,10 +298,71 @@ private:
         const CEvent* event;
         CScope scope;
     };
+    // One step of a map mode switch (the table of the six modes).
+    struct SMapMode
+    {
+        int32_t index;
+        int32_t settingsMode;
+        int32_t mask;
+        const char* button;
+        const char* argument;
+    };
+    static const std::array<SMapMode, 6> MAP_MODES;
 
-    CSession* m_session;
+    void Construct();
+    void SetMapMode(const SMapMode& mode);
+    void ColourMap(int32_t index);
+    void ShowLoadingText(const char* key);
+    void BuildDisplay();
+    void BindButton(CFixedWindow* window, const std::string& name, std::function<void()> handler);
+    CFixedWindow* FindSubWindow(CFixedWindow* window, const std::string& name);
+    void ReportMissing(const std::string& what);
+    void SetIconFrame(CFixedWindow* window, const std::string& name, int32_t frame);
+    void SetText(CFixedWindow* window, const std::string& name, const std::string& text);
+    void UpdatePauseDisplay();
+    void ShowPauseSprite(const std::string& sprite);
+    void HandleMapKeys();
+    CCountry* GetPlayerCountry() const;
+    double GetSystemSeconds() const;
+
+    CTarnApplication* m_application = nullptr;
+    CSession* m_session = nullptr;
+    CGameLaunchRecord m_launch;
     std::unique_ptr<CClock> m_clock;
-    std::vector<std::unique_ptr<CDialogInterface>> m_popups;
+    CMapCamera m_camera;
     std::vector<SOpenEvent> m_openEvents;
     bool m_entered = false;
+
+    // The display.
+    CFixedWindow* m_mainWindow = nullptr;
+    CFixedWindow* m_menuWindow = nullptr;
+    CTextBox* m_pauseText = nullptr;
+    CMinimap* m_minimap = nullptr;
+    std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
+    std::set<std::string> m_reportedMissing;
+    bool m_toolpaneExpanded = true;
+    bool m_toolpaneToggledThisFrame = false;
+
+    // The game's clock, speed and pause.
+    double m_lastFrameTime = 0.0;
+    bool m_paused = false;
+    bool m_forcedPause = false;
+    std::string m_pausePlayerName;
+    double m_pauseStartTime = 0.0;
+    int32_t m_pauseCountdown = 0;
+    int64_t m_pauseBlinkSecond = 0;
+    std::string m_pauseIconSprite;
+    bool m_autosaveDue = false;
+    bool m_quitRequest = false;
+    bool m_returnRequest = false;
+
+    // The top bar.
+    CDate m_shownDate;
+    bool m_dateShown = false;
+    int32_t m_cachedStability = -1;
+    bool m_topBarUpdated = false;
+
+    int32_t m_mapMode = MAP_MODE_TERRAIN;
+    bool m_mapReady = true;
+    bool m_musicPausedByLoss = false;
 };

@@ -383,6 +383,11 @@ public:
     void YearlyUpdate();
     // The month's roll of the winter level, within the climate's.
     void UpdateWinter();
+    // One step deeper into winter, never beyond the climate's severity.
+    void AdvanceWinter();
+    // The winter severity of the province's climate: 0 none, 1 mild, 2
+    // normal, 3 severe.
+    int32_t GetWinterSeverity() const;
     // What the civilization grows by in a month: the spread of the
     // neighbours, and into a capital of its overlord's and tributaries'.
     CFixedPoint GetCivilizationGain() const;

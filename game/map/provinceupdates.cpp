@@ -94,6 +94,23 @@ void CProvince::DailyUpdate(const CDate& today)
     UpdateBlockade();
 }
 
+int32_t CProvince::GetWinterSeverity() const
+{
+    const CProvinceTemplate* provinceTemplate = TemplateOf(m_id);
+    return provinceTemplate != nullptr ? provinceTemplate->GetWinterLevel() : 0;
+}
+
+void CProvince::AdvanceWinter()
+{
+    const int32_t before = m_winter;
+    if (m_winter >= GetWinterSeverity())
+        return;
+    ++m_winter;
+    RequestInGameUpdate(16, m_id);
+    if (before == 0)
+        RequestInGameUpdate(8, m_id);
+}
+
 void CProvince::UpdateWinter()
 {
     const CProvinceTemplate* provinceTemplate = TemplateOf(m_id);

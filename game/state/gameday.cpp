@@ -8,7 +8,9 @@
 #include "engine/session/session.h"
 #include "engine/script/keywordids.h"
 #include "game/ai/countryai.h"
+#include "game/ai/aistrategy.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/religion.h"
@@ -35,6 +37,46 @@ void CGameState::EnterNewGame()
     ProcessMonth();
     // The screen is entered: the statistics take their first points.
     SetInGame(true);
+}
+
+int32_t CGameState::StartWinterSteps(int32_t severity, int32_t month)
+{
+    const bool deepWinter = month == 0 || month == 1 || month == 11;
+    switch (severity) {
+    case 1:
+        return month == 0 ? 1 : 0;
+    case 2:
+        return (deepWinter ? 1 : 0) + (month == 0 ? 1 : 0);
+    case 3:
+        if (month >= 3 && month <= 9)
+            return 0;
+        return 1 + (deepWinter ? 1 : 0) + (month == 0 ? 1 : 0);
+    default:
+        return 0;
+    }
+}
+
+void CGameState::EnterGame()
+{
+    const bool newGame = !m_loadedGame;
+    if (newGame) {
+        const int32_t month = m_date.GetMonth();
+        for (CProvince* province : m_provinces)
+            if (province != nullptr)
+                for (int32_t step = StartWinterSteps(province->GetWinterSeverity(), month); step > 0; --step)
+                    province->AdvanceWinter();
+    }
+    // The computer players plan from the world as the game starts.
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        if (country.Exists() && country.GetTag().IsNormalCountry())
+            country.GetAIStrategy().Recalculate();
+    }
+    if (newGame)
+        EnterNewGame();
+    else
+        SetInGame(true);
 }
 
 void CGameState::UpdateReligionShares()

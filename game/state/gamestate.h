@@ -264,6 +264,18 @@ public:
     // that the provinces and countries start with their modifiers summed;
     // then the statistics take their first points (SetInGame).
     void EnterNewGame();
+    // The game is entered for play (the in-game screen's entry, and a game
+    // without a screen that is to run as the screen runs it): a new game's
+    // provinces take the winter steps of the start month
+    // (StartWinterSteps); every existing country other than the null
+    // country, the rebels, pirates and barbarians plans its strategy anew;
+    // then a new game is entered (EnterNewGame), a loaded one only marked
+    // in game.
+    void EnterGame();
+    // The winter steps a province of the climate's severity (0 none, 1
+    // mild, 2 normal, 3 severe) takes when a game starts in the month (0
+    // January to 11).
+    static int32_t StartWinterSteps(int32_t severity, int32_t month);
     // Each religion's share of the world moves one thousandth toward its
     // target while a game runs (it takes the target at once before), and
     // its omen chance follows the share. The target is the religion's

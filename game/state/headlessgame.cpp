@@ -4,15 +4,25 @@
 #include "engine/platform/system.h"
 #include "game/state/gamestate.h"
 
-void StartHeadlessGame(const CDate& start, int32_t seed)
+void PrepareHeadlessGame(const CDate& start, int32_t seed)
 {
     CSystem* system = GetSystem();
     system->SetRandomSeed(seed);
     system->SetRandomCount(0);
     SeedGlobalRandom();
-    CGameState* game = GetGameState();
-    game->StartNewGame(start);
-    game->EnterNewGame();
+    GetGameState()->StartNewGame(start);
+}
+
+void StartHeadlessGame(const CDate& start, int32_t seed)
+{
+    PrepareHeadlessGame(start, seed);
+    GetGameState()->EnterNewGame();
+}
+
+void StartHeadlessPlay(const CDate& start, int32_t seed)
+{
+    PrepareHeadlessGame(start, seed);
+    GetGameState()->EnterGame();
 }
 
 void RunHeadlessGame(const CDate& start, int32_t seed, int32_t days)

@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                        2, false},
         SAuthorityCase{"SpeedUpFromTheHost", [] { return std::make_unique<CIncreaseGameSpeedCommand>(); }, 1, true},
         SAuthorityCase{"SlowDownFromTheHost", [] { return std::make_unique<CDecreaseGameSpeedCommand>(); }, 1, true},
+        // A forced pause is lifted only by another forced one: a joined
+        // machine could freeze the game with it.
+        SAuthorityCase{"ForcedPauseFromAPlayersMachine",
+                       [] { return std::make_unique<CPauseGameCommand>("Hannibal", true, true); }, 2, false},
+        SAuthorityCase{"ForcedPauseFromTheHost",
+                       [] { return std::make_unique<CPauseGameCommand>("Scipio", true, true); }, 1, true},
         SAuthorityCase{"OwnTransferProgress", [] { return std::make_unique<CChunkReceivedCommand>(2, 0.5f, false); },
                        2, true},
         SAuthorityCase{"AnotherMachinesTransferProgress",
@@ -187,10 +193,11 @@ TEST_F(CSpeakerTest, ChatLinesTakeTheSendersPlayerName)
 
 TEST_F(CSpeakerTest, APauseIsInTheSendersName)
 {
-    std::unique_ptr<CCommand> pause = std::make_unique<CPauseGameCommand>("Scipio", true, true);
+    // A pause-only toggle keeps its flags; the name is the sender's.
+    std::unique_ptr<CCommand> pause = std::make_unique<CPauseGameCommand>("Scipio", false, true);
     const auto& signedPause = Accepted<CPauseGameCommand>(pause);
     EXPECT_EQ(signedPause.GetPlayerName(), "Hannibal");
-    EXPECT_TRUE(signedPause.GetPause());
+    EXPECT_FALSE(signedPause.GetPause());
     EXPECT_TRUE(signedPause.GetOption());
 }
 

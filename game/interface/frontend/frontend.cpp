@@ -33,6 +33,7 @@ void CFrontEnd::Enter()
 
 void CFrontEnd::Leave()
 {
+    DeleteAllPopups();
     if (m_window != nullptr)
         m_window->Hide();
     DeleteViewport();
@@ -41,6 +42,7 @@ void CFrontEnd::Leave()
 void CFrontEnd::Update()
 {
     m_application.ExecuteSessions();
+    CIdler::Update();
     if (RunFrame() && !m_presented) {
         m_presented = true;
         TARN_LOG(LOG_GAME) << "First frame presented.\n";

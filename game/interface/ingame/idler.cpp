@@ -6,6 +6,9 @@
 #include "engine/gui/guimanager.h"
 #include "engine/gui/guitype.h"
 #include "engine/platform/input.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/map/gamelink.h"
 
 #include <thread>
 
@@ -22,17 +25,100 @@ CIdler::CIdler(CGraphics& graphics, CGuiManager& gui) : m_graphics(graphics), m_
 
 CIdler::~CIdler()
 {
+    DeleteAllPopups();
     DeleteViewport();
 }
 
+void CIdler::AddPopup(std::unique_ptr<CDialogInterface> dialog)
+{
+    if (dialog != nullptr)
+        m_popups.push_back(std::move(dialog));
+}
+
+void CIdler::AddTrackedPopup(std::unique_ptr<CDialogInterface> dialog)
+{
+    if (dialog == nullptr)
+        return;
+    m_tracked.push_back(dialog.get());
+    m_popups.push_back(std::move(dialog));
+}
+
+void CIdler::UpdatePopups()
+{
+    // An update may add dialogs (a command it posts may run at once): those
+    // wait for the next pass, and the indices of the older ones stay valid.
+    const size_t count = m_popups.size();
+    std::vector<bool> finished(count, false);
+    for (size_t i = 0; i < count; ++i)
+        finished[i] = !m_popups[i]->Update();
+    std::vector<std::unique_ptr<CDialogInterface>> gone;
+    std::vector<std::unique_ptr<CDialogInterface>> kept;
+    for (size_t i = 0; i < m_popups.size(); ++i)
+        (i < count && finished[i] ? gone : kept).push_back(std::move(m_popups[i]));
+    m_popups = std::move(kept);
+    for (const std::unique_ptr<CDialogInterface>& dialog : gone)
+        Untrack(dialog.get());
+    gone.clear();
+}
+
+void CIdler::DeleteAllPopups()
+{
+    // A dialog that goes may take records of its own out of the screen, so
+    // each leaves the lists before it is deleted.
+    while (!m_popups.empty()) {
+        std::unique_ptr<CDialogInterface> dialog = std::move(m_popups.back());
+        m_popups.pop_back();
+        Untrack(dialog.get());
+        dialog.reset();
+    }
+}
+
+void CIdler::Untrack(const CDialogInterface* dialog)
+{
+    std::erase(m_tracked, dialog);
+}
+
+void CIdler::RequestUpdate(uint32_t flags, int32_t provinceId)
+{
+    m_pendingRefresh |= flags;
+    if (provinceId != 0 && m_queuedIds.size() < MAX_QUEUED_IDS)
+        m_queuedIds.push_back(provinceId);
+}
+
+void CIdler::ClearRefreshRequests()
+{
+    m_pendingRefresh = 0;
+    m_queuedIds.clear();
+}
+
+CCountryTag CIdler::GetPlayerTag() const
+{
+    const int32_t index = GetPlayerTagIndex();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    if (index <= 0 || index >= countries.GetCount())
+        return {};
+    return countries.GetCountry(index)->GetTag();
+}
+
+void CIdler::Update()
+{
+    UpdatePopups();
+}
+
 void CIdler::CreateViewport()
+{
+    CreateViewport({0, 0, -10}, {0, 0, 0}, {0, 1, 0}, NEAR_PLANE, FAR_PLANE);
+}
+
+void CIdler::CreateViewport(const CVector3& eye, const CVector3& target, const CVector3& up, float nearPlane,
+                            float farPlane)
 {
     if (m_viewport != nullptr)
         return;
     const auto [width, height] = m_graphics.GetResolution();
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    m_viewport = m_graphics.CreateViewport(0, PackPoint(width, height), {0, 0, -10}, {0, 0, 0}, {0, 1, 0}, false,
-                                           FIELD_OF_VIEW, aspect, NEAR_PLANE, FAR_PLANE, true);
+    m_viewport = m_graphics.CreateViewport(0, PackPoint(width, height), eye, target, up, false, FIELD_OF_VIEW,
+                                           aspect, nearPlane, farPlane, true);
 }
 
 void CIdler::DeleteViewport()

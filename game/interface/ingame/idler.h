@@ -1,27 +1,48 @@
 // The base of the game's screens (front end, running game, editor): an idler
-// of the application's main loop that draws a frame on every pass and hands
-// the interface the events the window received since the previous one.
+// of the application's main loop, and the one interface through which game
+// logic, messages, commands and views reach the current screen.
 //
-// A frame: the device check; when the device can draw, the scene begun and
-// cleared, the 3D pass of the screen's objects through its viewport, the
-// default tree and the interface on top, the scene ended and presented. With
-// vertical sync on, a frame that the display did not hold back waits out the
-// rest of the display's refresh, so an idle screen does not spin. Then the
-// objects under the mouse are picked and the events are dispatched to the
-// interface.
+// A frame (RunFrame): the device check; when the device can draw, the scene
+// begun and cleared, the 3D pass of the screen's objects through its
+// viewport, the default tree and the interface on top, the scene ended and
+// presented. With vertical sync on, a frame that the display did not hold
+// back waits out the rest of the display's refresh, so an idle screen does
+// not spin. Then the objects under the mouse are picked and the events are
+// dispatched to the interface.
+//
+// Every screen owns its open popups: from AddPopup on until the base's
+// Update finds the popup finished (and deletes it) or until Leave
+// (DeleteAllPopups). The diplomatic-action dialogs are also tracked
+// (AddTrackedPopup); each is still deleted once.
+//
+// Game logic asks the screen to redraw through RequestUpdate: the flags are
+// gathered, the province ids queued (at most 110; -1 stands for every
+// province), and the screen serves them once per frame.
+//
+// The operations that only the running game gives a meaning answer the
+// base's fixed results here: no country ("---"), -1 selected units, group 0,
+// map mode 0, not paused; the others do nothing.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "engine/graphics/objectgroup.h"
+#include "engine/gui/dialoginterface.h"
 #include "engine/platform/application/applicationidler.h"
 #include "engine/platform/guievent.h"
+#include "engine/graphics/device/vector3.h"
+#include "game/country/countrytag.h"
 
 #include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
 #include <vector>
 
 class CGraphics;
 class CGuiManager;
+class CUnit;
 class CViewport;
 
 class CIdler : public CApplicationIdler
@@ -30,11 +51,28 @@ public:
     // The refresh rate assumed when the settings give none.
     static constexpr int32_t DEFAULT_REFRESH_RATE = 60;
 
+    // The refresh flags of RequestUpdate.
+    static constexpr uint32_t REFRESH_POLITICAL = 0x1;
+    static constexpr uint32_t REFRESH_VISIBILITY = 0x2;
+    static constexpr uint32_t REFRESH_WINTER = 0x8;
+    static constexpr uint32_t REFRESH_WINTER_LEVEL = 0x10;
+    // Every flag the province refresh acts on.
+    static constexpr uint32_t REFRESH_PROVINCES = 0x1F;
+    static constexpr uint32_t REFRESH_COLOURS = 0x100;
+    // The most province ids queued between two frames.
+    static constexpr size_t MAX_QUEUED_IDS = 110;
+    // The queued id that stands for every province.
+    static constexpr int32_t ALL_PROVINCES = -1;
+
     // Draws with the graphics and hands its events to the interface; neither
     // is owned.
     CIdler(CGraphics& graphics, CGuiManager& gui);
+    // The popups are deleted by Leave, which the main loop runs first.
     ~CIdler() override;
 
+    // The base's pass, which every screen runs first: the finished popups
+    // are deleted (UpdatePopups).
+    void Update() override;
     // Kept for the next frame's dispatch.
     void HandleInput(CGuiEvent& event) override { m_events.push_back(event); }
 
@@ -45,14 +83,82 @@ public:
     // Null outside Enter ... Leave.
     CViewport* GetViewport() const { return m_viewport; }
 
+    // --- Popups ---
+    // The screen owns the dialog from here on; a null dialog is ignored.
+    void AddPopup(std::unique_ptr<CDialogInterface> dialog);
+    // As AddPopup, and the dialog is tracked as a diplomatic-action dialog.
+    void AddTrackedPopup(std::unique_ptr<CDialogInterface> dialog);
+    // Updates every dialog once and deletes the finished ones, which leave
+    // the tracked dialogs too. A dialog added during the pass is updated
+    // from the next pass on.
+    void UpdatePopups();
+    // Deletes every open dialog, each once.
+    void DeleteAllPopups();
+    size_t GetPopupCount() const { return m_popups.size(); }
+    const std::vector<std::unique_ptr<CDialogInterface>>& GetPopups() const { return m_popups; }
+    const std::vector<CDialogInterface*>& GetTrackedPopups() const { return m_tracked; }
+
+    // --- The multiplayer flag and the first frame ---
+    bool IsMultiplayer() const { return m_multiplayer; }
+    void SetMultiplayer(bool multiplayer) { m_multiplayer = multiplayer; }
+    // Whether the running game's update has finished a frame.
+    bool HasUpdated() const { return m_hasUpdated; }
+
+    // --- Refresh requests ---
+    // The flags join the pending ones; an id other than 0 is queued while
+    // fewer than 110 are.
+    void RequestUpdate(uint32_t flags, int32_t provinceId);
+    uint32_t GetPendingRefresh() const { return m_pendingRefresh; }
+    std::deque<int32_t> GetQueuedIds() const { return m_queuedIds; }
+    void ClearRefreshRequests();
+
+    // --- What the running game answers ---
+    // The local player's country: the game's player country, or none.
+    virtual CCountryTag GetPlayerTag() const;
+    // The country the open diplomacy view shows; none in the base.
+    virtual CCountryTag GetDiplomacyViewTag() const { return {}; }
+    virtual int32_t GetSelectionCount() const { return -1; }
+    // The control group (0 to 9) that holds the unit, -1 for none.
+    virtual int32_t GetControlGroup(const CUnit&) const { return 0; }
+    virtual bool SelectionHasArmy() const { return false; }
+    virtual int32_t GetMapMode() const { return 0; }
+    virtual bool IsPaused() const { return false; }
+    virtual bool IsFrontEnd() const { return false; }
+    virtual bool IsTutorialRunning() const { return false; }
+    virtual bool CurrentViewBlocksMap() const { return false; }
+    // The pause command of the named player; forced pauses come from the
+    // messages that pause the game.
+    virtual void TogglePause(bool /*forced*/, const std::string& /*playerName*/) {}
+    virtual void RequestQuit() {}
+    virtual void RequestReturnToFrontEnd() {}
+    // The named command of a tutorial script with its argument, an unused
+    // text and an index.
+    virtual void HandleCommand(const std::string& /*command*/, const std::string& /*argument*/,
+                               const std::string& /*unused*/, int32_t /*index*/)
+    {
+    }
+    virtual void GoToProvinceByName(const std::string&) {}
+    virtual void GoToProvinceByIndex(int32_t) {}
+    virtual void SelectProvinceByIndex(int32_t) {}
+    virtual void CloseSidePanels() {}
+    virtual void CloseOpenView() {}
+    virtual void ClearSelection() {}
+
 protected:
     // The screen's viewport over the whole back buffer; picking looks
-    // through it.
+    // through it. The camera of a screen without a map looks down the z
+    // axis at the origin.
     void CreateViewport();
+    // The same with the camera and planes given.
+    void CreateViewport(const CVector3& eye, const CVector3& target, const CVector3& up, float nearPlane,
+                        float farPlane);
     void DeleteViewport();
     // One frame, then picking and the events. Answers whether the frame was
     // drawn (not while the device is lost).
     bool RunFrame();
+    // The events the window gave since the last dispatch.
+    std::vector<CGuiEvent>& GetInputEvents() { return m_events; }
+    void SetHasUpdated(bool updated) { m_hasUpdated = updated; }
 
     // The screen's world (the map), drawn after its 3D objects and before
     // the interface; nothing in the base.
@@ -61,9 +167,11 @@ protected:
     // The pause after a frame that the display did not hold back; virtual
     // for the tests.
     virtual void WaitFor(std::chrono::steady_clock::duration duration);
+    // Waits out the rest of the display's refresh after a frame.
+    void PaceFrame();
 
 private:
-    void PaceFrame();
+    void Untrack(const CDialogInterface* dialog);
 
     CGraphics& m_graphics;
     CGuiManager& m_gui;
@@ -71,4 +179,10 @@ private:
     CViewport* m_viewport = nullptr;
     std::vector<CGuiEvent> m_events;
     std::chrono::steady_clock::time_point m_lastPresent{};
+    bool m_multiplayer = false;
+    bool m_hasUpdated = false;
+    uint32_t m_pendingRefresh = 0;
+    std::deque<int32_t> m_queuedIds;
+    std::vector<std::unique_ptr<CDialogInterface>> m_popups;
+    std::vector<CDialogInterface*> m_tracked;
 };

@@ -73,8 +73,8 @@ protected:
 TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
 {
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
-              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\sample.gui",
-                                        "interface\\widgets.gui"}));
+              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\ingame.gui",
+                                        "interface\\sample.gui", "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
 }
 

@@ -1,0 +1,49 @@
+// What the entered in-game screen shows on the sample world: the map over
+// the player's capital with the top bar, the folded toolpane's buttons, the
+// map-mode buttons and the minimap.
+
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::InGameScreenTest;
+
+TEST_F(InGameScreenTest, TheEnteredScreen)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(3);
+    CGraphics& graphics = *m_application->GetGraphics();
+    const auto [width, height] = graphics.GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    graphics.BeginScene(false);
+    screen.DrawScene();
+    graphics.EndScene();
+    CDevice& device = graphics.GetDevice();
+    std::shared_ptr<CSurface> backBuffer;
+    device.GetBackBuffer(backBuffer);
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+    // The display against the stored pictures: the top bar with its figures,
+    // and the lower right corner with the toolpane's buttons, the map-mode
+    // buttons and the minimap.
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, 1024, 60}, "ingame_topbar", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {660, 580, 364, 188}, "ingame_corner", 8, 40);
+    // The map's water moves with the clock, so its picture is not stored:
+    // the map fills the middle of the screen over the player's capital.
+    size_t lit = 0;
+    const SScreenRect map{400, 240, 200, 100};
+    for (uint32_t y = map.y; y < map.y + map.height; ++y)
+        for (uint32_t x = map.x; x < map.x + map.width; ++x)
+            if ((pixels[static_cast<size_t>(y) * static_cast<uint32_t>(width) + x] & 0xFFFFFFu) != 0)
+                ++lit;
+    EXPECT_GT(lit, static_cast<size_t>(map.width) * map.height * 9 / 10);
+}
+} // namespace

@@ -1,0 +1,215 @@
+// The fixture of the in-game screen's tests: the game started on a scratch
+// copy of the sample data with the game's own screens on a window, the
+// graphical map built, a new game prepared for a chosen country, and the
+// in-game screen built on it and installed through CApplication::SetIdler.
+// The screen's clock is one the test winds on; the main loop runs as many
+// frames as the test asks (the screen posts the quit message after them),
+// and the test can post window messages before them. Without a display the
+// tests are skipped.
+#pragma once
+
+#include "engine/graphics/device/tests/glfixture.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/tests/guitest.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/os/messages.h"
+#include "engine/platform/system.h"
+#include "engine/platform/tests/logcapture.h"
+#include "engine/script/idtables.h"
+#include "engine/session/commandregistry.h"
+#include "game/character/charactercommands.h"
+#include "game/country/countrycommands.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/directorysettings.h"
+#include "game/definitions/gamesettings.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/economy/economycommands.h"
+#include "game/events/selecteventoptioncommand.h"
+#include "game/interface/frontend/gamescreens.h"
+#include "game/interface/ingameidler.h"
+#include "game/military/unitcommands.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+#include "game/state/tarnapplication.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <stdlib.h>
+
+namespace ingametest
+{
+// The screen the tests install: after its frame limit it asks the main loop
+// to stop; before each frame it runs the test's step; it never waits for the
+// display. It stays entered when the main loop ends, so that the test can
+// look at it, unless the test lets it leave.
+class CTestInGameIdler final : public CInGameIdler
+{
+public:
+    using CInGameIdler::CInGameIdler;
+
+    int32_t frameLimit = 1;
+    int32_t frames = 0;
+    std::function<void(int32_t frame)> beforeFrame;
+    CTarnApplication* application = nullptr;
+
+    bool holdLeave = true;
+
+    void Leave() override
+    {
+        if (!holdLeave)
+            CInGameIdler::Leave();
+    }
+
+    void Update() override
+    {
+        if (beforeFrame)
+            beforeFrame(frames);
+        CInGameIdler::Update();
+        if (++frames >= frameLimit)
+            application->GetMessageQueue().PostQuitMessage(0);
+    }
+
+protected:
+    void WaitFor(std::chrono::steady_clock::duration) override {}
+};
+
+class InGameScreenTest : public ::testing::Test
+{
+protected:
+    // The sample world's country the player takes, and the seed of the game.
+    static constexpr const char* PLAYER = "ALD";
+    static constexpr int32_t SEED = 4711;
+
+    void SetUp() override
+    {
+        if (!HasDisplay())
+            GTEST_SKIP() << "no display";
+        PrepareFolder();
+        if (!m_delayStart)
+            StartApplication();
+    }
+
+    // The scratch copy of the data as the working folder, the system, the
+    // id tables and the texts.
+    void PrepareFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_ingame_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_previous = std::filesystem::current_path();
+        for (const auto& entry : std::filesystem::directory_iterator(TARN_DATA_DIR))
+            std::filesystem::copy(entry.path(), m_root / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(m_root);
+        std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no }\n";
+        SetSystem(std::make_unique<CWinSystem>());
+        m_log = std::make_unique<platformtest::CLogCapture>();
+        CreateDirectorySettings();
+        InitIdTables(0, 1);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        m_settings.Load("settings.txt");
+    }
+
+    // The game's start-up, its commands and its graphical map.
+    void StartApplication()
+    {
+        m_application = std::make_unique<CTarnApplication>(GetSystem(), &m_settings, std::make_unique<CGameScreens>());
+        m_application->Init();
+        InstallCharacterCommandTypes();
+        InstallCountryCommandTypes();
+        InstallUnitCommandTypes();
+        InstallEventCommandTypes();
+        InstallDiplomacyCommandTypes();
+        InstallEconomyCommandTypes();
+        RegisterAllCommands();
+        m_application->BuildGraphicalMap();
+        m_application->GetGuiManager()->SetClockFactory(
+            [this] { return std::make_unique<guitest::CFakeClock>(m_now); });
+    }
+
+    void TearDown() override
+    {
+        if (m_root.empty())
+            return;
+        if (m_screen != nullptr)
+            m_screen->holdLeave = false;
+        m_screen = nullptr;
+        m_application.reset();
+        ClearCommandRegistry();
+        SetTextDatabase(nullptr);
+        FreeIdTables();
+        DestroyDirectorySettings();
+        m_log.reset();
+        DeleteSystem();
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_root);
+    }
+
+    CCountryTag PlayerTag() const { return GetCountryDatabase().FindTag(PLAYER); }
+
+    // A new game at the start date for the player's country, not yet
+    // entered.
+    void PrepareGame()
+    {
+        CGameState* game = GetGameState();
+        const CCountryTag tag = PlayerTag();
+        game->AddPlayer({"Tester", 1, tag});
+        game->SetController(tag, CGameState::CONTROLLER_LOCAL_HUMAN);
+        PrepareHeadlessGame(GetDefines().GetStartDate(), SEED);
+    }
+
+    // The screen on the prepared game, installed for the next run.
+    CTestInGameIdler& InstallScreen()
+    {
+        CGameLaunchRecord launch;
+        launch.name = "Tester";
+        launch.host = true;
+        auto screen = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(),
+                                                         *m_application->GetGuiManager(), *m_application, false,
+                                                         launch);
+        screen->application = m_application.get();
+        m_screen = screen.get();
+        m_application->SetIdler(std::move(screen));
+        return *m_screen;
+    }
+
+    // The main loop for the frames: the first pass enters the screen.
+    void RunFrames(int32_t frames)
+    {
+        m_screen->frameLimit = m_screen->frames + frames;
+        m_application->Run();
+    }
+
+    void PostCharacter(char character)
+    {
+        m_application->GetMessageQueue().PostMessage(
+            {WM_CHAR, static_cast<uint32_t>(static_cast<unsigned char>(character)), 0});
+    }
+
+    // The game's state as a save writes it.
+    static std::string GameDigest(const std::string& name)
+    {
+        GetGameState()->SaveGameFile(name);
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path m_root;
+    std::filesystem::path m_previous;
+    std::unique_ptr<platformtest::CLogCapture> m_log;
+    CGameSettings m_settings;
+    std::unique_ptr<CTarnApplication> m_application;
+    CTestInGameIdler* m_screen = nullptr;
+    double m_now = 0.0;
+    // Set by a test that runs something before the start-up (SetUp then
+    // leaves StartApplication to it).
+    bool m_delayStart = false;
+};
+} // namespace ingametest
