@@ -196,6 +196,8 @@ void CProvinceManager::Update(IMapViewCamera& camera, CViewport& viewport, bool 
         for (size_t id = 1; id < m_nodes.size(); ++id)
             if (m_nodes[id] != nullptr && m_nodes[id]->GetObject() != nullptr)
                 CollectVisibleMapObjects(*m_nodes[id]->GetObject(), viewport, 0xffffffffu);
+        if (m_mapObjects != nullptr)
+            m_mapObjects->QueueSiegesFar();
     }
 }
 
