@@ -114,6 +114,14 @@ void CMapObjects::CreateWorld(CMap& map)
     }
     m_mapWidth = map.GetWidth();
     m_mapHeight = map.GetHeight();
+    // The borders take their colours from the owners the map has now.
+    m_provinceManager->RefreshProvinces(0);
+}
+
+void CMapObjects::RefreshProvinceRegions(int32_t flags)
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->RefreshProvinces(flags);
 }
 
 std::vector<SMapDrawStep> CMapObjects::PlanFrame(float cameraHeight, int32_t flags, int32_t mapMode, bool shadowsOn)

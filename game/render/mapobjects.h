@@ -154,6 +154,10 @@ public:
     // city and harbour, and the trade-goods sign (the province manager's
     // RefreshMapModels). Nothing without a world.
     void RefreshAllModels();
+    // Provinces changed owner or visibility: the borders are coloured anew
+    // (with bit 2 of the flags the fog mask too). The world's creation
+    // colours them once from the owners of that time.
+    void RefreshProvinceRegions(int32_t flags);
 
     // Province models ----------------------------------------------------------
 

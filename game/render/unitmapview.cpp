@@ -134,7 +134,15 @@ void CUnitMapView::Place(CMapModelSet& modelSet)
         return;
     m_province = province;
     m_spot = spot;
-    m_avatar->SetPosition3D(CVector3{0.0f, 0.0f, 0.0f});
+    // A navy in a land province lies in its port.
+    const CProvinceTemplate& place = modelSet.GetTemplate();
+    CVector3 offset{0.0f, 0.0f, 0.0f};
+    if (m_unit.IsNavy() && place.IsLand() && place.HasPort()) {
+        const CPoint unit = place.GetUnitPosition();
+        offset = CVector3{place.GetPortPosition().x - static_cast<float>(unit.x), 0.0f,
+                          place.GetPortPosition().y - static_cast<float>(unit.y)};
+    }
+    m_avatar->SetPosition3D(offset);
     m_mapObjects->PlaceOnTerrain(modelSet, *m_avatar, true);
 }
 
@@ -158,8 +166,6 @@ void CUnitMapView::UpdateFrame(float, bool)
 {
     if (m_avatar == nullptr)
         return;
-    if (auto* banner = dynamic_cast<CBannerInstance*>(m_banner))
-        banner->SyncParts();
     if (CEmfxActor* actor = m_avatar->GetInstance()) {
         actor->ApplySharedState();
         actor->GetInstance().UpdateTransformations(0.0f, true);
