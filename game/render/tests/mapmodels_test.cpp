@@ -9,6 +9,7 @@
 #include "engine/graphics/animatedmaptext.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device/texture.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/emfxactor.h"
 #include "engine/graphics/emfxsystem.h"
@@ -48,6 +49,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -954,4 +956,78 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
     options.SetUserFlags(flags);
     ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_army_and_siege", 8, WIDTH * HEIGHT / 200);
+}
+
+TEST_F(MapModelsTest, AShieldIsHitStrictlyInsideItsFrameAndThroughADxt3MaskAsThroughA32BitOne)
+{
+    CMaskedShieldType type(*m_game);
+    CDevice& device = m_game->GetDevice();
+    // A frame of 8 x 8, opaque only at (4, 2); a mask of 4 x 4 centred in it
+    // (at 2, 2), whose left two columns are opaque.
+    const auto make = [&](uint32_t size, D3DFORMAT format, const std::function<void(uint8_t*, int32_t)>& fill) {
+        std::shared_ptr<CTexture> texture;
+        EXPECT_EQ(device.CreateTexture(size, size, 1, 0, format, D3DPOOL_MANAGED, texture), D3D_OK);
+        SLockedRect locked;
+        EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+        fill(static_cast<uint8_t*>(locked.bits), locked.pitch);
+        texture->UnlockRect(0);
+        return texture;
+    };
+    const auto frame = make(8, D3DFMT_A8R8G8B8, [](uint8_t* bits, int32_t pitch) {
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                bits[y * pitch + x * 4 + 3] = x == 4 && y == 2 ? 0xFF : 0x00;
+    });
+    const auto flat = make(4, D3DFMT_A8R8G8B8, [](uint8_t* bits, int32_t pitch) {
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                bits[y * pitch + x * 4 + 3] = x < 2 ? 0xFF : 0x00;
+    });
+    // One block: four rows of alpha, two texels a byte, the even one low.
+    const auto compressed = make(4, D3DFMT_DXT3, [](uint8_t* bits, int32_t) {
+        for (int32_t row = 0; row < 4; ++row) {
+            bits[row * 2] = 0xFF;
+            bits[row * 2 + 1] = 0x00;
+        }
+        std::fill(bits + 8, bits + 16, 0);
+    });
+
+    struct SCase
+    {
+        CPoint point;
+        bool transparent;
+    };
+    const std::vector<SCase> cases = {
+        {CPoint(2, 2), false},  // the mask's first texel
+        {CPoint(0, 0), false},  // above and left: the mask's first column and row
+        {CPoint(0, 5), false},  // left: the first column
+        {CPoint(5, 3), true},   // the mask and the frame both transparent
+        {CPoint(4, 2), false},  // the mask transparent, the frame not
+        {CPoint(7, 7), true},   // beyond the mask
+    };
+    for (const std::shared_ptr<CTexture>& mask : {flat, compressed}) {
+        type.SetImages(frame, 8, 8, mask, 4, 4);
+        for (const SCase& c : cases)
+            EXPECT_EQ(type.IsTransparentAt(c.point, 0), c.transparent) << c.point.x << ", " << c.point.y;
+    }
+
+    // The frame's edges are outside.
+    struct SEdge
+    {
+        CPoint point;
+        bool inside;
+    };
+    for (const SEdge& c : {SEdge{CPoint(10, 12), false}, SEdge{CPoint(18, 12), false}, SEdge{CPoint(12, 10), false},
+                           SEdge{CPoint(12, 18), false}, SEdge{CPoint(11, 11), true}, SEdge{CPoint(17, 17), true}})
+        EXPECT_EQ(type.Contains(c.point, CPoint(10, 10), 1.0f), c.inside) << c.point.x << ", " << c.point.y;
+    EXPECT_EQ(type.GetFrameSize(), (SObjectSize{8, 8}));
+
+    // A shield shows the country set last.
+    std::unique_ptr<CGraphicalObject> made = type.CreateObject(0);
+    auto* shield = dynamic_cast<CMaskedShield*>(made.get());
+    ASSERT_NE(shield, nullptr);
+    const CCountryTag ald = GetCountryDatabase().FindTag("ALD");
+    shield->SetCountry(ald.GetIndex());
+    EXPECT_EQ(shield->GetCountryIndex(), ald.GetIndex());
+    EXPECT_EQ(shield->GetCountry().GetLetters(), "ALD");
 }
