@@ -283,7 +283,7 @@ void CMapModelSet::UpdateHarbour(const CProvince& province, CMapObjects& mapObje
     const CPort* port = province.GetPort();
     const std::string name = HarbourModelName(shipyard != nullptr && province.HasBuilding(*shipyard),
                                               HasRealOwner(province.GetOwner()),
-                                              port != nullptr && port->CountShips() > 0, false);
+                                              port != nullptr && port->CountShips() > 0, province.IsHidden());
     if (m_blockade != nullptr) {
         if (province.IsBlockaded())
             m_blockade->Show();

@@ -21,6 +21,7 @@
 #include "engine/graphics/texturehandler.h"
 #include "engine/graphics/viewport.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/system.h"
 #include "engine/platform/fixedpoint.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -660,6 +661,9 @@ TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
     m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
+    // The figures stand still: the frames are drawn on a system whose clock
+    // does not run.
+    SetSystem(std::make_unique<CDefaultSystem>());
     for (int32_t frame = 0; frame < 2; ++frame) {
         m_objects->Update(view, *m_viewport);
         device.BeginScene();
@@ -667,6 +671,7 @@ TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
         m_objects->Draw(view, *m_viewport);
         device.EndScene();
     }
+    SetSystem(std::make_unique<CWinSystem>());
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
@@ -749,6 +754,16 @@ protected:
         army->SetOwner(country.GetTag());
         CUnit& unit = *army;
         country.AddUnit(std::move(army));
+        unit.SetLocation(province);
+        return unit;
+    }
+    CUnit& AddNavy(const char* owner, int32_t province)
+    {
+        CCountry& country = *GetCountryDatabase().GetCountry(GetCountryDatabase().FindTag(owner));
+        auto navy = std::make_unique<CNavy>(CId(44, m_nextId++));
+        navy->SetOwner(country.GetTag());
+        CUnit& unit = *navy;
+        country.AddUnit(std::move(navy));
         unit.SetLocation(province);
         return unit;
     }
@@ -880,6 +895,23 @@ TEST_F(MapUnitsTest, AClickOnAnArmyPicksItAndRepeatedClicksStepBackThroughTheSta
     CProvince::SetHidingEnabled(false);
     EXPECT_EQ(m_objects->PickObjectInProvince(here, onArmy, *m_viewport), static_cast<CMapItem*>(stack[0]));
     Province(here).SetHidden(false);
+
+    // A fleet in a land province lies in its port: without a harbour model
+    // there it is never hit, and each try says so.
+    int32_t portless = 0;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount() && portless == 0; ++id)
+        if (Province(id).IsLand() && !Models(id).GetTemplate().HasPort())
+            portless = id;
+    ASSERT_NE(portless, 0);
+    CUnit& fleet = AddNavy("ALD", portless);
+    RunUpdates(1);
+    ASSERT_NE(View(fleet), nullptr);
+    m_log->lines.clear();
+    const CMapPickRay ray(*m_objects, 0.0f, 0.0f, m_viewport->GetCamera().GetViewMatrix(), CVector3{0.0f, 0.0f, 1.0f});
+    EXPECT_FALSE(fleet.HitTest(ray));
+    EXPECT_FALSE(fleet.HitTest(ray));
+    const std::string line = "Navy without port in " + std::to_string(portless) + "\n";
+    EXPECT_EQ(m_log->ErrorLines(), (std::vector<std::string>{line, line}));
 }
 
 TEST_F(MapUnitsTest, TheBordersAreColouredFromTheOwnersOnceTheWorldIsMade)
@@ -941,6 +973,9 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
+    // The figures stand still: the frames are drawn on a system whose clock
+    // does not run.
+    SetSystem(std::make_unique<CDefaultSystem>());
     for (int32_t frame = 0; frame < 2; ++frame) {
         m_objects->Update(view, *m_viewport);
         device.BeginScene();
@@ -948,6 +983,7 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
         m_objects->Draw(view, *m_viewport);
         device.EndScene();
     }
+    SetSystem(std::make_unique<CWinSystem>());
     // The camp is drawn from far away too.
     const auto& far = m_objects->GetGroup(CMapObjects::FAR_GROUP).GetDrawQueue();
     EXPECT_NE(std::find(far.begin(), far.end(), Models(1).GetSiege()), far.end());
