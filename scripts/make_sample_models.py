@@ -39,6 +39,15 @@ and the animation kit's sample figure (data/gfx/anims):
   soldier_uniform.tga  8 x 8 grey with a transparent band (rows 2 to 5):
                 the band shows the figure's primary colour
   soldier_face.tga  8 x 8 skin colour
+  siege_camp.x  the siege camp: two beige tents (pyramids 1.5 wide and high,
+                2 apart along x) with a pole behind them
+  trireme.x     a navy's ship: a dark hull 4 long, a mast and a sail
+  banner_pole.x, banner_flag.x   an army's banner: a pole 3.4 high and a
+                white cloth 1.6 wide from y 2 to 3.2 beside it (the map
+                shows the owner's flag on it)
+  each of these four is a one-bone actor ("Root") with a still "idle"
+  motion (<name>_idle.x) and a plain texture per material
+                (<name>_<material>.tga)
 
 and the models standing in the provinces of the world map (data/gfx/models/map),
 every one standing on y = 0, each material textured with a plain colour
@@ -52,7 +61,6 @@ every one standing on y = 0, each material textured with a plain colour
   harbour.x     a brown pier 3 long, 0.3 high and 1 wide; harbour_ships.x
                 the pier with a dark hull beside it
   harbour_blockade.x   three dark hulls in a row
-  seige.x       two beige tents (pyramids 1.5 wide, 1.5 high)
   manufactory_forum.x  a grey hall 2 wide with four columns before it
 
 the countries' flags (data/gfx/flags/<tag>.tga, 32 x 32: the country's
@@ -414,7 +422,6 @@ def map_models():
     gold = ("Gold", (0.95, 0.8, 0.2))
     wood = ("Wood", (0.5, 0.33, 0.15))
     hull = ("Hull", (0.2, 0.15, 0.12))
-    canvas = ("Canvas", (0.85, 0.8, 0.65))
     stone = ("Stone", (0.6, 0.6, 0.62))
     files = {}
     for culture in ("romangfx", "greekgfx"):
@@ -426,11 +433,80 @@ def map_models():
     files["harbour_ships.x"] = boxes_mesh("Harbour", [pier, ("box", (-1, 0, 0.7, 1, 0.6, 1.3), hull)])
     files["harbour_blockade.x"] = boxes_mesh(
         "Blockade", [("box", (x - 0.6, 0, 1.6, x + 0.6, 0.5, 2.0), hull) for x in (-1.5, 0, 1.5)])
-    files["seige.x"] = boxes_mesh("Siege", [("pyramid", (1.5, 0, 1.5, x, 0), canvas) for x in (-1, 1)])
     files["manufactory_forum.x"] = boxes_mesh(
         "Manufactory", [("box", (-1, 0, -1, 1, 1.2, 0), stone)] +
         [("box", (x - 0.1, 0, 0.2, x + 0.1, 1.0, 0.4), stone) for x in (-0.75, -0.25, 0.25, 0.75)])
     return {name: text.encode("ascii") for name, text in files.items()}
+
+
+def rigid_actor(name, parts, textures):
+    """An animated actor of one bone, "Root", carrying boxes and pyramids as
+    boxes_mesh takes them; each material's texture is its own file in the
+    kit's folder (textures maps file names to rows)."""
+    positions, normals, uvs, triangles, face_materials, materials, names = [], [], [], [], [], [], {}
+    for kind, shape, (material_name, colour) in parts:
+        if material_name not in names:
+            names[material_name] = len(materials)
+            texture = name.lower() + "_" + material_name.lower() + ".tga"
+            materials.append(material(material_name, (1, 1, 1), texture))
+            texel = tuple(int(round(c * 255)) for c in colour) + (255,)
+            textures[texture] = [[texel] * 4 for _ in range(4)]
+        if kind == "box":
+            mesh = quads_to_mesh(box(*shape))
+        else:
+            width, bottom, top, x, z = shape
+            p, n, u, t = pyramid(width, bottom, top)
+            mesh = ([(a + x, b, c + z) for a, b, c in p], n, u, t)
+        offset = len(positions)
+        positions += mesh[0]
+        normals += mesh[1]
+        uvs += mesh[2]
+        triangles += [tuple(i + offset for i in tri) for tri in mesh[3]]
+        face_materials += [names[material_name]] * len(mesh[3])
+    indices = list(range(len(positions)))
+    skin = "    XSkinMeshHeader {\n    1;\n    1;\n    1;\n    }\n"
+    skin += ('    SkinWeights {\n    "Root";\n    %d;\n    %s;\n    %s;\n    %s\n    }\n' % (
+        len(indices), ",".join(str(i) for i in indices), ",".join("1.000000" for _ in indices),
+        matrix(IDENTITY)))
+    body = mesh_text(name + "Mesh", positions, normals, uvs, triangles, face_materials, materials, skin)
+    return (HEADER + "AnimTicksPerSecond {\n  4800;\n}\n" +
+            "Frame Root {\n  FrameTransformMatrix { %s }\n%s}\n" % (matrix(IDENTITY), body))
+
+
+def rigid_idle():
+    """The "idle" motion of a one-bone actor: it stands still for a second."""
+    text = HEADER + "AnimTicksPerSecond {\n  4800;\n}\n"
+    text += "Frame Root {\n  FrameTransformMatrix { %s }\n}\n" % matrix(IDENTITY)
+    text += "AnimationSet idle {\n"
+    text += ("  Animation {\n    { Root }\n    AnimationKey {\n      4;\n      2;\n"
+             "      0;16;%s,\n      4800;16;%s;\n    }\n  }\n" % (matrix(IDENTITY), matrix(IDENTITY)))
+    return text + "}\n"
+
+
+def unit_actor_files():
+    """The map's actors beside the soldier: the siege camp, a navy's
+    trireme and the army's banner (its pole and its flag)."""
+    canvas = ("Canvas", (0.85, 0.8, 0.65))
+    wood = ("Wood", (0.5, 0.33, 0.15))
+    hull = ("Hull", (0.3, 0.2, 0.12))
+    cloth = ("Cloth", (1, 1, 1))
+    textures = {}
+    actors = {
+        "siege_camp": rigid_actor("SiegeCamp", [("pyramid", (1.5, 0, 1.5, x, 0), canvas) for x in (-1, 1)] +
+                                  [("box", (-0.05, 0, 0.8, 0.05, 2.2, 0.9), wood)], textures),
+        "trireme": rigid_actor("Trireme", [("box", (-2, 0, -0.5, 2, 0.6, 0.5), hull),
+                                           ("box", (-0.05, 0.6, -0.05, 0.05, 3, 0.05), wood),
+                                           ("box", (-0.9, 1.2, -0.06, 0.9, 2.8, 0.06), canvas)], textures),
+        "banner_pole": rigid_actor("BannerPole", [("box", (-0.05, 0, -0.05, 0.05, 3.4, 0.05), wood)], textures),
+        "banner_flag": rigid_actor("BannerFlag", [("box", (0.05, 2.0, -0.03, 1.65, 3.2, 0.03), cloth)], textures),
+    }
+    files = {}
+    for name, text in actors.items():
+        files[name + ".x"] = text.encode("ascii")
+        files[name + "_idle.x"] = rigid_idle().encode("ascii")
+    for name, rows in textures.items():
+        files[name] = tga_file(rows)
+    return files
 
 
 # The countries' colours (country_colors.txt) for their flags.
@@ -512,7 +588,7 @@ def main():
             out.write(tga_file(sign(colour)))
     anims = os.path.join(folder, "..", "anims")
     os.makedirs(anims, exist_ok=True)
-    for name, data in soldier_files().items():
+    for name, data in list(soldier_files().items()) + list(unit_actor_files().items()):
         with open(os.path.join(anims, name), "wb") as out:
             out.write(data)
 

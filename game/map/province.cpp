@@ -35,6 +35,8 @@
 
 namespace
 {
+bool g_hidingEnabled = false;
+
 constexpr std::array<int32_t, CProvince::POPULATION_CLASSES> POPULATION_KEYS = {KEYWORD_CITIZENS, KEYWORD_FREEDMEN,
                                                                                KEYWORD_SLAVES};
 // The mercenary value after a reset: defines country value 21.
@@ -608,4 +610,14 @@ void CProvince::OnReadEnd()
 {
     RefreshPopulationText();
     RecalculateModifiers();
+}
+
+bool CProvince::IsHidingEnabled()
+{
+    return g_hidingEnabled;
+}
+
+void CProvince::SetHidingEnabled(bool enabled)
+{
+    g_hidingEnabled = enabled;
 }

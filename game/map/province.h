@@ -295,6 +295,13 @@ public:
     void SetAIHolder(CAIAgent* agent) { m_aiHolder = agent; }
     bool IsBlockaded() const { return m_blockaded; }
     void SetBlockaded(bool blockaded) { m_blockaded = blockaded; }
+    // A hidden province is neither picked on the map nor shows the ships in
+    // its harbour; its flag counts only while hiding is switched on (for
+    // every province at once).
+    bool IsHidden() const { return m_hidden && IsHidingEnabled(); }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
+    static bool IsHidingEnabled();
+    static void SetHidingEnabled(bool enabled);
 
     const std::vector<CTimedModifier>& GetTimedModifiers() const { return m_timedModifiers; }
     bool HasTimedModifier(const CStaticModifier& modifier) const;
@@ -597,6 +604,7 @@ private:
     int32_t m_winter = 0;
     bool m_colony = false;
     bool m_blockaded = false;
+    bool m_hidden = false;
     std::shared_ptr<CSiegeCombat> m_siege;
     std::weak_ptr<CCombat> m_battle;
     std::vector<SSeaLink> m_seaLinks;

@@ -783,6 +783,39 @@ void CUnit::OnReadEnd()
         LogSaveError("a location " + std::to_string(location) + " that names no province");
 }
 
+bool CUnit::Test() const
+{
+    return IsPlayerCountry(m_owner);
+}
+
+const CUnit& CUnit::GetPickStandIn() const
+{
+    if (m_mapView == nullptr || m_mapView->IsAvatarVisible())
+        return *this;
+    const CProvince* province = GetLocationProvince();
+    if (province == nullptr)
+        return *this;
+    for (const CUnit* other : province->GetUnits())
+        if (other != nullptr && other->m_mapView != nullptr && other->m_mapView->IsAvatarVisible() &&
+            other->m_mapView->GetSpot() == m_mapView->GetSpot() && other->m_owner.GetIndex() == m_owner.GetIndex() &&
+            other->m_navy == m_navy)
+            return *other;
+    return *this;
+}
+
+bool CUnit::HitTest(const CMapPickRay& ray) const
+{
+    if (m_mapView == nullptr)
+        return false;
+    // A fleet in port lies at the harbour.
+    if (m_navy) {
+        const CProvince* province = GetLocationProvince();
+        if (province != nullptr && province->IsLand())
+            return m_mapView->HitsPort(m_location, ray);
+    }
+    return GetPickStandIn().m_mapView->HitModels(ray) > 0.0f;
+}
+
 void CUnit::LeaveLocation()
 {
     if (CProvince* province = GetLocationProvince())

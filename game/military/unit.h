@@ -38,11 +38,13 @@
 #include "game/country/countrytag.h"
 #include "game/definitions/idref.h"
 #include "game/map/gamelink.h"
+#include "game/map/mapitem.h"
 #include "game/map/province.h"
 #include "game/map/valueblock.h"
 #include "game/military/siegecombat.h"
 #include "game/military/subunittype.h"
 #include "game/military/subunittypedatabase.h"
+#include "game/military/unitmapview.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -242,7 +244,7 @@ class CArmy;
 class CNavy;
 class CUnitList;
 
-class CUnit : public CIdHolder
+class CUnit : public CIdHolder, public CMapItem
 {
 public:
     // The most provinces a saved path or one movement order may hold: the
@@ -481,11 +483,27 @@ public:
     void SetSiege(const std::shared_ptr<CSiegeCombat>& siege) { m_siege = siege; }
     void ClearSiege() { m_siege.reset(); }
 
-    // ---- Selection ----
-    // Whether the player's selection holds the unit; the screen's selection
-    // sets it.
-    bool IsSelected() const { return m_selected; }
-    void SetSelected(bool selected) { m_selected = selected; }
+    // ---- The map (unitmapview.h) ----
+    // The unit as a map item: an army is of kind 0, a navy of kind 1; only
+    // the player's own units may be selected. The selected mark is the map
+    // item's, set by the player's selection.
+    int32_t GetItemKind() const override { return m_navy ? MAP_ITEM_NAVY : MAP_ITEM_ARMY; }
+    bool Test() const override;
+    std::string GetTooltipText() const override { return GetTooltip(); }
+    void Select(CMapSelection&) override {}
+    std::string GetItemName() const override { return m_name; }
+    // The map display's view of the unit, which the unit owns; null while
+    // the unit is not on the map.
+    IUnitMapView* GetMapView() const { return m_mapView.get(); }
+    void SetMapView(std::unique_ptr<IUnitMapView> view) { m_mapView = std::move(view); }
+    // Whether the mouse ray hits the unit: a navy in port where the port's
+    // model is; any other unit by its avatar, or for a unit whose avatar is
+    // not shown the first unit of its province with a shown avatar on the
+    // same spot, of the same owner and kind (units standing together share
+    // one); else by its selection marker. Never without a map view.
+    bool HitTest(const CMapPickRay& ray) const;
+    // The unit whose models stand for this one in a pick (see HitTest).
+    const CUnit& GetPickStandIn() const;
 
 protected:
     CUnit(bool navy, const CId& id) : CIdHolder(id), m_navy(navy) {}
@@ -524,9 +542,9 @@ private:
     int32_t m_arrowState = 0;
     std::weak_ptr<CSiegeCombat> m_siege;
     std::weak_ptr<CCombat> m_battle;
-    bool m_selected = false;
     CAIAgent* m_agent = nullptr;
     CList<CAIAgent*> m_watchers;
+    std::unique_ptr<IUnitMapView> m_mapView;
 };
 
 // The share of mercenaries among the armies of the units, in thousandths:

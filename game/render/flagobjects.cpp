@@ -5,6 +5,11 @@
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/mathtables.h"
 #include "engine/graphics/primitivescontainer.h"
+#include "engine/graphics/texturehandler.h"
+#include "engine/graphics/device/matrix4.h"
+#include "engine/platform/point.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "engine/platform/random.h"
 #include "engine/script/floatpoint.h"
 #include "engine/script/keywordids.h"
@@ -16,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace
 {
@@ -179,4 +185,213 @@ void CRippleFlag::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& wor
     device.SetTexture(0, nullptr);
     device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+}
+
+// Masked shields ----------------------------------------------------------------
+
+namespace
+{
+// A vertex of the flag's quad: position and two texture coordinates; and of
+// the frame's: position and one.
+struct SShieldVertex
+{
+    float x, y, z;
+    float u0, v0;
+    float u1, v1;
+};
+static_assert(sizeof(SShieldVertex) == 28);
+struct SFrameVertex
+{
+    float x, y, z;
+    float u, v;
+};
+constexpr uint32_t SHIELD_FVF = D3DFVF_XYZ | D3DFVF_TEX2;
+constexpr uint32_t FRAME_FVF = D3DFVF_XYZ | D3DFVF_TEX1;
+
+// The share of the next power of two not below the size that the size is.
+float PowerShare(int32_t size)
+{
+    int32_t power = 1;
+    while (power < size)
+        power *= 2;
+    return size > 0 ? static_cast<float>(size) / static_cast<float>(power) : 0.0f;
+}
+} // namespace
+
+CMaskedShieldType::CMaskedShieldType(CGameGraphics& graphics) : CSpriteType(graphics), m_gameGraphics(graphics) {}
+
+CMaskedShieldType::~CMaskedShieldType() = default;
+
+void CMaskedShieldType::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_TEXTUREFILE1:
+        reader.ReadString(m_frameFile);
+        break;
+    case KEYWORD_TEXTUREFILE2:
+        reader.ReadString(m_maskFile);
+        break;
+    default:
+        CSpriteType::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+void CMaskedShieldType::Load(CGraphics& graphics)
+{
+    CTextureHandler& textures = graphics.GetTextureHandler();
+    const auto take = [&](const std::string& file, int32_t& index, std::shared_ptr<CBaseTexture>& image,
+                          int32_t& width, int32_t& height) {
+        if (file.empty() || index >= 0)
+            return;
+        index = textures.GetTexture(file, true);
+        image = textures.GetTextureByIndex(index);
+        std::tie(width, height) = textures.GetSize(index);
+    };
+    take(m_frameFile, m_frameIndex, m_frameImage, m_frameWidth, m_frameHeight);
+    take(m_maskFile, m_maskIndex, m_maskImage, m_maskWidth, m_maskHeight);
+    if (!m_effectFile.empty() && m_shieldEffect < 0) {
+        CEffectHandler& effects = graphics.GetEffectHandler();
+        m_shieldEffect = effects.GetEffect(m_effectFile, m_effectFile, graphics.GetDevice());
+        m_effect = m_shieldEffect >= 0 ? effects.GetEffectByIndex(static_cast<uint32_t>(m_shieldEffect)) : nullptr;
+    }
+}
+
+void CMaskedShieldType::Unload(CGraphics& graphics)
+{
+    CTextureHandler& textures = graphics.GetTextureHandler();
+    for (int32_t* index : {&m_frameIndex, &m_maskIndex})
+        if (*index >= 0) {
+            textures.Release(*index);
+            *index = -1;
+        }
+    m_frameImage.reset();
+    m_maskImage.reset();
+}
+
+void CMaskedShieldType::SetImages(std::shared_ptr<CBaseTexture> frame, int32_t frameWidth, int32_t frameHeight,
+                                  std::shared_ptr<CBaseTexture> mask, int32_t maskWidth, int32_t maskHeight)
+{
+    m_frameImage = std::move(frame);
+    m_frameWidth = frameWidth;
+    m_frameHeight = frameHeight;
+    m_maskImage = std::move(mask);
+    m_maskWidth = maskWidth;
+    m_maskHeight = maskHeight;
+}
+
+bool CMaskedShieldType::Contains(const CPoint& point, const CPoint& position, float) const
+{
+    return point.x > position.x && point.x < position.x + m_frameWidth && point.y > position.y &&
+           point.y < position.y + m_frameHeight;
+}
+
+bool CMaskedShieldType::IsTransparentAt(const CPoint& pixel, int16_t) const
+{
+    if (m_alwaysTransparent)
+        return true;
+    const int32_t ox = GetMaskOffsetX();
+    const int32_t oy = GetMaskOffsetY();
+    // Left of or above the mask its first column or row is read.
+    const int32_t x = pixel.x > ox ? pixel.x - ox : 0;
+    const int32_t y = pixel.y > oy ? pixel.y - oy : 0;
+    if (x >= m_maskWidth || y >= m_maskHeight)
+        return true;
+    if (m_maskImage != nullptr && !IsTexelTransparent(*m_maskImage, static_cast<uint32_t>(x), static_cast<uint32_t>(y)))
+        return false;
+    if (m_frameImage == nullptr || pixel.x < 0 || pixel.y < 0)
+        return true;
+    return IsTexelTransparent(*m_frameImage, static_cast<uint32_t>(pixel.x), static_cast<uint32_t>(pixel.y));
+}
+
+std::unique_ptr<CGraphicalObject> CMaskedShieldType::CreateObject(uint32_t packedScreenSize)
+{
+    return std::make_unique<CMaskedShield>(packedScreenSize, *this);
+}
+
+void CMaskedShieldType::DrawFlag(CDevice& device, const CMatrix4& world, int16_t state, CBaseTexture* flag,
+                                 const std::array<float, 4>& flagCoords)
+{
+    CShaderEffect* effect = m_effect;
+    if (effect == nullptr)
+        return;
+    const auto [width, height] = m_gameGraphics.GetResolution();
+    effect->SetTechnique(GetButtonStateTechnique(state).c_str());
+    effect->SetMatrix("WorldViewProjectionMatrix",
+                      world * MatrixOrthoRH(static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f));
+    std::shared_ptr<CBaseTexture> flagTexture;
+    if (flag != nullptr)
+        flagTexture = std::shared_ptr<CBaseTexture>(flag, [](CBaseTexture*) {});
+    effect->SetTexture("tex0", flagTexture);
+    effect->SetTexture("tex1", m_maskImage);
+    effect->SetVector("FlagCoords", CVector4{flagCoords[0], flagCoords[1], flagCoords[2], flagCoords[3]});
+    const float ox = static_cast<float>(GetMaskOffsetX());
+    const float oy = static_cast<float>(GetMaskOffsetY());
+    const float mw = static_cast<float>(m_maskWidth);
+    const float mh = static_cast<float>(m_maskHeight);
+    const float fw = PowerShare(m_maskWidth);
+    const float fh = PowerShare(m_maskHeight);
+    const std::array<SShieldVertex, 4> flagQuad = {{{ox, oy, 1.0f, 0.0f, 1.0f, 0.0f, fh},
+                                                    {ox, oy + mh, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                                                    {ox + mw, oy + mh, 1.0f, 1.0f, 0.0f, fw, 0.0f},
+                                                    {ox + mw, oy, 1.0f, 1.0f, 1.0f, fw, fh}}};
+    uint32_t passes = 0;
+    effect->Begin(&passes, 0);
+    if (passes > 0) {
+        effect->BeginPass(0);
+        device.SetFVF(SHIELD_FVF);
+        device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, flagQuad.data(), sizeof(SShieldVertex));
+        effect->EndPass();
+    }
+    effect->End();
+    // The frame over the flag, without the effect.
+    if (m_frameImage == nullptr)
+        return;
+    const float w = static_cast<float>(m_frameWidth);
+    const float h = static_cast<float>(m_frameHeight);
+    const float gw = PowerShare(m_frameWidth);
+    const float gh = PowerShare(m_frameHeight);
+    const std::array<SFrameVertex, 4> frameQuad = {
+        {{0.0f, 0.0f, 1.0f, 0.0f, gh}, {0.0f, h, 1.0f, 0.0f, 0.0f}, {w, h, 1.0f, gw, 0.0f}, {w, 0.0f, 1.0f, gw, gh}}};
+    device.SetTexture(0, m_frameImage);
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device.SetFVF(FRAME_FVF);
+    device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, frameQuad.data(), sizeof(SFrameVertex));
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+}
+
+CMaskedShield::CMaskedShield(uint32_t packedScreenSize, CMaskedShieldType& type)
+    : CButtonSprite(packedScreenSize, type), m_shieldType(type), m_country(GetCountryDatabase().FindTag("SWE"))
+{
+    m_countryIndex = m_country.GetIndex();
+}
+
+void CMaskedShield::SetCountry(int32_t countryIndex)
+{
+    m_countryIndex = countryIndex;
+    const CCountry* country = GetCountryDatabase().GetCountry(countryIndex);
+    m_country = country != nullptr ? country->GetTag() : CCountryTag("", countryIndex);
+    m_override.reset();
+}
+
+void CMaskedShield::Draw(CGraphics&, CDevice& device, const CMatrix4& world, float, int16_t, CBaseTexture*)
+{
+    const uint32_t zEnable = device.GetRenderState(D3DRS_ZENABLE);
+    const uint32_t zWrite = device.GetRenderState(D3DRS_ZWRITEENABLE);
+    device.SetRenderState(D3DRS_ZENABLE, 1);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    device.SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+    device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const CFlagTextureMap& atlas = m_shieldType.GetGameGraphics().GetFlagAtlas();
+    if (m_override != nullptr) {
+        m_shieldType.DrawFlag(device, world, GetFrame(), m_override.get(), {1.0f, 1.0f, 0.0f, 0.0f});
+    } else {
+        const auto [columns, rows] = atlas.GetGridSize();
+        const auto [u, v] = atlas.GetCellCoords(m_country.GetIndex());
+        m_shieldType.DrawFlag(device, world, GetFrame(), atlas.GetTexture().get(),
+                              {static_cast<float>(columns), static_cast<float>(rows), u, v});
+    }
+    device.SetRenderState(D3DRS_ZENABLE, zEnable);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
 }

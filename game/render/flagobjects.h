@@ -10,9 +10,19 @@
 // machine to machine without touching the game), each above zero; every
 // animation step takes the next speed in turn.
 //
+// The flag buttons of the interface: a masked shield type
+// ("maskedShieldType") shows a country's cell of the atlas through a mask
+// image ("textureFile2") centred in a frame image ("textureFile1") drawn
+// over it, with the effect of "effectFile" choosing its technique by the
+// button's state. Its hit test is per pixel: a point counts where the mask
+// is not transparent, else where the frame is not; left of or above the
+// mask the mask's first column or row is read.
+//
 // Main thread only.
 #pragma once
 
+#include "engine/graphics/buttonsprite.h"
+#include "engine/graphics/spritetype.h"
 #include "game/country/countrytag.h"
 #include "game/render/mapinstance.h"
 
@@ -101,4 +111,88 @@ private:
     std::array<float, SPEED_COUNT> m_speeds{};
     int32_t m_nextSpeed = 0;
     std::array<float, 4> m_flagCoords{};
+};
+
+class CMaskedShieldType final : public CSpriteType
+{
+public:
+    explicit CMaskedShieldType(CGameGraphics& graphics);
+    ~CMaskedShieldType() override;
+
+    // "textureFile1" (the frame), "textureFile2" (the mask), "effectFile";
+    // the sprite type's keys otherwise.
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    // Takes the frame and the mask from the texture handler (one reference
+    // each) and their sizes, and loads the effect under its file's name.
+    void Load(CGraphics& graphics) override;
+    void Unload(CGraphics& graphics) override;
+    void AddUser() { ++m_users; }
+    void RemoveUser() { --m_users; }
+    int32_t GetUsers() const { return m_users; }
+    // Strictly inside the frame's rectangle at the position: both edges
+    // are outside.
+    bool Contains(const CPoint& point, const CPoint& position, float scale) const override;
+    SObjectSize GetFrameSize() const override
+    {
+        return {static_cast<int16_t>(m_frameWidth), static_cast<int16_t>(m_frameHeight)};
+    }
+    // Whether the point (in the shield's own pixels) misses it: always with
+    // "allwaystransparent"; outside the mask's size (after the mask's
+    // offset in the frame) it misses; else the mask's alpha, and where that
+    // is 0 the frame's alpha at the point itself, decide.
+    bool IsTransparentAt(const CPoint& pixel, int16_t frame) const override;
+    bool IsTransparentPixel(const CPoint& pixel, int16_t frame) const override { return IsTransparentAt(pixel, frame); }
+    std::unique_ptr<CGraphicalObject> CreateObject(uint32_t packedScreenSize) override;
+
+    // The flag through the mask for the state (the button's), then the
+    // frame over it.
+    void DrawFlag(CDevice& device, const CMatrix4& world, int16_t state, CBaseTexture* flag,
+                  const std::array<float, 4>& flagCoords);
+    // The images as the type knows them; also for tests that give their own.
+    void SetImages(std::shared_ptr<CBaseTexture> frame, int32_t frameWidth, int32_t frameHeight,
+                   std::shared_ptr<CBaseTexture> mask, int32_t maskWidth, int32_t maskHeight);
+    // The mask's offset inside the frame: half the difference of the sizes.
+    int32_t GetMaskOffsetX() const { return (m_frameWidth - m_maskWidth) / 2; }
+    int32_t GetMaskOffsetY() const { return (m_frameHeight - m_maskHeight) / 2; }
+    CGameGraphics& GetGameGraphics() const { return m_gameGraphics; }
+
+private:
+    CGameGraphics& m_gameGraphics;
+    std::string m_frameFile;
+    std::string m_maskFile;
+    std::string m_shieldEffectFile;
+    int32_t m_frameIndex = -1;
+    int32_t m_maskIndex = -1;
+    std::shared_ptr<CBaseTexture> m_frameImage;
+    std::shared_ptr<CBaseTexture> m_maskImage;
+    int32_t m_frameWidth = 0;
+    int32_t m_frameHeight = 0;
+    int32_t m_maskWidth = 0;
+    int32_t m_maskHeight = 0;
+    int32_t m_shieldEffect = -1;
+    int32_t m_users = 0;
+};
+
+class CMaskedShield final : public CButtonSprite
+{
+public:
+    CMaskedShield(uint32_t packedScreenSize, CMaskedShieldType& type);
+
+    void Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float value, int16_t frame,
+              CBaseTexture* textureOverride) override;
+    // The country of the index (its tag made when the database lacks it);
+    // the override texture is dropped.
+    void SetCountry(int32_t countryIndex);
+    int32_t GetCountryIndex() const { return m_countryIndex; }
+    const CCountryTag& GetCountry() const { return m_country; }
+    CMaskedShieldType& GetShieldType() const { return m_shieldType; }
+    // A whole texture shown in place of the atlas cell until the next
+    // SetCountry.
+    void SetOverrideTexture(std::shared_ptr<CBaseTexture> texture) { m_override = std::move(texture); }
+
+private:
+    CMaskedShieldType& m_shieldType;
+    CCountryTag m_country;
+    int32_t m_countryIndex = 0;
+    std::shared_ptr<CBaseTexture> m_override;
 };

@@ -44,6 +44,8 @@ std::unique_ptr<CObjectType> CGameGraphics::CreateObjectType(CScriptReader& read
         return std::make_unique<CBannerType>(*this);
     if (keyId == KEYWORD_FLAGTYPE)
         return std::make_unique<CFlagType>(*this);
+    if (keyId == KEYWORD_MASKEDSHIELDTYPE)
+        return std::make_unique<CMaskedShieldType>(*this);
     if (keyId == KEYWORD_TRADEGOODSSIGNTYPE)
         return std::make_unique<CTradeGoodsSignType>(*this);
     if (keyId == KEYWORD_PROJECTIONTYPE)

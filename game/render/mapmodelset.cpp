@@ -14,10 +14,16 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/render/gamegraphics.h"
+#include "game/render/mapinstance.h"
 #include "game/render/mapobjects.h"
+#include "game/render/unitmapview.h"
+#include "game/military/combat.h"
+#include "game/military/unit.h"
 #include "game/state/gamestate.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -124,6 +130,66 @@ CGraphicalObject* CMapModelSet::Make(CMapObjects& mapObjects, const std::string&
     return model;
 }
 
+CGraphicalObject* CMapModelSet::MakeEntity(CMapObjects& mapObjects, const std::string& type, int32_t group,
+                                           float dx, float dz)
+{
+    auto entity = std::make_unique<CMapEntity>(type, m_graphics, nullptr);
+    if (entity->GetInstance() == nullptr)
+        return nullptr;
+    CMapEntity* made = entity.release();
+    mapObjects.GetGroup(group).AddMember(made);
+    made->SetPosition3D(CVector3{dx, 0.0f, dz});
+    made->Show();
+    return made;
+}
+
+void CMapModelSet::UpdateUnits(const CProvince& province, CMapObjects& mapObjects, bool unitsShown)
+{
+    // The first unit of each group stands for the group; the groups are
+    // the attackers of a battle, the other fighters, the moving units and
+    // the rest.
+    std::array<bool, 4> taken{};
+    // A copy: nothing here changes the list, but the units may.
+    const std::vector<CUnit*> units = province.GetUnits();
+    for (CUnit* unit : units) {
+        if (unit == nullptr)
+            continue;
+        CUnitMapView& view = CUnitMapView::Ensure(*unit, mapObjects);
+        view.Place(*this);
+        view.UpdateFrame(0.1f, unitsShown);
+        const CProvince* location = unit->GetLocationProvince();
+        const bool atSea = location != nullptr && !location->IsLand();
+        if (unit->IsArmy() && atSea && !unit->IsMoving()) {
+            view.Hide();
+            continue;
+        }
+        if (unit->IsNavy() && !atSea) {
+            if (unitsShown)
+                view.Show();
+            else
+                view.Hide();
+            continue;
+        }
+        size_t group = 3;
+        if (unit->IsInCombat()) {
+            const CCombat* combat = unit->GetCombat();
+            bool attacking = false;
+            if (combat != nullptr)
+                for (const CCountryTag& country : combat->GetAttacker().GetCountries())
+                    attacking = attacking || country.GetIndex() == unit->GetOwner().GetIndex();
+            group = attacking ? 0 : 1;
+        } else if (unit->IsMoving()) {
+            group = 2;
+        }
+        if (taken[group]) {
+            view.Hide();
+        } else {
+            taken[group] = true;
+            view.Show();
+        }
+    }
+}
+
 void CMapModelSet::UpdateCity(const CProvince& province, CMapObjects& mapObjects)
 {
     const CCountryTag owner = province.GetOwner();
@@ -164,12 +230,10 @@ void CMapModelSet::UpdateCity(const CProvince& province, CMapObjects& mapObjects
     if (m_siege == nullptr) {
         const CFloatPoint& siege = m_template.GetSiegePosition();
         const CFloatPoint& city = m_template.GetCityPosition();
-        m_siege = Make(mapObjects, "seige", SIEGE_GROUP, siege.x - static_cast<float>(unit.x),
-                       siege.y - static_cast<float>(unit.y));
+        m_siege = MakeEntity(mapObjects, SIEGE_TYPE, SIEGE_GROUP, siege.x - static_cast<float>(unit.x),
+                             siege.y - static_cast<float>(unit.y));
         if (m_siege != nullptr) {
             m_siege->SetMask(TEXT_MASK);
-            if (auto* actor = dynamic_cast<CEmfxActor*>(m_siege))
-                actor->PlayMotion("idle");
             m_siege->Rotate(0.0f, std::atan2(siege.y - city.y, city.x - siege.x) - std::numbers::pi_v<float> / 2.0f,
                             0.0f);
             mapObjects.PlaceOnTerrain(*this, *m_siege, true);
@@ -219,7 +283,7 @@ void CMapModelSet::UpdateHarbour(const CProvince& province, CMapObjects& mapObje
     const CPort* port = province.GetPort();
     const std::string name = HarbourModelName(shipyard != nullptr && province.HasBuilding(*shipyard),
                                               HasRealOwner(province.GetOwner()),
-                                              port != nullptr && port->CountShips() > 0, false);
+                                              port != nullptr && port->CountShips() > 0, province.IsHidden());
     if (m_blockade != nullptr) {
         if (province.IsBlockaded())
             m_blockade->Show();
@@ -315,7 +379,7 @@ void CMapModelSet::ClearOwnerModels()
     m_shownManufactory = -1;
 }
 
-void CMapModelSet::Update(CMapObjects& mapObjects, bool)
+void CMapModelSet::Update(CMapObjects& mapObjects, bool unitsShown)
 {
     // The root's place follows its parent; the models follow the root.
     if (CGraphicalObject* parent = m_root.GetParent())
@@ -357,6 +421,7 @@ void CMapModelSet::Update(CMapObjects& mapObjects, bool)
     const CProvince* province = map != nullptr ? map->GetProvince(m_template.GetId()) : nullptr;
     if (province == nullptr)
         return;
+    UpdateUnits(*province, mapObjects, unitsShown);
     if (m_siege != nullptr) {
         if (province->HasSiege() || m_siegeForced)
             m_siege->Show();

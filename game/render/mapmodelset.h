@@ -49,6 +49,8 @@ public:
     static constexpr float TEXT_START_RISE = 1.0f;
     static constexpr const char* FALLBACK_CITY = "romangfx_city_1";
     static constexpr const char* FLAG_TYPE = "StandardFlag";
+    // The siege camp: an animated actor type (the name is the data's).
+    static constexpr const char* SIEGE_TYPE = "seige";
 
     // The root hangs under the province object when there is one.
     CMapModelSet(CGameGraphics& graphics, CProvinceTemplate& provinceTemplate, CGraphicalObject* provinceObject);
@@ -110,6 +112,14 @@ private:
     // position; null when the type is missing.
     CGraphicalObject* Make(CMapObjects& mapObjects, const std::string& type, int32_t group, float dx, float dz);
     void ClearOwnerModels();
+    // A map entity of the animated actor type in the group at the offset;
+    // null when the type is missing.
+    CGraphicalObject* MakeEntity(CMapObjects& mapObjects, const std::string& type, int32_t group, float dx, float dz);
+    // The units standing in the province: each gets its view, placed here,
+    // and of every group of them (attacking, other fighting, moving, the
+    // rest) the first is shown and the others hidden; an army at sea shows
+    // only while it moves, a navy in port while units are shown at all.
+    void UpdateUnits(const CProvince& province, CMapObjects& mapObjects, bool unitsShown);
 
     CGameGraphics& m_graphics;
     CProvinceTemplate& m_template;

@@ -21,6 +21,8 @@
 #include "game/render/mapmodelset.h"
 #include "game/render/provincemanager.h"
 #include "game/render/provincemapnode.h"
+#include "game/render/unitmapview.h"
+#include "game/military/unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,10 @@ CMapObjects::CMapObjects(CGameGraphics& graphics) : m_graphics(graphics)
 
 CMapObjects::~CMapObjects()
 {
+    // The units keep their views; the models go with the groups.
+    for (CUnitMapView* view : std::set<CUnitMapView*>(m_unitViews))
+        view->Release();
+    m_unitViews.clear();
     m_view.reset();
     m_viewport.reset();
     m_provinceManager.reset();
@@ -108,6 +114,14 @@ void CMapObjects::CreateWorld(CMap& map)
     }
     m_mapWidth = map.GetWidth();
     m_mapHeight = map.GetHeight();
+    // The borders take their colours from the owners the map has now.
+    m_provinceManager->RefreshProvinces(0);
+}
+
+void CMapObjects::RefreshProvinceRegions(int32_t flags)
+{
+    if (m_provinceManager != nullptr)
+        m_provinceManager->RefreshProvinces(flags);
 }
 
 std::vector<SMapDrawStep> CMapObjects::PlanFrame(float cameraHeight, int32_t flags, int32_t mapMode, bool shadowsOn)
@@ -187,6 +201,13 @@ void CMapObjects::ClearDrawQueues()
         m_groups[static_cast<size_t>(group)]->ClearDrawQueue();
 }
 
+void CMapObjects::QueueSiegesFar()
+{
+    CObjectGroup& far = *m_groups[static_cast<size_t>(FAR_GROUP)];
+    for (CGraphicalObject* object : m_groups[static_cast<size_t>(SIEGE_GROUP)]->GetDrawQueue())
+        far.QueueMember(object);
+}
+
 CMapItem* CMapObjects::CycleStack(const std::vector<CMapItem*>& candidates, const CMapItem* selection,
                                   CMapItem* lastShown)
 {
@@ -259,25 +280,32 @@ CProvinceMapNode* CMapObjects::PickProvince(const CPoint* point, CViewport& scen
     return m_lastPicked;
 }
 
-CMapItem* CMapObjects::PickObject(const CPoint* point, CViewport& scene, bool& noProvince)
+CMapItem* CMapObjects::PickObject(const CPoint* point, CViewport& scene, bool& noProvince,
+                                  const std::vector<CMapItem*>& selection)
 {
     const CProvinceMapNode* node = PickProvince(point, scene, noProvince);
     if (node == nullptr)
         return nullptr;
+    // Only a unit selection takes part in the stack's cycling.
+    const CMapItem* current = nullptr;
+    if (!selection.empty() && selection.front() != nullptr &&
+        (selection.front()->GetItemKind() == MAP_ITEM_ARMY || selection.front()->GetItemKind() == MAP_ITEM_NAVY))
+        current = selection.front();
     const CProvinceTemplate& picked = node->GetTemplate();
-    if (CMapItem* item = PickObjectInProvince(picked.GetId(), *point, scene))
+    if (CMapItem* item = PickObjectInProvince(picked.GetId(), *point, scene, current))
         return item;
     for (int32_t n = 0; n < picked.GetAdjacencyCount(); ++n)
-        if (CMapItem* item = PickObjectInProvince(picked.GetNeighbourId(n), *point, scene))
+        if (CMapItem* item = PickObjectInProvince(picked.GetNeighbourId(n), *point, scene, current))
             return item;
     return GetProvinceItem(picked.GetId());
 }
 
-CMapItem* CMapObjects::PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene)
+CMapItem* CMapObjects::PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene,
+                                            const CMapItem* selection)
 {
     CMapModelSet* models = FindModelSet(provinceId);
     CProvince* province = m_map != nullptr ? m_map->GetProvince(provinceId) : nullptr;
-    if (models == nullptr || province == nullptr || models->GetHarbour() == nullptr)
+    if (models == nullptr || province == nullptr || province->IsHidden())
         return nullptr;
     // The ray through the point in view space.
     const CViewportRect& rect = scene.GetViewport();
@@ -288,11 +316,45 @@ CMapItem* CMapObjects::PickObjectInProvince(int32_t provinceId, const CPoint& po
     const float y = static_cast<float>(point.y - static_cast<int32_t>(rect.y));
     const CVector3 ray{(2.0f * x / static_cast<float>(rect.width) - 1.0f) / projection.m[0][0],
                        -(2.0f * y / static_cast<float>(rect.height) - 1.0f) / projection.m[1][1], 1.0f};
-    const CMatrix4& view = scene.GetCamera().GetViewMatrix();
-    for (CGraphicalObject* model = models->GetRoot().GetFirstChild(); model != nullptr; model = model->GetNext())
-        if (model == models->GetHarbour() && model->IsShown() &&
-            model->HitTest(x, y, view, ray, nullptr, false) > 0.0f)
+    const CMapPickRay pick(*this, x, y, scene.GetCamera().GetViewMatrix(), ray);
+    const std::vector<CUnit*>& units = province->GetUnits();
+    const auto owns = [](const CUnit* unit, const CGraphicalObject* model) {
+        const auto* view = unit != nullptr ? dynamic_cast<const CUnitMapView*>(unit->GetMapView()) : nullptr;
+        return view != nullptr && view->OwnsMapObject(model);
+    };
+    const CUnit* selected = dynamic_cast<const CUnit*>(selection);
+    std::vector<CMapItem*> candidates;
+    CMapItem* lastShown = nullptr;
+    for (CGraphicalObject* model = models->GetRoot().GetFirstChild(); model != nullptr; model = model->GetNext()) {
+        const auto unit = std::find_if(units.begin(), units.end(), [&](const CUnit* u) { return owns(u, model); });
+        float distance = -1.0f;
+        if (unit != units.end())
+            distance = (*unit)->HitTest(pick) ? 1.0f : -1.0f;
+        else
+            distance = pick.Hit(*model);
+        if (distance <= 0.0f)
+            continue;
+        for (CUnit* owner : units) {
+            if (!owns(owner, model))
+                continue;
+            if (selected != nullptr) {
+                if (owner->GetOwner().GetIndex() == selected->GetOwner().GetIndex()) {
+                    if (std::find(candidates.begin(), candidates.end(), owner) == candidates.end())
+                        candidates.push_back(owner);
+                    if (model->IsShown())
+                        lastShown = owner;
+                }
+            } else if (model->IsShown()) {
+                return owner;
+            }
+        }
+        if (!model->IsShown())
+            continue;
+        if (model == models->GetHarbour())
             return province->GetPort();
+    }
+    if (selected != nullptr)
+        return CycleStack(candidates, selection, lastShown);
     return nullptr;
 }
 

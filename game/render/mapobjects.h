@@ -42,6 +42,7 @@ class CObjectType;
 class CPoint;
 class CProvinceManager;
 class CProvinceMapNode;
+class CUnitMapView;
 class CViewport;
 
 // One step of a frame's drawing after the world and the highlight.
@@ -69,6 +70,8 @@ class CMapObjects final : public IMapObjects, public IMapGround
 {
 public:
     static constexpr int32_t GROUP_COUNT = 11;
+    static constexpr int32_t SIEGE_GROUP = 1;
+    static constexpr int32_t FAR_GROUP = 2;
     // From this camera height on the map is seen from far away.
     static constexpr float FAR_HEIGHT = 100000.0f;
     // Map rendering flags the groups follow.
@@ -107,6 +110,9 @@ public:
     void DrawMap();
     // Empties every group's draw queue, in the order 0, 1, 8, 2 to 7, 9, 10.
     void ClearDrawQueues();
+    // The siege camps queued in group 1 are drawn through group 2 as well,
+    // which alone shows the map from far away.
+    void QueueSiegesFar();
 
     void SetHighlightedProvince(int32_t provinceId) { m_highlighted = provinceId; }
     int32_t GetHighlightedProvince() const { return m_highlighted; }
@@ -122,10 +128,16 @@ public:
     // there (its port, through the harbour model), else one of its
     // neighbours', else the province itself as a map item; null where there
     // is no province.
-    CMapItem* PickObject(const CPoint* point, CViewport& scene, bool& noProvince);
-    // The object of one province under the point: its port where the ray
-    // meets the shown harbour model; null otherwise.
-    CMapItem* PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene);
+    CMapItem* PickObject(const CPoint* point, CViewport& scene, bool& noProvince,
+                         const std::vector<CMapItem*>& selection = {});
+    // The object of one province under the point, the models under the
+    // province's root walked in order: a unit whose avatar (or that of the
+    // unit standing for its stack) the ray hits; with a unit selection,
+    // the unit of the selection's owner before the selected one in the
+    // stack (see CycleStack); the port where the ray meets the shown
+    // harbour model. Null otherwise, and always in a hidden province.
+    CMapItem* PickObjectInProvince(int32_t provinceId, const CPoint& point, CViewport& scene,
+                                   const CMapItem* selection = nullptr);
 
     // The map modes' colourings, by the buttons that call them: "mapmode_2"
     // (owners), "mapmode_3" (religions), "mapmode_5" (trade routes),
@@ -142,6 +154,10 @@ public:
     // city and harbour, and the trade-goods sign (the province manager's
     // RefreshMapModels). Nothing without a world.
     void RefreshAllModels();
+    // Provinces changed owner or visibility: the borders are coloured anew
+    // (with bit 2 of the flags the fog mask too). The world's creation
+    // colours them once from the owners of that time.
+    void RefreshProvinceRegions(int32_t flags);
 
     // Province models ----------------------------------------------------------
 
@@ -172,6 +188,11 @@ public:
     void PlaceOnTerrain(CMapModelSet& modelSet, CGraphicalObject& model, bool setHeight);
     void PlaceOnProvince(int32_t provinceId, CGraphicalObject& model, bool setHeight);
     bool IsPlacementChanged() const { return m_placementChanged; }
+
+    // The units' views made on this map, released when it goes.
+    void AddUnitView(CUnitMapView& view) { m_unitViews.insert(&view); }
+    void RemoveUnitView(CUnitMapView& view) { m_unitViews.erase(&view); }
+    size_t GetUnitViewCount() const { return m_unitViews.size(); }
 
     // Of a stack of units under the mouse that the selection's owner has:
     // the one before the current selection (from the first, the last), so
@@ -207,6 +228,7 @@ private:
     std::map<int32_t, std::unique_ptr<CProvinceItem>> m_provinceItems;
     // The object types reported missing.
     std::set<std::string> m_missingTypes;
+    std::set<CUnitMapView*> m_unitViews;
     bool m_placementChanged = false;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;

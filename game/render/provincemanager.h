@@ -178,6 +178,13 @@ public:
     // every province its trade-goods sign. The models need the map objects
     // (SetMapObjects).
     void RefreshMapModels();
+    // The border colours of every province from who owns it and its
+    // neighbours (and theirs); the overlay draws them again on its next
+    // update.
+    void UpdateBorderColours();
+    // After changes of ownership or visibility: with bit 2 the fog mask is
+    // redrawn; the border colours always.
+    void RefreshProvinces(int32_t flags);
     // The map objects that hold the models' groups; the provinces' models
     // are updated only once they are set.
     void SetMapObjects(CMapObjects* mapObjects) { m_mapObjects = mapObjects; }

@@ -66,6 +66,30 @@ void CProvinceManager::ClearProvinceNodes()
     m_nodes.emplace_back(nullptr);
 }
 
+void CProvinceManager::UpdateBorderColours()
+{
+    std::vector<CProvinceMapNode*> nodes;
+    nodes.reserve(m_nodes.size());
+    for (const auto& node : m_nodes)
+        nodes.push_back(node.get());
+    ::UpdateBorderColours(
+        nodes,
+        [this](int32_t id) {
+            const CProvince* province = m_map.GetProvince(id);
+            return province != nullptr ? province->GetOwner().GetIndex() : 0;
+        },
+        [this](int32_t id) { return m_map.GetProvinceTemplate(id); });
+    if (m_overlay != nullptr)
+        m_overlay->MarkDirty();
+}
+
+void CProvinceManager::RefreshProvinces(int32_t flags)
+{
+    if ((flags & 2) != 0 && m_overlay != nullptr)
+        m_overlay->UpdateFogMask();
+    UpdateBorderColours();
+}
+
 void CProvinceManager::RefreshMapModels()
 {
     for (size_t id = 1; id < m_nodes.size(); ++id) {
@@ -196,6 +220,8 @@ void CProvinceManager::Update(IMapViewCamera& camera, CViewport& viewport, bool 
         for (size_t id = 1; id < m_nodes.size(); ++id)
             if (m_nodes[id] != nullptr && m_nodes[id]->GetObject() != nullptr)
                 CollectVisibleMapObjects(*m_nodes[id]->GetObject(), viewport, 0xffffffffu);
+        if (m_mapObjects != nullptr)
+            m_mapObjects->QueueSiegesFar();
     }
 }
 

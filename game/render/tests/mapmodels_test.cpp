@@ -3,11 +3,13 @@
 // camera, the flag atlas's grid, cells and cache files, and the sample
 // world's model sets (city, capital, flag, harbour, manufactory, sign, the
 // owner lost and gained, the floating texts), banners and map entities, and
-// the picture of a province with its models.
+// the picture of a province with its models; the armies standing in the
+// provinces, their picking and the siege camp.
 
 #include "engine/graphics/animatedmaptext.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device/texture.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/emfxactor.h"
 #include "engine/graphics/emfxsystem.h"
@@ -19,10 +21,13 @@
 #include "engine/graphics/texturehandler.h"
 #include "engine/graphics/viewport.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/system.h"
 #include "engine/platform/fixedpoint.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
+#include "engine/script/maprenderingoptions.h"
 #include "game/definitions/graphicalculturetype.h"
 #include "game/map/map.h"
 #include "game/map/port.h"
@@ -37,12 +42,15 @@
 #include "game/render/provincemanager.h"
 #include "game/render/provincemapnode.h"
 #include "game/render/tradegoodssign.h"
+#include "game/render/unitmapview.h"
+#include "game/military/unit.h"
 #include "game/state/tests/worldsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -653,6 +661,9 @@ TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
     m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
+    // The figures stand still: the frames are drawn on a system whose clock
+    // does not run.
+    SetSystem(std::make_unique<CDefaultSystem>());
     for (int32_t frame = 0; frame < 2; ++frame) {
         m_objects->Update(view, *m_viewport);
         device.BeginScene();
@@ -660,6 +671,7 @@ TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
         m_objects->Draw(view, *m_viewport);
         device.EndScene();
     }
+    SetSystem(std::make_unique<CWinSystem>());
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
@@ -727,4 +739,331 @@ TEST_F(MapModelsTest, AClickOnTheHarbourPicksThePortAndBesideItTheProvince)
     CMapItem* item = m_objects->PickObject(&inland, *m_viewport, noProvince);
     ASSERT_NE(item, nullptr);
     EXPECT_NE(item, static_cast<CMapItem*>(Province(1).GetPort()));
+}
+
+namespace
+{
+// Armies of a country standing in a province of the sample world.
+class MapUnitsTest : public MapModelsTest
+{
+protected:
+    CUnit& AddArmy(const char* owner, int32_t province)
+    {
+        CCountry& country = *GetCountryDatabase().GetCountry(GetCountryDatabase().FindTag(owner));
+        auto army = std::make_unique<CArmy>(CId(43, m_nextId++));
+        army->SetOwner(country.GetTag());
+        CUnit& unit = *army;
+        country.AddUnit(std::move(army));
+        unit.SetLocation(province);
+        return unit;
+    }
+    CUnit& AddNavy(const char* owner, int32_t province)
+    {
+        CCountry& country = *GetCountryDatabase().GetCountry(GetCountryDatabase().FindTag(owner));
+        auto navy = std::make_unique<CNavy>(CId(44, m_nextId++));
+        navy->SetOwner(country.GetTag());
+        CUnit& unit = *navy;
+        country.AddUnit(std::move(navy));
+        unit.SetLocation(province);
+        return unit;
+    }
+    static CUnitMapView* View(const CUnit& unit) { return dynamic_cast<CUnitMapView*>(unit.GetMapView()); }
+    // A land province of the sample world where no unit stands.
+    int32_t EmptyProvince()
+    {
+        for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id)
+            if (Province(id).IsLand() && Province(id).GetUnits().empty() && m_objects->FindModelSet(id) != nullptr)
+                return id;
+        ADD_FAILURE() << "no province without units";
+        return 1;
+    }
+
+    // The camera above a point, and the screen point of a world point.
+    void LookAt(const CVector3& at)
+    {
+        CCamera& camera = m_viewport->GetCamera();
+        camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
+        camera.SetFarPlane(2000.0f);
+        camera.SetEye(CVector3{at.x, at.y + 14.0f, at.z - 10.0f});
+        camera.SetTarget(at);
+        m_viewport->Update();
+        m_objects->SetCamera(&camera);
+    }
+    CPoint ScreenOf(const CVector3& point) const
+    {
+        const CCamera& camera = m_viewport->GetCamera();
+        const CVector4 clip = Vec3Transform(point, camera.GetViewMatrix() * camera.GetProjectionMatrix());
+        return CPoint(static_cast<int32_t>(std::lround((clip.x / clip.w * 0.5f + 0.5f) * WIDTH)),
+                      static_cast<int32_t>(std::lround((0.5f - clip.y / clip.w * 0.5f) * HEIGHT)));
+    }
+    static CVector3 PlaceOf(const CGraphicalObject& object)
+    {
+        const CMatrix4& world = object.GetWorldTransform();
+        return CVector3{world.m[3][0], world.m[3][1] + 1.2f, world.m[3][2]};
+    }
+
+    int32_t m_nextId = 9000;
+};
+} // namespace
+
+TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackShowsOneOfIt)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    CUnit& first = AddArmy("ALD", here);
+    CUnit& second = AddArmy("ALD", here);
+    EXPECT_EQ(first.GetMapView(), nullptr);
+    RunUpdates(2);
+    for (CUnit* unit : {&first, &second}) {
+        CUnitMapView* view = View(*unit);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->GetAvatar(), nullptr);
+        EXPECT_EQ(view->GetAvatar()->GetParent(), &Models(here).GetRoot());
+        EXPECT_EQ(view->GetPlacedProvince(), here);
+        EXPECT_EQ(view->GetModelName(), first.GetOwner().GetCountry()->GetGraphicalCulture());
+        auto* banner = dynamic_cast<CBannerInstance*>(view->GetBanner());
+        ASSERT_NE(banner, nullptr);
+        // The banner's parts stand beside the avatar, under it.
+        EXPECT_EQ(banner->GetPole()->GetParent(), view->GetAvatar());
+        EXPECT_FLOAT_EQ(banner->GetPole()->GetLocalTransform().m[3][0], CUnitMapView::BANNER_OFFSET);
+    }
+    // Two armies at rest: the first stands for both.
+    EXPECT_TRUE(View(first)->IsAvatarVisible());
+    EXPECT_FALSE(View(second)->IsAvatarVisible());
+    // The avatar stands at the province's "unit" position, on the ground.
+    const CPoint unit = Models(here).GetTemplate().GetUnitPosition();
+    const CMatrix4& avatar = View(first)->GetAvatar()->GetWorldTransform();
+    EXPECT_NEAR(avatar.m[3][0], static_cast<float>(unit.x), 1e-3f);
+    EXPECT_NEAR(avatar.m[3][2], static_cast<float>(unit.y), 1e-3f);
+
+    // Moving on, the army stands in the new province's set.
+    int32_t next = 0;
+    for (int32_t n = 0; n < Models(here).GetTemplate().GetAdjacencyCount() && next == 0; ++n)
+        if (const int32_t id = Models(here).GetTemplate().GetNeighbourId(n); Province(id).IsLand())
+            next = id;
+    ASSERT_NE(next, 0);
+    first.SetLocation(next);
+    RunUpdates(1);
+    EXPECT_EQ(View(first)->GetPlacedProvince(), next);
+    EXPECT_EQ(View(first)->GetAvatar()->GetParent(), &Models(next).GetRoot());
+    EXPECT_TRUE(View(second)->IsAvatarVisible());
+    EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
+
+    // The map goes before the units: they keep views that hold nothing.
+    EXPECT_GE(m_objects->GetUnitViewCount(), 2u);
+    m_objects.reset();
+    EXPECT_EQ(View(first)->GetAvatar(), nullptr);
+}
+
+TEST_F(MapUnitsTest, AnArmyOfACultureWithoutFiguresShowsTheFallback)
+{
+    CUnit& army = AddArmy("ALD", EmptyProvince());
+    army.GetOwner().GetCountry()->SetGraphicalCulture("nosuchgfx");
+    RunUpdates(1);
+    ASSERT_NE(View(army), nullptr);
+    ASSERT_NE(View(army)->GetAvatar()->GetInstance(), nullptr);
+    EXPECT_EQ(View(army)->GetAvatar()->GetInstance()->GetType()->GetName(), CUnitMapView::FALLBACK_TYPE);
+    // Once for each army of the country.
+    ASSERT_FALSE(m_log->ErrorLines().empty());
+    for (const std::string& line : m_log->ErrorLines())
+        EXPECT_EQ(line, "Missing avatar graphics for type: nosuchgfx\n");
+}
+
+TEST_F(MapUnitsTest, AClickOnAnArmyPicksItAndRepeatedClicksStepBackThroughTheStack)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    std::vector<CUnit*> stack = {&AddArmy("ALD", here), &AddArmy("ALD", here), &AddArmy("ALD", here)};
+    RunUpdates(2);
+    LookAt(PlaceOf(*View(*stack[0])->GetAvatar()));
+    RunUpdates(1);
+    const CPoint onArmy = ScreenOf(PlaceOf(*View(*stack[0])->GetAvatar()));
+    bool noProvince = false;
+    // Without a selection the army shown is picked.
+    CMapItem* picked = m_objects->PickObject(&onArmy, *m_viewport, noProvince);
+    EXPECT_EQ(picked, static_cast<CMapItem*>(stack[0]));
+    // Each click with the last answer selected steps back, and wraps.
+    for (CUnit* expected : {stack[2], stack[1], stack[0], stack[2]}) {
+        picked = m_objects->PickObject(&onArmy, *m_viewport, noProvince, {picked});
+        EXPECT_EQ(picked, static_cast<CMapItem*>(expected));
+    }
+
+    // A hidden province picks nothing of its own.
+    Province(here).SetHidden(true);
+    CProvince::SetHidingEnabled(true);
+    EXPECT_EQ(m_objects->PickObjectInProvince(here, onArmy, *m_viewport), nullptr);
+    CProvince::SetHidingEnabled(false);
+    EXPECT_EQ(m_objects->PickObjectInProvince(here, onArmy, *m_viewport), static_cast<CMapItem*>(stack[0]));
+    Province(here).SetHidden(false);
+
+    // A fleet in a land province lies in its port: without a harbour model
+    // there it is never hit, and each try says so.
+    int32_t portless = 0;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount() && portless == 0; ++id)
+        if (Province(id).IsLand() && !Models(id).GetTemplate().HasPort())
+            portless = id;
+    ASSERT_NE(portless, 0);
+    CUnit& fleet = AddNavy("ALD", portless);
+    RunUpdates(1);
+    ASSERT_NE(View(fleet), nullptr);
+    m_log->lines.clear();
+    const CMapPickRay ray(*m_objects, 0.0f, 0.0f, m_viewport->GetCamera().GetViewMatrix(), CVector3{0.0f, 0.0f, 1.0f});
+    EXPECT_FALSE(fleet.HitTest(ray));
+    EXPECT_FALSE(fleet.HitTest(ray));
+    const std::string line = "Navy without port in " + std::to_string(portless) + "\n";
+    EXPECT_EQ(m_log->ErrorLines(), (std::vector<std::string>{line, line}));
+}
+
+TEST_F(MapUnitsTest, TheBordersAreColouredFromTheOwnersOnceTheWorldIsMade)
+{
+    const CProvinceMapNode& node = *m_objects->GetProvinceManager()->GetProvinceNodes()[1];
+    const CProvinceTemplate& place = node.GetTemplate();
+    ASSERT_GT(place.GetAdjacencyCount(), 0);
+    for (int32_t n = 0; n < place.GetAdjacencyCount(); ++n) {
+        const int32_t neighbour = place.GetNeighbourId(n);
+        const bool same = Province(neighbour).GetOwner().GetIndex() == Province(1).GetOwner().GetIndex();
+        EXPECT_EQ(node.GetNeighbourColour(neighbour), same ? BORDER_SAME_OWNER : BORDER_OTHER_OWNER) << neighbour;
+    }
+}
+
+TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
+{
+    m_objects->RefreshAllModels();
+    AddArmy("ALD", 1);
+    Models(1).SetSiegeForced(true);
+    RunUpdates(2);
+    ASSERT_NE(Models(1).GetSiege(), nullptr);
+    EXPECT_TRUE(Models(1).GetSiege()->IsShown());
+    // Seen without the trees, which would hide the figures.
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    const int32_t flags = options.GetUserFlags();
+    options.SetUserFlags(flags & ~MAP_TREES);
+    const CPoint unit = Models(1).GetTemplate().GetUnitPosition();
+    const float x = static_cast<float>(unit.x) + 5.0f;
+    const float z = static_cast<float>(unit.y) - 1.0f;
+    CCamera& camera = m_viewport->GetCamera();
+    camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
+    camera.SetFarPlane(2000.0f);
+    camera.SetEye(CVector3{x, 12.0f, z - 12.0f});
+    camera.SetTarget(CVector3{x, 3.0f, z});
+    m_viewport->Update();
+    m_objects->SetCamera(&camera);
+    struct CView final : IMapViewCamera
+    {
+        CView(CViewport& viewport, float x, float z) : viewport(viewport), x(x), z(z) {}
+        CCamera& GetFrustumCamera() override { return viewport.GetCamera(); }
+        float GetMapX() const override { return x; }
+        float GetMapZ() const override { return z; }
+        float GetHeight() const override { return 12.0f; }
+        int32_t GetMaxHeight() const override { return 1000; }
+        CViewport& viewport;
+        float x;
+        float z;
+    } view(*m_viewport, x, z);
+    class CStillClock final : public CClock
+    {
+    public:
+        void Start() override {}
+        void Stop() override {}
+        void Pause() override {}
+        void Restart() override {}
+        double GetTime() const override { return 12.5; }
+        bool IsRunning() const override { return true; }
+    };
+    m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
+    CDevice& device = m_game->GetDevice();
+    std::vector<uint32_t> pixels;
+    // The figures stand still: the frames are drawn on a system whose clock
+    // does not run.
+    SetSystem(std::make_unique<CDefaultSystem>());
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        m_objects->Update(view, *m_viewport);
+        device.BeginScene();
+        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        m_objects->Draw(view, *m_viewport);
+        device.EndScene();
+    }
+    SetSystem(std::make_unique<CWinSystem>());
+    // The camp is drawn from far away too.
+    const auto& far = m_objects->GetGroup(CMapObjects::FAR_GROUP).GetDrawQueue();
+    EXPECT_NE(std::find(far.begin(), far.end(), Models(1).GetSiege()), far.end());
+    std::shared_ptr<CSurface> back;
+    device.GetBackBuffer(back);
+    ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+    options.SetUserFlags(flags);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_army_and_siege", 8, WIDTH * HEIGHT / 200);
+}
+
+TEST_F(MapModelsTest, AShieldIsHitStrictlyInsideItsFrameAndThroughADxt3MaskAsThroughA32BitOne)
+{
+    CMaskedShieldType type(*m_game);
+    CDevice& device = m_game->GetDevice();
+    // A frame of 8 x 8, opaque only at (4, 2); a mask of 4 x 4 centred in it
+    // (at 2, 2), whose left two columns are opaque.
+    const auto make = [&](uint32_t size, D3DFORMAT format, const std::function<void(uint8_t*, int32_t)>& fill) {
+        std::shared_ptr<CTexture> texture;
+        EXPECT_EQ(device.CreateTexture(size, size, 1, 0, format, D3DPOOL_MANAGED, texture), D3D_OK);
+        SLockedRect locked;
+        EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+        fill(static_cast<uint8_t*>(locked.bits), locked.pitch);
+        texture->UnlockRect(0);
+        return texture;
+    };
+    const auto frame = make(8, D3DFMT_A8R8G8B8, [](uint8_t* bits, int32_t pitch) {
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                bits[y * pitch + x * 4 + 3] = x == 4 && y == 2 ? 0xFF : 0x00;
+    });
+    const auto flat = make(4, D3DFMT_A8R8G8B8, [](uint8_t* bits, int32_t pitch) {
+        for (int32_t y = 0; y < 4; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                bits[y * pitch + x * 4 + 3] = x < 2 ? 0xFF : 0x00;
+    });
+    // One block: four rows of alpha, two texels a byte, the even one low.
+    const auto compressed = make(4, D3DFMT_DXT3, [](uint8_t* bits, int32_t) {
+        for (int32_t row = 0; row < 4; ++row) {
+            bits[row * 2] = 0xFF;
+            bits[row * 2 + 1] = 0x00;
+        }
+        std::fill(bits + 8, bits + 16, 0);
+    });
+
+    struct SCase
+    {
+        CPoint point;
+        bool transparent;
+    };
+    const std::vector<SCase> cases = {
+        {CPoint(2, 2), false},  // the mask's first texel
+        {CPoint(0, 0), false},  // above and left: the mask's first column and row
+        {CPoint(0, 5), false},  // left: the first column
+        {CPoint(5, 3), true},   // the mask and the frame both transparent
+        {CPoint(4, 2), false},  // the mask transparent, the frame not
+        {CPoint(7, 7), true},   // beyond the mask
+    };
+    for (const std::shared_ptr<CTexture>& mask : {flat, compressed}) {
+        type.SetImages(frame, 8, 8, mask, 4, 4);
+        for (const SCase& c : cases)
+            EXPECT_EQ(type.IsTransparentAt(c.point, 0), c.transparent) << c.point.x << ", " << c.point.y;
+    }
+
+    // The frame's edges are outside.
+    struct SEdge
+    {
+        CPoint point;
+        bool inside;
+    };
+    for (const SEdge& c : {SEdge{CPoint(10, 12), false}, SEdge{CPoint(18, 12), false}, SEdge{CPoint(12, 10), false},
+                           SEdge{CPoint(12, 18), false}, SEdge{CPoint(11, 11), true}, SEdge{CPoint(17, 17), true}})
+        EXPECT_EQ(type.Contains(c.point, CPoint(10, 10), 1.0f), c.inside) << c.point.x << ", " << c.point.y;
+    EXPECT_EQ(type.GetFrameSize(), (SObjectSize{8, 8}));
+
+    // A shield shows the country set last.
+    std::unique_ptr<CGraphicalObject> made = type.CreateObject(0);
+    auto* shield = dynamic_cast<CMaskedShield*>(made.get());
+    ASSERT_NE(shield, nullptr);
+    const CCountryTag ald = GetCountryDatabase().FindTag("ALD");
+    shield->SetCountry(ald.GetIndex());
+    EXPECT_EQ(shield->GetCountryIndex(), ald.GetIndex());
+    EXPECT_EQ(shield->GetCountry().GetLetters(), "ALD");
 }
