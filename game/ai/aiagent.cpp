@@ -10,6 +10,7 @@
 #include "game/military/unit.h"
 
 #include <array>
+#include <type_traits>
 
 namespace
 {
@@ -27,6 +28,28 @@ CList<CAIAgent*>* FindList(int32_t event)
     if (event < 0 || event >= AI_EVENT_COUNT)
         return nullptr;
     return &Subscriptions()[static_cast<size_t>(event)];
+}
+
+// Visits the live entries of the list, head to tail, while the list may
+// lose entries meanwhile (they are only marked, and taken off once the
+// outermost walk ends). A visit that answers false ends the walk.
+template <typename T, typename TVisit>
+void ForEachListed(CList<T>& list, TVisit visit)
+{
+    const bool outer = !list.IsIterating();
+    list.SetIterating();
+    for (auto* node = list.GetHead(); node != nullptr; node = node->GetNext()) {
+        if (node->IsRemoved())
+            continue;
+        if constexpr (std::is_same_v<decltype(visit(node->GetValue())), bool>) {
+            if (!visit(node->GetValue()))
+                break;
+        } else {
+            visit(node->GetValue());
+        }
+    }
+    if (outer)
+        list.PurgeRemoved();
 }
 
 // Takes the first node holding the value off the list; while the list is
@@ -96,13 +119,7 @@ void CAIAgent::Tick()
     CAIEventHandler::Tick();
     // The next child is read before this one ticks: a child may leave the
     // list while it ticks.
-    const bool outer = !m_children.IsIterating();
-    m_children.SetIterating();
-    for (auto* node = m_children.GetHead(); node != nullptr; node = node->GetNext())
-        if (!node->IsRemoved())
-            node->GetValue()->Tick();
-    if (outer)
-        m_children.PurgeRemoved();
+    ForEachListed(m_children, [](CAIAgent* child) { child->Tick(); });
 }
 
 void CAIAgent::SetParent(CAIAgent* parent)
@@ -292,20 +309,10 @@ void CAIAgent::TakeUnit(CUnit& unit)
 bool CAIAgent::GiveUnitsToRoot(CAIAgent& receiver, CList<CUnit*>& units)
 {
     bool result = true;
-    const bool outer = !units.IsIterating();
-    units.SetIterating();
-    for (auto* node = units.GetHead(); node != nullptr && result; node = node->GetNext()) {
-        if (node->IsRemoved())
-            continue;
-        if (!receiver.IsStarted()) {
-            result = false;
-            break;
-        }
-        CUnit& unit = *node->GetValue();
-        result = unit.IsArmy() ? receiver.TakeArmy(unit) : receiver.TakeNavy(unit);
-    }
-    if (outer)
-        units.PurgeRemoved();
+    ForEachListed(units, [&](CUnit* unit) {
+        result = receiver.IsStarted() && (unit->IsArmy() ? receiver.TakeArmy(*unit) : receiver.TakeNavy(*unit));
+        return result;
+    });
     return result;
 }
 
@@ -319,36 +326,24 @@ void CAIAgent::RecordProvinceHolder(CAIAgent& receiver, const CProvince& provinc
 
 void CAIAgent::GiveProvincesToRoot(CAIAgent& receiver, CList<CProvince*>& provinces)
 {
-    const bool outer = !provinces.IsIterating();
-    provinces.SetIterating();
-    for (auto* node = provinces.GetHead(); node != nullptr; node = node->GetNext()) {
-        if (node->IsRemoved())
-            continue;
-        CProvince& province = *node->GetValue();
+    ForEachListed(provinces, [&](CProvince* listed) {
+        CProvince& province = *listed;
         ReleaseFromProvincePool(province);
         province.SetAIHolder(&receiver);
         receiver.AddToProvincePool(province);
         RecordProvinceHolder(receiver, province, AI_RESOURCE_PROVINCE);
-    }
-    if (outer)
-        provinces.PurgeRemoved();
+    });
 }
 
 void CAIAgent::GivePortsToRoot(CAIAgent& receiver, CList<CProvince*>& provinces)
 {
-    const bool outer = !provinces.IsIterating();
-    provinces.SetIterating();
-    for (auto* node = provinces.GetHead(); node != nullptr; node = node->GetNext()) {
-        if (node->IsRemoved())
-            continue;
-        CProvince& province = *node->GetValue();
+    ForEachListed(provinces, [&](CProvince* listed) {
+        CProvince& province = *listed;
         ReleaseFromPortPool(province);
         province.SetAIHolder(&receiver);
         receiver.AddToPortPool(province);
         RecordProvinceHolder(receiver, province, AI_RESOURCE_PORT);
-    }
-    if (outer)
-        provinces.PurgeRemoved();
+    });
 }
 
 void CAIAgent::ReceiveProvince(CProvince& province)
