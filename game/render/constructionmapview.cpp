@@ -1,6 +1,8 @@
 #include "game/render/constructionmapview.h"
 
 #include "engine/graphics/3dobject.h"
+#include "engine/graphics/animationkit/actormanager.h"
+#include "engine/graphics/emfxactor.h"
 #include "engine/graphics/objectgroup.h"
 #include "game/map/construction.h"
 #include "game/render/gamegraphics.h"
@@ -34,10 +36,11 @@ CConstructionMapView::CConstructionMapView(CConstruction& item, CMapModelSet& mo
     m_bar = mapObjects.CreateModel(BAR_TYPE, MODEL_GROUP);
     if (m_bar == nullptr)
         return;
+    // Over the model wherever the ground lies below the bar.
+    const float height = m_model->GetLocalTransform().m[3][1];
     if (auto* bar = dynamic_cast<C3DObject*>(m_bar))
-        bar->SetPosition3D(CVector3{aside, 0.0f, aside + BAR_BACK});
-    mapObjects.PlaceOnTerrain(modelSet, *m_bar, true);
-    m_bar->Translate(CVector3{0.0f, BAR_UP, 0.0f});
+        bar->SetPosition3D(CVector3{aside, height + BAR_UP, aside + BAR_BACK});
+    mapObjects.PlaceOnTerrain(modelSet, *m_bar, false);
     m_bar->SetValue(static_cast<float>(m_progress));
     m_bar->Show();
 }
@@ -87,6 +90,16 @@ void CConstructionMapView::Hide()
         m_model->Hide();
     if (m_bar != nullptr && m_bar->IsShown())
         m_bar->Hide();
+}
+
+void CConstructionMapView::UpdateFrame()
+{
+    if (m_model == nullptr)
+        return;
+    if (CEmfxActor* actor = m_model->GetInstance()) {
+        actor->ApplySharedState();
+        actor->GetInstance().UpdateTransformations(0.0f, true);
+    }
 }
 
 void CConstructionMapView::SetProgress(int32_t progress)

@@ -53,6 +53,8 @@ public:
     void Hide() override;
     void SetProgress(int32_t progress) override;
 
+    // The frame's step: the model's instance follows its place.
+    void UpdateFrame();
     // The map goes: its groups take the models along.
     void Release();
 

@@ -152,6 +152,7 @@ void CMapModelSet::UpdateConstructions(const CProvince& province, CMapObjects& m
         if (item == nullptr)
             continue;
         CConstructionMapView& view = CConstructionMapView::Ensure(*item, *this, mapObjects);
+        view.UpdateFrame();
         if (!view.HasModel())
             continue;
         if (shown) {

@@ -1197,7 +1197,7 @@ TEST_F(MapSitesTest, ASiteAppearsWhenAnItemStartsShowsItsProgressAndGoesWhenItEn
     EXPECT_NEAR(model.m[3][2], static_cast<float>(unit.y) + 7.0f, 1e-3f);
     EXPECT_NEAR(bar.m[3][0], model.m[3][0], 1e-3f);
     EXPECT_NEAR(bar.m[3][2], model.m[3][2] - 6.1f, 1e-3f);
-    EXPECT_NEAR(bar.m[3][1] - model.m[3][1], 2.2f, 0.5f);
+    EXPECT_NEAR(bar.m[3][1] - model.m[3][1], 2.2f, 1e-3f);
     EXPECT_TRUE(site->GetModel()->IsShown());
     EXPECT_TRUE(site->GetBar()->IsShown());
     EXPECT_EQ(site->GetProgress(), 0);
