@@ -45,7 +45,12 @@ and the animation kit's sample figure (data/gfx/anims):
   banner_pole.x, banner_flag.x   an army's banner: a pole 3.4 high and a
                 white cloth 1.6 wide from y 2 to 3.2 beside it (the map
                 shows the owner's flag on it)
-  each of these four is a one-bone actor ("Root") with a still "idle"
+  construction_army.x, construction_navy.x, construction_build.x,
+  construction_colony.x   the construction sites: a rack of two spears
+                beside a shield (a regiment), a hull 3 long on a slipway
+                (a ship), four poles round a half-built stone block (a
+                building), a ring of eight posts round a hut (a colony)
+  each of these eight is a one-bone actor ("Root") with a still "idle"
   motion (<name>_idle.x) and a plain texture per material
                 (<name>_<material>.tga)
 
@@ -62,6 +67,8 @@ every one standing on y = 0, each material textured with a plain colour
                 the pier with a dark hull beside it
   harbour_blockade.x   three dark hulls in a row
   manufactory_forum.x  a grey hall 2 wide with four columns before it
+  construction_bar.x   the frame of a construction's progress bar: a dark
+                plate 4 wide and 0.5 high, facing -z
 
 the countries' flags (data/gfx/flags/<tag>.tga, 32 x 32: the country's
 first colour with a band of its second, and the rebels' grey), and the
@@ -436,6 +443,7 @@ def map_models():
     files["manufactory_forum.x"] = boxes_mesh(
         "Manufactory", [("box", (-1, 0, -1, 1, 1.2, 0), stone)] +
         [("box", (x - 0.1, 0, 0.2, x + 0.1, 1.0, 0.4), stone) for x in (-0.75, -0.25, 0.25, 0.75)])
+    files["construction_bar.x"] = boxes_mesh("ConstructionBar", [("box", (-2, 0, -0.05, 2, 0.5, 0.05), hull)])
     return {name: text.encode("ascii") for name, text in files.items()}
 
 
@@ -490,6 +498,8 @@ def unit_actor_files():
     wood = ("Wood", (0.5, 0.33, 0.15))
     hull = ("Hull", (0.3, 0.2, 0.12))
     cloth = ("Cloth", (1, 1, 1))
+    shield = ("Shield", (0.7, 0.15, 0.1))
+    stone = ("Stone", (0.6, 0.6, 0.62))
     textures = {}
     actors = {
         "siege_camp": rigid_actor("SiegeCamp", [("pyramid", (1.5, 0, 1.5, x, 0), canvas) for x in (-1, 1)] +
@@ -499,6 +509,21 @@ def unit_actor_files():
                                            ("box", (-0.9, 1.2, -0.06, 0.9, 2.8, 0.06), canvas)], textures),
         "banner_pole": rigid_actor("BannerPole", [("box", (-0.05, 0, -0.05, 0.05, 3.4, 0.05), wood)], textures),
         "banner_flag": rigid_actor("BannerFlag", [("box", (0.05, 2.0, -0.03, 1.65, 3.2, 0.03), cloth)], textures),
+        "construction_army": rigid_actor(
+            "ConstructionArmy", [("box", (x - 0.05, 0, -0.05, x + 0.05, 2.5, 0.05), wood) for x in (-0.6, -0.2)] +
+            [("box", (0.2, 0, -0.4, 0.3, 1.2, 0.4), shield)], textures),
+        "construction_navy": rigid_actor(
+            "ConstructionNavy", [("box", (-1.8, 0, -0.6, 1.8, 0.2, 0.6), wood),
+                                 ("box", (-1.5, 0.2, -0.4, 1.5, 0.7, 0.4), hull)], textures),
+        "construction_build": rigid_actor(
+            "ConstructionBuild", [("box", (x - 0.05, 0, z - 0.05, x + 0.05, 2.4, z + 0.05), wood)
+                                  for x in (-1, 1) for z in (-1, 1)] +
+            [("box", (-0.8, 0, -0.8, 0.8, 1.0, 0.8), stone)], textures),
+        "construction_colony": rigid_actor(
+            "ConstructionColony", [("box", (1.5 * math.cos(a) - 0.08, 0, 1.5 * math.sin(a) - 0.08,
+                                            1.5 * math.cos(a) + 0.08, 1.2, 1.5 * math.sin(a) + 0.08), wood)
+                                   for a in (i * math.pi / 4 for i in range(8))] +
+            [("pyramid", (1.2, 0, 1.0, 0, 0), canvas)], textures),
     }
     files = {}
     for name, text in actors.items():

@@ -65,6 +65,21 @@ void CConstruction::UpdateProgress(const CDate& date)
 {
     const double share = static_cast<double>(Days(date) - Days(m_startDate)) / m_duration * 100.0;
     m_progress = static_cast<int32_t>(std::clamp(share, -1.0e9, 1.0e9));
+    if (m_mapView != nullptr)
+        m_mapView->SetProgress(m_progress);
+}
+
+void CConstruction::SetMapView(std::unique_ptr<IConstructionMapView> view)
+{
+    m_mapView = std::move(view);
+    if (m_mapView != nullptr)
+        m_mapView->SetProgress(m_progress);
+}
+
+void CConstruction::Select(CMapSelection& selection)
+{
+    selection.Remove(*this);
+    SetSelected(false);
 }
 
 void CConstruction::DelayOneDay()
@@ -127,6 +142,13 @@ bool CMilitaryConstruction::Complete()
     if (CConstructionRules* rules = FindRules("a regiment or ship completed"))
         rules->CompleteMilitary(*this);
     return true;
+}
+
+std::string CMilitaryConstruction::GetMapModelName() const
+{
+    if (GetCountry().IsPirate())
+        return {};
+    return m_unitType != nullptr && m_unitType->IsLandType() ? "army" : "build_navy";
 }
 
 std::string CMilitaryConstruction::GetTooltipText() const

@@ -19,6 +19,11 @@
 // running game's construction rules (game/military/constructionrules.h);
 // while no game runs items complete without consequence.
 //
+// An item is a map item too (kind 5) but cannot be selected: selecting it
+// takes it straight out of the selection again. What it shows on the map is
+// its view's (game/map/constructionmapview.h): the model named by
+// GetMapModelName, with the progress bar.
+//
 // Thread use: the main thread only.
 #pragma once
 
@@ -26,6 +31,8 @@
 #include "engine/script/id.h"
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
+#include "game/map/constructionmapview.h"
+#include "game/map/mapitem.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,10 +47,13 @@ class CProvince;
 class CReligion;
 class CSubunitType;
 
-class CConstruction : public CPersistent
+class CConstruction : public CPersistent, public CMapItem
 {
 public:
     ~CConstruction() override = default;
+
+    // The model the map shows for the item; empty for none.
+    virtual std::string GetMapModelName() const = 0;
 
     // The item's keyword: "military_construction" and so on.
     virtual int32_t GetType() const = 0;
@@ -76,7 +86,18 @@ public:
     void SetProvince(CProvince* province) { m_province = province; }
 
     // The tooltip's text: the completion date, or the kind's own text.
-    virtual std::string GetTooltipText() const;
+    std::string GetTooltipText() const override;
+
+    // The map item: kind 5, never selectable, no name.
+    int32_t GetItemKind() const override { return MAP_ITEM_CONSTRUCTION; }
+    bool Test() const override { return false; }
+    void Select(CMapSelection& selection) override;
+    std::string GetItemName() const override { return {}; }
+
+    // The map display's view of the item; null while it is not on the map.
+    IConstructionMapView* GetMapView() const { return m_mapView.get(); }
+    // Hands the view the current progress.
+    void SetMapView(std::unique_ptr<IConstructionMapView> view);
 
     // "start_date", "date", "country" and the kind's own keys.
     void Write(CScriptWriter& writer) const override;
@@ -98,6 +119,7 @@ private:
     int32_t m_progress = 0;
     CCountryTag m_country;
     CProvince* m_province = nullptr;
+    std::unique_ptr<IConstructionMapView> m_mapView;
 };
 
 class CMilitaryConstruction final : public CConstruction
@@ -110,6 +132,8 @@ public:
     bool IsMilitary() const override { return true; }
     bool IsComplete() const override { return m_unitType != nullptr; }
     bool Complete() override;
+    // "army" for a land unit, "build_navy" for a ship, none for the pirates.
+    std::string GetMapModelName() const override;
     std::string GetTooltipText() const override;
 
     const CSubunitType* GetUnitType() const { return m_unitType; }
@@ -138,6 +162,7 @@ public:
     bool IsBuilding() const override { return true; }
     bool IsComplete() const override { return m_building != nullptr; }
     bool Complete() override;
+    std::string GetMapModelName() const override { return "build"; }
     std::string GetTooltipText() const override;
 
     const CBuilding* GetBuilding() const { return m_building; }
@@ -158,6 +183,7 @@ public:
     int32_t GetType() const override;
     void OnAttach() override;
     bool Complete() override;
+    std::string GetMapModelName() const override { return "build_colony"; }
     std::string GetTooltipText() const override;
 
     const CCulture& GetCulture() const { return *m_culture; }

@@ -1,5 +1,5 @@
 // The things the world map shows and the player can select on it (a
-// province, a port, an army or a fleet), and the list of what is selected.
+// province, a port, an army or a fleet, a construction site), and the list of what is selected.
 // Adding an item to the selection marks it selected and lets it answer
 // (Select); an item may take itself out again and put something else in.
 // A selection holds items of one kind only.
@@ -24,6 +24,7 @@ constexpr int32_t MAP_ITEM_ARMY = 0;
 constexpr int32_t MAP_ITEM_NAVY = 1;
 constexpr int32_t MAP_ITEM_PROVINCE = 2;
 constexpr int32_t MAP_ITEM_PORT = 3;
+constexpr int32_t MAP_ITEM_CONSTRUCTION = 5;
 
 class CMapItem
 {

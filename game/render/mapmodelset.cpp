@@ -16,6 +16,8 @@
 #include "game/render/gamegraphics.h"
 #include "game/render/mapinstance.h"
 #include "game/render/mapobjects.h"
+#include "game/map/construction.h"
+#include "game/render/constructionmapview.h"
 #include "game/render/unitmapview.h"
 #include "game/military/combat.h"
 #include "game/military/unit.h"
@@ -141,6 +143,25 @@ CGraphicalObject* CMapModelSet::MakeEntity(CMapObjects& mapObjects, const std::s
     made->SetPosition3D(CVector3{dx, 0.0f, dz});
     made->Show();
     return made;
+}
+
+void CMapModelSet::UpdateConstructions(const CProvince& province, CMapObjects& mapObjects)
+{
+    bool shown = false;
+    for (const std::unique_ptr<CConstruction>& item : province.GetConstructions()) {
+        if (item == nullptr)
+            continue;
+        CConstructionMapView& view = CConstructionMapView::Ensure(*item, *this, mapObjects);
+        view.UpdateFrame();
+        if (!view.HasModel())
+            continue;
+        if (shown) {
+            view.Hide();
+        } else {
+            shown = true;
+            view.Show();
+        }
+    }
 }
 
 void CMapModelSet::UpdateUnits(const CProvince& province, CMapObjects& mapObjects, bool unitsShown)
@@ -421,6 +442,7 @@ void CMapModelSet::Update(CMapObjects& mapObjects, bool unitsShown)
     const CProvince* province = map != nullptr ? map->GetProvince(m_template.GetId()) : nullptr;
     if (province == nullptr)
         return;
+    UpdateConstructions(*province, mapObjects);
     UpdateUnits(*province, mapObjects, unitsShown);
     if (m_siege != nullptr) {
         if (province->HasSiege() || m_siegeForced)

@@ -115,6 +115,10 @@ private:
     // A map entity of the animated actor type in the group at the offset;
     // null when the type is missing.
     CGraphicalObject* MakeEntity(CMapObjects& mapObjects, const std::string& type, int32_t group, float dx, float dz);
+    // The province's construction items: each gets its view, placed here;
+    // of those with a model the first is shown with its bar and the others
+    // hidden.
+    void UpdateConstructions(const CProvince& province, CMapObjects& mapObjects);
     // The units standing in the province: each gets its view, placed here,
     // and of every group of them (attacking, other fighting, moving, the
     // rest) the first is shown and the others hidden; an army at sea shows

@@ -21,6 +21,8 @@
 #include "game/render/mapmodelset.h"
 #include "game/render/provincemanager.h"
 #include "game/render/provincemapnode.h"
+#include "game/map/construction.h"
+#include "game/render/constructionmapview.h"
 #include "game/render/unitmapview.h"
 #include "game/military/unit.h"
 
@@ -88,6 +90,9 @@ CMapObjects::~CMapObjects()
     for (CUnitMapView* view : std::set<CUnitMapView*>(m_unitViews))
         view->Release();
     m_unitViews.clear();
+    for (CConstructionMapView* view : std::set<CConstructionMapView*>(m_constructionViews))
+        view->Release();
+    m_constructionViews.clear();
     m_view.reset();
     m_viewport.reset();
     m_provinceManager.reset();
@@ -352,6 +357,11 @@ CMapItem* CMapObjects::PickObjectInProvince(int32_t provinceId, const CPoint& po
             continue;
         if (model == models->GetHarbour())
             return province->GetPort();
+        for (const std::unique_ptr<CConstruction>& item : province->GetConstructions()) {
+            const auto* view = item != nullptr ? dynamic_cast<const CConstructionMapView*>(item->GetMapView()) : nullptr;
+            if (view != nullptr && view->OwnsMapObject(model))
+                return item.get();
+        }
     }
     if (selected != nullptr)
         return CycleStack(candidates, selection, lastShown);

@@ -33,6 +33,7 @@
 class CFixedMapView;
 class CGameGraphics;
 class CMap;
+class CConstructionMapView;
 class CMapItem;
 class CMapModelSet;
 class CCountryTag;
@@ -193,6 +194,10 @@ public:
     void AddUnitView(CUnitMapView& view) { m_unitViews.insert(&view); }
     void RemoveUnitView(CUnitMapView& view) { m_unitViews.erase(&view); }
     size_t GetUnitViewCount() const { return m_unitViews.size(); }
+    // The construction items' views made on this map, released when it goes.
+    void AddConstructionView(CConstructionMapView& view) { m_constructionViews.insert(&view); }
+    void RemoveConstructionView(CConstructionMapView& view) { m_constructionViews.erase(&view); }
+    size_t GetConstructionViewCount() const { return m_constructionViews.size(); }
 
     // Of a stack of units under the mouse that the selection's owner has:
     // the one before the current selection (from the first, the last), so
@@ -229,6 +234,7 @@ private:
     // The object types reported missing.
     std::set<std::string> m_missingTypes;
     std::set<CUnitMapView*> m_unitViews;
+    std::set<CConstructionMapView*> m_constructionViews;
     bool m_placementChanged = false;
     int32_t m_mapWidth = 0;
     int32_t m_mapHeight = 0;

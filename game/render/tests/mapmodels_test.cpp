@@ -4,7 +4,8 @@
 // world's model sets (city, capital, flag, harbour, manufactory, sign, the
 // owner lost and gained, the floating texts), banners and map entities, and
 // the picture of a province with its models; the armies standing in the
-// provinces, their picking and the siege camp.
+// provinces, their picking and the siege camp; the construction sites, where
+// they stand, their progress, their going and their picking.
 
 #include "engine/graphics/animatedmaptext.h"
 #include "engine/graphics/camera.h"
@@ -29,10 +30,13 @@
 #include "game/definitions/gamesettings.h"
 #include "engine/script/maprenderingoptions.h"
 #include "game/definitions/graphicalculturetype.h"
+#include "game/definitions/building.h"
+#include "game/map/construction.h"
 #include "game/map/map.h"
 #include "game/map/port.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/render/constructionmapview.h"
 #include "game/render/flagobjects.h"
 #include "game/render/flagtexturemap.h"
 #include "game/render/gamegraphics.h"
@@ -43,6 +47,7 @@
 #include "game/render/provincemapnode.h"
 #include "game/render/tradegoodssign.h"
 #include "game/render/unitmapview.h"
+#include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -52,6 +57,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -1066,4 +1072,215 @@ TEST_F(MapModelsTest, AShieldIsHitStrictlyInsideItsFrameAndThroughADxt3MaskAsThr
     shield->SetCountry(ald.GetIndex());
     EXPECT_EQ(shield->GetCountryIndex(), ald.GetIndex());
     EXPECT_EQ(shield->GetCountry().GetLetters(), "ALD");
+}
+
+namespace
+{
+// Construction items put into a province of the sample world.
+class MapSitesTest : public MapUnitsTest
+{
+protected:
+    static CDate Days(int32_t days) { return CDate::FromHours(GetToday().GetHours() + days * CDate::kHoursPerDay); }
+    CConstruction& Build(int32_t province, const char* building, int32_t days)
+    {
+        auto item = std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding(building));
+        item->SetCountry(Province(province).GetOwner());
+        item->Start(GetToday(), Days(days));
+        return Province(province).AddConstruction(std::move(item));
+    }
+    CConstruction& Recruit(int32_t province, const char* type, int32_t days, const char* country = "ALD")
+    {
+        auto item =
+            std::make_unique<CMilitaryConstruction>(*CSubunitTypeDatabase::GetInstance().Find(type), CId(), CId(), false);
+        item->SetCountry(GetCountryDatabase().FindTag(country));
+        item->Start(GetToday(), Days(days));
+        return Province(province).AddConstruction(std::move(item));
+    }
+    static CConstructionMapView* View(const CConstruction& item)
+    {
+        return dynamic_cast<CConstructionMapView*>(item.GetMapView());
+    }
+    size_t RootChildren(int32_t province)
+    {
+        size_t count = 0;
+        for (CGraphicalObject* child = Models(province).GetRoot().GetFirstChild(); child != nullptr;
+             child = child->GetNext())
+            ++count;
+        return count;
+    }
+};
+
+// The sample definitions without the building site's model.
+class MapSitesMissingTest : public MapSitesTest
+{
+protected:
+    void EditData() override
+    {
+        fs::remove(m_root / "interface");
+        fs::create_directory(m_root / "interface");
+        for (const fs::directory_entry& entry : fs::directory_iterator(statetest::DATA_DIR + "/interface"))
+            if (entry.path().filename() != "actors.gfx")
+                fs::create_symlink(entry.path(), m_root / "interface" / entry.path().filename());
+        std::ifstream in(statetest::DATA_DIR + "/interface/actors.gfx", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string name = "name = \"build\"";
+        const size_t at = text.find(name);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, name.size(), "name = \"build_elsewhere\"");
+        std::ofstream(m_root / "interface" / "actors.gfx", std::ios::binary) << text;
+    }
+};
+} // namespace
+
+TEST_F(MapSitesTest, EachKindOfItemNamesItsModel)
+{
+    struct SCase
+    {
+        std::function<std::unique_ptr<CConstruction>()> make;
+        std::string model;
+    };
+    const auto military = [](const char* type, const char* country) {
+        return [type, country] {
+            auto item = std::make_unique<CMilitaryConstruction>(*CSubunitTypeDatabase::GetInstance().Find(type), CId(),
+                                                                CId(), false);
+            item->SetCountry(GetCountryDatabase().FindTag(country));
+            return std::unique_ptr<CConstruction>(std::move(item));
+        };
+    };
+    const std::vector<SCase> cases = {
+        {military("hoplites", "ALD"), "army"},
+        {military("triremes", "ALD"), "build_navy"},
+        {military("triremes", "PIR"), ""},
+        {military("hoplites", "PIR"), ""},
+        {[] { return std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("academy")); }, "build"},
+        {[] { return std::make_unique<CColonyConstruction>(); }, "build_colony"},
+    };
+    for (const SCase& c : cases) {
+        const std::unique_ptr<CConstruction> item = c.make();
+        EXPECT_EQ(item->GetMapModelName(), c.model);
+        // A map item of its own kind that never stays selected.
+        EXPECT_EQ(item->GetItemKind(), MAP_ITEM_CONSTRUCTION);
+        EXPECT_EQ(item->GetItemName(), "");
+        CMapSelection selection;
+        EXPECT_FALSE(selection.CanAdd(*item));
+        selection.Add(*item);
+        EXPECT_TRUE(selection.IsEmpty());
+        EXPECT_FALSE(item->IsSelected());
+    }
+}
+
+TEST_F(MapSitesTest, ASiteAppearsWhenAnItemStartsShowsItsProgressAndGoesWhenItEnds)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    RunUpdates(1);
+    const size_t before = RootChildren(here);
+    CConstruction& building = Build(here, "academy", 10);
+    EXPECT_EQ(building.GetMapView(), nullptr);
+    RunUpdates(1);
+    CConstructionMapView* site = View(building);
+    ASSERT_NE(site, nullptr);
+    ASSERT_NE(site->GetModel(), nullptr);
+    ASSERT_NE(site->GetModel()->GetInstance(), nullptr);
+    EXPECT_EQ(site->GetModel()->GetInstance()->GetType()->GetName(), "build");
+    ASSERT_NE(site->GetBar(), nullptr);
+    EXPECT_EQ(site->GetBar()->GetType()->GetName(), CConstructionMapView::BAR_TYPE);
+    EXPECT_EQ(site->GetModel()->GetParent(), &Models(here).GetRoot());
+    EXPECT_EQ(site->GetBar()->GetParent(), &Models(here).GetRoot());
+    EXPECT_EQ(RootChildren(here), before + 2);
+    // A building stands 7 aside on both axes, its bar 2.2 above and 6.1
+    // behind it.
+    const CPoint unit = Models(here).GetTemplate().GetUnitPosition();
+    const CMatrix4& model = site->GetModel()->GetWorldTransform();
+    const CMatrix4& bar = site->GetBar()->GetWorldTransform();
+    EXPECT_NEAR(model.m[3][0], static_cast<float>(unit.x) + 7.0f, 1e-3f);
+    EXPECT_NEAR(model.m[3][2], static_cast<float>(unit.y) + 7.0f, 1e-3f);
+    EXPECT_NEAR(bar.m[3][0], model.m[3][0], 1e-3f);
+    EXPECT_NEAR(bar.m[3][2], model.m[3][2] - 6.1f, 1e-3f);
+    EXPECT_NEAR(bar.m[3][1] - model.m[3][1], 2.2f, 1e-3f);
+    EXPECT_TRUE(site->GetModel()->IsShown());
+    EXPECT_TRUE(site->GetBar()->IsShown());
+    EXPECT_EQ(site->GetProgress(), 0);
+
+    // A regiment stands at the "unit" position; only the first item of the
+    // queue is shown.
+    CConstruction& regiment = Recruit(here, "hoplites", 20);
+    RunUpdates(1);
+    ASSERT_NE(View(regiment), nullptr);
+    ASSERT_NE(View(regiment)->GetModel(), nullptr);
+    EXPECT_EQ(View(regiment)->GetModel()->GetInstance()->GetType()->GetName(), "army");
+    EXPECT_NEAR(View(regiment)->GetModel()->GetWorldTransform().m[3][0], static_cast<float>(unit.x), 1e-3f);
+    EXPECT_NEAR(View(regiment)->GetModel()->GetWorldTransform().m[3][2], static_cast<float>(unit.y), 1e-3f);
+    EXPECT_FALSE(View(regiment)->GetModel()->IsShown());
+    EXPECT_FALSE(View(regiment)->GetBar()->IsShown());
+    // The pirates' item shows nothing.
+    CConstruction& pirates = Recruit(here, "hoplites", 20, "PIR");
+    RunUpdates(1);
+    ASSERT_NE(View(pirates), nullptr);
+    EXPECT_EQ(View(pirates)->GetModel(), nullptr);
+    EXPECT_EQ(View(pirates)->GetBar(), nullptr);
+    EXPECT_EQ(RootChildren(here), before + 4);
+
+    // Days pass: the bar follows.
+    Province(here).UpdateConstructions(Days(5));
+    EXPECT_EQ(View(building)->GetProgress(), 50);
+    // The building is done: its site goes and the regiment's shows.
+    m_log->lines.clear();
+    const size_t views = m_objects->GetConstructionViewCount();
+    Province(here).UpdateConstructions(Days(10));
+    ASSERT_EQ(Province(here).GetConstructions().size(), 2u);
+    EXPECT_EQ(m_objects->GetConstructionViewCount(), views - 1);
+    EXPECT_EQ(RootChildren(here), before + 2);
+    RunUpdates(1);
+    EXPECT_TRUE(View(regiment)->GetModel()->IsShown());
+    EXPECT_TRUE(View(regiment)->GetBar()->IsShown());
+    // Cancelled, the regiment's site goes too.
+    ASSERT_TRUE(Province(here).RemoveConstruction(0));
+    EXPECT_EQ(RootChildren(here), before);
+
+    // The map goes before the items: they keep views that hold nothing.
+    m_objects.reset();
+    EXPECT_EQ(View(pirates)->GetModel(), nullptr);
+}
+
+TEST_F(MapSitesMissingTest, AMissingModelTypeIsLoggedOnceAndItsSiteNotMade)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    RunUpdates(1);
+    m_log->lines.clear();
+    CConstruction& first = Build(here, "academy", 10);
+    CConstruction& second = Build(here, "barracks", 10);
+    RunUpdates(3);
+    for (const CConstruction* item : {&first, &second}) {
+        ASSERT_NE(View(*item), nullptr);
+        EXPECT_EQ(View(*item)->GetModel(), nullptr);
+        EXPECT_EQ(View(*item)->GetBar(), nullptr);
+    }
+    EXPECT_EQ(m_log->ErrorLines(),
+              (std::vector<std::string>{"No map object type \"build\": its models are not made\n"}));
+    // Without its model the building yields to the next site: a regiment.
+    CConstruction& regiment = Recruit(here, "hoplites", 20);
+    RunUpdates(1);
+    ASSERT_NE(View(regiment)->GetModel(), nullptr);
+    EXPECT_TRUE(View(regiment)->GetModel()->IsShown());
+}
+
+TEST_F(MapSitesTest, AClickOnASitePicksItsItem)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    CConstruction& building = Build(here, "academy", 10);
+    RunUpdates(2);
+    ASSERT_NE(View(building), nullptr);
+    ASSERT_NE(View(building)->GetModel(), nullptr);
+    LookAt(PlaceOf(*View(building)->GetModel()));
+    RunUpdates(1);
+    const CPoint onSite = ScreenOf(PlaceOf(*View(building)->GetModel()));
+    EXPECT_EQ(m_objects->PickObjectInProvince(here, onSite, *m_viewport), static_cast<CMapItem*>(&building));
+    bool noProvince = false;
+    EXPECT_EQ(m_objects->PickObject(&onSite, *m_viewport, noProvince), static_cast<CMapItem*>(&building));
+    // A hidden site is not picked.
+    View(building)->Hide();
+    EXPECT_NE(m_objects->PickObjectInProvince(here, onSite, *m_viewport), static_cast<CMapItem*>(&building));
 }
