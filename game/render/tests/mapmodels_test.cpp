@@ -400,6 +400,58 @@ protected:
                     node->Update(*m_objects, true);
     }
 
+    // Two frames of the map seen from the eye, with the water, the waves and
+    // the figures standing still (the manager's clock stands at a time of
+    // our own, and the frames are drawn on a system whose clock does not
+    // run); the picture stays in the back buffer.
+    void DrawStillFrames(const CVector3& eye, const CVector3& target)
+    {
+        CCamera& camera = m_viewport->GetCamera();
+        camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
+        camera.SetFarPlane(2000.0f);
+        camera.SetEye(eye);
+        camera.SetTarget(target);
+        m_viewport->Update();
+        m_objects->SetCamera(&camera);
+        struct CView final : IMapViewCamera
+        {
+            CView(CViewport& viewport, const CVector3& eye, const CVector3& target)
+                : viewport(viewport), x(target.x), z(target.z), height(eye.y)
+            {
+            }
+            CCamera& GetFrustumCamera() override { return viewport.GetCamera(); }
+            float GetMapX() const override { return x; }
+            float GetMapZ() const override { return z; }
+            float GetHeight() const override { return height; }
+            int32_t GetMaxHeight() const override { return 1000; }
+            CViewport& viewport;
+            float x;
+            float z;
+            float height;
+        } view(*m_viewport, eye, target);
+        class CStillClock final : public CClock
+        {
+        public:
+            void Start() override {}
+            void Stop() override {}
+            void Pause() override {}
+            void Restart() override {}
+            double GetTime() const override { return 12.5; }
+            bool IsRunning() const override { return true; }
+        };
+        m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
+        CDevice& device = m_game->GetDevice();
+        SetSystem(std::make_unique<CDefaultSystem>());
+        for (int32_t frame = 0; frame < 2; ++frame) {
+            m_objects->Update(view, *m_viewport);
+            device.BeginScene();
+            device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+            m_objects->Draw(view, *m_viewport);
+            device.EndScene();
+        }
+        SetSystem(std::make_unique<CWinSystem>());
+    }
+
     CMapModelSet& Models(int32_t id)
     {
         CMapModelSet* models = m_objects->FindModelSet(id);
@@ -632,52 +684,9 @@ TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
     const CProvinceTemplate& aldmoor = Models(1).GetTemplate();
     const float x = aldmoor.GetCityPosition().x + 2.0f;
     const float z = aldmoor.GetCityPosition().y;
-    CCamera& camera = m_viewport->GetCamera();
-    camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
-    camera.SetFarPlane(2000.0f);
-    camera.SetEye(CVector3{x, 24.0f, z - 16.0f});
-    camera.SetTarget(CVector3{x, 0.0f, z});
-    m_viewport->Update();
-    m_objects->SetCamera(&camera);
-
-    struct CView final : IMapViewCamera
-    {
-        CView(CViewport& viewport, float x, float z) : viewport(viewport), x(x), z(z) {}
-        CCamera& GetFrustumCamera() override { return viewport.GetCamera(); }
-        float GetMapX() const override { return x; }
-        float GetMapZ() const override { return z; }
-        float GetHeight() const override { return 24.0f; }
-        int32_t GetMaxHeight() const override { return 1000; }
-        CViewport& viewport;
-        float x;
-        float z;
-    } view(*m_viewport, x, z);
-
-    // The water and the waves stand still at a time of our own.
-    class CStillClock final : public CClock
-    {
-    public:
-        void Start() override {}
-        void Stop() override {}
-        void Pause() override {}
-        void Restart() override {}
-        double GetTime() const override { return 12.5; }
-        bool IsRunning() const override { return true; }
-    };
-    m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
+    DrawStillFrames(CVector3{x, 24.0f, z - 16.0f}, CVector3{x, 0.0f, z});
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
-    // The figures stand still: the frames are drawn on a system whose clock
-    // does not run.
-    SetSystem(std::make_unique<CDefaultSystem>());
-    for (int32_t frame = 0; frame < 2; ++frame) {
-        m_objects->Update(view, *m_viewport);
-        device.BeginScene();
-        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
-        m_objects->Draw(view, *m_viewport);
-        device.EndScene();
-    }
-    SetSystem(std::make_unique<CWinSystem>());
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
@@ -947,49 +956,9 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     const CPoint unit = Models(1).GetTemplate().GetUnitPosition();
     const float x = static_cast<float>(unit.x) + 5.0f;
     const float z = static_cast<float>(unit.y) - 1.0f;
-    CCamera& camera = m_viewport->GetCamera();
-    camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
-    camera.SetFarPlane(2000.0f);
-    camera.SetEye(CVector3{x, 12.0f, z - 12.0f});
-    camera.SetTarget(CVector3{x, 3.0f, z});
-    m_viewport->Update();
-    m_objects->SetCamera(&camera);
-    struct CView final : IMapViewCamera
-    {
-        CView(CViewport& viewport, float x, float z) : viewport(viewport), x(x), z(z) {}
-        CCamera& GetFrustumCamera() override { return viewport.GetCamera(); }
-        float GetMapX() const override { return x; }
-        float GetMapZ() const override { return z; }
-        float GetHeight() const override { return 12.0f; }
-        int32_t GetMaxHeight() const override { return 1000; }
-        CViewport& viewport;
-        float x;
-        float z;
-    } view(*m_viewport, x, z);
-    class CStillClock final : public CClock
-    {
-    public:
-        void Start() override {}
-        void Stop() override {}
-        void Pause() override {}
-        void Restart() override {}
-        double GetTime() const override { return 12.5; }
-        bool IsRunning() const override { return true; }
-    };
-    m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
+    DrawStillFrames(CVector3{x, 12.0f, z - 12.0f}, CVector3{x, 3.0f, z});
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
-    // The figures stand still: the frames are drawn on a system whose clock
-    // does not run.
-    SetSystem(std::make_unique<CDefaultSystem>());
-    for (int32_t frame = 0; frame < 2; ++frame) {
-        m_objects->Update(view, *m_viewport);
-        device.BeginScene();
-        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
-        m_objects->Draw(view, *m_viewport);
-        device.EndScene();
-    }
-    SetSystem(std::make_unique<CWinSystem>());
     // The camp is drawn from far away too.
     const auto& far = m_objects->GetGroup(CMapObjects::FAR_GROUP).GetDrawQueue();
     EXPECT_NE(std::find(far.begin(), far.end(), Models(1).GetSiege()), far.end());
