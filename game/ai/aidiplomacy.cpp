@@ -11,12 +11,27 @@
 #include "game/definitions/government.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/country/countryrelation.h"
+#include "game/country/diplomacy.h"
+#include "game/country/territory.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/religion.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/peaceoffer.h"
+#include "game/military/unit.h"
+#include "game/military/unitlist.h"
+#include "game/military/war.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -57,6 +72,176 @@ bool IsEnvoyCandidate(const CCharacter& character, const CCountryTag& country)
     return character.IsValid() && !character.HasJob() && character.GetEmployerTag() == country &&
            !character.IsPrisoner() && CanActAsEnvoy(character, country);
 }
+
+float Units(CFixedPoint value)
+{
+    return static_cast<float>(value.GetThousandths()) / 1000.0f;
+}
+
+bool IsHuman(const CCountryTag& tag)
+{
+    return !IsAIControlled(tag);
+}
+
+bool IsHumanOverBadboyLimit(const CCountry& country)
+{
+    return IsHuman(country.GetTag()) && country.IsOverBadboyLimit();
+}
+
+// What the country would pay as tribute: a fifth of its averaged income,
+// in thousandths.
+int64_t TributeAmount(const CCountry& country)
+{
+    return int64_t{country.GetAveragedIncome().GetThousandths()} * 1000 / 5000;
+}
+
+int32_t CountPorts(const CCountry& country)
+{
+    int32_t count = 0;
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetPort() != nullptr)
+            ++count;
+    return count;
+}
+
+float ArmyStrength(const CCountry& country)
+{
+    return Units(SumArmyStrength(country.GetUnits()));
+}
+
+int32_t Regiments(const CCountry& country)
+{
+    return CountRegimentsOfArmies(country.GetUnits());
+}
+
+// The manpower of the provinces the country owns and controls, thousandths.
+int64_t ProvinceManpower(const CCountry& country)
+{
+    int64_t sum = 0;
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetController() == country.GetTag())
+            sum += province->GetManpower().GetThousandths();
+    return sum;
+}
+
+// The regiments of the country's armies and its provinces' manpower, in
+// whole units.
+float MilitaryPower(const CCountry& country)
+{
+    return static_cast<float>(Regiments(country)) + static_cast<float>(ProvinceManpower(country)) / 1000.0f;
+}
+
+// How ready the country is for war, in per cent: the share of its manpower
+// pool it still has.
+int32_t WarReadiness(const CCountry& country)
+{
+    const int64_t most = country.GetMaxManpower().GetThousandths();
+    if (most <= 0)
+        return 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{country.GetManpower().GetThousandths()} * 100 / most, 0, 100));
+}
+
+CTerritory* HomeTerritory(const CCountry& country)
+{
+    const CProvince* capital = country.GetCapitalProvince();
+    return capital != nullptr ? capital->GetTerritory() : nullptr;
+}
+
+bool SameReligionGroup(const CCountry& first, const CCountry& second)
+{
+    return &first.GetReligion().GetGroup() == &second.GetReligion().GetGroup();
+}
+
+// Twelve times the whole years since the calendar's start, plus the month.
+int32_t Months(const CDate& date)
+{
+    return 12 * YearNumber(date) + date.GetMonth();
+}
+
+int32_t Truncate(float value)
+{
+    return static_cast<int32_t>(value);
+}
+
+int32_t RoundToInt(float value)
+{
+    return static_cast<int32_t>(std::lround(value));
+}
+
+// A country of at most the diplomacy's fourth define in provinces.
+bool IsSmall(const CCountry& country)
+{
+    return int64_t{country.GetOwnedProvinces().GetCount()} * 1000 <= GetDefines().GetDiplomacy(4).GetThousandths();
+}
+
+float RevoltRisk(const CCountry& country)
+{
+    return Units(country.GetModifierValue(KEYWORD_GLOBAL_REVOLT_RISK));
+}
+
+bool Lists(const std::vector<CCountryTag>& side, const CCountryTag& tag)
+{
+    return std::any_of(side.begin(), side.end(), [&tag](const CCountryTag& entry) { return entry.GetIndex() == tag.GetIndex(); });
+}
+
+bool SameIndex(const CCountryTag& first, const CCountryTag& second)
+{
+    return first.GetIndex() == second.GetIndex();
+}
+
+// The territory path cost of the access search: impassable without an owner
+// or for "XXX".
+class CAccessCost final : public CTerritoryCost
+{
+public:
+    explicit CAccessCost(const CCountryTag& tag) : CTerritoryCost(tag) {}
+    float GetCost(const CTerritory& territory) const override
+    {
+        if (territory.GetProvinces().empty() || territory.GetProvinces().front()->GetOwner().GetLetters() == "XXX")
+            return -1.0f;
+        return CTerritoryCost::GetCost(territory);
+    }
+};
+
+// Our armies may reach the territory: by land from home, or by sea when both
+// ends have a port.
+bool CanReachTerritory(const CCountry& country, CTerritory& territory)
+{
+    if (CTerritory* home = HomeTerritory(country)) {
+        std::vector<CTerritory*> path;
+        if (CTerritory::FindPath(*home, territory, CAccessCost(country.GetTag()), path))
+            return true;
+    }
+    if (CountPorts(country) == 0)
+        return false;
+    return std::any_of(territory.GetProvinces().begin(), territory.GetProvinces().end(),
+                       [](const CProvince* province) { return province->HasOwnedPort(); });
+}
+
+// The land passage of a country for the search of its armies' ways.
+class CLandPassage final : public IPathCountry
+{
+public:
+    explicit CLandPassage(const CCountry& country) : m_country(country) {}
+
+    bool CanEnterProvince(const CProvince& province) const override { return m_country.CanEnterProvince(province); }
+    bool IsAtWarWithOwnerOf(const CProvince& province) const override
+    {
+        return m_country.IsAtWarWith(province.GetOwner());
+    }
+    bool Owns(const CProvince& province) const override { return province.GetOwner() == m_country.GetTag(); }
+    bool CanTradeThrough(const CProvince&, const CProvince&, const CProvince&) const override { return false; }
+    bool HasTradeTransit(const CProvince&) const override { return false; }
+
+private:
+    const CCountry& m_country;
+};
+
+// The war between the two, from our relation; null at peace.
+CWar* WarBetween(const CCountry& own, const CCountryTag& other)
+{
+    return own.GetRelation(other).GetWar();
+}
 } // namespace
 
 CAIDiplomacyAgent::CAIDiplomacyAgent(CAIAgent& king)
@@ -72,9 +257,9 @@ CAIDiplomacyAgent::~CAIDiplomacyAgent()
     m_distant.Clear();
 }
 
-CAIKing* CAIDiplomacyAgent::King()
+CAIKing* CAIDiplomacyAgent::King() const
 {
-    CAIAgent* king = GetKing();
+    CAIAgent* king = const_cast<CAIDiplomacyAgent*>(this)->GetKing();
     return king != nullptr && king->IsKing() ? static_cast<CAIKing*>(king) : nullptr;
 }
 
@@ -96,13 +281,16 @@ void CAIDiplomacyAgent::Stop()
 void CAIDiplomacyAgent::Update()
 {
     const int32_t year = YearNumber(GetToday());
-    if (m_evaluatedYear < year)
+    if (m_evaluatedYear < year) {
+        RebuildDistantCountries();
         m_evaluatedYear = year;
+    }
     ++m_updateCount;
     CCountry* country = GetCountry();
     if (m_warTarget.GetIndex() != 0) {
         const CCountry* target = m_warTarget.GetCountry();
-        if (target == nullptr || !target->Exists() || (country != nullptr && country->IsAtWarWith(m_warTarget))) {
+        if (target == nullptr || !target->Exists() ||
+            (country != nullptr && country->GetRelation(m_warTarget).IsAtWar())) {
             m_warTarget = CCountryTag();
             m_warTargetWeight = 0.0f;
         }
@@ -116,13 +304,29 @@ void CAIDiplomacyAgent::Update()
     ChooseCharacters();
     if (!IsReal(m_diplomat))
         return;
+    m_accessNeeded.Clear();
+    CollectAccessNeeds(m_accessNeeded);
+    if (country->IsAtWar())
+        EvaluateWartimeActions();
+    else
+        EvaluatePeacetimeActions();
+    CAIKing* king = King();
+    if (king != nullptr && !king->HasWarTargets() && m_warTarget.GetIndex() != 0 && m_warTarget.GetLetters() != "XXX")
+        king->SetWarTarget(m_warTarget, m_warTargetWeight);
+    if (king != nullptr && !country->IsAtWar() && king->HasWarTargets() && TryDeclareWar()) {
+        m_bestAction.reset();
+        return;
+    }
     if (m_bestScore > kPostAboveScore && m_bestAction != nullptr)
-        if (IDiplomacyPoster* poster = GetDiplomacyPoster())
-            poster->PostCommand(m_bestAction->CreateCommand());
+        Post(*m_bestAction);
     m_bestAction.reset();
 }
 
-void CAIDiplomacyAgent::OnWarJoined(CCountry& /*first*/, CCountry& /*second*/) {}
+void CAIDiplomacyAgent::Post(CDiplomaticAction& action)
+{
+    if (IDiplomacyPoster* poster = GetDiplomacyPoster())
+        poster->PostCommand(action.CreateCommand());
+}
 
 void CAIDiplomacyAgent::AddCandidate(std::unique_ptr<CDiplomaticAction> action, float score)
 {
@@ -220,4 +424,1232 @@ void CAIDiplomacyAgent::CollectCoreHolders()
         if (owner.GetIndex() != 0 && !(owner == GetCountryTag()) && !m_coreHolders.Contains(owner))
             m_coreHolders.PushBack(owner);
     }
+}
+
+void CAIDiplomacyAgent::CollectAccessNeeds(CList<CCountryTag>& list)
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return;
+    const CCountryTag& own = GetCountryTag();
+    const CAccessCost cost(own);
+    // Walks the way from the territory to each of ours without a port.
+    const auto walkFrom = [&](CTerritory& from) {
+        for (CTerritory* territory : country->GetTerritories()) {
+            if (territory == nullptr || territory == &from || territory->GetProvinces().empty() ||
+                territory->GetProvinces().front()->GetPort() != nullptr)
+                continue;
+            std::vector<CTerritory*> path;
+            if (!CTerritory::FindPath(from, *territory, cost, path))
+                continue;
+            for (const CTerritory* step : path) {
+                const CCountryTag holder =
+                    step->GetProvinces().empty() ? CCountryTag() : step->GetProvinces().front()->GetControllerOrBesieger();
+                if (holder.GetIndex() == 0 || holder.GetLetters() == "XXX" || SameIndex(holder, own) ||
+                    list.Contains(holder))
+                    continue;
+                if (!country->GetRelation(holder).HasMilitaryAccess())
+                    list.PushBack(holder);
+            }
+        }
+    };
+    if (country->IsAtWar()) {
+        const CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t index = 0; index < countries.GetCount(); ++index) {
+            const CCountry* enemy = countries.GetCountry(index);
+            if (enemy == nullptr || !enemy->Exists() || !country->GetRelation(index).IsAtWar())
+                continue;
+            if (CTerritory* home = HomeTerritory(*enemy))
+                walkFrom(*home);
+        }
+    }
+    if (country->GetTerritories().GetCount() >= 2)
+        if (CTerritory* home = HomeTerritory(*country))
+            walkFrom(*home);
+}
+
+void CAIDiplomacyAgent::RebuildDistantCountries()
+{
+    const CCountry* country = GetCountry();
+    m_distant.Clear();
+    if (country == nullptr)
+        return;
+    bool recruitsTriremes = false;
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->CanRecruitUnitType(6))
+            recruitsTriremes = true;
+    const bool overseasBlind = CountPorts(*country) == 0 || !recruitsTriremes;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* other = countries.GetCountry(index);
+        if (other == nullptr || index == GetCountryTag().GetIndex() || !other->GetTag().IsNormalCountry() ||
+            other->GetTag().GetLetters() == "XXX" || !other->Exists())
+            continue;
+        if (country->IsNeighbour(other->GetTag()))
+            continue;
+        if (!overseasBlind && CountPorts(*other) > 0)
+            continue;
+        int32_t theirs = 0;
+        int32_t ours = 0;
+        FindClosestProvinces(other->GetTag(), theirs, ours);
+        const CProvince* from = FindProvince(theirs);
+        const CProvince* to = FindProvince(ours);
+        if (from == nullptr || to == nullptr)
+            continue;
+        CPathFinder finder;
+        CList<int32_t> path;
+        const CLandPassage passage(*country);
+        if (!finder.FindLandPath(passage, *from, *to, path, CLandPassage(*other)) || path.GetCount() > 2)
+            m_distant.PushBack(other->GetTag());
+    }
+}
+
+void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& theirs, int32_t& ours) const
+{
+    theirs = 0;
+    ours = 0;
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    if (country == nullptr || other == nullptr)
+        return;
+    float best = 100000.0f;
+    for (const int32_t id : other->GetOwnedProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr)
+            continue;
+        for (const int32_t own : country->GetOwnedProvinces()) {
+            const float distance = Units(province->GetDistanceTo(own));
+            if (distance < best) {
+                best = distance;
+                theirs = id;
+                ours = own;
+            }
+        }
+    }
+}
+
+// ---- In peace ----
+
+bool CAIDiplomacyAgent::HasPendingProposal() const
+{
+    // The requests every machine records as they are filed and answered.
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const int32_t actor = GetCountryTag().GetIndex();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* recipient = countries.GetCountry(index);
+        if (recipient == nullptr || index == actor || !IsHuman(recipient->GetTag()))
+            continue;
+        for (const int32_t keyword : {KEYWORD_ALLIANCEACTION, KEYWORD_DEMANDTRIBUTEACTION, KEYWORD_OFFERTRIBUTEACTION})
+            if (recipient->HasOpenRequestFrom(actor, keyword))
+                return true;
+    }
+    return false;
+}
+
+int32_t CAIDiplomacyAgent::GetFriendliness(const CCountryTag& tag) const
+{
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    if (country == nullptr || other == nullptr)
+        return 0;
+    const CCountryRelation& relation = country->GetRelation(tag);
+    int32_t f = (relation.GetValue().GetThousandths() / 1000 + 200) / 10;
+    if (!SameReligionGroup(*country, *other))
+        f -= 20;
+    else if (&country->GetReligion() == &other->GetReligion())
+        f += 20;
+    if (country->IsAtWar())
+        f /= 2;
+    f -= other->GetBadboy().GetThousandths() / 1000;
+    if (&country->GetGovernment() == &other->GetGovernment())
+        f += 5;
+    if (relation.HasAlliance())
+        f += 30;
+    if (relation.OtherPaysTribute())
+        f += 999;
+    if (other->GetRelation(GetCountryTag()).HasCoreClaim())
+        f -= 20;
+    return f;
+}
+
+float CAIDiplomacyAgent::HumanContactPenalty(const CCountryTag& tag) const
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr || !IsHuman(tag))
+        return 0.0f;
+    const int32_t last = Months(country->GetRelation(tag).GetLastSendDiplomat());
+    return 10.0f * static_cast<float>(std::max(0, last + 24 - Months(GetToday())));
+}
+
+void CAIDiplomacyAgent::EvaluatePeacetimeActions()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const bool pending = HasPendingProposal();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* other = countries.GetCountry(index);
+        if (other == nullptr || index == GetCountryTag().GetIndex())
+            continue;
+        EvaluatePeacetimeCountry(other->GetTag(), pending);
+    }
+}
+
+void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pending)
+{
+    CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    CAIKing* king = King();
+    if (country == nullptr || other == nullptr || king == nullptr)
+        return;
+    if (!other->Exists() || !tag.IsNormalCountry() || tag.GetLetters() == "XXX" ||
+        country->HasDiplomatCooldown(tag.GetIndex()))
+        return;
+    const CCountryTag& own = GetCountryTag();
+    const CAIStrategy& strategy = country->GetAIStrategy();
+    const int32_t threat = strategy.GetThreat(tag);
+    const int32_t hostility = strategy.GetHostilityTarget(tag);
+    const int32_t friendship = strategy.GetFriend(tag);
+    const int32_t protege = strategy.GetProtege(tag);
+    const int32_t rival = strategy.GetRival(tag);
+    const int32_t vassal = strategy.GetVassalTarget(tag);
+    const float desire = GetWarDesire(tag);
+    CCountryRelation& relation = country->GetRelation(tag);
+    const int32_t value = relation.GetValue().GetThousandths();
+    const CDate today = GetToday();
+    const float penalty = HumanContactPenalty(tag);
+    const bool overlordOfOther = SameIndex(other->GetOverlord(), own);
+
+    // Cancel an alliance with a country we came to dislike.
+    if (relation.HasAlliance() && !SameIndex(country->GetOverlord(), tag)) {
+        float score = static_cast<float>(hostility - threat - friendship) - 0.5f * static_cast<float>(value) / 1000.0f;
+        if (king->IsWarTarget(tag.GetIndex()))
+            score *= 100.0f;
+        if (score >= 100.0f) {
+            auto action = std::make_unique<CAllianceAction>(CIdRef(), own, tag, today);
+            action->SetCharacter(*m_herald);
+            action->SetValue(false);
+            if (action->CanSend())
+                AddCandidate(std::move(action), score);
+        }
+    }
+
+    if (king->IsWarTarget(tag.GetIndex())) {
+        // Ready the war: no access through our land, no tribute either way.
+        if (relation.HasMilitaryAccess()) {
+            auto action = std::make_unique<CMilitaryAccessAction>(CIdRef(), own, tag, today);
+            action->SetCharacter(*m_herald);
+            action->SetValue(false);
+            if (action->IsPossible() && action->CanSend())
+                AddCandidate(std::move(action), 90000.0f);
+        }
+        if (relation.OtherPaysTribute() || relation.OtherReceivesTribute()) {
+            auto action = std::make_unique<COfferTributeAction>(CIdRef(), own, tag, today, CFixedPoint());
+            action->SetCharacter(*m_herald);
+            action->SetValue(false);
+            if (action->IsPossible() && action->CanSend())
+                AddCandidate(std::move(action), 90000.0f);
+        }
+        ConsiderWarTarget(tag, desire);
+        return;
+    }
+
+    // Alliance.
+    if (!relation.HasAlliance() && !pending) {
+        int32_t o = friendship - hostility + std::max(0, threat - rival) / 2;
+        if (overlordOfOther)
+            o += 100;
+        if (o > 0) {
+            auto action = std::make_unique<CAllianceAction>(CIdRef(), own, tag, today);
+            action->SetCharacter(*m_diplomat);
+            if (action->CanSend()) {
+                const int32_t accept = action->GetAcceptChance();
+                float score = static_cast<float>(std::max(o, 400) + 50 + AIRand() % 30);
+                if (!overlordOfOther)
+                    score -= 100.0f * static_cast<float>(other->GetAllies().GetCount());
+                score -= penalty + 2.0f * static_cast<float>(hostility);
+                if (accept > 20 && score > 50.0f)
+                    AddCandidate(std::move(action), score);
+            }
+        }
+    }
+
+    // Military access where our armies must pass.
+    if (m_accessNeeded.Contains(tag) && hostility < 50) {
+        auto action = std::make_unique<CMilitaryAccessAction>(CIdRef(), own, tag, today);
+        action->SetCharacter(*m_diplomat);
+        if (action->IsPossible() && action->CanSend()) {
+            const float s = static_cast<float>(action->GetAcceptChance() + 10) - penalty;
+            if (s > 0.0f)
+                AddCandidate(std::move(action), 500.0f + s);
+        }
+    }
+
+    // A guarantee for a protégé, offered without asking whether it may go.
+    if (!country->IsSubject() && !other->IsSubject() && !relation.HasAlliance() && !relation.GuaranteesOther() &&
+        protege > 0) {
+        auto action = std::make_unique<CGuaranteeAction>(CIdRef(), own, tag, today);
+        action->SetCharacter(*m_diplomat);
+        AddCandidate(std::move(action), 2.0f * static_cast<float>(protege) + 30.0f);
+    }
+
+    // Trade access for a country without a port of its own.
+    if (CountPorts(*country) == 0 && country->IsNeighbour(tag) && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
+        hostility < 50) {
+        auto action = std::make_unique<CTradeAccessAction>(CIdRef(), own, tag, today);
+        action->SetAsking(true);
+        action->SetCharacter(*m_diplomat);
+        if (action->IsPossible() && action->CanSend()) {
+            const float score = static_cast<float>(5 * action->GetAcceptChance() + AIRand() % 20) - penalty;
+            AddCandidate(std::move(action), score);
+        }
+    }
+
+    // Demand tribute of a would-be vassal.
+    const int64_t otherTribute = TributeAmount(*other);
+    if (!other->IsTributary() && !country->IsTributary() && vassal > 0 && !pending && otherTribute > 0) {
+        auto action = std::make_unique<CVassalAction>(CIdRef(), own, tag, today,
+                                                      CFixedPoint::FromThousandths(static_cast<int32_t>(otherTribute)));
+        action->SetCharacter(*m_herald);
+        if (action->IsPossible() && action->CanSend()) {
+            const float score = static_cast<float>(3 * action->GetAcceptChance() + AIRand() % 20) - penalty;
+            AddCandidate(std::move(action), score);
+        }
+    }
+
+    // The power of the other against ours, for the tribute steps.
+    const float ownProvinces = static_cast<float>(country->GetOwnedProvinces().GetCount());
+    const float provinceRatio =
+        ownProvinces > 0.0f ? static_cast<float>(other->GetOwnedProvinces().GetCount()) / ownProvinces : 0.0f;
+    const auto powerRatio = [&]() {
+        // An army strength of none counts as 0.001, as in the actions' chances.
+        float ownStrength = ArmyStrength(*country);
+        if (ownStrength <= 0.0f)
+            ownStrength = 0.001f;
+        float power = provinceRatio * ArmyStrength(*other) / ownStrength;
+        float ownManpower = static_cast<float>(ProvinceManpower(*country)) / 1000.0f;
+        if (ownManpower == 0.0f)
+            ownManpower = 0.01f;
+        ownManpower = std::floor((ownManpower + 0.0005f) * 1000.0f) / 1000.0f;
+        power *= (static_cast<float>(ProvinceManpower(*other)) / 1000.0f) / ownManpower;
+        return power;
+    };
+
+    // Stop paying tribute to a country we need not fear.
+    if (relation.OtherReceivesTribute()) {
+        const float power = powerRatio();
+        if (!relation.HasTruce() && power < 1.75f && provinceRatio < 1.4f && hostility >= 100) {
+            auto action = std::make_unique<COfferTributeAction>(CIdRef(), own, tag, today, CFixedPoint());
+            action->SetCharacter(*m_herald);
+            action->SetValue(false);
+            if (action->IsPossible() && action->CanSend()) {
+                const CDiplomaticRelation* link = relation.GetUnionOrTribute();
+                const auto* tribute = dynamic_cast<const CTributeRelation*>(link);
+                const float years = link != nullptr ? static_cast<float>(today.GetYear() - link->GetStartDate().GetYear()) : 0.0f;
+                const float amount = tribute != nullptr ? Units(tribute->GetValue()) : 0.0f;
+                const float score = static_cast<float>(hostility / 4) + 10.0f * years + 10.0f * amount -
+                                    0.5f * static_cast<float>(value) / 1000.0f;
+                AddCandidate(std::move(action), score);
+            }
+        }
+    }
+
+    // Offer tribute to a far stronger neighbour of our faith.
+    if (!country->IsTributary() && m_updateCount > 4 && country->IsNeighbour(tag) && country->GetAllies().GetCount() < 1 &&
+        !pending && value > -50000 && SameReligionGroup(*country, *other)) {
+        const float power = powerRatio();
+        const int64_t amount = TributeAmount(*country);
+        if (power > 2.0f && provinceRatio > 1.5f && amount > 0) {
+            const float f = std::min(power - 1.0f, 4.0f);
+            auto action = std::make_unique<COfferTributeAction>(CIdRef(), own, tag, today,
+                                                                CFixedPoint::FromThousandths(static_cast<int32_t>(amount)));
+            action->SetCharacter(*m_diplomat);
+            if (action->IsPossible() && action->CanSend()) {
+                const float score = static_cast<float>(action->GetAcceptChance()) * f -
+                                    static_cast<float>(AIRand() % 50) - penalty;
+                AddCandidate(std::move(action), score);
+            }
+        }
+    }
+    ConsiderWarTarget(tag, desire);
+}
+
+void CAIDiplomacyAgent::ConsiderWarTarget(const CCountryTag& tag, float desire)
+{
+    const CCountry* country = GetCountry();
+    CAIKing* king = King();
+    if (country == nullptr || king == nullptr)
+        return;
+    const CAIStrategy& strategy = country->GetAIStrategy();
+    float w = strategy.IsConsolidating() ? -1.0f : desire;
+    if (w > 20.0f) {
+        for (const CAIStrategyEntry& entry : strategy.GetEntries(CAIStrategy::HOSTILITY)) {
+            const CCountry* target = entry.GetCountry().GetCountry();
+            if (target == nullptr || !target->Exists() || country->GetRelation(entry.GetCountry()).HasAlliance())
+                continue;
+            if (!SameIndex(entry.GetCountry(), tag) && country->GetRelation(entry.GetCountry()).HasTruce())
+                w = 0.0f;
+            if (entry.GetValue() > 0)
+                w *= static_cast<float>(strategy.GetHostilityTarget(tag)) / static_cast<float>(entry.GetValue());
+            break;
+        }
+    }
+    SetWarTargetCandidate(tag, w);
+    if (w < 0.0f && king->IsWarTarget(tag.GetIndex())) {
+        king->RemoveWarTarget(tag.GetIndex());
+        if (SameIndex(m_warTarget, tag)) {
+            m_warTarget = CCountryTag();
+            m_warTargetWeight = 0.0f;
+        }
+    }
+}
+
+// ---- War ----
+
+namespace
+{
+// Two sides' regiments and power as the war desire counts them.
+struct SSideStrength
+{
+    float regiments = 1.0f;
+    float power = 1.0f;
+
+    void Add(const CCountry& country, float weight)
+    {
+        regiments += weight * static_cast<float>(Regiments(country));
+        power += weight * MilitaryPower(country);
+    }
+};
+
+// The country's home territory borders the other (or it has none).
+bool HomeBorders(const CCountry& country, const CCountryTag& other)
+{
+    const CTerritory* home = HomeTerritory(country);
+    return home == nullptr || home->BordersCountry(other);
+}
+
+struct SRatioRow
+{
+    float above;
+    float base;
+};
+
+constexpr std::array<SRatioRow, 10> kWarDesireByRatio = {{{6.0f, 120.0f},
+                                                         {5.0f, 90.0f},
+                                                         {4.0f, 80.0f},
+                                                         {3.0f, 70.0f},
+                                                         {2.0f, 50.0f},
+                                                         {1.5f, 25.0f},
+                                                         {1.25f, 10.0f},
+                                                         {1.0f, 5.0f},
+                                                         {0.75f, 0.0f},
+                                                         {0.5f, -5.0f}}};
+} // namespace
+
+float WarDesireForRatio(float ratio, bool neighbourAtWar, bool humanOverLimit)
+{
+    for (const SRatioRow& row : kWarDesireByRatio)
+        if (ratio > row.above)
+            return row.base;
+    if (neighbourAtWar)
+        return -10.0f;
+    if (humanOverLimit)
+        return 0.0f;
+    return -1.0f;
+}
+
+float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
+{
+    constexpr float kNever = -1.0f;
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    if (country == nullptr || other == nullptr)
+        return kNever;
+    const CCountryTag& own = GetCountryTag();
+    if (country->IsInCivilWar() || country->GetWarExhaustion().GetThousandths() > 100 ||
+        country->GetOccupiedPercent(true) > 10)
+        return kNever;
+    const int32_t stability = country->GetStability().GetThousandths() / 1000;
+    const bool humanOverLimit = IsHumanOverBadboyLimit(*other);
+    if (stability < -1 && !humanOverLimit)
+        return kNever;
+    const CCountryRelation& relation = country->GetRelation(tag);
+    if (relation.HasTruce())
+        return kNever;
+    CWarAction probe(CIdRef(), own, tag, false, GetToday());
+    probe.SetCharacter(*m_herald);
+    if (!probe.IsPossible() || !probe.CanSend())
+        return kNever;
+    const CAIStrategy& strategy = country->GetAIStrategy();
+    const int32_t hostility = strategy.GetHostilityTarget(tag);
+    const int32_t friendship = strategy.GetFriend(tag);
+    const float ownRevolt = RevoltRisk(*country);
+    if (other->GetControlledProvinces().GetCount() < other->GetOwnedProvinces().GetCount() / 4 ||
+        strategy.IsConsolidating() || ownRevolt > 5.0f || (friendship > 0 && hostility < 1))
+        return kNever;
+    const bool neighbours = country->IsNeighbour(tag);
+    if (!neighbours) {
+        if (m_distant.Contains(tag))
+            return kNever;
+        if (country->GetGovernment().GetKind() != GOVERNMENT_TRIBAL && other->GetGovernment().GetKind() == GOVERNMENT_TRIBAL)
+            return kNever;
+        if (hostility < 1)
+            return kNever;
+        CTerritory* home = HomeTerritory(*other);
+        if (home == nullptr || !CanReachTerritory(*country, *home))
+            return kNever;
+        if (CountPorts(*country) > 0 && CountPorts(*other) > 0 &&
+            other->GetNavySize().GetThousandths() >= country->GetNavySize().GetThousandths())
+            return kNever;
+    }
+
+    // The two sides.
+    SSideStrength ours;
+    SSideStrength theirs;
+    ours.Add(*country, 1.0f);
+    theirs.Add(*other, 1.0f);
+    std::vector<int32_t> counted = {own.GetIndex(), tag.GetIndex()};
+    const auto isCounted = [&counted](const CCountryTag& entry) {
+        return std::find(counted.begin(), counted.end(), entry.GetIndex()) != counted.end();
+    };
+    if (!IsSmall(*country)) {
+        for (const CCountryTag& ally : country->GetAllies()) {
+            const CCountry* helper = ally.GetCountry();
+            if (helper == nullptr || !IsAIControlled(ally) || isCounted(ally) || !HomeBorders(*other, ally))
+                continue;
+            counted.push_back(ally.GetIndex());
+            ours.Add(*helper, 1.0f);
+        }
+        const float e = static_cast<float>(hostility) / 400.0f;
+        if (e > 0.0f) {
+            for (const CCountryTag& enemy : other->GetEnemies()) {
+                const CCountry* helper = enemy.GetCountry();
+                if (helper == nullptr || country->IsAtWarWith(enemy) || isCounted(enemy) || !HomeBorders(*other, enemy))
+                    continue;
+                counted.push_back(enemy.GetIndex());
+                ours.Add(*helper, e);
+            }
+            if (other->IsInCivilWar())
+                if (const CCountry* opponent = other->GetCivilWarOpponent().GetCountry();
+                    opponent != nullptr && !isCounted(opponent->GetTag())) {
+                    counted.push_back(opponent->GetTag().GetIndex());
+                    ours.Add(*opponent, e);
+                }
+        }
+    }
+    counted = {tag.GetIndex(), own.GetIndex()};
+    if (other->IsSubject())
+        if (const CCountry* overlord = other->GetOverlord().GetCountry();
+            overlord != nullptr && other->GetOverlord().GetIndex() != 0 && !isCounted(other->GetOverlord())) {
+            counted.push_back(other->GetOverlord().GetIndex());
+            theirs.Add(*overlord, 1.0f);
+        }
+    if (!IsSmall(*other) || country->GetOwnedProvinces().GetCount() == 1 || ours.regiments <= theirs.regiments) {
+        for (const CCountryTag& ally : other->GetAllies()) {
+            const CCountry* helper = ally.GetCountry();
+            if (helper == nullptr || isCounted(ally))
+                continue;
+            counted.push_back(ally.GetIndex());
+            const float weight = country->IsNeighbour(ally) ? 1.0f : (other->IsNeighbour(ally) ? 0.5f : 0.33f);
+            theirs.Add(*helper, weight);
+        }
+    }
+    const float ratio = (ours.regiments / theirs.regiments + ours.power / theirs.power) * 0.5f;
+    float w = WarDesireForRatio(ratio, neighbours && other->IsAtWar(), humanOverLimit);
+    if (ratio <= 0.5f && !(neighbours && other->IsAtWar()) && !humanOverLimit)
+        return kNever;
+    if (ratio > 1.0f)
+        w += static_cast<float>(hostility) * std::min(ratio - 1.0f, 1.0f);
+    if (const float revolt = RevoltRisk(*other); revolt > 0.0f)
+        w += revolt;
+    w -= static_cast<float>(friendship);
+    float badboy = Units(other->GetBadboy());
+    if (humanOverLimit)
+        badboy += 100.0f;
+    if (!neighbours)
+        badboy *= 0.5f;
+    w += badboy;
+    const float limit = Units(country->GetBadboyLimit());
+    const float q = Units(country->GetBadboy()) / (limit == 0.0f ? -0.001f : limit);
+    if (q > 0.05f)
+        w -= 200.0f * q;
+    const float r = static_cast<float>(relation.GetValue().GetThousandths()) / 1000.0f;
+    w -= r > 0.0f ? r / 5.0f : r / 10.0f;
+    if (!relation.HasCasusBelli()) {
+        std::string why;
+        const int32_t cost = std::min(probe.GetStabilityCost(why).GetThousandths() / 1000, stability + 3);
+        w *= 1.0f - static_cast<float>(cost) / 6.0f;
+    }
+    if (w <= 0.0f)
+        return 0.0f;
+    const int32_t n = std::max(1, Truncate(w));
+    w = static_cast<float>(AIRand() % (n + 1));
+    if (!neighbours) {
+        float distance = 100000.0f;
+        int32_t theirsId = 0;
+        int32_t oursId = 0;
+        FindClosestProvinces(tag, theirsId, oursId);
+        if (const CProvince* from = FindProvince(theirsId); from != nullptr && FindProvince(oursId) != nullptr)
+            distance = Units(from->GetDistanceTo(oursId));
+        const float reach = IsSmall(*other) || SameIndex(other->GetParent(), own) ? 100.0f : 200.0f;
+        w *= 1.0f - std::min(1.0f, std::max(0.0f, distance - reach) / 1000.0f);
+    }
+    if (IsSmall(*country) && (other->GetOwnedProvinces().GetCount() > 1 || other->GetAllies().GetCount() > 0))
+        w *= 0.5f;
+    if (ownRevolt >= 0.0f)
+        w /= 0.5f * ownRevolt + 1.0f;
+    return w;
+}
+
+bool CAIDiplomacyAgent::TryDeclareWar()
+{
+    const CCountry* country = GetCountry();
+    CAIKing* king = King();
+    if (country == nullptr || king == nullptr)
+        return false;
+    const std::vector<SAIWarTarget> targets = king->GetWarTargets();
+    for (const SAIWarTarget& target : targets) {
+        if (!king->IsReadyToAttack(target.country))
+            continue;
+        const CCountryRelation& relation = country->GetRelation(target.country);
+        if (relation.OtherReceivesTribute() || relation.OtherPaysTribute())
+            continue;
+        CWarAction action(CIdRef(), GetCountryTag(), target.country, false, GetToday());
+        action.SetCharacter(*m_herald);
+        if (action.IsPossible()) {
+            Post(action);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CAIDiplomacyAgent::OnWarJoined(CCountry& first, CCountry& second)
+{
+    const CCountryTag& own = GetCountryTag();
+    const CCountry* country = GetCountry();
+    if (country == nullptr || !IsStarted())
+        return;
+    CCountryTag enemy;
+    if (SameIndex(first.GetTag(), own))
+        enemy = second.GetTag();
+    else if (SameIndex(second.GetTag(), own))
+        enemy = first.GetTag();
+    else
+        return;
+    const CWar* war = WarBetween(*country, enemy);
+    if (war == nullptr || war->GetAttackers().size() > 1 || war->GetDefenders().size() > 1)
+        return;
+    const std::vector<CCountryTag>& versus = Lists(war->GetAttackers(), own) ? war->GetDefenders() : war->GetAttackers();
+    CList<CCharacter*> called;
+    const std::vector<CCountryTag> allies(country->GetAllies().begin(), country->GetAllies().end());
+    for (const CCountryTag& ally : allies) {
+        const CCountry* helper = ally.GetCountry();
+        if (helper == nullptr || SameIndex(ally, own))
+            continue;
+        const CCountryRelation& towardsEnemy = helper->GetRelation(enemy);
+        if (helper->IsAtWarWith(enemy) || towardsEnemy.OtherReceivesTribute() || towardsEnemy.HasTruce())
+            continue;
+        CCallAction action(CIdRef(), own, ally, versus, GetToday());
+        ChooseEnvoy(action, &called, false);
+        if (action.IsPossible() && action.CanSend()) {
+            if (CCharacter* envoy = action.GetCharacter())
+                called.PushBack(envoy);
+            Post(action);
+        }
+    }
+}
+
+void CAIDiplomacyAgent::ChooseEnvoy(CDiplomaticAction& action, const CList<CCharacter*>* excluded, bool lowSkill) const
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return;
+    int64_t best = 0;
+    CCharacter* choice = nullptr;
+    const std::vector<CIdRef> characters = country->GetCharacters();
+    for (const CIdRef& reference : characters) {
+        CCharacter* character = FindCharacter(reference);
+        if (character == nullptr || !character->IsValid() || character->HasJob() ||
+            !CanActAsEnvoy(*character, GetCountryTag()) || (excluded != nullptr && excluded->Contains(character)))
+            continue;
+        const int32_t martial = Skill(*character, ATTRIBUTE_MARTIAL);
+        int64_t value = 0;
+        if (lowSkill) {
+            const int32_t sum = (12 - Skill(*character, ATTRIBUTE_FINESSE)) + (12 - martial) +
+                                (12 - Skill(*character, ATTRIBUTE_CHARISMA));
+            const auto age = static_cast<int64_t>(
+                std::floor((static_cast<double>(character->GetAge()) / 36.0 + 0.0005) * 1000.0));
+            value = int64_t{sum} * 1000 * age / 1000;
+        } else {
+            const auto f = static_cast<int64_t>(std::floor((1.0 - static_cast<double>(martial) / 12.0 + 0.0005) * 1000.0));
+            value = int64_t{action.GetEnvoySkill(*character).GetThousandths()} * f / 1000;
+        }
+        if (value >= best) {
+            best = value;
+            choice = character;
+        }
+    }
+    if (choice != nullptr)
+        action.SetCharacter(*choice);
+}
+
+// ---- At war ----
+
+namespace
+{
+// The sides of the war as the country sees them.
+struct SWarSides
+{
+    const std::vector<CCountryTag>* own = nullptr;
+    const std::vector<CCountryTag>* enemy = nullptr;
+    bool weLead = false;
+    bool theyLead = false;
+};
+
+SWarSides SidesOf(const CWar& war, const CCountryTag& own, const CCountryTag& enemy)
+{
+    SWarSides sides;
+    const bool attacking = Lists(war.GetAttackers(), own);
+    sides.own = attacking ? &war.GetAttackers() : &war.GetDefenders();
+    sides.enemy = attacking ? &war.GetDefenders() : &war.GetAttackers();
+    sides.weLead = !sides.own->empty() && SameIndex(sides.own->front(), own);
+    sides.theyLead = !sides.enemy->empty() && SameIndex(sides.enemy->front(), enemy);
+    return sides;
+}
+
+bool HasOverlord(const CCountry& country)
+{
+    const CCountryTag& overlord = country.GetOverlord();
+    return overlord.GetIndex() != 0 && overlord.GetLetters() != "XXX";
+}
+
+bool OwnsPortFor(const CProvince& province, const CCountry& country)
+{
+    return province.HasOwnedPort() && country.GetNumOfPorts() > 0;
+}
+
+} // namespace
+
+void CAIDiplomacyAgent::EvaluateWartimeActions()
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CDate today = GetToday();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* other = countries.GetCountry(index);
+        if (other == nullptr || index == GetCountryTag().GetIndex() || country->HasDiplomatCooldown(index))
+            continue;
+        const CCountryTag& tag = other->GetTag();
+        if (!tag.IsNormalCountry() || tag.GetLetters() == "XXX" || !other->Exists())
+            continue;
+        if (country->GetRelation(index).IsAtWar()) {
+            ConsiderPeace(tag);
+            continue;
+        }
+        if (m_accessNeeded.Contains(tag)) {
+            auto action = std::make_unique<CMilitaryAccessAction>(CIdRef(), GetCountryTag(), tag, today);
+            action->SetCharacter(*m_diplomat);
+            if (action->IsPossible() && action->CanSend()) {
+                const float s = static_cast<float>(action->GetAcceptChance() + 10) - HumanContactPenalty(tag);
+                if (s > 0.0f)
+                    AddCandidate(std::move(action), s);
+            }
+        }
+    }
+}
+
+void CAIDiplomacyAgent::ConsiderPeace(const CCountryTag& tag)
+{
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    const CCountryTag& own = GetCountryTag();
+    if (country == nullptr || other == nullptr || SameIndex(tag, own))
+        return;
+    const CWar* war = WarBetween(*country, tag);
+    if (war == nullptr || war->GetAttackers().empty() || war->GetDefenders().empty())
+        return;
+    const SWarSides sides = SidesOf(*war, own, tag);
+    const int32_t ws = war->GetWarScore(own, tag);
+    if (!sides.weLead && !sides.theyLead)
+        return;
+    const CAIStrategy& strategy = country->GetAIStrategy();
+    const CDate today = GetToday();
+
+    // Annexation of a beaten country within reach.
+    const CProvince* theirCapital = other->GetCapitalProvince();
+    if (country->CanAnnex(tag) &&
+        (country->IsNeighbour(tag) ||
+         (theirCapital != nullptr && theirCapital->HasOwnedPort() && country->GetNumOfPorts() > 0)) &&
+        strategy.GetVassalTarget(tag) < 200) {
+        CPeaceOffer terms;
+        terms.SetDemand(true);
+        terms.SetAnnex(true);
+        auto action = std::make_unique<CPeaceAction>(CIdRef(), own, tag, today, terms);
+        action->SetCharacter(*m_diplomat);
+        AddCandidate(std::move(action), 99999.0f);
+        return;
+    }
+    if (HasOverlord(*other)) {
+        const CWar* overlordWar = WarBetween(*other, other->GetOverlord());
+        if (overlordWar == war)
+            return;
+    }
+    int32_t readiness = WarReadiness(*country);
+    const int32_t monthsAtWar = Months(today) - Months(war->GetStartDate());
+    const auto sinceAction = static_cast<float>(Months(today) - Months(war->GetActionDate()));
+
+    // A long war far away wears the readiness down.
+    if (monthsAtWar >= 50 && ws < 25) {
+        bool bordersEnemy = false;
+        for (const CTerritory* territory : country->GetTerritories())
+            for (const CCountryTag& enemy : *sides.enemy)
+                bordersEnemy = bordersEnemy || (territory != nullptr && territory->BordersCountry(enemy));
+        if (!bordersEnemy) {
+            bool naval = false;
+            if (country->HasNavalSuperiority())
+                for (const CUnit* unit : country->GetUnits())
+                    naval = naval || !unit->GetSubunits().empty();
+            bool wearDown = true;
+            for (CTerritory* territory : other->GetTerritories()) {
+                if (territory == nullptr || territory->GetProvinces().empty())
+                    continue;
+                if ((naval && CanReachTerritory(*country, *territory)) || !m_distant.Contains(tag)) {
+                    wearDown = false;
+                    break;
+                }
+            }
+            if (wearDown) {
+                float f = static_cast<float>(monthsAtWar);
+                if (ws > 0)
+                    f *= 0.5f;
+                readiness = std::max(0, readiness - RoundToInt(f));
+            }
+        }
+    }
+    const float shortest = std::max(static_cast<float>(readiness) * 24.0f / 100.0f, 6.0f);
+    if (ws >= -9 && ws <= 9 && monthsAtWar < RoundToInt(shortest))
+        return;
+    if (HumanContactPenalty(tag) >= 160.0f)
+        return;
+
+    float ownPower = 1.0f;
+    for (const CCountryTag& enemy : other->GetEnemies())
+        if (const CCountry* side = enemy.GetCountry())
+            ownPower += MilitaryPower(*side);
+    float enemyPower = 1.0f;
+    for (const CCountryTag& enemy : country->GetEnemies())
+        if (const CCountry* side = enemy.GetCountry())
+            enemyPower += MilitaryPower(*side);
+    const float ratio = enemyPower / ownPower;
+    int32_t a = 0;
+    int32_t b = 0;
+    if (Lists(*sides.enemy, tag)) {
+        a = strategy.GetConquestValueAgainst(tag, false, false);
+        b = strategy.GetConquestValueAgainst(tag, true, false);
+    }
+
+    if (ws <= -10) {
+        // Losing.
+        float x = static_cast<float>(80 - readiness);
+        if (sides.weLead)
+            x -= 10.0f;
+        if (a > 0)
+            x -= 10.0f;
+        else
+            x = static_cast<float>(RoundToInt(x + 3.0f * sinceAction));
+        if (ws < -50)
+            x = static_cast<float>(Truncate(x - 0.5f * static_cast<float>(ws)));
+        const int32_t occupied = GetOccupiedPercent(own);
+        if (occupied >= 99)
+            x += 400.0f;
+        else
+            x = static_cast<float>(RoundToInt(x + static_cast<float>(occupied) * ratio));
+        const int32_t chance = Truncate(x) / 2;
+        if (AIRand() % 100 >= chance)
+            return;
+        if (occupied >= 33 && readiness <= occupied) {
+            if (!IsAIControlled(tag))
+                OfferConcessions(tag);
+        } else {
+            OfferWhitePeace(tag);
+        }
+        return;
+    }
+
+    // Winning, or holding even.
+    int32_t maxOther = 0;
+    std::vector<CCountryTag> doomed;
+    bool annexable = false;
+    for (const CCountryTag& member : *sides.enemy) {
+        const CCountry* enemy = member.GetCountry();
+        if (enemy == nullptr)
+            continue;
+        if (!SameIndex(member, tag)) {
+            if (enemy->GetOccupiedPercent(true) >= 99)
+                doomed.push_back(member);
+            maxOther = std::max(maxOther, strategy.GetConquestValueAgainst(member, false, false));
+        }
+        if (IsSmall(*enemy)) {
+            const CProvince* capital = enemy->GetCapitalProvince();
+            if (capital != nullptr && SameIndex(capital->GetControllerOrBesieger(), own) &&
+                !SameIndex(capital->GetController(), own))
+                return;
+            const CCountryTag holder = capital != nullptr && !SameIndex(capital->GetController(), member)
+                                           ? capital->GetController()
+                                           : own;
+            if (SameIndex(holder, own) && strategy.GetVassalTarget(tag) >= 200)
+                continue;
+            const CCountry* taker = holder.GetCountry();
+            if (taker != nullptr && Lists(*sides.own, holder) && !taker->IsSubject() && taker->IsNeighbour(member) &&
+                (SameIndex(sides.own->front(), holder) || SameIndex(sides.enemy->front(), member)))
+                annexable = true;
+        } else if (!country->GetReligion().GetAnnex() && enemy->GetReligion().GetAnnex() &&
+                   country->IsNeighbour(member)) {
+            annexable = true;
+        }
+    }
+    if (sides.theyLead && annexable && readiness > 70 && ratio < 1.5f && !IsSmall(*country))
+        return;
+    const int32_t owned = other->GetOwnedProvinces().GetCount();
+    int32_t held = 0;
+    int32_t ours = 0;
+    for (const int32_t id : other->GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id)) {
+            if (!SameIndex(province->GetController(), tag))
+                ++held;
+            if (SameIndex(province->GetController(), own))
+                ++ours;
+        }
+    const int32_t occupiedShare = owned > 0 ? RoundToInt(static_cast<float>(held) * 100.0f / static_cast<float>(owned)) : 0;
+    const bool giveIn = ws + readiness <= 33;
+    if (!giveIn && sides.theyLead && sides.weLead) {
+        if (doomed.size() > 1)
+            return;
+        if (b < a && a < maxOther)
+            return;
+    }
+    int32_t base = 100 - readiness;
+    if (ws > 50)
+        base += ws;
+    if (ws == 100)
+        base = 100;
+    const bool rebel = SameIndex(other->GetParent(), own) && Lists(war->GetAttackers(), tag);
+    if (!rebel && monthsAtWar > 24)
+        base = RoundToInt(static_cast<float>(base) + 5.0f * sinceAction);
+    if (giveIn) {
+        base += 5;
+    } else {
+        std::vector<CAIStrategyEntry> wanted;
+        strategy.CollectConquestProvinces(tag, wanted, false, false);
+        if (!wanted.empty())
+            if (const CProvince* province = FindProvince(wanted.front().GetProvince());
+                province != nullptr && province->BordersCountry(own) && province->GetId() != other->GetCapital() &&
+                !SameIndex(province->GetController(), own))
+                base /= 2;
+    }
+    if (!sides.weLead)
+        base += 6 * ours;
+    int32_t chance = base / 2;
+    if (a > 0) {
+        if (b == a)
+            chance = 100;
+        else if (!giveIn && ratio < 1.0f && static_cast<float>(b) / static_cast<float>(a) < 0.75f && sides.weLead &&
+                 monthsAtWar < 72)
+            chance = 0;
+    }
+    if (occupiedShare >= 99)
+        chance += 1000;
+    else if (rebel)
+        chance /= 2;
+    if (AIRand() % 100 < chance) {
+        if (giveIn)
+            OfferWhitePeace(tag);
+        else
+            DemandPeace(tag);
+    }
+}
+
+void CAIDiplomacyAgent::DemandPeace(const CCountryTag& tag)
+{
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    const CCountryTag& own = GetCountryTag();
+    if (country == nullptr || other == nullptr)
+        return;
+    const CWar* war = WarBetween(*country, tag);
+    if (war == nullptr)
+        return;
+    const SWarSides sides = SidesOf(*war, own, tag);
+    std::vector<CCountryTag> parties;
+    if (sides.theyLead)
+        parties = *sides.enemy;
+    else
+        parties.push_back(tag);
+    const CAIStrategy& strategy = country->GetAIStrategy();
+    int32_t total = 0;
+    for (const CCountryTag& party : parties)
+        total += strategy.GetConquestValueAgainst(party, false, true);
+    const int32_t ws = war->GetWarScore(own, tag);
+    const CDate today = GetToday();
+    const int32_t monthsAtWar = Months(today) - Months(war->GetStartDate());
+    const int32_t sinceAction = Months(today) - Months(war->GetActionDate());
+    int32_t x = IsAIControlled(tag) ? 20 : 30;
+    if (!sides.weLead)
+        x -= 10;
+    x = x - std::min(monthsAtWar / 6 + 2 * sinceAction, 40) + ws;
+    x = std::min(x, 100);
+    if (x <= 0) {
+        OfferWhitePeace(tag);
+        return;
+    }
+    CPeaceOffer terms;
+    terms.SetDemand(true);
+    const bool alone = parties.size() == 1;
+    const auto tribute = [&]() {
+        const int64_t income = int64_t{other->GetAveragedIncome().GetThousandths()} * 500 / 1000;
+        const int64_t tr = TributeAmount(*other) * 300 / 1000;
+        const float f = static_cast<float>(tr) / 1000.0f;
+        if (f <= 0.0f)
+            return;
+        const float y = static_cast<float>(x) * f / 40.0f;
+        const float z = std::min(static_cast<float>(income) / 1000.0f, y);
+        if (z > 0.0f) {
+            terms.SetTribute(CFixedPoint::FromThousandths(static_cast<int32_t>(std::floor((z + 0.0005f) * 1000.0f))));
+            x -= Truncate(z * 40.0f / f);
+        }
+    };
+    if (strategy.GetVassalTarget(tag) > 0 && ws > 0 && !other->IsSubject() && sides.weLead && alone)
+        tribute();
+
+    const auto reachable = [&](const CProvince& province) {
+        return province.BordersCountry(own) || OwnsPortFor(province, *country);
+    };
+    const auto heldForUs = [&](const CProvince& province, const CCountryTag& party) {
+        return SameIndex(province.GetController(), own) ||
+               (SameIndex(province.GetController(), party) && province.IsCore(own));
+    };
+    const auto isParty = [&](const CCountryTag& owner) {
+        return owner.GetIndex() != 0 && owner.GetLetters() != "XXX" && Lists(parties, owner);
+    };
+    const CMap* map = GetMap();
+    const auto provinceValue = [&](const CProvince& province) {
+        const int32_t conquest = strategy.GetConquestValue(province.GetId());
+        if (conquest != 0)
+            return conquest;
+        const float worth = GetProvinceWorth(province);
+        if (total <= 0)
+            return RoundToInt(worth);
+        int32_t v = std::clamp(Truncate(0.5f * worth), 1, 5);
+        if (const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr)
+            for (const CAdjacency& adjacency : place->GetAdjacencies()) {
+                const CProvince* next = FindProvince(adjacency.neighbour);
+                if (next == nullptr || !isParty(next->GetOwner()) || reachable(*next))
+                    continue;
+                if (const int32_t value = strategy.GetConquestValue(next->GetId()); value > 0)
+                    v += value / 2;
+            }
+        return v;
+    };
+    const auto neighboursTerms = [&](const CProvince& province) {
+        if (const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr)
+            for (const CAdjacency& adjacency : place->GetAdjacencies())
+                if (const CProvince* next = FindProvince(adjacency.neighbour); next != nullptr && terms.HasProvince(*next))
+                    return true;
+        return false;
+    };
+    // Picks provinces while the demand lasts; `beyond` for those past our
+    // borders and shores that join ones already asked for.
+    const auto pickProvinces = [&](bool beyond) {
+        while (x > 0) {
+            CProvince* best = nullptr;
+            int32_t bestValue = 0;
+            for (const CCountryTag& party : parties) {
+                const CCountry* owner = party.GetCountry();
+                if (owner == nullptr)
+                    continue;
+                for (const int32_t id : owner->GetOwnedProvinces()) {
+                    CProvince* province = FindProvince(id);
+                    if (province == nullptr || reachable(*province) == beyond || !heldForUs(*province, party) ||
+                        id == owner->GetCapital() || terms.HasProvince(*province) ||
+                        CPeaceOffer::GetProvinceValue(*province) > x)
+                        continue;
+                    if (beyond && !neighboursTerms(*province))
+                        continue;
+                    const int32_t v = beyond ? strategy.GetConquestValue(id) : provinceValue(*province);
+                    if (v > 0 && (best == nullptr || v > bestValue)) {
+                        best = province;
+                        bestValue = v;
+                    }
+                }
+            }
+            if (best == nullptr)
+                return;
+            terms.AddProvince(*best);
+            x -= CPeaceOffer::GetProvinceValue(*best);
+            if (x < 0)
+                return;
+        }
+    };
+    pickProvinces(false);
+    pickProvinces(true);
+
+    if (x > 0 && strategy.GetThreat(tag) > strategy.GetHostilityTarget(tag)) {
+        while (true) {
+            CProvince* best = nullptr;
+            int32_t bestTax = 0;
+            for (const int32_t id : country->GetOwnedProvinces()) {
+                CProvince* province = FindProvince(id);
+                if (province == nullptr || !province->IsCore(tag) || terms.HasCoreProvince(*province) ||
+                    CPeaceOffer::GetPeaceValue(*province) / 2 > x)
+                    continue;
+                const int32_t tax = province->GetBaseTax().GetThousandths() / 1000;
+                if (best == nullptr || tax > bestTax) {
+                    best = province;
+                    bestTax = tax;
+                }
+            }
+            if (best == nullptr)
+                break;
+            terms.AddCoreProvince(*best);
+            x -= CPeaceOffer::GetPeaceValue(*best) / 2;
+            if (x < 0)
+                break;
+        }
+    }
+    if (x > 0 && ws > 0 && !other->IsSubject() && sides.weLead && country->IsNeighbour(tag) &&
+        other->GetOwnedProvinces().GetCount() <= country->GetOwnedProvinces().GetCount() / 2 && alone)
+        tribute();
+    if (x > 0)
+        terms.SetTreasury(std::min(10 * x, other->GetTreasury().GetThousandths() / 1000));
+    terms.SetupSides(own, tag);
+    auto action = std::make_unique<CPeaceAction>(CIdRef(), own, tag, today, terms);
+    action->SetCharacter(*m_diplomat);
+    if (!action->CanSend())
+        return;
+    if (action->GetAcceptChance() <= 25 && IsAIControlled(tag))
+        return;
+    const int32_t bonus = !sides.weLead || !sides.theyLead ? 20 : 0;
+    AddCandidate(std::move(action), 10.0f * static_cast<float>(terms.GetValue() + 50 + bonus));
+}
+
+void CAIDiplomacyAgent::OfferWhitePeace(const CCountryTag& tag)
+{
+    const CCountry* other = tag.GetCountry();
+    if (other == nullptr)
+        return;
+    auto action = std::make_unique<CPeaceAction>(CIdRef(), GetCountryTag(), tag, GetToday(), CPeaceOffer());
+    action->SetCharacter(*m_diplomat);
+    AddCandidate(std::move(action), static_cast<float>(other->GetOwnedProvinces().GetCount() + 50));
+}
+
+void CAIDiplomacyAgent::OfferConcessions(const CCountryTag& tag)
+{
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    const CCountryTag& own = GetCountryTag();
+    if (country == nullptr || other == nullptr)
+        return;
+    const CWar* war = WarBetween(*country, tag);
+    const int32_t ws = war != nullptr ? war->GetWarScore(own, tag) : 0;
+    int32_t y = -ws / 5;
+    if (GetOccupiedPercent(own) > 40)
+        y = 3 * (-ws / 5);
+    CPeaceOffer terms;
+    terms.SetDemand(false);
+    if (y > 0) {
+        while (true) {
+            CProvince* best = nullptr;
+            int32_t bestTax = 0;
+            for (const int32_t id : other->GetOwnedProvinces()) {
+                CProvince* province = FindProvince(id);
+                if (province == nullptr || !province->IsCore(own) || terms.HasCoreProvince(*province))
+                    continue;
+                const int32_t tax = province->GetBaseTax().GetThousandths() / 1000;
+                if (best == nullptr || tax > bestTax) {
+                    best = province;
+                    bestTax = tax;
+                }
+            }
+            if (best == nullptr)
+                break;
+            terms.AddCoreProvince(*best);
+            y -= CPeaceOffer::GetPeaceValue(*best) / 2;
+            if (y < 0)
+                break;
+        }
+    }
+    if (y > 10) {
+        const CCultureGroup& ownGroup = country->GetPrimaryCulture().GetCultureGroup();
+        const CCultureGroup& theirGroup = other->GetPrimaryCulture().GetCultureGroup();
+        while (true) {
+            CProvince* best = nullptr;
+            double bestGift = 0.0;
+            for (const int32_t id : country->GetControlledProvinces()) {
+                CProvince* province = FindProvince(id);
+                if (province == nullptr || !SameIndex(province->GetOwner(), own) || id == country->GetCapital() ||
+                    terms.HasProvince(*province))
+                    continue;
+                // A province of no base tax is given first.
+                const double tax = static_cast<double>(province->GetBaseTax().GetThousandths()) / 1000.0;
+                double gift = tax > 0.0 ? 1.0 / tax : std::numeric_limits<double>::infinity();
+                if (&province->GetCulture().GetCultureGroup() != &ownGroup)
+                    gift *= 2.0;
+                if (&province->GetCulture().GetCultureGroup() == &theirGroup)
+                    gift *= 2.0;
+                if (province->IsCore(tag))
+                    gift *= 2.0;
+                if (!province->BordersCountry(tag))
+                    gift /= 50.0;
+                if (best == nullptr || gift > bestGift) {
+                    best = province;
+                    bestGift = gift;
+                }
+            }
+            if (best == nullptr)
+                break;
+            terms.AddProvince(*best);
+            y -= 2 * CPeaceOffer::GetPeaceValue(*best);
+            if (y < 0)
+                break;
+        }
+    }
+    if (y > 0)
+        terms.SetTreasury(std::min(10 * y, country->GetTreasury().GetThousandths() / 1000));
+    terms.SetupSides(own, tag);
+    auto action = std::make_unique<CPeaceAction>(CIdRef(), own, tag, GetToday(), terms);
+    action->SetCharacter(*m_diplomat);
+    AddCandidate(std::move(action), static_cast<float>(other->GetOwnedProvinces().GetCount() + 50));
+}
+
+float CAIDiplomacyAgent::GetProvinceWorth(const CProvince& province) const
+{
+    const CCountry* country = GetCountry();
+    const float tax = Units(province.GetBaseTax());
+    float worth = tax;
+    if (country == nullptr)
+        return worth;
+    if (province.IsCore(GetCountryTag()))
+        worth += 10.0f * tax;
+    if (&province.GetCulture().GetCultureGroup() == &country->GetPrimaryCulture().GetCultureGroup())
+        worth += 2.0f * tax;
+    if (&province.GetCulture() == &country->GetPrimaryCulture())
+        worth += 3.0f * tax;
+    return worth;
+}
+
+int32_t CAIDiplomacyAgent::GetOccupiedPercent(const CCountryTag& tag) const
+{
+    const CCountry* country = tag.GetCountry();
+    if (country == nullptr)
+        return 0;
+    int32_t owned = 0;
+    int32_t held = 0;
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id); province != nullptr && SameIndex(province->GetOwner(), tag)) {
+            ++owned;
+            if (!SameIndex(province->GetController(), tag))
+                ++held;
+        }
+    return owned > 0 ? RoundToInt(100.0f * static_cast<float>(held) / static_cast<float>(owned)) : 0;
 }

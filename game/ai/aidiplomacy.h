@@ -24,6 +24,12 @@
 class CAIKing;
 class CCharacter;
 class CDiplomaticAction;
+class CProvince;
+
+// The base of the war desire by the strength ratio of the two sides: 120
+// above 6 down to -5 above 0.5; at 0.5 or less -10 for a neighbour at war,
+// 0 against a human player over his badboy limit, else -1 (never).
+float WarDesireForRatio(float ratio, bool neighbourAtWar, bool humanOverLimit);
 
 class CAIDiplomacyAgent final : public CAISubAgent
 {
@@ -55,6 +61,43 @@ public:
     int32_t CountAvailableEnvoys() const;
     // The other countries that own one of our cores.
     void CollectCoreHolders();
+    // Fills the list (emptied by the caller) with the countries on our
+    // armies' ways that give us no military access.
+    void CollectAccessNeeds(CList<CCountryTag>& list);
+    // The countries we can reach neither by land nor by sea; once a year.
+    void RebuildDistantCountries();
+    // The nearest pair of their province and ours; 0 and 0 for none.
+    void FindClosestProvinces(const CCountryTag& country, int32_t& theirs, int32_t& ours) const;
+
+    // ---- In peace ----
+    void EvaluatePeacetimeActions();
+    int32_t GetFriendliness(const CCountryTag& country) const;
+    // What a proposal to a human player is worth less while he was sent an
+    // envoy lately; 0 for a computer's country.
+    float HumanContactPenalty(const CCountryTag& country) const;
+    // A proposal of the kinds that wait for one at a time (alliance,
+    // vassalage, tribute) still waits for a human player's answer.
+    bool HasPendingProposal() const;
+
+    // ---- War ----
+    // -1 never, 0 not now, else the strength of the wish (a random part in
+    // it).
+    float GetWarDesire(const CCountryTag& country);
+    // Declares war on the first of the King's war targets that is ready;
+    // true when a declaration was posted.
+    bool TryDeclareWar();
+    // Makes the action's envoy the fittest free man not listed.
+    void ChooseEnvoy(CDiplomaticAction& action, const CList<CCharacter*>* excluded, bool lowSkill) const;
+
+    // ---- At war ----
+    void EvaluateWartimeActions();
+    void ConsiderPeace(const CCountryTag& enemy);
+    void DemandPeace(const CCountryTag& enemy);
+    void OfferWhitePeace(const CCountryTag& enemy);
+    void OfferConcessions(const CCountryTag& enemy);
+    float GetProvinceWorth(const CProvince& province) const;
+    // The share of the country's own provinces another holds, in per cent.
+    int32_t GetOccupiedPercent(const CCountryTag& country) const;
 
     // ---- Read by the proposals and by tests ----
     const CDiplomaticAction* GetBestAction() const { return m_bestAction.get(); }
@@ -71,7 +114,13 @@ public:
     CCharacter& GetHerald() const { return *m_herald; }
 
 private:
-    CAIKing* King();
+    CAIKing* King() const;
+    // Posts the action's command through the installed poster.
+    static void Post(CDiplomaticAction& action);
+    // The per-country steps of the peace-time evaluation.
+    void EvaluatePeacetimeCountry(const CCountryTag& other, bool pending);
+    // The last per-country step: the war desire becomes the candidate.
+    void ConsiderWarTarget(const CCountryTag& other, float desire);
 
     std::unique_ptr<CDiplomaticAction> m_bestAction;
     float m_bestScore = 0.0f;

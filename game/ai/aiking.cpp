@@ -3,6 +3,7 @@
 #include "game/ai/aiplan.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
@@ -440,4 +441,44 @@ void CAIKing::ServeRequests(int32_t kind)
         for (CUnit* navy : m_navies)
             if (navy->CanMove())
                 m_admiral->TakeNavy(*navy);
+}
+
+bool CAIKing::IsReadyToAttack(const CCountryTag& tag) const
+{
+    const CCountry* country = GetCountry();
+    const CCountry* target = tag.GetCountry();
+    if (country == nullptr || target == nullptr)
+        return false;
+    const CCountryTag& own = GetCountryTag();
+    // Our regiments in a territory of ours and in the territories around it
+    // that we may enter.
+    const auto ownRegiments = [&](const CTerritory& territory) {
+        int32_t regiments = 0;
+        const auto count = [&](const CTerritory& place) {
+            for (const CProvince* province : place.GetProvinces())
+                for (const CUnit* unit : province->GetUnits())
+                    if (unit->IsArmy() && unit->GetOwner().GetIndex() == own.GetIndex())
+                        regiments += static_cast<int32_t>(unit->GetSubunits().size());
+        };
+        count(territory);
+        for (const CTerritory::CBorder& border : territory.GetBorders())
+            if (border.territory != nullptr && !border.territory->GetProvinces().empty() &&
+                country->CanEnterProvince(*border.territory->GetProvinces().front()))
+                count(*border.territory);
+        return regiments;
+    };
+    bool borders = false;
+    for (const CTerritory* territory : target->GetTerritories()) {
+        if (territory == nullptr)
+            continue;
+        for (const CTerritory::CBorder& border : territory->GetBorders()) {
+            const CTerritory* next = border.territory;
+            if (next == nullptr || next->GetTag().GetIndex() != own.GetIndex())
+                continue;
+            borders = true;
+            if (ownRegiments(*next) >= 1)
+                return true;
+        }
+    }
+    return !borders;
 }

@@ -143,6 +143,9 @@ public:
     void SetWarTarget(const CCountryTag& country, float weight);
     void RemoveWarTarget(int32_t countryIndex);
     const std::vector<SAIWarTarget>& GetWarTargets() const { return m_warTargets; }
+    // Our armies stand ready on a border with the country, or it borders
+    // none of our territories.
+    bool IsReadyToAttack(const CCountryTag& country) const;
 
     CAIAgent* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }

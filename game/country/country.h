@@ -465,6 +465,9 @@ public:
     // open request of its number, actor and keyword.
     uint32_t OpenRequest(int32_t actorIndex, int32_t keywordId);
     bool HasOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const;
+    // A request of the kind from the actor still waits for this country's
+    // answer, whatever its number.
+    bool HasOpenRequestFrom(int32_t actorIndex, int32_t keywordId) const;
     void CloseRequest(uint32_t number);
 
     // The character leading each technology; the null reference for none.

@@ -52,6 +52,13 @@ bool CCountry::HasOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywo
     });
 }
 
+bool CCountry::HasOpenRequestFrom(int32_t actorIndex, int32_t keywordId) const
+{
+    return std::any_of(m_openRequests.begin(), m_openRequests.end(), [&](const SOpenRequest& request) {
+        return request.actor == actorIndex && request.keyword == keywordId;
+    });
+}
+
 void CCountry::CloseRequest(uint32_t number)
 {
     std::erase_if(m_openRequests, [&](const SOpenRequest& request) { return request.number == number; });

@@ -110,15 +110,22 @@ TEST_F(DiplomacyAgentTest, TheKingsDiplomacyChildIsTheAgentAndWakesOneToThreeTic
 
 TEST_F(DiplomacyAgentTest, AvailableEnvoysAreTheFreeMenWhoMayGoAndNeitherPrisonersNorOfficeHolders)
 {
-    CAIDiplomacyAgent& agent = Agent("ALD");
-    std::vector<CCharacter*> envoys = Envoys("ALD");
-    ASSERT_GE(envoys.size(), 2u) << "the sample court sends at least two envoys";
+    // A sample court with two men free to go.
+    std::string letters;
+    for (int32_t index = 1; index < GetCountryDatabase().GetCount() && letters.empty(); ++index) {
+        const std::string tag = GetCountryDatabase().GetCountry(index)->GetTag().GetLetters();
+        if (Envoys(tag.c_str()).size() >= 2)
+            letters = tag;
+    }
+    ASSERT_FALSE(letters.empty()) << "the sample world has a court of two envoys";
+    CAIDiplomacyAgent& agent = Agent(letters.c_str());
+    std::vector<CCharacter*> envoys = Envoys(letters.c_str());
     const auto count = static_cast<int32_t>(envoys.size());
     EXPECT_EQ(agent.CountAvailableEnvoys(), count);
 
-    envoys[0]->Imprison(Tag("ALD"));
+    envoys[0]->Imprison(Tag(letters.c_str()));
     EXPECT_EQ(agent.CountAvailableEnvoys(), count - 1);
-    envoys[1]->SetJob(std::make_unique<CProvinceJob>(*envoys[1], Tag("ALD"), "north", GetToday()));
+    envoys[1]->SetJob(std::make_unique<CProvinceJob>(*envoys[1], Tag(letters.c_str()), "north", GetToday()));
     ASSERT_TRUE(envoys[1]->HasJob());
     EXPECT_EQ(agent.CountAvailableEnvoys(), count - 2);
 }
