@@ -131,16 +131,6 @@ float MilitaryPower(const CCountry& country)
     return static_cast<float>(Regiments(country)) + static_cast<float>(ProvinceManpower(country)) / 1000.0f;
 }
 
-// How ready the country is for war, in per cent: the share of its manpower
-// pool it still has.
-int32_t WarReadiness(const CCountry& country)
-{
-    const int64_t most = country.GetMaxManpower().GetThousandths();
-    if (most <= 0)
-        return 100;
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{country.GetManpower().GetThousandths()} * 100 / most, 0, 100));
-}
-
 CTerritory* HomeTerritory(const CCountry& country)
 {
     const CProvince* capital = country.GetCapitalProvince();
@@ -1014,7 +1004,8 @@ bool CAIDiplomacyAgent::TryDeclareWar()
             continue;
         CWarAction action(CIdRef(), GetCountryTag(), target.country, false, GetToday());
         action.SetCharacter(*m_herald);
-        if (action.IsPossible()) {
+        // The command is refused while the envoy may not go yet.
+        if (action.IsPossible() && action.CanSend() && !country->HasDiplomatCooldown(target.country.GetIndex())) {
             Post(action);
             return true;
         }
@@ -1195,7 +1186,7 @@ void CAIDiplomacyAgent::ConsiderPeace(const CCountryTag& tag)
         if (overlordWar == war)
             return;
     }
-    int32_t readiness = WarReadiness(*country);
+    int32_t readiness = country->GetWarSituation();
     const int32_t monthsAtWar = Months(today) - Months(war->GetStartDate());
     const auto sinceAction = static_cast<float>(Months(today) - Months(war->GetActionDate()));
 

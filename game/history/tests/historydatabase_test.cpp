@@ -192,7 +192,7 @@ TEST_F(HistoryDatabaseTest, TheStartUpReplayGivesTheFilesWorldAndABookmarkReplay
     const CCountryDatabase& countries = GetCountryDatabase();
     EXPECT_EQ(countries.GetCountry(Tag("EAS"))->GetMonarch().GetId().GetNumber(), 5u);
     EXPECT_EQ(countries.GetCountry(Tag("RED"))->GetMonarch().GetId().GetNumber(), 11u);
-    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED"}));
+    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED", "royal_marriage ALD RED"}));
     EXPECT_TRUE(history.GetActiveWars().empty());
     EXPECT_EQ(Names(history.GetOtherWars()), (Texts{"The Border War", "The Marsh War"}));
     const CWar& marsh = *history.GetOtherWars()[1];
@@ -202,7 +202,7 @@ TEST_F(HistoryDatabaseTest, TheStartUpReplayGivesTheFilesWorldAndABookmarkReplay
     // its start to its end.
     history.Execute(start, CDate("478.1.1"));
     EXPECT_EQ(Names(history.GetActiveWars()), (Texts{"The Border War"}));
-    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED", "royal_marriage WES RED"}));
+    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED", "royal_marriage ALD RED", "royal_marriage WES RED"}));
     EXPECT_TRUE(countries.GetCountry(Tag("ALD"))->IsAtWarWith(Tag("NOR")));
     history.Execute(CDate("478.1.1"), CDate("468.1.1"));
     EXPECT_EQ(Names(history.GetActiveWars()), (Texts{"The Marsh War"}));
@@ -225,7 +225,7 @@ TEST_F(HistoryDatabaseTest, TheStartUpReplayGivesTheFilesWorldAndABookmarkReplay
     EXPECT_NE(scripttest::WriteText(*GetMap()->GetProvince(1)), province);
     history.Execute(g_historyBeforeStart, start);
     EXPECT_EQ(World(), atStart);
-    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED"}));
+    EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED", "royal_marriage ALD RED"}));
 }
 
 TEST_F(HistoryDatabaseTest, ANewGameTakesTheWarsBegunByItsStartAndTheirEntriesForgetThemWhenTheyGo)

@@ -37,8 +37,8 @@ TEST_F(WorldTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
               (std::vector<std::string>{"Loading the databases", "Making the map", "Calculating paths..."}));
     // The null type and the sample's four.
     EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
-    // The null decision and the sample's two decisions and two laws.
-    EXPECT_EQ(GetDecisionDatabase().GetDecisions().size(), 3u);
+    // The null decision and the sample's four decisions and two laws.
+    EXPECT_EQ(GetDecisionDatabase().GetDecisions().size(), 5u);
     EXPECT_EQ(GetDecisionDatabase().GetLaws().size(), 3u);
     EXPECT_NE(GetDecisionDatabase().GetDecision("lex_mercatoria"), nullptr);
 }

@@ -1,0 +1,160 @@
+// Three years of a new game on the sample world run by its computer players
+// in replay, as the host runs them: every command they post is carried out
+// after the day when it is still valid. Their diplomacy must make alliances,
+// declare a war and make a peace, and nothing may go wrong on the way. The
+// armies do not march yet, so a war stands still until its length and its
+// weariness bring the peace: two years are too short for that.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/platform/log.h"
+#include "engine/session/command.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
+#include "game/ai/aiagent.h"
+#include "game/ai/airandom.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/military/war.h"
+#include "game/state/gameidler.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using statetest::WorldTest;
+
+// The host's queue: what the computer players post waits for the day's end.
+class CQueuedCommands final : public IDiplomacyPoster, public IGameIdler
+{
+public:
+    explicit CQueuedCommands(CSession& session) : m_session(session) {}
+    bool ChoosesForComputers() const override { return true; }
+    // Whether the command was valid when it was posted: one that was and is
+    // not at its turn met a state changed by a command before it.
+    void PostCommand(std::unique_ptr<CCommand> command) override
+    {
+        validWhenPosted.push_back(command->IsValid());
+        queued.push_back(std::move(command));
+    }
+    CSession* GetSession() override { return &m_session; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+
+    std::vector<std::unique_ptr<CCommand>> queued;
+    std::vector<bool> validWhenPosted;
+
+private:
+    CSession& m_session;
+};
+
+// The pairs of countries allied today, as "ALD-EAS" with the smaller index
+// first.
+std::set<std::string> Alliances()
+{
+    std::set<std::string> pairs;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        for (const CCountryTag& ally : country.GetAllies())
+            if (ally.GetIndex() > index)
+                pairs.insert(country.GetTag().GetLetters() + "-" + ally.GetLetters());
+    }
+    return pairs;
+}
+
+class DiplomacySoakTest : public WorldTest
+{
+};
+
+TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceWithoutARefusedCommand)
+{
+    LoadWorld();
+    CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
+    CQueuedCommands commands(session);
+    SetDiplomacyPoster(&commands);
+    StartHeadlessGame(GetDefines().GetStartDate(), 15101);
+    CGameState& game = *GetGameState();
+    game.SetIdler(&commands);
+    game.SetAIReplay(true);
+    SeedAIRandom(15120);
+    game.StartAI();
+    // What the data and the start logged is not the computer players' doing.
+    m_log->lines.clear();
+
+    std::set<std::string> alliancesMade;
+    std::set<const CWar*> wars;
+    int32_t declarations = 0;
+    int32_t peaces = 0;
+    int32_t changedState = 0;
+    std::vector<std::string> refused;
+    // Diplomatic actions carried out, by keyword and type.
+    std::map<std::pair<int32_t, int32_t>, int32_t> actions;
+    const std::set<std::string> before = Alliances();
+    for (int32_t day = 1; day <= 3 * 365; ++day) {
+        game.AdvanceDay();
+        std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
+        const std::vector<bool> validWhenPosted = std::move(commands.validWhenPosted);
+        commands.queued.clear();
+        commands.validWhenPosted.clear();
+        for (size_t index = 0; index < due.size(); ++index) {
+            const std::unique_ptr<CCommand>& command = due[index];
+            const auto* diplomatic = dynamic_cast<const CDiplomaticActionCommand*>(command.get());
+            if (!command->IsValid()) {
+                if (validWhenPosted[index]) {
+                    ++changedState;
+                    continue;
+                }
+                std::string what = "type " + std::to_string(command->GetType());
+                if (diplomatic != nullptr)
+                    what += " action " + std::to_string(diplomatic->GetAction().GetSaveKeyword()) + " kind " +
+                            std::to_string(diplomatic->GetAction().GetType()) + " " +
+                            diplomatic->GetAction().GetActor().GetLetters() + "->" +
+                            diplomatic->GetAction().GetRecipient().GetLetters();
+                refused.push_back(GetToday().ToString() + " " + what);
+                continue;
+            }
+            if (diplomatic != nullptr)
+                ++actions[{diplomatic->GetAction().GetSaveKeyword(), diplomatic->GetAction().GetType()}];
+            command->Execute();
+        }
+        for (const std::string& pair : Alliances())
+            if (before.count(pair) == 0)
+                alliancesMade.insert(pair);
+        std::set<const CWar*> now;
+        for (const auto& war : GetActiveWars().GetWars())
+            now.insert(war.get());
+        for (const CWar* war : now)
+            declarations += wars.count(war) == 0 ? 1 : 0;
+        for (const CWar* war : wars)
+            peaces += now.count(war) == 0 ? 1 : 0;
+        wars = std::move(now);
+    }
+    game.SetAIReplay(false);
+    game.SetIdler(nullptr);
+    SetDiplomacyPoster(nullptr);
+
+    std::string summary;
+    for (const auto& [key, count] : actions)
+        summary += " " + std::to_string(key.first) + "/" + std::to_string(key.second) + "x" + std::to_string(count);
+    EXPECT_FALSE(alliancesMade.empty()) << summary;
+    EXPECT_GE(declarations, 1) << summary;
+    EXPECT_GE(peaces, 1) << summary;
+    // A command is refused only when what it was made for changed before
+    // its turn came; the computer players' own checks keep every other one.
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
+    RecordProperty("refused for changed state", changedState);
+    for (const auto& [channel, line] : m_log->lines)
+        EXPECT_NE(channel, LOG_ERROR) << line;
+    CAIAgentClearSubscriptions();
+}
+} // namespace
