@@ -38,6 +38,7 @@
 namespace
 {
 constexpr int32_t kDiplomaticMissions = 64;
+constexpr int32_t KIND_INTRIGUE_MISSIONS = 65;
 constexpr int32_t kPopulistParty = 4;
 // A wake-up posts its best action only above this score.
 constexpr float kPostAboveScore = 50.0f;
@@ -574,6 +575,7 @@ float CAIDiplomacyAgent::HumanContactPenalty(const CCountryTag& tag) const
 void CAIDiplomacyAgent::EvaluatePeacetimeActions()
 {
     const CCountryDatabase& countries = GetCountryDatabase();
+    EvaluateReleases();
     const bool pending = HasPendingProposal();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
@@ -607,6 +609,14 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     const CDate today = GetToday();
     const float penalty = HumanContactPenalty(tag);
     const bool overlordOfOther = SameIndex(other->GetOverlord(), own);
+
+    // Plots against a country we mean to fight.
+    if (value < 50000 && desire > 10.0f) {
+        const std::vector<int32_t> provinces(other->GetOwnedProvinces().begin(), other->GetOwnedProvinces().end());
+        for (const int32_t id : provinces)
+            if (CProvince* province = FindProvince(id))
+                EvaluateIntrigues(tag, *province, desire);
+    }
 
     // Cancel an alliance with a country we came to dislike.
     if (relation.HasAlliance() && !SameIndex(country->GetOverlord(), tag)) {
@@ -680,6 +690,8 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
         action->SetCharacter(*m_diplomat);
         AddCandidate(std::move(action), 2.0f * static_cast<float>(protege) + 30.0f);
     }
+
+    EvaluateRansoms(tag);
 
     // Trade access for a country without a port of its own.
     if (CountPorts(*country) == 0 && country->IsNeighbour(tag) && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
@@ -1643,4 +1655,223 @@ int32_t CAIDiplomacyAgent::GetOccupiedPercent(const CCountryTag& tag) const
                 ++held;
         }
     return owned > 0 ? RoundToInt(100.0f * static_cast<float>(held) / static_cast<float>(owned)) : 0;
+}
+
+// ---- Prisoners and plots ----
+
+namespace
+{
+// A whole-number skill in thousandths scaled by years / age, as fixed point
+// (floored); an age of 0 counts as 1.
+int64_t YouthFactor(int32_t years, int32_t age)
+{
+    const double ratio = static_cast<double>(years) / static_cast<double>(std::max(age, 1));
+    return static_cast<int64_t>(std::floor((ratio + 0.0005) * 1000.0));
+}
+
+int32_t LoyalRegiments(const CCharacter& character)
+{
+    return static_cast<int32_t>(character.GetLoyalSubunits().size());
+}
+
+// The worth of a character of the other court as the target of a plot, by
+// the job he holds; 0 for none.
+int64_t JobWorth(const CCharacter& character)
+{
+    const CJob& job = character.GetJob();
+    if (job.IsUnitJob())
+        return 1000 * int64_t{Skill(character, ATTRIBUTE_MARTIAL)};
+    if (job.IsCountryJob())
+        return 1000 * int64_t{Skill(character, ATTRIBUTE_FINESSE)};
+    return 0;
+}
+} // namespace
+
+void CAIDiplomacyAgent::EvaluateReleases()
+{
+    const CCountry* country = GetCountry();
+    CAIKing* king = King();
+    if (country == nullptr || king == nullptr)
+        return;
+    const CCountryTag& own = GetCountryTag();
+    const std::vector<CIdRef> characters = country->GetCharacters();
+    for (const CIdRef& reference : characters) {
+        CCharacter* prisoner = FindCharacter(reference);
+        if (prisoner == nullptr || !prisoner->IsValid() || !prisoner->IsPrisoner())
+            continue;
+        const CCountryTag& home = prisoner->GetPrisonerHome();
+        const CCountry* homeCountry = home.GetCountry();
+        if (home.GetIndex() == 0 || !home.IsNormalCountry() || home.GetLetters() == "XXX" || homeCountry == nullptr ||
+            !homeCountry->Exists() || SameIndex(home, own) || king->IsWarTarget(home.GetIndex()) ||
+            country->HasDiplomatCooldown(home.GetIndex()))
+            continue;
+        const int32_t value = country->GetRelation(home).GetValue().GetThousandths();
+        if (value <= 110000 || value >= 180000)
+            continue;
+        const CIdRef held = MakeCharacterRef(*prisoner);
+        auto action = std::make_unique<CReleaseAction>(held, own, home, GetToday(), held);
+        action->SetCharacter(*prisoner);
+        if (!action->IsPossible() || !action->CanSend())
+            continue;
+        float score = static_cast<float>(value) / 2.0f / 1000.0f;
+        if (country->IsNeighbour(home))
+            score -= 25.0f;
+        score -= 2.0f * static_cast<float>(homeCountry->GetBadboy().GetThousandths() / 1000);
+        score -= static_cast<float>(AIRand() % 30);
+        AddCandidate(std::move(action), score);
+    }
+}
+
+void CAIDiplomacyAgent::EvaluateRansoms(const CCountryTag& tag)
+{
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    if (country == nullptr || other == nullptr)
+        return;
+    const int64_t treasury = country->GetTreasury().GetThousandths();
+    if (treasury <= 100000)
+        return;
+    const CCountryTag& own = GetCountryTag();
+    const std::vector<CIdRef> characters = other->GetCharacters();
+    for (const CIdRef& reference : characters) {
+        const CCharacter* prisoner = FindCharacter(reference);
+        if (prisoner == nullptr || !prisoner->IsValid() || !prisoner->IsPrisoner() ||
+            !SameIndex(prisoner->GetPrisonerHome(), own))
+            continue;
+        const int64_t w = 1000 * int64_t{Skill(*prisoner, ATTRIBUTE_FINESSE) + Skill(*prisoner, ATTRIBUTE_MARTIAL) +
+                                         Skill(*prisoner, ATTRIBUTE_CHARISMA)};
+        const int64_t y = w * YouthFactor(30, prisoner->GetAge()) / 1000;
+        const int64_t l = int64_t{prisoner->GetEffectiveLoyalty().GetThousandths()} * 1000 / 100000;
+        const int64_t k = l * y / 1000;
+        const int64_t price = k * 800 / 1000;
+        if (k <= 10000 || treasury < price)
+            continue;
+        auto action = std::make_unique<CRansomAction>(CIdRef(), own, tag, GetToday(),
+                                                      CFixedPoint::FromThousandths(static_cast<int32_t>(price)),
+                                                      MakeCharacterRef(*prisoner));
+        action->SetCharacter(*m_diplomat);
+        const int32_t accept = action->GetAcceptChance();
+        if (!action->IsPossible() || accept < 33)
+            continue;
+        const float score = static_cast<float>(k) / 1000.0f * 10.0f + static_cast<float>(accept) - HumanContactPenalty(tag);
+        AddCandidate(std::move(action), score);
+    }
+}
+
+void CAIDiplomacyAgent::EvaluateIntrigues(const CCountryTag& tag, CProvince& province, float warDesire)
+{
+    const CCountry* country = GetCountry();
+    const CCountry* other = tag.GetCountry();
+    CAIKing* king = King();
+    if (country == nullptr || other == nullptr || king == nullptr)
+        return;
+    const auto badboyRatio = [](const CCountry& of) {
+        const float limit = Units(of.GetBadboyLimit());
+        return limit == 0.0f ? -0.001f : Units(of.GetBadboy()) / limit;
+    };
+    const int32_t hostility = country->GetAIStrategy().GetHostilityTarget(tag);
+    if (country->GetRelation(tag).GetValue().GetThousandths() >= 50000 ||
+        !(hostility >= 200 || badboyRatio(*other) >= 0.66f) || warDesire <= 10.0f ||
+        !king->GetHostileCountries().Contains(tag) || badboyRatio(*country) >= 0.66f)
+        return;
+    const CCountryTag& own = GetCountryTag();
+    const CDate today = GetToday();
+    const auto chance = [](const CDiplomaticAction& action) {
+        return static_cast<float>(action.GetCost().GetThousandths()) / 1000.0f * 100.0f;
+    };
+    const auto ready = [this](CDiplomaticAction& action) {
+        action.SetCharacter(*m_intriguer);
+        return action.IsPossible() && action.CanSend();
+    };
+
+    // Seduction of a governor on our border or on an island.
+    if (country->IsNeighbour(tag)) {
+        bool island = true;
+        bool bordersUs = false;
+        const CMap* map = GetMap();
+        if (const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr)
+            for (const CAdjacency& adjacency : place->GetAdjacencies()) {
+                const CProvince* next = FindProvince(adjacency.neighbour);
+                if (next == nullptr)
+                    continue;
+                if (next->IsLand())
+                    island = false;
+                if (adjacency.kind != ADJACENCY_IMPASSABLE && SameIndex(next->GetOwner(), own))
+                    bordersUs = true;
+            }
+        if (province.IsLand() && (island || bordersUs)) {
+            auto action = std::make_unique<CSeduceAction>(CIdRef(), own, tag, today, &province);
+            if (ready(*action)) {
+                const float p = chance(*action);
+                if (action->GetPrice().GetThousandths() < country->GetTreasury().GetThousandths() && p > 20.0f)
+                    AddCandidate(std::move(action), static_cast<float>(AIRand() % 20) + warDesire + p);
+            }
+        }
+    }
+    // Desecration of a holy site of their faith.
+    const CReligionGroup& group = province.GetReligion().GetGroup();
+    if (&group != &country->GetReligion().GetGroup() && &group == &other->GetReligion().GetGroup() &&
+        province.GetModifiers().GetKeywordValue(KEYWORD_LOCAL_RELIGIOUS_PRESTIGE).GetThousandths() > 0) {
+        auto action = std::make_unique<CDesecrateAction>(CIdRef(), own, tag, today, &province);
+        if (ready(*action))
+            if (const float p = chance(*action); p > 60.0f)
+                AddCandidate(std::move(action), static_cast<float>(AIRand() % 45) + warDesire);
+    }
+    // Support for the rebels of a restless province.
+    const int32_t risk = province.GetRevoltRisk().GetThousandths();
+    if (risk > 4000 && risk < 70000 && SameIndex(province.GetOwner(), province.GetController())) {
+        auto action = std::make_unique<CSupportRebelsAction>(CIdRef(), own, tag, today, &province);
+        if (ready(*action))
+            if (const float p = chance(*action); p > 45.0f)
+                AddCandidate(std::move(action),
+                             static_cast<float>(AIRand() % 45) + warDesire + static_cast<float>(risk) / 1000.0f);
+    }
+
+    // The court's officers: the most able for a murder, the most restless
+    // for an erosion of loyalty.
+    const auto bestTarget = [&](bool loyaltyPlot) {
+        const CCharacter* best = nullptr;
+        int64_t bestValue = 0;
+        const std::vector<CIdRef> characters = other->GetCharacters();
+        for (const CIdRef& reference : characters) {
+            const CCharacter* character = FindCharacter(reference);
+            if (character == nullptr || !character->IsValid() || !character->HasJob() ||
+                !SameIndex(character->GetEmployerTag(), tag))
+                continue;
+            const CJob& job = character->GetJob();
+            if (job.IsUnitJob()) {
+                const auto* unitJob = dynamic_cast<const CUnitJob*>(&job);
+                const CUnit* unit = unitJob != nullptr ? unitJob->GetUnit().Get<CUnit>() : nullptr;
+                const CProvince* place = unit != nullptr ? FindProvince(unit->GetLocation()) : nullptr;
+                if (place != nullptr && !place->IsLand())
+                    continue;
+            }
+            int64_t base = JobWorth(*character);
+            const int32_t loyalty = character->GetEffectiveLoyalty().GetThousandths();
+            const bool restless = loyalty < 50000 && LoyalRegiments(*character) > 2;
+            if (loyaltyPlot)
+                base = restless ? base + 60000 - loyalty : -1000000;
+            else if (character->IsDisloyal() || restless)
+                base = -1000000;
+            const int64_t value = 4 * base * YouthFactor(18, character->GetAge()) / 1000 -
+                                  100 * int64_t{character->GetModifier().GetValue(KIND_INTRIGUE_MISSIONS).GetThousandths()};
+            if (value > bestValue) {
+                best = character;
+                bestValue = value;
+            }
+        }
+        return best;
+    };
+    if (const CCharacter* target = bestTarget(false)) {
+        auto action = std::make_unique<CAssassinateAction>(CIdRef(), own, tag, today, MakeCharacterRef(*target));
+        if (ready(*action))
+            if (const float p = chance(*action); p > 60.0f)
+                AddCandidate(std::move(action), static_cast<float>(AIRand() % 40) + warDesire + p);
+    }
+    if (const CCharacter* target = bestTarget(true)) {
+        auto action = std::make_unique<CReduceLoyaltyAction>(CIdRef(), own, tag, today, MakeCharacterRef(*target));
+        if (ready(*action))
+            if (const float p = chance(*action); p > 60.0f)
+                AddCandidate(std::move(action), static_cast<float>(AIRand() % 40) + warDesire + p);
+    }
 }

@@ -79,6 +79,13 @@ public:
     // vassalage, tribute) still waits for a human player's answer.
     bool HasPendingProposal() const;
 
+    // Frees the prisoners whose home country we like well.
+    void EvaluateReleases();
+    // Buys back our men the other country holds.
+    void EvaluateRansoms(const CCountryTag& country);
+    // The plots against a province of the other country and its court.
+    void EvaluateIntrigues(const CCountryTag& country, CProvince& province, float warDesire);
+
     // ---- War ----
     // -1 never, 0 not now, else the strength of the wish (a random part in
     // it).

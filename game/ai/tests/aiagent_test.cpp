@@ -275,7 +275,8 @@ TEST_F(AIAgentTest, AnAgentThatEndsDuringADispatchIsDeletedOnceAfterTheKingsUpda
     // the listener once.
     CAIAgentDispatch(AI_EVENT_WAR_JOINED, &CAIAgent::OnWarJoined, Country("ALD"), Country("EAS"));
     EXPECT_EQ(listener.heard, 2);
-    EXPECT_EQ(CAIAgentCountSubscriptions(AI_EVENT_WAR_JOINED), 2); // the listener and the King
+    // The listener, the King and its diplomacy agent.
+    EXPECT_EQ(CAIAgentCountSubscriptions(AI_EVENT_WAR_JOINED), 3);
 }
 
 TEST_F(AIAgentTest, AUnitsHolderHearsOfItFirstAndOnceMoreAsASubscriber)

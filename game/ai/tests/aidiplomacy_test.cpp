@@ -3,6 +3,7 @@
 #include "game/ai/aidiplomacy.h"
 #include "game/ai/aiking.h"
 #include "game/ai/airandom.h"
+#include "game/ai/aistrategy.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/character/characterref.h"
@@ -13,7 +14,10 @@
 #include "game/diplomacy/allianceactions.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/map/gamelink.h"
+#include "game/military/war.h"
+#include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -159,6 +163,146 @@ TEST_F(DiplomacyAgentTest, AWarTargetCandidateIsReplacedOnlyAboveFiftyAndByMoreT
         EXPECT_FLOAT_EQ(agent.SetWarTargetCandidate(Tag("NOR"), entry.second), entry.second);
         EXPECT_EQ(agent.GetWarTargetCandidate().GetLetters(), std::string(entry.kept))
             << entry.first << " then " << entry.second;
+    }
+}
+
+TEST(WarDesireTest, TheStrengthRatioSetsTheBaseOfTheWish)
+{
+    struct SCase
+    {
+        float ratio;
+        bool neighbourAtWar;
+        bool humanOverLimit;
+        float base;
+    };
+    for (const SCase& entry :
+         {SCase{6.01f, false, false, 120.0f}, SCase{6.0f, false, false, 90.0f}, SCase{5.01f, false, false, 90.0f},
+          SCase{5.0f, false, false, 80.0f}, SCase{4.0f, false, false, 70.0f}, SCase{3.0f, false, false, 50.0f},
+          SCase{2.0f, false, false, 25.0f}, SCase{1.5f, false, false, 10.0f}, SCase{1.25f, false, false, 5.0f},
+          SCase{1.0f, false, false, 0.0f}, SCase{0.75f, false, false, -5.0f}, SCase{0.51f, false, false, -5.0f},
+          SCase{0.5f, true, true, -10.0f}, SCase{0.5f, false, true, 0.0f}, SCase{0.5f, false, false, -1.0f},
+          SCase{0.1f, true, false, -10.0f}}) {
+        EXPECT_FLOAT_EQ(WarDesireForRatio(entry.ratio, entry.neighbourAtWar, entry.humanOverLimit), entry.base)
+            << "ratio " << entry.ratio << " neighbour at war " << entry.neighbourAtWar << " human over limit "
+            << entry.humanOverLimit;
+    }
+}
+
+TEST_F(DiplomacyAgentTest, AnUnansweredProposalToAHumanPlayerWaitsOnEveryMachineAndStopsTheNextAlliance)
+{
+    CAIDiplomacyAgent& agent = Agent("ALD");
+    GetGameState()->SetController(Tag("EAS"), CGameState::CONTROLLER_REMOTE_HUMAN);
+    EXPECT_FALSE(agent.HasPendingProposal());
+
+    // The proposal as every machine files it: a request the human's country
+    // holds open, not a line of the local player's inbox.
+    auto proposal = Alliance("ALD", "EAS");
+    CCharacter* envoy = Envoys("ALD").empty() ? nullptr : Envoys("ALD").front();
+    ASSERT_NE(envoy, nullptr);
+    proposal->SetCharacter(*envoy);
+    CDiplomaticActionCommand command(std::move(proposal), GetToday());
+    ASSERT_TRUE(command.IsValid());
+    command.Execute();
+    EXPECT_TRUE(Country("EAS").HasOpenRequestFrom(Tag("ALD").GetIndex(), KEYWORD_ALLIANCEACTION));
+    Country("EAS").ClearProposalInbox();
+    EXPECT_TRUE(agent.HasPendingProposal()) << "the local inbox is emptied by the screen; the record stays";
+
+    // Redmarsh is the country Aldmoor seeks as a friend.
+    CAIStrategy& strategy = Country("ALD").GetAIStrategy();
+    strategy.AddFriend(Tag("RED"), 300);
+    ASSERT_GT(strategy.GetFriend(Tag("RED")), 0);
+    agent.ChooseCharacters();
+    const auto bestAllianceTo = [&agent](const char* letters) {
+        const CDiplomaticAction* best = agent.GetBestAction();
+        return best != nullptr && best->GetSaveKeyword() == KEYWORD_ALLIANCEACTION && best->GetValue() &&
+               best->GetRecipient() == Tag(letters);
+    };
+    agent.EvaluatePeacetimeActions();
+    EXPECT_FALSE(bestAllianceTo("RED"));
+
+    // A computer's country answers at once and keeps nothing open.
+    GetGameState()->SetController(Tag("EAS"), CGameState::CONTROLLER_COMPUTER);
+    EXPECT_FALSE(agent.HasPendingProposal());
+    CAIDiplomacyAgent& fresh = Agent("ALD");
+    Country("ALD").GetAIStrategy().AddFriend(Tag("RED"), 300);
+    fresh.ChooseCharacters();
+    fresh.EvaluatePeacetimeActions();
+    const CDiplomaticAction* best = fresh.GetBestAction();
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->GetSaveKeyword(), KEYWORD_ALLIANCEACTION);
+    EXPECT_EQ(best->GetRecipient(), Tag("RED"));
+}
+
+TEST_F(DiplomacyAgentTest, AGuaranteeForAProtegeIsOfferedWithoutAskingWhetherItCouldGo)
+{
+    CAIDiplomacyAgent& agent = Agent("ALD");
+    Country("ALD").GetAIStrategy().AddProtege(Tag("WES"), 5000);
+    // No envoy chosen: the guarantee could not go, and is offered still.
+    ASSERT_FALSE(agent.GetDiplomat().IsValid());
+    agent.EvaluatePeacetimeActions();
+    const CDiplomaticAction* best = agent.GetBestAction();
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->GetSaveKeyword(), KEYWORD_GUARANTEEACTION);
+    EXPECT_EQ(best->GetRecipient(), Tag("WES"));
+    EXPECT_FALSE(best->IsPossible());
+    EXPECT_FLOAT_EQ(agent.GetBestScore(), 2.0f * 5000.0f + 30.0f);
+}
+
+TEST_F(DiplomacyAgentTest, ABegunWarCallsEachAllyOnceAndAJoinedOneCallsNobody)
+{
+    CAIDiplomacyAgent& agent = Agent("ALD");
+    ASSERT_TRUE(agent.IsStarted());
+    ASSERT_TRUE(Country("ALD").GetRelation(Tag("EAS")).HasAlliance());
+    auto begun = std::make_unique<CWar>();
+    CWar& war = *begun;
+    GetActiveWars().Add(std::move(begun));
+    war.AddAttacker(Tag("ALD"));
+    war.AddDefender(Tag("NOR"));
+    // One call, to Eastfold, against Northreach.
+    int32_t calls = 0;
+    for (const auto& command : m_poster.posted)
+        if (const auto* posted = dynamic_cast<const CDiplomaticActionCommand*>(command.get())) {
+            const auto* call = dynamic_cast<const CCallAction*>(&posted->GetAction());
+            ASSERT_NE(call, nullptr);
+            EXPECT_EQ(call->GetRecipient(), Tag("EAS"));
+            EXPECT_EQ(call->GetVersus(), (std::vector<CCountryTag>{Tag("NOR")}));
+            ++calls;
+        }
+    EXPECT_EQ(calls, 1);
+
+    // A third country on a side: the war is no longer new.
+    m_poster.posted.clear();
+    war.AddDefender(Tag("WES"));
+    EXPECT_TRUE(m_poster.posted.empty());
+}
+
+TEST_F(DiplomacyAgentTest, APrisonerGoesHomeOnlyWhileTheRelationLiesStrictlyBetween110And180)
+{
+    // A man of Eastfold's court held by Aldmoor.
+    CCharacter* captive = nullptr;
+    for (const CIdRef& reference : Country("EAS").GetCharacters())
+        if (CCharacter* character = FindCharacter(reference);
+            character != nullptr && character->GetId() != Country("EAS").GetMonarch().GetId() &&
+            character->GetEmployerTag() == Tag("EAS"))
+            captive = character;
+    ASSERT_NE(captive, nullptr);
+    captive->Imprison(Tag("ALD"));
+    ASSERT_TRUE(captive->IsPrisoner());
+    ASSERT_EQ(captive->GetPrisonerHome(), Tag("EAS"));
+
+    struct SCase
+    {
+        int32_t relation;
+        bool released;
+    };
+    for (const SCase& entry : {SCase{110000, false}, SCase{110001, true}, SCase{179999, true}, SCase{180000, false}}) {
+        CAIDiplomacyAgent& agent = Agent("ALD");
+        Country("ALD").GetRelation(Tag("EAS")).SetValue(CFixedPoint::FromThousandths(entry.relation));
+        agent.EvaluateReleases();
+        const CDiplomaticAction* best = agent.GetBestAction();
+        const bool released = best != nullptr && best->GetSaveKeyword() == KEYWORD_RELEASE &&
+                              best->GetRecipient() == Tag("EAS") && best->GetCharacterRef().GetId() == captive->GetId();
+        EXPECT_EQ(released, entry.released) << entry.relation;
     }
 }
 } // namespace

@@ -100,12 +100,12 @@ TEST_F(LiveHistoryTest, ANewGameHandsEachProvinceCountryAndTheDiplomacyTheSameEn
         EXPECT_EQ(Children(countries.GetCountry(index)->GetHistory()),
                   Children(*history.GetCountryHistory(index), &start))
             << index;
-    // The alliance, the tribute and the marriage begun by 478; the tribute's
-    // end in 480 stays in the database.
+    // The alliance, the tribute and the two marriages begun by 478; the
+    // tribute's end in 480 stays in the database.
     const CDiplomaticHistoryRoot& diplomacy = GetDiplomacy().GetHistory();
     EXPECT_EQ(Children(diplomacy), Children(history.GetDiplomaticHistory(), &start));
-    EXPECT_EQ(diplomacy.GetChildCount(), 3u);
-    EXPECT_EQ(history.GetDiplomaticHistory().GetChildCount(), 4u);
+    EXPECT_EQ(diplomacy.GetChildCount(), 4u);
+    EXPECT_EQ(history.GetDiplomaticHistory().GetChildCount(), 5u);
     // Play records after what the files gave, in date order.
     CProvince& aldmoor = *map.GetProvince(1);
     const size_t before = aldmoor.GetHistory().GetChildCount();
@@ -151,15 +151,15 @@ TEST_F(LiveHistoryTest, EachLiveHistoryReadsBackFromItsSaveBlock)
         CDiplomaticHistoryRoot copy;
         scripttest::RoundTrip(diplomacy, copy, binary);
         EXPECT_EQ(scripttest::WriteText(copy), scripttest::WriteText(diplomacy));
-        ASSERT_EQ(copy.GetChildCount(), 4u);
+        ASSERT_EQ(copy.GetChildCount(), 5u);
         std::vector<std::string> read;
         copy.ForEachStatement([&read](const CHistoryEntry& entry) {
             const auto* relation = dynamic_cast<const CDiplomaticHistory*>(&entry);
             read.push_back(entry.GetDate().ToString() + " " + GetTokenText(entry.GetToken()) +
                            (relation != nullptr && relation->IsEnding() ? " ends" : ""));
         });
-        EXPECT_EQ(read, (std::vector<std::string>{"460.1.1 alliance", "466.3.1 tribute", "477.1.1 royal_marriage",
-                                                  "480.1.1 tribute ends"}));
+        EXPECT_EQ(read, (std::vector<std::string>{"460.1.1 alliance", "466.3.1 tribute", "471.5.1 royal_marriage",
+                                                  "477.1.1 royal_marriage", "480.1.1 tribute ends"}));
     }
 }
 

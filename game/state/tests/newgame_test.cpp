@@ -137,7 +137,8 @@ TEST_F(WorldTest, EveryNewGameStartsFromItsHistoryAlone)
         EXPECT_TRUE(king->IsRuler());
         ASSERT_FALSE(redmarsh.GetRulersByDate().empty());
         EXPECT_EQ(redmarsh.GetRulersByDate().back().second, CDate("470.5.5"));
-        EXPECT_EQ(GetDiplomacy().GetRelations().size(), 2u) << round;
+        // The alliance, the tribute and Aldmoor's marriage into Redmarsh.
+        EXPECT_EQ(GetDiplomacy().GetRelations().size(), 3u) << round;
         EXPECT_EQ(GetActiveWars().GetCount(), 0) << round;
         ASSERT_EQ(GetPreviousWars().GetCount(), 1) << round;
         EXPECT_EQ(GetPreviousWars().GetWars()[0]->GetName(), "The Marsh War");
