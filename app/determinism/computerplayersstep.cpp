@@ -32,8 +32,10 @@ namespace
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "computer players 9\n"
                                      "type 714: done 18, refused 0\n"
+                                     "type 725: done 8, refused 0\n"
+                                     "type 1138: done 1, refused 0\n"
                                      "type 1313: done 4, refused 0\n"
-                                     "draws 25354\n";
+                                     "draws 26004\n";
 
 // The game on one machine: it holds the authority and keeps the commands
 // posted for the day's end.
