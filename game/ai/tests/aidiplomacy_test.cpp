@@ -190,47 +190,46 @@ TEST(WarDesireTest, TheStrengthRatioSetsTheBaseOfTheWish)
 
 TEST_F(DiplomacyAgentTest, AnUnansweredProposalToAHumanPlayerWaitsOnEveryMachineAndStopsTheNextAlliance)
 {
-    CAIDiplomacyAgent& agent = Agent("ALD");
-    GetGameState()->SetController(Tag("EAS"), CGameState::CONTROLLER_REMOTE_HUMAN);
+    // Redmarsh, a kingdom whose envoys need no senate, and Aldmoor seek each
+    // other as friends.
+    const auto befriend = [] {
+        Country("RED").GetAIStrategy().AddFriend(Tag("ALD"), 300);
+        Country("ALD").GetAIStrategy().AddFriend(Tag("RED"), 300);
+    };
+    CAIDiplomacyAgent& agent = Agent("RED");
+    befriend();
+    GetGameState()->SetController(Tag("WES"), CGameState::CONTROLLER_REMOTE_HUMAN);
     EXPECT_FALSE(agent.HasPendingProposal());
 
     // The proposal as every machine files it: a request the human's country
     // holds open, not a line of the local player's inbox.
-    auto proposal = Alliance("ALD", "EAS");
-    CCharacter* envoy = Envoys("ALD").empty() ? nullptr : Envoys("ALD").front();
-    ASSERT_NE(envoy, nullptr);
-    proposal->SetCharacter(*envoy);
+    auto proposal = Alliance("RED", "WES");
+    ASSERT_FALSE(Envoys("RED").empty());
+    proposal->SetCharacter(*Envoys("RED").front());
     CDiplomaticActionCommand command(std::move(proposal), GetToday());
     ASSERT_TRUE(command.IsValid());
     command.Execute();
-    EXPECT_TRUE(Country("EAS").HasOpenRequestFrom(Tag("ALD").GetIndex(), KEYWORD_ALLIANCEACTION));
-    Country("EAS").ClearProposalInbox();
+    EXPECT_TRUE(Country("WES").HasOpenRequestFrom(Tag("RED").GetIndex(), KEYWORD_ALLIANCEACTION));
+    Country("WES").ClearProposalInbox();
     EXPECT_TRUE(agent.HasPendingProposal()) << "the local inbox is emptied by the screen; the record stays";
 
-    // Redmarsh is the country Aldmoor seeks as a friend.
-    CAIStrategy& strategy = Country("ALD").GetAIStrategy();
-    strategy.AddFriend(Tag("RED"), 300);
-    ASSERT_GT(strategy.GetFriend(Tag("RED")), 0);
-    agent.ChooseCharacters();
-    const auto bestAllianceTo = [&agent](const char* letters) {
-        const CDiplomaticAction* best = agent.GetBestAction();
+    const auto bestIsAllianceWithAldmoor = [](const CAIDiplomacyAgent& of) {
+        const CDiplomaticAction* best = of.GetBestAction();
         return best != nullptr && best->GetSaveKeyword() == KEYWORD_ALLIANCEACTION && best->GetValue() &&
-               best->GetRecipient() == Tag(letters);
+               best->GetRecipient() == Tag("ALD");
     };
+    agent.ChooseCharacters();
     agent.EvaluatePeacetimeActions();
-    EXPECT_FALSE(bestAllianceTo("RED"));
+    EXPECT_FALSE(bestIsAllianceWithAldmoor(agent));
 
     // A computer's country answers at once and keeps nothing open.
-    GetGameState()->SetController(Tag("EAS"), CGameState::CONTROLLER_COMPUTER);
+    GetGameState()->SetController(Tag("WES"), CGameState::CONTROLLER_COMPUTER);
     EXPECT_FALSE(agent.HasPendingProposal());
-    CAIDiplomacyAgent& fresh = Agent("ALD");
-    Country("ALD").GetAIStrategy().AddFriend(Tag("RED"), 300);
+    CAIDiplomacyAgent& fresh = Agent("RED");
+    befriend();
     fresh.ChooseCharacters();
     fresh.EvaluatePeacetimeActions();
-    const CDiplomaticAction* best = fresh.GetBestAction();
-    ASSERT_NE(best, nullptr);
-    EXPECT_EQ(best->GetSaveKeyword(), KEYWORD_ALLIANCEACTION);
-    EXPECT_EQ(best->GetRecipient(), Tag("RED"));
+    EXPECT_TRUE(bestIsAllianceWithAldmoor(fresh));
 }
 
 TEST_F(DiplomacyAgentTest, AGuaranteeForAProtegeIsOfferedWithoutAskingWhetherItCouldGo)
@@ -250,21 +249,21 @@ TEST_F(DiplomacyAgentTest, AGuaranteeForAProtegeIsOfferedWithoutAskingWhetherItC
 
 TEST_F(DiplomacyAgentTest, ABegunWarCallsEachAllyOnceAndAJoinedOneCallsNobody)
 {
-    CAIDiplomacyAgent& agent = Agent("ALD");
+    CAIDiplomacyAgent& agent = Agent("EAS");
     ASSERT_TRUE(agent.IsStarted());
-    ASSERT_TRUE(Country("ALD").GetRelation(Tag("EAS")).HasAlliance());
+    ASSERT_TRUE(Country("EAS").GetRelation(Tag("ALD")).HasAlliance());
     auto begun = std::make_unique<CWar>();
     CWar& war = *begun;
     GetActiveWars().Add(std::move(begun));
-    war.AddAttacker(Tag("ALD"));
+    war.AddAttacker(Tag("EAS"));
     war.AddDefender(Tag("NOR"));
-    // One call, to Eastfold, against Northreach.
+    // One call, to Aldmoor, against Northreach.
     int32_t calls = 0;
     for (const auto& command : m_poster.posted)
         if (const auto* posted = dynamic_cast<const CDiplomaticActionCommand*>(command.get())) {
             const auto* call = dynamic_cast<const CCallAction*>(&posted->GetAction());
             ASSERT_NE(call, nullptr);
-            EXPECT_EQ(call->GetRecipient(), Tag("EAS"));
+            EXPECT_EQ(call->GetRecipient(), Tag("ALD"));
             EXPECT_EQ(call->GetVersus(), (std::vector<CCountryTag>{Tag("NOR")}));
             ++calls;
         }
@@ -278,17 +277,17 @@ TEST_F(DiplomacyAgentTest, ABegunWarCallsEachAllyOnceAndAJoinedOneCallsNobody)
 
 TEST_F(DiplomacyAgentTest, APrisonerGoesHomeOnlyWhileTheRelationLiesStrictlyBetween110And180)
 {
-    // A man of Eastfold's court held by Aldmoor.
+    // A man of Redmarsh's court held by Eastfold.
     CCharacter* captive = nullptr;
-    for (const CIdRef& reference : Country("EAS").GetCharacters())
+    for (const CIdRef& reference : Country("RED").GetCharacters())
         if (CCharacter* character = FindCharacter(reference);
-            character != nullptr && character->GetId() != Country("EAS").GetMonarch().GetId() &&
-            character->GetEmployerTag() == Tag("EAS"))
+            character != nullptr && character->GetId() != Country("RED").GetMonarch().GetId() &&
+            character->GetEmployerTag() == Tag("RED"))
             captive = character;
     ASSERT_NE(captive, nullptr);
-    captive->Imprison(Tag("ALD"));
+    captive->Imprison(Tag("EAS"));
     ASSERT_TRUE(captive->IsPrisoner());
-    ASSERT_EQ(captive->GetPrisonerHome(), Tag("EAS"));
+    ASSERT_EQ(captive->GetPrisonerHome(), Tag("RED"));
 
     struct SCase
     {
@@ -296,12 +295,12 @@ TEST_F(DiplomacyAgentTest, APrisonerGoesHomeOnlyWhileTheRelationLiesStrictlyBetw
         bool released;
     };
     for (const SCase& entry : {SCase{110000, false}, SCase{110001, true}, SCase{179999, true}, SCase{180000, false}}) {
-        CAIDiplomacyAgent& agent = Agent("ALD");
-        Country("ALD").GetRelation(Tag("EAS")).SetValue(CFixedPoint::FromThousandths(entry.relation));
+        CAIDiplomacyAgent& agent = Agent("EAS");
+        Country("EAS").GetRelation(Tag("RED")).SetValue(CFixedPoint::FromThousandths(entry.relation));
         agent.EvaluateReleases();
         const CDiplomaticAction* best = agent.GetBestAction();
         const bool released = best != nullptr && best->GetSaveKeyword() == KEYWORD_RELEASE &&
-                              best->GetRecipient() == Tag("EAS") && best->GetCharacterRef().GetId() == captive->GetId();
+                              best->GetRecipient() == Tag("RED") && best->GetCharacterRef().GetId() == captive->GetId();
         EXPECT_EQ(released, entry.released) << entry.relation;
     }
 }

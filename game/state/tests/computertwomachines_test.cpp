@@ -8,6 +8,7 @@
 
 #include "engine/platform/tests/childprocess.h"
 
+#include "engine/session/clienttransport.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
