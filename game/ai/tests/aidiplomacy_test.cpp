@@ -304,4 +304,31 @@ TEST_F(DiplomacyAgentTest, APrisonerGoesHomeOnlyWhileTheRelationLiesStrictlyBetw
         EXPECT_EQ(released, entry.released) << entry.relation;
     }
 }
+
+TEST_F(DiplomacyAgentTest, AYoungEvenWarSeeksNoPeaceAndAWhitePeaceScoresTheEnemysProvincesPlusFifty)
+{
+    CAIDiplomacyAgent& agent = Agent("EAS");
+    auto begun = std::make_unique<CWar>();
+    CWar& war = *begun;
+    war.SetStartDate(GetToday());
+    war.SetActionDate(GetToday());
+    GetActiveWars().Add(std::move(begun));
+    war.AddAttacker(Tag("EAS"));
+    war.AddDefender(Tag("NOR"));
+    ASSERT_EQ(war.GetWarScore(Tag("EAS"), Tag("NOR")), 0);
+    agent.ChooseCharacters();
+    ASSERT_TRUE(agent.GetDiplomat().IsValid());
+
+    // Begun today: shorter than the least length of an even war.
+    agent.ConsiderPeace(Tag("NOR"));
+    EXPECT_EQ(agent.GetBestAction(), nullptr);
+
+    agent.OfferWhitePeace(Tag("NOR"));
+    const auto* peace = dynamic_cast<const CPeaceAction*>(agent.GetBestAction());
+    ASSERT_NE(peace, nullptr);
+    EXPECT_EQ(peace->GetRecipient(), Tag("NOR"));
+    EXPECT_TRUE(peace->GetTerms().IsWhitePeace());
+    EXPECT_FALSE(peace->GetTerms().IsDemand());
+    EXPECT_FLOAT_EQ(agent.GetBestScore(), static_cast<float>(Country("NOR").GetOwnedProvinces().GetCount() + 50));
+}
 } // namespace
