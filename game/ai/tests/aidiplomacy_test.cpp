@@ -331,4 +331,22 @@ TEST_F(DiplomacyAgentTest, AYoungEvenWarSeeksNoPeaceAndAWhitePeaceScoresTheEnemy
     EXPECT_FALSE(peace->GetTerms().IsDemand());
     EXPECT_FLOAT_EQ(agent.GetBestScore(), static_cast<float>(Country("NOR").GetOwnedProvinces().GetCount() + 50));
 }
+
+TEST_F(DiplomacyAgentTest, AWakeUpWithoutAFreeEnvoyPostsNothingYetReArmsAndHasDoneTheYearsReckoning)
+{
+    CAIDiplomacyAgent& agent = Agent("EAS");
+    for (CCharacter* envoy : Envoys("EAS"))
+        envoy->Imprison(Tag("EAS"));
+    ASSERT_EQ(agent.CountAvailableEnvoys(), 0);
+    m_poster.posted.clear();
+    agent.Update();
+    EXPECT_TRUE(m_poster.posted.empty());
+    EXPECT_FALSE(agent.GetDiplomat().IsValid());
+    EXPECT_GE(agent.GetCountdown(), 10);
+    EXPECT_LE(agent.GetCountdown(), 24);
+    EXPECT_EQ(agent.GetUpdateCount(), 1);
+    // The first wake-up reckons the year: whole 365-day years since the
+    // calendar's start.
+    EXPECT_EQ(agent.GetEvaluatedYear(), GetToday().GetYear());
+}
 } // namespace
