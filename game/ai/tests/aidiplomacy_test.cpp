@@ -349,4 +349,22 @@ TEST_F(DiplomacyAgentTest, AWakeUpWithoutAFreeEnvoyPostsNothingYetReArmsAndHasDo
     // calendar's start.
     EXPECT_EQ(agent.GetEvaluatedYear(), GetToday().GetYear());
 }
+
+TEST_F(DiplomacyAgentTest, AWakeUpPostsItsBestCandidateOnlyAboveFifty)
+{
+    // A guarantee scores twice the protégé's value and 30: 50 for 10.
+    for (const auto& [protege, posts] : {std::pair{10, false}, std::pair{11, true}}) {
+        CAIDiplomacyAgent& agent = Agent("RED");
+        Country("RED").GetAIStrategy().AddProtege(Tag("EAS"), protege);
+        m_poster.posted.clear();
+        agent.Update();
+        ASSERT_TRUE(agent.GetDiplomat().IsValid());
+        int32_t guarantees = 0;
+        for (const auto& command : m_poster.posted)
+            if (const auto* posted = dynamic_cast<const CDiplomaticActionCommand*>(command.get()))
+                guarantees += posted->GetAction().GetSaveKeyword() == KEYWORD_GUARANTEEACTION ? 1 : 0;
+        EXPECT_EQ(guarantees, posts ? 1 : 0) << protege;
+        EXPECT_EQ(m_poster.posted.size(), posts ? 1u : 0u) << protege;
+    }
+}
 } // namespace
