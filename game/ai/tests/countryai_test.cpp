@@ -13,13 +13,17 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/idea.h"
+#include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/map/gamelink.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
+
+#include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +297,109 @@ TEST_F(CountryAITest, AFreeIdeaSlotTakesTheIdeaOfTheBestDrawnWorthTheLastOfEqual
     if (!chosen.empty()) {
         const auto& command = static_cast<const CChangeIdeaCommand&>(*m_poster.posted.back());
         EXPECT_EQ(command.GetIdea()->GetName(), chosen);
+    }
+}
+
+// The triumph goes to the disloyal character most regiments follow.
+TEST_F(CountryAITest, ATriumphIsHeldForTheDisloyalLeaderOfTheMostRegimentsOnceTheWaitIsOver)
+{
+    CCountry& country = Country("ALD");
+    country.SetTyranny(CFixedPoint());
+    std::vector<std::unique_ptr<CCharacter>> characters;
+    auto make = [&](int32_t loyalty, int32_t regiments) -> CCharacter& {
+        const auto number = static_cast<uint32_t>(910000 + characters.size());
+        characters.push_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, number)));
+        CCharacter& character = *characters.back();
+        scripttest::ReadText(character, "country = \"ALD\"");
+        character.SetLoyalty(CFixedPoint::FromThousandths(loyalty));
+        country.AddCharacter(character);
+        if (regiments > 0) {
+            CUnit& army = Raise({});
+            for (int32_t i = 0; i < regiments; ++i)
+                army.AddSubunit(std::make_unique<CRegiment>(CId())).SetPersonalLoyalty(&character);
+        }
+        return character;
+    };
+    // A triumph today: the next one waits the months of the defines.
+    const CDate today = GetToday();
+    struct SCase
+    {
+        const char* name;
+        int32_t firstLoyalty, firstRegiments, secondLoyalty, secondRegiments;
+        CDate lastTriumph;
+        bool affordable;
+        int32_t general; // 0 none, 1 the first, 2 the second
+    };
+    for (const SCase& entry : {
+             SCase{"a disloyal leader", 20000, 1, 20000, 0, CDate(), true, 1},
+             SCase{"more regiments and disloyal", 50000, 1, 20000, 2, CDate(), true, 2},
+             SCase{"as many regiments", 20000, 2, 20000, 2, CDate(), true, 1},
+             SCase{"more regiments but loyal", 20000, 1, 50000, 2, CDate(), true, 1},
+             SCase{"the first chosen is loyal", 50000, 2, 20000, 1, CDate(), true, 0},
+             SCase{"still waiting", 20000, 1, 20000, 0, today, true, 0},
+             SCase{"too dear", 20000, 1, 20000, 0, CDate(), false, 0},
+         }) {
+        SCOPED_TRACE(entry.name);
+        while (!country.GetUnits().IsEmpty())
+            country.RemoveUnit(*country.GetUnits().GetHead()->GetValue());
+        const size_t listed = country.GetCharacters().size();
+        const CCharacter& first = make(entry.firstLoyalty, entry.firstRegiments);
+        const CCharacter& second = make(entry.secondLoyalty, entry.secondRegiments);
+        ASSERT_EQ(CountLoyalRegiments(first), entry.firstRegiments);
+        country.SetLastVictory(entry.lastTriumph);
+        CHoldTriumphAction price(MakeCharacterRef(first), Tag("ALD"), Tag("ALD"), GetToday());
+        price.SetTargetCharacter(first);
+        country.SetTreasury(CFixedPoint::FromThousandths(price.GetPrice().GetThousandths() - (entry.affordable ? 0 : 1)));
+        m_poster.posted.clear();
+        m_ai->HoldTriumph();
+        if (entry.general == 0) {
+            EXPECT_TRUE(m_poster.posted.empty());
+        } else {
+            ASSERT_EQ(m_poster.posted.size(), 1u);
+            const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(m_poster.posted.front().get());
+            ASSERT_NE(command, nullptr);
+            const auto* triumph = dynamic_cast<const CHoldTriumphAction*>(&command->GetAction());
+            ASSERT_NE(triumph, nullptr);
+            EXPECT_EQ(triumph->GetGeneralRef().GetId(), (entry.general == 1 ? first : second).GetId());
+        }
+        country.GetCharacterList().resize(listed);
+    }
+    while (!country.GetUnits().IsEmpty())
+        country.RemoveUnit(*country.GetUnits().GetHead()->GetValue());
+}
+
+TEST_F(CountryAITest, LandMaintenanceIsFullInDangerAndAQuarterInSafety)
+{
+    CCountry& country = Country("ALD");
+    ASSERT_FALSE(m_ai->IsInDanger());
+    struct SCase
+    {
+        const char* name;
+        bool warTarget;
+        int32_t land;
+        int32_t posted; // the land setting posted, -1 for none
+    };
+    for (const SCase& entry : {SCase{"safe at full", false, 1000, 250}, SCase{"safe between", false, 500, -1},
+                               SCase{"safe at a quarter", false, 250, -1}, SCase{"in danger at a quarter", true, 250, 1000},
+                               SCase{"in danger at full", true, 1000, -1}}) {
+        SCOPED_TRACE(entry.name);
+        if (entry.warTarget)
+            m_ai->GetKing()->SetWarTarget(Tag("EAS"), 60.0f);
+        else
+            m_ai->GetKing()->RemoveWarTarget(Tag("EAS").GetIndex());
+        country.SetMaintenance(CFixedPoint::FromThousandths(entry.land), CFixedPoint::FromThousandths(300));
+        m_poster.posted.clear();
+        m_ai->AdjustMaintenance();
+        if (entry.posted < 0) {
+            EXPECT_TRUE(m_poster.posted.empty());
+            continue;
+        }
+        ASSERT_EQ(m_poster.posted.size(), 1u);
+        const auto* change = dynamic_cast<const CChangeMaintenanceCommand*>(m_poster.posted.front().get());
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->GetLand().GetThousandths(), entry.posted);
+        // The navy is always put to full maintenance.
+        EXPECT_EQ(change->GetNaval().GetThousandths(), 1000);
     }
 }
 } // namespace
