@@ -142,6 +142,14 @@ public:
     void RemoveWarTarget(int32_t countryIndex);
     const std::vector<SAIWarTarget>& GetWarTargets() const { return m_warTargets; }
 
+    // ---- Appointments (aiappointments.cpp) ----
+    // Fills the government's offices, the technology leaders, the
+    // governorships and the command of leaderless armies with the country's
+    // free characters, each where one scores strictly above the holder. An
+    // envoy stays for the diplomacy while fewer than four of the country's
+    // characters could serve as envoys; the count given is that number.
+    void AppointOfficials(int32_t envoysAvailable);
+
     CAIAgent* GetAdmiral() const { return m_admiral; }
     CAIAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIAgent* GetEconomyAgent() const { return m_economy; }
