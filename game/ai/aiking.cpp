@@ -64,7 +64,7 @@ void CAIKing::Start()
         AddMoney(static_cast<float>(country->GetTreasury().GetThousandths()) / 1000.0f);
     }
     CAIAgent::Start();
-    m_diplomacy = new CAIStandIn(*this, "Diplomacy", false);
+    m_diplomacy = new CAIDiplomacyAgent(*this);
     StartChild(m_diplomacy);
     m_economy = new CAIStandIn(*this, "Economy", false);
     StartChild(m_economy);

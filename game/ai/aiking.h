@@ -5,14 +5,16 @@
 // their requests (airequest.h), keeps the lists of hostile countries and of
 // war targets, and deletes the agents whose work is over after its update.
 //
-// Its standing children (the Admiral, the diplomacy agent, the economy
-// agent) are stand-ins that hold nothing and do nothing yet; the plans it
-// will start come with the strategy's plans.
+// Its standing children are the Admiral, the diplomacy agent (aidiplomacy.h)
+// and the economy agent; the Admiral and the economy agent are stand-ins
+// that hold nothing and do nothing yet; the plans it will start come with
+// the strategy's plans.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "game/ai/aiagent.h"
+#include "game/ai/aidiplomacy.h"
 #include "game/ai/airequest.h"
 
 #include <array>
@@ -151,7 +153,7 @@ public:
     void AppointOfficials(int32_t envoysAvailable);
 
     CAIAgent* GetAdmiral() const { return m_admiral; }
-    CAIAgent* GetDiplomacyAgent() const { return m_diplomacy; }
+    CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIAgent* GetEconomyAgent() const { return m_economy; }
 
 private:
@@ -170,7 +172,7 @@ private:
     CList<CCountryTag> m_hostile;
     CList<CCountryTag> m_threats;
     CAIAgent* m_admiral = nullptr;
-    CAIAgent* m_diplomacy = nullptr;
+    CAIDiplomacyAgent* m_diplomacy = nullptr;
     CAIAgent* m_economy = nullptr;
     CList<CAIAgent*> m_finished;
     std::array<CList<CAIRequest*>, AI_RESOURCE_KINDS> m_requests;

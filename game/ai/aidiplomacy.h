@@ -1,0 +1,88 @@
+// The diplomacy of a country's computer player: the King's standing child
+// that chooses its envoys, scores every diplomatic action it could send to
+// every other country, and sends the best one when it scores above 50; before
+// that it may declare one war on a country the King holds as a war target,
+// and when a country joins a war it calls its allies to arms.
+//
+// Everything it decides leaves it as the diplomatic-action commands a player
+// sends, through the installed poster; it writes nothing into the world
+// itself. Its chance draws come from the computer players' own generator
+// (airandom.h).
+//
+// Thread use: the main thread only, inside the day's processing.
+#pragma once
+
+#include "engine/platform/fixedpoint.h"
+#include "engine/platform/list.h"
+#include "game/ai/aiagent.h"
+#include "game/country/countrytag.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CAIKing;
+class CCharacter;
+class CDiplomaticAction;
+
+class CAIDiplomacyAgent final : public CAISubAgent
+{
+public:
+    explicit CAIDiplomacyAgent(CAIAgent& king);
+    ~CAIDiplomacyAgent() override;
+
+    std::string GetName() const override { return "Diplomacy"; }
+
+    // Subscribes to the war and diplomacy events and arms the first wake-up
+    // 1 to 3 ticks later.
+    void Start() override;
+    void Stop() override;
+    // The wake-up.
+    void Update() override;
+    // A country joined a side of a war: the call to arms.
+    void OnWarJoined(CCountry& first, CCountry& second) override;
+
+    // Keeps the action when it scores above the best of this wake-up (the
+    // earlier one stays on a tie); the other of the two is destroyed.
+    void AddCandidate(std::unique_ptr<CDiplomaticAction> action, float score);
+    // The country becomes the candidate when the weight is above 50 and
+    // more than 40 above the candidate's; answers the weight.
+    float SetWarTargetCandidate(const CCountryTag& country, float weight);
+    // Picks the diplomat, the intriguer and the herald among the free men
+    // of the court that may go as envoys, leaving out those listed.
+    void ChooseCharacters(const CList<CCharacter*>* excluded = nullptr);
+    // How many of the country's men hold no post and may go as envoys.
+    int32_t CountAvailableEnvoys() const;
+    // The other countries that own one of our cores.
+    void CollectCoreHolders();
+
+    // ---- Read by the proposals and by tests ----
+    const CDiplomaticAction* GetBestAction() const { return m_bestAction.get(); }
+    float GetBestScore() const { return m_bestScore; }
+    const CCountryTag& GetWarTargetCandidate() const { return m_warTarget; }
+    float GetWarTargetWeight() const { return m_warTargetWeight; }
+    const CList<CCountryTag>& GetCoreHolders() const { return m_coreHolders; }
+    const CList<CCountryTag>& GetAccessNeeded() const { return m_accessNeeded; }
+    const CList<CCountryTag>& GetDistantCountries() const { return m_distant; }
+    int32_t GetUpdateCount() const { return m_updateCount; }
+    int32_t GetEvaluatedYear() const { return m_evaluatedYear; }
+    CCharacter& GetDiplomat() const { return *m_diplomat; }
+    CCharacter& GetIntriguer() const { return *m_intriguer; }
+    CCharacter& GetHerald() const { return *m_herald; }
+
+private:
+    CAIKing* King();
+
+    std::unique_ptr<CDiplomaticAction> m_bestAction;
+    float m_bestScore = 0.0f;
+    CCountryTag m_warTarget;
+    float m_warTargetWeight = 0.0f;
+    CList<CCountryTag> m_coreHolders;
+    int32_t m_updateCount = 0;
+    CList<CCountryTag> m_accessNeeded;
+    CList<CCountryTag> m_distant;
+    int32_t m_evaluatedYear = 0;
+    CCharacter* m_diplomat;
+    CCharacter* m_intriguer;
+    CCharacter* m_herald;
+};
