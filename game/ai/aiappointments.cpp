@@ -4,6 +4,8 @@
 // higher; every change is an appointment command, judged again when it runs.
 #include "game/ai/aiking.h"
 
+#include "game/ai/aidiplomacy.h"
+
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
 #include "game/character/characterattributes.h"
@@ -398,4 +400,9 @@ void CAIKing::AppointOfficials(int32_t envoysAvailable)
     run.FillTechnologyLeaders(*poster);
     run.FillGovernorships(*poster);
     run.FillArmyCommands(*poster);
+}
+
+void CAIKing::AppointOfficials()
+{
+    AppointOfficials(m_diplomacy != nullptr ? m_diplomacy->CountAvailableEnvoys() : 0);
 }

@@ -117,6 +117,7 @@ void CAIKing::Tick()
 void CAIKing::Update()
 {
     if (IsStarted()) {
+        AppointOfficials();
         RebuildHostileCountries();
         // War targets the country fights already, or that are gone, drop.
         if (const CCountry* country = GetCountry())

@@ -151,6 +151,8 @@ public:
     // envoy stays for the diplomacy while fewer than four of the country's
     // characters could serve as envoys; the count given is that number.
     void AppointOfficials(int32_t envoysAvailable);
+    // The same with the diplomacy agent's count of available envoys.
+    void AppointOfficials();
 
     CAIAgent* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
