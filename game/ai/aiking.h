@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class CAIOmenPlan;
 class CAIPlan;
 
 // A country the diplomacy means to fight, with the weight it gave it.
@@ -156,6 +157,7 @@ public:
 
     CAIAgent* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
+    CAIOmenPlan* GetOmenPlan() const { return m_omen; }
     CAIAgent* GetEconomyAgent() const { return m_economy; }
 
 private:
@@ -175,6 +177,7 @@ private:
     CList<CCountryTag> m_threats;
     CAIAgent* m_admiral = nullptr;
     CAIDiplomacyAgent* m_diplomacy = nullptr;
+    CAIOmenPlan* m_omen = nullptr;
     CAIAgent* m_economy = nullptr;
     CList<CAIAgent*> m_finished;
     std::array<CList<CAIRequest*>, AI_RESOURCE_KINDS> m_requests;

@@ -2,6 +2,7 @@
 // the commands its month posts (stability boosts and the regiments it
 // disbands), each through the same poster a player's commands take.
 #include "game/ai/aiking.h"
+#include "game/ai/aiomenplan.h"
 #include "game/ai/airandom.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
@@ -116,8 +117,11 @@ TEST_F(CountryAITest, TheKingStartsWithTheCountrysProvincesAndTreasury)
     EXPECT_TRUE(king.IsStarted());
     EXPECT_FLOAT_EQ(king.GetMoney(), static_cast<float>(Country("ALD").GetTreasury().GetThousandths()) / 1000.0f);
     EXPECT_EQ(const_cast<CAIKing&>(king).GetProvincePool()->GetCount(), Country("ALD").GetOwnedProvinces().GetCount());
-    // The stand-ins of its standing agents run under it.
-    EXPECT_EQ(king.GetChildren().GetCount(), 3);
+    // Its standing agents and plans run under it: the Admiral, the
+    // diplomacy, the omens and the economy.
+    EXPECT_EQ(king.GetChildren().GetCount(), 4);
+    ASSERT_NE(king.GetOmenPlan(), nullptr);
+    EXPECT_TRUE(king.GetOmenPlan()->IsStarted());
     ASSERT_NE(king.GetAdmiral(), nullptr);
     EXPECT_TRUE(king.GetAdmiral()->IsAdmiral());
 }
