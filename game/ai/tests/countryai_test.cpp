@@ -17,6 +17,8 @@
 #include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/economy/decision.h"
+#include "game/economy/decisioncommands.h"
 #include "game/map/gamelink.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,6 +407,52 @@ TEST_F(CountryAITest, LandMaintenanceIsFullInDangerAndAQuarterInSafety)
         EXPECT_EQ(change->GetLand().GetThousandths(), entry.posted);
         // The navy is always put to full maintenance.
         EXPECT_EQ(change->GetNaval().GetThousandths(), 1000);
+    }
+}
+
+TEST_F(CountryAITest, ADayTakesOneDecisionOrLawAtMostAndNeverOneOfWeightNothing)
+{
+    // The merchants' law weighs 2 for taking; the military law 0 for
+    // revoking.
+    CCountry& country = Country("ALD");
+    const CDecision* military = GetDecisionDatabase().GetDecision("lex_militaris");
+    const CDecision* merchants = GetDecisionDatabase().GetDecision("lex_mercatoria");
+    ASSERT_NE(military, nullptr);
+    ASSERT_NE(merchants, nullptr);
+    struct SCase
+    {
+        const char* name;
+        bool held;
+    };
+    for (const SCase& entry : {SCase{"laws to take", false}, SCase{"laws in force", true}}) {
+        SCOPED_TRACE(entry.name);
+        if (entry.held) {
+            country.AddLaw(*military);
+            country.AddLaw(*merchants);
+        }
+        ASSERT_EQ(country.HasLaw(*military), entry.held);
+        SeedAIRandom(3);
+        std::map<std::string, int32_t> taken;
+        std::map<std::string, int32_t> revoked;
+        for (int32_t day = 0; day < 2000; ++day) {
+            m_poster.posted.clear();
+            m_ai->TakeDecisions();
+            ASSERT_LE(m_poster.posted.size(), 1u);
+            for (const auto& command : m_poster.posted) {
+                if (const auto* execute = dynamic_cast<const CExecuteDecisionCommand*>(command.get()))
+                    ++taken[execute->GetDecisionName()];
+                else if (const auto* revoke = dynamic_cast<const CRevokeDecisionCommand*>(command.get()))
+                    ++revoked[revoke->GetDecisionName()];
+            }
+        }
+        // Two chances in a hundred a day.
+        EXPECT_EQ(taken.count("lex_mercatoria") > 0, !entry.held);
+        // A law in force is never taken again; one of revoking weight 0 is
+        // never revoked.
+        if (entry.held) {
+            EXPECT_EQ(taken.count("lex_militaris") + taken.count("lex_mercatoria"), 0u);
+            EXPECT_EQ(revoked.count("lex_militaris"), 0u);
+        }
     }
 }
 } // namespace
