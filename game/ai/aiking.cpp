@@ -1,5 +1,6 @@
 #include "game/ai/aiking.h"
 
+#include "game/ai/aiomenplan.h"
 #include "game/ai/aiplan.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -67,6 +68,8 @@ void CAIKing::Start()
     CAIAgent::Start();
     m_diplomacy = new CAIDiplomacyAgent(*this);
     StartChild(m_diplomacy);
+    m_omen = new CAIOmenPlan(*this);
+    StartChild(m_omen);
     m_economy = new CAIStandIn(*this, "Economy", false);
     StartChild(m_economy);
     for (const int32_t event : kKingEvents)
@@ -92,6 +95,7 @@ void CAIKing::Stop()
     m_warTargets.clear();
     m_admiral = nullptr;
     m_diplomacy = nullptr;
+    m_omen = nullptr;
     m_economy = nullptr;
 }
 
@@ -118,6 +122,7 @@ void CAIKing::Tick()
 void CAIKing::Update()
 {
     if (IsStarted()) {
+        AppointOfficials();
         RebuildHostileCountries();
         // War targets the country fights already, or that are gone, drop.
         if (const CCountry* country = GetCountry())

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+class CAIOmenPlan;
 class CAIPlan;
 
 // A country the diplomacy means to fight, with the weight it gave it.
@@ -147,8 +148,19 @@ public:
     // none of our territories.
     bool IsReadyToAttack(const CCountryTag& country) const;
 
+    // ---- Appointments (aiappointments.cpp) ----
+    // Fills the government's offices, the technology leaders, the
+    // governorships and the command of leaderless armies with the country's
+    // free characters, each where one scores strictly above the holder. An
+    // envoy stays for the diplomacy while fewer than four of the country's
+    // characters could serve as envoys; the count given is that number.
+    void AppointOfficials(int32_t envoysAvailable);
+    // The same with the diplomacy agent's count of available envoys.
+    void AppointOfficials();
+
     CAIAgent* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
+    CAIOmenPlan* GetOmenPlan() const { return m_omen; }
     CAIAgent* GetEconomyAgent() const { return m_economy; }
 
 private:
@@ -168,6 +180,7 @@ private:
     CList<CCountryTag> m_threats;
     CAIAgent* m_admiral = nullptr;
     CAIDiplomacyAgent* m_diplomacy = nullptr;
+    CAIOmenPlan* m_omen = nullptr;
     CAIAgent* m_economy = nullptr;
     CList<CAIAgent*> m_finished;
     std::array<CList<CAIRequest*>, AI_RESOURCE_KINDS> m_requests;

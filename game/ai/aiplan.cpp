@@ -118,6 +118,21 @@ void CAIPlan::Dispose()
     CAIAgent::Dispose();
 }
 
+void CAIPlan::TopUpFunds(float& fundsTarget, float funds)
+{
+    auto* king = m_king != nullptr && m_king->IsKing() ? static_cast<CAIKing*>(m_king) : nullptr;
+    if (king == nullptr)
+        return;
+    const float old = fundsTarget;
+    if (fundsTarget < 0.0f)
+        fundsTarget = 0.0f;
+    const auto difference = static_cast<int32_t>(fundsTarget - old);
+    if (difference > 0)
+        king->RequestMoney(*this, static_cast<float>(difference));
+    else if (GetRequest(AI_RESOURCE_MONEY) == nullptr && fundsTarget > funds)
+        king->RequestMoney(*this, fundsTarget - funds);
+}
+
 void CAIPlan::Start()
 {
     m_startDate = GetToday();

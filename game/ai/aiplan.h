@@ -77,6 +77,11 @@ public:
 
 protected:
     void SetNameBuffer(const std::string& name) { m_name = name.substr(0, 23); }
+    // Keeps the plan's money request at the gap between its funds target
+    // and its funds: a target below 0 becomes 0 and the rise is asked of
+    // the King (whole units); otherwise, with no money request open, the
+    // gap is.
+    void TopUpFunds(float& fundsTarget, float funds);
 
 private:
     CAIAgent* m_king;

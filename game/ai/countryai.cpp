@@ -18,15 +18,25 @@
 #include "game/definitions/idea.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technologylevel.h"
+#include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/computerrecipient.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/economy/decision.h"
+#include "game/economy/decisioncommands.h"
+#include "game/script/scope.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
 #include "game/military/unitlist.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -34,6 +44,15 @@ namespace
 // Full maintenance may take this share of the income before a regiment
 // goes.
 constexpr float kMaintenanceShare = 0.9f;
+
+// The land maintenance of safe times, and the full one.
+constexpr int32_t kPeaceLandMaintenance = 250;
+constexpr int32_t kFullMaintenance = 1000;
+// The country value of the defines that gives the months between triumphs.
+constexpr int32_t kTriumphWaitDefine = 19;
+// The scope seed of the decisions, and the draw a weight is measured by.
+constexpr int32_t kDecisionSeed = 45;
+constexpr int32_t kDecisionDraw = 10000;
 
 // The court's bounds: a title buys loyalty below this, a prisoner above the
 // next goes free, and a republic below this tyranny jails a popular leader.
@@ -119,6 +138,9 @@ void CCountryAI::DailyUpdate()
         return;
     WithWorkingLists([this]() { m_king->Tick(); });
     AnswerProposals();
+    SendColonist();
+    AdjustMaintenance();
+    TakeDecisions();
 }
 
 void CCountryAI::OnMoneyChange(float amount)
@@ -143,6 +165,7 @@ void CCountryAI::Update()
     if (country == nullptr || !country->Exists())
         return;
     BoostStability();
+    HoldTriumph();
     ChooseGovernment();
     ChoosePreferredUnits();
     if (country->GetFreeIdeaSlots() > 0)
@@ -364,4 +387,143 @@ void CCountryAI::ChooseGovernment()
     }
     if (best != &current)
         Post(std::make_unique<CChangeGovernmentCommand>(m_tag, best));
+}
+
+void CCountryAI::HoldTriumph()
+{
+    CCountry* country = m_tag.GetCountry();
+    if (country == nullptr)
+        return;
+    CDate due = country->GetLastVictory();
+    if (due != CDate())
+        due.SetMonth(due.GetMonth() + GetDefines().GetCountry(kTriumphWaitDefine).GetThousandths() / 1000);
+    if (due != CDate() && GetToday() < due)
+        return;
+    const CCharacter* chosen = nullptr;
+    int32_t chosenRegiments = 0;
+    for (const CIdRef& reference : country->GetCharacters()) {
+        const CCharacter* character = FindCharacter(reference);
+        if (character == nullptr || !character->IsValid())
+            continue;
+        const int32_t regiments = CountLoyalRegiments(*character);
+        if (regiments == 0)
+            continue;
+        if (chosen == nullptr || (regiments > chosenRegiments && character->IsDisloyal())) {
+            chosen = character;
+            chosenRegiments = regiments;
+        }
+    }
+    if (chosen == nullptr || !chosen->IsDisloyal())
+        return;
+    CHoldTriumphAction triumph(MakeCharacterRef(*chosen), m_tag, m_tag, GetToday());
+    triumph.SetTargetCharacter(*chosen);
+    if (country->GetTreasury().GetThousandths() >= triumph.GetPrice().GetThousandths())
+        if (IDiplomacyPoster* poster = GetDiplomacyPoster())
+            poster->PostCommand(triumph.CreateCommand());
+}
+
+void CCountryAI::SendColonist()
+{
+    const CCountry* country = m_tag.GetCountry();
+    const CMap* map = GetMap();
+    if (country == nullptr || map == nullptr)
+        return;
+    int64_t best = 0;
+    int32_t chosen = -1;
+    for (int32_t id = 0; id < map->GetProvinceCount(); ++id) {
+        const CProvince* province = FindProvince(id);
+        const CProvinceTemplate* place = map->GetProvinceTemplate(id);
+        if (province == nullptr || place == nullptr || province->GetOwner().IsValid() || !place->IsLand() ||
+            !country->CanColonize(*province, false))
+            continue;
+        int64_t value = province->GetCivilizationValue().GetThousandths() + 1000;
+        for (const CAdjacency& adjacency : place->GetAdjacencies())
+            if (const CProvince* neighbour = FindProvince(adjacency.neighbour);
+                neighbour != nullptr && neighbour->GetOwner().GetIndex() == m_tag.GetIndex())
+                value = value * 2000 / 1000;
+        if (value > best) {
+            best = value;
+            chosen = id;
+        }
+    }
+    if (chosen >= 0)
+        Post(std::make_unique<CSendColonistCommand>(m_tag, chosen));
+}
+
+bool CCountryAI::IsInDanger() const
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr)
+        return false;
+    if (country->IsAtWar() || m_king->HasWarTargets() || country->IsInCivilWar())
+        return true;
+    for (const int32_t id : country->GetOwnedProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr)
+            continue;
+        const CCountryTag holder = province->GetControllerOrBesieger();
+        if (!holder.IsValid() || !holder.IsNormalCountry())
+            return true;
+        if (!province->GetUnits().empty() && CUnitList(province->GetUnits()).CountHostileRegiments(m_tag) > 0)
+            return true;
+    }
+    return false;
+}
+
+void CCountryAI::AdjustMaintenance()
+{
+    const CCountry* country = m_tag.GetCountry();
+    if (country == nullptr)
+        return;
+    const int32_t land = country->GetLandMaintenance().GetThousandths();
+    const CFixedPoint full = CFixedPoint::FromThousandths(kFullMaintenance);
+    const bool danger = IsInDanger();
+    if (danger && land < kFullMaintenance)
+        Post(std::make_unique<CChangeMaintenanceCommand>(m_tag, full, full));
+    else if (!danger && land == kFullMaintenance)
+        Post(std::make_unique<CChangeMaintenanceCommand>(m_tag, CFixedPoint::FromThousandths(kPeaceLandMaintenance),
+                                                         full));
+}
+
+namespace
+{
+// A weight for the computer as chances in 10000, rounded.
+int32_t Chances(double weight)
+{
+    return static_cast<int32_t>(std::lround(weight * 100.0));
+}
+} // namespace
+
+void CCountryAI::TakeDecisions()
+{
+    if (m_tag.GetCountry() == nullptr)
+        return;
+    CScope scope(kDecisionSeed);
+    scope.SetThis(m_tag);
+    const CDecisionDatabase& database = GetDecisionDatabase();
+    for (const CDecision* decision : database.GetDecisions()) {
+        if (decision == nullptr || !decision->IsValid() || !decision->IsPotential(scope) || !decision->IsAllowed(scope))
+            continue;
+        if (AIRand() % kDecisionDraw < Chances(decision->GetAIWillDo(scope))) {
+            Post(std::make_unique<CExecuteDecisionCommand>(decision->GetKey(), scope));
+            return;
+        }
+    }
+    const CCountry* country = m_tag.GetCountry();
+    for (const CDecision* law : database.GetLaws()) {
+        if (law == nullptr || !law->IsValid())
+            continue;
+        if (country->HasLaw(*law)) {
+            if (!law->IsRevokeAllowed(scope))
+                continue;
+            if (AIRand() % kDecisionDraw < Chances(law->GetAIWillRevoke(scope))) {
+                Post(std::make_unique<CRevokeDecisionCommand>(law->GetKey(), scope));
+                return;
+            }
+        } else if (law->IsPotential(scope) && law->IsAllowed(scope) &&
+                   AIRand() % kDecisionDraw < Chances(law->GetAIWillDo(scope))) {
+            Post(std::make_unique<CExecuteDecisionCommand>(law->GetKey(), scope));
+            return;
+        }
+    }
 }

@@ -47,6 +47,20 @@ public:
 
     // Answers the country's inbox and empties it.
     void AnswerProposals();
+    // A colonist to the unowned land province it may settle of the highest
+    // worth: its civilization value plus 1, doubled for each neighbour the
+    // country owns; the first of equals by province id.
+    void SendColonist();
+    // At war, with war targets, in a civil war, or with a province held or
+    // besieged by nobody or by rebels, pirates or barbarians, or with enemy
+    // regiments in it.
+    bool IsInDanger() const;
+    // Full land maintenance in danger, a quarter of it in safety; the navy
+    // is then kept at full maintenance.
+    void AdjustMaintenance();
+    // At most one a day: a decision the country may take, by a draw against
+    // its weight for the computer; else a law to revoke or to take.
+    void TakeDecisions();
     // The treasury changed by the amount (whole units): the King's money
     // follows, a gain added, a loss (or nothing) removed.
     void OnMoneyChange(float amount) override;
@@ -55,6 +69,9 @@ public:
     // Below stability 3, at peace, with twice a step's cost in the treasury
     // and the waiting months since the last boost over: a boost.
     void BoostStability();
+    // Once the triumphs' wait is over: a triumph for the disloyal character
+    // most regiments follow, when the treasury can pay for it.
+    void HoldTriumph();
     // At stability 0 or more: the government of the same kind, allowed by
     // the technology and the present one's conversions, whose values add up
     // to strictly more than the present one's.

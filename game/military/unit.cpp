@@ -21,6 +21,8 @@
 #include "game/military/combatmanager.h"
 #include "game/military/unitrules.h"
 
+#include <algorithm>
+
 namespace
 {
 // a x b / 1000 and a x 1000 / b on thousandths, truncated toward zero.
@@ -57,6 +59,13 @@ std::string FormatMen(int64_t men)
     return std::to_string(men / 1000) + (rest < 10 ? ",00" : rest < 100 ? ",0" : ",") + std::to_string(rest);
 }
 } // namespace
+
+int32_t CountLoyalRegiments(const CCharacter& character)
+{
+    const std::vector<CSubunit*>& loyal = character.GetLoyalSubunits();
+    return static_cast<int32_t>(
+        std::count_if(loyal.begin(), loyal.end(), [](const CSubunit* subunit) { return subunit->IsRegiment(); }));
+}
 
 std::string FormatAmount(CFixedPoint amount)
 {

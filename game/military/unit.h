@@ -64,6 +64,9 @@ class CUnit;
 // and those below 1000 as plain numbers.
 std::string FormatAmount(CFixedPoint amount);
 
+// The regiments whose soldiers follow the character; ships are not counted.
+int32_t CountLoyalRegiments(const CCharacter& character);
+
 class CSubunit : public CIdHolder
 {
 public:

@@ -5,6 +5,7 @@
 #include "engine/platform/system.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
+#include "game/character/family.h"
 #include "game/character/objective.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
@@ -143,6 +144,9 @@ CMap& LoadWorldDatabases(IMapGraphics* graphics)
 
 void UnloadWorldDatabases()
 {
+    // The characters go first: their posts, titles and lists point into
+    // the countries, titles and technologies below.
+    CFamilyDatabase::Destroy();
     // The histories point to the provinces and countries.
     DestroyHistoryDatabase();
     DestroyEventManager();

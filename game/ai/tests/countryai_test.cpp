@@ -2,6 +2,7 @@
 // the commands its month posts (stability boosts and the regiments it
 // disbands), each through the same poster a player's commands take.
 #include "game/ai/aiking.h"
+#include "game/ai/aiomenplan.h"
 #include "game/ai/airandom.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
@@ -13,7 +14,11 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/idea.h"
+#include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/economy/decision.h"
+#include "game/economy/decisioncommands.h"
 #include "game/map/gamelink.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
@@ -21,9 +26,12 @@
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/script/tests/scriptroundtrip.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,8 +120,11 @@ TEST_F(CountryAITest, TheKingStartsWithTheCountrysProvincesAndTreasury)
     EXPECT_TRUE(king.IsStarted());
     EXPECT_FLOAT_EQ(king.GetMoney(), static_cast<float>(Country("ALD").GetTreasury().GetThousandths()) / 1000.0f);
     EXPECT_EQ(const_cast<CAIKing&>(king).GetProvincePool()->GetCount(), Country("ALD").GetOwnedProvinces().GetCount());
-    // The stand-ins of its standing agents run under it.
-    EXPECT_EQ(king.GetChildren().GetCount(), 3);
+    // Its standing agents and plans run under it: the Admiral, the
+    // diplomacy, the omens and the economy.
+    EXPECT_EQ(king.GetChildren().GetCount(), 4);
+    ASSERT_NE(king.GetOmenPlan(), nullptr);
+    EXPECT_TRUE(king.GetOmenPlan()->IsStarted());
     ASSERT_NE(king.GetAdmiral(), nullptr);
     EXPECT_TRUE(king.GetAdmiral()->IsAdmiral());
 }
@@ -293,6 +304,155 @@ TEST_F(CountryAITest, AFreeIdeaSlotTakesTheIdeaOfTheBestDrawnWorthTheLastOfEqual
     if (!chosen.empty()) {
         const auto& command = static_cast<const CChangeIdeaCommand&>(*m_poster.posted.back());
         EXPECT_EQ(command.GetIdea()->GetName(), chosen);
+    }
+}
+
+// The triumph goes to the disloyal character most regiments follow.
+TEST_F(CountryAITest, ATriumphIsHeldForTheDisloyalLeaderOfTheMostRegimentsOnceTheWaitIsOver)
+{
+    CCountry& country = Country("ALD");
+    country.SetTyranny(CFixedPoint());
+    std::vector<std::unique_ptr<CCharacter>> characters;
+    auto make = [&](int32_t loyalty, int32_t regiments) -> CCharacter& {
+        const auto number = static_cast<uint32_t>(910000 + characters.size());
+        characters.push_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, number)));
+        CCharacter& character = *characters.back();
+        scripttest::ReadText(character, "country = \"ALD\"");
+        character.SetLoyalty(CFixedPoint::FromThousandths(loyalty));
+        country.AddCharacter(character);
+        if (regiments > 0) {
+            CUnit& army = Raise({});
+            for (int32_t i = 0; i < regiments; ++i)
+                army.AddSubunit(std::make_unique<CRegiment>(CId())).SetPersonalLoyalty(&character);
+        }
+        return character;
+    };
+    // A triumph today: the next one waits the months of the defines.
+    const CDate today = GetToday();
+    struct SCase
+    {
+        const char* name;
+        int32_t firstLoyalty, firstRegiments, secondLoyalty, secondRegiments;
+        CDate lastTriumph;
+        bool affordable;
+        int32_t general; // 0 none, 1 the first, 2 the second
+    };
+    for (const SCase& entry : {
+             SCase{"a disloyal leader", 20000, 1, 20000, 0, CDate(), true, 1},
+             SCase{"more regiments and disloyal", 50000, 1, 20000, 2, CDate(), true, 2},
+             SCase{"as many regiments", 20000, 2, 20000, 2, CDate(), true, 1},
+             SCase{"more regiments but loyal", 20000, 1, 50000, 2, CDate(), true, 1},
+             SCase{"the first chosen is loyal", 50000, 2, 20000, 1, CDate(), true, 0},
+             SCase{"still waiting", 20000, 1, 20000, 0, today, true, 0},
+             SCase{"too dear", 20000, 1, 20000, 0, CDate(), false, 0},
+         }) {
+        SCOPED_TRACE(entry.name);
+        while (!country.GetUnits().IsEmpty())
+            country.RemoveUnit(*country.GetUnits().GetHead()->GetValue());
+        const size_t listed = country.GetCharacters().size();
+        const CCharacter& first = make(entry.firstLoyalty, entry.firstRegiments);
+        const CCharacter& second = make(entry.secondLoyalty, entry.secondRegiments);
+        ASSERT_EQ(CountLoyalRegiments(first), entry.firstRegiments);
+        country.SetLastVictory(entry.lastTriumph);
+        CHoldTriumphAction price(MakeCharacterRef(first), Tag("ALD"), Tag("ALD"), GetToday());
+        price.SetTargetCharacter(first);
+        country.SetTreasury(CFixedPoint::FromThousandths(price.GetPrice().GetThousandths() - (entry.affordable ? 0 : 1)));
+        m_poster.posted.clear();
+        m_ai->HoldTriumph();
+        if (entry.general == 0) {
+            EXPECT_TRUE(m_poster.posted.empty());
+        } else {
+            ASSERT_EQ(m_poster.posted.size(), 1u);
+            const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(m_poster.posted.front().get());
+            ASSERT_NE(command, nullptr);
+            const auto* triumph = dynamic_cast<const CHoldTriumphAction*>(&command->GetAction());
+            ASSERT_NE(triumph, nullptr);
+            EXPECT_EQ(triumph->GetGeneralRef().GetId(), (entry.general == 1 ? first : second).GetId());
+        }
+        country.GetCharacterList().resize(listed);
+    }
+    while (!country.GetUnits().IsEmpty())
+        country.RemoveUnit(*country.GetUnits().GetHead()->GetValue());
+}
+
+TEST_F(CountryAITest, LandMaintenanceIsFullInDangerAndAQuarterInSafety)
+{
+    CCountry& country = Country("ALD");
+    ASSERT_FALSE(m_ai->IsInDanger());
+    struct SCase
+    {
+        const char* name;
+        bool warTarget;
+        int32_t land;
+        int32_t posted; // the land setting posted, -1 for none
+    };
+    for (const SCase& entry : {SCase{"safe at full", false, 1000, 250}, SCase{"safe between", false, 500, -1},
+                               SCase{"safe at a quarter", false, 250, -1}, SCase{"in danger at a quarter", true, 250, 1000},
+                               SCase{"in danger at full", true, 1000, -1}}) {
+        SCOPED_TRACE(entry.name);
+        if (entry.warTarget)
+            m_ai->GetKing()->SetWarTarget(Tag("EAS"), 60.0f);
+        else
+            m_ai->GetKing()->RemoveWarTarget(Tag("EAS").GetIndex());
+        country.SetMaintenance(CFixedPoint::FromThousandths(entry.land), CFixedPoint::FromThousandths(300));
+        m_poster.posted.clear();
+        m_ai->AdjustMaintenance();
+        if (entry.posted < 0) {
+            EXPECT_TRUE(m_poster.posted.empty());
+            continue;
+        }
+        ASSERT_EQ(m_poster.posted.size(), 1u);
+        const auto* change = dynamic_cast<const CChangeMaintenanceCommand*>(m_poster.posted.front().get());
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->GetLand().GetThousandths(), entry.posted);
+        // The navy is always put to full maintenance.
+        EXPECT_EQ(change->GetNaval().GetThousandths(), 1000);
+    }
+}
+
+TEST_F(CountryAITest, ADayTakesOneDecisionOrLawAtMostAndNeverOneOfWeightNothing)
+{
+    // The merchants' law weighs 2 for taking; the military law 0 for
+    // revoking.
+    CCountry& country = Country("ALD");
+    const CDecision* military = GetDecisionDatabase().GetDecision("lex_militaris");
+    const CDecision* merchants = GetDecisionDatabase().GetDecision("lex_mercatoria");
+    ASSERT_NE(military, nullptr);
+    ASSERT_NE(merchants, nullptr);
+    struct SCase
+    {
+        const char* name;
+        bool held;
+    };
+    for (const SCase& entry : {SCase{"laws to take", false}, SCase{"laws in force", true}}) {
+        SCOPED_TRACE(entry.name);
+        if (entry.held) {
+            country.AddLaw(*military);
+            country.AddLaw(*merchants);
+        }
+        ASSERT_EQ(country.HasLaw(*military), entry.held);
+        SeedAIRandom(3);
+        std::map<std::string, int32_t> taken;
+        std::map<std::string, int32_t> revoked;
+        for (int32_t day = 0; day < 2000; ++day) {
+            m_poster.posted.clear();
+            m_ai->TakeDecisions();
+            ASSERT_LE(m_poster.posted.size(), 1u);
+            for (const auto& command : m_poster.posted) {
+                if (const auto* execute = dynamic_cast<const CExecuteDecisionCommand*>(command.get()))
+                    ++taken[execute->GetDecisionName()];
+                else if (const auto* revoke = dynamic_cast<const CRevokeDecisionCommand*>(command.get()))
+                    ++revoked[revoke->GetDecisionName()];
+            }
+        }
+        // Two chances in a hundred a day.
+        EXPECT_EQ(taken.count("lex_mercatoria") > 0, !entry.held);
+        // A law in force is never taken again; one of revoking weight 0 is
+        // never revoked.
+        if (entry.held) {
+            EXPECT_EQ(taken.count("lex_militaris") + taken.count("lex_mercatoria"), 0u);
+            EXPECT_EQ(revoked.count("lex_militaris"), 0u);
+        }
     }
 }
 } // namespace

@@ -4,15 +4,25 @@
 // sample cultures are known for.
 #include "game/state/tests/worldsupport.h"
 
+#include "game/character/character.h"
+#include "game/character/characterref.h"
+#include "game/character/job.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/directorysettings.h"
 #include "game/economy/decision.h"
 #include "game/economy/mission.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/state/headlessgame.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace
 {
@@ -99,3 +109,29 @@ TEST_F(WorldTest, AModExtendingTheCommonFolderGivesOnlyItsOwnFiles)
     EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
 }
 } // namespace
+
+// A character who leads a technology frees his post in his country when he
+// goes: the world's unloading lets the characters go before the countries
+// and technologies they point to (ASan finds the use after free otherwise).
+TEST_F(WorldTest, UnloadingTheWorldLetsTheCharactersGoBeforeTheCountriesTheyServe)
+{
+    LoadWorld();
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    CCountry& country = *GetCountryDatabase().FindTag("EAS").GetCountry();
+    const CTechnology* technology = GetTechnologyDatabase().GetTechnologyByIndex(0);
+    ASSERT_NE(technology, nullptr);
+    CCharacter* leader = nullptr;
+    for (const CIdRef& reference : country.GetCharacters())
+        if (CCharacter* character = FindCharacter(reference); character != nullptr && !character->HasJob())
+            leader = character;
+    ASSERT_NE(leader, nullptr);
+    leader->SetJob(std::make_unique<CCountryJob>(*leader, country.GetTag(), *technology, GetToday()));
+    country.SetTechLeader(*technology, MakeCharacterRef(*leader));
+    const CId id = leader->GetId();
+    DestroyGameState();
+    UnloadWorldDatabases();
+    // The next game's world.
+    LoadWorld();
+    EXPECT_EQ(FindCharacter(CCharacterRef(id, std::string())), nullptr);
+}
+

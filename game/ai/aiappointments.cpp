@@ -1,0 +1,408 @@
+// The King fills the country's posts: the offices of its government, the
+// technology leaders, the governorships and the command of leaderless
+// armies. Each post keeps its holder unless a free character scores strictly
+// higher; every change is an appointment command, judged again when it runs.
+#include "game/ai/aiking.h"
+
+#include "game/ai/aidiplomacy.h"
+
+#include "engine/script/keywordids.h"
+#include "game/character/character.h"
+#include "game/character/characterattributes.h"
+#include "game/character/charactercommands.h"
+#include "game/character/characterref.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
+#include "game/country/country.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/government.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/map/region.h"
+#include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+#include "game/script/characteruniteffects.h"
+#include "game/script/scope.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// The seats of a republic's office the King keeps filled.
+constexpr int32_t kOfficeSeats = 2;
+// Fewer envoys than this and an envoy is kept for the diplomacy.
+constexpr int32_t kEnvoysToKeep = 4;
+// Leaders an envoy may still become in one run, and the envoys beyond
+// which he always may.
+constexpr int32_t kEnvoyLeadersAllowed = 3;
+constexpr int32_t kEnvoysToSpareForLeaders = 2;
+// A country with more units than this leaves its small ones without leader.
+constexpr int32_t kSmallArmiesAllowed = 2;
+constexpr int32_t kSmallArmy = 4;
+// The party that never gets a republic's offices.
+constexpr int32_t kExcludedParty = 4;
+// The scope seed of the dismissal test.
+constexpr int32_t kDismissalSeed = 5510;
+// The country value of the defines that gives the senate's seats.
+constexpr int32_t kSenateSeatsDefine = 23;
+
+CCharacter* Lookup(const CId& id)
+{
+    return id.IsNull() ? nullptr : FindCharacter(CCharacterRef(id, std::string()));
+}
+
+// A real character, not the null one.
+bool Counts(const CCharacter* character)
+{
+    return character != nullptr && character->IsValid();
+}
+
+float Skill(const CCharacter& character, int32_t attribute)
+{
+    return static_cast<float>(character.GetEffectiveAttribute(attribute));
+}
+
+float Thousandths(CFixedPoint value)
+{
+    return static_cast<float>(value.GetThousandths()) / 1000.0f;
+}
+
+float Loyalty(const CCharacter& character)
+{
+    return Thousandths(character.GetEffectiveLoyalty());
+}
+
+float Drift(const CCharacter& character)
+{
+    return Thousandths(character.GetModifier().GetKeywordValue(KEYWORD_MONTHLY_CHARACTER_LOYALTY));
+}
+
+float IntrigueMissions(const CCharacter& character)
+{
+    return Thousandths(character.GetModifier().GetKeywordValue(KEYWORD_INTRIGUE_MISSIONS));
+}
+
+// A title with dismissal conditions that hold for the holder in his
+// country; a title without any has nothing to be met.
+bool IsDismissalMet(const CTitle& title, const CCountryTag& country, const CCharacter& holder)
+{
+    if (!title.IsValid() || !title.GetDismissalTrigger().HasConditions())
+        return false;
+    CScope scope(kDismissalSeed);
+    scope.SetDate(GetToday());
+    scope.SetThis(country);
+    scope.SetCharacter(const_cast<CCharacter*>(&holder));
+    return title.IsDismissalTriggered(scope);
+}
+
+// What one run knows: the country, its envoys and whom it appointed.
+class CAppointments
+{
+public:
+    CAppointments(CCountry& country, const CCountryTag& tag, int32_t envoys)
+        : m_country(country), m_tag(tag), m_envoys(envoys),
+          m_kind(country.GetGovernment().IsValid() ? country.GetGovernment().GetKind() : GOVERNMENT_MONARCHY),
+          m_contested(country.IsSuccessionContested()), m_primaryHeir(country.GetPrimaryHeirId())
+    {
+        for (const CIdRef& reference : country.GetCharacters())
+            if (CCharacter* character = FindCharacter(reference); Counts(character))
+                m_characters.push_back(character);
+    }
+
+    void FillOffices(IDiplomacyPoster& poster);
+    void FillTechnologyLeaders(IDiplomacyPoster& poster);
+    void FillGovernorships(IDiplomacyPoster& poster);
+    void FillArmyCommands(IDiplomacyPoster& poster);
+
+private:
+    bool IsEnvoy(const CCharacter& character) const { return CanActAsEnvoy(character, m_tag); }
+    bool IsEnvoyKept(const CCharacter& character) const { return m_envoys < kEnvoysToKeep && IsEnvoy(character); }
+    // Counts, holds no post, works for the country and was not appointed in
+    // this run. The ruler serves in none of the posts.
+    bool IsFree(const CCharacter& character) const
+    {
+        return Counts(&character) && !character.HasJob() && character.GetEmployerTag() == m_tag &&
+               character.GetId() != m_country.GetMonarch().GetId() &&
+               std::find(m_appointed.begin(), m_appointed.end(), &character) == m_appointed.end();
+    }
+    bool IsHeirLoyal(const CCharacter& character) const
+    {
+        int64_t score = 0;
+        return character.GetPreferredHeir(score).GetId() == m_primaryHeir;
+    }
+    // The appointee leaves the envoys when he is one, and joins this run's
+    // list.
+    void Record(CCharacter& character)
+    {
+        if (IsEnvoy(character))
+            --m_envoys;
+        m_appointed.push_back(&character);
+    }
+    // A monarchy's courtier: loyalty × (finesse' + charisma') / 100 + 10 ×
+    // drift.
+    static float CourtScore(const CCharacter& character)
+    {
+        return Loyalty(character) * (Skill(character, ATTRIBUTE_FINESSE) + Skill(character, ATTRIBUTE_CHARISMA)) /
+                   100.0f +
+               10.0f * Drift(character);
+    }
+    float TechnologyScore(const CCharacter& character) const
+    {
+        const float base = Skill(character, ATTRIBUTE_FINESSE) + 1.0f;
+        if (m_kind == GOVERNMENT_MONARCHY)
+            return base * Loyalty(character) / 100.0f + 10.0f * Drift(character);
+        if (m_kind == GOVERNMENT_REPUBLIC)
+            return 2.0f * Skill(character, ATTRIBUTE_FINESSE) + Skill(character, ATTRIBUTE_CHARISMA);
+        return base;
+    }
+
+    CCountry& m_country;
+    CCountryTag m_tag;
+    int32_t m_envoys;
+    int32_t m_kind;
+    bool m_contested;
+    CId m_primaryHeir;
+    std::vector<CCharacter*> m_characters;
+    std::vector<const CCharacter*> m_appointed;
+};
+
+void CAppointments::FillOffices(IDiplomacyPoster& poster)
+{
+    if (m_kind == GOVERNMENT_REPUBLIC) {
+        // The republic's office is the first senatorial title; its first
+        // seats are the office's.
+        const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+        const CTitle* office = nullptr;
+        for (int32_t index = 0; index < titles.GetCount() && office == nullptr; ++index)
+            if (const CTitle& title = titles.GetTitleByIndex(index); title.IsValid() && title.IsSenatorial())
+                office = &title;
+        if (office == nullptr)
+            return;
+        const int32_t seats =
+            std::min(kOfficeSeats, GetDefines().GetCountry(kSenateSeatsDefine).GetThousandths() / 1000);
+        for (int32_t seat = 0; seat < seats; ++seat) {
+            const std::vector<CId>& senators = m_country.GetSenators();
+            CCharacter* holder = seat < static_cast<int32_t>(senators.size())
+                                     ? Lookup(senators[static_cast<size_t>(seat)])
+                                     : nullptr;
+            CCharacter* best = nullptr;
+            float bestScore = 0.0f;
+            if (Counts(holder) && !IsDismissalMet(*office, m_tag, *holder)) {
+                best = holder;
+                bestScore = Skill(*holder, ATTRIBUTE_CHARISMA);
+            }
+            for (CCharacter* character : m_characters) {
+                if (!IsFree(*character) || !character->CanBeGrantedTitle(*office, false) || IsEnvoyKept(*character) ||
+                    character->GetParty() == kExcludedParty)
+                    continue;
+                const float score = Skill(*character, ATTRIBUTE_CHARISMA);
+                if (score > bestScore) {
+                    best = character;
+                    bestScore = score;
+                }
+            }
+            if (best != nullptr && best != holder) {
+                Record(*best);
+                poster.PostCommand(std::make_unique<CAppointToCourtCommand>(m_tag, best, office->GetKey(), seat));
+            }
+        }
+        return;
+    }
+    if (m_kind != GOVERNMENT_MONARCHY)
+        return;
+    // The posts are copied: a command changes them only when it runs.
+    const std::vector<std::pair<std::string, CId>> posts = m_country.GetPostHolders();
+    for (const auto& [name, holderId] : posts) {
+        const CTitle& title = CTitleDatabase::GetInstance().GetTitle(name);
+        if (!title.IsValid())
+            continue;
+        CCharacter* holder = Lookup(holderId);
+        if (!Counts(holder))
+            holder = nullptr;
+        CCharacter* best = holder;
+        float bestScore = 0.0f;
+        if (holder != nullptr && (m_contested || !IsDismissalMet(title, m_tag, *holder)))
+            bestScore = CourtScore(*holder) * (IsHeirLoyal(*holder) ? 1.0f : 0.1f);
+        for (CCharacter* character : m_characters) {
+            if (!IsFree(*character) || !character->CanBeGrantedTitle(title, false) || IsEnvoyKept(*character) ||
+                !IsHeirLoyal(*character))
+                continue;
+            const float score = CourtScore(*character);
+            if (score > bestScore) {
+                best = character;
+                bestScore = score;
+            }
+        }
+        if (best != nullptr && best != holder) {
+            Record(*best);
+            poster.PostCommand(std::make_unique<CAppointToCourtCommand>(m_tag, best, title.GetKey(), 0));
+        }
+    }
+}
+
+void CAppointments::FillTechnologyLeaders(IDiplomacyPoster& poster)
+{
+    const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    for (int32_t index = 0; index < technologies.GetTechnologyCount(); ++index) {
+        const CTechnology* technology = technologies.GetTechnologyByIndex(index);
+        if (technology == nullptr)
+            continue;
+        CCharacter* holder = FindCharacter(m_country.GetTechLeader(*technology));
+        if (!Counts(holder))
+            holder = nullptr;
+        if (holder != nullptr && IsDismissalMet(holder->GetJob().GetTitle(), m_tag, *holder))
+            continue;
+        CCharacter* best = holder;
+        float bestScore = 0.0f;
+        if (holder != nullptr) {
+            bestScore = TechnologyScore(*holder);
+            if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*holder))
+                bestScore *= 0.1f;
+        }
+        for (CCharacter* character : m_characters) {
+            if (!IsFree(*character) || !CanHoldTechOffice(*character, m_tag, *technology) || IsEnvoyKept(*character))
+                continue;
+            if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*character))
+                continue;
+            if (m_kind == GOVERNMENT_REPUBLIC && character->GetParty() == kExcludedParty)
+                continue;
+            const float score = TechnologyScore(*character);
+            if (best == nullptr || score > bestScore) {
+                best = character;
+                bestScore = score;
+            }
+        }
+        if (best != nullptr && best != holder) {
+            Record(*best);
+            poster.PostCommand(std::make_unique<CAppointToOfficeCommand>(m_tag, best, technology->GetName()));
+        }
+    }
+}
+
+void CAppointments::FillGovernorships(IDiplomacyPoster& poster)
+{
+    // The capital's regions are the ruler's; no governor is sent there.
+    std::vector<const CRegion*> handled;
+    if (const CProvince* capital = m_country.GetCapitalProvince())
+        handled = capital->GetRegions();
+    const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(TITLE_GOVERNOR);
+    for (const int32_t id : m_country.GetOwnedProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr || !(province->GetController() == m_tag))
+            continue;
+        const CRegion* region = province->GetFirstRegion();
+        if (region == nullptr || std::find(handled.begin(), handled.end(), region) != handled.end())
+            continue;
+        handled.push_back(region);
+        CCharacter* holder = Lookup(m_country.GetGovernorId(region->GetName()));
+        if (!Counts(holder))
+            holder = nullptr;
+        if (holder != nullptr && IsDismissalMet(title, m_tag, *holder))
+            continue;
+        CCharacter* best = holder;
+        float bestScore = 0.0f;
+        if (holder != nullptr)
+            bestScore = 2.0f * Skill(*holder, ATTRIBUTE_FINESSE) + Loyalty(*holder);
+        for (CCharacter* character : m_characters) {
+            if (!IsFree(*character) || !CanAppointGovernor(*character, m_tag, region->GetName()) ||
+                IsEnvoyKept(*character))
+                continue;
+            // A charming or martial man is worth less as a governor.
+            const float distraction = std::max(Skill(*character, ATTRIBUTE_CHARISMA) / 13.0f + IntrigueMissions(*character),
+                                               Skill(*character, ATTRIBUTE_MARTIAL) / 12.0f);
+            const float score =
+                (2.0f * Skill(*character, ATTRIBUTE_FINESSE) + Loyalty(*character)) * (1.0f - distraction);
+            // Even an empty governorship waits for a man who scores above 0.
+            if (score > bestScore) {
+                best = character;
+                bestScore = score;
+            }
+        }
+        if (best != nullptr && best != holder) {
+            Record(*best);
+            poster.PostCommand(std::make_unique<CGovernorCommand>(region->GetName(), m_tag, best));
+        }
+    }
+}
+
+void CAppointments::FillArmyCommands(IDiplomacyPoster& poster)
+{
+    std::vector<CUnit*> leaderless;
+    const int32_t unitCount = m_country.GetUnits().GetCount();
+    for (CUnit* unit : m_country.GetUnits()) {
+        if (unit->HasCommander() || unit->IsInCombat())
+            continue;
+        if (unitCount > kSmallArmiesAllowed && static_cast<int32_t>(unit->GetEarmarked().size()) < kSmallArmy)
+            continue;
+        leaderless.push_back(unit);
+    }
+    if (leaderless.empty())
+        return;
+    struct SPair
+    {
+        CCharacter* character;
+        CUnit* unit;
+        float score;
+    };
+    std::vector<SPair> pairs;
+    for (CCharacter* character : m_characters) {
+        const CUnit* commanded = GetCommandedUnit(*character);
+        if ((commanded != nullptr && commanded->IsInCombat()) || !IsFree(*character) || IsEnvoyKept(*character))
+            continue;
+        const float martial = Skill(*character, ATTRIBUTE_MARTIAL);
+        const float distraction = (Skill(*character, ATTRIBUTE_CHARISMA) / 10.0f + IntrigueMissions(*character)) / 3.0f;
+        for (CUnit* unit : leaderless) {
+            if (!CanCommandUnit(*character, m_tag, unit->IsNavy()))
+                continue;
+            const float score = martial * Thousandths(unit->GetTotalStrength()) * (1.0f - distraction);
+            if (score > 0.0f)
+                pairs.push_back({character, unit, score});
+        }
+    }
+    // Equal scores keep the order they were found in, so every run agrees.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const SPair& a, const SPair& b) { return a.score > b.score; });
+    int32_t assigned = 0;
+    std::vector<const CCharacter*> leaders;
+    std::vector<const CUnit*> led;
+    for (const SPair& pair : pairs) {
+        if (static_cast<int32_t>(led.size()) == static_cast<int32_t>(leaderless.size()))
+            break;
+        if (std::find(leaders.begin(), leaders.end(), pair.character) != leaders.end() ||
+            std::find(led.begin(), led.end(), pair.unit) != led.end())
+            continue;
+        const bool envoy = IsEnvoy(*pair.character);
+        if (envoy && assigned >= kEnvoyLeadersAllowed && m_envoys <= kEnvoysToSpareForLeaders)
+            continue;
+        poster.PostCommand(std::make_unique<CAssignLeaderCommand>(*pair.unit, pair.character));
+        ++assigned;
+        if (envoy)
+            --m_envoys;
+        m_appointed.push_back(pair.character);
+        leaders.push_back(pair.character);
+        led.push_back(pair.unit);
+    }
+}
+} // namespace
+
+void CAIKing::AppointOfficials(int32_t envoysAvailable)
+{
+    CCountry* country = GetCountry();
+    IDiplomacyPoster* poster = GetDiplomacyPoster();
+    if (country == nullptr || poster == nullptr)
+        return;
+    CAppointments run(*country, GetCountryTag(), envoysAvailable);
+    run.FillOffices(*poster);
+    run.FillTechnologyLeaders(*poster);
+    run.FillGovernorships(*poster);
+    run.FillArmyCommands(*poster);
+}
+
+void CAIKing::AppointOfficials()
+{
+    AppointOfficials(m_diplomacy != nullptr ? m_diplomacy->CountAvailableEnvoys() : 0);
+}

@@ -1,0 +1,372 @@
+// The King's appointments on the sample world: a country whose court is
+// emptied and filled with characters made for each case, and the commands
+// the King posts for its offices, technologies, governorships and armies.
+#include "game/ai/aiking.h"
+#include "game/ai/countryai.h"
+#include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/character/characterref.h"
+#include "game/character/job.h"
+#include "game/character/title.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/map/region.h"
+#include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+#include "game/state/headlessgame.h"
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/script/tests/scriptroundtrip.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using statetest::WorldTest;
+
+CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+CCountry& Country(const char* letters)
+{
+    return *Tag(letters).GetCountry();
+}
+
+class CKeptPoster final : public IDiplomacyPoster
+{
+public:
+    bool ChoosesForComputers() const override { return true; }
+    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
+
+    // The commands of the type naming the character.
+    template <typename T>
+    std::vector<const T*> For(const CCharacter& character) const
+    {
+        std::vector<const T*> found;
+        for (const auto& command : posted)
+            if (const auto* kept = dynamic_cast<const T*>(command.get()))
+                if (Names(*kept, character))
+                    found.push_back(kept);
+        return found;
+    }
+    template <typename T>
+    int32_t Count() const
+    {
+        int32_t count = 0;
+        for (const auto& command : posted)
+            count += dynamic_cast<const T*>(command.get()) != nullptr ? 1 : 0;
+        return count;
+    }
+    // Every appointment of any kind naming the character.
+    int32_t Appointments(const CCharacter& character) const
+    {
+        return static_cast<int32_t>(For<CAppointToCourtCommand>(character).size() +
+                                    For<CAppointToOfficeCommand>(character).size() +
+                                    For<CGovernorCommand>(character).size() +
+                                    For<CAssignLeaderCommand>(character).size());
+    }
+
+    std::vector<std::unique_ptr<CCommand>> posted;
+
+private:
+    static bool Names(const CCountryCharacterCommand& command, const CCharacter& character)
+    {
+        return command.GetCharacterRef().GetId() == character.GetId();
+    }
+    // The unit commands keep the character inside their written block.
+    static bool Names(const CCommand& command, const CCharacter& character)
+    {
+        return Mentions(scripttest::WriteText(command), character.GetId().GetNumber());
+    }
+
+public:
+    // The text holds the number as a whole number of its own.
+    static bool Mentions(const std::string& text, uint32_t number)
+    {
+        const std::string digits = std::to_string(number);
+        for (size_t at = text.find(digits); at != std::string::npos; at = text.find(digits, at + 1)) {
+            const bool before = at == 0 || std::isdigit(static_cast<unsigned char>(text[at - 1])) == 0;
+            const size_t end = at + digits.size();
+            const bool after = end == text.size() || std::isdigit(static_cast<unsigned char>(text[end])) == 0;
+            if (before && after)
+                return true;
+        }
+        return false;
+    }
+};
+
+class AppointmentsTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 7);
+        SetDiplomacyPoster(&m_poster);
+        for (const char* letters : {"ALD", "NOR"})
+            EmptyCourt(Country(letters));
+    }
+    void TearDown() override
+    {
+        m_ai.reset();
+        SetDiplomacyPoster(nullptr);
+        CAIAgentClearSubscriptions();
+        m_characters.clear();
+        WorldTest::TearDown();
+    }
+
+    // Nobody serves the country: no characters, heirs, posts, leaders,
+    // governors, senators or units.
+    static void EmptyCourt(CCountry& country)
+    {
+        country.GetCharacterList().clear();
+        country.GetHeirList().clear();
+        country.GetTitledPosts().clear();
+        country.GetSenators().clear();
+        const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+        for (int32_t index = 0; index < technologies.GetTechnologyCount(); ++index)
+            if (const CTechnology* technology = technologies.GetTechnologyByIndex(index))
+                country.SetTechLeader(*technology, CIdRef());
+        std::vector<std::string> regions;
+        for (const auto& record : country.GetGovernorRecords())
+            regions.push_back(record->GetKey());
+        for (const std::string& region : regions)
+            country.SetGovernor(CId(), region, false);
+        while (!country.GetUnits().IsEmpty())
+            country.RemoveUnit(*country.GetUnits().GetHead()->GetValue());
+    }
+
+    // A man (or a woman) of the country, thirty years old, with the
+    // attributes and the loyalty; listed in its court unless `listed` is
+    // false.
+    CCharacter& Make(const char* letters, int32_t finesse, int32_t charisma, int32_t martial, int32_t loyalty,
+                     bool female = false, bool listed = true)
+    {
+        const auto number = static_cast<uint32_t>(900000 + m_characters.size());
+        m_characters.push_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, number)));
+        CCharacter& character = *m_characters.back();
+        scripttest::ReadText(character, std::string("country = \"") + letters + "\"");
+        CDate birth = GetToday();
+        birth.SetYear(birth.GetYear() - 30);
+        character.SetBirthDate(birth);
+        character.UpdateAge(GetToday());
+        character.SetFemale(female);
+        character.SetFinesse(finesse);
+        character.SetCharisma(charisma);
+        character.SetMartial(martial);
+        character.SetParty(0);
+        character.SetLoyalty(CFixedPoint::FromThousandths(loyalty));
+        if (listed)
+            Country(letters).AddCharacter(character);
+        return character;
+    }
+    // Every technology of the country gets a leader no candidate of the
+    // cases can beat.
+    void FillTechnologies(const char* letters)
+    {
+        const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+        for (int32_t index = 0; index < technologies.GetTechnologyCount(); ++index)
+            if (const CTechnology* technology = technologies.GetTechnologyByIndex(index)) {
+                CCharacter& leader = Make(letters, 50, 50, 0, 100000, false, false);
+                Country(letters).SetTechLeader(*technology, MakeCharacterRef(leader));
+            }
+    }
+    CAIKing& King(const char* letters)
+    {
+        m_ai = std::make_unique<CCountryAI>(Tag(letters));
+        return *m_ai->GetKing();
+    }
+    CUnit& Raise(const char* letters, int32_t regiments)
+    {
+        auto army = std::make_unique<CArmy>(CId(45, m_nextUnit++));
+        for (int32_t i = 0; i < regiments; ++i)
+            army->AddSubunit(std::make_unique<CRegiment>(CId()));
+        army->SetOwner(Tag(letters));
+        CUnit& raised = *army;
+        Country(letters).AddUnit(std::move(army));
+        raised.SetLocation(Country(letters).GetCapital());
+        return raised;
+    }
+
+    CKeptPoster m_poster;
+    std::unique_ptr<CCountryAI> m_ai;
+    std::vector<std::unique_ptr<CCharacter>> m_characters;
+    uint32_t m_nextUnit = 97001;
+};
+
+TEST_F(AppointmentsTest, ARepublicKeepsItsOfficeHolderAgainstAnEqualCandidateAndFillsTheEmptySeat)
+{
+    CCountry& country = Country("ALD");
+    FillTechnologies("ALD");
+    CCharacter& holder = Make("ALD", 0, 6, 0, 50000);
+    const CTitle& senator = CTitleDatabase::GetInstance().GetTitle("title_senator");
+    ASSERT_TRUE(senator.IsSenatorial());
+    holder.AddTitle(senator, false);
+    ASSERT_EQ(country.GetSenators().size(), 1u);
+    ASSERT_EQ(country.GetSenators().front(), holder.GetId());
+    CCharacter& equal = Make("ALD", 0, 6, 0, 50000, true);
+    // The people's party never takes the office, however charming.
+    CCharacter& populist = Make("ALD", 0, 9, 0, 50000, true);
+    populist.SetParty(4);
+    CAIKing& king = King("ALD");
+    m_poster.posted.clear();
+    king.AppointOfficials(10);
+
+    const auto appointed = m_poster.For<CAppointToCourtCommand>(equal);
+    ASSERT_EQ(appointed.size(), 1u);
+    // Not the holder's seat: the second one, which stood empty.
+    EXPECT_EQ(appointed.front()->GetValue(), 1);
+    EXPECT_TRUE(CTitleDatabase::GetInstance().GetTitle(appointed.front()->GetTag()).IsSenatorial());
+    EXPECT_EQ(m_poster.Appointments(populist), 0);
+    EXPECT_EQ(m_poster.Appointments(holder), 0);
+}
+
+TEST_F(AppointmentsTest, WithFewerThanFourEnvoysAvailableAnEnvoyTakesNoPost)
+{
+    // Northreach's court post and a governorship outside its capital's
+    // region; every man without a post could go as its envoy, no woman.
+    CCountry& country = Country("NOR");
+    country.GetTitledPosts().push_back({"title_high_priest", CId()});
+    CProvince* outside = FindProvince(2);
+    ASSERT_NE(outside, nullptr);
+    ASSERT_NE(outside->GetFirstRegion(), nullptr);
+    outside->ChangeOwner(Tag("NOR"), GetToday(), false, true);
+    ASSERT_EQ(outside->GetController(), Tag("NOR"));
+    CCharacter& envoy = Make("NOR", 9, 9, 0, 90000);
+    ASSERT_TRUE(CanActAsEnvoy(envoy, Tag("NOR")));
+
+    struct SCase
+    {
+        int32_t envoys;
+        int32_t envoyPosts;
+    };
+    for (const SCase& entry : {SCase{3, 0}, SCase{4, 1}}) {
+        SCOPED_TRACE(entry.envoys);
+        CAIKing& king = King("NOR");
+        m_poster.posted.clear();
+        king.AppointOfficials(entry.envoys);
+        // One post at most in a run, the first he scores best for.
+        EXPECT_EQ(m_poster.Appointments(envoy), entry.envoyPosts);
+    }
+    // A woman is no envoy: three envoys do not keep her.
+    CCharacter& woman = Make("NOR", 9, 9, 0, 90000, true);
+    CAIKing& king = King("NOR");
+    m_poster.posted.clear();
+    king.AppointOfficials(3);
+    EXPECT_EQ(m_poster.Appointments(envoy), 0);
+    EXPECT_GE(m_poster.Appointments(woman), 1);
+}
+
+TEST_F(AppointmentsTest, AMonarchyAppointsOnlyMenOfTheHeirAndKeepsAHolderWhoIsNotAtATenthOfHisScore)
+{
+    CCountry& country = Country("NOR");
+    FillTechnologies("NOR");
+    CCharacter& heir = Make("NOR", 0, 0, 0, 80000, false, false);
+    CCharacter& second = Make("NOR", 0, 0, 0, 80000, false, false);
+    heir.SetPopularity(CFixedPoint::FromThousandths(100000));
+    second.SetPopularity(CFixedPoint::FromThousandths(100000));
+    country.GetHeirList() = {MakeCharacterRef(heir), MakeCharacterRef(second)};
+
+    // The holder scores 80 × (10 + 10) / 100 = 16, a tenth of it as the
+    // heir's rival; the rival candidate would score far more.
+    CCharacter& holder = Make("NOR", 10, 10, 0, 80000, true);
+    holder.AddRival(heir, GetToday());
+    CCharacter& rival = Make("NOR", 30, 30, 0, 100000, true);
+    rival.AddRival(heir, GetToday());
+    int64_t score = 0;
+    ASSERT_NE(holder.GetPreferredHeir(score).GetId(), heir.GetId());
+    score = 0;
+    ASSERT_NE(rival.GetPreferredHeir(score).GetId(), heir.GetId());
+
+    struct SCase
+    {
+        const char* name;
+        int32_t loyalty;
+        bool replaced;
+    };
+    // The candidate: 2 × (1 + 0) × loyalty / 100 against the holder's 1.6.
+    for (const SCase& entry : {SCase{"above a tenth", 81000, true}, SCase{"below a tenth", 79000, false}}) {
+        SCOPED_TRACE(entry.name);
+        country.GetTitledPosts() = {{"title_high_priest", holder.GetId()}};
+        CCharacter& loyal = Make("NOR", 1, 1, 0, entry.loyalty, true);
+        score = 0;
+        ASSERT_EQ(loyal.GetPreferredHeir(score).GetId(), heir.GetId());
+        CAIKing& king = King("NOR");
+        m_poster.posted.clear();
+        king.AppointOfficials(10);
+        EXPECT_EQ(m_poster.For<CAppointToCourtCommand>(loyal).size(), entry.replaced ? 1u : 0u);
+        EXPECT_EQ(m_poster.Appointments(rival), 0);
+        country.GetCharacterList().pop_back();
+    }
+}
+
+TEST_F(AppointmentsTest, AGovernorMustScoreAboveNothingAndTheCapitalsRegionIsNeverGiven)
+{
+    CCountry& country = Country("NOR");
+    FillTechnologies("NOR");
+    CProvince* outside = FindProvince(2);
+    ASSERT_NE(outside, nullptr);
+    outside->ChangeOwner(Tag("NOR"), GetToday(), false, true);
+    const std::string region = outside->GetFirstRegion()->GetName();
+    const std::string home = country.GetCapitalProvince()->GetFirstRegion()->GetName();
+    ASSERT_NE(region, home);
+
+    // Charisma 13 takes all of a governor's worth.
+    CCharacter& charmer = Make("NOR", 20, 13, 0, 100000, true);
+    CAIKing& king = King("NOR");
+    m_poster.posted.clear();
+    king.AppointOfficials(10);
+    EXPECT_EQ(m_poster.Count<CGovernorCommand>(), 0);
+    EXPECT_EQ(m_poster.Appointments(charmer), 0);
+
+    CCharacter& clerk = Make("NOR", 2, 0, 0, 50000, true);
+    m_poster.posted.clear();
+    king.AppointOfficials(10);
+    const auto appointed = m_poster.For<CGovernorCommand>(clerk);
+    ASSERT_EQ(appointed.size(), 1u);
+    EXPECT_NE(scripttest::WriteText(*appointed.front()).find(region), std::string::npos);
+    EXPECT_EQ(m_poster.Count<CGovernorCommand>(), 1);
+}
+
+TEST_F(AppointmentsTest, LeadersGoToArmiesByTheBestPairFirstAndEqualPairsInListOrder)
+{
+    FillTechnologies("NOR");
+    // Listed first, the weaker general: 4 × 2 = 8 for the larger army.
+    CCharacter& weaker = Make("NOR", 0, 0, 4, 50000, true);
+    CCharacter& stronger = Make("NOR", 0, 0, 5, 50000, true);
+    CUnit& large = Raise("NOR", 2);
+    CUnit& small = Raise("NOR", 1);
+    CAIKing& king = King("NOR");
+    m_poster.posted.clear();
+    king.AppointOfficials(10);
+    ASSERT_EQ(m_poster.Count<CAssignLeaderCommand>(), 2);
+    const std::string first = scripttest::WriteText(*m_poster.For<CAssignLeaderCommand>(stronger).at(0));
+    const std::string second = scripttest::WriteText(*m_poster.For<CAssignLeaderCommand>(weaker).at(0));
+    EXPECT_TRUE(CKeptPoster::Mentions(first, large.GetId().GetNumber())) << first;
+    EXPECT_TRUE(CKeptPoster::Mentions(second, small.GetId().GetNumber())) << second;
+
+    // Two equal generals for one army: the first listed leads it.
+    Country("NOR").RemoveUnit(small);
+    CCharacter& twin = Make("NOR", 0, 0, 5, 50000, true);
+    CAIKing& again = King("NOR");
+    m_poster.posted.clear();
+    again.AppointOfficials(10);
+    ASSERT_EQ(m_poster.Count<CAssignLeaderCommand>(), 1);
+    EXPECT_EQ(m_poster.For<CAssignLeaderCommand>(stronger).size(), 1u);
+    EXPECT_EQ(m_poster.For<CAssignLeaderCommand>(twin).size(), 0u);
+}
+} // namespace
