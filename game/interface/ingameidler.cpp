@@ -263,6 +263,11 @@ void CInGameIdler::BuildDisplay()
         if (CFixedWindow* panel = FindSubWindow(m_menuWindow, "menu_panel")) {
             BindButton(panel, "menu_close_button", [this] { CloseMenu(); });
             BindButton(panel, "menu_quit_button", [this] { RequestQuit(); });
+            BindButton(panel, "menu_save_button", [this] { OpenSaveDialog(); });
+        }
+        if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_save")) {
+            BindButton(page, "save", [this] { OnSaveButton(); });
+            BindButton(page, "cancel", [this] { OpenMenu(); });
         }
     } else {
         ReportMissing("window menu");
@@ -391,6 +396,7 @@ void CInGameIdler::Update()
         viewport->CopyCamera(m_camera);
     UpdateTopBar();
     events.clear();
+    RunAutosave();
     DrawFrame();
     GetGraphics().UpdateTimedObjects();
 
@@ -904,12 +910,23 @@ void CInGameIdler::OpenMenu()
         return;
     }
     m_menuWindow->Show();
+    m_menuWindow->HideWindows();
+    if (CFixedWindow* panel = m_menuWindow->GetWindow("menu_panel"))
+        panel->Show();
 }
 
 void CInGameIdler::CloseMenu()
 {
-    if (m_menuWindow != nullptr)
-        m_menuWindow->Hide();
+    if (m_menuWindow == nullptr)
+        return;
+    // Closing a page of the menu returns to its main panel.
+    bool reopen = false;
+    for (const char* page : {"menu_save", "menu_message_settings"})
+        if (CFixedWindow* window = m_menuWindow->GetWindow(page); window != nullptr && window->IsShown())
+            reopen = true;
+    m_menuWindow->Hide();
+    if (reopen)
+        OpenMenu();
 }
 
 // --- Popups and events -----------------------------------------------------------

@@ -31,6 +31,7 @@
 
 #include "engine/graphics/devicelistener.h"
 #include "engine/gui/callback.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/dialoginterface.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/platform/clock.h"
@@ -38,6 +39,7 @@
 #include "engine/session/gameinfo.h"
 #include "engine/session/sessiongame.h"
 #include "game/interface/ingame/idler.h"
+#include "game/interface/ingame/savegame.h"
 #include "game/map/gamelink.h"
 #include "game/render/mapcamera.h"
 #include "game/script/scope.h"
@@ -109,7 +111,8 @@ class CInGameIdler : public CIdler,
                      public CSessionScreen,
                      public CPopupOwner,
                      public IMapCameraOwner,
-                     public CDeviceListener
+                     public CDeviceListener,
+                     public ISaveGameScreen
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -167,7 +170,9 @@ public:
     // way while the game is paused.
     void TogglePause(bool forced, const std::string& playerName) override;
     bool IsHardPaused() const override { return m_paused; }
-    void SetAutosaveRequest(bool request) override { m_autosaveDue = request; }
+    // Sets the autosave-due flag; clearing it also ends the "AUTOSAVING"
+    // notice.
+    void SetAutosaveRequest(bool request) override;
 
     // CPopupOwner.
     CGuiManager& GetDialogManager() override { return GetGui(); }
@@ -287,6 +292,34 @@ public:
     void OpenMenu();
     void CloseMenu();
 
+    // --- Saves (ingamesave.cpp) ---
+    // The menu on its save page: the saves of the folder, oldest first, and
+    // the default name in "game_name".
+    void OpenSaveDialog();
+    // A save's row: its label into "game_name", the other rows unchecked.
+    void OnSaveGameSelected(CWidget* clicked);
+    // "save": the name of "game_name" (SaveUnderName).
+    void OnSaveButton();
+    // Trimmed, with ".tarn" added: empty does nothing; a name that is no
+    // file name of the saves folder is refused and shown; an existing file
+    // asks first (CConfirmSaveDialog); else it is written.
+    void SaveUnderName(const std::string& typed);
+    // Writes the game to the path; a failure is logged and shown. Ends on
+    // the menu's main panel.
+    void WriteSaveFile(const std::string& path) override;
+    std::string GetSavesFolder() const override;
+    // The month's autosave decision: due in a game of one machine, the
+    // host's "doautosave" in a game of several; never in a tutorial.
+    void OnNewMonth() override;
+    // The frame's autosave step: the notice first, the writing (host only)
+    // one frame later, after the old autosave's backup.
+    void RunAutosave();
+    bool IsAutosavePending() const { return m_autosaveDue; }
+    bool IsAutosaveNoticeShown() const { return m_autosaveNotice; }
+    // The saves and autosaves attempted, and the failures shown.
+    int32_t GetSavesWritten() const { return m_savesWritten; }
+    int32_t GetSaveFailures() const { return m_saveFailures; }
+
 protected:
     // The screen's clock of the game's frames; tests set a clock of their
     // own through the GUI manager.
@@ -324,6 +357,8 @@ private:
     void HandleMapKeys();
     CCountry* GetPlayerCountry() const;
     double GetSystemSeconds() const;
+    CFixedWindow* GetSavePage();
+    void ShowSaveFailure(const std::string& reason);
 
     CTarnApplication* m_application = nullptr;
     CSession* m_session = nullptr;
@@ -353,6 +388,10 @@ private:
     int64_t m_pauseBlinkSecond = 0;
     std::string m_pauseIconSprite;
     bool m_autosaveDue = false;
+    bool m_autosaveNotice = false;
+    int32_t m_savesWritten = 0;
+    int32_t m_saveFailures = 0;
+    std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
     bool m_quitRequest = false;
     bool m_returnRequest = false;
 
