@@ -571,6 +571,7 @@ private:
         explicit CPlayers(const CGameState& game) : m_game(game) {}
         std::string GetPlayerName(int32_t machineId) const override;
         bool PlaysCountry(int32_t machineId, const std::string& countryTag) const override;
+        int32_t GetPlayerCount() const override { return static_cast<int32_t>(m_game.m_players.size()); }
 
     private:
         const CGameState& m_game;
