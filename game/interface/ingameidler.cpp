@@ -53,7 +53,7 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
-    "outliner",        "ledger",            "console",      "in-game lobby",          "chat",
+    "outliner",        "ledger",            "console",      "in-game lobby",
     "message log",     "diplomatic message icons", "city view", "alerts",          "tooltip window",
 };
 
@@ -190,6 +190,7 @@ void CInGameIdler::Enter()
         TARN_LOG(LOG_GAME) << "In-game screen: no " << window << " yet; passed over.\n";
 
     BuildDisplay();
+    CreateChat();
 
     GetSoundManager().SetEnabled(true);
     if (!IsMultiplayer())
@@ -326,6 +327,7 @@ void CInGameIdler::Leave()
     if (!m_entered)
         return;
     m_entered = false;
+    m_chat.reset();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
             if (GetGui().Contains(*window))
@@ -396,6 +398,8 @@ void CInGameIdler::Update()
         viewport->CopyCamera(m_camera);
     UpdateTopBar();
     events.clear();
+    if (m_chat != nullptr)
+        m_chat->ExpireChatLines();
     RunAutosave();
     DrawFrame();
     GetGraphics().UpdateTimedObjects();
@@ -619,6 +623,12 @@ void CInGameIdler::HandleMapKeys()
             event.Consume();
         } else if (key.code == VK_ESCAPE) {
             ClearSelection();
+        } else if (key.code == VK_TAB && m_chat != nullptr && (m_menuWindow == nullptr || !m_menuWindow->IsShown())) {
+            if (m_chat->IsChatOpen())
+                m_chat->CloseChat();
+            else
+                m_chat->OpenChat(IsMultiplayer());
+            event.Consume();
         }
     }
 }

@@ -38,6 +38,7 @@
 #include "engine/script/date.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/sessiongame.h"
+#include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/idler.h"
 #include "game/interface/ingame/savegame.h"
 #include "game/map/gamelink.h"
@@ -112,7 +113,8 @@ class CInGameIdler : public CIdler,
                      public CPopupOwner,
                      public IMapCameraOwner,
                      public CDeviceListener,
-                     public ISaveGameScreen
+                     public ISaveGameScreen,
+                     public IChatScreen
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -320,6 +322,20 @@ public:
     int32_t GetSavesWritten() const { return m_savesWritten; }
     int32_t GetSaveFailures() const { return m_saveFailures; }
 
+    // --- Chat (ingamechat.cpp) ---
+    // Null before Enter and after Leave.
+    CInGameChat* GetChat() const { return m_chat.get(); }
+    CSession* GetChatSession() override;
+    std::vector<SChatPlayer> GetChatPlayers() override;
+    std::string GetLocalPlayerName() const override;
+    int32_t GetLocalCountryIndex() const override;
+    std::string GetLocalCountryName() const override;
+    bool IsAlliedTo(int32_t countryIndex) const override;
+    bool IsAtWarWith(int32_t countryIndex) const override;
+    void PostChatGameMessage(const std::string& text) override;
+    double GetChatTime() const override;
+    void ReportMissingChatElement(const std::string& what) override;
+
 protected:
     // The screen's clock of the game's frames; tests set a clock of their
     // own through the GUI manager.
@@ -358,6 +374,7 @@ private:
     CCountry* GetPlayerCountry() const;
     double GetSystemSeconds() const;
     CFixedWindow* GetSavePage();
+    void CreateChat();
     void ShowSaveFailure(const std::string& reason);
 
     CTarnApplication* m_application = nullptr;
@@ -392,6 +409,7 @@ private:
     int32_t m_savesWritten = 0;
     int32_t m_saveFailures = 0;
     std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
+    std::unique_ptr<CInGameChat> m_chat;
     bool m_quitRequest = false;
     bool m_returnRequest = false;
 
