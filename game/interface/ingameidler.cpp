@@ -54,7 +54,7 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
     "outliner",        "ledger",            "console",      "in-game lobby",
-    "message log",     "diplomatic message icons", "city view", "alerts",          "tooltip window",
+    "diplomatic message icons", "city view", "alerts",          "tooltip window",
 };
 
 std::string LowerCase(const std::string& text)
@@ -191,6 +191,7 @@ void CInGameIdler::Enter()
 
     BuildDisplay();
     CreateChat();
+    CreateMessageLog();
 
     GetSoundManager().SetEnabled(true);
     if (!IsMultiplayer())
@@ -328,6 +329,7 @@ void CInGameIdler::Leave()
         return;
     m_entered = false;
     m_chat.reset();
+    m_messageLog.reset();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
             if (GetGui().Contains(*window))
@@ -400,6 +402,9 @@ void CInGameIdler::Update()
     events.clear();
     if (m_chat != nullptr)
         m_chat->ExpireChatLines();
+    ShowPostedMessages();
+    if (m_messageLog != nullptr)
+        m_messageLog->TrimMessageLog();
     RunAutosave();
     DrawFrame();
     GetGraphics().UpdateTimedObjects();

@@ -40,6 +40,7 @@
 #include "engine/session/sessiongame.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/idler.h"
+#include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/savegame.h"
 #include "game/map/gamelink.h"
 #include "game/render/mapcamera.h"
@@ -336,6 +337,18 @@ public:
     double GetChatTime() const override;
     void ReportMissingChatElement(const std::string& what) override;
 
+    // --- The message log (ingamemessagelog.cpp) ---
+    // The message's rows at the end of the log (none before the display
+    // exists).
+    void AddMessageLogEntry(const CMessage& message);
+    // The game date, a space and the type's log text ("<type>_LOG") with
+    // the message's variables.
+    static std::string GetLogText(const CMessage& message);
+    // Every message posted since the last frame, into the log.
+    void ShowPostedMessages();
+    // Null before Enter and after Leave.
+    CMessageLog* GetMessageLog() const { return m_messageLog.get(); }
+
 protected:
     // The screen's clock of the game's frames; tests set a clock of their
     // own through the GUI manager.
@@ -375,6 +388,7 @@ private:
     double GetSystemSeconds() const;
     CFixedWindow* GetSavePage();
     void CreateChat();
+    void CreateMessageLog();
     void ShowSaveFailure(const std::string& reason);
 
     CTarnApplication* m_application = nullptr;
@@ -410,6 +424,7 @@ private:
     int32_t m_saveFailures = 0;
     std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
     std::unique_ptr<CInGameChat> m_chat;
+    std::unique_ptr<CMessageLog> m_messageLog;
     bool m_quitRequest = false;
     bool m_returnRequest = false;
 

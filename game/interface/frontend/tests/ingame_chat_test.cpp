@@ -93,11 +93,10 @@ TEST_F(InGameScreenTest, ChatLinesComeBackThroughTheSessionAndExpireRowByRow)
         }
         if (frame == 1) {
             shown.push_back(chat.GetShownLines());
-            const std::vector<CMessage>& posted = CMessageHandler::GetInstance().GetPosted();
-            EXPECT_TRUE(std::any_of(posted.begin(), posted.end(), [](const CMessage& message) {
-                const std::string* text = message.GetVariables().Find("TEXT");
-                return message.GetType() == "CHATMESSAGE" && text != nullptr && *text == "Tester(Aldmoor): Ave";
-            }));
+            // The line is also a game message, in the message log.
+            const std::string logged = GetGameState()->GetDate().ToString() + " Tester(Aldmoor): Ave";
+            ASSERT_FALSE(screen.GetMessageLog()->GetRowTexts().empty());
+            EXPECT_EQ(screen.GetMessageLog()->GetRowTexts().back(), logged);
             // A private line shows only to its sender and recipients.
             chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Brutus"}, 2, "Eastfold"));
             chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Tester"}, 2, "Eastfold"));
