@@ -337,7 +337,7 @@ public:
     double GetChatTime() const override;
     void ReportMissingChatElement(const std::string& what) override;
 
-    // --- The message log (ingamemessagelog.cpp) ---
+    // --- The message log (ingamemessages.cpp) ---
     // The message's rows at the end of the log (none before the display
     // exists).
     void AddMessageLogEntry(const CMessage& message);
@@ -348,6 +348,11 @@ public:
     void ShowPostedMessages();
     // Null before Enter and after Leave.
     CMessageLog* GetMessageLog() const { return m_messageLog.get(); }
+    // The day's fog of war (ingamemaptasks.cpp).
+    void OnNewDay() override;
+    // Hides every province the player cannot see (maptasks.h), shows the
+    // others; each change asks for a visibility redraw of its province.
+    void UpdateProvinceVisibility();
 
 protected:
     // The screen's clock of the game's frames; tests set a clock of their
