@@ -405,6 +405,8 @@ void CInGameIdler::Update()
     ShowPostedMessages();
     if (m_messageLog != nullptr)
         m_messageLog->TrimMessageLog();
+    TakeScreenshot();
+    SaveMapLook();
     RunAutosave();
     DrawFrame();
     GetGraphics().UpdateTimedObjects();
@@ -628,6 +630,12 @@ void CInGameIdler::HandleMapKeys()
             event.Consume();
         } else if (key.code == VK_ESCAPE) {
             ClearSelection();
+        } else if (key.code == VK_F1 + 10) {
+            RequestScreenshot();
+            event.Consume();
+        } else if (key.code == VK_F1 + 11) {
+            RequestMapLook();
+            event.Consume();
         } else if (key.code == VK_TAB && m_chat != nullptr && (m_menuWindow == nullptr || !m_menuWindow->IsShown())) {
             if (m_chat->IsChatOpen())
                 m_chat->CloseChat();

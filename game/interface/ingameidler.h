@@ -348,6 +348,18 @@ public:
     void ShowPostedMessages();
     // Null before Enter and after Leave.
     CMessageLog* GetMessageLog() const { return m_messageLog.get(); }
+    // --- Pictures (ingamepictures.cpp) ---
+    // F11 and F12: a request that the frame's step serves.
+    void RequestScreenshot();
+    void RequestMapLook();
+    // The frame's steps: the numbered file of a pending request, unless the
+    // series' 10-call cooldown runs (screenshots.h).
+    void TakeScreenshot();
+    void SaveMapLook();
+    // The notices the overlay shows; the overlay clears them.
+    bool IsScreenshotNoticeSet() const { return m_screenshotTaken; }
+    bool IsMapSavedNoticeSet() const { return m_mapSaved; }
+
     // The day's fog of war (ingamemaptasks.cpp).
     void OnNewDay() override;
     // Hides every province the player cannot see (maptasks.h), shows the
@@ -430,6 +442,8 @@ private:
     std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
     std::unique_ptr<CInGameChat> m_chat;
     std::unique_ptr<CMessageLog> m_messageLog;
+    bool m_screenshotTaken = false;
+    bool m_mapSaved = false;
     bool m_quitRequest = false;
     bool m_returnRequest = false;
 
