@@ -194,6 +194,8 @@ void CInGameIdler::Enter()
     CreateMessageLog();
 
     GetSoundManager().SetEnabled(true);
+    m_ambientSounds = std::make_unique<CAmbientSounds>();
+    m_ambientSounds->Start();
     if (!IsMultiplayer())
         if (CSession* session = GetSession())
             session->SetStarted(true);
@@ -330,6 +332,9 @@ void CInGameIdler::Leave()
     m_entered = false;
     m_chat.reset();
     m_messageLog.reset();
+    if (m_ambientSounds != nullptr)
+        m_ambientSounds->Stop();
+    m_ambientSounds.reset();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
             if (GetGui().Contains(*window))
@@ -435,6 +440,7 @@ void CInGameIdler::DrawFrame()
     }
     if (!GetGraphics().CheckDevice())
         return;
+    UpdateAmbientSounds();
     GetGraphics().BeginScene(false);
     DrawScene();
     GetGraphics().EndScene();

@@ -38,6 +38,7 @@
 #include "engine/script/date.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/sessiongame.h"
+#include "game/interface/ingame/ambientsounds.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/idler.h"
 #include "game/interface/ingame/messagelog.h"
@@ -360,6 +361,12 @@ public:
     bool IsScreenshotNoticeSet() const { return m_screenshotTaken; }
     bool IsMapSavedNoticeSet() const { return m_mapSaved; }
 
+    // The map's background sounds; null before Enter and after Leave.
+    CAmbientSounds* GetAmbientSounds() const { return m_ambientSounds.get(); }
+    // The frame's background sounds around the camera (while the master
+    // volume is not negative).
+    void UpdateAmbientSounds();
+
     // The day's fog of war (ingamemaptasks.cpp).
     void OnNewDay() override;
     // Hides every province the player cannot see (maptasks.h), shows the
@@ -442,6 +449,7 @@ private:
     std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
     std::unique_ptr<CInGameChat> m_chat;
     std::unique_ptr<CMessageLog> m_messageLog;
+    std::unique_ptr<CAmbientSounds> m_ambientSounds;
     bool m_screenshotTaken = false;
     bool m_mapSaved = false;
     bool m_quitRequest = false;

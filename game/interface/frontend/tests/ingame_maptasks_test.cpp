@@ -39,9 +39,11 @@ TEST_F(InGameScreenTest, TheFogOfWarShowsOwnAlliedAndNeighbouringProvinces)
     for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
         owned[static_cast<size_t>(id)] = game.GetProvince(id)->GetOwner() == player;
     std::vector<bool> visible = ComputeVisibleProvinces(game, map, player);
-    for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
-        if (owned[static_cast<size_t>(id)] || Borders(map, id, owned))
+    for (int32_t id = 1; id < game.GetProvinceCount(); ++id) {
+        if (owned[static_cast<size_t>(id)] || Borders(map, id, owned)) {
             EXPECT_TRUE(visible[static_cast<size_t>(id)]) << id;
+        }
+    }
     // Some country's province stays in the fog: one that borders none of
     // the player's, of an owner in no alliance with him.
     int32_t far = 0;
