@@ -22,9 +22,16 @@ void CChatBuffer::AddLine(const std::string& text)
 
 void CChatBuffer::AddMessage(const CChatMessage& message)
 {
-    if (m_messages.size() >= kMaxKeptMessages)
+    while (m_messages.size() >= m_maxKept)
         m_messages.pop_front();
     m_messages.push_back(message.Clone());
     const CChatMessage& kept = *m_messages.back();
     NotifyObservers([&kept](CChatBufferListener& listener) { listener.OnChatMessage(kept); });
+}
+
+void CChatBuffer::SetMaxKeptMessages(size_t count)
+{
+    m_maxKept = count > 0 ? count : 1;
+    while (m_messages.size() > m_maxKept)
+        m_messages.pop_front();
 }

@@ -53,8 +53,10 @@ class CChatBuffer final : public CIdHolder, public CObservable<CChatBufferListen
 public:
     static constexpr int32_t kMaxWindowTextLength = 250;
     // Messages arrive from other machines without end: the oldest beyond
-    // this many are dropped.
+    // this many are dropped (SetMaxKeptMessages sets another bound).
     static constexpr size_t kMaxKeptMessages = 500;
+    // The lines a screen shows at once, unless it sets its own.
+    static constexpr int32_t kDefaultDisplayLimit = 5;
 
     // Registers under the id; the window may be null.
     CChatBuffer(const CId& id, std::string name, std::unique_ptr<CChatWindow> window);
@@ -67,6 +69,12 @@ public:
     void AddMessage(const CChatMessage& message);
 
     const std::string& GetName() const { return m_name; }
+    // Keeps at most `count` messages (at least 1), dropping the oldest now.
+    void SetMaxKeptMessages(size_t count);
+    size_t GetMaxKeptMessages() const { return m_maxKept; }
+    // The lines the screen's list shows at once.
+    void SetDisplayLimit(int32_t limit) { m_displayLimit = limit; }
+    int32_t GetDisplayLimit() const { return m_displayLimit; }
     const std::deque<std::unique_ptr<CChatMessage>>& GetMessages() const { return m_messages; }
 
 private:
@@ -74,4 +82,6 @@ private:
     std::unique_ptr<CChatWindow> m_window;
     std::deque<std::unique_ptr<CChatMessage>> m_messages;
     bool m_atLineStart = true;
+    size_t m_maxKept = kMaxKeptMessages;
+    int32_t m_displayLimit = kDefaultDisplayLimit;
 };

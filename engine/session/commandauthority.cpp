@@ -139,6 +139,22 @@ std::unique_ptr<CCommand> SignCommand(const CCommand& command, const std::string
     return stamped;
 }
 
+// Why a chat line is out of bounds, or null when it is not: its text too
+// long, or more recipients than the game has players.
+const char* CheckChatBounds(const CCommand& command)
+{
+    const auto* chat = dynamic_cast<const CChatMessageCommand*>(&command);
+    if (chat == nullptr || chat->GetMessage() == nullptr)
+        return nullptr;
+    if (chat->GetMessage()->GetMessage().size() > kMaxChatLineBytes)
+        return "the chat line is too long";
+    const auto* personal = dynamic_cast<const CPersonalChatMessage*>(chat->GetMessage());
+    const int32_t players = g_playerDirectory != nullptr ? g_playerDirectory->GetPlayerCount() : -1;
+    if (personal != nullptr && players >= 0 && personal->GetAddressedUsers().size() > static_cast<size_t>(players))
+        return "it names more recipients than the game has players";
+    return nullptr;
+}
+
 // The machine a command names, when it names one.
 std::optional<int32_t> ActingMachineOf(const CCommand& command)
 {
@@ -200,6 +216,10 @@ bool AuthoriseCommand(std::unique_ptr<CCommand>& command, int32_t senderMachineI
         // the game; no other machine may freeze the game with one.
         if (const auto* pause = dynamic_cast<const CPauseGameCommand*>(command.get()); pause != nullptr && pause->GetPause()) {
             LogRefusal(*command, senderMachineId, "only the host may force a pause");
+            return false;
+        }
+        if (const char* reason = CheckChatBounds(*command)) {
+            LogRefusal(*command, senderMachineId, reason);
             return false;
         }
         const std::string player = PlayerNameOf(senderMachineId);

@@ -18,6 +18,9 @@
 //   COUNTRY         commands that act for a country: only the machine whose
 //                   player plays it (the command is a CCountryActor)
 //
+// A chat line from a joined machine is refused when its text is longer than
+// kMaxChatLineBytes or it names more recipients than the game has players.
+//
 // A type without a rule is treated as HOST. The host's own commands are not
 // checked: the host orders the game, and its computer players act for the
 // countries nobody plays. What a command may do once accepted is still its
@@ -29,6 +32,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +50,8 @@ enum class ECommandAuthority : uint8_t
 
 // The hosting machine's id.
 constexpr int32_t kHostMachineId = 1;
+// The longest chat text the host takes from a joined machine.
+constexpr size_t kMaxChatLineBytes = 512;
 
 // A command that acts in the name of one machine's player.
 class CMachineActor
@@ -82,6 +88,9 @@ public:
     virtual std::string GetPlayerName(int32_t machineId) const = 0;
     // Whether the player at the machine plays the country.
     virtual bool PlaysCountry(int32_t machineId, const std::string& countryTag) const = 0;
+    // The number of players of the game; -1 when the directory does not
+    // count them.
+    virtual int32_t GetPlayerCount() const { return -1; }
 
 protected:
     CPlayerDirectory() = default;

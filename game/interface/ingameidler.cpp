@@ -53,8 +53,8 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
-    "outliner",        "ledger",            "console",      "in-game lobby",          "chat",
-    "message log",     "diplomatic message icons", "city view", "alerts",          "tooltip window",
+    "outliner",        "ledger",            "console",      "in-game lobby",
+    "diplomatic message icons", "city view", "alerts",          "tooltip window",
 };
 
 std::string LowerCase(const std::string& text)
@@ -190,8 +190,12 @@ void CInGameIdler::Enter()
         TARN_LOG(LOG_GAME) << "In-game screen: no " << window << " yet; passed over.\n";
 
     BuildDisplay();
+    CreateChat();
+    CreateMessageLog();
 
     GetSoundManager().SetEnabled(true);
+    m_ambientSounds = std::make_unique<CAmbientSounds>();
+    m_ambientSounds->Start();
     if (!IsMultiplayer())
         if (CSession* session = GetSession())
             session->SetStarted(true);
@@ -263,6 +267,11 @@ void CInGameIdler::BuildDisplay()
         if (CFixedWindow* panel = FindSubWindow(m_menuWindow, "menu_panel")) {
             BindButton(panel, "menu_close_button", [this] { CloseMenu(); });
             BindButton(panel, "menu_quit_button", [this] { RequestQuit(); });
+            BindButton(panel, "menu_save_button", [this] { OpenSaveDialog(); });
+        }
+        if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_save")) {
+            BindButton(page, "save", [this] { OnSaveButton(); });
+            BindButton(page, "cancel", [this] { OpenMenu(); });
         }
     } else {
         ReportMissing("window menu");
@@ -321,6 +330,11 @@ void CInGameIdler::Leave()
     if (!m_entered)
         return;
     m_entered = false;
+    m_chat.reset();
+    m_messageLog.reset();
+    if (m_ambientSounds != nullptr)
+        m_ambientSounds->Stop();
+    m_ambientSounds.reset();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
             if (GetGui().Contains(*window))
@@ -391,6 +405,14 @@ void CInGameIdler::Update()
         viewport->CopyCamera(m_camera);
     UpdateTopBar();
     events.clear();
+    if (m_chat != nullptr)
+        m_chat->ExpireChatLines();
+    ShowPostedMessages();
+    if (m_messageLog != nullptr)
+        m_messageLog->TrimMessageLog();
+    TakeScreenshot();
+    SaveMapLook();
+    RunAutosave();
     DrawFrame();
     GetGraphics().UpdateTimedObjects();
 
@@ -418,6 +440,7 @@ void CInGameIdler::DrawFrame()
     }
     if (!GetGraphics().CheckDevice())
         return;
+    UpdateAmbientSounds();
     GetGraphics().BeginScene(false);
     DrawScene();
     GetGraphics().EndScene();
@@ -613,6 +636,18 @@ void CInGameIdler::HandleMapKeys()
             event.Consume();
         } else if (key.code == VK_ESCAPE) {
             ClearSelection();
+        } else if (key.code == VK_F1 + 10) {
+            RequestScreenshot();
+            event.Consume();
+        } else if (key.code == VK_F1 + 11) {
+            RequestMapLook();
+            event.Consume();
+        } else if (key.code == VK_TAB && m_chat != nullptr && (m_menuWindow == nullptr || !m_menuWindow->IsShown())) {
+            if (m_chat->IsChatOpen())
+                m_chat->CloseChat();
+            else
+                m_chat->OpenChat(IsMultiplayer());
+            event.Consume();
         }
     }
 }
@@ -904,12 +939,23 @@ void CInGameIdler::OpenMenu()
         return;
     }
     m_menuWindow->Show();
+    m_menuWindow->HideWindows();
+    if (CFixedWindow* panel = m_menuWindow->GetWindow("menu_panel"))
+        panel->Show();
 }
 
 void CInGameIdler::CloseMenu()
 {
-    if (m_menuWindow != nullptr)
-        m_menuWindow->Hide();
+    if (m_menuWindow == nullptr)
+        return;
+    // Closing a page of the menu returns to its main panel.
+    bool reopen = false;
+    for (const char* page : {"menu_save", "menu_message_settings"})
+        if (CFixedWindow* window = m_menuWindow->GetWindow(page); window != nullptr && window->IsShown())
+            reopen = true;
+    m_menuWindow->Hide();
+    if (reopen)
+        OpenMenu();
 }
 
 // --- Popups and events -----------------------------------------------------------

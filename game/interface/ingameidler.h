@@ -31,13 +31,18 @@
 
 #include "engine/graphics/devicelistener.h"
 #include "engine/gui/callback.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/dialoginterface.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/platform/clock.h"
 #include "engine/script/date.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/sessiongame.h"
+#include "game/interface/ingame/ambientsounds.h"
+#include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/idler.h"
+#include "game/interface/ingame/messagelog.h"
+#include "game/interface/ingame/savegame.h"
 #include "game/map/gamelink.h"
 #include "game/render/mapcamera.h"
 #include "game/script/scope.h"
@@ -109,7 +114,9 @@ class CInGameIdler : public CIdler,
                      public CSessionScreen,
                      public CPopupOwner,
                      public IMapCameraOwner,
-                     public CDeviceListener
+                     public CDeviceListener,
+                     public ISaveGameScreen,
+                     public IChatScreen
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -167,7 +174,9 @@ public:
     // way while the game is paused.
     void TogglePause(bool forced, const std::string& playerName) override;
     bool IsHardPaused() const override { return m_paused; }
-    void SetAutosaveRequest(bool request) override { m_autosaveDue = request; }
+    // Sets the autosave-due flag; clearing it also ends the "AUTOSAVING"
+    // notice.
+    void SetAutosaveRequest(bool request) override;
 
     // CPopupOwner.
     CGuiManager& GetDialogManager() override { return GetGui(); }
@@ -287,6 +296,83 @@ public:
     void OpenMenu();
     void CloseMenu();
 
+    // --- Saves (ingamesave.cpp) ---
+    // The menu on its save page: the saves of the folder, oldest first, and
+    // the default name in "game_name".
+    void OpenSaveDialog();
+    // A save's row: its label into "game_name", the other rows unchecked.
+    void OnSaveGameSelected(CWidget* clicked);
+    // "save": the name of "game_name" (SaveUnderName).
+    void OnSaveButton();
+    // Trimmed, with ".tarn" added: empty does nothing; a name that is no
+    // file name of the saves folder is refused and shown; an existing file
+    // asks first (CConfirmSaveDialog); else it is written.
+    void SaveUnderName(const std::string& typed);
+    // Writes the game to the path; a failure is logged and shown. Ends on
+    // the menu's main panel.
+    void WriteSaveFile(const std::string& path) override;
+    std::string GetSavesFolder() const override;
+    // The month's autosave decision: due in a game of one machine, the
+    // host's "doautosave" in a game of several; never in a tutorial.
+    void OnNewMonth() override;
+    // The frame's autosave step: the notice first, the writing (host only)
+    // one frame later, after the old autosave's backup.
+    void RunAutosave();
+    bool IsAutosavePending() const { return m_autosaveDue; }
+    bool IsAutosaveNoticeShown() const { return m_autosaveNotice; }
+    // The saves and autosaves attempted, and the failures shown.
+    int32_t GetSavesWritten() const { return m_savesWritten; }
+    int32_t GetSaveFailures() const { return m_saveFailures; }
+
+    // --- Chat (ingamechat.cpp) ---
+    // Null before Enter and after Leave.
+    CInGameChat* GetChat() const { return m_chat.get(); }
+    CSession* GetChatSession() override;
+    std::vector<SChatPlayer> GetChatPlayers() override;
+    std::string GetLocalPlayerName() const override;
+    int32_t GetLocalCountryIndex() const override;
+    std::string GetLocalCountryName() const override;
+    bool IsAlliedTo(int32_t countryIndex) const override;
+    bool IsAtWarWith(int32_t countryIndex) const override;
+    void PostChatGameMessage(const std::string& text) override;
+    double GetChatTime() const override;
+    void ReportMissingChatElement(const std::string& what) override;
+
+    // --- The message log (ingamemessages.cpp) ---
+    // The message's rows at the end of the log (none before the display
+    // exists).
+    void AddMessageLogEntry(const CMessage& message);
+    // The game date, a space and the type's log text ("<type>_LOG") with
+    // the message's variables.
+    static std::string GetLogText(const CMessage& message);
+    // Every message posted since the last frame, into the log.
+    void ShowPostedMessages();
+    // Null before Enter and after Leave.
+    CMessageLog* GetMessageLog() const { return m_messageLog.get(); }
+    // --- Pictures (ingamepictures.cpp) ---
+    // F11 and F12: a request that the frame's step serves.
+    void RequestScreenshot();
+    void RequestMapLook();
+    // The frame's steps: the numbered file of a pending request, unless the
+    // series' 10-call cooldown runs (screenshots.h).
+    void TakeScreenshot();
+    void SaveMapLook();
+    // The notices the overlay shows; the overlay clears them.
+    bool IsScreenshotNoticeSet() const { return m_screenshotTaken; }
+    bool IsMapSavedNoticeSet() const { return m_mapSaved; }
+
+    // The map's background sounds; null before Enter and after Leave.
+    CAmbientSounds* GetAmbientSounds() const { return m_ambientSounds.get(); }
+    // The frame's background sounds around the camera (while the master
+    // volume is not negative).
+    void UpdateAmbientSounds();
+
+    // The day's fog of war (ingamemaptasks.cpp).
+    void OnNewDay() override;
+    // Hides every province the player cannot see (maptasks.h), shows the
+    // others; each change asks for a visibility redraw of its province.
+    void UpdateProvinceVisibility();
+
 protected:
     // The screen's clock of the game's frames; tests set a clock of their
     // own through the GUI manager.
@@ -324,6 +410,10 @@ private:
     void HandleMapKeys();
     CCountry* GetPlayerCountry() const;
     double GetSystemSeconds() const;
+    CFixedWindow* GetSavePage();
+    void CreateChat();
+    void CreateMessageLog();
+    void ShowSaveFailure(const std::string& reason);
 
     CTarnApplication* m_application = nullptr;
     CSession* m_session = nullptr;
@@ -353,6 +443,15 @@ private:
     int64_t m_pauseBlinkSecond = 0;
     std::string m_pauseIconSprite;
     bool m_autosaveDue = false;
+    bool m_autosaveNotice = false;
+    int32_t m_savesWritten = 0;
+    int32_t m_saveFailures = 0;
+    std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
+    std::unique_ptr<CInGameChat> m_chat;
+    std::unique_ptr<CMessageLog> m_messageLog;
+    std::unique_ptr<CAmbientSounds> m_ambientSounds;
+    bool m_screenshotTaken = false;
+    bool m_mapSaved = false;
     bool m_quitRequest = false;
     bool m_returnRequest = false;
 

@@ -300,6 +300,8 @@ public:
     // every province at once).
     bool IsHidden() const { return m_hidden && IsHidingEnabled(); }
     void SetHidden(bool hidden) { m_hidden = hidden; }
+    // The flag itself, whether or not hiding is switched on.
+    bool HasHiddenFlag() const { return m_hidden; }
     static bool IsHidingEnabled();
     static void SetHidingEnabled(bool enabled);
 

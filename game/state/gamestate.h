@@ -84,6 +84,8 @@ struct CPlayerEntry
     std::string name;
     int32_t playerId = -1;
     CCountryTag country;
+    // Whether the local player addresses him in the chat.
+    bool chatRecipient = true;
 };
 
 class CGameState final : public CSessionGame, public CGameLink, public CPersistent
@@ -486,6 +488,8 @@ public:
     // The controller table, one entry per country of the table.
     const std::vector<int32_t>& GetControllers() const { return m_controllers; }
     const std::vector<CPlayerEntry>& GetPlayers() const { return m_players; }
+    // The entries, for the chat's recipient flags.
+    std::vector<CPlayerEntry>& GetChatPlayers() { return m_players; }
     // Takes the players-changed flag: true once after a change.
     bool TakePlayersChanged();
 
@@ -571,6 +575,7 @@ private:
         explicit CPlayers(const CGameState& game) : m_game(game) {}
         std::string GetPlayerName(int32_t machineId) const override;
         bool PlaysCountry(int32_t machineId, const std::string& countryTag) const override;
+        int32_t GetPlayerCount() const override { return static_cast<int32_t>(m_game.m_players.size()); }
 
     private:
         const CGameState& m_game;

@@ -71,6 +71,7 @@ public:
     {
         return machineId == 2 && countryTag == "CAR";
     }
+    int32_t GetPlayerCount() const override { return 2; }
 };
 
 struct SAuthorityCase
@@ -147,6 +148,33 @@ INSTANTIATE_TEST_SUITE_P(
                            return std::make_unique<CChatMessageCommand>(CId(7, 7), CStandardChatMessage("hi", "A"));
                        },
                        3, false},
+        // The host bounds what a joined machine's chat line carries.
+        SAuthorityCase{"ChatLineOfTheLongestText",
+                       [] {
+                           return std::make_unique<CChatMessageCommand>(
+                               CId(7, 7), CCountryChatMessage(std::string(kMaxChatLineBytes, 'a'), "A", true, {}, 3,
+                                                              "Carthage"));
+                       },
+                       2, true},
+        SAuthorityCase{"ChatLineOfATooLongText",
+                       [] {
+                           return std::make_unique<CChatMessageCommand>(
+                               CId(7, 7), CCountryChatMessage(std::string(kMaxChatLineBytes + 1, 'a'), "A", true, {},
+                                                              3, "Carthage"));
+                       },
+                       2, false},
+        SAuthorityCase{"ChatLineToAsManyAsThePlayers",
+                       [] {
+                           return std::make_unique<CChatMessageCommand>(
+                               CId(7, 7), CCountryChatMessage("hi", "A", false, {"B", "C"}, 3, "Carthage"));
+                       },
+                       2, true},
+        SAuthorityCase{"ChatLineToMoreThanThePlayers",
+                       [] {
+                           return std::make_unique<CChatMessageCommand>(
+                               CId(7, 7), CPersonalChatMessage("hi", "A", false, {"B", "C", "D"}));
+                       },
+                       2, false},
         SAuthorityCase{"ProgramNoticeFromAClient",
                        [] { return std::make_unique<CChatMessageCommand>(CId(7, 7), CSystemChatMessage("hi")); }, 2,
                        false}),

@@ -209,6 +209,24 @@ TEST_F(CChatTest, MessagesAreKeptAsClonesAndHandedToListenersInOrder)
     EXPECT_EQ(buffer->GetMessages().front()->GetLine(), "0");
 }
 
+TEST_F(CChatTest, AScreensBufferKeepsItsOwnNumberOfTheLastMessages)
+{
+    std::unique_ptr<CChatBuffer> buffer = MakeBuffer();
+    for (int i = 0; i < 5; ++i)
+        buffer->AddMessage(CSystemChatMessage(std::to_string(i)));
+    // A smaller bound drops the oldest at once.
+    buffer->SetMaxKeptMessages(3);
+    ASSERT_EQ(buffer->GetMessages().size(), 3u);
+    EXPECT_EQ(buffer->GetMessages().front()->GetLine(), "2");
+    buffer->SetMaxKeptMessages(200);
+    for (int i = 5; i < 205; ++i)
+        buffer->AddMessage(CSystemChatMessage(std::to_string(i)));
+    ASSERT_EQ(buffer->GetMessages().size(), 200u);
+    EXPECT_EQ(buffer->GetMessages().front()->GetLine(), "5");
+    EXPECT_EQ(buffer->GetMessages().back()->GetLine(), "204");
+    EXPECT_EQ(buffer->GetDisplayLimit(), CChatBuffer::kDefaultDisplayLimit);
+}
+
 // --- Commands ----------------------------------------------------------------
 
 TEST_F(CChatTest, ChatCommandsNeedAChatBufferUnderTheirId)

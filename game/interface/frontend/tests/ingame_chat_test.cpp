@@ -1,0 +1,122 @@
+// The in-game screen's chat on the sample world: the players' entries, the
+// recipients kept in the game's player entries, lines coming back through
+// the session into the chat list, and the rows' expiry.
+#include "ingamescreentest.h"
+
+#include "engine/gui/checkbox.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/listbox.h"
+#include "engine/session/chatmessage.h"
+#include "game/interface/ingame/chat.h"
+#include "game/state/messagehandler.h"
+
+#include <algorithm>
+
+using namespace ingametest;
+
+namespace
+{
+void AddPlayers(const std::vector<std::pair<const char*, const char*>>& players)
+{
+    int32_t id = 2;
+    for (const auto& [name, tag] : players)
+        GetGameState()->AddPlayer({name, id++, GetCountryDatabase().FindTag(tag)});
+}
+
+std::vector<bool> CheckedShields(const CInGameChat& chat)
+{
+    std::vector<bool> checked;
+    for (CFixedWindow* entry : chat.GetPlayerEntries())
+        checked.push_back(entry->GetCheckbox("shield") != nullptr && entry->GetCheckbox("shield")->IsChecked());
+    return checked;
+}
+} // namespace
+
+TEST_F(InGameScreenTest, ChatEntriesAreLongForFourPlayersAndShortForFive)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CInGameChat* chat = screen.GetChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->GetChatWindow(), nullptr);
+
+    // A game of one machine has no chat.
+    chat->OpenChat(screen.IsMultiplayer());
+    EXPECT_FALSE(chat->IsChatOpen());
+
+    screen.SetMultiplayer(true);
+    AddPlayers({{"Cato", "EAS"}, {"Brutus", "NOR"}, {"Livia", "RED"}});
+    chat->OpenChat(true);
+    ASSERT_TRUE(chat->IsChatOpen());
+    const std::vector<CFixedWindow*>& entries = chat->GetPlayerEntries();
+    ASSERT_EQ(entries.size(), 4u);
+    for (CFixedWindow* entry : entries)
+        EXPECT_NE(entry->GetButton("name"), nullptr);
+    EXPECT_EQ(entries[1]->GetPosition().x - entries[0]->GetPosition().x, 96);
+    EXPECT_EQ(chat->GetChatWindow()->GetWindow("player_2"), entries[1]);
+
+    AddPlayers({{"Marcus", "WES"}});
+    chat->OpenChat(true);
+    ASSERT_EQ(chat->GetPlayerEntries().size(), 5u);
+    for (CFixedWindow* entry : chat->GetPlayerEntries())
+        EXPECT_EQ(entry->GetButton("name"), nullptr);
+    EXPECT_EQ(chat->GetPlayerEntries()[1]->GetPosition().x - chat->GetPlayerEntries()[0]->GetPosition().x, 40);
+
+    // The presets live in the game's player entries: a reopened window shows them.
+    chat->ChatSelectNone();
+    EXPECT_EQ(CheckedShields(*chat), std::vector<bool>(5, true));
+    chat->CloseChat();
+    chat->OpenChat(true);
+    EXPECT_EQ(CheckedShields(*chat), std::vector<bool>(5, true));
+    for (const CPlayerEntry& player : GetGameState()->GetPlayers())
+        EXPECT_FALSE(player.chatRecipient) << player.name;
+    chat->ChatSelectAll();
+    EXPECT_EQ(CheckedShields(*chat), std::vector<bool>(5, false));
+    chat->CloseChat();
+}
+
+TEST_F(InGameScreenTest, ChatLinesComeBackThroughTheSessionAndExpireRowByRow)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    std::vector<std::vector<std::string>> shown;
+    std::vector<size_t> rows;
+    screen.beforeFrame = [&](int32_t frame) {
+        CInGameChat& chat = *screen.GetChat();
+        if (frame == 0) {
+            chat.SendChatLine("   ");
+            chat.SendChatLine("  Ave  ");
+            // Nobody sees his line before the session has ordered it.
+            EXPECT_TRUE(chat.GetShownLines().empty());
+            return;
+        }
+        if (frame == 1) {
+            shown.push_back(chat.GetShownLines());
+            // The line is also a game message, in the message log.
+            const std::string logged = GetGameState()->GetDate().ToString() + " Tester(Aldmoor): Ave";
+            ASSERT_FALSE(screen.GetMessageLog()->GetRowTexts().empty());
+            EXPECT_EQ(screen.GetMessageLog()->GetRowTexts().back(), logged);
+            // A private line shows only to its sender and recipients.
+            chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Brutus"}, 2, "Eastfold"));
+            chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Tester"}, 2, "Eastfold"));
+            shown.push_back(chat.GetShownLines());
+            // Eleven rows: the oldest goes in the next frame.
+            for (int i = 0; i < 9; ++i)
+                chat.GetBuffer().AddMessage(CCountryChatMessage(std::to_string(i), "Cato", true, {}, 2, "Eastfold"));
+            return;
+        }
+        rows.push_back(chat.GetChatList()->GetRows().size());
+        // Idle rows go one by one, each once eleven seconds have passed
+        // since the previous change.
+        if (frame == 3 || frame == 4)
+            m_now += 11.0;
+    };
+    RunFrames(6);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::vector<std::string>{"Tester(Aldmoor): Ave"});
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"Tester(Aldmoor): Ave", "Cato(Eastfold)*: psst"}));
+    // Frames 2 to 5: 10 once the eleventh has gone, 10 while not idle, then
+    // 9 and 8.
+    EXPECT_EQ(rows, (std::vector<size_t>{10, 10, 9, 8}));
+}

@@ -1,0 +1,67 @@
+// The message log of the in-game screen: the list "messagelog" in
+// "messagelog_window" (a child of "toolpane"), the last MESSAGE_LOG_ROWS
+// rows of logged game messages, newest last. A message whose log text is
+// wider than the row's button gives several rows, each with its own copy of
+// the message. An overfull log loses one row per trim, so that a message
+// of several rows shrinks the log back to its limit over as many frames.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/gui/callback.h"
+#include "engine/gui/popupdialog.h"
+#include "game/state/messagehandler.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFixedWindow;
+class CGraphics;
+class CGuiManager;
+class CListBox;
+
+// The rows the log keeps.
+constexpr int32_t MESSAGE_LOG_ROWS = 100;
+
+// A row of the log: the "logtext" template, holding its message's copy.
+class CMessageLogEntry final : public CListEntry
+{
+public:
+    CMessageLogEntry(CGuiManager& manager, CGraphicalObject* parent, const CMessage& message);
+    const CMessage& GetMessage() const { return m_message; }
+
+private:
+    CMessage m_message;
+};
+
+class CMessageLog
+{
+public:
+    // A null window (an interface without the log) logs nothing.
+    CMessageLog(CGuiManager& gui, CGraphics& graphics, CFixedWindow* mainWindow);
+    ~CMessageLog();
+
+    CMessageLog(const CMessageLog&) = delete;
+    CMessageLog& operator=(const CMessageLog&) = delete;
+
+    // The message's log text (`logText`) as one or more rows at the end,
+    // then one trim.
+    void AddMessageLogEntry(const CMessage& message, const std::string& logText);
+    // Drops the oldest row while there are more than the limit; one a call.
+    void TrimMessageLog();
+
+    int32_t GetRowCount() const;
+    // The rows' texts, oldest first.
+    std::vector<std::string> GetRowTexts() const;
+    // The row whose button is the element; null for none.
+    CMessageLogEntry* FindRow(const CWidget* element) const;
+    CListBox* GetList() const { return m_list; }
+
+private:
+    CGuiManager& m_gui;
+    CGraphics& m_graphics;
+    CFixedWindow* m_window = nullptr;
+    CListBox* m_list = nullptr;
+};

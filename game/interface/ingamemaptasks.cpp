@@ -1,0 +1,42 @@
+// The in-game screen's map tasks: the day's fog of war, and the frame's background
+// sounds around the camera.
+#include "game/interface/ingameidler.h"
+
+#include "game/definitions/gamesettings.h"
+#include "game/interface/ingame/maptasks.h"
+#include "game/map/map.h"
+#include "game/state/gamestate.h"
+
+void CInGameIdler::OnNewDay()
+{
+    UpdateProvinceVisibility();
+}
+
+void CInGameIdler::UpdateProvinceVisibility()
+{
+    const CMap* map = GetMap();
+    const CCountryTag player = GetPlayerTag();
+    if (map == nullptr || !player.IsValid())
+        return;
+    CGameState* game = GetGameState();
+    for (const int32_t id : ApplyVisibility(*game, ComputeVisibleProvinces(*game, *map, player)))
+        CIdler::RequestUpdate(REFRESH_VISIBILITY, id);
+}
+
+void CInGameIdler::UpdateAmbientSounds()
+{
+    const CMap* map = GetMap();
+    if (m_ambientSounds == nullptr || map == nullptr || GetSettings().GetMasterVolume() < 0.0f)
+        return;
+    const float factor =
+        AmbientVolumeFactor(GetSettings().GetMasterVolume(), GetSettings().GetAmbientVolume(), m_camera.GetHeight(),
+                            static_cast<float>(m_camera.GetMinHeight()), static_cast<float>(m_camera.GetMaxHeight()));
+    const CVector3& target = m_camera.GetTargetPoint();
+    m_ambientSounds->Update(
+        [map](int32_t x, int32_t y) {
+            if (x < 0 || y < 0 || x >= map->GetWidth() || y >= map->GetHeight())
+                return EAmbientTerrain::NONE;
+            return ClassifyAmbientTerrain(map->GetTerrainAt({static_cast<int16_t>(x), static_cast<int16_t>(y)}));
+        },
+        target.x, target.z, factor);
+}
