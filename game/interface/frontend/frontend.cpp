@@ -37,10 +37,6 @@ constexpr float MAP_FAR_PLANE = 650.0f;
 // The map options of the front end: the political colours.
 constexpr int32_t FRONT_END_MAP_MASK = 0xFF9A;
 constexpr int32_t FRONT_END_MAP_MODE = 2;
-// Where the camera looks from the start, and from how high.
-constexpr float START_VIEW_X = 300.0f;
-constexpr float START_VIEW_Z = 300.0f;
-constexpr float START_HEIGHT = 1000.0f;
 // The buttons the quit disables.
 constexpr const char* QUIT_DISABLES[] = {"exit_button",         "settings_button", "single_player_button",
                                          "multi_player_button", "credits_button",  "tutorial_button"};
@@ -55,8 +51,6 @@ CFrontEnd::CFrontEnd(CGraphics& graphics, CGuiManager& gui, CTarnApplication& ap
 {
     CGameState* game = GetGameState();
     game->RefreshAllCountries();
-    m_camera.CenterOn(START_VIEW_X, START_VIEW_Z);
-    m_camera.SetEyeHeight(START_HEIGHT);
     m_camera.SetZoomLocked(true);
     game->SetIdler(this);
 }
@@ -104,9 +98,13 @@ void CFrontEnd::Enter()
                                     true, false);
     GetGraphics().UnloadObjectTypeSet(2);
     GetGraphics().LoadObjectTypeSet(1);
+    m_application.BuildGraphicalMap();
+    // The set-up's view: the middle of the map, from the camera's height.
+    if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
+        m_camera.CenterOn(static_cast<float>(objects->GetMapWidth()) / 2.0f,
+                          static_cast<float>(objects->GetMapHeight()) / 2.0f);
     CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
                    MAP_FAR_PLANE);
-    m_application.BuildGraphicalMap();
     if (CViewport* viewport = GetViewport()) {
         viewport->CopyCamera(m_camera);
         viewport->Update();
@@ -249,7 +247,10 @@ bool CFrontEnd::ClickMap(const CPoint& point)
     CProvinceMapNode* node = objects->PickProvince(&point, *viewport, noProvince);
     if (node == nullptr)
         return false;
-    CProvince* province = GetGameState()->GetProvince(node->GetTemplate().GetId());
+    // The map's own province: the game state's table fills only once a game
+    // starts.
+    const CMap* map = GetMap();
+    CProvince* province = map != nullptr ? map->GetProvince(node->GetTemplate().GetId()) : nullptr;
     if (province == nullptr || !province->GetOwner().IsValid())
         return false;
     panel->OnProvinceClicked(*province);
@@ -281,7 +282,7 @@ void CFrontEnd::LaunchGame()
                                          player.IsValid() ? player.GetName() : std::string("---"));
         game->DropMissingHumans();
         std::unique_ptr<CInGameIdler> screen = CreateGameScreen();
-        screen->SetFrontEndFactory([this] { return CreateFrontEndAgain(); });
+        screen->SetFrontEndFactory(CreateReturnFactory());
         m_application.SetIdler(std::move(screen));
         if (CFrontEndPanel* current = GetPanel(m_current))
             current->Hide();
@@ -301,12 +302,13 @@ std::unique_ptr<CInGameIdler> CFrontEnd::CreateGameScreen()
     return std::make_unique<CInGameIdler>(GetGraphics(), GetGui(), m_application, IsMultiplayer(), m_launch);
 }
 
-std::unique_ptr<CApplicationIdler> CFrontEnd::CreateFrontEndAgain()
+CInGameIdler::FrontEndFactory CFrontEnd::CreateReturnFactory()
 {
-    // The front end is gone by the time the game returns: the application
-    // and its graphics and interface stay.
-    CTarnApplication& application = m_application;
-    return std::make_unique<CFrontEnd>(*application.GetGraphics(), *application.GetGuiManager(), application);
+    // The front end is gone by the time the game returns: the factory holds
+    // only the application, whose graphics and interface stay.
+    return [&application = m_application] {
+        return std::make_unique<CFrontEnd>(*application.GetGraphics(), *application.GetGuiManager(), application);
+    };
 }
 
 void CFrontEnd::Quit()

@@ -117,8 +117,9 @@ public:
 protected:
     // The screen a launch installs; the tests put one of their own.
     virtual std::unique_ptr<CInGameIdler> CreateGameScreen();
-    // The screen the running game returns to.
-    virtual std::unique_ptr<CApplicationIdler> CreateFrontEndAgain();
+    // What makes the screen the running game returns to; it outlives this
+    // front end, so it holds nothing of it.
+    virtual CInGameIdler::FrontEndFactory CreateReturnFactory();
 
 private:
     void BuildPanels();

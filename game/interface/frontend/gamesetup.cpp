@@ -55,7 +55,17 @@ void CGameSetup::Reset()
     CGameState* game = GetGameState();
     game->ResetControllers();
     game->AddPlayer({LOCAL_PLAYER_NAME, GetLocalMachineId(), CCountryTag()});
+    // The world as it stands at the date: its provinces get their owners,
+    // whom the map shows and the player picks from.
+    PrepareHeadlessGame(m_startDate, GetSeed());
+    m_frontEnd.RequestUpdate(CIdler::REFRESH_COLOURS, 0);
     ShowTexts();
+}
+
+int32_t CGameSetup::GetSeed() const
+{
+    return m_seed.value_or(
+        static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
 }
 
 void CGameSetup::Show()
@@ -108,7 +118,14 @@ void CGameSetup::OnProvinceClicked(CProvince& province)
 void CGameSetup::Update()
 {
     ShowTexts();
-    if ((m_startRequested || m_frontEnd.IsStartRequested()) && !m_launched && GetChosenCountry().IsValid())
+    if (!m_startRequested && !m_frontEnd.IsStartRequested())
+        return;
+    // Without a country there is nothing to play: the click is forgotten.
+    if (!GetChosenCountry().IsValid()) {
+        m_startRequested = false;
+        return;
+    }
+    if (!m_launched)
         Launch();
 }
 
@@ -116,9 +133,8 @@ void CGameSetup::Launch()
 {
     m_launched = true;
     m_frontEnd.SetMultiplayer(GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER);
-    const int32_t seed =
-        m_seed.value_or(static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
-    // The chosen country keeps its player across the new game's start.
-    PrepareHeadlessGame(m_startDate, seed);
+    // The new game starts afresh at the date, as a game without a screen
+    // does; the chosen country keeps its player.
+    PrepareHeadlessGame(m_startDate, GetSeed());
     m_frontEnd.RequestLaunch();
 }

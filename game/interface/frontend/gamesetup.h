@@ -1,5 +1,7 @@
 // The game set-up of a single-player game (panel 3, the "lobby" window), in
-// its least form: the game starts at the defines' start date; the player
+// its least form: the game starts at the defines' start date, at which the
+// world is set up when the set-up is reset (so that the map shows the
+// provinces' owners); the player
 // clicks a province on the map and takes its owner's country (a
 // "set_controller" command for this machine's player, and the map looks at
 // the province); "play_button" prepares the new game at the date and asks
@@ -41,13 +43,14 @@ public:
     void Show() override;
     // Hides the window and gives the front end its menu view again.
     void Hide() override;
-    // Launches once a start was asked for and a country is chosen.
+    // Launches when a start was asked for and a country is chosen; without
+    // a country the request is dropped.
     void Update() override;
     // Takes the owner of the province: "set_controller" for this machine's
     // player, posted to the session.
     void OnProvinceClicked(CProvince& province) override;
 
-    // "play_button": a start is asked for (it waits for a country).
+    // "play_button": a start is asked for.
     void RequestStart() { m_startRequested = true; }
     const CDate& GetStartDate() const { return m_startDate; }
     // The country the player holds in the game state.
@@ -59,6 +62,7 @@ public:
 private:
     void Launch();
     void ShowTexts();
+    int32_t GetSeed() const;
     int32_t GetLocalMachineId() const;
 
     CFrontEnd& m_frontEnd;
