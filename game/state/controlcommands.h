@@ -5,16 +5,17 @@
 // played at his machine (controller 1 there, 2 elsewhere). Kept, so that a
 // machine joining later replays who plays what.
 //
-// Only the host posts it (the authority table's machine rule refuses one
-// sent for another machine).
+// The host takes one from a machine only for that machine's own player
+// (the authority table's machine rule).
 #pragma once
 
 #include "engine/session/command.h"
+#include "engine/session/commandauthority.h"
 #include "game/country/countrytag.h"
 
 #include <cstdint>
 
-class CSetControllerCommand final : public CCommand
+class CSetControllerCommand final : public CCommand, public CMachineActor
 {
 public:
     CSetControllerCommand();
@@ -31,6 +32,7 @@ public:
     const CCountryTag& GetCountry() const { return m_country; }
     const CCountryTag& GetOther() const { return m_other; }
     int32_t GetMachineId() const { return m_machineId; }
+    int32_t GetActingMachine() const override { return m_machineId; }
 
 private:
     CCountryTag m_country;    // "country"
