@@ -27,6 +27,7 @@
 #include "game/events/selecteventoptioncommand.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
+#include "game/state/controlcommands.h"
 #include "game/state/tarnapplication.h"
 
 #include <cstdlib>
@@ -141,6 +142,7 @@ int CProgram::StartAndRun()
     InstallEventCommandTypes();
     InstallDiplomacyCommandTypes();
     InstallEconomyCommandTypes();
+    InstallControlCommandTypes();
     RegisterAllCommands();
     m_application->Run();
 

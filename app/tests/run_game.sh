@@ -75,13 +75,13 @@ main_loop_runs() { grep -q "Main loop started." "$1/logs/game.log" 2>/dev/null; 
 first_frame_presented() { grep -q "First frame presented." "$1/logs/game.log" 2>/dev/null; }
 game_ended() { ! kill -0 "$pid" 2>/dev/null; }
 window_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-# window_shows <window> <picture taken> <stored picture>: the sample window
+# window_shows <window> <picture taken> <stored picture>: the main menu
 # looks as stored: within its region (the map behind it changes from frame
 # to frame, its water moving and its names fading in), at most one pixel in
 # 2000 differs by more than a tenth of the colour range. With
 # TARN_RECORD_SCREENSHOT=1 the region of the picture taken after two seconds
 # is stored instead.
-SAMPLE_WINDOW_REGION=361x221+40+30
+SAMPLE_WINDOW_REGION=241x331+392+200
 window_shows() {
   import -window "$1" "$2" || return 1
   if [ "${TARN_RECORD_SCREENSHOT:-0}" = 1 ]; then

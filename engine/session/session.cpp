@@ -7,6 +7,7 @@
 #include "engine/script/binarytoken.h"
 #include "engine/script/scriptreader.h"
 #include "engine/session/command.h"
+#include "engine/session/commandhub.h"
 #include "engine/session/clienttransport.h"
 #include "engine/session/commandfactory.h"
 #include "engine/session/hosttransport.h"
@@ -181,6 +182,8 @@ void CSession::ExecuteReceivedCommands()
     CCommandList& received = m_transport->GetReceivedCommands();
     m_executionList = std::move(received);
     received.clear();
+    if (m_commandHub != nullptr && !m_executionList.empty())
+        m_commandHub->BroadcastList(m_executionList);
 
     for (const std::unique_ptr<CCommand>& command : m_executionList) {
         const bool asynchronous = command->IsTargetAsynchronous();

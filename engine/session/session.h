@@ -44,6 +44,7 @@
 #include <vector>
 
 class CCommand;
+class CCommandHub;
 class CTransport;
 
 // Connection states.
@@ -133,6 +134,10 @@ public:
     // A joining machine's replay of the game state it received, which brings
     // the session to running.
     void Synchronise();
+    // The hub of the local command source (not owned; null for none): every
+    // list of received commands goes to it before any of them executes.
+    void SetCommandHub(CCommandHub* hub) { m_commandHub = hub; }
+    CCommandHub* GetCommandHub() const { return m_commandHub; }
 
     // Machines.
 
@@ -258,6 +263,7 @@ private:
     bool m_isBackupHost = false;
     uint32_t m_backupHostAddress = 0;
     CCommandList m_executionList;
+    CCommandHub* m_commandHub = nullptr;
     int32_t m_sessionTick = 0;
     std::vector<int32_t> m_machines;
     int32_t m_nextMachineId = 2;

@@ -24,6 +24,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/eventwindow.h"
 #include "game/interface/gameguimanager.h"
+#include "game/interface/ingame/gameenddialogs.h"
 #include "game/interface/ingame/minimap.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -266,8 +267,9 @@ void CInGameIdler::BuildDisplay()
         m_menuWindow->Hide();
         if (CFixedWindow* panel = FindSubWindow(m_menuWindow, "menu_panel")) {
             BindButton(panel, "menu_close_button", [this] { CloseMenu(); });
-            BindButton(panel, "menu_quit_button", [this] { RequestQuit(); });
+            BindButton(panel, "menu_quit_button", [this] { OpenQuitDialog(); });
             BindButton(panel, "menu_save_button", [this] { OpenSaveDialog(); });
+            BindButton(panel, "menu_resign_button", [this] { OpenResignDialog(); });
         }
         if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_save")) {
             BindButton(page, "save", [this] { OnSaveButton(); });
@@ -354,6 +356,8 @@ void CInGameIdler::Leave()
             game->SetIdler(nullptr);
         game->SetInGame(false);
     }
+    if (CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetCamera() == &m_camera)
+        objects->SetCamera(nullptr);
     DeleteViewport();
 }
 
@@ -368,9 +372,15 @@ void CInGameIdler::Update()
     CIdler::Update();
 
     CGameState* game = GetGameState();
-    // The calendar ends: the game stays paused.
-    if (game->GetDate().GetYear() > 730)
+    // The calendar ends: the game stays paused, and the player is asked
+    // whether to leave.
+    if (game->GetDate().GetYear() > 730) {
         m_paused = true;
+        if (!m_endOfTimeShown) {
+            m_endOfTimeShown = true;
+            AddPopup(std::make_unique<CEndGameDialog>(*this, *this));
+        }
+    }
 
     if (GetPendingRefresh() != 0)
         ServeRefreshRequests();
@@ -423,6 +433,10 @@ void CInGameIdler::Update()
         m_quitRequest = false;
         GetMusicPlayer().Stop();
         m_application->GetMessageQueue().PostQuitMessage(0);
+    }
+    if (m_returnRequest && m_application != nullptr && m_frontEndFactory) {
+        m_returnRequest = false;
+        m_application->SetIdler(m_frontEndFactory());
     }
 }
 
@@ -956,6 +970,22 @@ void CInGameIdler::CloseMenu()
     m_menuWindow->Hide();
     if (reopen)
         OpenMenu();
+}
+
+void CInGameIdler::OpenQuitDialog()
+{
+    auto dialog = std::make_unique<CLeaveGameDialog>(*this, *this, CLeaveGameDialog::QUIT);
+    dialog->SetLeftShield(GetPlayerTag().GetIndex());
+    dialog->SetRightShield(GetPlayerTag().GetIndex());
+    AddPopup(std::move(dialog));
+}
+
+void CInGameIdler::OpenResignDialog()
+{
+    auto dialog = std::make_unique<CLeaveGameDialog>(*this, *this, CLeaveGameDialog::RESIGN);
+    dialog->SetLeftShield(GetPlayerTag().GetIndex());
+    dialog->SetRightShield(GetPlayerTag().GetIndex());
+    AddPopup(std::move(dialog));
 }
 
 // --- Popups and events -----------------------------------------------------------

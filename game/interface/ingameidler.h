@@ -224,6 +224,15 @@ public:
     void RequestReturnToFrontEnd() override { m_returnRequest = true; }
     bool IsQuitRequested() const { return m_quitRequest; }
     bool IsReturnRequested() const { return m_returnRequest; }
+    // What a return request installs: the front end, made by whoever
+    // launched the game (the screen cannot build it itself). Without one a
+    // return request is kept and does nothing.
+    using FrontEndFactory = std::function<std::unique_ptr<CApplicationIdler>()>;
+    void SetFrontEndFactory(FrontEndFactory factory) { m_frontEndFactory = std::move(factory); }
+    // The menu's "menu_quit_button" and "menu_resign_button": the leave
+    // dialog ("QUIT", "RESIGN") with the player's shield on both sides.
+    void OpenQuitDialog();
+    void OpenResignDialog();
     // The province of the index (1 to the last), else nothing.
     void GoToProvinceByIndex(int32_t index) override;
     // The province whose name equals the name, letter case aside.
@@ -454,6 +463,8 @@ private:
     bool m_mapSaved = false;
     bool m_quitRequest = false;
     bool m_returnRequest = false;
+    FrontEndFactory m_frontEndFactory;
+    bool m_endOfTimeShown = false;
 
     // The top bar.
     CDate m_shownDate;

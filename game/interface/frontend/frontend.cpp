@@ -1,56 +1,427 @@
 #include "game/interface/frontend/frontend.h"
 
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/viewport.h"
+#include "engine/gui/callback.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/popupdialog.h"
+#include "engine/gui/textbox.h"
 #include "engine/platform/input.h"
+#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/system.h"
+#include "engine/script/maprenderingoptions.h"
+#include "engine/session/session.h"
+#include "game/country/country.h"
+#include "game/definitions/gamesettings.h"
+#include "game/interface/frontend/frontendpanel.h"
+#include "game/interface/frontend/frontendview.h"
+#include "game/interface/frontend/gamesetup.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/render/gamegraphics.h"
 #include "game/render/mapobjects.h"
+#include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
+#include "game/state/gamestate.h"
 #include "game/state/tarnapplication.h"
 
-CFrontEnd::CFrontEnd(CGraphics& graphics, CGuiManager& gui, CTarnApplication& application)
-    : CIdler(graphics, gui), m_application(application)
+namespace
 {
+// The map viewport's planes.
+constexpr float MAP_NEAR_PLANE = 25.0f;
+constexpr float MAP_FAR_PLANE = 650.0f;
+// The map options of the front end: the political colours.
+constexpr int32_t FRONT_END_MAP_MASK = 0xFF9A;
+constexpr int32_t FRONT_END_MAP_MODE = 2;
+// The buttons the quit disables.
+constexpr const char* QUIT_DISABLES[] = {"exit_button",         "settings_button", "single_player_button",
+                                         "multi_player_button", "credits_button",  "tutorial_button"};
+// The slots whose panels do not exist yet, by index.
+constexpr const char* SLOT_NAMES[CFrontEnd::PANEL_COUNT] = {
+    "main menu", "", "settings", "game set-up", "multiplayer", "lobby client", "tutorial", "credits",
+};
+} // namespace
+
+CFrontEnd::CFrontEnd(CGraphics& graphics, CGuiManager& gui, CTarnApplication& application)
+    : CIdler(graphics, gui), m_application(application), m_camera(graphics, this)
+{
+    CGameState* game = GetGameState();
+    game->RefreshAllCountries();
+    m_camera.SetZoomLocked(true);
+    game->SetIdler(this);
 }
 
 CFrontEnd::~CFrontEnd()
 {
-    if (m_window != nullptr && GetGui().Contains(m_window))
-        m_window->Close();
+    Leave();
+    CGameState* game = PeekGameState();
+    if (game != nullptr && game->GetIdler() == this)
+        game->SetIdler(nullptr);
 }
+
+CSession* CFrontEnd::GetSession()
+{
+    return m_application.GetSession();
+}
+
+void CFrontEnd::AddInfoPopup(const std::string&, const std::string& title, const std::string& description)
+{
+    TARN_LOG(LOG_GAME) << "Front end: " << title << ": " << description << "\n";
+}
+
+CMapObjects* CFrontEnd::GetMapObjects() const
+{
+    return dynamic_cast<CMapObjects*>(m_application.GetMapObjects());
+}
+
+const IMapGround* CFrontEnd::GetMapGround() const
+{
+    CMapObjects* objects = GetMapObjects();
+    return objects != nullptr && objects->GetProvinceManager() != nullptr ? objects : nullptr;
+}
+
+// --- Entering and leaving ---------------------------------------------------------
 
 void CFrontEnd::Enter()
 {
+    if (m_entered)
+        return;
+    m_entered = true;
+    CGameState* game = GetGameState();
+    game->ResetControllers();
+    if (auto* graphics = dynamic_cast<CGameGraphics*>(&GetGraphics()))
+        graphics->DrawLoadingScreen(GetText(TARN_SOURCE_LOCATION, "LOAD_GFX").GetString(GetSettings().GetTextFormat()),
+                                    true, false);
+    GetGraphics().UnloadObjectTypeSet(2);
+    GetGraphics().LoadObjectTypeSet(1);
     m_application.BuildGraphicalMap();
-    CreateViewport();
-    if (m_window == nullptr)
-        m_window = GetGui().CreateWindow(SAMPLE_WINDOW);
-    if (m_window != nullptr)
-        m_window->Show();
-    // The loading is over: the normal pointer.
+    // The set-up's view: the middle of the map, from the camera's height.
+    if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
+        m_camera.CenterOn(static_cast<float>(objects->GetMapWidth()) / 2.0f,
+                          static_cast<float>(objects->GetMapHeight()) / 2.0f);
+    CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
+                   MAP_FAR_PLANE);
+    if (CViewport* viewport = GetViewport()) {
+        viewport->CopyCamera(m_camera);
+        viewport->Update();
+    }
+
+    m_mainWindow = GetGui().CreateWindow(MAIN_WINDOW);
+    if (m_mainWindow != nullptr) {
+        if (CTextBox* version = m_mainWindow->GetTextBox("version_label")) {
+            std::string label = m_application.GetGameVersion().GetDisplayName();
+            const std::string& mod = GetSettings().GetModName();
+            if (!mod.empty())
+                label += "    Mod: " + GetText(TARN_SOURCE_LOCATION, mod).GetString(GetSettings().GetTextFormat());
+            version->SetText(label);
+        }
+        m_mainWindow->Show();
+        m_mainWindow->HideWindows();
+    }
+    BuildPanels();
+
+    m_quitCallback = std::make_unique<CMemberCallback>();
+    m_quitCallback->onClick = [this] { Quit(); };
+    CFixedWindow* menu = m_mainWindow != nullptr ? m_mainWindow->GetWindow("mainmenu_panel") : nullptr;
+    if (CButton* exit = menu != nullptr ? menu->GetButton("exit_button") : nullptr)
+        exit->AddListener(m_quitCallback.get());
+
+    if (CMapObjects* objects = GetMapObjects()) {
+        objects->SetCamera(&m_camera);
+        objects->RecolourByOwner();
+        objects->SetHighlightedProvince(0);
+    }
     if (m_inputHandler != nullptr)
         m_inputHandler->SetCursor(0);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    options.SetMask(FRONT_END_MAP_MASK);
+    options.SetMapMode(FRONT_END_MAP_MODE);
+    game->SetInGame(false);
+    RequestUpdate(REFRESH_PROVINCES, 0);
+    game->SetTutorialNumber(0);
+}
+
+void CFrontEnd::BuildPanels()
+{
+    CFixedWindow* setup = m_mainWindow != nullptr ? m_mainWindow->GetWindow("lobby") : nullptr;
+    m_panels[PANEL_GAME_SETUP] = std::make_unique<CGameSetup>(*this, setup);
+    m_panels[PANEL_GAME_SETUP]->Hide();
+    CFixedWindow* menu = m_mainWindow != nullptr ? m_mainWindow->GetWindow("mainmenu_panel") : nullptr;
+    m_panels[PANEL_MAIN_MENU] = std::make_unique<CMainMenuPanel>(*this, menu);
+    m_current = PANEL_MAIN_MENU;
+    m_panels[PANEL_MAIN_MENU]->Show();
 }
 
 void CFrontEnd::Leave()
 {
+    if (!m_entered)
+        return;
+    m_entered = false;
     DeleteAllPopups();
-    if (m_window != nullptr)
-        m_window->Hide();
+    if (CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetCamera() == &m_camera)
+        objects->SetCamera(nullptr);
     DeleteViewport();
+    CFixedWindow* menu = m_mainWindow != nullptr ? m_mainWindow->GetWindow("mainmenu_panel") : nullptr;
+    if (CButton* exit = menu != nullptr ? menu->GetButton("exit_button") : nullptr)
+        exit->RemoveListener(m_quitCallback.get());
+    // The panels take their callbacks off the buttons before the window goes.
+    for (std::unique_ptr<CFrontEndPanel>& panel : m_panels)
+        panel.reset();
+    if (m_mainWindow != nullptr) {
+        if (GetGui().Contains(m_mainWindow)) {
+            m_mainWindow->Hide();
+            m_mainWindow->Close();
+        }
+        m_mainWindow = nullptr;
+    }
+}
+
+// --- Panels ---------------------------------------------------------------------
+
+CFrontEndPanel* CFrontEnd::GetPanel(int32_t index) const
+{
+    return index >= 0 && index < PANEL_COUNT ? m_panels[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CFrontEnd::ShowPanel(int32_t index)
+{
+    CFrontEndPanel* next = GetPanel(index);
+    if (next == nullptr) {
+        TARN_LOG(LOG_GAME) << "Front end: no " << (index >= 0 && index < PANEL_COUNT ? SLOT_NAMES[index] : "such")
+                           << " panel yet; passed over.\n";
+        return;
+    }
+    if (index == PANEL_GAME_SETUP)
+        m_camera.SetScrollLocked(false);
+    if (CFrontEndPanel* current = GetPanel(m_current))
+        current->Hide();
+    m_current = index;
+    next->Prepare();
+    next->Show();
+}
+
+void CFrontEnd::RunPanelSlot(int32_t index)
+{
+    if (CFrontEndPanel* panel = GetPanel(index))
+        panel->Reset();
+}
+
+void CFrontEnd::HideMainWindow()
+{
+    if (m_mainWindow != nullptr)
+        m_mainWindow->Hide();
+}
+
+void CFrontEnd::RestoreMenuView()
+{
+    if (m_mainWindow != nullptr) {
+        m_mainWindow->Show();
+        m_mainWindow->HideWindows();
+    }
+    m_camera.SetScrollLocked(true);
+    m_camera.MoveTargetTo(MENU_VIEW_X, MENU_VIEW_Z);
+}
+
+void CFrontEnd::CentreOnProvince(const CProvince& province)
+{
+    const CMap* map = GetMap();
+    const CProvinceTemplate* provinceTemplate = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr;
+    if (provinceTemplate == nullptr)
+        return;
+    const CPoint position = provinceTemplate->GetDefaultPosition();
+    m_camera.MoveTargetTo(static_cast<float>(position.x), static_cast<float>(position.y) - 20.0f);
+}
+
+bool CFrontEnd::ClickMap(const CPoint& point)
+{
+    CMapObjects* objects = GetMapObjects();
+    CViewport* viewport = GetViewport();
+    CFrontEndPanel* panel = GetPanel(m_current);
+    if (objects == nullptr || viewport == nullptr || panel == nullptr)
+        return false;
+    bool noProvince = false;
+    CProvinceMapNode* node = objects->PickProvince(&point, *viewport, noProvince);
+    if (node == nullptr)
+        return false;
+    // The map's own province: the game state's table fills only once a game
+    // starts.
+    const CMap* map = GetMap();
+    CProvince* province = map != nullptr ? map->GetProvince(node->GetTemplate().GetId()) : nullptr;
+    if (province == nullptr || !province->GetOwner().IsValid())
+        return false;
+    panel->OnProvinceClicked(*province);
+    return true;
+}
+
+// --- Launch and quit ------------------------------------------------------------------
+
+std::string CFrontEnd::LaunchText(bool multiplayer, bool host, const std::string& date, const std::string& country)
+{
+    std::string text = multiplayer ? "\n\n\t\t[[ Launching MULTIPLAYER-game ]]\n"
+                                   : "\n\n\t\t[[ Launching SINGLEPLAYER-game ]]\n";
+    if (multiplayer)
+        text += std::string("\tServer: ") + (host ? "yes" : "no") + "\n";
+    text += "\tStart-date: " + date + "\n";
+    text += "\tCountry: " + country + "\n\n";
+    return text;
+}
+
+void CFrontEnd::LaunchGame()
+{
+    if (m_launchRequested) {
+        if (m_inputHandler != nullptr)
+            m_inputHandler->SetCursor(1);
+        CGameState* game = GetGameState();
+        const CCountryTag player = GetPlayerTag();
+        TARN_LOG(LOG_GAME) << "\n"
+                           << LaunchText(IsMultiplayer(), m_launch.host, game->GetDate().ToString(),
+                                         player.IsValid() ? player.GetName() : std::string("---"));
+        game->DropMissingHumans();
+        std::unique_ptr<CInGameIdler> screen = CreateGameScreen();
+        screen->SetFrontEndFactory(CreateReturnFactory());
+        m_application.SetIdler(std::move(screen));
+        if (CFrontEndPanel* current = GetPanel(m_current))
+            current->Hide();
+        return;
+    }
+    if (m_nudgeRequested) {
+        TARN_LOG(LOG_GAME) << "Front end: no map-object placement editor yet; passed over.\n";
+        m_nudgeRequested = false;
+        return;
+    }
+    if (CFrontEndPanel* current = GetPanel(m_current))
+        current->Update();
+}
+
+std::unique_ptr<CInGameIdler> CFrontEnd::CreateGameScreen()
+{
+    return std::make_unique<CInGameIdler>(GetGraphics(), GetGui(), m_application, IsMultiplayer(), m_launch);
+}
+
+CInGameIdler::FrontEndFactory CFrontEnd::CreateReturnFactory()
+{
+    // The front end is gone by the time the game returns: the factory holds
+    // only the application, whose graphics and interface stay.
+    return [&application = m_application] {
+        return std::make_unique<CFrontEnd>(*application.GetGraphics(), *application.GetGuiManager(), application);
+    };
+}
+
+void CFrontEnd::Quit()
+{
+    CFixedWindow* menu = m_mainWindow != nullptr ? m_mainWindow->GetWindow("mainmenu_panel") : nullptr;
+    for (const char* name : QUIT_DISABLES)
+        if (CButton* button = menu != nullptr ? menu->GetButton(name) : nullptr)
+            button->SetState(CButton::STATE_DISABLED);
+    m_quitRequested = true;
+    if (m_inputHandler != nullptr)
+        m_inputHandler->SetCursor(1);
+    m_application.GetMessageQueue().PostQuitMessage(0);
+}
+
+// --- The frame ------------------------------------------------------------------------
+
+void CFrontEnd::ServeRefreshRequests()
+{
+    if (m_inputHandler != nullptr)
+        m_inputHandler->SetCursor(1);
+    if ((GetPendingRefresh() & (REFRESH_PROVINCES | REFRESH_COLOURS)) != 0)
+        if (CMapObjects* objects = GetMapObjects())
+            objects->RecolourByOwner();
+    ClearRefreshRequests();
+    if (m_inputHandler != nullptr)
+        m_inputHandler->SetCursor(0);
 }
 
 void CFrontEnd::Update()
 {
-    m_application.ExecuteSessions();
     CIdler::Update();
-    if (RunFrame() && !m_presented) {
-        m_presented = true;
-        TARN_LOG(LOG_GAME) << "First frame presented.\n";
+    if (m_mainWindow != nullptr)
+        if (CFixedWindow* menu = m_mainWindow->GetWindow("mainmenu_panel"))
+            if (CButton* nudge = menu->GetButton("nudge_button"))
+                nudge->Hide();
+
+    const double now = static_cast<double>(GetSystem()->GetTime());
+    const float step = m_lastFrameTime > 0.0 ? static_cast<float>(now - m_lastFrameTime) : 0.0f;
+    m_lastFrameTime = now;
+
+    if (GetPendingRefresh() != 0)
+        ServeRefreshRequests();
+    const CCountryTag before = GetPlayerTag();
+    m_application.ExecuteSessions();
+    // A country changed hands: the map shows it.
+    if (!(GetPlayerTag() == before))
+        if (CMapObjects* objects = GetMapObjects())
+            objects->RecolourByOwner();
+
+    std::vector<CGuiEvent>& events = GetInputEvents();
+    const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
+    GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+    events.emplace_back(CInputEvent{});
+    GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
+
+    LaunchGame();
+    if (m_launchRequested) {
+        events.clear();
+        return;
+    }
+
+    if (m_current == PANEL_GAME_SETUP && m_inputHandler != nullptr && m_keyboard != nullptr &&
+        m_application.IsActive())
+        m_camera.Scroll(*m_keyboard, *m_inputHandler, events, 2.0f * step);
+    if (CViewport* viewport = GetViewport())
+        viewport->CopyCamera(m_camera);
+    HandleMapInput(events);
+    events.clear();
+
+    Draw();
+    m_firstFrameDone = true;
+    if (m_quitRequested)
+        m_application.GetMessageQueue().PostQuitMessage(0);
+}
+
+void CFrontEnd::HandleMapInput(std::vector<CGuiEvent>& events)
+{
+    for (const CGuiEvent& event : events) {
+        if (event.IsKeyEvent() || event.IsConsumed())
+            continue;
+        if (event.GetAction() == MOUSE_ACTION_PRESS && event.GetButton() == MOUSE_BUTTON_LEFT &&
+            m_inputHandler != nullptr)
+            ClickMap(m_inputHandler->GetCursorPosInWindow());
     }
 }
 
-void CFrontEnd::DrawWorld()
+void CFrontEnd::Draw()
 {
-    if (auto* objects = dynamic_cast<CMapObjects*>(m_application.GetMapObjects()))
-        objects->DrawMap();
+    if (m_launchRequested)
+        return;
+    CViewport* viewport = GetViewport();
+    if (viewport != nullptr)
+        viewport->Update();
+    CMapObjects* objects = GetMapObjects();
+    const bool showMap = m_current == PANEL_GAME_SETUP && objects != nullptr && viewport != nullptr;
+    if (showMap && GetGraphics().IsDeviceReady())
+        objects->Update(m_camera, *viewport);
+    if (!GetGraphics().CheckDevice())
+        return;
+    GetGraphics().BeginScene(false);
+    GetGraphics().Clear();
+    if (showMap)
+        objects->Draw(m_camera, *viewport);
+    if (viewport != nullptr)
+        GetGraphics().Render(*viewport, GetScene(), false);
+    GetGraphics().DrawDefaultTree(false);
+    GetGraphics().DrawGui(false);
+    GetGraphics().EndScene();
+    GetGraphics().Present();
+    PaceFrame();
+    GetGraphics().UpdateTimedObjects();
+    if (!m_presented) {
+        m_presented = true;
+        TARN_LOG(LOG_GAME) << "First frame presented.\n";
+    }
 }

@@ -1,24 +1,62 @@
-// The program's first screen. Entering it builds the graphical map (once per
-// run) and shows the sample window of the interface files; every frame runs
-// the application's sessions, draws the screen and hands the interface its
-// events; the first frame presented is logged. The main menu, the game set-up and the bookmarks come with the
-// front end's screens.
+// The front end: the screen the program shows after its start-up and after
+// every game. Entering it prepares the game state for a new choice of
+// country, builds the graphical map (once per run), the root window
+// "country_selection_panel" with the version label, and the panels, of which
+// one shows at a time: 0 the main menu (CMainMenuPanel), 3 the game set-up
+// (CGameSetup on "lobby"). Slots 2 (settings), 4 (multiplayer), 5 (lobby
+// client), 6 (tutorials) and 7 (credits) stay empty until their screens
+// exist: opening one is logged and changes nothing; slot 1 is never used.
+//
+// Every frame: the popups, the redraw requests, the application's sessions
+// (so that the set-up's commands run), the interface's events, the current
+// panel's update or a launch, the map camera (while the set-up shows the
+// map), a left click on a province with an owner to the current panel, and
+// the frame, whose map shows only behind the game set-up.
+//
+// A launch (RequestLaunch, carried out by the next frame's LaunchGame)
+// logs what is launched on the game channel, hands countries whose human is
+// missing to the computer, builds the in-game screen with the launch record
+// and installs it; the main loop then leaves and deletes the front end. The
+// in-game screen gets a way back: a new front end on the same application.
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "game/interface/ingame/idler.h"
+#include "game/interface/ingameidler.h"
+#include "game/render/mapcamera.h"
+#include "game/state/gameidler.h"
 
+#include <array>
+#include <memory>
 #include <string>
 
 class CFixedWindow;
+class CFrontEndPanel;
+class CMapObjects;
+class CMemberCallback;
+class CProvince;
 class CTarnApplication;
 
-class CFrontEnd final : public CIdler
+class CFrontEnd : public CIdler, public IGameIdler, public IMapCameraOwner
 {
 public:
-    // The window the screen shows until the menus exist.
-    static constexpr const char* SAMPLE_WINDOW = "sample_window";
+    // The panel slots.
+    enum EPanel : int32_t
+    {
+        PANEL_MAIN_MENU = 0,
+        PANEL_SETTINGS = 2,
+        PANEL_GAME_SETUP = 3,
+        PANEL_MULTIPLAYER = 4,
+        PANEL_LOBBY_CLIENT = 5,
+        PANEL_TUTORIAL = 6,
+        PANEL_CREDITS = 7,
+        PANEL_COUNT = 8,
+    };
+    static constexpr const char* MAIN_WINDOW = "country_selection_panel";
+    // The map point the menu view looks at.
+    static constexpr float MENU_VIEW_X = 760.0f;
+    static constexpr float MENU_VIEW_Z = 430.0f;
 
     CFrontEnd(CGraphics& graphics, CGuiManager& gui, CTarnApplication& application);
     ~CFrontEnd() override;
@@ -26,17 +64,84 @@ public:
     void Enter() override;
     void Leave() override;
     void Update() override;
+    bool IsFrontEnd() const override { return true; }
 
-    // Null before Enter and when the interface files have no such window.
-    CFixedWindow* GetWindow() const { return m_window; }
+    // IGameIdler: the application's session; the front end has no events.
+    CSession* GetSession() override;
+    void AddInfoPopup(const std::string& dialogType, const std::string& title,
+                      const std::string& description) override;
+    // IMapCameraOwner.
+    const IMapGround* GetMapGround() const override;
+
+    // --- Panels ---
+    // Hides the current panel, then prepares and shows panel i; an empty
+    // slot is logged and the current panel stays.
+    void ShowPanel(int32_t index);
+    // The panel's reset.
+    void RunPanelSlot(int32_t index);
+    int32_t GetCurrentPanel() const { return m_current; }
+    CFrontEndPanel* GetPanel(int32_t index) const;
+    CFixedWindow* GetMainWindow() const { return m_mainWindow; }
+    void HideMainWindow();
+    // The main window shown with its panels' windows hidden (the next panel
+    // shows its own), the camera's scroll locked, the menu view.
+    void RestoreMenuView();
+    // The map camera looks at the province.
+    void CentreOnProvince(const CProvince& province);
+    // A left click at the screen point: the province there, when it has an
+    // owner, goes to the current panel. Answers whether one did.
+    bool ClickMap(const CPoint& point);
+
+    // --- Launch and quit ---
+    void SetLaunchInfo(const CGameLaunchRecord& launch) { m_launch = launch; }
+    const CGameLaunchRecord& GetLaunchInfo() const { return m_launch; }
+    void RequestLaunch() { m_launchRequested = true; }
+    void RequestNudgeEditor() { m_nudgeRequested = true; }
+    void RequestStart() { m_startRequested = true; }
+    bool IsStartRequested() const { return m_startRequested; }
+    bool IsLaunchRequested() const { return m_launchRequested; }
+    // Once per frame: a requested launch, else the current panel's update.
+    void LaunchGame();
+    // The main menu's buttons disabled, and the program asked to end.
+    void Quit();
+    bool IsQuitRequested() const { return m_quitRequested; }
+
+    // The launch's lines on the game channel: the kind of game, for a game
+    // of several machines whether this one hosts it, the start date and the
+    // player's country.
+    static std::string LaunchText(bool multiplayer, bool host, const std::string& date, const std::string& country);
+
+    CMapCamera& GetMapCamera() { return m_camera; }
+    CTarnApplication& GetApplication() const { return m_application; }
 
 protected:
-    // The map behind the menus.
-    void DrawWorld() override;
+    // The screen a launch installs; the tests put one of their own.
+    virtual std::unique_ptr<CInGameIdler> CreateGameScreen();
+    // What makes the screen the running game returns to; it outlives this
+    // front end, so it holds nothing of it.
+    virtual CInGameIdler::FrontEndFactory CreateReturnFactory();
 
 private:
+    void BuildPanels();
+    void ServeRefreshRequests();
+    void HandleMapInput(std::vector<CGuiEvent>& events);
+    void Draw();
+    CMapObjects* GetMapObjects() const;
+
     CTarnApplication& m_application;
-    CFixedWindow* m_window = nullptr;
+    CMapCamera m_camera;
+    CGameLaunchRecord m_launch;
+    CFixedWindow* m_mainWindow = nullptr;
+    std::unique_ptr<CMemberCallback> m_quitCallback;
+    std::array<std::unique_ptr<CFrontEndPanel>, PANEL_COUNT> m_panels;
+    int32_t m_current = PANEL_MAIN_MENU;
+    bool m_entered = false;
+    bool m_startRequested = false;
+    bool m_launchRequested = false;
+    bool m_nudgeRequested = false;
+    bool m_quitRequested = false;
+    bool m_firstFrameDone = false;
     // Whether a frame has been presented; the first is logged.
     bool m_presented = false;
+    double m_lastFrameTime = 0.0;
 };

@@ -29,6 +29,7 @@
 #include "game/interface/frontend/gamescreens.h"
 #include "game/interface/ingameidler.h"
 #include "game/military/unitcommands.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tarnapplication.h"
@@ -128,6 +129,7 @@ protected:
         InstallEventCommandTypes();
         InstallDiplomacyCommandTypes();
         InstallEconomyCommandTypes();
+        InstallControlCommandTypes();
         RegisterAllCommands();
         m_application->BuildGraphicalMap();
         m_application->GetGuiManager()->SetClockFactory(

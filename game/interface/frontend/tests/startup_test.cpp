@@ -185,7 +185,7 @@ TEST_F(StartupTest, TheStepsRunInOrderAndLeaveTheFrontEndWaiting)
 
     ASSERT_NE(m_application->GetGraphics(), nullptr);
     ASSERT_NE(m_application->GetGuiManager(), nullptr);
-    EXPECT_NE(m_application->GetGuiManager()->FindType(CFrontEnd::SAMPLE_WINDOW), nullptr);
+    EXPECT_NE(m_application->GetGuiManager()->FindType(CFrontEnd::MAIN_WINDOW), nullptr);
     // The front end waits for the main loop; entering it is its first pass.
     EXPECT_EQ(m_application->GetMapObjects(), nullptr);
 }

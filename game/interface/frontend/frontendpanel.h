@@ -1,0 +1,39 @@
+// One panel of the front end (the main menu, the game set-up, ...): the
+// front end keeps eight slots and shows one panel at a time; the current one
+// is prepared and shown when it is opened, updated every frame and told of
+// the provinces the player clicks on the map.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/gui/tooltiptext.h"
+
+#include <string>
+
+class CProvince;
+
+class CFrontEndPanel
+{
+public:
+    CFrontEndPanel() = default;
+    virtual ~CFrontEndPanel() = default;
+
+    CFrontEndPanel(const CFrontEndPanel&) = delete;
+    CFrontEndPanel& operator=(const CFrontEndPanel&) = delete;
+
+    // Right before Show when the panel is opened.
+    virtual void Prepare() {}
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // Once per frame while the panel is the current one.
+    virtual void Update() {}
+    // A province with an owner was clicked on the map while the panel is
+    // the current one.
+    virtual void OnProvinceClicked(CProvince&) {}
+    virtual CTooltipText GetTooltip() const { return {}; }
+    // Empties what the player chose so far.
+    virtual void Reset() {}
+    // The start date chosen by name; empty for none.
+    virtual std::string GetSelectedBookmarkName() const { return {}; }
+    virtual void ClearBookmark() {}
+};

@@ -1,0 +1,140 @@
+#include "game/interface/frontend/gamesetup.h"
+
+#include "engine/gui/callback.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/textbox.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/session/session.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
+#include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/frontendview.h"
+#include "game/map/province.h"
+#include "game/state/controlcommands.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+
+#include <chrono>
+#include <functional>
+
+CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(frontEnd), m_window(window)
+{
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {"play_button", [this] { RequestStart(); }},
+        {"back_button", [this] { m_frontEnd.ShowPanel(CFrontEnd::PANEL_MAIN_MENU); }},
+    };
+    for (const auto& [name, handler] : buttons) {
+        auto callback = std::make_unique<CMemberCallback>();
+        callback->onClick = handler;
+        if (CButton* button = m_window != nullptr ? m_window->GetButton(name) : nullptr)
+            button->AddListener(callback.get());
+        m_callbacks.push_back(std::move(callback));
+    }
+}
+
+CGameSetup::~CGameSetup()
+{
+    const char* names[] = {"play_button", "back_button"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (CButton* button = m_window != nullptr ? m_window->GetButton(names[i]) : nullptr)
+            button->RemoveListener(m_callbacks[i].get());
+}
+
+int32_t CGameSetup::GetLocalMachineId() const
+{
+    const CSession* session = m_frontEnd.GetSession();
+    return session != nullptr ? session->GetLocalPlayer() : 0;
+}
+
+void CGameSetup::Reset()
+{
+    m_startDate = GetDefines().GetStartDate();
+    m_startRequested = false;
+    CGameState* game = GetGameState();
+    game->ResetControllers();
+    game->AddPlayer({LOCAL_PLAYER_NAME, GetLocalMachineId(), CCountryTag()});
+    // The world as it stands at the date: its provinces get their owners,
+    // whom the map shows and the player picks from.
+    PrepareHeadlessGame(m_startDate, GetSeed());
+    m_frontEnd.RequestUpdate(CIdler::REFRESH_COLOURS, 0);
+    ShowTexts();
+}
+
+int32_t CGameSetup::GetSeed() const
+{
+    return m_seed.value_or(
+        static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
+}
+
+void CGameSetup::Show()
+{
+    if (m_window != nullptr)
+        m_window->Show();
+    ShowTexts();
+}
+
+void CGameSetup::Hide()
+{
+    if (m_window != nullptr)
+        m_window->Hide();
+    m_frontEnd.RestoreMenuView();
+}
+
+CCountryTag CGameSetup::GetChosenCountry() const
+{
+    const CGameState* game = GetGameState();
+    return game->FindPlayerEntry(GetLocalMachineId()).country;
+}
+
+void CGameSetup::ShowTexts()
+{
+    if (m_window == nullptr)
+        return;
+    if (CTextBox* date = m_window->GetTextBox("start_date"))
+        date->SetText(m_startDate.ToString());
+    if (CTextBox* country = m_window->GetTextBox("selected_country")) {
+        const CCountryTag chosen = GetChosenCountry();
+        country->SetText(chosen.IsValid() ? chosen.GetName()
+                                          : GetText(TARN_SOURCE_LOCATION, "SELECT_COUNTRY")
+                                                .GetString(GetSettings().GetTextFormat()));
+    }
+}
+
+void CGameSetup::OnProvinceClicked(CProvince& province)
+{
+    const CCountryTag owner = province.GetOwner();
+    if (!owner.IsValid())
+        return;
+    CSession* session = m_frontEnd.GetSession();
+    if (session == nullptr)
+        return;
+    const int32_t machine = GetLocalMachineId();
+    session->PostCommand(std::make_unique<CSetControllerCommand>(owner, GetChosenCountry(), machine));
+    m_frontEnd.CentreOnProvince(province);
+}
+
+void CGameSetup::Update()
+{
+    ShowTexts();
+    if (!m_startRequested && !m_frontEnd.IsStartRequested())
+        return;
+    // Without a country there is nothing to play: the click is forgotten.
+    if (!GetChosenCountry().IsValid()) {
+        m_startRequested = false;
+        return;
+    }
+    if (!m_launched)
+        Launch();
+}
+
+void CGameSetup::Launch()
+{
+    m_launched = true;
+    m_frontEnd.SetMultiplayer(GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER);
+    // The new game starts afresh at the date, as a game without a screen
+    // does; the chosen country keeps its player.
+    PrepareHeadlessGame(m_startDate, GetSeed());
+    m_frontEnd.RequestLaunch();
+}

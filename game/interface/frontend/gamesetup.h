@@ -1,0 +1,75 @@
+// The game set-up of a single-player game (panel 3, the "lobby" window), in
+// its least form: the game starts at the defines' start date, at which the
+// world is set up when the set-up is reset (so that the map shows the
+// provinces' owners); the player
+// clicks a province on the map and takes its owner's country (a
+// "set_controller" command for this machine's player, and the map looks at
+// the province); "play_button" prepares the new game at the date and asks
+// the front end to launch it; "back_button" returns to the main menu. The
+// bookmarks, the player list, the chat and the saved games come with the
+// full set-up.
+//
+// Texts of the window: "start_date" (the date), "selected_country" (the
+// chosen country's name, or the "SELECT_COUNTRY" hint).
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/script/date.h"
+#include "game/country/countrytag.h"
+#include "game/interface/frontend/frontendpanel.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CFixedWindow;
+class CFrontEnd;
+class CMemberCallback;
+
+class CGameSetup final : public CFrontEndPanel
+{
+public:
+    // The name this machine's player takes in a game of one machine.
+    static constexpr const char* LOCAL_PLAYER_NAME = "Player";
+
+    CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window);
+    ~CGameSetup() override;
+
+    // The date back to the defines' start date, no country, this machine's
+    // player in the game state's player list.
+    void Reset() override;
+    void Show() override;
+    // Hides the window and gives the front end its menu view again.
+    void Hide() override;
+    // Launches when a start was asked for and a country is chosen; without
+    // a country the request is dropped.
+    void Update() override;
+    // Takes the owner of the province: "set_controller" for this machine's
+    // player, posted to the session.
+    void OnProvinceClicked(CProvince& province) override;
+
+    // "play_button": a start is asked for.
+    void RequestStart() { m_startRequested = true; }
+    const CDate& GetStartDate() const { return m_startDate; }
+    // The country the player holds in the game state.
+    CCountryTag GetChosenCountry() const;
+    // The seed of the new game's generator; a number of the clock unless
+    // set.
+    void SetSeed(int32_t seed) { m_seed = seed; }
+
+private:
+    void Launch();
+    void ShowTexts();
+    int32_t GetSeed() const;
+    int32_t GetLocalMachineId() const;
+
+    CFrontEnd& m_frontEnd;
+    CFixedWindow* m_window;
+    std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
+    CDate m_startDate;
+    std::optional<int32_t> m_seed;
+    bool m_startRequested = false;
+    bool m_launched = false;
+};

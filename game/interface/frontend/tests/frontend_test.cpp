@@ -1,0 +1,376 @@
+// The front end on the sample world, driven as a player drives it: the main
+// menu after entering, "single_player_button" to the game set-up, a click on
+// the map taking the province owner's country, "play_button" launching the
+// game (its lines in the game log) into the in-game screen, and "RESIGN"
+// from the in-game menu back to the main menu. The main loop runs the
+// screens as the program does; one driver counts the frames of whichever
+// screen is current and stops the loop after the frames asked for.
+
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/textbox.h"
+#include "engine/platform/log.h"
+#include "game/country/country.h"
+#include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/frontendview.h"
+#include "game/interface/frontend/gamesetup.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/gameenddialogs.h"
+#include "game/map/province.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace
+{
+using ingametest::InGameScreenTest;
+
+// Runs the test's steps before the frames they are due at, whichever
+// screen is current, and stops the main loop after the last; knows the
+// screens alive. The main loop runs once per test.
+struct SDriver
+{
+    CTarnApplication* application = nullptr;
+    int32_t frames = 0;
+    // The steps by the frame they run before.
+    std::map<int32_t, std::function<void()>> steps;
+    class CDrivenFrontEnd* frontEnd = nullptr;
+    class CDrivenGameScreen* game = nullptr;
+    // Set once the last step has run: the main loop then leaves the current
+    // screen, which the test still looks at (each screen's destructor
+    // leaves it in the end).
+    bool stopping = false;
+
+    void BeforeFrame()
+    {
+        const auto step = steps.find(frames);
+        if (step != steps.end())
+            step->second();
+    }
+    void AfterFrame()
+    {
+        ++frames;
+        if (steps.empty() || frames > steps.rbegin()->first) {
+            stopping = true;
+            application->GetMessageQueue().PostQuitMessage(0);
+        }
+    }
+};
+
+class CDrivenGameScreen final : public CInGameIdler
+{
+public:
+    CDrivenGameScreen(SDriver& driver, CTarnApplication& application, bool multiplayer,
+                      const CGameLaunchRecord& launch)
+        : CInGameIdler(*application.GetGraphics(), *application.GetGuiManager(), application, multiplayer, launch),
+          m_driver(driver)
+    {
+        m_driver.game = this;
+    }
+    ~CDrivenGameScreen() override
+    {
+        if (m_driver.game == this)
+            m_driver.game = nullptr;
+    }
+    void Update() override
+    {
+        m_driver.BeforeFrame();
+        CInGameIdler::Update();
+        m_driver.AfterFrame();
+    }
+    void Leave() override
+    {
+        if (!m_driver.stopping)
+            CInGameIdler::Leave();
+    }
+
+protected:
+    void WaitFor(std::chrono::steady_clock::duration) override {}
+
+private:
+    SDriver& m_driver;
+};
+
+class CDrivenFrontEnd final : public CFrontEnd
+{
+public:
+    CDrivenFrontEnd(SDriver& driver, CTarnApplication& application)
+        : CFrontEnd(*application.GetGraphics(), *application.GetGuiManager(), application), m_driver(driver)
+    {
+        m_driver.frontEnd = this;
+    }
+    ~CDrivenFrontEnd() override
+    {
+        if (m_driver.frontEnd == this)
+            m_driver.frontEnd = nullptr;
+    }
+    void Update() override
+    {
+        m_driver.BeforeFrame();
+        CFrontEnd::Update();
+        m_driver.AfterFrame();
+    }
+    void Leave() override
+    {
+        if (!m_driver.stopping)
+            CFrontEnd::Leave();
+    }
+
+protected:
+    void WaitFor(std::chrono::steady_clock::duration) override {}
+    std::unique_ptr<CInGameIdler> CreateGameScreen() override
+    {
+        return std::make_unique<CDrivenGameScreen>(m_driver, GetApplication(), IsMultiplayer(), GetLaunchInfo());
+    }
+    CInGameIdler::FrontEndFactory CreateReturnFactory() override
+    {
+        return [&driver = m_driver, &application = GetApplication()] {
+            return std::make_unique<CDrivenFrontEnd>(driver, application);
+        };
+    }
+
+private:
+    SDriver& m_driver;
+};
+
+void Click(CFixedWindow* window, const std::string& name)
+{
+    ASSERT_NE(window, nullptr) << name;
+    CButton* button = window->GetButton(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->GetListeners().NotifyClick();
+}
+
+class FrontEndTest : public InGameScreenTest
+{
+protected:
+    void InstallFrontEnd()
+    {
+        m_driver.application = m_application.get();
+        m_application->SetIdler(std::make_unique<CDrivenFrontEnd>(m_driver, *m_application));
+    }
+    // The main loop with the steps, until the last has run.
+    void Run() { m_application->Run(); }
+    void At(int32_t frame, std::function<void()> step) { m_driver.steps[frame] = std::move(step); }
+    CFixedWindow* SubWindow(const std::string& name) const
+    {
+        if (m_driver.frontEnd == nullptr || m_driver.frontEnd->GetMainWindow() == nullptr) {
+            ADD_FAILURE() << "no front end at frame " << m_driver.frames;
+            return nullptr;
+        }
+        return m_driver.frontEnd->GetMainWindow()->GetWindow(name);
+    }
+    // The first screen point, row by row on a coarse grid outside the
+    // set-up's window, whose province has an owner; the front end's panel
+    // gets it.
+    bool ClickFirstOwnedProvince()
+    {
+        for (int32_t y = 200; y < 740; y += 24)
+            for (int32_t x = 12; x < 1012; x += 24)
+                if (m_driver.frontEnd->ClickMap({x, y}))
+                    return true;
+        return false;
+    }
+
+    // The local player's country, as the current screen sees it.
+    CCountryTag Player() const
+    {
+        const CIdler* screen = m_driver.frontEnd != nullptr ? static_cast<const CIdler*>(m_driver.frontEnd)
+                                                            : static_cast<const CIdler*>(m_driver.game);
+        return screen != nullptr ? screen->GetPlayerTag() : CCountryTag();
+    }
+
+    SDriver m_driver;
+};
+
+TEST(FrontEndLaunchText, TheLaunchLines)
+{
+    struct SCase
+    {
+        bool multiplayer;
+        bool host;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {false, false, "\n\n\t\t[[ Launching SINGLEPLAYER-game ]]\n\tStart-date: 453.1.1\n\tCountry: Aldmark\n\n"},
+        {false, true, "\n\n\t\t[[ Launching SINGLEPLAYER-game ]]\n\tStart-date: 453.1.1\n\tCountry: Aldmark\n\n"},
+        {true, true,
+         "\n\n\t\t[[ Launching MULTIPLAYER-game ]]\n\tServer: yes\n\tStart-date: 453.1.1\n\tCountry: Aldmark\n\n"},
+        {true, false,
+         "\n\n\t\t[[ Launching MULTIPLAYER-game ]]\n\tServer: no\n\tStart-date: 453.1.1\n\tCountry: Aldmark\n\n"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CFrontEnd::LaunchText(c.multiplayer, c.host, "453.1.1", "Aldmark"), c.expected)
+            << c.multiplayer << c.host;
+}
+
+TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
+{
+    InstallFrontEnd();
+    CCountryTag chosen;
+    At(1, [&] {
+        CDrivenFrontEnd* frontEnd = m_driver.frontEnd;
+        ASSERT_NE(frontEnd, nullptr);
+        ASSERT_NE(frontEnd->GetMainWindow(), nullptr);
+        EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+        CFixedWindow* menu = SubWindow("mainmenu_panel");
+        CFixedWindow* lobby = SubWindow("lobby");
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_TRUE(menu->IsShown());
+        EXPECT_FALSE(lobby->IsShown());
+        EXPECT_FALSE(menu->GetButton("nudge_button")->IsShown());
+        EXPECT_FALSE(Player().IsValid());
+
+        // The panels that do not exist yet are logged and passed over.
+        Click(menu, "settings_button");
+        Click(menu, "credits_button");
+        EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no settings panel yet; passed over.\n"));
+        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no credits panel yet; passed over.\n"));
+
+        // Single player: the set-up at the defines' start date.
+        dynamic_cast<CGameSetup*>(frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP))->SetSeed(SEED);
+        SetFrontEndGameMode(FRONT_END_MULTIPLAYER);
+        Click(menu, "single_player_button");
+        EXPECT_EQ(GetFrontEndGameMode(), FRONT_END_SINGLE_PLAYER);
+        EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_GAME_SETUP);
+        EXPECT_FALSE(menu->IsShown());
+        EXPECT_TRUE(lobby->IsShown());
+    });
+    At(3, [&] {
+        CFixedWindow* lobby = SubWindow("lobby");
+        EXPECT_EQ(lobby->GetTextBox("start_date")->GetText(), GetDefines().GetStartDate().ToString());
+        EXPECT_EQ(lobby->GetTextBox("selected_country")->GetText(), "Click a country on the map");
+        // Play without a country does nothing.
+        Click(lobby, "play_button");
+    });
+    At(5, [&] {
+        ASSERT_NE(m_driver.frontEnd, nullptr);
+        EXPECT_FALSE(m_driver.frontEnd->IsLaunchRequested());
+        // A click on the map takes the owner of the province under it.
+        ASSERT_TRUE(ClickFirstOwnedProvince());
+    });
+    At(7, [&] {
+        chosen = Player();
+        ASSERT_TRUE(chosen.IsValid());
+        EXPECT_EQ(GetGameState()->GetControllers()[static_cast<size_t>(chosen.GetIndex())],
+                  CGameState::CONTROLLER_LOCAL_HUMAN);
+        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Local player will control " + chosen.GetLetters() + "\n"));
+        CFixedWindow* lobby = SubWindow("lobby");
+        EXPECT_EQ(lobby->GetTextBox("selected_country")->GetText(), chosen.GetName());
+        // Play: the launch is logged and the in-game screen takes over.
+        Click(lobby, "play_button");
+    });
+    At(12, [&] {
+        ASSERT_EQ(m_driver.frontEnd, nullptr) << "the main loop deleted the front end";
+        ASSERT_NE(m_driver.game, nullptr);
+        CDrivenGameScreen& game = *m_driver.game;
+        EXPECT_TRUE(m_log->Contains(LOG_GAME, CFrontEnd::LaunchText(false, false,
+                                                                    GetDefines().GetStartDate().ToString(),
+                                                                    chosen.GetName())));
+        EXPECT_EQ(Player(), chosen);
+        EXPECT_TRUE(GetGameState()->IsInGame());
+        ASSERT_NE(game.GetHudWindow(), nullptr);
+        EXPECT_TRUE(game.GetHudWindow()->IsShown());
+
+        // What the launched screen shows: the top bar and the lower right
+        // corner (the map's water moves, so the middle is not stored).
+        CGraphics& graphics = *m_application->GetGraphics();
+        graphics.BeginScene(false);
+        game.DrawScene();
+        graphics.EndScene();
+        CDevice& device = graphics.GetDevice();
+        std::shared_ptr<CSurface> backBuffer;
+        device.GetBackBuffer(backBuffer);
+        std::vector<uint32_t> pixels;
+        ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+        const auto [width, height] = graphics.GetResolution();
+        ASSERT_EQ(width, 1024);
+        ASSERT_EQ(height, 768);
+        ExpectScreenshot(pixels, 1024, {0, 0, 1024, 60}, "launched_topbar", 8, 40);
+        ExpectScreenshot(pixels, 1024, {660, 580, 364, 188}, "launched_corner", 8, 40);
+
+        // "RESIGN" from the menu; declining plays on.
+        game.OpenMenu();
+        Click(game.GetMenuWindow()->GetWindow("menu_panel"), "menu_resign_button");
+        ASSERT_EQ(game.GetPopupCount(), 1u);
+        auto* resign = dynamic_cast<CLeaveGameDialog*>(game.GetPopups().front().get());
+        ASSERT_NE(resign, nullptr);
+        EXPECT_EQ(resign->GetKey(), "RESIGN");
+        EXPECT_EQ(resign->GetWindow()->GetTextBox("Title")->GetText(), "Resign");
+        Click(resign->GetWindow(), "DeclineButton");
+    });
+    At(14, [&] {
+        ASSERT_NE(m_driver.game, nullptr);
+        CDrivenGameScreen& game = *m_driver.game;
+        EXPECT_EQ(game.GetPopupCount(), 0u);
+        EXPECT_FALSE(game.IsReturnRequested());
+        // Agreeing returns to the main menu.
+        Click(game.GetMenuWindow()->GetWindow("menu_panel"), "menu_resign_button");
+        ASSERT_EQ(game.GetPopupCount(), 1u);
+        Click(dynamic_cast<CPopupDialog&>(*game.GetPopups().front()).GetWindow(), "AgreeButton");
+    });
+    At(18, [&] {
+        EXPECT_EQ(m_driver.game, nullptr);
+        ASSERT_NE(m_driver.frontEnd, nullptr);
+        EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+        EXPECT_TRUE(SubWindow("mainmenu_panel")->IsShown());
+        EXPECT_FALSE(SubWindow("lobby")->IsShown());
+        EXPECT_FALSE(Player().IsValid()) << "the front end lets go of the players";
+        EXPECT_FALSE(GetGameState()->IsInGame());
+    });
+    Run();
+    EXPECT_GE(m_driver.frames, 19);
+}
+
+TEST_F(FrontEndTest, AProvinceClickReachesOnlyTheGameSetup)
+{
+    InstallFrontEnd();
+    At(1, [&] {
+        // Before the set-up the world has no owners: nothing to pick.
+        EXPECT_FALSE(ClickFirstOwnedProvince());
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+    });
+    At(3, [&] {
+        // Back in the main menu the provinces have their owners, but the
+        // click reaches the menu, which does nothing with it.
+        Click(SubWindow("lobby"), "back_button");
+        EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+        EXPECT_TRUE(ClickFirstOwnedProvince());
+    });
+    At(5, [&] {
+        EXPECT_FALSE(Player().IsValid());
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+    });
+    At(7, [&] {
+        // Far outside the sample world the click finds no province.
+        EXPECT_FALSE(m_driver.frontEnd->ClickMap({1020, 4}));
+    });
+    At(9, [&] { EXPECT_FALSE(Player().IsValid()); });
+    Run();
+}
+
+TEST_F(FrontEndTest, ExitDisablesTheMenuAndEndsTheLoop)
+{
+    InstallFrontEnd();
+    At(1, [&] {
+        CFixedWindow* menu = SubWindow("mainmenu_panel");
+        Click(menu, "exit_button");
+        EXPECT_TRUE(m_driver.frontEnd->IsQuitRequested());
+        for (const char* name : {"exit_button", "settings_button", "single_player_button", "multi_player_button",
+                                 "credits_button", "tutorial_button"})
+            EXPECT_TRUE(menu->GetButton(name)->IsDisabled()) << name;
+        m_driver.stopping = true;
+    });
+    // Steps far later never run: the posted quit ends the loop.
+    At(100, [] {});
+    Run();
+    EXPECT_LT(m_driver.frames, 5);
+}
+} // namespace

@@ -1,0 +1,44 @@
+// "set_controller": a player of the game takes a country (or leaves his own
+// for the null tag "---"), on every machine in the same order. The country
+// he held, and the other country the command names, go to the computer
+// unless a player of another machine holds them; the country he takes is
+// played at his machine (controller 1 there, 2 elsewhere). Kept, so that a
+// machine joining later replays who plays what.
+//
+// The host takes one from a machine only for that machine's own player
+// (the authority table's machine rule).
+#pragma once
+
+#include "engine/session/command.h"
+#include "engine/session/commandauthority.h"
+#include "game/country/countrytag.h"
+
+#include <cstdint>
+
+class CSetControllerCommand final : public CCommand, public CMachineActor
+{
+public:
+    CSetControllerCommand();
+    CSetControllerCommand(const CCountryTag& country, const CCountryTag& other, int32_t machineId);
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // The null tag leaves a country; any other must be a real country.
+    bool IsValid() const override;
+
+    const CCountryTag& GetCountry() const { return m_country; }
+    const CCountryTag& GetOther() const { return m_other; }
+    int32_t GetMachineId() const { return m_machineId; }
+    int32_t GetActingMachine() const override { return m_machineId; }
+
+private:
+    CCountryTag m_country;    // "country"
+    CCountryTag m_other;      // "other", written only for a real country
+    int32_t m_machineId = -1; // "machineid"
+};
+
+// Gives the command registry the maker of "set_controller".
+void InstallControlCommandTypes();

@@ -1,0 +1,135 @@
+// "set_controller" on the sample world: who plays which country after each
+// command (the other country and the player's former one to the computer
+// unless another machine's player holds them, a machine without a player
+// refused), what it writes, and which machine the host takes it from.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/platform/memoryfile.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/session/commandauthority.h"
+#include "engine/session/commandregistry.h"
+#include "game/country/countrydatabase.h"
+#include "game/state/controlcommands.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using statetest::WorldTest;
+
+CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+class ControlCommandsTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        InstallControlCommandTypes();
+        RegisterAllCommands();
+        CGameState& game = *GetGameState();
+        game.AddPlayer({"Scipio", 1, CCountryTag()});
+        game.AddPlayer({"Livia", 2, CCountryTag()});
+    }
+    void TearDown() override
+    {
+        ClearCommandRegistry();
+        SetPlayerDirectory(nullptr);
+        WorldTest::TearDown();
+    }
+
+    static int32_t Controller(const char* letters)
+    {
+        const std::vector<int32_t>& controllers = GetGameState()->GetControllers();
+        const auto index = static_cast<size_t>(Tag(letters).GetIndex());
+        return index < controllers.size() ? controllers[index] : 0;
+    }
+    bool Logged(const std::string& text) const
+    {
+        for (const auto& [channel, line] : m_log->lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+    static void Run(const char* country, const char* other, int32_t machine)
+    {
+        CSetControllerCommand command(Tag(country), Tag(other), machine);
+        ASSERT_TRUE(command.IsValid());
+        command.Execute();
+    }
+};
+
+TEST_F(ControlCommandsTest, WhoPlaysWhatAfterEachCommand)
+{
+    // Without a screen every player counts as this machine's.
+    struct SStep
+    {
+        const char* country;
+        const char* other;
+        int32_t machine;
+        // The controllers of ALD, EAS and WES afterwards.
+        int32_t ald;
+        int32_t eas;
+        int32_t wes;
+        const char* logged;
+    };
+    const SStep steps[] = {
+        {"ALD", "---", 1, 1, 0, 0, "Local player will control ALD"},
+        // Another country: the former goes to the computer.
+        {"EAS", "ALD", 1, 0, 1, 0, "AI will control ALD"},
+        // The second machine's player takes WES; the first keeps EAS.
+        {"WES", "---", 2, 0, 1, 1, "Local player will control WES"},
+        // The other country named is held by the second machine's player:
+        // it stays his.
+        {"ALD", "WES", 1, 1, 0, 1, "AI will control EAS"},
+        // No player at machine 7: the other country would go to the
+        // computer first, but machine 1's player holds it; the command is
+        // refused.
+        {"EAS", "ALD", 7, 1, 0, 1, "Attempted to assign EAS to nonextistant human 7"},
+        // Leaving a country for the null tag hands it to the computer.
+        {"---", "---", 2, 1, 0, 0, "AI will control WES"},
+    };
+    for (const SStep& step : steps) {
+        Run(step.country, step.other, step.machine);
+        EXPECT_EQ(Controller("ALD"), step.ald) << step.country << " " << step.machine;
+        EXPECT_EQ(Controller("EAS"), step.eas) << step.country << " " << step.machine;
+        EXPECT_EQ(Controller("WES"), step.wes) << step.country << " " << step.machine;
+        EXPECT_TRUE(Logged(step.logged)) << step.logged;
+    }
+    EXPECT_FALSE(GetGameState()->FindPlayerEntry(2).country.IsValid());
+}
+
+TEST_F(ControlCommandsTest, WritesOtherOnlyForARealCountry)
+{
+    struct SCase
+    {
+        const char* other;
+        bool writesOther;
+    };
+    for (const SCase c : {SCase{"ALD", true}, SCase{"---", false}, SCase{"XXX", false}}) {
+        CByteBuffer buffer;
+        {
+            CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+            CSetControllerCommand(Tag("EAS"), Tag(c.other), 2).Write(writer);
+        }
+        const std::string text(buffer.GetBytes().begin(), buffer.GetBytes().end());
+        EXPECT_EQ(text.find("other") != std::string::npos, c.writesOther) << text;
+        EXPECT_NE(text.find("machineid=2"), std::string::npos) << text;
+        EXPECT_NE(text.find("country=\"EAS\""), std::string::npos) << text;
+    }
+    // The null country is a valid choice: the player leaves his country.
+    EXPECT_TRUE(CSetControllerCommand(Tag("---"), Tag("---"), 1).IsValid());
+}
+
+TEST_F(ControlCommandsTest, TheHostTakesItOnlyForTheSendersOwnPlayer)
+{
+    std::unique_ptr<CCommand> own = std::make_unique<CSetControllerCommand>(Tag("EAS"), Tag("---"), 2);
+    EXPECT_TRUE(AuthoriseCommand(own, 2));
+    std::unique_ptr<CCommand> other = std::make_unique<CSetControllerCommand>(Tag("EAS"), Tag("---"), 1);
+    EXPECT_FALSE(AuthoriseCommand(other, 2));
+}
+} // namespace
