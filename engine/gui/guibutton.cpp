@@ -29,7 +29,7 @@ namespace {
 
 int32_t FindSound(const std::string& name)
 {
-    return name.empty() ? -1 : GetSoundManager().PlaySound(name, true);
+    return name.empty() ? -1 : GetSoundManager().FindSound(name, true);
 }
 
 } // namespace

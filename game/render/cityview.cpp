@@ -550,7 +550,7 @@ void CCityView::Show()
     m_hovered.clear();
     m_viewport->GetCamera().Show();
     CSoundManager& sounds = GetSoundManager();
-    const int32_t id = sounds.PlaySound(AmbienceName(), true);
+    const int32_t id = sounds.FindSound(AmbienceName(), true);
     if (id < 0)
         return;
     if (sounds.IsFading(id) || !sounds.IsPlaying(id))
@@ -562,7 +562,7 @@ void CCityView::Hide()
     m_shown = false;
     m_viewport->GetCamera().Hide();
     CSoundManager& sounds = GetSoundManager();
-    const int32_t id = sounds.PlaySound(AmbienceName(), false);
+    const int32_t id = sounds.FindSound(AmbienceName(), false);
     if (id >= 0 && sounds.IsPlaying(id))
         sounds.Stop(id);
     m_hovered.clear();

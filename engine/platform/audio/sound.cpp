@@ -84,7 +84,7 @@ void CSoundManager::ReadSoundDefinitions(CScriptReader& reader)
     ReadSoundDefinitionsAs<CSoundDefinition>(reader);
 }
 
-int32_t CSoundManager::PlaySound(const std::string& name, bool report) const
+int32_t CSoundManager::FindSound(const std::string& name, bool report) const
 {
     if (const int32_t* id = name.empty() ? nullptr : SoundNames().Find(name))
         return *id;
@@ -96,7 +96,7 @@ int32_t CSoundManager::PlaySound(const std::string& name, bool report) const
 void CSoundManager::PlaySound(const std::string& name)
 {
     // One lookup, so that a missing name is reported once.
-    const int32_t id = PlaySound(name, true);
+    const int32_t id = FindSound(name, true);
     if (!IsPlaying(id))
         Play(id);
 }

@@ -9,7 +9,7 @@
 // Sounds have names as well as ids: the sound definitions register each name
 // with its id (RegisterSoundName), and code plays a sound by name with
 // CSoundManager::PlaySound(name), or asks for the id of a name with
-// CSoundManager::PlaySound(name, report) and passes the id on. The table of
+// CSoundManager::FindSound(name, report) and passes the id on. The table of
 // names is process-wide and ignores the case of ASCII letters.
 //
 // Thread use: main thread only.
@@ -75,7 +75,7 @@ public:
     // The id registered for the name, or -1 (always for an empty name); with
     // `report`, a missing name logs "Sound <name> not found.". Plays nothing:
     // callers pass the id on.
-    [[nodiscard]] int32_t PlaySound(const std::string& name, bool report) const;
+    [[nodiscard]] int32_t FindSound(const std::string& name, bool report) const;
     // Plays the named sound once, unless it is sounding already: a click on a
     // click does not restart it. A missing name is reported and plays nothing.
     void PlaySound(const std::string& name);

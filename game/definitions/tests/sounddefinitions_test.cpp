@@ -86,7 +86,7 @@ TEST_F(CSoundDefinitionsTest, WithoutModFilesComeFromTheBaseSoundFolder)
 {
     ReadDefinitions("base_click = { file = \"click.wav\" volume = 1 }");
     EXPECT_TRUE(HasLine(LoadedLine("sound/click.wav", m_firstId)));
-    EXPECT_EQ(m_manager->PlaySound("base_click", true), m_firstId);
+    EXPECT_EQ(m_manager->FindSound("base_click", true), m_firstId);
     EXPECT_NE(m_manager->GetSlotOfId(m_firstId), -1);
 }
 
@@ -109,7 +109,7 @@ TEST_F(CSoundDefinitionsTest, ReplacingModSuppliesEveryFile)
     // The mod lacks the second file: it does not load, but keeps its id.
     EXPECT_TRUE(HasLine("Couldn't load file: mod\\sample\\sound/other.wav"));
     EXPECT_EQ(m_manager->GetSlotOfId(m_firstId + 1), -1);
-    EXPECT_EQ(m_manager->PlaySound("replaced_other", false), m_firstId + 1);
+    EXPECT_EQ(m_manager->FindSound("replaced_other", false), m_firstId + 1);
     EXPECT_EQ(GetNextSoundId(), m_firstId + 2);
 }
 
@@ -147,16 +147,16 @@ TEST_F(CSoundDefinitionsTest, DuplicateNameKeepsItsFirstIdAndUsesUpAnother)
 {
     ReadDefinitions("Tick = { file = \"click.wav\" }\ntick = { file = \"other.wav\" }");
     EXPECT_TRUE(HasLine("Duplicate sound: tick"));
-    EXPECT_EQ(m_manager->PlaySound("TICK", false), m_firstId);
+    EXPECT_EQ(m_manager->FindSound("TICK", false), m_firstId);
     EXPECT_EQ(GetNextSoundId(), m_firstId + 2);
     EXPECT_NE(m_manager->GetSlotOfId(m_firstId + 1), -1);
 }
 
 TEST_F(CSoundDefinitionsTest, UnknownNameIsReportedOnlyWhenAsked)
 {
-    EXPECT_EQ(m_manager->PlaySound("nothing", false), -1);
+    EXPECT_EQ(m_manager->FindSound("nothing", false), -1);
     EXPECT_FALSE(HasLine("Sound nothing not found."));
-    EXPECT_EQ(m_manager->PlaySound("nothing", true), -1);
+    EXPECT_EQ(m_manager->FindSound("nothing", true), -1);
     EXPECT_TRUE(HasLine("Sound nothing not found."));
 }
 
@@ -165,9 +165,9 @@ TEST_F(CSoundDefinitionsTest, MalformedEntriesLoadNothingAndSpareTheOthers)
     ReadDefinitions("broken = { file = \"click.wav\" colour = red }\n"
                     "stray = 5\n"
                     "good = { file = \"other.wav\" }\n");
-    EXPECT_EQ(m_manager->PlaySound("broken", false), -1);
-    EXPECT_EQ(m_manager->PlaySound("stray", false), -1);
-    EXPECT_EQ(m_manager->PlaySound("good", false), m_firstId);
+    EXPECT_EQ(m_manager->FindSound("broken", false), -1);
+    EXPECT_EQ(m_manager->FindSound("stray", false), -1);
+    EXPECT_EQ(m_manager->FindSound("good", false), m_firstId);
     EXPECT_NE(m_manager->GetSlotOfId(m_firstId), -1);
     EXPECT_EQ(GetNextSoundId(), m_firstId + 1);
     const auto& lines = m_log.GetLines();
@@ -195,7 +195,7 @@ TEST(SampleSoundDefinitionsTest, EverySampleSoundLoads)
         EXPECT_EQ(GetNextSoundId(), firstId + kSampleSounds);
         for (int32_t id = firstId; id < firstId + kSampleSounds; ++id)
             EXPECT_NE(installed->GetSlotOfId(id), -1) << id;
-        EXPECT_GE(installed->PlaySound("disband_unit", true), 0);
+        EXPECT_GE(installed->FindSound("disband_unit", true), 0);
         for (const platformtest::SLogLine& line : log.GetLines()) {
             EXPECT_NE(line.text.rfind("Error", 0), 0u) << line.text;
             EXPECT_NE(line.text.rfind("Couldn't", 0), 0u) << line.text;

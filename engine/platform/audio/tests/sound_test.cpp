@@ -687,9 +687,9 @@ TEST(SoundDefinitionsTest, DuplicateNameKeepsTheFirstIdAndStillUsesUpAnId)
     ReadSoundDefinitionsText("Dup_Click = { file = \"a.wav\" }\ndup_click = { file = \"b.wav\" }\n"
                              "dup_after = { file = \"c.wav\" }");
     EXPECT_TRUE(HasLine(log, "Duplicate sound: dup_click"));
-    EXPECT_EQ(GetSoundManager().PlaySound("dup_click", false), first);
-    EXPECT_EQ(GetSoundManager().PlaySound("DUP_CLICK", false), first);
-    EXPECT_EQ(GetSoundManager().PlaySound("dup_after", false), first + 2);
+    EXPECT_EQ(GetSoundManager().FindSound("dup_click", false), first);
+    EXPECT_EQ(GetSoundManager().FindSound("DUP_CLICK", false), first);
+    EXPECT_EQ(GetSoundManager().FindSound("dup_after", false), first + 2);
     EXPECT_EQ(GetNextSoundId(), first + 3);
     // The second sound is loaded all the same, unreachable by name.
     const std::vector<std::string>& calls = recorder.GetCalls();
@@ -707,8 +707,8 @@ TEST(SoundDefinitionsTest, SilentDefaultStillGivesEveryDefinitionAnIdAndAName)
                              "stray = 5\n"
                              "silent_two = { file = \"two.wav\" voicetype = single pitch = 500 }\n");
     EXPECT_EQ(GetNextSoundId(), first + 2);
-    EXPECT_EQ(GetSoundManager().PlaySound("silent_one", true), first);
-    EXPECT_EQ(GetSoundManager().PlaySound("silent_two", true), first + 1);
+    EXPECT_EQ(GetSoundManager().FindSound("silent_one", true), first);
+    EXPECT_EQ(GetSoundManager().FindSound("silent_two", true), first + 1);
     EXPECT_TRUE(HasLine(log, "Loaded sound sub\\one.wav " + std::to_string(first + 1) + " 1"));
     EXPECT_TRUE(HasLine(log, "Loaded sound two.wav " + std::to_string(first + 2) + " 1"));
     EXPECT_FALSE(GetSoundManager().IsPlaying(first));
@@ -721,14 +721,14 @@ TEST(SoundDefinitionsTest, NamesAreFoundWhateverTheirCaseAndReportedOnlyWhenAske
     ASSERT_TRUE(RegisterSoundName("Find_Me", 42));
     EXPECT_FALSE(RegisterSoundName("FIND_ME", 43));
     const CSoundManager& manager = GetSoundManager();
-    EXPECT_EQ(manager.PlaySound("find_me", true), 42);
-    EXPECT_EQ(manager.PlaySound("find_m", false), -1);
-    EXPECT_EQ(manager.PlaySound("find_me_not", false), -1);
+    EXPECT_EQ(manager.FindSound("find_me", true), 42);
+    EXPECT_EQ(manager.FindSound("find_m", false), -1);
+    EXPECT_EQ(manager.FindSound("find_me_not", false), -1);
     EXPECT_FALSE(HasLine(log, "Sound find_m not found."));
-    EXPECT_EQ(manager.PlaySound("find_m", true), -1);
+    EXPECT_EQ(manager.FindSound("find_m", true), -1);
     EXPECT_TRUE(HasLine(log, "Sound find_m not found."));
     // An empty name is never a sound, even when a definition gave it.
     RegisterSoundName("", 44);
-    EXPECT_EQ(manager.PlaySound("", false), -1);
+    EXPECT_EQ(manager.FindSound("", false), -1);
     SetSoundManager(nullptr);
 }
