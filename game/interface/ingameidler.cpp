@@ -1,4 +1,5 @@
 #include "game/interface/ingameidler.h"
+#include "game/interface/ingameselection.h"
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicalobject.h"
@@ -95,6 +96,7 @@ CInGameIdler::CInGameIdler(CGraphics& graphics, CGuiManager& gui, CTarnApplicati
 void CInGameIdler::Construct()
 {
     m_clock->Start();
+    m_selection = std::make_unique<CInGameSelection>(*this, GetGui());
     GetGameState()->SetIdler(this);
     SetSessionScreen(this);
     SetGameScreen(this);
@@ -190,6 +192,7 @@ void CInGameIdler::Enter()
         TARN_LOG(LOG_GAME) << "In-game screen: no " << window << " yet; passed over.\n";
 
     BuildDisplay();
+    BuildUnitPanel();
 
     GetSoundManager().SetEnabled(true);
     if (!IsMultiplayer())
@@ -321,6 +324,8 @@ void CInGameIdler::Leave()
     if (!m_entered)
         return;
     m_entered = false;
+    ClearSelection();
+    m_selection->panel.Destroy();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
             if (GetGui().Contains(*window))
@@ -380,11 +385,9 @@ void CInGameIdler::Update()
 
     UpdatePauseDisplay();
     HandleMapKeys();
-    // The cursor: no units are selected on this screen yet.
-    if (m_inputHandler != nullptr) {
-        bool highlight = false;
-        m_inputHandler->SetCursor(ChooseMapCursor(SMapCursorSituation{}, highlight));
-    }
+    HandleMapInput();
+    if (m_inputHandler != nullptr)
+        UpdateMapCursor(mouse);
     if (m_inputHandler != nullptr && m_keyboard != nullptr && (m_application == nullptr || m_application->IsActive()))
         m_camera.Scroll(*m_keyboard, *m_inputHandler, events, frameTime);
     if (CViewport* viewport = GetViewport())
