@@ -150,7 +150,9 @@ void CUnitMapView::Place(CMapModelSet& modelSet)
     m_spot = spot;
     // A navy in a land province lies in its port.
     const CProvinceTemplate& place = modelSet.GetTemplate();
-    CVector3 offset{0.0f, 0.0f, 0.0f};
+    // The spot of what the unit does: at rest, moving, attacking or
+    // defending, each its own place around the "unit" position.
+    CVector3 offset = CProvinceTemplate::GetFigureKindOffset(spot);
     if (m_unit.IsNavy() && place.IsLand() && place.HasPort()) {
         const CPoint unit = place.GetUnitPosition();
         offset = CVector3{place.GetPortPosition().x - static_cast<float>(unit.x), 0.0f,

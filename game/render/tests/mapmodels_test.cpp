@@ -875,11 +875,26 @@ TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackShowsOneOfI
     // Two armies at rest: the first stands for both.
     EXPECT_TRUE(View(first)->IsAvatarVisible());
     EXPECT_FALSE(View(second)->IsAvatarVisible());
-    // The avatar stands at the province's "unit" position, on the ground.
+    // The avatar stands at the province's place of units at rest, beside
+    // the "unit" position, on the ground.
     const CPoint unit = Models(here).GetTemplate().GetUnitPosition();
+    const CVector3 rest = CProvinceTemplate::GetFigureKindOffset(0);
     const CMatrix4& avatar = View(first)->GetAvatar()->GetWorldTransform();
-    EXPECT_NEAR(avatar.m[3][0], static_cast<float>(unit.x), 1e-3f);
-    EXPECT_NEAR(avatar.m[3][2], static_cast<float>(unit.y), 1e-3f);
+    EXPECT_NEAR(avatar.m[3][0], static_cast<float>(unit.x) + rest.x, 1e-3f);
+    EXPECT_NEAR(avatar.m[3][2], static_cast<float>(unit.y) + rest.z, 1e-3f);
+    EXPECT_NE(rest.x, 0.0f);
+    // A moving army stands at the moving units' place.
+    CUnit& marching = AddRegiment("ALD", here);
+    CList<int32_t> path;
+    path.PushBack(LandNeighbour(here));
+    marching.AddMovement(path, true);
+    RunUpdates(1);
+    ASSERT_NE(View(marching), nullptr);
+    const CVector3 moving = CProvinceTemplate::GetFigureKindOffset(1);
+    EXPECT_EQ(View(marching)->GetSpot(), 1);
+    EXPECT_NEAR(View(marching)->GetAvatar()->GetWorldTransform().m[3][0], static_cast<float>(unit.x) + moving.x, 1e-3f);
+    EXPECT_NEAR(View(marching)->GetAvatar()->GetWorldTransform().m[3][2], static_cast<float>(unit.y) + moving.z, 1e-3f);
+    marching.StopMoving();
 
     // Moving on, the army stands in the new province's set.
     int32_t next = 0;
@@ -983,10 +998,12 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     const int32_t flags = options.GetUserFlags();
     options.SetUserFlags(flags & ~MAP_TREES);
+    // The army stands at the place of units at rest, its banner beside it.
     const CPoint unit = Models(1).GetTemplate().GetUnitPosition();
-    const float x = static_cast<float>(unit.x) + 5.0f;
-    const float z = static_cast<float>(unit.y) - 1.0f;
-    DrawStillFrames(CVector3{x, 12.0f, z - 12.0f}, CVector3{x, 3.0f, z});
+    const CVector3 rest = CProvinceTemplate::GetFigureKindOffset(0);
+    const float x = static_cast<float>(unit.x) + rest.x * 0.5f + 6.0f;
+    const float z = static_cast<float>(unit.y) + rest.z * 0.5f;
+    DrawStillFrames(CVector3{x, 16.0f, z - 16.0f}, CVector3{x, 3.0f, z});
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
     // The camp is drawn from far away too.
