@@ -1,4 +1,5 @@
 #include "game/interface/ingameidler.h"
+#include "game/interface/ingameselection.h"
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicalobject.h"
@@ -96,6 +97,7 @@ CInGameIdler::CInGameIdler(CGraphics& graphics, CGuiManager& gui, CTarnApplicati
 void CInGameIdler::Construct()
 {
     m_clock->Start();
+    m_selection = std::make_unique<CInGameSelection>(*this, GetGui());
     GetGameState()->SetIdler(this);
     SetSessionScreen(this);
     SetGameScreen(this);
@@ -193,6 +195,7 @@ void CInGameIdler::Enter()
     BuildDisplay();
     CreateChat();
     CreateMessageLog();
+    BuildUnitPanel();
 
     GetSoundManager().SetEnabled(true);
     m_ambientSounds = std::make_unique<CAmbientSounds>();
@@ -337,6 +340,8 @@ void CInGameIdler::Leave()
     if (m_ambientSounds != nullptr)
         m_ambientSounds->Stop();
     m_ambientSounds.reset();
+    ClearSelection();
+    m_selection->panel.Destroy();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
             if (GetGui().Contains(*window))
@@ -404,11 +409,9 @@ void CInGameIdler::Update()
 
     UpdatePauseDisplay();
     HandleMapKeys();
-    // The cursor: no units are selected on this screen yet.
-    if (m_inputHandler != nullptr) {
-        bool highlight = false;
-        m_inputHandler->SetCursor(ChooseMapCursor(SMapCursorSituation{}, highlight));
-    }
+    HandleMapInput();
+    if (m_inputHandler != nullptr)
+        UpdateMapCursor(mouse);
     if (m_inputHandler != nullptr && m_keyboard != nullptr && (m_application == nullptr || m_application->IsActive()))
         m_camera.Scroll(*m_keyboard, *m_inputHandler, events, frameTime);
     if (CViewport* viewport = GetViewport())

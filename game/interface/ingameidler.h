@@ -57,6 +57,10 @@
 
 class CCharacter;
 class CCountry;
+class CInGameSelection;
+class CMapSelection;
+class CMapSelectionControl;
+class CUnitPanel;
 class CFixedWindow;
 class CGraphicalObject;
 class CMapObjects;
@@ -168,7 +172,10 @@ public:
     {
         CIdler::RequestUpdate(static_cast<uint32_t>(flags), provinceId);
     }
-    void OnUnitLeavesOwner(const CUnit&) override {}
+    // The unit leaves the selection and the unit panel.
+    void OnUnitLeavesOwner(const CUnit& unit) override;
+    void AddUnitToPanel(CUnit& unit) override;
+    void RemoveUnitFromPanel(const CUnit& unit) override;
 
     // CSessionScreen: the pause command's toggle; a pause-only command gives
     // way while the game is paused.
@@ -263,6 +270,27 @@ public:
     static std::string StabilityText(CFixedPoint stability);
     // The frame of the speed strip: 1 while paused, else the speed + 2.
     static int32_t SpeedStripFrame(bool paused, int32_t speed);
+
+    // --- The selection (ingameselection.cpp) ---
+    // The mouse on the map, for each event of the frame not taken by a
+    // window: a left press starts a click or a box, its release selects, a
+    // right release orders the selection to the province under the mouse
+    // (queued with Shift); the wheel button marks the camera for a new view.
+    void HandleMapInput();
+    // Selects the player's units inside the box from the press to the
+    // point: armies in land provinces first, navies only without them.
+    void BoxSelect(float x, float y);
+    // "mergebutton": the selected units are merged (merge_units).
+    void MergeSelectedUnits();
+    void ClearSelection() override;
+    int32_t GetSelectionCount() const override;
+    bool SelectionHasArmy() const override;
+    CMapSelection& GetSelection();
+    CMapSelectionControl& GetSelectionControl();
+    CUnitPanel& GetUnitPanel();
+    // What the map cursor is chosen from now: the selection and what lies
+    // under the mouse at the point.
+    SMapCursorSituation DescribeMapCursor(const CPoint& mouse);
 
     // --- The map cursor ---
     // The cursor index (0 normal, 3 dragging a box, 4 selected, 5 no move,
@@ -417,6 +445,10 @@ private:
     void UpdatePauseDisplay();
     void ShowPauseSprite(const std::string& sprite);
     void HandleMapKeys();
+    // Makes the unit panel and binds its "mergebutton".
+    void BuildUnitPanel();
+    // The cursor of the situation, and the selected province highlighted.
+    void UpdateMapCursor(const CPoint& mouse);
     CCountry* GetPlayerCountry() const;
     double GetSystemSeconds() const;
     CFixedWindow* GetSavePage();
@@ -474,5 +506,6 @@ private:
 
     int32_t m_mapMode = MAP_MODE_TERRAIN;
     bool m_mapReady = true;
+    std::unique_ptr<CInGameSelection> m_selection;
     bool m_musicPausedByLoss = false;
 };

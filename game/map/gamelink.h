@@ -80,6 +80,10 @@ public:
     // The unit is about to leave its owner: the screen drops it from the
     // player's selection.
     virtual void OnUnitLeavesOwner(const CUnit& unit) = 0;
+    // The unit joined or left the player's selection: the screen's unit
+    // panel shows a row for it, or drops its rows. Nothing by default.
+    virtual void AddUnitToPanel(CUnit& /*unit*/) {}
+    virtual void RemoveUnitFromPanel(const CUnit& /*unit*/) {}
 };
 
 // Installs the link, or none; the link stays alive while installed.

@@ -24,6 +24,11 @@ constexpr float kArmyRaise = 4.5f;
 constexpr float kFleetRaise = 2.5f;
 } // namespace
 
+CVector3 CProvinceTemplate::GetFigureKindOffset(int32_t kind)
+{
+    return KIND_OFFSETS.at(static_cast<size_t>(kind));
+}
+
 void CProvinceTemplate::ComputeModelPositions(IFigureGraphics* graphics, IFigureScene* scene)
 {
     m_graphics = graphics;

@@ -179,6 +179,8 @@ public:
     // The base position of each kind around the unit position (on land at
     // the terrain's height); keeps the graphics system and scene.
     void ComputeModelPositions(IFigureGraphics* graphics, IFigureScene* scene);
+    // The base of a kind (0 to 3) from the unit position, on flat ground.
+    static CVector3 GetFigureKindOffset(int32_t kind);
     const CVector3& GetModelPosition(int32_t kind) const
     {
         return m_modelPositions.at(static_cast<size_t>(kind));

@@ -419,6 +419,8 @@ public:
     CProvince* GetDestination() const;
     CFixedPoint GetMovementProgress() const { return m_progress; }
     int32_t GetStepPercent() const { return m_stepPercent; }
+    // How far the march's arrow has run on the current step, in per cent.
+    int32_t GetAnimationPercent() const { return m_animationPercent; }
     int32_t GetArrowState() const { return m_arrowState; }
     void ClearMovement() { m_path.clear(); }
     // A movement order: a unit in a battle obeys only once it may retreat
@@ -493,8 +495,32 @@ public:
     int32_t GetItemKind() const override { return m_navy ? MAP_ITEM_NAVY : MAP_ITEM_ARMY; }
     bool Test() const override;
     std::string GetTooltipText() const override { return GetTooltip(); }
-    void Select(CMapSelection&) override {}
+    // Joining the player's selection: the marker under the unit and the
+    // arrow along its path show, "army_selected" or "navy_selected" sounds
+    // (unless sounding already), and the screen's unit panel gets its row.
+    void Select(CMapSelection& selection) override;
+    // Leaving it: the marker and the arrow go (the arrow's animation state
+    // is kept), and the unit panel drops the row.
+    void Deselect() override;
+    // The player's order on the map (OrderMove).
+    void Order(CProvince& target, bool queue) override { OrderMove(target, queue); }
+    // A move order to the province, appended to the held path or replacing
+    // it. Nothing without a map view or subunits, or while retreating. The
+    // unit's own province without appending to a held path stops the march
+    // (cancel_movement); a province the unit may go to gets a move_order
+    // with the path replaced unless appending, the legal mark when the unit
+    // is selected and, for the local player's unit, "army_move" or
+    // "navy_move"; any other the illegal mark when selected and, for the
+    // local player, "illegal_move". The orders go out as commands.
+    void OrderMove(CProvince& target, bool append);
     std::string GetItemName() const override { return m_name; }
+    // The next arrow starts from the kept state, which is then spent.
+    int32_t TakeArrowState()
+    {
+        const int32_t state = m_arrowState % 100;
+        m_arrowState = 0;
+        return state;
+    }
     // The map display's view of the unit, which the unit owns; null while
     // the unit is not on the map.
     IUnitMapView* GetMapView() const { return m_mapView.get(); }

@@ -29,4 +29,14 @@ public:
     // A navy in port is drawn at the port: whether the ray meets the port's
     // model of the province. False, logged, when the province has none.
     virtual bool HitsPort(int32_t provinceId, const CMapPickRay& ray) const = 0;
+
+    // The unit joined the player's selection: the marker under it is shown,
+    // and from now on the arrow along its path follows the path.
+    virtual void OnSelected() = 0;
+    // The unit left the selection: the marker and the arrow go. Answers the
+    // arrow's animation state, which the unit keeps for the next arrow.
+    virtual int32_t OnDeselected() = 0;
+    // The mark of a move order to the province, at the spot where moving
+    // units stand there: the legal mark, or the illegal one.
+    virtual void ShowOrderMarker(int32_t provinceId, bool legal) = 0;
 };

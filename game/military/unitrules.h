@@ -38,6 +38,10 @@ public:
     virtual void PostMoveOrder(const CUnit& unit, const CProvince& target) = 0;
     virtual void PostDisbandUnit(const CUnit& unit) = 0;
     virtual void PostDisbandRegiment(const CSubunit& subunit) = 0;
+    // The player's orders on the map: a path to the province, replacing the
+    // held one or appended to it; the march stopped.
+    virtual void PostPlayerMoveOrder(const CUnit& unit, const CProvince& target, bool replacePath) = 0;
+    virtual void PostCancelMovement(const CUnit& unit) = 0;
 };
 void SetUnitOrders(IUnitOrders* orders);
 IUnitOrders* GetUnitOrders();

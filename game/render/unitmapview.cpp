@@ -15,6 +15,13 @@
 #include "game/render/mapinstance.h"
 #include "game/render/mapmodelset.h"
 #include "game/render/mapobjects.h"
+#include "game/render/movearrow.h"
+#include "game/render/projection.h"
+#include "engine/graphics/arrowtype.h"
+#include "game/map/map.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -81,6 +88,9 @@ void CUnitMapView::Destroy()
 {
     if (m_mapObjects == nullptr)
         return;
+    DestroyMoveArrow();
+    DestroyObject(m_marker);
+    DestroyObject(m_orderMarker);
     CGameGraphics& graphics = m_mapObjects->GetGraphics();
     if (m_banner != nullptr)
         graphics.DestroyObject(m_banner, nullptr);
@@ -94,6 +104,10 @@ void CUnitMapView::Destroy()
 
 void CUnitMapView::Release()
 {
+    m_marker = nullptr;
+    m_orderMarker = nullptr;
+    m_arrow = nullptr;
+    m_arrowPath.clear();
     m_banner = nullptr;
     m_avatar = nullptr;
     m_mapObjects = nullptr;
@@ -136,7 +150,9 @@ void CUnitMapView::Place(CMapModelSet& modelSet)
     m_spot = spot;
     // A navy in a land province lies in its port.
     const CProvinceTemplate& place = modelSet.GetTemplate();
-    CVector3 offset{0.0f, 0.0f, 0.0f};
+    // The spot of what the unit does: at rest, moving, attacking or
+    // defending, each its own place around the "unit" position.
+    CVector3 offset = CProvinceTemplate::GetFigureKindOffset(spot);
     if (m_unit.IsNavy() && place.IsLand() && place.HasPort()) {
         const CPoint unit = place.GetUnitPosition();
         offset = CVector3{place.GetPortPosition().x - static_cast<float>(unit.x), 0.0f,
@@ -166,6 +182,8 @@ void CUnitMapView::UpdateFrame(float, bool)
 {
     if (m_avatar == nullptr)
         return;
+    if (m_selected)
+        FollowPath();
     if (CEmfxActor* actor = m_avatar->GetInstance()) {
         actor->ApplySharedState();
         actor->GetInstance().UpdateTransformations(0.0f, true);
@@ -204,4 +222,172 @@ bool CUnitMapView::OwnsMapObject(const CGraphicalObject* object) const
     if (const auto* banner = dynamic_cast<const CBannerInstance*>(m_banner))
         return object == banner->GetPole() || object == static_cast<const CGraphicalObject*>(banner->GetFlag());
     return false;
+}
+
+// --- Selection, orders and the arrow ----------------------------------------------
+
+template <typename T>
+void CUnitMapView::DestroyObject(T*& object)
+{
+    if (object == nullptr)
+        return;
+    // The graphics take it out of its group before it leaves its parent.
+    if (m_mapObjects != nullptr)
+        m_mapObjects->GetGraphics().DestroyObject(object, nullptr);
+    object = nullptr;
+}
+
+void CUnitMapView::OnSelected()
+{
+    m_selected = true;
+    if (m_mapObjects == nullptr || m_avatar == nullptr)
+        return;
+    DestroyObject(m_marker);
+    CMapModelSet* models = m_mapObjects->FindModelSet(m_unit.GetLocation());
+    CGraphicalObject* ground = models != nullptr ? models->GetRoot().GetParent() : nullptr;
+    m_marker = m_mapObjects->GetGraphics().CreateProjection(SELECTION_TYPE, m_mapObjects->GetGroup(MODEL_GROUP),
+                                                            ground);
+    if (m_marker != nullptr) {
+        m_marker->Detach();
+        m_marker->AttachTo(m_avatar);
+        m_marker->Show();
+    }
+    BuildMoveArrow();
+}
+
+int32_t CUnitMapView::OnDeselected()
+{
+    m_selected = false;
+    const int32_t state = m_arrowState;
+    DestroyMoveArrow();
+    DestroyObject(m_marker);
+    return state;
+}
+
+void CUnitMapView::ShowOrderMarker(int32_t provinceId, bool legal)
+{
+    if (m_mapObjects == nullptr)
+        return;
+    DestroyObject(m_orderMarker);
+    CMapModelSet* models = m_mapObjects->FindModelSet(provinceId);
+    if (models == nullptr)
+        return;
+    m_orderMarker = m_mapObjects->GetGraphics().CreateProjection(legal ? LEGAL_ORDER_TYPE : ILLEGAL_ORDER_TYPE,
+                                                                 m_mapObjects->GetGroup(MODEL_GROUP),
+                                                                 models->GetRoot().GetParent());
+    if (m_orderMarker == nullptr)
+        return;
+    // Moving units stand at the "unit" position itself.
+    const CVector3 moving = CProvinceTemplate::GetFigureKindOffset(1);
+    m_orderMarker->SetLocalTransform(MatrixTranslation(moving.x, moving.y, moving.z));
+    m_orderMarker->Detach();
+    m_orderMarker->AttachTo(&models->GetRoot());
+    m_orderMarker->Show();
+}
+
+std::vector<CVector3> CUnitMapView::BuildArrowPath(const CUnit& unit, const CMap& map, const IMapGround* ground, bool& ok)
+{
+    ok = true;
+    const float width = static_cast<float>(map.GetWidth());
+    // A jump of nearly the map's width is the wrap from one edge to the
+    // other; on a map narrower than 400 pixels the fixed margin would take
+    // every step for a wrap, so half the width is the least jump counted.
+    const float wrap = std::max(width - 200.0f, width * 0.5f);
+    std::vector<std::vector<CVector3>> steps;
+    int32_t from = unit.GetLocation();
+    for (const int32_t to : unit.GetPath()) {
+        const CProvinceTemplate* place = map.GetProvinceTemplate(from);
+        const int32_t index = place != nullptr ? place->FindNeighbourIndex(to) : -1;
+        const CPixelPath* pixels = index >= 0 ? place->GetPath(index) : nullptr;
+        if (pixels == nullptr || pixels->pixels.empty()) {
+            ok = false;
+            return {};
+        }
+        std::vector<CVector3> step;
+        const float firstX = static_cast<float>(pixels->pixels.front().x);
+        for (const CPoint& pixel : pixels->pixels) {
+            float x = static_cast<float>(pixel.x);
+            if (x - firstX > wrap)
+                x -= width;
+            else if (firstX - x > wrap)
+                x += width;
+            const float z = static_cast<float>(pixel.y);
+            step.push_back({x, ground != nullptr ? ground->GetHeightAt(x, z) : 0.0f, z});
+        }
+        steps.push_back(std::move(step));
+        from = to;
+    }
+    std::vector<CVector3> points;
+    const auto near = [](const CVector3& a, const CVector3& b) {
+        return std::fabs(a.x - b.x) < ARROW_POINT_SPACING && std::fabs(a.y - b.y) < ARROW_POINT_SPACING &&
+               std::fabs(a.z - b.z) < ARROW_POINT_SPACING;
+    };
+    for (size_t s = 0; s < steps.size(); ++s) {
+        const std::vector<CVector3>& step = steps[s];
+        const bool middle = s > 0 && s + 1 < steps.size();
+        for (size_t i = 0; i < step.size(); ++i) {
+            const bool last = s + 1 == steps.size() && i + 1 == step.size();
+            if (!last && middle && (i == 0 || i + 1 == step.size()))
+                continue;
+            if (!last && !points.empty() && near(step[i], points.back()))
+                continue;
+            points.push_back(step[i]);
+        }
+    }
+    return points;
+}
+
+void CUnitMapView::BuildMoveArrow()
+{
+    DestroyMoveArrow();
+    m_arrowPath.clear();
+    m_arrowPath.push_back(m_unit.GetLocation());
+    m_arrowPath.insert(m_arrowPath.end(), m_unit.GetPath().begin(), m_unit.GetPath().end());
+    if (m_mapObjects == nullptr || !m_unit.IsMoving())
+        return;
+    const CMap* map = m_mapObjects->GetLoadedMap();
+    CMapModelSet* models = m_mapObjects->FindModelSet(m_unit.GetLocation());
+    auto* type = dynamic_cast<CArrowType*>(m_mapObjects->GetGraphics().FindMapObjectType(ARROW_TYPE));
+    if (map == nullptr || models == nullptr || type == nullptr)
+        return;
+    bool ok = true;
+    const std::vector<CVector3> points = BuildArrowPath(m_unit, *map, m_mapObjects, ok);
+    if (!ok)
+        return;
+    m_arrow = new CMoveArrow(type, m_mapObjects->GetGraphics(), nullptr, m_mapObjects, points);
+    m_mapObjects->GetGroup(MODEL_GROUP).AddMember(m_arrow);
+    // The strip lies in the map's own coordinates: under the province's
+    // root, the arrow undoes the root's place.
+    m_arrow->SetLocalTransform(MatrixInverse(models->GetRoot().GetWorldTransform()).value_or(CMatrix4{}));
+    m_arrow->Detach();
+    m_arrow->AttachTo(&models->GetRoot());
+    const int32_t progress = m_unit.GetAnimationPercent();
+    m_arrowState = progress != 0 ? progress : m_unit.TakeArrowState();
+    const int64_t cost = m_unit.GetPathCost().GetThousandths();
+    m_arrow->SetProgress(cost > 0 ? static_cast<float>(m_unit.GetMovementProgress().GetThousandths()) /
+                                        static_cast<float>(cost)
+                                  : 0.0f);
+    m_arrow->Show();
+}
+
+void CUnitMapView::FollowPath()
+{
+    const std::vector<int32_t>& path = m_unit.GetPath();
+    const bool same = !m_arrowPath.empty() && m_arrowPath.front() == m_unit.GetLocation() &&
+                      std::equal(path.begin(), path.end(), m_arrowPath.begin() + 1, m_arrowPath.end());
+    if (!same) {
+        BuildMoveArrow();
+        return;
+    }
+    if (m_arrow != nullptr) {
+        const int64_t cost = m_unit.GetPathCost().GetThousandths();
+        m_arrow->SetProgress(cost > 0 ? static_cast<float>(m_unit.GetMovementProgress().GetThousandths()) /
+                                            static_cast<float>(cost)
+                                      : 0.0f);
+    }
+}
+
+void CUnitMapView::DestroyMoveArrow()
+{
+    DestroyObject(m_arrow);
 }

@@ -38,6 +38,18 @@ void CSessionUnitOrders::PostDisbandRegiment(const CSubunit& subunit)
         session->PostCommand(std::make_unique<CDisbandRegimentCommand>(subunit));
 }
 
+void CSessionUnitOrders::PostPlayerMoveOrder(const CUnit& unit, const CProvince& target, bool replacePath)
+{
+    if (CSession* session = GetSession())
+        session->PostCommand(std::make_unique<CMoveOrderCommand>(unit, target.GetId(), replacePath));
+}
+
+void CSessionUnitOrders::PostCancelMovement(const CUnit& unit)
+{
+    if (CSession* session = GetSession())
+        session->PostCommand(std::make_unique<CCancelMovementCommand>(unit));
+}
+
 bool CSessionDiplomacyPoster::ChoosesForComputers() const
 {
     IGameIdler* idler = m_game.GetIdler();

@@ -30,6 +30,8 @@ public:
     void PostMoveOrder(const CUnit& unit, const CProvince& target) override;
     void PostDisbandUnit(const CUnit& unit) override;
     void PostDisbandRegiment(const CSubunit& subunit) override;
+    void PostPlayerMoveOrder(const CUnit& unit, const CProvince& target, bool replacePath) override;
+    void PostCancelMovement(const CUnit& unit) override;
 
 private:
     // The current screen's session; null for none.

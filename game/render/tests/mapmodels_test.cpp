@@ -23,6 +23,7 @@
 #include "engine/graphics/viewport.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/system.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/fixedpoint.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -43,6 +44,8 @@
 #include "game/render/mapinstance.h"
 #include "game/render/mapmodelset.h"
 #include "game/render/mapobjects.h"
+#include "game/render/movearrow.h"
+#include "game/render/projection.h"
 #include "game/render/provincemanager.h"
 #include "game/render/provincemapnode.h"
 #include "game/render/tradegoodssign.h"
@@ -361,7 +364,7 @@ protected:
         m_settings.SetFullScreen(false);
         m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
         for (const char* file : {"interface\\core.gfx", "interface\\map.gfx", "interface\\TQ3_core.gfx",
-                                 "interface\\actors.gfx", "interface\\mapmodels.gfx"})
+                                 "interface\\actors.gfx", "interface\\mapmodels.gfx", "interface\\projections.gfx"})
             m_game->ReadDefinitionFile(file);
         m_game->LoadAllObjectTypes();
         m_loaded = true;
@@ -817,6 +820,33 @@ protected:
         return CVector3{world.m[3][0], world.m[3][1] + 1.2f, world.m[3][2]};
     }
 
+    // An army of one regiment, which orders can move.
+    CUnit& AddRegiment(const char* owner, int32_t province)
+    {
+        CUnit& army = AddArmy(owner, province);
+        auto regiment = std::make_unique<CRegiment>(CId(45, m_nextId++));
+        regiment->SetType(CSubunitTypeDatabase::GetInstance().Find("hoplites"));
+        army.AddSubunit(std::move(regiment));
+        return army;
+    }
+    // A land neighbour of the province other than `besides`; 0 for none.
+    int32_t LandNeighbour(int32_t province, int32_t besides = 0)
+    {
+        const CProvinceTemplate& place = Models(province).GetTemplate();
+        for (int32_t n = 0; n < place.GetAdjacencyCount(); ++n)
+            if (const int32_t id = place.GetNeighbourId(n);
+                id != besides && Province(id).IsLand() && place.GetAdjacency(n).kind != ADJACENCY_IMPASSABLE)
+                return id;
+        return 0;
+    }
+    static CList<int32_t> Path(std::initializer_list<int32_t> ids)
+    {
+        CList<int32_t> path;
+        for (const int32_t id : ids)
+            path.PushBack(id);
+        return path;
+    }
+
     int32_t m_nextId = 9000;
 };
 } // namespace
@@ -845,11 +875,26 @@ TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackShowsOneOfI
     // Two armies at rest: the first stands for both.
     EXPECT_TRUE(View(first)->IsAvatarVisible());
     EXPECT_FALSE(View(second)->IsAvatarVisible());
-    // The avatar stands at the province's "unit" position, on the ground.
+    // The avatar stands at the province's place of units at rest, beside
+    // the "unit" position, on the ground.
     const CPoint unit = Models(here).GetTemplate().GetUnitPosition();
+    const CVector3 rest = CProvinceTemplate::GetFigureKindOffset(0);
     const CMatrix4& avatar = View(first)->GetAvatar()->GetWorldTransform();
-    EXPECT_NEAR(avatar.m[3][0], static_cast<float>(unit.x), 1e-3f);
-    EXPECT_NEAR(avatar.m[3][2], static_cast<float>(unit.y), 1e-3f);
+    EXPECT_NEAR(avatar.m[3][0], static_cast<float>(unit.x) + rest.x, 1e-3f);
+    EXPECT_NEAR(avatar.m[3][2], static_cast<float>(unit.y) + rest.z, 1e-3f);
+    EXPECT_NE(rest.x, 0.0f);
+    // A moving army stands at the moving units' place.
+    CUnit& marching = AddRegiment("ALD", here);
+    CList<int32_t> path;
+    path.PushBack(LandNeighbour(here));
+    marching.AddMovement(path, true);
+    RunUpdates(1);
+    ASSERT_NE(View(marching), nullptr);
+    const CVector3 moving = CProvinceTemplate::GetFigureKindOffset(1);
+    EXPECT_EQ(View(marching)->GetSpot(), 1);
+    EXPECT_NEAR(View(marching)->GetAvatar()->GetWorldTransform().m[3][0], static_cast<float>(unit.x) + moving.x, 1e-3f);
+    EXPECT_NEAR(View(marching)->GetAvatar()->GetWorldTransform().m[3][2], static_cast<float>(unit.y) + moving.z, 1e-3f);
+    marching.StopMoving();
 
     // Moving on, the army stands in the new province's set.
     int32_t next = 0;
@@ -953,10 +998,12 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     const int32_t flags = options.GetUserFlags();
     options.SetUserFlags(flags & ~MAP_TREES);
+    // The army stands at the place of units at rest, its banner beside it.
     const CPoint unit = Models(1).GetTemplate().GetUnitPosition();
-    const float x = static_cast<float>(unit.x) + 5.0f;
-    const float z = static_cast<float>(unit.y) - 1.0f;
-    DrawStillFrames(CVector3{x, 12.0f, z - 12.0f}, CVector3{x, 3.0f, z});
+    const CVector3 rest = CProvinceTemplate::GetFigureKindOffset(0);
+    const float x = static_cast<float>(unit.x) + rest.x * 0.5f + 6.0f;
+    const float z = static_cast<float>(unit.y) + rest.z * 0.5f;
+    DrawStillFrames(CVector3{x, 16.0f, z - 16.0f}, CVector3{x, 3.0f, z});
     CDevice& device = m_game->GetDevice();
     std::vector<uint32_t> pixels;
     // The camp is drawn from far away too.
@@ -1252,4 +1299,147 @@ TEST_F(MapSitesTest, AClickOnASitePicksItsItem)
     // A hidden site is not picked.
     View(building)->Hide();
     EXPECT_NE(m_objects->PickObjectInProvince(here, onSite, *m_viewport), static_cast<CMapItem*>(&building));
+}
+
+TEST_F(MapUnitsTest, ASelectedArmyHasItsMarkerAndAnArrowThatFollowsItsPath)
+{
+    for (const char* sound : {"army_selected", "army_move", "illegal_move"})
+        RegisterSoundName(sound, 9300);
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    const int32_t next = LandNeighbour(here);
+    ASSERT_NE(next, 0);
+    const int32_t after = LandNeighbour(next, here);
+    ASSERT_NE(after, 0);
+    CUnit& army = AddRegiment("ALD", here);
+    army.AddMovement(Path({next, after}), true);
+    RunUpdates(2);
+    CUnitMapView* view = View(army);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetSelectionMarker(), nullptr);
+    EXPECT_EQ(view->GetMoveArrow(), nullptr) << "an army not selected shows no arrow";
+
+    CMapSelection selection;
+    selection.Add(army);
+    ASSERT_NE(view->GetSelectionMarker(), nullptr);
+    EXPECT_EQ(view->GetSelectionMarker()->GetParent(), view->GetAvatar());
+    EXPECT_EQ(view->GetSelectionMarker()->GetProjectionOwner(), Models(here).GetRoot().GetParent());
+    EXPECT_TRUE(view->GetSelectionMarker()->IsShown());
+    CMoveArrow* arrow = view->GetMoveArrow();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->GetParent(), &Models(here).GetRoot());
+    // The arrow's points lie in the map's own space, from this province's
+    // "unit" position over the next to the last one's.
+    RunUpdates(1);
+    const CMatrix4& world = arrow->GetWorldTransform();
+    EXPECT_NEAR(world.m[3][0], 0.0f, 1e-3f);
+    EXPECT_NEAR(world.m[3][2], 0.0f, 1e-3f);
+    bool ok = false;
+    const std::vector<CVector3> points = CUnitMapView::BuildArrowPath(army, *GetMap(), m_objects.get(), ok);
+    ASSERT_TRUE(ok);
+    ASSERT_GE(points.size(), 2u);
+    const CPoint start = Models(here).GetTemplate().GetUnitPosition();
+    const CPoint end = Models(after).GetTemplate().GetUnitPosition();
+    EXPECT_NEAR(points.front().x, static_cast<float>(start.x), 4.1f);
+    EXPECT_NEAR(points.front().z, static_cast<float>(start.y), 4.1f);
+    // The map wraps east to west: the path may run over the edge.
+    const float width = static_cast<float>(GetMap()->GetWidth());
+    EXPECT_EQ(std::fmod(points.back().x + width, width), static_cast<float>(end.x));
+    EXPECT_EQ(points.back().z, static_cast<float>(end.y));
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const CVector3& a = points[i - 1];
+        const CVector3& b = points[i];
+        EXPECT_FALSE(std::fabs(a.x - b.x) < 4.1f && std::fabs(a.y - b.y) < 4.1f && std::fabs(a.z - b.z) < 4.1f)
+            << "point " << i << " nearly meets the one before";
+    }
+
+    // The path shrinks to one step: the next frame builds the arrow anew;
+    // without a path it goes.
+    army.AddMovement(Path({next}), true);
+    RunUpdates(1);
+    EXPECT_NE(view->GetMoveArrow(), nullptr);
+    EXPECT_NE(view->GetMoveArrow(), arrow);
+    army.StopMoving();
+    RunUpdates(1);
+    EXPECT_EQ(view->GetMoveArrow(), nullptr);
+
+    // An order marks the target where moving units stand; an order the army
+    // cannot follow marks it as illegal.
+    army.OrderMove(Province(next), false);
+    ASSERT_NE(view->GetOrderMarker(), nullptr);
+    EXPECT_EQ(view->GetOrderMarker()->GetType()->GetName(), CUnitMapView::LEGAL_ORDER_TYPE);
+    EXPECT_EQ(view->GetOrderMarker()->GetParent(), &Models(next).GetRoot());
+    int32_t sea = 0;
+    const CProvinceTemplate& place = Models(here).GetTemplate();
+    for (int32_t n = 0; n < place.GetAdjacencyCount() && sea == 0; ++n)
+        if (!Province(place.GetNeighbourId(n)).IsLand())
+            sea = place.GetNeighbourId(n);
+    if (sea != 0 && m_objects->FindModelSet(sea) != nullptr) {
+        army.OrderMove(Province(sea), false);
+        ASSERT_NE(view->GetOrderMarker(), nullptr);
+        EXPECT_EQ(view->GetOrderMarker()->GetType()->GetName(), CUnitMapView::ILLEGAL_ORDER_TYPE);
+    }
+
+    // Deselected, the marker and the arrow go.
+    army.AddMovement(Path({next}), true);
+    RunUpdates(1);
+    ASSERT_NE(view->GetMoveArrow(), nullptr);
+    selection.Clear();
+    EXPECT_EQ(view->GetSelectionMarker(), nullptr);
+    EXPECT_EQ(view->GetMoveArrow(), nullptr);
+    EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
+
+    // Selected again when the map has gone: nothing is made, nothing breaks.
+    m_objects.reset();
+    selection.Add(army);
+    EXPECT_EQ(view->GetSelectionMarker(), nullptr);
+    selection.Clear();
+}
+
+TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
+{
+    m_objects->RefreshAllModels();
+    // Brackwood's nearest land neighbour, not over the map's edge.
+    const int32_t here = 2;
+    int32_t next = 0;
+    int32_t best = 1 << 30;
+    const CProvinceTemplate& place = Models(here).GetTemplate();
+    for (int32_t n = 0; n < place.GetAdjacencyCount(); ++n) {
+        const int32_t id = place.GetNeighbourId(n);
+        if (!Province(id).IsLand())
+            continue;
+        const CPoint a = place.GetUnitPosition();
+        const CPoint b = Models(id).GetTemplate().GetUnitPosition();
+        const int32_t distance = std::abs(a.x - b.x) + std::abs(a.y - b.y);
+        if (distance < best) {
+            best = distance;
+            next = id;
+        }
+    }
+    ASSERT_NE(next, 0);
+    CUnit& army = AddRegiment("ALD", here);
+    army.AddMovement(Path({next}), true);
+    RunUpdates(2);
+    CMapSelection selection;
+    selection.Add(army);
+    ASSERT_NE(View(army)->GetMoveArrow(), nullptr);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    const int32_t flags = options.GetUserFlags();
+    options.SetUserFlags(flags & ~MAP_TREES);
+    const CPoint from = Models(here).GetTemplate().GetUnitPosition();
+    const CPoint to = Models(next).GetTemplate().GetUnitPosition();
+    const float x = (static_cast<float>(from.x) + static_cast<float>(to.x)) * 0.5f;
+    const float z = (static_cast<float>(from.y) + static_cast<float>(to.y)) * 0.5f;
+    CProjection::SetClock([] { return 100.0; });
+    DrawStillFrames(CVector3{x, 30.0f, z - 10.0f}, CVector3{x, 0.0f, z});
+    CProjection::SetClock(nullptr);
+    options.SetUserFlags(flags);
+    CDevice& device = m_game->GetDevice();
+    std::vector<uint32_t> pixels;
+    std::shared_ptr<CSurface> back;
+    device.GetBackBuffer(back);
+    ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_selected_army_arrow", 8,
+                     WIDTH * HEIGHT / 200);
+    selection.Clear();
 }

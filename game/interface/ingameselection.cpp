@@ -1,0 +1,241 @@
+// The in-game screen's map input of the mouse: selection by click, Shift and
+// box, the right click's orders, the unit panel that mirrors the selection,
+// the merge button, and the map cursor fed from the selection.
+#include "engine/graphics/camera.h"
+#include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/viewport.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guimanager.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/input.h"
+#include "engine/session/session.h"
+#include "game/country/country.h"
+#include "game/interface/ingameidler.h"
+#include "game/interface/ingameselection.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+#include "game/render/mapinstance.h"
+#include "game/render/mapobjects.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/unitmapview.h"
+
+void CInGameSelection::OnNewSelection()
+{
+    // The peace view and the domestic views come with their own screens.
+    panel.Clear();
+}
+
+CMapSelection& CInGameIdler::GetSelection()
+{
+    return m_selection->selection;
+}
+
+CMapSelectionControl& CInGameIdler::GetSelectionControl()
+{
+    return m_selection->control;
+}
+
+CUnitPanel& CInGameIdler::GetUnitPanel()
+{
+    return m_selection->panel;
+}
+
+void CInGameIdler::BuildUnitPanel()
+{
+    m_selection->panel.Build(m_mainWindow, &m_selection->viewIndex);
+    m_selection->panel.onCombatPanelOpened = [this] { CloseMenu(); };
+    if (CFixedWindow* panel = m_selection->panel.GetMultiPanel())
+        BindButton(panel, "mergebutton", [this] { MergeSelectedUnits(); });
+}
+
+void CInGameIdler::ClearSelection()
+{
+    m_selection->selection.Clear();
+    m_selection->panel.Clear();
+}
+
+int32_t CInGameIdler::GetSelectionCount() const
+{
+    return static_cast<int32_t>(m_selection->selection.GetCount());
+}
+
+bool CInGameIdler::SelectionHasArmy() const
+{
+    const CMapItem* first = m_selection->selection.GetFirst();
+    return first != nullptr && first->GetItemKind() == MAP_ITEM_ARMY;
+}
+
+void CInGameIdler::OnUnitLeavesOwner(const CUnit& unit)
+{
+    // The selection must never hold a unit that is gone.
+    if (unit.IsSelected())
+        m_selection->selection.Remove(const_cast<CUnit&>(unit));
+    m_selection->panel.Remove(unit);
+}
+
+void CInGameIdler::AddUnitToPanel(CUnit& unit)
+{
+    m_selection->panel.Add(unit);
+}
+
+void CInGameIdler::RemoveUnitFromPanel(const CUnit& unit)
+{
+    m_selection->panel.Remove(unit);
+}
+
+void CInGameIdler::HandleMapInput()
+{
+    CMapSelectionControl& control = m_selection->control;
+    for (CGuiEvent& event : GetInputEvents()) {
+        if (event.IsKeyEvent() || event.IsConsumed() || event.GetInputHandler() == nullptr)
+            continue;
+        const CPoint at = event.GetInputHandler()->GetCursorPosInWindow();
+        const float x = static_cast<float>(at.x);
+        const float y = static_cast<float>(at.y);
+        const bool shift = m_keyboard != nullptr && m_keyboard->IsShiftDown();
+        CMapObjects* objects = GetMapObjects();
+        CViewport* viewport = GetViewport();
+        if (event.GetButton() == MOUSE_BUTTON_LEFT && event.GetAction() == MOUSE_ACTION_PRESS) {
+            control.Press(x, y);
+        } else if (event.GetButton() == MOUSE_BUTTON_LEFT && event.GetAction() == MOUSE_ACTION_RELEASE) {
+            if (!control.Release())
+                continue;
+            if (control.MovedSincePress(x, y)) {
+                BoxSelect(x, y);
+                continue;
+            }
+            CMapItem* picked = nullptr;
+            if (objects != nullptr && viewport != nullptr) {
+                bool noProvince = false;
+                picked = objects->PickObject(&at, *viewport, noProvince, m_selection->selection.GetItems());
+            }
+            control.Click(picked, shift);
+        } else if (event.GetButton() == MOUSE_BUTTON_RIGHT && event.GetAction() == MOUSE_ACTION_RELEASE) {
+            if (objects == nullptr || viewport == nullptr)
+                continue;
+            bool noProvince = false;
+            const CProvinceMapNode* node = objects->PickProvince(&at, *viewport, noProvince);
+            CProvince* target = node != nullptr && GetMap() != nullptr
+                                    ? GetMap()->GetProvince(node->GetTemplate().GetId())
+                                    : nullptr;
+            control.Order(target, shift);
+        }
+    }
+}
+
+void CInGameIdler::BoxSelect(float x, float y)
+{
+    CMapSelectionControl& control = m_selection->control;
+    const SSelectionBox box = control.GetBox(x, y);
+    // A camera that sees just the box: from the map camera's eye at the map
+    // point under the box's middle, the field of view narrowed to the box.
+    const auto [width, height] = GetGraphics().GetResolution();
+    (void)width;
+    CCamera camera(false, box.height / static_cast<float>(std::max(height, 1)) * m_camera.GetFieldOfView(),
+                   box.width / box.height, 5.0f, 10650.0f);
+    camera.SetEye(m_camera.GetEyePoint());
+    if (const CMap* map = GetMap())
+        camera.SetTarget(map->ScreenToMap(box.centreX, box.centreY, false));
+    camera.UpdateFrustum();
+    std::vector<CUnit*> units;
+    if (const CCountry* country = GetPlayerCountry())
+        units.assign(country->GetUnits().begin(), country->GetUnits().end());
+    // The avatar's place counts, shown or not: a unit standing in a stack
+    // behind the one shown is caught too.
+    const auto inBox = [&camera](const CUnit& unit) {
+        const auto* view = dynamic_cast<const CUnitMapView*>(unit.GetMapView());
+        const CMapEntity* avatar = view != nullptr ? view->GetAvatar() : nullptr;
+        if (avatar == nullptr)
+            return false;
+        const CMatrix4& world = avatar->GetWorldTransform();
+        const CVector3 place{world.m[3][0], world.m[3][1], world.m[3][2]};
+        const CVector3 reach{0.5f, 0.5f, 0.5f};
+        return camera.ClassifyBox(place - reach, place + reach) != FRUSTUM_OUTSIDE;
+    };
+    control.BoxSelect(units, inBox, m_keyboard != nullptr && m_keyboard->IsShiftDown(),
+                      m_selection->panel.GetCount() == 0);
+}
+
+void CInGameIdler::MergeSelectedUnits()
+{
+    std::vector<const CUnit*> units;
+    for (const CMapItem* item : m_selection->selection.GetItems())
+        if (const auto* unit = dynamic_cast<const CUnit*>(item))
+            units.push_back(unit);
+    if (CSession* session = GetSession())
+        session->PostCommand(std::make_unique<CMergeUnitsCommand>(units));
+    GetSoundManager().PlaySound("mergearmynavy");
+}
+
+SMapCursorSituation CInGameIdler::DescribeMapCursor(const CPoint& mouse)
+{
+    SMapCursorSituation at;
+    const CMapSelectionControl& control = m_selection->control;
+    const CMapSelection& selection = m_selection->selection;
+    at.dragging = control.MovedSincePress(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+    at.pressPending = control.IsPressPending();
+    at.selectionCount = static_cast<int32_t>(selection.GetCount());
+    const CMapItem* first = selection.GetFirst();
+    at.selectedKind = first != nullptr ? first->GetItemKind() : -1;
+    at.selectedFlag = first != nullptr && first->IsSelected();
+    if (at.dragging || at.selectionCount == 0 || at.pressPending || (at.selectedKind != 0 && at.selectedKind != 1))
+        return at;
+    at.widgetUnderMouse = GetGui().GetHovered() != nullptr;
+    CMapObjects* objects = GetMapObjects();
+    CViewport* viewport = GetViewport();
+    if (at.widgetUnderMouse || objects == nullptr || viewport == nullptr)
+        return at;
+    bool noProvince = false;
+    const CMapItem* picked = objects->PickObject(&mouse, *viewport, noProvince, selection.GetItems());
+    if (picked == nullptr)
+        return at;
+    at.pickedKind = picked->GetItemKind();
+    const CCountry* player = GetPlayerCountry();
+    const auto* selected = dynamic_cast<const CUnit*>(first);
+    if (const auto* unit = dynamic_cast<const CUnit*>(picked)) {
+        at.pickedUnitIsPlayers = player != nullptr && unit->GetOwner() == player->GetTag();
+        at.atWarWithPickedOwner = player != nullptr && player->IsAtWarWith(unit->GetOwner());
+        return at;
+    }
+    if (at.pickedKind != MAP_ITEM_PROVINCE || selected == nullptr)
+        return at;
+    const CProvinceMapNode* node = objects->PickProvince(&mouse, *viewport, noProvince);
+    const CProvince* province =
+        node != nullptr && GetMap() != nullptr ? GetMap()->GetProvince(node->GetTemplate().GetId()) : nullptr;
+    if (province == nullptr)
+        return at;
+    const CCountryTag owner = province->GetOwner();
+    at.provinceIsLand = province->IsLand();
+    at.provinceHasOwnedPort = province->HasOwnedPort();
+    at.playerOwnsProvince = player != nullptr && owner == player->GetTag();
+    at.atWarWithProvinceOwner = player != nullptr && owner.IsValid() && player->IsAtWarWith(owner);
+    at.selectionMayEnter = selected->CanEnter(*province);
+    at.playerMayEnter = player != nullptr && player->CanEnterProvince(*province);
+    const CProvince* location = selected->GetLocationProvince();
+    at.armyAtSea = selected->IsArmy() && location != nullptr && !location->IsLand();
+    for (const CUnit* there : province->GetUnits()) {
+        if (there == nullptr || !there->IsNavy())
+            continue;
+        if (player != nullptr && player->IsAtWarWith(there->GetOwner()))
+            at.enemyNavyInProvince = true;
+        if (player != nullptr && there->GetOwner() == player->GetTag() && selected->IsArmy())
+            if (const CNavy* navy = there->AsNavy(); navy != nullptr && navy->CanCarry(*selected->AsArmy()))
+                at.ownNavyCanCarry = true;
+    }
+    at.friendlyWithOwner = player != nullptr && owner.IsValid() && player->HasAccessTo(owner, true);
+    at.provinceOwnerValid = owner.IsValid();
+    return at;
+}
+
+void CInGameIdler::UpdateMapCursor(const CPoint& mouse)
+{
+    const SMapCursorSituation situation = DescribeMapCursor(mouse);
+    bool highlight = false;
+    const int32_t cursor = ChooseMapCursor(situation, highlight);
+    if (m_inputHandler != nullptr)
+        m_inputHandler->SetCursor(cursor);
+}
