@@ -427,6 +427,14 @@ protected:
     // Runs in the child: writes the digest to the file.
     static void RunHeadless(const std::string& file)
     {
+        // The commands the computer players post, as the program has them.
+        InstallCharacterCommandTypes();
+        InstallCountryCommandTypes();
+        InstallUnitCommandTypes();
+        InstallEventCommandTypes();
+        InstallDiplomacyCommandTypes();
+        InstallEconomyCommandTypes();
+        RegisterAllCommands();
         LoadWorldDatabases(nullptr);
         CGameState* game = GetGameState();
         game->Setup();
@@ -445,6 +453,10 @@ protected:
             SetInSyncSection(false);
             session.ExecuteCommands();
         };
+        // The clock holds the first day until the computer players' jobs of
+        // the entry are done, as it holds every day after.
+        while (game->GetAIJobCount() > 0)
+            game->RunAIJobs();
         executeCommands();
         for (int32_t day = 0; day < DAYS; ++day) {
             game->StoreRandomState();
@@ -457,10 +469,9 @@ protected:
     }
 };
 
-// Disabled: after thirty days the two games still differ in the
-// characters' wealth (a few thousandths) and one loyalty; the failure lists
-// the lines. Until the difference is found the comparison does not run.
-TEST_F(InGameDigestTest, DISABLED_ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
+// The screen's game and one without a screen (nor a graphical map) reach
+// the same state: the graphical world changes nothing of the game's.
+TEST_F(InGameDigestTest, ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
 {
     const std::string headlessFile = (m_root / "headless.tarn").string();
     const pid_t child = fork();
