@@ -7,6 +7,7 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
@@ -24,6 +25,9 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/eventwindow.h"
 #include "game/interface/gameguimanager.h"
+#include "game/interface/ingame/domesticview.h"
+#include "game/interface/ingame/gotobox.h"
+#include "game/interface/ingame/stabilityblinker.h"
 #include "game/interface/ingame/minimap.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -54,14 +58,18 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
     "outliner",        "ledger",            "console",      "in-game lobby",          "chat",
-    "message log",     "diplomatic message icons", "city view", "alerts",          "tooltip window",
+    "message log",     "diplomatic message icons", "city view", "alerts",
 };
 
+// The screenshot and map-look keys.
+constexpr uint32_t VK_F11_KEY = VK_F1 + 10;
+constexpr uint32_t VK_F12_KEY = VK_F1 + 11;
+
+// Letter case aside, as the code page has it.
 std::string LowerCase(const std::string& text)
 {
     std::string lower = text;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    MakeLower(lower);
     return lower;
 }
 } // namespace
@@ -183,6 +191,7 @@ void CInGameIdler::Enter()
         objects->SetCamera(&m_camera);
     m_lastFrameTime = 0.0;
 
+    CreateTooltipWindow();
     m_pauseText = GetGui().CreateTextBox("PauseText");
     if (m_pauseText != nullptr)
         m_pauseText->Hide();
@@ -190,6 +199,7 @@ void CInGameIdler::Enter()
         TARN_LOG(LOG_GAME) << "In-game screen: no " << window << " yet; passed over.\n";
 
     BuildDisplay();
+    m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
 
     GetSoundManager().SetEnabled(true);
     if (!IsMultiplayer())
@@ -245,6 +255,28 @@ void CInGameIdler::BuildDisplay()
     BindButton(right, "icon_toolpane_home", [this] { GoToCapital(); });
     BindButton(right, "icon_toolpane_menu", [this] { OpenMenu(); });
     BindButton(right, "icon_toolpane_minimize", [this] { ToggleToolpane(); });
+    BindButton(right, "icon_toolpane_search", [this] { ToggleGoToBox(); });
+    // The top bar's views (empty until the views come: each is logged once).
+    const std::pair<const char*, int32_t> views[] = {
+        {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},
+        {"icon_topbar_military", CDomesticView::MILITARY},     {"icon_topbar_economy", CDomesticView::ECONOMY},
+        {"icon_topbar_technology", CDomesticView::TECHNOLOGY}, {"icon_topbar_government", CDomesticView::GOVERNMENT},
+        {"icon_topbar_decisions", CDomesticView::DECISIONS},   {"icon_topbar_characters", CDomesticView::CHARACTERS},
+    };
+    for (const auto& [name, index] : views)
+        if (m_mainWindow->GetButton(name) != nullptr)
+            BindButton(m_mainWindow, name, [this, index = index] { ShowDomesticView(index); });
+    if (m_mainWindow->GetButton("icon_topbar_diplomacy") != nullptr)
+        BindButton(m_mainWindow, "icon_topbar_diplomacy", [this] { OpenDiplomacyViewOn(GetPlayerTag()); });
+    if (m_mainWindow->GetButton("icon_topbar_dynastic") != nullptr)
+        BindButton(m_mainWindow, "icon_topbar_dynastic", [this] { OpenRulerView(); });
+    // The chat list's home: its place in the interface files, its height
+    // from the bottom of the screen.
+    if (CListBox* chat = m_mainWindow->GetListBox("chat_list")) {
+        m_chatListHome = chat->GetPosition();
+        m_chatListHome.y -= GetGui().GetResolution().second;
+        m_chatListHomeKnown = true;
+    }
 
     // The map modes.
     CFixedWindow* minimapWindow = FindSubWindow(m_mainWindow, "minimap");
@@ -334,6 +366,8 @@ void CInGameIdler::Leave()
         m_pauseText->Close();
     m_pauseText = nullptr;
     m_callbacks.clear();
+    m_goToBox.reset();
+    CloseTooltipWindow();
     CGameState* game = PeekGameState();
     if (game != nullptr) {
         if (game->GetIdler() == this)
@@ -367,6 +401,19 @@ void CInGameIdler::Update()
     GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     // One empty key event: the camera polls the arrow keys for it.
     events.emplace_back(CInputEvent{});
+    // F11 and F12 (keys, not characters) ask for a screenshot and a map
+    // look; the interface never sees them.
+    for (CGuiEvent& event : events) {
+        if (event.IsConsumed() || !event.IsKeyEvent() || event.GetKey().IsCharacter())
+            continue;
+        if (event.GetKey().code == VK_F11_KEY) {
+            event.Consume();
+            m_screenshotRequest = true;
+        } else if (event.GetKey().code == VK_F12_KEY) {
+            event.Consume();
+            m_mapLookRequest = true;
+        }
+    }
     if (m_mapReady)
         GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
 
@@ -389,6 +436,10 @@ void CInGameIdler::Update()
         m_camera.Scroll(*m_keyboard, *m_inputHandler, events, frameTime);
     if (CViewport* viewport = GetViewport())
         viewport->CopyCamera(m_camera);
+    UpdateTooltip(now, m_camera.GetEyePoint());
+    m_tooltipEye = m_camera.GetEyePoint();
+    if (m_goToBox != nullptr)
+        m_goToBox->Update();
     UpdateTopBar();
     events.clear();
     DrawFrame();
@@ -677,6 +728,11 @@ void CInGameIdler::UpdateTopBar()
     SetText(m_mainWindow, "badboy", FixedPointToStringFixed(country->GetBadboy().GetThousandths(), 1));
     SetText(m_mainWindow, "stability", StabilityText(country->GetStability()));
     const int32_t stability = country->GetStability().GetThousandths() / 1000;
+    // A change of the whole stability blinks its icon; the first update only
+    // takes the value.
+    if (m_topBarUpdated && stability != m_cachedStability)
+        AddPopup(std::make_unique<CStabilityBlinker>(m_mainWindow->GetIcon("icon_topbar_stability"),
+                                                     [this] { return m_clock->GetTime(); }));
     m_cachedStability = stability;
     m_topBarUpdated = true;
 }
@@ -870,30 +926,38 @@ void CInGameIdler::HandleCommand(const std::string& command, const std::string& 
     } else if (command == "close_all") {
         ClearSelection();
         CloseSidePanels();
+        ClosePeaceView();
         if (m_toolpaneExpanded)
             ToggleToolpane();
+        if (IsDomesticViewShown())
+            ToggleDomesticViews();
         CloseMenu();
     } else if (command == "province" && argument == "close") {
         CloseSidePanels();
+    } else if (command == "province" && argument == "open") {
+        HandleProvinceOpenCommand(index);
+    } else if (command == "units") {
+        HandleUnitsCommand(index);
+    } else if (command == "peace") {
+        HandlePeaceCommand();
+    } else if (command == "dynasty") {
+        OpenRulerView();
+    } else if (command == "diplomacy") {
+        OpenDiplomacyViewOn(GetPlayerTag());
+    } else {
+        const std::pair<const char*, int32_t> views[] = {
+            {"overview", CDomesticView::OVERVIEW},     {"economy", CDomesticView::ECONOMY},
+            {"military", CDomesticView::MILITARY},     {"technology", CDomesticView::TECHNOLOGY},
+            {"religion", CDomesticView::RELIGION},     {"government", CDomesticView::GOVERNMENT},
+            {"decisions", CDomesticView::DECISIONS},
+        };
+        for (const auto& [name, view] : views)
+            if (command == name)
+                ShowDomesticView(view);
     }
 }
 
 // --- Toolpane and menu -----------------------------------------------------------
-
-void CInGameIdler::ToggleToolpane()
-{
-    if (m_toolpaneToggledThisFrame)
-        return;
-    m_toolpaneToggledThisFrame = true;
-    m_toolpaneExpanded = !m_toolpaneExpanded;
-    CFixedWindow* toolpane = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane") : nullptr;
-    if (toolpane == nullptr)
-        return;
-    if (m_toolpaneExpanded)
-        toolpane->Show();
-    else
-        toolpane->Hide();
-}
 
 void CInGameIdler::OpenMenu()
 {

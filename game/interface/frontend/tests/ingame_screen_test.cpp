@@ -133,7 +133,8 @@ TEST_F(InGameScreenTest, EnteringPreparesTheGameAndTheDisplayAndAsksForAWholeRed
               GetGameState()->GetDate().Format("d w mw , w y w AVC", GetSettings().GetTextFormat()));
     EXPECT_EQ(TextOf(main->GetWindow("toolpane"), "nation"), PlayerTag().GetName());
     EXPECT_FALSE(screen.IsToolpaneExpanded());
-    EXPECT_FALSE(main->GetWindow("toolpane")->IsShown());
+    // Folded in, the toolpane stays on the screen without its message log.
+    EXPECT_TRUE(main->GetWindow("toolpane")->IsShown());
     EXPECT_EQ(main->GetWindow("minimap")->GetButton("mapmode_1")->GetState(), CButton::STATE_DOWN);
     EXPECT_EQ(main->GetWindow("minimap")->GetButton("mapmode_2")->GetState(), CButton::STATE_UP);
     ASSERT_NE(screen.GetMenuWindow(), nullptr);
@@ -148,7 +149,7 @@ TEST_F(InGameScreenTest, EnteringPreparesTheGameAndTheDisplayAndAsksForAWholeRed
     for (const std::string& text : m_log->GetTexts(LOG_GAME))
         if (text.rfind("In-game screen: no ", 0) == 0)
             ++passedOver;
-    EXPECT_EQ(passedOver, 15);
+    EXPECT_EQ(passedOver, 14);
     for (const std::string& text : m_log->GetTexts(LOG_ERROR))
         EXPECT_EQ(text.find("in-game screen's interface"), std::string::npos) << text;
 }
