@@ -2,6 +2,8 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/plane.h"
 #include "engine/graphics/viewport.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -307,6 +309,7 @@ void CInGameIdler::BuildDisplay()
         if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
             m_minimap->SetMap(&m_camera, static_cast<float>(objects->GetMapWidth()),
                               static_cast<float>(objects->GetMapHeight()));
+        m_minimap->SetFootprint([this] { return GetViewFootprint(); });
         m_minimap->Show();
     } else {
         ReportMissing("icon minimap_pic");
@@ -1013,4 +1016,33 @@ const CScope* CInGameIdler::FindOpenEvent(const CEvent& event) const
         if (open.event == &event)
             return &open.scope;
     return nullptr;
+}
+
+// --- The minimap's outline -------------------------------------------------------
+
+std::vector<std::pair<float, float>> CInGameIdler::GetViewFootprint() const
+{
+    std::vector<std::pair<float, float>> corners;
+    const CViewport* viewport = GetViewport();
+    if (viewport == nullptr)
+        return corners;
+    const CViewportRect& rect = viewport->GetViewport();
+    const CCamera& camera = viewport->GetCamera();
+    const auto w = static_cast<float>(rect.width);
+    const auto h = static_cast<float>(rect.height);
+    const CPlane ground = PlaneFromPoints(CVector3{0.0f, 0.0f, 1.0f}, CVector3{1.0f, 0.0f, 0.0f}, CVector3{0, 0, 0});
+    const CMatrix4 identity;
+    for (const auto& [x, y] : {std::pair{1.0f, 1.0f}, {w - 1.0f, 1.0f}, {w - 1.0f, h - 1.0f}, {1.0f, h - 1.0f}}) {
+        const auto nearPoint = Vec3Unproject(CVector3{x, y, 0.0f}, rect, camera.GetProjectionMatrix(),
+                                             camera.GetViewMatrix(), identity);
+        const auto farPoint = Vec3Unproject(CVector3{x, y, 1.0f}, rect, camera.GetProjectionMatrix(),
+                                            camera.GetViewMatrix(), identity);
+        if (!nearPoint || !farPoint)
+            return {};
+        const auto hit = PlaneIntersectLine(ground, *nearPoint, *farPoint);
+        if (!hit)
+            return {};
+        corners.emplace_back(hit->x, hit->z);
+    }
+    return corners;
 }

@@ -293,6 +293,12 @@ public:
     void OpenMenu();
     void CloseMenu();
 
+    // --- The minimap ---
+    // The map points (x, z) of the viewport's corners (one pixel inside),
+    // the minimap's outline; empty before Enter or where a corner misses
+    // the map's plane.
+    std::vector<std::pair<float, float>> GetViewFootprint() const;
+
     // --- F11 and F12 ---
     // The key asked for a screenshot (a map look) since the last take.
     bool TakeScreenshotRequest() { return std::exchange(m_screenshotRequest, false); }

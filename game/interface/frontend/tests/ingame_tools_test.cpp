@@ -323,4 +323,80 @@ TEST_F(InGameScreenTest, TheStabilityIconBlinksTwoSecondsAndEndsOnItsFirstFrame)
         EXPECT_EQ(icon->GetVisual()->GetFrame(), ask.frame) << ask.seconds;
     }
 }
+TEST(MinimapOutlineTest, TheFootprintIsClippedToThePictureAndKeepsItsOrder)
+{
+    using TPolygon = CMinimap::TPolygon;
+    struct SCase
+    {
+        const char* what;
+        TPolygon polygon;
+        TPolygon clipped;
+    };
+    const SCase cases[] = {
+        {"inside: unchanged", {{10, 10}, {50, 10}, {50, 40}, {10, 40}}, {{10, 10}, {50, 10}, {50, 40}, {10, 40}}},
+        // A view over the map's lower left corner: cut at the left edge and
+        // at the bottom, closed along them.
+        {"over the lower left corner",
+         {{-20, 100}, {40, 100}, {40, 180}, {-20, 180}},
+         {{0, 100}, {40, 100}, {40, 150}, {0, 150}}},
+        // A view wider than the picture: cut at both sides.
+        {"wider than the picture", {{-50, 20}, {250, 20}, {250, 60}, {-50, 60}},
+         {{0, 20}, {200, 20}, {200, 60}, {0, 60}}},
+        {"beyond the far edge: nothing", {{10, -40}, {50, -40}, {50, -10}, {10, -10}}, {}},
+        {"no points", {}, {}},
+    };
+    for (const SCase& test : cases) {
+        const TPolygon clipped = CMinimap::ClipToRect(test.polygon, 200.0f, 150.0f);
+        // The same ring of points, from whichever point it starts.
+        ASSERT_EQ(clipped.size(), test.clipped.size()) << test.what;
+        if (clipped.empty())
+            continue;
+        const auto start = std::find(clipped.begin(), clipped.end(), test.clipped.front());
+        ASSERT_NE(start, clipped.end()) << test.what;
+        TPolygon ring(start, clipped.end());
+        ring.insert(ring.end(), clipped.begin(), start);
+        EXPECT_EQ(ring, test.clipped) << test.what;
+    }
+}
+
+TEST_F(InGameScreenTest, TheMinimapOutlinesWhatTheCameraSees)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    // The outline, the camera's eye and the widget's place before each
+    // frame.
+    struct SFrame
+    {
+        std::vector<CPoint> outline;
+        CVector3 eye;
+        CPoint at;
+    };
+    std::vector<SFrame> frames;
+    CPoint corner;
+    screen.beforeFrame = [&](int32_t) {
+        if (CMinimap* minimap = screen.GetMinimap()) {
+            corner = minimap->GetScreenPosition();
+            frames.push_back({minimap->GetOutline(), screen.GetMapCamera().GetEyePoint(), corner});
+        }
+    };
+    RunFrames(8);
+    CMinimap* minimap = screen.GetMinimap();
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_GE(frames.size(), 3u);
+    // A closed ring inside the picture (the sample world is small: the
+    // camera sees all of it, and the ring is the picture's edge), kept while
+    // the camera stays.
+    const std::vector<CPoint>& outline = frames.back().outline;
+    ASSERT_GE(outline.size(), 4u);
+    EXPECT_EQ(outline.front(), outline.back());
+    for (const CPoint& point : outline) {
+        EXPECT_GE(point.x, corner.x) << point.x << "," << point.y << " at " << corner.x << "," << corner.y;
+        EXPECT_LE(point.x, corner.x + minimap->GetSize().x);
+        EXPECT_GE(point.y, corner.y) << point.x << "," << point.y << " at " << corner.x << "," << corner.y;
+        EXPECT_LE(point.y, corner.y + minimap->GetSize().y);
+    }
+    for (size_t i = 2; i < frames.size(); ++i)
+        if (frames[i].eye == frames[i - 1].eye && frames[i].at == frames[i - 1].at && frames[i - 1].at == frames[i - 2].at)
+            EXPECT_EQ(frames[i].outline, frames[i - 1].outline) << i;
+}
 } // namespace
