@@ -3,11 +3,14 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/plane.h"
 #include "engine/graphics/viewport.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
@@ -26,6 +29,9 @@
 #include "game/interface/eventwindow.h"
 #include "game/interface/gameguimanager.h"
 #include "game/interface/ingame/gameenddialogs.h"
+#include "game/interface/ingame/domesticview.h"
+#include "game/interface/ingame/gotobox.h"
+#include "game/interface/ingame/stabilityblinker.h"
 #include "game/interface/ingame/minimap.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -55,15 +61,15 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
-    "outliner",        "ledger",            "console",      "in-game lobby",
-    "diplomatic message icons", "city view", "alerts",          "tooltip window",
+    "outliner",        "ledger",            "console",      "in-game lobby",          "diplomatic message icons",
+    "city view",       "alerts",
 };
 
+// Letter case aside, as the code page has it.
 std::string LowerCase(const std::string& text)
 {
     std::string lower = text;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    MakeLower(lower);
     return lower;
 }
 } // namespace
@@ -186,6 +192,7 @@ void CInGameIdler::Enter()
         objects->SetCamera(&m_camera);
     m_lastFrameTime = 0.0;
 
+    CreateTooltipWindow();
     m_pauseText = GetGui().CreateTextBox("PauseText");
     if (m_pauseText != nullptr)
         m_pauseText->Hide();
@@ -196,6 +203,7 @@ void CInGameIdler::Enter()
     CreateChat();
     CreateMessageLog();
     BuildUnitPanel();
+    m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
 
     GetSoundManager().SetEnabled(true);
     m_ambientSounds = std::make_unique<CAmbientSounds>();
@@ -253,6 +261,28 @@ void CInGameIdler::BuildDisplay()
     BindButton(right, "icon_toolpane_home", [this] { GoToCapital(); });
     BindButton(right, "icon_toolpane_menu", [this] { OpenMenu(); });
     BindButton(right, "icon_toolpane_minimize", [this] { ToggleToolpane(); });
+    BindButton(right, "icon_toolpane_search", [this] { ToggleGoToBox(); });
+    // The top bar's views (empty until the views come: each is logged once).
+    const std::pair<const char*, int32_t> views[] = {
+        {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},
+        {"icon_topbar_military", CDomesticView::MILITARY},     {"icon_topbar_economy", CDomesticView::ECONOMY},
+        {"icon_topbar_technology", CDomesticView::TECHNOLOGY}, {"icon_topbar_government", CDomesticView::GOVERNMENT},
+        {"icon_topbar_decisions", CDomesticView::DECISIONS},   {"icon_topbar_characters", CDomesticView::CHARACTERS},
+    };
+    for (const auto& [name, index] : views)
+        if (m_mainWindow->GetButton(name) != nullptr)
+            BindButton(m_mainWindow, name, [this, index = index] { ShowDomesticView(index); });
+    if (m_mainWindow->GetButton("icon_topbar_diplomacy") != nullptr)
+        BindButton(m_mainWindow, "icon_topbar_diplomacy", [this] { OpenDiplomacyViewOn(GetPlayerTag()); });
+    if (m_mainWindow->GetButton("icon_topbar_dynastic") != nullptr)
+        BindButton(m_mainWindow, "icon_topbar_dynastic", [this] { OpenRulerView(); });
+    // The chat list's home: its place in the interface files, its height
+    // from the bottom of the screen.
+    if (CListBox* chat = m_mainWindow->GetListBox("chat_list")) {
+        m_chatListHome = chat->GetPosition();
+        m_chatListHome.y -= GetGui().GetResolution().second;
+        m_chatListHomeKnown = true;
+    }
 
     // The map modes.
     CFixedWindow* minimapWindow = FindSubWindow(m_mainWindow, "minimap");
@@ -289,6 +319,7 @@ void CInGameIdler::BuildDisplay()
         if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
             m_minimap->SetMap(&m_camera, static_cast<float>(objects->GetMapWidth()),
                               static_cast<float>(objects->GetMapHeight()));
+        m_minimap->SetFootprint([this] { return GetViewFootprint(); });
         m_minimap->Show();
     } else {
         ReportMissing("icon minimap_pic");
@@ -355,6 +386,8 @@ void CInGameIdler::Leave()
         m_pauseText->Close();
     m_pauseText = nullptr;
     m_callbacks.clear();
+    m_goToBox.reset();
+    CloseTooltipWindow();
     CGameState* game = PeekGameState();
     if (game != nullptr) {
         if (game->GetIdler() == this)
@@ -416,6 +449,10 @@ void CInGameIdler::Update()
         m_camera.Scroll(*m_keyboard, *m_inputHandler, events, frameTime);
     if (CViewport* viewport = GetViewport())
         viewport->CopyCamera(m_camera);
+    UpdateTooltip(now, m_camera.GetEyePoint());
+    m_tooltipEye = m_camera.GetEyePoint();
+    if (m_goToBox != nullptr)
+        m_goToBox->Update();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)
@@ -729,6 +766,11 @@ void CInGameIdler::UpdateTopBar()
     SetText(m_mainWindow, "badboy", FixedPointToStringFixed(country->GetBadboy().GetThousandths(), 1));
     SetText(m_mainWindow, "stability", StabilityText(country->GetStability()));
     const int32_t stability = country->GetStability().GetThousandths() / 1000;
+    // A change of the whole stability blinks its icon; the first update only
+    // takes the value.
+    if (m_topBarUpdated && stability != m_cachedStability)
+        AddPopup(std::make_unique<CStabilityBlinker>(m_mainWindow->GetIcon("icon_topbar_stability"),
+                                                     [this] { return m_clock->GetTime(); }));
     m_cachedStability = stability;
     m_topBarUpdated = true;
 }
@@ -922,30 +964,38 @@ void CInGameIdler::HandleCommand(const std::string& command, const std::string& 
     } else if (command == "close_all") {
         ClearSelection();
         CloseSidePanels();
+        ClosePeaceView();
         if (m_toolpaneExpanded)
             ToggleToolpane();
+        if (IsDomesticViewShown())
+            ToggleDomesticViews();
         CloseMenu();
     } else if (command == "province" && argument == "close") {
         CloseSidePanels();
+    } else if (command == "province" && argument == "open") {
+        HandleProvinceOpenCommand(index);
+    } else if (command == "units") {
+        HandleUnitsCommand(index);
+    } else if (command == "peace") {
+        HandlePeaceCommand();
+    } else if (command == "dynasty") {
+        OpenRulerView();
+    } else if (command == "diplomacy") {
+        OpenDiplomacyViewOn(GetPlayerTag());
+    } else {
+        const std::pair<const char*, int32_t> views[] = {
+            {"overview", CDomesticView::OVERVIEW},     {"economy", CDomesticView::ECONOMY},
+            {"military", CDomesticView::MILITARY},     {"technology", CDomesticView::TECHNOLOGY},
+            {"religion", CDomesticView::RELIGION},     {"government", CDomesticView::GOVERNMENT},
+            {"decisions", CDomesticView::DECISIONS},
+        };
+        for (const auto& [name, view] : views)
+            if (command == name)
+                ShowDomesticView(view);
     }
 }
 
 // --- Toolpane and menu -----------------------------------------------------------
-
-void CInGameIdler::ToggleToolpane()
-{
-    if (m_toolpaneToggledThisFrame)
-        return;
-    m_toolpaneToggledThisFrame = true;
-    m_toolpaneExpanded = !m_toolpaneExpanded;
-    CFixedWindow* toolpane = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane") : nullptr;
-    if (toolpane == nullptr)
-        return;
-    if (m_toolpaneExpanded)
-        toolpane->Show();
-    else
-        toolpane->Hide();
-}
 
 void CInGameIdler::OpenMenu()
 {
@@ -1028,4 +1078,33 @@ const CScope* CInGameIdler::FindOpenEvent(const CEvent& event) const
         if (open.event == &event)
             return &open.scope;
     return nullptr;
+}
+
+// --- The minimap's outline -------------------------------------------------------
+
+std::vector<std::pair<float, float>> CInGameIdler::GetViewFootprint() const
+{
+    std::vector<std::pair<float, float>> corners;
+    const CViewport* viewport = GetViewport();
+    if (viewport == nullptr)
+        return corners;
+    const CViewportRect& rect = viewport->GetViewport();
+    const CCamera& camera = viewport->GetCamera();
+    const auto w = static_cast<float>(rect.width);
+    const auto h = static_cast<float>(rect.height);
+    const CPlane ground = PlaneFromPoints(CVector3{0.0f, 0.0f, 1.0f}, CVector3{1.0f, 0.0f, 0.0f}, CVector3{0, 0, 0});
+    const CMatrix4 identity;
+    for (const auto& [x, y] : {std::pair{1.0f, 1.0f}, {w - 1.0f, 1.0f}, {w - 1.0f, h - 1.0f}, {1.0f, h - 1.0f}}) {
+        const auto nearPoint = Vec3Unproject(CVector3{x, y, 0.0f}, rect, camera.GetProjectionMatrix(),
+                                             camera.GetViewMatrix(), identity);
+        const auto farPoint = Vec3Unproject(CVector3{x, y, 1.0f}, rect, camera.GetProjectionMatrix(),
+                                            camera.GetViewMatrix(), identity);
+        if (!nearPoint || !farPoint)
+            return {};
+        const auto hit = PlaneIntersectLine(ground, *nearPoint, *farPoint);
+        if (!hit)
+            return {};
+        corners.emplace_back(hit->x, hit->z);
+    }
+    return corners;
 }

@@ -34,6 +34,7 @@
 #include "engine/gui/checkbox.h"
 #include "engine/gui/dialoginterface.h"
 #include "engine/gui/popupdialog.h"
+#include "engine/gui/tooltiptext.h"
 #include "engine/platform/clock.h"
 #include "engine/script/date.h"
 #include "engine/session/gameinfo.h"
@@ -53,14 +54,19 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCharacter;
 class CCountry;
+class CDomesticView;
+class CGoToBox;
 class CInGameSelection;
+class CMapItem;
 class CMapSelection;
 class CMapSelectionControl;
 class CUnitPanel;
+class CWidget;
 class CFixedWindow;
 class CGraphicalObject;
 class CMapObjects;
@@ -410,6 +416,62 @@ public:
     // others; each change asks for a visibility redraw of its province.
     void UpdateProvinceVisibility();
 
+    // --- The minimap ---
+    // The map points (x, z) of the viewport's corners (one pixel inside),
+    // the minimap's outline; empty before Enter or where a corner misses
+    // the map's plane.
+    std::vector<std::pair<float, float>> GetViewFootprint() const;
+
+    // --- The go-to box ---
+    // Opens the box, or hides it when shown.
+    void ToggleGoToBox();
+    // Null before Enter.
+    CGoToBox* GetGoToBox() const { return m_goToBox.get(); }
+
+    // --- Tooltips ---
+    // A widget's tooltip: the tooltips of the views come with the views.
+    CTooltipText BuildTooltip(CWidget& widget);
+    // What the tooltip window says under the mouse: the widget's tooltip,
+    // else the map's (nothing while the camera moves; the map object under
+    // the mouse; "PTI" with "PTI_DESC" over map without a province;
+    // "TERRA_INCOGNITA" off the map), beside the minimap.
+    CTooltipText BuildMapTooltip(const CPoint& mouse, CWidget* widget) override;
+    // The tooltip of a player's shield in the chat window; empty while the
+    // chat has no player entries.
+    CTooltipText BuildChatShieldTooltip(CWidget& widget);
+
+    // --- Side panels ---
+    // The panel shown at the side of the map; none yet.
+    CFixedWindow* GetActiveSidePanel() const { return nullptr; }
+    // Re-places "diplomessageicons_window" by the toolpane and the panels.
+    void PlaceDiplomaticMessageIcons();
+    void CloseProvincePanels();
+
+    // --- Domestic views ---
+    // Shows the view of the index, or hides it when it is the one shown.
+    void ShowDomesticView(int32_t index);
+    // The diplomacy view on the country.
+    void OpenDiplomacyViewOn(const CCountryTag& country);
+    // The diplomacy view toward the barbarians of the selected province.
+    void OpenBarbarianDiplomacy();
+    // Hides the shown view, or shows the current one again.
+    void ToggleDomesticViews();
+    bool IsDomesticViewShown() const;
+    int32_t GetCurrentViewIndex() const { return m_currentView; }
+    // "chat_list" back where the interface files put it.
+    void ResetChatListPosition();
+    // The first tooltip with text of the shown views.
+    CTooltipText GetDomesticViewTooltip(const CWidget& widget) const;
+    // The ruler's family view; opens nothing while the screen has none.
+    void OpenRulerView();
+    void ClosePeaceView();
+    // The peace negotiation of the character with the country; nothing while
+    // the screen has no peace view.
+    void OpenPeaceView(const CCharacter* negotiator, const CCountryTag& other);
+    // Adds the map item to the selection when it fits with what is
+    // selected (the "units" and "province" commands).
+    virtual void SelectUnit(CMapItem& item);
+
 protected:
     // The screen's clock of the game's frames; tests set a clock of their
     // own through the GUI manager.
@@ -503,6 +565,26 @@ private:
     bool m_dateShown = false;
     int32_t m_cachedStability = -1;
     bool m_topBarUpdated = false;
+
+    // The go-to box, the domestic views (empty slots until the views come)
+    // and the view last made current, the chat list's home.
+    std::unique_ptr<CGoToBox> m_goToBox;
+    std::array<std::unique_ptr<CDomesticView>, 10> m_domesticViews;
+    int32_t m_currentView = 0;
+    CPoint m_chatListHome;
+    bool m_chatListHomeKnown = false;
+    void ReportMissingView(int32_t index);
+    void PlaceToolpane();
+    void SetWindowAt(CFixedWindow* window, const std::string& positionType, bool absolute);
+    CPoint GetPositionType(const std::string& name);
+    void MoveChatList(int32_t dx);
+    void HandleUnitsCommand(int32_t province);
+    void HandleProvinceOpenCommand(int32_t province);
+    void HandlePeaceCommand();
+
+    // The camera's eye at the last frame: the map tooltip waits while it
+    // moves.
+    CVector3 m_tooltipEye;
 
     int32_t m_mapMode = MAP_MODE_TERRAIN;
     bool m_mapReady = true;

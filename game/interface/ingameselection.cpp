@@ -239,3 +239,9 @@ void CInGameIdler::UpdateMapCursor(const CPoint& mouse)
     if (m_inputHandler != nullptr)
         m_inputHandler->SetCursor(cursor);
 }
+
+void CInGameIdler::SelectUnit(CMapItem& item)
+{
+    if (GetSelection().CanAdd(item))
+        GetSelection().Add(item);
+}

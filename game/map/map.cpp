@@ -168,6 +168,7 @@ void CMap::OnReadEnd()
 
     BuildAdjacencies();
     ReadAdjacencies();
+    MarkCoasts();
     CheckContinents();
     AssignRegions();
     CalculateCentres();

@@ -196,6 +196,10 @@ private:
     void CalculateBoundingBoxes();
     void BuildAdjacencies();
     void ReadAdjacencies();
+    // Every sea zone or lake with a land neighbour touches land, and each
+    // such land neighbour is coastal; known from the map alone, so that a
+    // game with a graphical world and one without read the same coasts.
+    void MarkCoasts();
     void CheckContinents();
     void AssignRegions();
     void CalculateCentres();

@@ -212,6 +212,28 @@ void CMap::BuildAdjacencies()
     }
 }
 
+void CMap::MarkCoasts()
+{
+    for (int32_t id = 1; id < m_provinceCount; ++id) {
+        CProvinceTemplate& province = *m_templates[static_cast<size_t>(id)];
+        if (province.IsLand())
+            continue;
+        bool landNeighbour = false;
+        for (int32_t n = 0; n < province.GetAdjacencyCount(); ++n) {
+            const int32_t neighbour = province.GetNeighbourId(n);
+            if (neighbour <= 0 || neighbour >= m_provinceCount)
+                continue;
+            CProvinceTemplate& other = *m_templates[static_cast<size_t>(neighbour)];
+            if (other.IsLand()) {
+                other.MarkCoast();
+                landNeighbour = true;
+            }
+        }
+        if (landNeighbour)
+            province.MarkCoast();
+    }
+}
+
 void CMap::ReadAdjacencies()
 {
     CFieldReader reader(std::make_unique<CDiscFile>(m_adjacenciesFile, FILE_KIND_TEXT, false));

@@ -214,10 +214,13 @@ public:
     // The mean elevation of the nine pixels around (x, y).
     float GetAverageHeight(int32_t x, int32_t y) const;
 
+    // The province as a map item (what a click on it selects); null for an
+    // id that names no province.
+    CMapItem* GetProvinceItem(int32_t provinceId);
+
 private:
     // A province as a map item.
     class CProvinceItem;
-    CMapItem* GetProvinceItem(int32_t provinceId);
 
     CGameGraphics& m_graphics;
     int32_t m_highlighted = 0;

@@ -5,11 +5,14 @@
 #include "engine/graphics/viewport.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/guitype.h"
+#include "engine/gui/textbox.h"
+#include "engine/gui/widget.h"
 #include "engine/platform/input.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/gamelink.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -25,6 +28,7 @@ CIdler::CIdler(CGraphics& graphics, CGuiManager& gui) : m_graphics(graphics), m_
 
 CIdler::~CIdler()
 {
+    CloseTooltipWindow();
     DeleteAllPopups();
     DeleteViewport();
 }
@@ -173,4 +177,93 @@ void CIdler::PaceFrame()
 void CIdler::WaitFor(std::chrono::steady_clock::duration duration)
 {
     std::this_thread::sleep_for(duration);
+}
+
+// --- The tooltip window ---------------------------------------------------------
+
+namespace
+{
+// What the last tooltip was built for, one record for the whole program:
+// a screen that follows another starts from where that one left off.
+struct STooltipInputs
+{
+    CPoint mouse{-1, -1};
+    CVector3 camera;
+    const CWidget* widget = nullptr;
+    bool built = false;
+    CTooltipText result;
+    double restStart = 0.0;
+};
+STooltipInputs g_tooltip;
+
+constexpr const char* TOOLTIP_TYPE = "ToolTip";
+constexpr const char* TOOLTIP_SEPARATOR = "\n--------------\n";
+} // namespace
+
+void CIdler::CreateTooltipWindow()
+{
+    if (m_tooltipWindow != nullptr)
+        return;
+    m_tooltipWindow = m_gui.CreateTextBox(TOOLTIP_TYPE);
+    if (m_tooltipWindow != nullptr)
+        m_tooltipWindow->Hide();
+    m_tooltipText.clear();
+}
+
+void CIdler::CloseTooltipWindow()
+{
+    if (m_tooltipWindow != nullptr && m_gui.Contains(m_tooltipWindow)) {
+        m_tooltipWindow->Hide();
+        m_tooltipWindow->Close();
+    }
+    m_tooltipWindow = nullptr;
+    m_tooltipText.clear();
+}
+
+void CIdler::UpdateTooltip(double now, const CVector3& camera)
+{
+    const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
+    CWidget* widget = m_gui.GetHovered();
+    const bool mouseMoved = mouse != g_tooltip.mouse;
+    if (!g_tooltip.built || mouseMoved || !(camera == g_tooltip.camera) || widget != g_tooltip.widget) {
+        g_tooltip.result = BuildMapTooltip(mouse, widget);
+        g_tooltip.built = true;
+    }
+    g_tooltip.mouse = mouse;
+    g_tooltip.camera = camera;
+    // Until the screen has finished a frame the widget is not kept, so that
+    // the next frame asks again.
+    g_tooltip.widget = HasUpdated() ? widget : nullptr;
+    if (mouseMoved)
+        g_tooltip.restStart = now;
+
+    const CTooltipText& tip = g_tooltip.result;
+    std::string text = tip.GetHeader();
+    if (now - g_tooltip.restStart > TOOLTIP_REST_SECONDS && !tip.GetBody().empty())
+        text += TOOLTIP_SEPARATOR + tip.GetBody();
+    if (m_tooltipWindow == nullptr) {
+        m_tooltipText = text;
+        return;
+    }
+    if (text != m_tooltipText) {
+        m_tooltipText = text;
+        if (text.empty()) {
+            m_tooltipWindow->Hide();
+        } else {
+            m_tooltipWindow->SetText(text);
+            m_tooltipWindow->Show();
+        }
+    }
+    if (text.empty())
+        return;
+    const CPoint size = m_tooltipWindow->GetSize();
+    const auto [screenWidth, screenHeight] = m_gui.GetResolution();
+    int32_t x = tip.GetFirstValue();
+    int32_t y = tip.GetSecondValue();
+    if (!tip.GetFlag())
+        y -= size.y;
+    x = std::max(0, std::min(x, screenWidth - size.x));
+    y = std::max(0, std::min(y, screenHeight - size.y));
+    m_tooltipWindow->SetPosition(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                                 (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
 }

@@ -31,6 +31,7 @@
 #include "engine/platform/application/applicationidler.h"
 #include "engine/platform/guievent.h"
 #include "engine/graphics/device/vector3.h"
+#include "engine/gui/tooltiptext.h"
 #include "game/country/countrytag.h"
 
 #include <chrono>
@@ -42,7 +43,9 @@
 
 class CGraphics;
 class CGuiManager;
+class CTextBox;
 class CUnit;
+class CWidget;
 class CViewport;
 
 class CIdler : public CApplicationIdler
@@ -144,7 +147,31 @@ public:
     virtual void CloseOpenView() {}
     virtual void ClearSelection() {}
 
+    // --- The tooltip window ---
+    // What the tooltip says under the mouse, on the widget there (or none):
+    // the header, the body shown once the mouse rests, the window's lower
+    // left corner (first and second value) unless the flag puts its upper
+    // left corner there. Nothing in the base.
+    virtual CTooltipText BuildMapTooltip(const CPoint& /*mouse*/, CWidget* /*widget*/) { return {}; }
+    // The text the tooltip window shows; empty while it is hidden.
+    const std::string& GetTooltipText() const { return m_tooltipText; }
+    CTextBox* GetTooltipWindow() const { return m_tooltipWindow; }
+
 protected:
+    // The tooltip window ("ToolTip"), made hidden; a second call keeps the
+    // first window.
+    void CreateTooltipWindow();
+    // Hides and closes the tooltip window.
+    void CloseTooltipWindow();
+    // The frame's tooltip step: asks BuildMapTooltip again when the mouse,
+    // the camera or the widget under the mouse changed; after the mouse has
+    // rested for more than a second the body follows the header; the window
+    // is shown with the text at the tooltip's place (kept inside the screen)
+    // or hidden when there is none.
+    void UpdateTooltip(double now, const CVector3& camera);
+    // The tooltip rest: seconds the mouse must rest before the body shows.
+    static constexpr double TOOLTIP_REST_SECONDS = 1.0;
+
     // The screen's viewport over the whole back buffer; picking looks
     // through it. The camera of a screen without a map looks down the z
     // axis at the origin.
@@ -185,4 +212,6 @@ private:
     std::deque<int32_t> m_queuedIds;
     std::vector<std::unique_ptr<CDialogInterface>> m_popups;
     std::vector<CDialogInterface*> m_tracked;
+    std::string m_tooltipText;
+    CTextBox* m_tooltipWindow = nullptr;
 };

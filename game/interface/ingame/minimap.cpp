@@ -1,6 +1,9 @@
 #include "game/interface/ingame/minimap.h"
 
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/linestrip.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/quadbutton.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/layouttype.h"
 #include "engine/platform/guievent.h"
@@ -14,6 +17,126 @@ CMinimap::CMinimap(CIconType& type, CGraphics* graphics, CGuiManager* manager, C
     if (manager != nullptr)
         if (const auto* size = dynamic_cast<const CPositionType*>(manager->FindType(SIZE_TYPE)))
             m_size = size->GetPosition();
+    if (graphics != nullptr) {
+        m_line = dynamic_cast<CLineStrip*>(graphics->CreateLineObject(nullptr));
+        if (m_line != nullptr) {
+            m_line->SetLineWidth(1.0f);
+            m_line->Show();
+        }
+    }
+}
+
+CMinimap::~CMinimap()
+{
+    if (m_line != nullptr && m_graphics != nullptr)
+    {
+        CGraphicalObject* line = m_line;
+        ReleaseWidgetVisual(*m_graphics, this, line);
+    }
+}
+
+void CMinimap::Show()
+{
+    CSpriteWidget::Show();
+    if (m_line != nullptr)
+        m_line->Show();
+}
+
+void CMinimap::Hide()
+{
+    CSpriteWidget::Hide();
+    if (m_line != nullptr)
+        m_line->Hide();
+}
+
+void CMinimap::Close()
+{
+    if (m_line != nullptr) {
+        m_line->Detach();
+        m_line->Hide();
+    }
+    CSpriteWidget::Close();
+}
+
+CMinimap::TPolygon CMinimap::ClipToRect(const TPolygon& polygon, float width, float height)
+{
+    // One edge: the test of a point and the crossing of a side with it.
+    struct SEdge
+    {
+        std::function<bool(const TPoint&)> inside;
+        std::function<TPoint(const TPoint&, const TPoint&)> cross;
+    };
+    const auto crossV = [](float v) {
+        return [v](const TPoint& a, const TPoint& b) {
+            const float t = (v - a.second) / (b.second - a.second);
+            return TPoint{a.first + t * (b.first - a.first), v};
+        };
+    };
+    const auto crossU = [](float u) {
+        return [u](const TPoint& a, const TPoint& b) {
+            const float t = (u - a.first) / (b.first - a.first);
+            return TPoint{u, a.second + t * (b.second - a.second)};
+        };
+    };
+    const SEdge edges[] = {
+        {[height](const TPoint& p) { return p.second < height; }, crossV(height)},
+        {[](const TPoint& p) { return p.second >= 0.0f; }, crossV(0.0f)},
+        {[](const TPoint& p) { return p.first >= 0.0f; }, crossU(0.0f)},
+        {[width](const TPoint& p) { return p.first < width; }, crossU(width)},
+    };
+    TPolygon result = polygon;
+    for (const SEdge& edge : edges) {
+        if (result.empty())
+            break;
+        TPolygon next;
+        TPoint previous = result.back();
+        for (const TPoint& current : result) {
+            const bool currentIn = edge.inside(current);
+            const bool previousIn = edge.inside(previous);
+            if (currentIn && previousIn) {
+                next.push_back(current);
+            } else if (previousIn) {
+                next.push_back(edge.cross(previous, current));
+            } else if (currentIn) {
+                next.push_back(edge.cross(previous, current));
+                next.push_back(current);
+            }
+            previous = current;
+        }
+        result = std::move(next);
+    }
+    return result;
+}
+
+void CMinimap::Update(CInputHandler*)
+{
+    if (m_camera == nullptr || !m_footprint || m_mapWidth <= 0.0f || m_mapHeight <= 0.0f)
+        return;
+    const CPoint position = GetScreenPosition();
+    if (m_built && m_camera->GetEyePoint() == m_cachedEye && position == m_cachedPosition)
+        return;
+    m_built = true;
+    m_cachedEye = m_camera->GetEyePoint();
+    m_cachedPosition = position;
+    m_outline.clear();
+    if (m_line != nullptr)
+        m_line->ClearPoints();
+    const TPolygon corners = m_footprint();
+    if (corners.size() < 4)
+        return;
+    const auto width = static_cast<float>(m_size.x);
+    const auto height = static_cast<float>(m_size.y);
+    TPolygon onMinimap;
+    for (const TPoint& corner : corners)
+        onMinimap.push_back({width * corner.first / m_mapWidth, height - height * corner.second / m_mapHeight});
+    const TPolygon clipped = ClipToRect(onMinimap, width, height);
+    for (const TPoint& point : clipped)
+        m_outline.push_back({position.x + static_cast<int32_t>(point.first), position.y + static_cast<int32_t>(point.second)});
+    if (!m_outline.empty())
+        m_outline.push_back(m_outline.front());
+    if (m_line != nullptr)
+        for (const CPoint& point : m_outline)
+            m_line->AddPoint(point.x, point.y);
 }
 
 void CMinimap::SetMap(CMapCamera* camera, float mapWidth, float mapHeight)

@@ -9,14 +9,23 @@
 // taken from the map below: the picture spans the whole map, its top row
 // the map's far edge (z = the map's height), its left column x = 0. The
 // border pixels do not count.
+//
+// Over the picture the minimap draws the outline of what the camera sees:
+// the screen's four corners on the map (the footprint the screen gives),
+// clipped to the picture and closed. It is built anew only when the camera
+// or the widget has moved.
 #pragma once
 
+#include "engine/graphics/device/vector3.h"
 #include "engine/gui/spritewidget.h"
 
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class CIconType;
+class CLineStrip;
 class CIdler;
 class CMapCamera;
 
@@ -26,7 +35,12 @@ public:
     // The position type that gives the minimap's width and height.
     static constexpr const char* SIZE_TYPE = "minimap_size";
 
+    using TPoint = std::pair<float, float>;
+    using TPolygon = std::vector<TPoint>;
+
     CMinimap(CIconType& type, CGraphics* graphics, CGuiManager* manager, CIdler* owner);
+    // Gives the outline back to the graphics.
+    ~CMinimap() override;
 
     const std::string& GetSpriteName() const { return m_spriteName; }
     CIdler* GetOwner() const { return m_owner; }
@@ -41,6 +55,22 @@ public:
     bool ToMapPoint(int32_t dx, int32_t dy, std::pair<float, float>& point) const;
 
     void HandleInput(CGuiEvent& event, CInputHandler* handler) override;
+    void Show() override;
+    void Hide() override;
+    void Close() override;
+    // Rebuilds the outline when the camera or the widget moved.
+    void Update(CInputHandler* handler) override;
+
+    // The map points (x, z) of the screen's corners (1, 1), (w - 1, 1),
+    // (w - 1, h - 1), (1, h - 1); fewer than four: no outline.
+    void SetFootprint(std::function<TPolygon()> footprint) { m_footprint = std::move(footprint); }
+    // The outline's points on the screen, closed (the first point again at
+    // the end); empty when nothing of the camera's view lies on the map.
+    const std::vector<CPoint>& GetOutline() const { return m_outline; }
+    // The polygon clipped to 0 <= u < width, 0 <= v < height (one edge after
+    // the other: v below the height, v at least 0, u at least 0, u below the
+    // width), crossings found on the straight line between two points.
+    static TPolygon ClipToRect(const TPolygon& polygon, float width, float height);
 
 private:
     CIdler* m_owner;
@@ -49,4 +79,10 @@ private:
     CMapCamera* m_camera = nullptr;
     float m_mapWidth = 0.0f;
     float m_mapHeight = 0.0f;
+    std::function<TPolygon()> m_footprint;
+    std::vector<CPoint> m_outline;
+    CLineStrip* m_line = nullptr;
+    bool m_built = false;
+    CVector3 m_cachedEye;
+    CPoint m_cachedPosition;
 };

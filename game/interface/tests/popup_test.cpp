@@ -74,7 +74,8 @@ TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
 {
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
               (std::vector<std::string>{"interface\\dialogs.gui", "interface\\ingame.gui",
-                                        "interface\\sample.gui", "interface\\widgets.gui"}));
+                                        "interface\\ingametools.gui", "interface\\sample.gui",
+                                        "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
 }
 

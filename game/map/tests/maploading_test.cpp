@@ -149,6 +149,19 @@ TEST_F(MapTest, PortsAndNavalNodes)
     EXPECT_EQ(map.GetPortCount(), 19);
 }
 
+// The coasts are the map's own: known once it has loaded, with no graphical
+// world built on it. A land province beside a sea zone or a lake is coastal,
+// one among land only is not; a sea zone or a lake beside land touches it.
+TEST_F(MapTest, CoastsAreKnownFromTheMapAlone)
+{
+    CMap& map = Load();
+    for (const int32_t coastal : {ALDMOOR, BRACKWOOD, DUNHARROW, BRIGHTSHORE})
+        EXPECT_TRUE(map.GetProvinceTemplate(coastal)->IsCoastal()) << coastal;
+    EXPECT_FALSE(map.GetProvinceTemplate(EASTFOLD)->IsCoastal());
+    for (const int32_t sea : {SEA_OF_STORMS, MIRROR_LAKE, FAR_REACHES})
+        EXPECT_TRUE(map.GetProvinceTemplate(sea)->TouchesLand()) << sea;
+}
+
 TEST_F(MapTest, ContinentsRegionsAndClimate)
 {
     CMap& map = Load();

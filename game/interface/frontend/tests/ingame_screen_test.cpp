@@ -133,7 +133,8 @@ TEST_F(InGameScreenTest, EnteringPreparesTheGameAndTheDisplayAndAsksForAWholeRed
               GetGameState()->GetDate().Format("d w mw , w y w AVC", GetSettings().GetTextFormat()));
     EXPECT_EQ(TextOf(main->GetWindow("toolpane"), "nation"), PlayerTag().GetName());
     EXPECT_FALSE(screen.IsToolpaneExpanded());
-    EXPECT_FALSE(main->GetWindow("toolpane")->IsShown());
+    // Folded in, the toolpane stays on the screen without its message log.
+    EXPECT_TRUE(main->GetWindow("toolpane")->IsShown());
     EXPECT_EQ(main->GetWindow("minimap")->GetButton("mapmode_1")->GetState(), CButton::STATE_DOWN);
     EXPECT_EQ(main->GetWindow("minimap")->GetButton("mapmode_2")->GetState(), CButton::STATE_UP);
     ASSERT_NE(screen.GetMenuWindow(), nullptr);
@@ -148,7 +149,7 @@ TEST_F(InGameScreenTest, EnteringPreparesTheGameAndTheDisplayAndAsksForAWholeRed
     for (const std::string& text : m_log->GetTexts(LOG_GAME))
         if (text.rfind("In-game screen: no ", 0) == 0)
             ++passedOver;
-    EXPECT_EQ(passedOver, 13);
+    EXPECT_EQ(passedOver, 12);
     for (const std::string& text : m_log->GetTexts(LOG_ERROR))
         EXPECT_EQ(text.find("in-game screen's interface"), std::string::npos) << text;
 }
@@ -427,6 +428,14 @@ protected:
     // Runs in the child: writes the digest to the file.
     static void RunHeadless(const std::string& file)
     {
+        // The commands the computer players post, as the program has them.
+        InstallCharacterCommandTypes();
+        InstallCountryCommandTypes();
+        InstallUnitCommandTypes();
+        InstallEventCommandTypes();
+        InstallDiplomacyCommandTypes();
+        InstallEconomyCommandTypes();
+        RegisterAllCommands();
         LoadWorldDatabases(nullptr);
         CGameState* game = GetGameState();
         game->Setup();
@@ -445,6 +454,10 @@ protected:
             SetInSyncSection(false);
             session.ExecuteCommands();
         };
+        // The clock holds the first day until the computer players' jobs of
+        // the entry are done, as it holds every day after.
+        while (game->GetAIJobCount() > 0)
+            game->RunAIJobs();
         executeCommands();
         for (int32_t day = 0; day < DAYS; ++day) {
             game->StoreRandomState();
@@ -457,9 +470,14 @@ protected:
     }
 };
 
-// Disabled: after thirty days the two games still differ in the
-// characters' wealth (a few thousandths) and one loyalty; the failure lists
-// the lines. Until the difference is found the comparison does not run.
+// The screen's game and one without a screen (nor a graphical map) reach
+// the same state: the graphical world changes nothing of the game's.
+// Disabled: it passes at the test build's usual speed, but with the leak
+// checker's slow stack walks (ASAN_OPTIONS=detect_leaks=1 with
+// fast_unwind_on_malloc=0) an event's chosen option, and with it a
+// treasury, popularity and loyalty, differ within the thirty days: the
+// game still depends on the machine's speed somewhere. The failure lists
+// the lines.
 TEST_F(InGameDigestTest, DISABLED_ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
 {
     const std::string headlessFile = (m_root / "headless.tarn").string();

@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -61,6 +62,18 @@ public:
     CTarnApplication* application = nullptr;
 
     bool holdLeave = true;
+    // The provinces the screen was asked to go to, in order.
+    std::vector<int32_t> goneTo;
+    // The map items the screen was asked to select, in order.
+    std::vector<CMapItem*> selected;
+
+    void GoToProvinceByIndex(int32_t index) override
+    {
+        goneTo.push_back(index);
+        CInGameIdler::GoToProvinceByIndex(index);
+    }
+    void SelectUnit(CMapItem& item) override { selected.push_back(&item); }
+    void ClearSelection() override { selected.clear(); }
 
     void Leave() override
     {

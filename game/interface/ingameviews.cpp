@@ -1,0 +1,385 @@
+// The in-game screen's go-to box, tooltips, toolpane placement, side panels,
+// domestic view switching and the commands that select on the map.
+#include "game/interface/ingameidler.h"
+
+#include "engine/graphics/viewport.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/layouttype.h"
+#include "engine/gui/listbox.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/gamesettings.h"
+#include "game/interface/ingame/domesticview.h"
+#include "game/interface/ingame/gotobox.h"
+#include "game/interface/ingame/minimap.h"
+#include "game/map/mapitem.h"
+#include "game/map/province.h"
+#include "game/military/unit.h"
+#include "game/render/mapobjects.h"
+#include "game/state/gamestate.h"
+
+namespace
+{
+constexpr const char* VIEW_NAMES[CDomesticView::COUNT] = {
+    "overview", "economy", "military", "religion", "diplomacy",
+    "technology", "dynastic", "government", "decisions", "characters",
+};
+// Where a map tooltip stands against the minimap.
+constexpr int32_t TOOLTIP_OFFSET_X = -60;
+constexpr int32_t TOOLTIP_OFFSET_Y = -20;
+
+std::string LocalisedText(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+} // namespace
+
+// --- The go-to box ------------------------------------------------------------
+
+void CInGameIdler::ToggleGoToBox()
+{
+    if (m_goToBox == nullptr)
+        return;
+    if (m_goToBox->IsShown())
+        m_goToBox->Hide();
+    else
+        m_goToBox->Open();
+}
+
+// --- Tooltips -------------------------------------------------------------------
+
+CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
+{
+    return GetDomesticViewTooltip(widget);
+}
+
+CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
+{
+    if (widget != nullptr)
+        return BuildTooltip(*widget);
+    CTooltipText tooltip;
+    // No map tooltip while the map scrolls.
+    if (!(m_camera.GetEyePoint() == m_tooltipEye))
+        return tooltip;
+    CMapObjects* objects = GetMapObjects();
+    CViewport* viewport = GetViewport();
+    if (objects == nullptr || viewport == nullptr)
+        return tooltip;
+    CPoint position;
+    if (m_minimap != nullptr)
+        position = m_minimap->GetScreenPosition();
+    position.x += TOOLTIP_OFFSET_X;
+    position.y += TOOLTIP_OFFSET_Y;
+    tooltip.SetFlag(false);
+    bool noProvince = false;
+    const CMapItem* item = objects->PickObject(&mouse, *viewport, noProvince);
+    if (item != nullptr) {
+        tooltip.SetHeader(item->GetTooltipText());
+    } else if (noProvince) {
+        tooltip.SetHeader(LocalisedText("PTI"));
+        tooltip.SetBody(LocalisedText("PTI_DESC"));
+    } else {
+        tooltip.SetHeader(LocalisedText("TERRA_INCOGNITA"));
+    }
+    // Over the open side panel, the province-less tooltips stand above its
+    // middle.
+    if (item == nullptr)
+        if (CFixedWindow* panel = GetActiveSidePanel(); panel != nullptr && panel->IsShown())
+            if (CIcon* background = panel->GetIcon("bg_province")) {
+                const CPoint at = background->GetScreenPosition();
+                position = {at.x + background->GetVisualSize().x / 2, at.y};
+            }
+    tooltip.SetFirstValue(static_cast<int16_t>(position.x));
+    tooltip.SetSecondValue(static_cast<int16_t>(position.y));
+    return tooltip;
+}
+
+CTooltipText CInGameIdler::BuildChatShieldTooltip(CWidget&)
+{
+    // The chat window's player entries come with the chat.
+    return {};
+}
+
+// --- Toolpane and side panels ------------------------------------------------------
+
+CPoint CInGameIdler::GetPositionType(const std::string& name)
+{
+    const auto* type = dynamic_cast<const CPositionType*>(GetGui().FindType(name));
+    if (type == nullptr) {
+        ReportMissing("position " + name);
+        return {};
+    }
+    return type->GetPosition();
+}
+
+void CInGameIdler::SetWindowAt(CFixedWindow* window, const std::string& positionType, bool absolute)
+{
+    if (window == nullptr)
+        return;
+    const CPoint position = GetPositionType(positionType);
+    if (absolute)
+        window->SetPosition(position);
+    else
+        window->SetAnchoredPosition(position);
+}
+
+void CInGameIdler::ToggleToolpane()
+{
+    if (m_toolpaneToggledThisFrame)
+        return;
+    m_toolpaneToggledThisFrame = true;
+    CFixedWindow* toolpane = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane") : nullptr;
+    CFixedWindow* log = toolpane != nullptr ? toolpane->GetWindow("messagelog_window") : nullptr;
+    // The toolpane is expanded while its message log is shown.
+    if (log != nullptr)
+        m_toolpaneExpanded = log->IsShown();
+    m_toolpaneExpanded = !m_toolpaneExpanded;
+    CFixedWindow* right = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane_right") : nullptr;
+    CButton* minimize = right != nullptr ? right->GetButton("icon_toolpane_minimize") : nullptr;
+    // The button keeps the state given here.
+    if (minimize != nullptr)
+        minimize->SetSticky(true);
+    if (m_toolpaneExpanded) {
+        if (minimize != nullptr)
+            minimize->SetState(1);
+        if (log != nullptr)
+            log->Show();
+    } else {
+        if (log != nullptr)
+            log->Hide();
+        if (minimize != nullptr)
+            minimize->SetState(2);
+    }
+    PlaceToolpane();
+    PlaceDiplomaticMessageIcons();
+}
+
+void CInGameIdler::PlaceToolpane()
+{
+    if (m_mainWindow == nullptr)
+        return;
+    const bool expanded = m_toolpaneExpanded;
+    SetWindowAt(m_mainWindow->GetWindow("toolpane"),
+                expanded ? "toolbar_maximized_lower_left" : "toolbar_minimized_lower_left", false);
+    SetWindowAt(m_mainWindow->GetWindow("toolpane_right"),
+                expanded ? "toolbar2_maximized_lower_right" : "toolbar2_minimized_lower_right", false);
+    CFixedWindow* panel = GetActiveSidePanel();
+    if (panel != nullptr && panel->IsShown())
+        SetWindowAt(panel, expanded ? "pv_toolbar_maximized" : "pv_toolbar_minimized", false);
+    // The city view follows the side panel once the screen has one.
+}
+
+void CInGameIdler::PlaceDiplomaticMessageIcons()
+{
+    // The diplomatic message icons come with the diplomacy interface; until
+    // then there is no window to place.
+}
+
+void CInGameIdler::CloseProvincePanels()
+{
+    // The province panels come with their own screens.
+    PlaceDiplomaticMessageIcons();
+}
+
+// --- Domestic views ------------------------------------------------------------
+
+void CInGameIdler::ReportMissingView(int32_t index)
+{
+    if (index >= 0 && index < CDomesticView::COUNT)
+        ReportMissing(std::string("domestic view ") + VIEW_NAMES[index]);
+}
+
+bool CInGameIdler::IsDomesticViewShown() const
+{
+    for (const auto& view : m_domesticViews)
+        if (view != nullptr && view->IsShown())
+            return true;
+    return false;
+}
+
+void CInGameIdler::ResetChatListPosition()
+{
+    MoveChatList(0);
+}
+
+void CInGameIdler::MoveChatList(int32_t dx)
+{
+    CListBox* chat = m_mainWindow != nullptr ? m_mainWindow->GetListBox("chat_list") : nullptr;
+    if (chat == nullptr || !m_chatListHomeKnown)
+        return;
+    const auto [width, height] = GetGui().GetResolution();
+    const int32_t x = m_chatListHome.x + dx;
+    const int32_t y = m_chatListHome.y + height;
+    (void)width;
+    chat->SetPosition(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
+                      (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+
+void CInGameIdler::ShowDomesticView(int32_t index)
+{
+    if (index < 0 || index >= CDomesticView::COUNT)
+        return;
+    CloseProvincePanels();
+    bool wasShown = false;
+    if (IsDomesticViewShown()) {
+        for (int32_t i = 0; i < CDomesticView::COUNT; ++i) {
+            CDomesticView* view = m_domesticViews[static_cast<size_t>(i)].get();
+            if (view == nullptr || !view->IsShown())
+                continue;
+            wasShown = wasShown || i == index;
+            view->Hide();
+        }
+        ResetChatListPosition();
+    }
+    ClosePeaceView();
+    if (CDomesticView* current = m_domesticViews[static_cast<size_t>(m_currentView)].get())
+        current->Hide();
+    m_currentView = index;
+    ClearSelection();
+    if (wasShown)
+        return;
+    CDomesticView* view = m_domesticViews[static_cast<size_t>(index)].get();
+    if (view == nullptr) {
+        ReportMissingView(index);
+        return;
+    }
+    view->Show();
+    MoveChatList(view->GetWidth());
+}
+
+void CInGameIdler::OpenDiplomacyViewOn(const CCountryTag& country)
+{
+    if (CDomesticView* current = m_domesticViews[static_cast<size_t>(m_currentView)].get())
+        current->Hide();
+    m_currentView = CDomesticView::DIPLOMACY;
+    CDomesticView* view = m_domesticViews[CDomesticView::DIPLOMACY].get();
+    if (view == nullptr) {
+        ReportMissingView(CDomesticView::DIPLOMACY);
+        CloseProvincePanels();
+        return;
+    }
+    view->SetCountry(country);
+    view->Show();
+    CloseProvincePanels();
+    view->SetCountry(country);
+    MoveChatList(view->GetWidth());
+}
+
+void CInGameIdler::OpenBarbarianDiplomacy()
+{
+    // Acts on the first selected province; the selection comes with the
+    // unit selection, and until then nothing is selected.
+}
+
+void CInGameIdler::ToggleDomesticViews()
+{
+    ClearSelection();
+    if (IsDomesticViewShown()) {
+        if (CDomesticView* current = m_domesticViews[static_cast<size_t>(m_currentView)].get())
+            current->Hide();
+        ResetChatListPosition();
+        return;
+    }
+    ClosePeaceView();
+    switch (m_currentView) {
+    case CDomesticView::DIPLOMACY:
+        OpenDiplomacyViewOn(GetPlayerTag());
+        break;
+    case CDomesticView::DYNASTIC:
+        OpenRulerView();
+        break;
+    case CDomesticView::OVERVIEW:
+    case CDomesticView::ECONOMY:
+    case CDomesticView::MILITARY:
+    case CDomesticView::RELIGION:
+    case CDomesticView::TECHNOLOGY:
+    case CDomesticView::GOVERNMENT:
+    case CDomesticView::DECISIONS:
+    case CDomesticView::CHARACTERS:
+        ShowDomesticView(m_currentView);
+        break;
+    default:
+        ShowDomesticView(CDomesticView::OVERVIEW);
+        break;
+    }
+    ClearSelection();
+    CloseMenu();
+}
+
+CTooltipText CInGameIdler::GetDomesticViewTooltip(const CWidget& widget) const
+{
+    for (const auto& view : m_domesticViews) {
+        if (view == nullptr || !view->IsShown())
+            continue;
+        CTooltipText tooltip = view->GetTooltip(widget);
+        if (!tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+            return tooltip;
+    }
+    return {};
+}
+
+void CInGameIdler::OpenRulerView()
+{
+    // The dynastic view takes the ruler once it exists.
+    ShowDomesticView(CDomesticView::DYNASTIC);
+}
+
+void CInGameIdler::ClosePeaceView()
+{
+    // The peace view comes with the diplomacy interface.
+}
+
+void CInGameIdler::OpenPeaceView(const CCharacter*, const CCountryTag&)
+{
+    // The peace view comes with the diplomacy interface: nothing opens.
+    ReportMissing("peace view");
+}
+
+// --- The commands that select -----------------------------------------------------
+
+void CInGameIdler::HandleUnitsCommand(int32_t index)
+{
+    const CGameState* game = GetGameState();
+    // Only the provinces there are.
+    if (index < 1 || index >= game->GetProvinceCount())
+        return;
+    CProvince* province = game->GetProvince(index);
+    if (province == nullptr)
+        return;
+    ClearSelection();
+    const CCountryTag player = GetPlayerTag();
+    const std::vector<CUnit*> units = province->GetUnits();
+    for (CUnit* unit : units)
+        if (unit != nullptr && player.IsValid() && unit->GetOwner() == player)
+            SelectUnit(*unit);
+}
+
+void CInGameIdler::HandleProvinceOpenCommand(int32_t index)
+{
+    const CGameState* game = GetGameState();
+    if (index < 1 || index >= game->GetProvinceCount())
+        return;
+    CMapObjects* objects = GetMapObjects();
+    CMapItem* item = objects != nullptr ? objects->GetProvinceItem(index) : nullptr;
+    if (item == nullptr)
+        return;
+    ClearSelection();
+    SelectUnit(*item);
+}
+
+void CInGameIdler::HandlePeaceCommand()
+{
+    const CCountry* country = GetPlayerCountry();
+    // A country at war with nobody has nobody to make peace with.
+    if (country == nullptr || country->GetEnemies().GetCount() == 0)
+        return;
+    const CCountryTag enemy = country->GetEnemies().GetHead()->GetValue();
+    if (!enemy.IsValid() || enemy.GetCountry() == nullptr)
+        return;
+    OpenPeaceView(nullptr, enemy);
+}
