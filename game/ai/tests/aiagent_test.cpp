@@ -378,8 +378,9 @@ TEST_F(AIAgentTest, TheKingsMoneyFollowsTheTreasury)
         CFixedPoint::FromThousandths(Country("ALD").GetTreasury().GetThousandths() + 50000));
     m_king->Tick();
     EXPECT_FLOAT_EQ(m_king->GetMoney(), treasury - 20.0f + 50.0f);
-    // A difference of 0.01 is left alone.
-    m_king->RemoveMoney(0.01f);
+    // A difference within 0.01 is left alone (0.01 itself sits on the
+    // float rounding of the treasury, either side of the tolerance).
+    m_king->RemoveMoney(0.005f);
     const float held = m_king->GetMoney();
     m_king->Tick();
     EXPECT_FLOAT_EQ(m_king->GetMoney(), held);

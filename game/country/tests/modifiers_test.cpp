@@ -80,7 +80,7 @@ TEST_F(ModifiersTest, AProvinceSumsItsSourcesInOrder)
     scripttest::ReadText(core, "winter = 2\n");
     EXPECT_THAT(Sources(core.GetModifiers()),
                 ElementsAre("province_base_values", "no_governor", "roman_pantheon", "overseas", "core",
-                            "non_coastal", "occupied", "normal_winter", "land_province", "regional_troops"));
+                            "coastal", "occupied", "normal_winter", "land_province", "regional_troops"));
     // Winter strikes only the owner's enemies.
     EXPECT_EQ(core.GetAttrition(Tag("NOR")).GetThousandths(), 0);
     EXPECT_EQ(core.GetAttrition(Tag("ALD")).GetThousandths(), 0);

@@ -73,9 +73,10 @@ protected:
 TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
 {
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
-              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\ingame.gui",
+              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\frontend.gui",
+                                        "interface\\gameend.gui", "interface\\ingame.gui",
                                         "interface\\ingametools.gui", "interface\\sample.gui",
-                                        "interface\\widgets.gui"}));
+                                        "interface\\unitpanel.gui", "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
 }
 
