@@ -23,6 +23,8 @@
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
 #include "game/military/peaceoffer.h"
 #include "game/military/unit.h"
 #include "game/military/unitlist.h"
@@ -575,6 +577,7 @@ float CAIDiplomacyAgent::HumanContactPenalty(const CCountryTag& tag) const
 void CAIDiplomacyAgent::EvaluatePeacetimeActions()
 {
     const CCountryDatabase& countries = GetCountryDatabase();
+    EvaluateHordes();
     EvaluateReleases();
     const bool pending = HasPendingProposal();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
@@ -1686,6 +1689,116 @@ int64_t JobWorth(const CCharacter& character)
     return 0;
 }
 } // namespace
+
+void CAIDiplomacyAgent::EvaluateHordes()
+{
+    const CCountry* country = GetCountry();
+    const CHordes* hordes = GetHordes();
+    if (country == nullptr || hordes == nullptr)
+        return;
+    const CCountryTag& own = GetCountryTag();
+    const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
+    const CDate today = GetToday();
+
+    // The hordes holding our land or standing in it, each once.
+    std::vector<CHorde*> inReach;
+    const auto reach = [&inReach](CHorde* horde) {
+        if (horde != nullptr && std::find(inReach.begin(), inReach.end(), horde) == inReach.end())
+            inReach.push_back(horde);
+    };
+    for (const int32_t id : country->GetOwnedProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr)
+            continue;
+        if (!SameIndex(province->GetController(), province->GetOwner()))
+            reach(hordes->FindHordeContaining(*province));
+        for (const CUnit* unit : province->GetUnits())
+            if (unit != nullptr && !SameIndex(unit->GetOwner(), own))
+                reach(hordes->FindHorde(*unit));
+    }
+    if (inReach.empty())
+        return;
+
+    const float readiness = static_cast<float>(country->GetWarSituation()) / 100.0f;
+    const float strength = ArmyStrength(*country) * readiness;
+    const int64_t payRate = GetDefines().GetCountry(17).GetThousandths();
+    // Sent, the barbarians would neither hold nor kill the envoy.
+    const auto ready = [](CDiplomaticAction& action, CCharacter& envoy, const CUnit& army) {
+        action.SetHordeArmy(army);
+        action.SetCharacter(envoy);
+        return action.IsPossible() && action.CanSend() && action.GetKillChance() < 25 &&
+               action.GetImprisonChance() < 25;
+    };
+    for (CHorde* horde : inReach) {
+        const CUnit* army = horde->GetArmy();
+        if (army == nullptr)
+            continue;
+        if (country->HasDiplomatCooldown(barbarians.GetIndex()))
+            return;
+        // An army of no strength is nothing to bargain with.
+        const float hordeStrength = Units(army->GetTotalStrength());
+        if (hordeStrength <= 0.0f)
+            continue;
+        const float ratio = strength / hordeStrength;
+        const int64_t paymentBase = payRate * horde->GetStrength().GetThousandths() / 1000;
+
+        // What our provinces on the horde's list would give it to settle.
+        std::vector<int32_t> owned;
+        horde->CollectProvincesOwnedBy(own, owned);
+        const auto n = static_cast<int32_t>(owned.size());
+        float settleValue = 0.0f;
+        bool landPaid = false;
+        if (n > 0) {
+            float civilization = 0.0f;
+            float freedmen = 0.0f;
+            for (const int32_t id : owned)
+                if (const CProvince* province = FindProvince(id)) {
+                    civilization += Units(province->GetCivilizationValue());
+                    freedmen += Units(province->GetPopulation(1));
+                }
+            civilization /= static_cast<float>(n);
+            freedmen /= static_cast<float>(n);
+            if (freedmen <= 0.0f)
+                freedmen = 0.01f;
+            const float share = static_cast<float>(paymentBase) / 1000.0f / static_cast<float>(n);
+            settleValue = (civilization - Units(horde->GetCivilizationValue())) * share / freedmen;
+            landPaid = share > 0.0f;
+        }
+
+        if (ratio > 1.0f) {
+            auto action = std::make_unique<CBarbarianSurrenderAction>(CIdRef(), own, barbarians, today);
+            if (ready(*action, *m_herald, *army)) {
+                const float score = 6.0f * static_cast<float>(action->GetAcceptChance());
+                AddCandidate(std::move(action), score);
+            }
+        }
+        if (ratio < 1.25f) {
+            const CFixedPoint treasury = CFixedPoint::FromThousandths(std::max(0, country->GetTreasury().GetThousandths()));
+            auto action = std::make_unique<CBarbarianPayoffAction>(CIdRef(), own, barbarians, today, treasury);
+            if (ready(*action, *m_diplomat, *army)) {
+                // No more than it takes: halved while the barbarians would
+                // surely take it.
+                int32_t accept = action->GetAcceptChance();
+                while (accept > 90) {
+                    const int64_t amount = int64_t{action->GetAmount().GetThousandths()} * 1000 / 2000;
+                    action->SetAmount(CFixedPoint::FromThousandths(static_cast<int32_t>(amount)));
+                    accept = action->GetAcceptChance();
+                }
+                AddCandidate(std::move(action), 5.0f * static_cast<float>(accept));
+            }
+        }
+        if (n > 0 && (!landPaid || ratio < 0.75f)) {
+            auto action = std::make_unique<CBarbarianSettleAction>(CIdRef(), own, barbarians, today);
+            if (ready(*action, *m_diplomat, *army)) {
+                float score = 3.0f * (static_cast<float>(action->GetAcceptChance()) - settleValue);
+                if (landPaid)
+                    score *= 0.5f;
+                score /= std::max(ratio, 0.2f);
+                AddCandidate(std::move(action), score);
+            }
+        }
+    }
+}
 
 void CAIDiplomacyAgent::EvaluateReleases()
 {

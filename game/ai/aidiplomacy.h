@@ -79,6 +79,9 @@ public:
     // vassalage, tribute) still waits for a human player's answer.
     bool HasPendingProposal() const;
 
+    // Deals with the barbarian hordes in our land or holding it: a demand
+    // to surrender, a payoff, an offer of land to settle.
+    void EvaluateHordes();
     // Frees the prisoners whose home country we like well.
     void EvaluateReleases();
     // Buys back our men the other country holds.

@@ -101,8 +101,10 @@ float Units(CFixedPoint value)
 }
 } // namespace
 
-CCountryAI::CCountryAI(const CCountryTag& tag) : m_tag(tag), m_king(std::make_unique<CAIKing>(tag))
+CCountryAI::CCountryAI(const CCountryTag& tag) : m_tag(tag)
 {
+    ResetWeights();
+    m_king = std::make_unique<CAIKing>(tag);
     m_king->AssignNewId();
     WithWorkingLists([this]() { m_king->Start(); });
 }
@@ -124,6 +126,13 @@ void CCountryAI::WithWorkingLists(TWork work)
     if (country != nullptr)
         for (CUnit* unit : country->GetUnits())
             unit->ClearEarmarked();
+}
+
+void CCountryAI::ResetWeights()
+{
+    for (int32_t kind = 0; kind < GetValueCount(); ++kind)
+        SetValue(kind, CFixedPoint::FromThousandths(1000));
+    MarkEmpty();
 }
 
 void CCountryAI::DailyUpdate()
@@ -166,6 +175,7 @@ void CCountryAI::Update()
         return;
     BoostStability();
     HoldTriumph();
+    ResetWeights();
     ChooseGovernment();
     ChoosePreferredUnits();
     if (country->GetFreeIdeaSlots() > 0)

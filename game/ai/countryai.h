@@ -20,12 +20,15 @@
 
 #include "game/country/country.h"
 #include "game/country/countrytag.h"
+#include "game/definitions/modifier.h"
 
 #include <memory>
 
 class CAIKing;
 
-class CCountryAI : public IAIController
+// Its modifier values are the computer player's weights, one per modifier
+// kind.
+class CCountryAI : public CModifier, public IAIController
 {
 public:
     // Makes and starts the King, the country's units lending their
@@ -39,6 +42,10 @@ public:
 
     const CCountryTag& GetTag() const { return m_tag; }
     CAIKing* GetKing() const { return m_king.get(); }
+
+    // Every weight 1.000, and the weights count as unchanged (empty); at
+    // construction and every month.
+    void ResetWeights();
 
     // One day's computer-player work for the country; a queued job.
     virtual void DailyUpdate();

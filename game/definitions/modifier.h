@@ -118,6 +118,11 @@ public:
     // The sum of all values.
     virtual CFixedPoint GetSum() const;
 
+protected:
+    // Counts as empty again, its values kept: for a holder that fills in its
+    // own values and starts over.
+    void MarkEmpty() { m_empty = true; }
+
 private:
     // --- The values, by blocks of a cache line ---
     // Most modifiers hold a few values among the many kinds, and a sum is

@@ -15,7 +15,15 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/diplomacy/diplomaticactions.h"
+#include "engine/script/tests/scriptroundtrip.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
+#include "game/military/unit.h"
+#include "game/military/unitlist.h"
 #include "game/military/war.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -365,6 +373,207 @@ TEST_F(DiplomacyAgentTest, AWakeUpPostsItsBestCandidateOnlyAboveFifty)
                 guarantees += posted->GetAction().GetSaveKeyword() == KEYWORD_GUARANTEEACTION ? 1 : 0;
         EXPECT_EQ(guarantees, posts ? 1 : 0) << protege;
         EXPECT_EQ(m_poster.posted.size(), posts ? 1u : 0u) << protege;
+    }
+}
+} // namespace
+
+namespace
+{
+// Redmarsh (a kingdom: its envoys need no senate) deals with a horde
+// standing in one of its provinces, every Redmarsh army gathered in a
+// neighbouring province; at peace its readiness is whole, so the ratio of
+// strengths is Redmarsh's armies over the horde's.
+constexpr const char* kUs = "RED";
+
+class HordeDealingsTest : public DiplomacyAgentTest
+{
+protected:
+    void SetUp() override
+    {
+        DiplomacyAgentTest::SetUp();
+        ASSERT_TRUE(Tag("BAR").IsValid());
+        ASSERT_NE(GetHordes(), nullptr);
+        const CMap* map = GetMap();
+        for (const int32_t id : Country(kUs).GetOwnedProvinces()) {
+            const CProvinceTemplate* place = map->GetProvinceTemplate(id);
+            if (m_place != 0 || place == nullptr || !Province(id).IsLand())
+                continue;
+            for (const CAdjacency& adjacency : place->GetAdjacencies())
+                if (const CProvince* next = FindProvince(adjacency.neighbour);
+                    m_place == 0 && next != nullptr && next->IsLand()) {
+                    m_place = id;
+                    m_camp = adjacency.neighbour;
+                }
+        }
+        ASSERT_NE(m_place, 0) << "Redmarsh owns a province with a land neighbour";
+        for (CUnit* unit : std::vector<CUnit*>(Country(kUs).GetUnits().begin(), Country(kUs).GetUnits().end()))
+            if (unit->IsArmy())
+                unit->SetLocation(m_camp);
+        Raise(kUs, m_camp, {1000, 1000, 1000});
+        m_strength = SumArmyStrength(Country(kUs).GetUnits()).GetThousandths();
+        m_away = Country("NOR").GetCapital();
+        ASSERT_FALSE(Province(m_away).GetOwner() == Tag(kUs));
+    }
+
+    // A new computer player for Redmarsh with its envoys chosen, the armies
+    // of the hordes so far sent far away.
+    CAIDiplomacyAgent& Fresh()
+    {
+        for (const auto& horde : GetHordes()->GetHordes())
+            if (CUnit* army = horde->GetArmy())
+                army->SetLocation(m_away);
+        CAIDiplomacyAgent& agent = Agent(kUs);
+        agent.ChooseCharacters();
+        EXPECT_TRUE(agent.GetDiplomat().IsValid());
+        EXPECT_TRUE(agent.GetHerald().IsValid());
+        agent.GetDiplomat().SetCharisma(8);
+        agent.GetHerald().SetCharisma(8);
+        return agent;
+    }
+
+    static CProvince& Province(int32_t id) { return *FindProvince(id); }
+
+    // An army of the country with one regiment per strength (thousandths).
+    static CUnit& Raise(const char* letters, int32_t location, std::initializer_list<int32_t> strengths)
+    {
+        auto army = std::make_unique<CArmy>(CId());
+        for (const int32_t strength : strengths) {
+            auto regiment = std::make_unique<CRegiment>(CId());
+            regiment->SetStrength(CFixedPoint::FromThousandths(strength));
+            army->AddSubunit(std::move(regiment));
+        }
+        CUnit& raised = *army;
+        Country(letters).AddUnit(std::move(army));
+        raised.SetLocation(location);
+        return raised;
+    }
+
+    // A horde whose army of the total strength (thousandths, in full
+    // regiments and the rest) stands in the province; the rest of the block
+    // follows the army.
+    CHorde& Horde(int32_t location, int32_t total, const std::string& extra)
+    {
+        std::vector<int32_t> strengths(static_cast<size_t>(total / 1000), 1000);
+        if (total % 1000 != 0)
+            strengths.push_back(total % 1000);
+        auto army = std::make_unique<CArmy>(CId());
+        for (const int32_t strength : strengths) {
+            auto regiment = std::make_unique<CRegiment>(CId());
+            regiment->SetStrength(CFixedPoint::FromThousandths(strength));
+            army->AddSubunit(std::move(regiment));
+        }
+        CUnit& raised = *army;
+        Country("BAR").AddUnit(std::move(army));
+        raised.SetLocation(location);
+        return ReadHorde("location = " + std::to_string(location) + " army = { id = " +
+                         std::to_string(raised.GetId().GetNumber()) +
+                         " type = " + std::to_string(raised.GetId().GetType()) + " } " + extra);
+    }
+    static CHorde& ReadHorde(const std::string& text)
+    {
+        auto horde = std::make_unique<CHorde>();
+        scripttest::ReadText(*horde, "country = \"BAR\" culture = \"samnite\" treasury = 0.000 " + text);
+        CHorde& read = *horde;
+        GetHordes()->AddHorde(std::move(horde));
+        return read;
+    }
+    // The horde's own strength: that of our armies.
+    std::string Even() const
+    {
+        const std::string rest = std::to_string(1000 + m_strength % 1000).substr(1);
+        return "strength = " + std::to_string(m_strength / 1000) + "." + rest + " ";
+    }
+    std::string Listed() const { return "provinces = { " + std::to_string(m_place) + " }"; }
+
+    int32_t m_place = 0;
+    int32_t m_camp = 0;
+    int32_t m_strength = 0;
+    int32_t m_away = 0;
+};
+
+TEST_F(HordeDealingsTest, TheStrengthRatioDecidesBetweenSurrenderPayoffAndSettlement)
+{
+    ASSERT_EQ(Country(kUs).GetWarSituation(), 100);
+    struct SCase
+    {
+        const char* what;
+        int32_t hordeArmy;
+        int32_t treasury;
+        bool listed;
+        std::string hordeBlock;
+        int32_t best; // 0 for none
+    };
+    const int32_t s = m_strength;
+    const std::string strong = Even() + "civilization_value = 1000.000";
+    for (const SCase& entry : {
+             // An even ratio: no demand, and with land to pay no offer of
+             // settlement; the payoff alone, when there is money for it.
+             SCase{"even, no money", s, 0, true, strong, 0},
+             SCase{"even, money", s, 500000, true, strong, KEYWORD_BARBARIAN_PAYOFF},
+             SCase{"barely stronger", s - 1, 0, true, strong, KEYWORD_BARBARIAN_DEMAND_SURRENDER},
+             SCase{"twice as strong, money", s / 2, 500000, true, strong, KEYWORD_BARBARIAN_DEMAND_SURRENDER},
+             // Outnumbered: settlement on our land it lists.
+             SCase{"outnumbered", 2 * s, 0, true, strong, KEYWORD_BARBARIAN_SETTLE},
+             SCase{"outnumbered, none of our land listed", 2 * s, 0, false, strong, 0},
+             // A horde of no strength is owed nothing for the land: its
+             // settlement is offered at an even ratio.
+             SCase{"even, nothing owed", s, 0, true, "strength = 0.000 civilization_value = 1000.000",
+                   KEYWORD_BARBARIAN_SETTLE},
+         }) {
+        CAIDiplomacyAgent& agent = Fresh();
+        Horde(m_place, entry.hordeArmy, entry.hordeBlock + " " + (entry.listed ? Listed() : ""));
+        Country(kUs).SetTreasury(CFixedPoint::FromThousandths(entry.treasury));
+        agent.EvaluateHordes();
+        const CDiplomaticAction* best = agent.GetBestAction();
+        EXPECT_EQ(best != nullptr ? best->GetSaveKeyword() : 0, entry.best) << entry.what;
+    }
+}
+
+TEST_F(HordeDealingsTest, APayoffIsHalvedWhileTheBarbariansWouldSurelyTakeIt)
+{
+    const int32_t treasury = 400000000;
+    CAIDiplomacyAgent& agent = Fresh();
+    CHorde& horde = Horde(m_place, m_strength, Even());
+    Country(kUs).SetTreasury(CFixedPoint::FromThousandths(treasury));
+    agent.EvaluateHordes();
+    const auto* payoff = dynamic_cast<const CBarbarianPayoffAction*>(agent.GetBestAction());
+    ASSERT_NE(payoff, nullptr);
+    const int32_t amount = payoff->GetAmount().GetThousandths();
+    const auto chanceFor = [&](int32_t offered) {
+        CBarbarianPayoffAction asked(CIdRef(), Tag(kUs), Tag("BAR"), GetToday(), CFixedPoint::FromThousandths(offered));
+        asked.SetHordeArmy(*horde.GetArmy());
+        asked.SetCharacter(agent.GetDiplomat());
+        return asked.GetAcceptChance();
+    };
+    ASSERT_GT(chanceFor(treasury), 90) << "the whole treasury is more than enough";
+    EXPECT_LT(amount, treasury);
+    EXPECT_GT(amount, 0);
+    // The offer is the first halving at 90 or below: the amount before it
+    // was still above 90.
+    EXPECT_LE(payoff->GetAcceptChance(), 90);
+    EXPECT_GT(chanceFor(2 * amount + 1), 90);
+    EXPECT_FLOAT_EQ(agent.GetBestScore(), 5.0f * static_cast<float>(payoff->GetAcceptChance()));
+}
+
+TEST_F(HordeDealingsTest, AnEnvoyLatelySentToTheBarbariansStopsEveryHordeCandidate)
+{
+    // A second province of ours, held by a horde whose army is gone: it is
+    // skipped, and the horde in the first is dealt with all the same.
+    int32_t held = 0;
+    for (const int32_t id : Country(kUs).GetOwnedProvinces())
+        if (held == 0 && id != m_place && id != m_camp)
+            held = id;
+    ASSERT_NE(held, 0);
+    Province(held).SetController(Tag("BAR"), GetToday(), false);
+    ReadHorde("strength = 500.000 location = " + std::to_string(held) + " provinces = { " + std::to_string(held) + " }");
+    for (const bool lately : {false, true}) {
+        CAIDiplomacyAgent& agent = Fresh();
+        Horde(m_place, m_strength, Even());
+        Country(kUs).SetTreasury(CFixedPoint::FromThousandths(500000));
+        Country(kUs).GetRelation(Tag("BAR")).SetLastSendDiplomat(lately ? GetToday() : CDate());
+        ASSERT_EQ(Country(kUs).HasDiplomatCooldown(Tag("BAR").GetIndex()), lately);
+        agent.EvaluateHordes();
+        EXPECT_EQ(agent.GetBestAction() == nullptr, lately) << "sent lately " << lately;
     }
 }
 } // namespace

@@ -456,3 +456,23 @@ TEST_F(CountryAITest, ADayTakesOneDecisionOrLawAtMostAndNeverOneOfWeightNothing)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(CountryAITest, EveryWeightIsOneAndUnchangedAtTheStartAndAgainAfterTheMonth)
+{
+    const auto expectReset = [this](const char* when) {
+        ASSERT_EQ(m_ai->GetValueCount(), GetModifierKindCount()) << when;
+        ASSERT_GT(m_ai->GetValueCount(), 0) << when;
+        for (int32_t kind = 0; kind < m_ai->GetValueCount(); ++kind)
+            EXPECT_EQ(m_ai->GetValue(kind).GetThousandths(), 1000) << when << ", kind " << kind;
+        EXPECT_TRUE(m_ai->IsEmpty()) << when;
+    };
+    expectReset("at the start");
+    m_ai->SetValue(0, CFixedPoint::FromThousandths(250));
+    m_ai->SetValue(m_ai->GetValueCount() - 1, CFixedPoint::FromThousandths(-4000));
+    ASSERT_FALSE(m_ai->IsEmpty());
+    m_ai->Update();
+    expectReset("after the month");
+}
+} // namespace
