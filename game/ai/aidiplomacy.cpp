@@ -1133,6 +1133,36 @@ bool OwnsPortFor(const CProvince& province, const CCountry& country)
     return province.HasOwnedPort() && country.GetNumOfPorts() > 0;
 }
 
+// The cores of the claimant that the holder's provinces are, the highest
+// base tax first (the first of equals in the holder's order), go into the
+// terms while the budget lasts; each costs half its peace value. Within its
+// budget means a province worth no more than twice what is left, when asked.
+void GiveBackCores(const CCountry& holder, const CCountryTag& claimant, CPeaceOffer& terms, int32_t& budget,
+                   bool withinBudget)
+{
+    while (true) {
+        CProvince* best = nullptr;
+        int32_t bestTax = 0;
+        for (const int32_t id : holder.GetOwnedProvinces()) {
+            CProvince* province = FindProvince(id);
+            if (province == nullptr || !province->IsCore(claimant) || terms.HasCoreProvince(*province) ||
+                (withinBudget && CPeaceOffer::GetPeaceValue(*province) / 2 > budget))
+                continue;
+            const int32_t tax = province->GetBaseTax().GetThousandths() / 1000;
+            if (best == nullptr || tax > bestTax) {
+                best = province;
+                bestTax = tax;
+            }
+        }
+        if (best == nullptr)
+            return;
+        terms.AddCoreProvince(*best);
+        budget -= CPeaceOffer::GetPeaceValue(*best) / 2;
+        if (budget < 0)
+            return;
+    }
+}
+
 } // namespace
 
 void CAIDiplomacyAgent::EvaluateWartimeActions()
@@ -1501,27 +1531,7 @@ void CAIDiplomacyAgent::DemandPeace(const CCountryTag& tag)
     pickProvinces(true);
 
     if (x > 0 && strategy.GetThreat(tag) > strategy.GetHostilityTarget(tag)) {
-        while (true) {
-            CProvince* best = nullptr;
-            int32_t bestTax = 0;
-            for (const int32_t id : country->GetOwnedProvinces()) {
-                CProvince* province = FindProvince(id);
-                if (province == nullptr || !province->IsCore(tag) || terms.HasCoreProvince(*province) ||
-                    CPeaceOffer::GetPeaceValue(*province) / 2 > x)
-                    continue;
-                const int32_t tax = province->GetBaseTax().GetThousandths() / 1000;
-                if (best == nullptr || tax > bestTax) {
-                    best = province;
-                    bestTax = tax;
-                }
-            }
-            if (best == nullptr)
-                break;
-            terms.AddCoreProvince(*best);
-            x -= CPeaceOffer::GetPeaceValue(*best) / 2;
-            if (x < 0)
-                break;
-        }
+        GiveBackCores(*country, tag, terms, x, true);
     }
     if (x > 0 && ws > 0 && !other->IsSubject() && sides.weLead && country->IsNeighbour(tag) &&
         other->GetOwnedProvinces().GetCount() <= country->GetOwnedProvinces().GetCount() / 2 && alone)
@@ -1564,26 +1574,7 @@ void CAIDiplomacyAgent::OfferConcessions(const CCountryTag& tag)
     CPeaceOffer terms;
     terms.SetDemand(false);
     if (y > 0) {
-        while (true) {
-            CProvince* best = nullptr;
-            int32_t bestTax = 0;
-            for (const int32_t id : other->GetOwnedProvinces()) {
-                CProvince* province = FindProvince(id);
-                if (province == nullptr || !province->IsCore(own) || terms.HasCoreProvince(*province))
-                    continue;
-                const int32_t tax = province->GetBaseTax().GetThousandths() / 1000;
-                if (best == nullptr || tax > bestTax) {
-                    best = province;
-                    bestTax = tax;
-                }
-            }
-            if (best == nullptr)
-                break;
-            terms.AddCoreProvince(*best);
-            y -= CPeaceOffer::GetPeaceValue(*best) / 2;
-            if (y < 0)
-                break;
-        }
+        GiveBackCores(*other, own, terms, y, false);
     }
     if (y > 10) {
         const CCultureGroup& ownGroup = country->GetPrimaryCulture().GetCultureGroup();
