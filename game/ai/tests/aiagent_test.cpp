@@ -2,6 +2,7 @@
 // countdown, stopping, failing and succeeding, handing back what an agent
 // held, the event table, the plans' names and priorities, and the agents'
 // lifetime when they end inside a dispatch.
+#include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/aiking.h"
 #include "game/ai/aiplan.h"
@@ -23,16 +24,8 @@
 namespace
 {
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
+using aitest::Tag;
+using aitest::Country;
 
 // A plan that counts its updates and holds money and units.
 class CTestPlan final : public CAIPlan

@@ -1,6 +1,7 @@
 // The King's appointments on the sample world: a country whose court is
 // emptied and filled with characters made for each case, and the commands
 // the King posts for its offices, technologies, governorships and armies.
+#include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiking.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
@@ -34,23 +35,13 @@
 namespace
 {
 using statetest::WorldTest;
+using aitest::Tag;
+using aitest::Country;
 
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
-
-class CKeptPoster final : public IDiplomacyPoster
+// Keeps what the computer player posts, and finds the appointments in it.
+class CKeptPoster final : public aitest::CKeptPoster
 {
 public:
-    bool ChoosesForComputers() const override { return true; }
-    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
-
     // The commands of the type naming the character.
     template <typename T>
     std::vector<const T*> For(const CCharacter& character) const
@@ -62,14 +53,6 @@ public:
                     found.push_back(kept);
         return found;
     }
-    template <typename T>
-    int32_t Count() const
-    {
-        int32_t count = 0;
-        for (const auto& command : posted)
-            count += dynamic_cast<const T*>(command.get()) != nullptr ? 1 : 0;
-        return count;
-    }
     // Every appointment of any kind naming the character.
     int32_t Appointments(const CCharacter& character) const
     {
@@ -78,8 +61,6 @@ public:
                                     For<CGovernorCommand>(character).size() +
                                     For<CAssignLeaderCommand>(character).size());
     }
-
-    std::vector<std::unique_ptr<CCommand>> posted;
 
 private:
     static bool Names(const CCountryCharacterCommand& command, const CCharacter& character)

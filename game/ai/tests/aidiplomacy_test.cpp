@@ -1,5 +1,6 @@
 // The diplomacy agent of a computer player on the sample world: its envoys,
 // its schedule, the best candidate of a wake-up and the war-target candidate.
+#include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aidiplomacy.h"
 #include "game/ai/aiking.h"
 #include "game/ai/airandom.h"
@@ -38,26 +39,9 @@
 namespace
 {
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
-
-// Keeps what the computer player posts.
-class CKeptPoster final : public IDiplomacyPoster
-{
-public:
-    bool ChoosesForComputers() const override { return true; }
-    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
-
-    std::vector<std::unique_ptr<CCommand>> posted;
-};
+using aitest::Tag;
+using aitest::Country;
+using aitest::CKeptPoster;
 
 class DiplomacyAgentTest : public WorldTest
 {

@@ -1,5 +1,6 @@
 // The omen plan on the sample world: when a country calls an omen, and the
 // money it asks of the King.
+#include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiking.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/airandom.h"
@@ -25,19 +26,8 @@
 namespace
 {
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-class CKeptPoster final : public IDiplomacyPoster
-{
-public:
-    bool ChoosesForComputers() const override { return true; }
-    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
-    std::vector<std::unique_ptr<CCommand>> posted;
-};
+using aitest::Tag;
+using aitest::CKeptPoster;
 
 class OmenPlanTest : public WorldTest
 {

@@ -2,6 +2,7 @@
 // priority from the King and then from plans of lower priority, armies and
 // navies from the units the country holds, the margins a holder keeps, and
 // the most units one service weighs.
+#include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiking.h"
 #include "game/ai/aiplan.h"
 #include "game/ai/airequest.h"
@@ -20,16 +21,8 @@
 namespace
 {
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
+using aitest::Tag;
+using aitest::Country;
 
 // A plan that holds money, armies and navies, and may lend its units.
 class CHolderPlan final : public CAIPlan

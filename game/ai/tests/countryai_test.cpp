@@ -1,6 +1,7 @@
 // A country's computer player on the sample world: the King it starts, and
 // the commands its month posts (stability boosts and the regiments it
 // disbands), each through the same poster a player's commands take.
+#include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiking.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/airandom.h"
@@ -39,36 +40,9 @@
 namespace
 {
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
-
-// Keeps what the computer player posts.
-class CKeptPoster final : public IDiplomacyPoster
-{
-public:
-    bool ChoosesForComputers() const override { return true; }
-    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
-
-    template <typename T>
-    int32_t Count() const
-    {
-        int32_t count = 0;
-        for (const auto& command : posted)
-            if (dynamic_cast<const T*>(command.get()) != nullptr)
-                ++count;
-        return count;
-    }
-
-    std::vector<std::unique_ptr<CCommand>> posted;
-};
+using aitest::Tag;
+using aitest::Country;
+using aitest::CKeptPoster;
 
 class CountryAITest : public WorldTest
 {

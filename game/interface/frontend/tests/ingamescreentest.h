@@ -73,7 +73,11 @@ public:
         CInGameIdler::GoToProvinceByIndex(index);
     }
     void SelectUnit(CMapItem& item) override { selected.push_back(&item); }
-    void ClearSelection() override { selected.clear(); }
+    void ClearSelection() override
+    {
+        selected.clear();
+        CInGameIdler::ClearSelection();
+    }
 
     void Leave() override
     {
