@@ -2,6 +2,7 @@
 #include "game/interface/ingameselection.h"
 
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/linestrip.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/plane.h"
@@ -190,6 +191,9 @@ void CInGameIdler::Enter()
     }
     if (CMapObjects* objects = GetMapObjects())
         objects->SetCamera(&m_camera);
+    // The map's screen points and texts see through the map camera.
+    if (CMap* map = GetMap())
+        map->SetScreen(&m_selection->mapView);
     m_lastFrameTime = 0.0;
 
     CreateTooltipWindow();
@@ -372,6 +376,8 @@ void CInGameIdler::Leave()
         m_ambientSounds->Stop();
     m_ambientSounds.reset();
     ClearSelection();
+    if (CMap* map = GetMap(); map != nullptr && map->GetScreen() == &m_selection->mapView)
+        map->SetScreen(nullptr);
     m_selection->panel.Destroy();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
@@ -492,14 +498,18 @@ void CInGameIdler::DrawFrame()
     } else if (m_mapReady) {
         m_mapReady = false;
     }
-    if (!GetGraphics().CheckDevice())
-        return;
     UpdateAmbientSounds();
-    GetGraphics().BeginScene(false);
-    DrawScene();
-    GetGraphics().EndScene();
-    GetGraphics().Present();
-    PaceFrame();
+    if (GetGraphics().CheckDevice()) {
+        GetGraphics().BeginScene(false);
+        DrawScene();
+        DrawNotices();
+        GetGraphics().EndScene();
+        GetGraphics().Present();
+        PaceFrame();
+    }
+    // A notice that no drawn frame took is not shown later.
+    m_screenshotTaken = false;
+    m_mapSaved = false;
 }
 
 void CInGameIdler::DrawScene()
@@ -509,6 +519,11 @@ void CInGameIdler::DrawScene()
     CMapObjects* objects = GetMapObjects();
     if (objects != nullptr && viewport != nullptr)
         objects->Draw(m_camera, *viewport);
+    if (m_inputHandler != nullptr) {
+        const CPoint mouse = m_inputHandler->GetCursorPosInWindow();
+        if (GetSelectionControl().MovedSincePress(static_cast<float>(mouse.x), static_cast<float>(mouse.y)))
+            DrawSelectionBox(mouse);
+    }
     if (viewport != nullptr)
         GetGraphics().Render(*viewport, GetScene(), false);
     const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
@@ -678,9 +693,19 @@ void CInGameIdler::HandleMapKeys()
             case 8:
                 GoToCapital();
                 break;
+            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+                // With Control held the digit comes as a key (below).
+                if (m_keyboard != nullptr && m_keyboard->IsCtrlDown())
+                    continue;
+                UseControlGroup(static_cast<int32_t>((key.code & 0xFFu) - '0'), false);
+                break;
             default:
                 continue;
             }
+            event.Consume();
+        } else if (key.code >= '0' && key.code <= '9' && m_keyboard != nullptr && m_keyboard->IsCtrlDown()) {
+            // The desktop types no character for a digit under Control.
+            UseControlGroup(static_cast<int32_t>(key.code - '0'), true);
             event.Consume();
         } else if (key.code == VK_PAUSE) {
             RequestPauseToggle();

@@ -37,12 +37,14 @@
 #include "engine/gui/tooltiptext.h"
 #include "engine/platform/clock.h"
 #include "engine/script/date.h"
+#include "engine/script/id.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/sessiongame.h"
 #include "game/interface/ingame/ambientsounds.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/idler.h"
 #include "game/interface/ingame/messagelog.h"
+#include "game/interface/ingame/notices.h"
 #include "game/interface/ingame/savegame.h"
 #include "game/map/gamelink.h"
 #include "game/render/mapcamera.h"
@@ -62,6 +64,7 @@ class CCountry;
 class CDomesticView;
 class CGoToBox;
 class CInGameSelection;
+class CLineStrip;
 class CMapItem;
 class CMapSelection;
 class CMapSelectionControl;
@@ -288,6 +291,22 @@ public:
     void BoxSelect(float x, float y);
     // "mergebutton": the selected units are merged (merge_units).
     void MergeSelectedUnits();
+    // The selected units fill up (reinforce), with the navy's or the
+    // army's sound.
+    void ReinforceSelectedUnits();
+    // The key of a control group (0 to 9). With Control held the selected
+    // units become the group (nothing without a selection); the group just
+    // called up again centres the map on its first unit; any other group
+    // replaces the selection with those of its units that still exist.
+    void UseControlGroup(int32_t index, bool control);
+    // The ids of the group's units, in the order they were selected.
+    const std::vector<CId>& GetControlGroup(int32_t index) const;
+    // While a box is dragged, its outline on the map (in the open scene):
+    // the corners of the box from the press to the mouse, taken onto the
+    // map and seen through the camera, as a white line 2 pixels wide.
+    void DrawSelectionBox(const CPoint& mouse);
+    // The line of the box; null until a box was first drawn.
+    const CLineStrip* GetMapLine() const { return m_mapLine.get(); }
     void ClearSelection() override;
     int32_t GetSelectionCount() const override;
     bool SelectionHasArmy() const override;
@@ -355,9 +374,12 @@ public:
     // the menu's main panel.
     void WriteSaveFile(const std::string& path) override;
     std::string GetSavesFolder() const override;
-    // The month's autosave decision: due in a game of one machine, the
-    // host's "doautosave" in a game of several; never in a tutorial.
+    // The month's autosave decision (ScheduleAutosave), then the income
+    // texts over the player's provinces (FloatIncomeTexts).
     void OnNewMonth() override;
+    // Due in a game of one machine, the host's "doautosave" in a game of
+    // several; never in a tutorial.
+    void ScheduleAutosave();
     // The frame's autosave step: the notice first, the writing (host only)
     // one frame later, after the old autosave's backup.
     void RunAutosave();
@@ -400,9 +422,14 @@ public:
     // series' 10-call cooldown runs (screenshots.h).
     void TakeScreenshot();
     void SaveMapLook();
-    // The notices the overlay shows; the overlay clears them.
-    bool IsScreenshotNoticeSet() const { return m_screenshotTaken; }
-    bool IsMapSavedNoticeSet() const { return m_mapSaved; }
+    // Whether the notice of a screenshot or a map look is on the screen:
+    // from the frame that took it for 15 drawn frames.
+    bool IsScreenshotNoticeSet() const { return m_screenshotTaken || m_notices.GetScreenshotFrames() > 0; }
+    bool IsMapSavedNoticeSet() const { return m_mapSaved || m_notices.GetMapFrames() > 0; }
+    // Inside the open scene: "AUTOSAVING", "SCREENSHOT_TAKEN" and
+    // "MAP_SAVED" as CScreenNotices says, each in the loading screen's font.
+    void DrawNotices();
+    const CScreenNotices& GetNotices() const { return m_notices; }
 
     // The map's background sounds; null before Enter and after Leave.
     CAmbientSounds* GetAmbientSounds() const { return m_ambientSounds.get(); }
@@ -415,6 +442,9 @@ public:
     // Hides every province the player cannot see (maptasks.h), shows the
     // others; each change asks for a visibility redraw of its province.
     void UpdateProvinceVisibility();
+    // The month's income of each of the player's provinces rises over it
+    // ("ProvinceTaxText", maptasks.h); answers how many texts were made.
+    int32_t FloatIncomeTexts();
 
     // --- The minimap ---
     // The map points (x, z) of the viewport's corners (one pixel inside),
@@ -555,6 +585,8 @@ private:
     std::unique_ptr<CAmbientSounds> m_ambientSounds;
     bool m_screenshotTaken = false;
     bool m_mapSaved = false;
+    CScreenNotices m_notices;
+    std::unique_ptr<CLineStrip> m_mapLine;
     bool m_quitRequest = false;
     bool m_returnRequest = false;
     FrontEndFactory m_frontEndFactory;

@@ -1,10 +1,15 @@
-// The in-game screen's map tasks: the day's fog of war, and the frame's background
-// sounds around the camera.
+// The in-game screen's map tasks: the day's fog of war, the month's income
+// texts, and the frame's background sounds around the camera.
 #include "game/interface/ingameidler.h"
 
+#include "engine/graphics/textformat.h"
+#include "game/country/country.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/ingame/maptasks.h"
 #include "game/map/map.h"
+#include "game/render/mapmodelset.h"
+#include "game/render/mapobjects.h"
+#include "game/render/provincemanager.h"
 #include "game/state/gamestate.h"
 
 void CInGameIdler::OnNewDay()
@@ -21,6 +26,27 @@ void CInGameIdler::UpdateProvinceVisibility()
     CGameState* game = GetGameState();
     for (const int32_t id : ApplyVisibility(*game, ComputeVisibleProvinces(*game, *map, player)))
         CIdler::RequestUpdate(REFRESH_VISIBILITY, id);
+}
+
+int32_t CInGameIdler::FloatIncomeTexts()
+{
+    static constexpr const char* TEXT_TYPE = "ProvinceTaxText";
+    CMapObjects* objects = GetMapObjects();
+    const CCountry* player = GetPlayerCountry();
+    if (objects == nullptr || objects->GetProvinceManager() == nullptr || player == nullptr)
+        return 0;
+    CTextFormat format;
+    format.color = CColor(1.0f, 0.85f, 0.2f, 1.0f);
+    int32_t made = 0;
+    for (const SIncomeText& income : ComputeIncomeTexts(*GetGameState(), *player)) {
+        CMapModelSet* models = objects->GetProvinceManager()->FindModelSet(income.provinceId);
+        if (models == nullptr)
+            continue;
+        format.text = income.text;
+        if (models->CreateModel(TEXT_TYPE, *objects, true, format) != nullptr)
+            ++made;
+    }
+    return made;
 }
 
 void CInGameIdler::UpdateAmbientSounds()

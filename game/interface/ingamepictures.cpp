@@ -1,5 +1,6 @@
 // The in-game screen's pictures: the screenshot of the last frame (F11) and
-// the map look (F12), each once per frame when asked for.
+// the map look (F12), each once per frame when asked for; and the notices
+// over the map that tell of them and of an autosave.
 #include "game/interface/ingameidler.h"
 
 #include "engine/graphics/bitmap.h"
@@ -7,10 +8,13 @@
 #include "engine/graphics/device/texture.h"
 #include "engine/graphics/graphics.h"
 #include "engine/platform/filesystem.h"
+#include "engine/platform/localisation.h"
 #include "engine/platform/input.h"
 #include "engine/platform/log.h"
+#include "game/definitions/gamesettings.h"
 #include "game/interface/ingame/screenshots.h"
 #include "game/map/map.h"
+#include "game/render/gamegraphics.h"
 #include "game/state/gamestate.h"
 
 namespace
@@ -92,4 +96,14 @@ void CInGameIdler::SaveMapLook()
         }
         return true;
     });
+}
+
+void CInGameIdler::DrawNotices()
+{
+    const std::vector<std::string> keys = m_notices.TakeFrame(m_autosaveNotice, m_screenshotTaken, m_mapSaved);
+    auto* graphics = dynamic_cast<CGameGraphics*>(&GetGraphics());
+    if (graphics == nullptr)
+        return;
+    for (const std::string& key : keys)
+        graphics->DrawLoadingText(GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()));
 }

@@ -195,6 +195,12 @@ void CInGameIdler::SetAutosaveRequest(bool request)
 
 void CInGameIdler::OnNewMonth()
 {
+    ScheduleAutosave();
+    FloatIncomeTexts();
+}
+
+void CInGameIdler::ScheduleAutosave()
+{
     m_autosaveDue = false;
     CGameState* game = GetGameState();
     if (game->IsTutorial())

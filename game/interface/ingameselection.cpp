@@ -3,7 +3,10 @@
 // the merge button, and the map cursor fed from the selection.
 #include "engine/graphics/camera.h"
 #include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/linestrip.h"
 #include "engine/graphics/viewport.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guimanager.h"
@@ -22,6 +25,34 @@
 #include "game/render/mapobjects.h"
 #include "game/render/provincemapnode.h"
 #include "game/render/unitmapview.h"
+
+#include <array>
+#include <cmath>
+
+const CMatrix4& CScreenMapView::GetViewMatrix() const
+{
+    return m_screen.GetMapCamera().GetViewMatrix();
+}
+
+const CMatrix4& CScreenMapView::GetProjectionMatrix() const
+{
+    return m_screen.GetMapCamera().GetProjectionMatrix();
+}
+
+int32_t CScreenMapView::GetViewportWidth() const
+{
+    return m_screen.GetGraphics().GetResolution().first;
+}
+
+int32_t CScreenMapView::GetViewportHeight() const
+{
+    return m_screen.GetGraphics().GetResolution().second;
+}
+
+int32_t CScreenMapView::GetMapMode() const
+{
+    return m_screen.GetMapMode();
+}
 
 void CInGameSelection::OnNewSelection()
 {
@@ -124,6 +155,9 @@ void CInGameIdler::HandleMapInput()
                                     : nullptr;
             control.Order(target, shift);
         }
+        // The wheel: the camera reads it at its next move.
+        if (!event.IsConsumed() && event.GetButton() == MOUSE_BUTTON_WHEEL)
+            m_camera.RequestZoom();
     }
 }
 
@@ -169,6 +203,71 @@ void CInGameIdler::MergeSelectedUnits()
     if (CSession* session = GetSession())
         session->PostCommand(std::make_unique<CMergeUnitsCommand>(units));
     GetSoundManager().PlaySound("mergearmynavy");
+}
+
+void CInGameIdler::ReinforceSelectedUnits()
+{
+    std::vector<const CUnit*> units;
+    bool navy = false;
+    for (const CMapItem* item : m_selection->selection.GetItems())
+        if (const auto* unit = dynamic_cast<const CUnit*>(item)) {
+            units.push_back(unit);
+            navy = navy || unit->IsNavy();
+        }
+    if (CSession* session = GetSession())
+        session->PostCommand(std::make_unique<CReinforceCommand>(units));
+    GetSoundManager().PlaySound(navy ? "reinforce_navy" : "reinforce_army");
+}
+
+void CInGameIdler::UseControlGroup(int32_t index, bool control)
+{
+    CMapSelectionControl& selection = m_selection->control;
+    if (control) {
+        selection.StoreControlGroup(index);
+        return;
+    }
+    if (const CUnit* first = selection.RecallControlGroup(index))
+        if (const CProvince* place = first->GetLocationProvince())
+            CenterMapOn(*place);
+}
+
+const std::vector<CId>& CInGameIdler::GetControlGroup(int32_t index) const
+{
+    return m_selection->control.GetGroupIds(index);
+}
+
+void CInGameIdler::DrawSelectionBox(const CPoint& mouse)
+{
+    const CMap* map = GetMap();
+    if (map == nullptr)
+        return;
+    if (m_mapLine == nullptr) {
+        const auto [width, height] = GetGraphics().GetResolution();
+        const uint32_t packed = static_cast<uint32_t>(width) | (static_cast<uint32_t>(height) << 16);
+        m_mapLine = std::make_unique<CLineStrip>(packed, &GetGraphics());
+        m_mapLine->SetColor(CColor(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    m_mapLine->SetLineWidth(2.0f);
+    // The box's corners from the press round to the mouse, each onto the
+    // map's surface, and back onto the screen through the camera; the first
+    // corner closes the line.
+    const auto [pressX, pressY] = m_selection->control.GetPressPosition();
+    const float mouseX = static_cast<float>(mouse.x);
+    const float mouseY = static_cast<float>(mouse.y);
+    const std::array<std::pair<float, float>, 5> corners{{{pressX, pressY},
+                                                          {mouseX, pressY},
+                                                          {mouseX, mouseY},
+                                                          {pressX, mouseY},
+                                                          {pressX, pressY}}};
+    const CMatrix4 viewProjection = m_camera.GetViewMatrix() * m_camera.GetProjectionMatrix();
+    const auto [width, height] = GetGraphics().GetResolution();
+    m_mapLine->ClearPoints();
+    for (const auto& [x, y] : corners) {
+        const CVector3 onScreen = Vec3TransformCoord(map->ScreenToMap(x, y, false), viewProjection);
+        m_mapLine->AddPoint(static_cast<int32_t>(std::lround((onScreen.x + 1.0f) * 0.5f * static_cast<float>(width))),
+                            static_cast<int32_t>(std::lround((1.0f - onScreen.y) * 0.5f * static_cast<float>(height))));
+    }
+    m_mapLine->Draw(GetGraphics(), GetGraphics().GetDevice(), CMatrix4{}, 0.0f, 0, nullptr);
 }
 
 SMapCursorSituation CInGameIdler::DescribeMapCursor(const CPoint& mouse)

@@ -8,13 +8,34 @@
 #include "game/interface/ingame/selection.h"
 #include "game/interface/ingame/unitpanel.h"
 #include "game/map/mapitem.h"
+#include "game/map/mapservices.h"
 
 class CInGameIdler;
+
+// What the map sees of the screen for its screen-to-map points and its
+// texts: the map camera's matrices, the screen's size and the map mode.
+class CScreenMapView final : public IMapScreen
+{
+public:
+    explicit CScreenMapView(CInGameIdler& screen) : m_screen(screen) {}
+
+    const CMatrix4& GetViewMatrix() const override;
+    const CMatrix4& GetProjectionMatrix() const override;
+    int32_t GetViewportWidth() const override;
+    int32_t GetViewportHeight() const override;
+    int32_t GetMapMode() const override;
+
+private:
+    CInGameIdler& m_screen;
+};
 
 class CInGameSelection final : public ISelectionScreen
 {
 public:
-    CInGameSelection(CInGameIdler& screen, CGuiManager& gui) : screen(screen), control(selection, *this), panel(gui) {}
+    CInGameSelection(CInGameIdler& screen, CGuiManager& gui)
+        : screen(screen), control(selection, *this), panel(gui), mapView(screen)
+    {
+    }
 
     void OnNewSelection() override;
     void HideBuildViews() override {}
@@ -24,6 +45,8 @@ public:
     CMapSelection selection;
     CMapSelectionControl control;
     CUnitPanel panel;
+    // The map's view of the screen while it is entered.
+    CScreenMapView mapView;
     // The domestic view last shown.
     int32_t viewIndex = 0;
 };

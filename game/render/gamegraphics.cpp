@@ -158,7 +158,26 @@ void CGameGraphics::DrawLoadingFrame(const std::string& text)
     device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, QUAD, sizeof(SVertex));
-    if (m_loadingFont != nullptr) {
+    DrawLoadingText(text);
+}
+
+void CGameGraphics::DrawLoadingText(const std::string& text)
+{
+    FindLoadingFont();
+    if (m_loadingFont == nullptr)
+        return;
+    // The loading screen's space (1024 x 768 units, no depth test) for the
+    // text; the scene's own transforms and depth test come back after it.
+    CDevice& device = GetDevice();
+    const CMatrix4 world = device.GetTransform(D3DTS_WORLD);
+    const CMatrix4 view = device.GetTransform(D3DTS_VIEW);
+    const CMatrix4 projection = device.GetTransform(D3DTS_PROJECTION);
+    const uint32_t depthTest = device.GetRenderState(D3DRS_ZENABLE);
+    device.SetTransform(D3DTS_WORLD, CMatrix4{});
+    device.SetTransform(D3DTS_VIEW, CMatrix4{});
+    device.SetTransform(D3DTS_PROJECTION, MatrixOrthoLH(1024.0f, 768.0f, 0.0f, 1.0f));
+    device.SetRenderState(D3DRS_ZENABLE, 0);
+    {
         const auto [width, height] = GetResolution();
         constexpr int32_t TEXT_BOTTOM = 108;
         constexpr int32_t TEXT_HEIGHT = 100;
@@ -170,6 +189,10 @@ void CGameGraphics::DrawLoadingFrame(const std::string& text)
         m_loadingFont->DrawText(text, CENTRED, FROM_UPPER_LEFT, 0, height - TEXT_BOTTOM, width, TEXT_HEIGHT, 0, 0,
                                 screen);
     }
+    device.SetRenderState(D3DRS_ZENABLE, depthTest);
+    device.SetTransform(D3DTS_WORLD, world);
+    device.SetTransform(D3DTS_VIEW, view);
+    device.SetTransform(D3DTS_PROJECTION, projection);
 }
 
 int32_t CGameGraphics::GetTexture(const std::string& file)

@@ -49,6 +49,9 @@ public:
     void DrawLoadingScreen(const std::string& text, bool draw, bool advance);
     // The frame of the loading screen without presenting it.
     void DrawLoadingFrame(const std::string& text);
+    // The loading screen's text alone, over whatever the open scene holds:
+    // the in-game screen's notices ("AUTOSAVING").
+    void DrawLoadingText(const std::string& text);
     // The index of the current loading picture.
     int32_t GetLoadingPicture() const { return m_loadingPicture; }
     // The pictures of "gfx/loadingscreens/" (".dds" files, by name); an entry

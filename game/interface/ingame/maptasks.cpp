@@ -3,6 +3,9 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryrelation.h"
+#include "game/country/ledger.h"
+#include "game/economy/traderoute.h"
+#include "engine/platform/strings.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -84,4 +87,27 @@ std::vector<int32_t> ApplyVisibility(const CGameState& game, const std::vector<b
         changed.push_back(id);
     }
     return changed;
+}
+
+std::vector<SIncomeText> ComputeIncomeTexts(const CGameState& game, const CCountry& player)
+{
+    std::vector<SIncomeText> texts;
+    const CCountryTag& tag = player.GetTag();
+    for (const int32_t id : player.GetOwnedProvinces()) {
+        const CProvince* province = game.GetProvince(id);
+        if (province == nullptr || province->HasHiddenFlag() || province->GetController() != tag)
+            continue;
+        // Thousandths of gold; 64 bits, so that no sum overflows.
+        int64_t income = int64_t{province->GetTaxIncome().GetThousandths()} / 12;
+        for (const CTradeRoute* route : province->GetTradeRoutes())
+            if (route != nullptr)
+                income += route->CalculateIncome(tag).GetThousandths();
+        if (id == player.GetCapital()) {
+            const std::vector<CFixedPoint>& lastMonth = player.GetLedger().GetLastMonthIncome();
+            if (lastMonth.size() > static_cast<size_t>(INCOME_TRIBUTE))
+                income += lastMonth[static_cast<size_t>(INCOME_TRIBUTE)].GetThousandths();
+        }
+        texts.push_back({id, "+" + FloatToStringFixed(static_cast<float>(income) / 1000.0f, 1)});
+    }
+    return texts;
 }

@@ -1,5 +1,6 @@
 #include "game/interface/ingame/selection.h"
 
+#include "engine/script/idtables.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
@@ -116,4 +117,42 @@ void CMapSelectionControl::Order(CProvince* target, bool shift)
 {
     if (target != nullptr)
         m_selection.GiveOrder(*target, shift);
+}
+
+void CMapSelectionControl::StoreControlGroup(int32_t index)
+{
+    if (index < 0 || index >= CONTROL_GROUP_COUNT)
+        return;
+    std::vector<CId> ids;
+    for (const CMapItem* item : m_selection.GetItems())
+        if (const auto* unit = dynamic_cast<const CUnit*>(item))
+            ids.push_back(unit->GetId());
+    if (!ids.empty())
+        m_groups[static_cast<size_t>(index)] = std::move(ids);
+}
+
+CUnit* CMapSelectionControl::RecallControlGroup(int32_t index)
+{
+    if (index < 0 || index >= CONTROL_GROUP_COUNT)
+        return nullptr;
+    if (index == m_controlGroup && !m_selection.IsEmpty()) {
+        CMapItem* first = m_selection.GetFirst();
+        const int32_t kind = first->GetItemKind();
+        return kind == MAP_ITEM_ARMY || kind == MAP_ITEM_NAVY ? dynamic_cast<CUnit*>(first) : nullptr;
+    }
+    m_selection.Clear();
+    m_screen.OnNewSelection();
+    m_screen.HideBuildViews();
+    // A unit gone since the group was made is passed over.
+    for (const CId& id : m_groups[static_cast<size_t>(index)])
+        if (CUnit* unit = FindObjectById<CUnit>(id); unit != nullptr && m_selection.CanAdd(*unit))
+            m_selection.Add(*unit);
+    m_controlGroup = index;
+    return nullptr;
+}
+
+const std::vector<CId>& CMapSelectionControl::GetGroupIds(int32_t index) const
+{
+    static const std::vector<CId> none;
+    return index >= 0 && index < CONTROL_GROUP_COUNT ? m_groups[static_cast<size_t>(index)] : none;
 }

@@ -14,8 +14,12 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/script/id.h"
+
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CMapItem;
@@ -61,6 +65,7 @@ public:
     void Press(float x, float y);
     bool IsPressPending() const { return m_pressPending; }
     bool IsPressOnMap() const { return m_pressOnMap; }
+    std::pair<float, float> GetPressPosition() const { return {m_pressX, m_pressY}; }
     // The press is pending and the mouse is at least a pixel away from it.
     bool MovedSincePress(float x, float y) const;
     // The left button came up: clears the press on the map; answers whether
@@ -87,6 +92,19 @@ public:
     int32_t GetControlGroup() const { return m_controlGroup; }
     void SetControlGroup(int32_t group) { m_controlGroup = group; }
 
+    // The control groups 0 to 9, each the ids of its units.
+    static constexpr int32_t CONTROL_GROUP_COUNT = 10;
+    // The selected units become the group, in the selection's order;
+    // nothing when no unit is selected.
+    void StoreControlGroup(int32_t index);
+    // The group's key without Control. The group called up last, with units
+    // selected: answers the first selected unit, for the map to centre on,
+    // and changes nothing. Any other group: a new selection of the group's
+    // units that still exist and fit together; null.
+    CUnit* RecallControlGroup(int32_t index);
+    // The ids of the group; empty for an index outside 0 to 9.
+    const std::vector<CId>& GetGroupIds(int32_t index) const;
+
 private:
     void StartNewSelection(CMapItem* picked);
     bool TryAdd(CMapItem& item);
@@ -98,4 +116,5 @@ private:
     float m_pressX = 0.0f;
     float m_pressY = 0.0f;
     int32_t m_controlGroup = -1;
+    std::array<std::vector<CId>, CONTROL_GROUP_COUNT> m_groups;
 };

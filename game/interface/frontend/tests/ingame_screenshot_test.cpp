@@ -1,11 +1,14 @@
 // What the entered in-game screen shows on the sample world: the map over
 // the player's capital with the top bar, the folded toolpane's buttons, the
-// map-mode buttons and the minimap.
+// map-mode buttons and the minimap; and what it draws over the map: a
+// dragged selection box and the notice of a screenshot.
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/linestrip.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/selection.h"
 
 #include <gtest/gtest.h>
 
@@ -45,5 +48,49 @@ TEST_F(InGameScreenTest, TheEnteredScreen)
             if ((pixels[static_cast<size_t>(y) * static_cast<uint32_t>(width) + x] & 0xFFFFFFu) != 0)
                 ++lit;
     EXPECT_GT(lit, static_cast<size_t>(map.width) * map.height * 9 / 10);
+}
+
+TEST_F(InGameScreenTest, ADraggedBoxAndTheScreenshotNotice)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame == 1)
+            screen.RequestScreenshot();
+    };
+    RunFrames(3);
+    ASSERT_TRUE(screen.IsScreenshotNoticeSet());
+    CGraphics& graphics = *m_application->GetGraphics();
+    const auto [width, height] = graphics.GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    // Over a black screen (the map's water moves with the clock): the box
+    // from (300, 200) to (500, 330), and the notice.
+    graphics.BeginScene(false);
+    graphics.Clear();
+    screen.GetSelectionControl().Press(300.0f, 200.0f);
+    screen.DrawSelectionBox(CPoint(500, 330));
+    screen.DrawNotices();
+    graphics.EndScene();
+    CDevice& device = graphics.GetDevice();
+    std::shared_ptr<CSurface> backBuffer;
+    device.GetBackBuffer(backBuffer);
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {280, 180, 240, 170}, "ingame_selection_box", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 640, 1024, 128}, "ingame_screenshot_notice", 8, 40);
+    // The line runs along the box's four sides; inside and outside it is
+    // dark.
+    const auto bright = [&](uint32_t x, uint32_t y) {
+        return (pixels[static_cast<size_t>(y) * static_cast<uint32_t>(width) + x] & 0xFFu) > 0xC0u;
+    };
+    EXPECT_TRUE(bright(400, 200));
+    EXPECT_TRUE(bright(400, 330));
+    EXPECT_TRUE(bright(300, 265));
+    EXPECT_TRUE(bright(500, 265));
+    EXPECT_FALSE(bright(400, 265));
+    EXPECT_FALSE(bright(400, 190));
+    ASSERT_NE(screen.GetMapLine(), nullptr);
+    EXPECT_EQ(screen.GetMapLine()->GetPointCount(), 5u);
 }
 } // namespace

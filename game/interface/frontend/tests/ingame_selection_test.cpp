@@ -1,8 +1,8 @@
 // The player's selection on the in-game screen of the sample world: clicks,
 // Shift and boxes over armies and navies, the unit panel that follows the
 // selection, the right click's orders and the merge going out through the
-// session as the player's machine sends them, and the map cursor fed from
-// the selection.
+// session as the player's machine sends them, the map cursor fed from the
+// selection, the control groups, and the wheel over the map.
 
 #include "engine/graphics/graphics.h"
 #include "engine/gui/fixedwindow.h"
@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,5 +297,105 @@ TEST_F(InGameSelectionTest, TheMapCursorIsChosenFromTheRealSelection)
     screen.ClearSelection();
     EXPECT_EQ(screen.GetSelectionCount(), 0);
     EXPECT_EQ(screen.GetUnitPanel().GetCount(), 0u);
+}
+
+TEST_F(InGameSelectionTest, ControlGroupsStoreWithControlSelectAndThenCentreOnTheirFirstUnit)
+{
+    CTestInGameIdler& screen = Enter();
+    CMapSelectionControl& control = screen.GetSelectionControl();
+    CUnit& first = *m_armies[0];
+    CUnit& second = *m_armies[1];
+    const int32_t capital = PlayerTag().GetCountry()->GetCapital();
+    // The eye where the map centres on the capital, and a place far from
+    // it (the target is held inside the camera's margins; the eye is not).
+    screen.CenterMapOn(*GetMap()->GetProvince(capital));
+    const CVector3 capitalEye = screen.GetMapCamera().GetEyePoint();
+    const auto atCapital = [&] {
+        const CVector3& eye = screen.GetMapCamera().GetEyePoint();
+        return std::fabs(eye.x - capitalEye.x) < 1.0f && std::fabs(eye.z - capitalEye.z) < 1.0f;
+    };
+    const CPoint away(static_cast<int32_t>(capitalEye.x) + 150, static_cast<int32_t>(capitalEye.z) + 150);
+    control.Click(&first, false);
+    control.Click(&second, true);
+
+    // `away`: the camera is moved off the capital first.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> before;
+        bool away;
+        int32_t key;
+        bool ctrl;
+        std::vector<std::string> selected;
+        int32_t group;
+        bool centred;
+    };
+    const std::vector<Step> steps = {
+        {"Control stores the selection", nullptr, false, 1, true, {"First", "Second"}, -1, false},
+        {"a click on a navy", [&] { control.Click(m_navies[0], false); }, false, 2, true, {"Third"}, -1, false},
+        {"the key selects the group", nullptr, true, 1, false, {"First", "Second"}, 1, false},
+        {"the same key again centres on its first unit", nullptr, true, 1, false, {"First", "Second"}, 1, true},
+        {"another group replaces the selection", nullptr, true, 2, false, {"Third"}, 2, false},
+        {"Control with nothing selected stores nothing", [&] { screen.ClearSelection(); }, false, 2, true, {}, 2, false},
+        {"the group kept its navy", nullptr, false, 2, false, {"Third"}, 2, false},
+        {"a group never stored empties the selection", nullptr, false, 7, false, {}, 7, false},
+        {"a click resets the group", [&] { control.Click(&first, false); }, false, 7, false, {}, 7, false},
+        {"a key outside the groups", nullptr, false, 10, false, {}, 7, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before)
+            step.before();
+        if (step.away) {
+            screen.GetMapCamera().CenterOn(static_cast<float>(away.x), static_cast<float>(away.y));
+            ASSERT_FALSE(atCapital());
+        }
+        screen.UseControlGroup(step.key, step.ctrl);
+        EXPECT_EQ(Selected(), step.selected);
+        EXPECT_EQ(control.GetControlGroup(), step.group);
+        if (step.away)
+            EXPECT_EQ(atCapital(), step.centred);
+    }
+    EXPECT_EQ(screen.GetUnitPanel().GetCount(), 0u);
+
+    // A unit gone since: the group selects the survivors.
+    control.Click(&first, false);
+    control.Click(&second, true);
+    screen.UseControlGroup(3, true);
+    control.Click(nullptr, false);
+    CGameState::DeleteUnit(&first);
+    EXPECT_EQ(screen.GetControlGroup(3).size(), 2u);
+    screen.UseControlGroup(3, false);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Second"}));
+    EXPECT_EQ(screen.GetUnitPanel().GetCount(), 1u);
+}
+
+TEST_F(InGameSelectionTest, TheKeysCallUpTheGroupsAndTheWheelOverTheMapZooms)
+{
+    // The sample world's player with one army selected and stored as group
+    // 4 through the screen; then the key "4" in the main loop selects it,
+    // and a wheel notch brings the camera nearer.
+    m_application->SetSession(std::make_unique<CSession>("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0,
+                                                         0, CGameVersion()));
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    const int32_t capital = PlayerTag().GetCountry()->GetCapital();
+    CUnit& army = AddUnit(PLAYER, false, capital, "Fifth");
+    float before = 0.0f;
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame == 1) {
+            screen.GetSelectionControl().Click(&army, false);
+            screen.UseControlGroup(4, true);
+            screen.ClearSelection();
+            PostCharacter('4');
+            before = Length(screen.GetMapCamera().GetEyePoint() - screen.GetMapCamera().GetTargetPoint());
+            m_application->GetMessageQueue().PostMessage({WM_MOUSEWHEEL, 120u << 16, 0});
+        }
+    };
+    RunFrames(4);
+    EXPECT_EQ(Selected(), (std::vector<std::string>{"Fifth"}));
+    EXPECT_EQ(screen.GetSelectionControl().GetControlGroup(), 4);
+    const float after = Length(screen.GetMapCamera().GetEyePoint() - screen.GetMapCamera().GetTargetPoint());
+    EXPECT_LT(after, before);
 }
 } // namespace
