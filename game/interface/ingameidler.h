@@ -19,7 +19,9 @@
 // Every frame (Update): the session's commands, the popups, the redraw
 // requests, the events to the interface, the game clock (unless paused) and
 // the computer players' jobs, the pause display, the map's keys (pause,
-// speed, capital), the camera, the top bar, then the frame (DrawFrame).
+// speed, capital, control groups) and mouse (selection, orders, wheel), the
+// camera, the top bar, then the frame (DrawFrame: the map, a dragged
+// selection box, the interface and the notices).
 //
 // In a game of several machines the speed and the pause are commands every
 // machine executes in the same order ("increase_game_speed",

@@ -7,6 +7,8 @@
 #include "engine/graphics/graphics.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/textbox.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/log.h"
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
@@ -272,6 +274,12 @@ TEST_F(InGameSelectionTest, ALeavingUnitLeavesTheSelectionAndThePanel)
     EXPECT_FALSE(m_navies[0]->IsSelected());
     // Merging posts the selection whole; nothing breaks with one unit left.
     screen.MergeSelectedUnits();
+    // Reinforcing a navy sounds the navy's call, which the sound list holds.
+    screen.ReinforceSelectedUnits();
+    EXPECT_FALSE(m_log->Contains(LOG_KESTROWIND_ERROR, "Sound reinforce_navy not found."));
+    EXPECT_FALSE(m_log->Contains(LOG_KESTROWIND_ERROR, "Sound mergearmynavy not found."));
+    GetSoundManager().PlaySound("no_such_sound");
+    EXPECT_TRUE(m_log->Contains(LOG_KESTROWIND_ERROR, "Sound no_such_sound not found."));
 }
 
 TEST_F(InGameSelectionTest, TheMapCursorIsChosenFromTheRealSelection)
