@@ -39,7 +39,6 @@ bool IsCursorIndex(int32_t index)
     return index >= 0 && index < CInputHandler::CURSOR_COUNT;
 }
 
-
 // A point of the window's client area as a point of the picture drawn into
 // it, which may be stretched over the window.
 CPoint ToDrawing(const COsWindow* window, CPoint inWindow)
@@ -313,8 +312,6 @@ CPoint CWinInputHandler::GetCursorPosInWindow() const
 {
     return ToDrawing(m_window, ReadSystemCursor() - ReadClientOrigin());
 }
-
-
 
 int32_t CWinInputHandler::GetWheelTotal() const
 {
