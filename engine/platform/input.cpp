@@ -39,6 +39,14 @@ bool IsCursorIndex(int32_t index)
     return index >= 0 && index < CInputHandler::CURSOR_COUNT;
 }
 
+// A point of the window's client area as a point of the picture drawn into
+// it, which may be stretched over the window.
+CPoint ToDrawing(const COsWindow* window, CPoint inWindow)
+{
+    if (window != nullptr)
+        window->ToDrawing(inWindow.x, inWindow.y);
+    return inWindow;
+}
 } // namespace
 
 CInputEvent KeyFromName(const std::string& name)
@@ -259,7 +267,9 @@ bool CWinInputHandler::HandleMouseMessage(uint32_t message, uint32_t wParam, uin
 bool CWinInputHandler::Update()
 {
     m_event = false;
-    const CPoint cursor = ReadSystemCursor();
+    // Counted on the picture, which may be stretched over the window.
+    const CPoint origin = ReadClientOrigin();
+    const CPoint cursor = origin + ToDrawing(m_window, ReadSystemCursor() - origin);
     m_delta = cursor - m_position;
     const bool moved = cursor != m_position;
     if (moved)
@@ -300,7 +310,7 @@ void CWinInputHandler::SetScreenSize(int32_t width, int32_t height)
 
 CPoint CWinInputHandler::GetCursorPosInWindow() const
 {
-    return ReadSystemCursor() - ReadClientOrigin();
+    return ToDrawing(m_window, ReadSystemCursor() - ReadClientOrigin());
 }
 
 int32_t CWinInputHandler::GetWheelTotal() const

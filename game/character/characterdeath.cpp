@@ -128,7 +128,12 @@ void CCharacter::Die(const CDate& today, bool recordHistory, bool notify)
         if (post) {
             variables.Add("DESC", description);
             variables.Add("SHORTDESC", shortDescription);
-            PostCharacterMessage("CHAR_DEATH", std::move(variables), m_country, CCountryTag(), province, *this);
+            CMessage message =
+                MakeCharacterMessage("CHAR_DEATH", std::move(variables), m_country, CCountryTag(), province, *this);
+            // The player's answer looks at the capital of the country he served.
+            if (const CCountry* served = m_country.IsValid() ? m_country.GetCountry() : nullptr)
+                served->AnswerByShowingCapital(message);
+            CMessageHandler::GetInstance().PostMessage(std::move(message));
         }
         SetInSyncSection(wasInSync);
     }

@@ -12,15 +12,9 @@ constexpr int32_t SETTINGS_ABOVE_MOUSE = 150;
 CCallbackMessage::CCallbackMessage(int32_t owner, Handler handler, std::string type, CTextVariables variables,
                                    const CCountryTag& first, const CCountryTag& second, int32_t province,
                                    int32_t value1, int32_t value2)
-    : CMessage(std::move(type), std::move(variables), first, second, province, std::string(), value1, value2),
-      m_owner(owner), m_handler(handler)
+    : CMessage(std::move(type), std::move(variables), first, second, province, std::string(), value1, value2)
 {
-}
-
-void CCallbackMessage::Answer() const
-{
-    if (m_handler != nullptr)
-        m_handler(m_owner, *this);
+    SetAnswer(owner, handler);
 }
 
 void SetCharacterMessageHandler(CCallbackMessage::Handler handler)

@@ -18,7 +18,7 @@
 class CCallbackMessage : public CMessage
 {
 public:
-    using Handler = void (*)(int32_t owner, const CMessage& message);
+    using Handler = CMessage::AnswerHandler;
 
     // The message with an empty text.
     CCallbackMessage(int32_t owner, Handler handler, std::string type, CTextVariables variables,
@@ -29,15 +29,11 @@ public:
     virtual ~CCallbackMessage() = default;
 
     virtual std::unique_ptr<CCallbackMessage> Clone() const { return std::make_unique<CCallbackMessage>(*this); }
-    // The player answers: the handler hears of the owner and this message.
-    virtual void Answer() const;
 
-    int32_t GetOwner() const { return m_owner; }
-    Handler GetHandler() const { return m_handler; }
-
-private:
-    int32_t m_owner;
-    Handler m_handler;
+    // The owner and the handler travel with every copy of the message,
+    // also one kept as a plain message (the log's).
+    int32_t GetOwner() const { return GetAnswerOwner(); }
+    Handler GetHandler() const { return GetAnswerHandler(); }
 };
 
 // The handler of the character messages: the interface installs the one

@@ -27,8 +27,13 @@ void PlayNamedSound(const std::string& name)
 void PostCharacterMessage(std::string type, CTextVariables variables, const CCountryTag& first,
                           const CCountryTag& second, int32_t province, const CCharacter& subject)
 {
-    CMessageHandler::GetInstance().PostMessage(CMessage(std::move(type), std::move(variables), first, second, province,
-                                                        std::string(),
-                                                        static_cast<int32_t>(subject.GetId().GetType()),
-                                                        static_cast<int32_t>(subject.GetId().GetNumber())));
+    CMessageHandler::GetInstance().PostMessage(
+        MakeCharacterMessage(std::move(type), std::move(variables), first, second, province, subject));
+}
+
+CMessage MakeCharacterMessage(std::string type, CTextVariables variables, const CCountryTag& first,
+                              const CCountryTag& second, int32_t province, const CCharacter& subject)
+{
+    return CMessage(std::move(type), std::move(variables), first, second, province, std::string(),
+                    static_cast<int32_t>(subject.GetId().GetType()), static_cast<int32_t>(subject.GetId().GetNumber()));
 }

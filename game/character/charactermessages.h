@@ -26,3 +26,6 @@ void PlayNamedSound(const std::string& name);
 // two values, so that a click on it can open his dynastic view.
 void PostCharacterMessage(std::string type, CTextVariables variables, const CCountryTag& first,
                           const CCountryTag& second, int32_t province, const CCharacter& subject);
+// The message PostCharacterMessage posts.
+CMessage MakeCharacterMessage(std::string type, CTextVariables variables, const CCountryTag& first,
+                              const CCountryTag& second, int32_t province, const CCharacter& subject);

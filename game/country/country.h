@@ -747,6 +747,19 @@ public:
     // starts from: "MONARCHNAME", "COUNTRY", "MONARCHTITLE" (the player's
     // ruler title after the localised "MY") and "RULERTITLE".
     const CTextVariables& GetTextVariables();
+    // The answer to a message about a country (a peace offer's answer, a
+    // granted independence, a character's death): the in-game screen looks
+    // at the capital of the message's first country, unless that tag names
+    // no country (index 0 or "XXX").
+    void OnMessageShowCapital(const CMessage& message) const;
+    // The answer to a battle's message: the in-game screen goes to the first
+    // unit of this country in the message's province that it accepts (an
+    // army for "LANDBATTLEOVER", any unit otherwise); one unit at most.
+    void GoToUnitInMessageProvince(const CMessage& message) const;
+    // The message is answered by this country's OnMessageShowCapital or
+    // GoToUnitInMessageProvince.
+    void AnswerByShowingCapital(CMessage& message) const;
+    void AnswerByGoingToUnit(CMessage& message) const;
     // One line explaining a monthly relation change: the yearly amount
     // coloured by its sign, then the localised key.
     static std::string FormatRelationChangeLine(CFixedPoint monthly, const std::string& key);

@@ -361,8 +361,11 @@ void CDiplomaticAction::PostResultMessage(const SResultMessage& message) const
     for (const auto& [name, value] : message.variables)
         variables.Add(name, value);
     const int32_t province = message.province >= 0 ? message.province : Capital(actorLocal ? m_recipient : m_actor);
-    CMessageHandler::GetInstance().PostMessage(
-        CMessage(key, std::move(variables), m_actor, m_recipient, province, std::string()));
+    CMessage posted(key, std::move(variables), m_actor, m_recipient, province, std::string());
+    if (message.showsCapital)
+        if (const CCountry* player = GetCountryDatabase().GetCountry(GetPlayerTagIndex()))
+            player->AnswerByShowingCapital(posted);
+    CMessageHandler::GetInstance().PostMessage(std::move(posted));
 }
 
 void CDiplomaticAction::RewardEnvoy(CFixedPoint amount) const

@@ -239,6 +239,8 @@ public:
         const char* otherKey;
         std::vector<std::pair<std::string, std::string>> variables;
         int32_t province = -1;
+        // The player's answer shows the actor's capital (peace answers).
+        bool showsCapital = false;
     };
     void PostResultMessage(const SResultMessage& message) const;
     // The envoy, while he exists and is a real character, gains the

@@ -469,7 +469,7 @@ void CPeaceAction::Execute()
         if (IsActorLocal())
             PlayInterfaceSound("action_failure");
         PostResultMessage({"PEACEREJECT", "PEACEWEREJECT", "PEACEREJECTOTHER", variables,
-                           IsRecipientLocal() && !IsActorLocal() ? actor->GetCapital() : recipient->GetCapital()});
+                           IsRecipientLocal() && !IsActorLocal() ? actor->GetCapital() : recipient->GetCapital(), true});
         if (m_terms.IsBetter()) {
             recipient->DecreaseStability(CFixedPoint::FromThousandths(1000));
             if (recipient->Exists())
@@ -490,7 +490,7 @@ void CPeaceAction::Execute()
     if (IsActorLocal())
         PlayInterfaceSound("action_success");
     PostResultMessage({"PEACEACCEPT", "PEACEWEACCEPT", "PEACEACCEPTOTHER", variables,
-                       IsRecipientLocal() && !IsActorLocal() ? actor->GetCapital() : recipient->GetCapital()});
+                       IsRecipientLocal() && !IsActorLocal() ? actor->GetCapital() : recipient->GetCapital(), true});
 
     CWar* war = receiver->GetRelation(giverTag).GetWar();
     if (war == nullptr)

@@ -947,6 +947,12 @@ void CInGameIdler::CenterMapOn(const CProvince& province)
     m_camera.CenterOn(static_cast<float>(position.x), static_cast<float>(position.y));
 }
 
+void CInGameIdler::CenterOnProvince(int32_t provinceId)
+{
+    if (const CProvince* province = FindProvince(provinceId))
+        CenterMapOn(*province);
+}
+
 void CInGameIdler::GoToProvinceByIndex(int32_t index)
 {
     const CGameState* game = GetGameState();

@@ -260,6 +260,12 @@ public:
     // The map camera looks at the province's position.
     void CenterMapOn(const CProvince& province);
     void GoToCapital();
+    // The world's way to look at a province (a message's answer); an id
+    // that names no province does nothing.
+    void CenterOnProvince(int32_t provinceId) override;
+    // A message's answer goes to the unit: a unit the player may select now
+    // becomes the selection alone and the map looks at its province.
+    bool GoToUnit(CUnit& unit) override;
 
     // --- Speed and pause ---
     // The speed buttons and keys: the host posts the command (in a game of

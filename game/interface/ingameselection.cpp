@@ -344,3 +344,15 @@ void CInGameIdler::SelectUnit(CMapItem& item)
     if (GetSelection().CanAdd(item))
         GetSelection().Add(item);
 }
+
+bool CInGameIdler::GoToUnit(CUnit& unit)
+{
+    if (!unit.Test())
+        return false;
+    ClearSelection();
+    CMapSelection& selection = GetSelection();
+    if (selection.CanAdd(unit))
+        selection.Add(unit);
+    CenterOnProvince(unit.GetLocation());
+    return true;
+}

@@ -84,6 +84,12 @@ public:
     // panel shows a row for it, or drops its rows. Nothing by default.
     virtual void AddUnitToPanel(CUnit& /*unit*/) {}
     virtual void RemoveUnitFromPanel(const CUnit& /*unit*/) {}
+    // The map camera looks at the province. Nothing by default.
+    virtual void CenterOnProvince(int32_t /*provinceId*/) {}
+    // The player goes to the unit: when the screen accepts it, the unit
+    // becomes the selection alone and the camera looks at where it stands;
+    // false when the screen does not accept it (the default).
+    virtual bool GoToUnit(CUnit& /*unit*/) { return false; }
 };
 
 // Installs the link, or none; the link stays alive while installed.

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 using namespace combatrules;
 
@@ -84,8 +85,13 @@ CTextVariables GetPlayerVariables()
 void PostCombatMessage(const char* type, CTextVariables variables, const CCountryTag& first,
                        const CCountryTag& second, int32_t province, const char* sound)
 {
-    CMessageHandler::GetInstance().PostMessage(
-        CMessage(type, std::move(variables), first, second, province, std::string()));
+    CMessage message(type, std::move(variables), first, second, province, std::string());
+    // A battle's report takes the player to his unit there.
+    const std::string_view name = type;
+    if (name == "LANDBATTLEOVER" || name == "NAVALBATTLEOVER")
+        if (const CCountry* country = first.IsValid() ? first.GetCountry() : nullptr)
+            country->AnswerByGoingToUnit(message);
+    CMessageHandler::GetInstance().PostMessage(std::move(message));
     if (sound != nullptr)
         GetSoundManager().PlaySound(sound);
 }

@@ -52,7 +52,7 @@ CCountry* PlayerCountry()
 // Posts the message to the player, starting from his country's variables;
 // nothing while he plays no country.
 void PostToPlayer(const char* type, const char* messenger, std::vector<std::pair<std::string, std::string>> values,
-                  const CCountryTag& first, const CCountryTag& second, int32_t province)
+                  const CCountryTag& first, const CCountryTag& second, int32_t province, bool showsCapital = false)
 {
     CCountry* player = PlayerCountry();
     if (player == nullptr)
@@ -61,8 +61,11 @@ void PostToPlayer(const char* type, const char* messenger, std::vector<std::pair
     variables.Add("MESSENGER", Localise(messenger));
     for (auto& [key, value] : values)
         variables.Add(std::move(key), std::move(value));
-    CMessageHandler::GetInstance().PostMessage(
-        CMessage(type, std::move(variables), first, second, province, std::string()));
+    CMessage message(type, std::move(variables), first, second, province, std::string());
+    // The player's answer looks at the first country's capital.
+    if (showsCapital)
+        player->AnswerByShowingCapital(message);
+    CMessageHandler::GetInstance().PostMessage(std::move(message));
 }
 
 CId TakeRebelId()
@@ -323,7 +326,7 @@ void CRevolts::GrantIndependence(const CCountryTag& tag, const std::vector<int32
                                                                               country->GetTreasury().GetThousandths()));
     PostToPlayer("INDEPENDANCE", "MESSAGE_HEAD_CHAN",
                  {{"ACTOR", country->GetName()}, {"OPRESSOR", old != nullptr ? old->GetName() : std::string()}}, tag,
-                 oppressor, country->GetCapital());
+                 oppressor, country->GetCapital(), true);
     country->Refresh();
     country->RecalculateModifier();
 }

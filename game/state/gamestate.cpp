@@ -1,4 +1,5 @@
 #include "game/state/gamestate.h"
+#include "game/state/unitdeletion.h"
 
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
@@ -334,7 +335,9 @@ void CGameState::Reset()
     m_outOfSyncShown = false;
     m_incomeStatistics.Clear();
     m_nationSizeStatistics.Clear();
-    DropPendingUnits();
+    // The armies and navies of the game that ends, before the battles and
+    // provinces they stand in.
+    DeleteAllUnits();
     m_hordes.reset();
     m_recentPirateZones.clear();
     // The history's entries forget the wars before they go.

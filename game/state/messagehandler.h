@@ -60,6 +60,24 @@ public:
     int32_t GetValue1() const { return m_value1; }
     int32_t GetValue2() const { return m_value2; }
 
+    // What the player's answer to the message does (a click on its log
+    // row, a popup's button): the handler hears of its owner (a country's
+    // index, a character's id number) and the message. Most messages have
+    // none, and their answer does nothing.
+    using AnswerHandler = void (*)(int32_t owner, const CMessage& message);
+    void SetAnswer(int32_t owner, AnswerHandler handler)
+    {
+        m_answerOwner = owner;
+        m_answerHandler = handler;
+    }
+    int32_t GetAnswerOwner() const { return m_answerOwner; }
+    AnswerHandler GetAnswerHandler() const { return m_answerHandler; }
+    void Answer() const
+    {
+        if (m_answerHandler != nullptr)
+            m_answerHandler(m_answerOwner, *this);
+    }
+
 private:
     std::string m_type;
     CTextVariables m_variables;
@@ -69,6 +87,8 @@ private:
     std::string m_text;
     int32_t m_value1;
     int32_t m_value2;
+    int32_t m_answerOwner = 0;
+    AnswerHandler m_answerHandler = nullptr;
 };
 
 class CMessageHandler

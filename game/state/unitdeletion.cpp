@@ -1,6 +1,7 @@
 // Deleting armies and navies: at once, or at the end of the day's tick for
 // the units the day's steps queued.
 #include "game/state/gamestate.h"
+#include "game/state/unitdeletion.h"
 
 #include "engine/platform/log.h"
 #include "engine/platform/random.h"
@@ -17,6 +18,7 @@
 #include "game/military/unit.h"
 
 #include <deque>
+#include <vector>
 
 namespace
 {
@@ -157,4 +159,28 @@ size_t CGameState::GetPendingDeletionCount()
 void CGameState::DropPendingUnits()
 {
     PendingDeletions().clear();
+}
+
+void DeleteAllUnits()
+{
+    CGameState::DropPendingUnits();
+    const CCountryDatabase* countries = PeekCountryDatabase();
+    if (countries == nullptr)
+        return;
+    // The armies leave their ships first, so that no navy still names an
+    // army gone.
+    for (int32_t index = 0; index < countries->GetCount(); ++index)
+        for (CUnit* unit : countries->GetCountry(index)->GetUnits())
+            if (CArmy* army = unit->AsArmy(); army != nullptr && army->GetTransport() != nullptr)
+                army->GetTransport()->RemoveCarriedArmy(*army);
+    for (int32_t index = 0; index < countries->GetCount(); ++index) {
+        CCountry& country = *countries->GetCountry(index);
+        std::vector<CUnit*> units;
+        for (CUnit* unit : country.GetUnits())
+            units.push_back(unit);
+        for (CUnit* unit : units) {
+            Deselect(*unit);
+            country.RemoveUnit(*unit).reset();
+        }
+    }
 }

@@ -351,6 +351,9 @@ bool CDevice::CreateBackBuffer()
     const uint32_t height = m_parameters.backBufferHeight;
     if (width == 0 || height == 0 || width > m_caps.maxTextureWidth || height > m_caps.maxTextureHeight)
         return false;
+    // The picture is stretched over the window where the two differ (a
+    // screen that cannot take the mode asked for); the mouse follows it.
+    m_parameters.deviceWindow->SetDrawingSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
     const uint32_t samples = m_parameters.multiSampleType >= 2 ? std::min(m_parameters.multiSampleType, m_maxSamples)
                                                                : 0;
     m_parameters.backBufferFormat = D3DFMT_A8R8G8B8;

@@ -2,6 +2,7 @@
 
 #include "engine/platform/os/keys.h"
 #include "engine/platform/os/text.h"
+#include "engine/platform/os/window.h"
 
 #include <SDL.h>
 
@@ -54,9 +55,13 @@ void TranslateButton(const SDL_MouseButtonEvent& button, std::vector<SOsMessage>
         message = down + 1;
     else if (button.clicks >= 2 && button.clicks % 2 == 0)
         message = down + 2;
-    const auto x = static_cast<uint32_t>(std::max(button.x, 0));
-    const auto y = static_cast<uint32_t>(std::max(button.y, 0));
-    out.push_back({message, 0, MakeParam(x, y)});
+    // The screens place their widgets on the picture, which may be
+    // stretched over a window of another size.
+    int32_t x = button.x;
+    int32_t y = button.y;
+    if (const COsWindow* window = COsWindow::FromSdlWindow(SDL_GetWindowFromID(button.windowID)))
+        window->ToDrawing(x, y);
+    out.push_back({message, 0, MakeParam(static_cast<uint32_t>(std::max(x, 0)), static_cast<uint32_t>(std::max(y, 0)))});
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& wheel, std::vector<SOsMessage>& out)

@@ -61,7 +61,28 @@ COsVideoSystem::~COsVideoSystem()
         QuitVideo();
 }
 
+void ScaleToDrawing(int32_t& x, int32_t& y, int32_t windowWidth, int32_t windowHeight, int32_t drawingWidth,
+                    int32_t drawingHeight)
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || drawingWidth <= 0 || drawingHeight <= 0)
+        return;
+    // Rounded toward minus infinity, so that a pixel of the window lands on
+    // the picture's pixel that covers it, also left of or above the window.
+    const auto scale = [](int32_t value, int32_t from, int32_t to) {
+        const int64_t product = int64_t{value} * to;
+        int64_t quotient = product / from;
+        if (product % from != 0 && product < 0)
+            --quotient;
+        return static_cast<int32_t>(quotient);
+    };
+    x = scale(x, windowWidth, drawingWidth);
+    y = scale(y, windowHeight, drawingHeight);
+}
+
 namespace {
+
+// The name under which an SDL window keeps its window object.
+constexpr const char* WINDOW_DATA_NAME = "tarn.window";
 
 // Before a window asks for the full screen: it covers its display at the
 // size of the mode the display will take for the size asked (the closest one
@@ -121,6 +142,7 @@ std::unique_ptr<COsWindow> COsWindow::Create(const SDescription& description, CO
             return nullptr;
         }
     }
+    SDL_SetWindowData(window->m_window, WINDOW_DATA_NAME, window.get());
     window->m_context = SDL_GL_CreateContext(window->m_window);
     if (window->m_context == nullptr) {
         error = SDL_GetError();
@@ -229,6 +251,25 @@ void COsWindow::GetClientOrigin(int32_t& x, int32_t& y) const
     x = y = 0;
     if (m_window != nullptr)
         SDL_GetWindowPosition(m_window, &x, &y);
+}
+
+void COsWindow::SetDrawingSize(int32_t width, int32_t height)
+{
+    m_drawingWidth = width;
+    m_drawingHeight = height;
+}
+
+void COsWindow::ToDrawing(int32_t& x, int32_t& y) const
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    GetClientSize(width, height);
+    ScaleToDrawing(x, y, width, height, m_drawingWidth, m_drawingHeight);
+}
+
+COsWindow* COsWindow::FromSdlWindow(SDL_Window* window)
+{
+    return window != nullptr ? static_cast<COsWindow*>(SDL_GetWindowData(window, WINDOW_DATA_NAME)) : nullptr;
 }
 
 void COsWindow::GetClientSize(int32_t& width, int32_t& height) const

@@ -56,6 +56,13 @@ private:
     std::unique_ptr<COsWindow> m_keptWindow;
 };
 
+// A point of a client area `windowWidth` x `windowHeight` moved onto a
+// picture of `drawingWidth` x `drawingHeight` stretched over it (a screen
+// that could not take the mode asked for keeps its own size, and the
+// picture drawn at the mode's size covers it). Sizes of 0 leave the point.
+void ScaleToDrawing(int32_t& x, int32_t& y, int32_t windowWidth, int32_t windowHeight, int32_t drawingWidth,
+                    int32_t drawingHeight);
+
 class COsWindow
 {
 public:
@@ -106,6 +113,15 @@ public:
     void GetClientSize(int32_t& width, int32_t& height) const;
     bool IsFullScreen() const { return m_fullScreen; }
 
+    // The size of the picture drawn into the window (the back buffer's),
+    // which is stretched over the client area when the two differ; 0 until
+    // the graphics set it.
+    void SetDrawingSize(int32_t width, int32_t height);
+    // A point of the client area as a point of the picture.
+    void ToDrawing(int32_t& x, int32_t& y) const;
+    // The window object of an SDL window this layer opened; null for others.
+    static COsWindow* FromSdlWindow(SDL_Window* window);
+
     // Presents the frame drawn into the context.
     void SwapBuffers();
     SDL_Window* GetSdlWindow() const { return m_window; }
@@ -125,4 +141,6 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     bool m_videoStarted = false;
+    int32_t m_drawingWidth = 0;
+    int32_t m_drawingHeight = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
 #include "game/interface/ingame/chat.h"
 
 namespace
@@ -30,6 +31,7 @@ CMessageLog::CMessageLog(CGuiManager& gui, CGraphics& graphics, CFixedWindow* ma
     CFixedWindow* toolpane = mainWindow != nullptr ? mainWindow->GetWindow("toolpane") : nullptr;
     m_window = toolpane != nullptr ? toolpane->GetWindow("messagelog_window") : nullptr;
     m_list = m_window != nullptr ? m_window->GetListBox("messagelog") : nullptr;
+    m_clickCallback.onClicked = [this](CWidget* element) { OnMessageLogClick(element); };
 }
 
 CMessageLog::~CMessageLog()
@@ -55,11 +57,21 @@ void CMessageLog::AddMessageLogEntry(const CMessage& message, const std::string&
     }
     for (const std::string& line : WrapChatText(font, width, logText)) {
         auto* row = new CMessageLogEntry(m_gui, m_list->GetContainer(), message);
-        if (CButton* button = RowButton(*row))
+        if (CButton* button = RowButton(*row)) {
             button->SetText(line, nullptr);
+            button->AddListener(&m_clickCallback);
+        }
+        // A reader who has scrolled up keeps his place; one at the bottom
+        // follows the new rows.
+        const int32_t value = GetScrollValue();
         m_list->AddRow(row);
+        const int32_t shown = m_list->GetVisibleRows();
+        const int32_t count = m_list->GetRowCount();
+        if (shown < count && shown + value < count - 1 && m_list->GetScrollbar() != nullptr)
+            SetScrollValue(value);
+        else
+            m_list->ScrollToEnd();
     }
-    m_list->ScrollToEnd();
     TrimMessageLog();
     // The new rows take the window's state.
     if (m_window != nullptr) {
@@ -75,8 +87,29 @@ void CMessageLog::TrimMessageLog()
     if (m_list == nullptr || m_list->GetRowCount() <= MESSAGE_LOG_ROWS)
         return;
     CListEntry* oldest = m_list->GetRows().front();
+    if (CButton* button = RowButton(*oldest))
+        button->RemoveListener(&m_clickCallback);
+    const int32_t value = GetScrollValue();
     m_list->RemoveRow(oldest);
+    // The same rows stay in view: the reader's place moves up with them,
+    // unless he was at the end.
+    if (m_list->GetVisibleRows() + value == m_list->GetRowCount())
+        m_list->ScrollToEnd();
+    else if (value - 1 > -1)
+        SetScrollValue(value - 1);
     delete oldest;
+}
+
+int32_t CMessageLog::GetScrollValue() const
+{
+    const CScrollbar* bar = m_list != nullptr ? m_list->GetScrollbar() : nullptr;
+    return bar != nullptr ? static_cast<int32_t>(bar->GetValue()) : -1;
+}
+
+void CMessageLog::SetScrollValue(int32_t value)
+{
+    if (CScrollbar* bar = m_list != nullptr ? m_list->GetScrollbar() : nullptr)
+        bar->SetValue(value * 1000, true);
 }
 
 int32_t CMessageLog::GetRowCount() const
@@ -104,4 +137,10 @@ CMessageLogEntry* CMessageLog::FindRow(const CWidget* element) const
         if (RowButton(*row) == element)
             return dynamic_cast<CMessageLogEntry*>(row);
     return nullptr;
+}
+
+void CMessageLog::OnMessageLogClick(CWidget* element)
+{
+    if (const CMessageLogEntry* row = FindRow(element))
+        row->GetMessage().Answer();
 }

@@ -2,7 +2,9 @@
 // "messagelog_window" (a child of "toolpane"), the last MESSAGE_LOG_ROWS
 // rows of logged game messages, newest last. A message whose log text is
 // wider than the row's button gives several rows, each with its own copy of
-// the message. An overfull log loses one row per trim, so that a message
+// the message, and a click on any of them answers it. A reader who has
+// scrolled up keeps his place as rows come and go. An overfull log loses one
+// row per trim, so that a message
 // of several rows shrinks the log back to its limit over as many frames.
 //
 // Thread use: the main thread only.
@@ -57,11 +59,21 @@ public:
     std::vector<std::string> GetRowTexts() const;
     // The row whose button is the element; null for none.
     CMessageLogEntry* FindRow(const CWidget* element) const;
+    // A click on a row's button: the row's message is answered (a country's
+    // answer looks at a capital or goes to a unit; most messages do
+    // nothing). An element that no row owns does nothing.
+    void OnMessageLogClick(CWidget* element);
     CListBox* GetList() const { return m_list; }
+    // The list's scroll bar value in rows; -1 when it has no bar.
+    int32_t GetScrollValue() const;
+    // Moves the list's scroll bar to the value (in rows), when it has one.
+    void SetScrollValue(int32_t value);
 
 private:
     CGuiManager& m_gui;
     CGraphics& m_graphics;
     CFixedWindow* m_window = nullptr;
     CListBox* m_list = nullptr;
+    // The rows' buttons' listener.
+    CMemberCallback m_clickCallback;
 };

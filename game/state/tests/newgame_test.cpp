@@ -4,6 +4,7 @@
 // days a run without a screen makes.
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/script/idtables.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/dailytickcommand.h"
 #include "engine/session/gameversion.h"
@@ -26,10 +27,13 @@
 #include "game/state/gamestate.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
+#include "game/military/unitrules.h"
 #include "game/state/headlessgame.h"
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -330,5 +334,77 @@ TEST_F(WorldTest, TheClocksTicksRunTheDaysOfARunWithoutAScreen)
     }
     ClearCommandRegistry();
     EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>());
+}
+
+// The set-up prepares the world at the start date so that there are owners
+// to click, and the launch prepares it once more: the earlier preparation's
+// units go, so that every unit the id tables find is the one its country
+// lists, and nothing is registered twice.
+TEST_F(WorldTest, ANewGameTakesTheEarlierGamesUnitsAway)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    PrepareHeadlessGame(start, 17);
+    size_t earlier = 0;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        earlier += static_cast<size_t>(countries.GetCountry(index)->GetUnits().GetCount());
+    ASSERT_GT(earlier, 0u);
+
+    PrepareHeadlessGame(start, 17);
+
+    size_t units = 0;
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        for (CUnit* unit : countries.GetCountry(index)->GetUnits()) {
+            ++units;
+            EXPECT_EQ(FindObjectById<CUnit>(unit->GetId()), unit) << unit->GetName();
+            for (const std::unique_ptr<CSubunit>& subunit : unit->GetSubunits())
+                EXPECT_EQ(FindObjectById<CSubunit>(subunit->GetId()), subunit.get()) << unit->GetName();
+            // The province lists only this game's units.
+            for (const CUnit* standing : FindUnitsIn(unit->GetLocation()))
+                EXPECT_EQ(FindObjectById<CUnit>(standing->GetId()), standing) << standing->GetName();
+        }
+    EXPECT_GT(units, 0u);
+    for (const std::string& line : m_log->ErrorLines())
+        EXPECT_EQ(line.find("Allready exists"), std::string::npos) << line;
+}
+
+// A second new game in one process is the game a first one is.
+// Disabled: the units of the earlier game go, but the countries and
+// provinces still carry what the earlier game's start gave them: the ideas
+// of its start (logged as duplicate historical ideas), the cores (logged as
+// "allready core"), the start treasury added to the earlier one, and the
+// provinces' history entries read once more; the second start then raises
+// other armies and draws differently. The failure shows where the saves
+// part.
+TEST_F(WorldTest, DISABLED_ANewGameAfterAnotherInOneProcessIsTheSameGame)
+{
+    constexpr int32_t kDays = 40;
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    CGameState* game = GetGameState();
+    const auto play = [&](int32_t preparations, const char* file) {
+        for (int32_t round = 0; round < preparations; ++round)
+            PrepareHeadlessGame(start, 17);
+        game->EnterNewGame();
+        for (int32_t day = 0; day < kDays; ++day)
+            game->AdvanceDay();
+        game->SaveGameFile(file);
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string once = play(1, "once.tarn");
+    ASSERT_FALSE(once.empty());
+    // What loading the world logs stays out of the comparison.
+    const size_t loadErrors = m_log->ErrorLines().size();
+    const std::string twice = play(2, "twice.tarn");
+    const auto at = static_cast<size_t>(
+        std::mismatch(once.begin(), once.end(), twice.begin(), twice.end()).first - once.begin());
+    const size_t from = at < 200 ? 0 : at - 200;
+    EXPECT_TRUE(once == twice) << "the games part at byte " << at << ":\n"
+                               << once.substr(from, 400) << "\n----\n" << twice.substr(from, 400);
+    const std::vector<std::string> errors = m_log->ErrorLines();
+    EXPECT_EQ(std::vector<std::string>(errors.begin() + static_cast<std::ptrdiff_t>(loadErrors), errors.end()),
+              std::vector<std::string>());
 }
 } // namespace

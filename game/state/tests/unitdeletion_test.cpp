@@ -15,6 +15,7 @@
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
 #include "game/state/headlessgame.h"
+#include "game/state/unitdeletion.h"
 
 namespace
 {
@@ -229,5 +230,30 @@ TEST_F(UnitDeletionTest, AResetForgetsTheQueue)
     DeleteUnitNext(army);
     GetGameState()->Reset();
     EXPECT_EQ(CGameState::GetPendingDeletionCount(), 0u);
+}
+// A game that ends takes every unit with it, the armies aboard a navy and
+// the selected ones too, and the provinces list none of them afterwards.
+TEST_F(UnitDeletionTest, TheEndOfAGameTakesEveryUnitAway)
+{
+    CSelectionScreen screen;
+    CNavy& navy = Raise<CNavy>("Fleet", "ALD");
+    Board(navy, "First");
+    CArmy& selected = Raise<CArmy>("Selected", "RED");
+    selected.SetSelected(true);
+    std::vector<CId> ids = {navy.GetId(), navy.GetCarriedArmies()[0]->GetId(), selected.GetId()};
+    CGameState::DeleteUnitNext(selected);
+
+    DeleteAllUnits();
+
+    for (const CId& id : ids)
+        EXPECT_FALSE(Exists(id)) << id.GetNumber();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        EXPECT_EQ(countries.GetCountry(index)->GetUnits().GetCount(), 0) << index;
+    EXPECT_EQ(UnitsInCapital("ALD"), 0u);
+    EXPECT_EQ(UnitsInCapital("RED"), 0u);
+    EXPECT_EQ(screen.deselected, std::vector<std::string>{"Selected"});
+    EXPECT_EQ(CGameState::GetPendingDeletionCount(), 0u);
+    EXPECT_TRUE(m_log->ErrorLines().empty());
 }
 } // namespace

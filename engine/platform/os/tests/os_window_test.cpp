@@ -87,6 +87,87 @@ TEST(WindowTest, AFullScreenWindowCoversItsDisplayWithoutAWindowManager)
     EXPECT_EQ(fresh.h, closest.h);
 }
 
+// A point of the window lands on the pixel of the picture that covers it.
+TEST(WindowTest, PointsOfTheWindowMoveOntoThePictureStretchedOverIt)
+{
+    struct SCase
+    {
+        int32_t x, y, windowWidth, windowHeight, drawingWidth, drawingHeight, drawnX, drawnY;
+    };
+    const SCase cases[] = {
+        {640, 512, 1280, 1024, 1024, 768, 512, 384},    // the middle
+        {1279, 1023, 1280, 1024, 1024, 768, 1023, 767}, // the last pixel
+        {0, 0, 1280, 1024, 1024, 768, 0, 0},
+        {5, 3, 1280, 1024, 1024, 768, 4, 2},            // 4.0 and 2.25
+        {-5, -3, 1280, 1024, 1024, 768, -4, -3},        // left of and above the window
+        {300, 200, 800, 600, 1600, 1200, 600, 400},     // a picture larger than the window
+        {300, 200, 1024, 768, 1024, 768, 300, 200},     // one size
+        {300, 200, 1280, 1024, 0, 0, 300, 200},         // no picture yet
+        {300, 200, 0, 0, 1024, 768, 300, 200},          // no window
+    };
+    for (const SCase& c : cases) {
+        int32_t x = c.x;
+        int32_t y = c.y;
+        ScaleToDrawing(x, y, c.windowWidth, c.windowHeight, c.drawingWidth, c.drawingHeight);
+        EXPECT_EQ(x, c.drawnX) << c.x << "," << c.y << " in " << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_EQ(y, c.drawnY) << c.x << "," << c.y << " in " << c.windowWidth << "x" << c.windowHeight;
+    }
+}
+
+// A full-screen window asking for a mode its display lacks covers the
+// display at the display's own size, while the picture keeps the size
+// asked: a click lands on the picture's pixel under the mouse.
+TEST(WindowTest, AClickOnAStretchedPictureIsCountedOnThePicture)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+    COsMessageQueue queue;
+    const auto procedure = [](uint32_t, uint32_t, uint32_t) -> uint32_t { return 0; };
+    COsWindow::SDescription description;
+    description.title = "Tarn";
+    description.width = 320;
+    description.height = 240;
+    description.fullScreen = true;
+    std::string error;
+    auto window = COsWindow::Create(description, queue, procedure, error);
+    ASSERT_NE(window, nullptr) << error;
+    for (int pass = 0; pass < 20; ++pass) {
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    window->GetClientSize(width, height);
+    if (width == description.width && height == description.height)
+        GTEST_SKIP() << "the display took the mode";
+    window->SetDrawingSize(description.width, description.height);
+
+    const auto click = [&](int32_t x, int32_t y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.type = SDL_MOUSEBUTTONDOWN;
+        event.button.windowID = SDL_GetWindowID(window->GetSdlWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = SDL_PRESSED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+        std::vector<SOsMessage> out;
+        COsMessageQueue::TranslateEvent(event, out);
+        EXPECT_EQ(out.size(), 1u);
+        return out.empty() ? SOsMessage{} : out[0];
+    };
+    EXPECT_EQ(click(width / 2, height / 2), (SOsMessage{WM_LBUTTONDOWN, 0, MakeParam(160, 120)}));
+    EXPECT_EQ(click(width - 1, height - 1), (SOsMessage{WM_LBUTTONDOWN, 0, MakeParam(319, 239)}));
+    EXPECT_EQ(click(0, 0), (SOsMessage{WM_LBUTTONDOWN, 0, MakeParam(0, 0)}));
+
+    // The same window's picture at its own size counts clicks as they come.
+    window->SetDrawingSize(width, height);
+    EXPECT_EQ(click(width / 2, height / 2),
+              (SOsMessage{WM_LBUTTONDOWN, 0, MakeParam(static_cast<uint32_t>(width / 2),
+                                                       static_cast<uint32_t>(height / 2))}));
+}
+
 // Opens a real window with its GL context (run under Xvfb), pumps the
 // desktop's events, and closes it through the close request.
 TEST(WindowTest, OpensWithGl33CoreContextPumpsAndCloses)

@@ -3,7 +3,11 @@
 // rows shrinks an overfull log back one row a frame.
 #include "ingamescreentest.h"
 
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/widget.h"
 #include "game/interface/ingame/messagelog.h"
+#include "game/map/gamelink.h"
 #include "game/state/messagehandler.h"
 
 using namespace ingametest;
@@ -57,4 +61,95 @@ TEST_F(InGameScreenTest, TheMessageLogKeepsItsLastHundredRows)
     // trimmed at once.
     EXPECT_EQ(rows, (std::vector<int32_t>{MESSAGE_LOG_ROWS + 1, MESSAGE_LOG_ROWS, MESSAGE_LOG_ROWS}));
     EXPECT_EQ(screen.GetMessageLog()->GetRowTexts().back(), date + " posted");
+}
+
+// A reader who has scrolled up keeps his place when rows arrive, and keeps
+// seeing the same rows when the oldest goes; a reader at the end follows.
+TEST_F(InGameScreenTest, AScrolledReaderKeepsHisPlaceInTheMessageLog)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame != 0)
+            return;
+        CMessageLog& log = *screen.GetMessageLog();
+        ASSERT_NE(log.GetList()->GetScrollbar(), nullptr);
+        constexpr int32_t FIRST = 30;
+        for (int i = 0; i < FIRST; ++i)
+            screen.AddMessageLogEntry(ChatMessage(std::to_string(i)));
+        // The rows the list shows at once, known from its first row on.
+        const int32_t shown = log.GetList()->GetVisibleRows();
+        ASSERT_GT(shown, 0);
+        ASSERT_LT(shown + 6, FIRST);
+        // At the end: the new rows are followed.
+        EXPECT_EQ(log.GetScrollValue(), FIRST - shown);
+        screen.AddMessageLogEntry(ChatMessage("more"));
+        EXPECT_EQ(log.GetScrollValue(), FIRST + 1 - shown);
+
+        // Scrolled up: the place stays, also for a message of two rows.
+        log.SetScrollValue(5);
+        screen.AddMessageLogEntry(ChatMessage("late"));
+        screen.AddMessageLogEntry(ChatMessage("one\ntwo"));
+        EXPECT_EQ(log.GetScrollValue(), 5);
+
+        // The oldest rows go: the reader's rows move up under him.
+        while (log.GetRowCount() < MESSAGE_LOG_ROWS)
+            screen.AddMessageLogEntry(ChatMessage("filler"));
+        EXPECT_EQ(log.GetScrollValue(), 5);
+        screen.AddMessageLogEntry(ChatMessage("pushes"));
+        EXPECT_EQ(log.GetRowCount(), MESSAGE_LOG_ROWS);
+        EXPECT_EQ(log.GetScrollValue(), 4);
+
+        // Back at the end, the trimmed log is followed still.
+        log.GetList()->ScrollToEnd();
+        screen.AddMessageLogEntry(ChatMessage("last"));
+        EXPECT_EQ(log.GetScrollValue() + shown, log.GetRowCount());
+        EXPECT_EQ(log.GetRowTexts().back(), GetGameState()->GetDate().ToString() + " last");
+    };
+    RunFrames(1);
+}
+
+// A click on any row of a message answers that message; a click elsewhere
+// answers nothing. A country's answer looks at the capital through the
+// screen.
+TEST_F(InGameScreenTest, AClickOnALogRowAnswersItsMessage)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    static std::vector<int32_t> answered;
+    answered.clear();
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame != 0)
+            return;
+        CMessageLog& log = *screen.GetMessageLog();
+        CMessage message = ChatMessage("one\ntwo");
+        message.SetAnswer(7, [](int32_t owner, const CMessage& m) {
+            answered.push_back(owner);
+            EXPECT_EQ(m.GetType(), "CHATMESSAGE");
+        });
+        screen.AddMessageLogEntry(message);
+        screen.AddMessageLogEntry(ChatMessage("plain"));
+        const std::vector<CListEntry*>& rows = log.GetList()->GetRows();
+        ASSERT_EQ(rows.size(), 3u);
+        const auto click = [](CListEntry* row) {
+            CButton* button = row->GetWindow()->GetButton("messagelogbutton");
+            ASSERT_NE(button, nullptr);
+            button->GetListeners().NotifyClicked(button);
+        };
+        click(rows[1]);
+        click(rows[0]);
+        click(rows[2]);
+        log.OnMessageLogClick(nullptr);
+        EXPECT_EQ(answered, (std::vector<int32_t>{7, 7}));
+
+        // The world's answers reach this screen; an id that names no
+        // province leaves the camera.
+        EXPECT_EQ(GetGameScreen(), static_cast<IGameScreen*>(&screen));
+        const CVector3 before = screen.GetMapCamera().GetTargetPoint();
+        for (const int32_t id : {0, -1, 1 << 30})
+            screen.CenterOnProvince(id);
+        EXPECT_EQ(screen.GetMapCamera().GetTargetPoint().x, before.x);
+        EXPECT_EQ(screen.GetMapCamera().GetTargetPoint().z, before.z);
+    };
+    RunFrames(1);
 }

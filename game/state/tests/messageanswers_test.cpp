@@ -1,0 +1,160 @@
+// The answers of a country to the messages the player acts on: a message
+// about a country looks at the capital of its first country, and a battle's
+// report goes to the first unit there that the screen accepts. The answer
+// travels with every copy of the message, as the message log keeps one.
+#include "game/state/tests/worldsupport.h"
+
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/map/gamelink.h"
+#include "game/military/unit.h"
+#include "game/military/unitrules.h"
+#include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
+#include "game/state/messagehandler.h"
+
+#include <set>
+
+namespace
+{
+using statetest::WorldTest;
+
+CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+CCountry& Country(const char* letters)
+{
+    return *Tag(letters).GetCountry();
+}
+
+// Records where the answers take the player; refuses the units named.
+class CAnswerScreen final : public IGameScreen
+{
+public:
+    CAnswerScreen() { SetGameScreen(this); }
+    ~CAnswerScreen() override { SetGameScreen(nullptr); }
+    void RequestUpdate(int32_t) override {}
+    void RequestProvinceUpdate(int32_t, int32_t) override {}
+    void OnUnitLeavesOwner(const CUnit&) override {}
+    void CenterOnProvince(int32_t provinceId) override { centred.push_back(provinceId); }
+    bool GoToUnit(CUnit& unit) override
+    {
+        offered.push_back(unit.GetName());
+        return refused.count(unit.GetName()) == 0;
+    }
+    std::vector<int32_t> centred;
+    std::vector<std::string> offered;
+    std::set<std::string> refused;
+};
+
+class MessageAnswerTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    }
+
+    static CMessage Message(const char* type, const CCountryTag& first, int32_t province = 0)
+    {
+        return CMessage(type, CTextVariables(), first, CCountryTag(), province, std::string());
+    }
+
+    // A unit of the country in the province, with one regiment.
+    template <typename T>
+    static T& Raise(const char* name, const char* country, int32_t province)
+    {
+        auto unit = std::make_unique<T>(CId());
+        unit->SetName(name);
+        unit->AddSubunit(std::make_unique<CRegiment>(CId()));
+        unit->SetOwner(Tag(country));
+        unit->SetLocation(province);
+        T& raised = *unit;
+        Country(country).AddUnit(std::move(unit));
+        return raised;
+    }
+};
+
+TEST_F(MessageAnswerTest, AnAnswerLooksAtTheCapitalOfTheMessagesFirstCountry)
+{
+    CAnswerScreen screen;
+    const CCountry& redmarsh = Country("RED");
+    const CCountry& aldmoor = Country("ALD");
+    ASSERT_NE(redmarsh.GetCapital(), aldmoor.GetCapital());
+    struct SCase
+    {
+        const char* name;
+        CCountryTag first;
+        std::vector<int32_t> centred;
+    };
+    const SCase cases[] = {
+        {"another country's", aldmoor.GetTag(), {aldmoor.GetCapital()}},
+        {"the owner's own", redmarsh.GetTag(), {redmarsh.GetCapital()}},
+        {"no tag", CCountryTag(), {}},
+        {"the country of index 0", GetCountryDatabase().GetCountry(0)->GetTag(), {}},
+    };
+    for (const SCase& c : cases) {
+        screen.centred.clear();
+        CMessage message = Message("PEACEACCEPT", c.first);
+        redmarsh.AnswerByShowingCapital(message);
+        // The log's copy answers as the message does.
+        const CMessage kept = message;
+        kept.Answer();
+        EXPECT_EQ(screen.centred, c.centred) << c.name;
+    }
+    // A message without an answer does nothing.
+    screen.centred.clear();
+    Message("PEACEACCEPT", aldmoor.GetTag()).Answer();
+    EXPECT_TRUE(screen.centred.empty());
+}
+
+TEST_F(MessageAnswerTest, ABattlesAnswerGoesToTheFirstUnitThereThatTheScreenTakes)
+{
+    CAnswerScreen screen;
+    CCountry& redmarsh = Country("RED");
+    // A province of the country that holds none of its units yet.
+    int32_t field = 0;
+    for (const int32_t id : redmarsh.GetOwnedProvinces())
+        if (FindUnitsIn(id).empty())
+            field = id;
+    ASSERT_NE(field, 0);
+    ASSERT_NE(field, redmarsh.GetCapital());
+    Raise<CNavy>("Fleet", "RED", field);
+    Raise<CArmy>("Refused", "RED", field);
+    Raise<CArmy>("Taken", "RED", field);
+    Raise<CArmy>("Later", "RED", field);
+    Raise<CArmy>("Elsewhere", "RED", redmarsh.GetCapital());
+
+    struct SCase
+    {
+        const char* type;
+        std::vector<std::string> offered;
+    };
+    const SCase cases[] = {
+        // Armies only, from the first; the refused one is passed over, and
+        // the first taken ends the search.
+        {"LANDBATTLEOVER", {"Refused", "Taken"}},
+        // Any unit: the navy comes first.
+        {"NAVALBATTLEOVER", {"Fleet"}},
+    };
+    screen.refused = {"Refused"};
+    for (const SCase& c : cases) {
+        screen.offered.clear();
+        CMessage message = Message(c.type, redmarsh.GetTag(), field);
+        redmarsh.AnswerByGoingToUnit(message);
+        message.Answer();
+        EXPECT_EQ(screen.offered, c.offered) << c.type;
+    }
+    // A province without the country's units offers nothing.
+    screen.offered.clear();
+    CMessage empty = Message("LANDBATTLEOVER", redmarsh.GetTag(), Country("ALD").GetCapital());
+    redmarsh.AnswerByGoingToUnit(empty);
+    empty.Answer();
+    EXPECT_TRUE(screen.offered.empty());
+}
+} // namespace
