@@ -1,5 +1,6 @@
 #include "game/ai/aiking.h"
 
+#include "game/ai/aiadmiral.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/aiplan.h"
 #include "game/country/country.h"
@@ -55,8 +56,9 @@ void CAIKing::StartChild(CAIAgent* child)
 
 void CAIKing::Start()
 {
-    m_admiral = new CAIStandIn(*this, "Admiral", true);
+    m_admiral = new CAIAdmiral(*this);
     StartChild(m_admiral);
+    m_conquest = nullptr;
     if (CCountry* country = GetCountry()) {
         for (const int32_t id : country->GetOwnedProvinces())
             if (CProvince* province = FindProvince(id)) {
@@ -93,6 +95,8 @@ void CAIKing::Stop()
     m_navies.Clear();
     m_budgets.fill(0.0f);
     m_warTargets.clear();
+    m_reservedDestinations.clear();
+    m_conquest = nullptr;
     m_admiral = nullptr;
     m_diplomacy = nullptr;
     m_omen = nullptr;
@@ -121,8 +125,10 @@ void CAIKing::Tick()
 
 void CAIKing::Update()
 {
+    m_reservedDestinations.clear();
     if (IsStarted()) {
         AppointOfficials();
+        TakePendingUnits();
         RebuildHostileCountries();
         // War targets the country fights already, or that are gone, drop.
         if (const CCountry* country = GetCountry())
@@ -130,6 +136,7 @@ void CAIKing::Update()
                 const CCountry* other = target.country.GetCountry();
                 return other == nullptr || !other->Exists() || country->IsAtWarWith(target.country);
             });
+        ConsiderConquest();
     }
     SetCountdown(1);
     DeleteFinishedAgents();
