@@ -1,20 +1,24 @@
 #include "game/ai/aiarmy.h"
 
 #include "engine/script/idtables.h"
+#include "game/ai/aiadmiral.h"
 #include "game/ai/aiking.h"
 #include "game/ai/airandom.h"
+#include "game/ai/aiunitorder.h"
 #include "game/country/country.h"
 #include "game/country/countryrelation.h"
 #include "game/country/territory.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/siegecombat.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
 #include "game/military/unitlist.h"
+#include "game/military/unitrules.h"
 
 #include <algorithm>
 
@@ -67,6 +71,37 @@ int32_t DaysToNextProvince(const CUnit& unit)
     return std::max(0, (unit.GetArrivalDate().GetHours() - GetToday().GetHours()) / 24);
 }
 
+// The occupied share of the home lands in thousandths: over the country's
+// provinces in the capital's territory and the territories next to it, the
+// share it does not control, plus 100 when the capital is held by another.
+int32_t HomeOccupation(const CCountry& country)
+{
+    const CProvince* capital = FindProvince(country.GetCapital());
+    const CTerritory* home = capital != nullptr ? capital->GetTerritory() : nullptr;
+    if (home == nullptr)
+        return 0;
+    int32_t all = 0;
+    int32_t held = 0;
+    for (const CTerritory* territory : country.GetTerritories()) {
+        if (territory == nullptr || (territory != home && home->GetBorderCount(territory) == 0))
+            continue;
+        for (const CProvince* province : territory->GetProvinces())
+            if (province->IsOwnedBy(country.GetTag())) {
+                ++all;
+                held += province->GetController() == country.GetTag() ? 1 : 0;
+            }
+    }
+    int32_t occupation = 1000 - held * 1000 / std::max(all, 1);
+    if (!(capital->GetController() == country.GetTag()))
+        occupation += 100;
+    return occupation;
+}
+
+bool TouchesTerritory(const CTerritory& territory, const CTerritory* other)
+{
+    return other != nullptr && (other == &territory || territory.GetBorderCount(other) > 0);
+}
+
 void Post(std::unique_ptr<CCommand> command)
 {
     if (IDiplomacyPoster* poster = GetDiplomacyPoster())
@@ -103,21 +138,25 @@ void CAIArmy::Update()
 {
     ProcessUnitOrders();
     TakePendingUnits();
-    SetCountdown(AIRand() % 2 + 1);
+    SetCountdown(IsStarted() ? Step() : 1);
 }
 
 void CAIArmy::ProcessUnitOrders()
 {
     const CDate today = GetToday();
     std::vector<CId> gone;
+    std::vector<std::pair<CId, int32_t>> due;
     for (const auto& entry : m_orders) {
         const CUnit* unit = LookUpUnit(entry->unit);
         if (unit == nullptr || unit->IsMoving() || unit->IsInCombat() || unit->IsInSiege() || unit->IsRetreating() ||
             entry->due.GetHours() / 24 < today.GetHours() / 24)
             gone.push_back(entry->unit);
-        // An order due today stays; its move is given by the unit-order
-        // service once that is in place.
+        else if (entry->due.GetHours() / 24 == today.GetHours() / 24)
+            due.push_back({entry->unit, entry->target});
     }
+    for (const auto& [id, target] : due)
+        if (CUnit* unit = LookUpUnit(id))
+            MoveUnitTo(*unit, target);
     for (const CId& id : gone)
         RemoveUnitOrder(id);
 }
@@ -135,8 +174,19 @@ void CAIArmy::TakePendingUnits()
 
 void CAIArmy::OnArmyArrived(CUnit& army)
 {
-    // The merging of the armies that meet comes with the unit-order service.
-    (void)army;
+    const CArmy* held = army.AsArmy();
+    const CProvince* location = army.GetLocationProvince();
+    if (!m_armies.Contains(&army) || held == nullptr || held->IsEmbarked() || location == nullptr ||
+        !location->IsLand())
+        return;
+    if (&army == GetMainArmy()) {
+        int32_t here = 0;
+        for (const CUnit* other : m_armies)
+            here += other->GetLocation() == army.GetLocation() ? 1 : 0;
+        if (here >= 2)
+            HaltUnit(army);
+    }
+    MergeArmiesAt(*location, false);
 }
 
 bool CAIArmy::TakeArmy(CUnit& army)
@@ -679,4 +729,370 @@ CProvince* CAIArmy::FindLandingProvince(const CUnit& army) const
         }
     }
     return best;
+}
+
+// ---- Splitting and moving ----
+
+void CAIArmy::SplitArmy(CUnit& army, int32_t keep)
+{
+    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    const CProvince* location = army.GetLocationProvince();
+    if (king == nullptr || location == nullptr)
+        return;
+    const CId id = CId::Generate();
+    king->CreateUnit(id, *location);
+    m_pending.PushBack(id);
+    // The regiments above `keep`, last first, taken from the working list
+    // when one is filled; the count is fixed before the first transfer.
+    std::vector<CSubunit*> regiments;
+    if (!army.GetEarmarked().empty())
+        regiments = army.GetEarmarked();
+    else
+        for (const auto& subunit : army.GetSubunits())
+            regiments.push_back(subunit.get());
+    for (int32_t left = static_cast<int32_t>(regiments.size()); left > keep && left > 0; --left)
+        king->TransferSubunit(id, *regiments[static_cast<size_t>(left - 1)]);
+}
+
+void CAIArmy::TakeRegiments(CAIAgent& from, int32_t count)
+{
+    CList<CUnit*>* armies = from.GetArmies();
+    if (armies == nullptr)
+        return;
+    std::vector<CUnit*> whole;
+    for (CUnit* army : *armies) {
+        if (count <= 0)
+            break;
+        if (army->IsInCombat() || army->IsRetreating())
+            continue;
+        const int32_t regiments = Regiments(*army);
+        if (regiments > count) {
+            SplitArmy(*army, regiments - count);
+            count = 0;
+        } else {
+            whole.push_back(army);
+            count -= regiments;
+        }
+    }
+    for (CUnit* army : whole)
+        TakeArmy(*army);
+}
+
+int32_t CAIArmy::MoveArmy(CUnit& army, const CProvince& province, int32_t days)
+{
+    if (army.GetLocation() == province.GetId()) {
+        if (IsBusy(army))
+            HaltUnit(army);
+        return AI_MOVE_ORDERED;
+    }
+    if (IsBusy(army)) {
+        const CProvince* goal = GetGoalProvince(army);
+        if (goal != nullptr && goal->GetId() == province.GetId())
+            return AI_MOVE_ORDERED;
+    }
+    const CProvince* here = army.GetLocationProvince();
+    CList<int32_t> path;
+    CCautiousPathFinder rules;
+    if (here == nullptr || !rules.FindPath(CUnitPathView(army), *here, province, path))
+        return AI_MOVE_NO_PATH;
+    if (!path.IsEmpty())
+        if (const CProvince* first = FindProvince(*path.begin()); first != nullptr && !CanHold(army, *first))
+            return AI_MOVE_CANNOT_MOVE;
+    if (days < 1) {
+        const int32_t result = MoveUnitTo(army, province, 0);
+        if (result == AI_MOVE_ORDERED)
+            SetUnitOrder(army, province.GetId(), 0);
+        return result;
+    }
+    SetUnitOrder(army, province.GetId(), days);
+    return AI_MOVE_ORDERED;
+}
+
+// ---- The step ----
+
+int32_t CAIArmy::Step()
+{
+    bool merged = false;
+    std::vector<int32_t> places;
+    for (const CUnit* army : m_armies) {
+        const CArmy* held = army->AsArmy();
+        if (army->GetLocation() != 0 && (held == nullptr || !held->IsEmbarked()) &&
+            std::find(places.begin(), places.end(), army->GetLocation()) == places.end())
+            places.push_back(army->GetLocation());
+    }
+    for (const int32_t place : places) {
+        const CProvince* location = FindProvince(place);
+        if (location != nullptr && MergeArmiesAt(*location, true)) {
+            merged = true;
+            break;
+        }
+    }
+    if (m_transportTarget == 0)
+        if (CAIKing* king = dynamic_cast<CAIKing*>(GetKing()))
+            if (CAIAdmiral* admiral = king->GetAdmiral()) {
+                const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+                for (CUnit* navy : navies)
+                    admiral->TakeNavy(*navy);
+            }
+    // The sea transport towards a target is carried out by a later step of
+    // the plan; until then a plan with a target keeps its armies where
+    // they are.
+    if (!merged && m_transportTarget <= 0) {
+        DecideMainArmy();
+        DecideFollowers();
+    }
+    return AIRand() % 2 + 1;
+}
+
+bool CAIArmy::MergeArmiesAt(const CProvince& location, bool check)
+{
+    if (location.GetUnits().size() <= 1)
+        return false;
+    const CList<CUnit*>& candidates = location.IsLand() ? m_armies : m_navies;
+    const CUnit* main = GetMainArmy();
+    CUnit* keeper = nullptr;
+    CList<CUnit*> gathered;
+    for (CUnit* unit : candidates) {
+        if (unit->GetLocation() != location.GetId() || (m_landing && unit == main))
+            continue;
+        if (keeper == nullptr)
+            keeper = unit;
+        else
+            gathered.PushBack(unit);
+    }
+    if (keeper == nullptr || gathered.IsEmpty())
+        return false;
+    return MergeUnits(*keeper, gathered, check);
+}
+
+bool CAIArmy::ConsiderRetreat(CUnit& army)
+{
+    const CCountry* country = GetCountry();
+    const CProvince* location = army.GetLocationProvince();
+    if (country == nullptr || location == nullptr)
+        return false;
+    const int32_t arrival = army.IsMoving() ? DaysToNextProvince(army) : kNotNear;
+    float own = 0.0f;
+    for (const CUnit* unit : location->GetUnits())
+        if (!unit->IsNavy() && (unit->GetOwner() == GetCountryTag() || country->HasAccessTo(unit->GetOwner(), true)))
+            own += Strength(*unit);
+    float enemy = 0.0f;
+    int32_t soonest = kNotNear;
+    ForLandNeighbours(*location, [&](const CProvince& neighbour) {
+        for (const CUnit* unit : neighbour.GetUnits()) {
+            if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
+                !(unit->IsMoving() || unit->IsRetreating()))
+                continue;
+            const CProvince* next = unit->GetNextProvince();
+            if (next == nullptr || next->GetId() != location->GetId())
+                continue;
+            enemy += Strength(*unit);
+            soonest = std::min(soonest, DaysToNextProvince(*unit));
+        }
+    });
+    if (own * 1.5f > enemy || soonest >= arrival)
+        return false;
+    CProvince* refuge = army.FindRetreatProvince();
+    if (refuge == nullptr)
+        return false;
+    m_withdrawing = true;
+    MoveArmy(army, *refuge, 0);
+    return true;
+}
+
+bool CAIArmy::SupportsSiege(const CUnit& main) const
+{
+    if (!main.IsInSiege())
+        return false;
+    if (const CSiegeCombat* siege = main.GetSiege(); siege != nullptr && siege->IsAssault())
+        return true;
+    const CProvince* location = main.GetLocationProvince();
+    if (location == nullptr)
+        return false;
+    int32_t others = 0;
+    int32_t ours = 0;
+    for (const CUnit* unit : location->GetUnits()) {
+        if (!unit->IsArmy() || !(unit->GetOwner() == GetCountryTag()))
+            continue;
+        if (unit->GetAgent() == this)
+            ours += Regiments(*unit);
+        else
+            others += Regiments(*unit);
+    }
+    return !(others > 3 && others < ours);
+}
+
+CProvince* CAIArmy::FindGatheringProvince() const
+{
+    const CUnit* main = GetMainArmy();
+    CProvince* location = main != nullptr ? main->GetLocationProvince() : nullptr;
+    if (m_armies.GetCount() < 2 || location == nullptr)
+        return FindProvince(m_home);
+    if (GetAIAdjacencies(*location).size() > 20)
+        return location;
+    const CCountry* country = GetCountry();
+    const int32_t mainStrength = main->GetTotalStrength().GetThousandths();
+    for (const CUnit* army : m_armies) {
+        if (army == main)
+            continue;
+        if (army->GetLocation() == location->GetId())
+            return location;
+        const CProvince* goal = GetGoalProvince(*army);
+        const CProvince* from = army->GetLocationProvince();
+        if (goal == location && from != nullptr && country != nullptr &&
+            !country->IsAtWarWith(from->GetControllerOrBesieger()) &&
+            from->GetSupplyLimit(GetCountryTag()).GetThousandths() >= mainStrength)
+            return location;
+    }
+    // Every other army's path votes for the neighbours of the main army's
+    // province it passes.
+    std::vector<std::pair<int32_t, int32_t>> votes;
+    int32_t total = 0;
+    for (const CUnit* army : m_armies) {
+        if (army == main)
+            continue;
+        for (const int32_t step : army->GetPath()) {
+            if (!IsNeighbour(*location, step))
+                continue;
+            auto found = std::find_if(votes.begin(), votes.end(), [step](const auto& vote) { return vote.first == step; });
+            if (found == votes.end())
+                votes.push_back({step, 1});
+            else
+                ++found->second;
+            ++total;
+        }
+    }
+    const std::pair<int32_t, int32_t>* best = nullptr;
+    for (const auto& vote : votes)
+        if (best == nullptr || vote.second > best->second)
+            best = &vote;
+    if (best != nullptr && best->second * 2 > total)
+        return FindProvince(best->first);
+    return location;
+}
+
+void CAIArmy::DecideMainArmy()
+{
+    CUnit* main = GetMainArmy();
+    const CCountry* country = GetCountry();
+    if (main == nullptr || country == nullptr)
+        return;
+    const CArmy* held = main->AsArmy();
+    if (main->IsRetreating() || main->IsInCombat() || (held != nullptr && held->IsEmbarked()))
+        return;
+    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    if (!IsBusy(*main) && main->IsInSiege() && king != nullptr && king->OrderAssaults(m_armies))
+        return;
+    if (main->IsMoving())
+        if (const CProvince* next = main->GetNextProvince(); next != nullptr && !CanHold(*main, *next)) {
+            HaltUnit(*main);
+            return;
+        }
+    if (m_withdrawing) {
+        if (IsBusy(*main))
+            return;
+        m_withdrawing = false;
+    } else if (ConsiderRetreat(*main)) {
+        return;
+    }
+    if (SupportsSiege(*main))
+        return;
+    // The return home by sea or over far land comes with the plan's sea
+    // transport.
+    CProvince* target = nullptr;
+    if (IsMainArmyTooSmall()) {
+        target = FindGatheringProvince();
+    } else {
+        if (country->IsAtWar() && country->GetManpower().GetThousandths() > 2000 * 1000) {
+            const int32_t average =
+                main->GetSubunitCount() > 0 ? main->GetTotalStrength().GetThousandths() / main->GetSubunitCount() : 0;
+            if (average < 340 && king != nullptr)
+                if (CProvince* refill = king->FindReinforcementProvince(*main)) {
+                    m_reinforcing = true;
+                    const CProvince* goal = GetGoalProvince(*main);
+                    if (main->GetLocation() != refill->GetId() && goal != refill)
+                        MoveArmy(*main, *refill, 0);
+                }
+            if (m_reinforcing && average < 750 && HomeOccupation(*country) < 300)
+                return;
+        }
+        float current = 1000000.0f;
+        m_reinforcing = false;
+        const CProvince* goal = GetGoalProvince(*main);
+        const CProvince* cur = goal != nullptr ? goal : main->GetLocationProvince();
+        if (cur != nullptr && CanOperateIn(*main, *cur))
+            current = ScoreTarget(*main, *cur);
+        float best = 1000000.0f;
+        target = ChooseTarget(*main, best);
+        if (target == nullptr) {
+            if (IsBusy(*main))
+                HaltUnit(*main);
+            return;
+        }
+        bool change = false;
+        const CProvince* next = main->GetNextProvince();
+        const CProvince* location = main->GetLocationProvince();
+        if (main->IsMoving() && next != nullptr && location != nullptr && current - 50.0f > best && target != goal &&
+            (!IsNeighbour(*next, target->GetId()) || IsNeighbour(*location, target->GetId()))) {
+            if (goal == next) {
+                change = DaysToNextProvince(*main) > 10 && !country->IsAtWarWith(next->GetController()) &&
+                         CUnitList(next->GetUnits()).CountHostileRegiments(GetCountryTag()) < 1;
+            } else {
+                change = true;
+            }
+        }
+        if (IsBusy(*main) && !change)
+            return;
+    }
+    if (target != nullptr)
+        MoveArmy(*main, *target, 0);
+}
+
+void CAIArmy::DecideFollowers()
+{
+    if (m_armies.GetCount() < 2)
+        return;
+    CUnit* main = GetMainArmy();
+    const CTerritory* mainTerritory = GetMainArmyTerritory();
+    const std::vector<CUnit*> armies(m_armies.begin(), m_armies.end());
+    for (CUnit* follower : armies) {
+        if (follower == main || !m_armies.Contains(follower) || follower->IsRetreating() || follower->IsInCombat())
+            continue;
+        if (ConsiderRetreat(*follower))
+            continue;
+        if (follower->IsMoving()) {
+            if (const CProvince* next = follower->GetNextProvince(); next != nullptr && !CanHold(*follower, *next)) {
+                HaltUnit(*follower);
+                continue;
+            }
+        }
+        const CProvince* goal = main->GetLocationProvince();
+        if (main->IsMoving()) {
+            const CProvince* next = main->GetNextProvince();
+            if (follower->GetLocationProvince() == next && !IsMainArmyTooSmall())
+                goal = next;
+            else if (follower->GetLocation() == main->GetLocation())
+                goal = next;
+        }
+        const CProvince* place = follower->GetLocationProvince();
+        const CTerritory* territory = place != nullptr ? place->GetTerritory() : nullptr;
+        const bool nearMain = territory == nullptr ||
+                              (mainTerritory != nullptr && TouchesTerritory(*mainTerritory, territory));
+        if (goal != nullptr && nearMain)
+            MoveArmy(*follower, *goal, 0);
+        if (!IsBusy(*follower) && !follower->IsInSiege() && !nearMain) {
+            float best = 1000000.0f;
+            if (CProvince* target = ChooseTarget(*follower, best))
+                MoveArmy(*follower, *target, 0);
+            const CProvince* home = FindProvince(m_home);
+            const CTerritory* homeTerritory = home != nullptr ? home->GetTerritory() : nullptr;
+            if (!IsBusy(*follower) && homeTerritory != nullptr && homeTerritory != territory &&
+                mainTerritory == homeTerritory && !homeTerritory->IsFrontline(GetCountryTag()) &&
+                m_transportTarget == 0) {
+                m_armies.RemoveItem(follower);
+                m_armies.PushFront(follower);
+                return;
+            }
+        }
+    }
 }

@@ -80,6 +80,16 @@ public:
     // Stores both and marks the main army; target 0 hands every navy of the
     // plan to the Admiral.
     void SetTransportTarget(int32_t province, bool landing);
+    // A new army of the army's location takes the regiments above `keep`
+    // (its last ones); its id waits among the plan's pending units.
+    void SplitArmy(CUnit& army, int32_t keep);
+    // Takes `count` regiments from the other agent's armies: whole armies
+    // while they fit, the rest split off into a new army.
+    void TakeRegiments(CAIAgent& from, int32_t count);
+    // Sends the army to the province, at once (days below 1) or through a
+    // unit order: AI_MOVE_ORDERED also when there is nothing to do, 2 for
+    // no path, 3 when the first step could not be held.
+    int32_t MoveArmy(CUnit& army, const CProvince& province, int32_t days);
     bool IsPendingUnit(const CId& unit) const;
     // The id will become one of the plan's armies once it exists.
     void AddPendingUnit(const CId& unit) { m_pending.PushBack(unit); }
@@ -137,6 +147,19 @@ public:
     CProvince* FindLandingProvince(const CUnit& army) const;
 
 private:
+    // The merge of the day, then the main army's and the followers' moves;
+    // answers the ticks to the next update.
+    int32_t Step();
+    // The plan's armies (or, at sea, navies) at the location are merged
+    // into the first of them; true when a merge was ordered.
+    bool MergeArmiesAt(const CProvince& location, bool check);
+    void DecideMainArmy();
+    void DecideFollowers();
+    // The army leaves before enemies marching in with odds it cannot hold.
+    bool ConsiderRetreat(CUnit& army);
+    // The main army is besieging and should keep at it.
+    bool SupportsSiege(const CUnit& main) const;
+    CProvince* FindGatheringProvince() const;
     void ProcessUnitOrders();
     void TakePendingUnits();
     void RemoveUnitOrder(const CId& unit);

@@ -1,5 +1,6 @@
 #include "game/ai/aiking.h"
 
+#include "game/ai/aiadmiral.h"
 #include "game/ai/aiarmy.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/aiplan.h"
@@ -59,8 +60,9 @@ void CAIKing::StartChild(CAIAgent* child)
 
 void CAIKing::Start()
 {
-    m_admiral = new CAIStandIn(*this, "Admiral", true);
+    m_admiral = new CAIAdmiral(*this);
     StartChild(m_admiral);
+    m_conquest = nullptr;
     if (CCountry* country = GetCountry()) {
         for (const int32_t id : country->GetOwnedProvinces())
             if (CProvince* province = FindProvince(id)) {
@@ -103,6 +105,8 @@ void CAIKing::Stop()
     m_navies.Clear();
     m_budgets.fill(0.0f);
     m_warTargets.clear();
+    m_reservedDestinations.clear();
+    m_conquest = nullptr;
     m_admiral = nullptr;
     m_diplomacy = nullptr;
     m_omen = nullptr;
@@ -136,8 +140,10 @@ void CAIKing::Tick()
 
 void CAIKing::Update()
 {
+    m_reservedDestinations.clear();
     if (IsStarted()) {
         AppointOfficials();
+        TakePendingUnits();
         RebuildHostileCountries();
         // War targets the country fights already, or that are gone, drop.
         if (const CCountry* country = GetCountry())
@@ -149,6 +155,7 @@ void CAIKing::Update()
             RebuildDefenceAgents();
         AssignUnits();
         DistributeArmies();
+        ConsiderConquest();
     }
     SetCountdown(1);
     DeleteFinishedAgents();

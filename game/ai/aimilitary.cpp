@@ -1,6 +1,7 @@
 // The King's decisions about the country's land forces: the defence plans
 // and the armies each gets, the territories that want help, the sieges to
 // storm, and the questions the defence plans ask about territories.
+#include "game/ai/aiadmiral.h"
 #include "game/ai/aiarmy.h"
 #include "game/ai/aiking.h"
 
