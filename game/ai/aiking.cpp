@@ -154,6 +154,7 @@ void CAIKing::Update()
         if (GetToday().GetDay() == 16)
             RebuildDefenceAgents();
         AssignUnits();
+        OrderRetreats();
         DistributeArmies();
         ConsiderConquest();
     }

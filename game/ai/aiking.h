@@ -236,8 +236,13 @@ public:
     // Every unit of the country finds its holder: armies their base's plan
     // or the King, navies the plan whose armies they carry or the Admiral.
     void AssignUnits();
-    // The armies the King holds go to the nearest plan short of its share.
+    // The armies the King holds go to the nearest plan short of its share;
+    // one too big for every plan is split in two; the plan nearest the
+    // largest enemy army of a territory takes regiments from a helper.
     void DistributeArmies();
+    // Our armies leave every battle fought at odds above 5 for the best
+    // neighbour.
+    void OrderRetreats();
     // The threatened territories of the enemies' lands, by need.
     void ListThreatenedTerritories(CAIDefenceNeedList& list, float ownStrength) const;
     // The armies in the territory and in the neighbours we may enter: those

@@ -4,7 +4,9 @@
 #include "game/ai/aiadmiral.h"
 #include "game/ai/aiarmy.h"
 #include "game/ai/aiking.h"
+#include "game/ai/aiunitorder.h"
 
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryrelation.h"
@@ -13,6 +15,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/combat.h"
 #include "game/military/siegecombat.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
@@ -52,6 +55,25 @@ int64_t RoundHalfEven(int64_t thousandths)
     if (rest > 500 || (rest == 500 && whole % 2 != 0))
         return whole + 1;
     return whole;
+}
+
+// The regiment most short of strength (then morale); the first among equals.
+CSubunit* MostWorn(const CUnit& unit)
+{
+    CSubunit* worn = nullptr;
+    const auto consider = [&worn](CSubunit* subunit) {
+        if (worn == nullptr || subunit->GetStrength().GetThousandths() < worn->GetStrength().GetThousandths() ||
+            (subunit->GetStrength() == worn->GetStrength() &&
+             subunit->GetMorale().GetThousandths() < worn->GetMorale().GetThousandths()))
+            worn = subunit;
+    };
+    if (!unit.GetEarmarked().empty())
+        for (CSubunit* subunit : unit.GetEarmarked())
+            consider(subunit);
+    else
+        for (const auto& subunit : unit.GetSubunits())
+            consider(subunit.get());
+    return worn;
 }
 
 bool IsSpecial(const CCountryTag& tag)
@@ -246,30 +268,173 @@ void CAIKing::DistributeArmies()
             regiments += WorkingRegiments(*unit);
     const float share = static_cast<float>(regiments) / static_cast<float>(m_armyAgents.GetCount());
     const std::vector<CUnit*> held(m_armies.begin(), m_armies.end());
+    std::vector<CUnit*> aside;
     for (CUnit* army : held) {
         if (army->HasRegion())
             continue;
         const CProvince* location = army->GetLocationProvince();
         CAIArmy* best = nullptr;
         float nearest = kNoDistance;
+        bool tooBig = false;
         const int32_t size = WorkingRegiments(*army);
         for (CAIArmy* agent : m_armyAgents) {
             const int32_t has = AgentRegiments(*agent);
             if (has > 39)
                 continue;
             const float gap = share - static_cast<float>(has);
-            if (size > 1 && static_cast<float>(size) > 1.33f * gap)
+            if (size > 1 && static_cast<float>(size) > 1.33f * gap) {
+                tooBig = true;
                 continue;
+            }
             const float distance = location != nullptr ? Distance(*location, agent->GetHomeProvince()) : kNoDistance;
             if (distance < nearest) {
                 nearest = distance;
                 best = agent;
             }
         }
-        // An army too big for every plan is split in two once units can be
-        // made and filled; until then it stays with the King.
         if (best != nullptr)
             best->TakeArmy(*army);
+        else if (tooBig)
+            aside.push_back(army);
+    }
+    for (CUnit* army : aside) {
+        const int32_t half = WorkingRegiments(*army) / 2;
+        const CProvince* location = army->GetLocationProvince();
+        if (half < 1 || WorkingRegiments(*army) < 2 || location == nullptr)
+            continue;
+        const CId id = CId::Generate();
+        CreateUnit(id, *location);
+        AddPendingUnit(id);
+        for (int32_t moved = 0; moved < half && WorkingRegiments(*army) > 1; ++moved) {
+            CSubunit* worn = MostWorn(*army);
+            if (worn == nullptr)
+                break;
+            TransferSubunit(id, *worn);
+        }
+    }
+
+    std::vector<const CTerritory*> territories;
+    for (CAIArmy* agent : m_armyAgents)
+        if (const CTerritory* territory = agent->GetMainArmyTerritory())
+            if (std::find(territories.begin(), territories.end(), territory) == territories.end())
+                territories.push_back(territory);
+    for (const CTerritory* territory : territories) {
+        std::vector<CUnit*> enemies;
+        std::vector<CUnit*> own;
+        CountUnitsInTerritory(*territory, enemies, own, false);
+        const CUnit* largest = nullptr;
+        for (const CUnit* enemy : enemies)
+            if (enemy->GetSubunitCount() > (largest != nullptr ? largest->GetSubunitCount() : 0))
+                largest = enemy;
+        if (largest == nullptr)
+            continue;
+        CAIArmy* agent = FindNearestArmyAgent(*territory, *largest);
+        if (agent == nullptr)
+            continue;
+        const int32_t need = std::min(largest->GetSubunitCount(), 40) - AgentRegiments(*agent);
+        if (need > 0)
+            if (CAIArmy* supporter = FindHelperAgent(*agent, need))
+                agent->TakeRegiments(*supporter, need);
+    }
+}
+
+void CAIKing::OrderRetreats()
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return;
+    const CCountryTag& us = GetCountryTag();
+    std::vector<const CCombat*> seen;
+    const std::vector<CUnit*> units(country->GetUnits().begin(), country->GetUnits().end());
+    for (CUnit* unit : units) {
+        const CArmy* army = unit->AsArmy();
+        const CCombat* battle = unit->GetCombat();
+        if (army == nullptr || !unit->IsInCombat() || battle == nullptr || !battle->IsBattle() ||
+            unit->GetLocationProvince() == nullptr || army->IsEmbarked() ||
+            std::find(seen.begin(), seen.end(), battle) != seen.end())
+            continue;
+        seen.push_back(battle);
+        const CCombatSide& ours = battle->GetAttacker().HasUnit(*unit) ? battle->GetAttacker() : battle->GetDefender();
+        const CCombatSide& theirs = &ours == &battle->GetAttacker() ? battle->GetDefender() : battle->GetAttacker();
+        const auto sum = [](const CCombatSide& side, int32_t& regiments, double& strength, bool& rebels) {
+            for (const CUnit* member : side.GetUnits()) {
+                regiments += member->GetSubunitCount();
+                strength += static_cast<double>(member->GetCombatValue({}, false, false).GetThousandths()) / 1000.0;
+                rebels = rebels || member->GetOwner().IsRebel();
+            }
+        };
+        int32_t ownRegiments = 0;
+        int32_t enemyRegiments = 0;
+        double ownStrength = 0.0;
+        double enemyStrength = 0.0;
+        bool rebels = false;
+        bool none = false;
+        sum(ours, ownRegiments, ownStrength, none);
+        sum(theirs, enemyRegiments, enemyStrength, rebels);
+        if (ownStrength == 0.0)
+            ownStrength = 0.01;
+        const double ratio = static_cast<double>(enemyRegiments) / static_cast<double>(std::max(ownRegiments, 1));
+        if (ratio < 0.75)
+            continue;
+        const CCharacter* ownLeader = ours.GetHighestCommander();
+        const CCharacter* enemyLeader = theirs.GetHighestCommander();
+        const double difference = static_cast<double>((enemyLeader != nullptr ? enemyLeader->GetMartial() : 0) -
+                                                      (ownLeader != nullptr ? ownLeader->GetMartial() : 0));
+        if (difference > 0.0)
+            enemyStrength *= 1.0 + difference / 18.0;
+        else if (difference < 0.0)
+            ownStrength *= 1.0 - difference / 4.5;
+        if (rebels)
+            enemyStrength *= 0.7;
+        const double odds = enemyStrength / ownStrength * ratio;
+        if (odds <= 5.0)
+            continue;
+        const CProvince& field = *unit->GetLocationProvince();
+        CProvince* refuge = nullptr;
+        double best = -1.0;
+        for (const CAdjacency& adjacency : GetAIAdjacencies(field)) {
+            CProvince* next = FindProvince(adjacency.neighbour);
+            if (adjacency.kind == ADJACENCY_IMPASSABLE || next == nullptr || !next->IsLand() ||
+                !country->CanEnterProvince(*next))
+                continue;
+            double score = 0.0;
+            for (const CUnit* other : next->GetUnits()) {
+                if (!other->IsArmy())
+                    continue;
+                if (other->GetOwner() == us)
+                    score += other->GetSubunitCount();
+                else if (country->IsAtWarWith(other->GetOwner()))
+                    score -= other->GetSubunitCount();
+                else if (country->HasAllianceWith(other->GetOwner()))
+                    score += 0.5 * other->GetSubunitCount();
+            }
+            if (next->IsOwnedBy(us))
+                score += 2.0;
+            if (next->GetController() == us)
+                score += 2.0;
+            if (!next->HasOwner())
+                score *= 0.5;
+            if (score > best) {
+                best = score;
+                refuge = next;
+            }
+        }
+        if (refuge == nullptr)
+            continue;
+        std::vector<CUnit*> fighting;
+        for (CUnit* member : ours.GetUnits())
+            if (member->IsArmy() && member->GetOwner() == us)
+                fighting.push_back(member);
+        for (CUnit* member : fighting) {
+            if (member->GetLocation() == field.GetId()) {
+                if (MoveUnitTo(*member, *refuge, 0) != AI_MOVE_ORDERED)
+                    ReserveDestination(*member, refuge->GetId());
+            } else if (!member->IsRetreating()) {
+                ReserveDestination(*member, 0);
+                if (IDiplomacyPoster* poster = GetDiplomacyPoster())
+                    poster->PostCommand(std::make_unique<CCancelMovementCommand>(*member));
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/ai/aiking.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
+#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/territory.h"
 #include "game/definitions/defines.h"
@@ -382,5 +383,109 @@ TEST_F(MilitaryPlanningTest, TargetsScoreByDistanceAndAreRejectedAgainstLongOdds
     ASSERT_NE(home, ours);
     plan.SetHomeProvince(home);
     EXPECT_FLOAT_EQ(plan.ScoreTarget(army, Province(home)), 90000.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MilitaryPlanningTest, ABattleIsLeftOnlyAtOddsAboveFive)
+{
+    const auto [ours, theirs] = BorderPair("ALD", "EAS");
+    ASSERT_NE(ours, 0);
+    War("ALD", "EAS");
+    CAIKing& king = King("ALD");
+    struct SCase
+    {
+        int32_t enemyStrength; // of each of five regiments against one full one
+        bool leaves;
+    };
+    // Five regiments of 200 against one of 1000: odds of exactly 5.
+    for (const SCase entry : {SCase{200, false}, SCase{210, true}, SCase{100, false}}) {
+        SCOPED_TRACE(entry.enemyStrength);
+        CUnit& enemy = Army("EAS", ours, {});
+        for (int32_t i = 0; i < 5; ++i) {
+            auto regiment = std::make_unique<CRegiment>(CId());
+            regiment->SetType(CSubunitTypeDatabase::GetInstance().Find("hoplites"));
+            regiment->SetStrength(Fixed(entry.enemyStrength));
+            enemy.AddSubunit(std::move(regiment));
+        }
+        CUnit& army = Army("ALD", ours, {1000});
+        for (CUnit* side : {&enemy, &army})
+            for (const auto& regiment : side->GetSubunits())
+                regiment->SetMorale(regiment->GetMaxMorale());
+        CCombatManager::GetInstance().UnitArrived(army, Province(ours));
+        ASSERT_TRUE(army.IsInCombat());
+        m_poster.posted.clear();
+        king.OrderRetreats();
+        const bool leaves = m_poster.Count<CMoveOrderCommand>() > 0 || king.GetUnitDestination(army) != nullptr;
+        EXPECT_EQ(leaves, entry.leaves);
+        if (entry.leaves && leaves) {
+            // Towards a land neighbour we may enter, never back into the
+            // battle.
+            const CProvince* refuge = king.GetUnitDestination(army);
+            if (refuge == nullptr)
+                refuge = FindProvince(dynamic_cast<const CMoveOrderCommand&>(*m_poster.posted.front()).GetProvince());
+            ASSERT_NE(refuge, nullptr);
+            EXPECT_NE(refuge->GetId(), ours);
+            EXPECT_TRUE(Country("ALD").CanEnterProvince(*refuge));
+            king.ReserveDestination(army, 0);
+        }
+        const auto combats = CCombatManager::GetInstance().GetCombats();
+        for (const auto& combat : combats)
+            CCombatManager::GetInstance().DropCombat(combat);
+        DeleteUnit(army);
+        DeleteUnit(enemy);
+    }
+}
+
+TEST_F(MilitaryPlanningTest, APlanMergesTheArmiesMeetingInAProvinceIntoTheFirst)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& first = Army("ALD", capital, {1000, 1000});
+    CUnit& second = Army("ALD", capital, {1000});
+    plan.TakeArmy(first);
+    m_poster.posted.clear();
+    // One army alone merges with nothing.
+    plan.Update();
+    EXPECT_EQ(m_poster.Count<CMergeUnitsCommand>(), 0);
+    plan.TakeArmy(second);
+    plan.Update();
+    ASSERT_EQ(m_poster.Count<CMergeUnitsCommand>(), 1);
+    // The command is carried out as every machine would: the keeper is the
+    // main army, the other army is gone from the plan.
+    for (const auto& command : m_poster.posted)
+        if (dynamic_cast<const CMergeUnitsCommand*>(command.get()) != nullptr && command->IsValid())
+            command->Execute();
+    EXPECT_EQ(first.GetSubunitCount(), 3);
+    EXPECT_EQ(plan.GetArmies()->GetCount(), 1);
+    EXPECT_EQ(plan.GetMainArmy(), &first);
+}
+
+TEST_F(MilitaryPlanningTest, TakingRegimentsSplitsTheArmyThatHasMoreThanNeeded)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& big = Army("ALD", capital, {1000, 1000, 1000, 1000, 1000, 1000});
+    CUnit& small = Army("ALD", capital, {1000});
+    king.TakeArmy(small);
+    king.TakeArmy(big);
+    ASSERT_EQ(small.GetAgent(), &king);
+    m_poster.posted.clear();
+    // One regiment comes whole (the first army of the King's list), the
+    // other two are split off the six-regiment army.
+    plan.TakeRegiments(king, 3);
+    EXPECT_EQ(small.GetAgent(), &plan);
+    EXPECT_EQ(big.GetAgent(), &king);
+    EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
+    EXPECT_EQ(m_poster.Count<CTransferSubunitCommand>(), 2);
+
+    // SplitArmy keeps the regiments asked for and sends the rest.
+    m_poster.posted.clear();
+    plan.SplitArmy(big, 4);
+    EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
+    EXPECT_EQ(m_poster.Count<CTransferSubunitCommand>(), 2);
 }
 } // namespace
