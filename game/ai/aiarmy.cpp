@@ -1,5 +1,6 @@
 #include "game/ai/aiarmy.h"
 
+#include "engine/platform/log.h"
 #include "engine/script/idtables.h"
 #include "game/ai/aiadmiral.h"
 #include "game/ai/aiking.h"
@@ -11,6 +12,7 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/port.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -834,11 +836,11 @@ int32_t CAIArmy::Step()
                 for (CUnit* navy : navies)
                     admiral->TakeNavy(*navy);
             }
-    // The sea transport towards a target is carried out by a later step of
-    // the plan; until then a plan with a target keeps its armies where
-    // they are.
-    if (!merged && m_transportTarget <= 0) {
-        DecideMainArmy();
+    if (!merged) {
+        if (m_transportTarget <= 0)
+            DecideMainArmy();
+        else
+            DoTransport();
         DecideFollowers();
     }
     return AIRand() % 2 + 1;
@@ -997,8 +999,13 @@ void CAIArmy::DecideMainArmy()
     }
     if (SupportsSiege(*main))
         return;
-    // The return home by sea or over far land comes with the plan's sea
-    // transport.
+    if (ShouldReturnHome()) {
+        const CProvince* home = FindProvince(m_home);
+        if (home != nullptr && home->GetTerritory() != nullptr)
+            if (const CProvince* nearest = FindNearestProvince(*home->GetTerritory()))
+                SetTransportTarget(nearest->GetId(), false);
+        return;
+    }
     CProvince* target = nullptr;
     if (IsMainArmyTooSmall()) {
         target = FindGatheringProvince();
@@ -1094,5 +1101,237 @@ void CAIArmy::DecideFollowers()
                 return;
             }
         }
+    }
+}
+
+// ---- Sea transport ----
+
+bool CAIArmy::ShouldReturnHome() const
+{
+    const CUnit* main = GetMainArmy();
+    const CCountry* country = GetCountry();
+    const CProvince* location = main != nullptr ? main->GetLocationProvince() : nullptr;
+    if (country == nullptr || location == nullptr || IsBusy(*main))
+        return false;
+    const CTerritory* territory = location->GetTerritory();
+    if (!location->HasOwner() || territory == nullptr || main->IsExpelled())
+        return true;
+    const CProvince* home = FindProvince(m_home);
+    const CTerritory* homeTerritory = home != nullptr ? home->GetTerritory() : nullptr;
+    if (territory->IsFrontline(GetCountryTag()) || homeTerritory == nullptr ||
+        TouchesTerritory(*territory, homeTerritory))
+        return false;
+    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    for (const CTerritory::CBorder& border : territory->GetBorders())
+        if (border.territory != nullptr && king != nullptr &&
+            king->IsWarTarget(border.territory->GetTag().GetIndex()))
+            return false;
+    int32_t need = 0;
+    int32_t have = 0;
+    const bool canShip = CanTransport(*home, need, have);
+    return canShip || CanReachByLand(*home, canShip);
+}
+
+bool CAIArmy::CanTransport(const CProvince& target, int32_t& need, int32_t& have) const
+{
+    const CCountry* country = GetCountry();
+    const CUnit* main = GetMainArmy();
+    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    if (country == nullptr || king == nullptr || target.GetPort() == nullptr || !king->NoOtherAttackUnderWay(*this) ||
+        main == nullptr)
+        return false;
+    const int32_t navy = country->GetNavySize().GetThousandths() / 1000;
+    if (navy <= 0)
+        return false;
+    have = Regiments(*main);
+    if (have < king->GetTerritoryBalance(target))
+        return false;
+    const CAIAdmiral* admiral = king->GetAdmiral();
+    need = std::max(std::min(navy, have), admiral != nullptr ? admiral->GetEnemyShips() : 0);
+    have = std::max(have, need);
+    return navy >= need;
+}
+
+bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
+{
+    const CUnit* main = GetMainArmy();
+    const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
+    if (here == nullptr)
+        return false;
+    CList<int32_t> path;
+    CCautiousPathFinder rules;
+    if (!rules.FindPath(CUnitPathView(*main), *here, target, path))
+        return false;
+    int32_t wild = 0;
+    for (const int32_t step : path)
+        if (const CProvince* province = FindProvince(step); province != nullptr && !province->HasOwner())
+            ++wild;
+    if (target.GetPort() != nullptr || !target.IsOwnedBy(GetCountryTag()))
+        if (wild > 2 || (strict && path.GetCount() > 7))
+            return false;
+    return true;
+}
+
+int32_t CAIArmy::MoveUnit(CUnit& unit, int32_t province)
+{
+    const CProvince* location = unit.GetLocationProvince();
+    if (location != nullptr && location->IsLand() && location->GetPort() != nullptr)
+        if (const CProvince* zone = FindProvince(location->GetPort()->GetSeaZone());
+            zone != nullptr && GetNavalRatio(*zone, true) < 1.0f)
+            return AI_MOVE_CANNOT_MOVE;
+    if (unit.GetLocation() == province) {
+        if (IsBusy(unit))
+            HaltUnit(unit);
+        return AI_MOVE_ORDERED;
+    }
+    if (IsBusy(unit)) {
+        const CProvince* goal = GetGoalProvince(unit);
+        if (goal != nullptr && goal->GetId() == province)
+            return AI_MOVE_ORDERED;
+    }
+    const int32_t result = MoveUnitTo(unit, province);
+    if (result == AI_MOVE_ORDERED) {
+        SetUnitOrder(unit, province, 0);
+    } else if (CNavy* navy = unit.AsNavy(); navy != nullptr && navy->HasCarriedArmies()) {
+        CAIAgent* king = GetKing();
+        const std::vector<CArmy*> carried = navy->GetCarriedArmies();
+        for (CArmy* army : carried) {
+            ReleaseArmy(*army);
+            if (king != nullptr)
+                king->TakeArmy(*army);
+        }
+    }
+    return result;
+}
+
+void CAIArmy::DoTransport()
+{
+    CUnit* main = GetMainArmy();
+    const CCountry* country = GetCountry();
+    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    const CProvince* target = FindProvince(m_transportTarget);
+    if (main == nullptr || target == nullptr) {
+        SetTransportTarget(0, false);
+        return;
+    }
+    if (country == nullptr || king == nullptr || main->IsRetreating() || main->IsInCombat())
+        return;
+    if (main->IsMoving())
+        if (const CProvince* next = main->GetNextProvince(); next != nullptr && !CanHold(*main, *next))
+            HaltUnit(*main);
+    const CProvince* location = main->GetLocationProvince();
+    if (location == nullptr)
+        return;
+    bool arrived = main->GetLocation() == target->GetId();
+    if (!arrived && location->GetTerritory() != nullptr && target->GetTerritory() != nullptr)
+        arrived = country->IsAtWarWith(location->GetController()) || location->GetTerritory() == target->GetTerritory() ||
+                  (location->GetTerritory()->GetBorderCount(target->GetTerritory()) > 0 &&
+                   CanOperateIn(*main, *location));
+    const CCountryTag holder = target->GetController();
+    if (!(holder == GetCountryTag()) && !country->IsAtWarWith(holder)) {
+        // Neither ours nor an enemy's: at sea the army lands where it can.
+        CArmy* army = main->AsArmy();
+        if (army != nullptr && army->IsEmbarked()) {
+            const CProvince* landing = FindLandingProvince(*main);
+            SetTransportTarget(landing != nullptr ? landing->GetId() : 0, false);
+        } else {
+            SetTransportTarget(0, false);
+        }
+        return;
+    }
+    if (arrived) {
+        SetTransportTarget(0, false);
+        return;
+    }
+    CArmy* army = main->AsArmy();
+    if (army != nullptr && army->IsEmbarked()) {
+        CNavy* navy = army->GetTransport();
+        if (navy == nullptr || (navy->GetAgent() != nullptr && navy->GetAgent() != this))
+            return;
+        const CProvince* at = navy->GetLocationProvince();
+        if (!navy->CanEnter(*target) && at != nullptr && IsNeighbour(*at, target->GetId())) {
+            if (IsBusy(*navy))
+                HaltUnit(*navy);
+            if (MoveArmy(*main, *target, 0) != AI_MOVE_ORDERED &&
+                country->GetLandMorale().GetThousandths() <= main->GetAverageMorale().GetThousandths()) {
+                const CProvince* landing = FindLandingProvince(*main);
+                SetTransportTarget(landing != nullptr ? landing->GetId() : 0, false);
+            }
+        } else if (!IsBusy(*navy)) {
+            const int32_t zone =
+                navy->CanEnter(*target) || target->GetPort() == nullptr ? target->GetId() : target->GetPort()->GetSeaZone();
+            MoveUnit(*navy, zone);
+        }
+        return;
+    }
+    int32_t need = 0;
+    int32_t have = 0;
+    const bool canShip = CanTransport(*target, need, have);
+    if (CanReachByLand(*target, canShip)) {
+        m_landing = false;
+        MoveArmy(*main, *target, 0);
+        return;
+    }
+    if (main->IsExpelled() && !IsBusy(*main) &&
+        (!canShip || !location->HasOwnedPort() || !target->HasOwnedPort())) {
+        for (const CTerritory* territory : country->GetTerritories()) {
+            if (territory == nullptr || territory->GetProvinces().empty())
+                continue;
+            CProvince* first = territory->GetProvinces().front();
+            CList<int32_t> path;
+            CPathFinder rules;
+            if (rules.FindPath(CUnitPathView(*main), *location, *first, path)) {
+                SetTransportTarget(first->GetId(), false);
+                MoveArmy(*main, *first, 0);
+                return;
+            }
+        }
+        king->SendHomeOrDisband();
+    }
+    if (!canShip) {
+        SetTransportTarget(0, false);
+        return;
+    }
+    m_landing = true;
+    const int32_t staging = FindStagingProvince(*main);
+    const CProvince* stagingProvince = FindProvince(staging);
+    if (stagingProvince == nullptr || stagingProvince->GetPort() == nullptr) {
+        const CProvince* home = FindProvince(m_home);
+        TARN_LOG(LOG_AI) << "CAIArmy (" << (home != nullptr ? home->GetName() : std::string()) << "): "
+                         << "cannot find a staging province for transport to" << target->GetName();
+        return;
+    }
+    const int32_t zone = stagingProvince->GetPort()->GetSeaZone();
+    const CProvince* destination = main->GetDestination();
+    if (!(main->IsMoving() && destination != nullptr && destination->GetId() == zone))
+        MoveArmy(*main, *stagingProvince, 0);
+    int32_t ships = 0;
+    for (const CUnit* navy : m_navies)
+        ships += navy->GetSubunitCount();
+    need -= ships;
+    have -= ships;
+    if (need > 0)
+        if (CAIAdmiral* admiral = king->GetAdmiral())
+            need -= admiral->LendNavies(*this, have);
+    const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+    for (CUnit* navy : navies) {
+        if (navy->GetLocation() != zone) {
+            MoveUnit(*navy, zone);
+        } else if (navy->IsMoving()) {
+            HaltUnit(*navy);
+            MoveUnit(*navy, zone);
+        }
+    }
+    if (m_navies.GetCount() > 1) {
+        if (const CProvince* sea = FindProvince(zone))
+            MergeArmiesAt(*sea, true);
+        return;
+    }
+    if (m_navies.GetCount() == 1 && need < 1 && (*m_navies.begin())->GetLocation() == zone) {
+        ships = (*m_navies.begin())->GetSubunitCount();
+        if (Regiments(*main) > ships)
+            SplitArmy(*main, ships);
+        if (const CProvince* sea = FindProvince(zone))
+            MoveArmy(*main, *sea, 0);
     }
 }

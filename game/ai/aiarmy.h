@@ -139,6 +139,21 @@ public:
     // province, with best 0, when there is none and the army should go
     // back; else null.
     CProvince* ChooseTarget(const CUnit& army, float& best) const;
+    // ---- Sea transport ----
+    // The main army towards the transport target: on foot when the way is
+    // short and held, else through a staging port onto the plan's navies
+    // and those the Admiral lends, landing at the target; the target is
+    // cleared once the army has arrived.
+    void DoTransport();
+    // Sends one of the plan's units (a navy) to the province; answers an
+    // EAIMoveResult, 3 for a port whose waters we do not hold.
+    int32_t MoveUnit(CUnit& unit, int32_t province);
+    // The country's ships can carry the main army to the target: `need` the
+    // ships wanted, `have` the regiments to carry.
+    bool CanTransport(const CProvince& target, int32_t& need, int32_t& have) const;
+    // A land path leads the main army to the target without crossing more
+    // than two unowned provinces (and, when strict, in at most 7 steps).
+    bool CanReachByLand(const CProvince& target, bool strict) const;
     // Where the army should board ships: its own province when it has a
     // port, else the cheapest port near it; 0 when there is none.
     int32_t FindStagingProvince(const CUnit& army) const;
@@ -160,6 +175,8 @@ private:
     // The main army is besieging and should keep at it.
     bool SupportsSiege(const CUnit& main) const;
     CProvince* FindGatheringProvince() const;
+    // The idle main army stands far from home, on land it should leave.
+    bool ShouldReturnHome() const;
     void ProcessUnitOrders();
     void TakePendingUnits();
     void RemoveUnitOrder(const CId& unit);

@@ -156,6 +156,7 @@ void CAIKing::Update()
         AssignUnits();
         OrderRetreats();
         DistributeArmies();
+        AssignDefenceTargets();
         ConsiderConquest();
     }
     SetCountdown(1);

@@ -243,6 +243,12 @@ public:
     // Our armies leave every battle fought at odds above 5 for the best
     // neighbour.
     void OrderRetreats();
+    // The plan nearest a threatened territory that may leave its own is
+    // sent there (its transport target); one plan per update.
+    void AssignDefenceTargets();
+    // At peace, expelled armies march to the capital or, without a way
+    // there, are disbanded; so are idle navies of a country without ports.
+    void SendHomeOrDisband();
     // The threatened territories of the enemies' lands, by need.
     void ListThreatenedTerritories(CAIDefenceNeedList& list, float ownStrength) const;
     // The armies in the territory and in the neighbours we may enter: those

@@ -14,11 +14,13 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/map/pathfinder.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combat.h"
 #include "game/military/siegecombat.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
+#include "game/military/unitrules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -757,4 +759,116 @@ CProvince* CAIKing::FindReinforcementProvince(const CUnit& army) const
         }
     }
     return best;
+}
+
+void CAIKing::AssignDefenceTargets()
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return;
+    const CCountryTag& us = GetCountryTag();
+    CAIDefenceNeedList needs;
+    ListThreatenedTerritories(needs, -1.0f);
+    if (needs.IsEmpty() && HasWarTargets() && !country->IsAtWar()) {
+        const CCountry* enemy = m_warTargets.front().country.GetCountry();
+        const CProvince* enemyCapital = enemy != nullptr ? FindProvince(enemy->GetCapital()) : nullptr;
+        if (enemy != nullptr)
+            for (const CTerritory* territory : enemy->GetTerritories()) {
+                if (territory == nullptr)
+                    continue;
+                for (const CTerritory::CBorder& border : territory->GetBorders()) {
+                    const CTerritory* ours = border.territory;
+                    if (ours == nullptr || ours->GetProvinces().empty() || !(ours->GetTag() == us))
+                        continue;
+                    bool covered = false;
+                    for (const CAIArmy* agent : m_armyAgents)
+                        covered = covered || agent->GetMainArmyTerritory() == ours ||
+                                  TerritoryOf(agent->GetTransportTarget()) == ours ||
+                                  TerritoryOf(agent->GetHomeProvince()) == ours;
+                    if (covered)
+                        continue;
+                    int32_t need = static_cast<int32_t>(territory->GetProvinces().size() + ours->GetProvinces().size());
+                    if (enemyCapital != nullptr && enemyCapital->GetTerritory() == territory)
+                        need += 10;
+                    needs.Add(ours->GetProvinces().front()->GetId(), need);
+                }
+            }
+    }
+    for (const CAIDefenceNeed& entry : needs.GetEntries()) {
+        const CProvince* fought = FindProvince(entry.province);
+        const CTerritory* territory = fought != nullptr ? fought->GetTerritory() : nullptr;
+        if (territory == nullptr)
+            continue;
+        CAIArmy* chosen = nullptr;
+        const CProvince* landing = nullptr;
+        float best = kNoDistance;
+        for (CAIArmy* agent : m_armyAgents) {
+            const CProvince* target = FindProvince(agent->GetTransportTarget());
+            CUnit* main = agent->GetMainArmy();
+            if (main == nullptr ||
+                (agent->GetTransportTarget() != 0 &&
+                 (target == nullptr || country->IsAtWarWith(target->GetControllerOrBesieger()))))
+                continue;
+            if (main->GetTotalStrength().GetThousandths() <= 750 * main->GetSubunitCount() &&
+                country->IsAtWarWith(fought->GetController()))
+                continue;
+            if (TouchesTerritory(*territory, agent->GetMainArmyTerritory()) || AgentRegiments(*agent) < 1 ||
+                !agent->CanBeReleased())
+                continue;
+            const CProvince* nearest = agent->FindNearestProvince(*territory);
+            const CProvince* location = main->GetLocationProvince();
+            if (nearest == nullptr || location == nullptr)
+                continue;
+            int32_t need = 0;
+            int32_t have = 0;
+            const bool canShip = agent->CanTransport(*nearest, need, have);
+            if (!canShip && !agent->CanReachByLand(*nearest, canShip))
+                continue;
+            const float cost = Distance(*location, nearest->GetId());
+            if (cost < best) {
+                best = cost;
+                chosen = agent;
+                landing = nearest;
+            }
+        }
+        if (chosen != nullptr) {
+            chosen->SetTransportTarget(landing->GetId(), false);
+            return;
+        }
+    }
+}
+
+void CAIKing::SendHomeOrDisband()
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr || country->IsAtWar())
+        return;
+    bool hasPort = false;
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetPort() != nullptr)
+            hasPort = true;
+    const CProvince* capital = FindProvince(country->GetCapital());
+    const std::vector<CUnit*> units(country->GetUnits().begin(), country->GetUnits().end());
+    for (CUnit* unit : units) {
+        IDiplomacyPoster* poster = GetDiplomacyPoster();
+        if (unit->IsArmy()) {
+            if (!unit->IsExpelled() || unit->IsMoving() || GetUnitDestination(*unit) != nullptr)
+                continue;
+            const CProvince* location = unit->GetLocationProvince();
+            CList<int32_t> path;
+            CPathFinder finder;
+            if (capital == nullptr || location == nullptr ||
+                !finder.FindPath(CUnitPathView(*unit), *capital, *location, path)) {
+                if (poster != nullptr)
+                    poster->PostCommand(std::make_unique<CDisbandUnitCommand>(*unit));
+                return;
+            }
+            if (MoveUnitTo(*unit, *capital, 0) != AI_MOVE_ORDERED)
+                ReserveDestination(*unit, capital->GetId());
+        } else if (!unit->IsMoving() && !hasPort) {
+            if (poster != nullptr)
+                poster->PostCommand(std::make_unique<CDisbandUnitCommand>(*unit));
+            return;
+        }
+    }
 }
