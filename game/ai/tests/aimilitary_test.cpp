@@ -14,6 +14,7 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/port.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
@@ -487,5 +488,66 @@ TEST_F(MilitaryPlanningTest, TakingRegimentsSplitsTheArmyThatHasMoreThanNeeded)
     plan.SplitArmy(big, 4);
     EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
     EXPECT_EQ(m_poster.Count<CTransferSubunitCommand>(), 2);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MilitaryPlanningTest, AnArmyTooBigForItsShipsIsSplitToTheirCapacityBeforeItBoards)
+{
+    // Dunharrow (4) is Aldmoor's port on the Northern Narrows; Redmarsh
+    // (18), a port beyond Northreach, lies across the water, in a territory
+    // that does not border Aldmoor's.
+    const int32_t port = 4;
+    const int32_t across = 18;
+    ASSERT_EQ(Province(port).GetTerritory()->GetBorderCount(Province(across).GetTerritory()), 0);
+    ASSERT_TRUE(Province(port).IsOwnedBy(Tag("ALD")));
+    ASSERT_NE(Province(port).GetPort(), nullptr);
+    const int32_t zone = Province(port).GetPort()->GetSeaZone();
+    War("ALD", "RED");
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", port, {1000, 1000, 1000, 1000, 1000, 1000});
+    plan.TakeArmy(army);
+    auto navy = std::make_unique<CNavy>(CId());
+    for (int32_t i = 0; i < 4; ++i) {
+        auto ship = std::make_unique<CShip>(CId());
+        ship->SetType(CSubunitTypeDatabase::GetInstance().Find("triremes"));
+        navy->AddSubunit(std::move(ship));
+    }
+    CUnit& fleet = *navy;
+    Country("ALD").AddUnit(std::move(navy));
+    fleet.SetLocation(zone);
+    ASSERT_TRUE(plan.TakeNavy(fleet));
+
+    plan.SetTransportTarget(across, false);
+    EXPECT_EQ(army.AsArmy()->GetTarget(), across);
+    m_poster.posted.clear();
+    plan.DoTransport();
+    // The main army stands in the staging port with one navy of four ships
+    // there: it keeps four regiments, and the two others go to a new army.
+    EXPECT_TRUE(plan.IsLandingMode());
+    EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
+    EXPECT_EQ(m_poster.Count<CTransferSubunitCommand>(), 2);
+    // Once the commands have run as on every machine, the army boards.
+    std::vector<std::unique_ptr<CCommand>> due = std::move(m_poster.posted);
+    m_poster.posted.clear();
+    for (const auto& command : due)
+        if (command->IsValid())
+            command->Execute();
+    ASSERT_EQ(army.GetSubunitCount(), 4);
+    plan.Update();
+    EXPECT_EQ(plan.GetArmies()->GetCount(), 2); // the split-off army came
+    EXPECT_EQ(plan.GetMainArmy(), &army);
+    bool boards = false;
+    for (const auto& command : m_poster.posted)
+        if (const auto* move = dynamic_cast<const CMoveOrderCommand*>(command.get()))
+            boards = boards || (move->GetProvince() == zone && move->IsValid());
+    EXPECT_TRUE(boards);
+
+    // A target nobody fights for ends the transport.
+    plan.SetTransportTarget(Country("WES").GetCapital(), false);
+    plan.DoTransport();
+    EXPECT_EQ(plan.GetTransportTarget(), 0);
 }
 } // namespace
