@@ -202,8 +202,11 @@ bool CAIArmy::TakeArmy(CUnit& army)
 void CAIArmy::ReleaseArmy(CUnit& army)
 {
     RemoveUnitOrder(army.GetId());
-    if (CArmy* held = army.AsArmy())
-        held->SetBase(0);
+    // A unit being destroyed has already left its holder and is no longer
+    // an army to mark.
+    if (army.GetAgent() == this)
+        if (CArmy* held = army.AsArmy())
+            held->SetBase(0);
     m_armies.RemoveItem(&army);
 }
 
