@@ -14,9 +14,12 @@
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
+#include "game/military/unitrules.h"
 #include "game/military/war.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
+
+#include "engine/script/idtables.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +294,7 @@ TEST_F(AIAdmiralTest, ANavySailingIntoAStrongerEnemyTurnsToOurShore)
 class AIBlockadeTest : public AIAdmiralTest
 {
 protected:
+    CId m_goneId;
     CAIBlockadePlan& StartBlockade(const std::vector<int32_t>& strengths)
     {
         CAIAdmiral& admiral = StartKing("ALD");
@@ -347,5 +351,17 @@ TEST_F(AIBlockadeTest, ANavyAwayFromTheTargetIsSentThere)
     const auto* last = dynamic_cast<const CMoveOrderCommand*>(m_poster.posted.back().get());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetProvince(), kNorthernNarrows);
+}
+TEST_F(AIBlockadeTest, ANavySunkOrMergedAwayEndsItsPartInThePlan)
+{
+    DeclareWar("ALD", "NOR");
+    CAIBlockadePlan& plan = StartBlockade({1000});
+    CUnit* navy = plan.GetNavies()->GetHead()->GetValue();
+    m_goneId = navy->GetId();
+    DeleteUnit(*navy);
+    EXPECT_TRUE(plan.GetNavies()->IsEmpty());
+    plan.Update();
+    EXPECT_TRUE(plan.HasFailed());
+    EXPECT_EQ(FindObjectById<CUnit>(m_goneId), nullptr);
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
+#include "game/military/unitrules.h"
 #include "game/military/war.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
@@ -218,10 +219,18 @@ TEST_F(AIConquestTest, KeepGoingWantsArmiesAndWildLandNextToOursInPeace)
     SetTheLand(2500, 12000);
     CAIConquerPlan& plan = StartPlan(kKestrel);
     EXPECT_FALSE(plan.KeepGoing());
-    plan.TakeArmy(MakeArmy(kEastfold, 2));
+    CUnit& army = MakeArmy(kEastfold, 2);
+    plan.TakeArmy(army);
     EXPECT_TRUE(plan.KeepGoing());
     // Tame land in peace is not worth a war.
     FindProvince(kKestrel)->SetBarbarianPower(CFixedPoint::FromThousandths(1500));
+    EXPECT_FALSE(plan.KeepGoing());
+
+    // An army destroyed leaves the plan with none.
+    FindProvince(kKestrel)->SetBarbarianPower(CFixedPoint::FromThousandths(2500));
+    DeleteUnit(army);
+    EXPECT_TRUE(plan.GetArmies()->IsEmpty());
+    plan.Update();
     EXPECT_FALSE(plan.KeepGoing());
 }
 } // namespace
