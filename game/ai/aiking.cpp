@@ -1,6 +1,7 @@
 #include "game/ai/aiking.h"
 
 #include "game/ai/aiadmiral.h"
+#include "game/ai/aiarmy.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/aiplan.h"
 #include "game/country/country.h"
@@ -36,6 +37,9 @@ CAIKing::~CAIKing()
         for (const int32_t id : country->GetOwnedProvinces())
             if (CProvince* province = FindProvince(id); province != nullptr && province->GetAIHolder() == this)
                 province->SetAIHolder(nullptr);
+    for (CAIArmy* agent : m_armyAgents)
+        delete agent;
+    m_armyAgents.Clear();
     DeleteFinishedAgents();
     for (CList<CAIRequest*>& list : m_requests) {
         for (CAIRequest* request : list) {
@@ -76,6 +80,9 @@ void CAIKing::Start()
     StartChild(m_economy);
     for (const int32_t event : kKingEvents)
         CAIAgentSubscribe(event, this, false);
+    RebuildDefenceAgents();
+    AssignUnits();
+    DistributeArmies();
     SetCountdown(1);
 }
 
@@ -83,6 +90,9 @@ void CAIKing::Stop()
 {
     for (const int32_t event : kKingEvents)
         CAIAgentUnsubscribe(event, this);
+    for (CAIArmy* agent : m_armyAgents)
+        if (agent->IsStarted())
+            agent->Stop();
     CAIAgent::Stop();
     if (CCountry* country = GetCountry())
         for (CUnit* unit : country->GetUnits())
@@ -119,6 +129,11 @@ void CAIKing::Tick()
             AddMoney(difference);
     }
     CAIAgent::Tick();
+    {
+        CListWalk<CAIArmy*> walk(m_armyAgents);
+        for (CAIArmy* agent : m_armyAgents)
+            agent->Tick();
+    }
     for (int32_t kind = 0; kind < AI_RESOURCE_KINDS; ++kind)
         ServeRequests(kind);
 }
@@ -136,6 +151,10 @@ void CAIKing::Update()
                 const CCountry* other = target.country.GetCountry();
                 return other == nullptr || !other->Exists() || country->IsAtWarWith(target.country);
             });
+        if (GetToday().GetDay() == 16)
+            RebuildDefenceAgents();
+        AssignUnits();
+        DistributeArmies();
         ConsiderConquest();
     }
     SetCountdown(1);

@@ -25,10 +25,12 @@
 #include <vector>
 
 class CAIAdmiral;
+class CAIArmy;
 class CAIConquerPlan;
 class CAIOmenPlan;
 class CAIPlan;
 class CSubunit;
+class CTerritory;
 
 // A country the diplomacy means to fight, with the weight it gave it.
 struct SAIWarTarget
@@ -52,6 +54,26 @@ public:
 private:
     std::string m_name;
     bool m_admiral;
+};
+
+// A territory that wants defending: its first province fought over, and
+// how much it needs help (lower first).
+struct CAIDefenceNeed
+{
+    int32_t province = 0;
+    int32_t need = 0;
+};
+
+// Kept ascending by need; an entry goes before the first of greater need.
+class CAIDefenceNeedList
+{
+public:
+    void Add(int32_t province, int32_t need);
+    const std::vector<CAIDefenceNeed>& GetEntries() const { return m_entries; }
+    bool IsEmpty() const { return m_entries.empty(); }
+
+private:
+    std::vector<CAIDefenceNeed> m_entries;
 };
 
 class CAIKing final : public CAIAgent
@@ -204,6 +226,39 @@ public:
     // The same with the diplomacy agent's count of available envoys.
     void AppointOfficials();
 
+    // ---- Military planning (aimilitary.cpp) ----
+    // The defence plans, one per defence base; the King owns and ticks them.
+    const CList<CAIArmy*>& GetArmyAgents() const { return m_armyAgents; }
+    bool IsHeldByArmyAgent(const CUnit& unit) const;
+    // One defence plan per defence base of the country: old plans move to
+    // the nearest new base, plans without one and without a target retire.
+    void RebuildDefenceAgents();
+    // Every unit of the country finds its holder: armies their base's plan
+    // or the King, navies the plan whose armies they carry or the Admiral.
+    void AssignUnits();
+    // The armies the King holds go to the nearest plan short of its share.
+    void DistributeArmies();
+    // The threatened territories of the enemies' lands, by need.
+    void ListThreatenedTerritories(CAIDefenceNeedList& list, float ownStrength) const;
+    // The armies in the territory and in the neighbours we may enter: those
+    // of our enemies, and ours (without those of plans bound for that
+    // neighbour when skipCommitted is set).
+    void CountUnitsInTerritory(const CTerritory& territory, std::vector<CUnit*>& enemies, std::vector<CUnit*>& own,
+                               bool skipCommitted) const;
+    CAIArmy* FindNearestArmyAgent(const CTerritory& territory, const CUnit& army) const;
+    CAIArmy* FindHelperAgent(const CAIArmy& agent, int32_t count) const;
+    // No other plan is carrying an attack on an enemy by sea or on the march.
+    bool NoOtherAttackUnderWay(const CAIArmy& agent) const;
+    // The regiments an army needs to hold the province's territory.
+    int32_t GetTerritoryBalance(const CProvince& province) const;
+    // Enemy land armies next to the province heading there.
+    void ListEnemiesHeadingTo(std::vector<CUnit*>& list, const CProvince& province) const;
+    // Storms the sieges of the armies that are ripe for it; true when an
+    // assault was ordered.
+    bool OrderAssaults(const CList<CUnit*>& armies);
+    // Where a worn army should refill; null for nowhere.
+    CProvince* FindReinforcementProvince(const CUnit& army) const;
+
     CAIAdmiral* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIOmenPlan* GetOmenPlan() const { return m_omen; }
@@ -238,6 +293,7 @@ private:
     CList<CUnit*> m_armies;
     CList<CUnit*> m_navies;
     CList<CProvince*> m_provinces;
+    CList<CAIArmy*> m_armyAgents;
     CList<CId> m_pendingUnits;
     CAIConquerPlan* m_conquest = nullptr;
     // A unit's id (type, number) to the province reserved for it.
