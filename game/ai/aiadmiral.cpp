@@ -17,6 +17,7 @@
 #include "game/military/unitrules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -81,6 +82,20 @@ int32_t ShipCount(const CUnit& navy)
     return static_cast<int32_t>(navy.GetEarmarked().size());
 }
 
+// The sea zone the unit is crossing over to its next province; 0 when its
+// next step is no crossing.
+int32_t CrossingZoneOf(const CUnit& unit)
+{
+    const CProvince* next = unit.GetNextProvince();
+    const CProvinceTemplate* here = TemplateOf(unit.GetLocation());
+    if (next == nullptr || here == nullptr)
+        return 0;
+    for (const CAdjacency& adjacency : here->GetAdjacencies())
+        if (adjacency.neighbour == next->GetId() && adjacency.kind == ADJACENCY_SEA)
+            return adjacency.through;
+    return 0;
+}
+
 bool CarriesArmies(const CUnit& navy)
 {
     const auto* fleet = dynamic_cast<const CNavy*>(&navy);
@@ -141,6 +156,8 @@ void CAIAdmiral::Update()
     } else {
         CollectPorts();
         if (!m_ports.empty()) {
+            RedirectSeaNavies();
+            BalancePorts();
             HuntEnemyFleets();
             ReturnIdleToPort();
             if (m_targets.empty() || AIRand() % 20 == 12)
@@ -148,6 +165,9 @@ void CAIAdmiral::Update()
             CountShips();
             CreateBlockades();
         }
+        GuardCrossings();
+        EscortCrossings();
+        FleeWeakSeas();
         MergeInPorts();
         SetCountdown(country->IsAtWar() ? 1 : AIRand() % 5 + 1);
     }
@@ -627,4 +647,222 @@ void CAIAdmiral::RetargetBlockade(CAIBlockadePlan& plan)
             plan.SetPriority(value);
             return;
         }
+}
+
+float CAIAdmiral::GetHostileStrength(const CProvince& zone) const
+{
+    CList<CUnit*> present;
+    for (CUnit* unit : zone.GetUnits())
+        present.PushBack(unit);
+    return GetUnitStrength(present, false, true, false);
+}
+
+void CAIAdmiral::RedirectSeaNavies()
+{
+    const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+    for (CUnit* navy : navies) {
+        if (navy->IsInCombat() || navy->IsRetreating() || !IsBusy(*navy))
+            continue;
+        const CProvince* goal = navy->IsMoving() ? navy->GetDestination() : FindProvince(GetOrder(*navy));
+        const CProvinceTemplate* shape = goal != nullptr ? TemplateOf(goal->GetId()) : nullptr;
+        if (shape == nullptr || goal->IsLand() || IsCrossingWatched(goal->GetId(), true))
+            continue;
+        if (GetHostileStrength(*goal) != 0.0f)
+            continue;
+        CList<CUnit*> alone;
+        alone.PushBack(navy);
+        const float own = GetUnitStrength(alone, true, false, true);
+        const CProvince* next = nullptr;
+        for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
+            const CProvince* zone = FindProvince(adjacency.neighbour);
+            if (zone == nullptr || zone->IsLand())
+                continue;
+            const float hostile = GetHostileStrength(*zone);
+            if (hostile > 0.0f && hostile <= own) {
+                next = zone;
+                break;
+            }
+        }
+        if (next == nullptr)
+            next = FindProvince(NearestPort(*navy, false));
+        if (next != nullptr)
+            MoveNavy(*navy, *next);
+    }
+}
+
+void CAIAdmiral::BalancePorts()
+{
+    const CCountry* country = GetCountry();
+    auto* king = dynamic_cast<CAIKing*>(GetKing());
+    if (country == nullptr || king == nullptr || country->IsAtWar() || m_ports.size() < 2)
+        return;
+    std::vector<int32_t> ships(m_ports.size(), 0);
+    int32_t total = 0;
+    for (const CUnit* navy : m_navies) {
+        const int32_t port = NearestPort(*navy, false);
+        for (size_t i = 0; i < m_ports.size(); ++i)
+            if (m_ports[i] == port)
+                ships[i] += ShipCount(*navy);
+        total += ShipCount(*navy);
+    }
+    const int32_t share = total / static_cast<int32_t>(m_ports.size());
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        for (size_t l = 0; l < m_ports.size() && ships[i] < share - 1; ++l) {
+            if (l == i || ships[l] <= share + 1 || !CanSailBetween(m_ports[l], m_ports[i]))
+                continue;
+            const int32_t wanted = std::min(ships[l] - share - 1, share - ships[i]);
+            CUnit* navy = nullptr;
+            for (CUnit* candidate : m_navies)
+                if (candidate->GetLocation() == m_ports[l] && IsIdle(*candidate)) {
+                    navy = candidate;
+                    break;
+                }
+            const CProvince* target = FindProvince(m_ports[i]);
+            if (navy == nullptr || target == nullptr || wanted < 1)
+                continue;
+            // The first ships sail; the others stay in a navy of their own.
+            const std::vector<CSubunit*> held = navy->GetEarmarked();
+            const int32_t sailing = std::min(wanted, static_cast<int32_t>(held.size()));
+            if (static_cast<int32_t>(held.size()) > sailing) {
+                const CId id = CId::Generate();
+                king->CreateNavy(id, *navy->GetLocationProvince());
+                king->AddPendingUnit(id);
+                for (size_t k = static_cast<size_t>(sailing); k < held.size(); ++k)
+                    king->TransferSubunit(id, *held[k]);
+            }
+            if (MoveUnitTo(*navy, *target, 0) == AI_MOVE_ORDERED)
+                SetOrder(*navy, target->GetId());
+            ships[l] -= sailing;
+            ships[i] += sailing;
+        }
+    }
+}
+
+bool CAIAdmiral::SendGuard(int32_t zone)
+{
+    const CProvince* sea = FindProvince(zone);
+    if (sea == nullptr)
+        return false;
+    CUnit* chosen = nullptr;
+    int32_t nearest = 1000000;
+    for (CUnit* navy : m_navies) {
+        if (GetOrder(*navy) == zone)
+            return false;
+        if (CarriesArmies(*navy) || (!IsIdle(*navy) && !IsOrderedToPort(*navy)))
+            continue;
+        const int32_t distance = NavalDistance(navy->GetLocation(), zone);
+        if (distance < nearest) {
+            nearest = distance;
+            chosen = navy;
+        }
+    }
+    if (chosen == nullptr)
+        return true;
+    CList<CUnit*> guards;
+    guards.PushBack(chosen);
+    for (CUnit* unit : sea->GetUnits())
+        if (unit->IsNavy() && unit->GetOwner() == GetCountryTag() && unit != chosen)
+            guards.PushBack(unit);
+    if (GetUnitStrength(guards, false, false, true) >= GetHostileStrength(*sea))
+        MoveNavy(*chosen, *sea);
+    return true;
+}
+
+void CAIAdmiral::GuardCrossings()
+{
+    const CCountry* country = GetCountry();
+    const CMap* map = GetMap();
+    if (country == nullptr || map == nullptr || !country->IsAtWar())
+        return;
+    std::vector<int32_t> guarded;
+    for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
+        const CProvince* coast = FindProvince(id);
+        if (coast == nullptr || !coast->IsLand() || !(coast->GetController() == GetCountryTag()) ||
+            !coast->HasOwnedPort())
+            continue;
+        const int32_t zone = SeaZoneOf(id);
+        const CProvinceTemplate* shape = TemplateOf(zone);
+        if (shape == nullptr || std::find(guarded.begin(), guarded.end(), zone) != guarded.end())
+            continue;
+        for (const CAdjacency& adjacency : shape->GetAdjacencies()) {
+            const CProvince* land = FindProvince(adjacency.neighbour);
+            if (land == nullptr || !land->IsLand())
+                continue;
+            bool crossing = false;
+            for (const CUnit* unit : land->GetUnits())
+                crossing = crossing || (!unit->IsNavy() && country->IsAtWarWith(unit->GetOwner()) &&
+                                        CrossingZoneOf(*unit) == zone);
+            if (crossing && !SendGuard(zone)) {
+                guarded.push_back(zone);
+                break;
+            }
+        }
+    }
+}
+
+void CAIAdmiral::EscortCrossings()
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr || m_ownShips < m_enemyShips)
+        return;
+    std::vector<int32_t> escorted;
+    for (const CUnit* unit : country->GetUnits()) {
+        const int32_t zone = unit->IsArmy() ? CrossingZoneOf(*unit) : 0;
+        if (zone == 0 || std::find(escorted.begin(), escorted.end(), zone) != escorted.end())
+            continue;
+        if (!SendGuard(zone))
+            escorted.push_back(zone);
+    }
+}
+
+void CAIAdmiral::FleeWeakSeas()
+{
+    const CCountry* country = GetCountry();
+    const CMap* map = GetMap();
+    if (country == nullptr || map == nullptr)
+        return;
+    const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+    for (CUnit* navy : navies) {
+        const CProvince* next = navy->GetNextProvince();
+        if (!navy->IsMoving() || navy->IsInCombat() || navy->IsRetreating() || next == nullptr ||
+            GetNavalRatio(*next, true) >= 0.85f)
+            continue;
+        const CProvinceTemplate* here = TemplateOf(navy->GetLocation());
+        const CProvince* shore = nullptr;
+        int32_t bestRating = 0;
+        for (int32_t i = 0; here != nullptr && i < here->GetAdjacencyCount(); ++i) {
+            const CProvince* land = FindProvince(here->GetAdjacency(i).neighbour);
+            if (land == nullptr || !land->IsLand())
+                continue;
+            int32_t rating = 0;
+            if (land->GetController() == GetCountryTag())
+                rating = land->GetOwner() == GetCountryTag() ? 150 : 100;
+            else if (country->CanEnterProvince(*land))
+                rating = 25;
+            if (rating > bestRating) {
+                bestRating = rating;
+                shore = land;
+            }
+        }
+        if (shore == nullptr) {
+            // The nearest province we hold, from one of the home territory.
+            const CProvince* capital = country->GetCapitalProvince();
+            shore = capital;
+            int64_t nearest = capital != nullptr
+                                  ? map->GetDistance(capital->GetId(), navy->GetLocation()).GetThousandths()
+                                  : INT64_MAX;
+            for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
+                const CProvince* land = FindProvince(id);
+                if (land == nullptr || !land->IsLand() || !(land->GetController() == GetCountryTag()))
+                    continue;
+                const int64_t distance = map->GetDistance(id, navy->GetLocation()).GetThousandths();
+                if (distance < nearest) {
+                    nearest = distance;
+                    shore = land;
+                }
+            }
+        }
+        if (shore != nullptr && MoveUnitTo(*navy, *shore, 0) == AI_MOVE_ORDERED)
+            SetOrder(*navy, shore->GetId());
+    }
 }

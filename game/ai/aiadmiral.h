@@ -82,6 +82,18 @@ public:
     // Sends the nearest navy strong enough against what stands in the zone.
     void SendNavyTo(const CProvince& zone, bool single, int32_t maximumDistance);
     void ReturnIdleToPort();
+    // Navies bound for a sea zone without enemies go where enemies they can
+    // beat are, or home.
+    void RedirectSeaNavies();
+    // In peace, ships move from ports with too many to ports with too few.
+    void BalancePorts();
+    // At war, a navy goes to the sea in front of our port that an enemy
+    // army is crossing.
+    void GuardCrossings();
+    // A navy goes with our armies crossing the sea, while we have the ships.
+    void EscortCrossings();
+    // A navy sailing into seas too strong for it goes to shore instead.
+    void FleeWeakSeas();
     void MergeInPorts();
     // Blockade plans for the most valuable targets, one navy of at most
     // four ships each, while fewer run than are allowed.
@@ -105,6 +117,11 @@ private:
     // An army of ours or of an enemy stands next to the sea zone, or moves
     // next to it, over a crossing through it.
     bool IsCrossingWatched(int32_t seaZone, bool movingOnly) const;
+    // The enemy's naval strength in the sea zone, unweighted.
+    float GetHostileStrength(const CProvince& zone) const;
+    // Sends the nearest free navy to guard the zone when it and ours there
+    // are a match for the enemy; false once a navy of ours is bound there.
+    bool SendGuard(int32_t zone);
     // The ships of the navy's working list, first in list order, go to a
     // new navy at its location until it keeps the given count.
     void SplitOff(CUnit& navy, int32_t keep);

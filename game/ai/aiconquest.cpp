@@ -1,5 +1,6 @@
 // The King's conquests of wild land in peace: the target next to the home
 // territory, and the army that goes there.
+#include "game/ai/aiarmy.h"
 #include "game/ai/aiconquerplan.h"
 #include "game/ai/aiking.h"
 
@@ -132,18 +133,23 @@ void CAIKing::ConsiderConquest()
     const CTerritory* home = choice.target != nullptr && GetCountry()->GetCapitalProvince() != nullptr
                                  ? GetCountry()->GetCapitalProvince()->GetTerritory()
                                  : nullptr;
+    // The nearest main army of a defence plan free of transport, standing
+    // in the home territory with regiments enough.
+    CAIArmy* agent = nullptr;
     CUnit* chosen = nullptr;
     int64_t nearest = 1000000;
-    for (CUnit* army : m_armies) {
-        const CProvince* here = army->GetLocationProvince();
-        if (here == nullptr || here->GetTerritory() != home ||
-            static_cast<int32_t>(army->GetEarmarked().size()) < choice.minimum)
+    for (CAIArmy* army : m_armyAgents) {
+        CUnit* main = army->GetMainArmy();
+        const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
+        if (army->GetTransportTarget() > 0 || here == nullptr || here->GetTerritory() != home ||
+            static_cast<int32_t>(main->GetEarmarked().size()) < choice.minimum)
             continue;
         const int64_t distance =
-            map->GetDistance(army->GetLocation(), choice.target->GetId()).GetThousandths() / 1000;
+            map->GetDistance(main->GetLocation(), choice.target->GetId()).GetThousandths() / 1000;
         if (distance < nearest) {
             nearest = distance;
-            chosen = army;
+            agent = army;
+            chosen = main;
         }
     }
     if (chosen == nullptr)
@@ -151,6 +157,10 @@ void CAIKing::ConsiderConquest()
     auto* plan = new CAIConquerPlan(*this);
     plan->SetTarget(this, choice.target->GetId());
     plan->Start();
+    // Wild land gives no supply: a size of 0 would split off every
+    // regiment, so the army then goes whole.
+    if (choice.size >= 1 && static_cast<int32_t>(chosen->GetEarmarked().size()) > choice.size)
+        agent->SplitArmy(*chosen, choice.size);
     plan->TakeArmy(*chosen);
     m_conquest = plan;
     AddChild(plan);

@@ -470,10 +470,13 @@ void CAIKing::ServeRequests(int32_t kind)
         node = next;
     }
 
-    if (kind == AI_RESOURCE_NAVIES && m_admiral != nullptr)
-        for (CUnit* navy : m_navies)
+    // The Admiral takes the navies off the King's list: walk a copy.
+    if (kind == AI_RESOURCE_NAVIES && m_admiral != nullptr) {
+        const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+        for (CUnit* navy : navies)
             if (navy->CanMove())
                 m_admiral->TakeNavy(*navy);
+    }
 }
 
 bool CAIKing::IsReadyToAttack(const CCountryTag& tag) const

@@ -211,8 +211,8 @@ public:
     // wild land next to the home territory nearest the capital.
     bool ChooseConquest(SConquest& choice) const;
     // Keeps a running conquest while it is worth it, or ends it; without
-    // one, starts one with the nearest army of the King in the home
-    // territory that is large enough.
+    // one, starts one with the nearest main army of a defence plan in the
+    // home territory that is large enough, split down to the size.
     void ConsiderConquest();
     CAIConquerPlan* GetConquest() const { return m_conquest; }
 

@@ -14,9 +14,12 @@
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
+#include "game/military/unitrules.h"
 #include "game/military/war.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
+
+#include "engine/script/idtables.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,8 @@ constexpr int32_t kAldmoor = 1;
 constexpr int32_t kBrackwood = 2;
 constexpr int32_t kDunharrow = 4;
 constexpr int32_t kNorthreach = 14;
+constexpr int32_t kSeaOfStorms = 31;
+constexpr int32_t kGreyWater = 32;
 constexpr int32_t kNorthernNarrows = 33;
 
 // A plan that holds the navies lent to it.
@@ -249,11 +254,47 @@ TEST_F(AIAdmiralTest, IdleNaviesInAPortAreMerged)
     EXPECT_EQ(merge->GetUnits()[0].GetId(), first.GetId());
 }
 
+TEST_F(AIAdmiralTest, AnIdleNavyAtSeaSailsToTheNearestBase)
+{
+    CAIAdmiral& admiral = StartKing("ALD");
+    CUnit& navy = MakeNavy("ALD", kSeaOfStorms, {1000});
+    admiral.TakeNavy(navy);
+    const int32_t port = admiral.NearestPort(navy, false);
+    ASSERT_NE(port, kSeaOfStorms);
+    admiral.ReturnIdleToPort();
+    ASSERT_GE(m_poster.Count<CMoveOrderCommand>(), 1);
+    EXPECT_EQ(dynamic_cast<const CMoveOrderCommand*>(m_poster.posted.back().get())->GetProvince(), port);
+    EXPECT_EQ(admiral.GetOrder(navy), port);
+    // Ordered now: not idle, not sent again.
+    m_poster.posted.clear();
+    admiral.ReturnIdleToPort();
+    EXPECT_TRUE(m_poster.posted.empty());
+}
+
+TEST_F(AIAdmiralTest, ANavySailingIntoAStrongerEnemyTurnsToOurShore)
+{
+    CAIAdmiral& admiral = StartKing("ALD");
+    DeclareWar("ALD", "NOR");
+    CUnit& navy = MakeNavy("ALD", kSeaOfStorms, {1000});
+    admiral.TakeNavy(navy);
+    MakeNavy("NOR", kGreyWater, {1000, 1000, 1000});
+    CList<int32_t> course;
+    course.PushBack(kGreyWater);
+    navy.AddMovement(course, true);
+    ASSERT_TRUE(navy.IsMoving());
+
+    admiral.FleeWeakSeas();
+    ASSERT_GE(m_poster.Count<CMoveOrderCommand>(), 1);
+    EXPECT_EQ(dynamic_cast<const CMoveOrderCommand*>(m_poster.posted.back().get())->GetProvince(), kAldmoor);
+    EXPECT_EQ(admiral.GetOrder(navy), kAldmoor);
+}
+
 // A blockade plan of the Admiral with navies of the given strengths, one
 // ship each, already in its target.
 class AIBlockadeTest : public AIAdmiralTest
 {
 protected:
+    CId m_goneId;
     CAIBlockadePlan& StartBlockade(const std::vector<int32_t>& strengths)
     {
         CAIAdmiral& admiral = StartKing("ALD");
@@ -310,5 +351,17 @@ TEST_F(AIBlockadeTest, ANavyAwayFromTheTargetIsSentThere)
     const auto* last = dynamic_cast<const CMoveOrderCommand*>(m_poster.posted.back().get());
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetProvince(), kNorthernNarrows);
+}
+TEST_F(AIBlockadeTest, ANavySunkOrMergedAwayEndsItsPartInThePlan)
+{
+    DeclareWar("ALD", "NOR");
+    CAIBlockadePlan& plan = StartBlockade({1000});
+    CUnit* navy = plan.GetNavies()->GetHead()->GetValue();
+    m_goneId = navy->GetId();
+    DeleteUnit(*navy);
+    EXPECT_TRUE(plan.GetNavies()->IsEmpty());
+    plan.Update();
+    EXPECT_TRUE(plan.HasFailed());
+    EXPECT_EQ(FindObjectById<CUnit>(m_goneId), nullptr);
 }
 } // namespace

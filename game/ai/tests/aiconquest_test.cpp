@@ -2,17 +2,21 @@
 // and where to, and how the conquest plan leads, halts and hands back its
 // armies.
 #include "game/ai/tests/aitestsupport.h"
+#include "game/ai/aiarmy.h"
 #include "game/ai/aiconquerplan.h"
 #include "game/ai/aiking.h"
 #include "game/country/country.h"
+#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/country/territory.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
+#include "game/military/unitrules.h"
 #include "game/military/war.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
@@ -147,21 +151,41 @@ TEST_F(AIConquestTest, TheKingSetsOutWithTwelveRegimentsAgainstWildLandNextToCiv
     }
 }
 
-TEST_F(AIConquestTest, TheNearestLargeEnoughArmyOfTheHomeTerritoryGoes)
+TEST_F(AIConquestTest, TheMainArmyOfADefencePlanInTheHomeTerritoryGoes)
 {
     SetTheLand(2500, 12000);
-    // Greyhill lies beyond the lake, outside the home territory.
-    CUnit& away = MakeArmy(kGreyhill, 12);
-    CUnit& large = MakeArmy(kHighcrag, 12);
+    // Only the armies made here march.
+    std::vector<CUnit*> old;
+    for (CUnit* unit : Country("EAS").GetUnits())
+        old.push_back(unit);
+    for (CUnit* unit : old)
+        DeleteUnit(*unit);
+    // The army goes to the defence plan of its base.
+    m_king->RebuildDefenceAgents();
+    ASSERT_EQ(m_king->GetArmyAgents().GetCount(), 1);
+    CUnit& near = MakeArmy(kHighcrag, 12);
+    near.AsArmy()->SetBase((*m_king->GetArmyAgents().begin())->GetHomeProvince());
+    m_king->AssignUnits();
+    ASSERT_TRUE(m_king->IsHeldByArmyAgent(near));
+    CAIKing::SConquest choice;
+    ASSERT_TRUE(m_king->ChooseConquest(choice));
+    ASSERT_GE(choice.size, 1);
+    ASSERT_LT(choice.size, 12) << "the supply of Kestrel splits the army";
     m_king->ConsiderConquest();
     CAIConquerPlan* plan = m_king->GetConquest();
     ASSERT_NE(plan, nullptr);
-    EXPECT_EQ(large.GetAgent(), plan);
-    EXPECT_EQ(away.GetAgent(), m_king.get());
+    ASSERT_EQ(plan->GetArmies()->GetCount(), 1);
+    CUnit& army = *plan->GetArmies()->GetHead()->GetValue();
+    EXPECT_EQ(&army, &near);
+    EXPECT_EQ(army.GetAgent(), plan);
     EXPECT_TRUE(m_king->GetChildren().Contains(plan));
     EXPECT_TRUE(plan->KeepGoing());
+    // Split down to what the land supplies; the rest stays behind.
+    EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
+    EXPECT_EQ(static_cast<int32_t>(army.GetEarmarked().size()), choice.size);
 
     // Its first update marches the army there.
+    m_poster.posted.clear();
     plan->Tick();
     ASSERT_GE(m_poster.Count<CMoveOrderCommand>(), 1);
     const auto* last = dynamic_cast<const CMoveOrderCommand*>(m_poster.posted.back().get());
@@ -169,8 +193,7 @@ TEST_F(AIConquestTest, TheNearestLargeEnoughArmyOfTheHomeTerritoryGoes)
     EXPECT_EQ(last->GetProvince(), plan->GetTarget());
 
     // A conquest no longer worth it ends, and its army goes back.
-    plan->ReleaseArmy(large);
-    m_king->TakeArmy(large);
+    m_king->TakeArmy(army);
     m_king->ConsiderConquest();
     EXPECT_FALSE(m_king->GetChildren().Contains(plan));
 }
@@ -218,10 +241,18 @@ TEST_F(AIConquestTest, KeepGoingWantsArmiesAndWildLandNextToOursInPeace)
     SetTheLand(2500, 12000);
     CAIConquerPlan& plan = StartPlan(kKestrel);
     EXPECT_FALSE(plan.KeepGoing());
-    plan.TakeArmy(MakeArmy(kEastfold, 2));
+    CUnit& army = MakeArmy(kEastfold, 2);
+    plan.TakeArmy(army);
     EXPECT_TRUE(plan.KeepGoing());
     // Tame land in peace is not worth a war.
     FindProvince(kKestrel)->SetBarbarianPower(CFixedPoint::FromThousandths(1500));
+    EXPECT_FALSE(plan.KeepGoing());
+
+    // An army destroyed leaves the plan with none.
+    FindProvince(kKestrel)->SetBarbarianPower(CFixedPoint::FromThousandths(2500));
+    DeleteUnit(army);
+    EXPECT_TRUE(plan.GetArmies()->IsEmpty());
+    plan.Update();
     EXPECT_FALSE(plan.KeepGoing());
 }
 } // namespace
