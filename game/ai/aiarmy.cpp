@@ -959,7 +959,8 @@ CProvince* CAIArmy::FindGatheringProvince() const
         for (const int32_t step : army->GetPath()) {
             if (!IsNeighbour(*location, step))
                 continue;
-            auto found = std::find_if(votes.begin(), votes.end(), [step](const auto& vote) { return vote.first == step; });
+            auto found =
+                std::find_if(votes.begin(), votes.end(), [step](const auto& vote) { return vote.first == step; });
             if (found == votes.end())
                 votes.push_back({step, 1});
             else
@@ -1227,7 +1228,8 @@ void CAIArmy::DoTransport()
         return;
     bool arrived = main->GetLocation() == target->GetId();
     if (!arrived && location->GetTerritory() != nullptr && target->GetTerritory() != nullptr)
-        arrived = country->IsAtWarWith(location->GetController()) || location->GetTerritory() == target->GetTerritory() ||
+        arrived = country->IsAtWarWith(location->GetController()) ||
+                  location->GetTerritory() == target->GetTerritory() ||
                   (location->GetTerritory()->GetBorderCount(target->GetTerritory()) > 0 &&
                    CanOperateIn(*main, *location));
     const CCountryTag holder = target->GetController();
@@ -1261,8 +1263,9 @@ void CAIArmy::DoTransport()
                 SetTransportTarget(landing != nullptr ? landing->GetId() : 0, false);
             }
         } else if (!IsBusy(*navy)) {
-            const int32_t zone =
-                navy->CanEnter(*target) || target->GetPort() == nullptr ? target->GetId() : target->GetPort()->GetSeaZone();
+            const int32_t zone = navy->CanEnter(*target) || target->GetPort() == nullptr
+                                     ? target->GetId()
+                                     : target->GetPort()->GetSeaZone();
             MoveUnit(*navy, zone);
         }
         return;
