@@ -11,6 +11,9 @@
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "game/ai/aiagent.h"
+#include "game/ai/aiarmy.h"
+#include "game/ai/aiking.h"
+#include "game/ai/countryai.h"
 #include "game/ai/airandom.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
@@ -31,9 +34,12 @@ namespace
 {
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "computer players 9\n"
-                                     "type 696: done 9, refused 0\n"
+                                     "defence plans 6, armies 5\n"
+                                     "type 615: done 44, refused 0\n"
+                                     "type 696: done 11, refused 0\n"
                                      "type 714: done 18, refused 0\n"
-                                     "type 725: done 8, refused 0\n"
+                                     "type 717: done 4, refused 0\n"
+                                     "type 725: done 12, refused 0\n"
                                      "type 874: done 8, refused 0\n"
                                      "type 997: done 4, refused 0\n"
                                      "type 1002: done 1, refused 0\n"
@@ -41,8 +47,8 @@ constexpr const char* GOLDEN_TRACE = "computer players 9\n"
                                      "type 1138: done 2, refused 0\n"
                                      "type 1277: done 7, refused 0\n"
                                      "type 1289: done 7, refused 0\n"
-                                     "type 1313: done 4, refused 1\n"
-                                     "draws 26150\n";
+                                     "type 1313: done 5, refused 1\n"
+                                     "draws 30921\n";
 
 // The game on one machine: it holds the authority and keeps the commands
 // posted for the day's end.
@@ -103,6 +109,16 @@ void SampleComputerPlayersYear(SWorkloadContext& context)
                 }
             }
         }
+        // The defence plans at the year's end and the armies they hold.
+        int32_t plans = 0;
+        int32_t held = 0;
+        for (const auto& ai : game.GetCountryAIs())
+            if (const CAIKing* king = ai->GetKing())
+                for (CAIArmy* plan : king->GetArmyAgents()) {
+                    ++plans;
+                    held += plan->GetArmies()->GetCount();
+                }
+        trace += "defence plans " + std::to_string(plans) + ", armies " + std::to_string(held) + "\n";
         for (const auto& [type, counts] : outcomes)
             trace += "type " + std::to_string(type) + ": done " + std::to_string(counts.first) + ", refused " +
                      std::to_string(counts.second) + "\n";

@@ -38,6 +38,7 @@
 
 class CAIKing;
 class CAIPlan;
+class CPathFinder;
 class CAIRequest;
 class CCountry;
 class CProvince;
@@ -215,6 +216,32 @@ public:
     virtual void AddToPortPool(CProvince& /*province*/) {}
     virtual bool ReleaseFromPortPool(CProvince& /*province*/) { return false; }
 
+    // ---- Unit orders (aiunitorders.cpp) ----
+    // Sends the unit to the province with move_order commands along a path
+    // of the standard rules, the first steps of the path skipped; answers
+    // an EAIMoveResult (aiunitorder.h). The path ordered is left in the
+    // list of the third form.
+    virtual int32_t MoveUnitTo(CUnit& unit, const CProvince& province, int32_t skipSteps);
+    int32_t MoveUnitTo(CUnit& unit, int32_t provinceId, int32_t skipSteps = 0);
+    int32_t MoveUnitTo(CUnit& unit, const CProvince& province, CList<int32_t>& path, int32_t skipSteps);
+    // Over owned land where a path leads so, else by the standard rules.
+    int32_t MoveUnitSafely(CUnit& unit, const CProvince& province);
+    // A moving unit that may move is stopped by cancel_movement; it stays
+    // with its agent and in this agent's lists.
+    void HaltUnitMovement(CUnit& unit);
+    // The units of the list that stand with the keeper leave the list and
+    // are merged into it (with check, only when the country lets the group
+    // merge); true when at least one stood there. Nothing is done in a
+    // battle or while the keeper retreats.
+    bool MergeUnits(CUnit& keeper, CList<CUnit*>& units, bool check);
+    // The naval strength of the navies of the list: each ship's strength in
+    // per cent, weighed by its morale against the country's naval morale.
+    virtual float GetUnitStrength(const CList<CUnit*>& units, bool weighByMorale, bool enemiesOnly,
+                                  bool ownOnly) const;
+    // Our naval strength in and around the sea zone (or port) against the
+    // hostile navies there; 1000 when there are none.
+    float GetNavalRatio(const CProvince& zone, bool ownWeighted) const;
+
     virtual std::string GetDescription() const { return std::string(); }
 
     // The agent's open request to the King of the kind (0..8); null for
@@ -244,6 +271,12 @@ public:
     // The agents alive and destroyed in this process; only counted.
     static int32_t GetAliveCount();
     static int32_t GetDestroyedCount();
+
+protected:
+    // The core of MoveUnitTo: the path found by the rules, less the skipped
+    // steps, posted one move_order per province.
+    int32_t OrderAlongPath(CUnit& unit, const CProvince& province, CList<int32_t>& path, CPathFinder& rules,
+                           int32_t skipSteps);
 
 private:
     // The King of this agent's tree, when GetKing answers one.

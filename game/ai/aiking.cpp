@@ -1,5 +1,7 @@
 #include "game/ai/aiking.h"
 
+#include "game/ai/aiadmiral.h"
+#include "game/ai/aiarmy.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/aiplan.h"
 #include "game/country/country.h"
@@ -35,6 +37,9 @@ CAIKing::~CAIKing()
         for (const int32_t id : country->GetOwnedProvinces())
             if (CProvince* province = FindProvince(id); province != nullptr && province->GetAIHolder() == this)
                 province->SetAIHolder(nullptr);
+    for (CAIArmy* agent : m_armyAgents)
+        delete agent;
+    m_armyAgents.Clear();
     DeleteFinishedAgents();
     for (CList<CAIRequest*>& list : m_requests) {
         for (CAIRequest* request : list) {
@@ -55,8 +60,9 @@ void CAIKing::StartChild(CAIAgent* child)
 
 void CAIKing::Start()
 {
-    m_admiral = new CAIStandIn(*this, "Admiral", true);
+    m_admiral = new CAIAdmiral(*this);
     StartChild(m_admiral);
+    m_conquest = nullptr;
     if (CCountry* country = GetCountry()) {
         for (const int32_t id : country->GetOwnedProvinces())
             if (CProvince* province = FindProvince(id)) {
@@ -74,6 +80,9 @@ void CAIKing::Start()
     StartChild(m_economy);
     for (const int32_t event : kKingEvents)
         CAIAgentSubscribe(event, this, false);
+    RebuildDefenceAgents();
+    AssignUnits();
+    DistributeArmies();
     SetCountdown(1);
 }
 
@@ -81,6 +90,9 @@ void CAIKing::Stop()
 {
     for (const int32_t event : kKingEvents)
         CAIAgentUnsubscribe(event, this);
+    for (CAIArmy* agent : m_armyAgents)
+        if (agent->IsStarted())
+            agent->Stop();
     CAIAgent::Stop();
     if (CCountry* country = GetCountry())
         for (CUnit* unit : country->GetUnits())
@@ -93,6 +105,8 @@ void CAIKing::Stop()
     m_navies.Clear();
     m_budgets.fill(0.0f);
     m_warTargets.clear();
+    m_reservedDestinations.clear();
+    m_conquest = nullptr;
     m_admiral = nullptr;
     m_diplomacy = nullptr;
     m_omen = nullptr;
@@ -115,14 +129,21 @@ void CAIKing::Tick()
             AddMoney(difference);
     }
     CAIAgent::Tick();
+    {
+        CListWalk<CAIArmy*> walk(m_armyAgents);
+        for (CAIArmy* agent : m_armyAgents)
+            agent->Tick();
+    }
     for (int32_t kind = 0; kind < AI_RESOURCE_KINDS; ++kind)
         ServeRequests(kind);
 }
 
 void CAIKing::Update()
 {
+    m_reservedDestinations.clear();
     if (IsStarted()) {
         AppointOfficials();
+        TakePendingUnits();
         RebuildHostileCountries();
         // War targets the country fights already, or that are gone, drop.
         if (const CCountry* country = GetCountry())
@@ -130,6 +151,13 @@ void CAIKing::Update()
                 const CCountry* other = target.country.GetCountry();
                 return other == nullptr || !other->Exists() || country->IsAtWarWith(target.country);
             });
+        if (GetToday().GetDay() == 16)
+            RebuildDefenceAgents();
+        AssignUnits();
+        OrderRetreats();
+        DistributeArmies();
+        AssignDefenceTargets();
+        ConsiderConquest();
     }
     SetCountdown(1);
     DeleteFinishedAgents();
@@ -442,10 +470,13 @@ void CAIKing::ServeRequests(int32_t kind)
         node = next;
     }
 
-    if (kind == AI_RESOURCE_NAVIES && m_admiral != nullptr)
-        for (CUnit* navy : m_navies)
+    // The Admiral takes the navies off the King's list: walk a copy.
+    if (kind == AI_RESOURCE_NAVIES && m_admiral != nullptr) {
+        const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+        for (CUnit* navy : navies)
             if (navy->CanMove())
                 m_admiral->TakeNavy(*navy);
+    }
 }
 
 bool CAIKing::IsReadyToAttack(const CCountryTag& tag) const

@@ -5,9 +5,9 @@
 // their requests (airequest.h), keeps the lists of hostile countries and of
 // war targets, and deletes the agents whose work is over after its update.
 //
-// Its standing children are the Admiral, the diplomacy agent (aidiplomacy.h)
-// and the economy agent; the Admiral and the economy agent are stand-ins
-// that hold nothing and do nothing yet; the plans it will start come with
+// Its standing children are the Admiral (aiadmiral.h), the diplomacy agent
+// (aidiplomacy.h) and the economy agent; the economy agent is a stand-in
+// that holds nothing and does nothing yet; the plans it will start come with
 // the strategy's plans.
 //
 // Thread use: the main thread only.
@@ -18,12 +18,19 @@
 #include "game/ai/airequest.h"
 
 #include <array>
+#include <map>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CAIAdmiral;
+class CAIArmy;
+class CAIConquerPlan;
 class CAIOmenPlan;
 class CAIPlan;
+class CSubunit;
+class CTerritory;
 
 // A country the diplomacy means to fight, with the weight it gave it.
 struct SAIWarTarget
@@ -47,6 +54,26 @@ public:
 private:
     std::string m_name;
     bool m_admiral;
+};
+
+// A territory that wants defending: its first province fought over, and
+// how much it needs help (lower first).
+struct CAIDefenceNeed
+{
+    int32_t province = 0;
+    int32_t need = 0;
+};
+
+// Kept ascending by need; an entry goes before the first of greater need.
+class CAIDefenceNeedList
+{
+public:
+    void Add(int32_t province, int32_t need);
+    const std::vector<CAIDefenceNeed>& GetEntries() const { return m_entries; }
+    bool IsEmpty() const { return m_entries.empty(); }
+
+private:
+    std::vector<CAIDefenceNeed> m_entries;
 };
 
 class CAIKing final : public CAIAgent
@@ -148,6 +175,47 @@ public:
     // none of our territories.
     bool IsReadyToAttack(const CCountryTag& country) const;
 
+    // ---- Units made, split and sent (aiunitorders.cpp) ----
+    // Posts create_unit for an empty army (CreateUnit) or navy (CreateNavy)
+    // of the country in the province, under the id the caller generated;
+    // the unit exists once the command has run, so the caller keeps the id
+    // as pending.
+    void CreateUnit(const CId& unitId, const CProvince& province);
+    void CreateNavy(const CId& unitId, const CProvince& province);
+    // The subunit leaves the working list of the unit that holds it there
+    // and joins that of the unit of the id when it exists, at once; then
+    // transfer_subunit is posted. Counts of the same day see the move.
+    void TransferSubunit(const CId& unitId, CSubunit& subunit);
+    // Units the King takes once they exist; an id whose unit never comes
+    // is dropped at the next update.
+    void AddPendingUnit(const CId& unitId);
+    bool IsPendingUnit(const CId& unitId) const { return m_pendingUnits.Contains(unitId); }
+    const CList<CId>& GetPendingUnits() const { return m_pendingUnits; }
+    // The end of the unit's path when it moves, else the province reserved
+    // for it; null for neither.
+    CProvince* GetUnitDestination(const CUnit& unit) const;
+    // A province id above 0 reserves it for the unit; 0 removes the
+    // reservation. The reservations last until the next update.
+    void ReserveDestination(const CUnit& unit, int32_t provinceId);
+
+    // ---- Conquest (aiconquest.cpp) ----
+    // The conquest chosen by ChooseConquest: the province and the army's
+    // size, in regiments, the supply there allows and at least wanted.
+    struct SConquest
+    {
+        CProvince* target = nullptr;
+        int32_t size = 0;
+        int32_t minimum = 0;
+    };
+    // In peace, with a safe home territory and 12 regiments or more: the
+    // wild land next to the home territory nearest the capital.
+    bool ChooseConquest(SConquest& choice) const;
+    // Keeps a running conquest while it is worth it, or ends it; without
+    // one, starts one with the nearest main army of a defence plan in the
+    // home territory that is large enough, split down to the size.
+    void ConsiderConquest();
+    CAIConquerPlan* GetConquest() const { return m_conquest; }
+
     // ---- Appointments (aiappointments.cpp) ----
     // Fills the government's offices, the technology leaders, the
     // governorships and the command of leaderless armies with the country's
@@ -158,7 +226,51 @@ public:
     // The same with the diplomacy agent's count of available envoys.
     void AppointOfficials();
 
-    CAIAgent* GetAdmiral() const { return m_admiral; }
+    // ---- Military planning (aimilitary.cpp) ----
+    // The defence plans, one per defence base; the King owns and ticks them.
+    const CList<CAIArmy*>& GetArmyAgents() const { return m_armyAgents; }
+    bool IsHeldByArmyAgent(const CUnit& unit) const;
+    // One defence plan per defence base of the country: old plans move to
+    // the nearest new base, plans without one and without a target retire.
+    void RebuildDefenceAgents();
+    // Every unit of the country finds its holder: armies their base's plan
+    // or the King, navies the plan whose armies they carry or the Admiral.
+    void AssignUnits();
+    // The armies the King holds go to the nearest plan short of its share;
+    // one too big for every plan is split in two; the plan nearest the
+    // largest enemy army of a territory takes regiments from a helper.
+    void DistributeArmies();
+    // Our armies leave every battle fought at odds above 5 for the best
+    // neighbour.
+    void OrderRetreats();
+    // The plan nearest a threatened territory that may leave its own is
+    // sent there (its transport target); one plan per update.
+    void AssignDefenceTargets();
+    // At peace, expelled armies march to the capital or, without a way
+    // there, are disbanded; so are idle navies of a country without ports.
+    void SendHomeOrDisband();
+    // The threatened territories of the enemies' lands, by need.
+    void ListThreatenedTerritories(CAIDefenceNeedList& list, float ownStrength) const;
+    // The armies in the territory and in the neighbours we may enter: those
+    // of our enemies, and ours (without those of plans bound for that
+    // neighbour when skipCommitted is set).
+    void CountUnitsInTerritory(const CTerritory& territory, std::vector<CUnit*>& enemies, std::vector<CUnit*>& own,
+                               bool skipCommitted) const;
+    CAIArmy* FindNearestArmyAgent(const CTerritory& territory, const CUnit& army) const;
+    CAIArmy* FindHelperAgent(const CAIArmy& agent, int32_t count) const;
+    // No other plan is carrying an attack on an enemy by sea or on the march.
+    bool NoOtherAttackUnderWay(const CAIArmy& agent) const;
+    // The regiments an army needs to hold the province's territory.
+    int32_t GetTerritoryBalance(const CProvince& province) const;
+    // Enemy land armies next to the province heading there.
+    void ListEnemiesHeadingTo(std::vector<CUnit*>& list, const CProvince& province) const;
+    // Storms the sieges of the armies that are ripe for it; true when an
+    // assault was ordered.
+    bool OrderAssaults(const CList<CUnit*>& armies);
+    // Where a worn army should refill; null for nowhere.
+    CProvince* FindReinforcementProvince(const CUnit& army) const;
+
+    CAIAdmiral* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIOmenPlan* GetOmenPlan() const { return m_omen; }
     CAIAgent* GetEconomyAgent() const { return m_economy; }
@@ -174,11 +286,13 @@ private:
     void DeleteFinishedAgents();
     // Starts a child of the King: parent, child list, start.
     void StartChild(CAIAgent* child);
+    // Takes the units of the pending ids that exist now and drops the ids.
+    void TakePendingUnits();
 
     std::vector<SAIWarTarget> m_warTargets;
     CList<CCountryTag> m_hostile;
     CList<CCountryTag> m_threats;
-    CAIAgent* m_admiral = nullptr;
+    CAIAdmiral* m_admiral = nullptr;
     CAIDiplomacyAgent* m_diplomacy = nullptr;
     CAIOmenPlan* m_omen = nullptr;
     CAIAgent* m_economy = nullptr;
@@ -190,4 +304,9 @@ private:
     CList<CUnit*> m_armies;
     CList<CUnit*> m_navies;
     CList<CProvince*> m_provinces;
+    CList<CAIArmy*> m_armyAgents;
+    CList<CId> m_pendingUnits;
+    CAIConquerPlan* m_conquest = nullptr;
+    // A unit's id (type, number) to the province reserved for it.
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> m_reservedDestinations;
 };

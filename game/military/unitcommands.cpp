@@ -629,6 +629,12 @@ CTransferSubunitCommand::CTransferSubunitCommand(const CUnit& target, const CSub
 {
 }
 
+CTransferSubunitCommand::CTransferSubunitCommand(const CId& target, const CSubunit& subunit, bool clientOnly)
+    : CUnitCommand(KEYWORD_TRANSFER_SUBUNIT), m_target(target, std::string()),
+      m_subunit(subunit.GetId(), subunit.GetName()), m_clientOnly(clientOnly)
+{
+}
+
 void CTransferSubunitCommand::Write(CScriptWriter& writer) const
 {
     WriteRef(writer, KEYWORD_UNIT, m_target);

@@ -257,6 +257,8 @@ class CTransferSubunitCommand final : public CUnitCommand
 public:
     CTransferSubunitCommand();
     CTransferSubunitCommand(const CUnit& target, const CSubunit& subunit, bool clientOnly);
+    // For a unit that may not exist yet (a create_unit posted before it).
+    CTransferSubunitCommand(const CId& target, const CSubunit& subunit, bool clientOnly);
 
     std::string GetActingCountry() const override { return OwnerLetters(FindUnit(m_target)); }
     void Write(CScriptWriter& writer) const override;

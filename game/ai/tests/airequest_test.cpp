@@ -10,6 +10,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/military/unit.h"
+#include "game/military/unitrules.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -223,6 +224,14 @@ TEST_F(AIRequestTest, APlansUnitsAreLentOnlyToARequesterOneFullPriorityAbove)
 
 TEST_F(AIRequestTest, ANavyRequestDropsBelowNineTenthsButStaysOpenForItsShips)
 {
+    // Only the navy made here sails: the country's own fleets, which the
+    // Admiral holds, are sunk.
+    std::vector<CUnit*> fleets;
+    for (CUnit* unit : m_king->GetCountry()->GetUnits())
+        if (unit->IsNavy())
+            fleets.push_back(unit);
+    for (CUnit* fleet : fleets)
+        DeleteUnit(*fleet);
     CHolderPlan& requester = StartPlan(100.0f);
     CUnit& navy = MakeUnit(true, 1150, *m_king);
     m_king->RequestNavies(requester, 2.0f, 3, &Capital());

@@ -2,6 +2,7 @@
 // the commands its month posts (stability boosts and the regiments it
 // disbands), each through the same poster a player's commands take.
 #include "game/ai/tests/aitestsupport.h"
+#include "game/ai/aiadmiral.h"
 #include "game/ai/aiking.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/airandom.h"

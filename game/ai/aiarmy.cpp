@@ -1,0 +1,1343 @@
+#include "game/ai/aiarmy.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/idtables.h"
+#include "game/ai/aiadmiral.h"
+#include "game/ai/aiking.h"
+#include "game/ai/airandom.h"
+#include "game/ai/aiunitorder.h"
+#include "game/country/country.h"
+#include "game/country/countryrelation.h"
+#include "game/country/territory.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/port.h"
+#include "game/map/pathfinder.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/siegecombat.h"
+#include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+#include "game/military/unitlist.h"
+#include "game/military/unitrules.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr float kDefencePriority = 1000.0f;
+constexpr int32_t kNotNear = 100000;
+
+CUnit* LookUpUnit(const CId& id)
+{
+    return id.IsNull() ? nullptr : FindObjectById<CUnit>(id);
+}
+
+// The regiments of an army as the computer player counts them: its working
+// list while one is filled, else its subunits.
+int32_t Regiments(const CUnit& unit)
+{
+    return unit.GetEarmarked().empty() ? unit.GetSubunitCount() : static_cast<int32_t>(unit.GetEarmarked().size());
+}
+
+float Strength(const CUnit& unit)
+{
+    return static_cast<float>(unit.GetTotalStrength().GetThousandths()) / 1000.0f;
+}
+
+// The land neighbours of the province that can be crossed into.
+template <typename TVisit>
+void ForLandNeighbours(const CProvince& province, TVisit visit)
+{
+    for (const CAdjacency& adjacency : GetAIAdjacencies(province)) {
+        if (adjacency.kind == ADJACENCY_IMPASSABLE)
+            continue;
+        CProvince* neighbour = FindProvince(adjacency.neighbour);
+        if (neighbour != nullptr && neighbour->IsLand())
+            visit(*neighbour);
+    }
+}
+
+bool IsNeighbour(const CProvince& from, int32_t id)
+{
+    for (const CAdjacency& adjacency : GetAIAdjacencies(from))
+        if (adjacency.neighbour == id && adjacency.kind != ADJACENCY_IMPASSABLE)
+            return true;
+    return false;
+}
+
+// The days until a moving unit reaches the next province of its path.
+int32_t DaysToNextProvince(const CUnit& unit)
+{
+    return std::max(0, (unit.GetArrivalDate().GetHours() - GetToday().GetHours()) / 24);
+}
+
+// The occupied share of the home lands in thousandths: over the country's
+// provinces in the capital's territory and the territories next to it, the
+// share it does not control, plus 100 when the capital is held by another.
+int32_t HomeOccupation(const CCountry& country)
+{
+    const CProvince* capital = FindProvince(country.GetCapital());
+    const CTerritory* home = capital != nullptr ? capital->GetTerritory() : nullptr;
+    if (home == nullptr)
+        return 0;
+    int32_t all = 0;
+    int32_t held = 0;
+    for (const CTerritory* territory : country.GetTerritories()) {
+        if (territory == nullptr || (territory != home && home->GetBorderCount(territory) == 0))
+            continue;
+        for (const CProvince* province : territory->GetProvinces())
+            if (province->IsOwnedBy(country.GetTag())) {
+                ++all;
+                held += province->GetController() == country.GetTag() ? 1 : 0;
+            }
+    }
+    int32_t occupation = 1000 - held * 1000 / std::max(all, 1);
+    if (!(capital->GetController() == country.GetTag()))
+        occupation += 100;
+    return occupation;
+}
+
+bool TouchesTerritory(const CTerritory& territory, const CTerritory* other)
+{
+    return other != nullptr && (other == &territory || territory.GetBorderCount(other) > 0);
+}
+
+void Post(std::unique_ptr<CCommand> command)
+{
+    if (IDiplomacyPoster* poster = GetDiplomacyPoster())
+        poster->PostCommand(std::move(command));
+}
+} // namespace
+
+const std::vector<CAdjacency>& GetAIAdjacencies(const CProvince& province)
+{
+    static const std::vector<CAdjacency> none;
+    const CMap* map = GetMap();
+    const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr;
+    return place != nullptr ? place->GetAdjacencies() : none;
+}
+
+CAIArmy::CAIArmy(CAIAgent& king, int32_t homeProvince) : CAIPlan(king), m_home(homeProvince) {}
+
+void CAIArmy::Start()
+{
+    CAIPlan::Start();
+    SetPriority(kDefencePriority);
+    CAIAgentSubscribe(AI_EVENT_ARMY_ARRIVED, this, true);
+    SetCountdown(1);
+}
+
+void CAIArmy::Stop()
+{
+    m_orders.clear();
+    CAIAgentUnsubscribe(AI_EVENT_ARMY_ARRIVED, this);
+    CAIPlan::Stop();
+}
+
+void CAIArmy::Update()
+{
+    ProcessUnitOrders();
+    TakePendingUnits();
+    SetCountdown(IsStarted() ? Step() : 1);
+}
+
+void CAIArmy::ProcessUnitOrders()
+{
+    const CDate today = GetToday();
+    std::vector<CId> gone;
+    std::vector<std::pair<CId, int32_t>> due;
+    for (const auto& entry : m_orders) {
+        const CUnit* unit = LookUpUnit(entry->unit);
+        if (unit == nullptr || unit->IsMoving() || unit->IsInCombat() || unit->IsInSiege() || unit->IsRetreating() ||
+            entry->due.GetHours() / 24 < today.GetHours() / 24)
+            gone.push_back(entry->unit);
+        else if (entry->due.GetHours() / 24 == today.GetHours() / 24)
+            due.push_back({entry->unit, entry->target});
+    }
+    for (const auto& [id, target] : due)
+        if (CUnit* unit = LookUpUnit(id))
+            MoveUnitTo(*unit, target);
+    for (const CId& id : gone)
+        RemoveUnitOrder(id);
+}
+
+void CAIArmy::TakePendingUnits()
+{
+    CList<CId> pending;
+    std::swap(pending, m_pending);
+    for (const CId& id : pending) {
+        CUnit* unit = LookUpUnit(id);
+        if (unit != nullptr && unit->IsArmy() && !m_armies.Contains(unit))
+            TakeArmy(*unit);
+    }
+}
+
+void CAIArmy::OnArmyArrived(CUnit& army)
+{
+    const CArmy* held = army.AsArmy();
+    const CProvince* location = army.GetLocationProvince();
+    if (!m_armies.Contains(&army) || held == nullptr || held->IsEmbarked() || location == nullptr ||
+        !location->IsLand())
+        return;
+    if (&army == GetMainArmy()) {
+        int32_t here = 0;
+        for (const CUnit* other : m_armies)
+            here += other->GetLocation() == army.GetLocation() ? 1 : 0;
+        if (here >= 2)
+            HaltUnit(army);
+    }
+    MergeArmiesAt(*location, false);
+}
+
+bool CAIArmy::TakeArmy(CUnit& army)
+{
+    TakeUnit(army);
+    if (CArmy* held = army.AsArmy())
+        held->SetBase(m_home);
+    return true;
+}
+
+void CAIArmy::ReleaseArmy(CUnit& army)
+{
+    RemoveUnitOrder(army.GetId());
+    // A unit being destroyed has already left its holder and is no longer
+    // an army to mark.
+    if (army.GetAgent() == this)
+        if (CArmy* held = army.AsArmy())
+            held->SetBase(0);
+    m_armies.RemoveItem(&army);
+}
+
+bool CAIArmy::TakeNavy(CUnit& navy)
+{
+    if (!IsStarted())
+        return false;
+    TakeUnit(navy);
+    return true;
+}
+
+void CAIArmy::ReleaseNavy(CUnit& navy)
+{
+    RemoveUnitOrder(navy.GetId());
+    m_navies.RemoveItem(&navy);
+}
+
+CUnit* CAIArmy::GetMainArmy() const
+{
+    for (CUnit* army : m_armies)
+        return army;
+    return nullptr;
+}
+
+CTerritory* CAIArmy::GetMainArmyTerritory() const
+{
+    const CUnit* main = GetMainArmy();
+    const CProvince* location = main != nullptr ? main->GetLocationProvince() : nullptr;
+    return location != nullptr ? location->GetTerritory() : nullptr;
+}
+
+void CAIArmy::SetTransportTarget(int32_t province, bool landing)
+{
+    m_transportTarget = province;
+    m_landing = landing;
+    if (CUnit* main = GetMainArmy())
+        if (CArmy* army = main->AsArmy())
+            army->SetTarget(province);
+    if (province == 0)
+        if (CAIKing* king = dynamic_cast<CAIKing*>(GetKing()))
+            if (CAIAgent* admiral = king->GetAdmiral()) {
+                const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+                for (CUnit* navy : navies)
+                    admiral->TakeNavy(*navy);
+            }
+}
+
+bool CAIArmy::IsPendingUnit(const CId& unit) const
+{
+    return m_pending.Contains(unit);
+}
+
+bool CAIArmy::CanBeReleased() const
+{
+    if (IsThreatened() || m_armies.IsEmpty())
+        return false;
+    const CTerritory* territory = GetMainArmyTerritory();
+    return territory == nullptr || !territory->IsFrontline(CCountryTag());
+}
+
+bool CAIArmy::IsThreatened() const
+{
+    const CUnit* main = GetMainArmy();
+    if (main == nullptr)
+        return false;
+    if (const CArmy* army = main->AsArmy(); army != nullptr && army->IsEmbarked())
+        return false;
+    if (main->IsInCombat() || main->IsInSiege() || main->IsRetreating())
+        return true;
+    const CProvince* location = main->GetLocationProvince();
+    const CCountry* country = GetCountry();
+    if (location == nullptr || country == nullptr)
+        return false;
+    const CCountryTag& own = GetCountryTag();
+    if (CUnitList(location->GetUnits()).CountHostileRegiments(own) >= 1)
+        return true;
+    bool threatened = false;
+    ForLandNeighbours(*location, [&](const CProvince& neighbour) {
+        if (threatened)
+            return;
+        if (neighbour.HasOwner() && country->IsAtWarWith(neighbour.GetOwner()) &&
+            country->IsAtWarWith(neighbour.GetController()))
+            threatened = true;
+        else if (CUnitList(neighbour.GetUnits()).CountHostileRegiments(own) >= 1)
+            threatened = true;
+    });
+    return threatened;
+}
+
+CProvince* CAIArmy::FindNearestProvince(const CTerritory& territory) const
+{
+    const CUnit* main = GetMainArmy();
+    const CCountry* country = GetCountry();
+    if (main == nullptr || country == nullptr)
+        return nullptr;
+    const CProvince* location = main->GetLocationProvince();
+    if (location == nullptr)
+        return nullptr;
+    CProvince* best = nullptr;
+    float least = 1000000.0f;
+    for (CProvince* province : territory.GetProvinces()) {
+        float cost = static_cast<float>(location->GetDistanceTo(province->GetId()).GetThousandths()) / 1000.0f;
+        if (province->IsOwnedBy(GetCountryTag()))
+            cost -= 400.0f;
+        if (!country->IsAtWarWith(province->GetOwner()))
+            cost += 5000.0f;
+        if (province->GetPort() == nullptr)
+            cost += 10000.0f;
+        if (cost < least) {
+            least = cost;
+            best = province;
+        }
+    }
+    return best;
+}
+
+// ---- Unit orders ----
+
+const CAIUnitOrderEntry* CAIArmy::FindUnitOrder(const CId& unit) const
+{
+    for (const auto& entry : m_orders)
+        if (entry->unit == unit)
+            return entry.get();
+    return nullptr;
+}
+
+void CAIArmy::RemoveUnitOrder(const CId& unit)
+{
+    std::erase_if(m_orders, [&unit](const std::unique_ptr<CAIUnitOrderEntry>& entry) { return entry->unit == unit; });
+}
+
+void CAIArmy::SetUnitOrder(const CUnit& unit, int32_t target, int32_t days)
+{
+    for (const auto& entry : m_orders)
+        if (entry->unit == unit.GetId()) {
+            if (target != 0)
+                entry->target = target;
+            else
+                RemoveUnitOrder(unit.GetId());
+            return;
+        }
+    auto entry = std::make_unique<CAIUnitOrderEntry>();
+    entry->unit = unit.GetId();
+    entry->target = target;
+    entry->due = CDate::FromHours(GetToday().GetHours() + days * 24);
+    m_orders.push_back(std::move(entry));
+}
+
+void CAIArmy::HaltUnit(const CUnit& unit)
+{
+    RemoveUnitOrder(unit.GetId());
+    Post(std::make_unique<CCancelMovementCommand>(unit));
+}
+
+bool CAIArmy::IsBusy(const CUnit& unit) const
+{
+    if (unit.IsMoving())
+        return true;
+    const CAIUnitOrderEntry* order = FindUnitOrder(unit.GetId());
+    return order != nullptr && order->target >= 1;
+}
+
+CProvince* CAIArmy::GetGoalProvince(const CUnit& unit) const
+{
+    if (unit.IsMoving() || unit.IsRetreating())
+        if (CProvince* destination = unit.GetDestination())
+            return destination;
+    const CAIUnitOrderEntry* order = FindUnitOrder(unit.GetId());
+    return order != nullptr && order->target > 0 ? FindProvince(order->target) : nullptr;
+}
+
+// ---- Judgements ----
+
+int32_t CAIArmy::GetArrivalDays(const CUnit& army, const CProvince& province) const
+{
+    const CProvince* location = army.GetLocationProvince();
+    if (location == nullptr || !IsNeighbour(*location, province.GetId()))
+        return kNotNear;
+    if (army.IsMoving()) {
+        const CProvince* next = army.GetNextProvince();
+        if (next != nullptr && next->GetId() == province.GetId())
+            return DaysToNextProvince(army);
+    }
+    return army.GetRouteCost(*location, province);
+}
+
+bool CAIArmy::CanHold(const CUnit& army, const CProvince& province) const
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return false;
+    const CCountryTag& own = GetCountryTag();
+    const int32_t arrival = GetArrivalDays(army, province);
+    float ours = Strength(army);
+    float enemy = 0.0f;
+    const auto count = [&](const CUnit& unit) {
+        if (unit.GetOwner() == own) {
+            ours += Strength(unit);
+        } else if (country->IsAtWarWith(unit.GetOwner())) {
+            enemy += Strength(unit);
+        } else if (country->HasAccessTo(unit.GetOwner(), true)) {
+            ours += Strength(unit);
+        }
+    };
+    for (const CUnit* unit : province.GetUnits()) {
+        if (unit->IsNavy() || unit->IsRetreating() || unit == &army)
+            continue;
+        if (unit->IsMoving() && DaysToNextProvince(*unit) < arrival)
+            continue;
+        count(*unit);
+    }
+    ForLandNeighbours(province, [&](const CProvince& neighbour) {
+        for (const CUnit* unit : neighbour.GetUnits()) {
+            if (unit->IsNavy() || unit == &army || !unit->IsMoving())
+                continue;
+            const CProvince* next = unit->GetNextProvince();
+            if (next != nullptr && next->GetId() == province.GetId())
+                count(*unit);
+        }
+    });
+    return ours * 1.5f > enemy;
+}
+
+bool CAIArmy::CanOperateIn(const CUnit& /*army*/, const CProvince& province) const
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return false;
+    const CCountryTag& own = GetCountryTag();
+    const CCountryTag owner = province.GetOwner();
+    const CCountryTag holder = province.GetControllerOrBesieger();
+    const auto friendly = [&](const CCountryTag& tag) {
+        if (tag == own)
+            return true;
+        if (!tag.IsValid())
+            return false;
+        const CCountryRelation& relation = country->GetRelation(tag);
+        return relation.HasAlliance() && relation.IsWarAlly();
+    };
+    if (friendly(owner) || friendly(holder))
+        return true;
+    if (!country->IsAtWarWith(owner) || !country->IsAtWarWith(holder))
+        return false;
+    bool next = false;
+    ForLandNeighbours(province,
+                      [&](const CProvince& neighbour) { next = next || friendly(neighbour.GetController()); });
+    return next;
+}
+
+bool CAIArmy::IsMainArmyTooSmall() const
+{
+    const CUnit* main = GetMainArmy();
+    if (m_armies.GetCount() <= 1 || main == nullptr || main->IsRetreating())
+        return false;
+    const CTerritory* territory = GetMainArmyTerritory();
+    int32_t total = 0;
+    for (const CUnit* army : m_armies) {
+        const CProvince* location = army->GetLocationProvince();
+        const CProvince* goal = GetGoalProvince(*army);
+        if ((location != nullptr && territory != nullptr && location->GetTerritory() == territory) ||
+            (goal != nullptr && goal->GetId() == main->GetLocation()))
+            total += Regiments(*army);
+    }
+    return static_cast<float>(Regiments(*main)) / static_cast<float>(std::max(total, 1)) < 0.67f;
+}
+
+float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
+{
+    const CCountry* country = GetCountry();
+    const CProvince* location = army.GetLocationProvince();
+    if (country == nullptr || location == nullptr)
+        return 1000000.0f;
+    CAIKing* king = dynamic_cast<CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    const CCountryTag& own = GetCountryTag();
+    const int32_t arrival = GetArrivalDays(army, province);
+    const int32_t armyRegiments = Regiments(army);
+    int32_t friendlyRegs = 0;
+    int32_t hostileRegs = 0;
+    int32_t rebelRegs = 0;
+    float friendlyStr = 0.0f;
+    float hostileStr = 0.0f;
+    float rebelStr = 0.0f;
+    const auto hostile = [&](const CUnit& unit) {
+        hostileRegs += unit.GetSubunitCount();
+        hostileStr += Strength(unit);
+        if (unit.GetOwner().IsRebel() || unit.GetOwner().IsBarbarian()) {
+            rebelRegs += unit.GetSubunitCount();
+            rebelStr += Strength(unit);
+        }
+    };
+    for (const CUnit* unit : province.GetUnits()) {
+        if (unit->IsNavy() || unit == &army)
+            continue;
+        if (country->IsAtWarWith(unit->GetOwner())) {
+            if (unit->IsMoving() || unit->IsRetreating()) {
+                const CProvince* next = unit->GetNextProvince();
+                if (!unit->IsMoving() || next == nullptr ||
+                    (next->GetId() != army.GetLocation() && DaysToNextProvince(*unit) < arrival))
+                    continue;
+            }
+            hostile(*unit);
+        } else if ((unit->GetOwner() == own || country->HasAccessTo(unit->GetOwner(), true)) && !unit->IsMoving() &&
+                   FindUnitOrder(unit->GetId()) == nullptr) {
+            friendlyRegs += Regiments(*unit);
+            friendlyStr += Strength(*unit);
+        }
+    }
+    bool border = false;
+    bool homeFront = false;
+    bool chased = false;
+    ForLandNeighbours(province, [&](const CProvince& neighbour) {
+        if (neighbour.GetController() == own && country->IsAtWarWith(province.GetController()))
+            border = true;
+        if (province.GetController() == own && king != nullptr &&
+            king->IsWarTarget(neighbour.GetController().GetIndex()))
+            homeFront = true;
+        for (const CUnit* unit : neighbour.GetUnits()) {
+            if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
+                !(unit->IsMoving() || unit->IsRetreating()))
+                continue;
+            const CProvince* next = unit->GetNextProvince();
+            if (next == nullptr || next->GetId() != province.GetId())
+                continue;
+            hostile(*unit);
+            if (unit->IsRetreating() && unit->GetLocation() == army.GetLocation() && armyRegiments > 0 &&
+                static_cast<float>(unit->GetSubunitCount()) / static_cast<float>(armyRegiments) >= 0.5f)
+                chased = true;
+        }
+    });
+    if (hostileRegs == 0) {
+        if (!country->IsAtWarWith(province.GetControllerOrBesieger())) {
+            float score = static_cast<float>(friendlyRegs) * 10.0f + 100000.0f;
+            if (homeFront && !country->IsAtWar())
+                score -= 20000.0f;
+            if (province.GetId() == m_home)
+                score -= 10000.0f;
+            return score;
+        }
+        if (!province.HasOwner())
+            return 1000000.0f;
+    }
+    if (king != nullptr)
+        for (CAIArmy* other : king->GetArmyAgents()) {
+            if (other == this)
+                continue;
+            for (const CUnit* unit : *other->GetArmies()) {
+                const CProvince* goal = other->GetGoalProvince(*unit);
+                const int32_t heading = goal != nullptr ? goal->GetId() : unit->GetLocation();
+                const CProvince* at = unit->GetLocationProvince();
+                if (heading != province.GetId() || at == nullptr ||
+                    at->GetDistanceTo(province.GetId()).GetThousandths() >
+                        location->GetDistanceTo(province.GetId()).GetThousandths())
+                    continue;
+                friendlyRegs += Regiments(*unit);
+                friendlyStr += Strength(*unit);
+            }
+        }
+    if (friendlyRegs > 0 && !chased && hostileStr < friendlyStr)
+        return kFar;
+    float score = static_cast<float>(location->GetDistanceTo(province.GetId()).GetThousandths()) / 1000.0f;
+    if (province.IsOwnedBy(own) && province.GetController() != own)
+        score *= 0.8f;
+    if (border)
+        score *= 0.9f;
+    if (hostileRegs > 0) {
+        const float x = static_cast<float>(hostileRegs + 1) / static_cast<float>(friendlyRegs + armyRegiments + 1);
+        const float y = (hostileStr + 1.0f) / (friendlyStr + 1.0f + Strength(army));
+        const float odds = (x + y) * 0.5f;
+        float limit = 1.2f;
+        if (province.IsOwnedBy(own))
+            limit = 1.2f + 0.25f * (static_cast<float>(rebelRegs) / static_cast<float>(std::max(hostileRegs, 1)) +
+                                    rebelStr / std::max(hostileStr, 0.01f));
+        if (limit < odds)
+            return kFar;
+        if (province.IsOwnerCapital())
+            score *= 0.7f;
+        if (province.GetId() == country->GetCapital())
+            score -= 100.0f;
+        if (chased)
+            score -= 300.0f;
+    } else {
+        score += static_cast<float>(friendlyRegs) * 5.0f;
+        if (province.IsOwnerCapital())
+            score *= 0.7f;
+    }
+    return score;
+}
+
+CProvince* CAIArmy::ChooseTarget(const CUnit& army, float& best) const
+{
+    const CCountry* country = GetCountry();
+    const CProvince* location = army.GetLocationProvince();
+    const CTerritory* territory = location != nullptr ? location->GetTerritory() : nullptr;
+    if (country == nullptr || location == nullptr)
+        return nullptr;
+    CProvince* chosen = nullptr;
+    const auto consider = [&](const CTerritory& place) {
+        for (CProvince* province : place.GetProvinces()) {
+            if (!CanOperateIn(army, *province))
+                continue;
+            const float score = ScoreTarget(army, *province);
+            if (score < best) {
+                best = score;
+                chosen = province;
+            }
+        }
+    };
+    if (territory != nullptr) {
+        consider(*territory);
+        for (const CTerritory::CBorder& border : territory->GetBorders()) {
+            const CTerritory* next = border.territory;
+            if (next == nullptr || next->GetProvinces().empty())
+                continue;
+            const CCountryTag holder = next->GetTag();
+            if (holder == GetCountryTag() ||
+                (country->IsAtWarWith(holder) && country->CanEnterProvince(*next->GetProvinces().front())))
+                consider(*next);
+        }
+    }
+    if (chosen == nullptr && (!IsThreatened() || !CanOperateIn(army, *location)) && army.GetLocation() != m_home) {
+        best = 0.0f;
+        return FindProvince(m_home);
+    }
+    return chosen;
+}
+
+int32_t CAIArmy::FindStagingProvince(const CUnit& army) const
+{
+    const CCountry* country = GetCountry();
+    const CProvince* location = army.GetLocationProvince();
+    if (country == nullptr || location == nullptr)
+        return 0;
+    if (location->GetPort() != nullptr)
+        return location->GetId();
+    const auto usable = [&](const CProvince& province) {
+        return province.IsLand() && province.GetPort() != nullptr &&
+               (!province.HasOwner() || country->CanEnterProvince(province));
+    };
+    if (!location->HasOwner()) {
+        int32_t found = 0;
+        ForLandNeighbours(*location, [&](const CProvince& neighbour) {
+            if (found == 0 && usable(neighbour))
+                found = neighbour.GetId();
+        });
+        if (found != 0)
+            return found;
+        const CMap* map = GetMap();
+        int32_t nearest = 0;
+        int32_t least = 0;
+        for (int32_t id = 1; map != nullptr && id < map->GetSeaStart(); ++id) {
+            const CProvince* province = FindProvince(id);
+            if (province == nullptr || !usable(*province))
+                continue;
+            const int32_t distance = location->GetDistanceTo(id).GetThousandths();
+            if (nearest == 0 || distance < least) {
+                nearest = id;
+                least = distance;
+            }
+        }
+        return nearest;
+    }
+    const float strength = Strength(army);
+    int32_t best = 0;
+    float least = kFar;
+    const auto consider = [&](const CTerritory& territory) {
+        for (const CProvince* province : territory.GetProvinces()) {
+            if (province->GetPort() == nullptr)
+                continue;
+            float cost = static_cast<float>(location->GetDistanceTo(province->GetId()).GetThousandths()) / 1000.0f;
+            const float supply =
+                static_cast<float>(province->GetSupplyLimit(GetCountryTag()).GetThousandths()) / 1000.0f;
+            if (supply < strength)
+                cost += (strength - supply) * 20.0f;
+            if (cost < least) {
+                least = cost;
+                best = province->GetId();
+            }
+        }
+    };
+    if (const CTerritory* territory = location->GetTerritory()) {
+        consider(*territory);
+        for (const CTerritory::CBorder& border : territory->GetBorders())
+            if (border.territory != nullptr && !border.territory->GetProvinces().empty() &&
+                country->CanEnterProvince(*border.territory->GetProvinces().front()))
+                consider(*border.territory);
+    }
+    return best;
+}
+
+CProvince* CAIArmy::FindLandingProvince(const CUnit& army) const
+{
+    const CCountry* country = GetCountry();
+    const CProvince* location = army.GetLocationProvince();
+    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    if (country == nullptr || location == nullptr || king == nullptr)
+        return nullptr;
+    CAIDefenceNeedList needs;
+    king->ListThreatenedTerritories(needs, static_cast<float>(Regiments(army)));
+    const float strength = Strength(army);
+    CProvince* best = nullptr;
+    float least = 1000000.0f;
+    for (const CAIDefenceNeed& entry : needs.GetEntries()) {
+        const CProvince* first = FindProvince(entry.province);
+        const CTerritory* territory = first != nullptr ? first->GetTerritory() : nullptr;
+        if (territory == nullptr)
+            continue;
+        for (CProvince* province : territory->GetProvinces()) {
+            if (province->GetPort() == nullptr)
+                continue;
+            float hostile = 0.0f;
+            for (const CUnit* unit : province->GetUnits())
+                if (unit->IsArmy() && country->IsAtWarWith(unit->GetOwner()))
+                    hostile += Strength(*unit);
+            if (hostile >= strength)
+                continue;
+            float cost = static_cast<float>(location->GetDistanceTo(province->GetId()).GetThousandths()) / 1000.0f;
+            if (province->IsOwnedBy(GetCountryTag()))
+                cost -= 400.0f;
+            if (!country->IsAtWarWith(province->GetOwner()))
+                cost += 5000.0f;
+            if (cost < least) {
+                least = cost;
+                best = province;
+            }
+        }
+    }
+    return best;
+}
+
+// ---- Splitting and moving ----
+
+void CAIArmy::SplitArmy(CUnit& army, int32_t keep)
+{
+    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    const CProvince* location = army.GetLocationProvince();
+    if (king == nullptr || location == nullptr)
+        return;
+    const CId id = CId::Generate();
+    king->CreateUnit(id, *location);
+    m_pending.PushBack(id);
+    // The regiments above `keep`, last first, taken from the working list
+    // when one is filled; the count is fixed before the first transfer.
+    std::vector<CSubunit*> regiments;
+    if (!army.GetEarmarked().empty())
+        regiments = army.GetEarmarked();
+    else
+        for (const auto& subunit : army.GetSubunits())
+            regiments.push_back(subunit.get());
+    for (int32_t left = static_cast<int32_t>(regiments.size()); left > keep && left > 0; --left)
+        king->TransferSubunit(id, *regiments[static_cast<size_t>(left - 1)]);
+}
+
+void CAIArmy::TakeRegiments(CAIAgent& from, int32_t count)
+{
+    CList<CUnit*>* armies = from.GetArmies();
+    if (armies == nullptr)
+        return;
+    std::vector<CUnit*> whole;
+    for (CUnit* army : *armies) {
+        if (count <= 0)
+            break;
+        if (army->IsInCombat() || army->IsRetreating())
+            continue;
+        const int32_t regiments = Regiments(*army);
+        if (regiments > count) {
+            SplitArmy(*army, regiments - count);
+            count = 0;
+        } else {
+            whole.push_back(army);
+            count -= regiments;
+        }
+    }
+    for (CUnit* army : whole)
+        TakeArmy(*army);
+}
+
+int32_t CAIArmy::MoveArmy(CUnit& army, const CProvince& province, int32_t days)
+{
+    if (army.GetLocation() == province.GetId()) {
+        if (IsBusy(army))
+            HaltUnit(army);
+        return AI_MOVE_ORDERED;
+    }
+    if (IsBusy(army)) {
+        const CProvince* goal = GetGoalProvince(army);
+        if (goal != nullptr && goal->GetId() == province.GetId())
+            return AI_MOVE_ORDERED;
+    }
+    const CProvince* here = army.GetLocationProvince();
+    CList<int32_t> path;
+    CCautiousPathFinder rules;
+    if (here == nullptr || !rules.FindPath(CUnitPathView(army), *here, province, path))
+        return AI_MOVE_NO_PATH;
+    if (!path.IsEmpty())
+        if (const CProvince* first = FindProvince(*path.begin()); first != nullptr && !CanHold(army, *first))
+            return AI_MOVE_CANNOT_MOVE;
+    if (days < 1) {
+        const int32_t result = MoveUnitTo(army, province, 0);
+        if (result == AI_MOVE_ORDERED)
+            SetUnitOrder(army, province.GetId(), 0);
+        return result;
+    }
+    SetUnitOrder(army, province.GetId(), days);
+    return AI_MOVE_ORDERED;
+}
+
+// ---- The step ----
+
+int32_t CAIArmy::Step()
+{
+    bool merged = false;
+    std::vector<int32_t> places;
+    for (const CUnit* army : m_armies) {
+        const CArmy* held = army->AsArmy();
+        if (army->GetLocation() != 0 && (held == nullptr || !held->IsEmbarked()) &&
+            std::find(places.begin(), places.end(), army->GetLocation()) == places.end())
+            places.push_back(army->GetLocation());
+    }
+    for (const int32_t place : places) {
+        const CProvince* location = FindProvince(place);
+        if (location != nullptr && MergeArmiesAt(*location, true)) {
+            merged = true;
+            break;
+        }
+    }
+    if (m_transportTarget == 0)
+        if (CAIKing* king = dynamic_cast<CAIKing*>(GetKing()))
+            if (CAIAdmiral* admiral = king->GetAdmiral()) {
+                const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+                for (CUnit* navy : navies)
+                    admiral->TakeNavy(*navy);
+            }
+    if (!merged) {
+        if (m_transportTarget <= 0)
+            DecideMainArmy();
+        else
+            DoTransport();
+        DecideFollowers();
+    }
+    return AIRand() % 2 + 1;
+}
+
+bool CAIArmy::MergeArmiesAt(const CProvince& location, bool check)
+{
+    if (location.GetUnits().size() <= 1)
+        return false;
+    const CList<CUnit*>& candidates = location.IsLand() ? m_armies : m_navies;
+    const CUnit* main = GetMainArmy();
+    CUnit* keeper = nullptr;
+    CList<CUnit*> gathered;
+    for (CUnit* unit : candidates) {
+        if (unit->GetLocation() != location.GetId() || (m_landing && unit == main))
+            continue;
+        if (keeper == nullptr)
+            keeper = unit;
+        else
+            gathered.PushBack(unit);
+    }
+    if (keeper == nullptr || gathered.IsEmpty())
+        return false;
+    return MergeUnits(*keeper, gathered, check);
+}
+
+bool CAIArmy::ConsiderRetreat(CUnit& army)
+{
+    const CCountry* country = GetCountry();
+    const CProvince* location = army.GetLocationProvince();
+    if (country == nullptr || location == nullptr)
+        return false;
+    const int32_t arrival = army.IsMoving() ? DaysToNextProvince(army) : kNotNear;
+    float own = 0.0f;
+    for (const CUnit* unit : location->GetUnits())
+        if (!unit->IsNavy() && (unit->GetOwner() == GetCountryTag() || country->HasAccessTo(unit->GetOwner(), true)))
+            own += Strength(*unit);
+    float enemy = 0.0f;
+    int32_t soonest = kNotNear;
+    ForLandNeighbours(*location, [&](const CProvince& neighbour) {
+        for (const CUnit* unit : neighbour.GetUnits()) {
+            if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
+                !(unit->IsMoving() || unit->IsRetreating()))
+                continue;
+            const CProvince* next = unit->GetNextProvince();
+            if (next == nullptr || next->GetId() != location->GetId())
+                continue;
+            enemy += Strength(*unit);
+            soonest = std::min(soonest, DaysToNextProvince(*unit));
+        }
+    });
+    if (own * 1.5f > enemy || soonest >= arrival)
+        return false;
+    CProvince* refuge = army.FindRetreatProvince();
+    if (refuge == nullptr)
+        return false;
+    m_withdrawing = true;
+    MoveArmy(army, *refuge, 0);
+    return true;
+}
+
+bool CAIArmy::SupportsSiege(const CUnit& main) const
+{
+    if (!main.IsInSiege())
+        return false;
+    if (const CSiegeCombat* siege = main.GetSiege(); siege != nullptr && siege->IsAssault())
+        return true;
+    const CProvince* location = main.GetLocationProvince();
+    if (location == nullptr)
+        return false;
+    int32_t others = 0;
+    int32_t ours = 0;
+    for (const CUnit* unit : location->GetUnits()) {
+        if (!unit->IsArmy() || !(unit->GetOwner() == GetCountryTag()))
+            continue;
+        if (unit->GetAgent() == this)
+            ours += Regiments(*unit);
+        else
+            others += Regiments(*unit);
+    }
+    return !(others > 3 && others < ours);
+}
+
+CProvince* CAIArmy::FindGatheringProvince() const
+{
+    const CUnit* main = GetMainArmy();
+    CProvince* location = main != nullptr ? main->GetLocationProvince() : nullptr;
+    if (m_armies.GetCount() < 2 || location == nullptr)
+        return FindProvince(m_home);
+    if (GetAIAdjacencies(*location).size() > 20)
+        return location;
+    const CCountry* country = GetCountry();
+    const int32_t mainStrength = main->GetTotalStrength().GetThousandths();
+    for (const CUnit* army : m_armies) {
+        if (army == main)
+            continue;
+        if (army->GetLocation() == location->GetId())
+            return location;
+        const CProvince* goal = GetGoalProvince(*army);
+        const CProvince* from = army->GetLocationProvince();
+        if (goal == location && from != nullptr && country != nullptr &&
+            !country->IsAtWarWith(from->GetControllerOrBesieger()) &&
+            from->GetSupplyLimit(GetCountryTag()).GetThousandths() >= mainStrength)
+            return location;
+    }
+    // Every other army's path votes for the neighbours of the main army's
+    // province it passes.
+    std::vector<std::pair<int32_t, int32_t>> votes;
+    int32_t total = 0;
+    for (const CUnit* army : m_armies) {
+        if (army == main)
+            continue;
+        for (const int32_t step : army->GetPath()) {
+            if (!IsNeighbour(*location, step))
+                continue;
+            auto found =
+                std::find_if(votes.begin(), votes.end(), [step](const auto& vote) { return vote.first == step; });
+            if (found == votes.end())
+                votes.push_back({step, 1});
+            else
+                ++found->second;
+            ++total;
+        }
+    }
+    const std::pair<int32_t, int32_t>* best = nullptr;
+    for (const auto& vote : votes)
+        if (best == nullptr || vote.second > best->second)
+            best = &vote;
+    if (best != nullptr && best->second * 2 > total)
+        return FindProvince(best->first);
+    return location;
+}
+
+void CAIArmy::DecideMainArmy()
+{
+    CUnit* main = GetMainArmy();
+    const CCountry* country = GetCountry();
+    if (main == nullptr || country == nullptr)
+        return;
+    const CArmy* held = main->AsArmy();
+    if (main->IsRetreating() || main->IsInCombat() || (held != nullptr && held->IsEmbarked()))
+        return;
+    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    if (!IsBusy(*main) && main->IsInSiege() && king != nullptr && king->OrderAssaults(m_armies))
+        return;
+    if (main->IsMoving())
+        if (const CProvince* next = main->GetNextProvince(); next != nullptr && !CanHold(*main, *next)) {
+            HaltUnit(*main);
+            return;
+        }
+    if (m_withdrawing) {
+        if (IsBusy(*main))
+            return;
+        m_withdrawing = false;
+    } else if (ConsiderRetreat(*main)) {
+        return;
+    }
+    if (SupportsSiege(*main))
+        return;
+    if (ShouldReturnHome()) {
+        const CProvince* home = FindProvince(m_home);
+        if (home != nullptr && home->GetTerritory() != nullptr)
+            if (const CProvince* nearest = FindNearestProvince(*home->GetTerritory()))
+                SetTransportTarget(nearest->GetId(), false);
+        return;
+    }
+    CProvince* target = nullptr;
+    if (IsMainArmyTooSmall()) {
+        target = FindGatheringProvince();
+    } else {
+        if (country->IsAtWar() && country->GetManpower().GetThousandths() > 2000 * 1000) {
+            const int32_t average =
+                main->GetSubunitCount() > 0 ? main->GetTotalStrength().GetThousandths() / main->GetSubunitCount() : 0;
+            if (average < 340 && king != nullptr)
+                if (CProvince* refill = king->FindReinforcementProvince(*main)) {
+                    m_reinforcing = true;
+                    const CProvince* goal = GetGoalProvince(*main);
+                    if (main->GetLocation() != refill->GetId() && goal != refill)
+                        MoveArmy(*main, *refill, 0);
+                }
+            if (m_reinforcing && average < 750 && HomeOccupation(*country) < 300)
+                return;
+        }
+        float current = 1000000.0f;
+        m_reinforcing = false;
+        const CProvince* goal = GetGoalProvince(*main);
+        const CProvince* cur = goal != nullptr ? goal : main->GetLocationProvince();
+        if (cur != nullptr && CanOperateIn(*main, *cur))
+            current = ScoreTarget(*main, *cur);
+        float best = 1000000.0f;
+        target = ChooseTarget(*main, best);
+        if (target == nullptr) {
+            if (IsBusy(*main))
+                HaltUnit(*main);
+            return;
+        }
+        bool change = false;
+        const CProvince* next = main->GetNextProvince();
+        const CProvince* location = main->GetLocationProvince();
+        if (main->IsMoving() && next != nullptr && location != nullptr && current - 50.0f > best && target != goal &&
+            (!IsNeighbour(*next, target->GetId()) || IsNeighbour(*location, target->GetId()))) {
+            if (goal == next) {
+                change = DaysToNextProvince(*main) > 10 && !country->IsAtWarWith(next->GetController()) &&
+                         CUnitList(next->GetUnits()).CountHostileRegiments(GetCountryTag()) < 1;
+            } else {
+                change = true;
+            }
+        }
+        if (IsBusy(*main) && !change)
+            return;
+    }
+    if (target != nullptr)
+        MoveArmy(*main, *target, 0);
+}
+
+void CAIArmy::DecideFollowers()
+{
+    if (m_armies.GetCount() < 2)
+        return;
+    CUnit* main = GetMainArmy();
+    const CTerritory* mainTerritory = GetMainArmyTerritory();
+    const std::vector<CUnit*> armies(m_armies.begin(), m_armies.end());
+    for (CUnit* follower : armies) {
+        if (follower == main || !m_armies.Contains(follower) || follower->IsRetreating() || follower->IsInCombat())
+            continue;
+        if (ConsiderRetreat(*follower))
+            continue;
+        if (follower->IsMoving()) {
+            if (const CProvince* next = follower->GetNextProvince(); next != nullptr && !CanHold(*follower, *next)) {
+                HaltUnit(*follower);
+                continue;
+            }
+        }
+        const CProvince* goal = main->GetLocationProvince();
+        if (main->IsMoving()) {
+            const CProvince* next = main->GetNextProvince();
+            if (follower->GetLocationProvince() == next && !IsMainArmyTooSmall())
+                goal = next;
+            else if (follower->GetLocation() == main->GetLocation())
+                goal = next;
+        }
+        const CProvince* place = follower->GetLocationProvince();
+        const CTerritory* territory = place != nullptr ? place->GetTerritory() : nullptr;
+        const bool nearMain = territory == nullptr ||
+                              (mainTerritory != nullptr && TouchesTerritory(*mainTerritory, territory));
+        if (goal != nullptr && nearMain)
+            MoveArmy(*follower, *goal, 0);
+        if (!IsBusy(*follower) && !follower->IsInSiege() && !nearMain) {
+            float best = 1000000.0f;
+            if (CProvince* target = ChooseTarget(*follower, best))
+                MoveArmy(*follower, *target, 0);
+            const CProvince* home = FindProvince(m_home);
+            const CTerritory* homeTerritory = home != nullptr ? home->GetTerritory() : nullptr;
+            if (!IsBusy(*follower) && homeTerritory != nullptr && homeTerritory != territory &&
+                mainTerritory == homeTerritory && !homeTerritory->IsFrontline(GetCountryTag()) &&
+                m_transportTarget == 0) {
+                m_armies.RemoveItem(follower);
+                m_armies.PushFront(follower);
+                return;
+            }
+        }
+    }
+}
+
+// ---- Sea transport ----
+
+bool CAIArmy::ShouldReturnHome() const
+{
+    const CUnit* main = GetMainArmy();
+    const CCountry* country = GetCountry();
+    const CProvince* location = main != nullptr ? main->GetLocationProvince() : nullptr;
+    if (country == nullptr || location == nullptr || IsBusy(*main))
+        return false;
+    const CTerritory* territory = location->GetTerritory();
+    if (!location->HasOwner() || territory == nullptr || main->IsExpelled())
+        return true;
+    const CProvince* home = FindProvince(m_home);
+    const CTerritory* homeTerritory = home != nullptr ? home->GetTerritory() : nullptr;
+    if (territory->IsFrontline(GetCountryTag()) || homeTerritory == nullptr ||
+        TouchesTerritory(*territory, homeTerritory))
+        return false;
+    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    for (const CTerritory::CBorder& border : territory->GetBorders())
+        if (border.territory != nullptr && king != nullptr &&
+            king->IsWarTarget(border.territory->GetTag().GetIndex()))
+            return false;
+    int32_t need = 0;
+    int32_t have = 0;
+    const bool canShip = CanTransport(*home, need, have);
+    return canShip || CanReachByLand(*home, canShip);
+}
+
+bool CAIArmy::CanTransport(const CProvince& target, int32_t& need, int32_t& have) const
+{
+    const CCountry* country = GetCountry();
+    const CUnit* main = GetMainArmy();
+    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    if (country == nullptr || king == nullptr || target.GetPort() == nullptr || !king->NoOtherAttackUnderWay(*this) ||
+        main == nullptr)
+        return false;
+    const int32_t navy = country->GetNavySize().GetThousandths() / 1000;
+    if (navy <= 0)
+        return false;
+    have = Regiments(*main);
+    if (have < king->GetTerritoryBalance(target))
+        return false;
+    const CAIAdmiral* admiral = king->GetAdmiral();
+    need = std::max(std::min(navy, have), admiral != nullptr ? admiral->GetEnemyShips() : 0);
+    have = std::max(have, need);
+    return navy >= need;
+}
+
+bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
+{
+    const CUnit* main = GetMainArmy();
+    const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
+    if (here == nullptr)
+        return false;
+    CList<int32_t> path;
+    CCautiousPathFinder rules;
+    if (!rules.FindPath(CUnitPathView(*main), *here, target, path))
+        return false;
+    int32_t wild = 0;
+    for (const int32_t step : path)
+        if (const CProvince* province = FindProvince(step); province != nullptr && !province->HasOwner())
+            ++wild;
+    if (target.GetPort() != nullptr || !target.IsOwnedBy(GetCountryTag()))
+        if (wild > 2 || (strict && path.GetCount() > 7))
+            return false;
+    return true;
+}
+
+int32_t CAIArmy::MoveUnit(CUnit& unit, int32_t province)
+{
+    const CProvince* location = unit.GetLocationProvince();
+    if (location != nullptr && location->IsLand() && location->GetPort() != nullptr)
+        if (const CProvince* zone = FindProvince(location->GetPort()->GetSeaZone());
+            zone != nullptr && GetNavalRatio(*zone, true) < 1.0f)
+            return AI_MOVE_CANNOT_MOVE;
+    if (unit.GetLocation() == province) {
+        if (IsBusy(unit))
+            HaltUnit(unit);
+        return AI_MOVE_ORDERED;
+    }
+    if (IsBusy(unit)) {
+        const CProvince* goal = GetGoalProvince(unit);
+        if (goal != nullptr && goal->GetId() == province)
+            return AI_MOVE_ORDERED;
+    }
+    const int32_t result = MoveUnitTo(unit, province);
+    if (result == AI_MOVE_ORDERED) {
+        SetUnitOrder(unit, province, 0);
+    } else if (CNavy* navy = unit.AsNavy(); navy != nullptr && navy->HasCarriedArmies()) {
+        CAIAgent* king = GetKing();
+        const std::vector<CArmy*> carried = navy->GetCarriedArmies();
+        for (CArmy* army : carried) {
+            ReleaseArmy(*army);
+            if (king != nullptr)
+                king->TakeArmy(*army);
+        }
+    }
+    return result;
+}
+
+void CAIArmy::DoTransport()
+{
+    CUnit* main = GetMainArmy();
+    const CCountry* country = GetCountry();
+    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    const CProvince* target = FindProvince(m_transportTarget);
+    if (main == nullptr || target == nullptr) {
+        SetTransportTarget(0, false);
+        return;
+    }
+    if (country == nullptr || king == nullptr || main->IsRetreating() || main->IsInCombat())
+        return;
+    if (main->IsMoving())
+        if (const CProvince* next = main->GetNextProvince(); next != nullptr && !CanHold(*main, *next))
+            HaltUnit(*main);
+    const CProvince* location = main->GetLocationProvince();
+    if (location == nullptr)
+        return;
+    bool arrived = main->GetLocation() == target->GetId();
+    if (!arrived && location->GetTerritory() != nullptr && target->GetTerritory() != nullptr)
+        arrived = country->IsAtWarWith(location->GetController()) ||
+                  location->GetTerritory() == target->GetTerritory() ||
+                  (location->GetTerritory()->GetBorderCount(target->GetTerritory()) > 0 &&
+                   CanOperateIn(*main, *location));
+    const CCountryTag holder = target->GetController();
+    if (!(holder == GetCountryTag()) && !country->IsAtWarWith(holder)) {
+        // Neither ours nor an enemy's: at sea the army lands where it can.
+        CArmy* army = main->AsArmy();
+        if (army != nullptr && army->IsEmbarked()) {
+            const CProvince* landing = FindLandingProvince(*main);
+            SetTransportTarget(landing != nullptr ? landing->GetId() : 0, false);
+        } else {
+            SetTransportTarget(0, false);
+        }
+        return;
+    }
+    if (arrived) {
+        SetTransportTarget(0, false);
+        return;
+    }
+    CArmy* army = main->AsArmy();
+    if (army != nullptr && army->IsEmbarked()) {
+        CNavy* navy = army->GetTransport();
+        if (navy == nullptr || (navy->GetAgent() != nullptr && navy->GetAgent() != this))
+            return;
+        const CProvince* at = navy->GetLocationProvince();
+        if (!navy->CanEnter(*target) && at != nullptr && IsNeighbour(*at, target->GetId())) {
+            if (IsBusy(*navy))
+                HaltUnit(*navy);
+            if (MoveArmy(*main, *target, 0) != AI_MOVE_ORDERED &&
+                country->GetLandMorale().GetThousandths() <= main->GetAverageMorale().GetThousandths()) {
+                const CProvince* landing = FindLandingProvince(*main);
+                SetTransportTarget(landing != nullptr ? landing->GetId() : 0, false);
+            }
+        } else if (!IsBusy(*navy)) {
+            const int32_t zone = navy->CanEnter(*target) || target->GetPort() == nullptr
+                                     ? target->GetId()
+                                     : target->GetPort()->GetSeaZone();
+            MoveUnit(*navy, zone);
+        }
+        return;
+    }
+    int32_t need = 0;
+    int32_t have = 0;
+    const bool canShip = CanTransport(*target, need, have);
+    if (CanReachByLand(*target, canShip)) {
+        m_landing = false;
+        MoveArmy(*main, *target, 0);
+        return;
+    }
+    if (main->IsExpelled() && !IsBusy(*main) &&
+        (!canShip || !location->HasOwnedPort() || !target->HasOwnedPort())) {
+        for (const CTerritory* territory : country->GetTerritories()) {
+            if (territory == nullptr || territory->GetProvinces().empty())
+                continue;
+            CProvince* first = territory->GetProvinces().front();
+            CList<int32_t> path;
+            CPathFinder rules;
+            if (rules.FindPath(CUnitPathView(*main), *location, *first, path)) {
+                SetTransportTarget(first->GetId(), false);
+                MoveArmy(*main, *first, 0);
+                return;
+            }
+        }
+        king->SendHomeOrDisband();
+    }
+    if (!canShip) {
+        SetTransportTarget(0, false);
+        return;
+    }
+    m_landing = true;
+    const int32_t staging = FindStagingProvince(*main);
+    const CProvince* stagingProvince = FindProvince(staging);
+    if (stagingProvince == nullptr || stagingProvince->GetPort() == nullptr) {
+        const CProvince* home = FindProvince(m_home);
+        TARN_LOG(LOG_AI) << "CAIArmy (" << (home != nullptr ? home->GetName() : std::string()) << "): "
+                         << "cannot find a staging province for transport to" << target->GetName();
+        return;
+    }
+    const int32_t zone = stagingProvince->GetPort()->GetSeaZone();
+    const CProvince* destination = main->GetDestination();
+    if (!(main->IsMoving() && destination != nullptr && destination->GetId() == zone))
+        MoveArmy(*main, *stagingProvince, 0);
+    int32_t ships = 0;
+    for (const CUnit* navy : m_navies)
+        ships += navy->GetSubunitCount();
+    need -= ships;
+    have -= ships;
+    if (need > 0)
+        if (CAIAdmiral* admiral = king->GetAdmiral())
+            need -= admiral->LendNavies(*this, have);
+    const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
+    for (CUnit* navy : navies) {
+        if (navy->GetLocation() != zone) {
+            MoveUnit(*navy, zone);
+        } else if (navy->IsMoving()) {
+            HaltUnit(*navy);
+            MoveUnit(*navy, zone);
+        }
+    }
+    if (m_navies.GetCount() > 1) {
+        if (const CProvince* sea = FindProvince(zone))
+            MergeArmiesAt(*sea, true);
+        return;
+    }
+    if (m_navies.GetCount() == 1 && need < 1 && (*m_navies.begin())->GetLocation() == zone) {
+        ships = (*m_navies.begin())->GetSubunitCount();
+        if (Regiments(*main) > ships)
+            SplitArmy(*main, ships);
+        if (const CProvince* sea = FindProvince(zone))
+            MoveArmy(*main, *sea, 0);
+    }
+}

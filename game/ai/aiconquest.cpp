@@ -1,0 +1,167 @@
+// The King's conquests of wild land in peace: the target next to the home
+// territory, and the army that goes there.
+#include "game/ai/aiarmy.h"
+#include "game/ai/aiconquerplan.h"
+#include "game/ai/aiking.h"
+
+#include "game/country/country.h"
+#include "game/country/territory.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/military/unitlist.h"
+
+#include <algorithm>
+
+namespace
+{
+// The fewest regiments with which a country sets out to conquer.
+constexpr int32_t kLeastRegiments = 12;
+// The most regiments the smallest conquering army is asked to hold.
+constexpr int32_t kMostMinimum = 8;
+constexpr int32_t kLeastBarbarianPower = 2000;
+// A civilised province: people and civilisation (thousandths).
+constexpr int32_t kLeastPopulation = 10000;
+constexpr int32_t kLeastCivilisation = 50000;
+
+bool IsCivilised(const CProvince& province)
+{
+    return province.GetTotalPopulation().GetThousandths() >= kLeastPopulation &&
+           province.GetCivilizationValue().GetThousandths() >= kLeastCivilisation;
+}
+
+const CProvinceTemplate* TemplateOf(const CProvince& province)
+{
+    return GetMap() != nullptr ? GetMap()->GetProvinceTemplate(province.GetId()) : nullptr;
+}
+
+// The civilised neighbour with an owner and the highest civilisation, the
+// first of equals; null for none.
+const CProvince* BestCivilisedNeighbour(const CProvince& province)
+{
+    const CProvinceTemplate* shape = TemplateOf(province);
+    const CProvince* best = nullptr;
+    for (int32_t i = 0; shape != nullptr && i < shape->GetAdjacencyCount(); ++i) {
+        const CProvince* neighbour = FindProvince(shape->GetAdjacency(i).neighbour);
+        if (neighbour == nullptr || !neighbour->HasOwner() || neighbour->GetOwner().GetLetters() == "XXX" ||
+            !IsCivilised(*neighbour))
+            continue;
+        if (best == nullptr || neighbour->GetCivilizationValue().GetThousandths() > best->GetCivilizationValue().GetThousandths())
+            best = neighbour;
+    }
+    return best;
+}
+
+int32_t CountRegiments(const CCountry& country)
+{
+    return country.GetUnits().CountEarmarkedOfArmies();
+}
+} // namespace
+
+bool CAIKing::ChooseConquest(SConquest& choice) const
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return false;
+    const CProvince* capital = country->GetCapitalProvince();
+    CTerritory* home = capital != nullptr ? capital->GetTerritory() : nullptr;
+    if (home == nullptr || country->IsAtWar() || country->IsInCivilWar() || home->IsFrontline(CCountryTag()) ||
+        CountRegiments(*country) < kLeastRegiments)
+        return false;
+    const CMap* map = GetMap();
+    float bestScore = -10000.0f;
+    CProvince* best = nullptr;
+    for (const CProvince* province : home->GetProvinces()) {
+        const CProvince* civilised = BestCivilisedNeighbour(*province);
+        if (civilised != nullptr && !(civilised->GetOwner() == GetCountryTag()))
+            continue;
+        const CProvinceTemplate* shape = TemplateOf(*province);
+        for (int32_t i = 0; shape != nullptr && i < shape->GetAdjacencyCount(); ++i) {
+            const CAdjacency& adjacency = shape->GetAdjacency(i);
+            CProvince* candidate = FindProvince(adjacency.neighbour);
+            if (adjacency.kind == ADJACENCY_IMPASSABLE || candidate == nullptr || !candidate->IsLand() ||
+                candidate->HasOwner() || candidate->GetBarbarianPower().GetThousandths() <= kLeastBarbarianPower)
+                continue;
+            // Next to a civilised province of ours.
+            const CProvinceTemplate* around = TemplateOf(*candidate);
+            bool settled = false;
+            for (int32_t j = 0; around != nullptr && j < around->GetAdjacencyCount() && !settled; ++j) {
+                const CProvince* next = FindProvince(around->GetAdjacency(j).neighbour);
+                settled = next != nullptr && next->GetOwner() == GetCountryTag() && IsCivilised(*next);
+            }
+            if (!settled)
+                continue;
+            const float distance =
+                static_cast<float>(map->GetDistance(candidate->GetId(), capital->GetId()).GetThousandths()) / 1000.0f;
+            const float score = -distance / 10.0f;
+            if (score > bestScore) {
+                bestScore = score;
+                best = candidate;
+            }
+        }
+    }
+    if (best == nullptr)
+        return false;
+    choice.target = best;
+    choice.size = best->GetSupplyLimit(GetCountryTag()).GetThousandths() / 1000;
+    choice.minimum = std::min(choice.size, kMostMinimum);
+    return true;
+}
+
+void CAIKing::ConsiderConquest()
+{
+    if (m_conquest != nullptr) {
+        // A conquest that ended by itself is only forgotten.
+        if (!GetChildren().Contains(m_conquest)) {
+            m_conquest = nullptr;
+        } else {
+            if (m_conquest->KeepGoing())
+                return;
+            CAIConquerPlan* ended = m_conquest;
+            m_conquest = nullptr;
+            ended->Fail();
+            if (GetChildren().Contains(ended))
+                ReleaseChild(ended);
+        }
+    }
+    SConquest choice;
+    if (!ChooseConquest(choice))
+        return;
+    const CMap* map = GetMap();
+    const CTerritory* home = choice.target != nullptr && GetCountry()->GetCapitalProvince() != nullptr
+                                 ? GetCountry()->GetCapitalProvince()->GetTerritory()
+                                 : nullptr;
+    // The nearest main army of a defence plan free of transport, standing
+    // in the home territory with regiments enough.
+    CAIArmy* agent = nullptr;
+    CUnit* chosen = nullptr;
+    int64_t nearest = 1000000;
+    for (CAIArmy* army : m_armyAgents) {
+        CUnit* main = army->GetMainArmy();
+        const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
+        if (army->GetTransportTarget() > 0 || here == nullptr || here->GetTerritory() != home ||
+            static_cast<int32_t>(main->GetEarmarked().size()) < choice.minimum)
+            continue;
+        const int64_t distance =
+            map->GetDistance(main->GetLocation(), choice.target->GetId()).GetThousandths() / 1000;
+        if (distance < nearest) {
+            nearest = distance;
+            agent = army;
+            chosen = main;
+        }
+    }
+    if (chosen == nullptr)
+        return;
+    auto* plan = new CAIConquerPlan(*this);
+    plan->SetTarget(this, choice.target->GetId());
+    plan->Start();
+    // Wild land gives no supply: a size of 0 would split off every
+    // regiment, so the army then goes whole.
+    if (choice.size >= 1 && static_cast<int32_t>(chosen->GetEarmarked().size()) > choice.size)
+        agent->SplitArmy(*chosen, choice.size);
+    plan->TakeArmy(*chosen);
+    m_conquest = plan;
+    AddChild(plan);
+}

@@ -1,0 +1,553 @@
+// The King's military planning and the defence plan on the sample world,
+// cleared of its starting forces: the territory balance, the defence plans
+// per base, the holders of the units, the unit orders of a plan whose
+// units vanish, the sieges that are stormed and the strength judgements.
+#include "game/ai/tests/aitestsupport.h"
+#include "game/ai/aiarmy.h"
+#include "game/ai/aiking.h"
+#include "game/ai/countryai.h"
+#include "game/country/country.h"
+#include "game/country/countrycommands.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
+#include "game/definitions/defines.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/port.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/combatmanager.h"
+#include "game/military/siegecombat.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+#include "game/military/unitrules.h"
+#include "game/military/war.h"
+#include "game/state/headlessgame.h"
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/script/idtables.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using aitest::CKeptPoster;
+using aitest::Country;
+using aitest::Tag;
+using statetest::WorldTest;
+
+CFixedPoint Fixed(int32_t thousandths)
+{
+    return CFixedPoint::FromThousandths(thousandths);
+}
+
+class MilitaryPlanningTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 7);
+        SetDiplomacyPoster(&m_poster);
+        // The starting forces go, so that each test sets its own.
+        const CCountryDatabase& database = GetCountryDatabase();
+        for (int32_t index = 1; index < database.GetCount(); ++index)
+            if (CCountry* country = database.GetCountry(index)) {
+                const std::vector<CUnit*> units(country->GetUnits().begin(), country->GetUnits().end());
+                for (CUnit* unit : units)
+                    DeleteUnit(*unit);
+            }
+    }
+    void TearDown() override
+    {
+        m_ai.reset();
+        m_wars.clear();
+        SetDiplomacyPoster(nullptr);
+        CAIAgentClearSubscriptions();
+        WorldTest::TearDown();
+    }
+
+    void War(const char* attacker, const char* defender)
+    {
+        m_wars.push_back(std::make_unique<CWar>());
+        m_wars.back()->AddAttacker(Tag(attacker));
+        m_wars.back()->AddDefender(Tag(defender));
+    }
+    CAIKing& King(const char* letters)
+    {
+        m_ai = std::make_unique<CCountryAI>(Tag(letters));
+        return *m_ai->GetKing();
+    }
+    static CProvince& Province(int32_t id) { return *FindProvince(id); }
+
+    // An army of the country in the province, one regiment per strength
+    // given (thousandths).
+    static CUnit& Army(const char* letters, int32_t location, std::initializer_list<int32_t> strengths)
+    {
+        auto army = std::make_unique<CArmy>(CId());
+        const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find("hoplites");
+        for (const int32_t strength : strengths) {
+            auto regiment = std::make_unique<CRegiment>(CId());
+            regiment->SetType(type);
+            regiment->SetStrength(Fixed(strength));
+            army->AddSubunit(std::move(regiment));
+        }
+        CUnit& made = *army;
+        Country(letters).AddUnit(std::move(army));
+        made.SetLocation(location);
+        return made;
+    }
+
+    // The first province of the country with a land neighbour of the other.
+    static std::pair<int32_t, int32_t> BorderPair(const char* own, const char* other)
+    {
+        for (const int32_t id : Country(own).GetOwnedProvinces())
+            for (const CAdjacency& adjacency : GetAIAdjacencies(Province(id)))
+                if (adjacency.kind != ADJACENCY_IMPASSABLE && adjacency.neighbour < GetMap()->GetSeaStart() &&
+                    Province(adjacency.neighbour).IsOwnedBy(Tag(other)))
+                    return {id, adjacency.neighbour};
+        return {0, 0};
+    }
+
+    CKeptPoster m_poster;
+    std::unique_ptr<CCountryAI> m_ai;
+    std::vector<std::unique_ptr<CWar>> m_wars;
+};
+
+TEST_F(MilitaryPlanningTest, TheTerritoryBalanceRoundsHalvesToEvenAndNeverAsksForOneOrTwo)
+{
+    CAIKing& king = King("ALD");
+    const int32_t theirs = Country("EAS").GetCapital();
+    const int32_t ours = Country("ALD").GetCapital();
+    // Without a war nothing is needed anywhere.
+    EXPECT_EQ(king.GetTerritoryBalance(Province(ours)), 0);
+    EXPECT_EQ(king.GetTerritoryBalance(Province(theirs)), 0);
+
+    War("ALD", "EAS");
+    struct SCase
+    {
+        const char* name;
+        std::vector<int32_t> regiments; // the strengths of one Eastfold army at its capital
+        int32_t balance;
+    };
+    for (const SCase& entry : {SCase{"no defenders", {}, 1}, SCase{"one regiment", {1000}, 3},
+                               SCase{"two regiments", {1000, 1000}, 3}, SCase{"four", {1000, 1000, 1000, 1000}, 4},
+                               SCase{"4.5 rounds down to even", {1000, 1000, 1000, 1000, 500}, 4},
+                               SCase{"5.5 rounds up to even", {1000, 1000, 1000, 1000, 1000, 500}, 6}}) {
+        SCOPED_TRACE(entry.name);
+        CUnit* army = nullptr;
+        if (!entry.regiments.empty()) {
+            army = &Army("EAS", theirs, {});
+            for (const int32_t strength : entry.regiments) {
+                auto regiment = std::make_unique<CRegiment>(CId());
+                regiment->SetStrength(Fixed(strength));
+                army->AddSubunit(std::move(regiment));
+            }
+        }
+        EXPECT_EQ(king.GetTerritoryBalance(Province(theirs)), entry.balance);
+        if (army != nullptr)
+            DeleteUnit(*army);
+    }
+    // Our own province with no enemy in it asks for nothing.
+    EXPECT_EQ(king.GetTerritoryBalance(Province(ours)), 0);
+}
+
+TEST_F(MilitaryPlanningTest, EachBaseGetsOnePlanWhichTakesTheArmiesOfItsBase)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CUnit& first = Army("ALD", capital, {1000, 1000, 1000, 1000});
+    CUnit& second = Army("ALD", capital, {1000, 1000});
+    CAIKing& king = King("ALD");
+    ASSERT_EQ(king.GetArmyAgents().GetCount(), 1);
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    EXPECT_EQ(plan.GetHomeProvince(), capital);
+    EXPECT_TRUE(plan.IsStarted());
+    EXPECT_EQ(plan.GetPlanType(), AI_PLAN_DEFEND);
+    // Both armies were the King's and went to the plan with the room for
+    // them, marked with its base.
+    EXPECT_EQ(first.GetAgent(), &plan);
+    EXPECT_EQ(second.GetAgent(), &plan);
+    EXPECT_EQ(first.AsArmy()->GetBase(), capital);
+    EXPECT_EQ(plan.GetMainArmy(), &first);
+
+    // A plan whose base is no longer wanted moves to the nearest new base.
+    const int32_t elsewhere = Country("ALD").GetOwnedProvinces().GetTail()->GetValue();
+    ASSERT_NE(elsewhere, capital);
+    plan.SetHomeProvince(elsewhere);
+    king.RebuildDefenceAgents();
+    ASSERT_EQ(king.GetArmyAgents().GetCount(), 1);
+    EXPECT_EQ(*king.GetArmyAgents().begin(), &plan);
+    EXPECT_EQ(plan.GetHomeProvince(), capital);
+
+    // A base that is no province is further than any new base.
+    constexpr int32_t kNoProvince = 100000;
+    ASSERT_EQ(FindProvince(kNoProvince), nullptr);
+    // A plan with no base to go to retires unless it has a target; the base
+    // gets a new plan either way.
+    for (const bool target : {false, true}) {
+        SCOPED_TRACE(target);
+        CAIArmy* stray = *king.GetArmyAgents().begin();
+        stray->SetHomeProvince(kNoProvince);
+        if (target)
+            stray->SetTransportTarget(elsewhere, false);
+        king.RebuildDefenceAgents();
+        EXPECT_EQ(king.GetArmyAgents().Contains(stray), target);
+        EXPECT_EQ(stray->HasFailed(), !target);
+        ASSERT_EQ(king.GetArmyAgents().GetCount(), target ? 2 : 1);
+        EXPECT_EQ(king.GetArmyAgents().GetTail()->GetValue()->GetHomeProvince(), capital);
+    }
+}
+
+TEST_F(MilitaryPlanningTest, APlanLetsGoOfOrdersAndPendingIdsOfUnitsThatVanish)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIKing& king = King("ALD");
+    ASSERT_EQ(king.GetArmyAgents().GetCount(), 1);
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+
+    CUnit& doomed = Army("ALD", capital, {1000});
+    CUnit& kept = Army("ALD", capital, {1000});
+    plan.TakeArmy(doomed);
+    plan.TakeArmy(kept);
+    const int32_t target = Country("ALD").GetOwnedProvinces().GetTail()->GetValue();
+    plan.SetUnitOrder(doomed, target, 2);
+    plan.SetUnitOrder(kept, target, 2);
+    EXPECT_TRUE(plan.IsBusy(kept));
+    EXPECT_EQ(plan.GetGoalProvince(kept), &Province(target));
+
+    CUnit& pending = Army("ALD", capital, {1000});
+    const CId pendingId = pending.GetId();
+    plan.AddPendingUnit(pendingId);
+    DeleteUnit(pending);
+    DeleteUnit(doomed);
+    EXPECT_EQ(plan.GetArmies()->GetCount(), 1);
+    EXPECT_EQ(plan.GetMainArmy(), &kept);
+    EXPECT_EQ(plan.FindUnitOrder(kept.GetId())->target, target);
+
+    plan.Update();
+    EXPECT_FALSE(plan.IsPendingUnit(pendingId));
+    EXPECT_EQ(plan.GetUnitOrderCount(), 1);
+    EXPECT_EQ(plan.GetArmies()->GetCount(), 1);
+
+    // A target of 0 ends the order; the army leaving the plan loses its base.
+    plan.SetUnitOrder(kept, 0, 0);
+    EXPECT_FALSE(plan.IsBusy(kept));
+    plan.ReleaseArmy(kept);
+    EXPECT_EQ(kept.AsArmy()->GetBase(), 0);
+}
+
+TEST_F(MilitaryPlanningTest, AMainArmyOfThreeRegimentsInFiveIsTooSmall)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    for (const auto& [main, other, small] : {std::tuple{3, 2, true}, std::tuple{4, 1, false}}) {
+        SCOPED_TRACE(main);
+        CUnit& head = Army("ALD", capital, {});
+        for (int32_t i = 0; i < main; ++i)
+            head.AddSubunit(std::make_unique<CRegiment>(CId()));
+        CUnit& tail = Army("ALD", capital, {});
+        for (int32_t i = 0; i < other; ++i)
+            tail.AddSubunit(std::make_unique<CRegiment>(CId()));
+        plan.TakeArmy(head);
+        EXPECT_FALSE(plan.IsMainArmyTooSmall()); // one army alone
+        plan.TakeArmy(tail);
+        EXPECT_EQ(plan.IsMainArmyTooSmall(), small);
+        DeleteUnit(head);
+        DeleteUnit(tail);
+    }
+}
+
+TEST_F(MilitaryPlanningTest, OurSideHoldsAProvinceWhenHalfAgainItsStrengthBeatsTheEnemy)
+{
+    const auto [ours, theirs] = BorderPair("ALD", "EAS");
+    ASSERT_NE(ours, 0);
+    War("ALD", "EAS");
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", ours, {1000, 1000});
+    plan.TakeArmy(army);
+    struct SCase
+    {
+        int32_t enemyRegiments;
+        bool holds;
+    };
+    // 2 x 1.5 = 3 against the enemy's strength.
+    for (const SCase entry : {SCase{0, true}, SCase{2, true}, SCase{3, false}, SCase{4, false}}) {
+        SCOPED_TRACE(entry.enemyRegiments);
+        CUnit& enemy = Army("EAS", theirs, {});
+        for (int32_t i = 0; i < entry.enemyRegiments; ++i)
+            enemy.AddSubunit(std::make_unique<CRegiment>(CId()));
+        EXPECT_EQ(plan.CanHold(army, Province(theirs)), entry.holds);
+        DeleteUnit(enemy);
+    }
+}
+
+TEST_F(MilitaryPlanningTest, ASiegeIsStormedOnceRipeWithTheMoraleForItAndNoEnemyComing)
+{
+    const auto [ours, theirs] = BorderPair("ALD", "EAS");
+    ASSERT_NE(ours, 0);
+    War("ALD", "EAS");
+    CAIKing& king = King("ALD");
+    struct SCase
+    {
+        const char* name;
+        int32_t garrison;
+        int32_t morale; // of every besieging regiment, thousandths
+        bool relief;    // an Eastfold army marches towards the siege
+        int32_t assaults;
+    };
+    const int32_t landMorale = Country("ALD").GetLandMorale().GetThousandths();
+    for (const SCase& entry : {SCase{"ripe", 100000, landMorale, false, 1},
+                               SCase{"a strong garrison", 5000000, landMorale, false, 0},
+                               SCase{"morale under half", 100000, landMorale / 2 - 10, false, 0},
+                               SCase{"morale at half", 100000, (landMorale + 1) / 2, false, 1},
+                               SCase{"a relief army", 100000, landMorale, true, 0}}) {
+        SCOPED_TRACE(entry.name);
+        CUnit& besieger = Army("ALD", theirs, {1000, 1000, 1000, 1000});
+        for (const auto& regiment : besieger.GetSubunits())
+            regiment->SetMorale(Fixed(entry.morale));
+        Province(theirs).SetGarrison(Fixed(entry.garrison));
+        CCombatManager::GetInstance().UnitArrived(besieger, Province(theirs));
+        ASSERT_TRUE(besieger.IsInSiege());
+        const int32_t ratio = besieger.GetSiege()->GetAssaultRatio().GetThousandths();
+        ASSERT_EQ(ratio >= 1100, entry.garrison < 1000000) << ratio;
+        CUnit* relief = nullptr;
+        int32_t from = 0;
+        for (const CAdjacency& adjacency : GetAIAdjacencies(Province(theirs)))
+            if (from == 0 && adjacency.kind != ADJACENCY_IMPASSABLE && adjacency.neighbour < GetMap()->GetSeaStart() &&
+                Province(adjacency.neighbour).IsOwnedBy(Tag("EAS")))
+                from = adjacency.neighbour;
+        if (entry.relief) {
+            ASSERT_NE(from, 0);
+            relief = &Army("EAS", from, {1000});
+            CList<int32_t> path;
+            path.PushBack(theirs);
+            relief->AddMovement(path, true);
+            ASSERT_EQ(relief->GetDestination(), &Province(theirs));
+        }
+        CList<CUnit*> armies;
+        armies.PushBack(&besieger);
+        m_poster.posted.clear();
+        EXPECT_EQ(king.OrderAssaults(armies), entry.assaults > 0);
+        EXPECT_EQ(m_poster.Count<CAssaultCommand>(), entry.assaults);
+        if (relief != nullptr)
+            DeleteUnit(*relief);
+        DeleteUnit(besieger);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(MilitaryPlanningTest, TargetsScoreByDistanceAndAreRejectedAgainstLongOddsOrWhenOthersAreEnough)
+{
+    const auto [ours, theirs] = BorderPair("ALD", "EAS");
+    ASSERT_NE(ours, 0);
+    War("ALD", "EAS");
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", ours, {1000, 1000});
+    plan.TakeArmy(army);
+    // Our army stands next to the target, on land we hold: a border.
+    const float distance = static_cast<float>(Province(ours).GetDistanceTo(theirs).GetThousandths()) / 1000.0f;
+    const float open = distance * 0.9f * (Province(theirs).IsOwnerCapital() ? 0.7f : 1.0f);
+    struct SCase
+    {
+        const char* name;
+        const char* owner; // of the army standing in the target
+        int32_t regiments;
+        float score;
+    };
+    for (const SCase& entry : {SCase{"undefended", "EAS", 0, open}, SCase{"one defender", "EAS", 1, open},
+                               SCase{"odds of 5 to 3", "EAS", 4, CAIArmy::kFar},
+                               SCase{"ours already there", "ALD", 3, CAIArmy::kFar}}) {
+        SCOPED_TRACE(entry.name);
+        CUnit* standing = nullptr;
+        if (entry.regiments > 0) {
+            standing = &Army(entry.owner, theirs, {});
+            for (int32_t i = 0; i < entry.regiments; ++i)
+                standing->AddSubunit(std::make_unique<CRegiment>(CId()));
+        }
+        EXPECT_FLOAT_EQ(plan.ScoreTarget(army, Province(theirs)), entry.score);
+        if (standing != nullptr)
+            DeleteUnit(*standing);
+    }
+    // A quiet province of ours scores as rejected, less for the home base.
+    const int32_t home = Country("ALD").GetOwnedProvinces().GetTail()->GetValue();
+    ASSERT_NE(home, ours);
+    plan.SetHomeProvince(home);
+    EXPECT_FLOAT_EQ(plan.ScoreTarget(army, Province(home)), 90000.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MilitaryPlanningTest, ABattleIsLeftOnlyAtOddsAboveFive)
+{
+    const auto [ours, theirs] = BorderPair("ALD", "EAS");
+    ASSERT_NE(ours, 0);
+    War("ALD", "EAS");
+    CAIKing& king = King("ALD");
+    struct SCase
+    {
+        int32_t enemyStrength; // of each of five regiments against one full one
+        bool leaves;
+    };
+    // Five regiments of 200 against one of 1000: odds of exactly 5.
+    for (const SCase entry : {SCase{200, false}, SCase{210, true}, SCase{100, false}}) {
+        SCOPED_TRACE(entry.enemyStrength);
+        CUnit& enemy = Army("EAS", ours, {});
+        for (int32_t i = 0; i < 5; ++i) {
+            auto regiment = std::make_unique<CRegiment>(CId());
+            regiment->SetType(CSubunitTypeDatabase::GetInstance().Find("hoplites"));
+            regiment->SetStrength(Fixed(entry.enemyStrength));
+            enemy.AddSubunit(std::move(regiment));
+        }
+        CUnit& army = Army("ALD", ours, {1000});
+        for (CUnit* side : {&enemy, &army})
+            for (const auto& regiment : side->GetSubunits())
+                regiment->SetMorale(regiment->GetMaxMorale());
+        CCombatManager::GetInstance().UnitArrived(army, Province(ours));
+        ASSERT_TRUE(army.IsInCombat());
+        m_poster.posted.clear();
+        king.OrderRetreats();
+        const bool leaves = m_poster.Count<CMoveOrderCommand>() > 0 || king.GetUnitDestination(army) != nullptr;
+        EXPECT_EQ(leaves, entry.leaves);
+        if (entry.leaves && leaves) {
+            // Towards a land neighbour we may enter, never back into the
+            // battle.
+            const CProvince* refuge = king.GetUnitDestination(army);
+            if (refuge == nullptr)
+                refuge = FindProvince(dynamic_cast<const CMoveOrderCommand&>(*m_poster.posted.front()).GetProvince());
+            ASSERT_NE(refuge, nullptr);
+            EXPECT_NE(refuge->GetId(), ours);
+            EXPECT_TRUE(Country("ALD").CanEnterProvince(*refuge));
+            king.ReserveDestination(army, 0);
+        }
+        const auto combats = CCombatManager::GetInstance().GetCombats();
+        for (const auto& combat : combats)
+            CCombatManager::GetInstance().DropCombat(combat);
+        DeleteUnit(army);
+        DeleteUnit(enemy);
+    }
+}
+
+TEST_F(MilitaryPlanningTest, APlanMergesTheArmiesMeetingInAProvinceIntoTheFirst)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& first = Army("ALD", capital, {1000, 1000});
+    CUnit& second = Army("ALD", capital, {1000});
+    plan.TakeArmy(first);
+    m_poster.posted.clear();
+    // One army alone merges with nothing.
+    plan.Update();
+    EXPECT_EQ(m_poster.Count<CMergeUnitsCommand>(), 0);
+    plan.TakeArmy(second);
+    plan.Update();
+    ASSERT_EQ(m_poster.Count<CMergeUnitsCommand>(), 1);
+    // The command is carried out as every machine would: the keeper is the
+    // main army, the other army is gone from the plan.
+    for (const auto& command : m_poster.posted)
+        if (dynamic_cast<const CMergeUnitsCommand*>(command.get()) != nullptr && command->IsValid())
+            command->Execute();
+    EXPECT_EQ(first.GetSubunitCount(), 3);
+    EXPECT_EQ(plan.GetArmies()->GetCount(), 1);
+    EXPECT_EQ(plan.GetMainArmy(), &first);
+}
+
+TEST_F(MilitaryPlanningTest, TakingRegimentsSplitsTheArmyThatHasMoreThanNeeded)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& big = Army("ALD", capital, {1000, 1000, 1000, 1000, 1000, 1000});
+    CUnit& small = Army("ALD", capital, {1000});
+    king.TakeArmy(small);
+    king.TakeArmy(big);
+    ASSERT_EQ(small.GetAgent(), &king);
+    m_poster.posted.clear();
+    // One regiment comes whole (the first army of the King's list), the
+    // other two are split off the six-regiment army.
+    plan.TakeRegiments(king, 3);
+    EXPECT_EQ(small.GetAgent(), &plan);
+    EXPECT_EQ(big.GetAgent(), &king);
+    EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
+    EXPECT_EQ(m_poster.Count<CTransferSubunitCommand>(), 2);
+
+    // SplitArmy keeps the regiments asked for and sends the rest.
+    m_poster.posted.clear();
+    plan.SplitArmy(big, 4);
+    EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
+    EXPECT_EQ(m_poster.Count<CTransferSubunitCommand>(), 2);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MilitaryPlanningTest, AnArmyTooBigForItsShipsIsSplitToTheirCapacityBeforeItBoards)
+{
+    // Dunharrow (4) is Aldmoor's port on the Northern Narrows; Redmarsh
+    // (18), a port beyond Northreach, lies across the water, in a territory
+    // that does not border Aldmoor's.
+    const int32_t port = 4;
+    const int32_t across = 18;
+    ASSERT_EQ(Province(port).GetTerritory()->GetBorderCount(Province(across).GetTerritory()), 0);
+    ASSERT_TRUE(Province(port).IsOwnedBy(Tag("ALD")));
+    ASSERT_NE(Province(port).GetPort(), nullptr);
+    const int32_t zone = Province(port).GetPort()->GetSeaZone();
+    War("ALD", "RED");
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", port, {1000, 1000, 1000, 1000, 1000, 1000});
+    plan.TakeArmy(army);
+    auto navy = std::make_unique<CNavy>(CId());
+    for (int32_t i = 0; i < 4; ++i) {
+        auto ship = std::make_unique<CShip>(CId());
+        ship->SetType(CSubunitTypeDatabase::GetInstance().Find("triremes"));
+        navy->AddSubunit(std::move(ship));
+    }
+    CUnit& fleet = *navy;
+    Country("ALD").AddUnit(std::move(navy));
+    fleet.SetLocation(zone);
+    ASSERT_TRUE(plan.TakeNavy(fleet));
+
+    plan.SetTransportTarget(across, false);
+    EXPECT_EQ(army.AsArmy()->GetTarget(), across);
+    m_poster.posted.clear();
+    plan.DoTransport();
+    // The main army stands in the staging port with one navy of four ships
+    // there: it keeps four regiments, and the two others go to a new army.
+    EXPECT_TRUE(plan.IsLandingMode());
+    EXPECT_EQ(m_poster.Count<CCreateUnitCommand>(), 1);
+    EXPECT_EQ(m_poster.Count<CTransferSubunitCommand>(), 2);
+    // Once the commands have run as on every machine, the army boards.
+    std::vector<std::unique_ptr<CCommand>> due = std::move(m_poster.posted);
+    m_poster.posted.clear();
+    for (const auto& command : due)
+        if (command->IsValid())
+            command->Execute();
+    ASSERT_EQ(army.GetSubunitCount(), 4);
+    plan.Update();
+    EXPECT_EQ(plan.GetArmies()->GetCount(), 2); // the split-off army came
+    EXPECT_EQ(plan.GetMainArmy(), &army);
+    bool boards = false;
+    for (const auto& command : m_poster.posted)
+        if (const auto* move = dynamic_cast<const CMoveOrderCommand*>(command.get()))
+            boards = boards || (move->GetProvince() == zone && move->IsValid());
+    EXPECT_TRUE(boards);
+
+    // A target nobody fights for ends the transport.
+    plan.SetTransportTarget(Country("WES").GetCapital(), false);
+    plan.DoTransport();
+    EXPECT_EQ(plan.GetTransportTarget(), 0);
+}
+} // namespace
