@@ -31,9 +31,11 @@ namespace
 {
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "computer players 9\n"
-                                     "type 696: done 9, refused 0\n"
+                                     "type 615: done 40, refused 0\n"
+                                     "type 696: done 10, refused 0\n"
                                      "type 714: done 18, refused 0\n"
-                                     "type 725: done 8, refused 0\n"
+                                     "type 717: done 4, refused 0\n"
+                                     "type 725: done 11, refused 0\n"
                                      "type 874: done 8, refused 0\n"
                                      "type 997: done 4, refused 0\n"
                                      "type 1002: done 1, refused 0\n"
@@ -41,8 +43,8 @@ constexpr const char* GOLDEN_TRACE = "computer players 9\n"
                                      "type 1138: done 2, refused 0\n"
                                      "type 1277: done 7, refused 0\n"
                                      "type 1289: done 7, refused 0\n"
-                                     "type 1313: done 4, refused 1\n"
-                                     "draws 26150\n";
+                                     "type 1313: done 5, refused 1\n"
+                                     "draws 31046\n";
 
 // The game on one machine: it holds the authority and keeps the commands
 // posted for the day's end.
