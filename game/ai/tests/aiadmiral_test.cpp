@@ -241,6 +241,13 @@ TEST_F(AIAdmiralTest, ASeaZoneIsWorthTheEnemyPortsPeopleAndTheCrossingsToOurLand
 TEST_F(AIAdmiralTest, IdleNaviesInAPortAreMerged)
 {
     CAIAdmiral& admiral = StartKing("ALD");
+    // Only the navies made here lie in port.
+    std::vector<CUnit*> fleets;
+    for (CUnit* unit : Country("ALD").GetUnits())
+        if (unit->IsNavy())
+            fleets.push_back(unit);
+    for (CUnit* fleet : fleets)
+        DeleteUnit(*fleet);
     ASSERT_FALSE(admiral.GetPorts().empty());
     const int32_t port = admiral.GetPorts().front();
     CUnit& first = MakeNavy("ALD", port, {1000});
