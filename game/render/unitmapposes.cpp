@@ -7,6 +7,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/military/siegecombat.h"
 #include "game/military/unit.h"
+#include "game/render/gamegraphics.h"
 #include "game/render/mapinstance.h"
 #include "game/render/mapobjects.h"
 #include "game/render/unitmapview.h"
@@ -148,7 +149,12 @@ void CUnitMapView::MakeEffects()
         return;
     const auto nodeOf = [model](int32_t point) { return model->FindNode(EFFECT_POINT + std::to_string(point)); };
     for (const SEffectPlace& place : PlanEffects(m_unit.IsNavy(), [&](int32_t point) { return nodeOf(point) >= 0; })) {
-        CGraphicalObject* effect = m_mapObjects->CreateModel(std::string(place.type), MODEL_GROUP);
+        // Effects are decoration: graphics without their types show the
+        // unit without them.
+        const std::string type(place.type);
+        if (m_mapObjects->GetGraphics().FindMapObjectType(type) == nullptr)
+            continue;
+        CGraphicalObject* effect = m_mapObjects->CreateModel(type, MODEL_GROUP);
         if (effect == nullptr)
             continue;
         effect->Detach();
