@@ -5,7 +5,11 @@
                                swells over four frames
   data/gfx/anims/banner.vlma   a banner of two columns of quads waving over
                                three frames
-  data/gfx/anims/smoke.tga, banner.tga
+  data/gfx/anims/naval_gun_fire.vlma, naval_gun_smoke.vlma, siege_smoke.vlma
+                               the effects of units in battle: a flash of
+                               fire and a puff of smoke at a ship's guns,
+                               and the smoke over an army storming walls
+  data/gfx/anims/smoke.tga, banner.tga, gun_fire.tga
   data/gfx/flares/spark_a.tga, spark_b.tga, spark_c.tga  the sample flare's
                                three textures
 
@@ -117,11 +121,12 @@ def translation(x, y, z):
     return [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1]
 
 
-def smoke_model():
+def smoke_model(texture="gfx\\anims\\smoke.tga", rise_step=0.3, size=0.5, growth=0.15):
     frames = []
+    first_size = size
     for k in range(4):
-        rise = 0.3 * k
-        size = 0.5 + 0.15 * k
+        rise = rise_step * k
+        size = first_size + growth * k
         vertices = []
         # Two upright quads crossing at the puff's centre, each facing the
         # viewer a little.
@@ -136,7 +141,7 @@ def smoke_model():
         indices = [0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7]
         locators = {"smoke_top": translation(0.0, rise + size, 0.0)}
         frames.append(Frame(4, indices, vertices, locators))
-    return Model(4.0, 1, "gfx\\anims\\smoke.tga", frames)
+    return Model(4.0, 1, texture, frames)
 
 
 def banner_model():
@@ -200,11 +205,15 @@ def main():
     smoke = smoke_model()
     write_text(smoke, os.path.join(anims, "smoke.vlma"))
     write_text(banner_model(), os.path.join(anims, "banner.vlma"))
+    write_text(smoke_model("gfx\\anims\\gun_fire.tga", 0.05, 0.25, 0.1), os.path.join(anims, "naval_gun_fire.vlma"))
+    write_text(smoke_model("gfx\\anims\\smoke.tga", 0.2, 0.3, 0.2), os.path.join(anims, "naval_gun_smoke.vlma"))
+    write_text(smoke_model("gfx\\anims\\smoke.tga", 0.6, 0.6, 0.3), os.path.join(anims, "siege_smoke.vlma"))
     with open(os.path.join(fixtures, "smoke.vlmab"), "wb") as f:
         f.write(encode_binary(smoke))
 
     write_tga(os.path.join(anims, "smoke.tga"), 64, 64, soft_disc(190, 190, 200, 0.8))
     write_tga(os.path.join(anims, "banner.tga"), 64, 64, banner_pixel)
+    write_tga(os.path.join(anims, "gun_fire.tga"), 64, 64, soft_disc(255, 170, 60, 1.2))
     write_tga(os.path.join(flares, "spark_a.tga"), 64, 64, soft_disc(255, 200, 80, 1.5, True))
     write_tga(os.path.join(flares, "spark_b.tga"), 64, 64, soft_disc(255, 120, 40, 2.0, True))
     write_tga(os.path.join(flares, "spark_c.tga"), 64, 64, soft_disc(160, 160, 170, 1.0, True))

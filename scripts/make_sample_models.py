@@ -447,10 +447,11 @@ def map_models():
     return {name: text.encode("ascii") for name, text in files.items()}
 
 
-def rigid_actor(name, parts, textures):
+def rigid_actor(name, parts, textures, points=()):
     """An animated actor of one bone, "Root", carrying boxes and pyramids as
     boxes_mesh takes them; each material's texture is its own file in the
-    kit's folder (textures maps file names to rows)."""
+    kit's folder (textures maps file names to rows). Each point, a name and
+    a place, is an empty frame under the root where effects attach."""
     positions, normals, uvs, triangles, face_materials, materials, names = [], [], [], [], [], [], {}
     for kind, shape, (material_name, colour) in parts:
         if material_name not in names:
@@ -477,6 +478,8 @@ def rigid_actor(name, parts, textures):
         len(indices), ",".join(str(i) for i in indices), ",".join("1.000000" for _ in indices),
         matrix(IDENTITY)))
     body = mesh_text(name + "Mesh", positions, normals, uvs, triangles, face_materials, materials, skin)
+    for point, place in points:
+        body += "  Frame %s {\n    FrameTransformMatrix { %s }\n  }\n" % (point, matrix(translation(*place)))
     return (HEADER + "AnimTicksPerSecond {\n  4800;\n}\n" +
             "Frame Root {\n  FrameTransformMatrix { %s }\n%s}\n" % (matrix(IDENTITY), body))
 
@@ -493,20 +496,29 @@ def rigid_idle():
 
 def unit_actor_files():
     """The map's actors beside the soldier: the siege camp, a navy's
-    trireme and the army's banner (its pole and its flag)."""
+    trireme (with five gun points along its sides), the army's banner (its pole and its flag) and the barbarians'
+    loot wagon."""
     canvas = ("Canvas", (0.85, 0.8, 0.65))
     wood = ("Wood", (0.5, 0.33, 0.15))
     hull = ("Hull", (0.3, 0.2, 0.12))
     cloth = ("Cloth", (1, 1, 1))
     shield = ("Shield", (0.7, 0.15, 0.1))
     stone = ("Stone", (0.6, 0.6, 0.62))
+    gold = ("Loot", (0.85, 0.65, 0.1))
     textures = {}
     actors = {
         "siege_camp": rigid_actor("SiegeCamp", [("pyramid", (1.5, 0, 1.5, x, 0), canvas) for x in (-1, 1)] +
                                   [("box", (-0.05, 0, 0.8, 0.05, 2.2, 0.9), wood)], textures),
         "trireme": rigid_actor("Trireme", [("box", (-2, 0, -0.5, 2, 0.6, 0.5), hull),
                                            ("box", (-0.05, 0.6, -0.05, 0.05, 3, 0.05), wood),
-                                           ("box", (-0.9, 1.2, -0.06, 0.9, 2.8, 0.06), canvas)], textures),
+                                           ("box", (-0.9, 1.2, -0.06, 0.9, 2.8, 0.06), canvas)], textures,
+                               # The guns along the sides, by turns port and starboard.
+                               [("vlm_small_arms_fire_%d" % (i + 1), (-1.6 + 0.8 * i, 0.6, 0.5 if i % 2 else -0.5))
+                                for i in range(5)]),
+        "loot_wagon": rigid_actor(
+            "LootWagon", [("box", (-1.2, 0.4, -0.6, 1.2, 0.9, 0.6), wood)] +
+            [("box", (x - 0.3, 0, z - 0.08, x + 0.3, 0.6, z + 0.08), hull) for x in (-0.8, 0.8) for z in (-0.7, 0.7)] +
+            [("pyramid", (1.0, 0.9, 1.6, 0, 0), gold)], textures),
         "banner_pole": rigid_actor("BannerPole", [("box", (-0.05, 0, -0.05, 0.05, 3.4, 0.05), wood)], textures),
         "banner_flag": rigid_actor("BannerFlag", [("box", (0.05, 2.0, -0.03, 1.65, 3.2, 0.03), cloth)], textures),
         "construction_army": rigid_actor(

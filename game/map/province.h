@@ -355,6 +355,12 @@ public:
     void RemoveUnit(CUnit& unit);
     const std::vector<CUnit*>& GetUnits() const { return m_units; }
     const std::vector<CUnit*>& GetDisplayUnits() const { return m_displayUnits; }
+    // The unit of the player's selection last selected here, which the map
+    // shows for the units standing with it; null for none. Only the screen
+    // sets it: it is no part of the game's state and never saved. A unit
+    // leaving the province leaves it too.
+    const CUnit* GetSelectedUnit() const { return m_selectedUnit; }
+    void SetSelectedUnit(const CUnit* unit) { m_selectedUnit = unit; }
     // The blockade flag: set while fleets blockade the owned port. Inline:
     // every province asks it every day, and most have no port.
     void UpdateBlockade() { m_blockaded = m_port != nullptr && HasOwner() && CountBlockadingShips() > 0; }
@@ -624,6 +630,7 @@ private:
     static constexpr size_t kScaledCopies = 7;
     std::array<CStaticModifier, kScaledCopies> m_scaledModifiers;
     std::vector<CUnit*> m_units;
+    const CUnit* m_selectedUnit = nullptr;
     std::vector<CUnit*> m_displayUnits;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
 

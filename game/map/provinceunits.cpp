@@ -28,6 +28,8 @@ void CProvince::RemoveUnit(CUnit& unit)
 {
     std::erase(m_units, &unit);
     std::erase(m_displayUnits, &unit);
+    if (m_selectedUnit == &unit)
+        m_selectedUnit = nullptr;
     UpdateNeighbourBlockades();
 }
 

@@ -408,8 +408,11 @@ void CUnit::SetLocation(int32_t provinceId)
 {
     LeaveLocation();
     m_location = provinceId;
-    if (CProvince* province = GetLocationProvince())
+    if (CProvince* province = GetLocationProvince()) {
         province->AddUnit(*this);
+        if (IsSelected())
+            province->SetSelectedUnit(this);
+    }
     CNavy* navy = AsNavy();
     if (navy == nullptr)
         return;

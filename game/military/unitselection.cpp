@@ -2,11 +2,15 @@
 // given there.
 #include "engine/platform/audio/sound.h"
 #include "game/map/gamelink.h"
+#include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
 
 void CUnit::Select(CMapSelection&)
 {
+    // The province shows the selected unit for the units standing with it.
+    if (CProvince* province = GetLocationProvince())
+        province->SetSelectedUnit(this);
     if (m_mapView != nullptr)
         m_mapView->OnSelected();
     GetSoundManager().PlaySound(m_navy ? "navy_selected" : "army_selected");
@@ -16,6 +20,9 @@ void CUnit::Select(CMapSelection&)
 
 void CUnit::Deselect()
 {
+    if (CProvince* province = GetLocationProvince())
+        if (province->GetSelectedUnit() == this)
+            province->SetSelectedUnit(nullptr);
     if (m_mapView != nullptr)
         m_arrowState = m_mapView->OnDeselected();
     if (IGameScreen* screen = GetGameScreen())

@@ -136,6 +136,9 @@ void CBannerInstance::Hide()
 
 void CBannerInstance::SetOwner(CObjectOwner* owner)
 {
+    // The banner itself belongs to the owner too, which takes it out of its
+    // members when the banner is destroyed.
+    C3DInstance::SetOwner(owner);
     m_pole->SetOwner(owner);
     m_flag->SetOwner(owner);
 }

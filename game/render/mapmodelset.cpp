@@ -23,6 +23,7 @@
 #include "game/military/unit.h"
 #include "game/state/gamestate.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -168,10 +169,27 @@ void CMapModelSet::UpdateUnits(const CProvince& province, CMapObjects& mapObject
 {
     // The first unit of each group stands for the group; the groups are
     // the attackers of a battle, the other fighters, the moving units and
-    // the rest.
+    // the rest. The unit of the player's selection there stands for its
+    // group in the first one's place.
+    const auto groupOf = [](const CUnit& unit) -> size_t {
+        if (unit.IsInCombat()) {
+            const CCombat* combat = unit.GetCombat();
+            bool attacking = false;
+            if (combat != nullptr)
+                for (const CCountryTag& country : combat->GetAttacker().GetCountries())
+                    attacking = attacking || country.GetIndex() == unit.GetOwner().GetIndex();
+            return attacking ? 0 : 1;
+        }
+        return unit.IsMoving() ? 2 : 3;
+    };
     std::array<bool, 4> taken{};
     // A copy: nothing here changes the list, but the units may.
     const std::vector<CUnit*> units = province.GetUnits();
+    const CUnit* selected = province.GetSelectedUnit();
+    if (selected != nullptr && std::find(units.begin(), units.end(), selected) != units.end())
+        taken[groupOf(*selected)] = true;
+    else
+        selected = nullptr;
     for (CUnit* unit : units) {
         if (unit == nullptr)
             continue;
@@ -191,18 +209,10 @@ void CMapModelSet::UpdateUnits(const CProvince& province, CMapObjects& mapObject
                 view.Hide();
             continue;
         }
-        size_t group = 3;
-        if (unit->IsInCombat()) {
-            const CCombat* combat = unit->GetCombat();
-            bool attacking = false;
-            if (combat != nullptr)
-                for (const CCountryTag& country : combat->GetAttacker().GetCountries())
-                    attacking = attacking || country.GetIndex() == unit->GetOwner().GetIndex();
-            group = attacking ? 0 : 1;
-        } else if (unit->IsMoving()) {
-            group = 2;
-        }
-        if (taken[group]) {
+        const size_t group = groupOf(*unit);
+        if (unit == selected) {
+            view.Show();
+        } else if (taken[group]) {
             view.Hide();
         } else {
             taken[group] = true;

@@ -55,15 +55,13 @@ CUnitMapView::CUnitMapView(CUnit& unit, CMapObjects& mapObjects) : m_unit(unit),
     mapObjects.AddUnitView(*this);
     bool fromLocation = false;
     m_modelName = GetModelName(unit, fromLocation);
-    std::string type = m_modelName;
-    if (dynamic_cast<CEmfxActorType*>(mapObjects.GetGraphics().FindMapObjectType(type)) == nullptr) {
-        TARN_LOG(LOG_ERROR) << "Missing avatar graphics for type: " << type << "\n";
-        type = FALLBACK_TYPE;
-    }
-    m_avatar = new CMapEntity(type, mapObjects.GetGraphics(), nullptr);
-    mapObjects.GetGroup(MODEL_GROUP).AddMember(m_avatar);
-    m_avatar->SetRotationY(unit.IsNavy() ? NAVY_REST_HEADING : ARMY_REST_HEADING);
+    m_avatar = MakeEntity(m_modelName);
     m_avatar->SetCountry(unit.GetOwner(), !fromLocation && unit.IsArmy());
+    if (unit.IsArmy() && unit.GetOwner().IsBarbarian()) {
+        // It follows the avatar beside it, under the same node: the map
+        // draws the figures standing under a province's node.
+        m_lootWagon = MakeEntity(LOOT_WAGON_TYPE);
+    }
     if (unit.IsArmy()) {
         m_banner = mapObjects.CreateModel(BANNER_TYPE, MODEL_GROUP);
         if (auto* banner = dynamic_cast<CBannerInstance*>(m_banner)) {
@@ -75,8 +73,24 @@ CUnitMapView::CUnitMapView(CUnit& unit, CMapObjects& mapObjects) : m_unit(unit),
             banner->Show();
         }
     }
-    m_avatar->PlayMotion("idle");
+    MakeEffects();
+    SetHeading(unit.IsNavy() ? NAVY_REST_HEADING : ARMY_REST_HEADING);
+    PlayAnimation("idle");
     m_avatar->Show();
+    if (m_lootWagon != nullptr)
+        m_lootWagon->Show();
+}
+
+CMapEntity* CUnitMapView::MakeEntity(const std::string& type)
+{
+    std::string shown = type;
+    if (dynamic_cast<CEmfxActorType*>(m_mapObjects->GetGraphics().FindMapObjectType(shown)) == nullptr) {
+        TARN_LOG(LOG_ERROR) << "Missing avatar graphics for type: " << type << "\n";
+        shown = FALLBACK_TYPE;
+    }
+    auto* entity = new CMapEntity(shown, m_mapObjects->GetGraphics(), nullptr);
+    m_mapObjects->GetGroup(MODEL_GROUP).AddMember(entity);
+    return entity;
 }
 
 CUnitMapView::~CUnitMapView()
@@ -94,6 +108,12 @@ void CUnitMapView::Destroy()
     CGameGraphics& graphics = m_mapObjects->GetGraphics();
     if (m_banner != nullptr)
         graphics.DestroyObject(m_banner, nullptr);
+    if (m_lootWagon != nullptr)
+        graphics.DestroyObject(m_lootWagon, nullptr);
+    m_lootWagon = nullptr;
+    for (CGraphicalObject* effect : m_effects)
+        graphics.DestroyObject(effect, nullptr);
+    m_effects.clear();
     if (m_avatar != nullptr)
         graphics.DestroyObject(m_avatar, nullptr);
     m_banner = nullptr;
@@ -109,6 +129,8 @@ void CUnitMapView::Release()
     m_arrow = nullptr;
     m_arrowPath.clear();
     m_banner = nullptr;
+    m_lootWagon = nullptr;
+    m_effects.clear();
     m_avatar = nullptr;
     m_mapObjects = nullptr;
 }
@@ -160,6 +182,7 @@ void CUnitMapView::Place(CMapModelSet& modelSet)
     }
     m_avatar->SetPosition3D(offset);
     m_mapObjects->PlaceOnTerrain(modelSet, *m_avatar, true);
+    PlaceLootWagon();
 }
 
 void CUnitMapView::Show()
@@ -168,6 +191,11 @@ void CUnitMapView::Show()
         m_avatar->Show();
     if (m_banner != nullptr && !m_banner->IsShown())
         m_banner->Show();
+    if (m_lootWagon != nullptr && !m_lootWagon->IsShown())
+        m_lootWagon->Show();
+    for (CGraphicalObject* effect : m_effects)
+        if (m_effectsShown && !effect->IsShown())
+            effect->Show();
 }
 
 void CUnitMapView::Hide()
@@ -176,18 +204,28 @@ void CUnitMapView::Hide()
         m_avatar->Hide();
     if (m_banner != nullptr && m_banner->IsShown())
         m_banner->Hide();
+    if (m_lootWagon != nullptr && m_lootWagon->IsShown())
+        m_lootWagon->Hide();
+    for (CGraphicalObject* effect : m_effects)
+        if (effect->IsShown())
+            effect->Hide();
 }
 
-void CUnitMapView::UpdateFrame(float, bool)
+void CUnitMapView::UpdateFrame(float elapsed, bool flag)
 {
     if (m_avatar == nullptr)
         return;
     if (m_selected)
         FollowPath();
-    if (CEmfxActor* actor = m_avatar->GetInstance()) {
-        actor->ApplySharedState();
-        actor->GetInstance().UpdateTransformations(0.0f, true);
-    }
+    FollowPose();
+    // The map's flag marks a frame in which the fleets keep still.
+    if (m_unit.IsNavy() && !flag)
+        Rock(elapsed);
+    for (CMapEntity* model : {m_avatar, m_lootWagon})
+        if (CEmfxActor* actor = model != nullptr ? model->GetInstance() : nullptr) {
+            actor->ApplySharedState();
+            actor->GetInstance().UpdateTransformations(0.0f, true);
+        }
 }
 
 bool CUnitMapView::IsAvatarVisible() const

@@ -20,6 +20,18 @@
 // or "illegal_selection_projection" mark where moving units stand in the
 // target province; the mark fades out by itself.
 //
+// The avatar's pose follows what the unit does: at rest it idles facing its
+// rest heading; marching it plays "move" and faces the next province of its
+// path; in a battle it plays "attack" at the attackers' or the defenders'
+// place with the heading of its side; besieging during an assault it plays
+// "attack" facing the city. A fleet's guns fire and smoke at the points
+// "vlm_small_arms_fire_1", 3, 5 ... of its model while it fights; an army's
+// "siege_smoke" rises at its model's first point while it plays "attack".
+// A barbarian army draws its "lootwagon" behind it,
+// kept on the ground. A fleet rocks on the waves, faster in a battle. All of
+// it runs on the frames the map display hands on; the game's state never
+// waits for it.
+//
 // Main thread only.
 #pragma once
 
@@ -29,6 +41,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CGraphicalObject;
@@ -81,6 +94,81 @@ public:
     // Headings at rest: an army faces 0, a navy five eighths of a turn.
     static constexpr float ARMY_REST_HEADING = 0.0f;
     static constexpr float NAVY_REST_HEADING = 3.926991f;
+    // Headings of the battle and siege poses.
+    static constexpr float SIEGE_HEADING = 0.62831855f;
+    static constexpr float ARMY_ATTACK_HEADING = 0.62831855f;
+    static constexpr float NAVY_ATTACK_HEADING = 5.0265484f;
+    static constexpr float ARMY_DEFENCE_HEADING = 3.7699113f;
+    static constexpr float NAVY_DEFENCE_HEADING = 1.8849556f;
+    // A barbarian army's wagon stands this far along z from the avatar; its
+    // height is taken from the ground this far along the avatar's x axis,
+    // and it stands a unit above that ground.
+    static constexpr const char* LOOT_WAGON_TYPE = "lootwagon";
+    static constexpr float LOOT_WAGON_OFFSET = 15.0f;
+    static constexpr float LOOT_WAGON_GROUND_POINT = 12.0f;
+    static constexpr float LOOT_WAGON_RAISE = 1.0f;
+    // A fleet's rocking: the tilt about x and about z runs with these
+    // rates (per second), the second faster in a battle; either tilt stays
+    // within 1/32 of a radian.
+    static constexpr float ROCK_RATE_X = 0.3456f;
+    static constexpr float ROCK_RATE_Z = 0.678f;
+    static constexpr float ROCK_RATE_Z_BATTLE = 1.0368f;
+    static constexpr float ROCK_TILT = 1.0f / 32.0f;
+
+    // The effects at the points of the model.
+    static constexpr const char* EFFECT_POINT = "vlm_small_arms_fire_";
+    static constexpr int32_t EFFECT_POINTS = 39;
+    static constexpr const char* GUN_FIRE_TYPE = "naval_gun_fire";
+    static constexpr const char* GUN_SMOKE_TYPE = "naval_gun_smoke";
+    static constexpr const char* SIEGE_SMOKE_TYPE = "siege_smoke";
+    struct SEffectPlace
+    {
+        int32_t point = 0;
+        std::string_view type;
+        bool operator==(const SEffectPlace&) const = default;
+    };
+    // Where the model's effects go, given which of its points it has: a
+    // fleet's at every odd point up to the first missing one (at most the
+    // 39th), fire and smoke by turns, fire first; an army's siege smoke at
+    // the first point when the model has it.
+    template <typename HasPoint>
+    static std::vector<SEffectPlace> PlanEffects(bool navy, HasPoint hasPoint)
+    {
+        std::vector<SEffectPlace> places;
+        if (!navy) {
+            if (hasPoint(1))
+                places.push_back({1, SIEGE_SMOKE_TYPE});
+            return places;
+        }
+        for (int32_t point = 1; point <= EFFECT_POINTS && hasPoint(point); ++point)
+            if (point % 2 == 1)
+                places.push_back({point, places.size() % 2 == 0 ? GUN_FIRE_TYPE : GUN_SMOKE_TYPE});
+        return places;
+    }
+
+    // What the avatar shows of what the unit does: the spot of the province
+    // it stands at (0 at rest, 1 moving, 2 attacking, 3 defending), the
+    // animation it plays, and its heading; a moving unit faces the next
+    // province of its path instead.
+    struct SPose
+    {
+        int32_t spot = 0;
+        std::string_view animation = "idle";
+        float heading = 0.0f;
+        bool facesNext = false;
+        bool operator==(const SPose&) const = default;
+    };
+    static SPose GetPose(const CUnit& unit);
+    // The heading from one map point to another: atan2 of the fall in y
+    // and the rise in x, less a quarter turn. The map wraps east to west:
+    // a target more than half the map's width away in x is taken across the
+    // edge.
+    static float HeadingTowards(float fromX, float fromY, float toX, float toY, float mapWidth);
+    // From the unit's map position in its location to that of the next
+    // province of its path; the current heading without a path.
+    float FaceNextProvince() const;
+    // A fleet's tilt about x and z after the time on the waves.
+    static CVector3 GetRocking(float time, bool inBattle);
 
     // Makes the unit's models in the map's groups; they are placed by Place.
     CUnitMapView(CUnit& unit, CMapObjects& mapObjects);
@@ -127,6 +215,16 @@ public:
     static std::vector<CVector3> BuildArrowPath(const CUnit& unit, const CMap& map, const IMapGround* ground, bool& ok);
 
     CMapEntity* GetAvatar() const { return m_avatar; }
+    CMapEntity* GetLootWagon() const { return m_lootWagon; }
+    // The effects made at the model's points, in the order of the points.
+    const std::vector<CGraphicalObject*>& GetEffects() const { return m_effects; }
+    bool AreEffectsShown() const { return m_effectsShown; }
+    const SPose& GetShownPose() const { return m_pose; }
+    // The heading the avatar turns to, and the one it shows (a fleet takes
+    // the target on its next rocking frame).
+    float GetTargetHeading() const { return m_targetHeading; }
+    float GetHeading() const { return m_heading; }
+    float GetRockTime() const { return m_rockTime; }
     CGraphicalObject* GetBanner() const { return m_banner; }
     const std::string& GetModelName() const { return m_modelName; }
     CMapObjects* GetMapObjects() const { return m_mapObjects; }
@@ -140,6 +238,23 @@ public:
 
 private:
     void Destroy();
+    // A map entity of the type, or of the fallback type (logged) when the
+    // graphics know no such type.
+    CMapEntity* MakeEntity(const std::string& type);
+    // The avatar, banner and loot wagon play the animation.
+    void PlayAnimation(std::string_view name);
+    void SetHeading(float heading);
+    // Keeps the wagon on the ground beside the avatar.
+    void PlaceLootWagon();
+    // The pose of what the unit does now, when it differs from the one
+    // shown.
+    void FollowPose();
+    // The effects at the model's points, hidden.
+    void MakeEffects();
+    // Shown while a fleet fights, while an army plays "attack".
+    void ShowEffects(bool shown);
+    // The fleet's frame on the waves.
+    void Rock(float elapsed);
     // The arrow follows the path: made anew when the path or the location
     // changed, gone without a path.
     void FollowPath();
@@ -153,7 +268,14 @@ private:
     CMapObjects* m_mapObjects;
     CMapEntity* m_avatar = nullptr;
     CGraphicalObject* m_banner = nullptr;
+    CMapEntity* m_lootWagon = nullptr;
+    std::vector<CGraphicalObject*> m_effects;
+    bool m_effectsShown = false;
     std::string m_modelName;
+    SPose m_pose;
+    float m_heading = 0.0f;
+    float m_targetHeading = 0.0f;
+    float m_rockTime = 0.0f;
     int32_t m_province = 0;
     int32_t m_spot = 0;
     bool m_selected = false;

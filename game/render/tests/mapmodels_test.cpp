@@ -16,6 +16,7 @@
 #include "engine/graphics/emfxsystem.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/mathtables.h"
+#include "engine/graphics/modelfolderloader.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/graphics/textformat.h"
@@ -40,6 +41,7 @@
 #include "game/render/constructionmapview.h"
 #include "game/render/flagobjects.h"
 #include "game/render/flagtexturemap.h"
+#include "game/render/gameanimationloader.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapinstance.h"
 #include "game/render/mapmodelset.h"
@@ -50,6 +52,9 @@
 #include "game/render/provincemapnode.h"
 #include "game/render/tradegoodssign.h"
 #include "game/render/unitmapview.h"
+#include "game/military/combat.h"
+#include "game/military/combatmanager.h"
+#include "game/military/siegecombat.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/state/tests/worldsupport.h"
@@ -61,6 +66,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <thread>
 
 namespace
@@ -363,9 +369,14 @@ protected:
         ASSERT_NE(m_window, nullptr) << error;
         m_settings.SetFullScreen(false);
         m_game = std::make_unique<CGameGraphics>(m_window.get(), &m_settings);
+        // The game's animated models of gfx\anims, where a test asks for them.
+        if (m_withModelFolder)
+            SetModelFolderLoader(std::make_unique<CGameAnimationLoader>());
         for (const char* file : {"interface\\core.gfx", "interface\\map.gfx", "interface\\TQ3_core.gfx",
                                  "interface\\actors.gfx", "interface\\mapmodels.gfx", "interface\\projections.gfx"})
             m_game->ReadDefinitionFile(file);
+        if (m_withModelFolder)
+            GetModelFolderLoader().LoadAnimatedTypes("gfx\\anims\\", *m_game);
         m_game->LoadAllObjectTypes();
         m_loaded = true;
         LoadWorldDatabases(m_game.get());
@@ -386,6 +397,8 @@ protected:
         m_viewport.reset();
         m_game.reset();
         m_window.reset();
+        if (m_withModelFolder)
+            SetModelFolderLoader(nullptr);
         if (!m_root.empty())
             statetest::WorldTest::TearDown();
     }
@@ -464,6 +477,8 @@ protected:
     CProvince& Province(int32_t id) { return *GetMap()->GetProvince(id); }
 
     CEmfxSystem m_kit;
+    // Set by a test's constructor to load the game's animated models.
+    bool m_withModelFolder = false;
     COsMessageQueue m_queue;
     std::unique_ptr<COsWindow> m_window;
     CGraphicsSettings m_settings;
@@ -1442,4 +1457,423 @@ TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
     ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_selected_army_arrow", 8,
                      WIDTH * HEIGHT / 200);
     selection.Clear();
+}
+
+// --- Poses, headings, the loot wagon and the fleets' rocking ---------------------
+
+TEST(UnitMapPoses, AHeadingPointsAlongTheWayAndTakesTheShortWayAcrossTheMapsEdge)
+{
+    constexpr float pi = std::numbers::pi_v<float>;
+    struct SCase
+    {
+        float fromX, fromY, toX, toY;
+        float heading;
+    };
+    // The map's y grows southwards: north is a smaller y.
+    const SCase cases[] = {
+        {10, 10, 10, 0, 0.0f},      // north
+        {10, 10, 20, 10, -pi / 2},  // east
+        {10, 10, 0, 10, pi / 2},    // west
+        {10, 10, 10, 20, -pi},      // south
+        {2, 10, 94, 10, pi / 2},    // west across the edge of a 96 wide map
+        {94, 10, 2, 10, -pi / 2},   // east across it
+        {30, 10, 70, 10, -pi / 2},  // east, under half the width: no wrap
+    };
+    for (const SCase& c : cases)
+        EXPECT_NEAR(CUnitMapView::HeadingTowards(c.fromX, c.fromY, c.toX, c.toY, 96.0f), c.heading, 1e-5f)
+            << c.fromX << "," << c.fromY << " -> " << c.toX << "," << c.toY;
+}
+
+TEST(UnitMapPoses, AFleetRocksWithinATiltOfAThirtySecondAndFasterInABattle)
+{
+    float largest = 0.0f;
+    for (int32_t step = 0; step < 4000; ++step) {
+        const float t = static_cast<float>(step) * 0.37f;
+        for (const bool battle : {false, true}) {
+            const CVector3 tilt = CUnitMapView::GetRocking(t, battle);
+            EXPECT_LE(std::fabs(tilt.x), CUnitMapView::ROCK_TILT + 1e-7f) << t;
+            EXPECT_LE(std::fabs(tilt.z), CUnitMapView::ROCK_TILT + 1e-7f) << t;
+            EXPECT_EQ(tilt.y, 0.0f);
+            largest = std::max({largest, std::fabs(tilt.x), std::fabs(tilt.z)});
+        }
+    }
+    // It does rock, nearly to the bound.
+    EXPECT_GT(largest, CUnitMapView::ROCK_TILT * 0.99f);
+    EXPECT_EQ(CUnitMapView::GetRocking(0.0f, false).z, 0.0f);
+    // About x alike; about z the battle's waves run faster.
+    EXPECT_EQ(CUnitMapView::GetRocking(2.0f, false).x, CUnitMapView::GetRocking(2.0f, true).x);
+    EXPECT_NEAR(CUnitMapView::GetRocking(2.0f, false).z, std::sin(0.678f * 2.0f) / 32.0f, 1e-6f);
+    EXPECT_NEAR(CUnitMapView::GetRocking(2.0f, true).z, std::sin(1.0368f * 2.0f) / 32.0f, 1e-6f);
+}
+
+TEST(UnitMapPoses, EffectsGoToTheOddGunPointsByTurnsAndToAnArmysFirstPoint)
+{
+    using Places = std::vector<CUnitMapView::SEffectPlace>;
+    const char* fire = CUnitMapView::GUN_FIRE_TYPE;
+    const char* smoke = CUnitMapView::GUN_SMOKE_TYPE;
+    struct SCase
+    {
+        bool navy;
+        int32_t points; // the model has the points 1 to this
+        Places places;
+    };
+    Places all;
+    for (int32_t point = 1; point <= 39; point += 2)
+        all.push_back({point, all.size() % 2 == 0 ? fire : smoke});
+    const SCase cases[] = {
+        {true, 0, {}},
+        {true, 1, {{1, fire}}},
+        {true, 2, {{1, fire}}},
+        {true, 5, {{1, fire}, {3, smoke}, {5, fire}}},
+        {true, 6, {{1, fire}, {3, smoke}, {5, fire}}},
+        {true, 7, {{1, fire}, {3, smoke}, {5, fire}, {7, smoke}}},
+        {true, 60, all},
+        {false, 0, {}},
+        {false, 5, {{1, CUnitMapView::SIEGE_SMOKE_TYPE}}},
+    };
+    for (const SCase& c : cases) {
+        const Places places = CUnitMapView::PlanEffects(c.navy, [&](int32_t point) { return point <= c.points; });
+        ASSERT_EQ(places.size(), c.places.size()) << c.navy << " " << c.points;
+        for (size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].point, c.places[i].point) << c.points << " " << i;
+            EXPECT_EQ(places[i].type, c.places[i].type) << c.points << " " << i;
+        }
+    }
+    // A gap ends the points: 1, 2 and 4 give the first only.
+    const Places gap = CUnitMapView::PlanEffects(true, [](int32_t point) { return point != 3; });
+    EXPECT_EQ(gap, (Places{{1, fire}}));
+}
+
+namespace
+{
+// Units of the sample world in a battle, a siege or a march, as the map
+// shows them.
+class MapPosesTest : public MapUnitsTest
+{
+protected:
+    MapPosesTest() { m_withModelFolder = true; }
+    void TearDown() override
+    {
+        if (GetGameState() != nullptr)
+            for (const std::shared_ptr<CCombat>& combat :
+                 std::vector<std::shared_ptr<CCombat>>(CCombatManager::GetInstance().GetCombats()))
+                CCombatManager::GetInstance().DropCombat(combat);
+        MapUnitsTest::TearDown();
+    }
+    // The avatar's turn about y, read from its local matrix.
+    static float TurnOf(const CUnitMapView& view)
+    {
+        const CMatrix4& local = view.GetAvatar()->GetLocalTransform();
+        return std::atan2(local.m[2][0], local.m[0][0]);
+    }
+    static float Wrapped(float angle)
+    {
+        return std::remainder(angle, 2.0f * std::numbers::pi_v<float>);
+    }
+    // A sea zone beside a land province of the sample world; 0 for none.
+    int32_t SeaZone()
+    {
+        for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id)
+            if (!Province(id).IsLand() && m_objects->FindModelSet(id) != nullptr && Province(id).GetUnits().empty())
+                return id;
+        return 0;
+    }
+    void ExpectPose(const CUnit& unit, int32_t spot, const char* animation, float heading, const char* what)
+    {
+        const CUnitMapView* view = View(unit);
+        ASSERT_NE(view, nullptr) << what;
+        EXPECT_EQ(CUnitMapView::GetPose(unit).spot, spot) << what;
+        EXPECT_EQ(view->GetSpot(), spot) << what;
+        EXPECT_EQ(view->GetShownPose().animation, animation) << what;
+        EXPECT_NEAR(Wrapped(view->GetTargetHeading() - heading), 0.0f, 1e-5f) << what;
+        if (unit.IsArmy()) {
+            EXPECT_NEAR(Wrapped(TurnOf(*view) - heading), 0.0f, 1e-4f) << what;
+        }
+    }
+};
+} // namespace
+
+TEST_F(MapPosesTest, EachStateOfAnArmyOrAFleetShowsItsPoseAndHeading)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    const int32_t next = LandNeighbour(here);
+    const int32_t sea = SeaZone();
+    ASSERT_NE(next, 0);
+    ASSERT_NE(sea, 0);
+    CUnit& resting = AddRegiment("ALD", here);
+    CUnit& fleet = AddNavy("ALD", sea);
+    RunUpdates(1);
+    ExpectPose(resting, 0, "idle", CUnitMapView::ARMY_REST_HEADING, "an army at rest");
+    ExpectPose(fleet, 0, "idle", CUnitMapView::NAVY_REST_HEADING, "a fleet at rest");
+
+    // A march faces the next province.
+    resting.AddMovement(Path({next}), true);
+    RunUpdates(1);
+    const CPoint a = Models(here).GetTemplate().GetUnitPosition();
+    const CPoint b = Models(next).GetTemplate().GetUnitPosition();
+    const float toward = CUnitMapView::HeadingTowards(static_cast<float>(a.x), static_cast<float>(a.y),
+                                                      static_cast<float>(b.x), static_cast<float>(b.y),
+                                                      static_cast<float>(GetMap()->GetWidth()));
+    ExpectPose(resting, 1, "move", toward, "a marching army");
+    // Stopped, it turns back to its rest.
+    resting.StopMoving();
+    RunUpdates(1);
+    ExpectPose(resting, 0, "idle", CUnitMapView::ARMY_REST_HEADING, "a stopped army");
+
+    // The sides of a battle, on land and at sea.
+    struct SCase
+    {
+        bool attacking;
+        bool navy;
+        float heading;
+        const char* what;
+    };
+    const SCase battles[] = {
+        {true, false, CUnitMapView::ARMY_ATTACK_HEADING, "an attacking army"},
+        {false, false, CUnitMapView::ARMY_DEFENCE_HEADING, "a defending army"},
+        {true, true, CUnitMapView::NAVY_ATTACK_HEADING, "an attacking fleet"},
+        {false, true, CUnitMapView::NAVY_DEFENCE_HEADING, "a defending fleet"},
+    };
+    for (const SCase& c : battles) {
+        CUnit& unit = c.navy ? fleet : resting;
+        unit.SetInCombat(true);
+        unit.SetAttacking(c.attacking);
+        RunUpdates(1);
+        ExpectPose(unit, c.attacking ? 2 : 3, "attack", c.heading, c.what);
+        unit.SetInCombat(false);
+        unit.SetAttacking(false);
+        RunUpdates(1);
+        ExpectPose(unit, 0, "idle", c.navy ? CUnitMapView::NAVY_REST_HEADING : CUnitMapView::ARMY_REST_HEADING,
+                   c.what);
+    }
+}
+
+TEST_F(MapPosesTest, BesiegersStormFacingTheCityOnlyWhileAnAssaultRuns)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    CUnit& army = AddRegiment("ALD", here);
+    CCombatManager::GetInstance().StartCombat(Province(here), COMBAT_SIEGE, army, nullptr);
+    ASSERT_NE(army.GetSiege(), nullptr);
+    RunUpdates(1);
+    ExpectPose(army, 0, "idle", CUnitMapView::ARMY_REST_HEADING, "a siege without assault");
+    army.GetSiege()->SetAssault(true);
+    RunUpdates(1);
+    ExpectPose(army, 0, "attack", CUnitMapView::SIEGE_HEADING, "an assault");
+    army.GetSiege()->SetAssault(false);
+    RunUpdates(1);
+    ExpectPose(army, 0, "idle", CUnitMapView::ARMY_REST_HEADING, "the assault called off");
+}
+
+TEST_F(MapPosesTest, AFleetRocksOnFramesWithoutTheFlagAndKeepsItsPlace)
+{
+    m_objects->RefreshAllModels();
+    const int32_t sea = SeaZone();
+    ASSERT_NE(sea, 0);
+    CUnit& fleet = AddNavy("ALD", sea);
+    RunUpdates(1);
+    CUnitMapView* view = View(fleet);
+    ASSERT_NE(view, nullptr);
+    const CMatrix4 still = view->GetAvatar()->GetLocalTransform();
+    // A frame with the flag leaves it as it is.
+    view->UpdateFrame(0.5f, true);
+    EXPECT_EQ(view->GetRockTime(), 0.0f);
+    for (int32_t i = 0; i < 4; ++i)
+        for (int32_t j = 0; j < 4; ++j)
+            EXPECT_EQ(view->GetAvatar()->GetLocalTransform().m[i][j], still.m[i][j]);
+    float largest = 0.0f;
+    for (int32_t frame = 0; frame < 200; ++frame) {
+        view->UpdateFrame(0.25f, false);
+        const CMatrix4& local = view->GetAvatar()->GetLocalTransform();
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(local.m[3][i], still.m[3][i]) << "the fleet stays where it lies";
+        // The mast leans by the two tilts at most.
+        const float lean = std::acos(std::clamp(local.m[1][1] / view->GetAvatar()->GetScale(), -1.0f, 1.0f));
+        EXPECT_LE(lean, 2.0f * CUnitMapView::ROCK_TILT + 1e-4f);
+        largest = std::max(largest, lean);
+    }
+    EXPECT_FLOAT_EQ(view->GetRockTime(), 50.0f);
+    EXPECT_GT(largest, CUnitMapView::ROCK_TILT * 0.5f);
+    EXPECT_FLOAT_EQ(view->GetHeading(), CUnitMapView::NAVY_REST_HEADING);
+}
+
+TEST_F(MapPosesTest, ABarbarianArmyDrawsItsLootWagonOnTheGround)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    CUnit& horde = AddRegiment("BAR", here);
+    CUnit& army = AddRegiment("ALD", here);
+    const int32_t next = LandNeighbour(here);
+    ASSERT_NE(next, 0);
+    army.AddMovement(Path({next}), true);
+    RunUpdates(2);
+    EXPECT_EQ(View(army)->GetLootWagon(), nullptr);
+    CUnitMapView* view = View(horde);
+    ASSERT_NE(view, nullptr);
+    CMapEntity* wagon = view->GetLootWagon();
+    ASSERT_NE(wagon, nullptr);
+    ASSERT_NE(wagon->GetInstance(), nullptr);
+    EXPECT_EQ(wagon->GetInstance()->GetType()->GetName(), CUnitMapView::LOOT_WAGON_TYPE);
+    EXPECT_EQ(wagon->GetParent(), view->GetAvatar()->GetParent());
+    EXPECT_TRUE(wagon->IsShown());
+    // Behind the avatar in the avatar's own frame, a unit above the ground
+    // beside it.
+    const CMatrix4& local = wagon->GetLocalTransform();
+    const CMatrix4& avatarLocal = view->GetAvatar()->GetLocalTransform();
+    const CVector3 behind = Vec3TransformCoord(CVector3{0.0f, 0.0f, CUnitMapView::LOOT_WAGON_OFFSET}, avatarLocal);
+    EXPECT_NEAR(local.m[3][0], behind.x, 1e-4f);
+    EXPECT_NEAR(local.m[3][2], behind.z, 1e-4f);
+    const CMatrix4 avatar = avatarLocal * view->GetAvatar()->GetParent()->GetWorldTransform();
+    const CVector3 beside = Vec3TransformCoord(CVector3{CUnitMapView::LOOT_WAGON_GROUND_POINT, 0.0f, 0.0f}, avatar);
+    EXPECT_NEAR(local.m[3][1] - avatarLocal.m[3][1], 1.0f + m_objects->GetHeightAt(beside.x, beside.z) - avatar.m[3][1],
+                1e-4f);
+    // It follows the army into the next province.
+    horde.SetLocation(LandNeighbour(here));
+    RunUpdates(1);
+    EXPECT_EQ(wagon->GetParent(), view->GetAvatar()->GetParent());
+    // It goes and comes with the army.
+    view->Hide();
+    EXPECT_FALSE(wagon->IsShown());
+    view->Show();
+    EXPECT_TRUE(wagon->IsShown());
+    EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
+}
+
+TEST_F(MapPosesTest, TheSelectedUnitStandsForTheUnitsWithItUntilItLeaves)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    CUnit& first = AddRegiment("ALD", here);
+    CUnit& second = AddRegiment("ALD", here);
+    CUnit& third = AddRegiment("ALD", here);
+    RunUpdates(1);
+    EXPECT_TRUE(View(first)->IsAvatarVisible());
+    EXPECT_FALSE(View(second)->IsAvatarVisible());
+    CMapSelection selection;
+    selection.Add(second);
+    EXPECT_EQ(Province(here).GetSelectedUnit(), &second);
+    RunUpdates(1);
+    EXPECT_FALSE(View(first)->IsAvatarVisible());
+    EXPECT_TRUE(View(second)->IsAvatarVisible());
+    EXPECT_FALSE(View(third)->IsAvatarVisible());
+    // Moving on, it takes the mark along; the first stands for the rest.
+    const int32_t next = LandNeighbour(here);
+    ASSERT_NE(next, 0);
+    second.SetLocation(next);
+    EXPECT_EQ(Province(here).GetSelectedUnit(), nullptr);
+    EXPECT_EQ(Province(next).GetSelectedUnit(), &second);
+    RunUpdates(1);
+    EXPECT_TRUE(View(first)->IsAvatarVisible());
+    EXPECT_FALSE(View(third)->IsAvatarVisible());
+    // Leaving the selection clears it.
+    selection.Clear();
+    EXPECT_EQ(Province(next).GetSelectedUnit(), nullptr);
+    // A marked unit that is deleted leaves the province without a mark; its
+    // models, banner and all, leave the map's groups with it.
+    Province(here).SetSelectedUnit(&third);
+    third.GetOwner().GetCountry()->RemoveUnit(third);
+    EXPECT_EQ(Province(here).GetSelectedUnit(), nullptr);
+}
+
+TEST_F(MapPosesTest, ABattleLooksAsStored)
+{
+    m_objects->RefreshAllModels();
+    CUnit& attacker = AddRegiment("ALD", 1);
+    CUnit& defender = AddRegiment("EAS", 1);
+    CCombatManager::GetInstance().StartCombat(Province(1), COMBAT_LAND, attacker, &defender);
+    ASSERT_TRUE(attacker.IsInCombat());
+    ASSERT_TRUE(defender.IsInCombat());
+    RunUpdates(2);
+    EXPECT_EQ(View(attacker)->GetSpot(), 2);
+    EXPECT_EQ(View(defender)->GetSpot(), 3);
+    EXPECT_TRUE(View(attacker)->IsAvatarVisible());
+    EXPECT_TRUE(View(defender)->IsAvatarVisible());
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    const int32_t flags = options.GetUserFlags();
+    options.SetUserFlags(flags & ~MAP_TREES);
+    const CPoint unit = Models(1).GetTemplate().GetUnitPosition();
+    const float x = static_cast<float>(unit.x) + 4.0f;
+    const float z = static_cast<float>(unit.y);
+    DrawStillFrames(CVector3{x, 18.0f, z - 18.0f}, CVector3{x, 2.0f, z});
+    options.SetUserFlags(flags);
+    CDevice& device = m_game->GetDevice();
+    std::vector<uint32_t> pixels;
+    std::shared_ptr<CSurface> back;
+    device.GetBackBuffer(back);
+    ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_army_battle", 8, WIDTH * HEIGHT / 200);
+}
+
+TEST_F(MapPosesTest, ALootingArmyLooksAsStored)
+{
+    m_objects->RefreshAllModels();
+    // The wagon stands behind the army along z: a province far from the
+    // map's edge on that side keeps it on the land.
+    int32_t here = 0;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id)
+        if (Province(id).IsLand() && m_objects->FindModelSet(id) != nullptr &&
+            (here == 0 || Models(id).GetTemplate().GetUnitPosition().y < Models(here).GetTemplate().GetUnitPosition().y))
+            here = id;
+    ASSERT_NE(here, 0);
+    CUnit& horde = AddRegiment("BAR", here);
+    RunUpdates(2);
+    ASSERT_NE(View(horde)->GetLootWagon(), nullptr);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    const int32_t flags = options.GetUserFlags();
+    options.SetUserFlags(flags & ~MAP_TREES);
+    // The army, its banner and the wagon behind it, from above.
+    const CVector3 army = PlaceOf(*View(horde)->GetAvatar());
+    const float x = army.x + 4.0f;
+    const float z = army.z + CUnitMapView::LOOT_WAGON_OFFSET * 0.5f;
+    DrawStillFrames(CVector3{x, army.y + 30.0f, z - 12.0f}, CVector3{x, army.y, z});
+    options.SetUserFlags(flags);
+    CDevice& device = m_game->GetDevice();
+    std::vector<uint32_t> pixels;
+    std::shared_ptr<CSurface> back;
+    device.GetBackBuffer(back);
+    ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_looting_army", 8, WIDTH * HEIGHT / 200);
+}
+
+TEST_F(MapPosesTest, AFleetsGunsFireAndSmokeOnlyWhileItFights)
+{
+    m_objects->RefreshAllModels();
+    const int32_t sea = SeaZone();
+    ASSERT_NE(sea, 0);
+    CUnit& fleet = AddNavy("ALD", sea);
+    RunUpdates(1);
+    CUnitMapView* view = View(fleet);
+    ASSERT_NE(view, nullptr);
+    // The sample trireme has the points 1 to 5.
+    const std::vector<CGraphicalObject*>& effects = view->GetEffects();
+    ASSERT_EQ(effects.size(), 3u);
+    const char* types[] = {CUnitMapView::GUN_FIRE_TYPE, CUnitMapView::GUN_SMOKE_TYPE, CUnitMapView::GUN_FIRE_TYPE};
+    const float along[] = {-1.6f, 0.0f, 1.6f};
+    for (size_t i = 0; i < effects.size(); ++i) {
+        ASSERT_NE(effects[i]->GetType(), nullptr);
+        EXPECT_EQ(effects[i]->GetType()->GetName(), types[i]) << i;
+        EXPECT_EQ(effects[i]->GetParent(), view->GetAvatar());
+        EXPECT_NEAR(effects[i]->GetLocalTransform().m[3][0], along[i], 1e-5f) << i;
+        EXPECT_FALSE(effects[i]->IsShown()) << "hidden at rest";
+    }
+    fleet.SetInCombat(true);
+    RunUpdates(1);
+    for (const CGraphicalObject* effect : effects)
+        EXPECT_TRUE(effect->IsShown()) << "shown in the battle";
+    // Hidden with the fleet, and back with it.
+    view->Hide();
+    EXPECT_FALSE(effects[0]->IsShown());
+    view->Show();
+    EXPECT_TRUE(effects[0]->IsShown());
+    fleet.SetInCombat(false);
+    RunUpdates(1);
+    for (const CGraphicalObject* effect : effects)
+        EXPECT_FALSE(effect->IsShown()) << "hidden when the battle ends";
+    // An army of the sample soldier, which has no point, has no effect.
+    CUnit& army = AddRegiment("ALD", EmptyProvince());
+    RunUpdates(1);
+    ASSERT_NE(View(army), nullptr);
+    EXPECT_TRUE(View(army)->GetEffects().empty());
+    EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
 }
