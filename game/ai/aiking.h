@@ -22,7 +22,10 @@
 #include <string>
 #include <vector>
 
+class CAIBuildArmyPlan;
+class CAIEconomyAgent;
 class CAIOmenPlan;
+class CAITradeRoutePlan;
 class CAIPlan;
 
 // A country the diplomacy means to fight, with the weight it gave it.
@@ -147,6 +150,9 @@ public:
     // Our armies stand ready on a border with the country, or it borders
     // none of our territories.
     bool IsReadyToAttack(const CCountryTag& country) const;
+    // The armies of every country at war with ours against our own: 0 at
+    // peace, 1000 when ours have no strength.
+    float GetEnemyStrengthRatio() const;
 
     // ---- Appointments (aiappointments.cpp) ----
     // Fills the government's offices, the technology leaders, the
@@ -161,7 +167,9 @@ public:
     CAIAgent* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIOmenPlan* GetOmenPlan() const { return m_omen; }
-    CAIAgent* GetEconomyAgent() const { return m_economy; }
+    CAIBuildArmyPlan* GetBuildArmyPlan() const { return m_buildArmy; }
+    CAIEconomyAgent* GetEconomyAgent() const { return m_economy; }
+    CAITradeRoutePlan* GetTradeRoutePlan() const { return m_tradeRoutes; }
 
 private:
     CList<CAIRequest*>& Requests(int32_t kind) { return m_requests.at(static_cast<size_t>(kind)); }
@@ -181,7 +189,9 @@ private:
     CAIAgent* m_admiral = nullptr;
     CAIDiplomacyAgent* m_diplomacy = nullptr;
     CAIOmenPlan* m_omen = nullptr;
-    CAIAgent* m_economy = nullptr;
+    CAIBuildArmyPlan* m_buildArmy = nullptr;
+    CAIEconomyAgent* m_economy = nullptr;
+    CAITradeRoutePlan* m_tradeRoutes = nullptr;
     CList<CAIAgent*> m_finished;
     std::array<CList<CAIRequest*>, AI_RESOURCE_KINDS> m_requests;
     std::array<CList<CAIPlan*>, AI_RESOURCE_KINDS> m_holders;
