@@ -5,10 +5,10 @@
 // their requests (airequest.h), keeps the lists of hostile countries and of
 // war targets, and deletes the agents whose work is over after its update.
 //
-// Its standing children are the Admiral, the diplomacy agent (aidiplomacy.h)
-// and the economy agent; the Admiral and the economy agent are stand-ins
-// that hold nothing and do nothing yet; the plans it will start come with
-// the strategy's plans.
+// Its standing children are the Admiral, the diplomacy agent (aidiplomacy.h),
+// the omen plan, the army-building plan, the economy agent and the
+// trade-route plan; the Admiral is a stand-in that holds nothing and does
+// nothing yet.
 //
 // Thread use: the main thread only.
 #pragma once
