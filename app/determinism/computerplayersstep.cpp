@@ -31,18 +31,20 @@ namespace
 {
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "computer players 9\n"
-                                     "type 696: done 9, refused 0\n"
+                                     "type 696: done 10, refused 0\n"
+                                     "type 705: done 14, refused 0\n"
                                      "type 714: done 18, refused 0\n"
-                                     "type 725: done 8, refused 0\n"
+                                     "type 725: done 30, refused 0\n"
                                      "type 874: done 8, refused 0\n"
-                                     "type 997: done 4, refused 0\n"
+                                     "type 997: done 12, refused 0\n"
                                      "type 1002: done 1, refused 0\n"
                                      "type 1112: done 3, refused 0\n"
+                                     "type 1136: done 13, refused 0\n"
                                      "type 1138: done 2, refused 0\n"
-                                     "type 1277: done 7, refused 0\n"
-                                     "type 1289: done 7, refused 0\n"
+                                     "type 1277: done 9, refused 0\n"
+                                     "type 1289: done 5, refused 0\n"
                                      "type 1313: done 4, refused 1\n"
-                                     "draws 26150\n";
+                                     "draws 25832\n";
 
 // The game on one machine: it holds the authority and keeps the commands
 // posted for the day's end.
