@@ -3,6 +3,7 @@
 // the war that ends the plan.
 #include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aieconomyagent.h"
+#include "game/ai/aistrategy.h"
 #include "game/ai/aiking.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
@@ -132,5 +133,50 @@ TEST_F(EconomyAgentTest, AWarTheCountryJoinsFailsThePlanAndAnotherCountrysWarDoe
     EXPECT_TRUE(plan.HasFailed());
     EXPECT_TRUE(m_poster.posted.empty());
     EXPECT_TRUE(Plans(agent).empty());
+}
+
+TEST_F(EconomyAgentTest, TheStrategysWishLeadsTheChoiceAndANewChoiceMustBeatARunningPlanByATenth)
+{
+    CCountry& country = Country("NOR");
+    // The first building two of its provinces may build.
+    const CBuilding* found = nullptr;
+    std::vector<CProvince*> open;
+    for (const CBuilding* building : GetBuildingDatabase().GetElements()) {
+        if (building == nullptr || !building->IsValid() || found != nullptr)
+            continue;
+        open.clear();
+        for (const int32_t id : country.GetOwnedProvinces())
+            if (CProvince* province = FindProvince(id);
+                !province->HasBuilding(*building) && country.CanBuildInProvince(*building, *province))
+                open.push_back(province);
+        if (open.size() >= 2)
+            found = building;
+    }
+    ASSERT_NE(found, nullptr);
+    const CBuilding& building = *found;
+    const std::string name = building.GetKey();
+    CProvince& wished = *open.back();
+    country.GetAIStrategy().AddBuildingProvince(name, wished.GetId(), 5000);
+    CAIEconomyAgent& agent = Agent("NOR");
+    ASSERT_EQ(Plans(agent).size(), 1U);
+    EXPECT_EQ(Plans(agent).front()->GetBuilding(), &building);
+    EXPECT_EQ(Plans(agent).front()->GetProvince(), &wished);
+    const float running = agent.ScoreBuilding(building, wished);
+
+    // Another province wished for so that it scores the factor above the
+    // running plan: 1.05 starts nothing, 1.2 a second plan.
+    CProvince& other = *open.front();
+    const float cost = static_cast<float>(country.GetBuildingCost(building).GetThousandths()) / 1000.0f;
+    const float unwished = agent.ScoreBuilding(building, other);
+    for (const auto& [factor, plans] : {std::pair{1.05f, 1U}, std::pair{1.2f, 2U}}) {
+        SCOPED_TRACE(factor);
+        const auto wish = static_cast<int32_t>((running * factor - unwished) * cost);
+        CAIStrategy& strategy = country.GetAIStrategy();
+        strategy.AddBuildingProvince(name, other.GetId(), wish - strategy.GetBuildingValue(name, other.GetId()));
+        ASSERT_NEAR(agent.ScoreBuilding(building, other) / running, factor, 0.01f);
+        agent.ChooseManufactory();
+        EXPECT_EQ(Plans(agent).size(), plans);
+    }
+    EXPECT_EQ(Plans(agent).back()->GetProvince(), &other);
 }
 } // namespace
