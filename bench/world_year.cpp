@@ -69,6 +69,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -459,6 +460,8 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         int32_t overFrame = 0;
         size_t posted = 0;
         size_t refused = 0;
+        // The refused commands by type.
+        std::map<int32_t, int32_t> refusedTypes;
         CALLGRIND_START_INSTRUMENTATION;
         for (int32_t day = 0; day < kDaysPerYear; ++day) {
             SDay spent = RunDay();
@@ -466,10 +469,12 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
             std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
             commands.queued.clear();
             for (const auto& command : due) {
-                if (command->IsValid())
+                if (command->IsValid()) {
                     command->Execute();
-                else
+                } else {
                     ++refused;
+                    ++refusedTypes[command->GetType()];
+                }
             }
             posted += due.size();
             const double carried = Milliseconds(start, Clock::now());
@@ -497,8 +502,11 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         state.counters["average_day_ms"] = total / days;
         state.counters["average_ai_ms"] = ai;
         state.counters["slowest_day_ms"] = slowestTotal;
-        std::printf("large world run by %zu computer players: %d days, %zu commands posted, %zu refused\n", players,
+        std::printf("large world run by %zu computer players: %d days, %zu commands posted, %zu refused", players,
                     kDaysPerYear, posted, refused);
+        for (const auto& [type, count] : refusedTypes)
+            std::printf("%s type %d x%d", type == refusedTypes.begin()->first ? " (" : ",", type, count);
+        std::printf("%s\n", refusedTypes.empty() ? "" : ")");
         std::printf("average day %.4f ms (goal within 0.83 ms): computer players %.4f ms (%.1f %%; daily jobs "
                     "%.4f, monthly pass %.4f), commands %.4f ms",
                     total / days, ai, total > 0.0 ? 100.0 * ai * days / total : 0.0,
