@@ -2013,7 +2013,9 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& tag, CProvince& prov
         province.HasSiege())
         return;
     CTradeManager& manager = GetTradeManager();
-    for (const SAIImportCandidate& candidate : routes->GetImportCandidates()) {
+    // Only the entries of the province's own goods can match.
+    for (const size_t at : routes->GetImportCandidatesOf(province.GetTradeGoods())) {
+        const SAIImportCandidate& candidate = routes->GetImportCandidates()[at];
         auto* own = const_cast<CProvince*>(candidate.province);
         if (own == nullptr || &province.GetTradeGoods() != candidate.goods || !province.CanTradeWith(*own))
             continue;

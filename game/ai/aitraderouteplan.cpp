@@ -89,6 +89,7 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
 {
     CPairs made;
     m_imports.clear();
+    m_importsByGoods.clear();
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return made;
@@ -141,7 +142,20 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             if (goods != nullptr && MayImport(*province, *goods, made))
                 m_imports.push_back({province, goods, goods->EvaluateForProvince(*province).GetThousandths()});
     }
+    for (size_t at = 0; at < m_imports.size(); ++at) {
+        const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());
+        if (m_importsByGoods.size() <= index)
+            m_importsByGoods.resize(index + 1);
+        m_importsByGoods[index].push_back(at);
+    }
     return made;
+}
+
+const std::vector<size_t>& CAITradeRoutePlan::GetImportCandidatesOf(const CTradeGoods& goods) const
+{
+    static const std::vector<size_t> kNone;
+    const auto index = static_cast<size_t>(goods.GetIndex());
+    return index < m_importsByGoods.size() ? m_importsByGoods[index] : kNone;
 }
 
 std::vector<const CTradeGoods*> CAITradeRoutePlan::GetWantedGoods() const

@@ -56,6 +56,8 @@ public:
     static int32_t FreeRoutes(const CProvince& province, const CPairs& made);
     // What each eligible province could take in, rebuilt by every update.
     const std::vector<SAIImportCandidate>& GetImportCandidates() const { return m_imports; }
+    // Those of the goods, in the same order.
+    const std::vector<size_t>& GetImportCandidatesOf(const CTradeGoods& goods) const;
     // The goods the provinces could take in, each once, in the order first
     // met; what the diplomacy looks for in other countries' provinces.
     std::vector<const CTradeGoods*> GetWantedGoods() const;
@@ -64,4 +66,6 @@ private:
     float m_money = 0.0f;
     float m_fundsTarget = 0.0f;
     std::vector<SAIImportCandidate> m_imports;
+    // By the goods' index: the positions of their candidates in m_imports.
+    std::vector<std::vector<size_t>> m_importsByGoods;
 };
