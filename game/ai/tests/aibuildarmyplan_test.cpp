@@ -10,6 +10,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
+#include "game/military/war.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -192,5 +193,45 @@ TEST_F(BuildArmyPlanTest, KeepsItsFundsTargetAtTheDearestRegimentAndAsksTheKing)
     ASSERT_NE(asked, nullptr);
     // The whole units of the rise.
     EXPECT_FLOAT_EQ(asked->GetAmount(), static_cast<float>(static_cast<int32_t>(dearest + 1.0f)));
+}
+
+TEST_F(BuildArmyPlanTest, AtWarWithoutManpowerItHiresMercenariesUntilTheyAreMoreThanHalfItsRegiments)
+{
+    CAIBuildArmyPlan& plan = Plan("NOR");
+    CCountry& country = Country("NOR");
+    auto begun = std::make_unique<CWar>();
+    CWar& war = *begun;
+    GetActiveWars().Add(std::move(begun));
+    war.AddAttacker(Tag("NOR"));
+    war.AddDefender(Tag("RED"));
+    ASSERT_TRUE(country.IsAtWar());
+    country.SetManpower(CFixedPoint());
+    country.ChangeTreasury(CFixedPoint::FromThousandths(5000000));
+    country.SetEstimatedMonthlyIncome(CFixedPoint::FromThousandths(5000000));
+    ASSERT_GT(country.GetRegimentsIncludingQueued(), 0);
+    plan.AddMoney(1000.0f);
+    plan.RefreshCounts();
+
+    struct SCase
+    {
+        const char* name;
+        bool mostlyMercenaries;
+        int32_t hired;
+    };
+    for (const SCase& entry : {SCase{"no mercenaries yet: one is hired", false, 1},
+                               SCase{"every regiment a mercenary: none", true, 0}}) {
+        SCOPED_TRACE(entry.name);
+        for (CUnit* unit : country.GetUnits())
+            for (const auto& subunit : unit->GetSubunits())
+                subunit->SetMercenary(entry.mostlyMercenaries);
+        m_poster.posted.clear();
+        plan.BuildRegiment();
+        ASSERT_EQ(m_poster.Count<CBuildUnitCommand>(), entry.hired);
+        if (entry.hired == 0)
+            continue;
+        const auto& build = dynamic_cast<const CBuildUnitCommand&>(*m_poster.posted.front());
+        EXPECT_TRUE(build.IsMercenary());
+        EXPECT_TRUE(build.IsValid());
+    }
 }
 } // namespace
