@@ -381,7 +381,9 @@ void CAIBuildArmyPlan::BuildRegiment()
         if (home != nullptr && province->GetTerritory() == home)
             score += 5.0f;
         score = std::max(score, 0.0f);
-        if (const CTerritory* territory = province->GetTerritory(); territory != nullptr && territory->IsFrontline(CCountryTag()))
+        // The territory threatened for its owner.
+        if (const CTerritory* territory = province->GetTerritory();
+            territory != nullptr && territory->IsFrontline(CCountryTag()))
             score *= 2.0f;
         native.clear();
         province->GetRecruitableTypes(native);
