@@ -2019,11 +2019,13 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& tag, CProvince& prov
         auto* own = const_cast<CProvince*>(candidate.province);
         if (own == nullptr || &province.GetTradeGoods() != candidate.goods || !province.CanTradeWith(*own))
             continue;
-        const int32_t worth = own->GetTradeGoods().EvaluateForProvince(province).GetThousandths() / 1000;
-        const int32_t value = 2 * worth + 1 + AIRand() % 10;
+        // The draw comes first; the goods' worth only for an entry kept.
+        const int32_t noise = 1 + AIRand() % 10;
         const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId());
         if ((place == nullptr || !place->IsNeighbour(own->GetId())) && (!ReachesOut(province) || !ReachesOut(*own)))
             continue;
+        const int32_t worth = own->GetTradeGoods().EvaluateForProvince(province).GetThousandths() / 1000;
+        const int32_t value = 2 * worth + noise;
         if (value > best && manager.CanCreateRoute(province, *own)) {
             best = value;
             from = &province;
