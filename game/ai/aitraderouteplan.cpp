@@ -100,6 +100,21 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             ranked.emplace_back(ProvinceValue(*province), province);
     // Most valuable first; equal values keep their list order.
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // The goods' worth to a province of the list, each weighed once per
+    // look (nothing changes while the plan chooses).
+    const size_t goodsCount = GetTradeGoodsDatabase().GetElements().size();
+    std::vector<int32_t> worths(ranked.size() * goodsCount);
+    std::vector<bool> weighed(worths.size(), false);
+    const auto worth = [&](const CTradeGoods& goods, size_t rank) {
+        const size_t at = rank * goodsCount + static_cast<size_t>(goods.GetIndex());
+        if (static_cast<size_t>(goods.GetIndex()) >= goodsCount)
+            return goods.EvaluateForProvince(*ranked.at(rank).second).GetThousandths();
+        if (!weighed[at]) {
+            worths[at] = goods.EvaluateForProvince(*ranked.at(rank).second).GetThousandths();
+            weighed[at] = true;
+        }
+        return worths[at];
+    };
     const size_t origins = (ranked.size() + 1) / 2;
     CTradeManager& manager = GetTradeManager();
     IDiplomacyPoster* poster = GetDiplomacyPoster();
@@ -115,9 +130,9 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                 continue;
             int64_t score = 0;
             if (MayImport(b, a.GetTradeGoods(), made)) {
-                score += a.GetTradeGoods().EvaluateForProvince(b).GetThousandths();
+                score += worth(a.GetTradeGoods(), from);
                 if (MayImport(a, b.GetTradeGoods(), made))
-                    score += b.GetTradeGoods().EvaluateForProvince(a).GetThousandths();
+                    score += worth(b.GetTradeGoods(), at);
                 if (score > 0) {
                     const int64_t income = manager.EstimateRouteIncome(b, a).GetThousandths();
                     score = income > 0 ? score + income * 50 / 1000 : 0;
@@ -135,12 +150,13 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                 std::make_unique<CCreateTradeRouteCommand>(partner->GetId(), a.GetId(), &partner->GetTradeGoods()));
         made.emplace_back(partner, &a);
     }
-    for (const auto& [value, province] : ranked) {
+    for (size_t rank = 0; rank < ranked.size(); ++rank) {
+        const CProvince* province = ranked[rank].second;
         if (FreeRoutes(*province, made) < 1)
             continue;
         for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
             if (goods != nullptr && MayImport(*province, *goods, made))
-                m_imports.push_back({province, goods, goods->EvaluateForProvince(*province).GetThousandths()});
+                m_imports.push_back({province, goods, worth(*goods, rank)});
     }
     for (size_t at = 0; at < m_imports.size(); ++at) {
         const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());
