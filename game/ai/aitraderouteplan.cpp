@@ -150,13 +150,12 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                 std::make_unique<CCreateTradeRouteCommand>(partner->GetId(), a.GetId(), &partner->GetTradeGoods()));
         made.emplace_back(partner, &a);
     }
-    for (size_t rank = 0; rank < ranked.size(); ++rank) {
-        const CProvince* province = ranked[rank].second;
+    for (const auto& [value, province] : ranked) {
         if (FreeRoutes(*province, made) < 1)
             continue;
         for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
             if (goods != nullptr && MayImport(*province, *goods, made))
-                m_imports.push_back({province, goods, worth(*goods, rank)});
+                m_imports.push_back({province, goods});
     }
     for (size_t at = 0; at < m_imports.size(); ++at) {
         const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());

@@ -16,12 +16,12 @@
 class CProvince;
 class CTradeGoods;
 
-// A province and goods it could take in, with their worth there.
+// A province and goods it could take in. (Their worth there is weighed by
+// whoever reads the entry: most entries are never read.)
 struct SAIImportCandidate
 {
     const CProvince* province = nullptr;
     const CTradeGoods* goods = nullptr;
-    int32_t value = 0;
 };
 
 class CAITradeRoutePlan final : public CAIPlan
