@@ -14,12 +14,27 @@
 // and the battles and sieges that follow. Reported: the combat step's share
 // of an average day against the goal of a tenth of the 0.83 ms day budget,
 // and the slowest day with combat against one frame.
+//
+// The computer players' year: the large world with every country run by the
+// computer, in replay, so that each day's computer-player jobs run inside
+// that day and the commands they post are carried out at its end (each only
+// when valid, as the host would). Reported: the computer players' share of
+// an average day (the daily jobs and the monthly pass) beside the other
+// steps, the commands' share, and the slowest day with its steps, against
+// the goals of an average day within 0.83 ms and no day above one frame.
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
 #include "engine/script/scriptwriter.h"
+#include "engine/session/command.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
+#include "game/ai/aiagent.h"
+#include "game/ai/airandom.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/state/gameidler.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
@@ -54,6 +69,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -388,4 +405,134 @@ void BM_LargeWorldYear(benchmark::State& state)
     RunWorld(state, fs::path(TARN_LARGE_WORLD) / "map", true, 1);
 }
 BENCHMARK(BM_LargeWorldYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The host's queue: what the computer players post waits for the day's end.
+class CQueuedCommands final : public IDiplomacyPoster, public IGameIdler
+{
+public:
+    explicit CQueuedCommands(CSession& session) : m_session(session) {}
+    bool ChoosesForComputers() const override { return true; }
+    void PostCommand(std::unique_ptr<CCommand> command) override { queued.push_back(std::move(command)); }
+    CSession* GetSession() override { return &m_session; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+
+    std::vector<std::unique_ptr<CCommand>> queued;
+
+private:
+    CSession& m_session;
+};
+
+// The index of the named step; the count of steps when there is none.
+size_t FindStep(std::span<const CGameState::SStep> steps, const char* name)
+{
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (std::string(steps[i].name) == name)
+            return i;
+    return steps.size();
+}
+
+void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
+{
+    const std::span<const CGameState::SStep> daySteps = CGameState::GetDaySteps();
+    const std::span<const CGameState::SStep> monthSteps = CGameState::GetMonthSteps();
+    const size_t dayAI = FindStep(daySteps, "computer players");
+    const size_t monthAI = FindStep(monthSteps, "computer players");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<benchworld::CWorldRun> run(std::in_place, fs::path(TARN_LARGE_WORLD) / "map", true, kSeed);
+        CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
+        CQueuedCommands commands(session);
+        SetDiplomacyPoster(&commands);
+        CGameState& game = *GetGameState();
+        game.SetIdler(&commands);
+        game.SetAIReplay(true);
+        SeedAIRandom(kSeed);
+        game.StartAI();
+        const size_t players = game.GetCountryAIs().size();
+        state.ResumeTiming();
+        std::vector<double> dayTotals(daySteps.size(), 0.0);
+        std::vector<double> monthTotals(monthSteps.size(), 0.0);
+        double total = 0.0;
+        double commandsTotal = 0.0;
+        double slowestCommands = 0.0;
+        SDay slowest;
+        double slowestTotal = 0.0;
+        int32_t slowestDay = 0;
+        int32_t overFrame = 0;
+        size_t posted = 0;
+        size_t refused = 0;
+        // The refused commands by type.
+        std::map<int32_t, int32_t> refusedTypes;
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int32_t day = 0; day < kDaysPerYear; ++day) {
+            SDay spent = RunDay();
+            const Clock::time_point start = Clock::now();
+            std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
+            commands.queued.clear();
+            for (const auto& command : due) {
+                if (command->IsValid()) {
+                    command->Execute();
+                } else {
+                    ++refused;
+                    ++refusedTypes[command->GetType()];
+                }
+            }
+            posted += due.size();
+            const double carried = Milliseconds(start, Clock::now());
+            const double whole = spent.Total() + carried;
+            total += whole;
+            commandsTotal += carried;
+            for (size_t i = 0; i < spent.day.size() && i < dayTotals.size(); ++i)
+                dayTotals[i] += spent.day[i];
+            for (size_t i = 0; i < spent.month.size() && i < monthTotals.size(); ++i)
+                monthTotals[i] += spent.month[i];
+            overFrame += whole > kFrameMs ? 1 : 0;
+            if (whole > slowestTotal) {
+                slowestTotal = whole;
+                slowest = std::move(spent);
+                slowestCommands = carried;
+                slowestDay = day;
+            }
+        }
+        CALLGRIND_STOP_INSTRUMENTATION;
+        state.PauseTiming();
+        const double days = kDaysPerYear;
+        const double ai = ((dayAI < dayTotals.size() ? dayTotals[dayAI] : 0.0) +
+                           (monthAI < monthTotals.size() ? monthTotals[monthAI] : 0.0)) /
+                          days;
+        state.counters["average_day_ms"] = total / days;
+        state.counters["average_ai_ms"] = ai;
+        state.counters["slowest_day_ms"] = slowestTotal;
+        std::printf("large world run by %zu computer players: %d days, %zu commands posted, %zu refused", players,
+                    kDaysPerYear, posted, refused);
+        for (const auto& [type, count] : refusedTypes)
+            std::printf("%s type %d x%d", type == refusedTypes.begin()->first ? " (" : ",", type, count);
+        std::printf("%s\n", refusedTypes.empty() ? "" : ")");
+        std::printf("average day %.4f ms (goal within 0.83 ms): computer players %.4f ms (%.1f %%; daily jobs "
+                    "%.4f, monthly pass %.4f), commands %.4f ms",
+                    total / days, ai, total > 0.0 ? 100.0 * ai * days / total : 0.0,
+                    dayAI < dayTotals.size() ? dayTotals[dayAI] / days : 0.0,
+                    monthAI < monthTotals.size() ? monthTotals[monthAI] / days : 0.0, commandsTotal / days);
+        for (size_t i = 0; i < daySteps.size(); ++i)
+            if (i != dayAI)
+                std::printf(", %s %.4f", daySteps[i].name, dayTotals[i] / days);
+        for (size_t i = 0; i < monthSteps.size(); ++i)
+            if (i != monthAI)
+                std::printf(", month's %s %.4f", monthSteps[i].name, monthTotals[i] / days);
+        std::printf("\n%d days above %.1f ms; slowest day %.3f ms (day %d; commands %.3f): %s", overFrame, kFrameMs,
+                    slowestTotal, slowestDay + 1, slowestCommands,
+                    StepsText("the day's", slowest.day, daySteps).c_str());
+        for (const std::string& text : {StepsText("the month's", slowest.month, monthSteps),
+                                        StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
+            if (!text.empty())
+                std::printf(", %s", text.c_str());
+        std::printf("\n");
+        game.SetAIReplay(false);
+        game.SetIdler(nullptr);
+        SetDiplomacyPoster(nullptr);
+        run.reset();
+        CAIAgentClearSubscriptions();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LargeWorldComputerPlayersYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

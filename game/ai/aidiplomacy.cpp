@@ -2,6 +2,7 @@
 
 #include "game/ai/aiking.h"
 #include "game/ai/airandom.h"
+#include "game/ai/aitraderouteplan.h"
 #include "game/character/character.h"
 #include "game/character/characterattributes.h"
 #include "game/character/characterref.h"
@@ -18,6 +19,8 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/religion.h"
 #include "game/diplomacy/diplomaticactions.h"
+#include "game/definitions/tradegoods.h"
+#include "game/economy/trademanager.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/pathfinder.h"
@@ -613,12 +616,22 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     const float penalty = HumanContactPenalty(tag);
     const bool overlordOfOther = SameIndex(other->GetOverlord(), own);
 
-    // Plots against a country we mean to fight.
-    if (value < 50000 && desire > 10.0f) {
+    // Plots against a country we mean to fight, and routes from its
+    // provinces to ours that want their goods.
+    const CAITradeRoutePlan* routes = king->GetTradeRoutePlan();
+    const bool wantsGoods = routes != nullptr && !routes->GetImportCandidates().empty();
+    if ((value < 50000 && desire > 10.0f) || wantsGoods) {
         const std::vector<int32_t> provinces(other->GetOwnedProvinces().begin(), other->GetOwnedProvinces().end());
+        int32_t bestRoute = 0;
+        CProvince* from = nullptr;
+        CProvince* to = nullptr;
         for (const int32_t id : provinces)
-            if (CProvince* province = FindProvince(id))
+            if (CProvince* province = FindProvince(id)) {
                 EvaluateIntrigues(tag, *province, desire);
+                SearchTradeRoute(tag, *province, bestRoute, from, to);
+            }
+        if (from != nullptr && to != nullptr)
+            ProposeTradeRoute(tag, *from, *to);
     }
 
     // Cancel an alliance with a country we came to dislike.
@@ -1978,4 +1991,57 @@ void CAIDiplomacyAgent::EvaluateIntrigues(const CCountryTag& tag, CProvince& pro
             if (const float p = chance(*action); p > 60.0f)
                 AddCandidate(std::move(action), static_cast<float>(AIRand() % 40) + warDesire + p);
     }
+}
+
+namespace
+{
+// The province may reach a route's far end by sea or by trade transit.
+bool ReachesOut(const CProvince& province)
+{
+    return province.HasOwnedPort() ||
+           province.GetModifiers().GetKeywordValue(KEYWORD_TRADE_TRANSIT_CAPACITY).GetThousandths() != 0;
+}
+} // namespace
+
+void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& tag, CProvince& province, int32_t& best,
+                                         CProvince*& from, CProvince*& to)
+{
+    CAIKing* king = King();
+    const CAITradeRoutePlan* routes = king != nullptr ? king->GetTradeRoutePlan() : nullptr;
+    if (routes == nullptr || routes->GetImportCandidates().empty() || GetFriendliness(tag) < 40 ||
+        province.GetFreeTradeRoutes() < 1 || !(province.GetController() == province.GetOwner()) ||
+        province.HasSiege())
+        return;
+    CTradeManager& manager = GetTradeManager();
+    // Only the entries of the province's own goods can match.
+    for (const size_t at : routes->GetImportCandidatesOf(province.GetTradeGoods())) {
+        const SAIImportCandidate& candidate = routes->GetImportCandidates()[at];
+        auto* own = const_cast<CProvince*>(candidate.province);
+        if (own == nullptr || &province.GetTradeGoods() != candidate.goods || !province.CanTradeWith(*own))
+            continue;
+        // The draw comes first; the goods' worth only for an entry kept.
+        const int32_t noise = 1 + AIRand() % 10;
+        const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId());
+        if ((place == nullptr || !place->IsNeighbour(own->GetId())) && (!ReachesOut(province) || !ReachesOut(*own)))
+            continue;
+        const int32_t worth = own->GetTradeGoods().EvaluateForProvince(province).GetThousandths() / 1000;
+        const int32_t value = 2 * worth + noise;
+        if (value > best && manager.CanCreateRoute(province, *own)) {
+            best = value;
+            from = &province;
+            to = own;
+        }
+    }
+}
+
+void CAIDiplomacyAgent::ProposeTradeRoute(const CCountryTag& tag, CProvince& from, CProvince& to)
+{
+    auto action = std::make_unique<CTradeRouteAction>(CIdRef(), GetCountryTag(), tag, GetToday(), &from, &to);
+    action->SetCharacter(*m_diplomat);
+    if (!action->IsPossible() || !action->CanSend())
+        return;
+    const int32_t accept = action->GetAcceptChance();
+    if (accept < 40)
+        return;
+    AddCandidate(std::move(action), 20.0f * static_cast<float>(accept) - 20.0f * HumanContactPenalty(tag));
 }

@@ -88,6 +88,12 @@ public:
     void EvaluateRansoms(const CCountryTag& country);
     // The plots against a province of the other country and its court.
     void EvaluateIntrigues(const CCountryTag& country, CProvince& province, float warDesire);
+    // A route from the other country's province to one of ours that wants
+    // its goods, scored above `best`: the pair and the new best are kept.
+    void SearchTradeRoute(const CCountryTag& country, CProvince& province, int32_t& best, CProvince*& from,
+                          CProvince*& to);
+    // Proposes the route when it may be sent and is accepted at 40 or more.
+    void ProposeTradeRoute(const CCountryTag& country, CProvince& from, CProvince& to);
 
     // ---- War ----
     // -1 never, 0 not now, else the strength of the wish (a random part in

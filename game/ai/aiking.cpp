@@ -2,14 +2,18 @@
 
 #include "game/ai/aiadmiral.h"
 #include "game/ai/aiarmy.h"
+#include "game/ai/aibuildarmyplan.h"
+#include "game/ai/aieconomyagent.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/aiplan.h"
+#include "game/ai/aitraderouteplan.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/territory.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
+#include "game/military/unitlist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +80,12 @@ void CAIKing::Start()
     StartChild(m_diplomacy);
     m_omen = new CAIOmenPlan(*this);
     StartChild(m_omen);
-    m_economy = new CAIStandIn(*this, "Economy", false);
+    m_buildArmy = new CAIBuildArmyPlan(*this);
+    StartChild(m_buildArmy);
+    m_economy = new CAIEconomyAgent(*this);
     StartChild(m_economy);
+    m_tradeRoutes = new CAITradeRoutePlan(*this);
+    StartChild(m_tradeRoutes);
     for (const int32_t event : kKingEvents)
         CAIAgentSubscribe(event, this, false);
     RebuildDefenceAgents();
@@ -110,7 +118,9 @@ void CAIKing::Stop()
     m_admiral = nullptr;
     m_diplomacy = nullptr;
     m_omen = nullptr;
+    m_buildArmy = nullptr;
     m_economy = nullptr;
+    m_tradeRoutes = nullptr;
 }
 
 void CAIKing::Tick()
@@ -517,4 +527,20 @@ bool CAIKing::IsReadyToAttack(const CCountryTag& tag) const
         }
     }
     return !borders;
+}
+
+float CAIKing::GetEnemyStrengthRatio() const
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr || !country->IsAtWar())
+        return 0.0f;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    float enemies = 0.0f;
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& other = *countries.GetCountry(index);
+        if (country->IsAtWarWith(other.GetTag()))
+            enemies += static_cast<float>(SumArmyStrength(other.GetUnits()).GetThousandths()) / 1000.0f;
+    }
+    const float own = static_cast<float>(SumArmyStrength(country->GetUnits()).GetThousandths()) / 1000.0f;
+    return own > 0.0f ? enemies / own : 1000.0f;
 }

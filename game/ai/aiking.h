@@ -5,10 +5,10 @@
 // their requests (airequest.h), keeps the lists of hostile countries and of
 // war targets, and deletes the agents whose work is over after its update.
 //
-// Its standing children are the Admiral (aiadmiral.h), the diplomacy agent
-// (aidiplomacy.h) and the economy agent; the economy agent is a stand-in
-// that holds nothing and does nothing yet; the plans it will start come with
-// the strategy's plans.
+// Its standing children are the Admiral (aiadmiral.h), the diplomacy
+// agent (aidiplomacy.h), the omen plan, the army-building plan, the
+// economy agent and the trade-route plan; the defence plans and the
+// conquest are its further children.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -27,7 +27,10 @@
 class CAIAdmiral;
 class CAIArmy;
 class CAIConquerPlan;
+class CAIBuildArmyPlan;
+class CAIEconomyAgent;
 class CAIOmenPlan;
+class CAITradeRoutePlan;
 class CAIPlan;
 class CSubunit;
 class CTerritory;
@@ -37,23 +40,6 @@ struct SAIWarTarget
 {
     CCountryTag country;
     float weight = 0.0f;
-};
-
-// One of the King's standing children while its own agent is not built: it
-// holds nothing, answers no to every offer, and only has its name.
-class CAIStandIn final : public CAISubAgent
-{
-public:
-    CAIStandIn(CAIAgent& king, std::string name, bool admiral)
-        : CAISubAgent(king), m_name(std::move(name)), m_admiral(admiral)
-    {
-    }
-    std::string GetName() const override { return m_name; }
-    bool IsAdmiral() const override { return m_admiral; }
-
-private:
-    std::string m_name;
-    bool m_admiral;
 };
 
 // A territory that wants defending: its first province fought over, and
@@ -174,6 +160,9 @@ public:
     // Our armies stand ready on a border with the country, or it borders
     // none of our territories.
     bool IsReadyToAttack(const CCountryTag& country) const;
+    // The armies of every country at war with ours against our own: 0 at
+    // peace, 1000 when ours have no strength.
+    float GetEnemyStrengthRatio() const;
 
     // ---- Units made, split and sent (aiunitorders.cpp) ----
     // Posts create_unit for an empty army (CreateUnit) or navy (CreateNavy)
@@ -273,7 +262,9 @@ public:
     CAIAdmiral* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIOmenPlan* GetOmenPlan() const { return m_omen; }
-    CAIAgent* GetEconomyAgent() const { return m_economy; }
+    CAIBuildArmyPlan* GetBuildArmyPlan() const { return m_buildArmy; }
+    CAIEconomyAgent* GetEconomyAgent() const { return m_economy; }
+    CAITradeRoutePlan* GetTradeRoutePlan() const { return m_tradeRoutes; }
 
 private:
     CList<CAIRequest*>& Requests(int32_t kind) { return m_requests.at(static_cast<size_t>(kind)); }
@@ -295,7 +286,9 @@ private:
     CAIAdmiral* m_admiral = nullptr;
     CAIDiplomacyAgent* m_diplomacy = nullptr;
     CAIOmenPlan* m_omen = nullptr;
-    CAIAgent* m_economy = nullptr;
+    CAIBuildArmyPlan* m_buildArmy = nullptr;
+    CAIEconomyAgent* m_economy = nullptr;
+    CAITradeRoutePlan* m_tradeRoutes = nullptr;
     CList<CAIAgent*> m_finished;
     std::array<CList<CAIRequest*>, AI_RESOURCE_KINDS> m_requests;
     std::array<CList<CAIPlan*>, AI_RESOURCE_KINDS> m_holders;

@@ -679,6 +679,14 @@ public:
     // Regiments or ships, with those queued in provinces free of sieges.
     int32_t GetRegimentsIncludingQueued() const;
     int32_t GetShipsIncludingQueued() const;
+    // The mercenary regiments of its armies.
+    int32_t GetMercenaryRegiments() const { return CountMercenaryRegiments(); }
+    // How much the country wants regiments of the land category 0 to 5
+    // beside the others: a standing mix led by heavy infantry, 0 for a
+    // category it has no type for.
+    CFixedPoint GetUnitCategoryWeight(int32_t category) const;
+    // The territory of its capital; null without one.
+    CTerritory* GetHomeTerritory() const;
     // The type the country raises for the category; null for none.
     const CSubunitType* GetSubunitType(int32_t category) const;
     // A new land type upgrades the regular regiments of the old one (their

@@ -10,6 +10,7 @@
 #include "game/military/unit.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -68,6 +69,22 @@ int32_t CCountry::GetRegimentsIncludingQueued() const
 int32_t CCountry::GetShipsIncludingQueued() const
 {
     return CountSubunitsOfKind(true, true);
+}
+
+CFixedPoint CCountry::GetUnitCategoryWeight(int32_t category) const
+{
+    // Militia, heavy infantry, cavalry, horse archers, war elephants,
+    // archers.
+    static constexpr std::array<int32_t, 6> kMix = {1000, 4000, 2000, 1000, 1000, 1000};
+    if (category < 0 || category >= static_cast<int32_t>(kMix.size()) || GetSubunitType(category) == nullptr)
+        return CFixedPoint();
+    return CFixedPoint::FromThousandths(kMix.at(static_cast<size_t>(category)));
+}
+
+CTerritory* CCountry::GetHomeTerritory() const
+{
+    const CProvince* capital = FindProvince(m_capital);
+    return capital != nullptr ? capital->GetTerritory() : nullptr;
 }
 
 int32_t CCountry::CountSubunitsOfKind(bool ships, bool queued) const

@@ -525,6 +525,9 @@ public:
     // The owner's ship type when the province has a port and its goods
     // allow ships.
     void GetShipTypes(std::vector<const CSubunitType*>& types) const;
+    // The owner's own types of the land categories the province may raise
+    // that a country holding a core here raises, in category order.
+    void GetRecruitableTypes(std::vector<const CSubunitType*>& types) const;
     // The type is the own type of its category of a country holding a core.
     bool IsCoreCountryType(const CSubunitType& type) const;
 

@@ -133,6 +133,17 @@ void CProvince::GetShipTypes(std::vector<const CSubunitType*>& types) const
         AddOnce(types, owner->GetSubunitType(SUBUNIT_TRIREME));
 }
 
+void CProvince::GetRecruitableTypes(std::vector<const CSubunitType*>& types) const
+{
+    const CCountry* owner = GetOwnerCountry();
+    if (owner == nullptr)
+        return;
+    for (int32_t category = SUBUNIT_MILITIA; category < SUBUNIT_TRIREME; ++category)
+        if (const CSubunitType* type = owner->GetSubunitType(category);
+            type != nullptr && CanRecruitUnitType(category) && IsCoreCountryType(*type))
+            AddOnce(types, type);
+}
+
 bool CProvince::IsCoreCountryType(const CSubunitType& type) const
 {
     return std::any_of(m_cores.begin(), m_cores.end(), [&](const CCountryTag& core) {

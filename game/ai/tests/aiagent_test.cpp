@@ -261,15 +261,19 @@ TEST_F(AIAgentTest, AnAgentThatEndsDuringADispatchIsDeletedOnceAfterTheKingsUpda
     EXPECT_TRUE(quitter.HasFailed());
     EXPECT_EQ(CAIAgent::GetDestroyedCount(), destroyed);
 
+    // The King's manufactory plan heard of its country's war as well and
+    // failed; an empty treasury keeps the next one waiting.
+    Country("ALD").SetTreasury(CFixedPoint());
     m_king->SetCountdown(1);
     m_king->Tick();
-    EXPECT_EQ(CAIAgent::GetDestroyedCount(), destroyed + 1);
+    EXPECT_EQ(CAIAgent::GetDestroyedCount(), destroyed + 2);
     // Its entries were blanked; the next dispatch removes them and calls
     // the listener once.
     CAIAgentDispatch(AI_EVENT_WAR_JOINED, &CAIAgent::OnWarJoined, Country("ALD"), Country("EAS"));
     EXPECT_EQ(listener.heard, 2);
-    // The listener, the King and its diplomacy agent.
-    EXPECT_EQ(CAIAgentCountSubscriptions(AI_EVENT_WAR_JOINED), 3);
+    // The listener, the King, its diplomacy agent and the new manufactory
+    // plan.
+    EXPECT_EQ(CAIAgentCountSubscriptions(AI_EVENT_WAR_JOINED), 4);
 }
 
 TEST_F(AIAgentTest, AUnitsHolderHearsOfItFirstAndOnceMoreAsASubscriber)
@@ -362,21 +366,30 @@ TEST_F(AIAgentTest, TheKingsMoneyFollowsTheTreasury)
     CTestPlan& first = StartPlan(10.0f);
     CTestPlan& second = StartPlan(20.0f);
     const float treasury = static_cast<float>(Country("ALD").GetTreasury().GetThousandths()) / 1000.0f;
+    // What the King and every plan holding money hold (the King's own plans
+    // among them).
+    const auto total = [this] {
+        float sum = m_king->GetMoney();
+        for (const CAIPlan* plan : m_king->GetHolders(AI_RESOURCE_MONEY))
+            sum += plan != nullptr ? plan->GetMoney() : 0.0f;
+        return sum;
+    };
     m_king->Tick();
     m_king->GiveMoney(first, 10.0f);
     m_king->GiveMoney(second, 10.0f);
-    EXPECT_FLOAT_EQ(m_king->GetMoney() + 20.0f, treasury);
+    EXPECT_FLOAT_EQ(total(), treasury);
+    EXPECT_FLOAT_EQ(first.GetMoney() + second.GetMoney(), 20.0f);
 
     Country("ALD").SetTreasury(
         CFixedPoint::FromThousandths(Country("ALD").GetTreasury().GetThousandths() + 50000));
     m_king->Tick();
-    EXPECT_FLOAT_EQ(m_king->GetMoney(), treasury - 20.0f + 50.0f);
+    EXPECT_FLOAT_EQ(total(), treasury + 50.0f);
     // A difference within 0.01 is left alone (0.01 itself sits on the
     // float rounding of the treasury, either side of the tolerance).
     m_king->RemoveMoney(0.005f);
-    const float held = m_king->GetMoney();
+    const float held = total();
     m_king->Tick();
-    EXPECT_FLOAT_EQ(m_king->GetMoney(), held);
+    EXPECT_FLOAT_EQ(total(), held);
 }
 TEST_F(AIAgentTest, AWarTargetIsHostileUntilTheWarBegins)
 {

@@ -3,6 +3,8 @@
 // navies from the units the country holds, the margins a holder keeps, and
 // the most units one service weighs.
 #include "game/ai/tests/aitestsupport.h"
+#include "game/ai/aibuildarmyplan.h"
+#include "game/ai/aieconomyagent.h"
 #include "game/ai/aiking.h"
 #include "game/ai/aiplan.h"
 #include "game/ai/airequest.h"
@@ -73,6 +75,12 @@ protected:
         m_king = std::make_unique<CAIKing>(Tag("ALD"));
         m_king->AssignNewId();
         m_king->Start();
+        // The King's own plans ask for money from their start; these tests
+        // broker their plans' requests alone.
+        m_king->ForgetAgent(m_king->GetBuildArmyPlan());
+        for (CAIAgent* plan : m_king->GetEconomyAgent()->GetChildren())
+            m_king->ForgetAgent(plan);
+        m_king->ServeRequests(AI_RESOURCE_MONEY);
         m_king->RemoveMoney(m_king->GetMoney());
     }
     void TearDown() override

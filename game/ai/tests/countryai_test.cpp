@@ -3,7 +3,9 @@
 // disbands), each through the same poster a player's commands take.
 #include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiadmiral.h"
+#include "game/ai/aibuildarmyplan.h"
 #include "game/ai/aiking.h"
+#include "game/ai/aitraderouteplan.h"
 #include "game/ai/aiomenplan.h"
 #include "game/ai/airandom.h"
 #include "game/ai/countryai.h"
@@ -96,8 +98,13 @@ TEST_F(CountryAITest, TheKingStartsWithTheCountrysProvincesAndTreasury)
     EXPECT_FLOAT_EQ(king.GetMoney(), static_cast<float>(Country("ALD").GetTreasury().GetThousandths()) / 1000.0f);
     EXPECT_EQ(const_cast<CAIKing&>(king).GetProvincePool()->GetCount(), Country("ALD").GetOwnedProvinces().GetCount());
     // Its standing agents and plans run under it: the Admiral, the
-    // diplomacy, the omens and the economy.
-    EXPECT_EQ(king.GetChildren().GetCount(), 4);
+    // diplomacy, the omens, the army building, the economy and the trade
+    // routes.
+    EXPECT_EQ(king.GetChildren().GetCount(), 6);
+    ASSERT_NE(king.GetBuildArmyPlan(), nullptr);
+    EXPECT_FLOAT_EQ(king.GetBuildArmyPlan()->GetOwnPriority(), 9999.0f);
+    ASSERT_NE(king.GetTradeRoutePlan(), nullptr);
+    EXPECT_TRUE(king.GetTradeRoutePlan()->IsStarted());
     ASSERT_NE(king.GetOmenPlan(), nullptr);
     EXPECT_TRUE(king.GetOmenPlan()->IsStarted());
     ASSERT_NE(king.GetAdmiral(), nullptr);

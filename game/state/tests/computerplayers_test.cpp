@@ -8,6 +8,7 @@
 #include "engine/session/session.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/aiking.h"
+#include "game/ai/aiplan.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -359,14 +360,17 @@ TEST_F(ComputerPlayersTest, InReplayTheDayRunsItsComputerPlayersJobsItself)
     while (game.GetAIJobCount() > 0)
         game.RunAIJobs();
 
-    // Replayed: the day runs them, and each King's money follows its
-    // treasury at once.
+    // Replayed: the day runs them, and the money each King and its plans
+    // hold follows its treasury at once.
     game.SetAIReplay(true);
     country.SetTreasury(CFixedPoint::FromThousandths(country.GetTreasury().GetThousandths() + 50000));
     game.AdvanceDay();
     EXPECT_EQ(game.GetAIJobCount(), 0);
     EXPECT_FALSE(game.IsAIRunning());
-    EXPECT_NEAR(king.GetMoney(), static_cast<float>(country.GetTreasury().GetThousandths()) / 1000.0f, 0.02f);
+    float held = king.GetMoney();
+    for (const CAIPlan* plan : king.GetHolders(AI_RESOURCE_MONEY))
+        held += plan != nullptr ? plan->GetMoney() : 0.0f;
+    EXPECT_NEAR(held, static_cast<float>(country.GetTreasury().GetThousandths()) / 1000.0f, 0.02f);
     game.SetAIReplay(false);
 }
 TEST_F(ComputerPlayersTest, AnArmyItsKingHeldOutlivesTheKingWhenTheTagChangesHands)

@@ -1,0 +1,183 @@
+#include "game/ai/aitraderouteplan.h"
+
+#include "game/ai/airandom.h"
+#include "game/country/country.h"
+#include "game/definitions/tradegoods.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+constexpr float kTradeRoutePriority = 25.0f;
+
+bool IsTradeable(const CTradeGoods& goods)
+{
+    return goods.IsValid();
+}
+
+// The pair joins the province to one whose goods are these.
+bool PairBrings(const CAITradeRoutePlan::CPairs& made, const CProvince& province, const CTradeGoods& goods)
+{
+    return std::any_of(made.begin(), made.end(), [&](const auto& pair) {
+        const CProvince* other = pair.first == &province ? pair.second : pair.second == &province ? pair.first : nullptr;
+        return other != nullptr && &other->GetTradeGoods() == &goods;
+    });
+}
+} // namespace
+
+CAITradeRoutePlan::~CAITradeRoutePlan()
+{
+    CAIAgentUnsubscribe(AI_EVENT_PROVINCE_PAIR, this);
+    m_imports.clear();
+}
+
+void CAITradeRoutePlan::Start()
+{
+    CAIPlan::Start();
+    CAIAgentSubscribe(AI_EVENT_PROVINCE_PAIR, this, true);
+    TopUpFunds(m_fundsTarget, m_money);
+    SetPriority(kTradeRoutePriority);
+    SetCountdown(1);
+}
+
+void CAITradeRoutePlan::Update()
+{
+    SetCountdown(AIRand() % 10 + 20);
+    if (!IsStarted())
+        return;
+    TopUpFunds(m_fundsTarget, m_money);
+    ChooseRoutes();
+}
+
+float CAITradeRoutePlan::ProvinceValue(const CProvince& province)
+{
+    float value = static_cast<float>(province.GetTotalPopulation().GetThousandths()) / 1000.0f / 1000.0f;
+    if (const CCountry* owner = province.GetOwnerCountry()) {
+        if (owner->GetCapital() == province.GetId())
+            value += 1000.0f;
+        if (province.IsCore(owner->GetTag()))
+            value += 100.0f;
+    }
+    return value;
+}
+
+bool CAITradeRoutePlan::MayImport(const CProvince& province, const CTradeGoods& goods, const CPairs& made)
+{
+    if (&province.GetTradeGoods() == &goods || !IsTradeable(goods))
+        return false;
+    for (const CTradeRoute* route : province.GetTradeRoutes())
+        if (const CProvince* other = route->GetOtherEnd(province); other != nullptr && &other->GetTradeGoods() == &goods)
+            return false;
+    return !PairBrings(made, province, goods);
+}
+
+int32_t CAITradeRoutePlan::FreeRoutes(const CProvince& province, const CPairs& made)
+{
+    const auto inPairs = std::count_if(made.begin(), made.end(), [&](const auto& pair) {
+        return pair.first == &province || pair.second == &province;
+    });
+    return province.GetFreeTradeRoutes() - static_cast<int32_t>(inPairs);
+}
+
+CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
+{
+    CPairs made;
+    m_imports.clear();
+    m_importsByGoods.clear();
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return made;
+    std::vector<std::pair<float, CProvince*>> ranked;
+    for (const int32_t id : country->GetOwnedProvinces())
+        if (CProvince* province = FindProvince(id);
+            province != nullptr && !province->HasSiege() && province->GetController() == country->GetTag())
+            ranked.emplace_back(ProvinceValue(*province), province);
+    // Most valuable first; equal values keep their list order.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // The goods' worth to a province of the list, each weighed once per
+    // look (nothing changes while the plan chooses).
+    const size_t goodsCount = GetTradeGoodsDatabase().GetElements().size();
+    std::vector<int32_t> worths(ranked.size() * goodsCount);
+    std::vector<bool> weighed(worths.size(), false);
+    const auto worth = [&](const CTradeGoods& goods, size_t rank) {
+        const size_t at = rank * goodsCount + static_cast<size_t>(goods.GetIndex());
+        if (static_cast<size_t>(goods.GetIndex()) >= goodsCount)
+            return goods.EvaluateForProvince(*ranked.at(rank).second).GetThousandths();
+        if (!weighed[at]) {
+            worths[at] = goods.EvaluateForProvince(*ranked.at(rank).second).GetThousandths();
+            weighed[at] = true;
+        }
+        return worths[at];
+    };
+    const size_t origins = (ranked.size() + 1) / 2;
+    CTradeManager& manager = GetTradeManager();
+    IDiplomacyPoster* poster = GetDiplomacyPoster();
+    for (size_t at = 0; at < origins; ++at) {
+        CProvince& a = *ranked.at(at).second;
+        if (!IsTradeable(a.GetTradeGoods()) || FreeRoutes(a, made) < 1)
+            continue;
+        int64_t best = 0;
+        CProvince* partner = nullptr;
+        for (size_t from = ranked.size(); from-- > 0;) {
+            CProvince& b = *ranked.at(from).second;
+            if (&b == &a || !IsTradeable(b.GetTradeGoods()) || FreeRoutes(b, made) < 1)
+                continue;
+            int64_t score = 0;
+            if (MayImport(b, a.GetTradeGoods(), made)) {
+                score += worth(a.GetTradeGoods(), from);
+                if (MayImport(a, b.GetTradeGoods(), made))
+                    score += worth(b.GetTradeGoods(), at);
+                if (score > 0) {
+                    const int64_t income = manager.EstimateRouteIncome(b, a).GetThousandths();
+                    score = income > 0 ? score + income * 50 / 1000 : 0;
+                }
+            }
+            if (score > best && manager.CanCreateRoute(b, a)) {
+                best = score;
+                partner = &b;
+            }
+        }
+        if (partner == nullptr)
+            continue;
+        if (poster != nullptr)
+            poster->PostCommand(
+                std::make_unique<CCreateTradeRouteCommand>(partner->GetId(), a.GetId(), &partner->GetTradeGoods()));
+        made.emplace_back(partner, &a);
+    }
+    for (const auto& [value, province] : ranked) {
+        if (FreeRoutes(*province, made) < 1)
+            continue;
+        for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
+            if (goods != nullptr && MayImport(*province, *goods, made))
+                m_imports.push_back({province, goods});
+    }
+    for (size_t at = 0; at < m_imports.size(); ++at) {
+        const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());
+        if (m_importsByGoods.size() <= index)
+            m_importsByGoods.resize(index + 1);
+        m_importsByGoods[index].push_back(at);
+    }
+    return made;
+}
+
+const std::vector<size_t>& CAITradeRoutePlan::GetImportCandidatesOf(const CTradeGoods& goods) const
+{
+    static const std::vector<size_t> kNone;
+    const auto index = static_cast<size_t>(goods.GetIndex());
+    return index < m_importsByGoods.size() ? m_importsByGoods[index] : kNone;
+}
+
+std::vector<const CTradeGoods*> CAITradeRoutePlan::GetWantedGoods() const
+{
+    std::vector<const CTradeGoods*> wanted;
+    for (const SAIImportCandidate& candidate : m_imports)
+        if (std::find(wanted.begin(), wanted.end(), candidate.goods) == wanted.end())
+            wanted.push_back(candidate.goods);
+    return wanted;
+}

@@ -1,0 +1,148 @@
+// The trade-route plan on the sample world: which provinces open routes and
+// to whom, the routes made through their command, and the provinces left
+// out.
+#include "game/ai/tests/aitestsupport.h"
+#include "game/ai/aiking.h"
+#include "game/ai/aitraderouteplan.h"
+#include "game/ai/countryai.h"
+#include "game/country/country.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/modifierkind.h"
+#include "game/definitions/tradegoods.h"
+#include "game/economy/trademanager.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/state/headlessgame.h"
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/script/keywordids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using aitest::CKeptPoster;
+using aitest::Country;
+using aitest::Tag;
+using statetest::WorldTest;
+
+class TradeRoutePlanTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 7);
+        SetDiplomacyPoster(&m_poster);
+    }
+    void TearDown() override
+    {
+        m_ai.reset();
+        SetDiplomacyPoster(nullptr);
+        CAIAgentClearSubscriptions();
+        DestroyTradeManager();
+        WorldTest::TearDown();
+    }
+    CAITradeRoutePlan& Plan(const char* letters, int32_t slots)
+    {
+        Country(letters).GetModifier().SetValue(FindModifierKindIndex(KEYWORD_GLOBAL_TRADE_ROUTES),
+                                                CFixedPoint::FromThousandths(slots * 1000));
+        m_ai = std::make_unique<CCountryAI>(Tag(letters));
+        m_poster.posted.clear();
+        return *m_ai->GetKing()->GetTradeRoutePlan();
+    }
+    std::vector<const CCreateTradeRouteCommand*> Routes() const
+    {
+        std::vector<const CCreateTradeRouteCommand*> routes;
+        for (const auto& command : m_poster.posted)
+            if (const auto* route = dynamic_cast<const CCreateTradeRouteCommand*>(command.get()))
+                routes.push_back(route);
+        return routes;
+    }
+    // The country's provinces held and free of sieges, most valuable first.
+    static std::vector<int32_t> Ranked(const char* letters)
+    {
+        std::vector<int32_t> ids;
+        for (const int32_t id : Country(letters).GetOwnedProvinces())
+            if (FindProvince(id)->GetController() == Tag(letters) && !FindProvince(id)->HasSiege())
+                ids.push_back(id);
+        std::stable_sort(ids.begin(), ids.end(), [](int32_t a, int32_t b) {
+            return CAITradeRoutePlan::ProvinceValue(*FindProvince(a)) > CAITradeRoutePlan::ProvinceValue(*FindProvince(b));
+        });
+        return ids;
+    }
+
+    CKeptPoster m_poster;
+    std::unique_ptr<CCountryAI> m_ai;
+};
+
+TEST_F(TradeRoutePlanTest, TheMoreValuableHalfOpenRoutesFromPartnersOfOtherGoodsAndTheRoutesAreMade)
+{
+    CAITradeRoutePlan& plan = Plan("NOR", 2);
+    EXPECT_EQ(plan.GetPlanType(), AI_PLAN_GENOCIDE);
+    const std::vector<int32_t> ranked = Ranked("NOR");
+    ASSERT_GE(ranked.size(), 3U);
+    const std::vector<int32_t> origins(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>((ranked.size() + 1) / 2));
+
+    const CAITradeRoutePlan::CPairs made = plan.ChooseRoutes();
+    const std::vector<const CCreateTradeRouteCommand*> routes = Routes();
+    ASSERT_FALSE(routes.empty());
+    ASSERT_EQ(routes.size(), made.size());
+    for (const CCreateTradeRouteCommand* route : routes) {
+        SCOPED_TRACE(testing::Message() << route->GetSource() << " to " << route->GetDestination());
+        EXPECT_NE(std::find(origins.begin(), origins.end(), route->GetDestination()), origins.end());
+        EXPECT_NE(route->GetSource(), route->GetDestination());
+        const CProvince& source = *FindProvince(route->GetSource());
+        EXPECT_EQ(source.GetOwner(), Tag("NOR"));
+        EXPECT_EQ(route->GetTradeGoods(), &source.GetTradeGoods());
+        EXPECT_NE(&source.GetTradeGoods(), &FindProvince(route->GetDestination())->GetTradeGoods());
+        EXPECT_TRUE(route->IsValid());
+    }
+    EXPECT_FALSE(plan.GetWantedGoods().empty());
+
+    // The commands make the routes; the next look pairs none of them again.
+    for (const CCreateTradeRouteCommand* route : routes)
+        route->Clone("create_traderoute")->Execute();
+    EXPECT_EQ(GetTradeManager().GetRoutes().size(), routes.size());
+    m_poster.posted.clear();
+    plan.ChooseRoutes();
+    for (const CCreateTradeRouteCommand* again : Routes())
+        for (const auto& [source, destination] : made)
+            EXPECT_FALSE((again->GetSource() == source->GetId() && again->GetDestination() == destination->GetId()) ||
+                         (again->GetSource() == destination->GetId() && again->GetDestination() == source->GetId()));
+}
+
+TEST_F(TradeRoutePlanTest, AnOccupiedProvinceIsNeitherOriginNorPartnerAndALoneProvinceOpensNothing)
+{
+    CAITradeRoutePlan& plan = Plan("NOR", 2);
+    const std::vector<int32_t> ranked = Ranked("NOR");
+    ASSERT_GE(ranked.size(), 2U);
+    CProvince& occupied = *FindProvince(ranked.front());
+    occupied.SetController(Tag("RED"), GetToday(), false);
+    plan.ChooseRoutes();
+    for (const CCreateTradeRouteCommand* route : Routes()) {
+        EXPECT_NE(route->GetSource(), occupied.GetId());
+        EXPECT_NE(route->GetDestination(), occupied.GetId());
+    }
+    // All but one occupied: a province is never its own partner.
+    for (size_t at = 1; at + 1 < ranked.size(); ++at)
+        FindProvince(ranked.at(at))->SetController(Tag("RED"), GetToday(), false);
+    m_poster.posted.clear();
+    EXPECT_TRUE(plan.ChooseRoutes().empty());
+    EXPECT_TRUE(m_poster.posted.empty());
+}
+
+TEST_F(TradeRoutePlanTest, WithoutFreeRoutesNothingIsPostedAndTheNextLookComesInTwentyToTwentyNineTicks)
+{
+    CAITradeRoutePlan& plan = Plan("NOR", 0);
+    plan.Update();
+    EXPECT_TRUE(m_poster.posted.empty());
+    EXPECT_GE(plan.GetCountdown(), 20);
+    EXPECT_LE(plan.GetCountdown(), 29);
+}
+} // namespace
