@@ -370,7 +370,7 @@ void CAIBuildArmyPlan::BuildRegiment()
     if (category < 0)
         return;
 
-    const CTerritory* home = country->GetHomeTerritory();
+    const CTerritory* home = country->GetCapitalTerritory();
     const CProvince* chosen = nullptr;
     bool mercenary = false;
     float best = 0.0f;

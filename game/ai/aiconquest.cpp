@@ -22,36 +22,9 @@ constexpr int32_t kLeastRegiments = 12;
 // The most regiments the smallest conquering army is asked to hold.
 constexpr int32_t kMostMinimum = 8;
 constexpr int32_t kLeastBarbarianPower = 2000;
-// A civilised province: people and civilisation (thousandths).
-constexpr int32_t kLeastPopulation = 10000;
-constexpr int32_t kLeastCivilisation = 50000;
-
-bool IsCivilised(const CProvince& province)
-{
-    return province.GetTotalPopulation().GetThousandths() >= kLeastPopulation &&
-           province.GetCivilizationValue().GetThousandths() >= kLeastCivilisation;
-}
-
 const CProvinceTemplate* TemplateOf(const CProvince& province)
 {
     return GetMap() != nullptr ? GetMap()->GetProvinceTemplate(province.GetId()) : nullptr;
-}
-
-// The civilised neighbour with an owner and the highest civilisation, the
-// first of equals; null for none.
-const CProvince* BestCivilisedNeighbour(const CProvince& province)
-{
-    const CProvinceTemplate* shape = TemplateOf(province);
-    const CProvince* best = nullptr;
-    for (int32_t i = 0; shape != nullptr && i < shape->GetAdjacencyCount(); ++i) {
-        const CProvince* neighbour = FindProvince(shape->GetAdjacency(i).neighbour);
-        if (neighbour == nullptr || !neighbour->HasOwner() || neighbour->GetOwner().GetLetters() == "XXX" ||
-            !IsCivilised(*neighbour))
-            continue;
-        if (best == nullptr || neighbour->GetCivilizationValue().GetThousandths() > best->GetCivilizationValue().GetThousandths())
-            best = neighbour;
-    }
-    return best;
 }
 
 int32_t CountRegiments(const CCountry& country)
@@ -65,8 +38,7 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return false;
-    const CProvince* capital = country->GetCapitalProvince();
-    CTerritory* home = capital != nullptr ? capital->GetTerritory() : nullptr;
+    CTerritory* home = country->GetCapitalTerritory();
     if (home == nullptr || country->IsAtWar() || country->IsInCivilWar() || home->IsFrontline(CCountryTag()) ||
         CountRegiments(*country) < kLeastRegiments)
         return false;
@@ -74,7 +46,7 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
     float bestScore = -10000.0f;
     CProvince* best = nullptr;
     for (const CProvince* province : home->GetProvinces()) {
-        const CProvince* civilised = BestCivilisedNeighbour(*province);
+        const CProvince* civilised = province->GetBestCivilisedNeighbour();
         if (civilised != nullptr && !(civilised->GetOwner() == GetCountryTag()))
             continue;
         const CProvinceTemplate* shape = TemplateOf(*province);
@@ -89,12 +61,12 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
             bool settled = false;
             for (int32_t j = 0; around != nullptr && j < around->GetAdjacencyCount() && !settled; ++j) {
                 const CProvince* next = FindProvince(around->GetAdjacency(j).neighbour);
-                settled = next != nullptr && next->GetOwner() == GetCountryTag() && IsCivilised(*next);
+                settled = next != nullptr && next->GetOwner() == GetCountryTag() && next->IsCivilised();
             }
             if (!settled)
                 continue;
             const float distance =
-                static_cast<float>(map->GetDistance(candidate->GetId(), capital->GetId()).GetThousandths()) / 1000.0f;
+                static_cast<float>(map->GetDistance(candidate->GetId(), country->GetCapital()).GetThousandths()) / 1000.0f;
             const float score = -distance / 10.0f;
             if (score > bestScore) {
                 bestScore = score;
@@ -130,9 +102,7 @@ void CAIKing::ConsiderConquest()
     if (!ChooseConquest(choice))
         return;
     const CMap* map = GetMap();
-    const CTerritory* home = choice.target != nullptr && GetCountry()->GetCapitalProvince() != nullptr
-                                 ? GetCountry()->GetCapitalProvince()->GetTerritory()
-                                 : nullptr;
+    const CTerritory* home = choice.target != nullptr ? GetCountry()->GetCapitalTerritory() : nullptr;
     // The nearest main army of a defence plan free of transport, standing
     // in the home territory with regiments enough.
     CAIArmy* agent = nullptr;

@@ -137,12 +137,6 @@ float MilitaryPower(const CCountry& country)
     return static_cast<float>(Regiments(country)) + static_cast<float>(ProvinceManpower(country)) / 1000.0f;
 }
 
-CTerritory* HomeTerritory(const CCountry& country)
-{
-    const CProvince* capital = country.GetCapitalProvince();
-    return capital != nullptr ? capital->GetTerritory() : nullptr;
-}
-
 bool SameReligionGroup(const CCountry& first, const CCountry& second)
 {
     return &first.GetReligion().GetGroup() == &second.GetReligion().GetGroup();
@@ -203,7 +197,7 @@ public:
 // ends have a port.
 bool CanReachTerritory(const CCountry& country, CTerritory& territory)
 {
-    if (CTerritory* home = HomeTerritory(country)) {
+    if (CTerritory* home = country.GetCapitalTerritory()) {
         std::vector<CTerritory*> path;
         if (CTerritory::FindPath(*home, territory, CAccessCost(country.GetTag()), path))
             return true;
@@ -455,12 +449,12 @@ void CAIDiplomacyAgent::CollectAccessNeeds(CList<CCountryTag>& list)
             const CCountry* enemy = countries.GetCountry(index);
             if (enemy == nullptr || !enemy->Exists() || !country->GetRelation(index).IsAtWar())
                 continue;
-            if (CTerritory* home = HomeTerritory(*enemy))
+            if (CTerritory* home = enemy->GetCapitalTerritory())
                 walkFrom(*home);
         }
     }
     if (country->GetTerritories().GetCount() >= 2)
-        if (CTerritory* home = HomeTerritory(*country))
+        if (CTerritory* home = country->GetCapitalTerritory())
             walkFrom(*home);
 }
 
@@ -840,7 +834,7 @@ struct SSideStrength
 // The country's home territory borders the other (or it has none).
 bool HomeBorders(const CCountry& country, const CCountryTag& other)
 {
-    const CTerritory* home = HomeTerritory(country);
+    const CTerritory* home = country.GetCapitalTerritory();
     return home == nullptr || home->BordersCountry(other);
 }
 
@@ -911,7 +905,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
             return kNever;
         if (hostility < 1)
             return kNever;
-        CTerritory* home = HomeTerritory(*other);
+        CTerritory* home = other->GetCapitalTerritory();
         if (home == nullptr || !CanReachTerritory(*country, *home))
             return kNever;
         if (CountPorts(*country) > 0 && CountPorts(*other) > 0 &&
@@ -1236,7 +1230,8 @@ void CAIDiplomacyAgent::ConsiderPeace(const CCountryTag& tag)
         terms.SetAnnex(true);
         auto action = std::make_unique<CPeaceAction>(CIdRef(), own, tag, today, terms);
         action->SetCharacter(*m_diplomat);
-        AddCandidate(std::move(action), 99999.0f);
+        if (action->CanSend())
+            AddCandidate(std::move(action), 99999.0f);
         return;
     }
     if (HasOverlord(*other)) {
@@ -1569,6 +1564,10 @@ void CAIDiplomacyAgent::OfferWhitePeace(const CCountryTag& tag)
         return;
     auto action = std::make_unique<CPeaceAction>(CIdRef(), GetCountryTag(), tag, GetToday(), CPeaceOffer());
     action->SetCharacter(*m_diplomat);
+    // A separate peace with a country that does not lead its side cannot
+    // be sent.
+    if (!action->CanSend())
+        return;
     AddCandidate(std::move(action), static_cast<float>(other->GetOwnedProvinces().GetCount() + 50));
 }
 
@@ -1629,6 +1628,8 @@ void CAIDiplomacyAgent::OfferConcessions(const CCountryTag& tag)
     terms.SetupSides(own, tag);
     auto action = std::make_unique<CPeaceAction>(CIdRef(), own, tag, GetToday(), terms);
     action->SetCharacter(*m_diplomat);
+    if (!action->CanSend())
+        return;
     AddCandidate(std::move(action), static_cast<float>(other->GetOwnedProvinces().GetCount() + 50));
 }
 

@@ -94,29 +94,6 @@ bool TouchesTerritory(const CTerritory& territory, const CTerritory* other)
     return other != nullptr && (other == &territory || territory.GetBorderCount(other) > 0);
 }
 
-// The provinces the country's armies should be based on for so many
-// regiments: one base per ten regiments (at least one), the capital first,
-// then the main province of each further territory in the country's order.
-void GetDefenceBases(const CCountry& country, int32_t regiments, std::vector<int32_t>& bases)
-{
-    bases.clear();
-    const size_t wanted = static_cast<size_t>(std::max(1, regiments / 10));
-    const CProvince* capital = FindProvince(country.GetCapital());
-    const CTerritory* home = nullptr;
-    if (capital != nullptr && capital->IsOwnedBy(country.GetTag())) {
-        bases.push_back(country.GetCapital());
-        home = capital->GetTerritory();
-    }
-    for (const CTerritory* territory : country.GetTerritories()) {
-        if (bases.size() >= wanted)
-            break;
-        if (territory == nullptr || territory == home || territory->GetMainProvince() == 0)
-            continue;
-        if (std::find(bases.begin(), bases.end(), territory->GetMainProvince()) == bases.end())
-            bases.push_back(territory->GetMainProvince());
-    }
-}
-
 bool FirstProvinceEnterable(const CCountry& country, const CTerritory& territory)
 {
     return !territory.GetProvinces().empty() && country.CanEnterProvince(*territory.GetProvinces().front());
@@ -161,7 +138,7 @@ void CAIKing::RebuildDefenceAgents()
         if (unit->IsArmy())
             regiments += WorkingRegiments(*unit);
     std::vector<int32_t> wanted;
-    GetDefenceBases(*country, regiments, wanted);
+    country->GetDefenceBases(regiments, wanted);
 
     std::vector<int32_t> fresh;
     for (const int32_t base : wanted) {

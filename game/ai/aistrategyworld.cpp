@@ -73,13 +73,6 @@ int64_t MilitaryPower(const CCountry& country)
     return power;
 }
 
-// The capital's territory, or null.
-const CTerritory* HomeTerritory(const CCountry& country)
-{
-    const CProvince* capital = country.GetCapitalProvince();
-    return capital != nullptr ? capital->GetTerritory() : nullptr;
-}
-
 // The size of a country as its population: the whole people of its owned
 // provinces; its class 1 (largest) to 6 by how many countries outweigh it.
 int64_t SizeScore(const CCountry& country)
@@ -213,7 +206,7 @@ void CAIStrategy::UpdateConsolidate()
 {
     const CCountry* country = GetOwnerCountry();
     if (country == nullptr || !m_owner.IsNormalCountry() || !country->Exists() || !IsAIControlled(m_owner) ||
-        HomeTerritory(*country) == nullptr)
+        country->GetCapitalTerritory() == nullptr)
         return;
     if (country->IsAtWar() || country->IsInCivilWar()) {
         m_consolidate = false;
@@ -274,7 +267,7 @@ int32_t CAIStrategy::GetWantedShips() const
             hasNeighbour = true;
             break;
         }
-    const CTerritory* home = HomeTerritory(*country);
+    const CTerritory* home = country->GetCapitalTerritory();
     if (!hasNeighbour && ports > 0) {
         x = 1000;
     } else if (home != nullptr && portTerritories.size() < 2 && !home->GetProvinces().empty()) {
@@ -351,7 +344,7 @@ void CAIStrategy::Recalculate()
             << std::endl;
     }
     if (country == nullptr || m_owner.GetLetters() == "XXX" || !m_owner.IsNormalCountry() || !country->Exists() ||
-        HomeTerritory(*country) == nullptr)
+        country->GetCapitalTerritory() == nullptr)
         return;
     Clear();
     m_date = GetToday();
@@ -457,7 +450,7 @@ void CAIStrategy::ComputeThreats()
         return;
     const int64_t ourStr = Div(Regiments(*owner) * 1000 + MilitaryPower(*owner) + 1000, 2000);
     const bool ownerSmall = IsSmall(*owner);
-    const CTerritory* home = HomeTerritory(*owner);
+    const CTerritory* home = owner->GetCapitalTerritory();
     const CProvince* capital = owner->GetCapitalProvince();
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();
@@ -519,7 +512,7 @@ void CAIStrategy::ComputeHostilityAndRivals()
         return;
     const int64_t ourReg = Regiments(*owner) + 1;
     const int64_t ourProv = Provinces(*owner);
-    const CTerritory* home = HomeTerritory(*owner);
+    const CTerritory* home = owner->GetCapitalTerritory();
     const CProvince* capital = owner->GetCapitalProvince();
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();

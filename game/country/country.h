@@ -680,13 +680,15 @@ public:
     int32_t GetRegimentsIncludingQueued() const;
     int32_t GetShipsIncludingQueued() const;
     // The mercenary regiments of its armies.
-    int32_t GetMercenaryRegiments() const { return CountMercenaryRegiments(); }
+    int32_t GetMercenaryRegiments() const;
+    // The provinces its armies should be based on for so many regiments:
+    // one base per ten regiments (at least one), the capital first, then the
+    // main province of each further territory in the country's order.
+    void GetDefenceBases(int32_t regiments, std::vector<int32_t>& bases) const;
     // How much the country wants regiments of the land category 0 to 5
     // beside the others: a standing mix led by heavy infantry, 0 for a
     // category it has no type for.
     CFixedPoint GetUnitCategoryWeight(int32_t category) const;
-    // The territory of its capital; null without one.
-    CTerritory* GetHomeTerritory() const;
     // The type the country raises for the category; null for none.
     const CSubunitType* GetSubunitType(int32_t category) const;
     // A new land type upgrades the regular regiments of the old one (their
@@ -1235,7 +1237,6 @@ private:
     void WriteTechLeaders(CScriptWriter& writer) const;
     // The provinces it controls and owns, in the order of its controlled list.
     std::vector<const CProvince*> GetHeldProvinces() const;
-    int32_t CountMercenaryRegiments() const;
     // The regiments of its armies or the ships of its navies, with or
     // without those queued in owned provinces free of sieges.
     int32_t CountSubunitsOfKind(bool ships, bool queued) const;

@@ -86,7 +86,7 @@ std::vector<const CProvince*> CCountry::GetHeldProvinces() const
     return held;
 }
 
-int32_t CCountry::CountMercenaryRegiments() const
+int32_t CCountry::GetMercenaryRegiments() const
 {
     int32_t count = 0;
     for (const CUnit* unit : m_units)
@@ -115,7 +115,7 @@ CFixedPoint CCountry::GetRegimentCost(int32_t category, bool mercenary) const
     const SCategoryRule& rule = RuleOf(category);
     CFixedPoint cost = MultiplyFixed(GetDefines().GetMilitary(rule.costEntry), OnePlus(GetModifierValue(rule.costKind)));
     if (mercenary)
-        cost = MultiplyFixed(cost, FixedFromThousandths(1500 + int64_t{100} * CountMercenaryRegiments()));
+        cost = MultiplyFixed(cost, FixedFromThousandths(1500 + int64_t{100} * GetMercenaryRegiments()));
     return AtLeast(cost, 1000);
 }
 

@@ -1,6 +1,7 @@
 // The country's armies and navies: joining and leaving, counts, unit types,
 // recruitment and the tests of the merge and transfer commands.
 #include "game/country/country.h"
+#include "game/country/territory.h"
 
 #include "game/definitions/fixedpointmath.h"
 #include "game/map/construction.h"
@@ -79,12 +80,6 @@ CFixedPoint CCountry::GetUnitCategoryWeight(int32_t category) const
     if (category < 0 || category >= static_cast<int32_t>(kMix.size()) || GetSubunitType(category) == nullptr)
         return CFixedPoint();
     return CFixedPoint::FromThousandths(kMix.at(static_cast<size_t>(category)));
-}
-
-CTerritory* CCountry::GetHomeTerritory() const
-{
-    const CProvince* capital = FindProvince(m_capital);
-    return capital != nullptr ? capital->GetTerritory() : nullptr;
 }
 
 int32_t CCountry::CountSubunitsOfKind(bool ships, bool queued) const
@@ -189,4 +184,24 @@ bool CCountry::CanTransferSubunit(const CSubunit& subunit, const CUnit& target) 
         return false;
     const CUnit* from = subunit.GetUnit();
     return from == nullptr || (!from->IsInCombat() && from->GetLocation() == target.GetLocation());
+}
+
+void CCountry::GetDefenceBases(int32_t regiments, std::vector<int32_t>& bases) const
+{
+    bases.clear();
+    const size_t wanted = static_cast<size_t>(std::max(1, regiments / 10));
+    const CProvince* capital = GetCapitalProvince();
+    const CTerritory* home = nullptr;
+    if (capital != nullptr && capital->IsOwnedBy(m_tag)) {
+        bases.push_back(m_capital);
+        home = capital->GetTerritory();
+    }
+    for (const CTerritory* territory : GetTerritories()) {
+        if (bases.size() >= wanted)
+            break;
+        if (territory == nullptr || territory == home || territory->GetMainProvince() == 0)
+            continue;
+        if (std::find(bases.begin(), bases.end(), territory->GetMainProvince()) == bases.end())
+            bases.push_back(territory->GetMainProvince());
+    }
 }

@@ -235,6 +235,11 @@ public:
         friend bool operator==(const SSeaLink&, const SSeaLink&) = default;
     };
     const std::vector<SSeaLink>& GetSeaLinks();
+    // Civilised: 10.0 people or more and a civilisation of 50.0 or more.
+    bool IsCivilised() const;
+    // The civilised neighbour with an owner other than "XXX" and the highest
+    // civilisation, the first of equals in adjacency order; null for none.
+    const CProvince* GetBestCivilisedNeighbour() const;
 
     // Whether the slot of the building's index holds that building.
     bool HasBuilding(const CBuilding& building) const;

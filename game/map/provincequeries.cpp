@@ -5,6 +5,7 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/religion.h"
 #include "game/history/provincehistory.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 
@@ -90,4 +91,29 @@ const std::vector<CProvince::SSeaLink>& CProvince::GetSeaLinks()
             m_seaLinks.push_back({adjacency.neighbour, adjacency.through});
     }
     return m_seaLinks;
+}
+
+bool CProvince::IsCivilised() const
+{
+    constexpr int64_t kLeastPopulation = 10000;
+    constexpr int64_t kLeastCivilisation = 50000;
+    return GetTotalPopulation().GetThousandths() >= kLeastPopulation &&
+           GetCivilizationValue().GetThousandths() >= kLeastCivilisation;
+}
+
+const CProvince* CProvince::GetBestCivilisedNeighbour() const
+{
+    const CMap* map = GetMap();
+    const CProvinceTemplate* self = map != nullptr ? map->GetProvinceTemplate(m_id) : nullptr;
+    const CProvince* best = nullptr;
+    for (int32_t i = 0; self != nullptr && i < self->GetAdjacencyCount(); ++i) {
+        const CProvince* neighbour = FindProvince(self->GetAdjacency(i).neighbour);
+        if (neighbour == nullptr || !neighbour->HasOwner() || neighbour->GetOwner().GetLetters() == "XXX" ||
+            !neighbour->IsCivilised())
+            continue;
+        if (best == nullptr ||
+            neighbour->GetCivilizationValue().GetThousandths() > best->GetCivilizationValue().GetThousandths())
+            best = neighbour;
+    }
+    return best;
 }

@@ -29,7 +29,7 @@
 
 namespace
 {
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 using aitest::CKeptPoster;
 using aitest::Country;
 using aitest::Tag;
@@ -59,32 +59,10 @@ public:
     CList<CUnit*> m_navies;
 };
 
-class AIAdmiralTest : public WorldTest
+class AIAdmiralTest : public ComputerPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
-    }
-    void TearDown() override
-    {
-        m_king.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
-    }
-
-    CAIAdmiral& StartKing(const char* letters)
-    {
-        m_king = std::make_unique<CAIKing>(Tag(letters));
-        m_king->AssignNewId();
-        m_king->Start();
-        m_poster.posted.clear();
-        return *m_king->GetAdmiral();
-    }
+    CAIAdmiral& StartAdmiral(const char* letters) { return *StartKing(letters).GetAdmiral(); }
 
     CUnit& MakeNavy(const char* owner, int32_t province, const std::vector<int32_t>& strengths)
     {
@@ -112,13 +90,11 @@ protected:
         fought.AddDefender(Tag(defender));
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CAIKing> m_king;
 };
 
 TEST_F(AIAdmiralTest, TheKingsFirstChildIsTheAdmiral)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     EXPECT_EQ(m_king->GetChildren().GetHead()->GetValue(), &admiral);
     EXPECT_EQ(admiral.GetName(), "Admiral");
     EXPECT_TRUE(admiral.IsStarted());
@@ -132,7 +108,7 @@ TEST_F(AIAdmiralTest, WithoutAPortTheNaviesAreDisbandedAndTheAdmiralSleepsThirty
         if (!Country(letters).HasAnyPort())
             landlocked = letters;
     ASSERT_NE(landlocked, nullptr) << "the sample world has a country without a port";
-    CAIAdmiral& admiral = StartKing(landlocked);
+    CAIAdmiral& admiral = StartAdmiral(landlocked);
     CUnit& navy = MakeNavy(landlocked, kNorthernNarrows, {1000});
     ASSERT_TRUE(admiral.TakeNavy(navy));
 
@@ -146,7 +122,7 @@ TEST_F(AIAdmiralTest, WithoutAPortTheNaviesAreDisbandedAndTheAdmiralSleepsThirty
 
 TEST_F(AIAdmiralTest, InPeaceTheAdmiralWakesEveryOneToFiveDaysAtWarEveryDay)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     ASSERT_GT(Country("ALD").GetNavySize().GetThousandths(), 0) << "ALD starts with a fleet";
     admiral.TakeNavy(MakeNavy("ALD", kAldmoor, {1000}));
     SeedAIRandom(11);
@@ -168,7 +144,7 @@ TEST_F(AIAdmiralTest, InPeaceTheAdmiralWakesEveryOneToFiveDaysAtWarEveryDay)
 
 TEST_F(AIAdmiralTest, LendingSplitsANavyAndKeepsItsStrongestShips)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     CUnit& navy = MakeNavy("ALD", kAldmoor, {600, 1000, 700, 900, 800});
     admiral.TakeNavy(navy);
     CBorrower borrower(*m_king);
@@ -191,7 +167,7 @@ TEST_F(AIAdmiralTest, LendingSplitsANavyAndKeepsItsStrongestShips)
 
 TEST_F(AIAdmiralTest, LendingTakesTheNaviesOfTheAdmiralsPlansWhenItsOwnAreTooFew)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     CUnit& blockading = MakeNavy("ALD", kNorthernNarrows, {1000, 1000, 1000});
     auto* plan = new CAIBlockadePlan(*m_king);
     plan->SetParent(&admiral);
@@ -220,7 +196,7 @@ TEST_F(AIAdmiralTest, ShipsSailOnlyBetweenPortsOnOpenSeas)
 
 TEST_F(AIAdmiralTest, ASeaZoneIsWorthTheEnemyPortsPeopleAndTheCrossingsToOurLand)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     CProvince& northreach = *FindProvince(kNorthreach);
     northreach.SetPopulation(0, CFixedPoint::FromThousandths(12500000));
     northreach.SetPopulation(1, CFixedPoint());
@@ -240,7 +216,7 @@ TEST_F(AIAdmiralTest, ASeaZoneIsWorthTheEnemyPortsPeopleAndTheCrossingsToOurLand
 
 TEST_F(AIAdmiralTest, IdleNaviesInAPortAreMerged)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     // Only the navies made here lie in port.
     std::vector<CUnit*> fleets;
     for (CUnit* unit : Country("ALD").GetUnits())
@@ -263,7 +239,7 @@ TEST_F(AIAdmiralTest, IdleNaviesInAPortAreMerged)
 
 TEST_F(AIAdmiralTest, AnIdleNavyAtSeaSailsToTheNearestBase)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     CUnit& navy = MakeNavy("ALD", kSeaOfStorms, {1000});
     admiral.TakeNavy(navy);
     const int32_t port = admiral.NearestPort(navy, false);
@@ -280,7 +256,7 @@ TEST_F(AIAdmiralTest, AnIdleNavyAtSeaSailsToTheNearestBase)
 
 TEST_F(AIAdmiralTest, ANavySailingIntoAStrongerEnemyTurnsToOurShore)
 {
-    CAIAdmiral& admiral = StartKing("ALD");
+    CAIAdmiral& admiral = StartAdmiral("ALD");
     DeclareWar("ALD", "NOR");
     CUnit& navy = MakeNavy("ALD", kSeaOfStorms, {1000});
     admiral.TakeNavy(navy);
@@ -304,7 +280,7 @@ protected:
     CId m_goneId;
     CAIBlockadePlan& StartBlockade(const std::vector<int32_t>& strengths)
     {
-        CAIAdmiral& admiral = StartKing("ALD");
+        CAIAdmiral& admiral = StartAdmiral("ALD");
         auto* plan = new CAIBlockadePlan(*m_king);
         plan->SetParent(&admiral);
         plan->SetTarget(FindProvince(kNorthernNarrows));

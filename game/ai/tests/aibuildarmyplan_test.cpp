@@ -25,7 +25,7 @@ namespace
 using aitest::CKeptPoster;
 using aitest::Country;
 using aitest::Tag;
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 
 TEST(BuildArmyWeights, AreShiftedAboveNothingAndPassedOnFromCategoriesWithoutProvinces)
 {
@@ -79,27 +79,12 @@ TEST(BuildArmyOrder, LandComesFirstUnlessTheFleetIsFurtherFromItsSize)
     }
 }
 
-class BuildArmyPlanTest : public WorldTest
+class BuildArmyPlanTest : public ComputerPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
-    }
-    void TearDown() override
-    {
-        m_ai.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
-    }
     CAIBuildArmyPlan& Plan(const char* letters)
     {
-        m_ai = std::make_unique<CCountryAI>(Tag(letters));
-        return *m_ai->GetKing()->GetBuildArmyPlan();
+        return *StartComputerPlayer(letters).GetBuildArmyPlan();
     }
     // The regiments ordered so far, executed where they are valid.
     int32_t ExecutePosted()
@@ -114,8 +99,6 @@ protected:
         return built;
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CCountryAI> m_ai;
 };
 
 TEST_F(BuildArmyPlanTest, OrdersOneRegimentADayOnceItsFundsCoverTheCheapestUntilTheWantedNumberStands)

@@ -28,7 +28,7 @@
 
 namespace
 {
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 using aitest::CKeptPoster;
 using aitest::Country;
 using aitest::Tag;
@@ -41,26 +41,13 @@ constexpr int32_t kHighcrag = 8;
 constexpr int32_t kKestrel = 11;
 constexpr int32_t kLowsand = 12;
 
-class AIConquestTest : public WorldTest
+class AIConquestTest : public ComputerPlayerTest
 {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
-        m_king = std::make_unique<CAIKing>(Tag("EAS"));
-        m_king->AssignNewId();
-        m_king->Start();
-        m_poster.posted.clear();
-    }
-    void TearDown() override
-    {
-        m_king.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
+        ComputerPlayerTest::SetUp();
+        StartKing("EAS");
     }
 
     // Eastfold's provinces hold the people and 60.0 civilisation, nobody
@@ -111,8 +98,6 @@ protected:
         return *plan;
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CAIKing> m_king;
 };
 
 TEST_F(AIConquestTest, TheKingSetsOutWithTwelveRegimentsAgainstWildLandNextToCivilisedLand)

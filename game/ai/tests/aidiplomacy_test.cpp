@@ -38,28 +38,18 @@
 
 namespace
 {
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 using aitest::Tag;
 using aitest::Country;
 using aitest::CKeptPoster;
 
-class DiplomacyAgentTest : public WorldTest
+class DiplomacyAgentTest : public ComputerPlayerTest
 {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
+        ComputerPlayerTest::SetUp();
         SeedAIRandom(11);
-    }
-    void TearDown() override
-    {
-        m_ai.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
     }
 
     CAIDiplomacyAgent& Agent(const char* letters)
@@ -86,8 +76,6 @@ protected:
         return std::make_unique<CAllianceAction>(CIdRef(), Tag(actor), Tag(recipient), GetToday());
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CCountryAI> m_ai;
 };
 
 TEST_F(DiplomacyAgentTest, TheKingsDiplomacyChildIsTheAgentAndWakesOneToThreeTicksAfterItsStart)

@@ -25,29 +25,14 @@ namespace
 using aitest::CKeptPoster;
 using aitest::Country;
 using aitest::Tag;
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 
-class EconomyAgentTest : public WorldTest
+class EconomyAgentTest : public ComputerPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
-    }
-    void TearDown() override
-    {
-        m_ai.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
-    }
     CAIEconomyAgent& Agent(const char* letters)
     {
-        m_ai = std::make_unique<CCountryAI>(Tag(letters));
-        return *m_ai->GetKing()->GetEconomyAgent();
+        return *StartComputerPlayer(letters).GetEconomyAgent();
     }
     static std::vector<CAIBuildManufactoryPlan*> Plans(const CAIEconomyAgent& agent)
     {
@@ -58,8 +43,6 @@ protected:
         return plans;
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CCountryAI> m_ai;
 };
 
 TEST_F(EconomyAgentTest, StartsOnePlanForTheBestBuildingAndNoSecondWhileItRuns)

@@ -39,22 +39,19 @@ namespace
 using aitest::CKeptPoster;
 using aitest::Country;
 using aitest::Tag;
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 
 CFixedPoint Fixed(int32_t thousandths)
 {
     return CFixedPoint::FromThousandths(thousandths);
 }
 
-class MilitaryPlanningTest : public WorldTest
+class MilitaryPlanningTest : public ComputerPlayerTest
 {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
+        ComputerPlayerTest::SetUp();
         // The starting forces go, so that each test sets its own.
         const CCountryDatabase& database = GetCountryDatabase();
         for (int32_t index = 1; index < database.GetCount(); ++index)
@@ -68,9 +65,7 @@ protected:
     {
         m_ai.reset();
         m_wars.clear();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
+        ComputerPlayerTest::TearDown();
     }
 
     void War(const char* attacker, const char* defender)
@@ -115,8 +110,6 @@ protected:
         return {0, 0};
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CCountryAI> m_ai;
     std::vector<std::unique_ptr<CWar>> m_wars;
 };
 

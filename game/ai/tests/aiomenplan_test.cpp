@@ -25,35 +25,18 @@
 
 namespace
 {
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 using aitest::Tag;
 using aitest::CKeptPoster;
 
-class OmenPlanTest : public WorldTest
+class OmenPlanTest : public ComputerPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
-    }
-    void TearDown() override
-    {
-        m_ai.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
-    }
     CAIOmenPlan& Plan(const char* letters)
     {
-        m_ai = std::make_unique<CCountryAI>(Tag(letters));
-        return *m_ai->GetKing()->GetOmenPlan();
+        return *StartComputerPlayer(letters).GetOmenPlan();
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CCountryAI> m_ai;
 };
 
 TEST_F(OmenPlanTest, AMonarchyNeedsAnOmenChanceOfNearlyHalfARepublicNoneAndAnActiveOmenStopsBoth)

@@ -28,25 +28,16 @@ namespace
 using aitest::CKeptPoster;
 using aitest::Country;
 using aitest::Tag;
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 
-class TradeRoutePlanTest : public WorldTest
+class TradeRoutePlanTest : public ComputerPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
-    }
     void TearDown() override
     {
         m_ai.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
         DestroyTradeManager();
-        WorldTest::TearDown();
+        ComputerPlayerTest::TearDown();
     }
     CAITradeRoutePlan& Plan(const char* letters, int32_t slots)
     {
@@ -77,8 +68,6 @@ protected:
         return ids;
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CCountryAI> m_ai;
 };
 
 TEST_F(TradeRoutePlanTest, TheMoreValuableHalfOpenRoutesFromPartnersOfOtherGoodsAndTheRoutesAreMade)

@@ -42,31 +42,21 @@
 
 namespace
 {
-using statetest::WorldTest;
+using aitest::ComputerPlayerTest;
 using aitest::Tag;
 using aitest::Country;
 using aitest::CKeptPoster;
 
-class CountryAITest : public WorldTest
+class CountryAITest : public ComputerPlayerTest
 {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        LoadWorld();
-        StartHeadlessGame(GetDefines().GetStartDate(), 7);
-        SetDiplomacyPoster(&m_poster);
+        ComputerPlayerTest::SetUp();
         // No army of the start stands in the way of the counts.
         while (!Country("ALD").GetUnits().IsEmpty())
             Country("ALD").RemoveUnit(*Country("ALD").GetUnits().GetHead()->GetValue());
         m_ai = std::make_unique<CCountryAI>(Tag("ALD"));
-    }
-    void TearDown() override
-    {
-        m_ai.reset();
-        SetDiplomacyPoster(nullptr);
-        CAIAgentClearSubscriptions();
-        WorldTest::TearDown();
     }
 
     // An army of the country with a regiment per strength (thousandths); a
@@ -87,8 +77,6 @@ protected:
         return raised;
     }
 
-    CKeptPoster m_poster;
-    std::unique_ptr<CCountryAI> m_ai;
 };
 
 TEST_F(CountryAITest, TheKingStartsWithTheCountrysProvincesAndTreasury)

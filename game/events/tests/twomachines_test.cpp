@@ -32,6 +32,7 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
 
 constexpr int32_t kDays = 30;
@@ -61,11 +62,6 @@ country_event = {
 	}
 }
 )";
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 int32_t Count(const CCountry& country, const char* name)
 {

@@ -32,12 +32,8 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 // Every province's, country's and character's save block: what a replay may
 // change.

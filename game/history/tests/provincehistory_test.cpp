@@ -20,6 +20,7 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
 
 class ProvinceHistoryTest : public WorldTest
@@ -49,11 +50,6 @@ protected:
     CProvince* m_province = nullptr;
     std::unique_ptr<CProvinceHistoryRoot> m_base;
 };
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 TEST_F(ProvinceHistoryTest, EachStatementTakesEffectForwardAndIsUndoneBack)
 {

@@ -24,20 +24,12 @@
 
 namespace
 {
+using statetest::Tag;
+using statetest::Country;
 using statetest::WorldTest;
 
 constexpr int32_t kSeed = 5;
 constexpr int32_t kSteppe = 13;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
 
 class CRecordingPoster final : public IDiplomacyPoster
 {

@@ -20,18 +20,10 @@
 
 namespace
 {
+using statetest::Tag;
+using statetest::Country;
 using statetest::WorldTest;
 using ::testing::ElementsAre;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
 
 // Keeps the answers a player gives.
 class CAnswers final : public IDiplomacyPoster

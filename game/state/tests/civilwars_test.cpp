@@ -18,14 +18,10 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
 
 constexpr int32_t kSeed = 3;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 std::vector<int32_t> Owned(const CCountry& country)
 {

@@ -27,12 +27,8 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 // The in-game screen as the game state sees it: its session only.
 class CSessionIdler final : public IGameIdler

@@ -15,12 +15,8 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 class ControlCommandsTest : public WorldTest
 {

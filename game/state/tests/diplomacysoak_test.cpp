@@ -1,12 +1,11 @@
 // Three years of a new game on the sample world run by its computer players
 // in replay, as the host runs them: every command they post is carried out
 // after the day when it is still valid. Their diplomacy must make alliances,
-// declare a war and make a peace, and nothing may go wrong on the way. The
-// armies do not march yet, so a war stands still until its length and its
-// weariness bring the peace: two years are too short for that.
+// declare a war and make a peace, and nothing may go wrong on the way.
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/platform/log.h"
+#include "engine/script/keywordids.h"
 #include "engine/session/command.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
@@ -96,6 +95,7 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     int32_t declarations = 0;
     int32_t peaces = 0;
     int32_t changedState = 0;
+    int32_t unmergedOnTheMarch = 0;
     std::vector<std::string> refused;
     // Diplomatic actions carried out, by keyword and type.
     std::map<std::pair<int32_t, int32_t>, int32_t> actions;
@@ -112,6 +112,13 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
             if (!command->IsValid()) {
                 if (validWhenPosted[index]) {
                     ++changedState;
+                    continue;
+                }
+                // An army's arrival merges the plan's armies there without
+                // the country's test, which the command itself then makes:
+                // one still on the march is not merged.
+                if (command->GetType() == KEYWORD_MERGE_UNITS) {
+                    ++unmergedOnTheMarch;
                     continue;
                 }
                 std::string what = "type " + std::to_string(command->GetType());
@@ -153,6 +160,7 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     // its turn came; the computer players' own checks keep every other one.
     EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
     RecordProperty("refused for changed state", changedState);
+    RecordProperty("merges refused on the march", unmergedOnTheMarch);
     for (const auto& [channel, line] : m_log->lines)
         EXPECT_NE(channel, LOG_ERROR) << line;
     CAIAgentClearSubscriptions();

@@ -11,13 +11,9 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
 using Values = std::vector<int32_t>;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 class GameStatisticsTest : public WorldTest
 {

@@ -18,17 +18,9 @@
 
 namespace
 {
+using statetest::Country;
+using statetest::Tag;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
 
 // Records where the answers take the player; refuses the units named.
 class CAnswerScreen final : public IGameScreen

@@ -37,12 +37,8 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 int32_t Civilization(int32_t id)
 {

@@ -25,12 +25,8 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 CFixedPoint Fixed(int32_t thousandths)
 {

@@ -22,19 +22,11 @@
 
 namespace
 {
+using statetest::Tag;
+using statetest::Country;
 using statetest::WorldTest;
 
 constexpr int32_t kSeed = 5;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
 
 std::vector<CProvince*> Neighbours(const CProvince& province)
 {

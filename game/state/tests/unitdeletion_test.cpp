@@ -19,17 +19,9 @@
 
 namespace
 {
+using statetest::Country;
+using statetest::Tag;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
 
 // Remembers the units that left the selection, and whether their country
 // still listed them then.

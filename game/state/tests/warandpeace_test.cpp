@@ -21,17 +21,9 @@
 
 namespace
 {
+using statetest::Tag;
+using statetest::Country;
 using statetest::WorldTest;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
-
-CCountry& Country(const char* letters)
-{
-    return *Tag(letters).GetCountry();
-}
 
 class WarAndPeaceTest : public WorldTest
 {

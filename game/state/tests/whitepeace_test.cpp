@@ -14,13 +14,9 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
 using Tags = std::vector<CCountryTag>;
-
-CCountryTag Tag(const char* letters)
-{
-    return GetCountryDatabase().FindTag(letters);
-}
 
 Tags TagsOf(std::initializer_list<const char*> letters)
 {

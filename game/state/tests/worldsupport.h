@@ -12,6 +12,8 @@
 #include "engine/platform/tests/randomtrace.h"
 #include "engine/script/idtables.h"
 #include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/directorysettings.h"
 #include "game/map/mapservices.h"
 #include "game/military/combatmanager.h"
@@ -85,6 +87,17 @@ public:
     int32_t GetTexture(const std::string&) override { return -1; }
     std::vector<std::string> drawn;
 };
+
+// A country of the loaded world by its letters.
+inline CCountryTag Tag(const char* letters)
+{
+    return GetCountryDatabase().FindTag(letters);
+}
+
+inline CCountry& Country(const char* letters)
+{
+    return *Tag(letters).GetCountry();
+}
 
 class WorldTest : public ::testing::Test
 {
