@@ -69,6 +69,7 @@ public:
     CMoveOrderCommand();
     CMoveOrderCommand(const CUnit& unit, int32_t province, bool clear);
 
+    const CIdRef& GetUnit() const { return m_unit; }
     int32_t GetProvince() const { return m_province; }
     bool IsClear() const { return m_clear; }
     std::string GetActingCountry() const override { return OwnerLetters(FindUnit(m_unit)); }
@@ -133,6 +134,7 @@ public:
     CAssaultCommand();
     explicit CAssaultCommand(const CUnit& unit);
 
+    const CIdRef& GetUnit() const { return m_unit; }
     std::string GetActingCountry() const override { return OwnerLetters(FindUnit(m_unit)); }
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
