@@ -102,7 +102,7 @@ UnitKey Key(const CId& id)
     return {id.GetType(), id.GetNumber()};
 }
 
-// A siege as it stood at the start of a day.
+// A siege as it stood at the end of a day.
 struct SiegeSeen
 {
     std::string besieger;
@@ -210,17 +210,16 @@ TEST_F(SiegeSoakTest, AtWarAComputerArmyMarchesOnAnEnemyProvinceAndTakesItBySieg
                 command.Execute();
                 continue;
             }
-            // The siege the assault command turned into an assault.
-            const std::string by = assault->GetActingCountry();
-            std::set<int32_t> before;
-            for (const auto& [id, seen] : sieges)
-                if (game.GetProvince(id)->GetSiege() != nullptr && game.GetProvince(id)->GetSiege()->IsAssault())
-                    before.insert(id);
+            // The siege the command turns into an assault, which may take
+            // the province on the next day already.
+            const CUnit* unit = assault->GetUnit().Get<CUnit>();
+            const CSiegeCombat* siege = unit != nullptr ? unit->GetSiege() : nullptr;
+            const int32_t besieged = siege != nullptr ? siege->GetProvince() : 0;
             command.Execute();
-            for (auto& [id, seen] : sieges)
-                if (before.count(id) == 0 && game.GetProvince(id)->GetSiege() != nullptr &&
-                    game.GetProvince(id)->GetSiege()->IsAssault())
-                    assaulted[by].insert(id);
+            if (siege != nullptr && siege->IsAssault() && sieges.count(besieged) == 1) {
+                assaulted[assault->GetActingCountry()].insert(besieged);
+                sieges[besieged].assault = true;
+            }
         }
     }
     game.SetAIReplay(false);
