@@ -7,15 +7,21 @@
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
+#include "engine/session/commandregistry.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/airandom.h"
+#include "game/character/charactercommands.h"
 #include "game/country/country.h"
+#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/economy/economycommands.h"
+#include "game/events/selecteventoptioncommand.h"
+#include "game/military/unitcommands.h"
 #include "game/military/war.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
@@ -71,8 +77,27 @@ std::set<std::string> Alliances()
     return pairs;
 }
 
+// The command types are those of the program, so that what goes through
+// the session, such as the computer players' event choices, is carried out.
 class DiplomacySoakTest : public WorldTest
 {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        InstallDiplomacyCommandTypes();
+        InstallCountryCommandTypes();
+        InstallCharacterCommandTypes();
+        InstallUnitCommandTypes();
+        InstallEconomyCommandTypes();
+        InstallEventCommandTypes();
+        RegisterAllCommands();
+    }
+    void TearDown() override
+    {
+        ClearCommandRegistry();
+        WorldTest::TearDown();
+    }
 };
 
 TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceWithoutARefusedCommand)
@@ -161,8 +186,11 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
     RecordProperty("refused for changed state", changedState);
     RecordProperty("merges refused on the march", unmergedOnTheMarch);
-    for (const auto& [channel, line] : m_log->lines)
+    // Nothing the computer players send through the session is dropped.
+    for (const auto& [channel, line] : m_log->lines) {
         EXPECT_NE(channel, LOG_ERROR) << line;
+        EXPECT_EQ(line.find("Dropped command packet"), std::string::npos) << line;
+    }
     CAIAgentClearSubscriptions();
 }
 } // namespace
