@@ -18,14 +18,8 @@
 #include "engine/script/idtables.h"
 #include "engine/script/token.h"
 #include "engine/session/commandregistry.h"
-#include "game/character/charactercommands.h"
-#include "game/country/countrycommands.h"
-#include "game/military/unitcommands.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
-#include "game/economy/economycommands.h"
-#include "game/events/selecteventoptioncommand.h"
-#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/state/controlcommands.h"
 #include "game/state/tarnapplication.h"
@@ -136,14 +130,7 @@ int CProgram::StartAndRun()
     }
 
     m_application->Init();
-    InstallCharacterCommandTypes();
-    InstallCountryCommandTypes();
-    InstallUnitCommandTypes();
-    InstallEventCommandTypes();
-    InstallDiplomacyCommandTypes();
-    InstallEconomyCommandTypes();
-    InstallControlCommandTypes();
-    RegisterAllCommands();
+    InstallGameCommandTypes();
     m_application->Run();
 
     // The settings are saved only after a normal end of the main loop.

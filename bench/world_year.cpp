@@ -29,12 +29,8 @@
 #include "engine/script/idtables.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/session/command.h"
-#include "engine/session/gameversion.h"
-#include "engine/session/session.h"
+#include "engine/session/commandregistry.h"
 #include "game/ai/aiagent.h"
-#include "game/ai/airandom.h"
-#include "game/diplomacy/diplomaticaction.h"
-#include "game/state/gameidler.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
@@ -48,6 +44,7 @@
 #include "game/military/unit.h"
 #include "game/military/war.h"
 #include "game/map/provincetemplate.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/worlddatabases.h"
@@ -405,21 +402,6 @@ void BM_LargeWorldYear(benchmark::State& state)
     RunWorld(state, fs::path(TARN_LARGE_WORLD) / "map", true, 1);
 }
 BENCHMARK(BM_LargeWorldYear)->Iterations(1)->Unit(benchmark::kMillisecond);
-// The host's queue: what the computer players post waits for the day's end.
-class CQueuedCommands final : public IDiplomacyPoster, public IGameIdler
-{
-public:
-    explicit CQueuedCommands(CSession& session) : m_session(session) {}
-    bool ChoosesForComputers() const override { return true; }
-    void PostCommand(std::unique_ptr<CCommand> command) override { queued.push_back(std::move(command)); }
-    CSession* GetSession() override { return &m_session; }
-    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
-
-    std::vector<std::unique_ptr<CCommand>> queued;
-
-private:
-    CSession& m_session;
-};
 
 // The index of the named step; the count of steps when there is none.
 size_t FindStep(std::span<const CGameState::SStep> steps, const char* name)
@@ -439,14 +421,12 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<benchworld::CWorldRun> run(std::in_place, fs::path(TARN_LARGE_WORLD) / "map", true, kSeed);
-        CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
-        CQueuedCommands commands(session);
-        SetDiplomacyPoster(&commands);
+        // The program's commands, so that what goes through the session, such
+        // as the computer players' event choices, is carried out.
+        InstallGameCommandTypes();
+        CHeadlessHost host;
         CGameState& game = *GetGameState();
-        game.SetIdler(&commands);
-        game.SetAIReplay(true);
-        SeedAIRandom(kSeed);
-        game.StartAI();
+        host.StartComputerPlayers(kSeed);
         const size_t players = game.GetCountryAIs().size();
         state.ResumeTiming();
         std::vector<double> dayTotals(daySteps.size(), 0.0);
@@ -466,9 +446,9 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         for (int32_t day = 0; day < kDaysPerYear; ++day) {
             SDay spent = RunDay();
             const Clock::time_point start = Clock::now();
-            std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
-            commands.queued.clear();
-            for (const auto& command : due) {
+            const std::vector<CHeadlessHost::SPosted> due = host.TakePosted();
+            for (const CHeadlessHost::SPosted& posted : due) {
+                const std::unique_ptr<CCommand>& command = posted.command;
                 if (command->IsValid()) {
                     command->Execute();
                 } else {
@@ -531,6 +511,7 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         SetDiplomacyPoster(nullptr);
         run.reset();
         CAIAgentClearSubscriptions();
+        ClearCommandRegistry();
         state.ResumeTiming();
     }
 }

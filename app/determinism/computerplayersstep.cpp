@@ -8,19 +8,16 @@
 
 #include "engine/platform/system.h"
 #include "engine/session/command.h"
-#include "engine/session/gameversion.h"
-#include "engine/session/session.h"
+#include "engine/session/commandregistry.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/aiarmy.h"
 #include "game/ai/aiking.h"
 #include "game/ai/countryai.h"
-#include "game/ai/airandom.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
-#include "game/diplomacy/diplomaticaction.h"
-#include "game/state/gameidler.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
@@ -53,23 +50,6 @@ constexpr const char* GOLDEN_TRACE = "computer players 9\n"
                                      "type 1313: done 4, refused 1\n"
                                      "draws 33267\n";
 
-// The game on one machine: it holds the authority and keeps the commands
-// posted for the day's end.
-class CQueuedCommands final : public IDiplomacyPoster, public IGameIdler
-{
-public:
-    explicit CQueuedCommands(CSession& session) : m_session(session) {}
-    bool ChoosesForComputers() const override { return true; }
-    void PostCommand(std::unique_ptr<CCommand> command) override { queued.push_back(std::move(command)); }
-    CSession* GetSession() override { return &m_session; }
-    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
-
-    std::vector<std::unique_ptr<CCommand>> queued;
-
-private:
-    CSession& m_session;
-};
-
 void AddCountry(CDigest& digest, const CCountry& country)
 {
     digest.AddInt(country.GetTag().GetIndex());
@@ -86,23 +66,20 @@ void SampleComputerPlayersYear(SWorkloadContext& context)
     const CSampleWorld world(context, "computer players year");
     std::string trace;
     {
-        CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
-        CQueuedCommands commands(session);
-        SetDiplomacyPoster(&commands);
+        // The program's commands, so that what goes through the session, such
+        // as the computer players' event choices, is carried out.
+        InstallGameCommandTypes();
+        CHeadlessHost host;
         StartHeadlessGame(GetDefines().GetStartDate(), 15101);
         CGameState& game = *GetGameState();
-        game.SetIdler(&commands);
-        game.SetAIReplay(true);
-        SeedAIRandom(15110);
-        game.StartAI();
+        host.StartComputerPlayers(15110);
         trace += "computer players " + std::to_string(game.GetCountryAIs().size()) + "\n";
         // By command type: done and refused.
         std::map<int32_t, std::pair<int32_t, int32_t>> outcomes;
         for (int32_t day = 1; day <= 365; ++day) {
             game.AdvanceDay();
-            std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
-            commands.queued.clear();
-            for (const auto& command : due) {
+            for (const CHeadlessHost::SPosted& posted : host.TakePosted()) {
+                const std::unique_ptr<CCommand>& command = posted.command;
                 auto& [done, refused] = outcomes[command->GetType()];
                 if (command->IsValid()) {
                     command->Execute();
@@ -131,10 +108,8 @@ void SampleComputerPlayersYear(SWorkloadContext& context)
         trace += "draws " + std::to_string(GetSystem()->GetRandomCount()) + "\n";
         context.digest.AddInt(GetSystem()->GetRandomCount());
         context.digest.Add(trace.data(), trace.size());
-        game.SetAIReplay(false);
-        game.SetIdler(nullptr);
-        SetDiplomacyPoster(nullptr);
     }
+    ClearCommandRegistry();
     DestroyGameState();
     CAIAgentClearSubscriptions();
     CFamilyDatabase::Destroy();

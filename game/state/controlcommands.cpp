@@ -6,7 +6,13 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/session.h"
+#include "game/character/charactercommands.h"
+#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/economy/economycommands.h"
+#include "game/events/selecteventoptioncommand.h"
+#include "game/military/unitcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
 
@@ -91,4 +97,16 @@ std::unique_ptr<CCommand> MakeSetController()
 void InstallControlCommandTypes()
 {
     SetCommandTypeMaker(KEYWORD_SET_CONTROLLER, &MakeSetController);
+}
+
+void InstallGameCommandTypes()
+{
+    InstallCharacterCommandTypes();
+    InstallCountryCommandTypes();
+    InstallUnitCommandTypes();
+    InstallEventCommandTypes();
+    InstallDiplomacyCommandTypes();
+    InstallEconomyCommandTypes();
+    InstallControlCommandTypes();
+    RegisterAllCommands();
 }

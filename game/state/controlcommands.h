@@ -42,3 +42,7 @@ private:
 
 // Gives the command registry the maker of "set_controller".
 void InstallControlCommandTypes();
+// Gives the command registry the makers of every command of the game (the
+// characters', countries', units', events', diplomacy's, economy's and
+// "set_controller") and registers them, as the program runs with them.
+void InstallGameCommandTypes();

@@ -14,16 +14,11 @@
 #include "engine/session/session.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/airandom.h"
-#include "game/character/charactercommands.h"
 #include "game/country/country.h"
-#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
-#include "game/diplomacy/diplomaticactioncommand.h"
-#include "game/economy/economycommands.h"
-#include "game/events/selecteventoptioncommand.h"
-#include "game/military/unitcommands.h"
 #include "game/military/war.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -81,13 +76,7 @@ protected:
     {
         WorldTest::SetUp();
         LoadWorld();
-        InstallDiplomacyCommandTypes();
-        InstallCountryCommandTypes();
-        InstallCharacterCommandTypes();
-        InstallUnitCommandTypes();
-        InstallEconomyCommandTypes();
-        InstallEventCommandTypes();
-        RegisterAllCommands();
+        InstallGameCommandTypes();
     }
     void TearDown() override
     {

@@ -8,22 +8,14 @@
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
 #include "engine/session/commandregistry.h"
-#include "engine/session/gameversion.h"
-#include "engine/session/session.h"
 #include "game/ai/aiagent.h"
-#include "game/ai/airandom.h"
-#include "game/character/charactercommands.h"
 #include "game/country/country.h"
-#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
-#include "game/economy/economycommands.h"
-#include "game/events/selecteventoptioncommand.h"
-#include "game/military/unitcommands.h"
 #include "game/military/war.h"
-#include "game/state/gameidler.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
@@ -38,29 +30,6 @@
 namespace
 {
 using statetest::WorldTest;
-
-// The host's queue: what the computer players post waits for the day's end.
-class CQueuedCommands final : public IDiplomacyPoster, public IGameIdler
-{
-public:
-    explicit CQueuedCommands(CSession& session) : m_session(session) {}
-    bool ChoosesForComputers() const override { return true; }
-    // Whether the command was valid when it was posted: one that was and is
-    // not at its turn met a state changed by a command before it.
-    void PostCommand(std::unique_ptr<CCommand> command) override
-    {
-        validWhenPosted.push_back(command->IsValid());
-        queued.push_back(std::move(command));
-    }
-    CSession* GetSession() override { return &m_session; }
-    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
-
-    std::vector<std::unique_ptr<CCommand>> queued;
-    std::vector<bool> validWhenPosted;
-
-private:
-    CSession& m_session;
-};
 
 // The pairs of countries allied today, as "ALD-EAS" with the smaller index
 // first.
@@ -85,13 +54,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        InstallDiplomacyCommandTypes();
-        InstallCountryCommandTypes();
-        InstallCharacterCommandTypes();
-        InstallUnitCommandTypes();
-        InstallEconomyCommandTypes();
-        InstallEventCommandTypes();
-        RegisterAllCommands();
+        InstallGameCommandTypes();
     }
     void TearDown() override
     {
@@ -103,15 +66,10 @@ protected:
 TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceWithoutARefusedCommand)
 {
     LoadWorld();
-    CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
-    CQueuedCommands commands(session);
-    SetDiplomacyPoster(&commands);
+    CHeadlessHost host;
     StartHeadlessGame(GetDefines().GetStartDate(), 15101);
     CGameState& game = *GetGameState();
-    game.SetIdler(&commands);
-    game.SetAIReplay(true);
-    SeedAIRandom(15120);
-    game.StartAI();
+    host.StartComputerPlayers(15120);
     // What the data and the start logged is not the computer players' doing.
     m_log->lines.clear();
 
@@ -127,15 +85,11 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     const std::set<std::string> before = Alliances();
     for (int32_t day = 1; day <= 3 * 365; ++day) {
         game.AdvanceDay();
-        std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
-        const std::vector<bool> validWhenPosted = std::move(commands.validWhenPosted);
-        commands.queued.clear();
-        commands.validWhenPosted.clear();
-        for (size_t index = 0; index < due.size(); ++index) {
-            const std::unique_ptr<CCommand>& command = due[index];
+        for (const CHeadlessHost::SPosted& posted : host.TakePosted()) {
+            const std::unique_ptr<CCommand>& command = posted.command;
             const auto* diplomatic = dynamic_cast<const CDiplomaticActionCommand*>(command.get());
             if (!command->IsValid()) {
-                if (validWhenPosted[index]) {
+                if (posted.validWhenPosted) {
                     ++changedState;
                     continue;
                 }
@@ -171,9 +125,6 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
             peaces += now.count(war) == 0 ? 1 : 0;
         wars = std::move(now);
     }
-    game.SetAIReplay(false);
-    game.SetIdler(nullptr);
-    SetDiplomacyPoster(nullptr);
 
     std::string summary;
     for (const auto& [key, count] : actions)

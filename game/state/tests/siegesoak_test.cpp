@@ -9,24 +9,17 @@
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
 #include "engine/session/commandregistry.h"
-#include "engine/session/gameversion.h"
-#include "engine/session/session.h"
 #include "game/ai/aiagent.h"
-#include "game/ai/airandom.h"
-#include "game/character/charactercommands.h"
 #include "game/country/country.h"
-#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
-#include "game/economy/economycommands.h"
-#include "game/events/selecteventoptioncommand.h"
 #include "game/map/province.h"
 #include "game/military/siegecombat.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
 #include "game/military/war.h"
-#include "game/state/gameidler.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
@@ -44,24 +37,17 @@ namespace
 {
 using statetest::WorldTest;
 
-// The host's queue: what the computer players post waits for the day's end.
-class CQueuedCommands final : public IDiplomacyPoster, public IGameIdler
+// The host, which checks every assault as it is posted.
+class CAssaultCheckingHost final : public CHeadlessHost
 {
 public:
-    explicit CQueuedCommands(CSession& session) : m_session(session) {}
-    bool ChoosesForComputers() const override { return true; }
     void PostCommand(std::unique_ptr<CCommand> command) override
     {
         if (const auto* assault = dynamic_cast<const CAssaultCommand*>(command.get()))
             CheckAssault(*assault);
-        validWhenPosted.push_back(command->IsValid());
-        queued.push_back(std::move(command));
+        CHeadlessHost::PostCommand(std::move(command));
     }
-    CSession* GetSession() override { return &m_session; }
-    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
 
-    std::vector<std::unique_ptr<CCommand>> queued;
-    std::vector<bool> validWhenPosted;
     int32_t assaultsPosted = 0;
     // The assaults ordered against the rule: a siege led by another
     // country, one already stormed, one not far enough on (progress below
@@ -96,9 +82,6 @@ private:
         else if (subunits == 0 || morale * 2 < landMorale * subunits)
             wrongAssaults.push_back(where + "morale " + std::to_string(morale / std::max<int64_t>(subunits, 1)));
     }
-
-
-    CSession& m_session;
 };
 
 // A unit's id as a key of ordered sets and maps.
@@ -139,13 +122,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        InstallDiplomacyCommandTypes();
-        InstallCountryCommandTypes();
-        InstallCharacterCommandTypes();
-        InstallUnitCommandTypes();
-        InstallEconomyCommandTypes();
-        InstallEventCommandTypes();
-        RegisterAllCommands();
+        InstallGameCommandTypes();
     }
     void TearDown() override
     {
@@ -157,15 +134,10 @@ protected:
 TEST_F(SiegeSoakTest, AtWarAComputerArmyMarchesOnAnEnemyProvinceAndTakesItBySiegeOrAssault)
 {
     LoadWorld();
-    CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
-    CQueuedCommands commands(session);
-    SetDiplomacyPoster(&commands);
+    CAssaultCheckingHost commands;
     StartHeadlessGame(GetDefines().GetStartDate(), 15101);
     CGameState& game = *GetGameState();
-    game.SetIdler(&commands);
-    game.SetAIReplay(true);
-    SeedAIRandom(15120);
-    game.StartAI();
+    commands.StartComputerPlayers(15120);
     m_log->lines.clear();
 
     // The provinces each army was ordered into, and the provinces where
@@ -202,7 +174,7 @@ TEST_F(SiegeSoakTest, AtWarAComputerArmyMarchesOnAnEnemyProvinceAndTakesItBySieg
                 continue;
             SiegeSeen& seen = sieges[id];
             if (seen.besieger.empty())
-                seen = {siege->GetBesieger().GetLetters(), province->GetController().GetLetters(), false, day};
+                seen = {siege->GetBesieger().GetLetters(), province->GetController().GetLetters(), false, day, {}};
             seen.assault = seen.assault || siege->IsAssault();
             for (const CId& army : siege->GetBesiegingUnits())
                 seen.armies.insert(Key(army));
@@ -210,14 +182,10 @@ TEST_F(SiegeSoakTest, AtWarAComputerArmyMarchesOnAnEnemyProvinceAndTakesItBySieg
         if (firstWarDay == 0 && !GetActiveWars().GetWars().empty())
             firstWarDay = day;
 
-        std::vector<std::unique_ptr<CCommand>> due = std::move(commands.queued);
-        const std::vector<bool> validWhenPosted = std::move(commands.validWhenPosted);
-        commands.queued.clear();
-        commands.validWhenPosted.clear();
-        for (size_t index = 0; index < due.size(); ++index) {
-            CCommand& command = *due[index];
+        for (const CHeadlessHost::SPosted& posted : commands.TakePosted()) {
+            CCommand& command = *posted.command;
             if (!command.IsValid()) {
-                if (validWhenPosted[index])
+                if (posted.validWhenPosted)
                     continue;
                 // An army's arrival merges the plan's armies without the
                 // country's test, which the command then makes.
@@ -247,9 +215,6 @@ TEST_F(SiegeSoakTest, AtWarAComputerArmyMarchesOnAnEnemyProvinceAndTakesItBySieg
             }
         }
     }
-    game.SetAIReplay(false);
-    game.SetIdler(nullptr);
-    SetDiplomacyPoster(nullptr);
 
     ASSERT_GT(firstWarDay, 0) << "no war in " << LAST_DAY << " days";
     ASSERT_FALSE(taken.empty()) << "no province taken by " << day << ", the first war on day " << firstWarDay;

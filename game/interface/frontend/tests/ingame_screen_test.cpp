@@ -429,13 +429,7 @@ protected:
     static void RunHeadless(const std::string& file)
     {
         // The commands the computer players post, as the program has them.
-        InstallCharacterCommandTypes();
-        InstallCountryCommandTypes();
-        InstallUnitCommandTypes();
-        InstallEventCommandTypes();
-        InstallDiplomacyCommandTypes();
-        InstallEconomyCommandTypes();
-        RegisterAllCommands();
+        InstallGameCommandTypes();
         LoadWorldDatabases(nullptr);
         CGameState* game = GetGameState();
         game->Setup();

@@ -17,18 +17,12 @@
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/idtables.h"
 #include "engine/session/commandregistry.h"
-#include "game/character/charactercommands.h"
-#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
-#include "game/diplomacy/diplomaticactioncommand.h"
-#include "game/economy/economycommands.h"
-#include "game/events/selecteventoptioncommand.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/interface/ingameidler.h"
-#include "game/military/unitcommands.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -140,14 +134,7 @@ protected:
     {
         m_application = std::make_unique<CTarnApplication>(GetSystem(), &m_settings, std::make_unique<CGameScreens>());
         m_application->Init();
-        InstallCharacterCommandTypes();
-        InstallCountryCommandTypes();
-        InstallUnitCommandTypes();
-        InstallEventCommandTypes();
-        InstallDiplomacyCommandTypes();
-        InstallEconomyCommandTypes();
-        InstallControlCommandTypes();
-        RegisterAllCommands();
+        InstallGameCommandTypes();
         m_application->BuildGraphicalMap();
         m_application->GetGuiManager()->SetClockFactory(
             [this] { return std::make_unique<guitest::CFakeClock>(m_now); });
