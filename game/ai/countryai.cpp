@@ -438,21 +438,17 @@ void CCountryAI::SendColonist()
     const CMap* map = GetMap();
     if (country == nullptr || map == nullptr)
         return;
-    // Only a province next to one the settlers may leave can be colonised,
-    // and the map's neighbours go both ways: the provinces worth a look are
-    // the neighbours of the country's own settlers' sources, taken in index
-    // order so that the first of equal values still wins.
+    // The settlers come from a neighbour the country owns, and the map's
+    // neighbours go both ways: only the neighbours of the country's own
+    // provinces can be colonised. They are taken in index order, so that
+    // the first of equal values still wins. A subject sends none.
     std::vector<int32_t> candidates;
     if (!country->IsSubject())
-        for (const int32_t source : country->GetOwnedProvinces()) {
-            const CProvince* province = FindProvince(source);
-            const CProvinceTemplate* place = map->GetProvinceTemplate(source);
-            if (province == nullptr || place == nullptr || !country->CanSendSettlersFrom(*province))
-                continue;
-            for (const CAdjacency& adjacency : place->GetAdjacencies())
-                if (adjacency.neighbour >= 0 && adjacency.neighbour < map->GetProvinceCount())
-                    candidates.push_back(adjacency.neighbour);
-        }
+        for (const int32_t source : country->GetOwnedProvinces())
+            if (const CProvinceTemplate* place = map->GetProvinceTemplate(source))
+                for (const CAdjacency& adjacency : place->GetAdjacencies())
+                    if (adjacency.neighbour >= 0 && adjacency.neighbour < map->GetProvinceCount())
+                        candidates.push_back(adjacency.neighbour);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     int64_t best = 0;

@@ -396,10 +396,6 @@ public:
     // it owns and holds with 10.000 people and a civilization value of
     // 50.000, and no other country's province the better colony source.
     bool CanColonize(const CProvince& province, bool skipLocalChecks) const;
-    // Whether settlers may leave the province for an unowned neighbour: the
-    // country owns and holds it, it has 10.000 people and a civilization
-    // value of 50.000, and the owner is no civil-war faction.
-    bool CanSendSettlersFrom(const CProvince& province) const;
     // Fewer than 3 enemy ships, or enemy ships below 0.9 of its own.
     bool HasNavalSuperiority() const;
 
