@@ -1122,8 +1122,9 @@ bool CAIArmy::ShouldReturnHome() const
         return true;
     const CProvince* home = FindProvince(m_home);
     const CTerritory* homeTerritory = home != nullptr ? home->GetTerritory() : nullptr;
-    if (territory->IsFrontline(GetCountryTag()) || homeTerritory == nullptr ||
-        TouchesTerritory(*territory, homeTerritory))
+    // The cheap tests before the front line's walk over the provinces.
+    if (homeTerritory == nullptr || TouchesTerritory(*territory, homeTerritory) ||
+        territory->IsFrontline(GetCountryTag()))
         return false;
     const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
     for (const CTerritory::CBorder& border : territory->GetBorders())

@@ -39,8 +39,8 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
     if (country == nullptr)
         return false;
     CTerritory* home = country->GetCapitalTerritory();
-    if (home == nullptr || country->IsAtWar() || country->IsInCivilWar() || home->IsFrontline(CCountryTag()) ||
-        CountRegiments(*country) < kLeastRegiments)
+    if (home == nullptr || country->IsAtWar() || country->IsInCivilWar() ||
+        CountRegiments(*country) < kLeastRegiments || home->IsFrontline(CCountryTag()))
         return false;
     const CMap* map = GetMap();
     float bestScore = -10000.0f;

@@ -616,13 +616,17 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     const bool wantsGoods = routes != nullptr && !routes->GetImportCandidates().empty();
     if ((value < 50000 && desire > 10.0f) || wantsGoods) {
         const std::vector<int32_t> provinces(other->GetOwnedProvinces().begin(), other->GetOwnedProvinces().end());
+        // The friendliness stays the same over the walk: nothing here
+        // changes the world.
+        const bool routesWelcome = wantsGoods && GetFriendliness(tag) >= 40;
         int32_t bestRoute = 0;
         CProvince* from = nullptr;
         CProvince* to = nullptr;
         for (const int32_t id : provinces)
             if (CProvince* province = FindProvince(id)) {
                 EvaluateIntrigues(tag, *province, desire);
-                SearchTradeRoute(tag, *province, bestRoute, from, to);
+                if (routesWelcome)
+                    SearchTradeRoute(tag, *province, bestRoute, from, to);
             }
         if (from != nullptr && to != nullptr)
             ProposeTradeRoute(tag, *from, *to);
@@ -2004,14 +2008,13 @@ bool ReachesOut(const CProvince& province)
 }
 } // namespace
 
-void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& tag, CProvince& province, int32_t& best,
+void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvince& province, int32_t& best,
                                          CProvince*& from, CProvince*& to)
 {
     CAIKing* king = King();
     const CAITradeRoutePlan* routes = king != nullptr ? king->GetTradeRoutePlan() : nullptr;
-    if (routes == nullptr || routes->GetImportCandidates().empty() || GetFriendliness(tag) < 40 ||
-        province.GetFreeTradeRoutes() < 1 || !(province.GetController() == province.GetOwner()) ||
-        province.HasSiege())
+    if (routes == nullptr || routes->GetImportCandidates().empty() || province.GetFreeTradeRoutes() < 1 ||
+        !(province.GetController() == province.GetOwner()) || province.HasSiege())
         return;
     CTradeManager& manager = GetTradeManager();
     // Only the entries of the province's own goods can match.

@@ -90,6 +90,7 @@ public:
     void EvaluateIntrigues(const CCountryTag& country, CProvince& province, float warDesire);
     // A route from the other country's province to one of ours that wants
     // its goods, scored above `best`: the pair and the new best are kept.
+    // The caller asks it only of a country of a friendliness of 40 or more.
     void SearchTradeRoute(const CCountryTag& country, CProvince& province, int32_t& best, CProvince*& from,
                           CProvince*& to);
     // Proposes the route when it may be sent and is accepted at 40 or more.

@@ -438,12 +438,26 @@ void CCountryAI::SendColonist()
     const CMap* map = GetMap();
     if (country == nullptr || map == nullptr)
         return;
+    // The settlers come from a neighbour the country owns, and the map's
+    // neighbours go both ways: only the free neighbours of the country's own
+    // provinces can be colonised. They are taken in index order, so that
+    // the first of equal values still wins. A subject sends none.
+    std::vector<int32_t> candidates;
+    if (!country->IsSubject())
+        for (const int32_t source : country->GetOwnedProvinces())
+            if (const CProvinceTemplate* place = map->GetProvinceTemplate(source))
+                for (const CAdjacency& adjacency : place->GetAdjacencies())
+                    if (const CProvince* neighbour = FindProvince(adjacency.neighbour);
+                        neighbour != nullptr && !neighbour->HasOwner() && adjacency.neighbour < map->GetProvinceCount())
+                        candidates.push_back(adjacency.neighbour);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     int64_t best = 0;
     int32_t chosen = -1;
-    for (int32_t id = 0; id < map->GetProvinceCount(); ++id) {
+    for (const int32_t id : candidates) {
         const CProvince* province = FindProvince(id);
         const CProvinceTemplate* place = map->GetProvinceTemplate(id);
-        if (province == nullptr || place == nullptr || province->GetOwner().IsValid() || !place->IsLand() ||
+        if (province == nullptr || place == nullptr || province->HasOwner() || !place->IsLand() ||
             !country->CanColonize(*province, false))
             continue;
         int64_t value = province->GetCivilizationValue().GetThousandths() + 1000;

@@ -24,6 +24,9 @@
 #include "game/economy/decision.h"
 #include "game/economy/decisioncommands.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
@@ -446,3 +449,79 @@ TEST_F(CountryAITest, EveryWeightIsOneAndUnchangedAtTheStartAndAgainAfterTheMont
     expectReset("after the month");
 }
 } // namespace
+
+// The colonist goes to the free land of the best value next to the country:
+// civilization + 1.000, doubled for each neighbour the country owns, the
+// lower index winning a tie; with no free land next to it, none goes.
+TEST_F(CountryAITest, TheColonistGoesToTheBestFreeNeighbourTheLowerIndexWinningATie)
+{
+    const CMap& map = *GetMap();
+    const auto province = [](int32_t id) -> CProvince& { return *FindProvince(id); };
+    const auto ownNeighbours = [&](int32_t id) {
+        int32_t count = 0;
+        for (const CAdjacency& adjacency : map.GetProvinceTemplate(id)->GetAdjacencies())
+            count += province(adjacency.neighbour).GetOwner() == Tag("ALD") ? 1 : 0;
+        return count;
+    };
+    // Every province of ALD may send settlers, no other country's may, and
+    // the free land of the start is barred by barbarians.
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        if (FindProvince(id) == nullptr || !map.GetProvinceTemplate(id)->IsLand())
+            continue;
+        if (province(id).GetOwner() == Tag("ALD")) {
+            province(id).SetTotalPopulation(CFixedPoint::FromThousandths(20000));
+            province(id).SetCivilizationValue(CFixedPoint::FromThousandths(60000));
+        } else if (province(id).GetOwner().IsValid()) {
+            province(id).SetCivilizationValue(CFixedPoint::FromThousandths(10000));
+        } else {
+            province(id).SetBarbarianPower(CFixedPoint::FromThousandths(2001));
+        }
+    }
+    // Two provinces of ALD, apart, each with a neighbour of ALD.
+    std::vector<int32_t> freed;
+    const std::vector<int32_t> owned(Country("ALD").GetOwnedProvinces().begin(),
+                                     Country("ALD").GetOwnedProvinces().end());
+    for (auto at = owned.rbegin(); at != owned.rend() && freed.size() < 2; ++at)
+        if (ownNeighbours(*at) > 0 && (freed.empty() || map.GetProvinceTemplate(*at)->FindNeighbourIndex(freed[0]) < 0))
+            freed.push_back(*at);
+    ASSERT_EQ(freed.size(), 2u);
+    for (const int32_t id : freed) {
+        province(id).SetOwner(CCountryTag(), CDate(), false, false);
+        province(id).SetController(CCountryTag(), CDate(), false);
+    }
+    const int32_t low = std::min(freed[0], freed[1]);
+    const int32_t high = std::max(freed[0], freed[1]);
+    // Civilization values that make both worth 2.000 x 2^most.
+    const int32_t most = std::max(ownNeighbours(low), ownNeighbours(high));
+    const auto equalValue = [&](int32_t id) { return 2000 * (1 << (most - ownNeighbours(id))) - 1000; };
+    ASSERT_LE(equalValue(low), 100000);
+    ASSERT_LE(equalValue(high), 100000);
+
+    struct SCase
+    {
+        const char* name;
+        int32_t lowLess;  // taken off the low one's civilization value
+        int32_t highLess; // and off the high one's
+        int32_t chosen;
+    };
+    for (const SCase& entry : {SCase{"a tie", 0, 0, low}, SCase{"the low one worth less", 1, 0, high},
+                               SCase{"the high one worth less", 0, 1, low}}) {
+        SCOPED_TRACE(entry.name);
+        province(low).SetCivilizationValue(CFixedPoint::FromThousandths(equalValue(low) - entry.lowLess));
+        province(high).SetCivilizationValue(CFixedPoint::FromThousandths(equalValue(high) - entry.highLess));
+        m_poster.posted.clear();
+        m_ai->SendColonist();
+        ASSERT_EQ(m_poster.posted.size(), 1u);
+        const auto* colonist = dynamic_cast<const CSendColonistCommand*>(m_poster.posted.front().get());
+        ASSERT_NE(colonist, nullptr);
+        EXPECT_EQ(colonist->GetCountry(), Tag("ALD"));
+        EXPECT_EQ(colonist->GetLocation(), entry.chosen);
+    }
+
+    // Barred free land only: no colonist.
+    for (const int32_t id : freed)
+        province(id).SetBarbarianPower(CFixedPoint::FromThousandths(2001));
+    m_poster.posted.clear();
+    m_ai->SendColonist();
+    EXPECT_TRUE(m_poster.posted.empty());
+}
