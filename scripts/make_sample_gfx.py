@@ -22,6 +22,10 @@ tell each part apart:
   icon_font_gold.tga  10 frames of 12 x 12 side by side (120 x 12), the
                   inline icons of the texts: a gold disc with a dark notch
                   whose place along the top edge is the frame number
+  shield_mask.tga 12 x 14, the country shields' shape: opaque inside a
+                  shield (square above, a point below), transparent outside
+  shield_frame.tga 16 x 18, the shields' rim: a gold outline of the same
+                  shape, two pixels wider on every side, transparent inside
 
 Usage: scripts/make_sample_gfx.py [folder]
 (default: data/gfx/interface beside scripts/)
@@ -108,6 +112,28 @@ def gold_icon(x, y):
     return GOLD
 
 
+def in_shield(x, y, width, height):
+    """Whether the pixel lies inside a shield of the size: a rectangle over
+    its upper half, narrowing to a point at the bottom."""
+    if x < 0 or y < 0 or x >= width or y >= height:
+        return False
+    half = height // 2
+    if y < half:
+        return True
+    inset = (y - half + 1) * (width / 2) / (height - half + 1)
+    return inset <= x + 0.5 <= width - inset
+
+
+def shield_mask(x, y):
+    return WHITE if in_shield(x, y, 12, 14) else CLEAR
+
+
+def shield_frame(x, y):
+    if in_shield(x - 2, y - 2, 12, 14):
+        return CLEAR
+    return GOLD if in_shield(x, y, 16, 18) else CLEAR
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "interface")
@@ -126,6 +152,8 @@ def main():
         "cursor.tga": picture(2, 16, lambda x, y: WHITE),
         "marker.tga": picture(128, 32, marker),
         "icon_font_gold.tga": picture(120, 12, gold_icon),
+        "shield_mask.tga": picture(12, 14, shield_mask),
+        "shield_frame.tga": picture(16, 18, shield_frame),
     }
     for name, rows in files.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -3,8 +3,9 @@
 
 Every sample is made here from sine tones, sweeps and noise: 16-bit mono PCM
 at 22050 Hz for the effects (a few KB each), 8-bit mono PCM at 11025 Hz for
-the short music track. The noise comes from a fixed linear congruential
-generator, so that running the script again writes the same bytes.
+the short music track, and a silent MP3 track for the front end. The noise
+comes from a fixed linear congruential generator, so that running the script
+again writes the same bytes.
 
 Usage: scripts/make_sample_sounds.py [data folder]   (default: data/ beside scripts/)
 """
@@ -101,6 +102,16 @@ def music_track():
     return tone(notes * 2, 2.0, rate=MUSIC_RATE, amplitude=0.5)
 
 
+def silent_mp3(seconds):
+    """MPEG-1 Layer III frames at 32 kHz, 32 kbit/s, mono, whose side
+    information and main data are all zero: every granule decodes to
+    silence. Each frame holds 1152 samples in 144 bytes."""
+    header = bytes([0xFF, 0xFB, 0x18, 0xC0])
+    frame = header + bytes(144 - len(header))
+    count = max(1, int(seconds * 32000 / 1152))
+    return frame * count
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as out:
@@ -114,6 +125,7 @@ def main():
     for name, make in EFFECTS.items():
         write(os.path.join(data_dir, "sound", name), wave_file(pcm16(make()), EFFECT_RATE, 16))
     write(os.path.join(data_dir, "music", "theme.wav"), wave_file(pcm8(music_track()), MUSIC_RATE, 8))
+    write(os.path.join(data_dir, "music", "legionsoftarn.mp3"), silent_mp3(2.0))
 
 
 if __name__ == "__main__":

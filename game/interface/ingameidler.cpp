@@ -34,6 +34,7 @@
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/ingame/stabilityblinker.h"
 #include "game/interface/ingame/minimap.h"
+#include "game/interface/playerlostwindow.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -367,6 +368,7 @@ void CInGameIdler::BindButton(CFixedWindow* window, const std::string& name, std
 void CInGameIdler::Leave()
 {
     DeleteAllPopups();
+    m_playerLostWindow.reset();
     if (!m_entered)
         return;
     m_entered = false;
@@ -1070,6 +1072,24 @@ void CInGameIdler::OpenResignDialog()
     dialog->SetLeftShield(GetPlayerTag().GetIndex());
     dialog->SetRightShield(GetPlayerTag().GetIndex());
     AddPopup(std::move(dialog));
+}
+
+void CInGameIdler::StartGame()
+{
+    OpenPlayerLostDialog();
+}
+
+void CInGameIdler::OpenPlayerLostDialog()
+{
+    // The in-game lobby, which the start would close, is not made yet.
+    m_playerLostWindow = std::make_unique<CPlayerLostWindow>(*this);
+}
+
+void CInGameIdler::StandStill()
+{
+    m_paused = true;
+    m_forcedPause = true;
+    m_pauseBlinkSecond = 0;
 }
 
 // --- Popups and events -----------------------------------------------------------

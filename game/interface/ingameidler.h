@@ -76,6 +76,7 @@ class CFixedWindow;
 class CGraphicalObject;
 class CMapObjects;
 class CMinimap;
+class CPlayerLostWindow;
 class CProvince;
 class CTarnApplication;
 class CTextBox;
@@ -251,6 +252,15 @@ public:
     // dialog ("QUIT", "RESIGN") with the player's shield on both sides.
     void OpenQuitDialog();
     void OpenResignDialog();
+    // The start of a game of several machines ("startgame"): the window
+    // that tells of lost machines, from now until the screen leaves.
+    void StartGame() override;
+    void OpenPlayerLostDialog();
+    // Null before the game of several machines started.
+    CPlayerLostWindow* GetPlayerLostWindow() const { return m_playerLostWindow.get(); }
+    // The host is gone: the game stands still (paused, forced), the pause
+    // display starting its blink anew.
+    void StandStill();
     // The province of the index (1 to the last), else nothing.
     void GoToProvinceByIndex(int32_t index) override;
     // The province whose name equals the name, letter case aside.
@@ -599,6 +609,7 @@ private:
     bool m_returnRequest = false;
     FrontEndFactory m_frontEndFactory;
     bool m_endOfTimeShown = false;
+    std::unique_ptr<CPlayerLostWindow> m_playerLostWindow;
 
     // The top bar.
     CDate m_shownDate;

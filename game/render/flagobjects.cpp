@@ -253,7 +253,9 @@ void CMaskedShieldType::Load(CGraphics& graphics)
     if (!m_effectFile.empty() && m_shieldEffect < 0) {
         CEffectHandler& effects = graphics.GetEffectHandler();
         m_shieldEffect = effects.GetEffect(m_effectFile, m_effectFile, graphics.GetDevice());
-        m_effect = m_shieldEffect >= 0 ? effects.GetEffectByIndex(static_cast<uint32_t>(m_shieldEffect)) : nullptr;
+        // Kept apart from the sprite's effect: the interface's draw pass
+        // would begin it around the shield, whose drawing begins it itself.
+        m_ownEffect = m_shieldEffect >= 0 ? effects.GetEffectByIndex(static_cast<uint32_t>(m_shieldEffect)) : nullptr;
     }
 }
 
@@ -312,7 +314,7 @@ std::unique_ptr<CGraphicalObject> CMaskedShieldType::CreateObject(uint32_t packe
 void CMaskedShieldType::DrawFlag(CDevice& device, const CMatrix4& world, int16_t state, CBaseTexture* flag,
                                  const std::array<float, 4>& flagCoords)
 {
-    CShaderEffect* effect = m_effect;
+    CShaderEffect* effect = m_ownEffect;
     if (effect == nullptr)
         return;
     const auto [width, height] = m_gameGraphics.GetResolution();
@@ -364,6 +366,14 @@ CMaskedShield::CMaskedShield(uint32_t packedScreenSize, CMaskedShieldType& type)
     : CButtonSprite(packedScreenSize, type), m_shieldType(type), m_country(GetCountryDatabase().FindTag("SWE"))
 {
     m_countryIndex = m_country.GetIndex();
+}
+
+SObjectSize CMaskedShield::GetSize() const
+{
+    const SObjectSize frame = m_shieldType.GetFrameSize();
+    const float scale = GetScale();
+    return {static_cast<int16_t>(scale * static_cast<float>(frame.width)),
+            static_cast<int16_t>(scale * static_cast<float>(frame.height))};
 }
 
 void CMaskedShield::SetCountry(int32_t countryIndex)

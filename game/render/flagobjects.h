@@ -170,6 +170,9 @@ private:
     int32_t m_maskWidth = 0;
     int32_t m_maskHeight = 0;
     int32_t m_shieldEffect = -1;
+    // The effect DrawFlag runs; the sprite's own effect stays unset, so the
+    // interface's draw pass does not begin it around the shield.
+    CShaderEffect* m_ownEffect = nullptr;
     int32_t m_users = 0;
 };
 
@@ -183,6 +186,11 @@ public:
     // The country of the index (its tag made when the database lacks it);
     // the override texture is dropped.
     void SetCountry(int32_t countryIndex);
+    // The shield's frame image gives its size.
+    SObjectSize GetSize() const override;
+    // The index of an icon showing the shield is the country's.
+    void SetIndex(int32_t countryIndex) override { SetCountry(countryIndex); }
+    int32_t GetIndex() const override { return m_countryIndex; }
     int32_t GetCountryIndex() const { return m_countryIndex; }
     const CCountryTag& GetCountry() const { return m_country; }
     CMaskedShieldType& GetShieldType() const { return m_shieldType; }

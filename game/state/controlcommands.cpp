@@ -86,17 +86,104 @@ std::unique_ptr<CCommand> CSetControllerCommand::Clone(const std::string&) const
     return std::make_unique<CSetControllerCommand>(*this);
 }
 
+// --- addplayer -----------------------------------------------------------------
+
+CAddPlayerCommand::CAddPlayerCommand() : CCommand(KEYWORD_ADDPLAYER, false)
+{
+}
+
+CAddPlayerCommand::CAddPlayerCommand(std::string name, int32_t machineId, bool join)
+    : CCommand(KEYWORD_ADDPLAYER, false), m_name(std::move(name)), m_machineId(machineId), m_join(join)
+{
+}
+
+void CAddPlayerCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteString(KEYWORD_NAME, m_name);
+    writer.WriteInt(KEYWORD_MACHINEID, m_machineId);
+    writer.WriteBool(KEYWORD_VALUE, m_join);
+}
+
+void CAddPlayerCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_NAME:
+        reader.ReadString(m_name);
+        break;
+    case KEYWORD_MACHINEID:
+        reader.ReadInt(m_machineId);
+        break;
+    case KEYWORD_VALUE:
+        reader.ReadBool(m_join);
+        break;
+    default:
+        CCommand::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+bool CAddPlayerCommand::IsValid() const
+{
+    return !m_name.empty() && !(m_join && m_machineId == -1);
+}
+
+void CAddPlayerCommand::Execute()
+{
+    CGameState* game = GetGameState();
+    if (m_join) {
+        game->AddPlayer({m_name, m_machineId, CCountryTag()});
+        TARN_LOG(LOG_GAME) << "Player " << m_name << " joins at machine " << m_machineId << std::endl;
+    } else if (game->RemovePlayer(m_machineId)) {
+        TARN_LOG(LOG_GAME) << "Player " << m_name << " leaves machine " << m_machineId << std::endl;
+    }
+}
+
+std::unique_ptr<CCommand> CAddPlayerCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CAddPlayerCommand>(*this);
+}
+
+// --- startgame ------------------------------------------------------------------
+
+CStartGameCommand::CStartGameCommand() : CCommand(KEYWORD_STARTGAME, false)
+{
+}
+
+void CStartGameCommand::Execute()
+{
+    if (IGameIdler* idler = GetGameState()->GetIdler())
+        idler->StartGame();
+}
+
+std::unique_ptr<CCommand> CStartGameCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CStartGameCommand>(*this);
+}
+
 namespace
 {
 std::unique_ptr<CCommand> MakeSetController()
 {
     return std::make_unique<CSetControllerCommand>();
 }
+
+std::unique_ptr<CCommand> MakeAddPlayer()
+{
+    return std::make_unique<CAddPlayerCommand>();
+}
+
+std::unique_ptr<CCommand> MakeStartGame()
+{
+    return std::make_unique<CStartGameCommand>();
+}
 } // namespace
 
 void InstallControlCommandTypes()
 {
     SetCommandTypeMaker(KEYWORD_SET_CONTROLLER, &MakeSetController);
+    SetCommandTypeMaker(KEYWORD_ADDPLAYER, &MakeAddPlayer);
+    SetCommandTypeMaker(KEYWORD_STARTGAME, &MakeStartGame);
 }
 
 void InstallGameCommandTypes()

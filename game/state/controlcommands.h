@@ -14,6 +14,8 @@
 #include "game/country/countrytag.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class CSetControllerCommand final : public CCommand, public CMachineActor
 {
@@ -40,7 +42,53 @@ private:
     int32_t m_machineId = -1; // "machineid"
 };
 
-// Gives the command registry the maker of "set_controller".
+// "addplayer": a player joins the game (the join flag set) or leaves it, on
+// every machine in the same order. A player who joins plays no country yet;
+// one who leaves is taken out by his machine (a machine where nobody plays
+// is left as it is). Kept, so that a machine joining later knows the
+// players.
+//
+// The host takes one from a machine only for that machine's own player.
+class CAddPlayerCommand final : public CCommand, public CMachineActor
+{
+public:
+    CAddPlayerCommand();
+    CAddPlayerCommand(std::string name, int32_t machineId, bool join);
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A name, and a machine for a player who joins.
+    bool IsValid() const override;
+
+    const std::string& GetName() const { return m_name; }
+    int32_t GetMachineId() const { return m_machineId; }
+    bool GetJoin() const { return m_join; }
+    int32_t GetActingMachine() const override { return m_machineId; }
+
+private:
+    std::string m_name;       // "name"
+    int32_t m_machineId = -1; // "machineid"
+    bool m_join = true;       // "value"
+};
+
+// "startgame": the game of several machines starts; the current screen
+// answers it (IGameIdler::StartGame). Kept.
+class CStartGameCommand final : public CCommand
+{
+public:
+    CStartGameCommand();
+
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+};
+
+// Gives the command registry the makers of "set_controller", "addplayer"
+// and "startgame".
 void InstallControlCommandTypes();
 // Gives the command registry the makers of every command of the game (the
 // characters', countries', units', events', diplomacy's, economy's and

@@ -39,4 +39,6 @@ public:
     virtual void OnNewDay() {}
     virtual void OnNewMonth() {}
     virtual void OnNewYear() {}
+    // A game of several machines starts (the "startgame" command).
+    virtual void StartGame() {}
 };

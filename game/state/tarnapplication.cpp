@@ -23,6 +23,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/gamesoundmanager.h"
 #include "game/map/map.h"
+#include "game/state/bookmarks.h"
 #include "game/state/datachecksum.h"
 #include "game/state/gamescreens.h"
 #include "game/state/gamestate.h"
@@ -69,6 +70,7 @@ CTarnApplication::~CTarnApplication()
     ClearLobbyLogin();
     if (PeekGameState() != nullptr)
         DestroyGameState();
+    DestroyBookmarkList();
     UnloadWorldDatabases();
     m_mapObjects.reset();
     m_guiManager.reset();
@@ -105,6 +107,7 @@ void CTarnApplication::Init()
     LogTiming("Loading GUI <");
 
     LoadDatabases();
+    LoadBookmarks();
     m_previousSeconds = m_clock->GetTime();
 
     ShowLoadingText("LOADING_SOUNDS", false);

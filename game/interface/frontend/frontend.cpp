@@ -8,6 +8,8 @@
 #include "engine/gui/guimanager.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/gui/textbox.h"
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/input.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -20,6 +22,7 @@
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
 #include "game/map/map.h"
+#include "game/map/mapitem.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/render/gamegraphics.h"
@@ -143,6 +146,12 @@ void CFrontEnd::Enter()
     game->SetInGame(false);
     RequestUpdate(REFRESH_PROVINCES, 0);
     game->SetTutorialNumber(0);
+    CreateTooltipWindow();
+    if (GetGraphics().IsDeviceUsable()) {
+        CMusicPlayer& music = GetMusicPlayer();
+        music.Stop();
+        music.PlayFile(MUSIC_FILE);
+    }
 }
 
 void CFrontEnd::BuildPanels()
@@ -162,6 +171,7 @@ void CFrontEnd::Leave()
         return;
     m_entered = false;
     DeleteAllPopups();
+    CloseTooltipWindow();
     if (CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetCamera() == &m_camera)
         objects->SetCamera(nullptr);
     DeleteViewport();
@@ -363,6 +373,8 @@ void CFrontEnd::Update()
     GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     events.emplace_back(CInputEvent{});
     GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
+    UpdateTooltip(now, m_camera.GetEyePoint());
+    m_tooltipEye = m_camera.GetEyePoint();
 
     LaunchGame();
     if (m_launchRequested) {
@@ -399,6 +411,7 @@ void CFrontEnd::Draw()
 {
     if (m_launchRequested)
         return;
+    FollowDevice();
     CViewport* viewport = GetViewport();
     if (viewport != nullptr)
         viewport->Update();
@@ -424,4 +437,53 @@ void CFrontEnd::Draw()
         m_presented = true;
         TARN_LOG(LOG_GAME) << "First frame presented.\n";
     }
+}
+
+void CFrontEnd::FollowDevice()
+{
+    const bool usable = GetGraphics().IsDeviceUsable();
+    if (!usable && m_musicRunning) {
+        GetMusicPlayer().TogglePause();
+        GetSoundManager().SetEnabled(false);
+        m_musicRunning = false;
+    } else if (usable && !m_musicRunning) {
+        GetMusicPlayer().Play();
+        GetSoundManager().SetEnabled(true);
+        m_musicRunning = true;
+    }
+}
+
+// --- Tooltips -----------------------------------------------------------------------
+
+CTooltipText CFrontEnd::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
+{
+    CTooltipText tooltip;
+    if (widget != nullptr || m_current != PANEL_GAME_SETUP || !(m_camera.GetEyePoint() == m_tooltipEye))
+        return tooltip;
+    CMapObjects* objects = GetMapObjects();
+    CViewport* viewport = GetViewport();
+    if (objects == nullptr || viewport == nullptr)
+        return tooltip;
+    bool noProvince = false;
+    CMapItem* item = objects->PickObject(&mouse, *viewport, noProvince);
+    if (item == nullptr || item->GetItemKind() != MAP_ITEM_PROVINCE)
+        return tooltip;
+    std::string header = item->GetTooltipText();
+    const CProvinceMapNode* node = objects->PickProvince(&mouse, *viewport, noProvince);
+    const CMap* map = GetMap();
+    const CProvince* province =
+        node != nullptr && map != nullptr ? map->GetProvince(node->GetTemplate().GetId()) : nullptr;
+    if (province != nullptr && province->GetOwner().IsValid())
+        for (const CPlayerEntry& player : GetGameState()->GetPlayers())
+            if (player.country == province->GetOwner())
+                header += "\n\xA7Y" + player.name + "\xA7W";
+    tooltip.SetHeader(header);
+    int32_t y = mouse.y;
+    if (static_cast<float>(mouse.y) <= 0.8f * static_cast<float>(viewport->GetViewport().height))
+        y += 64;
+    else
+        tooltip.SetFlag(false);
+    tooltip.SetFirstValue(static_cast<int16_t>(mouse.x));
+    tooltip.SetSecondValue(static_cast<int16_t>(y));
+    return tooltip;
 }

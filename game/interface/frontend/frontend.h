@@ -8,10 +8,15 @@
 // exist: opening one is logged and changes nothing; slot 1 is never used.
 //
 // Every frame: the popups, the redraw requests, the application's sessions
-// (so that the set-up's commands run), the interface's events, the current
-// panel's update or a launch, the map camera (while the set-up shows the
-// map), a left click on a province with an owner to the current panel, and
-// the frame, whose map shows only behind the game set-up.
+// (so that the set-up's commands run), the interface's events, the tooltip,
+// the current panel's update or a launch, the map camera (while the set-up
+// shows the map), a left click on a province with an owner to the current
+// panel, and the frame, whose map shows only behind the game set-up.
+//
+// Music: entering starts the front end's track ("music\legionsoftarn.mp3")
+// when the device can draw. While the device cannot draw (the window
+// minimised) the music pauses and the sounds are off; both come back with
+// the device.
 //
 // A launch (RequestLaunch, carried out by the next frame's LaunchGame)
 // logs what is launched on the game channel, hands countries whose human is
@@ -73,6 +78,15 @@ public:
     // IMapCameraOwner.
     const IMapGround* GetMapGround() const override;
 
+    // The front end's track, started by Enter.
+    static constexpr const char* MUSIC_FILE = "music\\legionsoftarn.mp3";
+    // What the tooltip says at the mouse. Behind the game set-up, while the
+    // camera rests: the province's name, with a line in yellow for each
+    // human player whose country owns it; nothing elsewhere (the front end's
+    // windows carry no tooltips yet). It stands 64 pixels below the mouse,
+    // or above it in the lowest fifth of the screen.
+    CTooltipText BuildMapTooltip(const CPoint& mouse, CWidget* widget) override;
+
     // --- Panels ---
     // Hides the current panel, then prepares and shows panel i; an empty
     // slot is logged and the current panel stays.
@@ -126,6 +140,8 @@ private:
     void ServeRefreshRequests();
     void HandleMapInput(std::vector<CGuiEvent>& events);
     void Draw();
+    // The music and the sounds pause while the device cannot draw.
+    void FollowDevice();
     CMapObjects* GetMapObjects() const;
 
     CTarnApplication& m_application;
@@ -144,4 +160,9 @@ private:
     // Whether a frame has been presented; the first is logged.
     bool m_presented = false;
     double m_lastFrameTime = 0.0;
+    // The music and the sounds run (FollowDevice).
+    bool m_musicRunning = false;
+    // The camera's eye at the last frame: the map tooltip waits while it
+    // moves.
+    CVector3 m_tooltipEye;
 };

@@ -12,6 +12,7 @@
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/map/province.h"
+#include "game/state/bookmarks.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -50,7 +51,8 @@ int32_t CGameSetup::GetLocalMachineId() const
 
 void CGameSetup::Reset()
 {
-    m_startDate = GetDefines().GetStartDate();
+    const CBookmarkList& bookmarks = GetBookmarkList();
+    m_startDate = bookmarks.IsEmpty() ? GetDefines().GetStartDate() : bookmarks.GetBookmarks().front().GetDate();
     m_startRequested = false;
     CGameState* game = GetGameState();
     game->ResetControllers();

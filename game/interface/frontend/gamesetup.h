@@ -1,13 +1,14 @@
 // The game set-up of a single-player game (panel 3, the "lobby" window), in
-// its least form: the game starts at the defines' start date, at which the
+// its least form: the game starts at the first bookmark's date (the
+// defines' start date when there is no bookmark), at which the
 // world is set up when the set-up is reset (so that the map shows the
 // provinces' owners); the player
 // clicks a province on the map and takes its owner's country (a
 // "set_controller" command for this machine's player, and the map looks at
 // the province); "play_button" prepares the new game at the date and asks
 // the front end to launch it; "back_button" returns to the main menu. The
-// bookmarks, the player list, the chat and the saved games come with the
-// full set-up.
+// choice among the bookmarks, the player list, the chat and the saved games
+// come with the full set-up.
 //
 // Texts of the window: "start_date" (the date), "selected_country" (the
 // chosen country's name, or the "SELECT_COUNTRY" hint).
@@ -37,8 +38,9 @@ public:
     CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window);
     ~CGameSetup() override;
 
-    // The date back to the defines' start date, no country, this machine's
-    // player in the game state's player list.
+    // The date back to the first bookmark's (the defines' start date
+    // without bookmarks), no country, this machine's player in the game
+    // state's player list.
     void Reset() override;
     void Show() override;
     // Hides the window and gives the front end its menu view again.

@@ -2,14 +2,18 @@
 // command (the other country and the player's former one to the computer
 // unless another machine's player holds them, a machine without a player
 // refused), what it writes, and which machine the host takes it from.
+// "addplayer": who is in the game after each, and its journey between
+// machines; "startgame" reaches the current screen.
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/platform/memoryfile.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
+#include "engine/session/tests/commandroundtrip.h"
 #include "game/country/countrydatabase.h"
 #include "game/state/controlcommands.h"
+#include "game/state/gameidler.h"
 
 #include <gtest/gtest.h>
 
@@ -127,5 +131,88 @@ TEST_F(ControlCommandsTest, TheHostTakesItOnlyForTheSendersOwnPlayer)
     EXPECT_TRUE(AuthoriseCommand(own, 2));
     std::unique_ptr<CCommand> other = std::make_unique<CSetControllerCommand>(Tag("EAS"), Tag("---"), 1);
     EXPECT_FALSE(AuthoriseCommand(other, 2));
+}
+
+std::vector<std::string> PlayerNames()
+{
+    std::vector<std::string> names;
+    for (const CPlayerEntry& entry : GetGameState()->GetPlayers())
+        names.push_back(entry.name + "@" + std::to_string(entry.playerId));
+    return names;
+}
+
+TEST_F(ControlCommandsTest, PlayersJoinAndLeaveByTheirMachine)
+{
+    struct SStep
+    {
+        const char* name;
+        int32_t machine;
+        bool join;
+        bool valid;
+        std::vector<std::string> players;
+    };
+    const SStep steps[] = {
+        // A player joins with no country.
+        {"Cato", 3, true, true, {"Scipio@1", "Livia@2", "Cato@3"}},
+        // No name, or joining at no machine: refused.
+        {"", 4, true, false, {"Scipio@1", "Livia@2", "Cato@3"}},
+        {"Brutus", -1, true, false, {"Scipio@1", "Livia@2", "Cato@3"}},
+        // Leaving goes by the machine, whatever the name.
+        {"Someone", 2, false, true, {"Scipio@1", "Cato@3"}},
+        // Leaving a machine where nobody plays, or no machine, removes nothing.
+        {"Livia", 2, false, true, {"Scipio@1", "Cato@3"}},
+        {"Cato", -1, false, true, {"Scipio@1", "Cato@3"}},
+    };
+    for (const SStep& step : steps) {
+        CAddPlayerCommand command(step.name, step.machine, step.join);
+        EXPECT_EQ(command.IsValid(), step.valid) << step.name << " " << step.machine;
+        if (command.IsValid())
+            command.Execute();
+        EXPECT_EQ(PlayerNames(), step.players) << step.name << " " << step.machine;
+    }
+    EXPECT_FALSE(GetGameState()->FindPlayerEntry(3).country.IsValid());
+
+    // Between machines it keeps its name, machine and flag, in both forms.
+    for (bool binary : {false, true}) {
+        const std::unique_ptr<CCommand> read =
+            commandtest::RoundTrip(CAddPlayerCommand("Cato", 3, false), binary);
+        const auto* back = dynamic_cast<const CAddPlayerCommand*>(read.get());
+        ASSERT_NE(back, nullptr) << binary;
+        EXPECT_EQ(back->GetName(), "Cato");
+        EXPECT_EQ(back->GetMachineId(), 3);
+        EXPECT_FALSE(back->GetJoin());
+        EXPECT_TRUE(back->KeepsCopy());
+    }
+    // The host takes it from a machine for that machine's player only.
+    std::unique_ptr<CCommand> own = std::make_unique<CAddPlayerCommand>("Cato", 3, false);
+    EXPECT_TRUE(AuthoriseCommand(own, 3));
+    std::unique_ptr<CCommand> other = std::make_unique<CAddPlayerCommand>("Livia", 2, false);
+    EXPECT_FALSE(AuthoriseCommand(other, 3));
+}
+
+// A screen that counts the starts.
+class CStartCounter final : public IGameIdler
+{
+public:
+    CSession* GetSession() override { return nullptr; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+    void StartGame() override { ++starts; }
+    int32_t starts = 0;
+};
+
+TEST_F(ControlCommandsTest, TheStartReachesTheCurrentScreenAndOnlyTheHostPostsIt)
+{
+    CStartGameCommand start;
+    // Without a screen nothing happens.
+    start.Execute();
+    CStartCounter screen;
+    GetGameState()->SetIdler(&screen);
+    start.Execute();
+    GetGameState()->SetIdler(nullptr);
+    EXPECT_EQ(screen.starts, 1);
+    EXPECT_TRUE(start.KeepsCopy());
+    EXPECT_NE(dynamic_cast<CStartGameCommand*>(commandtest::RoundTrip(start, false).get()), nullptr);
+    std::unique_ptr<CCommand> fromJoined = std::make_unique<CStartGameCommand>();
+    EXPECT_FALSE(AuthoriseCommand(fromJoined, 2));
 }
 } // namespace

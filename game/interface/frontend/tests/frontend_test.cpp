@@ -12,6 +12,8 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/textbox.h"
+#include "engine/platform/audio/music.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/log.h"
 #include "game/country/country.h"
 #include "game/interface/frontend/frontend.h"
@@ -372,5 +374,123 @@ TEST_F(FrontEndTest, ExitDisablesTheMenuAndEndsTheLoop)
     At(100, [] {});
     Run();
     EXPECT_LT(m_driver.frames, 5);
+}
+
+// A music player that keeps what it is asked.
+class CRecordingMusicPlayer final : public CMusicPlayer
+{
+public:
+    explicit CRecordingMusicPlayer(std::vector<std::string>& calls) : m_calls(calls) {}
+    bool PlayFile(std::string path) override { return Note("file " + path); }
+    bool Play() override { return Note("play"); }
+    bool Stop() override { return Note("stop"); }
+    bool TogglePause() override { return Note("pause"); }
+    bool SetVolumeLevel(int32_t) override { return true; }
+    void SetVolume(float) override {}
+    int32_t GetVolumeLevel() override { return 0; }
+    bool SetBalance(int32_t) override { return true; }
+    int32_t GetBalance() override { return 0; }
+    bool CheckTrackEnd() override { return false; }
+    void PlayNext() override {}
+    void PlayFirst() override {}
+    bool IsPlaying() override { return false; }
+
+private:
+    bool Note(std::string call)
+    {
+        m_calls.push_back(std::move(call));
+        return true;
+    }
+    std::vector<std::string>& m_calls;
+};
+
+TEST_F(FrontEndTest, TheFrontEndsMusicAndItsMapTooltip)
+{
+    std::vector<std::string> music;
+    SetMusicPlayer(std::make_unique<CRecordingMusicPlayer>(music));
+    InstallFrontEnd();
+    // The first province found on a coarse grid (outside the set-up's
+    // window) whose tooltip has the text, with the point.
+    const auto findTooltip = [this](const std::string& text, CPoint& at) {
+        for (int32_t y = 200; y < 740; y += 24)
+            for (int32_t x = 12; x < 1012; x += 24) {
+                const CTooltipText tooltip = m_driver.frontEnd->BuildMapTooltip({x, y}, nullptr);
+                if (!tooltip.GetHeader().empty() && tooltip.GetHeader().find(text) != std::string::npos) {
+                    at = {x, y};
+                    return tooltip;
+                }
+            }
+        return CTooltipText();
+    };
+    At(1, [&] {
+        // Entering started the front end's track; the first frame let it play.
+        EXPECT_EQ(music, (std::vector<std::string>{"stop", "file music\\legionsoftarn.mp3", "play"}));
+        EXPECT_TRUE(GetSoundManager().IsEnabled());
+        // No map tooltip behind the main menu.
+        CPoint at;
+        EXPECT_TRUE(findTooltip("", at).GetHeader().empty());
+        dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP))->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+    });
+    At(3, [&] {
+        // Behind the set-up: the province's name; nobody plays it yet.
+        CPoint at;
+        const CTooltipText tooltip = findTooltip("", at);
+        ASSERT_FALSE(tooltip.GetHeader().empty());
+        EXPECT_EQ(tooltip.GetHeader().find('\n'), std::string::npos) << tooltip.GetHeader();
+        EXPECT_EQ(tooltip.GetFirstValue(), at.x);
+        EXPECT_EQ(tooltip.GetSecondValue(), at.y + 64);
+        EXPECT_TRUE(tooltip.GetFlag());
+        ASSERT_TRUE(ClickFirstOwnedProvince());
+    });
+    At(6, [&] {
+        // The player's line under the names of his country's provinces.
+        const std::string line = "\n\xA7YPlayer\xA7W";
+        CPoint at;
+        const CTooltipText tooltip = findTooltip(line, at);
+        ASSERT_FALSE(tooltip.GetHeader().empty());
+        const std::string& header = tooltip.GetHeader();
+        EXPECT_EQ(header.size() - header.find(line), line.size()) << header;
+        EXPECT_EQ(header.find('\n'), header.find(line)) << "one line per player";
+        // In the lowest fifth the tooltip stays at the mouse, above it.
+        for (int32_t y = 740; y > 614; y -= 6) {
+            const CTooltipText low = m_driver.frontEnd->BuildMapTooltip({at.x, y}, nullptr);
+            if (low.GetHeader().empty())
+                continue;
+            EXPECT_EQ(low.GetSecondValue(), y);
+            EXPECT_FALSE(low.GetFlag());
+            break;
+        }
+        // No tooltip while the camera moves.
+        CMapCamera& camera = m_driver.frontEnd->GetMapCamera();
+        camera.CenterOn(camera.GetTargetPoint().x + 40.0f, camera.GetTargetPoint().z);
+        EXPECT_TRUE(findTooltip("", at).GetHeader().empty());
+    });
+    Run();
+}
+
+// The scratch folder's data gets a bookmark file of its own before the start.
+class FrontEndBookmarkTest : public FrontEndTest
+{
+protected:
+    FrontEndBookmarkTest() { m_delayStart = true; }
+};
+
+TEST_F(FrontEndBookmarkTest, TheSetUpStartsAtTheFirstBookmark)
+{
+    // A bookmark file whose first date lies after the defines' start date.
+    std::ofstream("common/bookmarks.txt") << "later = { name = \"BM_SUCCESSION\" date = 484.1.1 country = EAS }\n"
+                                             "first = { name = \"BM_FOUNDING\" date = 474.1.1 country = ALD }\n";
+    StartApplication();
+    InstallFrontEnd();
+    At(1, [&] {
+        dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP))->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+    });
+    At(2, [&] {
+        EXPECT_EQ(SubWindow("lobby")->GetTextBox("start_date")->GetText(), "484.1.1");
+        EXPECT_EQ(GetGameState()->GetDate().ToString(), "484.1.1");
+    });
+    Run();
 }
 } // namespace

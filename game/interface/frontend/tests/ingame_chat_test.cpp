@@ -1,13 +1,19 @@
 // The in-game screen's chat on the sample world: the players' entries, the
 // recipients kept in the game's player entries, lines coming back through
-// the session into the chat list, and the rows' expiry.
+// the session into the chat list, the rows' expiry, and each row's shield of
+// its sender's country (a stored picture).
 #include "ingamescreentest.h"
 
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/checkbox.h"
+#include "engine/gui/icon.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/listbox.h"
 #include "engine/session/chatmessage.h"
 #include "game/interface/ingame/chat.h"
+#include "game/render/flagobjects.h"
 #include "game/state/messagehandler.h"
 
 #include <algorithm>
@@ -119,4 +125,50 @@ TEST_F(InGameScreenTest, ChatLinesComeBackThroughTheSessionAndExpireRowByRow)
     // Frames 2 to 5: 10 once the eleventh has gone, 10 while not idle, then
     // 9 and 8.
     EXPECT_EQ(rows, (std::vector<size_t>{10, 10, 9, 8}));
+}
+
+TEST_F(InGameScreenTest, EachChatRowShowsItsSendersShield)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    const CCountryTag eastfold = GetCountryDatabase().FindTag("EAS");
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame != 1)
+            return;
+        CChatBuffer& buffer = screen.GetChat()->GetBuffer();
+        buffer.AddMessage(CCountryChatMessage("Ave", "Cato", true, {}, eastfold.GetIndex(), "Eastfold"));
+        buffer.AddMessage(CCountryChatMessage("Salve", "Tester", true, {}, PlayerTag().GetIndex(), "Aldmoor"));
+    };
+    RunFrames(3);
+    const std::vector<CListEntry*>& rows = screen.GetChat()->GetChatList()->GetRows();
+    ASSERT_EQ(rows.size(), 2u);
+    std::vector<std::string> shown;
+    for (CListEntry* row : rows) {
+        CIcon* shield = row->GetWindow()->GetIcon("shield");
+        ASSERT_NE(shield, nullptr);
+        auto* visual = dynamic_cast<CMaskedShield*>(shield->GetVisual());
+        ASSERT_NE(visual, nullptr) << "the row's shield is a country's shield";
+        shown.push_back(visual->GetCountry().GetLetters());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"EAS", "ALD"}));
+
+    // The rows over a black screen: each shield shows its country's flag.
+    CGraphics& graphics = *m_application->GetGraphics();
+    const auto [width, height] = graphics.GetResolution();
+    ASSERT_EQ(width, 1024);
+    graphics.BeginScene(false);
+    graphics.Clear();
+    graphics.DrawDefaultTree(false);
+    graphics.DrawGui(false);
+    graphics.EndScene();
+    CDevice& device = graphics.GetDevice();
+    std::shared_ptr<CSurface> backBuffer;
+    device.GetBackBuffer(backBuffer);
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+    const CPoint at = rows[0]->GetWindow()->GetIcon("shield")->GetScreenPosition();
+    ASSERT_GE(at.x, 0);
+    ASSERT_GE(at.y, 0);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 120, 40}, "chat_rows_shields", 8, 20);
 }

@@ -1,0 +1,159 @@
+// The in-game screen hosting a game of two machines on the loopback
+// address. The host is the whole screen in this process; the joined machine
+// is a session of its own in a forked child, which shares the world as it
+// stood at the fork and the screen's chat buffer (without the screen's
+// windows: a child never draws). A line to all from each side shows on
+// both; the host drops the joined machine's speed command; the child then
+// ends without saying goodbye, as a killed program does, and once the host's
+// network layer gives the peer up, the host's window of lost machines names
+// its player and the computer takes his country.
+
+#include "engine/platform/tests/childprocess.h"
+
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/session/chatmessage.h"
+#include "engine/session/chatmessagecommand.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/increasegamespeedcommand.h"
+#include "engine/session/session.h"
+#include "engine/session/transport.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/chat.h"
+#include "game/interface/playerlostwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::InGameScreenTest;
+
+class TwoMachinesTest : public InGameScreenTest
+{
+protected:
+    bool Logged(const std::string& text) const
+    {
+        for (const platformtest::SLogLine& line : m_log->GetLines())
+            if (line.text.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+// The buffer's lines, one per row.
+std::string Lines(const CChatBuffer& buffer)
+{
+    std::string text;
+    for (const auto& message : buffer.GetMessages())
+        text += message->GetLine() + "\n";
+    return text;
+}
+
+TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
+{
+    const CCountryTag eastfold = GetCountryDatabase().FindTag("EAS");
+    GetGameState()->AddPlayer({"Livia", 2, eastfold});
+    GetGameState()->SetController(eastfold, CGameState::CONTROLLER_REMOTE_HUMAN);
+    PrepareGame();
+
+    const CGameVersion version("Tarn 1.0");
+    auto hosted = std::make_unique<CSession>("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
+    hosted->GetTransport().SetServiceTimeout(1);
+    CSession& host = *hosted;
+    const int32_t port = host.GetPort();
+    ASSERT_NE(port, 0);
+    m_application->SetSession(std::move(hosted));
+
+    CGameLaunchRecord launch;
+    launch.name = "Tester";
+    launch.host = true;
+    auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                    *m_application, true, launch);
+    owned->application = m_application.get();
+    m_screen = owned.get();
+    m_application->SetIdler(std::move(owned));
+    CTestInGameIdler& screen = *m_screen;
+    RunFrames(2);
+    ASSERT_EQ(screen.GetSession(), &host);
+    ASSERT_NE(screen.GetChat(), nullptr);
+    screen.OpenPlayerLostDialog();
+    ASSERT_NE(screen.GetPlayerLostWindow(), nullptr);
+    const int32_t speed = GetGameState()->GetSpeed();
+
+    // The joined machine: it sends a line and a speed command, waits for
+    // the host's line and reports what its buffer holds and its speed.
+    const auto joinedMachine = [&]() -> std::string {
+        CChatBuffer& buffer = screen.GetChat()->GetBuffer();
+        buffer.RemoveObserver(screen.GetChat());
+        GetGameState()->SetIdler(nullptr);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+        client.GetTransport().SetServiceTimeout(1);
+        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+            return "not admitted";
+        client.Synchronise();
+        if (client.GetLocalPlayer() != 2)
+            return "machine " + std::to_string(client.GetLocalPlayer());
+        client.PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
+        client.PostCommand(std::make_unique<CChatMessageCommand>(
+            CHAT_BUFFER_ID, CCountryChatMessage("Ave", "Livia", true, {}, eastfold.GetIndex(), eastfold.GetName())));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (buffer.GetMessages().size() < 2 && std::chrono::steady_clock::now() < end) {
+            client.ExecuteCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Ends at once, without leaving the session.
+        return Lines(buffer) + "speed " + std::to_string(GetGameState()->GetSpeed());
+    };
+
+    // The host: its screen's frames; once the machine is in, it says hello.
+    bool greeted = false;
+    const auto hostTurn = [&] {
+        screen.CInGameIdler::Update();
+        if (!greeted && host.GetMachines().size() >= 2) {
+            screen.GetChat()->SendChatLine("Salve");
+            greeted = true;
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(40));
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    ASSERT_TRUE(run.succeeded);
+    for (int32_t frame = 0; frame < 5; ++frame)
+        hostTurn();
+
+    // Both lines on both machines, in the host's order; the speed stayed.
+    const std::vector<std::string> shown = screen.GetChat()->GetShownLines();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Tester(Aldmoor): Salve"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Livia(Eastfold): Ave"), shown.end());
+    EXPECT_EQ(run.report, shown[0] + "\n" + shown[1] + "\nspeed " + std::to_string(speed));
+    EXPECT_EQ(GetGameState()->GetSpeed(), speed);
+    EXPECT_TRUE(Logged("only the host may post it"));
+
+    // The host gives the silent peer up after its time-out (half a minute
+    // at least); then the window names the player and the computer takes
+    // his country.
+    CPlayerLostWindow& lost = *screen.GetPlayerLostWindow();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!lost.IsShown() && std::chrono::steady_clock::now() < end) {
+        screen.CInGameIdler::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(lost.IsShown());
+    EXPECT_EQ(lost.GetWindow()->GetInstantTextBox("Description")->GetText(),
+              "The connection to Livia was lost. The computer takes over the country.");
+    for (int32_t frame = 0; frame < 3; ++frame)
+        screen.CInGameIdler::Update();
+    EXPECT_TRUE(GetGameState()->IsAIControlled(eastfold));
+    EXPECT_EQ(GetGameState()->GetPlayers().size(), 1u);
+    std::string chat;
+    for (const std::string& row : screen.GetChat()->GetShownLines())
+        chat += row + " ";
+    EXPECT_NE(chat.find("Tester(Aldmoor): The connection to Livia was lost. The computer takes over the country."),
+              std::string::npos)
+        << chat;
+}
+} // namespace

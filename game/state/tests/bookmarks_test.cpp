@@ -1,0 +1,140 @@
+// The bookmarks on the sample world's countries and texts: what a file
+// gives (texts localised, bad tags left out, a damaged bookmark ending the
+// read), the sample file itself, and a bookmark's journey to another
+// machine.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "game/definitions/defines.h"
+#include "game/state/bookmarks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using statetest::WorldTest;
+
+class BookmarksTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+    }
+    void TearDown() override
+    {
+        DestroyBookmarkList();
+        WorldTest::TearDown();
+    }
+
+    // The bookmarks of the text, in the list given.
+    static void Read(CBookmarkList& list, const std::string& text)
+    {
+        CByteBuffer buffer(std::vector<uint8_t>(text.begin(), text.end()));
+        std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, false);
+        ReadBookmarkFile(list, *reader);
+    }
+    static std::string Letters(const CBookmark& bookmark)
+    {
+        std::string letters;
+        for (const CCountryTag& tag : bookmark.GetCountries())
+            letters += tag.GetLetters() + " ";
+        return letters;
+    }
+    int32_t Logged(const std::string& text) const
+    {
+        int32_t count = 0;
+        for (const auto& [channel, line] : m_log->lines)
+            count += line.find(text) != std::string::npos;
+        return count;
+    }
+};
+
+TEST_F(BookmarksTest, WhatAFileGives)
+{
+    struct SCase
+    {
+        const char* text;
+        // The bookmarks read: each its name, date and countries.
+        std::vector<std::string> read;
+        int32_t badTags;
+        bool failed;
+    };
+    const SCase cases[] = {
+        {"", {}, 0, false},
+        {"a = { name = \"BM_FOUNDING\" desc = \"BM_FOUNDING_DESC\" date = 480.6.2 country = ALD country = EAS }",
+         {"The founding years|480.6.2|ALD EAS "},
+         0,
+         false},
+        // Without a name or a date: empty texts, the date type's default.
+        {"a = { country = NOR }", {"|" + CDate().ToString() + "|NOR "}, 0, false},
+        // "XXX" and an unknown tag are left out; the bookmark stays.
+        {"a = { name = \"BM_SUCCESSION\" country = XXX country = QQQ country = RED }",
+         {"The new kings|" + CDate().ToString() + "|RED "},
+         2,
+         false},
+        // A key a bookmark does not know, or a damaged block, ends the read:
+        // the bookmarks before stay.
+        {"a = { date = 474.1.1 } b = { date = 475.1.1 colour = red } c = { date = 476.1.1 }", {"|474.1.1|"}, 0, true},
+        {"a = { date = 474.1.1 } b = { date = 475.1.1 = } c = { date = 476.1.1 }", {"|474.1.1|"}, 0, true},
+        {"a = { date = 474.1.1 } b = 3", {"|474.1.1|"}, 0, true},
+    };
+    CBookmarkList list;
+    // What the list held before is gone.
+    list.PushBack(CBookmark());
+    for (const SCase& c : cases) {
+        m_log->lines.clear();
+        Read(list, c.text);
+        std::vector<std::string> read;
+        for (const CBookmark& bookmark : list.GetBookmarks())
+            read.push_back(bookmark.GetName() + "|" + bookmark.GetDate().ToString() + "|" + Letters(bookmark));
+        EXPECT_EQ(read, c.read) << c.text;
+        EXPECT_EQ(Logged("Bad tag "), c.badTags) << c.text;
+        EXPECT_EQ(Logged("Failed to read bookmarkfile."), c.failed ? 1 : 0) << c.text;
+    }
+    m_log->lines.clear();
+    Read(list, "a = { name = \"BM_SUCCESSION\" country = QQQ }");
+    EXPECT_EQ(Logged("Bad tag QQQ in bookmark The new kings"), 1);
+}
+
+TEST_F(BookmarksTest, TheSampleFileStartsAtTheDefinesDate)
+{
+    LoadBookmarks();
+    const CBookmarkList& list = GetBookmarkList();
+    ASSERT_EQ(list.GetCount(), 2u);
+    const CBookmark& first = list.GetBookmarks()[0];
+    EXPECT_EQ(first.GetDate(), GetDefines().GetStartDate());
+    EXPECT_EQ(Letters(first), "ALD EAS NOR RED WES ");
+    EXPECT_EQ(first.GetDescription(), "Five countries share the valley at the start of the game.");
+    const CBookmark& second = list.GetBookmarks()[1];
+    EXPECT_LT(first.GetDate().GetHours(), second.GetDate().GetHours());
+    EXPECT_LT(second.GetDate().GetHours(), GetDefines().GetEndDate().GetHours());
+    EXPECT_EQ(Logged("Bad tag "), 0);
+
+    // Without the file the list is empty.
+    std::filesystem::remove("common/bookmarks.txt");
+    LoadBookmarks();
+    EXPECT_TRUE(GetBookmarkList().IsEmpty());
+}
+
+TEST_F(BookmarksTest, ABookmarkTravelsWithItsKeysAndIsLocalisedAgain)
+{
+    CBookmarkList list;
+    Read(list, "a = { name = \"BM_FOUNDING\" desc = \"BM_FOUNDING_DESC\" date = 480.6.2 country = WES country = ALD }");
+    ASSERT_EQ(list.GetCount(), 1u);
+    const CBookmark& sent = list.GetBookmarks()[0];
+    for (bool binary : {false, true}) {
+        CBookmark received;
+        scripttest::RoundTrip(sent, received, binary);
+        EXPECT_EQ(received.GetNameKey(), "BM_FOUNDING");
+        EXPECT_EQ(received.GetDescriptionKey(), "BM_FOUNDING_DESC");
+        EXPECT_EQ(received.GetName(), "The founding years");
+        EXPECT_EQ(received.GetDescription(), sent.GetDescription());
+        EXPECT_EQ(received.GetDate(), sent.GetDate());
+        EXPECT_EQ(Letters(received), "WES ALD ");
+    }
+}
+} // namespace
