@@ -211,8 +211,8 @@ public:
     // defaults. The date, the players, the controller table and the
     // player's country stay.
     void Reset();
-    // A new game at the date on a freshly loaded world (the countries and
-    // provinces are taken as their files left them): the game is reset; the
+    // A new game at the date: the game is reset; every province and country
+    // goes back to what loading the world gave it (ResetWorldObjects); the
     // families are read again; the provinces' history and the historical
     // characters are applied up to the date, the characters who live then
     // joining their countries' courts, and the family database completes
@@ -609,6 +609,14 @@ private:
     void ReadKeyedBlock(CScriptReader& reader);
     // The game of a load, empty, on the world's tables.
     void PrepareLoad();
+    // Every province reset, then every country, then the provinces again
+    // (resetting a country leaves the provinces' lists of it).
+    void ResetProvincesAndCountries();
+    // The provinces and countries as loading the world left them: reset,
+    // then the countries read again from countries.txt and
+    // country_colors.txt. A new game builds on this, so that a second game
+    // in one process starts from what the first one did.
+    void ResetWorldObjects();
 
     bool m_loadedGame = false;
     bool m_tutorial = false;

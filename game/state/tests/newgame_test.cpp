@@ -365,15 +365,12 @@ TEST_F(WorldTest, ANewGameTakesTheEarlierGamesUnitsAway)
         EXPECT_EQ(line.find("Allready exists"), std::string::npos) << line;
 }
 
-// A second new game in one process is the game a first one is.
-// Disabled: the units of the earlier game go, but the countries and
-// provinces still carry what the earlier game's start gave them: the ideas
-// of its start (logged as duplicate historical ideas), the cores (logged as
-// "allready core"), the start treasury added to the earlier one, and the
-// provinces' history entries read once more; the second start then raises
-// other armies and draws differently. The failure shows where the saves
-// part.
-TEST_F(WorldTest, DISABLED_ANewGameAfterAnotherInOneProcessIsTheSameGame)
+// A second new game in one process is the game a first one is: the
+// countries and provinces go back to what loading the world gave them, so
+// that the second start neither adds its ideas, cores, treasury and history
+// to the first's nor logs them as duplicates, and raises the same armies
+// and draws the same numbers. The failure shows where the saves part.
+TEST_F(WorldTest, ANewGameAfterAnotherInOneProcessIsTheSameGame)
 {
     constexpr int32_t kDays = 40;
     LoadWorld();
