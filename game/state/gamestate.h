@@ -274,6 +274,15 @@ public:
     // then a new game is entered (EnterNewGame), a loaded one only marked
     // in game.
     void EnterGame();
+    // The countries and provinces made ready for play as the game is
+    // entered, in the country table's order: every normal country checks
+    // its cores (logging what it gains or loses rather than telling the
+    // player), its capital and, when it exists, its triggered modifiers,
+    // then sums its modifier and its war status; an existing country
+    // without a living ruler gets a new random one; then every country is
+    // refreshed and sums its modifier again. A loaded game takes the same
+    // steps, so that what the save does not hold follows from what it does.
+    void SetUpCountriesForPlay();
     // The winter steps a province of the climate's severity (0 none, 1
     // mild, 2 normal, 3 severe) takes when a game starts in the month (0
     // January to 11).
