@@ -4,6 +4,7 @@
 // days a run without a screen makes.
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/graphics/color.h"
 #include "engine/script/idtables.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/dailytickcommand.h"
@@ -16,6 +17,8 @@
 #include "game/military/war.h"
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/government.h"
+#include "game/definitions/governmentdatabase.h"
 #include "game/definitions/directorysettings.h"
 #include "game/history/historydatabase.h"
 #include "game/history/historyentry.h"
@@ -363,6 +366,36 @@ TEST_F(WorldTest, ANewGameTakesTheEarlierGamesUnitsAway)
     EXPECT_GT(units, 0u);
     for (const std::string& line : m_log->ErrorLines())
         EXPECT_EQ(line.find("Allready exists"), std::string::npos) << line;
+}
+
+// What a game changes of a country's file goes back to the file's value at
+// the next new game, and the lists the file fills are filled once, not
+// twice; the colours of country_colors.txt stay over the file's.
+TEST_F(WorldTest, ANewGameReadsTheCountriesFilesAgainOverWhatTheLastGameChanged)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    CCountry& aldmoor = *GetCountryDatabase().GetCountry(Tag("ALD"));
+    const size_t shipNames = aldmoor.GetShipNames().size();
+    const size_t ideas = aldmoor.GetHistoricalIdeas().size();
+    const CColor slot = aldmoor.GetColorSlot(0);
+    ASSERT_GT(shipNames, 0u);
+    ASSERT_GT(ideas, 0u);
+    PrepareHeadlessGame(start, 17);
+    const std::string government = aldmoor.GetGovernment().GetName();
+    const CGovernment* other = nullptr;
+    for (const CGovernment* candidate : GetGovernmentDatabase().GetElements())
+        if (candidate->IsValid() && candidate->GetName() != government)
+            other = candidate;
+    ASSERT_NE(other, nullptr);
+    aldmoor.SetGovernment(*other);
+
+    PrepareHeadlessGame(start, 17);
+
+    EXPECT_EQ(aldmoor.GetGovernment().GetName(), government);
+    EXPECT_EQ(aldmoor.GetShipNames().size(), shipNames);
+    EXPECT_EQ(aldmoor.GetHistoricalIdeas().size(), ideas);
+    EXPECT_EQ(aldmoor.GetColorSlot(0), slot);
 }
 
 // A second new game in one process is the game a first one is: the
