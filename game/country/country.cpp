@@ -223,6 +223,13 @@ void CCountry::Reset()
     m_status = SStatus();
 }
 
+void CCountry::ClearFileLists()
+{
+    m_shipNames.clear();
+    m_historicalIdeas.clear();
+    m_historicalUnits.clear();
+}
+
 void CCountry::SetColor(const CColor& color)
 {
     m_color = color;

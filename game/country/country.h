@@ -127,6 +127,9 @@ public:
     // Every field back to its start value, its units deleted; the relation
     // records are reset, not removed.
     void Reset();
+    // Empties the lists only the country file fills (ship names, historical
+    // ideas and units), which a reading of the file appends to.
+    void ClearFileLists();
 
     const CCountryTag& GetTag() const override { return m_tag; }
 

@@ -203,7 +203,26 @@ void CCountryDatabase::Load(CScriptReader& reader)
     Clear();
     m_countries.push_back(std::make_unique<CCountry>(CCountryTag()));
     Register(CCountryTag("XXX", 0));
+    ReadCountries(reader, false);
 
+    for (const auto& country : m_countries)
+        country->CreateRelations();
+    for (const auto& country : m_countries)
+        if (country->GetCivilWarFactionName().size() > 2)
+            country->SetCivilWarOpponent(FindTag(country->GetCivilWarFactionName()));
+    LogCountries();
+}
+
+void CCountryDatabase::ReadAgain(CScriptReader& reader)
+{
+    ReadCountries(reader, true);
+}
+
+void CCountryDatabase::ReadCountries(CScriptReader& reader, bool again)
+{
+    // A second reading goes only into the countries the first one made,
+    // each once.
+    std::vector<bool> readAgain(again ? m_countries.size() : 0, false);
     int32_t beyondLimit = 0;
     while (!AtBlockEnd(reader)) {
         reader.NextStatement();
@@ -213,13 +232,20 @@ void CCountryDatabase::Load(CScriptReader& reader)
             continue;
         }
         const CCountryTag known = FindTag(key);
-        if (known.GetIndex() != 0 && !known.IsNull()) {
+        const bool registered = known.GetIndex() != 0 && !known.IsNull();
+        if (again) {
+            if (!registered || readAgain[static_cast<size_t>(known.GetIndex())]) {
+                reader.SkipBlock();
+                continue;
+            }
+            readAgain[static_cast<size_t>(known.GetIndex())] = true;
+        } else if (registered) {
             std::optional<CLogEntry> entry;
             Log(entry, __LINE__, LOG_ERROR) << "Duplicate Country Tag - " << key << std::endl;
             reader.SkipBlock();
             continue;
         }
-        if (GetCount() > MAX_COUNTRIES) {
+        if (!again && GetCount() > MAX_COUNTRIES) {
             ++beyondLimit;
             reader.SkipBlock();
             continue;
@@ -233,18 +259,24 @@ void CCountryDatabase::Load(CScriptReader& reader)
             if (file == nullptr)
                 continue;
         }
-        const CCountryTag tag(key, GetCount());
-        m_countries.push_back(std::make_unique<CCountry>(tag));
-        Register(tag);
-        NameCache()[key] = Localise(key);
-        AdjectiveCache()[key] = Localise(key + "_ADJ");
-        CCountry& country = *m_countries.back();
+        CCountry* country = nullptr;
+        if (again) {
+            country = GetCountry(known);
+            country->ClearFileLists();
+        } else {
+            const CCountryTag tag(key, GetCount());
+            m_countries.push_back(std::make_unique<CCountry>(tag));
+            Register(tag);
+            NameCache()[key] = Localise(key);
+            AdjectiveCache()[key] = Localise(key + "_ADJ");
+            country = m_countries.back().get();
+        }
         if (isBlock) {
-            country.SetFileName(reader.GetFileName());
-            reader.Read(country);
+            country->SetFileName(reader.GetFileName());
+            reader.Read(*country);
         } else if (file != nullptr) {
-            country.SetFileName(path);
-            file->Read(country);
+            country->SetFileName(path);
+            file->Read(*country);
         }
     }
     if (beyondLimit > 0) {
@@ -252,13 +284,6 @@ void CCountryDatabase::Load(CScriptReader& reader)
         Log(entry, __LINE__, LOG_ERROR) << "countries.txt lists " << beyondLimit << " countries beyond the limit of "
                                         << MAX_COUNTRIES << "; they are not read" << std::endl;
     }
-
-    for (const auto& country : m_countries)
-        country->CreateRelations();
-    for (const auto& country : m_countries)
-        if (country->GetCivilWarFactionName().size() > 2)
-            country->SetCivilWarOpponent(FindTag(country->GetCivilWarFactionName()));
-    LogCountries();
 }
 
 void CCountryDatabase::LogCountries() const

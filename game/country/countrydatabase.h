@@ -50,6 +50,11 @@ public:
     // every country's relation records, the civil-war sides, and the setup
     // and error lines of every country.
     void Load(CScriptReader& reader);
+    // countries.txt once more, for a new game: every country the database
+    // holds reads its block or its file again over its reset state (its
+    // ship names and historical ideas and units anew); keys it does not
+    // hold, and a key's repetitions, are passed over.
+    void ReadAgain(CScriptReader& reader);
     // country_colors.txt: per tag, "color1", "color2" and "color3" into the
     // country's colour slots 0 to 2. A tag that is not registered is logged
     // and skipped.
@@ -79,6 +84,9 @@ public:
 
 private:
     void Clear();
+    // The countries of countries.txt, made anew or, `again`, read into the
+    // countries held.
+    void ReadCountries(CScriptReader& reader, bool again);
     void Register(const CCountryTag& tag);
     // The path of a country file of the common folder; empty for a name that
     // leaves the folder.

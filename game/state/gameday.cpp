@@ -9,6 +9,7 @@
 #include "engine/script/keywordids.h"
 #include "game/ai/countryai.h"
 #include "game/ai/aistrategy.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -66,6 +67,7 @@ void CGameState::EnterGame()
                 for (int32_t step = StartWinterSteps(province->GetWinterSeverity(), month); step > 0; --step)
                     province->AdvanceWinter();
     }
+    SetUpCountriesForPlay();
     // The computer players plan from the world as the game starts.
     const CCountryDatabase& countries = GetCountryDatabase();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
@@ -77,6 +79,31 @@ void CGameState::EnterGame()
         EnterNewGame();
     else
         SetInGame(true);
+}
+
+void CGameState::SetUpCountriesForPlay()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        const CCountryTag& tag = country.GetTag();
+        if (tag.IsNormalCountry()) {
+            country.UpdateCores(true);
+            country.ValidateCapital();
+            if (country.Exists())
+                country.UpdateTriggeredModifiers();
+            country.RecalculateModifier();
+            country.UpdateWarStatus();
+        }
+        const CCharacter* ruler = country.GetMonarch().Get<CCharacter>();
+        if (country.Exists() && (ruler == nullptr || !ruler->IsValid()))
+            country.SetMonarch(CreateRandomCharacter(tag, false));
+    }
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        country.Refresh();
+        country.RecalculateModifier();
+    }
 }
 
 void CGameState::UpdateReligionShares()

@@ -96,14 +96,7 @@ void CGameState::PrepareLoad()
     m_controllers.resize(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
 
     SetProvinces();
-    const CCountryDatabase& countries = GetCountryDatabase();
-    for (CProvince* province : m_provinces)
-        province->Reset();
-    for (int32_t index = 0; index < countries.GetCount(); ++index)
-        countries.GetCountry(index)->Reset();
-    // Resetting the countries left the provinces' lists of them.
-    for (CProvince* province : m_provinces)
-        province->Reset();
+    ResetProvincesAndCountries();
 
     GetDiplomacy().DeleteRelations();
     GetDiplomacy().ResetHistory();
@@ -127,6 +120,39 @@ void CGameState::PrepareLoad()
     m_readObjectives = 0;
     m_readIds = 0;
     m_loadedGame = true;
+}
+
+void CGameState::ResetProvincesAndCountries()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (CProvince* province : m_provinces)
+        province->Reset();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        countries.GetCountry(index)->Reset();
+    // Resetting the countries left the provinces' lists of them.
+    for (CProvince* province : m_provinces)
+        province->Reset();
+}
+
+void CGameState::ResetWorldObjects()
+{
+    ResetProvincesAndCountries();
+    // The countries' files, then their colours, as the world's loading
+    // reads them.
+    CCountryDatabase& countries = GetCountryDatabase();
+    const CDirectorySettings& directories = GetDirectorySettings();
+    try {
+        CScriptReader list(std::make_unique<CTextTokenSource>(
+                               directories.GetDataFilePath(DIRECTORY_COMMON, "\\countries.txt")),
+                           "UNNAMED_SESSION");
+        countries.ReadAgain(list);
+        CScriptReader colors(std::make_unique<CTextTokenSource>(
+                                 directories.GetDataFilePath(DIRECTORY_COMMON, "\\country_colors.txt")),
+                             "UNNAMED_SESSION");
+        countries.LoadColors(colors);
+    } catch (const CFileException& exception) {
+        TARN_LOG(LOG_ERROR) << "The countries cannot be read again: " << exception.GetDescription() << std::endl;
+    }
 }
 
 bool CGameState::LoadGame(CScriptReader& reader)

@@ -382,6 +382,7 @@ void CGameState::StartNewGame(const CDate& start)
         SetController(tag, controller);
     m_date = start;
     SetProvinces();
+    ResetWorldObjects();
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.DeleteAllCharacters();
     families.Load();

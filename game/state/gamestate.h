@@ -211,8 +211,8 @@ public:
     // defaults. The date, the players, the controller table and the
     // player's country stay.
     void Reset();
-    // A new game at the date on a freshly loaded world (the countries and
-    // provinces are taken as their files left them): the game is reset; the
+    // A new game at the date: the game is reset; every province and country
+    // goes back to what loading the world gave it (ResetWorldObjects); the
     // families are read again; the provinces' history and the historical
     // characters are applied up to the date, the characters who live then
     // joining their countries' courts, and the family database completes
@@ -274,6 +274,15 @@ public:
     // then a new game is entered (EnterNewGame), a loaded one only marked
     // in game.
     void EnterGame();
+    // The countries and provinces made ready for play as the game is
+    // entered, in the country table's order: every normal country checks
+    // its cores (logging what it gains or loses rather than telling the
+    // player), its capital and, when it exists, its triggered modifiers,
+    // then sums its modifier and its war status; an existing country
+    // without a living ruler gets a new random one; then every country is
+    // refreshed and sums its modifier again. A loaded game takes the same
+    // steps, so that what the save does not hold follows from what it does.
+    void SetUpCountriesForPlay();
     // The winter steps a province of the climate's severity (0 none, 1
     // mild, 2 normal, 3 severe) takes when a game starts in the month (0
     // January to 11).
@@ -609,6 +618,14 @@ private:
     void ReadKeyedBlock(CScriptReader& reader);
     // The game of a load, empty, on the world's tables.
     void PrepareLoad();
+    // Every province reset, then every country, then the provinces again
+    // (resetting a country leaves the provinces' lists of it).
+    void ResetProvincesAndCountries();
+    // The provinces and countries as loading the world left them: reset,
+    // then the countries read again from countries.txt and
+    // country_colors.txt. A new game builds on this, so that a second game
+    // in one process starts from what the first one did.
+    void ResetWorldObjects();
 
     bool m_loadedGame = false;
     bool m_tutorial = false;

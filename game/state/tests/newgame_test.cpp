@@ -4,6 +4,7 @@
 // days a run without a screen makes.
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/graphics/color.h"
 #include "engine/script/idtables.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/dailytickcommand.h"
@@ -16,6 +17,8 @@
 #include "game/military/war.h"
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/government.h"
+#include "game/definitions/governmentdatabase.h"
 #include "game/definitions/directorysettings.h"
 #include "game/history/historydatabase.h"
 #include "game/history/historyentry.h"
@@ -365,15 +368,42 @@ TEST_F(WorldTest, ANewGameTakesTheEarlierGamesUnitsAway)
         EXPECT_EQ(line.find("Allready exists"), std::string::npos) << line;
 }
 
-// A second new game in one process is the game a first one is.
-// Disabled: the units of the earlier game go, but the countries and
-// provinces still carry what the earlier game's start gave them: the ideas
-// of its start (logged as duplicate historical ideas), the cores (logged as
-// "allready core"), the start treasury added to the earlier one, and the
-// provinces' history entries read once more; the second start then raises
-// other armies and draws differently. The failure shows where the saves
-// part.
-TEST_F(WorldTest, DISABLED_ANewGameAfterAnotherInOneProcessIsTheSameGame)
+// What a game changes of a country's file goes back to the file's value at
+// the next new game, and the lists the file fills are filled once, not
+// twice; the colours of country_colors.txt stay over the file's.
+TEST_F(WorldTest, ANewGameReadsTheCountriesFilesAgainOverWhatTheLastGameChanged)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    CCountry& aldmoor = *GetCountryDatabase().GetCountry(Tag("ALD"));
+    const size_t shipNames = aldmoor.GetShipNames().size();
+    const size_t ideas = aldmoor.GetHistoricalIdeas().size();
+    const CColor slot = aldmoor.GetColorSlot(0);
+    ASSERT_GT(shipNames, 0u);
+    ASSERT_GT(ideas, 0u);
+    PrepareHeadlessGame(start, 17);
+    const std::string government = aldmoor.GetGovernment().GetName();
+    const CGovernment* other = nullptr;
+    for (const CGovernment* candidate : GetGovernmentDatabase().GetElements())
+        if (candidate->IsValid() && candidate->GetName() != government)
+            other = candidate;
+    ASSERT_NE(other, nullptr);
+    aldmoor.SetGovernment(*other);
+
+    PrepareHeadlessGame(start, 17);
+
+    EXPECT_EQ(aldmoor.GetGovernment().GetName(), government);
+    EXPECT_EQ(aldmoor.GetShipNames().size(), shipNames);
+    EXPECT_EQ(aldmoor.GetHistoricalIdeas().size(), ideas);
+    EXPECT_EQ(aldmoor.GetColorSlot(0), slot);
+}
+
+// A second new game in one process is the game a first one is: the
+// countries and provinces go back to what loading the world gave them, so
+// that the second start neither adds its ideas, cores, treasury and history
+// to the first's nor logs them as duplicates, and raises the same armies
+// and draws the same numbers. The failure shows where the saves part.
+TEST_F(WorldTest, ANewGameAfterAnotherInOneProcessIsTheSameGame)
 {
     constexpr int32_t kDays = 40;
     LoadWorld();
