@@ -106,9 +106,9 @@ TEST_F(TutorialAnswersTest, TheComputersCountryAcceptsThePlayersAllianceTheNextD
     EXPECT_TRUE(Country("EAS").GetRelation(Tag("WES")).HasAlliance());
     EXPECT_TRUE(Country("WES").GetRelation(Tag("EAS")).HasAlliance());
 
-    // The answer waits in the player's inbox for the screen: the days leave
-    // the inboxes of the countries people play alone, and through a new
-    // month no computer player posts anything.
+    // The answer waits in the player's inbox for the screen (the days leave
+    // a human player's inbox alone), and through a new month no computer
+    // player posts anything.
     m_commands.posted.clear();
     const int32_t month = GetToday().GetMonth();
     while (GetToday().GetMonth() == month)
