@@ -21,7 +21,9 @@
 // the computer players' jobs, the pause display, the map's keys (pause,
 // speed, capital, control groups) and mouse (selection, orders, wheel), the
 // camera, the top bar, then the frame (DrawFrame: the map, a dragged
-// selection box, the interface and the notices).
+// selection box, the interface and the notices). The proposals other
+// countries sent the player are shown right after the popups
+// (ShowProposals).
 //
 // In a game of several machines the speed and the pause are commands every
 // machine executes in the same order ("increase_game_speed",
