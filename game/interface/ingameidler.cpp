@@ -416,6 +416,7 @@ void CInGameIdler::Update()
     else if (m_session != nullptr)
         m_session->ExecuteCommands();
     CIdler::Update();
+    ShowProposals();
 
     CGameState* game = GetGameState();
     // The calendar ends: the game stays paused, and the player is asked

@@ -21,7 +21,9 @@
 // the computer players' jobs, the pause display, the map's keys (pause,
 // speed, capital, control groups) and mouse (selection, orders, wheel), the
 // camera, the top bar, then the frame (DrawFrame: the map, a dragged
-// selection box, the interface and the notices).
+// selection box, the interface and the notices). The proposals other
+// countries sent the player are shown right after the popups
+// (ShowProposals).
 //
 // In a game of several machines the speed and the pause are commands every
 // machine executes in the same order ("increase_game_speed",
@@ -42,6 +44,7 @@
 #include "engine/script/id.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/sessiongame.h"
+#include "game/diplomacy/diplomaticaction.h"
 #include "game/interface/ingame/ambientsounds.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/idler.h"
@@ -132,7 +135,8 @@ class CInGameIdler : public CIdler,
                      public IMapCameraOwner,
                      public CDeviceListener,
                      public ISaveGameScreen,
-                     public IChatScreen
+                     public IChatScreen,
+                     public IProposalScreen
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -487,6 +491,17 @@ public:
     // The tooltip of a player's shield in the chat window; empty while the
     // chat has no player entries.
     CTooltipText BuildChatShieldTooltip(CWidget& widget);
+
+    // --- Incoming proposals ---
+    // The frame's step: each action of the local player's country's inbox
+    // shows itself (CDiplomaticAction::ShowProposal), then the inbox is
+    // emptied.
+    void ShowProposals();
+    // IProposalScreen: the dialog of the proposal (MakeProposalDialog)
+    // opens at once among the popups.
+    void OpenProposal(int32_t kind, const CDiplomaticAction& action, const CCountryTag& actor) override;
+    // Posts on the screen's session; without one the command is dropped.
+    void PostCommand(std::unique_ptr<CCommand> command) override;
 
     // --- Side panels ---
     // The panel shown at the side of the map; none yet.

@@ -15,6 +15,8 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
 #include "game/definitions/religion.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/map/province.h"
 #include "game/state/gameidler.h"
 
@@ -183,9 +185,12 @@ void CGameState::RunRebelMoves()
 
 void CGameState::QueueCountryAIs()
 {
-    // A tutorial plays without computer players.
-    if (m_tutorial)
+    // A tutorial plays without computer players: the computer's countries
+    // accept what they are offered at once.
+    if (m_tutorial) {
+        AcceptTutorialProposals();
         return;
+    }
     {
         const CSyncSection section;
         for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs) {
@@ -198,6 +203,27 @@ void CGameState::QueueCountryAIs()
     // A replay runs the day's jobs here, whatever the frames' timing.
     if (m_aiReplay)
         RunAllAIJobs();
+}
+
+void CGameState::AcceptTutorialProposals()
+{
+    IDiplomacyPoster* poster = GetDiplomacyPoster();
+    // Only the machine that answers for the computer posts the answers; the
+    // inboxes are emptied on every machine.
+    const bool answers = poster != nullptr && poster->ChoosesForComputers();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        if (!IsAIControlled(country.GetTag()))
+            continue;
+        if (answers)
+            for (const std::unique_ptr<CDiplomaticAction>& action : country.GetProposalInbox())
+                if (action->NeedsAnswer() && action->IsRequest()) {
+                    action->SetType(ACTION_ACCEPTED);
+                    poster->PostCommand(action->CreateCommand());
+                }
+        country.ClearProposalInbox();
+    }
 }
 
 void CGameState::RunAllAIJobs()

@@ -532,6 +532,11 @@ private:
     // Every computer player whose country owns a province, and the
     // barbarians', joins the job queue (not in a tutorial).
     void QueueCountryAIs();
+    // In a tutorial, instead: every country the computer runs accepts each
+    // request of its inbox that waits for an answer (the answers are posted
+    // by the machine that answers for the computer), and its inbox is
+    // emptied.
+    void AcceptTutorialProposals();
     // The computer players' month, on the machine holding the authority
     // (not in a tutorial), for the countries that own a province.
     void UpdateCountryAIs();

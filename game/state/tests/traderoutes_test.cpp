@@ -1,6 +1,7 @@
 // A trade route on the sample world, through the game's own days: opened by
-// its command, set up after thirty days, paying both owners at the month,
-// kept in the save, and closed when its end changes hands.
+// its command or by the trade-route proposal its recipient accepts, set up
+// after thirty days, paying both owners at the month, kept in the save, and
+// closed when its end changes hands.
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/platform/bytebuffer.h"
@@ -13,6 +14,8 @@
 #include "game/country/countryrelation.h"
 #include "game/country/ledger.h"
 #include "game/definitions/defines.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/map/map.h"
@@ -41,6 +44,29 @@ std::vector<std::string> TakeMessageTypes()
         types.push_back(message.GetType());
     return types;
 }
+
+// Keeps what is posted for the test to run.
+class CKeptCommands final : public IDiplomacyPoster
+{
+public:
+    bool ChoosesForComputers() const override { return true; }
+    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
+
+    std::vector<std::unique_ptr<CCommand>> posted;
+};
+
+// The poster installed while it lives; the one before it afterwards.
+class CPosterScope final
+{
+public:
+    explicit CPosterScope(IDiplomacyPoster& poster) : m_previous(GetDiplomacyPoster()) { SetDiplomacyPoster(&poster); }
+    ~CPosterScope() { SetDiplomacyPoster(m_previous); }
+    CPosterScope(const CPosterScope&) = delete;
+    CPosterScope& operator=(const CPosterScope&) = delete;
+
+private:
+    IDiplomacyPoster* m_previous;
+};
 
 class TradeRoutesTest : public WorldTest
 {
@@ -75,6 +101,25 @@ protected:
         while (GetGameState()->GetDate() < date)
             GetGameState()->AdvanceDay();
     }
+    // The route is set up on its set-up day, not the day before, and the
+    // month after pays each owner its share.
+    static void ExpectSetUpAndPaid(const CTradeRoute& route)
+    {
+        AdvanceTo(CDate::FromHours(route.GetSetUpDate().GetHours() - CDate::kHoursPerDay));
+        EXPECT_FALSE(route.IsSetUp());
+        GetGameState()->AdvanceDay();
+        EXPECT_TRUE(route.IsSetUp());
+        CDate month = route.GetSetUpDate();
+        month.SetDay(1);
+        month.SetMonth(month.GetMonth() + 1);
+        AdvanceTo(month);
+        for (const char* owner : {"ALD", "EAS"}) {
+            const CCountry& country = Country(owner);
+            EXPECT_EQ(country.GetLedger().GetLastMonthIncome()[INCOME_TRADE], route.CalculateIncome(country.GetTag()))
+                << owner;
+            EXPECT_GE(route.CalculateIncome(country.GetTag()).GetThousandths(), 10) << owner;
+        }
+    }
     static CByteBuffer WriteGame()
     {
         CByteBuffer buffer;
@@ -105,23 +150,8 @@ TEST_F(TradeRoutesTest, ARouteOpensIsSetUpPaysAndClosesWhenItsEndChangesHands)
     EXPECT_TRUE(Country("ALD").GetRelation(Country("EAS").GetTag()).IsTrading());
     EXPECT_THAT(TakeMessageTypes(), ElementsAre("TR_CREATE_OTHER"));
 
-    // Not set up on the 29th day, set up on the 30th.
-    AdvanceTo(CDate::FromHours(route.GetSetUpDate().GetHours() - CDate::kHoursPerDay));
-    EXPECT_FALSE(route.IsSetUp());
-    GetGameState()->AdvanceDay();
-    EXPECT_TRUE(route.IsSetUp());
-
-    // The month after the set-up pays each owner its share.
-    CDate month = route.GetSetUpDate();
-    month.SetDay(1);
-    month.SetMonth(month.GetMonth() + 1);
-    AdvanceTo(month);
-    for (const char* owner : {"ALD", "EAS"}) {
-        const CCountry& country = Country(owner);
-        EXPECT_EQ(country.GetLedger().GetLastMonthIncome()[INCOME_TRADE], route.CalculateIncome(country.GetTag()))
-            << owner;
-        EXPECT_GE(route.CalculateIncome(country.GetTag()).GetThousandths(), 10) << owner;
-    }
+    // Not set up on the 29th day, set up on the 30th; paid the month after.
+    ExpectSetUpAndPaid(route);
 
     // The save keeps the route and its set-up date.
     const CDate setUp = route.GetSetUpDate();
@@ -144,5 +174,55 @@ TEST_F(TradeRoutesTest, ARouteOpensIsSetUpPaysAndClosesWhenItsEndChangesHands)
     EXPECT_THAT(Country("EAS").GetTradeRoutes(), IsEmpty());
     EXPECT_FALSE(Country("ALD").GetRelation(Country("EAS").GetTag()).IsTrading());
     EXPECT_THAT(TakeMessageTypes(), ::testing::Contains("TR_REMOVE_OTHER"));
+}
+
+TEST_F(TradeRoutesTest, AnAcceptedProposalOpensTheRouteWhichIsSetUpPaysAndClosesWhenItsEndChangesHands)
+{
+    CKeptCommands answers;
+    const CPosterScope scope(answers);
+    const auto [from, to] = Border();
+    ASSERT_NE(from, nullptr);
+    // Eastfold proposes the route from its province to Aldmoor's.
+    const CCountry& ald = Country("ALD");
+    const CCountry& eas = Country("EAS");
+    ASSERT_FALSE(eas.GetCharacters().empty());
+    CTradeRouteAction proposal(eas.GetCharacters().front(), eas.GetTag(), ald.GetTag(), GetToday(), to, from);
+    ASSERT_TRUE(proposal.CanSend()) << proposal.GetStatusText();
+    std::unique_ptr<CDiplomaticActionCommand> request = proposal.CreateCommand();
+    ASSERT_TRUE(request->IsValid());
+    request->Execute();
+    // The request alone opens nothing; Aldmoor holds it.
+    EXPECT_THAT(Manager().GetRoutes(), IsEmpty());
+    ASSERT_EQ(Country("ALD").GetProposalInbox().size(), 1u);
+
+    // A day later Aldmoor accepts: the answer's command opens the route,
+    // set up the set-up days of the trade values after the answer.
+    GetGameState()->AdvanceDay();
+    std::unique_ptr<CDiplomaticAction> copy = Country("ALD").GetProposalInbox().front()->Clone();
+    Country("ALD").ClearProposalInbox();
+    copy->Answer(ANSWER_ACCEPT);
+    ASSERT_EQ(answers.posted.size(), 1u);
+    ASSERT_TRUE(answers.posted.front()->IsValid());
+    CMessageHandler::GetInstance().TakePosted();
+    const CDate answered = GetToday();
+    answers.posted.front()->Execute();
+    ASSERT_EQ(Manager().GetRoutes().size(), 1u);
+    const CTradeRoute& route = *Manager().GetRoutes().front();
+    EXPECT_EQ(route.GetSource(), to);
+    EXPECT_EQ(route.GetDestination(), from);
+    const int32_t setUpDays = GetDefines().GetTrade(4).GetThousandths() / 1000;
+    EXPECT_EQ(route.GetSetUpDate(), CDate::FromHours(answered.GetHours() + setUpDays * CDate::kHoursPerDay));
+    EXPECT_TRUE(ald.GetRelation(eas.GetTag()).IsTrading());
+    // The accepted answer goes back to the proposer.
+    ASSERT_EQ(eas.GetProposalInbox().size(), 1u);
+    EXPECT_EQ(eas.GetProposalInbox().front()->GetType(), ACTION_ACCEPTED);
+
+    ExpectSetUpAndPaid(route);
+
+    to->SetOwner(ald.GetTag(), GetGameState()->GetDate(), true, false);
+    EXPECT_THAT(Manager().GetRoutes(), IsEmpty());
+    EXPECT_THAT(eas.GetTradeRoutes(), IsEmpty());
+    EXPECT_THAT(ald.GetTradeRoutes(), IsEmpty());
+    EXPECT_FALSE(ald.GetRelation(eas.GetTag()).IsTrading());
 }
 } // namespace

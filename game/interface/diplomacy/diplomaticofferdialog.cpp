@@ -1,0 +1,105 @@
+#include "game/interface/diplomacy/diplomaticofferdialog.h"
+
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/textbox.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/country/countrytag.h"
+#include "game/definitions/gamesettings.h"
+#include "game/diplomacy/diplomaticaction.h"
+
+namespace
+{
+constexpr const char* TEMPLATE = "CharMissionDialog";
+} // namespace
+
+CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
+    : CPopupDialog(owner, TEMPLATE), m_action(action.Clone()), m_kind(kind)
+{
+    // A clone takes its date as its last command date; the copy keeps the
+    // action's own.
+    m_action->SetLastCommandDate(action.GetLastCommandDate());
+    for (int32_t option = 0; option < OPTION_COUNT; ++option)
+        m_optionCallbacks[static_cast<size_t>(option)].onClick = [this, option] { OnOption(option); };
+    CFixedWindow* window = GetWindow();
+    if (const CCharacter* envoy = m_action->GetCharacter(); envoy != nullptr && window != nullptr)
+        if (CTextBox* name = window->GetTextBox("name"))
+            name->SetText(envoy->GetName());
+    SetTitle(m_action->GetTitle());
+    SetDescription(m_action->GetRequestText());
+    if (!m_action->IsRequest()) {
+        TARN_LOG(LOG_ERROR) << "Atempted to open proposal screen when not actually a proposal" << std::endl;
+        return;
+    }
+    SetRightShield(m_action->GetActor().GetIndex());
+    if (window != nullptr)
+        for (size_t option = 0; option < OPTION_BUTTONS.size(); ++option)
+            if (CButton* button = window->GetButton(OPTION_BUTTONS[option]))
+                button->AddListener(&m_optionCallbacks[option]);
+    m_wired = true;
+    Show();
+}
+
+CDiplomaticOfferDialog::~CDiplomaticOfferDialog()
+{
+    CFixedWindow* window = GetWindow();
+    if (m_wired && window != nullptr && GetOwner().GetDialogManager().Contains(window))
+        for (size_t option = 0; option < OPTION_BUTTONS.size(); ++option)
+            if (CButton* button = window->GetButton(OPTION_BUTTONS[option]))
+                button->RemoveListener(&m_optionCallbacks[option]);
+    for (CMemberCallback& callback : m_optionCallbacks)
+        callback.Reset();
+}
+
+void CDiplomaticOfferDialog::OnOption(int32_t option)
+{
+    m_action->Answer(option);
+    Decline();
+}
+
+void CDiplomaticOfferDialog::Show()
+{
+    CPopupDialog::Show();
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    for (int32_t option = 0; option < OPTION_COUNT; ++option) {
+        CButton* button = window->GetButton(OPTION_BUTTONS[static_cast<size_t>(option)]);
+        if (button == nullptr)
+            continue;
+        if (m_action->IsAnswerOffered(option)) {
+            button->SetText(m_action->GetAnswerText(option), nullptr);
+            button->Show();
+        } else {
+            button->Hide();
+        }
+    }
+}
+
+bool CDiplomaticOfferDialog::IsStillValid() const
+{
+    return m_action->IsRequest();
+}
+
+CAllianceProposalDialog::CAllianceProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
+    : CDiplomaticOfferDialog(owner, action, kind)
+{
+    if (!action.IsRequest())
+        return;
+    const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "ALLIANCEREQDESC");
+    text.AddVariable("ACTOR", actor != nullptr ? actor->GetName() : action.GetActor().GetName());
+    SetDescription(text.GetString(GetSettings().GetTextFormat()));
+}
+
+std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
+                                                           const CDiplomaticAction& action)
+{
+    if (kind == PROPOSAL_KIND_ALLIANCE)
+        return std::make_unique<CAllianceProposalDialog>(owner, action, kind);
+    return std::make_unique<CDiplomaticOfferDialog>(owner, action, kind);
+}

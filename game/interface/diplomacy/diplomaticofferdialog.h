@@ -1,0 +1,75 @@
+// The dialog of a diplomatic proposal another country sent the player: a
+// popup on the template "CharMissionDialog" with the action's title
+// ("Title"), what it asks ("Description"), the envoy's name ("name"), the
+// sending country's flag ("RightShield") and one button for each answer the
+// action offers: "OptionButtonA" to "OptionButtonD" for the answers 0 to 3
+// (accept, decline, decline and imprison the envoy, decline and kill him),
+// each labelled with the action's text for it; a button whose answer is not
+// offered is hidden.
+//
+// The dialog keeps a copy of the action of its own. A press answers through
+// that copy (CDiplomaticAction::Answer, which posts the answer as a command)
+// and closes the dialog. The dialog stays open while its copy is unanswered.
+//
+// CAllianceProposalDialog is the offer of an alliance: its text names the
+// country that offers it ("ALLIANCEREQDESC" with "ACTOR").
+//
+// MakeProposalDialog builds the dialog of a proposal of the kind (the kind
+// CDiplomaticAction::ShowProposal passes; it names the icon the proposal is
+// shown with).
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/gui/callback.h"
+#include "engine/gui/popupdialog.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CDiplomaticAction;
+
+class CDiplomaticOfferDialog : public CPopupDialog
+{
+public:
+    // The answers, one button each.
+    static constexpr int32_t OPTION_COUNT = 4;
+    static constexpr std::array<const char*, OPTION_COUNT> OPTION_BUTTONS = {"OptionButtonA", "OptionButtonB",
+                                                                             "OptionButtonC", "OptionButtonD"};
+
+    // The popup on "CharMissionDialog" with a copy of the action; the
+    // description is the action's request text. An action that is no
+    // request (answered already) is logged, and its buttons stay unwired.
+    CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind);
+    ~CDiplomaticOfferDialog() override;
+
+    // The press of the answer's button: the copy answers, the dialog closes.
+    void OnOption(int32_t option);
+    // The window, then each answer's button shown with its text when the
+    // action offers the answer, else hidden.
+    void Show() override;
+    // Open while the copy is unanswered.
+    bool IsStillValid() const override;
+
+    const CDiplomaticAction& GetAction() const { return *m_action; }
+    int32_t GetKind() const { return m_kind; }
+
+private:
+    std::array<CMemberCallback, OPTION_COUNT> m_optionCallbacks;
+    std::unique_ptr<CDiplomaticAction> m_action;
+    int32_t m_kind;
+    bool m_wired = false;
+};
+
+class CAllianceProposalDialog final : public CDiplomaticOfferDialog
+{
+public:
+    CAllianceProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind);
+};
+
+// The kind of proposal of an alliance.
+constexpr int32_t PROPOSAL_KIND_ALLIANCE = 3;
+
+std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
+                                                           const CDiplomaticAction& action);
