@@ -93,6 +93,8 @@ struct SDay
     std::vector<double> day;
     std::vector<double> month;
     std::vector<double> year;
+    // The units the day queued for deletion, deleted last.
+    double deletions = 0.0;
     // The time the day held the processor: the wall time less what the
     // system gave to other work meanwhile (on a shared virtual machine,
     // mostly other guests).
@@ -105,7 +107,7 @@ struct SDay
             sum += step;
         return sum;
     }
-    double Total() const { return Sum(day) + Sum(month) + Sum(year); }
+    double Total() const { return Sum(day) + Sum(month) + Sum(year) + deletions; }
 };
 
 double Milliseconds(Clock::time_point from, Clock::time_point to)
@@ -197,6 +199,9 @@ SDay RunDay()
         day.month = RunSteps(game, CGameState::GetMonthSteps());
     if (newYear)
         day.year = RunSteps(game, CGameState::GetYearSteps());
+    const Clock::time_point start = Clock::now();
+    CGameState::DeletePendingUnits();
+    day.deletions = Milliseconds(start, Clock::now());
     day.processor = ThreadProcessorMs() - processorStart;
     return day;
 }
@@ -475,6 +480,7 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         }
         CALLGRIND_STOP_INSTRUMENTATION;
         state.PauseTiming();
+        const uint64_t digest = StateDigest();
         const double days = kDaysPerYear;
         const double ai = ((dayAI < dayTotals.size() ? dayTotals[dayAI] : 0.0) +
                            (monthAI < monthTotals.size() ? monthTotals[monthAI] : 0.0)) /
@@ -498,14 +504,15 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         for (size_t i = 0; i < monthSteps.size(); ++i)
             if (i != monthAI)
                 std::printf(", month's %s %.4f", monthSteps[i].name, monthTotals[i] / days);
-        std::printf("\n%d days above %.1f ms; slowest day %.3f ms (day %d; commands %.3f): %s", overFrame, kFrameMs,
-                    slowestTotal, slowestDay + 1, slowestCommands,
+        std::printf("\n%d days above %.1f ms; slowest day %.3f ms (day %d; commands %.3f, units deleted %.3f): %s",
+                    overFrame, kFrameMs, slowestTotal, slowestDay + 1, slowestCommands, slowest.deletions,
                     StepsText("the day's", slowest.day, daySteps).c_str());
         for (const std::string& text : {StepsText("the month's", slowest.month, monthSteps),
                                         StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
             if (!text.empty())
                 std::printf(", %s", text.c_str());
-        std::printf("\n");
+        std::printf("\nlarge world run by the computer players: state digest %016llx\n",
+                    static_cast<unsigned long long>(digest));
         game.SetAIReplay(false);
         game.SetIdler(nullptr);
         SetDiplomacyPoster(nullptr);

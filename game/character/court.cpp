@@ -1119,41 +1119,46 @@ void CCourt::AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& 
 
 // --- Senate ---
 
-int32_t CCourt::GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text)
+int32_t CCourt::GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string* text)
 {
     const CCharacter* ruler = Monarch(country);
     const int32_t base = ruler != nullptr ? ruler->GetPopularity().GetThousandths() / 200 : 0;
-    const auto line = [](const std::string& key, const char* colour, int32_t amount) {
-        return "\n   " + Localise(key) + ": " + colour + FixedPointToStringFixed(amount * 100, 1) + "%\xA7W";
+    // The explaining lines are written only for a caller that shows them:
+    // the vote alone is asked for far more often.
+    std::string lines;
+    const auto line = [text, &lines](const char* key, const char* colour, int32_t amount) {
+        if (text != nullptr)
+            lines += "\n   " + Localise(key) + ": " + colour + FixedPointToStringFixed(amount * 100, 1) + "%\xA7W";
     };
     int32_t inFavour = 0;
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        lines.clear();
         int32_t approval = std::clamp(opinions[static_cast<size_t>(party)] * 10, -1000, 1000);
-        std::string lines = line("PARTY_OPINION", approval < 0 ? "\xA7R" : "\xA7G", approval);
+        line("PARTY_OPINION", approval < 0 ? "\xA7R" : "\xA7G", approval);
         approval += base;
-        lines += line("STAT_POPULARITY", "\xA7G", base);
+        line("STAT_POPULARITY", "\xA7G", base);
         if (ruler != nullptr && ruler->GetParty() == party) {
             approval += 500;
-            lines += line("PARTY_MEMBER", "\xA7G", 500);
+            line("PARTY_MEMBER", "\xA7G", 500);
         }
         const CCharacter* leader = Resolve(country.GetParty(party).GetLeader());
         if (leader != nullptr && leader->IsValid() && leader->IsLiving(GetToday())) {
             if (Is(leader, ruler)) {
                 approval += 1000;
-                lines += line("PARTY_LEADER", "\xA7G", 1000);
+                line("PARTY_LEADER", "\xA7G", 1000);
             } else if (ruler != nullptr) {
                 const CCharacterRef rulerRef = MakeCharacterRef(*ruler);
                 if (leader->IsFriend(rulerRef)) {
                     approval += 500;
-                    lines += line("PARTY_LEADER_FRIEND", "\xA7G", 500);
+                    line("PARTY_LEADER_FRIEND", "\xA7G", 500);
                 }
                 if (leader->GetFamilyName() == ruler->GetFamilyName()) {
                     approval += 250;
-                    lines += line("PARTY_LEADER_FAMILY", "\xA7G", 250);
+                    line("PARTY_LEADER_FAMILY", "\xA7G", 250);
                 }
                 if (leader->IsRival(rulerRef)) {
                     approval -= 500;
-                    lines += line("PARTY_LEADER_RIVAL", "\xA7R", 500);
+                    line("PARTY_LEADER_RIVAL", "\xA7R", 500);
                 }
             }
         }
@@ -1161,10 +1166,12 @@ int32_t CCourt::GetSenateApproval(CCountry& country, const std::array<int32_t, 5
         const int32_t seats = country.GetPartySeats(party);
         const int32_t yes = static_cast<int32_t>(int64_t{seats} * approval / 1000);
         inFavour += yes;
-        text += GetPartyColorCode(party) + GetPartyName(party) + "\xA7W: \xA7G" + std::to_string(yes) + "\xA7W/" +
-                std::to_string(seats) + " (" + FixedPointToStringFixed(approval * 100, 1) + "%)" + lines + "\n";
+        if (text != nullptr)
+            *text += GetPartyColorCode(party) + GetPartyName(party) + "\xA7W: \xA7G" + std::to_string(yes) + "\xA7W/" +
+                     std::to_string(seats) + " (" + FixedPointToStringFixed(approval * 100, 1) + "%)" + lines + "\n";
     }
-    text = Trim(text);
+    if (text != nullptr)
+        *text = Trim(*text);
     return inFavour;
 }
 

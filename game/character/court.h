@@ -102,7 +102,9 @@ public:
     static void ArrangeMarriages(CCountry& country);
     static void GatherCivilWarFollowers(CCountry& country, CCharacter* leaderA, CCharacter* leaderB,
                                         std::vector<CCharacter*>& followers, bool includeGovernors);
-    static int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string& text);
+    // The seats in favour; with `text`, the lines that explain the vote are
+    // added to it.
+    static int32_t GetSenateApproval(CCountry& country, const std::array<int32_t, 5>& opinions, std::string* text);
     // A new kind of government: every court member loses his clan-chief
     // mark, and those acting for the country their court titles.
     static void ClearCourtOffices(CCountry& country);

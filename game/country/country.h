@@ -906,6 +906,8 @@ public:
     // The seats in favour of an action that the parties judge with these
     // opinions, and the text that explains the vote party by party.
     int32_t GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions, std::string& text);
+    // The same seats without the text.
+    int32_t GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions);
 
     // People of a population class join the province.
     void AddPopulation(int32_t populationClass, CFixedPoint amount, int32_t provinceId);

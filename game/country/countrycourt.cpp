@@ -172,5 +172,10 @@ void CCountry::GatherCivilWarFollowers(CCharacter* leaderA, CCharacter* leaderB,
 int32_t CCountry::GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions, std::string& text)
 {
     text.clear();
-    return CCourt::GetSenateApproval(*this, opinions, text);
+    return CCourt::GetSenateApproval(*this, opinions, &text);
+}
+
+int32_t CCountry::GetSenateApproval(const std::array<int32_t, PARTY_COUNT>& opinions)
+{
+    return CCourt::GetSenateApproval(*this, opinions, nullptr);
 }

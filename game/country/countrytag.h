@@ -21,20 +21,23 @@ public:
     CCountryTag() = default;
     // The first three characters of the letters (fewer when the text is
     // shorter) and the index, unchecked.
-    CCountryTag(std::string_view letters, int32_t index) : m_letters(letters.substr(0, 3)), m_index(index) {}
+    CCountryTag(std::string_view letters, int32_t index)
+        : m_letters(letters.substr(0, 3)), m_index(index), m_kind(KindOf(m_letters))
+    {
+    }
 
     const std::string& GetLetters() const { return m_letters; }
     int32_t GetIndex() const { return m_index; }
 
     // "XXX", the null country.
-    bool IsNull() const { return Letters() == "XXX"; }
+    bool IsNull() const { return m_kind == KIND_NULL; }
     // A real country: a non-zero index and letters other than "XXX".
     bool IsValid() const { return m_index != 0 && !IsNull(); }
-    bool IsRebel() const { return Letters() == "REB"; }
-    bool IsPirate() const { return Letters() == "PIR"; }
-    bool IsBarbarian() const { return Letters() == "BAR"; }
+    bool IsRebel() const { return m_kind == KIND_REBEL; }
+    bool IsPirate() const { return m_kind == KIND_PIRATE; }
+    bool IsBarbarian() const { return m_kind == KIND_BARBARIAN; }
     // Valid and none of the rebels, pirates and barbarians.
-    bool IsNormalCountry() const { return IsValid() && !IsRebel() && !IsPirate() && !IsBarbarian(); }
+    bool IsNormalCountry() const { return m_index != 0 && m_kind == KIND_OTHER; }
     // "B" followed by two digits: a country made during the game.
     bool IsGenerated() const
     {
@@ -56,11 +59,29 @@ public:
     friend bool operator==(const CCountryTag& a, const CCountryTag& b) { return a.m_index == b.m_index; }
 
 private:
+    // The special tags, told apart once when the tag is made: they are asked
+    // about far more often than tags are made.
+    enum EKind : uint8_t
+    {
+        KIND_OTHER,
+        KIND_NULL,
+        KIND_REBEL,
+        KIND_PIRATE,
+        KIND_BARBARIAN,
+    };
+    static EKind KindOf(std::string_view letters)
+    {
+        if (letters == "XXX")
+            return KIND_NULL;
+        if (letters == "REB")
+            return KIND_REBEL;
+        if (letters == "PIR")
+            return KIND_PIRATE;
+        return letters == "BAR" ? KIND_BARBARIAN : KIND_OTHER;
+    }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    // The letters as a view, so that comparing them with a literal is done
-    // in place.
-    std::string_view Letters() const { return m_letters; }
 
     std::string m_letters = "---";
     int32_t m_index = 0;
+    EKind m_kind = KIND_OTHER;
 };

@@ -163,8 +163,7 @@ bool CDiplomaticAction::GetSenateSupport(const CCountryTag& self, const CCountry
     std::array<int32_t, DIPLOMATIC_PARTY_COUNT> parties{};
     for (size_t i = 0; i < parties.size() && i < opinions.size(); ++i)
         parties[i] = opinions[i];
-    std::string text;
-    support = country->GetSenateApproval(parties, text);
+    support = country->GetSenateApproval(parties);
     return true;
 }
 

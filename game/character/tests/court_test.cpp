@@ -369,6 +369,11 @@ TEST_F(CourtTest, TheSenateVotesBySeatsAndTies)
     EXPECT_THAT(text, ::testing::HasSubstr("(0.0%)"));
     EXPECT_EQ(text, Trim(text));
     EXPECT_EQ(country.GetSenateApproval({250, 0, 0, 0, 0}, text), seats);
+    // The vote without its text counts the same seats.
+    for (const std::array<int32_t, PARTY_COUNT>& opinions :
+         {std::array<int32_t, PARTY_COUNT>{-100, 0, 0, 0, 0}, {250, 0, 0, 0, 0}, {0, 60, -30, 100, -100},
+          {99, 101, 5, -5, 45}})
+        EXPECT_EQ(country.GetSenateApproval(opinions), country.GetSenateApproval(opinions, text));
 }
 } // namespace
 

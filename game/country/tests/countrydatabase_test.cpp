@@ -38,6 +38,14 @@ TEST(CountryTagTest, SpecialTags)
     }
     EXPECT_TRUE(CCountryTag("XXXX", 5).IsNull());
     EXPECT_TRUE(CCountryTag("REBEL", 5).IsRebel());
+    // A tag assigned over another takes its kind along with its letters.
+    CCountryTag assigned("ROM", 4);
+    assigned = CCountryTag("PIR", 6);
+    EXPECT_TRUE(assigned.IsPirate());
+    EXPECT_FALSE(assigned.IsNormalCountry());
+    assigned = CCountryTag("XXX", 2);
+    EXPECT_TRUE(assigned.IsNull());
+    EXPECT_FALSE(assigned.IsPirate());
 }
 
 TEST_F(CountryTest, TheSampleCountriesLoad)
