@@ -23,6 +23,7 @@
 #include "game/military/unitrules.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -481,7 +482,14 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
         return 1000000.0f;
     CAIKing* king = dynamic_cast<CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
     const CCountryTag& own = GetCountryTag();
-    const int32_t arrival = GetArrivalDays(army, province);
+    // The army's arrival is asked only about hostile units on the move, so
+    // its route cost is worked out on the first such unit, if any.
+    std::optional<int32_t> arrival;
+    const auto arrivalDays = [&]() {
+        if (!arrival)
+            arrival = GetArrivalDays(army, province);
+        return *arrival;
+    };
     const int32_t armyRegiments = Regiments(army);
     int32_t friendlyRegs = 0;
     int32_t hostileRegs = 0;
@@ -504,7 +512,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
             if (unit->IsMoving() || unit->IsRetreating()) {
                 const CProvince* next = unit->GetNextProvince();
                 if (!unit->IsMoving() || next == nullptr ||
-                    (next->GetId() != army.GetLocation() && DaysToNextProvince(*unit) < arrival))
+                    (next->GetId() != army.GetLocation() && DaysToNextProvince(*unit) < arrivalDays()))
                     continue;
             }
             hostile(*unit);

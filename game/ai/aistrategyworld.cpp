@@ -118,18 +118,23 @@ bool ProvinceBorders(const CProvince* province, const CCountryTag& tag)
     return province != nullptr && province->BordersCountry(tag);
 }
 
-// The countries a recalculation weighs, in database order: real, normal,
-// existing, and not the owner.
+// A country a recalculation weighs: real, normal, existing, and not the
+// owner.
+bool IsCandidate(const CCountry& country, const CCountryTag& owner)
+{
+    return country.GetTag().IsNormalCountry() && country.GetTag().GetLetters() != "XXX" &&
+           !(country.GetTag() == owner) && country.Exists();
+}
+
+// The countries a recalculation weighs, in database order.
 std::vector<CCountry*> Candidates(const CCountryTag& owner)
 {
     std::vector<CCountry*> candidates;
     const CCountryDatabase& countries = GetCountryDatabase();
     for (int32_t i = 1; i < countries.GetCount(); ++i) {
         CCountry* country = countries.GetCountry(i);
-        if (country == nullptr || !country->GetTag().IsNormalCountry() || country->GetTag().GetLetters() == "XXX" ||
-            country->GetTag() == owner || !country->Exists())
-            continue;
-        candidates.push_back(country);
+        if (country != nullptr && IsCandidate(*country, owner))
+            candidates.push_back(country);
     }
     return candidates;
 }
@@ -261,12 +266,14 @@ int32_t CAIStrategy::GetWantedShips() const
     }
     int64_t x = Div(ports * 1000, std::max<int64_t>(Provinces(*country), 1) * 1000) +
                 100 * static_cast<int64_t>(portTerritories.size());
+    // Whether any country weighed borders this one: the border test first,
+    // since it rules out most.
     bool hasNeighbour = false;
-    for (const CCountry* other : Candidates(m_owner))
-        if (country->IsNeighbour(other->GetTag())) {
-            hasNeighbour = true;
-            break;
-        }
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 1; i < countries.GetCount() && !hasNeighbour; ++i) {
+        const CCountry* other = countries.GetCountry(i);
+        hasNeighbour = other != nullptr && country->IsNeighbour(other->GetTag()) && IsCandidate(*other, m_owner);
+    }
     const CTerritory* home = country->GetCapitalTerritory();
     if (!hasNeighbour && ports > 0) {
         x = 1000;
