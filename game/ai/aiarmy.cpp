@@ -528,7 +528,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     ForLandNeighbours(province, [&](const CProvince& neighbour) {
         if (neighbour.GetController() == own && country->IsAtWarWith(province.GetController()))
             border = true;
-        if (province.GetController() == own && king != nullptr &&
+        if (!homeFront && province.GetController() == own && king != nullptr &&
             king->IsWarTarget(neighbour.GetController().GetIndex()))
             homeFront = true;
         for (const CUnit* unit : neighbour.GetUnits()) {

@@ -84,14 +84,31 @@ int64_t SizeScore(const CCountry& country)
     return score;
 }
 
-int32_t SizeClass(const CCountry& country)
+// The scores of every existing country are taken once for a pass that
+// classes many countries, and kept in order.
+class CSizeRanking
+{
+public:
+    CSizeRanking()
+    {
+        const CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t i = 1; i < countries.GetCount(); ++i)
+            if (const CCountry* other = countries.GetCountry(i); other != nullptr && other->Exists())
+                m_scores.push_back(SizeScore(*other));
+        std::sort(m_scores.begin(), m_scores.end());
+    }
+
+    int32_t GetClass(const CCountry& country) const;
+
+private:
+    std::vector<int64_t> m_scores;
+};
+
+int32_t CSizeRanking::GetClass(const CCountry& country) const
 {
     const int64_t own = SizeScore(country);
-    int32_t larger = 0;
-    const CCountryDatabase& countries = GetCountryDatabase();
-    for (int32_t i = 1; i < countries.GetCount(); ++i)
-        if (const CCountry* other = countries.GetCountry(i); other != nullptr && other->Exists() && SizeScore(*other) > own)
-            ++larger;
+    const auto larger =
+        static_cast<int32_t>(m_scores.end() - std::upper_bound(m_scores.begin(), m_scores.end(), own));
     if (larger < 5)
         return 6;
     if (larger < 10)
@@ -603,7 +620,8 @@ void CAIStrategy::ComputeFriends()
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr)
         return;
-    const int32_t sizeClass = SizeClass(*owner);
+    const CSizeRanking sizes;
+    const int32_t sizeClass = sizes.GetClass(*owner);
     const int64_t score = SizeScore(*owner);
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();
@@ -619,7 +637,7 @@ void CAIStrategy::ComputeFriends()
             if (wanted != m_lists[CONQUEST].end() && !ourSubject)
                 continue;
         }
-        if ((sizeClass >= 5 && SizeScore(*c) >= score) || SizeClass(*c) == 6)
+        if ((sizeClass >= 5 && SizeScore(*c) >= score) || sizes.GetClass(*c) == 6)
             continue;
         const int32_t threat = GetThreat(tag);
         int64_t f = 0;
