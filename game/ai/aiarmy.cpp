@@ -400,7 +400,13 @@ bool CAIArmy::CanHold(const CUnit& army, const CProvince& province) const
     if (country == nullptr)
         return false;
     const CCountryTag& own = GetCountryTag();
-    const int32_t arrival = GetArrivalDays(army, province);
+    // As in the target score: the arrival only when a unit on the move asks.
+    std::optional<int32_t> arrival;
+    const auto arrivalDays = [&]() {
+        if (!arrival)
+            arrival = GetArrivalDays(army, province);
+        return *arrival;
+    };
     float ours = Strength(army);
     float enemy = 0.0f;
     const auto count = [&](const CUnit& unit) {
@@ -415,7 +421,7 @@ bool CAIArmy::CanHold(const CUnit& army, const CProvince& province) const
     for (const CUnit* unit : province.GetUnits()) {
         if (unit->IsNavy() || unit->IsRetreating() || unit == &army)
             continue;
-        if (unit->IsMoving() && DaysToNextProvince(*unit) < arrival)
+        if (unit->IsMoving() && DaysToNextProvince(*unit) < arrivalDays())
             continue;
         count(*unit);
     }
