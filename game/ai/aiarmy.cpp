@@ -23,6 +23,7 @@
 #include "game/military/unitrules.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -399,7 +400,13 @@ bool CAIArmy::CanHold(const CUnit& army, const CProvince& province) const
     if (country == nullptr)
         return false;
     const CCountryTag& own = GetCountryTag();
-    const int32_t arrival = GetArrivalDays(army, province);
+    // As in the target score: the arrival only when a unit on the move asks.
+    std::optional<int32_t> arrival;
+    const auto arrivalDays = [&]() {
+        if (!arrival)
+            arrival = GetArrivalDays(army, province);
+        return *arrival;
+    };
     float ours = Strength(army);
     float enemy = 0.0f;
     const auto count = [&](const CUnit& unit) {
@@ -414,7 +421,7 @@ bool CAIArmy::CanHold(const CUnit& army, const CProvince& province) const
     for (const CUnit* unit : province.GetUnits()) {
         if (unit->IsNavy() || unit->IsRetreating() || unit == &army)
             continue;
-        if (unit->IsMoving() && DaysToNextProvince(*unit) < arrival)
+        if (unit->IsMoving() && DaysToNextProvince(*unit) < arrivalDays())
             continue;
         count(*unit);
     }
@@ -481,7 +488,14 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
         return 1000000.0f;
     CAIKing* king = dynamic_cast<CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
     const CCountryTag& own = GetCountryTag();
-    const int32_t arrival = GetArrivalDays(army, province);
+    // The army's arrival is asked only about hostile units on the move, so
+    // its route cost is worked out on the first such unit, if any.
+    std::optional<int32_t> arrival;
+    const auto arrivalDays = [&]() {
+        if (!arrival)
+            arrival = GetArrivalDays(army, province);
+        return *arrival;
+    };
     const int32_t armyRegiments = Regiments(army);
     int32_t friendlyRegs = 0;
     int32_t hostileRegs = 0;
@@ -504,7 +518,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
             if (unit->IsMoving() || unit->IsRetreating()) {
                 const CProvince* next = unit->GetNextProvince();
                 if (!unit->IsMoving() || next == nullptr ||
-                    (next->GetId() != army.GetLocation() && DaysToNextProvince(*unit) < arrival))
+                    (next->GetId() != army.GetLocation() && DaysToNextProvince(*unit) < arrivalDays()))
                     continue;
             }
             hostile(*unit);
@@ -520,7 +534,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     ForLandNeighbours(province, [&](const CProvince& neighbour) {
         if (neighbour.GetController() == own && country->IsAtWarWith(province.GetController()))
             border = true;
-        if (province.GetController() == own && king != nullptr &&
+        if (!homeFront && province.GetController() == own && king != nullptr &&
             king->IsWarTarget(neighbour.GetController().GetIndex()))
             homeFront = true;
         for (const CUnit* unit : neighbour.GetUnits()) {

@@ -84,14 +84,31 @@ int64_t SizeScore(const CCountry& country)
     return score;
 }
 
-int32_t SizeClass(const CCountry& country)
+// The scores of every existing country are taken once for a pass that
+// classes many countries, and kept in order.
+class CSizeRanking
+{
+public:
+    CSizeRanking()
+    {
+        const CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t i = 1; i < countries.GetCount(); ++i)
+            if (const CCountry* other = countries.GetCountry(i); other != nullptr && other->Exists())
+                m_scores.push_back(SizeScore(*other));
+        std::sort(m_scores.begin(), m_scores.end());
+    }
+
+    int32_t GetClass(const CCountry& country) const;
+
+private:
+    std::vector<int64_t> m_scores;
+};
+
+int32_t CSizeRanking::GetClass(const CCountry& country) const
 {
     const int64_t own = SizeScore(country);
-    int32_t larger = 0;
-    const CCountryDatabase& countries = GetCountryDatabase();
-    for (int32_t i = 1; i < countries.GetCount(); ++i)
-        if (const CCountry* other = countries.GetCountry(i); other != nullptr && other->Exists() && SizeScore(*other) > own)
-            ++larger;
+    const auto larger =
+        static_cast<int32_t>(m_scores.end() - std::upper_bound(m_scores.begin(), m_scores.end(), own));
     if (larger < 5)
         return 6;
     if (larger < 10)
@@ -118,18 +135,23 @@ bool ProvinceBorders(const CProvince* province, const CCountryTag& tag)
     return province != nullptr && province->BordersCountry(tag);
 }
 
-// The countries a recalculation weighs, in database order: real, normal,
-// existing, and not the owner.
+// A country a recalculation weighs: real, normal, existing, and not the
+// owner.
+bool IsCandidate(const CCountry& country, const CCountryTag& owner)
+{
+    return country.GetTag().IsNormalCountry() && country.GetTag().GetLetters() != "XXX" &&
+           !(country.GetTag() == owner) && country.Exists();
+}
+
+// The countries a recalculation weighs, in database order.
 std::vector<CCountry*> Candidates(const CCountryTag& owner)
 {
     std::vector<CCountry*> candidates;
     const CCountryDatabase& countries = GetCountryDatabase();
     for (int32_t i = 1; i < countries.GetCount(); ++i) {
         CCountry* country = countries.GetCountry(i);
-        if (country == nullptr || !country->GetTag().IsNormalCountry() || country->GetTag().GetLetters() == "XXX" ||
-            country->GetTag() == owner || !country->Exists())
-            continue;
-        candidates.push_back(country);
+        if (country != nullptr && IsCandidate(*country, owner))
+            candidates.push_back(country);
     }
     return candidates;
 }
@@ -261,12 +283,14 @@ int32_t CAIStrategy::GetWantedShips() const
     }
     int64_t x = Div(ports * 1000, std::max<int64_t>(Provinces(*country), 1) * 1000) +
                 100 * static_cast<int64_t>(portTerritories.size());
+    // Whether any country weighed borders this one: the border test first,
+    // since it rules out most.
     bool hasNeighbour = false;
-    for (const CCountry* other : Candidates(m_owner))
-        if (country->IsNeighbour(other->GetTag())) {
-            hasNeighbour = true;
-            break;
-        }
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 1; i < countries.GetCount() && !hasNeighbour; ++i) {
+        const CCountry* other = countries.GetCountry(i);
+        hasNeighbour = other != nullptr && country->IsNeighbour(other->GetTag()) && IsCandidate(*other, m_owner);
+    }
     const CTerritory* home = country->GetCapitalTerritory();
     if (!hasNeighbour && ports > 0) {
         x = 1000;
@@ -596,7 +620,8 @@ void CAIStrategy::ComputeFriends()
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr)
         return;
-    const int32_t sizeClass = SizeClass(*owner);
+    const CSizeRanking sizes;
+    const int32_t sizeClass = sizes.GetClass(*owner);
     const int64_t score = SizeScore(*owner);
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();
@@ -612,7 +637,7 @@ void CAIStrategy::ComputeFriends()
             if (wanted != m_lists[CONQUEST].end() && !ourSubject)
                 continue;
         }
-        if ((sizeClass >= 5 && SizeScore(*c) >= score) || SizeClass(*c) == 6)
+        if ((sizeClass >= 5 && SizeScore(*c) >= score) || sizes.GetClass(*c) == 6)
             continue;
         const int32_t threat = GetThreat(tag);
         int64_t f = 0;
