@@ -518,6 +518,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"country choices", &SampleCountryChoices},
         {"intrigue year", &SampleIntrigueYear},
         {"computer players year", &SampleComputerPlayersYear},
+        {"screen months", &SampleScreenMonths},
     };
     return steps;
 }

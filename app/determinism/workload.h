@@ -90,6 +90,9 @@ void SampleIntrigueYear(SWorkloadContext& context);
 // A year of a new game run by its computer players in replay
 // (computerplayersstep.cpp).
 void SampleComputerPlayersYear(SWorkloadContext& context);
+// Two months of a game launched through the set-up as the screen plays it,
+// against the same game started without one (screenmonthsstep.cpp).
+void SampleScreenMonths(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

@@ -32,6 +32,8 @@ uint32_t NumberOf(const CEvent& event)
 
 // The synchronised generator's trace tag of the events' draws.
 constexpr int32_t kEventRandomTag = 32;
+// Mixed into the game's seed for the computer's choices (DrawChoice).
+constexpr uint32_t kChoiceSeedMix = 0x6A09E667u;
 
 std::string Lower(std::string name)
 {
@@ -375,11 +377,15 @@ int32_t CEventManager::DrawChoice()
     if (m_choiceSource)
         return m_choiceSource();
     // Not synchronised: only the choosing machine draws, and its choice
-    // reaches the others in the command. Seeded once: a generator seeded
-    // afresh for every draw would give every choice of the same second the
-    // same draw.
+    // reaches the others in the command. Seeded once a game, from the game's
+    // seed rather than the clock: the same game then makes the same choices
+    // whenever and after whatever it runs, and a generator seeded afresh for
+    // every draw would give every choice of a game the same draw. The seed
+    // is mixed so that the choices do not follow the synchronised draws.
     if (!m_choiceRandomSeeded) {
-        m_choiceRandom.SeedWithTime();
+        const CSystem* system = GetSystem();
+        const auto seed = static_cast<uint32_t>(system != nullptr ? system->GetRandomSeed() : 0);
+        m_choiceRandom.Seed(static_cast<int32_t>(seed ^ kChoiceSeedMix));
         m_choiceRandomSeeded = true;
     }
     return m_choiceRandom.Next() % 100;

@@ -121,9 +121,12 @@ public:
     // caller keeps it alive while installed.
     void SetEventPoster(CEventPoster* poster) { m_poster = poster; }
     // The source of the computer's draws, 0 to 99 (null: a generator of its
-    // own, seeded with the time at its first draw). It need not be the same
-    // on every machine.
+    // own, seeded from the game's random seed at the game's first draw). It
+    // need not be the same on every machine.
     void SetChoiceSource(std::function<int32_t()> source) { m_choiceSource = std::move(source); }
+    // A new or loaded game: the own generator is seeded again at its next
+    // draw, so that a game repeats its choices whatever ran before it.
+    void RestartChoices() { m_choiceRandomSeeded = false; }
 
 private:
     static bool Holds(const TEventList& list, const CEvent& event);

@@ -20,6 +20,7 @@
 #include "game/country/territory.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/religion.h"
+#include "game/events/eventmanager.h"
 #include "game/history/historydatabase.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -93,6 +94,7 @@ void CGameState::PrepareLoad()
 {
     // The players and the countries they hold outlive the game that ends.
     Reset();
+    GetEventManager().RestartChoices();
     m_controllers.resize(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
 
     SetProvinces();

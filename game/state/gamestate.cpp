@@ -375,6 +375,7 @@ void CGameState::StartNewGame(const CDate& start)
         if (entry.country.IsValid() && !IsAIControlled(entry.country))
             held.emplace_back(entry.country, m_controllers[static_cast<size_t>(entry.country.GetIndex())]);
     Reset();
+    GetEventManager().RestartChoices();
     // Everyone else's country goes to the computer.
     m_controllers.assign(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
     m_playerTagIndex = -1;

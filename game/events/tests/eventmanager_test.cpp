@@ -1,6 +1,7 @@
 // The event manager in the sample world: which candidates the monthly update
 // keeps, which kind the daily pass examines, who chooses an option and how
 // the computer chooses.
+#include "engine/platform/system.h"
 #include "game/character/family.h"
 #include "game/events/tests/eventsupport.h"
 #include "game/script/tests/effectsupport.h"
@@ -192,6 +193,35 @@ TEST_F(EventManagerTest, TheComputersOwnDrawsVaryFromChoiceToChoice)
         second += command->GetOption() == 1 ? 1 : 0;
     EXPECT_GT(second, 0);
     EXPECT_LT(second, 40);
+}
+
+// The computer's own draws follow the game's seed, not the clock nor the
+// games run before: a new game with the same seed makes the same choices,
+// one with another seed others.
+TEST_F(EventManagerTest, ANewGameRepeatsTheComputersChoicesOfItsSeed)
+{
+    GetEventManager().SetChoiceSource(nullptr);
+    const auto even = ReadEvent("id = 9311 title = T desc = D option = { name = A ai_chance = { factor = 50 } }"
+                                " option = { name = B ai_chance = { factor = 50 } }");
+    CScope scope = ScopeOf("ALD");
+    const int32_t seed = GetSystem()->GetRandomSeed();
+    const auto play = [&](int32_t gameSeed, int32_t choices) {
+        GetSystem()->SetRandomSeed(gameSeed);
+        GetEventManager().RestartChoices();
+        m_poster.posted.clear();
+        for (int32_t i = 0; i < choices; ++i)
+            GetEventManager().FireEvent(*even, scope);
+        std::vector<int32_t> options;
+        for (const auto& command : m_poster.posted)
+            options.push_back(command->GetOption());
+        return options;
+    };
+    const std::vector<int32_t> first = play(4711, 40);
+    ASSERT_EQ(first.size(), 40u);
+    play(4711, 7); // a game that ends early
+    EXPECT_EQ(play(4711, 40), first);
+    EXPECT_NE(play(815, 40), first);
+    GetSystem()->SetRandomSeed(seed);
 }
 
 TEST_F(EventManagerTest, OnlyTheHostChoosesForTheComputer)
