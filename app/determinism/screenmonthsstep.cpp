@@ -19,16 +19,10 @@
 #include "engine/platform/random.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/airandom.h"
-#include "game/character/charactercommands.h"
 #include "game/character/family.h"
-#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
-#include "game/diplomacy/diplomaticactioncommand.h"
-#include "game/economy/economycommands.h"
 #include "game/events/event.h"
-#include "game/events/selecteventoptioncommand.h"
-#include "game/military/unitcommands.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
@@ -109,14 +103,7 @@ std::string PlayAndSave(CGameState& game, CSession& session, const std::string& 
 void SampleScreenMonths(SWorkloadContext& context)
 {
     SetSystem(std::make_unique<CWinSystem>());
-    InstallCharacterCommandTypes();
-    InstallCountryCommandTypes();
-    InstallUnitCommandTypes();
-    InstallEventCommandTypes();
-    InstallDiplomacyCommandTypes();
-    InstallEconomyCommandTypes();
-    InstallControlCommandTypes();
-    RegisterAllCommands();
+    InstallGameCommandTypes();
     std::string trace;
     std::string launched;
     std::string direct;

@@ -7,7 +7,6 @@
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
-#include "engine/session/commandregistry.h"
 #include "game/ai/aiagent.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -15,7 +14,6 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/military/war.h"
-#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
@@ -29,8 +27,6 @@
 
 namespace
 {
-using statetest::WorldTest;
-
 // The pairs of countries allied today, as "ALD-EAS" with the smaller index
 // first.
 std::set<std::string> Alliances()
@@ -46,22 +42,7 @@ std::set<std::string> Alliances()
     return pairs;
 }
 
-// The command types are those of the program, so that what goes through
-// the session, such as the computer players' event choices, is carried out.
-class DiplomacySoakTest : public WorldTest
-{
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        InstallGameCommandTypes();
-    }
-    void TearDown() override
-    {
-        ClearCommandRegistry();
-        WorldTest::TearDown();
-    }
-};
+using DiplomacySoakTest = statetest::WorldCommandsTest;
 
 TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceWithoutARefusedCommand)
 {

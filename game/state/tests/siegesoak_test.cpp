@@ -8,7 +8,6 @@
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
-#include "engine/session/commandregistry.h"
 #include "game/ai/aiagent.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -19,7 +18,6 @@
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
 #include "game/military/war.h"
-#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
@@ -35,8 +33,6 @@
 
 namespace
 {
-using statetest::WorldTest;
-
 // The host, which checks every assault as it is posted.
 class CAssaultCheckingHost final : public CHeadlessHost
 {
@@ -114,22 +110,7 @@ struct ProvinceTaken
     std::set<UnitKey> armies;
 };
 
-// The command types are those of the program, so that what goes through
-// the session, such as the computer players' event choices, is carried out.
-class SiegeSoakTest : public WorldTest
-{
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        InstallGameCommandTypes();
-    }
-    void TearDown() override
-    {
-        ClearCommandRegistry();
-        WorldTest::TearDown();
-    }
-};
+using SiegeSoakTest = statetest::WorldCommandsTest;
 
 TEST_F(SiegeSoakTest, AtWarAComputerArmyMarchesOnAnEnemyProvinceAndTakesItBySiegeOrAssault)
 {

@@ -11,12 +11,14 @@
 #include "engine/platform/system.h"
 #include "engine/platform/tests/randomtrace.h"
 #include "engine/script/idtables.h"
+#include "engine/session/commandregistry.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/directorysettings.h"
 #include "game/map/mapservices.h"
 #include "game/military/combatmanager.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/worlddatabases.h"
 
@@ -155,5 +157,22 @@ protected:
     CTraceLogger* m_log = nullptr;
     CMapLoadingScreen m_screen;
     bool m_loaded = false;
+};
+
+// The world with the program's command types, so that what goes through
+// the session, such as the computer players' event choices, is carried out.
+class WorldCommandsTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        InstallGameCommandTypes();
+    }
+    void TearDown() override
+    {
+        ClearCommandRegistry();
+        WorldTest::TearDown();
+    }
 };
 } // namespace statetest

@@ -4,7 +4,6 @@
 // its sender's country (a stored picture).
 #include "ingamescreentest.h"
 
-#include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/checkbox.h"
@@ -156,16 +155,7 @@ TEST_F(InGameScreenTest, EachChatRowShowsItsSendersShield)
     CGraphics& graphics = *m_application->GetGraphics();
     const auto [width, height] = graphics.GetResolution();
     ASSERT_EQ(width, 1024);
-    graphics.BeginScene(false);
-    graphics.Clear();
-    graphics.DrawDefaultTree(false);
-    graphics.DrawGui(false);
-    graphics.EndScene();
-    CDevice& device = graphics.GetDevice();
-    std::shared_ptr<CSurface> backBuffer;
-    device.GetBackBuffer(backBuffer);
-    std::vector<uint32_t> pixels;
-    ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(true);
     const CPoint at = rows[0]->GetWindow()->GetIcon("shield")->GetScreenPosition();
     ASSERT_GE(at.x, 0);
     ASSERT_GE(at.y, 0);

@@ -5,7 +5,6 @@
 // tells the chat; a lost host stops the game for good. The window's buttons,
 // and its stored picture.
 
-#include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
@@ -209,16 +208,7 @@ TEST_F(PlayerLostTest, ALostHostStopsTheGameAndLeavesOnlySavingOrLeaving)
     CGraphics& graphics = *m_application->GetGraphics();
     const auto [width, height] = graphics.GetResolution();
     ASSERT_EQ(width, 1024);
-    graphics.BeginScene(false);
-    graphics.Clear();
-    graphics.DrawDefaultTree(false);
-    graphics.DrawGui(false);
-    graphics.EndScene();
-    CDevice& device = graphics.GetDevice();
-    std::shared_ptr<CSurface> backBuffer;
-    device.GetBackBuffer(backBuffer);
-    std::vector<uint32_t> pixels;
-    ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(true);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 250, 400, 170}, "player_lost_window", 8, 40);
 
     // "save_button": the menu on its save page; the window stays.

@@ -3,7 +3,6 @@
 // dialog with the answers the offer allows, the player's press answers it
 // and the alliance is made or not; the dialog as it is drawn.
 
-#include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
@@ -169,17 +168,7 @@ TEST_F(InGameProposalsTest, TheDialogOfAnOfferOfAlliance)
     const auto [width, height] = graphics.GetResolution();
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
-    // The interface alone over a black screen (the map's water moves with
-    // the clock).
-    graphics.BeginScene(false);
-    graphics.Clear();
-    graphics.DrawGui(false);
-    graphics.EndScene();
-    CDevice& device = graphics.GetDevice();
-    std::shared_ptr<CSurface> backBuffer;
-    device.GetBackBuffer(backBuffer);
-    std::vector<uint32_t> pixels;
-    ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 290}, "ingame_alliance_offer", 8, 40);
 }
 } // namespace

@@ -8,7 +8,9 @@
 // tests are skipped.
 #pragma once
 
+#include "engine/graphics/device/device.h"
 #include "engine/graphics/device/tests/glfixture.h"
+#include "engine/graphics/graphics.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/tests/guitest.h"
 #include "engine/platform/localisation.h"
@@ -191,6 +193,26 @@ protected:
     {
         m_screen->frameLimit = m_screen->frames + frames;
         m_application->Run();
+    }
+
+    // The back buffer after a frame of the interface alone over a black
+    // screen (the map's water moves with the clock, so whole frames are not
+    // stored), with the default tree's windows first when asked.
+    std::vector<uint32_t> ReadInterfaceOverBlack(bool withTree)
+    {
+        CGraphics& graphics = *m_application->GetGraphics();
+        graphics.BeginScene(false);
+        graphics.Clear();
+        if (withTree)
+            graphics.DrawDefaultTree(false);
+        graphics.DrawGui(false);
+        graphics.EndScene();
+        CDevice& device = graphics.GetDevice();
+        std::shared_ptr<CSurface> backBuffer;
+        device.GetBackBuffer(backBuffer);
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+        return pixels;
     }
 
     void PostCharacter(char character)
