@@ -27,7 +27,7 @@ function(tarn_world_library)
   target_link_options(world INTERFACE "LINKER:--undefined=tarn_conditions_installed")
 endfunction()
 
-# tarn_world_folder(<label> [SERIAL <stems...>]): adds the folder's sources to
+# tarn_world_folder(<label> [OWN_DISPLAY <stems...>]): adds the folder's sources to
 # the world library, and its tests, labelled with the folder's name.
 function(tarn_world_folder label)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -36,15 +36,19 @@ function(tarn_world_folder label)
   tarn_tests(${label} LIBS world ${ARGN})
 endfunction()
 
-# tarn_tests(<label> LIBS <targets...> [SERIAL <stems...>])
+# tarn_tests(<label> LIBS <targets...> [OWN_DISPLAY <stems...>])
 # Each tests/*.cpp becomes its own test program, run through CTest. The
-# programs named by SERIAL (file stems) run alone: they read what a window
-# shows on the shared X display, which another test's window could cover.
+# programs named by OWN_DISPLAY (file stems) read back what their window shows
+# or need the keyboard focus, which another test's window on a shared X
+# display could take: each of their tests runs on a virtual X server of its
+# own (cmake/own_display.sh), so they still run beside the others.
+set(TARN_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/own_display.sh)
+
 function(tarn_tests label)
   if(NOT TARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;SERIAL" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_DISPLAY" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   foreach(source ${test_sources})
     get_filename_component(stem ${source} NAME_WE)
@@ -54,14 +58,14 @@ function(tarn_tests label)
     target_compile_definitions(${exe} PRIVATE
       TARN_DATA_DIR="${TARN_DATA_DIR}"
       TARN_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-    set(serial FALSE)
-    if(stem IN_LIST ARG_SERIAL)
-      set(serial TRUE)
+    if(stem IN_LIST ARG_OWN_DISPLAY)
+      # The test discovery runs every command through the target's emulator.
+      set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${TARN_OWN_DISPLAY})
     endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label} RUN_SERIAL ${serial})
+      PROPERTIES LABELS ${label})
   endforeach()
 endfunction()
 
