@@ -411,14 +411,20 @@ void CInGameIdler::Leave()
 
 void CInGameIdler::Update()
 {
-    if (m_application != nullptr)
-        m_application->ExecuteSessions();
-    else if (m_session != nullptr)
-        m_session->ExecuteCommands();
+    CGameState* game = GetGameState();
+    // The commands wait while the computer players' jobs of the day remain:
+    // every job then sees the world as the day left it, whether the jobs
+    // take one frame or, on a slower machine, several, as in a game without
+    // a screen. The jobs run every frame, so the wait ends.
+    if (game->GetAIJobCount() == 0) {
+        if (m_application != nullptr)
+            m_application->ExecuteSessions();
+        else if (m_session != nullptr)
+            m_session->ExecuteCommands();
+    }
     CIdler::Update();
     ShowProposals();
 
-    CGameState* game = GetGameState();
     // The calendar ends: the game stays paused, and the player is asked
     // whether to leave.
     if (game->GetDate().GetYear() > 730) {

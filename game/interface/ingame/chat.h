@@ -36,8 +36,11 @@ class CGuiManager;
 class CListBox;
 class CSession;
 
-// The chat buffer's id on every machine: no machine's run-time ids reach it.
-inline constexpr CId CHAT_BUFFER_ID(kRunTimeIdTypeBase, 1);
+// The chat buffer's id on every machine: a fixed id, so that no machine's
+// run-time ids (machine 0's start at type kRunTimeIdTypeBase) reach it and a
+// save, which keeps the highest run-time id of each machine, knows nothing of
+// the screen's chat.
+inline constexpr CId CHAT_BUFFER_ID(22, 26);
 // Up to this many players get long entries (with a name button).
 constexpr size_t CHAT_LONG_ENTRY_PLAYERS = 4;
 // The rows "chat_list" shows at once.

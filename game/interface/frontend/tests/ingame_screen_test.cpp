@@ -465,14 +465,12 @@ protected:
 };
 
 // The screen's game and one without a screen (nor a graphical map) reach
-// the same state: the graphical world changes nothing of the game's.
-// Disabled: it passes at the test build's usual speed, but with the leak
-// checker's slow stack walks (ASAN_OPTIONS=detect_leaks=1 with
-// fast_unwind_on_malloc=0) an event's chosen option, and with it a
-// treasury, popularity and loyalty, differ within the thirty days: the
-// game still depends on the machine's speed somewhere. The failure lists
-// the lines.
-TEST_F(InGameDigestTest, DISABLED_ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
+// the same state: the graphical world and the screen's chat change nothing
+// of the game's, and neither does the machine's speed. The computer
+// players' clock makes every job look slow, so that each frame runs one of
+// them and a day's jobs take several frames, as on a slow machine. The
+// failure lists the lines.
+TEST_F(InGameDigestTest, ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
 {
     const std::string headlessFile = (m_root / "headless.tarn").string();
     const pid_t child = fork();
@@ -492,8 +490,8 @@ TEST_F(InGameDigestTest, DISABLED_ThirtyDaysAtTopSpeedReachTheStateOfAGameWithou
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
     const CDate end = CDate::FromHours(GetDefines().GetStartDate().GetHours() + DAYS * CDate::kHoursPerDay);
-    // The computer players' jobs of a day all run in the frame after it.
-    GetGameState()->SetAIClock([] { return 0.0; });
+    // Each reading 30 ms on: every job outlasts the frame's time slice.
+    GetGameState()->SetAIClock([now = 0.0]() mutable { return now += 0.03; });
     screen.beforeFrame = [&](int32_t frame) {
         m_now += 0.01;
         if (frame == 1) {
@@ -506,7 +504,7 @@ TEST_F(InGameDigestTest, DISABLED_ThirtyDaysAtTopSpeedReachTheStateOfAGameWithou
             m_application->GetMessageQueue().PostQuitMessage(0);
         }
     };
-    RunFrames(4 * DAYS);
+    RunFrames(12 * DAYS);
     ASSERT_EQ(GetGameState()->GetDate(), end);
     const std::string shown = GameDigest((m_root / "screen.tarn").string());
     EXPECT_TRUE(shown == headless) << FirstDifference(shown, headless);
