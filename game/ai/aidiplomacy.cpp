@@ -84,6 +84,20 @@ float Units(CFixedPoint value)
     return static_cast<float>(value.GetThousandths()) / 1000.0f;
 }
 
+// The square of the pixel distance between two province centres that
+// CMap::GetDistance converts, the shorter way round the east-west wrap. Up
+// to INT32_MAX, the distance never falls as the square grows: of two such
+// pairs, the one with the larger square is never the nearer.
+uint32_t SquaredCentreDistance(const CPoint& from, const CPoint& to, int32_t mapWidth)
+{
+    int32_t dx = std::abs(from.x - to.x);
+    const int32_t dy = from.y - to.y;
+    if (dx > mapWidth / 2)
+        dx = mapWidth - dx;
+    return static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) +
+           static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
+}
+
 bool IsHuman(const CCountryTag& tag)
 {
     return !IsAIControlled(tag);
@@ -502,15 +516,30 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
     const CCountry* other = tag.GetCountry();
     if (country == nullptr || other == nullptr)
         return;
+    const CMap* map = GetMap();
+    // Our provinces' centres, looked up once for all of theirs.
+    std::vector<CPoint> centres;
+    if (map != nullptr)
+        for (const int32_t own : country->GetOwnedProvinces())
+            centres.push_back(map->GetProvinceTemplate(own)->GetCentre());
     float best = 100000.0f;
+    uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
     for (const int32_t id : other->GetOwnedProvinces()) {
         const CProvince* province = FindProvince(id);
         if (province == nullptr)
             continue;
+        const CPoint centre = map != nullptr ? map->GetProvinceTemplate(id)->GetCentre() : CPoint();
+        size_t at = 0;
         for (const int32_t own : country->GetOwnedProvinces()) {
+            // A pair no nearer than the best by the pixel square is no
+            // nearer by distance either.
+            const uint32_t squared = map != nullptr ? SquaredCentreDistance(centre, centres[at++], map->GetWidth()) : 0;
+            if (map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
+                continue;
             const float distance = Units(province->GetDistanceTo(own));
             if (distance < best) {
                 best = distance;
+                bestSquared = squared;
                 theirs = id;
                 ours = own;
             }
