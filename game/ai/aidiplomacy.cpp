@@ -98,6 +98,22 @@ uint32_t SquaredCentreDistance(const CPoint& from, const CPoint& to, int32_t map
            static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
 }
 
+// Whether the country plots against the other at all: on bad terms, hostile
+// enough or facing a country of ill repute, wishing for war, counting it
+// hostile, and of no ill repute itself.
+bool WantsIntrigues(const CCountry& country, const CCountryTag& tag, const CCountry& other, const CAIKing& king,
+                    float warDesire)
+{
+    const auto badboyRatio = [](const CCountry& of) {
+        const float limit = Units(of.GetBadboyLimit());
+        return limit == 0.0f ? -0.001f : Units(of.GetBadboy()) / limit;
+    };
+    const int32_t hostility = country.GetAIStrategy().GetHostilityTarget(tag);
+    return !(country.GetRelation(tag).GetValue().GetThousandths() >= 50000 ||
+             !(hostility >= 200 || badboyRatio(other) >= 0.66f) || warDesire <= 10.0f ||
+             !king.GetHostileCountries().Contains(tag) || badboyRatio(country) >= 0.66f);
+}
+
 bool IsHuman(const CCountryTag& tag)
 {
     return !IsAIControlled(tag);
@@ -648,12 +664,15 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
         // The friendliness stays the same over the walk: nothing here
         // changes the world.
         const bool routesWelcome = wantsGoods && GetFriendliness(tag) >= 40;
+        // Nor does anything here change whether we plot against it.
+        const bool intrigues = WantsIntrigues(*country, tag, *other, *king, desire);
         int32_t bestRoute = 0;
         CProvince* from = nullptr;
         CProvince* to = nullptr;
         for (const int32_t id : provinces)
             if (CProvince* province = FindProvince(id)) {
-                EvaluateIntrigues(tag, *province, desire);
+                if (intrigues)
+                    EvaluateIntrigues(tag, *province, desire);
                 if (routesWelcome)
                     SearchTradeRoute(tag, *province, bestRoute, from, to);
             }
@@ -1909,21 +1928,12 @@ void CAIDiplomacyAgent::EvaluateRansoms(const CCountryTag& tag)
     }
 }
 
+// Asked only where WantsIntrigues holds.
 void CAIDiplomacyAgent::EvaluateIntrigues(const CCountryTag& tag, CProvince& province, float warDesire)
 {
     const CCountry* country = GetCountry();
     const CCountry* other = tag.GetCountry();
-    CAIKing* king = King();
-    if (country == nullptr || other == nullptr || king == nullptr)
-        return;
-    const auto badboyRatio = [](const CCountry& of) {
-        const float limit = Units(of.GetBadboyLimit());
-        return limit == 0.0f ? -0.001f : Units(of.GetBadboy()) / limit;
-    };
-    const int32_t hostility = country->GetAIStrategy().GetHostilityTarget(tag);
-    if (country->GetRelation(tag).GetValue().GetThousandths() >= 50000 ||
-        !(hostility >= 200 || badboyRatio(*other) >= 0.66f) || warDesire <= 10.0f ||
-        !king->GetHostileCountries().Contains(tag) || badboyRatio(*country) >= 0.66f)
+    if (country == nullptr || other == nullptr)
         return;
     const CCountryTag& own = GetCountryTag();
     const CDate today = GetToday();
