@@ -87,10 +87,10 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
         for (int32_t i = 0; i < from.GetAdjacencyCount(); ++i) {
             const CAdjacency& adjacency = from.GetAdjacency(i);
             const CProvince& to = *map.GetProvince(adjacency.neighbour);
-            if (adjacency.kind == ADJACENCY_IMPASSABLE || !canPass(*node->province, to, adjacency))
-                continue;
+            // The passage rules only answer questions, so a province already
+            // reached need not be put to them again.
             uint8_t& visited = space.visited[static_cast<size_t>(to.GetId())];
-            if (visited != 0)
+            if (visited != 0 || adjacency.kind == ADJACENCY_IMPASSABLE || !canPass(*node->province, to, adjacency))
                 continue;
             const int32_t cost = node->province->GetMovementCost(i);
             if (cost >= 0) {
