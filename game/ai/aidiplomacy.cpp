@@ -533,11 +533,16 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
     if (country == nullptr || other == nullptr)
         return;
     const CMap* map = GetMap();
-    // Our provinces' centres, looked up once for all of theirs.
-    std::vector<CPoint> centres;
-    if (map != nullptr)
-        for (const int32_t own : country->GetOwnedProvinces())
-            centres.push_back(map->GetProvinceTemplate(own)->GetCentre());
+    // Our provinces with their centres, looked up once for all of theirs.
+    struct SOwn
+    {
+        int32_t id = 0;
+        CPoint centre;
+    };
+    std::vector<SOwn> owned;
+    for (const int32_t own : country->GetOwnedProvinces())
+        owned.push_back(SOwn{own, map != nullptr ? map->GetProvinceTemplate(own)->GetCentre() : CPoint()});
+    const int32_t width = map != nullptr ? map->GetWidth() : 0;
     float best = 100000.0f;
     uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
     for (const int32_t id : other->GetOwnedProvinces()) {
@@ -545,19 +550,18 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
         if (province == nullptr)
             continue;
         const CPoint centre = map != nullptr ? map->GetProvinceTemplate(id)->GetCentre() : CPoint();
-        size_t at = 0;
-        for (const int32_t own : country->GetOwnedProvinces()) {
+        for (const SOwn& own : owned) {
             // A pair no nearer than the best by the pixel square is no
             // nearer by distance either.
-            const uint32_t squared = map != nullptr ? SquaredCentreDistance(centre, centres[at++], map->GetWidth()) : 0;
+            const uint32_t squared = map != nullptr ? SquaredCentreDistance(centre, own.centre, width) : 0;
             if (map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
                 continue;
-            const float distance = Units(province->GetDistanceTo(own));
+            const float distance = Units(province->GetDistanceTo(own.id));
             if (distance < best) {
                 best = distance;
                 bestSquared = squared;
                 theirs = id;
-                ours = own;
+                ours = own.id;
             }
         }
     }
