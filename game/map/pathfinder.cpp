@@ -5,6 +5,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -244,8 +245,8 @@ int32_t IntegerSquareRoot(int32_t a)
 {
     if (a <= 1)
         return a;
-    int32_t x = a / 2;
-    for (int32_t next = (x + a / x) / 2; next < x; next = (x + a / x) / 2)
-        x = next;
-    return x;
+    // The double's square root is correctly rounded, and the root of no
+    // int32_t lies close enough below an integer to be rounded up to it, so
+    // the truncation is the floor.
+    return static_cast<int32_t>(std::sqrt(static_cast<double>(a)));
 }
