@@ -84,6 +84,36 @@ float Units(CFixedPoint value)
     return static_cast<float>(value.GetThousandths()) / 1000.0f;
 }
 
+// The square of the pixel distance between two province centres that
+// CMap::GetDistance converts, the shorter way round the east-west wrap. Up
+// to INT32_MAX, the distance never falls as the square grows: of two such
+// pairs, the one with the larger square is never the nearer.
+uint32_t SquaredCentreDistance(const CPoint& from, const CPoint& to, int32_t mapWidth)
+{
+    int32_t dx = std::abs(from.x - to.x);
+    const int32_t dy = from.y - to.y;
+    if (dx > mapWidth / 2)
+        dx = mapWidth - dx;
+    return static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) +
+           static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
+}
+
+// Whether the country plots against the other at all: on bad terms, hostile
+// enough or facing a country of ill repute, wishing for war, counting it
+// hostile, and of no ill repute itself.
+bool WantsIntrigues(const CCountry& country, const CCountryTag& tag, const CCountry& other, const CAIKing& king,
+                    float warDesire)
+{
+    const auto badboyRatio = [](const CCountry& of) {
+        const float limit = Units(of.GetBadboyLimit());
+        return limit == 0.0f ? -0.001f : Units(of.GetBadboy()) / limit;
+    };
+    const int32_t hostility = country.GetAIStrategy().GetHostilityTarget(tag);
+    return !(country.GetRelation(tag).GetValue().GetThousandths() >= 50000 ||
+             !(hostility >= 200 || badboyRatio(other) >= 0.66f) || warDesire <= 10.0f ||
+             !king.GetHostileCountries().Contains(tag) || badboyRatio(country) >= 0.66f);
+}
+
 bool IsHuman(const CCountryTag& tag)
 {
     return !IsAIControlled(tag);
@@ -502,17 +532,36 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
     const CCountry* other = tag.GetCountry();
     if (country == nullptr || other == nullptr)
         return;
+    const CMap* map = GetMap();
+    // Our provinces with their centres, looked up once for all of theirs.
+    struct SOwn
+    {
+        int32_t id = 0;
+        CPoint centre;
+    };
+    std::vector<SOwn> owned;
+    for (const int32_t own : country->GetOwnedProvinces())
+        owned.push_back(SOwn{own, map != nullptr ? map->GetProvinceTemplate(own)->GetCentre() : CPoint()});
+    const int32_t width = map != nullptr ? map->GetWidth() : 0;
     float best = 100000.0f;
+    uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
     for (const int32_t id : other->GetOwnedProvinces()) {
         const CProvince* province = FindProvince(id);
         if (province == nullptr)
             continue;
-        for (const int32_t own : country->GetOwnedProvinces()) {
-            const float distance = Units(province->GetDistanceTo(own));
+        const CPoint centre = map != nullptr ? map->GetProvinceTemplate(id)->GetCentre() : CPoint();
+        for (const SOwn& own : owned) {
+            // A pair no nearer than the best by the pixel square is no
+            // nearer by distance either.
+            const uint32_t squared = map != nullptr ? SquaredCentreDistance(centre, own.centre, width) : 0;
+            if (map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
+                continue;
+            const float distance = Units(province->GetDistanceTo(own.id));
             if (distance < best) {
                 best = distance;
+                bestSquared = squared;
                 theirs = id;
-                ours = own;
+                ours = own.id;
             }
         }
     }
@@ -619,12 +668,15 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
         // The friendliness stays the same over the walk: nothing here
         // changes the world.
         const bool routesWelcome = wantsGoods && GetFriendliness(tag) >= 40;
+        // Nor does anything here change whether we plot against it.
+        const bool intrigues = WantsIntrigues(*country, tag, *other, *king, desire);
         int32_t bestRoute = 0;
         CProvince* from = nullptr;
         CProvince* to = nullptr;
         for (const int32_t id : provinces)
             if (CProvince* province = FindProvince(id)) {
-                EvaluateIntrigues(tag, *province, desire);
+                if (intrigues)
+                    EvaluateIntrigues(tag, *province, desire);
                 if (routesWelcome)
                     SearchTradeRoute(tag, *province, bestRoute, from, to);
             }
@@ -1880,21 +1932,12 @@ void CAIDiplomacyAgent::EvaluateRansoms(const CCountryTag& tag)
     }
 }
 
+// Asked only where WantsIntrigues holds.
 void CAIDiplomacyAgent::EvaluateIntrigues(const CCountryTag& tag, CProvince& province, float warDesire)
 {
     const CCountry* country = GetCountry();
     const CCountry* other = tag.GetCountry();
-    CAIKing* king = King();
-    if (country == nullptr || other == nullptr || king == nullptr)
-        return;
-    const auto badboyRatio = [](const CCountry& of) {
-        const float limit = Units(of.GetBadboyLimit());
-        return limit == 0.0f ? -0.001f : Units(of.GetBadboy()) / limit;
-    };
-    const int32_t hostility = country->GetAIStrategy().GetHostilityTarget(tag);
-    if (country->GetRelation(tag).GetValue().GetThousandths() >= 50000 ||
-        !(hostility >= 200 || badboyRatio(*other) >= 0.66f) || warDesire <= 10.0f ||
-        !king->GetHostileCountries().Contains(tag) || badboyRatio(*country) >= 0.66f)
+    if (country == nullptr || other == nullptr)
         return;
     const CCountryTag& own = GetCountryTag();
     const CDate today = GetToday();

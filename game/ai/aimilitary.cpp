@@ -460,9 +460,9 @@ void CAIKing::ListThreatenedTerritories(CAIDefenceNeedList& list, float ownStren
     const CCountryDatabase& database = GetCountryDatabase();
     for (int32_t index = 1; index < database.GetCount(); ++index) {
         const CCountry* enemy = database.GetCountry(index);
-        if (enemy == nullptr || index == us.GetIndex() || !country->IsAtWarWith(database.GetTagAt(index)))
+        if (enemy == nullptr || index == us.GetIndex() || !country->IsAtWarWith(enemy->GetTag()))
             continue;
-        const CCountryTag enemyTag = database.GetTagAt(index);
+        const CCountryTag& enemyTag = enemy->GetTag();
         const CProvince* enemyCapital = FindProvince(enemy->GetCapital());
         for (const CTerritory* territory : enemy->GetTerritories()) {
             if (territory == nullptr || territory->GetProvinces().empty())

@@ -5,6 +5,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -87,10 +88,10 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
         for (int32_t i = 0; i < from.GetAdjacencyCount(); ++i) {
             const CAdjacency& adjacency = from.GetAdjacency(i);
             const CProvince& to = *map.GetProvince(adjacency.neighbour);
-            if (adjacency.kind == ADJACENCY_IMPASSABLE || !canPass(*node->province, to, adjacency))
-                continue;
+            // The passage rules only answer questions, so a province already
+            // reached need not be put to them again.
             uint8_t& visited = space.visited[static_cast<size_t>(to.GetId())];
-            if (visited != 0)
+            if (visited != 0 || adjacency.kind == ADJACENCY_IMPASSABLE || !canPass(*node->province, to, adjacency))
                 continue;
             const int32_t cost = node->province->GetMovementCost(i);
             if (cost >= 0) {
@@ -244,8 +245,8 @@ int32_t IntegerSquareRoot(int32_t a)
 {
     if (a <= 1)
         return a;
-    int32_t x = a / 2;
-    for (int32_t next = (x + a / x) / 2; next < x; next = (x + a / x) / 2)
-        x = next;
-    return x;
+    // The double's square root is correctly rounded, and the root of no
+    // int32_t lies close enough below an integer to be rounded up to it, so
+    // the truncation is the floor.
+    return static_cast<int32_t>(std::sqrt(static_cast<double>(a)));
 }

@@ -128,6 +128,44 @@ TEST_F(DiplomacyAgentTest, TheBestCandidateIsTheFirstOfTheHighestScore)
     EXPECT_FLOAT_EQ(agent.GetBestScore(), 60.5f);
 }
 
+// For every pair of countries of the sample world that own land: the pair
+// of their province and ours at the least map distance, the first such pair
+// kept (theirs in their order, ours in ours).
+TEST_F(DiplomacyAgentTest, TheClosestProvincesAreTheFirstPairAtTheLeastMapDistance)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    std::vector<std::string> owners;
+    for (int32_t index = 1; index < countries.GetCount(); ++index)
+        if (const CCountry* country = countries.GetCountry(index);
+            country != nullptr && !country->GetOwnedProvinces().IsEmpty())
+            owners.push_back(country->GetTag().GetLetters());
+    ASSERT_GE(owners.size(), 3u);
+    const CMap& map = *GetMap();
+    for (const std::string& us : owners) {
+        const CAIDiplomacyAgent& agent = Agent(us.c_str());
+        for (const std::string& them : owners) {
+            if (them == us)
+                continue;
+            int32_t theirs = 0;
+            int32_t ours = 0;
+            float best = 100000.0f;
+            for (const int32_t id : Country(them.c_str()).GetOwnedProvinces())
+                for (const int32_t own : Country(us.c_str()).GetOwnedProvinces())
+                    if (const float distance = static_cast<float>(map.GetDistance(id, own).GetThousandths()) / 1000.0f;
+                        distance < best) {
+                        best = distance;
+                        theirs = id;
+                        ours = own;
+                    }
+            int32_t foundTheirs = -1;
+            int32_t foundOurs = -1;
+            agent.FindClosestProvinces(Tag(them.c_str()), foundTheirs, foundOurs);
+            EXPECT_EQ(foundTheirs, theirs) << us << " to " << them;
+            EXPECT_EQ(foundOurs, ours) << us << " to " << them;
+        }
+    }
+}
+
 TEST_F(DiplomacyAgentTest, AWarTargetCandidateIsReplacedOnlyAboveFiftyAndByMoreThanForty)
 {
     struct SCase

@@ -93,7 +93,8 @@ struct SNodeKey
 TEST(IntegerSquareRootTest, FloorOfTheRoot)
 {
     const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1},   {2, 1},      {3, 1},   {4, 2}, {8, 2},
-                                                 {9, 3}, {99, 9},  {100, 10},   {-5, -5}, {2147395600, 46340}};
+                                                 {9, 3}, {99, 9},  {100, 10},   {-5, -5}, {2147395600, 46340},
+                                                 {2147395599, 46339}, {2147483647, 46340}};
     for (const auto& [a, root] : cases)
         EXPECT_EQ(IntegerSquareRoot(a), root) << a;
 }
