@@ -43,6 +43,7 @@
 #include "game/render/mapobjects.h"
 #include "game/render/provincemanager.h"
 #include "game/state/gamestate.h"
+#include "game/state/messagehandler.h"
 #include "game/state/tarnapplication.h"
 
 #include <algorithm>
@@ -213,6 +214,9 @@ void CInGameIdler::Enter()
     GetSoundManager().SetEnabled(true);
     m_ambientSounds = std::make_unique<CAmbientSounds>();
     m_ambientSounds->Start();
+    // The world's messages reach the screen from here on, but for a
+    // tutorial's, whose script speaks for itself.
+    CMessageHandler::GetInstance().Enable(!game->IsTutorial());
     if (!IsMultiplayer())
         if (CSession* session = GetSession())
             session->SetStarted(true);
@@ -308,10 +312,17 @@ void CInGameIdler::BuildDisplay()
             BindButton(panel, "menu_quit_button", [this] { OpenQuitDialog(); });
             BindButton(panel, "menu_save_button", [this] { OpenSaveDialog(); });
             BindButton(panel, "menu_resign_button", [this] { OpenResignDialog(); });
+            BindButton(panel, "menu_message_button", [this] { OpenMessageSettingsMenu(); });
         }
         if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_save")) {
             BindButton(page, "save", [this] { OnSaveButton(); });
             BindButton(page, "cancel", [this] { OpenMenu(); });
+        }
+        m_messageEntryCallback.onClicked = [this](CWidget* clicked) { OpenMessageTypeSettings(clicked); };
+        m_messageSettingsOkCallback.onClick = [this] { OnMessageSettingsOk(); };
+        if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_message_settings")) {
+            BindButton(page, "close", [this] { CloseMessageSettings(); });
+            BindButton(page, "reset", [this] { ResetMessageSettings(); });
         }
     } else {
         ReportMissing("window menu");
@@ -374,6 +385,11 @@ void CInGameIdler::Leave()
     m_entered = false;
     m_chat.reset();
     m_messageLog.reset();
+    // The settings page's rows and window let go of the menu's widgets
+    // while these still stand.
+    m_messageSettingWindow.reset();
+    if (CListBox* list = GetMessageSettingsList(); list != nullptr && GetGui().Contains(list))
+        list->DestroyAllRows();
     if (m_ambientSounds != nullptr)
         m_ambientSounds->Stop();
     m_ambientSounds.reset();
@@ -1054,6 +1070,8 @@ void CInGameIdler::CloseMenu()
     for (const char* page : {"menu_save", "menu_message_settings"})
         if (CFixedWindow* window = m_menuWindow->GetWindow(page); window != nullptr && window->IsShown())
             reopen = true;
+    if (m_messageSettingWindow != nullptr)
+        reopen = true;
     m_menuWindow->Hide();
     if (reopen)
         OpenMenu();
