@@ -24,6 +24,7 @@
 #include "engine/session/increasegamespeedcommand.h"
 #include "engine/session/pausegamecommand.h"
 #include "engine/session/session.h"
+#include "game/character/charactermessage.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/gamesettings.h"
@@ -217,6 +218,12 @@ void CInGameIdler::Enter()
     // The world's messages reach the screen from here on, but for a
     // tutorial's, whose script speaks for itself.
     CMessageHandler::GetInstance().Enable(!game->IsTutorial());
+    // A message popup's settings button opens its type's window at the
+    // mouse, as a log row's right click does.
+    CMessagePopup::SetSettingsOpener([this](const CMessage& message) {
+        const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
+        OpenMessageSettingWindowAt(*CMessageHandler::GetInstance().FindMessageType(message.GetType()), mouse);
+    });
     if (!IsMultiplayer())
         if (CSession* session = GetSession())
             session->SetStarted(true);
@@ -383,6 +390,7 @@ void CInGameIdler::Leave()
     if (!m_entered)
         return;
     m_entered = false;
+    CMessagePopup::SetSettingsOpener(nullptr);
     m_chat.reset();
     m_messageLog.reset();
     // The settings page's rows and window let go of the menu's widgets

@@ -11,6 +11,7 @@
 #include "engine/gui/popupdialog.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/widget.h"
+#include "game/character/charactermessage.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
 #include "game/interface/messages/messagesettingwindow.h"
@@ -324,6 +325,13 @@ TEST_F(InGameMessageSettingsTest, ALogRowsRightClickOpensItsTypeInsideTheScreen)
     EXPECT_EQ(screen.GetPopupCount(), 4u);
     screen.OnMessageLogRightClick(Page());
     EXPECT_EQ(screen.GetPopupCount(), 4u);
+    // So does a message popup's settings button.
+    const CMessagePopup popup(CCallbackMessage(0, nullptr, "STABDROP", CTextVariables(), CCountryTag(), CCountryTag(), 0));
+    popup.OpenMessageSettings();
+    ASSERT_EQ(screen.GetPopupCount(), 5u);
+    auto* fromPopup = dynamic_cast<CMessageSettingWindow*>(screen.GetPopups().back().get());
+    ASSERT_NE(fromPopup, nullptr);
+    EXPECT_EQ(&fromPopup->GetType(), &Type("STABDROP"));
 
     // A folder that refuses the file: the window's OK keeps the flag.
     auto* last = dynamic_cast<CMessageSettingWindow*>(screen.GetPopups().back().get());
