@@ -217,7 +217,8 @@ void CInGameIdler::Enter()
     m_ambientSounds->Start();
     // The world's messages reach the screen from here on, but for a
     // tutorial's, whose script speaks for itself.
-    CMessageHandler::GetInstance().Enable(!game->IsTutorial());
+    if (!game->IsTutorial())
+        CMessageHandler::GetInstance().Enable();
     // A message popup's settings button opens its type's window at the
     // mouse, as a log row's right click does.
     CMessagePopup::SetSettingsOpener([this](const CMessage& message) {

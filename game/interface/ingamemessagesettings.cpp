@@ -122,7 +122,7 @@ void CInGameIdler::CloseMessageSettings()
 void CInGameIdler::WriteMessageSettings()
 {
     try {
-        CMessageHandler::GetInstance().WriteCustomSettings();
+        CMessageHandler::GetInstance().WriteCustomFile();
     } catch (const CFileException& exception) {
         TARN_LOG(LOG_ERROR) << "The message settings were not saved: " << exception.GetText() << "\n";
     }

@@ -14,7 +14,7 @@
 // holds a key or value it cannot read, or that is no block, is refused with
 // a line on the error channel, and the reading goes on (the base file then
 // gives that type). The handler keeps its types in the order they were first
-// read; WriteCustomSettings writes them all back to the custom file. The
+// read; WriteCustomFile writes them all back to the custom file. The
 // table's reading and writing live with the types (messagetype.cpp).
 //
 // Thread use: the main thread only.
@@ -130,7 +130,8 @@ public:
         if (m_enabled)
             m_posted.push_back(std::move(message));
     }
-    void Enable(bool enabled) { m_enabled = enabled; }
+    void Enable() { m_enabled = true; }
+    void Disable() { m_enabled = false; }
     bool IsEnabled() const { return m_enabled; }
 
     // The messages posted since the screens last took them, in order.
@@ -156,7 +157,7 @@ public:
     // Writes every type to the custom file, safely: the old file stays
     // whole until the new one is complete. Throws CFileException when it
     // cannot be written.
-    void WriteCustomSettings() const;
+    void WriteCustomFile() const;
 
     // The key's text in the settings' language.
     static std::string GetText(const std::string& key);

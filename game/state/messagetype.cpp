@@ -183,7 +183,7 @@ std::vector<CMessageType*> CMessageHandler::GetMessageTypes() const
     return types;
 }
 
-void CMessageHandler::WriteCustomSettings() const
+void CMessageHandler::WriteCustomFile() const
 {
     CScriptWriter writer(CUSTOM_FILE);
     for (const auto& type : m_ordered)

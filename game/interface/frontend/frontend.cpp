@@ -146,7 +146,7 @@ void CFrontEnd::Enter()
     options.SetMapMode(FRONT_END_MAP_MODE);
     game->SetInGame(false);
     // No game is shown: what the world posts meanwhile is dropped.
-    CMessageHandler::GetInstance().Enable(false);
+    CMessageHandler::GetInstance().Disable();
     RequestUpdate(REFRESH_PROVINCES, 0);
     game->SetTutorialNumber(0);
     CreateTooltipWindow();

@@ -110,7 +110,7 @@ void CMessageSettingWindow::OnOk()
     m_type->SetPausePopup(ReadBox(m_window, "pause_button", m_type->IsPausePopup()));
     m_finished = true;
     try {
-        CMessageHandler::GetInstance().WriteCustomSettings();
+        CMessageHandler::GetInstance().WriteCustomFile();
     } catch (const CFileException& exception) {
         TARN_LOG(LOG_ERROR) << "The message settings were not saved: " << exception.GetText() << "\n";
     }

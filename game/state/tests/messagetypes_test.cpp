@@ -208,7 +208,7 @@ TEST_F(MessageTypesTest, TheCustomFileHoldsEveryTypeAndReadsBackTheSame)
         handler.LoadMessageTypes();
         handler.FindMessageType("STABDROP")->SetLog(true);
         handler.FindMessageType("OMEN")->SetPopup(false);
-        handler.WriteCustomSettings();
+        handler.WriteCustomFile();
         for (const CMessageType* type : handler.GetMessageTypes())
             flags.push_back(Flags(*type));
     }
@@ -240,7 +240,7 @@ TEST_F(MessageTypesTest, AFailedWriteKeepsTheOldCustomFile)
     handler.FindMessageType("TECH")->SetPopup(false);
     {
         const platformtest::CFileSizeLimit fullDisc(16);
-        EXPECT_THROW(handler.WriteCustomSettings(), CFileException);
+        EXPECT_THROW(handler.WriteCustomFile(), CFileException);
     }
     EXPECT_EQ(Read("messagetypes_custom.txt"), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("interface"), std::filesystem::directory_iterator()),
@@ -254,9 +254,9 @@ TEST_F(MessageTypesTest, PostingIsDroppedWhileDisabled)
         handler.PostMessage(CMessage(type, CTextVariables(), CCountryTag(), CCountryTag(), 0, std::string()));
     };
     post("TECH");
-    handler.Enable(false);
+    handler.Disable();
     post("OMEN");
-    handler.Enable(true);
+    handler.Enable();
     post("STABDROP");
     std::vector<std::string> posted;
     for (const CMessage& message : handler.TakePosted())
