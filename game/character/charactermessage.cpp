@@ -7,6 +7,7 @@ namespace
 CCallbackMessage::Handler g_handler = nullptr;
 std::vector<std::unique_ptr<CCallbackMessage>> g_popups;
 constexpr int32_t SETTINGS_ABOVE_MOUSE = 150;
+CMessagePopup::SettingsOpener g_settingsOpener;
 } // namespace
 
 CCallbackMessage::CCallbackMessage(int32_t owner, Handler handler, std::string type, CTextVariables variables,
@@ -46,4 +47,15 @@ CMessagePopup::SPoint CMessagePopup::PlaceSettingWindow(SPoint mouse, SPoint win
     if (position.x + windowSize.x > screenSize.x)
         position.x = screenSize.x - windowSize.x;
     return position;
+}
+
+void CMessagePopup::SetSettingsOpener(SettingsOpener opener)
+{
+    g_settingsOpener = std::move(opener);
+}
+
+void CMessagePopup::OpenMessageSettings() const
+{
+    if (g_settingsOpener)
+        g_settingsOpener(*m_message);
 }

@@ -12,6 +12,7 @@
 #include "game/state/messagehandler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,8 +62,15 @@ public:
 
     explicit CMessagePopup(const CCallbackMessage& message) : m_message(message.Clone()) {}
 
+    // Opens how the message's type is shown (the popup's settings button),
+    // through the opener of the screen that shows the popups; without one
+    // nothing opens.
+    using SettingsOpener = std::function<void(const CMessage& message)>;
+    static void SetSettingsOpener(SettingsOpener opener);
+
     const CCallbackMessage& GetMessage() const { return *m_message; }
     void OnAnswer() const { m_message->Answer(); }
+    void OpenMessageSettings() const;
     // Where the settings window of the message's type opens for a mouse
     // click at `mouse`: 150 above the mouse, moved left and up so that it
     // does not leave the screen on the right or at the bottom; nothing keeps

@@ -24,6 +24,7 @@
 #include "engine/session/increasegamespeedcommand.h"
 #include "engine/session/pausegamecommand.h"
 #include "engine/session/session.h"
+#include "game/character/charactermessage.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/gamesettings.h"
@@ -43,6 +44,7 @@
 #include "game/render/mapobjects.h"
 #include "game/render/provincemanager.h"
 #include "game/state/gamestate.h"
+#include "game/state/messagehandler.h"
 #include "game/state/tarnapplication.h"
 
 #include <algorithm>
@@ -213,6 +215,16 @@ void CInGameIdler::Enter()
     GetSoundManager().SetEnabled(true);
     m_ambientSounds = std::make_unique<CAmbientSounds>();
     m_ambientSounds->Start();
+    // The world's messages reach the screen from here on, but for a
+    // tutorial's, whose script speaks for itself.
+    if (!game->IsTutorial())
+        CMessageHandler::GetInstance().Enable();
+    // A message popup's settings button opens its type's window at the
+    // mouse, as a log row's right click does.
+    CMessagePopup::SetSettingsOpener([this](const CMessage& message) {
+        const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
+        OpenMessageSettingWindowAt(*CMessageHandler::GetInstance().FindMessageType(message.GetType()), mouse);
+    });
     if (!IsMultiplayer())
         if (CSession* session = GetSession())
             session->SetStarted(true);
@@ -308,10 +320,17 @@ void CInGameIdler::BuildDisplay()
             BindButton(panel, "menu_quit_button", [this] { OpenQuitDialog(); });
             BindButton(panel, "menu_save_button", [this] { OpenSaveDialog(); });
             BindButton(panel, "menu_resign_button", [this] { OpenResignDialog(); });
+            BindButton(panel, "menu_message_button", [this] { OpenMessageSettingsMenu(); });
         }
         if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_save")) {
             BindButton(page, "save", [this] { OnSaveButton(); });
             BindButton(page, "cancel", [this] { OpenMenu(); });
+        }
+        m_messageEntryCallback.onClicked = [this](CWidget* clicked) { OpenMessageTypeSettings(clicked); };
+        m_messageSettingsOkCallback.onClick = [this] { OnMessageSettingsOk(); };
+        if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_message_settings")) {
+            BindButton(page, "close", [this] { CloseMessageSettings(); });
+            BindButton(page, "reset", [this] { ResetMessageSettings(); });
         }
     } else {
         ReportMissing("window menu");
@@ -372,8 +391,14 @@ void CInGameIdler::Leave()
     if (!m_entered)
         return;
     m_entered = false;
+    CMessagePopup::SetSettingsOpener(nullptr);
     m_chat.reset();
     m_messageLog.reset();
+    // The settings page's rows and window let go of the menu's widgets
+    // while these still stand.
+    m_messageSettingWindow.reset();
+    if (CListBox* list = GetMessageSettingsList(); list != nullptr && GetGui().Contains(list))
+        list->DestroyAllRows();
     if (m_ambientSounds != nullptr)
         m_ambientSounds->Stop();
     m_ambientSounds.reset();
@@ -1060,6 +1085,8 @@ void CInGameIdler::CloseMenu()
     for (const char* page : {"menu_save", "menu_message_settings"})
         if (CFixedWindow* window = m_menuWindow->GetWindow(page); window != nullptr && window->IsShown())
             reopen = true;
+    if (m_messageSettingWindow != nullptr)
+        reopen = true;
     m_menuWindow->Hide();
     if (reopen)
         OpenMenu();

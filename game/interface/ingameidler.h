@@ -49,6 +49,8 @@
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/idler.h"
 #include "game/interface/ingame/messagelog.h"
+#include "game/interface/ingame/messagesettings.h"
+#include "game/interface/messages/messagesettingwindow.h"
 #include "game/interface/ingame/notices.h"
 #include "game/interface/ingame/savegame.h"
 #include "game/map/gamelink.h"
@@ -70,6 +72,7 @@ class CDomesticView;
 class CGoToBox;
 class CInGameSelection;
 class CLineStrip;
+class CListBox;
 class CMapItem;
 class CMapSelection;
 class CMapSelectionControl;
@@ -432,10 +435,52 @@ public:
     // The game date, a space and the type's log text ("<type>_LOG") with
     // the message's variables.
     static std::string GetLogText(const CMessage& message);
-    // Every message posted since the last frame, into the log.
+    // Every message posted since the last frame, each as its type says
+    // (ShowPostedMessage).
     void ShowPostedMessages();
+    // One posted message: a type that pauses the game pauses a game of one
+    // machine that runs ("pausegame", forced and pause-only); a type with
+    // the log flag gets its rows; every message writes its log text to the
+    // game channel. Popups and map texts are not made yet.
+    void ShowPostedMessage(const CMessage& message);
     // Null before Enter and after Leave.
     CMessageLog* GetMessageLog() const { return m_messageLog.get(); }
+    // A right click on a log row: the settings window of its message's type
+    // at the mouse (OpenMessageSettingWindowAt). An element that no row
+    // owns does nothing.
+    void OnMessageLogRightClick(CWidget* element);
+
+    // --- Message settings (ingamemessagesettings.cpp) ---
+    // The menu's "menu_message_button": the page "menu_message_settings"
+    // with a row for every message type, in the message handler's order.
+    void OpenMessageSettingsMenu();
+    // A row's "message" button: the settings window of its type at the
+    // row, replacing one opened so before.
+    void OpenMessageTypeSettings(CWidget* element);
+    // The "ok_button" and "cancel_button" of the window the page opened:
+    // it goes to the popups (which delete it once closed) and the custom
+    // file is written.
+    void OnMessageSettingsOk();
+    // The page's "close": a window the page opened goes as on OK, the
+    // custom file is written, and the menu returns to its main panel.
+    void CloseMessageSettings();
+    // The page's "reset": the custom file deleted (when there is one) and
+    // the restart notice shown; the running game keeps its flags.
+    void ResetMessageSettings();
+    // The page's rows show their types' flags anew while the page is shown.
+    void RefreshMessageSettings() override;
+    // The settings window of the type with its top left corner 150 pixels
+    // above the mouse, moved in where it would pass the screen's right or
+    // bottom edge, among the popups; null without the template.
+    CMessageSettingWindow* OpenMessageSettingWindowAt(CMessageType& type, const CPoint& mouse);
+    // The tooltip of a row's log, popup or map switch: whether the type
+    // uses that way ("MESSAGE_IS_LOG" ... with "TRUTH"); empty for any other
+    // element.
+    CTooltipText BuildMessageSettingTooltip(const CWidget& element) const;
+    // The page's list; null without it.
+    CListBox* GetMessageSettingsList() const;
+    // The window the page opened; null when none is open.
+    CMessageSettingWindow* GetMessageTypeSettingWindow() const { return m_messageSettingWindow.get(); }
     // --- Pictures (ingamepictures.cpp) ---
     // F11 and F12: a request that the frame's step serves.
     void RequestScreenshot();
@@ -579,6 +624,8 @@ private:
     CFixedWindow* GetSavePage();
     void CreateChat();
     void CreateMessageLog();
+    // Writes the custom file of the message types; a failure is logged.
+    void WriteMessageSettings();
     void ShowSaveFailure(const std::string& reason);
 
     CTarnApplication* m_application = nullptr;
@@ -615,6 +662,11 @@ private:
     std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
     std::unique_ptr<CInGameChat> m_chat;
     std::unique_ptr<CMessageLog> m_messageLog;
+    // The settings window the settings page opened, and the listeners of
+    // the page's rows and of that window's buttons.
+    std::unique_ptr<CMessageSettingWindow> m_messageSettingWindow;
+    CMemberCallback m_messageEntryCallback;
+    CMemberCallback m_messageSettingsOkCallback;
     std::unique_ptr<CAmbientSounds> m_ambientSounds;
     bool m_screenshotTaken = false;
     bool m_mapSaved = false;

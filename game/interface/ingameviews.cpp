@@ -55,7 +55,10 @@ void CInGameIdler::ToggleGoToBox()
 
 CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
 {
-    return GetDomesticViewTooltip(widget);
+    CTooltipText tooltip = GetDomesticViewTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
+        tooltip = BuildMessageSettingTooltip(widget);
+    return tooltip;
 }
 
 CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)

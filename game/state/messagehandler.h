@@ -3,20 +3,35 @@
 // variables its texts are filled with, two country tags, a province, a text
 // and two values. The simulation posts it to the message handler; the
 // screens take the posted messages and show each as its type's settings say
-// (popup, map text, log). So far the handler keeps the posted messages in
-// order for the screens; the types' settings and the showing come with the
-// message screens.
+// (popup, map text, log). The handler keeps the posted messages in order
+// for the screen, which takes them once a frame and routes each by its
+// type's flags.
+//
+// The message types (CMessageType) come from "interface\messagetypes.txt"
+// and the player's own "interface\messagetypes_custom.txt", which is read
+// first: a name already known is skipped, so the player's choices win and a
+// name given twice in one file keeps its first block. A type whose block
+// holds a key or value it cannot read, or that is no block, is refused with
+// a line on the error channel, and the reading goes on (the base file then
+// gives that type). The handler keeps its types in the order they were first
+// read; WriteCustomFile writes them all back to the custom file. The
+// table's reading and writing live with the types (messagetype.cpp).
 //
 // Thread use: the main thread only.
 #pragma once
 
 #include "engine/script/globals.h"
 #include "game/country/countrytag.h"
+#include "game/state/messagetype.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+class CScriptReader;
 
 // The (key, value) text variables of a message, in the order added.
 class CTextVariables
@@ -94,16 +109,67 @@ private:
 class CMessageHandler
 {
 public:
+    // The players' own settings of the types, written by the settings
+    // window and read before the base file.
+    static constexpr const char* CUSTOM_FILE = "interface\\messagetypes_custom.txt";
+    static constexpr const char* BASE_FILE = "interface\\messagetypes.txt";
+
+    // Inline, as posting is: the definitions post through this header alone.
+    CMessageHandler() = default;
+    ~CMessageHandler() = default;
+    CMessageHandler(const CMessageHandler&) = delete;
+    CMessageHandler& operator=(const CMessageHandler&) = delete;
+
     static CMessageHandler& GetInstance();
 
-    void PostMessage(CMessage message) { m_posted.push_back(std::move(message)); }
+    // While posting is disabled (the front end, a tutorial), a posted
+    // message is dropped. The handler starts enabled; entering the in-game
+    // screen enables it again.
+    void PostMessage(CMessage message)
+    {
+        if (m_enabled)
+            m_posted.push_back(std::move(message));
+    }
+    void Enable() { m_enabled = true; }
+    void Disable() { m_enabled = false; }
+    bool IsEnabled() const { return m_enabled; }
 
     // The messages posted since the screens last took them, in order.
     const std::vector<CMessage>& GetPosted() const { return m_posted; }
     std::vector<CMessage> TakePosted() { return std::exchange(m_posted, {}); }
 
+    // The most types the table takes; the types of a file beyond it are
+    // refused with a line on the error channel.
+    static constexpr int32_t MAX_TYPES = 4096;
+
+    // Forgets the types held, then reads the custom file when it exists and
+    // the base file (which throws the file's exception when it cannot be
+    // opened).
+    void LoadMessageTypes();
+    // Reads one file of types (see above).
+    void ReadMessageTypes(CScriptReader& reader);
+    // The type of the name (the case counts); the null type, with an error
+    // line, for a name the table does not hold.
+    CMessageType* FindMessageType(const std::string& name) const;
+    // Every type, in the order of first definition.
+    std::vector<CMessageType*> GetMessageTypes() const;
+    int32_t GetTypeCount() const { return static_cast<int32_t>(m_ordered.size()); }
+    // Writes every type to the custom file, safely: the old file stays
+    // whole until the new one is complete. Throws CFileException when it
+    // cannot be written.
+    void WriteCustomFile() const;
+
+    // The key's text in the settings' language.
+    static std::string GetText(const std::string& key);
+    // The text of the type's "<name>_SETUP" key: its label in the settings.
+    static std::string GetSetupText(const CMessageType& type);
+
 private:
+    std::vector<std::unique_ptr<CMessageType>> m_ordered;
+    // The types by name, for the look-up only.
+    std::unordered_map<std::string, CMessageType*> m_byName;
     std::vector<CMessage> m_posted;
+    bool m_enabled = true;
 };
 
 inline constinit CSingletonOwner<CMessageHandler> g_messageHandler;

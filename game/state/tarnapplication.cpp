@@ -27,6 +27,7 @@
 #include "game/state/datachecksum.h"
 #include "game/state/gamescreens.h"
 #include "game/state/gamestate.h"
+#include "game/state/messagehandler.h"
 #include "game/state/worlddatabases.h"
 
 #include <cstring>
@@ -135,6 +136,10 @@ void CTarnApplication::LoadDatabases()
 {
     try {
         ::LoadDatabases(m_screens->GetMapGraphics());
+        // The message types belong to the screens (fixed paths of the game
+        // folder, the player's own file first); a run of the world alone
+        // has no interface folder.
+        CMessageHandler::GetInstance().LoadMessageTypes();
     } catch (const CFileException& exception) {
         const std::string text = std::string("File exception:\n") + exception.GetText();
         TARN_LOG(LOG_ERROR) << text << "\n";

@@ -479,6 +479,15 @@ TEST(CharacterMessageTest, AClonedMessageAnswersTheSameOwnerAndTheSettingsWindow
     using SPoint = CMessagePopup::SPoint;
     EXPECT_EQ(CMessagePopup::PlaceSettingWindow({1000, 700}, {300, 200}, {1024, 768}), (SPoint{724, 550}));
     EXPECT_EQ(CMessagePopup::PlaceSettingWindow({100, 100}, {300, 200}, {1024, 768}), (SPoint{100, -50}));
+
+    // The settings button goes through the screen's opener, when there is one.
+    popup.OpenMessageSettings();
+    std::vector<std::string> opened;
+    CMessagePopup::SetSettingsOpener([&](const CMessage& shown) { opened.push_back(shown.GetType()); });
+    popup.OpenMessageSettings();
+    CMessagePopup::SetSettingsOpener(nullptr);
+    popup.OpenMessageSettings();
+    EXPECT_EQ(opened, (std::vector<std::string>{"OBJECTIVEACQUIRED"}));
 }
 } // namespace
 

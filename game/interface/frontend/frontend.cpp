@@ -30,6 +30,7 @@
 #include "game/render/provincemanager.h"
 #include "game/render/provincemapnode.h"
 #include "game/state/gamestate.h"
+#include "game/state/messagehandler.h"
 #include "game/state/tarnapplication.h"
 
 namespace
@@ -144,6 +145,8 @@ void CFrontEnd::Enter()
     options.SetMask(FRONT_END_MAP_MASK);
     options.SetMapMode(FRONT_END_MAP_MODE);
     game->SetInGame(false);
+    // No game is shown: what the world posts meanwhile is dropped.
+    CMessageHandler::GetInstance().Disable();
     RequestUpdate(REFRESH_PROVINCES, 0);
     game->SetTutorialNumber(0);
     CreateTooltipWindow();

@@ -146,6 +146,9 @@ public:
     virtual void CloseSidePanels() {}
     virtual void CloseOpenView() {}
     virtual void ClearSelection() {}
+    // A message type's settings changed (the type's settings window): the
+    // running game's settings page shows them anew.
+    virtual void RefreshMessageSettings() {}
 
     // --- The tooltip window ---
     // What the tooltip says under the mouse, on the widget there (or none):

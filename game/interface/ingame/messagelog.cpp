@@ -32,6 +32,10 @@ CMessageLog::CMessageLog(CGuiManager& gui, CGraphics& graphics, CFixedWindow* ma
     m_window = toolpane != nullptr ? toolpane->GetWindow("messagelog_window") : nullptr;
     m_list = m_window != nullptr ? m_window->GetListBox("messagelog") : nullptr;
     m_clickCallback.onClicked = [this](CWidget* element) { OnMessageLogClick(element); };
+    m_clickCallback.onRightClicked = [this](CWidget* element) {
+        if (m_onRightClick)
+            m_onRightClick(element);
+    };
 }
 
 CMessageLog::~CMessageLog()

@@ -15,8 +15,10 @@
 #include "game/state/messagehandler.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFixedWindow;
@@ -63,6 +65,9 @@ public:
     // answer looks at a capital or goes to a unit; most messages do
     // nothing). An element that no row owns does nothing.
     void OnMessageLogClick(CWidget* element);
+    // Who hears of a right click on a row's button (the screen opens the
+    // settings of the message's type); none by default.
+    void SetRightClickHandler(std::function<void(CWidget*)> handler) { m_onRightClick = std::move(handler); }
     CListBox* GetList() const { return m_list; }
     // The list's scroll bar value in rows; -1 when it has no bar.
     int32_t GetScrollValue() const;
@@ -76,4 +81,5 @@ private:
     CListBox* m_list = nullptr;
     // The rows' buttons' listener.
     CMemberCallback m_clickCallback;
+    std::function<void(CWidget*)> m_onRightClick;
 };

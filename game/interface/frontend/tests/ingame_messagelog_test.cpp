@@ -33,6 +33,10 @@ TEST_F(InGameScreenTest, TheMessageLogKeepsItsLastHundredRows)
         date = GetGameState()->GetDate().ToString();
         if (frame == 0) {
             ASSERT_NE(log.GetList(), nullptr);
+            // Only the test's chat lines enter the log, not the messages the
+            // world posts meanwhile.
+            for (CMessageType* type : CMessageHandler::GetInstance().GetMessageTypes())
+                type->SetLog(type->GetName() == "CHATMESSAGE");
             for (int i = 0; i < MESSAGE_LOG_ROWS; ++i)
                 screen.AddMessageLogEntry(ChatMessage(std::to_string(i)));
             EXPECT_EQ(log.GetRowCount(), MESSAGE_LOG_ROWS);

@@ -1,0 +1,202 @@
+// The message types, and the message handler's table of them: read from
+// the type files and written to the custom file.
+#include "game/state/messagetype.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/system.h"
+#include "engine/script/keywordids.h"
+#include "engine/script/persistent.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
+#include "engine/script/tokensource.h"
+#include "game/definitions/gamesettings.h"
+#include "game/state/messagehandler.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+CMessageType::CMessageType(std::string name) : m_name(std::move(name))
+{
+}
+
+void CMessageType::Write(CScriptWriter& writer) const
+{
+    writer.WriteBool(KEYWORD_LOG, m_log);
+    writer.WriteBool(KEYWORD_ONMAP, m_onMap);
+    writer.WriteBool(KEYWORD_POPUP, m_popup);
+    writer.WriteBool(KEYWORD_IDLE, m_idle);
+    writer.WriteBool(KEYWORD_OPTION, m_option);
+    writer.WriteBool(KEYWORD_PAUSEPOPUP, m_pausePopup);
+}
+
+void CMessageType::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    bool* flag = nullptr;
+    switch (keyId) {
+    case KEYWORD_ONMAP:
+        flag = &m_onMap;
+        break;
+    case KEYWORD_LOG:
+        flag = &m_log;
+        break;
+    case KEYWORD_POPUP:
+        flag = &m_popup;
+        break;
+    case KEYWORD_IDLE:
+        flag = &m_idle;
+        break;
+    case KEYWORD_PAUSEPOPUP:
+        flag = &m_pausePopup;
+        break;
+    case KEYWORD_OPTION:
+        flag = &m_option;
+        break;
+    default:
+        m_readError = true;
+        CPersistent::HandleToken(reader, keyId);
+        return;
+    }
+    if (!reader.ReadBool(*flag)) {
+        m_readError = true;
+        // A block in a flag's place is passed over whole.
+        reader.SkipBlock();
+    }
+}
+
+CMessageType& GetNullMessageType()
+{
+    static CMessageType nullType("NULL_MESSAGE");
+    return nullType;
+}
+
+namespace
+{
+// One file of types: each top-level statement names a type and holds its
+// block.
+class CTypeFile final : public CPersistent
+{
+public:
+    using Accept = std::function<void(std::unique_ptr<CMessageType>)>;
+    CTypeFile(std::string fileName, Accept accept) : m_fileName(std::move(fileName)), m_accept(std::move(accept)) {}
+
+    void HandleToken(CScriptReader& reader, int32_t) override
+    {
+        auto type = std::make_unique<CMessageType>(std::string(reader.GetKey().GetTextView()));
+        if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            TARN_LOG(LOG_ERROR) << "Refused message type " << type->GetName() << " in " << m_fileName
+                                << ": it is no block\n";
+            return;
+        }
+        type->ReadBlock(reader);
+        if (type->HasReadError()) {
+            TARN_LOG(LOG_ERROR) << "Refused message type " << type->GetName() << " in " << m_fileName
+                                << ": a key or value it cannot read\n";
+            return;
+        }
+        m_accept(std::move(type));
+    }
+
+private:
+    std::string m_fileName;
+    Accept m_accept;
+};
+
+std::unique_ptr<CScriptReader> OpenTypeFile(const char* path)
+{
+    return std::make_unique<CScriptReader>(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
+}
+} // namespace
+
+void CMessageHandler::LoadMessageTypes()
+{
+    m_byName.clear();
+    m_ordered.clear();
+    const bool custom = GetSystem()->FileExists(CUSTOM_FILE);
+    if (custom)
+        ReadMessageTypes(*OpenTypeFile(CUSTOM_FILE));
+    const int32_t fromCustom = GetTypeCount();
+    ReadMessageTypes(*OpenTypeFile(BASE_FILE));
+    if (!custom)
+        return;
+    // The player's file keeps settings only: a name the base file does not
+    // give is dropped. The base file's names, also those the custom file
+    // took first, come from a second reading of it.
+    std::unordered_set<std::string> known;
+    {
+        CMessageHandler base;
+        base.ReadMessageTypes(*OpenTypeFile(BASE_FILE));
+        for (const auto& type : base.m_ordered)
+            known.insert(type->GetName());
+    }
+    std::vector<std::unique_ptr<CMessageType>> kept;
+    kept.reserve(m_ordered.size());
+    for (int32_t i = 0; i < GetTypeCount(); ++i) {
+        std::unique_ptr<CMessageType>& type = m_ordered[static_cast<size_t>(i)];
+        if (i < fromCustom && !known.contains(type->GetName())) {
+            TARN_LOG(LOG_ERROR) << "Skipped message type " << type->GetName() << " of " << CUSTOM_FILE
+                                << ": the game has no such type\n";
+            m_byName.erase(type->GetName());
+            continue;
+        }
+        kept.push_back(std::move(type));
+    }
+    m_ordered = std::move(kept);
+}
+
+void CMessageHandler::ReadMessageTypes(CScriptReader& reader)
+{
+    const std::string fileName = reader.GetFileName();
+    CTypeFile file(fileName, [this, &fileName](std::unique_ptr<CMessageType> type) {
+        if (m_byName.contains(type->GetName()))
+            return;
+        if (GetTypeCount() >= MAX_TYPES) {
+            TARN_LOG(LOG_ERROR) << "Refused message type " << type->GetName() << " in " << fileName << ": more than "
+                                << MAX_TYPES << " types\n";
+            return;
+        }
+        m_byName.emplace(type->GetName(), type.get());
+        m_ordered.push_back(std::move(type));
+    });
+    reader.Read(file);
+}
+
+CMessageType* CMessageHandler::FindMessageType(const std::string& name) const
+{
+    if (const auto found = m_byName.find(name); found != m_byName.end())
+        return found->second;
+    TARN_LOG(LOG_ERROR) << "Failed to find message type: " << name << "\n";
+    return &GetNullMessageType();
+}
+
+std::vector<CMessageType*> CMessageHandler::GetMessageTypes() const
+{
+    std::vector<CMessageType*> types;
+    types.reserve(m_ordered.size());
+    for (const auto& type : m_ordered)
+        types.push_back(type.get());
+    return types;
+}
+
+void CMessageHandler::WriteCustomFile() const
+{
+    CScriptWriter writer(CUSTOM_FILE);
+    for (const auto& type : m_ordered)
+        writer.WriteNamedObject(type->GetName(), *type);
+    writer.Commit();
+}
+
+std::string CMessageHandler::GetText(const std::string& key)
+{
+    return ::GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::string CMessageHandler::GetSetupText(const CMessageType& type)
+{
+    return GetText(type.GetName() + "_SETUP");
+}
