@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -111,6 +112,30 @@ std::unique_ptr<CScriptReader> OpenTypeFile(const char* path)
 {
     return std::make_unique<CScriptReader>(std::make_unique<CTextTokenSource>(path), "UNNAMED_SESSION");
 }
+
+// Adds the types of one file that the table does not hold yet, up to
+// `limit` types; `given`, when there is one, gathers every name the file
+// gives, whether the table took it or held it already.
+void ReadTypes(CScriptReader& reader, std::vector<std::unique_ptr<CMessageType>>& ordered,
+               std::unordered_map<std::string, CMessageType*>& byName, int32_t limit,
+               std::unordered_set<std::string>* given)
+{
+    const std::string fileName = reader.GetFileName();
+    CTypeFile file(fileName, [&](std::unique_ptr<CMessageType> type) {
+        if (given != nullptr)
+            given->insert(type->GetName());
+        if (byName.contains(type->GetName()))
+            return;
+        if (static_cast<int32_t>(ordered.size()) >= limit) {
+            TARN_LOG(LOG_ERROR) << "Refused message type " << type->GetName() << " in " << fileName << ": more than "
+                                << limit << " types\n";
+            return;
+        }
+        byName.emplace(type->GetName(), type.get());
+        ordered.push_back(std::move(type));
+    });
+    reader.Read(file);
+}
 } // namespace
 
 void CMessageHandler::LoadMessageTypes()
@@ -121,19 +146,13 @@ void CMessageHandler::LoadMessageTypes()
     if (custom)
         ReadMessageTypes(*OpenTypeFile(CUSTOM_FILE));
     const int32_t fromCustom = GetTypeCount();
-    ReadMessageTypes(*OpenTypeFile(BASE_FILE));
+    // The base file's names, also those the custom file took first.
+    std::unordered_set<std::string> known;
+    ReadTypes(*OpenTypeFile(BASE_FILE), m_ordered, m_byName, MAX_TYPES, &known);
     if (!custom)
         return;
     // The player's file keeps settings only: a name the base file does not
-    // give is dropped. The base file's names, also those the custom file
-    // took first, come from a second reading of it.
-    std::unordered_set<std::string> known;
-    {
-        CMessageHandler base;
-        base.ReadMessageTypes(*OpenTypeFile(BASE_FILE));
-        for (const auto& type : base.m_ordered)
-            known.insert(type->GetName());
-    }
+    // give is dropped.
     std::vector<std::unique_ptr<CMessageType>> kept;
     kept.reserve(m_ordered.size());
     for (int32_t i = 0; i < GetTypeCount(); ++i) {
@@ -151,19 +170,7 @@ void CMessageHandler::LoadMessageTypes()
 
 void CMessageHandler::ReadMessageTypes(CScriptReader& reader)
 {
-    const std::string fileName = reader.GetFileName();
-    CTypeFile file(fileName, [this, &fileName](std::unique_ptr<CMessageType> type) {
-        if (m_byName.contains(type->GetName()))
-            return;
-        if (GetTypeCount() >= MAX_TYPES) {
-            TARN_LOG(LOG_ERROR) << "Refused message type " << type->GetName() << " in " << fileName << ": more than "
-                                << MAX_TYPES << " types\n";
-            return;
-        }
-        m_byName.emplace(type->GetName(), type.get());
-        m_ordered.push_back(std::move(type));
-    });
-    reader.Read(file);
+    ReadTypes(reader, m_ordered, m_byName, MAX_TYPES, nullptr);
 }
 
 CMessageType* CMessageHandler::FindMessageType(const std::string& name) const
