@@ -15,7 +15,11 @@
 #      code 1 and the working-directory message on standard error;
 #   4. with a database file missing: the start-up stops with exit code 1,
 #      the file exception in the error log and its message box (on standard
-#      error without a desktop).
+#      error without a desktop);
+#   5. a player's clicks with the mouse resting on each target first, as a
+#      player's does (long enough for the buttons' tooltips): one click
+#      each on "Single player", on a province of Aldmoor and on "Play"
+#      launches the single-player game of that country.
 # Usage: run_game.sh <game program> <data folder>. Needs an X display (run
 # it under xvfb-run -a); the game's sound goes to SDL's dummy driver.
 set -euo pipefail
@@ -100,6 +104,7 @@ window_shows() {
 # play_and_close <folder> <arguments...>: starts the game in the folder, waits
 # until its main loop runs and, when `picture` names a stored picture, until
 # the window shows it (the last picture taken is first_frame.png in the
+# folder), runs the function that `actions` names (with the window and the
 # folder), closes the window with Alt+F4 and waits for the game to end; its
 # exit code goes to `status`.
 play_and_close() {
@@ -123,6 +128,7 @@ play_and_close() {
     wait_for 20 window_shows "$window" "$folder/first_frame.png" "$picture" ||
       fail "the window does not show $picture; last seen: $folder/first_frame.png ($differing pixels differ)"
   fi
+  if [ -n "${actions:-}" ]; then "$actions" "$window" "$folder"; fi
   # The window is gone before the keys are released, which xdotool reports.
   xdotool key --window "$window" alt+F4 2>/dev/null || true
   wait_for 20 game_ended || fail "the game did not end when its window was closed"
@@ -217,5 +223,28 @@ status=0
 expect_line "$folder/stderr.txt" "File exception!: File exception:"
 expect_line "$folder/logs/error.log" "Could not open file: common\\religion.txt"
 ! grep -qF "ReligionDatabase Initialized" "$folder/logs/setup.log" || fail "the religions were reported loaded"
+
+# 5. One click each, the mouse resting on its target first. Positions are in
+#    the window, whose drawing area is the settings' 1024 by 768.
+launched() { grep -qF "Launching SINGLEPLAYER-game" "$1/logs/game.log" 2>/dev/null; }
+click_resting() { # <window> <x> <y>
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 1.5
+  xdotool click 1
+  sleep 1
+}
+start_single_player() { # <window> <folder>
+  wait_for 120 first_frame_presented "$2" || fail "no frame was presented in $2"
+  click_resting "$1" 480 282 # "Single player"
+  click_resting "$1" 434 250 # a province of Aldmoor
+  click_resting "$1" 265 154 # "Play"
+  wait_for 120 launched "$2" || fail "one click each did not launch the game: $(tail -n 5 "$2/logs/game.log")"
+}
+folder=$(make_run_folder clicked)
+printf 'master_volume = -1\ngraphics = { fullScreen = no }\n' >"$folder/settings.txt"
+actions=start_single_player
+play_and_close "$folder"
+actions=
+expect_line "$folder/logs/game.log" "Country: Aldmoor"
 
 echo "run_game: all runs passed"

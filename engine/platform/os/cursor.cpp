@@ -419,5 +419,18 @@ int32_t ShowOsCursor(bool show)
 void GetCursorScreenPosition(int32_t& x, int32_t& y)
 {
     x = y = 0;
+    // Over one of the game's windows, the position that the window's own
+    // events brought, which is in step with the button events read in the
+    // same frame; the system's position can lag behind them (on X11 it is
+    // refreshed only by raw input events, which some servers never send).
+    if (SDL_Window* window = SDL_GetMouseFocus()) {
+        int32_t left = 0;
+        int32_t top = 0;
+        SDL_GetWindowPosition(window, &left, &top);
+        SDL_GetMouseState(&x, &y);
+        x += left;
+        y += top;
+        return;
+    }
     SDL_GetGlobalMouseState(&x, &y);
 }
