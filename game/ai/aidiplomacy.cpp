@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -210,17 +211,30 @@ bool SameIndex(const CCountryTag& first, const CCountryTag& second)
 }
 
 // The territory path cost of the access search: impassable without an owner
-// or for "XXX".
+// or for "XXX". Each territory's cost is found once and kept: the object
+// lives within one step of the agent's wake-up, over which no territory
+// changes.
 class CAccessCost final : public CTerritoryCost
 {
 public:
     explicit CAccessCost(const CCountryTag& tag) : CTerritoryCost(tag) {}
     float GetCost(const CTerritory& territory) const override
     {
+        const auto [at, added] = m_known.try_emplace(&territory, 0.0f);
+        if (added)
+            at->second = Find(territory);
+        return at->second;
+    }
+
+private:
+    float Find(const CTerritory& territory) const
+    {
         if (territory.GetProvinces().empty() || territory.GetProvinces().front()->GetOwner().GetLetters() == "XXX")
             return -1.0f;
         return CTerritoryCost::GetCost(territory);
     }
+
+    mutable std::unordered_map<const CTerritory*, float> m_known;
 };
 
 // Our armies may reach the territory: by land from home, or by sea when both
@@ -626,15 +640,18 @@ void CAIDiplomacyAgent::EvaluatePeacetimeActions()
     EvaluateHordes();
     EvaluateReleases();
     const bool pending = HasPendingProposal();
+    // Our own state stays the same over the walk: nothing here changes the
+    // world.
+    const bool unfitForWar = IsUnfitForWar();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex())
             continue;
-        EvaluatePeacetimeCountry(other->GetTag(), pending);
+        EvaluatePeacetimeCountry(other->GetTag(), pending, unfitForWar);
     }
 }
 
-void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pending)
+void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pending, bool unfitForWar)
 {
     CCountry* country = GetCountry();
     const CCountry* other = tag.GetCountry();
@@ -652,7 +669,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     const int32_t protege = strategy.GetProtege(tag);
     const int32_t rival = strategy.GetRival(tag);
     const int32_t vassal = strategy.GetVassalTarget(tag);
-    const float desire = GetWarDesire(tag);
+    const float desire = GetWarDesire(tag, unfitForWar);
     CCountryRelation& relation = country->GetRelation(tag);
     const int32_t value = relation.GetValue().GetThousandths();
     const CDate today = GetToday();
@@ -760,7 +777,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     EvaluateRansoms(tag);
 
     // Trade access for a country without a port of its own.
-    if (CountPorts(*country) == 0 && country->IsNeighbour(tag) && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
+    if (country->IsNeighbour(tag) && CountPorts(*country) == 0 && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
         hostility < 50) {
         auto action = std::make_unique<CTradeAccessAction>(CIdRef(), own, tag, today);
         action->SetAsking(true);
@@ -924,7 +941,20 @@ float WarDesireForRatio(float ratio, bool neighbourAtWar, bool humanOverLimit)
     return -1.0f;
 }
 
+bool CAIDiplomacyAgent::IsUnfitForWar() const
+{
+    const CCountry* country = GetCountry();
+    return country != nullptr && (country->IsInCivilWar() || country->GetWarExhaustion().GetThousandths() > 100 ||
+                                  country->GetOccupiedPercent(true) > 10 || country->GetAIStrategy().IsConsolidating() ||
+                                  RevoltRisk(*country) > 5.0f);
+}
+
 float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
+{
+    return GetWarDesire(tag, IsUnfitForWar());
+}
+
+float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
 {
     constexpr float kNever = -1.0f;
     const CCountry* country = GetCountry();
@@ -932,8 +962,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
     if (country == nullptr || other == nullptr)
         return kNever;
     const CCountryTag& own = GetCountryTag();
-    if (country->IsInCivilWar() || country->GetWarExhaustion().GetThousandths() > 100 ||
-        country->GetOccupiedPercent(true) > 10)
+    if (unfitForWar)
         return kNever;
     const int32_t stability = country->GetStability().GetThousandths() / 1000;
     const bool humanOverLimit = IsHumanOverBadboyLimit(*other);
@@ -951,7 +980,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
     const int32_t friendship = strategy.GetFriend(tag);
     const float ownRevolt = RevoltRisk(*country);
     if (other->GetControlledProvinces().GetCount() < other->GetOwnedProvinces().GetCount() / 4 ||
-        strategy.IsConsolidating() || ownRevolt > 5.0f || (friendship > 0 && hostility < 1))
+        (friendship > 0 && hostility < 1))
         return kNever;
     const bool neighbours = country->IsNeighbour(tag);
     if (!neighbours) {
@@ -2056,12 +2085,15 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
 {
     CAIKing* king = King();
     const CAITradeRoutePlan* routes = king != nullptr ? king->GetTradeRoutePlan() : nullptr;
-    if (routes == nullptr || routes->GetImportCandidates().empty() || province.GetFreeTradeRoutes() < 1 ||
-        !(province.GetController() == province.GetOwner()) || province.HasSiege())
+    if (routes == nullptr || routes->GetImportCandidates().empty())
+        return;
+    // Only the entries of the province's own goods can match.
+    const std::vector<size_t>& matching = routes->GetImportCandidatesOf(province.GetTradeGoods());
+    if (matching.empty() || province.GetFreeTradeRoutes() < 1 || !(province.GetController() == province.GetOwner()) ||
+        province.HasSiege())
         return;
     CTradeManager& manager = GetTradeManager();
-    // Only the entries of the province's own goods can match.
-    for (const size_t at : routes->GetImportCandidatesOf(province.GetTradeGoods())) {
+    for (const size_t at : matching) {
         const SAIImportCandidate& candidate = routes->GetImportCandidates()[at];
         auto* own = const_cast<CProvince*>(candidate.province);
         if (own == nullptr || &province.GetTradeGoods() != candidate.goods || !province.CanTradeWith(*own))
