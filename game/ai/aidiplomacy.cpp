@@ -547,6 +547,11 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
     if (country == nullptr || other == nullptr)
         return;
     const CMap* map = GetMap();
+    const int32_t width = map != nullptr ? map->GetWidth() : 0;
+    const int32_t height = map != nullptr ? map->GetHeight() : 0;
+    const auto onMap = [&](const CPoint& centre) {
+        return centre.x >= 0 && centre.x < width && centre.y >= 0 && centre.y < height;
+    };
     // Our provinces with their centres, looked up once for all of theirs.
     struct SOwn
     {
@@ -554,9 +559,66 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
         CPoint centre;
     };
     std::vector<SOwn> owned;
-    for (const int32_t own : country->GetOwnedProvinces())
+    owned.reserve(static_cast<size_t>(country->GetOwnedProvinces().GetCount()));
+    // With every centre on a map this small, each pixel square fits in an
+    // int32_t, and the pairs no nearer than the best by the square may be
+    // left out unseen.
+    const int64_t halfWidth = width / 2 + 1;
+    bool inBlocks = map != nullptr && halfWidth * halfWidth + int64_t{height} * height <= std::numeric_limits<int32_t>::max();
+    for (const int32_t own : country->GetOwnedProvinces()) {
         owned.push_back(SOwn{own, map != nullptr ? map->GetProvinceTemplate(own)->GetCentre() : CPoint()});
-    const int32_t width = map != nullptr ? map->GetWidth() : 0;
+        inBlocks = inBlocks && onMap(owned.back().centre);
+    }
+    // Ours in small blocks of near centres, each with the box around them:
+    // strips by height, each cut by width.
+    struct SBlock
+    {
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    constexpr size_t kBlockSize = 8;
+    std::vector<size_t> order;
+    std::vector<SBlock> blocks;
+    if (inBlocks && !owned.empty()) {
+        order.resize(owned.size());
+        for (size_t at = 0; at < owned.size(); ++at)
+            order[at] = at;
+        const auto byHeight = [&](size_t a, size_t b) { return owned[a].centre.y < owned[b].centre.y; };
+        const auto byWidth = [&](size_t a, size_t b) { return owned[a].centre.x < owned[b].centre.x; };
+        std::sort(order.begin(), order.end(), byHeight);
+        const auto strips = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(owned.size()) / kBlockSize)));
+        const size_t stripSize = (owned.size() + strips - 1) / strips;
+        for (size_t strip = 0; strip < owned.size(); strip += stripSize) {
+            const size_t stripEnd = std::min(owned.size(), strip + stripSize);
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(strip),
+                      order.begin() + static_cast<std::ptrdiff_t>(stripEnd), byWidth);
+            for (size_t first = strip; first < stripEnd; first += kBlockSize) {
+                SBlock block{width, -1, height, -1, first, std::min(stripEnd, first + kBlockSize)};
+                for (size_t at = block.begin; at < block.end; ++at) {
+                    const CPoint& centre = owned[order[at]].centre;
+                    block.left = std::min(block.left, centre.x);
+                    block.right = std::max(block.right, centre.x);
+                    block.top = std::min(block.top, centre.y);
+                    block.bottom = std::max(block.bottom, centre.y);
+                }
+                blocks.push_back(block);
+            }
+        }
+    }
+    // The least pixel square from the centre to any point of the block's
+    // box, the east-west wrap counted as SquaredCentreDistance counts it.
+    const auto leastSquared = [width](const CPoint& centre, const SBlock& block) {
+        const int64_t nearX = centre.x < block.left ? block.left - centre.x : (centre.x > block.right ? centre.x - block.right : 0);
+        const int64_t farX = std::max(std::abs(int64_t{centre.x} - block.left), std::abs(int64_t{centre.x} - block.right));
+        const int64_t dx = std::min(nearX, width - farX);
+        const int64_t dy = centre.y < block.top ? block.top - centre.y : (centre.y > block.bottom ? centre.y - block.bottom : 0);
+        return dx * dx + dy * dy;
+    };
+    std::vector<size_t> picked;
     float best = 100000.0f;
     uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
     for (const int32_t id : other->GetOwnedProvinces()) {
@@ -564,12 +626,12 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
         if (province == nullptr)
             continue;
         const CPoint centre = map != nullptr ? map->GetProvinceTemplate(id)->GetCentre() : CPoint();
-        for (const SOwn& own : owned) {
+        const auto consider = [&](const SOwn& own) {
             // A pair no nearer than the best by the pixel square is no
             // nearer by distance either.
             const uint32_t squared = map != nullptr ? SquaredCentreDistance(centre, own.centre, width) : 0;
             if (map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
-                continue;
+                return;
             const float distance = Units(province->GetDistanceTo(own.id));
             if (distance < best) {
                 best = distance;
@@ -577,7 +639,26 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
                 theirs = id;
                 ours = own.id;
             }
+        };
+        if (!inBlocks || !onMap(centre) || bestSquared == std::numeric_limits<uint32_t>::max()) {
+            for (const SOwn& own : owned)
+                consider(own);
+            continue;
         }
+        // Only ours less than the best square away may come nearer: those
+        // of the blocks whose box lies that near, taken in their own order
+        // as the full walk would take them.
+        picked.clear();
+        for (const SBlock& block : blocks) {
+            if (leastSquared(centre, block) >= bestSquared)
+                continue;
+            for (size_t at = block.begin; at < block.end; ++at)
+                if (SquaredCentreDistance(centre, owned[order[at]].centre, width) < bestSquared)
+                    picked.push_back(order[at]);
+        }
+        std::sort(picked.begin(), picked.end());
+        for (const size_t at : picked)
+            consider(owned[at]);
     }
 }
 
@@ -681,22 +762,23 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     const CAITradeRoutePlan* routes = king->GetTradeRoutePlan();
     const bool wantsGoods = routes != nullptr && !routes->GetImportCandidates().empty();
     if ((value < 50000 && desire > 10.0f) || wantsGoods) {
-        const std::vector<int32_t> provinces(other->GetOwnedProvinces().begin(), other->GetOwnedProvinces().end());
         // The friendliness stays the same over the walk: nothing here
-        // changes the world.
+        // changes the world, nor the other's provinces.
         const bool routesWelcome = wantsGoods && GetFriendliness(tag) >= 40;
         // Nor does anything here change whether we plot against it.
         const bool intrigues = WantsIntrigues(*country, tag, *other, *king, desire);
         int32_t bestRoute = 0;
         CProvince* from = nullptr;
         CProvince* to = nullptr;
-        for (const int32_t id : provinces)
-            if (CProvince* province = FindProvince(id)) {
-                if (intrigues)
-                    EvaluateIntrigues(tag, *province, desire);
-                if (routesWelcome)
-                    SearchTradeRoute(tag, *province, bestRoute, from, to);
-            }
+        if (intrigues || routesWelcome)
+            for (const int32_t id : other->GetOwnedProvinces())
+                if (CProvince* province = FindProvince(id)) {
+                    if (intrigues)
+                        EvaluateIntrigues(tag, *province, desire);
+                    // The search finds nothing for goods none of ours wants.
+                    if (routesWelcome && !routes->GetImportCandidatesOf(province->GetTradeGoods()).empty())
+                        SearchTradeRoute(tag, *province, bestRoute, from, to);
+                }
         if (from != nullptr && to != nullptr)
             ProposeTradeRoute(tag, *from, *to);
     }
