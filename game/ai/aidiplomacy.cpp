@@ -502,6 +502,154 @@ void CAIDiplomacyAgent::CollectAccessNeeds(CList<CCountryTag>& list)
             walkFrom(*home);
 }
 
+namespace
+{
+// Our provinces with their centres, for the nearest pair of theirs and ours:
+// with every centre on a map this small, each pixel square fits in an
+// int32_t, and ours lie in small blocks of near centres, each with the box
+// around them (strips by height, each cut by width).
+class COwnCentres
+{
+public:
+    explicit COwnCentres(const CCountry& country)
+    {
+        m_map = GetMap();
+        m_width = m_map != nullptr ? m_map->GetWidth() : 0;
+        m_height = m_map != nullptr ? m_map->GetHeight() : 0;
+        m_owned.reserve(static_cast<size_t>(country.GetOwnedProvinces().GetCount()));
+        const int64_t halfWidth = m_width / 2 + 1;
+        m_inBlocks = m_map != nullptr &&
+                     halfWidth * halfWidth + int64_t{m_height} * m_height <= std::numeric_limits<int32_t>::max();
+        for (const int32_t own : country.GetOwnedProvinces()) {
+            m_owned.push_back(SOwn{own, m_map != nullptr ? m_map->GetProvinceTemplate(own)->GetCentre() : CPoint()});
+            m_inBlocks = m_inBlocks && OnMap(m_owned.back().centre);
+        }
+        if (m_inBlocks && !m_owned.empty())
+            MakeBlocks();
+    }
+
+    // The nearest pair of their province and ours; 0 and 0 for none.
+    void FindClosest(const CCountry& other, int32_t& theirs, int32_t& ours) const
+    {
+        theirs = 0;
+        ours = 0;
+        std::vector<size_t> picked;
+        float best = 100000.0f;
+        uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
+        for (const int32_t id : other.GetOwnedProvinces()) {
+            const CProvince* province = FindProvince(id);
+            if (province == nullptr)
+                continue;
+            const CPoint centre = m_map != nullptr ? m_map->GetProvinceTemplate(id)->GetCentre() : CPoint();
+            const auto consider = [&](const SOwn& own) {
+                // A pair no nearer than the best by the pixel square is no
+                // nearer by distance either.
+                const uint32_t squared = m_map != nullptr ? SquaredCentreDistance(centre, own.centre, m_width) : 0;
+                if (m_map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
+                    return;
+                const float distance = Units(province->GetDistanceTo(own.id));
+                if (distance < best) {
+                    best = distance;
+                    bestSquared = squared;
+                    theirs = id;
+                    ours = own.id;
+                }
+            };
+            if (!m_inBlocks || !OnMap(centre) || bestSquared == std::numeric_limits<uint32_t>::max()) {
+                for (const SOwn& own : m_owned)
+                    consider(own);
+                continue;
+            }
+            // Only ours less than the best square away may come nearer:
+            // those of the blocks whose box lies that near, taken in their
+            // own order as the full walk would take them.
+            picked.clear();
+            for (const SBlock& block : m_blocks) {
+                if (LeastSquared(centre, block) >= bestSquared)
+                    continue;
+                for (size_t at = block.begin; at < block.end; ++at)
+                    if (SquaredCentreDistance(centre, m_owned[m_order[at]].centre, m_width) < bestSquared)
+                        picked.push_back(m_order[at]);
+            }
+            std::sort(picked.begin(), picked.end());
+            for (const size_t at : picked)
+                consider(m_owned[at]);
+        }
+    }
+
+private:
+    struct SOwn
+    {
+        int32_t id = 0;
+        CPoint centre;
+    };
+    struct SBlock
+    {
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    static constexpr size_t kBlockSize = 8;
+
+    bool OnMap(const CPoint& centre) const
+    {
+        return centre.x >= 0 && centre.x < m_width && centre.y >= 0 && centre.y < m_height;
+    }
+
+    void MakeBlocks()
+    {
+        m_order.resize(m_owned.size());
+        for (size_t at = 0; at < m_owned.size(); ++at)
+            m_order[at] = at;
+        const auto byHeight = [&](size_t a, size_t b) { return m_owned[a].centre.y < m_owned[b].centre.y; };
+        const auto byWidth = [&](size_t a, size_t b) { return m_owned[a].centre.x < m_owned[b].centre.x; };
+        std::sort(m_order.begin(), m_order.end(), byHeight);
+        const auto strips = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(m_owned.size()) / kBlockSize)));
+        const size_t stripSize = (m_owned.size() + strips - 1) / strips;
+        for (size_t strip = 0; strip < m_owned.size(); strip += stripSize) {
+            const size_t stripEnd = std::min(m_owned.size(), strip + stripSize);
+            std::sort(m_order.begin() + static_cast<std::ptrdiff_t>(strip),
+                      m_order.begin() + static_cast<std::ptrdiff_t>(stripEnd), byWidth);
+            for (size_t first = strip; first < stripEnd; first += kBlockSize) {
+                SBlock block{m_width, -1, m_height, -1, first, std::min(stripEnd, first + kBlockSize)};
+                for (size_t at = block.begin; at < block.end; ++at) {
+                    const CPoint& centre = m_owned[m_order[at]].centre;
+                    block.left = std::min(block.left, centre.x);
+                    block.right = std::max(block.right, centre.x);
+                    block.top = std::min(block.top, centre.y);
+                    block.bottom = std::max(block.bottom, centre.y);
+                }
+                m_blocks.push_back(block);
+            }
+        }
+    }
+
+    // The least pixel square from the centre to any point of the block's
+    // box, the east-west wrap counted as SquaredCentreDistance counts it.
+    int64_t LeastSquared(const CPoint& centre, const SBlock& block) const
+    {
+        const int64_t nearX =
+            centre.x < block.left ? block.left - centre.x : (centre.x > block.right ? centre.x - block.right : 0);
+        const int64_t farX = std::max(std::abs(int64_t{centre.x} - block.left), std::abs(int64_t{centre.x} - block.right));
+        const int64_t dx = std::min(nearX, m_width - farX);
+        const int64_t dy =
+            centre.y < block.top ? block.top - centre.y : (centre.y > block.bottom ? centre.y - block.bottom : 0);
+        return dx * dx + dy * dy;
+    }
+
+    const CMap* m_map = nullptr;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    bool m_inBlocks = false;
+    std::vector<SOwn> m_owned;
+    std::vector<size_t> m_order;
+    std::vector<SBlock> m_blocks;
+};
+} // namespace
+
 void CAIDiplomacyAgent::RebuildDistantCountries()
 {
     const CCountry* country = GetCountry();
@@ -514,6 +662,8 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             recruitsTriremes = true;
     const bool overseasBlind = CountPorts(*country) == 0 || !recruitsTriremes;
     const CCountryDatabase& countries = GetCountryDatabase();
+    // Our provinces stay as they are over the walk.
+    const COwnCentres centres(*country);
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex() || !other->GetTag().IsNormalCountry() ||
@@ -525,7 +675,8 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             continue;
         int32_t theirs = 0;
         int32_t ours = 0;
-        FindClosestProvinces(other->GetTag(), theirs, ours);
+        if (const CCountry* holder = other->GetTag().GetCountry())
+            centres.FindClosest(*holder, theirs, ours);
         const CProvince* from = FindProvince(theirs);
         const CProvince* to = FindProvince(ours);
         if (from == nullptr || to == nullptr)
@@ -546,120 +697,7 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
     const CCountry* other = tag.GetCountry();
     if (country == nullptr || other == nullptr)
         return;
-    const CMap* map = GetMap();
-    const int32_t width = map != nullptr ? map->GetWidth() : 0;
-    const int32_t height = map != nullptr ? map->GetHeight() : 0;
-    const auto onMap = [&](const CPoint& centre) {
-        return centre.x >= 0 && centre.x < width && centre.y >= 0 && centre.y < height;
-    };
-    // Our provinces with their centres, looked up once for all of theirs.
-    struct SOwn
-    {
-        int32_t id = 0;
-        CPoint centre;
-    };
-    std::vector<SOwn> owned;
-    owned.reserve(static_cast<size_t>(country->GetOwnedProvinces().GetCount()));
-    // With every centre on a map this small, each pixel square fits in an
-    // int32_t, and the pairs no nearer than the best by the square may be
-    // left out unseen.
-    const int64_t halfWidth = width / 2 + 1;
-    bool inBlocks = map != nullptr && halfWidth * halfWidth + int64_t{height} * height <= std::numeric_limits<int32_t>::max();
-    for (const int32_t own : country->GetOwnedProvinces()) {
-        owned.push_back(SOwn{own, map != nullptr ? map->GetProvinceTemplate(own)->GetCentre() : CPoint()});
-        inBlocks = inBlocks && onMap(owned.back().centre);
-    }
-    // Ours in small blocks of near centres, each with the box around them:
-    // strips by height, each cut by width.
-    struct SBlock
-    {
-        int32_t left = 0;
-        int32_t right = 0;
-        int32_t top = 0;
-        int32_t bottom = 0;
-        size_t begin = 0;
-        size_t end = 0;
-    };
-    constexpr size_t kBlockSize = 8;
-    std::vector<size_t> order;
-    std::vector<SBlock> blocks;
-    if (inBlocks && !owned.empty()) {
-        order.resize(owned.size());
-        for (size_t at = 0; at < owned.size(); ++at)
-            order[at] = at;
-        const auto byHeight = [&](size_t a, size_t b) { return owned[a].centre.y < owned[b].centre.y; };
-        const auto byWidth = [&](size_t a, size_t b) { return owned[a].centre.x < owned[b].centre.x; };
-        std::sort(order.begin(), order.end(), byHeight);
-        const auto strips = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(owned.size()) / kBlockSize)));
-        const size_t stripSize = (owned.size() + strips - 1) / strips;
-        for (size_t strip = 0; strip < owned.size(); strip += stripSize) {
-            const size_t stripEnd = std::min(owned.size(), strip + stripSize);
-            std::sort(order.begin() + static_cast<std::ptrdiff_t>(strip),
-                      order.begin() + static_cast<std::ptrdiff_t>(stripEnd), byWidth);
-            for (size_t first = strip; first < stripEnd; first += kBlockSize) {
-                SBlock block{width, -1, height, -1, first, std::min(stripEnd, first + kBlockSize)};
-                for (size_t at = block.begin; at < block.end; ++at) {
-                    const CPoint& centre = owned[order[at]].centre;
-                    block.left = std::min(block.left, centre.x);
-                    block.right = std::max(block.right, centre.x);
-                    block.top = std::min(block.top, centre.y);
-                    block.bottom = std::max(block.bottom, centre.y);
-                }
-                blocks.push_back(block);
-            }
-        }
-    }
-    // The least pixel square from the centre to any point of the block's
-    // box, the east-west wrap counted as SquaredCentreDistance counts it.
-    const auto leastSquared = [width](const CPoint& centre, const SBlock& block) {
-        const int64_t nearX = centre.x < block.left ? block.left - centre.x : (centre.x > block.right ? centre.x - block.right : 0);
-        const int64_t farX = std::max(std::abs(int64_t{centre.x} - block.left), std::abs(int64_t{centre.x} - block.right));
-        const int64_t dx = std::min(nearX, width - farX);
-        const int64_t dy = centre.y < block.top ? block.top - centre.y : (centre.y > block.bottom ? centre.y - block.bottom : 0);
-        return dx * dx + dy * dy;
-    };
-    std::vector<size_t> picked;
-    float best = 100000.0f;
-    uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
-    for (const int32_t id : other->GetOwnedProvinces()) {
-        const CProvince* province = FindProvince(id);
-        if (province == nullptr)
-            continue;
-        const CPoint centre = map != nullptr ? map->GetProvinceTemplate(id)->GetCentre() : CPoint();
-        const auto consider = [&](const SOwn& own) {
-            // A pair no nearer than the best by the pixel square is no
-            // nearer by distance either.
-            const uint32_t squared = map != nullptr ? SquaredCentreDistance(centre, own.centre, width) : 0;
-            if (map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
-                return;
-            const float distance = Units(province->GetDistanceTo(own.id));
-            if (distance < best) {
-                best = distance;
-                bestSquared = squared;
-                theirs = id;
-                ours = own.id;
-            }
-        };
-        if (!inBlocks || !onMap(centre) || bestSquared == std::numeric_limits<uint32_t>::max()) {
-            for (const SOwn& own : owned)
-                consider(own);
-            continue;
-        }
-        // Only ours less than the best square away may come nearer: those
-        // of the blocks whose box lies that near, taken in their own order
-        // as the full walk would take them.
-        picked.clear();
-        for (const SBlock& block : blocks) {
-            if (leastSquared(centre, block) >= bestSquared)
-                continue;
-            for (size_t at = block.begin; at < block.end; ++at)
-                if (SquaredCentreDistance(centre, owned[order[at]].centre, width) < bestSquared)
-                    picked.push_back(order[at]);
-        }
-        std::sort(picked.begin(), picked.end());
-        for (const size_t at : picked)
-            consider(owned[at]);
-    }
+    COwnCentres(*country).FindClosest(*other, theirs, ours);
 }
 
 // ---- In peace ----
