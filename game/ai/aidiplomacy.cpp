@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -210,17 +211,30 @@ bool SameIndex(const CCountryTag& first, const CCountryTag& second)
 }
 
 // The territory path cost of the access search: impassable without an owner
-// or for "XXX".
+// or for "XXX". Each territory's cost is found once and kept: the object
+// lives within one step of the agent's wake-up, over which no territory
+// changes.
 class CAccessCost final : public CTerritoryCost
 {
 public:
     explicit CAccessCost(const CCountryTag& tag) : CTerritoryCost(tag) {}
     float GetCost(const CTerritory& territory) const override
     {
+        const auto [at, added] = m_known.try_emplace(&territory, 0.0f);
+        if (added)
+            at->second = Find(territory);
+        return at->second;
+    }
+
+private:
+    float Find(const CTerritory& territory) const
+    {
         if (territory.GetProvinces().empty() || territory.GetProvinces().front()->GetOwner().GetLetters() == "XXX")
             return -1.0f;
         return CTerritoryCost::GetCost(territory);
     }
+
+    mutable std::unordered_map<const CTerritory*, float> m_known;
 };
 
 // Our armies may reach the territory: by land from home, or by sea when both
@@ -488,6 +502,154 @@ void CAIDiplomacyAgent::CollectAccessNeeds(CList<CCountryTag>& list)
             walkFrom(*home);
 }
 
+namespace
+{
+// Our provinces with their centres, for the nearest pair of theirs and ours:
+// with every centre on a map this small, each pixel square fits in an
+// int32_t, and ours lie in small blocks of near centres, each with the box
+// around them (strips by height, each cut by width).
+class COwnCentres
+{
+public:
+    explicit COwnCentres(const CCountry& country)
+    {
+        m_map = GetMap();
+        m_width = m_map != nullptr ? m_map->GetWidth() : 0;
+        m_height = m_map != nullptr ? m_map->GetHeight() : 0;
+        m_owned.reserve(static_cast<size_t>(country.GetOwnedProvinces().GetCount()));
+        const int64_t halfWidth = m_width / 2 + 1;
+        m_inBlocks = m_map != nullptr &&
+                     halfWidth * halfWidth + int64_t{m_height} * m_height <= std::numeric_limits<int32_t>::max();
+        for (const int32_t own : country.GetOwnedProvinces()) {
+            m_owned.push_back(SOwn{own, m_map != nullptr ? m_map->GetProvinceTemplate(own)->GetCentre() : CPoint()});
+            m_inBlocks = m_inBlocks && OnMap(m_owned.back().centre);
+        }
+        if (m_inBlocks && !m_owned.empty())
+            MakeBlocks();
+    }
+
+    // The nearest pair of their province and ours; 0 and 0 for none.
+    void FindClosest(const CCountry& other, int32_t& theirs, int32_t& ours) const
+    {
+        theirs = 0;
+        ours = 0;
+        std::vector<size_t> picked;
+        float best = 100000.0f;
+        uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
+        for (const int32_t id : other.GetOwnedProvinces()) {
+            const CProvince* province = FindProvince(id);
+            if (province == nullptr)
+                continue;
+            const CPoint centre = m_map != nullptr ? m_map->GetProvinceTemplate(id)->GetCentre() : CPoint();
+            const auto consider = [&](const SOwn& own) {
+                // A pair no nearer than the best by the pixel square is no
+                // nearer by distance either.
+                const uint32_t squared = m_map != nullptr ? SquaredCentreDistance(centre, own.centre, m_width) : 0;
+                if (m_map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
+                    return;
+                const float distance = Units(province->GetDistanceTo(own.id));
+                if (distance < best) {
+                    best = distance;
+                    bestSquared = squared;
+                    theirs = id;
+                    ours = own.id;
+                }
+            };
+            if (!m_inBlocks || !OnMap(centre) || bestSquared == std::numeric_limits<uint32_t>::max()) {
+                for (const SOwn& own : m_owned)
+                    consider(own);
+                continue;
+            }
+            // Only ours less than the best square away may come nearer:
+            // those of the blocks whose box lies that near, taken in their
+            // own order as the full walk would take them.
+            picked.clear();
+            for (const SBlock& block : m_blocks) {
+                if (LeastSquared(centre, block) >= bestSquared)
+                    continue;
+                for (size_t at = block.begin; at < block.end; ++at)
+                    if (SquaredCentreDistance(centre, m_owned[m_order[at]].centre, m_width) < bestSquared)
+                        picked.push_back(m_order[at]);
+            }
+            std::sort(picked.begin(), picked.end());
+            for (const size_t at : picked)
+                consider(m_owned[at]);
+        }
+    }
+
+private:
+    struct SOwn
+    {
+        int32_t id = 0;
+        CPoint centre;
+    };
+    struct SBlock
+    {
+        int32_t left = 0;
+        int32_t right = 0;
+        int32_t top = 0;
+        int32_t bottom = 0;
+        size_t begin = 0;
+        size_t end = 0;
+    };
+    static constexpr size_t kBlockSize = 8;
+
+    bool OnMap(const CPoint& centre) const
+    {
+        return centre.x >= 0 && centre.x < m_width && centre.y >= 0 && centre.y < m_height;
+    }
+
+    void MakeBlocks()
+    {
+        m_order.resize(m_owned.size());
+        for (size_t at = 0; at < m_owned.size(); ++at)
+            m_order[at] = at;
+        const auto byHeight = [&](size_t a, size_t b) { return m_owned[a].centre.y < m_owned[b].centre.y; };
+        const auto byWidth = [&](size_t a, size_t b) { return m_owned[a].centre.x < m_owned[b].centre.x; };
+        std::sort(m_order.begin(), m_order.end(), byHeight);
+        const auto strips = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(m_owned.size()) / kBlockSize)));
+        const size_t stripSize = (m_owned.size() + strips - 1) / strips;
+        for (size_t strip = 0; strip < m_owned.size(); strip += stripSize) {
+            const size_t stripEnd = std::min(m_owned.size(), strip + stripSize);
+            std::sort(m_order.begin() + static_cast<std::ptrdiff_t>(strip),
+                      m_order.begin() + static_cast<std::ptrdiff_t>(stripEnd), byWidth);
+            for (size_t first = strip; first < stripEnd; first += kBlockSize) {
+                SBlock block{m_width, -1, m_height, -1, first, std::min(stripEnd, first + kBlockSize)};
+                for (size_t at = block.begin; at < block.end; ++at) {
+                    const CPoint& centre = m_owned[m_order[at]].centre;
+                    block.left = std::min(block.left, centre.x);
+                    block.right = std::max(block.right, centre.x);
+                    block.top = std::min(block.top, centre.y);
+                    block.bottom = std::max(block.bottom, centre.y);
+                }
+                m_blocks.push_back(block);
+            }
+        }
+    }
+
+    // The least pixel square from the centre to any point of the block's
+    // box, the east-west wrap counted as SquaredCentreDistance counts it.
+    int64_t LeastSquared(const CPoint& centre, const SBlock& block) const
+    {
+        const int64_t nearX =
+            centre.x < block.left ? block.left - centre.x : (centre.x > block.right ? centre.x - block.right : 0);
+        const int64_t farX = std::max(std::abs(int64_t{centre.x} - block.left), std::abs(int64_t{centre.x} - block.right));
+        const int64_t dx = std::min(nearX, m_width - farX);
+        const int64_t dy =
+            centre.y < block.top ? block.top - centre.y : (centre.y > block.bottom ? centre.y - block.bottom : 0);
+        return dx * dx + dy * dy;
+    }
+
+    const CMap* m_map = nullptr;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    bool m_inBlocks = false;
+    std::vector<SOwn> m_owned;
+    std::vector<size_t> m_order;
+    std::vector<SBlock> m_blocks;
+};
+} // namespace
+
 void CAIDiplomacyAgent::RebuildDistantCountries()
 {
     const CCountry* country = GetCountry();
@@ -500,6 +662,8 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             recruitsTriremes = true;
     const bool overseasBlind = CountPorts(*country) == 0 || !recruitsTriremes;
     const CCountryDatabase& countries = GetCountryDatabase();
+    // Our provinces stay as they are over the walk.
+    const COwnCentres centres(*country);
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex() || !other->GetTag().IsNormalCountry() ||
@@ -511,7 +675,8 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             continue;
         int32_t theirs = 0;
         int32_t ours = 0;
-        FindClosestProvinces(other->GetTag(), theirs, ours);
+        if (const CCountry* holder = other->GetTag().GetCountry())
+            centres.FindClosest(*holder, theirs, ours);
         const CProvince* from = FindProvince(theirs);
         const CProvince* to = FindProvince(ours);
         if (from == nullptr || to == nullptr)
@@ -532,39 +697,7 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
     const CCountry* other = tag.GetCountry();
     if (country == nullptr || other == nullptr)
         return;
-    const CMap* map = GetMap();
-    // Our provinces with their centres, looked up once for all of theirs.
-    struct SOwn
-    {
-        int32_t id = 0;
-        CPoint centre;
-    };
-    std::vector<SOwn> owned;
-    for (const int32_t own : country->GetOwnedProvinces())
-        owned.push_back(SOwn{own, map != nullptr ? map->GetProvinceTemplate(own)->GetCentre() : CPoint()});
-    const int32_t width = map != nullptr ? map->GetWidth() : 0;
-    float best = 100000.0f;
-    uint32_t bestSquared = std::numeric_limits<uint32_t>::max();
-    for (const int32_t id : other->GetOwnedProvinces()) {
-        const CProvince* province = FindProvince(id);
-        if (province == nullptr)
-            continue;
-        const CPoint centre = map != nullptr ? map->GetProvinceTemplate(id)->GetCentre() : CPoint();
-        for (const SOwn& own : owned) {
-            // A pair no nearer than the best by the pixel square is no
-            // nearer by distance either.
-            const uint32_t squared = map != nullptr ? SquaredCentreDistance(centre, own.centre, width) : 0;
-            if (map != nullptr && squared >= bestSquared && squared <= std::numeric_limits<int32_t>::max())
-                continue;
-            const float distance = Units(province->GetDistanceTo(own.id));
-            if (distance < best) {
-                best = distance;
-                bestSquared = squared;
-                theirs = id;
-                ours = own.id;
-            }
-        }
-    }
+    COwnCentres(*country).FindClosest(*other, theirs, ours);
 }
 
 // ---- In peace ----
@@ -626,15 +759,18 @@ void CAIDiplomacyAgent::EvaluatePeacetimeActions()
     EvaluateHordes();
     EvaluateReleases();
     const bool pending = HasPendingProposal();
+    // Our own state stays the same over the walk: nothing here changes the
+    // world.
+    const bool unfitForWar = IsUnfitForWar();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex())
             continue;
-        EvaluatePeacetimeCountry(other->GetTag(), pending);
+        EvaluatePeacetimeCountry(other->GetTag(), pending, unfitForWar);
     }
 }
 
-void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pending)
+void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pending, bool unfitForWar)
 {
     CCountry* country = GetCountry();
     const CCountry* other = tag.GetCountry();
@@ -652,7 +788,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     const int32_t protege = strategy.GetProtege(tag);
     const int32_t rival = strategy.GetRival(tag);
     const int32_t vassal = strategy.GetVassalTarget(tag);
-    const float desire = GetWarDesire(tag);
+    const float desire = GetWarDesire(tag, unfitForWar);
     CCountryRelation& relation = country->GetRelation(tag);
     const int32_t value = relation.GetValue().GetThousandths();
     const CDate today = GetToday();
@@ -664,22 +800,23 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     const CAITradeRoutePlan* routes = king->GetTradeRoutePlan();
     const bool wantsGoods = routes != nullptr && !routes->GetImportCandidates().empty();
     if ((value < 50000 && desire > 10.0f) || wantsGoods) {
-        const std::vector<int32_t> provinces(other->GetOwnedProvinces().begin(), other->GetOwnedProvinces().end());
         // The friendliness stays the same over the walk: nothing here
-        // changes the world.
+        // changes the world, nor the other's provinces.
         const bool routesWelcome = wantsGoods && GetFriendliness(tag) >= 40;
         // Nor does anything here change whether we plot against it.
         const bool intrigues = WantsIntrigues(*country, tag, *other, *king, desire);
         int32_t bestRoute = 0;
         CProvince* from = nullptr;
         CProvince* to = nullptr;
-        for (const int32_t id : provinces)
-            if (CProvince* province = FindProvince(id)) {
-                if (intrigues)
-                    EvaluateIntrigues(tag, *province, desire);
-                if (routesWelcome)
-                    SearchTradeRoute(tag, *province, bestRoute, from, to);
-            }
+        if (intrigues || routesWelcome)
+            for (const int32_t id : other->GetOwnedProvinces())
+                if (CProvince* province = FindProvince(id)) {
+                    if (intrigues)
+                        EvaluateIntrigues(tag, *province, desire);
+                    // The search finds nothing for goods none of ours wants.
+                    if (routesWelcome && !routes->GetImportCandidatesOf(province->GetTradeGoods()).empty())
+                        SearchTradeRoute(tag, *province, bestRoute, from, to);
+                }
         if (from != nullptr && to != nullptr)
             ProposeTradeRoute(tag, *from, *to);
     }
@@ -760,7 +897,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     EvaluateRansoms(tag);
 
     // Trade access for a country without a port of its own.
-    if (CountPorts(*country) == 0 && country->IsNeighbour(tag) && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
+    if (country->IsNeighbour(tag) && CountPorts(*country) == 0 && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
         hostility < 50) {
         auto action = std::make_unique<CTradeAccessAction>(CIdRef(), own, tag, today);
         action->SetAsking(true);
@@ -924,7 +1061,20 @@ float WarDesireForRatio(float ratio, bool neighbourAtWar, bool humanOverLimit)
     return -1.0f;
 }
 
+bool CAIDiplomacyAgent::IsUnfitForWar() const
+{
+    const CCountry* country = GetCountry();
+    return country != nullptr && (country->IsInCivilWar() || country->GetWarExhaustion().GetThousandths() > 100 ||
+                                  country->GetOccupiedPercent(true) > 10 || country->GetAIStrategy().IsConsolidating() ||
+                                  RevoltRisk(*country) > 5.0f);
+}
+
 float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
+{
+    return GetWarDesire(tag, IsUnfitForWar());
+}
+
+float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
 {
     constexpr float kNever = -1.0f;
     const CCountry* country = GetCountry();
@@ -932,8 +1082,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
     if (country == nullptr || other == nullptr)
         return kNever;
     const CCountryTag& own = GetCountryTag();
-    if (country->IsInCivilWar() || country->GetWarExhaustion().GetThousandths() > 100 ||
-        country->GetOccupiedPercent(true) > 10)
+    if (unfitForWar)
         return kNever;
     const int32_t stability = country->GetStability().GetThousandths() / 1000;
     const bool humanOverLimit = IsHumanOverBadboyLimit(*other);
@@ -951,7 +1100,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag)
     const int32_t friendship = strategy.GetFriend(tag);
     const float ownRevolt = RevoltRisk(*country);
     if (other->GetControlledProvinces().GetCount() < other->GetOwnedProvinces().GetCount() / 4 ||
-        strategy.IsConsolidating() || ownRevolt > 5.0f || (friendship > 0 && hostility < 1))
+        (friendship > 0 && hostility < 1))
         return kNever;
     const bool neighbours = country->IsNeighbour(tag);
     if (!neighbours) {
@@ -2056,12 +2205,15 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
 {
     CAIKing* king = King();
     const CAITradeRoutePlan* routes = king != nullptr ? king->GetTradeRoutePlan() : nullptr;
-    if (routes == nullptr || routes->GetImportCandidates().empty() || province.GetFreeTradeRoutes() < 1 ||
-        !(province.GetController() == province.GetOwner()) || province.HasSiege())
+    if (routes == nullptr || routes->GetImportCandidates().empty())
+        return;
+    // Only the entries of the province's own goods can match.
+    const std::vector<size_t>& matching = routes->GetImportCandidatesOf(province.GetTradeGoods());
+    if (matching.empty() || province.GetFreeTradeRoutes() < 1 || !(province.GetController() == province.GetOwner()) ||
+        province.HasSiege())
         return;
     CTradeManager& manager = GetTradeManager();
-    // Only the entries of the province's own goods can match.
-    for (const size_t at : routes->GetImportCandidatesOf(province.GetTradeGoods())) {
+    for (const size_t at : matching) {
         const SAIImportCandidate& candidate = routes->GetImportCandidates()[at];
         auto* own = const_cast<CProvince*>(candidate.province);
         if (own == nullptr || &province.GetTradeGoods() != candidate.goods || !province.CanTradeWith(*own))

@@ -134,8 +134,14 @@ private:
     CAIKing* King() const;
     // Posts the action's command through the installed poster.
     static void Post(CDiplomaticAction& action);
-    // The per-country steps of the peace-time evaluation.
-    void EvaluatePeacetimeCountry(const CCountryTag& other, bool pending);
+    // The per-country steps of the peace-time evaluation; the last flag is
+    // IsUnfitForWar(), found once for all countries.
+    void EvaluatePeacetimeCountry(const CCountryTag& other, bool pending, bool unfitForWar);
+    // Our own country may not go to war now: in a civil war, war-weary,
+    // more than a tenth of it occupied or besieged, consolidating, or at a
+    // revolt risk above 5.
+    bool IsUnfitForWar() const;
+    float GetWarDesire(const CCountryTag& other, bool unfitForWar);
     // The last per-country step: the war desire becomes the candidate.
     void ConsiderWarTarget(const CCountryTag& other, float desire);
 

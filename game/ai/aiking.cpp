@@ -283,12 +283,6 @@ void CAIKing::AddFinishedAgent(CAIAgent* agent)
 
 // --- War targets ---
 
-bool CAIKing::IsWarTarget(int32_t countryIndex) const
-{
-    return std::any_of(m_warTargets.begin(), m_warTargets.end(),
-                       [countryIndex](const SAIWarTarget& target) { return target.country.GetIndex() == countryIndex; });
-}
-
 void CAIKing::SetWarTarget(const CCountryTag& country, float weight)
 {
     if (country.GetLetters() == "---" || country.GetLetters().empty())

@@ -151,7 +151,14 @@ public:
     const CList<CCountryTag>& GetHostileCountries() const { return m_hostile; }
     const CList<CCountryTag>& GetThreats() const { return m_threats; }
     bool HasWarTargets() const { return !m_warTargets.empty(); }
-    bool IsWarTarget(int32_t countryIndex) const;
+    // Asked for every country, day after day: defined here to be inlined.
+    bool IsWarTarget(int32_t countryIndex) const
+    {
+        for (const SAIWarTarget& target : m_warTargets)
+            if (target.country.GetIndex() == countryIndex)
+                return true;
+        return false;
+    }
     // Sets the weight of the country's entry, made at the tail when there
     // is none; the empty tag "---" is ignored.
     void SetWarTarget(const CCountryTag& country, float weight);

@@ -15,6 +15,7 @@
 namespace
 {
 constexpr float kTradeRoutePriority = 25.0f;
+const std::vector<size_t> kNone;
 
 bool IsTradeable(const CTradeGoods& goods)
 {
@@ -115,18 +116,31 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
         }
         return worths[at];
     };
+    // The routes each province of the list has free before today's pairs,
+    // counted once for the same reason.
+    std::vector<int32_t> freeBefore;
+    freeBefore.reserve(ranked.size());
+    for (const auto& entry : ranked)
+        freeBefore.push_back(entry.second->GetFreeTradeRoutes());
+    const auto freeRoutes = [&](size_t rank) {
+        const CProvince* province = ranked[rank].second;
+        const auto inPairs = std::count_if(made.begin(), made.end(), [&](const auto& pair) {
+            return pair.first == province || pair.second == province;
+        });
+        return freeBefore[rank] - static_cast<int32_t>(inPairs);
+    };
     const size_t origins = (ranked.size() + 1) / 2;
     CTradeManager& manager = GetTradeManager();
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     for (size_t at = 0; at < origins; ++at) {
         CProvince& a = *ranked.at(at).second;
-        if (!IsTradeable(a.GetTradeGoods()) || FreeRoutes(a, made) < 1)
+        if (!IsTradeable(a.GetTradeGoods()) || freeRoutes(at) < 1)
             continue;
         int64_t best = 0;
         CProvince* partner = nullptr;
         for (size_t from = ranked.size(); from-- > 0;) {
             CProvince& b = *ranked.at(from).second;
-            if (&b == &a || !IsTradeable(b.GetTradeGoods()) || FreeRoutes(b, made) < 1)
+            if (&b == &a || !IsTradeable(b.GetTradeGoods()) || freeRoutes(from) < 1)
                 continue;
             int64_t score = 0;
             if (MayImport(b, a.GetTradeGoods(), made)) {
@@ -150,8 +164,9 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                 std::make_unique<CCreateTradeRouteCommand>(partner->GetId(), a.GetId(), &partner->GetTradeGoods()));
         made.emplace_back(partner, &a);
     }
-    for (const auto& [value, province] : ranked) {
-        if (FreeRoutes(*province, made) < 1)
+    for (size_t rank = 0; rank < ranked.size(); ++rank) {
+        const CProvince* province = ranked[rank].second;
+        if (freeRoutes(rank) < 1)
             continue;
         for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
             if (goods != nullptr && MayImport(*province, *goods, made))
@@ -168,7 +183,6 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
 
 const std::vector<size_t>& CAITradeRoutePlan::GetImportCandidatesOf(const CTradeGoods& goods) const
 {
-    static const std::vector<size_t> kNone;
     const auto index = static_cast<size_t>(goods.GetIndex());
     return index < m_importsByGoods.size() ? m_importsByGoods[index] : kNone;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace
@@ -363,15 +364,19 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
         return true;
     std::deque<CSearchNode> nodes; // keeps the addresses the heap and parents hold
     CBinaryHeap<CSearchNode, CSearchNodeCost> heap;
+    // The territories pushed so far, ordered by address for the look-up.
     std::vector<const CTerritory*> visited{&from};
     const auto isVisited = [&](const CTerritory* territory) {
-        return std::find(visited.begin(), visited.end(), territory) != visited.end();
+        return std::binary_search(visited.begin(), visited.end(), territory, std::less<>());
+    };
+    const auto visit = [&](const CTerritory* territory) {
+        visited.insert(std::lower_bound(visited.begin(), visited.end(), territory, std::less<>()), territory);
     };
     for (const CBorder& border : from.m_borders) {
         const float entry = cost.GetCost(*border.territory);
         if (entry >= 0.0f) {
             heap.Push(&nodes.emplace_back(CSearchNode{border.territory, entry, nullptr}));
-            visited.push_back(border.territory);
+            visit(border.territory);
         }
     }
     while (!heap.IsEmpty()) {
@@ -389,7 +394,7 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
             if (entry < 0.0f)
                 continue;
             heap.Push(&nodes.emplace_back(CSearchNode{border.territory, node->cost + entry, node}));
-            visited.push_back(border.territory);
+            visit(border.territory);
         }
     }
     return false;
