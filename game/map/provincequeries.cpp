@@ -108,7 +108,7 @@ const CProvince* CProvince::GetBestCivilisedNeighbour() const
     const CProvince* best = nullptr;
     for (int32_t i = 0; self != nullptr && i < self->GetAdjacencyCount(); ++i) {
         const CProvince* neighbour = FindProvince(self->GetAdjacency(i).neighbour);
-        if (neighbour == nullptr || !neighbour->HasOwner() || neighbour->GetOwner().GetLetters() == "XXX" ||
+        if (neighbour == nullptr || !neighbour->HasOwner() || neighbour->m_owner.GetLetters() == "XXX" ||
             !neighbour->IsCivilised())
             continue;
         if (best == nullptr ||
