@@ -491,7 +491,7 @@ bool CCountryAI::IsInDanger() const
         const CCountryTag holder = province->GetControllerOrBesieger();
         if (!holder.IsValid() || !holder.IsNormalCountry())
             return true;
-        if (!province->GetUnits().empty() && CUnitList(province->GetUnits()).CountHostileRegiments(m_tag) > 0)
+        if (!province->GetUnits().empty() && CountHostileRegiments(province->GetUnits(), m_tag) > 0)
             return true;
     }
     return false;
