@@ -488,8 +488,9 @@ bool CCountryAI::IsInDanger() const
         const CProvince* province = FindProvince(id);
         if (province == nullptr)
             continue;
-        const CCountryTag holder = province->GetControllerOrBesieger();
-        if (!holder.IsValid() || !holder.IsNormalCountry())
+        // Without a siege the holder is the controller, read without a copy.
+        const auto normal = [](const CCountryTag& holder) { return holder.IsValid() && holder.IsNormalCountry(); };
+        if (!(province->HasSiege() ? normal(province->GetControllerOrBesieger()) : normal(province->GetController())))
             return true;
         if (!province->GetUnits().empty() && CountHostileRegiments(province->GetUnits(), m_tag) > 0)
             return true;
