@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -371,6 +372,17 @@ void CAIBuildArmyPlan::BuildRegiment()
         return;
 
     const CTerritory* home = country->GetCapitalTerritory();
+    // Whether a territory is threatened for its owner, asked once for all
+    // its provinces: nothing changes while the provinces are scored.
+    std::vector<std::pair<const CTerritory*, bool>> frontlines;
+    const auto isFrontline = [&frontlines](const CTerritory& territory) {
+        for (const auto& [known, frontline] : frontlines)
+            if (known == &territory)
+                return frontline;
+        const bool frontline = territory.IsFrontline(CCountryTag());
+        frontlines.emplace_back(&territory, frontline);
+        return frontline;
+    };
     const CProvince* chosen = nullptr;
     bool mercenary = false;
     float best = 0.0f;
@@ -382,8 +394,7 @@ void CAIBuildArmyPlan::BuildRegiment()
             score += 5.0f;
         score = std::max(score, 0.0f);
         // The territory threatened for its owner.
-        if (const CTerritory* territory = province->GetTerritory();
-            territory != nullptr && territory->IsFrontline(CCountryTag()))
+        if (const CTerritory* territory = province->GetTerritory(); territory != nullptr && isFrontline(*territory))
             score *= 2.0f;
         native.clear();
         province->GetRecruitableTypes(native);

@@ -340,7 +340,8 @@ bool CAIStrategy::IsUpkeepLow() const
 bool CAIStrategy::HoldsBackArmy() const
 {
     const CCountry* country = GetOwnerCountry();
-    return country != nullptr && !country->IsAtWar() && !IsUpkeepLow() && IsStabilityBoostDue();
+    // The cheap date test first: the upkeep sums the country's forces.
+    return country != nullptr && !country->IsAtWar() && IsStabilityBoostDue() && !IsUpkeepLow();
 }
 
 bool CAIStrategy::HoldsBackFleet() const

@@ -440,16 +440,20 @@ void CCountryAI::SendColonist()
         return;
     // The settlers come from a neighbour the country owns, and the map's
     // neighbours go both ways: only the free neighbours of the country's own
-    // provinces can be colonised. They are taken in index order, so that
-    // the first of equal values still wins. A subject sends none.
-    std::vector<int32_t> candidates;
+    // provinces can be colonised, and of them only land. They are taken in
+    // index order, so that the first of equal values still wins. A subject
+    // sends none.
+    std::vector<int32_t>& candidates = m_colonyCandidates;
+    candidates.clear();
     if (!country->IsSubject())
         for (const int32_t source : country->GetOwnedProvinces())
             if (const CProvinceTemplate* place = map->GetProvinceTemplate(source))
                 for (const CAdjacency& adjacency : place->GetAdjacencies())
                     if (const CProvince* neighbour = FindProvince(adjacency.neighbour);
                         neighbour != nullptr && !neighbour->HasOwner() && adjacency.neighbour < map->GetProvinceCount())
-                        candidates.push_back(adjacency.neighbour);
+                        if (const CProvinceTemplate* target = map->GetProvinceTemplate(adjacency.neighbour);
+                            target != nullptr && target->IsLand())
+                            candidates.push_back(adjacency.neighbour);
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     int64_t best = 0;
@@ -457,13 +461,12 @@ void CCountryAI::SendColonist()
     for (const int32_t id : candidates) {
         const CProvince* province = FindProvince(id);
         const CProvinceTemplate* place = map->GetProvinceTemplate(id);
-        if (province == nullptr || place == nullptr || province->HasOwner() || !place->IsLand() ||
-            !country->CanColonize(*province, false))
+        if (!country->CanColonize(*province, false))
             continue;
         int64_t value = province->GetCivilizationValue().GetThousandths() + 1000;
         for (const CAdjacency& adjacency : place->GetAdjacencies())
             if (const CProvince* neighbour = FindProvince(adjacency.neighbour);
-                neighbour != nullptr && neighbour->GetOwner().GetIndex() == m_tag.GetIndex())
+                neighbour != nullptr && neighbour->IsOwnedBy(m_tag))
                 value = value * 2000 / 1000;
         if (value > best) {
             best = value;
@@ -485,10 +488,11 @@ bool CCountryAI::IsInDanger() const
         const CProvince* province = FindProvince(id);
         if (province == nullptr)
             continue;
-        const CCountryTag holder = province->GetControllerOrBesieger();
-        if (!holder.IsValid() || !holder.IsNormalCountry())
+        // Without a siege the holder is the controller, read without a copy.
+        const auto normal = [](const CCountryTag& holder) { return holder.IsValid() && holder.IsNormalCountry(); };
+        if (!(province->HasSiege() ? normal(province->GetControllerOrBesieger()) : normal(province->GetController())))
             return true;
-        if (!province->GetUnits().empty() && CUnitList(province->GetUnits()).CountHostileRegiments(m_tag) > 0)
+        if (!province->GetUnits().empty() && CountHostileRegiments(province->GetUnits(), m_tag) > 0)
             return true;
     }
     return false;

@@ -23,6 +23,7 @@
 #include "game/definitions/modifier.h"
 
 #include <memory>
+#include <vector>
 
 class CAIKing;
 
@@ -116,4 +117,7 @@ private:
 
     CCountryTag m_tag;
     std::unique_ptr<CAIKing> m_king;
+    // SendColonist's working list, kept so that its room is reused day
+    // after day; emptied at each use.
+    std::vector<int32_t> m_colonyCandidates;
 };

@@ -201,10 +201,12 @@ CFixedPoint CCountry::GetBaseNavalForceLimit() const
 {
     // The kind is found once for all provinces; none gives 0 tax income.
     const CModifierKind* taxIncome = FindModifierKind(KEYWORD_TAX_INCOME);
+    // The provinces of GetHeldProvinces, summed as they are found.
     int64_t sum = 0;
-    for (const CProvince* province : GetHeldProvinces())
-        sum += int64_t{taxIncome != nullptr ? province->GetModifiers().GetValue(taxIncome->GetIndex()).GetThousandths() : 0} +
-               province->GetPopulation(2).GetThousandths();
+    for (const int32_t id : m_controlledProvinces)
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_tag))
+            sum += int64_t{taxIncome != nullptr ? province->GetModifiers().GetValue(taxIncome->GetIndex()).GetThousandths() : 0} +
+                   province->GetPopulation(2).GetThousandths();
     return DivideFixed(FixedFromThousandths(sum), FixedFromThousandths(2000));
 }
 

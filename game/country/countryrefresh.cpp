@@ -97,8 +97,10 @@ void CCountry::Refresh()
         }
         bool coreClaim = false;
         for (const int32_t id : m_coreProvinces)
-            if (const CProvince* province = FindProvince(id); province != nullptr && province->GetOwner() == other)
+            if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(other)) {
                 coreClaim = true;
+                break;
+            }
         relation.SetCoreClaim(coreClaim);
     }
 
@@ -150,13 +152,16 @@ void CCountry::Refresh()
         const CProvinceTemplate& provinceTemplate = *map->GetProvinceTemplate(id);
         for (int32_t i = 0; i < provinceTemplate.GetAdjacencyCount(); ++i) {
             const CProvince* neighbour = FindProvince(provinceTemplate.GetNeighbourId(i));
-            if (neighbour == nullptr || neighbour->GetOwner().GetIndex() == 0 || neighbour->GetOwner().IsNull())
+            if (neighbour == nullptr)
                 continue;
-            const auto owner = static_cast<size_t>(neighbour->GetOwner().GetIndex());
+            const CCountryTag neighbourOwner = neighbour->GetOwner();
+            if (neighbourOwner.GetIndex() == 0 || neighbourOwner.IsNull())
+                continue;
+            const auto owner = static_cast<size_t>(neighbourOwner.GetIndex());
             if (owner >= countryCount)
                 continue;
             if (m_status.neighbourFlags[owner] == 0)
-                m_status.neighbours.PushBack(neighbour->GetOwner());
+                m_status.neighbours.PushBack(neighbourOwner);
             m_status.neighbourFlags[owner] = 1;
             borders[owner] += 1000;
             borderTotal += 1000;

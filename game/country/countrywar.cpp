@@ -80,7 +80,7 @@ int32_t CCountry::GetOccupiedPercent(bool countSieges) const
     int32_t occupied = 0;
     for (const int32_t id : m_ownedProvinces) {
         const CProvince* province = FindProvince(id);
-        if (province == nullptr || !(province->GetOwner() == m_tag))
+        if (province == nullptr || !province->IsOwnedBy(m_tag))
             continue;
         ++owned;
         if (!(province->GetController() == m_tag) || (countSieges && province->HasSiege()))

@@ -5,6 +5,7 @@
 #include "game/definitions/modifier.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/definitions/ratedprovince.h"
+#include <optional>
 
 namespace
 {
@@ -166,10 +167,25 @@ int64_t Weighted(int32_t value, int32_t factor)
     return int64_t{value} * factor / 1000;
 }
 
-int64_t ProvinceContribution(const CRatedProvince& province, int32_t kind, int32_t value)
+// What a province's worth reads of its owner's hold on it; the same for
+// every kind of a modifier.
+struct SProvinceStanding
 {
-    const bool core = province.IsCore(province.GetOwner());
-    const bool capital = province.IsOwnerCapital();
+    bool core = false;
+    bool capital = false;
+};
+
+SProvinceStanding StandingOf(const CRatedProvince& province)
+{
+    return {province.IsCore(province.GetOwner()), province.IsOwnerCapital()};
+}
+
+// The worth of a kind's value to the province; 0 for a value of 0.
+int64_t ProvinceContribution(const CRatedProvince& province, const SProvinceStanding& standing, int32_t kind,
+                             int32_t value)
+{
+    const bool core = standing.core;
+    const bool capital = standing.capital;
     // -v in 64 bits: the negation of the smallest value must not overflow.
     const int64_t negated = -int64_t{value};
     switch (kind) {
@@ -214,8 +230,17 @@ CFixedPoint CModifier::EvaluateForCountry(const CRatedCountry& country) const
 
 CFixedPoint CModifier::EvaluateForProvince(const CRatedProvince& province) const
 {
+    // A kind of value 0 adds nothing, so the province's standing is read
+    // only once some kind has a value.
     int64_t total = 0;
-    for (int32_t kind = 0; kind < GetValueCount(); ++kind)
-        total += ProvinceContribution(province, kind, GetValue(kind).GetThousandths());
+    std::optional<SProvinceStanding> standing;
+    for (int32_t kind = 0; kind < GetValueCount(); ++kind) {
+        const int32_t value = GetValue(kind).GetThousandths();
+        if (value == 0)
+            continue;
+        if (!standing)
+            standing = StandingOf(province);
+        total += ProvinceContribution(province, *standing, kind, value);
+    }
     return Thousandths(static_cast<int32_t>(total));
 }

@@ -373,11 +373,6 @@ CFixedPoint CProvince::GetMaxGarrison() const
     return MaxGarrison(GetFortLevel());
 }
 
-CFixedPoint CProvince::ModifierValue(int32_t keywordId) const
-{
-    return m_modifiers.GetKeywordValue(keywordId);
-}
-
 CFixedPoint CProvince::GetBaseManpower() const
 {
     return MultiplyFixed(m_population[1], GetDefines().GetCountry(14));

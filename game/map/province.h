@@ -565,7 +565,8 @@ private:
     bool AnyPassableNeighbour(const std::function<bool(const CProvince&)>& test) const;
     CConstruction& AppendConstruction(std::unique_ptr<CConstruction> item);
     // The summed value of the modifier kind of the keyword; 0 for none.
-    CFixedPoint ModifierValue(int32_t keywordId) const;
+    // Here, so that its many readers make no call.
+    CFixedPoint ModifierValue(int32_t keywordId) const { return m_modifiers.GetKeywordValue(keywordId); }
 
     // --- The civilization spread's parts (GetCivilizationSpread), so that
     // a province's gain looks up its own once ---

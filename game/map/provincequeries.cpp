@@ -108,8 +108,8 @@ const CProvince* CProvince::GetBestCivilisedNeighbour() const
     const CProvince* best = nullptr;
     for (int32_t i = 0; self != nullptr && i < self->GetAdjacencyCount(); ++i) {
         const CProvince* neighbour = FindProvince(self->GetAdjacency(i).neighbour);
-        if (neighbour == nullptr || !neighbour->HasOwner() || neighbour->GetOwner().GetLetters() == "XXX" ||
-            !neighbour->IsCivilised())
+        // HasOwner already refuses the null country "XXX".
+        if (neighbour == nullptr || !neighbour->HasOwner() || !neighbour->IsCivilised())
             continue;
         if (best == nullptr ||
             neighbour->GetCivilizationValue().GetThousandths() > best->GetCivilizationValue().GetThousandths())

@@ -69,7 +69,8 @@ int32_t RoundToInt(int64_t thousandths)
 
 void CProvince::DailyUpdate(const CDate& today)
 {
-    UpdateConstructions(today);
+    if (!m_constructions.empty())
+        UpdateConstructions(today);
 
     if (IsOccupied())
         if (const CCountry* owner = GetOwnerCountry(); owner != nullptr && !owner->IsAtWarWith(m_controller))

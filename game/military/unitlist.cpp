@@ -15,6 +15,16 @@ bool IsHostileTo(const CUnit& unit, const CCountryTag& tag)
     return owner != nullptr && owner->IsAtWarWith(tag);
 }
 
+template <typename Units>
+int32_t HostileRegiments(const Units& units, const CCountryTag& tag)
+{
+    int32_t count = 0;
+    for (const CUnit* unit : units)
+        if (!unit->IsNavy() && IsHostileTo(*unit, tag))
+            count += unit->GetSubunitCount();
+    return count;
+}
+
 // A weighted average of a per-unit value over the units the filter takes.
 template <typename Filter, typename Value>
 CFixedPoint WeightedAverage(const CUnitList& units, Filter filter, Value value)
@@ -158,11 +168,7 @@ CFixedPoint CUnitList::GetHostileNavyStrength(const CCountryTag& tag) const
 
 int32_t CUnitList::CountHostileRegiments(const CCountryTag& tag) const
 {
-    int32_t count = 0;
-    for (const CUnit* unit : *this)
-        if (!unit->IsNavy() && IsHostileTo(*unit, tag))
-            count += unit->GetSubunitCount();
-    return count;
+    return HostileRegiments(*this, tag);
 }
 
 int32_t CUnitList::CountHostileSubunits(const CCountryTag& tag) const
@@ -246,4 +252,9 @@ CFixedPoint SumArmyStrength(const CUnitList& units)
 int32_t CountRegimentsOfArmies(const CUnitList& units)
 {
     return units.CountRegimentsOfArmies();
+}
+
+int32_t CountHostileRegiments(const std::vector<CUnit*>& units, const CCountryTag& tag)
+{
+    return HostileRegiments(units, tag);
 }

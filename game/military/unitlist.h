@@ -62,3 +62,5 @@ public:
 // The total strength of the armies of the list.
 CFixedPoint SumArmyStrength(const CUnitList& units);
 int32_t CountRegimentsOfArmies(const CUnitList& units);
+// CUnitList::CountHostileRegiments of the units, without building a list.
+int32_t CountHostileRegiments(const std::vector<CUnit*>& units, const CCountryTag& tag);

@@ -304,8 +304,9 @@ void CUnit::DailyUpdate()
         }
     }
 
-    const CCharacter* commander = GetCommander();
-    if (commander != nullptr && country != nullptr && country->Exists() && (IsInCombat() || IsInSiege())) {
+    // The commander is looked up only for a unit in battle or siege.
+    const CCharacter* commander = IsInCombat() || IsInSiege() ? GetCommander() : nullptr;
+    if (commander != nullptr && country != nullptr && country->Exists()) {
         const int64_t charisma = commander->GetEffectiveAttribute(ATTRIBUTE_CHARISMA);
         const int64_t bonus = country->GetModifierValue(KEYWORD_LOYALTY_GAIN_CHANCE).GetThousandths() +
                               commander->GetModifier().GetValue(KEYWORD_LOYALTY_GAIN_CHANCE).GetThousandths();

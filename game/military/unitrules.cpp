@@ -26,6 +26,7 @@
 #include "game/state/gamestate.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -200,8 +201,14 @@ CFixedPoint CUnit::GetSpeed() const
                                                                           {SUBUNIT_HEAVY_INFANTRY, 15},
                                                                           {SUBUNIT_WARELEPHANTS, 19},
                                                                           {SUBUNIT_HORSE_ARCHERS, 17}}};
+    // Each category's strength as GetCategoryStrength gives it, summed in
+    // one pass over the subunits.
+    std::array<int64_t, SUBUNIT_CATEGORY_COUNT> strengths{};
+    for (const auto& held : m_subunits)
+        if (const int32_t category = held->GetCategory(); category >= 0 && category < SUBUNIT_CATEGORY_COUNT)
+            strengths[static_cast<size_t>(category)] += held->GetStrength().GetThousandths();
     for (const auto& [category, define] : slower)
-        if (GetCategoryStrength(category).GetThousandths() > 0)
+        if (FixedFromThousandths(strengths[static_cast<size_t>(category)]).GetThousandths() > 0)
             speed = std::min(speed, defines.GetMilitary(define).GetThousandths());
     return CFixedPoint::FromThousandths(speed);
 }

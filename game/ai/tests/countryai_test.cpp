@@ -27,6 +27,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/siegecombat.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
@@ -381,6 +382,41 @@ TEST_F(CountryAITest, LandMaintenanceIsFullInDangerAndAQuarterInSafety)
         // The navy is always put to full maintenance.
         EXPECT_EQ(change->GetNaval().GetThousandths(), 1000);
     }
+}
+
+// In peace, a province held by no normal country puts the country in danger:
+// its controller unless a siege with besiegers runs, then its leading
+// besieger.
+TEST_F(CountryAITest, AProvinceHeldOrBesiegedByBarbariansPutsTheCountryInDanger)
+{
+    ASSERT_FALSE(m_ai->IsInDanger());
+    ASSERT_TRUE(Tag("BAR").IsValid());
+    const int32_t id = Country("ALD").GetCapital();
+    CProvince& province = *FindProvince(id);
+    struct SCase
+    {
+        const char* name;
+        const char* controller;
+        const char* besieger; // null for no siege, "" for a siege without besiegers
+        bool danger;
+    };
+    for (const SCase& entry : {SCase{"held by its owner", "ALD", nullptr, false},
+                               SCase{"held by barbarians", "BAR", nullptr, true},
+                               SCase{"besieged by barbarians", "ALD", "BAR", true},
+                               SCase{"held by barbarians, a siege without besiegers", "BAR", "", true},
+                               SCase{"its own, a siege without besiegers", "ALD", "", false}}) {
+        SCOPED_TRACE(entry.name);
+        province.SetController(Tag(entry.controller), GetToday(), false);
+        std::shared_ptr<CSiegeCombat> siege;
+        if (entry.besieger != nullptr) {
+            siege = std::make_shared<CSiegeCombat>(id);
+            if (*entry.besieger != '\0')
+                siege->AddBesieger(Tag(entry.besieger));
+        }
+        province.SetSiege(siege);
+        EXPECT_EQ(m_ai->IsInDanger(), entry.danger);
+    }
+    province.SetSiege(nullptr);
 }
 
 TEST_F(CountryAITest, ADayTakesOneDecisionOrLawAtMostAndNeverOneOfWeightNothing)
