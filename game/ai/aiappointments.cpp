@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -130,10 +131,17 @@ private:
                character.GetId() != m_country.GetMonarch().GetId() &&
                std::find(m_appointed.begin(), m_appointed.end(), &character) == m_appointed.end();
     }
+    // Each character's answer is asked once a run: the commands the run
+    // posts change nobody before they execute, after it.
     bool IsHeirLoyal(const CCharacter& character) const
     {
+        for (const auto& [known, loyal] : m_heirLoyal)
+            if (known == &character)
+                return loyal;
         int64_t score = 0;
-        return character.GetPreferredHeir(score).GetId() == m_primaryHeir;
+        const bool loyal = character.GetPreferredHeir(score).GetId() == m_primaryHeir;
+        m_heirLoyal.emplace_back(&character, loyal);
+        return loyal;
     }
     // The appointee leaves the envoys when he is one, and joins this run's
     // list.
@@ -169,6 +177,7 @@ private:
     CId m_primaryHeir;
     std::vector<CCharacter*> m_characters;
     std::vector<const CCharacter*> m_appointed;
+    mutable std::vector<std::pair<const CCharacter*, bool>> m_heirLoyal;
 };
 
 void CAppointments::FillOffices(IDiplomacyPoster& poster)
