@@ -110,6 +110,7 @@ public:
           m_kind(country.GetGovernment().IsValid() ? country.GetGovernment().GetKind() : GOVERNMENT_MONARCHY),
           m_contested(country.IsSuccessionContested()), m_primaryHeir(country.GetPrimaryHeirId())
     {
+        m_characters.reserve(country.GetCharacters().size());
         for (const CIdRef& reference : country.GetCharacters())
             if (CCharacter* character = FindCharacter(reference); Counts(character))
                 m_characters.push_back(character);

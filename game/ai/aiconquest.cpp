@@ -60,7 +60,7 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
             if (!gateAsked) {
                 gateAsked = true;
                 const CProvince* civilised = province->GetBestCivilisedNeighbour();
-                if (civilised != nullptr && !(civilised->GetOwner() == GetCountryTag()))
+                if (civilised != nullptr && !civilised->IsOwnedBy(GetCountryTag()))
                     break;
             }
             // Next to a civilised province of ours.
@@ -68,7 +68,7 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
             bool settled = false;
             for (int32_t j = 0; around != nullptr && j < around->GetAdjacencyCount() && !settled; ++j) {
                 const CProvince* next = FindProvince(around->GetAdjacency(j).neighbour);
-                settled = next != nullptr && next->GetOwner() == GetCountryTag() && next->IsCivilised();
+                settled = next != nullptr && next->IsOwnedBy(GetCountryTag()) && next->IsCivilised();
             }
             if (!settled)
                 continue;

@@ -157,13 +157,14 @@ std::pair<CAIStrategyEntry, bool> CAIStrategy::TakeOrMake(EList list, TMatch mat
     return {taken, true};
 }
 
-void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap)
+void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap, bool mayBeListed)
 {
     if (amount == 0)
         return;
     std::vector<CAIStrategyEntry>& entries = m_lists[list];
-    const auto held = std::find_if(entries.begin(), entries.end(),
-                                   [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; });
+    const auto held = mayBeListed ? std::find_if(entries.begin(), entries.end(),
+                                                 [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; })
+                                  : entries.end();
     if (held != entries.end()) {
         CAIStrategyEntry taken = std::move(*held);
         entries.erase(held);
@@ -189,7 +190,7 @@ void CAIStrategy::AddConquestProvince(int32_t provinceId, int32_t amount)
     const CProvince* province = FindProvince(provinceId);
     if (province != nullptr && province->IsOwnedBy(m_owner) && m_owner.IsValid())
         return;
-    AddProvinceEntry(CONQUEST, provinceId, amount, 20);
+    AddProvinceEntry(CONQUEST, provinceId, amount, CONQUEST_CAP);
 }
 
 void CAIStrategy::AddColonisationProvince(int32_t provinceId, int32_t amount)

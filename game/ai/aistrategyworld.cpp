@@ -330,7 +330,7 @@ int32_t CAIStrategy::GetWantedShips() const
             if (next == nullptr || next->GetProvinces().empty())
                 continue;
             const CProvince* first = next->GetProvinces().front();
-            if (first->HasOwner() && first->GetController() == first->GetOwner())
+            if (first->HasOwner() && first->IsOwnedBy(first->GetController()))
                 nextTo += static_cast<int64_t>(next->GetProvinces().size());
         }
         const int64_t r = Div(nextTo * 1000, static_cast<int64_t>(home->GetProvinces().size()) * 1000);
@@ -467,6 +467,11 @@ void CAIStrategy::ComputeConquestProvinces()
     const CCulture& primary = owner->GetPrimaryCulture();
     const CProvince* capital = owner->GetCapitalProvince();
     const bool primaryCapital = capital != nullptr && &capital->GetCulture() == &primary;
+    // Each province is added once, in rising order: only one listed before
+    // the pass can be met in the list again.
+    std::vector<int32_t> listed;
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+        listed.push_back(entry.GetProvince());
     for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
         const CProvince* province = FindProvince(id);
         const CProvinceTemplate* place = map->GetProvinceTemplate(id);
@@ -492,8 +497,10 @@ void CAIStrategy::ComputeConquestProvinces()
         } else if (sameGroup) {
             score += 25000;
         }
+        // AddConquestProvince, whose test of the owner the pass has made.
         if (score > 0)
-            AddConquestProvince(id, Round(score + province->GetTotalPopulation().GetThousandths()));
+            AddProvinceEntry(CONQUEST, id, Round(score + province->GetTotalPopulation().GetThousandths()), CONQUEST_CAP,
+                             std::find(listed.begin(), listed.end(), id) != listed.end());
     }
 }
 
