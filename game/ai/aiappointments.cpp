@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -109,6 +110,7 @@ public:
           m_kind(country.GetGovernment().IsValid() ? country.GetGovernment().GetKind() : GOVERNMENT_MONARCHY),
           m_contested(country.IsSuccessionContested()), m_primaryHeir(country.GetPrimaryHeirId())
     {
+        m_characters.reserve(country.GetCharacters().size());
         for (const CIdRef& reference : country.GetCharacters())
             if (CCharacter* character = FindCharacter(reference); Counts(character))
                 m_characters.push_back(character);
@@ -130,10 +132,17 @@ private:
                character.GetId() != m_country.GetMonarch().GetId() &&
                std::find(m_appointed.begin(), m_appointed.end(), &character) == m_appointed.end();
     }
+    // Each character's answer is asked once a run: the commands the run
+    // posts change nobody before they execute, after it.
     bool IsHeirLoyal(const CCharacter& character) const
     {
+        for (const auto& [known, loyal] : m_heirLoyal)
+            if (known == &character)
+                return loyal;
         int64_t score = 0;
-        return character.GetPreferredHeir(score).GetId() == m_primaryHeir;
+        const bool loyal = character.GetPreferredHeir(score).GetId() == m_primaryHeir;
+        m_heirLoyal.emplace_back(&character, loyal);
+        return loyal;
     }
     // The appointee leaves the envoys when he is one, and joins this run's
     // list.
@@ -169,6 +178,7 @@ private:
     CId m_primaryHeir;
     std::vector<CCharacter*> m_characters;
     std::vector<const CCharacter*> m_appointed;
+    mutable std::vector<std::pair<const CCharacter*, bool>> m_heirLoyal;
 };
 
 void CAppointments::FillOffices(IDiplomacyPoster& poster)

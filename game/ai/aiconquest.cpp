@@ -40,15 +40,16 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
         return false;
     CTerritory* home = country->GetCapitalTerritory();
     if (home == nullptr || country->IsAtWar() || country->IsInCivilWar() ||
-        CountRegiments(*country) < kLeastRegiments || home->IsFrontline(CCountryTag()))
+        CountRegiments(*country) < kLeastRegiments)
         return false;
     const CMap* map = GetMap();
     float bestScore = -10000.0f;
     CProvince* best = nullptr;
     for (const CProvince* province : home->GetProvinces()) {
-        const CProvince* civilised = province->GetBestCivilisedNeighbour();
-        if (civilised != nullptr && !(civilised->GetOwner() == GetCountryTag()))
-            continue;
+        // A province whose best civilised neighbour is another country's
+        // offers no target; asked only once a candidate is found, since most
+        // provinces have none.
+        bool gateAsked = false;
         const CProvinceTemplate* shape = TemplateOf(*province);
         for (int32_t i = 0; shape != nullptr && i < shape->GetAdjacencyCount(); ++i) {
             const CAdjacency& adjacency = shape->GetAdjacency(i);
@@ -56,12 +57,18 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
             if (adjacency.kind == ADJACENCY_IMPASSABLE || candidate == nullptr || !candidate->IsLand() ||
                 candidate->HasOwner() || candidate->GetBarbarianPower().GetThousandths() <= kLeastBarbarianPower)
                 continue;
+            if (!gateAsked) {
+                gateAsked = true;
+                const CProvince* civilised = province->GetBestCivilisedNeighbour();
+                if (civilised != nullptr && !civilised->IsOwnedBy(GetCountryTag()))
+                    break;
+            }
             // Next to a civilised province of ours.
             const CProvinceTemplate* around = TemplateOf(*candidate);
             bool settled = false;
             for (int32_t j = 0; around != nullptr && j < around->GetAdjacencyCount() && !settled; ++j) {
                 const CProvince* next = FindProvince(around->GetAdjacency(j).neighbour);
-                settled = next != nullptr && next->GetOwner() == GetCountryTag() && next->IsCivilised();
+                settled = next != nullptr && next->IsOwnedBy(GetCountryTag()) && next->IsCivilised();
             }
             if (!settled)
                 continue;
@@ -74,7 +81,9 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
             }
         }
     }
-    if (best == nullptr)
+    // Nothing is conquered from a home territory at the front; the test is
+    // asked only once there is a target.
+    if (best == nullptr || home->IsFrontline(CCountryTag()))
         return false;
     choice.target = best;
     choice.size = best->GetSupplyLimit(GetCountryTag()).GetThousandths() / 1000;

@@ -5,6 +5,7 @@
 #include "game/map/province.h"
 
 #include <algorithm>
+#include <utility>
 
 bool CAIStrategyEntry::IsKnown() const
 {
@@ -103,7 +104,7 @@ void CAIStrategy::Place(EList list, CAIStrategyEntry entry)
                                         [](int32_t value, const CAIStrategyEntry& held) {
                                             return value > held.GetValue();
                                         });
-    entries.insert(after, entry);
+    entries.insert(after, std::move(entry));
 }
 
 template <typename TMatch>
@@ -150,24 +151,36 @@ std::pair<CAIStrategyEntry, bool> CAIStrategy::TakeOrMake(EList list, TMatch mat
         return {fresh, false};
     std::vector<CAIStrategyEntry>& entries = m_lists[list];
     const auto at = entries.begin() + (held - entries.data());
-    CAIStrategyEntry taken = *at;
+    CAIStrategyEntry taken = std::move(*at);
     entries.erase(at);
     taken.AddValue(weight);
     return {taken, true};
 }
 
-void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap)
+void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap, bool mayBeListed)
 {
     if (amount == 0)
         return;
-    const CAIStrategyEntry entry = TakeOrMake(
-                                       list, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; },
-                                       CAIStrategyEntry::ForProvince(provinceId, amount), amount)
-                                       .first;
-    if (entry.GetValue() < 1)
-        return;
-    Place(list, entry);
     std::vector<CAIStrategyEntry>& entries = m_lists[list];
+    const auto held = mayBeListed ? std::find_if(entries.begin(), entries.end(),
+                                                 [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; })
+                                  : entries.end();
+    if (held != entries.end()) {
+        CAIStrategyEntry taken = std::move(*held);
+        entries.erase(held);
+        taken.AddValue(amount);
+        if (taken.GetValue() < 1)
+            return;
+        Place(list, std::move(taken));
+    } else if (amount < 1) {
+        return;
+    } else if (!entries.empty() && entries.size() >= cap && amount <= entries.back().GetValue()) {
+        // A new entry no larger than the last of a full list would be placed
+        // last and cut off at once: it only uses up its age.
+        ++m_nextAge;
+    } else {
+        Place(list, CAIStrategyEntry::ForProvince(provinceId, amount));
+    }
     if (entries.size() > cap)
         entries.resize(cap, CAIStrategyEntry(CAIStrategyEntry::PROVINCE));
 }
@@ -175,9 +188,9 @@ void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amoun
 void CAIStrategy::AddConquestProvince(int32_t provinceId, int32_t amount)
 {
     const CProvince* province = FindProvince(provinceId);
-    if (province != nullptr && province->GetOwner() == m_owner && m_owner.IsValid())
+    if (province != nullptr && province->IsOwnedBy(m_owner) && m_owner.IsValid())
         return;
-    AddProvinceEntry(CONQUEST, provinceId, amount, 20);
+    AddProvinceEntry(CONQUEST, provinceId, amount, CONQUEST_CAP);
 }
 
 void CAIStrategy::AddColonisationProvince(int32_t provinceId, int32_t amount)

@@ -203,6 +203,8 @@ private:
         KEYWORD_COLONIZE_PROV, KEYWORD_CONQUER_PROV, KEYWORD_BUILDING_PROV, KEYWORD_THREAT, KEYWORD_ANTAGONIZE,
         KEYWORD_BEFRIEND,      KEYWORD_PROTECT,      KEYWORD_RIVAL,         KEYWORD_VASSAL};
 
+    static constexpr size_t CONQUEST_CAP = 20;
+
     static CAIStrategyEntry::EKind KindOf(size_t list);
     // Puts the entry after those of a larger or equal value.
     void Place(EList list, CAIStrategyEntry entry);
@@ -216,7 +218,9 @@ private:
     std::pair<CAIStrategyEntry, bool> TakeOrMake(EList list, TMatch matches, const CAIStrategyEntry& fresh,
                                                  int32_t weight);
     void AddCountryEntry(EList list, const CCountryTag& country, int32_t amount, size_t cap);
-    void AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap);
+    // Without mayBeListed the caller knows the list holds no entry of the
+    // province, and it is not looked for.
+    void AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap, bool mayBeListed = true);
     int32_t CountryValue(EList list, const CCountryTag& country) const;
     // The strategy's country; null for none.
     CCountry* GetOwnerCountry() const;

@@ -23,6 +23,7 @@
 #include "game/script/scope.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -85,7 +86,7 @@ int64_t SizeScore(const CCountry& country)
 }
 
 // The scores of every existing country are taken once for a pass that
-// classes many countries, and kept in order.
+// classes many countries, and kept in order and by tag index.
 class CSizeRanking
 {
 public:
@@ -93,20 +94,33 @@ public:
     {
         const CCountryDatabase& countries = GetCountryDatabase();
         for (int32_t i = 1; i < countries.GetCount(); ++i)
-            if (const CCountry* other = countries.GetCountry(i); other != nullptr && other->Exists())
-                m_scores.push_back(SizeScore(*other));
+            if (const CCountry* other = countries.GetCountry(i); other != nullptr && other->Exists()) {
+                const int64_t score = SizeScore(*other);
+                m_scores.push_back(score);
+                const auto index = static_cast<size_t>(other->GetTag().GetIndex());
+                if (index >= m_byIndex.size())
+                    m_byIndex.resize(index + 1);
+                m_byIndex[index] = score;
+            }
         std::sort(m_scores.begin(), m_scores.end());
     }
 
+    // SizeScore, taken from the pass's scores for an existing country.
+    int64_t GetScore(const CCountry& country) const
+    {
+        const auto index = static_cast<size_t>(country.GetTag().GetIndex());
+        return index < m_byIndex.size() && m_byIndex[index].has_value() ? *m_byIndex[index] : SizeScore(country);
+    }
     int32_t GetClass(const CCountry& country) const;
 
 private:
     std::vector<int64_t> m_scores;
+    std::vector<std::optional<int64_t>> m_byIndex;
 };
 
 int32_t CSizeRanking::GetClass(const CCountry& country) const
 {
-    const int64_t own = SizeScore(country);
+    const int64_t own = GetScore(country);
     const auto larger =
         static_cast<int32_t>(m_scores.end() - std::upper_bound(m_scores.begin(), m_scores.end(), own));
     if (larger < 5)
@@ -133,6 +147,21 @@ bool SameReligionGroup(const CReligion& a, const CReligion& b)
 bool ProvinceBorders(const CProvince* province, const CCountryTag& tag)
 {
     return province != nullptr && province->BordersCountry(tag);
+}
+
+// CProvince::BordersCountry of the province with this template, asked in
+// place: a neighbour across a border that is not impassable is owned by the
+// tag's country.
+bool PlaceBorders(const CProvinceTemplate& place, const CCountryTag& tag)
+{
+    for (const CAdjacency& adjacency : place.GetAdjacencies()) {
+        if (adjacency.kind == ADJACENCY_IMPASSABLE)
+            continue;
+        const CProvince* neighbour = FindProvince(adjacency.neighbour);
+        if (neighbour != nullptr && neighbour->IsOwnedBy(tag))
+            return true;
+    }
+    return false;
 }
 
 // A country a recalculation weighs: real, normal, existing, and not the
@@ -184,7 +213,7 @@ CCountry* CAIStrategy::GetOwnerCountry() const
 bool CAIStrategy::IsConquestAgainst(const CAIStrategyEntry& entry, const CCountryTag& target, bool coresOnly) const
 {
     const CProvince* province = FindProvince(entry.GetProvince());
-    if (province == nullptr || !(province->GetOwner() == target))
+    if (province == nullptr || !province->IsOwnedBy(target))
         return false;
     const CCountryTag& controller = province->GetController();
     if (!(controller == target) && !(controller == m_owner))
@@ -301,7 +330,7 @@ int32_t CAIStrategy::GetWantedShips() const
             if (next == nullptr || next->GetProvinces().empty())
                 continue;
             const CProvince* first = next->GetProvinces().front();
-            if (first->HasOwner() && first->GetController() == first->GetOwner())
+            if (first->HasOwner() && first->IsOwnedBy(first->GetController()))
                 nextTo += static_cast<int64_t>(next->GetProvinces().size());
         }
         const int64_t r = Div(nextTo * 1000, static_cast<int64_t>(home->GetProvinces().size()) * 1000);
@@ -438,15 +467,20 @@ void CAIStrategy::ComputeConquestProvinces()
     const CCulture& primary = owner->GetPrimaryCulture();
     const CProvince* capital = owner->GetCapitalProvince();
     const bool primaryCapital = capital != nullptr && &capital->GetCulture() == &primary;
+    // Each province is added once, in rising order: only one listed before
+    // the pass can be met in the list again.
+    std::vector<int32_t> listed;
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+        listed.push_back(entry.GetProvince());
     for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
         const CProvince* province = FindProvince(id);
         const CProvinceTemplate* place = map->GetProvinceTemplate(id);
-        if (province == nullptr || place == nullptr || !place->IsLand() || !province->GetOwner().IsValid() ||
-            province->GetOwner() == m_owner)
+        if (province == nullptr || place == nullptr || !place->IsLand() || !province->HasOwner() ||
+            province->IsOwnedBy(m_owner))
             continue;
         int64_t score = province->IsCore(m_owner) ? 50000 : 0;
         const bool sameGroup = SameCultureGroup(province->GetCulture(), primary);
-        if (province->BordersCountry(m_owner)) {
+        if (PlaceBorders(*place, m_owner)) {
             score += 5000;
             if (&province->GetReligion() == &owner->GetReligion())
                 score += 4000;
@@ -455,16 +489,18 @@ void CAIStrategy::ComputeConquestProvinces()
                 if (&province->GetCulture() == &primary)
                     score += 30000;
             }
-            for (int32_t i = 0; i < place->GetAdjacencyCount(); ++i)
-                if (place->GetAdjacency(i).kind == ADJACENCY_SEA)
+            for (const CAdjacency& adjacency : place->GetAdjacencies())
+                if (adjacency.kind == ADJACENCY_SEA)
                     score += 10000;
         } else if (&province->GetCulture() == &primary) {
             score += 30000;
         } else if (sameGroup) {
             score += 25000;
         }
+        // AddConquestProvince, whose test of the owner the pass has made.
         if (score > 0)
-            AddConquestProvince(id, Round(score + province->GetTotalPopulation().GetThousandths()));
+            AddProvinceEntry(CONQUEST, id, Round(score + province->GetTotalPopulation().GetThousandths()), CONQUEST_CAP,
+                             std::find(listed.begin(), listed.end(), id) != listed.end());
     }
 }
 
@@ -544,7 +580,7 @@ void CAIStrategy::ComputeHostilityAndRivals()
         int64_t a = 0;
         for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
             if (const CProvince* province = FindProvince(entry.GetProvince());
-                province != nullptr && province->GetOwner() == tag)
+                province != nullptr && province->IsOwnedBy(tag))
                 a += int64_t{entry.GetValue()} * 1000;
         if (Provinces(*c) < 6)
             a = a * 6 / Provinces(*c);
@@ -623,7 +659,7 @@ void CAIStrategy::ComputeFriends()
         return;
     const CSizeRanking sizes;
     const int32_t sizeClass = sizes.GetClass(*owner);
-    const int64_t score = SizeScore(*owner);
+    const int64_t score = sizes.GetScore(*owner);
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();
         const bool ourSubject = c->IsSubject() && c->GetOverlord() == m_owner;
@@ -633,12 +669,12 @@ void CAIStrategy::ComputeFriends()
             const auto wanted = std::find_if(m_lists[CONQUEST].begin(), m_lists[CONQUEST].end(),
                                              [&](const CAIStrategyEntry& entry) {
                                                  const CProvince* province = FindProvince(entry.GetProvince());
-                                                 return province != nullptr && province->GetOwner() == tag;
+                                                 return province != nullptr && province->IsOwnedBy(tag);
                                              });
             if (wanted != m_lists[CONQUEST].end() && !ourSubject)
                 continue;
         }
-        if ((sizeClass >= 5 && SizeScore(*c) >= score) || sizes.GetClass(*c) == 6)
+        if ((sizeClass >= 5 && sizes.GetScore(*c) >= score) || sizes.GetClass(*c) == 6)
             continue;
         const int32_t threat = GetThreat(tag);
         int64_t f = 0;

@@ -44,6 +44,7 @@ CCharacter& CCharacter::GetPreferredHeir(int64_t& score) const
     const int64_t weight = first != nullptr && first->GetLastHeirScore() < HIGH_HEIR_SCORE ? 30 : 100;
     const int64_t eagerness = loyalty - FULL / 2;
     const CCharacterRef spouse = GetSpouseRef();
+    const CCharacterRef selfRef = MakeCharacterRef(*this);
 
     bool parentSeen = false;
     for (size_t i = 0; i < heirs.size(); ++i) {
@@ -66,7 +67,7 @@ CCharacter& CCharacter::GetPreferredHeir(int64_t& score) const
             }
         } else if (IsRival(candidateRef)) {
             s -= FIRST_HEIR_BONUS;
-        } else if (candidate->IsChild(MakeCharacterRef(*this))) {
+        } else if (candidate->IsChild(selfRef)) {
             parentSeen = true;
             s += SeekerBonus(*candidate);
         } else {

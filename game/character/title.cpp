@@ -188,15 +188,18 @@ void CTitleDatabase::Load(CScriptReader& reader)
         m_courtierCount += title->IsCourtier() ? 1 : 0;
         m_senatorialCount += title->IsSenatorial() ? 1 : 0;
     }
+    for (size_t i = 0; i < TITLE_TYPES.size(); ++i)
+        m_byType[i] = &GetTitle(TITLE_TYPES[i].second);
     for (const CTitle* title : GetElements())
         LogDatabaseEntry("Title #", title->GetIndex(), title->GetKey(), title->GetLocalisedName());
 }
 
 CTitle& CTitleDatabase::GetTitleByType(int32_t type) const
 {
-    for (const auto& [known, tag] : TITLE_TYPES)
-        if (known == type)
-            return GetTitle(tag);
+    static_assert(std::tuple_size_v<decltype(m_byType)> == TITLE_TYPES.size());
+    for (size_t i = 0; i < TITLE_TYPES.size(); ++i)
+        if (TITLE_TYPES[i].first == type)
+            return m_byType[i] != nullptr ? *m_byType[i] : GetNullTitle();
     return CNullTitle::GetInstance();
 }
 

@@ -24,6 +24,7 @@
 #include "game/script/effect.h"
 #include "game/script/trigger.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -184,6 +185,9 @@ private:
     static CTitle& GetNullTitle();
 
     std::vector<CTitle*> m_gainedTitles;
+    // The title of each post type as the last load found it under the
+    // type's tag, in the order of the type table; none before a load.
+    std::array<CTitle*, 9> m_byType{};
     int32_t m_courtierCount = 0;
     int32_t m_senatorialCount = 0;
 };

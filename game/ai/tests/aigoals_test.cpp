@@ -4,6 +4,7 @@
 #include "game/ai/aistrategy.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/tests/typessupport.h"
+#include "engine/script/tests/scriptroundtrip.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,34 @@ TEST_F(AIGoalsTest, WantedProvincesKeepTheHeaviestTwenty)
     m_strategy.AddBuildingProvince("temple", 0, 5);
     ASSERT_EQ(m_strategy.GetEntries(CAIStrategy::BUILDINGS).size(), 1u);
     EXPECT_EQ(m_strategy.GetEntries(CAIStrategy::BUILDINGS)[0].GetValue(), 10);
+}
+
+TEST_F(AIGoalsTest, AFullProvinceListKeepsOutAnEqualNewcomerAndASavedLongerListIsCutAtTheNextAddition)
+{
+    // A saved block may hold more entries than the cap.
+    std::string block;
+    for (int32_t province = 1; province <= 22; ++province)
+        block += "conquer_prov = { id = " + std::to_string(province) + " value = 50 }\n";
+    scripttest::ReadText(m_strategy, block);
+    const std::vector<CAIStrategyEntry>& wanted = m_strategy.GetEntries(CAIStrategy::CONQUEST);
+    ASSERT_EQ(wanted.size(), 22u);
+    // Equal to the last, the newcomer goes behind it and is cut off with the
+    // entries beyond the cap.
+    m_strategy.AddConquestProvince(30, 50);
+    ASSERT_EQ(wanted.size(), 20u);
+    EXPECT_EQ(m_strategy.GetConquestValue(30), 0);
+    EXPECT_EQ(wanted.back().GetProvince(), 20);
+    // A larger one enters first and pushes out the last.
+    m_strategy.AddConquestProvince(31, 51);
+    ASSERT_EQ(wanted.size(), 20u);
+    EXPECT_EQ(wanted.front().GetProvince(), 31);
+    EXPECT_EQ(wanted.back().GetProvince(), 19);
+    // A province pushed out starts afresh when it is added again.
+    m_strategy.AddConquestProvince(20, 49);
+    EXPECT_EQ(m_strategy.GetConquestValue(20), 0);
+    m_strategy.AddConquestProvince(20, 60);
+    EXPECT_EQ(m_strategy.GetConquestValue(20), 60);
+    EXPECT_EQ(wanted.back().GetProvince(), 18);
 }
 
 TEST_F(AIGoalsTest, CountryListsKeepTheirCapsAndTheirOrderOfArrival)

@@ -27,6 +27,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -124,6 +125,34 @@ TEST_F(AIStrategyWorldTest, EveryCountrysStrategyFollowsTheRecordedListAndDrawsN
     const std::string golden{std::istreambuf_iterator<char>(in), {}};
     ASSERT_FALSE(golden.empty()) << "no recorded list in " << kGoldenFile;
     EXPECT_EQ(trace, golden);
+}
+
+TEST_F(AIStrategyWorldTest, AProvinceOfTheBaseStrategyAddsUpWithTheConquestPass)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    CCountry* wanting = nullptr;
+    int32_t province = 0;
+    int32_t passValue = 0;
+    for (int32_t index = 1; index < countries.GetCount() && wanting == nullptr; ++index) {
+        CCountry& country = *countries.GetCountry(index);
+        const CAIStrategy strategy = Recalculated(country);
+        if (strategy.IsInitialized() && !strategy.GetEntries(CAIStrategy::CONQUEST).empty()) {
+            wanting = &country;
+            province = strategy.GetEntries(CAIStrategy::CONQUEST).front().GetProvince();
+            passValue = strategy.GetEntries(CAIStrategy::CONQUEST).front().GetValue();
+        }
+    }
+    ASSERT_NE(wanting, nullptr);
+    scripttest::ReadText(*wanting, "ai_hard_strategy = { conquer_prov = { id = " + std::to_string(province) +
+                                       " value = 7 } }\n");
+    ASSERT_EQ(wanting->GetHardAIStrategy().GetConquestValue(province), 7);
+    // The pass finds the base strategy's entry and adds to it.
+    const CAIStrategy strategy = Recalculated(*wanting);
+    const auto& wanted = strategy.GetEntries(CAIStrategy::CONQUEST);
+    EXPECT_EQ(std::count_if(wanted.begin(), wanted.end(),
+                            [&](const CAIStrategyEntry& entry) { return entry.GetProvince() == province; }),
+              1);
+    EXPECT_EQ(strategy.GetConquestValue(province), passValue + 7);
 }
 
 TEST_F(AIStrategyWorldTest, ARecalculatedStrategyReadsBackInItsOwnOrder)

@@ -71,6 +71,21 @@ TEST_F(TitlesTest, TypesNameThePostsTitles)
     EXPECT_FALSE(titles.GetTitleByIndex(titles.GetCount()).IsValid());
 }
 
+TEST_F(TitlesTest, ThePostsTitlesFollowTheLastLoad)
+{
+    LoadSampleTitles();
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    const CTitle* sampleGovernor = &titles.GetTitleByType(6);
+    ASSERT_TRUE(sampleGovernor->IsValid());
+    // A type whose title the new file lacks has none; the others name the
+    // new file's titles.
+    LoadTitles("title_governor = { }\n");
+    EXPECT_EQ(&titles.GetTitleByType(6), &Title("title_governor"));
+    EXPECT_NE(&titles.GetTitleByType(6), sampleGovernor);
+    EXPECT_FALSE(titles.GetTitleByType(1).IsValid());
+    EXPECT_FALSE(titles.GetTitleByType(10).IsValid());
+}
+
 // The revolt chance of a dismissed holder: with loyalty L below 50.000 at
 // stability 0 (factor 1.000), a human player's holder revolts for
 // floor((50000 - L) / 1000) + 1 of the 100 draws; a computer's shortfall is
