@@ -404,11 +404,6 @@ void CCountry::AddRulerByDate(const CIdRef& character, const CDate& date)
     m_rulersByDate.insert(later, {character, date});
 }
 
-CCountryRelation& CCountry::GetRelation(const CCountryTag& other) const
-{
-    return GetRelation(other.GetIndex());
-}
-
 void CCountry::CreateRelations()
 {
     const CCountryDatabase& database = GetCountryDatabase();

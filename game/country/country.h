@@ -340,7 +340,7 @@ public:
 
     // The record about the country of the tag; the index must lie within
     // the database.
-    CCountryRelation& GetRelation(const CCountryTag& other) const;
+    CCountryRelation& GetRelation(const CCountryTag& other) const { return GetRelation(other.GetIndex()); }
     CCountryRelation& GetRelation(int32_t index) const { return m_relations.at(static_cast<size_t>(index)); }
     int32_t GetRelationCount() const { return static_cast<int32_t>(m_relations.size()); }
     // One record per country of the database, at its index.

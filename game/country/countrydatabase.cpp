@@ -79,7 +79,9 @@ bool AtBlockEnd(CScriptReader& reader)
 }
 } // namespace
 
-CCountry* CCountryTag::GetCountry() const
+constinit std::span<const std::unique_ptr<CCountry>> countrytag_detail::g_countries;
+
+CCountry* CCountryTag::FindCountry() const
 {
     return GetCountryDatabase().GetCountry(*this);
 }
@@ -89,7 +91,7 @@ std::string CCountryTag::GetBaseName() const
     if (IsGenerated())
         if (const CGameState* game = PeekGameState())
             return game->GetGeneratedCountryName(*this);
-    return Cached(NameCache(), m_letters);
+    return Cached(NameCache(), GetLetters());
 }
 
 std::string CCountryTag::GetAdjective() const
@@ -97,7 +99,7 @@ std::string CCountryTag::GetAdjective() const
     if (IsGenerated())
         if (const CGameState* game = PeekGameState())
             return game->GetGeneratedCountryAdjective(*this);
-    return Cached(AdjectiveCache(), m_letters);
+    return Cached(AdjectiveCache(), GetLetters());
 }
 
 std::string CCountryTag::GetName() const
@@ -112,6 +114,7 @@ CCountryDatabase::CCountryDatabase()
 
 CCountryDatabase::~CCountryDatabase()
 {
+    countrytag_detail::g_countries = {};
     SetCountryTagFinder(nullptr);
 }
 
@@ -133,16 +136,9 @@ CCountryTag CCountryDatabase::FindTag(std::string_view letters) const
     return CCountryTag();
 }
 
-CCountry* CCountryDatabase::GetCountry(const CCountryTag& tag) const
+void CCountryDatabase::RenewCountryTable()
 {
-    return GetCountry(tag.GetIndex());
-}
-
-CCountry* CCountryDatabase::GetCountry(int32_t index) const
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_countries[static_cast<size_t>(index)].get();
+    countrytag_detail::g_countries = m_countries;
 }
 
 CCountryTag CCountryDatabase::GetTagAt(int32_t index) const
@@ -160,6 +156,7 @@ void CCountryDatabase::SwapCountries(const CCountryTag& a, const CCountryTag& b)
 void CCountryDatabase::Clear()
 {
     EndCountryTies();
+    countrytag_detail::g_countries = {};
     m_countries.clear();
     for (auto& bucket : m_buckets)
         bucket.clear();
@@ -202,6 +199,7 @@ void CCountryDatabase::Load(CScriptReader& reader)
 {
     Clear();
     m_countries.push_back(std::make_unique<CCountry>(CCountryTag()));
+    RenewCountryTable();
     Register(CCountryTag("XXX", 0));
     ReadCountries(reader, false);
 
@@ -266,6 +264,7 @@ void CCountryDatabase::ReadCountries(CScriptReader& reader, bool again)
         } else {
             const CCountryTag tag(key, GetCount());
             m_countries.push_back(std::make_unique<CCountry>(tag));
+            RenewCountryTable();
             Register(tag);
             NameCache()[key] = Localise(key);
             AdjectiveCache()[key] = Localise(key + "_ADJ");

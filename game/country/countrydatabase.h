@@ -69,8 +69,12 @@ public:
 
     int32_t GetCount() const { return static_cast<int32_t>(m_countries.size()); }
     // The country at the tag's index; null outside the database.
-    CCountry* GetCountry(const CCountryTag& tag) const;
-    CCountry* GetCountry(int32_t index) const;
+    CCountry* GetCountry(const CCountryTag& tag) const { return GetCountry(tag.GetIndex()); }
+    CCountry* GetCountry(int32_t index) const
+    {
+        return static_cast<uint32_t>(index) < m_countries.size() ? m_countries[static_cast<size_t>(index)].get()
+                                                                 : nullptr;
+    }
     // The own tag of the country at the index.
     CCountryTag GetTagAt(int32_t index) const;
     // Exchanges the countries at the two tags' indices; the tag index and
@@ -97,6 +101,10 @@ private:
     static std::unique_ptr<CScriptReader> OpenCountryFile(const std::string& letters, const std::string& name,
                                                           std::string& path);
     void LogCountries() const;
+
+    // Points the tags' table (CCountryTag::GetCountry) at the list; called
+    // after every change of the list.
+    void RenewCountryTable();
 
     std::vector<std::unique_ptr<CCountry>> m_countries;
     std::array<std::vector<CCountryTag>, BUCKET_COUNT> m_buckets;

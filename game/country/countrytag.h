@@ -9,10 +9,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 class CCountry;
+
+namespace countrytag_detail
+{
+// The country database's countries by index, which GetCountry reads without
+// a call: the database renews it whenever its list changes and empties it
+// when it goes. Empty while no database exists.
+extern constinit std::span<const std::unique_ptr<CCountry>> g_countries;
+} // namespace countrytag_detail
 
 class CCountryTag
 {
@@ -21,12 +31,16 @@ public:
     CCountryTag() = default;
     // The first three characters of the letters (fewer when the text is
     // shorter) and the index, unchecked.
-    CCountryTag(std::string_view letters, int32_t index)
-        : m_letters(letters.substr(0, 3)), m_index(index), m_kind(KindOf(m_letters))
+    CCountryTag(std::string_view letters, int32_t index) : m_index(index)
     {
+        letters = letters.substr(0, 3);
+        letters.copy(m_letters, letters.size());
+        m_size = static_cast<uint8_t>(letters.size());
+        m_kind = KindOf(letters);
     }
 
-    const std::string& GetLetters() const { return m_letters; }
+    // The letters are held in place, so that a tag is copied as plain bytes.
+    std::string GetLetters() const { return std::string(m_letters, m_size); }
     int32_t GetIndex() const { return m_index; }
 
     // "XXX", the null country.
@@ -41,12 +55,18 @@ public:
     // "B" followed by two digits: a country made during the game.
     bool IsGenerated() const
     {
-        return m_letters.size() == 3 && m_letters[0] == 'B' && IsDigit(m_letters[1]) && IsDigit(m_letters[2]);
+        return m_size == 3 && m_letters[0] == 'B' && IsDigit(m_letters[1]) && IsDigit(m_letters[2]);
     }
 
     // The country at the tag's index in the country database (made on first
     // use); null when the index lies outside the database.
-    CCountry* GetCountry() const;
+    CCountry* GetCountry() const
+    {
+        const std::span<const std::unique_ptr<CCountry>> countries = countrytag_detail::g_countries;
+        if (static_cast<uint32_t>(m_index) < countries.size())
+            return countries[static_cast<uint32_t>(m_index)].get();
+        return FindCountry();
+    }
     // The localised name and adjective cached when the database loaded
     // (generated tags: the names the game gave them); empty when the tag was
     // never registered.
@@ -80,8 +100,11 @@ private:
         return letters == "BAR" ? KIND_BARBARIAN : KIND_OTHER;
     }
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    // GetCountry through the database, which it makes when none exists.
+    CCountry* FindCountry() const;
 
-    std::string m_letters = "---";
-    int32_t m_index = 0;
+    char m_letters[3] = {'-', '-', '-'};
+    uint8_t m_size = 3;
     EKind m_kind = KIND_OTHER;
+    int32_t m_index = 0;
 };

@@ -166,7 +166,7 @@ bool CCountry::HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) c
     const CCountry* country = other.GetCountry();
     if (country != nullptr) {
         const CCountryRelation& theirs = country->GetRelation(m_tag);
-        if (theirs.OtherIsJuniorPartner() || theirs.OtherIsSeniorPartner())
+        if (theirs.HasUnionOrTribute() && (theirs.OtherIsJuniorPartner() || theirs.OtherIsSeniorPartner()))
             return true;
         if (country->GetOverlord() == m_tag)
             return true;
@@ -186,7 +186,9 @@ bool CCountry::CanEnterProvince(const CProvince& province) const
         return true;
     if (!province.IsLand())
         return true;
-    if (HasAccessTo(controller, true) || HasAccessTo(owner, true))
+    // Access depends on the other country alone: an owner that controls the
+    // province is asked once.
+    if (HasAccessTo(controller, true) || (!(owner == controller) && HasAccessTo(owner, true)))
         return true;
     if (!owner.IsValid())
         return true;

@@ -191,20 +191,10 @@ CProvince* CMap::GetProvince(int32_t id) const
     return GetMapProvince(id);
 }
 
-CMapProvince* CMap::GetMapProvince(int32_t id) const
+CMapProvince* CMap::GetMissingProvince(int32_t id) const
 {
-    if (id < 0 || id >= static_cast<int32_t>(m_provinces.size())) {
-        TARN_LOG(LOG_ERROR) << "Province " << id << " referenced but does nor exist\n";
-        return m_provinces.empty() ? nullptr : m_provinces.front();
-    }
-    return m_provinces[static_cast<size_t>(id)];
-}
-
-CProvinceTemplate* CMap::GetProvinceTemplate(int32_t id) const
-{
-    if (id < 0 || id >= static_cast<int32_t>(m_templates.size()))
-        return m_templates.empty() ? nullptr : m_templates.front().get();
-    return m_templates[static_cast<size_t>(id)].get();
+    TARN_LOG(LOG_ERROR) << "Province " << id << " referenced but does nor exist\n";
+    return m_provinces.empty() ? nullptr : m_provinces.front();
 }
 
 void CMap::ReleaseLoadingData()

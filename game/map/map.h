@@ -91,9 +91,19 @@ public:
     // The province of an id; province 0, after a log line, for an id outside
     // the map.
     CProvince* GetProvince(int32_t id) const;
-    CMapProvince* GetMapProvince(int32_t id) const;
+    CMapProvince* GetMapProvince(int32_t id) const
+    {
+        if (static_cast<uint32_t>(id) >= m_provinces.size()) [[unlikely]]
+            return GetMissingProvince(id);
+        return m_provinces[static_cast<size_t>(id)];
+    }
     // The template of an id; template 0 for an id outside the map.
-    CProvinceTemplate* GetProvinceTemplate(int32_t id) const;
+    CProvinceTemplate* GetProvinceTemplate(int32_t id) const
+    {
+        if (static_cast<uint32_t>(id) >= m_templates.size()) [[unlikely]]
+            return m_templates.empty() ? nullptr : m_templates.front().get();
+        return m_templates[static_cast<size_t>(id)].get();
+    }
     const std::vector<CMapProvince*>& GetProvinces() const { return m_provinces; }
 
     // After the graphical map is built: the pixel lists and the search's
@@ -182,6 +192,8 @@ public:
     void SetGraphics(IMapGraphics* graphics) { m_graphics = graphics; }
 
 private:
+    // GetMapProvince's answer for an id outside the map, after a log line.
+    CMapProvince* GetMissingProvince(int32_t id) const;
     // Load steps, in the order OnReadEnd runs them.
     void ReadDefinitions();
     void LoadProvinceBitmap();

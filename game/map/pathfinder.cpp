@@ -2,6 +2,7 @@
 
 #include "game/map/binaryheap.h"
 #include "game/map/map.h"
+#include "game/map/mapprovince.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
@@ -27,13 +28,15 @@ struct SSearchNodeKey
 };
 
 // What one search works in: its nodes (one per province reached, so the
-// vector never moves them), its visited flags and its open list. Kept from
+// vector never moves them), its visited marks and its open list. Kept from
 // one search to the next so that a search allocates nothing once the space
-// has grown to the map.
+// has grown to the map. A province is visited when its mark is the current
+// search's number, so a new search need not clear the marks.
 struct SSearchSpace
 {
     std::vector<SSearchNode> nodes;
-    std::vector<uint8_t> visited;
+    std::vector<uint32_t> visited;
+    uint32_t search = 0;
     CBinaryHeap<SSearchNode, SSearchNodeKey> open;
     int64_t nodeCount = 0;
 };
@@ -49,7 +52,11 @@ SSearchSpace& GetSearchSpace(int32_t provinceCount)
     SSearchSpace& space = GetSpace();
     space.nodes.clear();
     space.nodes.reserve(static_cast<size_t>(provinceCount) + 1);
-    space.visited.assign(static_cast<size_t>(provinceCount), 0);
+    ++space.search;
+    if (space.visited.size() != static_cast<size_t>(provinceCount) || space.search == 0) {
+        space.visited.assign(static_cast<size_t>(provinceCount), 0);
+        space.search = 1;
+    }
     space.open.Clear();
     return space;
 }
@@ -73,7 +80,7 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
     const CMap& map = *GetMap();
     SSearchSpace& space = GetSearchSpace(map.GetProvinceCount());
     const CPoint goalCentre = TemplateOf(goal).GetCentre();
-    space.visited[static_cast<size_t>(start.GetId())] = 1;
+    space.visited[static_cast<size_t>(start.GetId())] = space.search;
     space.nodes.push_back(SSearchNode{&start, 0, 0, nullptr});
     space.open.Push(&space.nodes.back());
 
@@ -87,11 +94,12 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
         const CProvinceTemplate& from = TemplateOf(*node->province);
         for (int32_t i = 0; i < from.GetAdjacencyCount(); ++i) {
             const CAdjacency& adjacency = from.GetAdjacency(i);
-            const CProvince& to = *map.GetProvince(adjacency.neighbour);
+            const CProvince& to = *map.GetMapProvince(adjacency.neighbour);
             // The passage rules only answer questions, so a province already
             // reached need not be put to them again.
-            uint8_t& visited = space.visited[static_cast<size_t>(to.GetId())];
-            if (visited != 0 || adjacency.kind == ADJACENCY_IMPASSABLE || !canPass(*node->province, to, adjacency))
+            uint32_t& visited = space.visited[static_cast<size_t>(to.GetId())];
+            if (visited == space.search || adjacency.kind == ADJACENCY_IMPASSABLE ||
+                !canPass(*node->province, to, adjacency))
                 continue;
             const int32_t cost = node->province->GetMovementCost(i);
             if (cost >= 0) {
@@ -105,7 +113,7 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
                     SSearchNode{&to, static_cast<int32_t>(total + estimate), total, node});
                 space.open.Push(&space.nodes.back());
             }
-            visited = 1;
+            visited = space.search;
         }
     }
     space.open.Clear();

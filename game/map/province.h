@@ -562,7 +562,9 @@ private:
 
     // Whether the test holds for a neighbour across a border other than an
     // impassable one.
-    bool AnyPassableNeighbour(const std::function<bool(const CProvince&)>& test) const;
+    // (game/map/provinceneighbours.h)
+    template <typename Test>
+    bool AnyPassableNeighbour(const Test& test) const;
     CConstruction& AppendConstruction(std::unique_ptr<CConstruction> item);
     // The summed value of the modifier kind of the keyword; 0 for none.
     // Here, so that its many readers make no call.

@@ -12,6 +12,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provinceneighbours.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
 #include "game/military/unit.h"
@@ -206,22 +207,6 @@ void CProvince::ChangeOwner(const CCountryTag& owner, const CDate& date, bool re
         CCountry* loser = previous != nullptr ? PeekCountry(previousTag) : gainer;
         CAIAgentDispatch(AI_EVENT_OWNER_CHANGED, &CAIAgent::OnProvinceOwnerChanged, *loser, *this);
     }
-}
-
-bool CProvince::AnyPassableNeighbour(const std::function<bool(const CProvince&)>& test) const
-{
-    const CMap* map = GetMap();
-    if (map == nullptr)
-        return false;
-    const CProvinceTemplate& provinceTemplate = *map->GetProvinceTemplate(m_id);
-    for (int32_t i = 0; i < provinceTemplate.GetAdjacencyCount(); ++i) {
-        if (provinceTemplate.GetAdjacency(i).kind == ADJACENCY_IMPASSABLE)
-            continue;
-        const CProvince* neighbour = FindProvince(provinceTemplate.GetNeighbourId(i));
-        if (neighbour != nullptr && test(*neighbour))
-            return true;
-    }
-    return false;
 }
 
 bool CProvince::BordersController(const CCountryTag& tag) const

@@ -14,6 +14,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provinceneighbours.h"
 #include "game/map/provincetemplate.h"
 
 #include <algorithm>

@@ -48,6 +48,31 @@ TEST(CountryTagTest, SpecialTags)
     EXPECT_FALSE(assigned.IsPirate());
 }
 
+TEST(CountryTagTest, LettersOfEveryLength)
+{
+    struct SCase
+    {
+        const char* given;
+        const char* letters;
+    };
+    for (const SCase& entry : {SCase{"", ""}, SCase{"A", "A"}, SCase{"AB", "AB"}, SCase{"ABC", "ABC"},
+                               SCase{"ABCD", "ABC"}, SCase{"REBEL", "REB"}}) {
+        const CCountryTag tag(entry.given, 5);
+        EXPECT_EQ(tag.GetLetters(), entry.letters) << entry.given;
+        const CCountryTag copy = tag;
+        EXPECT_EQ(copy.GetLetters(), entry.letters) << entry.given;
+    }
+    EXPECT_EQ(CCountryTag().GetLetters(), "---");
+    // A shorter tag assigned over a longer one leaves none of its letters.
+    CCountryTag assigned("ROM", 4);
+    assigned = CCountryTag("AB", 2);
+    EXPECT_EQ(assigned.GetLetters(), "AB");
+    EXPECT_EQ(assigned.GetIndex(), 2);
+    assigned = CCountryTag("", 3);
+    EXPECT_EQ(assigned.GetLetters(), "");
+    EXPECT_FALSE(assigned.IsGenerated());
+}
+
 TEST_F(CountryTest, TheSampleCountriesLoad)
 {
     LoadSampleCountries();
@@ -324,6 +349,27 @@ TEST_F(CountryTest, PeekingFindsTheDatabasesCountriesAndMakesNone)
     DestroyCountryDatabase();
     EXPECT_EQ(PeekCountry(CCountryTag("ROM", 1)), nullptr);
     EXPECT_EQ(PeekCountryDatabase(), nullptr);
+}
+
+TEST_F(CountryTest, TagsFindTheCountriesOfTheDatabaseAsItIsNow)
+{
+    LoadCountries("ROM = { }\nCAR = { }\n");
+    const CCountryTag first = GetCountryDatabase().FindTag("ROM");
+    ASSERT_NE(first.GetCountry(), nullptr);
+    EXPECT_EQ(first.GetCountry(), GetCountryDatabase().GetCountry(1));
+    EXPECT_EQ(CCountryTag("ZZZ", 3).GetCountry(), nullptr);
+    EXPECT_EQ(CCountryTag("ZZZ", -1).GetCountry(), nullptr);
+    // A list read again holds new countries, which the same index finds.
+    LoadCountries("CAR = { }\nROM = { }\nNEW = { }\n");
+    ASSERT_NE(first.GetCountry(), nullptr);
+    EXPECT_EQ(first.GetCountry(), GetCountryDatabase().GetCountry(1));
+    EXPECT_EQ(first.GetCountry()->GetTag().GetLetters(), "CAR");
+    EXPECT_EQ(CCountryTag("ZZZ", 3).GetCountry(), GetCountryDatabase().GetCountry(3));
+    // With the database gone, a tag makes an empty one and finds nothing.
+    DestroyCountryDatabase();
+    EXPECT_EQ(first.GetCountry(), nullptr);
+    EXPECT_NE(PeekCountryDatabase(), nullptr);
+    EXPECT_EQ(GetCountryDatabase().GetCount(), 0);
 }
 
 TEST_F(CountryTest, CivilWarSidesResolveOnceEveryTagExists)
