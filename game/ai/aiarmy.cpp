@@ -1177,10 +1177,15 @@ bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
     const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
     if (here == nullptr)
         return false;
-    CList<int32_t> path;
+    const CUnitPathView view(*main);
     CCautiousPathFinder rules;
-    if (!rules.FindPath(CUnitPathView(*main), *here, target, path))
+    if (IsShutIn(view, rules, *here, target))
         return false;
+    CList<int32_t> path;
+    if (!rules.FindPath(view, *here, target, path)) {
+        RememberEnclosure(view, rules, *here, target);
+        return false;
+    }
     int32_t wild = 0;
     for (const int32_t step : path)
         if (const CProvince* province = FindProvince(step); province != nullptr && !province->HasOwner())
@@ -1189,6 +1194,91 @@ bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
         if (wild > 2 || (strict && path.GetCount() > 7))
             return false;
     return true;
+}
+
+bool CAIArmy::IsShutIn(const IPathUnit& view, const CPathFinder& rules, const CProvince& here,
+                       const CProvince& goal) const
+{
+    const CUnit* main = GetMainArmy();
+    const std::vector<int32_t>& inside = m_enclosure.inside;
+    if (main == nullptr || view.IsNavy() || m_enclosure.army != main->GetId() ||
+        !std::binary_search(inside.begin(), inside.end(), here.GetId()) ||
+        std::binary_search(inside.begin(), inside.end(), goal.GetId()))
+        return false;
+    // A search from inside only ever leaves the area through one of its
+    // exits, so while none of them passes the goal cannot be reached. No
+    // step passes into a province the unit may not enter: one such test
+    // closes every exit into that province.
+    const CMap* map = GetMap();
+    const std::vector<CEnclosureExit>& exits = m_enclosure.exits;
+    for (auto group = exits.begin(); group != exits.end();) {
+        const auto end = std::find_if(group, exits.end(),
+                                      [&](const CEnclosureExit& exit) { return exit.to != group->to; });
+        const CProvince* to = FindProvince(group->to);
+        if (to == nullptr)
+            return false;
+        if (view.CanEnter(*to))
+            for (auto exit = group; exit != end; ++exit) {
+                const CProvince* from = FindProvince(exit->from);
+                const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(exit->from) : nullptr;
+                if (from == nullptr || place == nullptr ||
+                    rules.CanPass(view, goal, *from, *to, place->GetAdjacency(exit->index)))
+                    return false;
+            }
+        group = end;
+    }
+    return true;
+}
+
+void CAIArmy::RememberEnclosure(const IPathUnit& view, const CPathFinder& rules, const CProvince& here,
+                                const CProvince& goal) const
+{
+    const CUnit* main = GetMainArmy();
+    const CMap* map = GetMap();
+    m_enclosure = CEnclosure{};
+    // A goal the army may not enter stops the search before it looks
+    // around: there is no area to learn.
+    if (main == nullptr || map == nullptr || view.IsNavy() || !rules.CanStart(view, here, goal))
+        return;
+    // Every passable step is followed (the search may drop some of them),
+    // so the area holds at least what the search reached.
+    std::vector<uint8_t> reached(static_cast<size_t>(map->GetProvinceCount()), 0);
+    std::vector<const CProvince*> open{&here};
+    std::vector<int32_t> inside{here.GetId()};
+    reached.at(static_cast<size_t>(here.GetId())) = 1;
+    while (!open.empty()) {
+        const CProvince* from = open.back();
+        open.pop_back();
+        const std::vector<CAdjacency>& adjacencies = GetAIAdjacencies(*from);
+        for (size_t i = 0; i < adjacencies.size(); ++i) {
+            const CAdjacency& adjacency = adjacencies[i];
+            CProvince* to = FindProvince(adjacency.neighbour);
+            if (adjacency.kind == ADJACENCY_IMPASSABLE || to == nullptr ||
+                reached.at(static_cast<size_t>(to->GetId())) != 0 || !rules.CanPass(view, goal, *from, *to, adjacency))
+                continue;
+            if (to == &goal)
+                return;
+            reached[static_cast<size_t>(to->GetId())] = 1;
+            inside.push_back(to->GetId());
+            open.push_back(to);
+        }
+    }
+    std::vector<CEnclosureExit> exits;
+    for (const int32_t id : inside) {
+        const std::vector<CAdjacency>& adjacencies = GetAIAdjacencies(*FindProvince(id));
+        for (size_t i = 0; i < adjacencies.size(); ++i) {
+            const int32_t neighbour = adjacencies[i].neighbour;
+            if (adjacencies[i].kind != ADJACENCY_IMPASSABLE &&
+                (static_cast<uint32_t>(neighbour) >= reached.size() || reached[static_cast<size_t>(neighbour)] == 0))
+                exits.push_back({neighbour, id, static_cast<int32_t>(i)});
+        }
+    }
+    std::stable_sort(exits.begin(), exits.end(),
+                     [](const CEnclosureExit& a, const CEnclosureExit& b) { return a.to < b.to; });
+    std::sort(inside.begin(), inside.end());
+    m_enclosure.army = main->GetId();
+    m_enclosure.inside = std::move(inside);
+    m_enclosure.exits = std::move(exits);
 }
 
 int32_t CAIArmy::MoveUnit(CUnit& unit, int32_t province)
