@@ -35,6 +35,13 @@ CUnit* LookUpUnit(const CId& id)
     return id.IsNull() ? nullptr : FindObjectById<CUnit>(id);
 }
 
+// The agent as the King it is (the King's class is the only one that says
+// so); null for any other agent.
+CAIKing* KingOf(CAIAgent* agent)
+{
+    return agent != nullptr && agent->IsKing() ? static_cast<CAIKing*>(agent) : nullptr;
+}
+
 // The regiments of an army as the computer player counts them: its working
 // list while one is filled, else its subunits.
 int32_t Regiments(const CUnit& unit)
@@ -247,7 +254,7 @@ void CAIArmy::SetTransportTarget(int32_t province, bool landing)
         if (CArmy* army = main->AsArmy())
             army->SetTarget(province);
     if (province == 0)
-        if (CAIKing* king = dynamic_cast<CAIKing*>(GetKing()))
+        if (CAIKing* king = KingOf(GetKing()))
             if (CAIAgent* admiral = king->GetAdmiral()) {
                 const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
                 for (CUnit* navy : navies)
@@ -486,7 +493,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     const CProvince* location = army.GetLocationProvince();
     if (country == nullptr || location == nullptr)
         return 1000000.0f;
-    CAIKing* king = dynamic_cast<CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     const CCountryTag& own = GetCountryTag();
     // The army's arrival is asked only about hostile units on the move, so
     // its route cost is worked out on the first such unit, if any.
@@ -531,11 +538,14 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     bool border = false;
     bool homeFront = false;
     bool chased = false;
+    // The home front counts only for our own land in peace.
+    const bool seekHomeFront = province.GetController() == own && !country->IsAtWar() && king != nullptr &&
+                               king->HasWarTargets();
+    const bool enemyHeld = country->IsAtWarWith(province.GetController());
     ForLandNeighbours(province, [&](const CProvince& neighbour) {
-        if (neighbour.GetController() == own && country->IsAtWarWith(province.GetController()))
+        if (enemyHeld && neighbour.GetController() == own)
             border = true;
-        if (!homeFront && province.GetController() == own && king != nullptr &&
-            king->IsWarTarget(neighbour.GetController().GetIndex()))
+        if (!homeFront && seekHomeFront && king->IsWarTarget(neighbour.GetController().GetIndex()))
             homeFront = true;
         for (const CUnit* unit : neighbour.GetUnits()) {
             if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
@@ -714,7 +724,7 @@ CProvince* CAIArmy::FindLandingProvince(const CUnit& army) const
 {
     const CCountry* country = GetCountry();
     const CProvince* location = army.GetLocationProvince();
-    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    const CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     if (country == nullptr || location == nullptr || king == nullptr)
         return nullptr;
     CAIDefenceNeedList needs;
@@ -754,7 +764,7 @@ CProvince* CAIArmy::FindLandingProvince(const CUnit& army) const
 
 void CAIArmy::SplitArmy(CUnit& army, int32_t keep)
 {
-    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    CAIKing* king = KingOf(GetKing());
     const CProvince* location = army.GetLocationProvince();
     if (king == nullptr || location == nullptr)
         return;
@@ -847,7 +857,7 @@ int32_t CAIArmy::Step()
         }
     }
     if (m_transportTarget == 0)
-        if (CAIKing* king = dynamic_cast<CAIKing*>(GetKing()))
+        if (CAIKing* king = KingOf(GetKing()))
             if (CAIAdmiral* admiral = king->GetAdmiral()) {
                 const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
                 for (CUnit* navy : navies)
@@ -1000,7 +1010,7 @@ void CAIArmy::DecideMainArmy()
     const CArmy* held = main->AsArmy();
     if (main->IsRetreating() || main->IsInCombat() || (held != nullptr && held->IsEmbarked()))
         return;
-    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    CAIKing* king = KingOf(GetKing());
     if (!IsBusy(*main) && main->IsInSiege() && king != nullptr && king->OrderAssaults(m_armies))
         return;
     if (main->IsMoving())
@@ -1140,7 +1150,7 @@ bool CAIArmy::ShouldReturnHome() const
     if (homeTerritory == nullptr || TouchesTerritory(*territory, homeTerritory) ||
         territory->IsFrontline(GetCountryTag()))
         return false;
-    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    const CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     for (const CTerritory::CBorder& border : territory->GetBorders())
         if (border.territory != nullptr && king != nullptr &&
             king->IsWarTarget(border.territory->GetTag().GetIndex()))
@@ -1155,7 +1165,7 @@ bool CAIArmy::CanTransport(const CProvince& target, int32_t& need, int32_t& have
 {
     const CCountry* country = GetCountry();
     const CUnit* main = GetMainArmy();
-    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    const CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     if (country == nullptr || king == nullptr || target.GetPort() == nullptr || !king->NoOtherAttackUnderWay(*this) ||
         main == nullptr)
         return false;
@@ -1317,7 +1327,7 @@ void CAIArmy::DoTransport()
 {
     CUnit* main = GetMainArmy();
     const CCountry* country = GetCountry();
-    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    CAIKing* king = KingOf(GetKing());
     const CProvince* target = FindProvince(m_transportTarget);
     if (main == nullptr || target == nullptr) {
         SetTransportTarget(0, false);
