@@ -450,8 +450,6 @@ bool CAIArmy::CanOperateIn(const CUnit& /*army*/, const CProvince& province) con
     if (country == nullptr)
         return false;
     const CCountryTag& own = GetCountryTag();
-    const CCountryTag owner = province.GetOwner();
-    const CCountryTag holder = province.GetControllerOrBesieger();
     const auto friendly = [&](const CCountryTag& tag) {
         if (tag == own)
             return true;
@@ -460,7 +458,11 @@ bool CAIArmy::CanOperateIn(const CUnit& /*army*/, const CProvince& province) con
         const CCountryRelation& relation = country->GetRelation(tag);
         return relation.HasAlliance() && relation.IsWarAlly();
     };
-    if (friendly(owner) || friendly(holder))
+    const CCountryTag owner = province.GetOwner();
+    if (friendly(owner))
+        return true;
+    const CCountryTag holder = province.GetControllerOrBesieger();
+    if (friendly(holder))
         return true;
     if (!country->IsAtWarWith(owner) || !country->IsAtWarWith(holder))
         return false;
@@ -900,7 +902,6 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
     const CProvince* location = army.GetLocationProvince();
     if (country == nullptr || location == nullptr)
         return false;
-    const int32_t arrival = army.IsMoving() ? DaysToNextProvince(army) : kNotNear;
     float own = 0.0f;
     for (const CUnit* unit : location->GetUnits())
         if (!unit->IsNavy() && (unit->GetOwner() == GetCountryTag() || country->HasAccessTo(unit->GetOwner(), true)))
@@ -919,7 +920,10 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
             soonest = std::min(soonest, DaysToNextProvince(*unit));
         }
     });
-    if (own * 1.5f > enemy || soonest >= arrival)
+    if (own * 1.5f > enemy)
+        return false;
+    const int32_t arrival = army.IsMoving() ? DaysToNextProvince(army) : kNotNear;
+    if (soonest >= arrival)
         return false;
     CProvince* refuge = army.FindRetreatProvince();
     if (refuge == nullptr)
