@@ -550,8 +550,8 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
         if (!homeFront && seekHomeFront && king->IsWarTarget(neighbour.GetController().GetIndex()))
             homeFront = true;
         for (const CUnit* unit : neighbour.GetUnits()) {
-            if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
-                !(unit->IsMoving() || unit->IsRetreating()))
+            if (unit->IsNavy() || !(unit->IsMoving() || unit->IsRetreating()) ||
+                !country->IsAtWarWith(unit->GetOwner()))
                 continue;
             const CProvince* next = unit->GetNextProvince();
             if (next == nullptr || next->GetId() != province.GetId())
@@ -910,8 +910,8 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
     int32_t soonest = kNotNear;
     ForLandNeighbours(*location, [&](const CProvince& neighbour) {
         for (const CUnit* unit : neighbour.GetUnits()) {
-            if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
-                !(unit->IsMoving() || unit->IsRetreating()))
+            if (unit->IsNavy() || !(unit->IsMoving() || unit->IsRetreating()) ||
+                !country->IsAtWarWith(unit->GetOwner()))
                 continue;
             const CProvince* next = unit->GetNextProvince();
             if (next == nullptr || next->GetId() != location->GetId())
