@@ -445,17 +445,18 @@ void CAIKing::CountUnitsInTerritory(const CTerritory& territory, std::vector<CUn
                 }
             }
     };
-    // A neighbour without armies adds nothing, so the entry test is spared.
-    const auto holdsArmies = [](const CTerritory& place) {
+    // A neighbour without an army of ours or of an enemy adds nothing, so
+    // the entry test is spared.
+    const auto holdsCounted = [&](const CTerritory& place) {
         for (const CProvince* province : place.GetProvinces())
             for (const CUnit* unit : province->GetUnits())
-                if (unit->IsArmy())
+                if (unit->IsArmy() && (unit->GetOwner() == us || country->IsAtWarWith(unit->GetOwner())))
                     return true;
         return false;
     };
     count(territory, false);
     for (const CTerritory::CBorder& border : territory.GetBorders())
-        if (border.territory != nullptr && holdsArmies(*border.territory) &&
+        if (border.territory != nullptr && holdsCounted(*border.territory) &&
             FirstProvinceEnterable(*country, *border.territory))
             count(*border.territory, true);
 }
