@@ -35,6 +35,13 @@ CUnit* LookUpUnit(const CId& id)
     return id.IsNull() ? nullptr : FindObjectById<CUnit>(id);
 }
 
+// The agent as the King it is (the King's class is the only one that says
+// so); null for any other agent.
+CAIKing* KingOf(CAIAgent* agent)
+{
+    return agent != nullptr && agent->IsKing() ? static_cast<CAIKing*>(agent) : nullptr;
+}
+
 // The regiments of an army as the computer player counts them: its working
 // list while one is filled, else its subunits.
 int32_t Regiments(const CUnit& unit)
@@ -247,7 +254,7 @@ void CAIArmy::SetTransportTarget(int32_t province, bool landing)
         if (CArmy* army = main->AsArmy())
             army->SetTarget(province);
     if (province == 0)
-        if (CAIKing* king = dynamic_cast<CAIKing*>(GetKing()))
+        if (CAIKing* king = KingOf(GetKing()))
             if (CAIAgent* admiral = king->GetAdmiral()) {
                 const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
                 for (CUnit* navy : navies)
@@ -443,8 +450,6 @@ bool CAIArmy::CanOperateIn(const CUnit& /*army*/, const CProvince& province) con
     if (country == nullptr)
         return false;
     const CCountryTag& own = GetCountryTag();
-    const CCountryTag owner = province.GetOwner();
-    const CCountryTag holder = province.GetControllerOrBesieger();
     const auto friendly = [&](const CCountryTag& tag) {
         if (tag == own)
             return true;
@@ -453,7 +458,11 @@ bool CAIArmy::CanOperateIn(const CUnit& /*army*/, const CProvince& province) con
         const CCountryRelation& relation = country->GetRelation(tag);
         return relation.HasAlliance() && relation.IsWarAlly();
     };
-    if (friendly(owner) || friendly(holder))
+    const CCountryTag owner = province.GetOwner();
+    if (friendly(owner))
+        return true;
+    const CCountryTag holder = province.GetControllerOrBesieger();
+    if (friendly(holder))
         return true;
     if (!country->IsAtWarWith(owner) || !country->IsAtWarWith(holder))
         return false;
@@ -486,7 +495,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     const CProvince* location = army.GetLocationProvince();
     if (country == nullptr || location == nullptr)
         return 1000000.0f;
-    CAIKing* king = dynamic_cast<CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     const CCountryTag& own = GetCountryTag();
     // The army's arrival is asked only about hostile units on the move, so
     // its route cost is worked out on the first such unit, if any.
@@ -531,15 +540,18 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     bool border = false;
     bool homeFront = false;
     bool chased = false;
+    // The home front counts only for our own land in peace.
+    const bool seekHomeFront = province.GetController() == own && !country->IsAtWar() && king != nullptr &&
+                               king->HasWarTargets();
+    const bool enemyHeld = country->IsAtWarWith(province.GetController());
     ForLandNeighbours(province, [&](const CProvince& neighbour) {
-        if (neighbour.GetController() == own && country->IsAtWarWith(province.GetController()))
+        if (enemyHeld && neighbour.GetController() == own)
             border = true;
-        if (!homeFront && province.GetController() == own && king != nullptr &&
-            king->IsWarTarget(neighbour.GetController().GetIndex()))
+        if (!homeFront && seekHomeFront && king->IsWarTarget(neighbour.GetController().GetIndex()))
             homeFront = true;
         for (const CUnit* unit : neighbour.GetUnits()) {
-            if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
-                !(unit->IsMoving() || unit->IsRetreating()))
+            if (unit->IsNavy() || !(unit->IsMoving() || unit->IsRetreating()) ||
+                !country->IsAtWarWith(unit->GetOwner()))
                 continue;
             const CProvince* next = unit->GetNextProvince();
             if (next == nullptr || next->GetId() != province.GetId())
@@ -714,7 +726,7 @@ CProvince* CAIArmy::FindLandingProvince(const CUnit& army) const
 {
     const CCountry* country = GetCountry();
     const CProvince* location = army.GetLocationProvince();
-    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    const CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     if (country == nullptr || location == nullptr || king == nullptr)
         return nullptr;
     CAIDefenceNeedList needs;
@@ -754,7 +766,7 @@ CProvince* CAIArmy::FindLandingProvince(const CUnit& army) const
 
 void CAIArmy::SplitArmy(CUnit& army, int32_t keep)
 {
-    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    CAIKing* king = KingOf(GetKing());
     const CProvince* location = army.GetLocationProvince();
     if (king == nullptr || location == nullptr)
         return;
@@ -847,7 +859,7 @@ int32_t CAIArmy::Step()
         }
     }
     if (m_transportTarget == 0)
-        if (CAIKing* king = dynamic_cast<CAIKing*>(GetKing()))
+        if (CAIKing* king = KingOf(GetKing()))
             if (CAIAdmiral* admiral = king->GetAdmiral()) {
                 const std::vector<CUnit*> navies(m_navies.begin(), m_navies.end());
                 for (CUnit* navy : navies)
@@ -890,7 +902,6 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
     const CProvince* location = army.GetLocationProvince();
     if (country == nullptr || location == nullptr)
         return false;
-    const int32_t arrival = army.IsMoving() ? DaysToNextProvince(army) : kNotNear;
     float own = 0.0f;
     for (const CUnit* unit : location->GetUnits())
         if (!unit->IsNavy() && (unit->GetOwner() == GetCountryTag() || country->HasAccessTo(unit->GetOwner(), true)))
@@ -899,8 +910,8 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
     int32_t soonest = kNotNear;
     ForLandNeighbours(*location, [&](const CProvince& neighbour) {
         for (const CUnit* unit : neighbour.GetUnits()) {
-            if (unit->IsNavy() || !country->IsAtWarWith(unit->GetOwner()) ||
-                !(unit->IsMoving() || unit->IsRetreating()))
+            if (unit->IsNavy() || !(unit->IsMoving() || unit->IsRetreating()) ||
+                !country->IsAtWarWith(unit->GetOwner()))
                 continue;
             const CProvince* next = unit->GetNextProvince();
             if (next == nullptr || next->GetId() != location->GetId())
@@ -909,7 +920,10 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
             soonest = std::min(soonest, DaysToNextProvince(*unit));
         }
     });
-    if (own * 1.5f > enemy || soonest >= arrival)
+    if (own * 1.5f > enemy)
+        return false;
+    const int32_t arrival = army.IsMoving() ? DaysToNextProvince(army) : kNotNear;
+    if (soonest >= arrival)
         return false;
     CProvince* refuge = army.FindRetreatProvince();
     if (refuge == nullptr)
@@ -1000,7 +1014,7 @@ void CAIArmy::DecideMainArmy()
     const CArmy* held = main->AsArmy();
     if (main->IsRetreating() || main->IsInCombat() || (held != nullptr && held->IsEmbarked()))
         return;
-    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    CAIKing* king = KingOf(GetKing());
     if (!IsBusy(*main) && main->IsInSiege() && king != nullptr && king->OrderAssaults(m_armies))
         return;
     if (main->IsMoving())
@@ -1140,7 +1154,7 @@ bool CAIArmy::ShouldReturnHome() const
     if (homeTerritory == nullptr || TouchesTerritory(*territory, homeTerritory) ||
         territory->IsFrontline(GetCountryTag()))
         return false;
-    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    const CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     for (const CTerritory::CBorder& border : territory->GetBorders())
         if (border.territory != nullptr && king != nullptr &&
             king->IsWarTarget(border.territory->GetTag().GetIndex()))
@@ -1155,7 +1169,7 @@ bool CAIArmy::CanTransport(const CProvince& target, int32_t& need, int32_t& have
 {
     const CCountry* country = GetCountry();
     const CUnit* main = GetMainArmy();
-    const CAIKing* king = dynamic_cast<const CAIKing*>(const_cast<CAIArmy*>(this)->GetKing());
+    const CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
     if (country == nullptr || king == nullptr || target.GetPort() == nullptr || !king->NoOtherAttackUnderWay(*this) ||
         main == nullptr)
         return false;
@@ -1177,10 +1191,15 @@ bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
     const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
     if (here == nullptr)
         return false;
-    CList<int32_t> path;
+    const CUnitPathView view(*main);
     CCautiousPathFinder rules;
-    if (!rules.FindPath(CUnitPathView(*main), *here, target, path))
+    if (IsShutIn(view, rules, *here, target))
         return false;
+    CList<int32_t> path;
+    if (!rules.FindPath(view, *here, target, path)) {
+        RememberEnclosure(view, rules, *here, target);
+        return false;
+    }
     int32_t wild = 0;
     for (const int32_t step : path)
         if (const CProvince* province = FindProvince(step); province != nullptr && !province->HasOwner())
@@ -1189,6 +1208,91 @@ bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
         if (wild > 2 || (strict && path.GetCount() > 7))
             return false;
     return true;
+}
+
+bool CAIArmy::IsShutIn(const IPathUnit& view, const CPathFinder& rules, const CProvince& here,
+                       const CProvince& goal) const
+{
+    const CUnit* main = GetMainArmy();
+    const std::vector<int32_t>& inside = m_enclosure.inside;
+    if (main == nullptr || view.IsNavy() || m_enclosure.army != main->GetId() ||
+        !std::binary_search(inside.begin(), inside.end(), here.GetId()) ||
+        std::binary_search(inside.begin(), inside.end(), goal.GetId()))
+        return false;
+    // A search from inside only ever leaves the area through one of its
+    // exits, so while none of them passes the goal cannot be reached. No
+    // step passes into a province the unit may not enter: one such test
+    // closes every exit into that province.
+    const CMap* map = GetMap();
+    const std::vector<CEnclosureExit>& exits = m_enclosure.exits;
+    for (auto group = exits.begin(); group != exits.end();) {
+        const auto end = std::find_if(group, exits.end(),
+                                      [&](const CEnclosureExit& exit) { return exit.to != group->to; });
+        const CProvince* to = FindProvince(group->to);
+        if (to == nullptr)
+            return false;
+        if (view.CanEnter(*to))
+            for (auto exit = group; exit != end; ++exit) {
+                const CProvince* from = FindProvince(exit->from);
+                const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(exit->from) : nullptr;
+                if (from == nullptr || place == nullptr ||
+                    rules.CanPass(view, goal, *from, *to, place->GetAdjacency(exit->index)))
+                    return false;
+            }
+        group = end;
+    }
+    return true;
+}
+
+void CAIArmy::RememberEnclosure(const IPathUnit& view, const CPathFinder& rules, const CProvince& here,
+                                const CProvince& goal) const
+{
+    const CUnit* main = GetMainArmy();
+    const CMap* map = GetMap();
+    m_enclosure = CEnclosure{};
+    // A goal the army may not enter stops the search before it looks
+    // around: there is no area to learn.
+    if (main == nullptr || map == nullptr || view.IsNavy() || !rules.CanStart(view, here, goal))
+        return;
+    // Every passable step is followed (the search may drop some of them),
+    // so the area holds at least what the search reached.
+    std::vector<uint8_t> reached(static_cast<size_t>(map->GetProvinceCount()), 0);
+    std::vector<const CProvince*> open{&here};
+    std::vector<int32_t> inside{here.GetId()};
+    reached.at(static_cast<size_t>(here.GetId())) = 1;
+    while (!open.empty()) {
+        const CProvince* from = open.back();
+        open.pop_back();
+        const std::vector<CAdjacency>& adjacencies = GetAIAdjacencies(*from);
+        for (size_t i = 0; i < adjacencies.size(); ++i) {
+            const CAdjacency& adjacency = adjacencies[i];
+            CProvince* to = FindProvince(adjacency.neighbour);
+            if (adjacency.kind == ADJACENCY_IMPASSABLE || to == nullptr ||
+                reached.at(static_cast<size_t>(to->GetId())) != 0 || !rules.CanPass(view, goal, *from, *to, adjacency))
+                continue;
+            if (to == &goal)
+                return;
+            reached[static_cast<size_t>(to->GetId())] = 1;
+            inside.push_back(to->GetId());
+            open.push_back(to);
+        }
+    }
+    std::vector<CEnclosureExit> exits;
+    for (const int32_t id : inside) {
+        const std::vector<CAdjacency>& adjacencies = GetAIAdjacencies(*FindProvince(id));
+        for (size_t i = 0; i < adjacencies.size(); ++i) {
+            const int32_t neighbour = adjacencies[i].neighbour;
+            if (adjacencies[i].kind != ADJACENCY_IMPASSABLE &&
+                (static_cast<uint32_t>(neighbour) >= reached.size() || reached[static_cast<size_t>(neighbour)] == 0))
+                exits.push_back({neighbour, id, static_cast<int32_t>(i)});
+        }
+    }
+    std::stable_sort(exits.begin(), exits.end(),
+                     [](const CEnclosureExit& a, const CEnclosureExit& b) { return a.to < b.to; });
+    std::sort(inside.begin(), inside.end());
+    m_enclosure.army = main->GetId();
+    m_enclosure.inside = std::move(inside);
+    m_enclosure.exits = std::move(exits);
 }
 
 int32_t CAIArmy::MoveUnit(CUnit& unit, int32_t province)
@@ -1227,7 +1331,7 @@ void CAIArmy::DoTransport()
 {
     CUnit* main = GetMainArmy();
     const CCountry* country = GetCountry();
-    CAIKing* king = dynamic_cast<CAIKing*>(GetKing());
+    CAIKing* king = KingOf(GetKing());
     const CProvince* target = FindProvince(m_transportTarget);
     if (main == nullptr || target == nullptr) {
         SetTransportTarget(0, false);

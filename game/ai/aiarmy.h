@@ -20,7 +20,9 @@
 #include <memory>
 #include <vector>
 
+class CPathFinder;
 class CTerritory;
+class IPathUnit;
 struct CAdjacency;
 
 // The neighbours of the province from the map's template; none without a
@@ -184,7 +186,35 @@ private:
     // not next to where the army stands.
     int32_t GetArrivalDays(const CUnit& army, const CProvince& province) const;
 
+    // A border leading out of an enclosure: the province outside, and the
+    // province inside with the index of its adjacency entry.
+    struct CEnclosureExit
+    {
+        int32_t to = 0;
+        int32_t from = 0;
+        int32_t index = 0;
+    };
+    // The land the main army was last found shut in: the provinces its
+    // path search could reach and the borders leading out of them, by the
+    // province outside. The borders are put to the passage rules again on
+    // each use, so the area answers "no path" to a goal outside it only
+    // while every way out stays closed.
+    struct CEnclosure
+    {
+        CId army;
+        std::vector<int32_t> inside;       // sorted
+        std::vector<CEnclosureExit> exits; // sorted by the province outside
+    };
+    // The enclosure proves that no land path leads from the province to the
+    // goal.
+    bool IsShutIn(const IPathUnit& view, const CPathFinder& rules, const CProvince& here,
+                  const CProvince& goal) const;
+    // Gathers the enclosure of the main army after a search found no path.
+    void RememberEnclosure(const IPathUnit& view, const CPathFinder& rules, const CProvince& here,
+                           const CProvince& goal) const;
+
     std::vector<std::unique_ptr<CAIUnitOrderEntry>> m_orders;
+    mutable CEnclosure m_enclosure;
     CList<CUnit*> m_armies;
     CList<CUnit*> m_navies;
     CList<CId> m_pending;

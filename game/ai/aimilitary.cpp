@@ -445,9 +445,19 @@ void CAIKing::CountUnitsInTerritory(const CTerritory& territory, std::vector<CUn
                 }
             }
     };
+    // A neighbour without an army of ours or of an enemy adds nothing, so
+    // the entry test is spared.
+    const auto holdsCounted = [&](const CTerritory& place) {
+        for (const CProvince* province : place.GetProvinces())
+            for (const CUnit* unit : province->GetUnits())
+                if (unit->IsArmy() && (unit->GetOwner() == us || country->IsAtWarWith(unit->GetOwner())))
+                    return true;
+        return false;
+    };
     count(territory, false);
     for (const CTerritory::CBorder& border : territory.GetBorders())
-        if (border.territory != nullptr && FirstProvinceEnterable(*country, *border.territory))
+        if (border.territory != nullptr && holdsCounted(*border.territory) &&
+            FirstProvinceEnterable(*country, *border.territory))
             count(*border.territory, true);
 }
 

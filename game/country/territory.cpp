@@ -324,11 +324,22 @@ bool CTerritory::IsFrontline(const CCountryTag& tag) const
     const CCountry* country = HolderCountry(side);
     if (country == nullptr)
         return false;
+    // The provinces of a territory mostly share their owner, so the answer
+    // for the owner asked about last is kept.
+    CCountryTag lastOwner;
+    bool lastAtWar = false;
+    const auto atWarWithOwner = [&](const CProvince& province) {
+        if (!province.IsOwnedBy(lastOwner)) {
+            lastOwner = province.GetOwner();
+            lastAtWar = country->IsAtWarWith(lastOwner);
+        }
+        return lastAtWar;
+    };
     auto contested = [&](const CProvince& province) {
-        if (province.HasOwner() && country->IsAtWarWith(province.GetOwner()) &&
+        if (province.HasOwner() && atWarWithOwner(province) &&
             country->IsAtWarWith(province.GetControllerOrBesieger()))
             return true;
-        if (!(province.GetOwner() == side))
+        if (!province.IsOwnedBy(side))
             return false;
         return std::any_of(province.GetUnits().begin(), province.GetUnits().end(), [&](const CUnit* unit) {
             return !unit->IsNavy() && unit->GetSubunitCount() > 0 && country->IsAtWarWith(unit->GetCountryTag());

@@ -9,6 +9,7 @@
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
 #include "game/country/territory.h"
 #include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticaction.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -486,6 +488,61 @@ TEST_F(MilitaryPlanningTest, TakingRegimentsSplitsTheArmyThatHasMoreThanNeeded)
 
 namespace
 {
+TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens)
+{
+    // An Aldmoor province whose land neighbours all pass to Westmark, and an
+    // Aldmoor province two steps away behind one of them.
+    int32_t start = 0;
+    int32_t goal = 0;
+    const auto landNeighbours = [](int32_t id) {
+        std::vector<int32_t> found;
+        for (const CAdjacency& adjacency : GetAIAdjacencies(Province(id)))
+            if (adjacency.kind != ADJACENCY_IMPASSABLE && Province(adjacency.neighbour).IsLand())
+                found.push_back(adjacency.neighbour);
+        return found;
+    };
+    for (const int32_t id : Country("ALD").GetOwnedProvinces()) {
+        const std::vector<int32_t> near = landNeighbours(id);
+        for (const int32_t next : near)
+            for (const int32_t beyond : landNeighbours(next))
+                if (goal == 0 && beyond != id && Province(beyond).IsOwnedBy(Tag("ALD")) &&
+                    std::find(near.begin(), near.end(), beyond) == near.end()) {
+                    start = id;
+                    goal = beyond;
+                }
+        if (goal != 0)
+            break;
+    }
+    ASSERT_NE(goal, 0);
+    for (const int32_t id : landNeighbours(start)) {
+        Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
+        Province(id).SetController(Tag("WES"), GetToday(), false);
+        ASSERT_FALSE(Country("ALD").CanEnterProvince(Province(id)));
+    }
+    // Another goal beyond the same walls, asked while the first is barred.
+    const int32_t other = Country("ALD").GetCapital() != start && Country("ALD").GetCapital() != goal
+                              ? Country("ALD").GetCapital()
+                              : goal;
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", start, {1000, 1000});
+    plan.TakeArmy(army);
+    ASSERT_EQ(plan.GetMainArmy(), &army);
+    CCountryRelation& relation = Country("ALD").GetRelation(Tag("WES"));
+
+    EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
+    EXPECT_FALSE(plan.CanReachByLand(Province(other), false));
+    EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
+    // Access through the walls opens the way; taking it back closes it.
+    relation.SetMilitaryAccess(true);
+    EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
+    relation.SetMilitaryAccess(false);
+    EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
+    // So does a war with the country holding them.
+    War("ALD", "WES");
+    EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
+}
+
 TEST_F(MilitaryPlanningTest, AnArmyTooBigForItsShipsIsSplitToTheirCapacityBeforeItBoards)
 {
     // Dunharrow (4) is Aldmoor's port on the Northern Narrows; Redmarsh
