@@ -366,6 +366,38 @@ struct CSearchNodeCost
 {
     float operator()(const CSearchNode& node) const { return node.cost; }
 };
+
+// What one territory search works in, kept from one search to the next so
+// that a search allocates nothing once the space has grown. The deque keeps
+// the addresses the heap and the parents hold; its first `used` nodes belong
+// to the current search, the rest are left from earlier ones and get
+// overwritten. Nothing in it outlives a search's meaning: every search starts
+// by emptying it.
+struct CSearchSpace
+{
+    std::deque<CSearchNode> nodes;
+    size_t used = 0;
+    CBinaryHeap<CSearchNode, CSearchNodeCost> heap;
+    std::vector<const CTerritory*> visited;
+
+    CSearchNode* NewNode(const CSearchNode& node)
+    {
+        if (used == nodes.size())
+            nodes.push_back(node);
+        else
+            nodes[used] = node;
+        return &nodes[used++];
+    }
+};
+
+CSearchSpace& GetTerritorySearchSpace()
+{
+    thread_local CSearchSpace space;
+    space.used = 0;
+    space.heap.Clear();
+    space.visited.clear();
+    return space;
+}
 } // namespace
 
 bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost& cost,
@@ -373,10 +405,11 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
 {
     if (&from == &to)
         return true;
-    std::deque<CSearchNode> nodes; // keeps the addresses the heap and parents hold
-    CBinaryHeap<CSearchNode, CSearchNodeCost> heap;
+    CSearchSpace& space = GetTerritorySearchSpace();
+    CBinaryHeap<CSearchNode, CSearchNodeCost>& heap = space.heap;
     // The territories pushed so far, ordered by address for the look-up.
-    std::vector<const CTerritory*> visited{&from};
+    std::vector<const CTerritory*>& visited = space.visited;
+    visited.push_back(&from);
     const auto isVisited = [&](const CTerritory* territory) {
         return std::binary_search(visited.begin(), visited.end(), territory, std::less<>());
     };
@@ -386,7 +419,7 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
     for (const CBorder& border : from.m_borders) {
         const float entry = cost.GetCost(*border.territory);
         if (entry >= 0.0f) {
-            heap.Push(&nodes.emplace_back(CSearchNode{border.territory, entry, nullptr}));
+            heap.Push(space.NewNode(CSearchNode{border.territory, entry, nullptr}));
             visit(border.territory);
         }
     }
@@ -404,7 +437,7 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
             const float entry = border.territory == &to ? 0.0f : cost.GetCost(*border.territory);
             if (entry < 0.0f)
                 continue;
-            heap.Push(&nodes.emplace_back(CSearchNode{border.territory, node->cost + entry, node}));
+            heap.Push(space.NewNode(CSearchNode{border.territory, node->cost + entry, node}));
             visit(border.territory);
         }
     }
