@@ -438,16 +438,23 @@ void CCountryAI::SendColonist()
     const CMap* map = GetMap();
     if (country == nullptr || map == nullptr)
         return;
-    // The settlers come from a neighbour the country owns, and the map's
-    // neighbours go both ways: only the free neighbours of the country's own
-    // provinces can be colonised, and of them only land. They are taken in
-    // index order, so that the first of equal values still wins. A subject
-    // sends none.
+    // The settlers come from a neighbour the country owns and holds, peopled
+    // and civilised enough (as CCountry::CanColonize asks), and the map's
+    // neighbours go both ways: only the free neighbours of such provinces can
+    // be colonised, and of them only land. They are taken in index order, so
+    // that the first of equal values still wins. A subject or a civil war
+    // faction sends none.
+    const auto sendsSettlers = [&](int32_t id) {
+        const CProvince* province = FindProvince(id);
+        return province != nullptr && province->GetOwner() == m_tag && province->GetController() == m_tag &&
+               province->GetTotalPopulation().GetThousandths() >= 10000 &&
+               province->GetCivilizationValue().GetThousandths() >= 50000;
+    };
     std::vector<int32_t>& candidates = m_colonyCandidates;
     candidates.clear();
-    if (!country->IsSubject())
+    if (!country->IsSubject() && !country->IsCivilWarFaction())
         for (const int32_t source : country->GetOwnedProvinces())
-            if (const CProvinceTemplate* place = map->GetProvinceTemplate(source))
+            if (const CProvinceTemplate* place = map->GetProvinceTemplate(source); place != nullptr && sendsSettlers(source))
                 for (const CAdjacency& adjacency : place->GetAdjacencies())
                     if (const CProvince* neighbour = FindProvince(adjacency.neighbour);
                         neighbour != nullptr && !neighbour->HasOwner() && adjacency.neighbour < map->GetProvinceCount())
