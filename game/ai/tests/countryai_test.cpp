@@ -560,4 +560,57 @@ TEST_F(CountryAITest, TheColonistGoesToTheBestFreeNeighbourTheLowerIndexWinningA
     m_poster.posted.clear();
     m_ai->SendColonist();
     EXPECT_TRUE(m_poster.posted.empty());
+
+    // The settlers come only from a neighbour of ALD that it holds, of 10.000
+    // people and a civilization of 50.000 at least. The one next to a single
+    // source of settlers is made the worse by its value, so that it is
+    // chosen only for its settlers.
+    for (const int32_t id : freed)
+        province(id).SetBarbarianPower(CFixedPoint());
+    std::vector<int32_t> sources;
+    for (const int32_t id : freed)
+        for (const CAdjacency& adjacency : map.GetProvinceTemplate(id)->GetAdjacencies())
+            if (province(adjacency.neighbour).GetOwner() == Tag("ALD"))
+                sources.push_back(adjacency.neighbour);
+    const auto nextTo = [&](int32_t source, int32_t id) {
+        return map.GetProvinceTemplate(source)->FindNeighbourIndex(id) >= 0;
+    };
+    const auto single = std::find_if(sources.begin(), sources.end(),
+                                     [&](int32_t id) { return nextTo(id, low) != nextTo(id, high); });
+    ASSERT_NE(single, sources.end());
+    const int32_t settlers = *single;
+    const int32_t target = nextTo(settlers, low) ? low : high;
+    const int32_t other = target == low ? high : low;
+    province(target).SetCivilizationValue(CFixedPoint::FromThousandths(equalValue(target) - 1));
+    province(other).SetCivilizationValue(CFixedPoint::FromThousandths(equalValue(other)));
+    struct SSourceCase
+    {
+        const char* name;
+        int32_t population;
+        int32_t civilization;
+        bool held;
+    };
+    for (const SSourceCase& entry : {SSourceCase{"too few people", 9999, 60000, true},
+                                     SSourceCase{"too little civilization", 20000, 49999, true},
+                                     SSourceCase{"held by another", 20000, 60000, false}}) {
+        SCOPED_TRACE(entry.name);
+        for (const int32_t id : sources) {
+            province(id).SetTotalPopulation(CFixedPoint::FromThousandths(entry.population));
+            province(id).SetCivilizationValue(CFixedPoint::FromThousandths(entry.civilization));
+            province(id).SetController(entry.held ? Tag("ALD") : Tag("EAS"), CDate(), false);
+        }
+        m_poster.posted.clear();
+        m_ai->SendColonist();
+        EXPECT_TRUE(m_poster.posted.empty());
+
+        province(settlers).SetTotalPopulation(CFixedPoint::FromThousandths(10000));
+        province(settlers).SetCivilizationValue(CFixedPoint::FromThousandths(50000));
+        province(settlers).SetController(Tag("ALD"), CDate(), false);
+        m_poster.posted.clear();
+        m_ai->SendColonist();
+        ASSERT_EQ(m_poster.posted.size(), 1u);
+        const auto* colonist = dynamic_cast<const CSendColonistCommand*>(m_poster.posted.front().get());
+        ASSERT_NE(colonist, nullptr);
+        EXPECT_EQ(colonist->GetLocation(), target);
+    }
 }
