@@ -122,7 +122,16 @@ public:
     void FillArmyCommands(IDiplomacyPoster& poster);
 
 private:
-    bool IsEnvoy(const CCharacter& character) const { return CanActAsEnvoy(character, m_tag); }
+    // Asked once a run for each character, as his heir loyalty below.
+    bool IsEnvoy(const CCharacter& character) const
+    {
+        for (const auto& [known, envoy] : m_envoy)
+            if (known == &character)
+                return envoy;
+        const bool envoy = CanActAsEnvoy(character, m_tag);
+        m_envoy.emplace_back(&character, envoy);
+        return envoy;
+    }
     bool IsEnvoyKept(const CCharacter& character) const { return m_envoys < kEnvoysToKeep && IsEnvoy(character); }
     // Counts, holds no post, works for the country and was not appointed in
     // this run. The ruler serves in none of the posts.
@@ -179,6 +188,7 @@ private:
     std::vector<CCharacter*> m_characters;
     std::vector<const CCharacter*> m_appointed;
     mutable std::vector<std::pair<const CCharacter*, bool>> m_heirLoyal;
+    mutable std::vector<std::pair<const CCharacter*, bool>> m_envoy;
 };
 
 void CAppointments::FillOffices(IDiplomacyPoster& poster)
@@ -345,9 +355,10 @@ void CAppointments::FillArmyCommands(IDiplomacyPoster& poster)
     std::vector<CUnit*> leaderless;
     const int32_t unitCount = m_country.GetUnits().GetCount();
     for (CUnit* unit : m_country.GetUnits()) {
-        if (unit->HasCommander() || unit->IsInCombat())
-            continue;
-        if (unitCount > kSmallArmiesAllowed && static_cast<int32_t>(unit->GetEarmarked().size()) < kSmallArmy)
+        // The commander, the dearest to look up, is asked last.
+        if (unit->IsInCombat() ||
+            (unitCount > kSmallArmiesAllowed && static_cast<int32_t>(unit->GetEarmarked().size()) < kSmallArmy) ||
+            unit->HasCommander())
             continue;
         leaderless.push_back(unit);
     }

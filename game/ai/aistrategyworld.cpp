@@ -310,6 +310,9 @@ int32_t CAIStrategy::GetWantedShips() const
             territory != nullptr && std::find(portTerritories.begin(), portTerritories.end(), territory) == portTerritories.end())
             portTerritories.push_back(territory);
     }
+    // Without a port the share x below stays 0 and every bound with it.
+    if (ports == 0)
+        return 1;
     int64_t x = Div(ports * 1000, std::max<int64_t>(Provinces(*country), 1) * 1000) +
                 100 * static_cast<int64_t>(portTerritories.size());
     // Whether any country weighed borders this one: the border test first,
