@@ -438,17 +438,14 @@ void CCountryAI::SendColonist()
     const CMap* map = GetMap();
     if (country == nullptr || map == nullptr)
         return;
-    // The settlers come from a neighbour the country owns and holds, peopled
-    // and civilised enough (as CCountry::CanColonize asks), and the map's
-    // neighbours go both ways: only the free neighbours of such provinces can
-    // be colonised, and of them only land. They are taken in index order, so
-    // that the first of equal values still wins. A subject or a civil war
-    // faction sends none.
+    // The settlers come from a neighbour that can send them
+    // (CCountry::CanSendSettlersFrom), and the map's neighbours go both ways:
+    // only the free neighbours of such provinces can be colonised, and of
+    // them only land. They are taken in index order, so that the first of
+    // equal values still wins. A subject or a civil war faction sends none.
     const auto sendsSettlers = [&](int32_t id) {
         const CProvince* province = FindProvince(id);
-        return province != nullptr && province->GetOwner() == m_tag && province->GetController() == m_tag &&
-               province->GetTotalPopulation().GetThousandths() >= 10000 &&
-               province->GetCivilizationValue().GetThousandths() >= 50000;
+        return province != nullptr && country->CanSendSettlersFrom(*province);
     };
     std::vector<int32_t>& candidates = m_colonyCandidates;
     candidates.clear();

@@ -393,6 +393,10 @@ public:
     bool CanEnterProvince(const CProvince& province) const;
     // The civil-war opponent still owns a province.
     bool IsInCivilWar() const;
+    // Whether settlers can leave the province for free land next to it: the
+    // country owns and holds it and is no civil war faction, and the
+    // province has 10.000 people and a civilization value of 50.000.
+    bool CanSendSettlersFrom(const CProvince& province) const;
     // Whether the country may send settlers to the unowned province: not a
     // subject, nothing queued there, (unless skipped) no enemy regiments,
     // barbarian power of at most 2.000 and no fighting there, a neighbour

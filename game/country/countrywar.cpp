@@ -234,17 +234,19 @@ bool CCountry::CanColonize(const CProvince& province, bool skipLocalChecks) cons
     bool settlers = false;
     for (int32_t i = 0; place != nullptr && i < place->GetAdjacencyCount() && !settlers; ++i) {
         const CProvince* neighbour = FindProvince(place->GetNeighbourId(i));
-        if (neighbour == nullptr || !(neighbour->GetOwner() == m_tag) || !(neighbour->GetController() == m_tag))
-            continue;
-        const CCountry* owner = GetCountryDatabase().GetCountry(neighbour->GetOwner());
-        settlers = owner != nullptr && !owner->IsCivilWarFaction() &&
-                   neighbour->GetTotalPopulation().GetThousandths() >= 10000 &&
-                   neighbour->GetCivilizationValue().GetThousandths() >= 50000;
+        settlers = neighbour != nullptr && CanSendSettlersFrom(*neighbour);
     }
     if (!settlers)
         return false;
     const CProvince* source = province.FindColonySource(CCountryTag());
     return source == nullptr || source->GetOwner() == m_tag;
+}
+
+bool CCountry::CanSendSettlersFrom(const CProvince& province) const
+{
+    return province.IsOwnedBy(m_tag) && province.GetController() == m_tag && !IsCivilWarFaction() &&
+           province.GetTotalPopulation().GetThousandths() >= 10000 &&
+           province.GetCivilizationValue().GetThousandths() >= 50000;
 }
 
 bool CCountry::HasNavalSuperiority() const
