@@ -178,13 +178,14 @@ bool CCountry::HasAccessTo(const CCountryTag& other, bool countMilitaryAccess) c
 
 bool CCountry::CanEnterProvince(const CProvince& province) const
 {
-    const CCountryTag owner = province.GetOwner();
+    // Every test but the last admits, so the cheap ones come first: a sea
+    // zone, a province we control (we have access to ourselves) and one our
+    // civil war opponent controls.
     const CCountryTag& controller = province.GetController();
+    if (!province.IsLand() || controller == m_tag || m_civilWarOpponent.GetIndex() == controller.GetIndex())
+        return true;
+    const CCountryTag owner = province.GetOwner();
     if (GetRelation(owner).IsAtWar() || GetRelation(controller).IsAtWar())
-        return true;
-    if (m_civilWarOpponent.GetIndex() == controller.GetIndex())
-        return true;
-    if (!province.IsLand())
         return true;
     // Access depends on the other country alone: an owner that controls the
     // province is asked once.

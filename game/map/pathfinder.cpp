@@ -36,6 +36,10 @@ struct SSearchSpace
 {
     std::vector<SSearchNode> nodes;
     std::vector<uint32_t> visited;
+    // The unit's entry test of each province, asked in the search whose
+    // number entryAsked holds (see CSearchUnit).
+    std::vector<uint32_t> entryAsked;
+    std::vector<uint8_t> entryAllowed;
     uint32_t search = 0;
     CBinaryHeap<SSearchNode, SSearchNodeKey> open;
     int64_t nodeCount = 0;
@@ -55,6 +59,8 @@ SSearchSpace& GetSearchSpace(int32_t provinceCount)
     ++space.search;
     if (space.visited.size() != static_cast<size_t>(provinceCount) || space.search == 0) {
         space.visited.assign(static_cast<size_t>(provinceCount), 0);
+        space.entryAsked.assign(static_cast<size_t>(provinceCount), 0);
+        space.entryAllowed.assign(static_cast<size_t>(provinceCount), 0);
         space.search = 1;
     }
     space.open.Clear();
@@ -85,10 +91,13 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
     space.open.Push(&space.nodes.back());
 
     CList<int32_t> found;
+    bool reached = false;
     while (const SSearchNode* node = space.open.Pop()) {
         if (isGoal(*node->province)) {
-            for (const SSearchNode* step = node; step != nullptr; step = step->parent)
+            // Every step but the start, which is not part of the path.
+            for (const SSearchNode* step = node; step->parent != nullptr; step = step->parent)
                 found.PushFront(step->province->GetId());
+            reached = true;
             break;
         }
         const CProvinceTemplate& from = TemplateOf(*node->province);
@@ -118,24 +127,69 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
     }
     space.open.Clear();
     space.nodeCount += static_cast<int64_t>(space.nodes.size());
-    if (found.IsEmpty())
+    if (!reached)
         return false;
-    found.RemoveNode(found.GetHead());
     path = std::move(found);
     return true;
 }
+
+// The unit as one FindPath search sees it: its entry test of a province is
+// asked once per search, and its strength and kind once. A province the
+// rules refused is put to them again from each further neighbour that
+// reaches it, and nothing these answers read changes while a search runs
+// (a search only reads the world, and no search runs inside another, as
+// they share one search space).
+class CSearchUnit final : public IPathUnit
+{
+public:
+    explicit CSearchUnit(const IPathUnit& unit) : m_unit(unit), m_space(GetSpace()), m_navy(unit.IsNavy()) {}
+
+    bool IsNavy() const override { return m_navy; }
+    bool CanEnter(const CProvince& province) const override
+    {
+        const size_t id = static_cast<size_t>(province.GetId());
+        if (id >= m_space.entryAsked.size())
+            return m_unit.CanEnter(province);
+        if (m_space.entryAsked[id] != m_space.search) {
+            m_space.entryAllowed[id] = m_unit.CanEnter(province) ? 1 : 0;
+            m_space.entryAsked[id] = m_space.search;
+        }
+        return m_space.entryAllowed[id] != 0;
+    }
+    bool IsSeaZoneClosed(const CProvince& seaZone) const override { return m_unit.IsSeaZoneClosed(seaZone); }
+    int64_t GetTotalStrength() const override
+    {
+        if (!m_strengthKnown) {
+            m_strength = m_unit.GetTotalStrength();
+            m_strengthKnown = true;
+        }
+        return m_strength;
+    }
+    int64_t GetHostileStrength(const CProvince& province) const override
+    {
+        return m_unit.GetHostileStrength(province);
+    }
+
+private:
+    const IPathUnit& m_unit;
+    SSearchSpace& m_space;
+    bool m_navy;
+    mutable bool m_strengthKnown = false;
+    mutable int64_t m_strength = 0;
+};
 } // namespace
 
 bool CPathFinder::FindPath(const IPathUnit& unit, const CProvince& start, const CProvince& goal, CList<int32_t>& path)
 {
     if (!CanStart(unit, start, goal))
         return false;
+    const CSearchUnit searchUnit(unit);
     return Search(
         start, goal, path,
         [&](const CProvince& from, const CProvince& to, const CAdjacency& adjacency) {
-            return CanPass(unit, goal, from, to, adjacency);
+            return CanPass(searchUnit, goal, from, to, adjacency);
         },
-        [&](const CProvince& current) { return IsGoal(unit, goal, current); });
+        [&](const CProvince& current) { return IsGoal(searchUnit, goal, current); });
 }
 
 bool CPathFinder::FindCountryPath(const IPathCountry& country, const CProvince& start, const CProvince& goal,

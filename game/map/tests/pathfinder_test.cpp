@@ -8,6 +8,7 @@
 #include "game/map/provincetemplate.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 using namespace maptest;
@@ -19,7 +20,11 @@ class CTestUnit final : public IPathUnit
 public:
     explicit CTestUnit(bool navy) : m_navy(navy) {}
     bool IsNavy() const override { return m_navy; }
-    bool CanEnter(const CProvince& province) const override { return !barred.count(province.GetId()); }
+    bool CanEnter(const CProvince& province) const override
+    {
+        ++asked[province.GetId()];
+        return !barred.count(province.GetId());
+    }
     bool IsSeaZoneClosed(const CProvince& seaZone) const override { return closed.count(seaZone.GetId()) != 0; }
     int64_t GetTotalStrength() const override { return 1000; }
     int64_t GetHostileStrength(const CProvince& province) const override
@@ -30,6 +35,8 @@ public:
     std::set<int32_t> barred;
     std::set<int32_t> closed;
     std::map<int32_t, int64_t> hostile;
+    // How often each province was put to CanEnter.
+    mutable std::map<int32_t, int32_t> asked;
 
 private:
     bool m_navy;
@@ -173,6 +180,26 @@ TEST_F(PathFinderTest, ArmiesWalkOverLandAndEndInTheSeaAtMost)
     const std::vector<int32_t> round = find(4, 14);
     EXPECT_GT(round.size(), 1u);
     EXPECT_EQ(round.back(), 14);
+}
+
+// A search keeps the unit's answer for each province, a refused one too,
+// and the next search asks afresh.
+TEST_F(PathFinderTest, EachProvinceIsPutToTheEntryTestOncePerSearch)
+{
+    CTestUnit army(false);
+    army.barred = {2, 5};
+    CList<int32_t> path;
+    ASSERT_TRUE(m_finder.FindPath(army, P(1), P(28), path));
+    ASSERT_FALSE(army.asked.empty());
+    for (const auto& [id, count] : army.asked)
+        EXPECT_EQ(count, id == 28 ? 2 : 1) << id << " (the goal is asked once more before the search)";
+    EXPECT_EQ(std::count(path.begin(), path.end(), 2) + std::count(path.begin(), path.end(), 5), 0);
+
+    army.barred.clear();
+    army.asked.clear();
+    ASSERT_TRUE(m_finder.FindPath(army, P(1), P(3), path = {}));
+    EXPECT_EQ(ToVector(path), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(army.asked[2], 1);
 }
 
 TEST_F(PathFinderTest, NaviesSailBetweenSeaZonesAndTheirOwnPorts)

@@ -198,6 +198,8 @@ TEST_F(WarTest, WhoMayEnterAProvince)
         {"ALD", &eastern, true},  {"ALD", &occupied, true}, {"NOR", &eastern, false}, {"NOR", &occupied, true},
         {"NOR", &western, true},  {"ALD", &western, false}, {"RED", &western, true},  {"ALD", &sea, true},
         {"ALD", &unowned, true},  {"REB", &western, true},  {"BAR", &western, true},  {"PIR", &western, false},
+        // The controller, at peace with the owner and without its access.
+        {"EAS", &occupied, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Country(c.country).CanEnterProvince(*c.province), c.enter)
