@@ -130,8 +130,10 @@ play_and_close() {
   fi
   if [ -n "${actions:-}" ]; then "$actions" "$window" "$folder"; fi
   # The window is gone before the keys are released, which xdotool reports.
+  # A game that has entered a world takes a while to end on a loaded
+  # machine: the leak checker walks every allocation at the exit.
   xdotool key --window "$window" alt+F4 2>/dev/null || true
-  wait_for 20 game_ended || fail "the game did not end when its window was closed"
+  wait_for 90 game_ended || fail "the game did not end when its window was closed"
   status=0
   wait "$pid" || status=$?
   pid=
@@ -227,11 +229,13 @@ expect_line "$folder/logs/error.log" "Could not open file: common\\religion.txt"
 # 5. One click each, the mouse resting on its target first. Positions are in
 #    the window, whose drawing area is the settings' 1024 by 768.
 launched() { grep -qF "Launching SINGLEPLAYER-game" "$1/logs/game.log" 2>/dev/null; }
+# The game sees where the mouse went in the first frame it draws after the
+# move, so the rest is long enough for a slow frame of the sanitized build.
 click_resting() { # <window> <x> <y>
   xdotool mousemove --window "$1" "$2" "$3"
-  sleep 1.5
+  sleep 3
   xdotool click 1
-  sleep 1
+  sleep 2
 }
 start_single_player() { # <window> <folder>
   wait_for 120 first_frame_presented "$2" || fail "no frame was presented in $2"
