@@ -66,7 +66,16 @@ int32_t CAIAgent::OrderAlongPath(CUnit& unit, const CProvince& province, CList<i
     path.Clear();
     if (here == nullptr || !rules.FindPath(CUnitPathView(unit), *here, province, path))
         return AI_MOVE_NO_PATH;
-    for (int32_t skipped = 0; skipped < skipSteps && !path.IsEmpty(); ++skipped)
+    // Each order carries the searched path from the unit's place, which its
+    // check may take in place of a search of its own.
+    auto route = std::make_shared<CMoveOrderCommand::SRoute>();
+    route->start = here->GetId();
+    route->steps.reserve(static_cast<size_t>(path.GetCount()));
+    for (const int32_t step : path)
+        route->steps.push_back(step);
+    const std::shared_ptr<const CMoveOrderCommand::SRoute> shared = std::move(route);
+    size_t length = 0;
+    for (; static_cast<int32_t>(length) < skipSteps && !path.IsEmpty(); ++length)
         path.PopFront();
     if (path.IsEmpty()) {
         HaltUnitMovement(unit);
@@ -79,7 +88,9 @@ int32_t CAIAgent::OrderAlongPath(CUnit& unit, const CProvince& province, CList<i
         const CUnit* current = FindObjectById<CUnit>(id);
         if (current == nullptr)
             break;
-        Post(std::make_unique<CMoveOrderCommand>(*current, step, first));
+        auto order = std::make_unique<CMoveOrderCommand>(*current, step, first);
+        order->SetRoute(shared, ++length);
+        Post(std::move(order));
         first = false;
     }
     return AI_MOVE_ORDERED;

@@ -178,9 +178,14 @@ void CMap::OnReadEnd()
     if (m_cacheOutdated && m_graphics != nullptr) {
         m_graphics->DrawLoadingScreen(Localise("CALC_PATHS"));
     }
+    m_negativeMovementCost = false;
     for (int32_t id = 1; id < m_provinceCount; ++id) {
-        m_templates[static_cast<size_t>(id)]->CalculatePaths(m_cacheOutdated);
-        m_templates[static_cast<size_t>(id)]->CalculatePathCosts();
+        CProvinceTemplate& place = *m_templates[static_cast<size_t>(id)];
+        place.CalculatePaths(m_cacheOutdated);
+        place.CalculatePathCosts();
+        for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i)
+            if (const CPixelPath* path = place.GetPath(i); path != nullptr && path->cost.GetThousandths() < 0)
+                m_negativeMovementCost = true;
     }
     CalculateNavalDistances();
     TARN_LOG(LOG_TIMING) << "It takes <" << Now() - start << "> in total to init map-logics.\n";

@@ -177,6 +177,10 @@ public:
     // Every map input; the map display keys its own cache to them.
     std::vector<std::string> GetCacheVersionFiles() const;
     bool IsCacheOutdated() const { return m_cacheOutdated; }
+    // Some step between neighbours costs less than nothing (a path cost
+    // past the int32 range). Without such a step a unit search finds a path
+    // whenever the passage rules leave one open.
+    bool HasNegativeMovementCost() const { return m_negativeMovementCost; }
 
     // Writes the positions file anew through the safe file writer; throws
     // CFileException when it cannot be written, the old file then kept.
@@ -229,6 +233,7 @@ private:
 
     std::vector<uint8_t> m_scratch;
     bool m_cacheOutdated = false;
+    bool m_negativeMovementCost = false;
     std::array<std::vector<int32_t>, 512> m_colorHash;
     std::string m_adjacenciesFile;
     std::string m_positionsFile;

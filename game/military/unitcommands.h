@@ -35,6 +35,7 @@
 class CArmy;
 class CCharacter;
 class CNavy;
+class CProvince;
 class CSubunit;
 class CUnit;
 
@@ -81,11 +82,28 @@ public:
     bool IsValid() const override;
     void Execute() override;
 
+    // A route the poster found for the unit: its steps from the province
+    // `start`, first step first.
+    struct SRoute
+    {
+        int32_t start = 0;
+        std::vector<int32_t> steps;
+    };
+    // The route's first `length` steps lead to the order's province. The
+    // route is not written with the command; while the unit stands at its
+    // start and every one of those steps is still open, IsValid takes it as
+    // the path and need not search.
+    void SetRoute(std::shared_ptr<const SRoute> route, size_t length);
+
 private:
+    bool IsRouteOpen(const CUnit& unit, const CProvince& here, const CProvince& target) const;
+
     CIdRef m_unit;
     int32_t m_province = 0;
     int32_t m_location = 0;
     bool m_clear = false;
+    std::shared_ptr<const SRoute> m_route;
+    size_t m_routeLength = 0;
 };
 
 // The unit stops where it is.

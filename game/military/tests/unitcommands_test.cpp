@@ -8,6 +8,7 @@
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/tests/commandroundtrip.h"
+#include "game/map/pathfinder.h"
 #include "game/map/port.h"
 #include "game/military/combatmanager.h"
 #include "game/military/unitcommands.h"
@@ -80,6 +81,63 @@ TEST_F(UnitCommandsTest, AMoveOrderTravelsWithItsFieldsFirstAndReadsBack)
         EXPECT_TRUE(read->IsValid());
         EXPECT_EQ(read->GetActingCountry(), "ALD");
     }
+}
+
+// The route an order carries may stand in for the path search only while
+// it still leads from where the unit stands to the province: with any route
+// the order is valid exactly when the same order without one is.
+TEST_F(UnitCommandsTest, AMoveOrderWithARouteIsValidExactlyWhenOneWithoutIs)
+{
+    CUnit& army = Registered("ALD", false, 1, {"hoplites"});
+    // A province of our own land at least two steps away.
+    int32_t target = 0;
+    CList<int32_t> found;
+    for (int32_t id = 2; id <= 5 && target == 0; ++id) {
+        CList<int32_t> path;
+        if (CPathFinder().FindPath(CUnitPathView(army), Province(1), Province(id), path) && path.GetCount() >= 2) {
+            target = id;
+            found = path;
+        }
+    }
+    ASSERT_NE(target, 0);
+    auto route = std::make_shared<CMoveOrderCommand::SRoute>();
+    route->start = 1;
+    for (const int32_t step : found)
+        route->steps.push_back(step);
+    // A route that jumps straight to the province.
+    auto jump = std::make_shared<CMoveOrderCommand::SRoute>();
+    jump->start = 1;
+    jump->steps = {target};
+    const auto agree = [&](const char* when) {
+        const CMoveOrderCommand plain(army, target, true);
+        EXPECT_TRUE(plain.GetProvince() == target);
+        const bool expected = plain.IsValid();
+        struct SCase
+        {
+            std::shared_ptr<const CMoveOrderCommand::SRoute> route;
+            size_t length;
+        };
+        for (const SCase& given : {SCase{route, route->steps.size()}, SCase{route, 1}, SCase{jump, 1}}) {
+            CMoveOrderCommand routed(army, target, true);
+            routed.SetRoute(given.route, given.length);
+            EXPECT_EQ(routed.IsValid(), expected) << when << ", route of " << given.route->steps.size()
+                                                  << " steps taken to step " << given.length;
+        }
+        return expected;
+    };
+    EXPECT_TRUE(agree("the way open"));
+    // The unit stands elsewhere: the route does not start there.
+    army.SetLocation(target);
+    agree("the unit at the province");
+    army.SetLocation(1);
+    // Every other land province is given to a country we have no access
+    // to: no way leads there any more, the route's steps included.
+    for (int32_t id = 2; id < GetMap()->GetSeaStart(); ++id)
+        if (id != target) {
+            Hold(id, "NOR");
+            TakeControl(id, "NOR");
+        }
+    EXPECT_FALSE(agree("the way shut"));
 }
 
 TEST_F(UnitCommandsTest, TheHostDropsAnOrderForAnotherCountrysArmyFromAJoinedMachine)
