@@ -489,13 +489,32 @@ bool CAIArmy::IsMainArmyTooSmall() const
     return static_cast<float>(Regiments(*main)) / static_cast<float>(std::max(total, 1)) < 0.67f;
 }
 
+CAIArmy::STargetFacts CAIArmy::GetTargetFacts(const CUnit& army) const
+{
+    STargetFacts facts;
+    facts.country = GetCountry();
+    facts.location = army.GetLocationProvince();
+    facts.king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
+    facts.regiments = Regiments(army);
+    if (facts.country != nullptr) {
+        facts.atWar = facts.country->IsAtWar();
+        facts.seekHomeFront = !facts.atWar && facts.king != nullptr && facts.king->HasWarTargets();
+    }
+    return facts;
+}
+
 float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
 {
-    const CCountry* country = GetCountry();
-    const CProvince* location = army.GetLocationProvince();
+    return ScoreTarget(army, province, GetTargetFacts(army));
+}
+
+float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province, const STargetFacts& facts) const
+{
+    const CCountry* country = facts.country;
+    const CProvince* location = facts.location;
     if (country == nullptr || location == nullptr)
         return 1000000.0f;
-    CAIKing* king = KingOf(const_cast<CAIArmy*>(this)->GetKing());
+    CAIKing* king = facts.king;
     const CCountryTag& own = GetCountryTag();
     // The army's arrival is asked only about hostile units on the move, so
     // its route cost is worked out on the first such unit, if any.
@@ -505,7 +524,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
             arrival = GetArrivalDays(army, province);
         return *arrival;
     };
-    const int32_t armyRegiments = Regiments(army);
+    const int32_t armyRegiments = facts.regiments;
     int32_t friendlyRegs = 0;
     int32_t hostileRegs = 0;
     int32_t rebelRegs = 0;
@@ -541,8 +560,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     bool homeFront = false;
     bool chased = false;
     // The home front counts only for our own land in peace.
-    const bool seekHomeFront = province.GetController() == own && !country->IsAtWar() && king != nullptr &&
-                               king->HasWarTargets();
+    const bool seekHomeFront = facts.seekHomeFront && province.GetController() == own;
     const bool enemyHeld = country->IsAtWarWith(province.GetController());
     ForLandNeighbours(province, [&](const CProvince& neighbour) {
         if (enemyHeld && neighbour.GetController() == own)
@@ -565,7 +583,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province) const
     if (hostileRegs == 0) {
         if (!country->IsAtWarWith(province.GetControllerOrBesieger())) {
             float score = static_cast<float>(friendlyRegs) * 10.0f + 100000.0f;
-            if (homeFront && !country->IsAtWar())
+            if (homeFront && !facts.atWar)
                 score -= 20000.0f;
             if (province.GetId() == m_home)
                 score -= 10000.0f;
@@ -629,11 +647,12 @@ CProvince* CAIArmy::ChooseTarget(const CUnit& army, float& best) const
     if (country == nullptr || location == nullptr)
         return nullptr;
     CProvince* chosen = nullptr;
+    const STargetFacts facts = GetTargetFacts(army);
     const auto consider = [&](const CTerritory& place) {
         for (CProvince* province : place.GetProvinces()) {
             if (!CanOperateIn(army, *province))
                 continue;
-            const float score = ScoreTarget(army, *province);
+            const float score = ScoreTarget(army, *province, facts);
             if (score < best) {
                 best = score;
                 chosen = province;
@@ -844,7 +863,8 @@ int32_t CAIArmy::MoveArmy(CUnit& army, const CProvince& province, int32_t days)
 int32_t CAIArmy::Step()
 {
     bool merged = false;
-    std::vector<int32_t> places;
+    std::vector<int32_t>& places = m_stepPlaces;
+    places.clear();
     for (const CUnit* army : m_armies) {
         const CArmy* held = army->AsArmy();
         if (army->GetLocation() != 0 && (held == nullptr || !held->IsEmbarked()) &&
@@ -1093,7 +1113,8 @@ void CAIArmy::DecideFollowers()
         return;
     CUnit* main = GetMainArmy();
     const CTerritory* mainTerritory = GetMainArmyTerritory();
-    const std::vector<CUnit*> armies(m_armies.begin(), m_armies.end());
+    std::vector<CUnit*>& armies = m_stepFollowers;
+    armies.assign(m_armies.begin(), m_armies.end());
     for (CUnit* follower : armies) {
         if (follower == main || !m_armies.Contains(follower) || follower->IsRetreating() || follower->IsInCombat())
             continue;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+class CAIKing;
+class CCountry;
 class CPathFinder;
 class CTerritory;
 class IPathUnit;
@@ -185,6 +187,21 @@ private:
     // Days until the army could stand in the province; 100000 when it is
     // not next to where the army stands.
     int32_t GetArrivalDays(const CUnit& army, const CProvince& province) const;
+    // What the target score asks of the army and its country, the same for
+    // every province one choice weighs.
+    struct STargetFacts
+    {
+        const CCountry* country = nullptr;
+        const CProvince* location = nullptr;
+        CAIKing* king = nullptr;
+        int32_t regiments = 0;
+        bool atWar = false;
+        // In peace, with war targets: the home front counts.
+        bool seekHomeFront = false;
+    };
+    STargetFacts GetTargetFacts(const CUnit& army) const;
+    // ScoreTarget with the facts of the army.
+    float ScoreTarget(const CUnit& army, const CProvince& province, const STargetFacts& facts) const;
 
     // A border leading out of an enclosure: the province outside, and the
     // province inside with the index of its adjacency entry.
@@ -215,6 +232,10 @@ private:
 
     std::vector<std::unique_ptr<CAIUnitOrderEntry>> m_orders;
     mutable CEnclosure m_enclosure;
+    // Step's and DecideFollowers' working lists, kept so that a step
+    // allocates nothing once they have grown.
+    std::vector<int32_t> m_stepPlaces;
+    std::vector<CUnit*> m_stepFollowers;
     CList<CUnit*> m_armies;
     CList<CUnit*> m_navies;
     CList<CId> m_pending;
