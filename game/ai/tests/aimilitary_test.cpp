@@ -543,6 +543,56 @@ TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens
     EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
 }
 
+TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsStayOpen)
+{
+    // An Aldmoor province, a land neighbour, and an Aldmoor province without
+    // a port behind it that is not next to the first.
+    const auto landNeighbours = [](int32_t id) {
+        std::vector<int32_t> found;
+        for (const CAdjacency& adjacency : GetAIAdjacencies(Province(id)))
+            if (adjacency.kind != ADJACENCY_IMPASSABLE && Province(adjacency.neighbour).IsLand())
+                found.push_back(adjacency.neighbour);
+        return found;
+    };
+    int32_t start = 0;
+    int32_t middle = 0;
+    int32_t goal = 0;
+    for (const int32_t id : Country("ALD").GetOwnedProvinces()) {
+        const std::vector<int32_t> near = landNeighbours(id);
+        for (const int32_t next : near)
+            for (const int32_t beyond : landNeighbours(next))
+                if (goal == 0 && beyond != id && Province(beyond).IsOwnedBy(Tag("ALD")) &&
+                    Province(beyond).GetPort() == nullptr && std::find(near.begin(), near.end(), beyond) == near.end()) {
+                    start = id;
+                    middle = next;
+                    goal = beyond;
+                }
+        if (goal != 0)
+            break;
+    }
+    ASSERT_NE(goal, 0);
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", start, {1000, 1000});
+    plan.TakeArmy(army);
+    ASSERT_EQ(plan.GetMainArmy(), &army);
+    CList<int32_t> path;
+    path.PushBack(middle);
+    path.PushBack(goal);
+    army.AddMovement(path, true);
+    ASSERT_EQ(army.GetDestination(), &Province(goal));
+    EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
+    // Every way out of the start, the army's own path included, passes to
+    // Westmark: no way leads there whatever path the army holds.
+    for (const int32_t id : landNeighbours(start)) {
+        Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
+        Province(id).SetController(Tag("WES"), GetToday(), false);
+    }
+    EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
+    Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(true);
+    EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
+}
+
 TEST_F(MilitaryPlanningTest, AnArmyTooBigForItsShipsIsSplitToTheirCapacityBeforeItBoards)
 {
     // Dunharrow (4) is Aldmoor's port on the Northern Narrows; Redmarsh
