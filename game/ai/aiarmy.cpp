@@ -217,10 +217,12 @@ void CAIArmy::TakePendingUnits()
 
 void CAIArmy::OnArmyArrived(CUnit& army)
 {
+    // Every plan hears of every arrival: most are of armies of other plans.
+    if (!m_armies.Contains(&army))
+        return;
     const CArmy* held = army.AsArmy();
     const CProvince* location = army.GetLocationProvince();
-    if (!m_armies.Contains(&army) || held == nullptr || held->IsEmbarked() || location == nullptr ||
-        !location->IsLand())
+    if (held == nullptr || held->IsEmbarked() || location == nullptr || !location->IsLand())
         return;
     if (&army == GetMainArmy()) {
         int32_t here = 0;
@@ -674,6 +676,13 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province, const S
 
 CProvince* CAIArmy::ChooseTarget(const CUnit& army, float& best) const
 {
+    std::optional<float> unused;
+    return ChooseTarget(army, best, nullptr, unused);
+}
+
+CProvince* CAIArmy::ChooseTarget(const CUnit& army, float& best, const CProvince* weighed,
+                                 std::optional<float>& weighedScore) const
+{
     const CCountry* country = GetCountry();
     const CProvince* location = army.GetLocationProvince();
     const CTerritory* territory = location != nullptr ? location->GetTerritory() : nullptr;
@@ -686,6 +695,8 @@ CProvince* CAIArmy::ChooseTarget(const CUnit& army, float& best) const
             if (!CanOperateIn(army, *province))
                 continue;
             const float score = ScoreTarget(army, *province, facts);
+            if (province == weighed)
+                weighedScore = score;
             if (score < best) {
                 best = score;
                 chosen = province;
@@ -1112,10 +1123,15 @@ void CAIArmy::DecideMainArmy()
         m_reinforcing = false;
         const CProvince* goal = GetGoalProvince(*main);
         const CProvince* cur = goal != nullptr ? goal : main->GetLocationProvince();
-        if (cur != nullptr && CanOperateIn(*main, *cur))
-            current = ScoreTarget(*main, *cur);
+        // The choice usually weighs the current province too; it is scored
+        // only once.
         float best = 1000000.0f;
-        target = ChooseTarget(*main, best);
+        std::optional<float> weighed;
+        target = ChooseTarget(*main, best, cur, weighed);
+        if (weighed)
+            current = *weighed;
+        else if (cur != nullptr && CanOperateIn(*main, *cur))
+            current = ScoreTarget(*main, *cur);
         if (target == nullptr) {
             if (IsBusy(*main))
                 HaltUnit(*main);

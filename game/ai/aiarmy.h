@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CAIKing;
@@ -202,6 +203,10 @@ private:
     STargetFacts GetTargetFacts(const CUnit& army) const;
     // ScoreTarget with the facts of the army.
     float ScoreTarget(const CUnit& army, const CProvince& province, const STargetFacts& facts) const;
+    // ChooseTarget, which also keeps the score of `weighed` when it weighs
+    // that province.
+    CProvince* ChooseTarget(const CUnit& army, float& best, const CProvince* weighed,
+                            std::optional<float>& weighedScore) const;
 
     // A border leading out of an enclosure: the province outside, and the
     // province inside with the index of its adjacency entry.
