@@ -143,7 +143,7 @@ private:
         m_envoy.emplace_back(&character, envoy);
         return envoy;
     }
-    bool IsEnvoyKept(const CCharacter& character) const { return Envoys() < kEnvoysToKeep && IsEnvoy(character); }
+    bool IsEnvoyKept(const CCharacter& character) const { return IsEnvoy(character) && Envoys() < kEnvoysToKeep; }
     // The envoys still available in this run. The count is asked once: the
     // commands the run posts change nobody before they execute, after it.
     int32_t& Envoys() const
