@@ -105,17 +105,28 @@ bool IsDismissalMet(const CTitle& title, const CCountryTag& country, const CChar
 class CAppointments
 {
 public:
+    // The envoys available are given, or counted by the diplomacy agent (0
+    // without one) when first asked for.
     CAppointments(CCountry& country, const CCountryTag& tag, int32_t envoys)
-        : m_country(country), m_tag(tag), m_envoys(envoys),
+        : CAppointments(country, tag, nullptr)
+    {
+        m_envoys = envoys;
+        m_envoysKnown = true;
+    }
+    CAppointments(CCountry& country, const CCountryTag& tag, const CAIDiplomacyAgent* diplomacy)
+        : m_country(country), m_tag(tag), m_diplomacy(diplomacy),
           m_kind(country.GetGovernment().IsValid() ? country.GetGovernment().GetKind() : GOVERNMENT_MONARCHY),
           m_contested(country.IsSuccessionContested()), m_primaryHeir(country.GetPrimaryHeirId())
     {
-        m_characters.reserve(country.GetCharacters().size());
+        // Every post goes only to a character free at the start of the run.
         for (const CIdRef& reference : country.GetCharacters())
-            if (CCharacter* character = FindCharacter(reference); Counts(character))
+            if (CCharacter* character = FindCharacter(reference); Counts(character) && IsFree(*character))
                 m_characters.push_back(character);
     }
 
+    // Without a free character every post keeps its holder: the run has
+    // nothing to do.
+    bool HasFreeCharacters() const { return !m_characters.empty(); }
     void FillOffices(IDiplomacyPoster& poster);
     void FillTechnologyLeaders(IDiplomacyPoster& poster);
     void FillGovernorships(IDiplomacyPoster& poster);
@@ -132,7 +143,17 @@ private:
         m_envoy.emplace_back(&character, envoy);
         return envoy;
     }
-    bool IsEnvoyKept(const CCharacter& character) const { return m_envoys < kEnvoysToKeep && IsEnvoy(character); }
+    bool IsEnvoyKept(const CCharacter& character) const { return IsEnvoy(character) && Envoys() < kEnvoysToKeep; }
+    // The envoys still available in this run. The count is asked once: the
+    // commands the run posts change nobody before they execute, after it.
+    int32_t& Envoys() const
+    {
+        if (!m_envoysKnown) {
+            m_envoys = m_diplomacy != nullptr ? m_diplomacy->CountAvailableEnvoys() : 0;
+            m_envoysKnown = true;
+        }
+        return m_envoys;
+    }
     // Counts, holds no post, works for the country and was not appointed in
     // this run. The ruler serves in none of the posts.
     bool IsFree(const CCharacter& character) const
@@ -158,7 +179,7 @@ private:
     void Record(CCharacter& character)
     {
         if (IsEnvoy(character))
-            --m_envoys;
+            --Envoys();
         m_appointed.push_back(&character);
     }
     // A monarchy's courtier: loyalty × (finesse' + charisma') / 100 + 10 ×
@@ -181,7 +202,9 @@ private:
 
     CCountry& m_country;
     CCountryTag m_tag;
-    int32_t m_envoys;
+    const CAIDiplomacyAgent* m_diplomacy;
+    mutable int32_t m_envoys = 0;
+    mutable bool m_envoysKnown = false;
     int32_t m_kind;
     bool m_contested;
     CId m_primaryHeir;
@@ -235,9 +258,8 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
     }
     if (m_kind != GOVERNMENT_MONARCHY)
         return;
-    // The posts are copied: a command changes them only when it runs.
-    const std::vector<std::pair<std::string, CId>> posts = m_country.GetPostHolders();
-    for (const auto& [name, holderId] : posts) {
+    // A command changes the posts only when it runs, after the run.
+    for (const auto& [name, holderId] : m_country.GetPostHolders()) {
         const CTitle& title = CTitleDatabase::GetInstance().GetTitle(name);
         if (!title.IsValid())
             continue;
@@ -245,15 +267,20 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
         if (!Counts(holder))
             holder = nullptr;
         CCharacter* best = holder;
+        // The heir loyalty is dear to learn: the holder's score is asked
+        // once a character could take the post, a character's loyalty once
+        // he would score above the best.
+        bool scored = holder == nullptr || (!m_contested && IsDismissalMet(title, m_tag, *holder));
         float bestScore = 0.0f;
-        if (holder != nullptr && (m_contested || !IsDismissalMet(title, m_tag, *holder)))
-            bestScore = CourtScore(*holder) * (IsHeirLoyal(*holder) ? 1.0f : 0.1f);
         for (CCharacter* character : m_characters) {
-            if (!IsFree(*character) || !character->CanBeGrantedTitle(title, false) || IsEnvoyKept(*character) ||
-                !IsHeirLoyal(*character))
+            if (!IsFree(*character) || !character->CanBeGrantedTitle(title, false) || IsEnvoyKept(*character))
                 continue;
+            if (!scored) {
+                bestScore = CourtScore(*holder) * (IsHeirLoyal(*holder) ? 1.0f : 0.1f);
+                scored = true;
+            }
             const float score = CourtScore(*character);
-            if (score > bestScore) {
+            if (score > bestScore && IsHeirLoyal(*character)) {
                 best = character;
                 bestScore = score;
             }
@@ -278,24 +305,29 @@ void CAppointments::FillTechnologyLeaders(IDiplomacyPoster& poster)
         if (holder != nullptr && IsDismissalMet(holder->GetJob().GetTitle(), m_tag, *holder))
             continue;
         CCharacter* best = holder;
+        // As for the court posts, the holder is scored once a character
+        // could take the office, and a monarchy asks a character's heir
+        // loyalty only when he would score above the best.
+        bool scored = holder == nullptr;
         float bestScore = 0.0f;
-        if (holder != nullptr) {
-            bestScore = TechnologyScore(*holder);
-            if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*holder))
-                bestScore *= 0.1f;
-        }
         for (CCharacter* character : m_characters) {
             if (!IsFree(*character) || !CanHoldTechOffice(*character, m_tag, *technology) || IsEnvoyKept(*character))
                 continue;
-            if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*character))
-                continue;
             if (m_kind == GOVERNMENT_REPUBLIC && character->GetParty() == kExcludedParty)
                 continue;
-            const float score = TechnologyScore(*character);
-            if (best == nullptr || score > bestScore) {
-                best = character;
-                bestScore = score;
+            if (!scored) {
+                bestScore = TechnologyScore(*holder);
+                if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*holder))
+                    bestScore *= 0.1f;
+                scored = true;
             }
+            const float score = TechnologyScore(*character);
+            if (!(best == nullptr || score > bestScore))
+                continue;
+            if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*character))
+                continue;
+            best = character;
+            bestScore = score;
         }
         if (best != nullptr && best != holder) {
             Record(*best);
@@ -397,16 +429,29 @@ void CAppointments::FillArmyCommands(IDiplomacyPoster& poster)
             std::find(led.begin(), led.end(), pair.unit) != led.end())
             continue;
         const bool envoy = IsEnvoy(*pair.character);
-        if (envoy && assigned >= kEnvoyLeadersAllowed && m_envoys <= kEnvoysToSpareForLeaders)
+        if (envoy && assigned >= kEnvoyLeadersAllowed && Envoys() <= kEnvoysToSpareForLeaders)
             continue;
         poster.PostCommand(std::make_unique<CAssignLeaderCommand>(*pair.unit, pair.character));
         ++assigned;
         if (envoy)
-            --m_envoys;
+            --Envoys();
         m_appointed.push_back(pair.character);
         leaders.push_back(pair.character);
         led.push_back(pair.unit);
     }
+}
+} // namespace
+
+namespace
+{
+void FillPosts(CAppointments& run, IDiplomacyPoster& poster)
+{
+    if (!run.HasFreeCharacters())
+        return;
+    run.FillOffices(poster);
+    run.FillTechnologyLeaders(poster);
+    run.FillGovernorships(poster);
+    run.FillArmyCommands(poster);
 }
 } // namespace
 
@@ -417,13 +462,15 @@ void CAIKing::AppointOfficials(int32_t envoysAvailable)
     if (country == nullptr || poster == nullptr)
         return;
     CAppointments run(*country, GetCountryTag(), envoysAvailable);
-    run.FillOffices(*poster);
-    run.FillTechnologyLeaders(*poster);
-    run.FillGovernorships(*poster);
-    run.FillArmyCommands(*poster);
+    FillPosts(run, *poster);
 }
 
 void CAIKing::AppointOfficials()
 {
-    AppointOfficials(m_diplomacy != nullptr ? m_diplomacy->CountAvailableEnvoys() : 0);
+    CCountry* country = GetCountry();
+    IDiplomacyPoster* poster = GetDiplomacyPoster();
+    if (country == nullptr || poster == nullptr)
+        return;
+    CAppointments run(*country, GetCountryTag(), m_diplomacy);
+    FillPosts(run, *poster);
 }

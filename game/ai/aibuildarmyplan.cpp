@@ -86,9 +86,11 @@ void CAIBuildArmyPlan::Update()
     const CAIStrategy& strategy = country->GetAIStrategy();
     const bool landFirst =
         IsLandFirst(m_wantedShips, m_shipsNow, m_wantedRegiments, m_regimentsNow) || !country->CanBuildShips();
+    // The enemies' strength is weighed only when the land does not come
+    // first anyway.
     const CAIKing* king = King();
-    const bool outnumbered = king != nullptr && king->GetEnemyStrengthRatio() > 1.0f;
-    if ((landFirst || outnumbered) && !strategy.HoldsBackArmy())
+    const bool land = landFirst || (king != nullptr && king->GetEnemyStrengthRatio() > 1.0f);
+    if (land && !strategy.HoldsBackArmy())
         BuildRegiment();
     else if (!strategy.HoldsBackFleet())
         BuildShip();

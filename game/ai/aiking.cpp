@@ -189,10 +189,53 @@ bool CapitalsShareARegion(const CCountry& first, const CCountry& second)
 }
 } // namespace
 
+namespace
+{
+// Fills a list of tags again over its own nodes: a rebuild that finds as
+// many countries as the last allocates nothing.
+class CTagListRefill
+{
+public:
+    explicit CTagListRefill(CList<CCountryTag>& list) : m_list(list), m_next(list.GetHead()) {}
+    CTagListRefill(const CTagListRefill&) = delete;
+    CTagListRefill& operator=(const CTagListRefill&) = delete;
+    // The nodes left over go.
+    ~CTagListRefill()
+    {
+        while (m_next != nullptr) {
+            CListNode<CCountryTag>* next = m_next->GetNext();
+            m_list.RemoveNode(m_next);
+            m_next = next;
+        }
+    }
+
+    void Add(const CCountryTag& tag)
+    {
+        while (m_next != nullptr && m_next->IsRemoved())
+            m_next = m_next->GetNext();
+        if (m_next != nullptr) {
+            m_next->GetValue() = tag;
+            m_next = m_next->GetNext();
+        } else {
+            m_list.PushBack(tag);
+        }
+        m_last = tag;
+        m_empty = false;
+    }
+    bool EndsWith(const CCountryTag& tag) const { return !m_empty && m_last == tag; }
+
+private:
+    CList<CCountryTag>& m_list;
+    CListNode<CCountryTag>* m_next;
+    CCountryTag m_last;
+    bool m_empty = true;
+};
+} // namespace
+
 void CAIKing::RebuildHostileCountries()
 {
-    m_hostile.Clear();
-    m_threats.Clear();
+    CTagListRefill hostile(m_hostile);
+    CTagListRefill threats(m_threats);
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return;
@@ -202,7 +245,7 @@ void CAIKing::RebuildHostileCountries()
         const CCountryTag& tag = other.GetTag();
         // At war, a war target, or a human player beyond his badboy limit.
         if (country->IsAtWarWith(tag) || IsWarTarget(index) || (!IsAIControlled(tag) && other.IsOverBadboyLimit()))
-            m_hostile.PushBack(tag);
+            hostile.Add(tag);
         // A stronger neighbour of the same region on bad terms that is not
         // the overlord.
         const bool threat = country->IsNeighbour(tag) && CapitalsShareARegion(*country, other) &&
@@ -212,9 +255,9 @@ void CAIKing::RebuildHostileCountries()
                             !(country->GetOverlord() == tag);
         if (!threat)
             continue;
-        m_threats.PushBack(tag);
-        if (m_hostile.IsEmpty() || !(m_hostile.GetTail()->GetValue() == tag))
-            m_hostile.PushBack(tag);
+        threats.Add(tag);
+        if (!hostile.EndsWith(tag))
+            hostile.Add(tag);
     }
 }
 

@@ -240,7 +240,8 @@ public:
     // neighbour.
     void OrderRetreats();
     // The plan nearest a threatened territory that may leave its own is
-    // sent there (its transport target); one plan per update.
+    // sent there (its transport target); one plan per update. Run by the
+    // update after the hostile countries were rebuilt: it reads their list.
     void AssignDefenceTargets();
     // At peace, expelled armies march to the capital or, without a way
     // there, are disbanded; so are idle navies of a country without ports.

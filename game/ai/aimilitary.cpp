@@ -297,9 +297,11 @@ void CAIKing::DistributeArmies()
         if (const CTerritory* territory = agent->GetMainArmyTerritory())
             if (std::find(territories.begin(), territories.end(), territory) == territories.end())
                 territories.push_back(territory);
+    std::vector<CUnit*> enemies;
+    std::vector<CUnit*> own;
     for (const CTerritory* territory : territories) {
-        std::vector<CUnit*> enemies;
-        std::vector<CUnit*> own;
+        enemies.clear();
+        own.clear();
         CountUnitsInTerritory(*territory, enemies, own, false);
         const CUnit* largest = nullptr;
         for (const CUnit* enemy : enemies)
@@ -461,6 +463,55 @@ void CAIKing::CountUnitsInTerritory(const CTerritory& territory, std::vector<CUn
             count(*border.territory, true);
 }
 
+namespace
+{
+// The threatened territories of the lands of one country at war with ours,
+// added to the list by need. The unit buffers are the caller's, reused.
+void ListEnemyThreats(const CAIKing& king, const CCountry& country, const CCountry& enemy, CAIDefenceNeedList& list,
+                      float ownStrength, std::vector<CUnit*>& enemies, std::vector<CUnit*>& own)
+{
+    const CCountryTag& us = king.GetCountryTag();
+    const CCountryTag& enemyTag = enemy.GetTag();
+    const CProvince* enemyCapital = FindProvince(enemy.GetCapital());
+    for (const CTerritory* territory : enemy.GetTerritories()) {
+        if (territory == nullptr || territory->GetProvinces().empty())
+            continue;
+        if (IsSpecial(enemyTag) && !territory->GetProvinces().front()->IsOwnedBy(us))
+            continue;
+        const CProvince* fought = nullptr;
+        for (const CProvince* province : territory->GetProvinces())
+            if (province->IsOwnedBy(us) || country.IsAtWarWith(province->GetOwner())) {
+                fought = province;
+                break;
+            }
+        if (fought == nullptr)
+            continue;
+        enemies.clear();
+        own.clear();
+        king.CountUnitsInTerritory(*territory, enemies, own, true);
+        int32_t g = 0;
+        for (const CUnit* unit : enemies)
+            g += unit->GetSubunitCount();
+        int32_t h = 0;
+        for (const CUnit* unit : own)
+            h += WorkingRegiments(*unit);
+        if (ownStrength < 1.0f) {
+            for (CAIArmy* agent : king.GetArmyAgents())
+                if (TouchesTerritory(*territory, TerritoryOf(agent->GetTransportTarget())))
+                    h += AgentRegiments(*agent);
+        } else if (ownStrength < static_cast<float>(g)) {
+            continue;
+        }
+        if (h < 1 || h < g) {
+            int32_t need = static_cast<int32_t>(territory->GetProvinces().size());
+            if (enemyCapital != nullptr && enemyCapital->GetTerritory() == territory)
+                need += 3;
+            list.Add(fought->GetId(), need - g);
+        }
+    }
+}
+} // namespace
+
 void CAIKing::ListThreatenedTerritories(CAIDefenceNeedList& list, float ownStrength) const
 {
     const CCountry* country = GetCountry();
@@ -468,48 +519,13 @@ void CAIKing::ListThreatenedTerritories(CAIDefenceNeedList& list, float ownStren
         return;
     const CCountryTag& us = GetCountryTag();
     const CCountryDatabase& database = GetCountryDatabase();
+    std::vector<CUnit*> enemies;
+    std::vector<CUnit*> own;
     for (int32_t index = 1; index < database.GetCount(); ++index) {
         const CCountry* enemy = database.GetCountry(index);
         if (enemy == nullptr || index == us.GetIndex() || !country->IsAtWarWith(enemy->GetTag()))
             continue;
-        const CCountryTag& enemyTag = enemy->GetTag();
-        const CProvince* enemyCapital = FindProvince(enemy->GetCapital());
-        for (const CTerritory* territory : enemy->GetTerritories()) {
-            if (territory == nullptr || territory->GetProvinces().empty())
-                continue;
-            if (IsSpecial(enemyTag) && !territory->GetProvinces().front()->IsOwnedBy(us))
-                continue;
-            const CProvince* fought = nullptr;
-            for (const CProvince* province : territory->GetProvinces())
-                if (province->IsOwnedBy(us) || country->IsAtWarWith(province->GetOwner())) {
-                    fought = province;
-                    break;
-                }
-            if (fought == nullptr)
-                continue;
-            std::vector<CUnit*> enemies;
-            std::vector<CUnit*> own;
-            CountUnitsInTerritory(*territory, enemies, own, true);
-            int32_t g = 0;
-            for (const CUnit* unit : enemies)
-                g += unit->GetSubunitCount();
-            int32_t h = 0;
-            for (const CUnit* unit : own)
-                h += WorkingRegiments(*unit);
-            if (ownStrength < 1.0f) {
-                for (CAIArmy* agent : m_armyAgents)
-                    if (TouchesTerritory(*territory, TerritoryOf(agent->GetTransportTarget())))
-                        h += AgentRegiments(*agent);
-            } else if (ownStrength < static_cast<float>(g)) {
-                continue;
-            }
-            if (h < 1 || h < g) {
-                int32_t need = static_cast<int32_t>(territory->GetProvinces().size());
-                if (enemyCapital != nullptr && enemyCapital->GetTerritory() == territory)
-                    need += 3;
-                list.Add(fought->GetId(), need - g);
-            }
-        }
+        ListEnemyThreats(*this, *country, *enemy, list, ownStrength, enemies, own);
     }
 }
 
@@ -754,8 +770,23 @@ void CAIKing::AssignDefenceTargets()
     if (country == nullptr)
         return;
     const CCountryTag& us = GetCountryTag();
+    // The same as ListThreatenedTerritories(needs, -1.0f): every country at
+    // war with ours was listed as hostile, in the order of the database, by
+    // this update's RebuildHostileCountries, and nothing since has changed a
+    // war (the commands posted run after the computer players' day).
     CAIDefenceNeedList needs;
-    ListThreatenedTerritories(needs, -1.0f);
+    {
+        const CCountryDatabase& database = GetCountryDatabase();
+        std::vector<CUnit*> enemies;
+        std::vector<CUnit*> own;
+        for (const CCountryTag& tag : m_hostile) {
+            const int32_t index = tag.GetIndex();
+            const CCountry* enemy = index >= 1 && index < database.GetCount() ? database.GetCountry(index) : nullptr;
+            if (enemy == nullptr || index == us.GetIndex() || !country->IsAtWarWith(enemy->GetTag()))
+                continue;
+            ListEnemyThreats(*this, *country, *enemy, needs, -1.0f, enemies, own);
+        }
+    }
     if (needs.IsEmpty() && HasWarTargets() && !country->IsAtWar()) {
         const CCountry* enemy = m_warTargets.front().country.GetCountry();
         const CProvince* enemyCapital = enemy != nullptr ? FindProvince(enemy->GetCapital()) : nullptr;

@@ -391,6 +391,50 @@ TEST_F(AIAgentTest, TheKingsMoneyFollowsTheTreasury)
     m_king->Tick();
     EXPECT_FLOAT_EQ(total(), held);
 }
+TEST_F(AIAgentTest, EachUpdateListsTheHostileCountriesAfreshInTheDatabaseOrder)
+{
+    // What the list should hold: every country at war with ours or a war
+    // target, and the threats, in the order of the database, each once.
+    const auto expected = [this] {
+        std::vector<int32_t> indices;
+        const CCountryDatabase& database = GetCountryDatabase();
+        for (int32_t index = 1; index < database.GetCount(); ++index) {
+            const CCountryTag tag = database.GetCountry(index)->GetTag();
+            if (Country("ALD").IsAtWarWith(tag) || m_king->IsWarTarget(index) || m_king->GetThreats().Contains(tag))
+                indices.push_back(index);
+        }
+        return indices;
+    };
+    const auto listed = [this] {
+        std::vector<int32_t> indices;
+        for (const CCountryTag& tag : m_king->GetHostileCountries())
+            indices.push_back(tag.GetIndex());
+        return indices;
+    };
+    const CCountryTag east = Tag("EAS");
+    const CCountryTag north = Tag("NOR");
+    ASSERT_LT(east.GetIndex(), north.GetIndex());
+
+    m_king->Update();
+    const std::vector<int32_t> atPeace = listed();
+    EXPECT_EQ(atPeace, expected());
+    // Two targets, named out of order, come in the database's order.
+    m_king->SetWarTarget(north, 10.0f);
+    m_king->SetWarTarget(east, 10.0f);
+    m_king->Update();
+    EXPECT_EQ(listed(), expected());
+    EXPECT_TRUE(m_king->GetHostileCountries().Contains(east));
+    EXPECT_TRUE(m_king->GetHostileCountries().Contains(north));
+    // One fewer: the list shrinks, nothing of the last one stays.
+    m_king->RemoveWarTarget(north.GetIndex());
+    m_king->Update();
+    EXPECT_EQ(listed(), expected());
+    EXPECT_FALSE(m_king->GetHostileCountries().Contains(north));
+    m_king->RemoveWarTarget(east.GetIndex());
+    m_king->Update();
+    EXPECT_EQ(listed(), atPeace);
+}
+
 TEST_F(AIAgentTest, AWarTargetIsHostileUntilTheWarBegins)
 {
     m_king->SetWarTarget(Tag("EAS"), 40.0f);

@@ -252,6 +252,33 @@ TEST_F(AppointmentsTest, WithFewerThanFourEnvoysAvailableAnEnvoyTakesNoPost)
     EXPECT_GE(m_poster.Appointments(woman), 1);
 }
 
+TEST_F(AppointmentsTest, WithoutACountGivenTheDiplomacyCountsTheEnvoysAvailable)
+{
+    // The man is Northreach's only character free to go as its envoy: the
+    // diplomacy counts one, too few to let him take the court post.
+    CCountry& country = Country("NOR");
+    country.GetTitledPosts().push_back({"title_high_priest", CId()});
+    CCharacter& envoy = Make("NOR", 9, 9, 0, 90000);
+    ASSERT_TRUE(CanActAsEnvoy(envoy, Tag("NOR")));
+    {
+        CAIKing& king = King("NOR");
+        ASSERT_NE(king.GetDiplomacyAgent(), nullptr);
+        ASSERT_EQ(king.GetDiplomacyAgent()->CountAvailableEnvoys(), 1);
+        m_poster.posted.clear();
+        king.AppointOfficials();
+        EXPECT_EQ(m_poster.Appointments(envoy), 0);
+    }
+    // With three more men who could go, four are counted: the best of them
+    // takes the post.
+    for (int32_t i = 0; i < 3; ++i)
+        Make("NOR", 1, 1, 0, 90000);
+    CAIKing& king = King("NOR");
+    ASSERT_EQ(king.GetDiplomacyAgent()->CountAvailableEnvoys(), 4);
+    m_poster.posted.clear();
+    king.AppointOfficials();
+    EXPECT_EQ(m_poster.Appointments(envoy), 1);
+}
+
 TEST_F(AppointmentsTest, AMonarchyAppointsOnlyMenOfTheHeirAndKeepsAHolderWhoIsNotAtATenthOfHisScore)
 {
     CCountry& country = Country("NOR");

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -151,6 +152,57 @@ TEST_F(MilitaryPlanningTest, TheTerritoryBalanceRoundsHalvesToEvenAndNeverAsksFo
     }
     // Our own province with no enemy in it asks for nothing.
     EXPECT_EQ(king.GetTerritoryBalance(Province(ours)), 0);
+}
+
+TEST_F(MilitaryPlanningTest, TheUnitCountTakesTheArmiesOfTheNeighboursWeMayEnterOnly)
+{
+    // A territory of ours next to one of a country we may not enter, and an
+    // enemy of a third country.
+    const CTerritory* ours = nullptr;
+    const CTerritory* closed = nullptr;
+    for (const CTerritory* territory : Country("ALD").GetTerritories()) {
+        for (const CTerritory::CBorder& border : territory->GetBorders())
+            if (border.territory != nullptr && !border.territory->GetProvinces().empty() &&
+                border.territory->GetTag().IsNormalCountry() && !(border.territory->GetTag() == Tag("ALD")) &&
+                !Country("ALD").CanEnterProvince(*border.territory->GetProvinces().front())) {
+                ours = territory;
+                closed = border.territory;
+                break;
+            }
+        if (ours != nullptr)
+            break;
+    }
+    ASSERT_NE(ours, nullptr);
+    const CCountryTag neighbour = closed->GetTag();
+    const CCountryDatabase& database = GetCountryDatabase();
+    CCountryTag enemy;
+    for (int32_t index = 1; index < database.GetCount() && !enemy.IsValid(); ++index) {
+        const CCountryTag tag = database.GetCountry(index)->GetTag();
+        if (tag.IsNormalCountry() && !(tag == Tag("ALD")) && !(tag == neighbour))
+            enemy = tag;
+    }
+    ASSERT_TRUE(enemy.IsValid());
+    War("ALD", enemy.GetLetters().c_str());
+    const std::string enemyLetters = enemy.GetLetters();
+    CUnit& atHome = Army(enemyLetters.c_str(), ours->GetProvinces().front()->GetId(), {1000});
+    CUnit& beyond = Army(enemyLetters.c_str(), closed->GetProvinces().front()->GetId(), {1000, 1000});
+    CUnit& own = Army("ALD", closed->GetProvinces().front()->GetId(), {1000});
+    CAIKing& king = King("ALD");
+
+    std::vector<CUnit*> enemies;
+    std::vector<CUnit*> owned;
+    king.CountUnitsInTerritory(*ours, enemies, owned, false);
+    EXPECT_EQ(enemies, std::vector<CUnit*>{&atHome});
+    EXPECT_TRUE(owned.empty());
+
+    // At war with the neighbour too, its land is open: both armies there
+    // count, after those of the territory itself.
+    War("ALD", neighbour.GetLetters().c_str());
+    ASSERT_TRUE(Country("ALD").CanEnterProvince(*closed->GetProvinces().front()));
+    enemies.clear();
+    king.CountUnitsInTerritory(*ours, enemies, owned, false);
+    EXPECT_EQ(enemies, (std::vector<CUnit*>{&atHome, &beyond}));
+    EXPECT_EQ(owned, std::vector<CUnit*>{&own});
 }
 
 TEST_F(MilitaryPlanningTest, EachBaseGetsOnePlanWhichTakesTheArmiesOfItsBase)

@@ -106,6 +106,29 @@ TEST_F(TradeRoutePlanTest, TheMoreValuableHalfOpenRoutesFromPartnersOfOtherGoods
                          (again->GetSource() == destination->GetId() && again->GetDestination() == source->GetId()));
 }
 
+TEST_F(TradeRoutePlanTest, APairTakesOneFreeRouteAtEachEndSoNoProvinceIsPairedBeyondItsRoutes)
+{
+    // One route each: a province paired once that look is never paired
+    // again, as origin or as partner.
+    CAITradeRoutePlan& plan = Plan("NOR", 1);
+    const std::vector<int32_t> ranked = Ranked("NOR");
+    ASSERT_GE(ranked.size(), 4U);
+    for (const int32_t id : ranked)
+        ASSERT_EQ(FindProvince(id)->GetFreeTradeRoutes(), 1) << id;
+    const CAITradeRoutePlan::CPairs made = plan.ChooseRoutes();
+    ASSERT_FALSE(made.empty());
+    std::vector<const CProvince*> ends;
+    for (const auto& [source, destination] : made) {
+        EXPECT_EQ(std::count(ends.begin(), ends.end(), source), 0) << source->GetId();
+        EXPECT_EQ(std::count(ends.begin(), ends.end(), destination), 0) << destination->GetId();
+        ends.push_back(source);
+        ends.push_back(destination);
+    }
+    // Nor is a paired province offered as a place to import to.
+    for (const SAIImportCandidate& candidate : plan.GetImportCandidates())
+        EXPECT_EQ(std::count(ends.begin(), ends.end(), candidate.province), 0) << candidate.province->GetId();
+}
+
 TEST_F(TradeRoutePlanTest, AnOccupiedProvinceIsNeitherOriginNorPartnerAndALoneProvinceOpensNothing)
 {
     CAITradeRoutePlan& plan = Plan("NOR", 2);
