@@ -378,7 +378,9 @@ struct CSearchSpace
     std::deque<CSearchNode> nodes;
     size_t used = 0;
     CBinaryHeap<CSearchNode, CSearchNodeCost> heap;
-    std::vector<const CTerritory*> visited;
+    // The number of the current search: a territory whose mark holds it
+    // was pushed in this search.
+    uint64_t search = 0;
 
     CSearchNode* NewNode(const CSearchNode& node)
     {
@@ -395,7 +397,7 @@ CSearchSpace& GetTerritorySearchSpace()
     thread_local CSearchSpace space;
     space.used = 0;
     space.heap.Clear();
-    space.visited.clear();
+    ++space.search;
     return space;
 }
 } // namespace
@@ -407,15 +409,10 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
         return true;
     CSearchSpace& space = GetTerritorySearchSpace();
     CBinaryHeap<CSearchNode, CSearchNodeCost>& heap = space.heap;
-    // The territories pushed so far, ordered by address for the look-up.
-    std::vector<const CTerritory*>& visited = space.visited;
-    visited.push_back(&from);
-    const auto isVisited = [&](const CTerritory* territory) {
-        return std::binary_search(visited.begin(), visited.end(), territory, std::less<>());
-    };
-    const auto visit = [&](const CTerritory* territory) {
-        visited.insert(std::lower_bound(visited.begin(), visited.end(), territory, std::less<>()), territory);
-    };
+    const uint64_t search = space.search;
+    const auto isVisited = [search](const CTerritory* territory) { return territory->m_searchMark == search; };
+    const auto visit = [search](const CTerritory* territory) { territory->m_searchMark = search; };
+    visit(&from);
     for (const CBorder& border : from.m_borders) {
         const float entry = cost.GetCost(*border.territory);
         if (entry >= 0.0f) {
