@@ -37,8 +37,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -221,10 +221,15 @@ public:
     explicit CAccessCost(const CCountryTag& tag) : CTerritoryCost(tag) {}
     float GetCost(const CTerritory& territory) const override
     {
-        const auto [at, added] = m_known.try_emplace(&territory, 0.0f);
-        if (added)
-            at->second = Find(territory);
-        return at->second;
+        const auto at = std::lower_bound(m_known.begin(), m_known.end(), &territory,
+                                         [](const SKnown& known, const CTerritory* key) {
+                                             return std::less<>()(known.territory, key);
+                                         });
+        if (at != m_known.end() && at->territory == &territory)
+            return at->cost;
+        const float cost = Find(territory);
+        m_known.insert(at, SKnown{&territory, cost});
+        return cost;
     }
 
 private:
@@ -235,7 +240,13 @@ private:
         return CTerritoryCost::GetCost(territory);
     }
 
-    mutable std::unordered_map<const CTerritory*, float> m_known;
+    struct SKnown
+    {
+        const CTerritory* territory;
+        float cost;
+    };
+    // Ordered by the territory's address.
+    mutable std::vector<SKnown> m_known;
 };
 
 // Our armies may reach the territory: by land from home, or by sea when both
@@ -760,6 +771,7 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
 {
     const CCountry* country = GetCountry();
     m_distant.Clear();
+    m_distantByIndex.clear();
     if (country == nullptr)
         return;
     bool recruitsTriremes = false;
@@ -768,6 +780,12 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             recruitsTriremes = true;
     const bool overseasBlind = CountPorts(*country) == 0 || !recruitsTriremes;
     const CCountryDatabase& countries = GetCountryDatabase();
+    m_distantByIndex.assign(static_cast<size_t>(std::max(0, countries.GetCount())), 0);
+    const auto markDistant = [this](const CCountryTag& tag) {
+        m_distant.PushBack(tag);
+        if (const auto index = static_cast<size_t>(tag.GetIndex()); index < m_distantByIndex.size())
+            m_distantByIndex[index] = 1;
+    };
     // Our provinces stay as they are over the walk.
     const COwnCentres centres(*country);
     CLandSteps steps(*country);
@@ -799,7 +817,7 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
                 any = true;
             }
             if (any && beyondReach) {
-                m_distant.PushBack(other->GetTag());
+                markDistant(other->GetTag());
                 continue;
             }
         }
@@ -813,15 +831,21 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             continue;
         // A path of more than two steps makes the country distant too.
         if (steps.IsValid() && steps.IsMapProvince(*from) && !steps.WithinTwoSteps(*from, *to)) {
-            m_distant.PushBack(other->GetTag());
+            markDistant(other->GetTag());
             continue;
         }
         CPathFinder finder;
         CList<int32_t> path;
         const CLandPassage passage(*country);
         if (!finder.FindLandPath(passage, *from, *to, path, CLandPassage(*other)) || path.GetCount() > 2)
-            m_distant.PushBack(other->GetTag());
+            markDistant(other->GetTag());
     }
+}
+
+bool CAIDiplomacyAgent::IsDistant(const CCountryTag& tag) const
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index < m_distantByIndex.size() && m_distantByIndex[index] != 0;
 }
 
 void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& theirs, int32_t& ours) const
@@ -1253,7 +1277,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
         return kNever;
     const bool neighbours = country->IsNeighbour(tag);
     if (!neighbours) {
-        if (m_distant.Contains(tag))
+        if (IsDistant(tag))
             return kNever;
         if (country->GetGovernment().GetKind() != GOVERNMENT_TRIBAL && other->GetGovernment().GetKind() == GOVERNMENT_TRIBAL)
             return kNever;
@@ -1619,7 +1643,7 @@ void CAIDiplomacyAgent::ConsiderPeace(const CCountryTag& tag)
             for (CTerritory* territory : other->GetTerritories()) {
                 if (territory == nullptr || territory->GetProvinces().empty())
                     continue;
-                if ((naval && CanReachTerritory(*country, *territory)) || !m_distant.Contains(tag)) {
+                if ((naval && CanReachTerritory(*country, *territory)) || !IsDistant(tag)) {
                     wearDown = false;
                     break;
                 }

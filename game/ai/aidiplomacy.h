@@ -142,6 +142,8 @@ private:
     // Some province of ours could take the goods in, by the table the
     // peace-time walk fills from the King's trade route plan.
     bool IsWantedGoods(const CTradeGoods& goods) const;
+    // The country is one of the distant countries.
+    bool IsDistant(const CCountryTag& country) const;
     // Our own country may not go to war now: in a civil war, war-weary,
     // more than a tenth of it occupied or besieged, consolidating, or at a
     // revolt risk above 5.
@@ -158,6 +160,8 @@ private:
     int32_t m_updateCount = 0;
     CList<CCountryTag> m_accessNeeded;
     CList<CCountryTag> m_distant;
+    // By the country's index: 1 for a country in m_distant.
+    std::vector<uint8_t> m_distantByIndex;
     std::vector<uint8_t> m_wantedGoods;
     int32_t m_evaluatedYear = 0;
     CCharacter* m_diplomat;
