@@ -368,14 +368,15 @@ struct CSearchNodeCost
 };
 
 // What one territory search works in, kept from one search to the next so
-// that a search allocates nothing once the space has grown. The deque keeps
-// the addresses the heap and the parents hold; its first `used` nodes belong
-// to the current search, the rest are left from earlier ones and get
-// overwritten. Nothing in it outlives a search's meaning: every search starts
-// by emptying it.
+// that a search allocates nothing once the space has grown. Each node is
+// allocated on its own, so its address, which the heap and the parents
+// hold, stays put as the list grows; the first `used` nodes belong to the
+// current search, the rest are left from earlier ones and get overwritten.
+// Nothing in it outlives a search's meaning: every search starts by
+// emptying it.
 struct CSearchSpace
 {
-    std::deque<CSearchNode> nodes;
+    std::vector<std::unique_ptr<CSearchNode>> nodes;
     size_t used = 0;
     CBinaryHeap<CSearchNode, CSearchNodeCost> heap;
     // The number of the current search: a territory whose mark holds it
@@ -385,10 +386,10 @@ struct CSearchSpace
     CSearchNode* NewNode(const CSearchNode& node)
     {
         if (used == nodes.size())
-            nodes.push_back(node);
+            nodes.push_back(std::make_unique<CSearchNode>(node));
         else
-            nodes[used] = node;
-        return &nodes[used++];
+            *nodes[used] = node;
+        return nodes[used++].get();
     }
 };
 
