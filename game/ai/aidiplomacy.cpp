@@ -679,17 +679,19 @@ public:
     explicit CLandSteps(const CCountry& country)
     {
         m_map = GetMap();
-        if (m_map == nullptr || m_map->GetProvinces().empty() || m_map->GetProvinceTemplate(0) == nullptr)
+        if (m_map == nullptr || m_map->GetProvinces().empty())
             return;
         const std::vector<CMapProvince*>& provinces = m_map->GetProvinces();
         for (size_t id = 0; id < provinces.size(); ++id)
-            if (provinces[id] == nullptr || provinces[id]->GetId() != static_cast<int32_t>(id))
+            if (provinces[id] == nullptr || provinces[id]->GetId() != static_cast<int32_t>(id) ||
+                m_map->GetProvinceTemplate(static_cast<int32_t>(id)) == nullptr)
                 return;
         m_ours.assign(provinces.size(), 0);
         m_nearOurs.assign(provinces.size(), kUnknown);
         for (const int32_t id : country.GetOwnedProvinces()) {
             const CProvince* province = FindProvince(id);
-            if (province == nullptr || static_cast<size_t>(id) >= provinces.size() || province != provinces[static_cast<size_t>(id)])
+            if (province == nullptr || static_cast<size_t>(id) >= provinces.size() ||
+                province != provinces[static_cast<size_t>(id)])
                 return;
             m_ours[static_cast<size_t>(id)] = 1;
         }
