@@ -23,6 +23,7 @@
 #include "game/economy/trademanager.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/mapprovince.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -36,8 +37,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -220,10 +221,15 @@ public:
     explicit CAccessCost(const CCountryTag& tag) : CTerritoryCost(tag) {}
     float GetCost(const CTerritory& territory) const override
     {
-        const auto [at, added] = m_known.try_emplace(&territory, 0.0f);
-        if (added)
-            at->second = Find(territory);
-        return at->second;
+        const auto at = std::lower_bound(m_known.begin(), m_known.end(), &territory,
+                                         [](const SKnown& known, const CTerritory* key) {
+                                             return std::less<>()(known.territory, key);
+                                         });
+        if (at != m_known.end() && at->territory == &territory)
+            return at->cost;
+        const float cost = Find(territory);
+        m_known.insert(at, SKnown{&territory, cost});
+        return cost;
     }
 
 private:
@@ -234,7 +240,13 @@ private:
         return CTerritoryCost::GetCost(territory);
     }
 
-    mutable std::unordered_map<const CTerritory*, float> m_known;
+    struct SKnown
+    {
+        const CTerritory* territory;
+        float cost;
+    };
+    // Ordered by the territory's address.
+    mutable std::vector<SKnown> m_known;
 };
 
 // Our armies may reach the territory: by land from home, or by sea when both
@@ -528,6 +540,12 @@ public:
             MakeBlocks();
     }
 
+    // Every province of another country on the map finds a pair: the first
+    // one walked is nearer than any bound, as every square fits.
+    bool AlwaysFindsPair() const { return m_inBlocks && !m_owned.empty(); }
+    // With AlwaysFindsPair(), the province's centre lies on the map.
+    bool FindsPairFor(int32_t id) const { return OnMap(m_map->GetProvinceTemplate(id)->GetCentre()); }
+
     // The nearest pair of their province and ours; 0 and 0 for none.
     void FindClosest(const CCountry& other, int32_t& theirs, int32_t& ours) const
     {
@@ -648,12 +666,114 @@ private:
     std::vector<size_t> m_order;
     std::vector<SBlock> m_blocks;
 };
+// Which provinces lie within two steps of one of ours, the steps being the
+// map's adjacencies as the land search walks them (every kind counted, so
+// that the answer holds for any passage rule). A land path of at most two
+// steps from their province to ours exists only within that reach, so a
+// pair beyond it is distant whatever the search would find. Works only on a
+// map whose provinces stand at their own ids and where every one of ours is
+// the game's province of its id; otherwise IsValid() is false.
+class CLandSteps
+{
+public:
+    explicit CLandSteps(const CCountry& country)
+    {
+        m_map = GetMap();
+        if (m_map == nullptr || m_map->GetProvinces().empty())
+            return;
+        const std::vector<CMapProvince*>& provinces = m_map->GetProvinces();
+        for (size_t id = 0; id < provinces.size(); ++id)
+            if (provinces[id] == nullptr || provinces[id]->GetId() != static_cast<int32_t>(id) ||
+                m_map->GetProvinceTemplate(static_cast<int32_t>(id)) == nullptr)
+                return;
+        m_ours.assign(provinces.size(), 0);
+        m_nearOurs.assign(provinces.size(), kUnknown);
+        for (const int32_t id : country.GetOwnedProvinces()) {
+            const CProvince* province = FindProvince(id);
+            if (province == nullptr || static_cast<size_t>(id) >= provinces.size() ||
+                province != provinces[static_cast<size_t>(id)])
+                return;
+            m_ours[static_cast<size_t>(id)] = 1;
+        }
+        m_valid = true;
+    }
+
+    bool IsValid() const { return m_valid; }
+
+    // The game's province of the id stands at its own id on the map.
+    bool IsMapProvince(const CProvince& province) const
+    {
+        const std::vector<CMapProvince*>& provinces = m_map->GetProvinces();
+        const auto id = static_cast<size_t>(province.GetId());
+        return id < provinces.size() && &province == provinces[id];
+    }
+
+    // One of ours is the province itself or at most two steps away from it.
+    bool IsNearOurs(const CProvince& province)
+    {
+        const auto id = static_cast<size_t>(province.GetId());
+        if (m_ours[id] != 0 || NextToOurs(id))
+            return true;
+        for (const CAdjacency& adjacency : m_map->GetProvinceTemplate(province.GetId())->GetAdjacencies())
+            if (NextToOurs(Neighbour(adjacency)))
+                return true;
+        return false;
+    }
+
+    // The goal is the start or at most two steps away from it.
+    bool WithinTwoSteps(const CProvince& start, const CProvince& goal) const
+    {
+        if (&start == &goal)
+            return true;
+        const std::vector<CMapProvince*>& provinces = m_map->GetProvinces();
+        for (const CAdjacency& first : m_map->GetProvinceTemplate(start.GetId())->GetAdjacencies()) {
+            const size_t step = Neighbour(first);
+            if (provinces[step] == &goal)
+                return true;
+            for (const CAdjacency& second : m_map->GetProvinceTemplate(static_cast<int32_t>(step))->GetAdjacencies())
+                if (provinces[Neighbour(second)] == &goal)
+                    return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int8_t kUnknown = -1;
+
+    // The map answers province 0 for a neighbour outside it, as the search
+    // then steps there.
+    size_t Neighbour(const CAdjacency& adjacency) const
+    {
+        const auto id = static_cast<size_t>(static_cast<uint32_t>(adjacency.neighbour));
+        return id < m_ours.size() ? id : 0;
+    }
+
+    bool NextToOurs(size_t id)
+    {
+        int8_t& near = m_nearOurs[id];
+        if (near == kUnknown) {
+            const std::vector<CAdjacency>& adjacencies =
+                m_map->GetProvinceTemplate(static_cast<int32_t>(id))->GetAdjacencies();
+            near = std::any_of(adjacencies.begin(), adjacencies.end(),
+                               [this](const CAdjacency& adjacency) { return m_ours[Neighbour(adjacency)] != 0; })
+                       ? 1
+                       : 0;
+        }
+        return near != 0;
+    }
+
+    const CMap* m_map = nullptr;
+    bool m_valid = false;
+    std::vector<uint8_t> m_ours;
+    std::vector<int8_t> m_nearOurs;
+};
 } // namespace
 
 void CAIDiplomacyAgent::RebuildDistantCountries()
 {
     const CCountry* country = GetCountry();
     m_distant.Clear();
+    m_distantByIndex.clear();
     if (country == nullptr)
         return;
     bool recruitsTriremes = false;
@@ -662,8 +782,15 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             recruitsTriremes = true;
     const bool overseasBlind = CountPorts(*country) == 0 || !recruitsTriremes;
     const CCountryDatabase& countries = GetCountryDatabase();
+    m_distantByIndex.assign(static_cast<size_t>(std::max(0, countries.GetCount())), 0);
+    const auto markDistant = [this](const CCountryTag& tag) {
+        m_distant.PushBack(tag);
+        if (const auto index = static_cast<size_t>(tag.GetIndex()); index < m_distantByIndex.size())
+            m_distantByIndex[index] = 1;
+    };
     // Our provinces stay as they are over the walk.
     const COwnCentres centres(*country);
+    CLandSteps steps(*country);
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex() || !other->GetTag().IsNormalCountry() ||
@@ -673,20 +800,54 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             continue;
         if (!overseasBlind && CountPorts(*other) > 0)
             continue;
+        const CCountry* holder = other->GetTag().GetCountry();
+        if (holder != nullptr && steps.IsValid() && centres.AlwaysFindsPair()) {
+            // Their nearest province to ours is one of theirs the game holds,
+            // so when none of those lies within two steps of ours, neither
+            // does the pair.
+            bool any = false;
+            bool beyondReach = true;
+            for (const int32_t id : holder->GetOwnedProvinces()) {
+                const CProvince* province = FindProvince(id);
+                if (province == nullptr)
+                    continue;
+                if (province->GetId() != id || !steps.IsMapProvince(*province) || (!any && !centres.FindsPairFor(id)) ||
+                    steps.IsNearOurs(*province)) {
+                    beyondReach = false;
+                    break;
+                }
+                any = true;
+            }
+            if (any && beyondReach) {
+                markDistant(other->GetTag());
+                continue;
+            }
+        }
         int32_t theirs = 0;
         int32_t ours = 0;
-        if (const CCountry* holder = other->GetTag().GetCountry())
+        if (holder != nullptr)
             centres.FindClosest(*holder, theirs, ours);
         const CProvince* from = FindProvince(theirs);
         const CProvince* to = FindProvince(ours);
         if (from == nullptr || to == nullptr)
             continue;
+        // A path of more than two steps makes the country distant too.
+        if (steps.IsValid() && steps.IsMapProvince(*from) && !steps.WithinTwoSteps(*from, *to)) {
+            markDistant(other->GetTag());
+            continue;
+        }
         CPathFinder finder;
         CList<int32_t> path;
         const CLandPassage passage(*country);
         if (!finder.FindLandPath(passage, *from, *to, path, CLandPassage(*other)) || path.GetCount() > 2)
-            m_distant.PushBack(other->GetTag());
+            markDistant(other->GetTag());
     }
+}
+
+bool CAIDiplomacyAgent::IsDistant(const CCountryTag& tag) const
+{
+    const auto index = static_cast<size_t>(tag.GetIndex());
+    return index < m_distantByIndex.size() && m_distantByIndex[index] != 0;
 }
 
 void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& theirs, int32_t& ours) const
@@ -762,12 +923,29 @@ void CAIDiplomacyAgent::EvaluatePeacetimeActions()
     // Our own state stays the same over the walk: nothing here changes the
     // world.
     const bool unfitForWar = IsUnfitForWar();
+    // The goods our provinces could take in, by the goods' index; the plan
+    // does not change over the walk.
+    m_wantedGoods.clear();
+    if (const CAIKing* king = King())
+        if (const CAITradeRoutePlan* routes = king->GetTradeRoutePlan())
+            for (const SAIImportCandidate& candidate : routes->GetImportCandidates()) {
+                const auto index = static_cast<size_t>(candidate.goods->GetIndex());
+                if (m_wantedGoods.size() <= index)
+                    m_wantedGoods.resize(index + 1, 0);
+                m_wantedGoods[index] = 1;
+            }
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex())
             continue;
         EvaluatePeacetimeCountry(other->GetTag(), pending, unfitForWar);
     }
+}
+
+bool CAIDiplomacyAgent::IsWantedGoods(const CTradeGoods& goods) const
+{
+    const auto index = static_cast<size_t>(goods.GetIndex());
+    return index < m_wantedGoods.size() && m_wantedGoods[index] != 0;
 }
 
 void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pending, bool unfitForWar)
@@ -814,7 +992,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
                     if (intrigues)
                         EvaluateIntrigues(tag, *province, desire);
                     // The search finds nothing for goods none of ours wants.
-                    if (routesWelcome && !routes->GetImportCandidatesOf(province->GetTradeGoods()).empty())
+                    if (routesWelcome && IsWantedGoods(province->GetTradeGoods()))
                         SearchTradeRoute(tag, *province, bestRoute, from, to);
                 }
         if (from != nullptr && to != nullptr)
@@ -1091,25 +1269,29 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
     const CCountryRelation& relation = country->GetRelation(tag);
     if (relation.HasTruce())
         return kNever;
-    CWarAction probe(CIdRef(), own, tag, false, GetToday());
-    probe.SetCharacter(*m_herald);
-    if (!probe.IsPossible() || !probe.CanSend())
-        return kNever;
+    // Every test up to the sides' strength only reads the world and answers
+    // "never" alone, so the cheap ones come before the declaration's.
     const CAIStrategy& strategy = country->GetAIStrategy();
     const int32_t hostility = strategy.GetHostilityTarget(tag);
     const int32_t friendship = strategy.GetFriend(tag);
-    const float ownRevolt = RevoltRisk(*country);
     if (other->GetControlledProvinces().GetCount() < other->GetOwnedProvinces().GetCount() / 4 ||
         (friendship > 0 && hostility < 1))
         return kNever;
     const bool neighbours = country->IsNeighbour(tag);
     if (!neighbours) {
-        if (m_distant.Contains(tag))
+        if (IsDistant(tag))
             return kNever;
         if (country->GetGovernment().GetKind() != GOVERNMENT_TRIBAL && other->GetGovernment().GetKind() == GOVERNMENT_TRIBAL)
             return kNever;
         if (hostility < 1)
             return kNever;
+    }
+    CWarAction probe(CIdRef(), own, tag, false, GetToday());
+    probe.SetCharacter(*m_herald);
+    if (!probe.IsPossible() || !probe.CanSend())
+        return kNever;
+    const float ownRevolt = RevoltRisk(*country);
+    if (!neighbours) {
         CTerritory* home = other->GetCapitalTerritory();
         if (home == nullptr || !CanReachTerritory(*country, *home))
             return kNever;
@@ -1463,7 +1645,7 @@ void CAIDiplomacyAgent::ConsiderPeace(const CCountryTag& tag)
             for (CTerritory* territory : other->GetTerritories()) {
                 if (territory == nullptr || territory->GetProvinces().empty())
                     continue;
-                if ((naval && CanReachTerritory(*country, *territory)) || !m_distant.Contains(tag)) {
+                if ((naval && CanReachTerritory(*country, *territory)) || !IsDistant(tag)) {
                     wearDown = false;
                     break;
                 }

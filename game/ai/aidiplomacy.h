@@ -20,11 +20,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAIKing;
 class CCharacter;
 class CDiplomaticAction;
 class CProvince;
+class CTradeGoods;
 
 // The base of the war desire by the strength ratio of the two sides: 120
 // above 6 down to -5 above 0.5; at 0.5 or less -10 for a neighbour at war,
@@ -137,6 +139,11 @@ private:
     // The per-country steps of the peace-time evaluation; the last flag is
     // IsUnfitForWar(), found once for all countries.
     void EvaluatePeacetimeCountry(const CCountryTag& other, bool pending, bool unfitForWar);
+    // Some province of ours could take the goods in, by the table the
+    // peace-time walk fills from the King's trade route plan.
+    bool IsWantedGoods(const CTradeGoods& goods) const;
+    // The country is one of the distant countries.
+    bool IsDistant(const CCountryTag& country) const;
     // Our own country may not go to war now: in a civil war, war-weary,
     // more than a tenth of it occupied or besieged, consolidating, or at a
     // revolt risk above 5.
@@ -153,6 +160,9 @@ private:
     int32_t m_updateCount = 0;
     CList<CCountryTag> m_accessNeeded;
     CList<CCountryTag> m_distant;
+    // By the country's index: 1 for a country in m_distant.
+    std::vector<uint8_t> m_distantByIndex;
+    std::vector<uint8_t> m_wantedGoods;
     int32_t m_evaluatedYear = 0;
     CCharacter* m_diplomat;
     CCharacter* m_intriguer;

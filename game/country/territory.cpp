@@ -368,25 +368,28 @@ struct CSearchNodeCost
 };
 
 // What one territory search works in, kept from one search to the next so
-// that a search allocates nothing once the space has grown. The deque keeps
-// the addresses the heap and the parents hold; its first `used` nodes belong
-// to the current search, the rest are left from earlier ones and get
-// overwritten. Nothing in it outlives a search's meaning: every search starts
-// by emptying it.
+// that a search allocates nothing once the space has grown. Each node is
+// allocated on its own, so its address, which the heap and the parents
+// hold, stays put as the list grows; the first `used` nodes belong to the
+// current search, the rest are left from earlier ones and get overwritten.
+// Nothing in it outlives a search's meaning: every search starts by
+// emptying it.
 struct CSearchSpace
 {
-    std::deque<CSearchNode> nodes;
+    std::vector<std::unique_ptr<CSearchNode>> nodes;
     size_t used = 0;
     CBinaryHeap<CSearchNode, CSearchNodeCost> heap;
-    std::vector<const CTerritory*> visited;
+    // The number of the current search: a territory whose mark holds it
+    // was pushed in this search.
+    uint64_t search = 0;
 
     CSearchNode* NewNode(const CSearchNode& node)
     {
         if (used == nodes.size())
-            nodes.push_back(node);
+            nodes.push_back(std::make_unique<CSearchNode>(node));
         else
-            nodes[used] = node;
-        return &nodes[used++];
+            *nodes[used] = node;
+        return nodes[used++].get();
     }
 };
 
@@ -395,7 +398,7 @@ CSearchSpace& GetTerritorySearchSpace()
     thread_local CSearchSpace space;
     space.used = 0;
     space.heap.Clear();
-    space.visited.clear();
+    ++space.search;
     return space;
 }
 } // namespace
@@ -407,15 +410,10 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
         return true;
     CSearchSpace& space = GetTerritorySearchSpace();
     CBinaryHeap<CSearchNode, CSearchNodeCost>& heap = space.heap;
-    // The territories pushed so far, ordered by address for the look-up.
-    std::vector<const CTerritory*>& visited = space.visited;
-    visited.push_back(&from);
-    const auto isVisited = [&](const CTerritory* territory) {
-        return std::binary_search(visited.begin(), visited.end(), territory, std::less<>());
-    };
-    const auto visit = [&](const CTerritory* territory) {
-        visited.insert(std::lower_bound(visited.begin(), visited.end(), territory, std::less<>()), territory);
-    };
+    const uint64_t search = space.search;
+    const auto isVisited = [search](const CTerritory* territory) { return territory->m_searchMark == search; };
+    const auto visit = [search](const CTerritory* territory) { territory->m_searchMark = search; };
+    visit(&from);
     for (const CBorder& border : from.m_borders) {
         const float entry = cost.GetCost(*border.territory);
         if (entry >= 0.0f) {

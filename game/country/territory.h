@@ -104,6 +104,8 @@ private:
     bool m_landlocked = true;
     CTerritoryGroup* m_group = nullptr;
     int32_t m_id;
+    // The number of the last FindPath search that reached the territory.
+    mutable uint64_t m_searchMark = 0;
 };
 
 // Territories that the computer players treat as one.

@@ -19,6 +19,7 @@
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/horde.h"
@@ -164,6 +165,86 @@ TEST_F(DiplomacyAgentTest, TheClosestProvincesAreTheFirstPairAtTheLeastMapDistan
             EXPECT_EQ(foundOurs, ours) << us << " to " << them;
         }
     }
+}
+
+// The land passage of the distant countries' search, as the agent walks it.
+class CTestLandPassage final : public IPathCountry
+{
+public:
+    explicit CTestLandPassage(const CCountry& country) : m_country(country) {}
+    bool CanEnterProvince(const CProvince& province) const override { return m_country.CanEnterProvince(province); }
+    bool IsAtWarWithOwnerOf(const CProvince& province) const override
+    {
+        return m_country.IsAtWarWith(province.GetOwner());
+    }
+    bool Owns(const CProvince& province) const override { return province.GetOwner() == m_country.GetTag(); }
+    bool CanTradeThrough(const CProvince&, const CProvince&, const CProvince&) const override { return false; }
+    bool HasTradeTransit(const CProvince&) const override { return false; }
+
+private:
+    const CCountry& m_country;
+};
+
+bool HasPort(const CCountry& country)
+{
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetPort() != nullptr)
+            return true;
+    return false;
+}
+
+// A country out of reach is one whose nearest province to ours has no land
+// path of at most two steps to it, whatever shortcut decides that first.
+TEST_F(DiplomacyAgentTest, DistantCountriesAreThoseWithoutAShortLandPathBetweenTheNearestPair)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    int32_t distant = 0;
+    int32_t nearBySearch = 0;
+    const auto check = [&](const CCountry& country) {
+        CAIDiplomacyAgent& agent = Agent(country.GetTag().GetLetters().c_str());
+        agent.RebuildDistantCountries();
+        bool triremes = false;
+        for (const int32_t id : country.GetOwnedProvinces())
+            triremes = triremes || FindProvince(id)->CanRecruitUnitType(6);
+        const bool overseasBlind = !HasPort(country) || !triremes;
+        for (int32_t index = 1; index < countries.GetCount(); ++index) {
+            const CCountry& other = *countries.GetCountry(index);
+            if (&other == &country || !other.GetTag().IsNormalCountry() || other.GetTag().GetLetters() == "XXX" ||
+                !other.Exists() || country.IsNeighbour(other.GetTag()) || (!overseasBlind && HasPort(other)))
+                continue;
+            int32_t theirs = 0;
+            int32_t ours = 0;
+            agent.FindClosestProvinces(other.GetTag(), theirs, ours);
+            const CProvince* from = FindProvince(theirs);
+            const CProvince* to = FindProvince(ours);
+            bool expected = false;
+            if (from != nullptr && to != nullptr) {
+                CPathFinder finder;
+                CList<int32_t> path;
+                expected = !finder.FindLandPath(CTestLandPassage(country), *from, *to, path, CTestLandPassage(other)) ||
+                           path.GetCount() > 2;
+                nearBySearch += expected ? 0 : 1;
+            }
+            distant += expected ? 1 : 0;
+            EXPECT_EQ(agent.GetDistantCountries().Contains(other.GetTag()), expected)
+                << country.GetTag().GetLetters() << " and " << other.GetTag().GetLetters();
+        }
+    };
+    // Then again with military access everywhere, so that a way may lead
+    // through a third country's province between the two.
+    for (const bool access : {false, true})
+        for (int32_t us = 1; us < countries.GetCount(); ++us) {
+            CCountry& country = *countries.GetCountry(us);
+            if (!country.Exists() || !country.GetTag().IsNormalCountry() || country.GetOwnedProvinces().IsEmpty())
+                continue;
+            if (access)
+                for (int32_t index = 1; index < countries.GetCount(); ++index)
+                    if (index != us)
+                        country.GetRelation(index).SetMilitaryAccess(true);
+            check(country);
+        }
+    EXPECT_GT(distant, 0);
+    EXPECT_GT(nearBySearch, 0);
 }
 
 TEST_F(DiplomacyAgentTest, AWarTargetCandidateIsReplacedOnlyAboveFiftyAndByMoreThanForty)
