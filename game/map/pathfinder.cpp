@@ -85,7 +85,7 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
 {
     const CMap& map = *GetMap();
     SSearchSpace& space = GetSearchSpace(map.GetProvinceCount());
-    const CPoint goalCentre = TemplateOf(goal).GetCentre();
+    const CPoint goalCentre = map.GetProvinceTemplate(goal.GetId())->GetCentre();
     space.visited[static_cast<size_t>(start.GetId())] = space.search;
     space.nodes.push_back(SSearchNode{&start, 0, 0, nullptr});
     space.open.Push(&space.nodes.back());
@@ -100,9 +100,10 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
             reached = true;
             break;
         }
-        const CProvinceTemplate& from = TemplateOf(*node->province);
-        for (int32_t i = 0; i < from.GetAdjacencyCount(); ++i) {
-            const CAdjacency& adjacency = from.GetAdjacency(i);
+        const CProvinceTemplate& from = *map.GetProvinceTemplate(node->province->GetId());
+        const std::vector<CAdjacency>& adjacencies = from.GetAdjacencies();
+        for (size_t i = 0; i < adjacencies.size(); ++i) {
+            const CAdjacency& adjacency = adjacencies[i];
             const CProvince& to = *map.GetMapProvince(adjacency.neighbour);
             // The passage rules only answer questions, so a province already
             // reached need not be put to them again.
@@ -110,9 +111,10 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
             if (visited == space.search || adjacency.kind == ADJACENCY_IMPASSABLE ||
                 !canPass(*node->province, to, adjacency))
                 continue;
-            const int32_t cost = node->province->GetMovementCost(i);
+            // The province's movement cost of the step (CProvince::GetMovementCost).
+            const int32_t cost = from.GetPathCost(static_cast<int32_t>(i));
             if (cost >= 0) {
-                const CPoint centre = TemplateOf(to).GetCentre();
+                const CPoint centre = map.GetProvinceTemplate(to.GetId())->GetCentre();
                 const int32_t dx = goalCentre.x - centre.x;
                 const int32_t dy = goalCentre.y - centre.y;
                 const int64_t root = IntegerSquareRoot(dx * dx + dy * dy);
