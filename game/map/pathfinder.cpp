@@ -7,6 +7,7 @@
 #include "game/map/provincetemplate.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace
@@ -86,6 +87,12 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
     const CMap& map = *GetMap();
     SSearchSpace& space = GetSearchSpace(map.GetProvinceCount());
     const CPoint goalCentre = map.GetProvinceTemplate(goal.GetId())->GetCentre();
+    // The map's tables and the space's marks keep their storage while a
+    // search runs (the passage rules only read the world), so they are
+    // looked up once.
+    const std::span<CMapProvince* const> provinces(map.GetProvinces());
+    uint32_t* const visitedMarks = space.visited.data();
+    const uint32_t search = space.search;
     space.visited[static_cast<size_t>(start.GetId())] = space.search;
     space.nodes.push_back(SSearchNode{&start, 0, 0, nullptr});
     space.open.Push(&space.nodes.back());
@@ -101,14 +108,16 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
             break;
         }
         const CProvinceTemplate& from = *map.GetProvinceTemplate(node->province->GetId());
-        const std::vector<CAdjacency>& adjacencies = from.GetAdjacencies();
+        const std::span<const CAdjacency> adjacencies(from.GetAdjacencies());
         for (size_t i = 0; i < adjacencies.size(); ++i) {
             const CAdjacency& adjacency = adjacencies[i];
-            const CProvince& to = *map.GetMapProvince(adjacency.neighbour);
+            const auto neighbour = static_cast<uint32_t>(adjacency.neighbour);
+            const CProvince& to =
+                neighbour < provinces.size() ? *provinces[neighbour] : *map.GetMapProvince(adjacency.neighbour);
             // The passage rules only answer questions, so a province already
             // reached need not be put to them again.
-            uint32_t& visited = space.visited[static_cast<size_t>(to.GetId())];
-            if (visited == space.search || adjacency.kind == ADJACENCY_IMPASSABLE ||
+            uint32_t& visited = visitedMarks[static_cast<size_t>(to.GetId())];
+            if (visited == search || adjacency.kind == ADJACENCY_IMPASSABLE ||
                 !canPass(*node->province, to, adjacency))
                 continue;
             // The province's movement cost of the step (CProvince::GetMovementCost).
@@ -124,7 +133,7 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
                     SSearchNode{&to, static_cast<int32_t>(total + estimate), total, node});
                 space.open.Push(&space.nodes.back());
             }
-            visited = space.search;
+            visited = search;
         }
     }
     space.open.Clear();
@@ -255,9 +264,9 @@ bool CPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CP
     if (adjacency.kind == ADJACENCY_SEA && adjacency.through != 0 &&
         unit.IsSeaZoneClosed(*GetMap()->GetProvince(adjacency.through)))
         return false;
-    const bool fromSea = IsSeaZone(from);
     const bool toSea = IsSeaZone(to);
     if (unit.IsNavy()) {
+        const bool fromSea = IsSeaZone(from);
         if (!fromSea && !toSea)
             return false;
         if (!fromSea && TemplateOf(from).GetPortSeaZone() != to.GetId())
