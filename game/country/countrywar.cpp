@@ -185,15 +185,15 @@ bool CCountry::CanEnterProvince(const CProvince& province) const
     if (!province.IsLand() || controller == m_tag || m_civilWarOpponent.GetIndex() == controller.GetIndex())
         return true;
     const CCountryTag owner = province.GetOwner();
-    if (GetRelation(owner).IsAtWar() || GetRelation(controller).IsAtWar())
+    // An owner without a country, and rebels and barbarians, enter anywhere.
+    if (!owner.IsValid() || IsRebelOrBarbarian(m_tag))
         return true;
-    // Access depends on the other country alone: an owner that controls the
-    // province is asked once.
-    if (HasAccessTo(controller, true) || (!(owner == controller) && HasAccessTo(owner, true)))
+    // War and access depend on the other country alone: an owner that
+    // controls the province is asked once.
+    const bool ownerControls = owner == controller;
+    if (GetRelation(owner).IsAtWar() || (!ownerControls && GetRelation(controller).IsAtWar()))
         return true;
-    if (!owner.IsValid())
-        return true;
-    return IsRebelOrBarbarian(m_tag);
+    return HasAccessTo(controller, true) || (!ownerControls && HasAccessTo(owner, true));
 }
 
 bool CCountry::IsInCivilWar() const
