@@ -23,19 +23,6 @@ bool IsRebelOrBarbarian(const CCountryTag& tag)
 }
 } // namespace
 
-bool CCountry::IsAtWarWith(const CCountryTag& other) const
-{
-    if (other == m_tag)
-        return false;
-    if (GetRelation(other).IsAtWar())
-        return true;
-    if (IsRebelOrBarbarian(other))
-        return true;
-    if (!IsRebelOrBarbarian(m_tag) && !m_tag.IsPirate() && !other.IsPirate())
-        return other == m_civilWarOpponent;
-    return true;
-}
-
 bool CCountry::HasDiplomatCooldown(int32_t index) const
 {
     return GetRelation(index).GetLastSendDiplomat() >= GetToday();
