@@ -2,8 +2,6 @@
 
 #include "engine/script/idholder.h"
 
-#include <algorithm>
-
 CIdTable::CIdTable() : m_buckets(kBucketCount) {}
 
 CIdTable::~CIdTable()
@@ -13,41 +11,59 @@ CIdTable::~CIdTable()
 
 void CIdTable::Insert(CIdHolder& holder, const CId& id)
 {
-    m_buckets[BucketOf(id)].push_back({id, &holder});
+    SBucket& bucket = m_buckets[BucketOf(id)];
+    if (bucket.head.holder != nullptr)
+        bucket.rest.push_back(bucket.head);
+    bucket.head = {id, &holder};
     ++m_count;
 }
 
-CIdTable::Bucket::reverse_iterator CIdTable::FindEntry(const CIdHolder& holder, const CId& filedId)
+CIdTable::SEntry* CIdTable::FindEntry(const CIdHolder& holder, const CId& filedId)
 {
-    Bucket& bucket = m_buckets[BucketOf(filedId)];
-    return std::find_if(bucket.rbegin(), bucket.rend(), [&holder](const SEntry& entry) { return entry.holder == &holder; });
+    SBucket& bucket = m_buckets[BucketOf(filedId)];
+    if (bucket.head.holder == &holder)
+        return &bucket.head;
+    for (auto entry = bucket.rest.rbegin(); entry != bucket.rest.rend(); ++entry)
+        if (entry->holder == &holder)
+            return &*entry;
+    return nullptr;
 }
 
 bool CIdTable::Remove(const CIdHolder& holder, const CId& id)
 {
-    Bucket& bucket = m_buckets[BucketOf(id)];
-    const auto found = FindEntry(holder, id);
-    if (found == bucket.rend())
+    SBucket& bucket = m_buckets[BucketOf(id)];
+    SEntry* found = FindEntry(holder, id);
+    if (found == nullptr)
         return false;
-    bucket.erase(std::next(found).base());
+    if (found != &bucket.head) {
+        bucket.rest.erase(bucket.rest.begin() + (found - bucket.rest.data()));
+    } else if (bucket.rest.empty()) {
+        bucket.head = SEntry{};
+    } else {
+        // The next newest entry becomes the head.
+        bucket.head = bucket.rest.back();
+        bucket.rest.pop_back();
+    }
     --m_count;
     return true;
 }
 
 void CIdTable::Rekey(const CIdHolder& holder, const CId& filedId, const CId& id)
 {
-    const auto found = FindEntry(holder, filedId);
-    if (found != m_buckets[BucketOf(filedId)].rend())
+    if (SEntry* found = FindEntry(holder, filedId))
         found->id = id;
 }
 
 void CIdTable::Clear()
 {
-    for (Bucket& bucket : m_buckets)
+    for (SBucket& bucket : m_buckets)
     {
-        for (const SEntry& entry : bucket)
+        for (const SEntry& entry : bucket.rest)
             entry.holder->m_registered = false;
-        bucket.clear();
+        if (bucket.head.holder != nullptr)
+            bucket.head.holder->m_registered = false;
+        bucket.head = SEntry{};
+        bucket.rest.clear();
     }
     m_count = 0;
 }

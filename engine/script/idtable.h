@@ -35,8 +35,11 @@ public:
     CIdHolder* Find(const CId& id) const
     {
         // Chains are short: a plain walk from the head beats an unrolled search.
-        const Bucket& bucket = m_buckets[BucketOf(id)];
-        for (auto entry = bucket.rbegin(); entry != bucket.rend(); ++entry)
+        const SBucket& bucket = m_buckets[BucketOf(id)];
+        // An empty bucket's head has a null holder.
+        if (bucket.head.id == id)
+            return bucket.head.holder;
+        for (auto entry = bucket.rest.rbegin(); entry != bucket.rest.rend(); ++entry)
             if (entry->id == id)
                 return entry->holder;
         return nullptr;
@@ -52,9 +55,12 @@ public:
     template <typename Visit>
     void ForEachHolder(Visit&& visit) const
     {
-        for (const Bucket& bucket : m_buckets)
-            for (const SEntry& entry : bucket)
+        for (const SBucket& bucket : m_buckets) {
+            for (const SEntry& entry : bucket.rest)
                 visit(*entry.holder);
+            if (bucket.head.holder != nullptr)
+                visit(*bucket.head.holder);
+        }
     }
 
 private:
@@ -62,15 +68,23 @@ private:
     {
         // Always the holder's present id.
         CId id;
-        CIdHolder* holder;
+        CIdHolder* holder = nullptr;
     };
-    using Bucket = std::vector<SEntry>;
+    // A chain: its head, the entry filed last (no holder when the chain is
+    // empty), in the bucket array itself, where a lookup finds the one entry
+    // of most chains; then the older entries, oldest first, in `rest`
+    // (empty whenever the head is).
+    struct SBucket
+    {
+        SEntry head;
+        std::vector<SEntry> rest;
+    };
 
     static uint32_t BucketOf(const CId& id) { return id.GetHashKey() % kBucketCount; }
-    // The holder's entry in the bucket of `filedId`, searched from the head.
-    Bucket::reverse_iterator FindEntry(const CIdHolder& holder, const CId& filedId);
+    // The holder's entry in the bucket of `filedId`, searched from the head;
+    // null when it has none there.
+    SEntry* FindEntry(const CIdHolder& holder, const CId& filedId);
 
     int32_t m_count = 0;
-    // Each chain is kept oldest first, so the head of the chain is its back.
-    std::vector<Bucket> m_buckets;
+    std::vector<SBucket> m_buckets;
 };

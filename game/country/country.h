@@ -348,8 +348,18 @@ public:
 
     // Wars and relations. Rebels, barbarians and pirates are at war with
     // every other country and every country with them; a country in a civil
-    // war is at war with its opponent.
-    bool IsAtWarWith(const CCountryTag& other) const;
+    // war is at war with its opponent. Inline: the plans ask it millions of
+    // times a year.
+    bool IsAtWarWith(const CCountryTag& other) const
+    {
+        if (other == m_tag)
+            return false;
+        if (GetRelation(other).IsAtWar() || other.IsRebel() || other.IsBarbarian())
+            return true;
+        if (m_tag.IsRebel() || m_tag.IsBarbarian() || m_tag.IsPirate() || other.IsPirate())
+            return true;
+        return other == m_civilWarOpponent;
+    }
     // The diplomat may not go to the country of the index before the day
     // after its "last_send_diplomat" date.
     bool HasDiplomatCooldown(int32_t index) const;
@@ -948,7 +958,11 @@ public:
     // Every country owning a province next to an owned one, once, in the
     // order found (the country itself when two of its provinces touch).
     const CList<CCountryTag>& GetNeighbours() const { return m_status.neighbours; }
-    bool IsNeighbour(const CCountryTag& other) const;
+    bool IsNeighbour(const CCountryTag& other) const
+    {
+        const auto index = static_cast<size_t>(other.GetIndex());
+        return index < m_status.neighbourFlags.size() && m_status.neighbourFlags[index] != 0;
+    }
     // The allied and the tribute-paying countries, in database order.
     const CList<CCountryTag>& GetAllies() const { return m_status.allies; }
     const CList<CCountryTag>& GetTributaries() const { return m_status.tributaries; }

@@ -42,12 +42,6 @@ void CCountry::AddPopulation(int32_t populationClass, CFixedPoint amount, int32_
         province->AddPopulation(populationClass, amount);
 }
 
-bool CCountry::IsNeighbour(const CCountryTag& other) const
-{
-    const auto index = static_cast<size_t>(other.GetIndex());
-    return index < m_status.neighbourFlags.size() && m_status.neighbourFlags[index] != 0;
-}
-
 CFixedPoint CCountry::GetBorderShare(const CCountryTag& other) const
 {
     const auto index = static_cast<size_t>(other.GetIndex());

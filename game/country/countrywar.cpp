@@ -23,19 +23,6 @@ bool IsRebelOrBarbarian(const CCountryTag& tag)
 }
 } // namespace
 
-bool CCountry::IsAtWarWith(const CCountryTag& other) const
-{
-    if (other == m_tag)
-        return false;
-    if (GetRelation(other).IsAtWar())
-        return true;
-    if (IsRebelOrBarbarian(other))
-        return true;
-    if (!IsRebelOrBarbarian(m_tag) && !m_tag.IsPirate() && !other.IsPirate())
-        return other == m_civilWarOpponent;
-    return true;
-}
-
 bool CCountry::HasDiplomatCooldown(int32_t index) const
 {
     return GetRelation(index).GetLastSendDiplomat() >= GetToday();
@@ -185,15 +172,15 @@ bool CCountry::CanEnterProvince(const CProvince& province) const
     if (!province.IsLand() || controller == m_tag || m_civilWarOpponent.GetIndex() == controller.GetIndex())
         return true;
     const CCountryTag owner = province.GetOwner();
-    if (GetRelation(owner).IsAtWar() || GetRelation(controller).IsAtWar())
+    // An owner without a country, and rebels and barbarians, enter anywhere.
+    if (!owner.IsValid() || IsRebelOrBarbarian(m_tag))
         return true;
-    // Access depends on the other country alone: an owner that controls the
-    // province is asked once.
-    if (HasAccessTo(controller, true) || (!(owner == controller) && HasAccessTo(owner, true)))
+    // War and access depend on the other country alone: an owner that
+    // controls the province is asked once.
+    const bool ownerControls = owner == controller;
+    if (GetRelation(owner).IsAtWar() || (!ownerControls && GetRelation(controller).IsAtWar()))
         return true;
-    if (!owner.IsValid())
-        return true;
-    return IsRebelOrBarbarian(m_tag);
+    return HasAccessTo(controller, true) || (!ownerControls && HasAccessTo(owner, true));
 }
 
 bool CCountry::IsInCivilWar() const

@@ -7,6 +7,7 @@
 #include "game/map/provincetemplate.h"
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace
@@ -85,7 +86,13 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
 {
     const CMap& map = *GetMap();
     SSearchSpace& space = GetSearchSpace(map.GetProvinceCount());
-    const CPoint goalCentre = TemplateOf(goal).GetCentre();
+    const CPoint goalCentre = map.GetProvinceTemplate(goal.GetId())->GetCentre();
+    // The map's tables and the space's marks keep their storage while a
+    // search runs (the passage rules only read the world), so they are
+    // looked up once.
+    const std::span<CMapProvince* const> provinces(map.GetProvinces());
+    uint32_t* const visitedMarks = space.visited.data();
+    const uint32_t search = space.search;
     space.visited[static_cast<size_t>(start.GetId())] = space.search;
     space.nodes.push_back(SSearchNode{&start, 0, 0, nullptr});
     space.open.Push(&space.nodes.back());
@@ -100,19 +107,23 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
             reached = true;
             break;
         }
-        const CProvinceTemplate& from = TemplateOf(*node->province);
-        for (int32_t i = 0; i < from.GetAdjacencyCount(); ++i) {
-            const CAdjacency& adjacency = from.GetAdjacency(i);
-            const CProvince& to = *map.GetMapProvince(adjacency.neighbour);
+        const CProvinceTemplate& from = *map.GetProvinceTemplate(node->province->GetId());
+        const std::span<const CAdjacency> adjacencies(from.GetAdjacencies());
+        for (size_t i = 0; i < adjacencies.size(); ++i) {
+            const CAdjacency& adjacency = adjacencies[i];
+            const auto neighbour = static_cast<uint32_t>(adjacency.neighbour);
+            const CProvince& to =
+                neighbour < provinces.size() ? *provinces[neighbour] : *map.GetMapProvince(adjacency.neighbour);
             // The passage rules only answer questions, so a province already
             // reached need not be put to them again.
-            uint32_t& visited = space.visited[static_cast<size_t>(to.GetId())];
-            if (visited == space.search || adjacency.kind == ADJACENCY_IMPASSABLE ||
+            uint32_t& visited = visitedMarks[static_cast<size_t>(to.GetId())];
+            if (visited == search || adjacency.kind == ADJACENCY_IMPASSABLE ||
                 !canPass(*node->province, to, adjacency))
                 continue;
-            const int32_t cost = node->province->GetMovementCost(i);
+            // The province's movement cost of the step (CProvince::GetMovementCost).
+            const int32_t cost = from.GetPathCost(static_cast<int32_t>(i));
             if (cost >= 0) {
-                const CPoint centre = TemplateOf(to).GetCentre();
+                const CPoint centre = map.GetProvinceTemplate(to.GetId())->GetCentre();
                 const int32_t dx = goalCentre.x - centre.x;
                 const int32_t dy = goalCentre.y - centre.y;
                 const int64_t root = IntegerSquareRoot(dx * dx + dy * dy);
@@ -122,7 +133,7 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
                     SSearchNode{&to, static_cast<int32_t>(total + estimate), total, node});
                 space.open.Push(&space.nodes.back());
             }
-            visited = space.search;
+            visited = search;
         }
     }
     space.open.Clear();
@@ -253,9 +264,9 @@ bool CPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CP
     if (adjacency.kind == ADJACENCY_SEA && adjacency.through != 0 &&
         unit.IsSeaZoneClosed(*GetMap()->GetProvince(adjacency.through)))
         return false;
-    const bool fromSea = IsSeaZone(from);
     const bool toSea = IsSeaZone(to);
     if (unit.IsNavy()) {
+        const bool fromSea = IsSeaZone(from);
         if (!fromSea && !toSea)
             return false;
         if (!fromSea && TemplateOf(from).GetPortSeaZone() != to.GetId())

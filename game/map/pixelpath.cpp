@@ -127,6 +127,7 @@ bool CProvinceTemplate::ReadPathCache(const std::string& path)
         return false;
     }
     m_paths = std::move(paths);
+    StorePathCosts();
     return true;
 }
 
@@ -233,6 +234,7 @@ void CProvinceTemplate::SearchPaths()
         open.Clear();
         nodes.clear();
     }
+    StorePathCosts();
 }
 
 void CProvinceTemplate::CalculatePathCosts()
@@ -252,4 +254,12 @@ void CProvinceTemplate::CalculatePathCosts()
         }
         m_paths[i]->cost = CFixedPoint::FromThousandths(cost);
     }
+    StorePathCosts();
+}
+
+void CProvinceTemplate::StorePathCosts()
+{
+    m_pathCosts.clear();
+    for (const std::unique_ptr<CPixelPath>& path : m_paths)
+        m_pathCosts.push_back(path != nullptr ? path->cost.GetThousandths() : 0);
 }

@@ -235,8 +235,7 @@ bool CProvince::HasShipsInPort() const
 int32_t CProvince::GetMovementCost(int32_t neighbourIndex) const
 {
     const CMap* map = GetMap();
-    const CPixelPath* path = map != nullptr ? map->GetProvinceTemplate(m_id)->GetPath(neighbourIndex) : nullptr;
-    return path != nullptr ? path->cost.GetThousandths() : 0;
+    return map != nullptr ? map->GetProvinceTemplate(m_id)->GetPathCost(neighbourIndex) : 0;
 }
 
 void CProvince::SetCulture(const CCulture& culture, bool record)

@@ -93,6 +93,13 @@ public:
     // The pixel path of an adjacency entry; null before the paths are built
     // or for an index outside them.
     const CPixelPath* GetPath(int32_t index) const;
+    // The cost of that path in thousandths; 0 where GetPath answers null.
+    int32_t GetPathCost(int32_t index) const
+    {
+        if (static_cast<uint32_t>(index) >= m_pathCosts.size())
+            return 0;
+        return m_pathCosts[static_cast<size_t>(index)];
+    }
     // Builds one pixel path per adjacency entry: read from the province's
     // cache file when `regenerate` is false and the file is current, else
     // searched and written to the cache.
@@ -213,6 +220,9 @@ private:
     bool ReadPathCache(const std::string& path);
     void WritePathCache(const std::string& path) const;
     void SearchPaths();
+    // Copies each path's cost into m_pathCosts; called wherever the paths
+    // or their costs change.
+    void StorePathCosts();
 
     bool m_changed = false;
     bool m_displayFlag = true;
@@ -242,6 +252,9 @@ private:
     int32_t m_boxHeight = 0;
     std::vector<CAdjacency> m_adjacencies;
     std::vector<std::unique_ptr<CPixelPath>> m_paths;
+    // The paths' costs by index, read by the path searches without touching
+    // the paths themselves.
+    std::vector<int32_t> m_pathCosts;
     bool m_coastal = false;
     bool m_touchesLand = false;
     int32_t m_portSeaZone = 0;

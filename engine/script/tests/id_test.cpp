@@ -246,6 +246,49 @@ TEST_F(IdTablesTest, AHolderWhoseIdWasReadAnswersToItInItsChain)
     EXPECT_EQ(FindObjectById(CId(5, 7)), nullptr);
 }
 
+// Holders leaving a chain in any order leave the others found, and of two
+// holders of one id the later one is found until it goes, wherever in the
+// chain the earlier one sits.
+TEST_F(IdTablesTest, AChainKeepsItsOrderWhenAnyEntryLeaves)
+{
+    const CId id(5, 7);
+    const CId sameChain(5, 7 + 8191);
+    const CId third(5, 7 + 2 * 8191);
+    CLogCapture capture; // the duplicates are logged
+    auto oldest = std::make_unique<CTestHolder>(id);
+    auto neighbour = std::make_unique<CTestHolder>(sameChain);
+    auto newest = std::make_unique<CTestHolder>(id);
+    CTestHolder last(third);
+    EXPECT_EQ(FindObjectById(id), newest.get());
+    oldest.reset();
+    EXPECT_EQ(FindObjectById(id), newest.get());
+    EXPECT_EQ(FindObjectById(sameChain), neighbour.get());
+    EXPECT_EQ(FindObjectById(third), &last);
+    // A holder filed after the oldest one left is the newest of its id.
+    CTestHolder twin(sameChain);
+    EXPECT_EQ(FindObjectById(sameChain), &twin);
+    newest.reset();
+    EXPECT_EQ(FindObjectById(id), nullptr);
+    EXPECT_EQ(FindObjectById(sameChain), &twin);
+    EXPECT_TRUE(twin.Unregister());
+    EXPECT_EQ(FindObjectById(sameChain), neighbour.get());
+    neighbour.reset();
+    EXPECT_EQ(FindObjectById(sameChain), nullptr);
+    EXPECT_EQ(FindObjectById(third), &last);
+    EXPECT_TRUE(last.Unregister());
+    EXPECT_EQ(FindObjectById(third), nullptr);
+    CTestHolder again(id);
+    EXPECT_EQ(FindObjectById(id), &again);
+    // The latest entry leaving, of another id: the later of two holders
+    // behind it is found.
+    auto second = std::make_unique<CTestHolder>(id);
+    auto top = std::make_unique<CTestHolder>(sameChain);
+    top.reset();
+    EXPECT_EQ(FindObjectById(id), second.get());
+    second.reset();
+    EXPECT_EQ(FindObjectById(id), &again);
+}
+
 TEST_F(IdTablesTest, IdStatementRoundTrip)
 {
     for (const bool binary : {false, true})

@@ -31,7 +31,11 @@ SMapResults Collect(const CMap& map)
             const CPixelPath* path = province.GetPath(i);
             results.paths.push_back(path != nullptr ? path->pixels : std::vector<CPoint>{});
             results.costs.push_back(path != nullptr ? path->cost.GetThousandths() : -1);
+            // The searches read the cost from the template's own copy.
+            EXPECT_EQ(province.GetPathCost(i), path != nullptr ? path->cost.GetThousandths() : 0) << a << " " << i;
         }
+        EXPECT_EQ(province.GetPathCost(province.GetAdjacencyCount()), 0);
+        EXPECT_EQ(province.GetPathCost(-1), 0);
     }
     return results;
 }
