@@ -34,7 +34,6 @@ CCharacter& CCharacter::GetPreferredHeir(int64_t& score) const
         return *result;
     const CCharacter* rulerFound = country->GetMonarch().Get<CCharacter>();
     const CCharacter& ruler = rulerFound != nullptr ? *rulerFound : GetNullCharacter();
-    const CCharacterRef rulerRef = MakeCharacterRef(ruler);
     const int64_t loyalty = GetEffectiveLoyalty().GetThousandths();
     const int64_t discontent = (FULL - loyalty) + (FULL - ruler.GetPopularity().GetThousandths());
     const CCharacter* father = FindCharacter(m_father);
@@ -44,14 +43,14 @@ CCharacter& CCharacter::GetPreferredHeir(int64_t& score) const
     const int64_t weight = first != nullptr && first->GetLastHeirScore() < HIGH_HEIR_SCORE ? 30 : 100;
     const int64_t eagerness = loyalty - FULL / 2;
     const CCharacterRef spouse = GetSpouseRef();
-    const CCharacterRef selfRef = MakeCharacterRef(*this);
 
     bool parentSeen = false;
     for (size_t i = 0; i < heirs.size(); ++i) {
         CCharacter* candidate = FindCharacter(heirs[i]);
         if (candidate == nullptr)
             continue;
-        const CCharacterRef candidateRef = MakeCharacterRef(*candidate);
+        // Kinship, friends and rivals are looked up by id.
+        const CId& candidateId = candidate->GetId();
         int64_t s = static_cast<int64_t>(heirs.size() - i) * weight * 1000;
         const bool self = candidate->GetId() == GetId();
         if (self) {
@@ -65,9 +64,9 @@ CCharacter& CCharacter::GetPreferredHeir(int64_t& score) const
                 else if (i < 4)
                     s += POSITION_BONUS[i];
             }
-        } else if (IsRival(candidateRef)) {
+        } else if (ContainsCharacter(m_rivals, candidateId)) {
             s -= FIRST_HEIR_BONUS;
-        } else if (candidate->IsChild(selfRef)) {
+        } else if (ContainsCharacter(candidate->m_children, GetId())) {
             parentSeen = true;
             s += SeekerBonus(*candidate);
         } else {
@@ -83,16 +82,16 @@ CCharacter& CCharacter::GetPreferredHeir(int64_t& score) const
                 s += 6 * eagerness;
             else if (candidate->GetFamilyName() == m_familyName)
                 s += 205000;
-            if (ruler.IsChild(candidateRef)) {
+            if (ContainsCharacter(ruler.m_children, candidateId)) {
                 s += 4 * eagerness;
-                if (IsFriend(rulerRef))
+                if (ContainsCharacter(m_friends, ruler.GetId()))
                     s += i == 0 ? 157000 + 100000 : 157000;
-                if (IsRival(rulerRef))
+                if (ContainsCharacter(m_rivals, ruler.GetId()))
                     s -= 159000;
             }
-            if (IsFriend(candidateRef))
+            if (ContainsCharacter(m_friends, candidateId))
                 s += candidate->SeeksRule() ? 305000 + 105000 : 305000;
-            else if (IsChild(candidateRef) || spouse.GetId() == candidate->GetId())
+            else if (ContainsCharacter(m_children, candidateId) || spouse.GetId() == candidateId)
                 s += SeekerBonus(*candidate);
         }
         if (s > score) {

@@ -126,6 +126,7 @@ CCountry::~CCountry()
     m_timedModifiers.clear();
     m_history->Reset();
     m_rulersByDate.clear();
+    m_baseForceLimitRevision = 0;
     m_hardAIStrategy.Clear();
     m_aiStrategy.Clear();
     m_territoryGroups.Clear();
@@ -185,6 +186,7 @@ void CCountry::Reset()
     m_diplomats.clear();
     m_clanChiefs.clear();
     m_rulersByDate.clear();
+    m_baseForceLimitRevision = 0;
     std::fill(m_techLeaders.begin(), m_techLeaders.end(), CIdRef());
     std::fill(m_techLeaderModifiers.begin(), m_techLeaderModifiers.end(), CNamedModifier());
     m_hardAIStrategy.Clear();

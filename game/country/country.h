@@ -533,7 +533,7 @@ public:
     void AddOwnedProvince(int32_t provinceId);
     void AddControlledProvince(int32_t provinceId);
     void RemoveOwnedProvince(int32_t provinceId) { m_ownedProvinces.RemoveItem(provinceId); }
-    void RemoveControlledProvince(int32_t provinceId) { m_controlledProvinces.RemoveItem(provinceId); }
+    void RemoveControlledProvince(int32_t provinceId);
     // The first capital the history names; the present one when none.
     int32_t GetHistoricalCapital() const;
     // The owned province of the highest (base tax + 1), times 100 for a
@@ -1321,6 +1321,10 @@ private:
     std::vector<CTimedModifier> m_timedModifiers;
     CList<int32_t> m_ownedProvinces;
     CList<int32_t> m_controlledProvinces;
+    // GetBaseNavalForceLimit's sum, with the province economy revision it
+    // was summed at (0: none yet).
+    mutable CFixedPoint m_baseForceLimit;
+    mutable uint64_t m_baseForceLimitRevision = 0;
     CList<int32_t> m_coreProvinces;
     CList<CTerritory*> m_territories;
     CList<CTerritoryGroup*> m_territoryGroups;

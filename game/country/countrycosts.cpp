@@ -199,6 +199,11 @@ CFixedPoint CCountry::GetNavalMorale() const
 
 CFixedPoint CCountry::GetBaseNavalForceLimit() const
 {
+    // The sum is kept while the provinces' economy revision stays (see
+    // CProvince::GetEconomyRevision).
+    const uint64_t revision = CProvince::GetEconomyRevision();
+    if (m_baseForceLimitRevision == revision)
+        return m_baseForceLimit;
     // The kind is found once for all provinces; none gives 0 tax income.
     const CModifierKind* taxIncome = FindModifierKind(KEYWORD_TAX_INCOME);
     // The provinces of GetHeldProvinces, summed as they are found.
@@ -207,7 +212,9 @@ CFixedPoint CCountry::GetBaseNavalForceLimit() const
         if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_tag))
             sum += int64_t{taxIncome != nullptr ? province->GetModifiers().GetValue(taxIncome->GetIndex()).GetThousandths() : 0} +
                    province->GetPopulation(2).GetThousandths();
-    return DivideFixed(FixedFromThousandths(sum), FixedFromThousandths(2000));
+    m_baseForceLimit = DivideFixed(FixedFromThousandths(sum), FixedFromThousandths(2000));
+    m_baseForceLimitRevision = revision;
+    return m_baseForceLimit;
 }
 
 CFixedPoint CCountry::GetNavalForceLimit() const

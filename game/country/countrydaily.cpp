@@ -185,6 +185,10 @@ CDate CCountry::FindRulerDate(const CId& character, const CDate& after) const
         if (child->GetDate() <= after)
             continue;
         const auto names = [&](const CHistoryEntry& entry) {
+            // A ruler's entry always gives this token: the token is asked
+            // first, being far cheaper than the cast.
+            if (entry.GetToken() != KEYWORD_RULER)
+                return false;
             const auto* ruler = dynamic_cast<const CCountryHistoryRuler*>(&entry);
             return ruler != nullptr && ruler->GetRuler().GetId() == character;
         };

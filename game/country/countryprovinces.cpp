@@ -41,6 +41,13 @@ void CCountry::AddOwnedProvince(int32_t provinceId)
 void CCountry::AddControlledProvince(int32_t provinceId)
 {
     AddOnce(m_controlledProvinces, provinceId);
+    CProvince::NoteEconomyChanged();
+}
+
+void CCountry::RemoveControlledProvince(int32_t provinceId)
+{
+    m_controlledProvinces.RemoveItem(provinceId);
+    CProvince::NoteEconomyChanged();
 }
 
 int32_t CCountry::GetHistoricalCapital() const

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -74,6 +75,15 @@ void CCountry::Refresh()
     m_numOfCities = 0;
     m_provincesOfReligion.assign(static_cast<size_t>(GetReligionDatabase().GetReligionCount()), 0);
 
+    // The owners of our core provinces, found in one walk of the cores
+    // rather than one per country.
+    std::vector<int32_t> coreOwners;
+    for (const int32_t id : m_coreProvinces)
+        if (const CProvince* province = FindProvince(id))
+            coreOwners.push_back(province->GetOwner().GetIndex());
+    std::sort(coreOwners.begin(), coreOwners.end());
+    coreOwners.erase(std::unique(coreOwners.begin(), coreOwners.end()), coreOwners.end());
+
     for (int32_t i = 0; i < database.GetCount() && i < GetRelationCount(); ++i) {
         if (i == m_tag.GetIndex())
             continue;
@@ -89,13 +99,7 @@ void CCountry::Refresh()
             ++m_status.vassals;
             m_status.tributaries.PushBack(other);
         }
-        bool coreClaim = false;
-        for (const int32_t id : m_coreProvinces)
-            if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(other)) {
-                coreClaim = true;
-                break;
-            }
-        relation.SetCoreClaim(coreClaim);
+        relation.SetCoreClaim(std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex()));
     }
 
     m_monthlyTaxIncome =

@@ -96,6 +96,9 @@ bool ReadTag(CScriptReader& reader, int32_t provinceId, CCountryTag& tag)
     return true;
 }
 
+// Starts above 0, so that a figure never computed is never current.
+uint64_t g_economyRevision = 1;
+
 void WriteFixedIfPositive(CScriptWriter& writer, int32_t keyId, CFixedPoint value)
 {
     if (value.GetThousandths() > 0)
@@ -111,8 +114,19 @@ CProvince::CProvince(int32_t id, std::string name)
 
 CProvince::~CProvince() = default;
 
+uint64_t CProvince::GetEconomyRevision()
+{
+    return g_economyRevision;
+}
+
+void CProvince::NoteEconomyChanged()
+{
+    ++g_economyRevision;
+}
+
 void CProvince::Reset()
 {
+    NoteEconomyChanged();
     m_constructions.clear();
     m_tradeRoutes.clear();
     m_populationText = "40.40.20";
@@ -279,6 +293,7 @@ CFixedPoint CProvince::GetPopulation(int32_t index) const
 
 void CProvince::SetPopulation(int32_t index, CFixedPoint value)
 {
+    NoteEconomyChanged();
     m_population[PopulationIndex(index)] = Clamp(value, 0, MAX_POPULATION);
 }
 

@@ -180,9 +180,21 @@ public:
     // Negative values become 0.
     void SetMercenary(CFixedPoint value) { m_mercenary = NotNegative(value); }
 
-    // The province's summed modifiers, rebuilt by its modifier set.
-    CModifier& GetModifiers() { return m_modifiers; }
+    // The province's summed modifiers, rebuilt by its modifier set. Handed
+    // out for change, they move the economy revision on.
+    CModifier& GetModifiers()
+    {
+        NoteEconomyChanged();
+        return m_modifiers;
+    }
     const CModifier& GetModifiers() const { return m_modifiers; }
+
+    // A count that grows whenever any province's owner, summed modifiers or
+    // population change, or a country's list of controlled provinces does:
+    // a figure summed from these over a country's provinces holds while the
+    // count stays the same.
+    static uint64_t GetEconomyRevision();
+    static void NoteEconomyChanged();
 
     // Values derived from the population and the modifiers: manpower from
     // the freedmen, tax from the slaves, research from the citizens (defines

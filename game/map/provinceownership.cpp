@@ -105,6 +105,7 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
         if (CCountry* country = PeekCountry(oldOwner))
             country->RemoveOwnedProvince(m_id);
     m_owner = owner;
+    NoteEconomyChanged();
     if (owner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(owner))
             country->AddOwnedProvince(m_id);

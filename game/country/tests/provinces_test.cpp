@@ -127,6 +127,24 @@ TEST_F(ProvincesTest, TaxIncomeAndResearchPointsComeFromTheProvincesItHoldsAndOw
               Fixed(static_cast<int32_t>((tax - Province(occupied).GetTaxIncome().GetThousandths()) * 1000 / 12000)));
 }
 
+TEST_F(ProvincesTest, ACoreHeldByAnotherGivesAClaimOnIt)
+{
+    CCountry& country = Country("ALD");
+    Hold(7, "EAS");
+    Province(7).AddCore(Tag("ALD"));
+    Province(2).AddCore(Tag("ALD"));
+    country.Refresh();
+    EXPECT_TRUE(country.GetRelation(Tag("EAS")).HasCoreClaim());
+    EXPECT_FALSE(country.GetRelation(Tag("NOR")).HasCoreClaim());
+    EXPECT_FALSE(country.GetRelation(Tag("WES")).HasCoreClaim());
+
+    // The core changes hands; the claim follows at the next refresh.
+    Hold(7, "NOR");
+    country.Refresh();
+    EXPECT_FALSE(country.GetRelation(Tag("EAS")).HasCoreClaim());
+    EXPECT_TRUE(country.GetRelation(Tag("NOR")).HasCoreClaim());
+}
+
 TEST_F(ProvincesTest, PortsAndBlockades)
 {
     CCountry& country = Country("ALD");

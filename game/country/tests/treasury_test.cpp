@@ -239,6 +239,38 @@ TEST_F(TreasuryTest, NavalLimitAndMaintenance)
     EXPECT_EQ(country.GetNavalMaintenanceCost(Fixed(0)), Fixed(420));
 }
 
+// The base limit is kept between its uses: each change of what it sums
+// shows at once.
+TEST_F(TreasuryTest, BaseForceLimitFollowsEachChangeOfTheProvincesHeld)
+{
+    CCountry& country = Country("ALD");
+    Province(1).SetPopulation(2, Fixed(6000));
+    Province(2).SetPopulation(2, Fixed(4000));
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(5000));
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(5000));
+
+    // Province 2 occupied, then given back.
+    TakeControl(2, "EAS");
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(3000));
+    TakeControl(2, "ALD");
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(5000));
+    // Still held, but owned by another.
+    Hold(2, "EAS");
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(3000));
+
+    // Its tax income, added and rebuilt away.
+    Province(1).RecalculateModifiers();
+    const CFixedPoint rebuilt = country.GetBaseNavalForceLimit();
+    AddModifier(Province(1), "tax_income = 2");
+    EXPECT_EQ(country.GetBaseNavalForceLimit().GetThousandths(), rebuilt.GetThousandths() + 1000);
+    Province(1).RecalculateModifiers();
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), rebuilt);
+
+    // More slaves in province 1.
+    Province(1).SetPopulation(2, Fixed(8000));
+    EXPECT_EQ(country.GetBaseNavalForceLimit().GetThousandths(), rebuilt.GetThousandths() + 1000);
+}
+
 TEST_F(TreasuryTest, ManpowerShareAndCashUnit)
 {
     CCountry& country = Country("ALD");
