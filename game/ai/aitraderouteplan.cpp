@@ -116,31 +116,31 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
         }
         return worths[at];
     };
-    // The routes each province of the list has free before today's pairs,
-    // counted once for the same reason.
-    std::vector<int32_t> freeBefore;
-    freeBefore.reserve(ranked.size());
-    for (const auto& entry : ranked)
-        freeBefore.push_back(entry.second->GetFreeTradeRoutes());
-    const auto freeRoutes = [&](size_t rank) {
-        const CProvince* province = ranked[rank].second;
-        const auto inPairs = std::count_if(made.begin(), made.end(), [&](const auto& pair) {
-            return pair.first == province || pair.second == province;
-        });
-        return freeBefore[rank] - static_cast<int32_t>(inPairs);
-    };
+    // The routes each province of the list has free, less today's pairs
+    // (counted down as a pair is made), and whether its goods trade at all.
+    std::vector<int32_t> freeLeft;
+    std::vector<char> tradeable;
+    freeLeft.reserve(ranked.size());
+    tradeable.reserve(ranked.size());
+    for (const auto& entry : ranked) {
+        freeLeft.push_back(entry.second->GetFreeTradeRoutes());
+        tradeable.push_back(IsTradeable(entry.second->GetTradeGoods()) ? 1 : 0);
+    }
+    const auto freeRoutes = [&](size_t rank) { return freeLeft[rank]; };
     const size_t origins = (ranked.size() + 1) / 2;
     CTradeManager& manager = GetTradeManager();
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     for (size_t at = 0; at < origins; ++at) {
         CProvince& a = *ranked.at(at).second;
-        if (!IsTradeable(a.GetTradeGoods()) || freeRoutes(at) < 1)
+        if (tradeable[at] == 0 || freeRoutes(at) < 1)
             continue;
         int64_t best = 0;
         CProvince* partner = nullptr;
         for (size_t from = ranked.size(); from-- > 0;) {
-            CProvince& b = *ranked.at(from).second;
-            if (&b == &a || !IsTradeable(b.GetTradeGoods()) || freeRoutes(from) < 1)
+            if (tradeable[from] == 0 || freeRoutes(from) < 1)
+                continue;
+            CProvince& b = *ranked[from].second;
+            if (&b == &a)
                 continue;
             int64_t score = 0;
             if (MayImport(b, a.GetTradeGoods(), made)) {
@@ -163,6 +163,9 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             poster->PostCommand(
                 std::make_unique<CCreateTradeRouteCommand>(partner->GetId(), a.GetId(), &partner->GetTradeGoods()));
         made.emplace_back(partner, &a);
+        for (size_t rank = 0; rank < ranked.size(); ++rank)
+            if (ranked[rank].second == partner || ranked[rank].second == &a)
+                --freeLeft[rank];
     }
     for (size_t rank = 0; rank < ranked.size(); ++rank) {
         const CProvince* province = ranked[rank].second;
