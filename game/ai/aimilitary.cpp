@@ -98,6 +98,34 @@ bool FirstProvinceEnterable(const CCountry& country, const CTerritory& territory
 {
     return !territory.GetProvinces().empty() && country.CanEnterProvince(*territory.GetProvinces().front());
 }
+
+// Of the armies at war with ours that CAIKing::CountUnitsInTerritory lists
+// as enemies, the first with the most regiments; none (null) when none has
+// a regiment. Walks the places once, in the same order, without listing.
+const CUnit* LargestEnemyArmyAround(const CCountry& country, const CCountryTag& us, const CTerritory& territory)
+{
+    const auto largestIn = [&](const CTerritory& place) {
+        const CUnit* largest = nullptr;
+        for (const CProvince* province : place.GetProvinces())
+            for (const CUnit* unit : province->GetUnits())
+                if (unit->IsArmy() && !(unit->GetOwner() == us) && country.IsAtWarWith(unit->GetOwner()) &&
+                    unit->GetSubunitCount() > (largest != nullptr ? largest->GetSubunitCount() : 0))
+                    largest = unit;
+        return largest;
+    };
+    const CUnit* largest = largestIn(territory);
+    for (const CTerritory::CBorder& border : territory.GetBorders()) {
+        if (border.territory == nullptr)
+            continue;
+        // A neighbour counts only when its first province may be entered,
+        // asked only when its largest would lead.
+        const CUnit* there = largestIn(*border.territory);
+        if (there != nullptr && there->GetSubunitCount() > (largest != nullptr ? largest->GetSubunitCount() : 0) &&
+            FirstProvinceEnterable(country, *border.territory))
+            largest = there;
+    }
+    return largest;
+}
 } // namespace
 
 void CAIDefenceNeedList::Add(int32_t province, int32_t need)
@@ -297,16 +325,8 @@ void CAIKing::DistributeArmies()
         if (const CTerritory* territory = agent->GetMainArmyTerritory())
             if (std::find(territories.begin(), territories.end(), territory) == territories.end())
                 territories.push_back(territory);
-    std::vector<CUnit*> enemies;
-    std::vector<CUnit*> own;
     for (const CTerritory* territory : territories) {
-        enemies.clear();
-        own.clear();
-        CountUnitsInTerritory(*territory, enemies, own, false);
-        const CUnit* largest = nullptr;
-        for (const CUnit* enemy : enemies)
-            if (enemy->GetSubunitCount() > (largest != nullptr ? largest->GetSubunitCount() : 0))
-                largest = enemy;
+        const CUnit* largest = LargestEnemyArmyAround(*country, GetCountryTag(), *territory);
         if (largest == nullptr)
             continue;
         CAIArmy* agent = FindNearestArmyAgent(*territory, *largest);
