@@ -149,21 +149,6 @@ bool ProvinceBorders(const CProvince* province, const CCountryTag& tag)
     return province != nullptr && province->BordersCountry(tag);
 }
 
-// CProvince::BordersCountry of the province with this template, asked in
-// place: a neighbour across a border that is not impassable is owned by the
-// tag's country.
-bool PlaceBorders(const CProvinceTemplate& place, const CCountryTag& tag)
-{
-    for (const CAdjacency& adjacency : place.GetAdjacencies()) {
-        if (adjacency.kind == ADJACENCY_IMPASSABLE)
-            continue;
-        const CProvince* neighbour = FindProvince(adjacency.neighbour);
-        if (neighbour != nullptr && neighbour->IsOwnedBy(tag))
-            return true;
-    }
-    return false;
-}
-
 // A country a recalculation weighs: real, normal, existing, and not the
 // owner.
 bool IsCandidate(const CCountry& country, const CCountryTag& owner)
@@ -470,20 +455,46 @@ void CAIStrategy::ComputeConquestProvinces()
     const CCulture& primary = owner->GetPrimaryCulture();
     const CProvince* capital = owner->GetCapitalProvince();
     const bool primaryCapital = capital != nullptr && &capital->GetCulture() == &primary;
-    // Each province is added once, in rising order: only one listed before
-    // the pass can be met in the list again.
-    std::vector<int32_t> listed;
+    // By id: whether the owner holds the province, and whether the list held
+    // it before the pass. Each province is added once, in rising order: only
+    // one listed before the pass can be met in the list again.
+    constexpr uint8_t kOwned = 1;
+    constexpr uint8_t kListed = 2;
+    const int32_t count = std::max(map->GetProvinceCount(), 0);
+    std::vector<uint8_t> marks(static_cast<size_t>(count), 0);
+    for (int32_t id = 0; id < count; ++id)
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_owner))
+            marks[static_cast<size_t>(id)] = kOwned;
     for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
-        listed.push_back(entry.GetProvince());
-    for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
+        if (entry.GetProvince() >= 0 && entry.GetProvince() < count)
+            marks[static_cast<size_t>(entry.GetProvince())] |= kListed;
+    // CProvince::BordersCountry of the province with this template, asked
+    // of the marks: a neighbour across a border that is not impassable is
+    // the owner's.
+    const auto borders = [&](const CProvinceTemplate& place) {
+        for (const CAdjacency& adjacency : place.GetAdjacencies()) {
+            if (adjacency.kind == ADJACENCY_IMPASSABLE)
+                continue;
+            const int32_t next = adjacency.neighbour;
+            if (next >= 0 && next < count) {
+                if ((marks[static_cast<size_t>(next)] & kOwned) != 0)
+                    return true;
+            } else if (const CProvince* neighbour = FindProvince(next);
+                       neighbour != nullptr && neighbour->IsOwnedBy(m_owner)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t id = 1; id < count; ++id) {
         const CProvince* province = FindProvince(id);
         const CProvinceTemplate* place = map->GetProvinceTemplate(id);
         if (province == nullptr || place == nullptr || !place->IsLand() || !province->HasOwner() ||
-            province->IsOwnedBy(m_owner))
+            (marks[static_cast<size_t>(id)] & kOwned) != 0)
             continue;
         int64_t score = province->IsCore(m_owner) ? 50000 : 0;
         const bool sameGroup = SameCultureGroup(province->GetCulture(), primary);
-        if (PlaceBorders(*place, m_owner)) {
+        if (borders(*place)) {
             score += 5000;
             if (&province->GetReligion() == &owner->GetReligion())
                 score += 4000;
@@ -503,7 +514,7 @@ void CAIStrategy::ComputeConquestProvinces()
         // AddConquestProvince, whose test of the owner the pass has made.
         if (score > 0)
             AddProvinceEntry(CONQUEST, id, Round(score + province->GetTotalPopulation().GetThousandths()), CONQUEST_CAP,
-                             std::find(listed.begin(), listed.end(), id) != listed.end());
+                             (marks[static_cast<size_t>(id)] & kListed) != 0);
     }
 }
 
