@@ -479,16 +479,26 @@ void CAIDiplomacyAgent::CollectAccessNeeds(CList<CCountryTag>& list)
         return;
     const CCountryTag& own = GetCountryTag();
     const CAccessCost cost(own);
-    // Walks the way from the territory to each of ours without a port.
+    // Walks the way from the territory to each of ours without a port, all
+    // found by one search and taken in the order of our territories.
+    std::vector<CTerritory*> goals;
+    std::vector<std::vector<CTerritory*>> paths;
+    std::vector<uint8_t> found;
     const auto walkFrom = [&](CTerritory& from) {
+        goals.clear();
         for (CTerritory* territory : country->GetTerritories()) {
             if (territory == nullptr || territory == &from || territory->GetProvinces().empty() ||
                 territory->GetProvinces().front()->GetPort() != nullptr)
                 continue;
-            std::vector<CTerritory*> path;
-            if (!CTerritory::FindPath(from, *territory, cost, path))
+            goals.push_back(territory);
+        }
+        if (goals.empty())
+            return;
+        CTerritory::FindPaths(from, goals, cost, paths, found);
+        for (size_t at = 0; at < goals.size(); ++at) {
+            if (found[at] == 0)
                 continue;
-            for (const CTerritory* step : path) {
+            for (const CTerritory* step : paths[at]) {
                 const CCountryTag holder =
                     step->GetProvinces().empty() ? CCountryTag() : step->GetProvinces().front()->GetControllerOrBesieger();
                 if (holder.GetIndex() == 0 || holder.GetLetters() == "XXX" || SameIndex(holder, own) ||
