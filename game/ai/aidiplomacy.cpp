@@ -944,12 +944,15 @@ void CAIDiplomacyAgent::EvaluatePeacetimeActions()
                     m_wantedGoods.resize(index + 1, 0);
                 m_wantedGoods[index] = 1;
             }
+    m_walk = SWalkFacts{};
+    m_walk.active = true;
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex())
             continue;
         EvaluatePeacetimeCountry(other->GetTag(), pending, unfitForWar);
     }
+    m_walk = SWalkFacts{};
 }
 
 bool CAIDiplomacyAgent::IsWantedGoods(const CTradeGoods& goods) const
@@ -1085,7 +1088,9 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     EvaluateRansoms(tag);
 
     // Trade access for a country without a port of its own.
-    if (country->IsNeighbour(tag) && CountPorts(*country) == 0 && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
+    if (country->IsNeighbour(tag) && m_walk.ports < 0)
+        m_walk.ports = CountPorts(*country);
+    if (country->IsNeighbour(tag) && m_walk.ports == 0 && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
         hostility < 50) {
         auto action = std::make_unique<CTradeAccessAction>(CIdRef(), own, tag, today);
         action->SetAsking(true);
@@ -1205,10 +1210,11 @@ struct SSideStrength
     float regiments = 1.0f;
     float power = 1.0f;
 
-    void Add(const CCountry& country, float weight)
+    void Add(const CCountry& country, float weight) { AddForces(Regiments(country), MilitaryPower(country), weight); }
+    void AddForces(int32_t countryRegiments, float countryPower, float weight)
     {
-        regiments += weight * static_cast<float>(Regiments(country));
-        power += weight * MilitaryPower(country);
+        regiments += weight * static_cast<float>(countryRegiments);
+        power += weight * countryPower;
     }
 };
 
@@ -1313,7 +1319,16 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
     // The two sides.
     SSideStrength ours;
     SSideStrength theirs;
-    ours.Add(*country, 1.0f);
+    if (m_walk.active) {
+        if (!m_walk.forcesKnown) {
+            m_walk.regiments = Regiments(*country);
+            m_walk.power = MilitaryPower(*country);
+            m_walk.forcesKnown = true;
+        }
+        ours.AddForces(m_walk.regiments, m_walk.power, 1.0f);
+    } else {
+        ours.Add(*country, 1.0f);
+    }
     theirs.Add(*other, 1.0f);
     std::vector<int32_t> counted = {own.GetIndex(), tag.GetIndex()};
     const auto isCounted = [&counted](const CCountryTag& entry) {
