@@ -479,16 +479,26 @@ void CAIDiplomacyAgent::CollectAccessNeeds(CList<CCountryTag>& list)
         return;
     const CCountryTag& own = GetCountryTag();
     const CAccessCost cost(own);
-    // Walks the way from the territory to each of ours without a port.
+    // Walks the way from the territory to each of ours without a port, all
+    // found by one search and taken in the order of our territories.
+    std::vector<CTerritory*> goals;
+    std::vector<std::vector<CTerritory*>> paths;
+    std::vector<uint8_t> found;
     const auto walkFrom = [&](CTerritory& from) {
+        goals.clear();
         for (CTerritory* territory : country->GetTerritories()) {
             if (territory == nullptr || territory == &from || territory->GetProvinces().empty() ||
                 territory->GetProvinces().front()->GetPort() != nullptr)
                 continue;
-            std::vector<CTerritory*> path;
-            if (!CTerritory::FindPath(from, *territory, cost, path))
+            goals.push_back(territory);
+        }
+        if (goals.empty())
+            return;
+        CTerritory::FindPaths(from, goals, cost, paths, found);
+        for (size_t at = 0; at < goals.size(); ++at) {
+            if (found[at] == 0)
                 continue;
-            for (const CTerritory* step : path) {
+            for (const CTerritory* step : paths[at]) {
                 const CCountryTag holder =
                     step->GetProvinces().empty() ? CCountryTag() : step->GetProvinces().front()->GetControllerOrBesieger();
                 if (holder.GetIndex() == 0 || holder.GetLetters() == "XXX" || SameIndex(holder, own) ||
@@ -934,12 +944,15 @@ void CAIDiplomacyAgent::EvaluatePeacetimeActions()
                     m_wantedGoods.resize(index + 1, 0);
                 m_wantedGoods[index] = 1;
             }
+    m_walk = SWalkFacts{};
+    m_walk.active = true;
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex())
             continue;
         EvaluatePeacetimeCountry(other->GetTag(), pending, unfitForWar);
     }
+    m_walk = SWalkFacts{};
 }
 
 bool CAIDiplomacyAgent::IsWantedGoods(const CTradeGoods& goods) const
@@ -1075,7 +1088,9 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     EvaluateRansoms(tag);
 
     // Trade access for a country without a port of its own.
-    if (country->IsNeighbour(tag) && CountPorts(*country) == 0 && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
+    if (country->IsNeighbour(tag) && m_walk.ports < 0)
+        m_walk.ports = CountPorts(*country);
+    if (country->IsNeighbour(tag) && m_walk.ports == 0 && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
         hostility < 50) {
         auto action = std::make_unique<CTradeAccessAction>(CIdRef(), own, tag, today);
         action->SetAsking(true);
@@ -1195,10 +1210,11 @@ struct SSideStrength
     float regiments = 1.0f;
     float power = 1.0f;
 
-    void Add(const CCountry& country, float weight)
+    void Add(const CCountry& country, float weight) { AddForces(Regiments(country), MilitaryPower(country), weight); }
+    void AddForces(int32_t countryRegiments, float countryPower, float weight)
     {
-        regiments += weight * static_cast<float>(Regiments(country));
-        power += weight * MilitaryPower(country);
+        regiments += weight * static_cast<float>(countryRegiments);
+        power += weight * countryPower;
     }
 };
 
@@ -1303,7 +1319,16 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
     // The two sides.
     SSideStrength ours;
     SSideStrength theirs;
-    ours.Add(*country, 1.0f);
+    if (m_walk.active) {
+        if (!m_walk.forcesKnown) {
+            m_walk.regiments = Regiments(*country);
+            m_walk.power = MilitaryPower(*country);
+            m_walk.forcesKnown = true;
+        }
+        ours.AddForces(m_walk.regiments, m_walk.power, 1.0f);
+    } else {
+        ours.Add(*country, 1.0f);
+    }
     theirs.Add(*other, 1.0f);
     std::vector<int32_t> counted = {own.GetIndex(), tag.GetIndex()};
     const auto isCounted = [&counted](const CCountryTag& entry) {

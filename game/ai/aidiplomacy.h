@@ -163,6 +163,18 @@ private:
     // By the country's index: 1 for a country in m_distant.
     std::vector<uint8_t> m_distantByIndex;
     std::vector<uint8_t> m_wantedGoods;
+    // Facts of our own country, each found once over the peace-time walk
+    // (which changes none of our units or provinces); inactive outside it.
+    struct SWalkFacts
+    {
+        bool active = false;
+        bool forcesKnown = false;
+        int32_t regiments = 0;
+        float power = 0.0f;
+        // -1 until counted.
+        int32_t ports = -1;
+    };
+    SWalkFacts m_walk;
     int32_t m_evaluatedYear = 0;
     CCharacter* m_diplomat;
     CCharacter* m_intriguer;

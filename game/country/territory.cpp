@@ -442,6 +442,64 @@ bool CTerritory::FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost
     return false;
 }
 
+void CTerritory::FindPaths(CTerritory& from, std::span<CTerritory* const> goals, const CTerritoryCost& cost,
+                           std::vector<std::vector<CTerritory*>>& paths, std::vector<uint8_t>& found)
+{
+    paths.assign(goals.size(), {});
+    found.assign(goals.size(), 0);
+    size_t open = goals.size();
+    for (size_t i = 0; i < goals.size(); ++i)
+        if (goals[i] == &from) {
+            found[i] = 1;
+            --open;
+        }
+    if (open == 0)
+        return;
+    CSearchSpace& space = GetTerritorySearchSpace();
+    CBinaryHeap<CSearchNode, CSearchNodeCost>& heap = space.heap;
+    const uint64_t search = space.search;
+    const auto isVisited = [search](const CTerritory* territory) { return territory->m_searchMark == search; };
+    const auto visit = [search](const CTerritory* territory) { territory->m_searchMark = search; };
+    // The goal's chain: the steps to the node met from, then the goal.
+    const auto meet = [&](CTerritory* territory, const CSearchNode* parent) {
+        for (size_t i = 0; i < goals.size(); ++i) {
+            if (goals[i] != territory || found[i] != 0)
+                continue;
+            found[i] = 1;
+            --open;
+            std::vector<CTerritory*>& path = paths[i];
+            for (const CSearchNode* step = parent; step != nullptr; step = step->parent)
+                path.push_back(step->territory);
+            std::reverse(path.begin(), path.end());
+            path.push_back(territory);
+        }
+    };
+    visit(&from);
+    // Next to the start, a goal is taken only where the rule accepts it.
+    for (const CBorder& border : from.m_borders) {
+        const float entry = cost.GetCost(*border.territory);
+        if (entry >= 0.0f) {
+            heap.Push(space.NewNode(CSearchNode{border.territory, entry, nullptr}));
+            visit(border.territory);
+            meet(border.territory, nullptr);
+        }
+    }
+    while (open > 0 && !heap.IsEmpty()) {
+        const CSearchNode* node = heap.Pop();
+        for (const CBorder& border : node->territory->m_borders) {
+            if (isVisited(border.territory))
+                continue;
+            // Farther on, the goal's own search enters it at no cost.
+            meet(border.territory, node);
+            const float entry = cost.GetCost(*border.territory);
+            if (entry < 0.0f)
+                continue;
+            heap.Push(space.NewNode(CSearchNode{border.territory, node->cost + entry, node}));
+            visit(border.territory);
+        }
+    }
+}
+
 float CTerritoryCost::GetCost(const CTerritory& territory) const
 {
     if (territory.GetProvinces().empty())

@@ -17,6 +17,7 @@
 #include "game/country/countrytag.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CCountryDatabase;
@@ -84,6 +85,13 @@ public:
     // empty chain. The goal is entered at no cost.
     static bool FindPath(CTerritory& from, CTerritory& to, const CTerritoryCost& cost,
                          std::vector<CTerritory*>& path);
+    // What FindPath answers from the territory to each of the goals, by one
+    // search: `found[i]` is its answer for goals[i] and `paths[i]` the chain
+    // it fills from empty. The chain to a goal is fixed where the search
+    // first meets the goal, and up to then the search of one goal walks as
+    // the search of none, so a single walk serves every goal.
+    static void FindPaths(CTerritory& from, std::span<CTerritory* const> goals, const CTerritoryCost& cost,
+                          std::vector<std::vector<CTerritory*>>& paths, std::vector<uint8_t>& found);
 
     // The holder of the first member; "---" when empty.
     CCountryTag GetTag() const;

@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 using ::testing::ElementsAre;
@@ -159,6 +162,49 @@ TEST_F(TerritoryTest, TheSearchCrossesBorderingTerritoriesByTheirCost)
     EXPECT_FALSE(CTerritory::FindPath(northern, eastern, cost, path));
     EXPECT_FALSE(CTerritory::FindPath(northern, aldmoor, cost, path));
     EXPECT_THAT(path, IsEmpty());
+}
+
+// One search for several goals answers for each what its own search
+// answers: the same chains, the same misses, the start itself and a goal
+// listed twice included, under rules that accept and reject different steps.
+TEST_F(TerritoryTest, TheSearchForSeveralGoalsFindsEachGoalsOwnChain)
+{
+    const auto expectAsSingleSearches = [](const char* letters) {
+        std::vector<CTerritory*> all;
+        for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
+            if (CTerritory* territory = Province(id).GetTerritory();
+                std::find(all.begin(), all.end(), territory) == all.end())
+                all.push_back(territory);
+        ASSERT_GE(all.size(), 4u);
+        std::vector<CTerritory*> goals = all;
+        goals.push_back(all.front());
+        const CTerritoryCost cost(Tag(letters));
+        std::vector<std::vector<CTerritory*>> paths;
+        std::vector<uint8_t> found;
+        for (CTerritory* from : all) {
+            CTerritory::FindPaths(*from, goals, cost, paths, found);
+            ASSERT_EQ(paths.size(), goals.size());
+            ASSERT_EQ(found.size(), goals.size());
+            for (size_t at = 0; at < goals.size(); ++at) {
+                std::vector<CTerritory*> path;
+                const bool single = CTerritory::FindPath(*from, *goals[at], cost, path);
+                EXPECT_EQ(found[at] != 0, single) << letters << " " << at;
+                EXPECT_EQ(paths[at], path) << letters << " " << at;
+            }
+        }
+    };
+    expectAsSingleSearches("NOR");
+    Record("NOR", "ALD").SetMilitaryAccess(true);
+    expectAsSingleSearches("NOR");
+    // Unowned land: a goal the rule rejects, reached past accepted steps or
+    // not at all.
+    Province(7).SetOwner(CCountryTag(), CDate(), false, false);
+    Province(22).SetOwner(CCountryTag(), CDate(), false, false);
+    expectAsSingleSearches("NOR");
+    expectAsSingleSearches("EAS");
+    Province(1).SetOwner(CCountryTag(), CDate(), false, false);
+    expectAsSingleSearches("ALD");
+    expectAsSingleSearches("NOR");
 }
 
 TEST_F(TerritoryTest, EachTerritoryGetsAGroupThatGoesWithIt)
