@@ -451,7 +451,7 @@ void CCountryAI::SendColonist()
     candidates.clear();
     if (!country->IsSubject() && !country->IsCivilWarFaction())
         for (const int32_t source : country->GetOwnedProvinces())
-            if (const CProvinceTemplate* place = map->GetProvinceTemplate(source); place != nullptr && sendsSettlers(source))
+            if (const CProvinceTemplate* place = sendsSettlers(source) ? map->GetProvinceTemplate(source) : nullptr)
                 for (const CAdjacency& adjacency : place->GetAdjacencies())
                     if (const CProvince* neighbour = FindProvince(adjacency.neighbour);
                         neighbour != nullptr && !neighbour->HasOwner() && adjacency.neighbour < map->GetProvinceCount())

@@ -153,8 +153,8 @@ bool CCountry::CanBuildShips() const
 {
     for (const int32_t id : m_ownedProvinces)
         if (const CProvince* province = FindProvince(id);
-            province != nullptr && province->GetController() == m_tag && !province->HasSiege() &&
-            province->HasOwnedPort() && province->CanRecruitUnitType(SUBUNIT_TRIREME))
+            province != nullptr && province->HasOwnedPort() && province->GetController() == m_tag &&
+            !province->HasSiege() && province->CanRecruitUnitType(SUBUNIT_TRIREME))
             return true;
     return false;
 }

@@ -232,9 +232,11 @@ bool CCountry::CanColonize(const CProvince& province, bool skipLocalChecks) cons
 
 bool CCountry::CanSendSettlersFrom(const CProvince& province) const
 {
+    // The stored civilization value is asked before the population, which is
+    // summed over its classes.
     return province.IsOwnedBy(m_tag) && province.GetController() == m_tag && !IsCivilWarFaction() &&
-           province.GetTotalPopulation().GetThousandths() >= 10000 &&
-           province.GetCivilizationValue().GetThousandths() >= 50000;
+           province.GetCivilizationValue().GetThousandths() >= 50000 &&
+           province.GetTotalPopulation().GetThousandths() >= 10000;
 }
 
 bool CCountry::HasNavalSuperiority() const

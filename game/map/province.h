@@ -105,7 +105,7 @@ public:
     // until then.
     bool IsLand() const { return m_land; }
     void SetLand(bool land) { m_land = land; }
-    bool HasOwnedPort() const override { return HasOwner() && m_port != nullptr; }
+    bool HasOwnedPort() const final { return HasOwner() && m_port != nullptr; }
 
     // What the map hands over at load: the continent (null for none), the
     // regions in region-file order, the port and the in-game screen.
