@@ -597,7 +597,17 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province, const S
     // The home front counts only for our own land in peace.
     const bool seekHomeFront = facts.seekHomeFront && province.GetController() == own;
     const bool enemyHeld = country->IsAtWarWith(province.GetController());
-    ForLandNeighbours(province, [&](const CProvince& neighbour) {
+    // The land neighbours as ForLandNeighbours walks them; one without units
+    // tells something only through its controller, so while the controllers
+    // are not asked it is passed over before its kind is looked at.
+    for (const CAdjacency& adjacency : GetAIAdjacencies(province)) {
+        if (adjacency.kind == ADJACENCY_IMPASSABLE)
+            continue;
+        const CProvince* place = FindProvince(adjacency.neighbour);
+        const bool readsController = enemyHeld || (!homeFront && seekHomeFront);
+        if (place == nullptr || (!readsController && place->GetUnits().empty()) || !place->IsLand())
+            continue;
+        const CProvince& neighbour = *place;
         if (enemyHeld && neighbour.GetController() == own)
             border = true;
         if (!homeFront && seekHomeFront && king->IsWarTarget(neighbour.GetController().GetIndex()))
@@ -614,7 +624,7 @@ float CAIArmy::ScoreTarget(const CUnit& army, const CProvince& province, const S
                 static_cast<float>(unit->GetSubunitCount()) / static_cast<float>(armyRegiments) >= 0.5f)
                 chased = true;
         }
-    });
+    }
     if (hostileRegs == 0) {
         if (!country->IsAtWarWith(province.GetControllerOrBesieger())) {
             float score = static_cast<float>(friendlyRegs) * 10.0f + 100000.0f;

@@ -436,6 +436,26 @@ TEST_F(MilitaryPlanningTest, TargetsScoreByDistanceAndAreRejectedAgainstLongOdds
 
 namespace
 {
+TEST_F(MilitaryPlanningTest, InPeaceOurLandNextToAWarTargetIsTheHomeFront)
+{
+    const int32_t ours = BorderPair("ALD", "EAS").first;
+    ASSERT_NE(ours, 0);
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", ours, {1000});
+    plan.TakeArmy(army);
+    const int32_t home = Country("ALD").GetOwnedProvinces().GetTail()->GetValue();
+    ASSERT_NE(home, ours);
+    plan.SetHomeProvince(home);
+    // No neighbour holds a unit: the war target is seen from its
+    // province's controller alone.
+    EXPECT_FLOAT_EQ(plan.ScoreTarget(army, Province(ours)), 100000.0f);
+    king.SetWarTarget(Tag("EAS"), 10.0f);
+    EXPECT_FLOAT_EQ(plan.ScoreTarget(army, Province(ours)), 80000.0f);
+    king.RemoveWarTarget(Tag("EAS").GetIndex());
+    EXPECT_FLOAT_EQ(plan.ScoreTarget(army, Province(ours)), 100000.0f);
+}
+
 TEST_F(MilitaryPlanningTest, ABattleIsLeftOnlyAtOddsAboveFive)
 {
     const auto [ours, theirs] = BorderPair("ALD", "EAS");
