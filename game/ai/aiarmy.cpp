@@ -120,35 +120,14 @@ void Post(std::unique_ptr<CCommand> command)
 }
 
 // The unit's own path, up to the goal, is a way from `here` that the rules
-// still leave open. The search reaches every province that a chain of steps
-// its rules let pass leads to, as long as no step of the map costs less than
-// nothing (a province is then taken in from the first step that reaches
-// it), so it would find a path as well.
+// still leave open.
 bool HoldsOpenWay(const CUnit& unit, const IPathUnit& view, const CPathFinder& rules, const CProvince& here,
                   const CProvince& goal)
 {
-    const CMap* map = GetMap();
     const std::vector<int32_t>& steps = unit.GetPath();
     const auto last = std::find(steps.begin(), steps.end(), goal.GetId());
-    if (map == nullptr || map->HasNegativeMovementCost() || last == steps.end() || !rules.CanStart(view, here, goal))
-        return false;
-    const CProvince* from = &here;
-    for (auto step = steps.begin(); step != last + 1; ++step) {
-        const CProvinceTemplate* place = map->GetProvinceTemplate(from->GetId());
-        const CProvince* next = nullptr;
-        for (int32_t i = 0; place != nullptr && next == nullptr && i < place->GetAdjacencyCount(); ++i) {
-            const CAdjacency& adjacency = place->GetAdjacency(i);
-            if (adjacency.neighbour != *step || adjacency.kind == ADJACENCY_IMPASSABLE)
-                continue;
-            const CProvince& to = *map->GetMapProvince(adjacency.neighbour);
-            if (rules.CanPass(view, goal, *from, to, adjacency))
-                next = &to;
-        }
-        if (next == nullptr)
-            return false;
-        from = next;
-    }
-    return from == &goal;
+    return last != steps.end() &&
+           rules.IsOpenRoute(view, here, goal, std::span<const int32_t>(steps.data(), last - steps.begin() + 1));
 }
 } // namespace
 

@@ -256,6 +256,31 @@ bool CPathFinder::CanStart(const IPathUnit& unit, const CProvince&, const CProvi
     return unit.CanEnter(goal);
 }
 
+bool CPathFinder::IsOpenRoute(const IPathUnit& unit, const CProvince& start, const CProvince& goal,
+                              std::span<const int32_t> steps) const
+{
+    const CMap* map = GetMap();
+    if (map == nullptr || map->HasNegativeMovementCost() || steps.empty() || !CanStart(unit, start, goal))
+        return false;
+    const CProvince* from = &start;
+    for (const int32_t step : steps) {
+        const CProvinceTemplate* place = map->GetProvinceTemplate(from->GetId());
+        const CProvince* next = nullptr;
+        for (int32_t i = 0; place != nullptr && next == nullptr && i < place->GetAdjacencyCount(); ++i) {
+            const CAdjacency& adjacency = place->GetAdjacency(i);
+            if (adjacency.neighbour != step || adjacency.kind == ADJACENCY_IMPASSABLE)
+                continue;
+            const CProvince& to = *map->GetMapProvince(adjacency.neighbour);
+            if (CanPass(unit, goal, *from, to, adjacency))
+                next = &to;
+        }
+        if (next == nullptr)
+            return false;
+        from = next;
+    }
+    return from == &goal;
+}
+
 bool CPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
                           const CAdjacency& adjacency) const
 {

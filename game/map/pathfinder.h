@@ -22,6 +22,7 @@
 #include "engine/platform/list.h"
 
 #include <cstdint>
+#include <span>
 
 class CProvince;
 struct CAdjacency;
@@ -100,6 +101,15 @@ public:
     virtual bool CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,
                          const CAdjacency& adjacency) const;
     virtual bool IsGoal(const IPathUnit& unit, const CProvince& goal, const CProvince& current) const;
+
+    // Whether the route, its steps from `start` first step first, leads to
+    // the goal by these rules today: the search may start, and every step
+    // passes. As long as no step of the map costs less than nothing, the
+    // search reaches every province such a chain leads to (a province is
+    // taken in from the first step that reaches it), so FindPath would find
+    // a path as well. False for an empty route or a map with such a step.
+    bool IsOpenRoute(const IPathUnit& unit, const CProvince& start, const CProvince& goal,
+                     std::span<const int32_t> steps) const;
 
     // The search nodes every search of this thread has made so far: a
     // measure of the work done, for benchmarks.

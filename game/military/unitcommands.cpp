@@ -17,10 +17,8 @@
 #include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
-#include "game/map/mapprovince.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
-#include "game/map/provincetemplate.h"
 #include "game/map/region.h"
 #include "game/military/combatmanager.h"
 #include "game/military/unit.h"
@@ -168,38 +166,13 @@ bool CMoveOrderCommand::IsValid() const
     return unit->CanMove();
 }
 
-// The search reaches every province that a chain of steps its rules let
-// pass leads to, as long as no step costs less than nothing (a province is
-// then taken in from the first step that reaches it). So when each step of
-// the route passes the same rules today, the search finds a path as well.
 bool CMoveOrderCommand::IsRouteOpen(const CUnit& unit, const CProvince& here, const CProvince& target) const
 {
-    const CMap* map = GetMap();
-    if (m_route == nullptr || map == nullptr || map->HasNegativeMovementCost() || m_route->start != here.GetId() ||
-        m_routeLength == 0 || m_routeLength > m_route->steps.size() ||
-        m_route->steps[m_routeLength - 1] != target.GetId())
+    if (m_route == nullptr || m_route->start != here.GetId() || m_routeLength == 0 ||
+        m_routeLength > m_route->steps.size() || m_route->steps[m_routeLength - 1] != target.GetId())
         return false;
-    const CUnitPathView view(unit);
-    const CPathFinder rules;
-    if (!rules.CanStart(view, here, target))
-        return false;
-    const CProvince* from = &here;
-    for (size_t step = 0; step < m_routeLength; ++step) {
-        const CProvinceTemplate* place = map->GetProvinceTemplate(from->GetId());
-        const CProvince* next = nullptr;
-        for (int32_t i = 0; place != nullptr && next == nullptr && i < place->GetAdjacencyCount(); ++i) {
-            const CAdjacency& adjacency = place->GetAdjacency(i);
-            if (adjacency.neighbour != m_route->steps[step] || adjacency.kind == ADJACENCY_IMPASSABLE)
-                continue;
-            const CProvince& to = *map->GetMapProvince(adjacency.neighbour);
-            if (rules.CanPass(view, target, *from, to, adjacency))
-                next = &to;
-        }
-        if (next == nullptr)
-            return false;
-        from = next;
-    }
-    return from == &target;
+    return CPathFinder().IsOpenRoute(CUnitPathView(unit), here, target,
+                                     std::span<const int32_t>(m_route->steps.data(), m_routeLength));
 }
 
 void CMoveOrderCommand::Execute()
