@@ -309,8 +309,9 @@ TEST_F(AIBlockadeTest, TheNaviesMustKeepAThirdOfAShipEach)
         CAIBlockadePlan& plan = StartBlockade(c.strengths);
         plan.Update();
         EXPECT_EQ(plan.HasFailed(), !c.kept) << c.strengths.size();
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(plan.GetCountdown(), 2);
+        }
         m_king.reset();
     }
 }

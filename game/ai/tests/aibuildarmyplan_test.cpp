@@ -147,8 +147,9 @@ TEST_F(BuildArmyPlanTest, OrdersOneRegimentADayOnceItsFundsCoverTheCheapestUntil
             EXPECT_FALSE(build.IsMercenary());
             EXPECT_EQ(FindProvince(build.GetProvince())->GetOwner(), Tag("NOR"));
             const bool land = !build.GetUnitType()->IsShip();
-            if (land && regiments < wanted)
+            if (land && regiments < wanted) {
                 EXPECT_TRUE(landFirst);
+            }
             regiments += land ? 1 : 0;
         }
         const int32_t executed = ExecutePosted();
