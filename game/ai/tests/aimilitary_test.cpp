@@ -560,23 +560,26 @@ TEST_F(MilitaryPlanningTest, TakingRegimentsSplitsTheArmyThatHasMoreThanNeeded)
 
 namespace
 {
+// The land provinces next to the province, across passable borders.
+std::vector<int32_t> LandNeighbours(int32_t id)
+{
+    std::vector<int32_t> found;
+    for (const CAdjacency& adjacency : GetAIAdjacencies(*FindProvince(id)))
+        if (adjacency.kind != ADJACENCY_IMPASSABLE && FindProvince(adjacency.neighbour)->IsLand())
+            found.push_back(adjacency.neighbour);
+    return found;
+}
+
 TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens)
 {
     // An Aldmoor province whose land neighbours all pass to Westmark, and an
     // Aldmoor province two steps away behind one of them.
     int32_t start = 0;
     int32_t goal = 0;
-    const auto landNeighbours = [](int32_t id) {
-        std::vector<int32_t> found;
-        for (const CAdjacency& adjacency : GetAIAdjacencies(Province(id)))
-            if (adjacency.kind != ADJACENCY_IMPASSABLE && Province(adjacency.neighbour).IsLand())
-                found.push_back(adjacency.neighbour);
-        return found;
-    };
     for (const int32_t id : Country("ALD").GetOwnedProvinces()) {
-        const std::vector<int32_t> near = landNeighbours(id);
+        const std::vector<int32_t> near = LandNeighbours(id);
         for (const int32_t next : near)
-            for (const int32_t beyond : landNeighbours(next))
+            for (const int32_t beyond : LandNeighbours(next))
                 if (goal == 0 && beyond != id && Province(beyond).IsOwnedBy(Tag("ALD")) &&
                     std::find(near.begin(), near.end(), beyond) == near.end()) {
                     start = id;
@@ -586,7 +589,7 @@ TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens
             break;
     }
     ASSERT_NE(goal, 0);
-    for (const int32_t id : landNeighbours(start)) {
+    for (const int32_t id : LandNeighbours(start)) {
         Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
         Province(id).SetController(Tag("WES"), GetToday(), false);
         ASSERT_FALSE(Country("ALD").CanEnterProvince(Province(id)));
@@ -619,20 +622,13 @@ TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsSta
 {
     // An Aldmoor province, a land neighbour, and an Aldmoor province without
     // a port behind it that is not next to the first.
-    const auto landNeighbours = [](int32_t id) {
-        std::vector<int32_t> found;
-        for (const CAdjacency& adjacency : GetAIAdjacencies(Province(id)))
-            if (adjacency.kind != ADJACENCY_IMPASSABLE && Province(adjacency.neighbour).IsLand())
-                found.push_back(adjacency.neighbour);
-        return found;
-    };
     int32_t start = 0;
     int32_t middle = 0;
     int32_t goal = 0;
     for (const int32_t id : Country("ALD").GetOwnedProvinces()) {
-        const std::vector<int32_t> near = landNeighbours(id);
+        const std::vector<int32_t> near = LandNeighbours(id);
         for (const int32_t next : near)
-            for (const int32_t beyond : landNeighbours(next))
+            for (const int32_t beyond : LandNeighbours(next))
                 if (goal == 0 && beyond != id && Province(beyond).IsOwnedBy(Tag("ALD")) &&
                     Province(beyond).GetPort() == nullptr && std::find(near.begin(), near.end(), beyond) == near.end()) {
                     start = id;
@@ -656,7 +652,7 @@ TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsSta
     EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
     // Every way out of the start, the army's own path included, passes to
     // Westmark: no way leads there whatever path the army holds.
-    for (const int32_t id : landNeighbours(start)) {
+    for (const int32_t id : LandNeighbours(start)) {
         Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
         Province(id).SetController(Tag("WES"), GetToday(), false);
     }
