@@ -570,24 +570,37 @@ std::vector<int32_t> LandNeighbours(int32_t id)
     return found;
 }
 
+// The first province of the country, in its list's order, with one of its
+// provinces two land steps away and not next to it (without a port where
+// asked), and the neighbour between them; all 0 for none.
+struct STwoSteps
+{
+    int32_t start = 0;
+    int32_t middle = 0;
+    int32_t goal = 0;
+};
+STwoSteps TwoLandStepsApart(const char* tag, bool goalWithoutPort)
+{
+    const CCountry& country = *Tag(tag).GetCountry();
+    for (const int32_t id : country.GetOwnedProvinces()) {
+        const std::vector<int32_t> near = LandNeighbours(id);
+        for (const int32_t next : near)
+            for (const int32_t beyond : LandNeighbours(next)) {
+                const CProvince& province = *FindProvince(beyond);
+                if (beyond != id && province.IsOwnedBy(country.GetTag()) &&
+                    (!goalWithoutPort || province.GetPort() == nullptr) &&
+                    std::find(near.begin(), near.end(), beyond) == near.end())
+                    return {id, next, beyond};
+            }
+    }
+    return {};
+}
+
 TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens)
 {
     // An Aldmoor province whose land neighbours all pass to Westmark, and an
     // Aldmoor province two steps away behind one of them.
-    int32_t start = 0;
-    int32_t goal = 0;
-    for (const int32_t id : Country("ALD").GetOwnedProvinces()) {
-        const std::vector<int32_t> near = LandNeighbours(id);
-        for (const int32_t next : near)
-            for (const int32_t beyond : LandNeighbours(next))
-                if (goal == 0 && beyond != id && Province(beyond).IsOwnedBy(Tag("ALD")) &&
-                    std::find(near.begin(), near.end(), beyond) == near.end()) {
-                    start = id;
-                    goal = beyond;
-                }
-        if (goal != 0)
-            break;
-    }
+    const auto [start, middle, goal] = TwoLandStepsApart("ALD", false);
     ASSERT_NE(goal, 0);
     for (const int32_t id : LandNeighbours(start)) {
         Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
@@ -622,22 +635,7 @@ TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsSta
 {
     // An Aldmoor province, a land neighbour, and an Aldmoor province without
     // a port behind it that is not next to the first.
-    int32_t start = 0;
-    int32_t middle = 0;
-    int32_t goal = 0;
-    for (const int32_t id : Country("ALD").GetOwnedProvinces()) {
-        const std::vector<int32_t> near = LandNeighbours(id);
-        for (const int32_t next : near)
-            for (const int32_t beyond : LandNeighbours(next))
-                if (goal == 0 && beyond != id && Province(beyond).IsOwnedBy(Tag("ALD")) &&
-                    Province(beyond).GetPort() == nullptr && std::find(near.begin(), near.end(), beyond) == near.end()) {
-                    start = id;
-                    middle = next;
-                    goal = beyond;
-                }
-        if (goal != 0)
-            break;
-    }
+    const auto [start, middle, goal] = TwoLandStepsApart("ALD", true);
     ASSERT_NE(goal, 0);
     CAIKing& king = King("ALD");
     CAIArmy& plan = **king.GetArmyAgents().begin();
