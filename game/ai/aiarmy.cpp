@@ -955,10 +955,6 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
     const CProvince* location = army.GetLocationProvince();
     if (country == nullptr || location == nullptr)
         return false;
-    float own = 0.0f;
-    for (const CUnit* unit : location->GetUnits())
-        if (!unit->IsNavy() && (unit->GetOwner() == GetCountryTag() || country->HasAccessTo(unit->GetOwner(), true)))
-            own += Strength(*unit);
     float enemy = 0.0f;
     int32_t soonest = kNotNear;
     ForLandNeighbours(*location, [&](const CProvince& neighbour) {
@@ -973,6 +969,14 @@ bool CAIArmy::ConsiderRetreat(CUnit& army)
             soonest = std::min(soonest, DaysToNextProvince(*unit));
         }
     });
+    // Without an enemy arriving before the army could leave there is no
+    // retreat, whatever our strength; it is counted only when there is one.
+    if (soonest == kNotNear)
+        return false;
+    float own = 0.0f;
+    for (const CUnit* unit : location->GetUnits())
+        if (!unit->IsNavy() && (unit->GetOwner() == GetCountryTag() || country->HasAccessTo(unit->GetOwner(), true)))
+            own += Strength(*unit);
     if (own * 1.5f > enemy)
         return false;
     const int32_t arrival = army.IsMoving() ? DaysToNextProvince(army) : kNotNear;
