@@ -277,6 +277,9 @@ protected:
     // steps, posted one move_order per province.
     int32_t OrderAlongPath(CUnit& unit, const CProvince& province, CList<int32_t>& path, CPathFinder& rules,
                            int32_t skipSteps);
+    // OrderAlongPath after its search: the path the rules found from
+    // `here`, where the unit stands and may move from, is ordered.
+    int32_t OrderFoundPath(CUnit& unit, const CProvince& here, CList<int32_t>& path, int32_t skipSteps);
 
 private:
     // The King of this agent's tree, when GetKing answers one.

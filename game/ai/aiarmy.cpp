@@ -882,7 +882,9 @@ int32_t CAIArmy::MoveArmy(CUnit& army, const CProvince& province, int32_t days)
         if (const CProvince* first = FindProvince(*path.begin()); first != nullptr && !CanHold(army, *first))
             return AI_MOVE_CANNOT_MOVE;
     if (days < 1) {
-        const int32_t result = MoveUnitTo(army, province, 0);
+        // The order takes the path just found, which its own search would
+        // find again: the same rules, from the same place, in the same world.
+        const int32_t result = army.CanMove() ? OrderFoundPath(army, *here, path, 0) : AI_MOVE_CANNOT_MOVE;
         if (result == AI_MOVE_ORDERED)
             SetUnitOrder(army, province.GetId(), 0);
         return result;

@@ -66,10 +66,15 @@ int32_t CAIAgent::OrderAlongPath(CUnit& unit, const CProvince& province, CList<i
     path.Clear();
     if (here == nullptr || !rules.FindPath(CUnitPathView(unit), *here, province, path))
         return AI_MOVE_NO_PATH;
+    return OrderFoundPath(unit, *here, path, skipSteps);
+}
+
+int32_t CAIAgent::OrderFoundPath(CUnit& unit, const CProvince& here, CList<int32_t>& path, int32_t skipSteps)
+{
     // Each order carries the searched path from the unit's place, which its
     // check may take in place of a search of its own.
     auto route = std::make_shared<CMoveOrderCommand::SRoute>();
-    route->start = here->GetId();
+    route->start = here.GetId();
     route->steps.reserve(static_cast<size_t>(path.GetCount()));
     for (const int32_t step : path)
         route->steps.push_back(step);
