@@ -5,6 +5,7 @@
 #include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiarmy.h"
 #include "game/ai/aiking.h"
+#include "game/ai/aiunitorder.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
@@ -15,6 +16,7 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/pathfinder.h"
 #include "game/map/port.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -657,6 +659,39 @@ TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsSta
     EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
     Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(true);
     EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
+}
+
+TEST_F(MilitaryPlanningTest, AMoveOrdersTheSearchedPathStepByStepUnlessTheArmyCannotMove)
+{
+    const auto [start, middle, goal] = TwoLandStepsApart("ALD", false);
+    ASSERT_NE(goal, 0);
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", start, {1000});
+    // An army without regiments cannot move; friends around the start let
+    // it hold any first step, so that only its own state stops it.
+    CUnit& empty = Army("ALD", start, {});
+    for (const int32_t id : LandNeighbours(start))
+        Army("ALD", id, {1000});
+    CList<int32_t> searched;
+    CCautiousPathFinder rules;
+    ASSERT_TRUE(rules.FindPath(CUnitPathView(army), Province(start), Province(goal), searched));
+    ASSERT_FALSE(searched.IsEmpty());
+
+    m_poster.posted.clear();
+    EXPECT_EQ(plan.MoveArmy(army, Province(goal), 0), AI_MOVE_ORDERED);
+    std::vector<int32_t> ordered;
+    for (const auto& command : m_poster.posted)
+        if (const auto* order = dynamic_cast<const CMoveOrderCommand*>(command.get()))
+            ordered.push_back(order->GetProvince());
+    EXPECT_EQ(ordered, std::vector<int32_t>(searched.begin(), searched.end()));
+    ASSERT_NE(plan.FindUnitOrder(army.GetId()), nullptr);
+    EXPECT_EQ(plan.FindUnitOrder(army.GetId())->target, goal);
+
+    m_poster.posted.clear();
+    EXPECT_EQ(plan.MoveArmy(empty, Province(goal), 0), AI_MOVE_CANNOT_MOVE);
+    EXPECT_EQ(m_poster.Count<CMoveOrderCommand>(), 0);
+    EXPECT_EQ(plan.FindUnitOrder(empty.GetId()), nullptr);
 }
 
 TEST_F(MilitaryPlanningTest, AnArmyTooBigForItsShipsIsSplitToTheirCapacityBeforeItBoards)
