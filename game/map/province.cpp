@@ -404,10 +404,16 @@ CFixedPoint CProvince::GetBaseResearch() const
 
 CFixedPoint CProvince::GetManpower() const
 {
-    const int64_t base =
-        static_cast<int64_t>(GetBaseManpower().GetThousandths()) + ModifierValue(KEYWORD_LOCAL_MANPOWER).GetThousandths();
+    const CFixedPoint define = GetDefines().GetCountry(14);
+    if (m_manpowerRevision == g_economyRevision && m_manpowerDefine == define)
+        return m_manpower;
+    const int64_t base = static_cast<int64_t>(MultiplyFixed(m_population[1], define).GetThousandths()) +
+                         ModifierValue(KEYWORD_LOCAL_MANPOWER).GetThousandths();
     const int64_t factor = std::max<int64_t>(0, 1000 + ModifierValue(KEYWORD_LOCAL_MANPOWER_MODIFIER).GetThousandths());
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::max<int64_t>(0, base * factor / 1000)));
+    m_manpower = CFixedPoint::FromThousandths(static_cast<int32_t>(std::max<int64_t>(0, base * factor / 1000)));
+    m_manpowerDefine = define;
+    m_manpowerRevision = g_economyRevision;
+    return m_manpower;
 }
 
 int32_t CProvince::GetFortLevel() const

@@ -617,6 +617,13 @@ private:
     std::vector<const CBuilding*> m_buildings;
     std::string m_populationText;
     std::array<CFixedPoint, POPULATION_CLASSES> m_population{};
+    // GetManpower's last answer, from the freedmen, the summed modifiers and
+    // the manpower define; it holds while the economy revision (which moves
+    // on whenever the population or the modifiers change) and the define
+    // stay as they were. Revision 0 is never current.
+    mutable uint64_t m_manpowerRevision = 0;
+    mutable CFixedPoint m_manpowerDefine;
+    mutable CFixedPoint m_manpower;
     CFixedPoint m_barbarianPower;
     CFixedPoint m_civilizationValue;
     CFixedPoint m_garrison;
