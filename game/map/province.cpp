@@ -215,19 +215,10 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool record)
         country->RemoveCoreProvince(m_id);
 }
 
-bool CProvince::IsCore(const CCountryTag& tag) const
+CCountryTag CProvince::GetLeadingBesieger() const
 {
-    return std::find(m_cores.begin(), m_cores.end(), tag) != m_cores.end();
-}
-
-CCountryTag CProvince::GetControllerOrBesieger() const
-{
-    if (m_siege != nullptr) {
-        const CCountryTag besieger = m_siege->GetBesieger();
-        if (besieger.GetIndex() != 0)
-            return besieger;
-    }
-    return m_controller;
+    const CCountryTag besieger = m_siege->GetBesieger();
+    return besieger.GetIndex() != 0 ? besieger : m_controller;
 }
 
 void CProvince::CreatePort(int32_t seaZone)
