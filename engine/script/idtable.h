@@ -7,6 +7,7 @@
 
 #include "engine/script/id.h"
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -36,11 +37,14 @@ public:
     {
         // Chains are short: a plain walk from the head beats an unrolled search.
         const SBucket& bucket = m_buckets[BucketOf(id)];
+        // Two ids are equal exactly when their 8 bytes are (two 32-bit
+        // fields, no padding): one comparison per entry.
+        const uint64_t wanted = std::bit_cast<uint64_t>(id);
         // An empty bucket's head has a null holder.
-        if (bucket.head.id == id)
+        if (std::bit_cast<uint64_t>(bucket.head.id) == wanted)
             return bucket.head.holder;
         for (auto entry = bucket.rest.rbegin(); entry != bucket.rest.rend(); ++entry)
-            if (entry->id == id)
+            if (std::bit_cast<uint64_t>(entry->id) == wanted)
                 return entry->holder;
         return nullptr;
     }
@@ -80,7 +84,16 @@ private:
         std::vector<SEntry> rest;
     };
 
-    static uint32_t BucketOf(const CId& id) { return id.GetHashKey() % kBucketCount; }
+    // The key modulo 8191 = 2^13 - 1 without a division: as 2^13 counts as
+    // 1, adding the bits above the 13th onto the low 13 keeps the remainder.
+    static uint32_t BucketOf(const CId& id)
+    {
+        static_assert(kBucketCount == (1u << 13) - 1);
+        const uint32_t key = id.GetHashKey();
+        uint32_t folded = (key & kBucketCount) + (key >> 13); // below 2^13 + 2^19
+        folded = (folded & kBucketCount) + (folded >> 13);    // at most 8191 + 64
+        return folded >= kBucketCount ? folded - kBucketCount : folded;
+    }
     // The holder's entry in the bucket of `filedId`, searched from the head;
     // null when it has none there.
     SEntry* FindEntry(const CIdHolder& holder, const CId& filedId);

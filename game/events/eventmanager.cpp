@@ -305,34 +305,47 @@ void CEventManager::CheckEvents()
             CCountry* country = countries.GetCountry(i);
             if (country == nullptr || !Exists(*country))
                 continue;
-            scope.SetThis(country->GetTag());
-            CheckCandidates(GetCandidates(*country), scope, nullptr);
+            // Without candidates there is nothing to check, nor to draw.
+            if (const TCandidates& candidates = GetCandidates(*country); !candidates.empty()) {
+                scope.SetThis(country->GetTag());
+                CheckCandidates(candidates, scope, nullptr);
+            }
         }
         return;
     }
     scope.SetThis(CCountryTag());
     if (kind == 2) {
+        // Only characters with a list have candidates.
+        if (m_characterCandidates.empty())
+            return;
         // A copy of the living: an event may kill a character or bring one
         // into the world, which changes the database's list. Characters are
         // never deleted during the day (the dead keep their objects).
         const CList<CCharacter*>& living = CFamilyDatabase::GetInstance().GetLiving();
         const std::vector<CCharacter*> characters(living.begin(), living.end());
         for (CCharacter* character : characters) {
-            scope.SetCharacter(character);
             if (!character->GetCountryTag().IsNormalCountry() || !character->IsLiving(today))
                 continue;
-            CheckCandidates(GetCandidates(*character), scope, character);
+            if (const TCandidates& candidates = GetCandidates(*character); !candidates.empty()) {
+                scope.SetCharacter(character);
+                CheckCandidates(candidates, scope, character);
+            }
         }
         return;
     }
+    // A pass where no province has a candidate has nothing to do.
+    if (std::ranges::all_of(m_provinceCandidates, [](const TCandidates& candidates) { return candidates.empty(); }))
+        return;
     const CGameState* game = PeekGameState();
     const int32_t provinceCount = game != nullptr ? game->GetProvinceCount() : 0;
     for (int32_t i = 0; i < provinceCount; ++i) {
         CProvince* province = game->GetProvince(i);
         if (province == nullptr || !province->GetOwner().IsValid())
             continue;
-        scope.SetProvince(province);
-        CheckCandidates(GetCandidates(*province), scope, nullptr);
+        if (const TCandidates& candidates = GetCandidates(*province); !candidates.empty()) {
+            scope.SetProvince(province);
+            CheckCandidates(candidates, scope, nullptr);
+        }
     }
 }
 

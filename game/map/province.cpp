@@ -215,19 +215,10 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool record)
         country->RemoveCoreProvince(m_id);
 }
 
-bool CProvince::IsCore(const CCountryTag& tag) const
+CCountryTag CProvince::GetLeadingBesieger() const
 {
-    return std::find(m_cores.begin(), m_cores.end(), tag) != m_cores.end();
-}
-
-CCountryTag CProvince::GetControllerOrBesieger() const
-{
-    if (m_siege != nullptr) {
-        const CCountryTag besieger = m_siege->GetBesieger();
-        if (besieger.GetIndex() != 0)
-            return besieger;
-    }
-    return m_controller;
+    const CCountryTag besieger = m_siege->GetBesieger();
+    return besieger.GetIndex() != 0 ? besieger : m_controller;
 }
 
 void CProvince::CreatePort(int32_t seaZone)
@@ -404,10 +395,16 @@ CFixedPoint CProvince::GetBaseResearch() const
 
 CFixedPoint CProvince::GetManpower() const
 {
-    const int64_t base =
-        static_cast<int64_t>(GetBaseManpower().GetThousandths()) + ModifierValue(KEYWORD_LOCAL_MANPOWER).GetThousandths();
+    const CFixedPoint define = GetDefines().GetCountry(14);
+    if (m_manpowerRevision == g_economyRevision && m_manpowerDefine == define)
+        return m_manpower;
+    const int64_t base = static_cast<int64_t>(MultiplyFixed(m_population[1], define).GetThousandths()) +
+                         ModifierValue(KEYWORD_LOCAL_MANPOWER).GetThousandths();
     const int64_t factor = std::max<int64_t>(0, 1000 + ModifierValue(KEYWORD_LOCAL_MANPOWER_MODIFIER).GetThousandths());
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::max<int64_t>(0, base * factor / 1000)));
+    m_manpower = CFixedPoint::FromThousandths(static_cast<int32_t>(std::max<int64_t>(0, base * factor / 1000)));
+    m_manpowerDefine = define;
+    m_manpowerRevision = g_economyRevision;
+    return m_manpower;
 }
 
 int32_t CProvince::GetFortLevel() const

@@ -98,7 +98,14 @@ public:
     // The country of the tag lists the province among its cores.
     void AddCore(const CCountryTag& tag, bool record = false);
     void RemoveCore(const CCountryTag& tag, bool record = false);
-    bool IsCore(const CCountryTag& tag) const override;
+    // Final and here: the many callers holding a province make no call.
+    bool IsCore(const CCountryTag& tag) const final
+    {
+        for (const CCountryTag& core : m_cores)
+            if (core == tag)
+                return true;
+        return false;
+    }
     const std::vector<CCountryTag>& GetCores() const { return m_cores; }
 
     // Land or sea zone, as the map hands it over from the template; land
@@ -300,8 +307,8 @@ public:
     void SetBattle(const std::shared_ptr<CCombat>& battle);
     void ClearBattle() { m_battle.reset(); }
     // The leading besieger while a siege with besiegers runs, else the
-    // controller.
-    CCountryTag GetControllerOrBesieger() const;
+    // controller. The common case, no siege, makes no call.
+    CCountryTag GetControllerOrBesieger() const { return m_siege != nullptr ? GetLeadingBesieger() : m_controller; }
 
     // The connected block of provinces of one holder the province belongs
     // to; null for none.
@@ -568,6 +575,8 @@ public:
     void OnReadEnd() override;
 
 private:
+    // GetControllerOrBesieger while a siege runs.
+    CCountryTag GetLeadingBesieger() const;
     // The date of the first entry of the kind naming the tag's country; with
     // the flag, an invalid tag finds the first entry of the kind.
     CDate FindTagEntrySince(int32_t keyId, const CCountryTag& tag, bool anyForInvalidTag) const;
@@ -617,6 +626,13 @@ private:
     std::vector<const CBuilding*> m_buildings;
     std::string m_populationText;
     std::array<CFixedPoint, POPULATION_CLASSES> m_population{};
+    // GetManpower's last answer, from the freedmen, the summed modifiers and
+    // the manpower define; it holds while the economy revision (which moves
+    // on whenever the population or the modifiers change) and the define
+    // stay as they were. Revision 0 is never current.
+    mutable uint64_t m_manpowerRevision = 0;
+    mutable CFixedPoint m_manpowerDefine;
+    mutable CFixedPoint m_manpower;
     CFixedPoint m_barbarianPower;
     CFixedPoint m_civilizationValue;
     CFixedPoint m_garrison;

@@ -176,7 +176,7 @@ void CGameState::RebuildCountryAI(const CCountryTag& tag)
     }
     for (auto held = m_countryAIs.begin(); held != m_countryAIs.end(); ++held)
         if ((*held)->GetTag() == tag) {
-            m_aiJobQueue.RemoveItem(held->get());
+            RemoveAIJob(held->get());
             m_countryAIs.erase(held);
             break;
         }

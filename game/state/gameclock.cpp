@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace
 {
@@ -51,7 +52,7 @@ void CGameState::UpdateGameClock(float seconds)
     // The day is due; it is held while the game does not run or the last
     // day's computer players still work.
     CSession* session = m_idler != nullptr ? m_idler->GetSession() : nullptr;
-    if (session == nullptr || !session->IsStarted() || !m_aiJobQueue.IsEmpty())
+    if (session == nullptr || !session->IsStarted() || GetAIJobCount() > 0)
         return;
     // What lies beyond the day's length is dropped: one day per frame.
     m_clockAccumulator = 0.0f;
@@ -61,6 +62,32 @@ void CGameState::UpdateGameClock(float seconds)
     session->PostCommand(std::make_unique<CDailyTickCommand>(m_randomSeedCopy, m_randomCountCopy));
 }
 
+CCountryAI* CGameState::TakeAIJob()
+{
+    CCountryAI* job = m_aiJobQueue[m_aiJobNext++];
+    if (m_aiJobNext == m_aiJobQueue.size())
+        ClearAIJobs();
+    return job;
+}
+
+bool CGameState::RemoveAIJob(const CCountryAI* ai)
+{
+    const auto waiting = m_aiJobQueue.begin() + static_cast<std::ptrdiff_t>(m_aiJobNext);
+    const auto found = std::find(waiting, m_aiJobQueue.end(), ai);
+    if (found == m_aiJobQueue.end())
+        return false;
+    m_aiJobQueue.erase(found);
+    if (m_aiJobNext == m_aiJobQueue.size())
+        ClearAIJobs();
+    return true;
+}
+
+void CGameState::ClearAIJobs()
+{
+    m_aiJobQueue.clear();
+    m_aiJobNext = 0;
+}
+
 void CGameState::RunAIJobs()
 {
     const auto now = [this]() -> double {
@@ -68,9 +95,8 @@ void CGameState::RunAIJobs()
     };
     m_aiRunning = true;
     const double start = now();
-    while (!m_aiJobQueue.IsEmpty()) {
-        CCountryAI* job = m_aiJobQueue.GetHead()->GetValue();
-        m_aiJobQueue.PopFront();
+    while (GetAIJobCount() > 0) {
+        CCountryAI* job = TakeAIJob();
         if (job != nullptr)
             job->DailyUpdate();
         if (now() - start > static_cast<double>(kAIJobBudget))

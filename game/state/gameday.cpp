@@ -229,9 +229,8 @@ void CGameState::AcceptTutorialProposals()
 void CGameState::RunAllAIJobs()
 {
     m_aiRunning = true;
-    while (!m_aiJobQueue.IsEmpty()) {
-        CCountryAI* job = m_aiJobQueue.GetHead()->GetValue();
-        m_aiJobQueue.PopFront();
+    while (GetAIJobCount() > 0) {
+        CCountryAI* job = TakeAIJob();
         if (job != nullptr)
             job->DailyUpdate();
     }

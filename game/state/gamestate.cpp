@@ -321,7 +321,7 @@ void CGameState::Reset()
     DestroyTradeManager();
     // The queue and the countries point into the computer players: they let
     // go first.
-    m_aiJobQueue.Clear();
+    ClearAIJobs();
     for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs)
         if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get()) {
             country->SetAI(nullptr);

@@ -365,8 +365,8 @@ public:
     // never cut short.
     void RunAIJobs();
     // The job joins the end of the queue; the queue does not own it.
-    void QueueAIJob(CCountryAI* ai) { m_aiJobQueue.PushBack(ai); }
-    int32_t GetAIJobCount() const { return m_aiJobQueue.GetCount(); }
+    void QueueAIJob(CCountryAI* ai) { m_aiJobQueue.push_back(ai); }
+    int32_t GetAIJobCount() const { return static_cast<int32_t>(m_aiJobQueue.size() - m_aiJobNext); }
     // While queued jobs (or the computer players' month) run.
     bool IsAIRunning() const { return m_aiRunning; }
     // The clock that times the jobs, in seconds; the engine's clock
@@ -514,6 +514,12 @@ public:
     CWar* GetUnattachedBattlesWar() const { return m_unattachedBattlesWar.get(); }
 
 private:
+    // The next queued job, taken off the queue; the queue must hold one.
+    CCountryAI* TakeAIJob();
+    // Takes the job off the queue where it waits; false when it does not.
+    bool RemoveAIJob(const CCountryAI* ai);
+    void ClearAIJobs();
+
     // The comparison of the daily tick: on a difference both lines are
     // logged and the generator takes the poster's state; the first
     // difference of a game also warns the player and pauses the game.
@@ -607,7 +613,11 @@ private:
     // The diplomacy's and the computer players' commands, the same way.
     std::unique_ptr<CSessionDiplomacyPoster> m_diplomacyPoster;
     std::vector<std::unique_ptr<CCountryAI>> m_countryAIs;
-    CList<CCountryAI*> m_aiJobQueue;
+    // The queued jobs: those from m_aiJobNext on are still to run. The
+    // queue empties once its last job is taken, keeping its room for the
+    // next day's jobs.
+    std::vector<CCountryAI*> m_aiJobQueue;
+    size_t m_aiJobNext = 0;
     bool m_aiRunning = false;
     bool m_aiReplay = false;
     std::function<double()> m_aiClock;

@@ -1,10 +1,12 @@
 #include "game/map/province.h"
 
+#include "engine/script/keywordids.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/typessupport.h"
@@ -17,9 +19,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -365,6 +370,45 @@ TEST_F(ProvinceTest, DerivedValuesFollowPopulationModifiersAndOwner)
     EXPECT_EQ(province.GetGarrison(), Fixed(0));
     province.SetGarrison(Fixed(1000000000));
     EXPECT_EQ(province.GetGarrison(), province.GetMaxGarrison());
+}
+
+// Manpower is kept between calls: each of its inputs (the freedmen, the
+// summed modifiers, the manpower define) changes the answer at once.
+TEST_F(ProvinceTest, ManpowerFollowsEachOfItsInputsAtOnce)
+{
+    CProvince province(7, "Greyhill");
+    province.SetPopulation(1, Fixed(200000));
+    const int64_t perFreedman = GetDefines().GetCountry(14).GetThousandths();
+    const auto expected = [&](int64_t freedmen, int64_t define, int64_t local, int64_t factor) {
+        return static_cast<int32_t>(std::max<int64_t>(0, (freedmen * define / 1000 + local) * (1000 + factor) / 1000));
+    };
+    ASSERT_EQ(province.GetManpower().GetThousandths(), expected(200000, perFreedman, 0, 0));
+
+    province.SetPopulation(1, Fixed(300000));
+    EXPECT_EQ(province.GetManpower().GetThousandths(), expected(300000, perFreedman, 0, 0));
+
+    SetModifiers(province, "local_manpower = 1\nlocal_manpower_modifier = 0.5\n");
+    EXPECT_EQ(province.GetManpower().GetThousandths(), expected(300000, perFreedman, 1000, 500));
+    province.RecalculateModifiers();
+    const CModifier& sum = std::as_const(province).GetModifiers();
+    EXPECT_EQ(province.GetManpower().GetThousandths(),
+              expected(300000, perFreedman, sum.GetKeywordValue(KEYWORD_LOCAL_MANPOWER).GetThousandths(),
+                       sum.GetKeywordValue(KEYWORD_LOCAL_MANPOWER_MODIFIER).GetThousandths()));
+    SetModifiers(province, "");
+
+    // The defines as a new data set reads them: country value 14 doubled.
+    std::string values = "country = {";
+    for (int32_t i = 0; i < 15; ++i)
+    {
+        const int32_t value = GetDefines().GetCountry(i).GetThousandths() * (i == 14 ? 2 : 1);
+        const std::string fraction = std::to_string(1000 + std::abs(value) % 1000).substr(1);
+        values += std::string(value < 0 ? " -" : " ") + std::to_string(std::abs(value) / 1000) + "." + fraction;
+    }
+    scripttest::ReadText(GetDefines(), values + " }\n");
+    ASSERT_EQ(GetDefines().GetCountry(14).GetThousandths(), 2 * perFreedman);
+    EXPECT_EQ(province.GetManpower().GetThousandths(), expected(300000, 2 * perFreedman, 0, 0));
+    DestroyDefines();
+    EXPECT_EQ(province.GetManpower().GetThousandths(), expected(300000, perFreedman, 0, 0));
 }
 
 // The war value: 2 without an owner; else a point per 8 of population and
