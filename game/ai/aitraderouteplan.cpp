@@ -138,7 +138,12 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     for (size_t from = ranked.size(); from-- > 0;)
         if (tradeable[from] != 0 && freeRoutes(from) >= 1)
             open.push_back(from);
-    const size_t origins = (ranked.size() + 1) / 2;
+    // A province never imports its own goods: with the same goods in all
+    // of them (each origin is one of them too), none pairs.
+    const auto goodsOf = [&ranked](size_t rank) { return &ranked[rank].second->GetTradeGoods(); };
+    const bool oneGoods =
+        std::all_of(open.begin(), open.end(), [&](size_t rank) { return goodsOf(rank) == goodsOf(open.front()); });
+    const size_t origins = oneGoods ? 0 : (ranked.size() + 1) / 2;
     CTradeManager& manager = GetTradeManager();
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     for (size_t at = 0; at < origins; ++at) {
@@ -151,7 +156,8 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             if (freeRoutes(from) < 1)
                 continue;
             CProvince& b = *ranked[from].second;
-            if (&b == &a)
+            // Of the same goods, MayImport turns the partner down at once.
+            if (&b == &a || &b.GetTradeGoods() == &a.GetTradeGoods())
                 continue;
             int64_t score = 0;
             if (MayImport(b, a.GetTradeGoods(), made)) {

@@ -196,6 +196,32 @@ TEST_F(TradeRoutePlanTest, TheImportCandidatesAreWhatMayImportAllowsToEachProvin
     }
 }
 
+TEST_F(TradeRoutePlanTest, ProvincesOfOneGoodsPairWithNoneAndOneOfOtherGoodsStillPairs)
+{
+    CAITradeRoutePlan& plan = Plan("NOR", 2);
+    const std::vector<int32_t> ranked = Ranked("NOR");
+    ASSERT_GE(ranked.size(), 3U);
+    const CAITradeRoutePlan::CPairs first = plan.ChooseRoutes();
+    ASSERT_FALSE(first.empty());
+    const CProvince* partner = first.front().first;
+    const CProvince* origin = first.front().second;
+    // Every province but the partner takes the origin's goods: the partner
+    // still pairs, and every pair has it at one end.
+    for (const int32_t id : ranked)
+        if (id != partner->GetId())
+            FindProvince(id)->SetTradeGoods(origin->GetTradeGoods());
+    m_poster.posted.clear();
+    const CAITradeRoutePlan::CPairs mixed = plan.ChooseRoutes();
+    ASSERT_FALSE(mixed.empty());
+    for (const auto& [source, destination] : mixed)
+        EXPECT_TRUE(source == partner || destination == partner) << source->GetId() << " to " << destination->GetId();
+    // With the partner's goods the same too, nothing pairs.
+    FindProvince(partner->GetId())->SetTradeGoods(origin->GetTradeGoods());
+    m_poster.posted.clear();
+    EXPECT_TRUE(plan.ChooseRoutes().empty());
+    EXPECT_TRUE(Routes().empty());
+}
+
 TEST_F(TradeRoutePlanTest, WithoutFreeRoutesNothingIsPostedAndTheNextLookComesInTwentyToTwentyNineTicks)
 {
     CAITradeRoutePlan& plan = Plan("NOR", 0);
