@@ -106,10 +106,11 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     // Most valuable first; equal values keep their list order.
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     // The goods' worth to a province of the list, each weighed once per
-    // look (nothing changes while the plan chooses).
+    // look (nothing changes while the plan chooses); the tables are sized
+    // below, only when some province may pair.
     const size_t goodsCount = GetTradeGoodsDatabase().GetElements().size();
-    std::vector<int32_t> worths(ranked.size() * goodsCount);
-    std::vector<bool> weighed(worths.size(), false);
+    std::vector<int32_t> worths;
+    std::vector<bool> weighed;
     const auto worth = [&](const CTradeGoods& goods, size_t rank) {
         const size_t at = rank * goodsCount + static_cast<size_t>(goods.GetIndex());
         if (static_cast<size_t>(goods.GetIndex()) >= goodsCount)
@@ -144,6 +145,10 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     const bool oneGoods =
         std::all_of(open.begin(), open.end(), [&](size_t rank) { return goodsOf(rank) == goodsOf(open.front()); });
     const size_t origins = oneGoods ? 0 : (ranked.size() + 1) / 2;
+    if (origins > 0) {
+        worths.assign(ranked.size() * goodsCount, 0);
+        weighed.assign(worths.size(), false);
+    }
     CTradeManager& manager = GetTradeManager();
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     for (size_t at = 0; at < origins; ++at) {
