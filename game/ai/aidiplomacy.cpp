@@ -1278,6 +1278,11 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
     const CCountryTag& own = GetCountryTag();
     if (unfitForWar)
         return kNever;
+    // Every test up to the sides' strength only reads the world and answers
+    // "never" alone, so the cheap ones come first, before the declaration's.
+    const bool neighbours = country->IsNeighbour(tag);
+    if (!neighbours && IsDistant(tag))
+        return kNever;
     const int32_t stability = country->GetStability().GetThousandths() / 1000;
     const bool humanOverLimit = IsHumanOverBadboyLimit(*other);
     if (stability < -1 && !humanOverLimit)
@@ -1285,18 +1290,13 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
     const CCountryRelation& relation = country->GetRelation(tag);
     if (relation.HasTruce())
         return kNever;
-    // Every test up to the sides' strength only reads the world and answers
-    // "never" alone, so the cheap ones come before the declaration's.
     const CAIStrategy& strategy = country->GetAIStrategy();
     const int32_t hostility = strategy.GetHostilityTarget(tag);
     const int32_t friendship = strategy.GetFriend(tag);
     if (other->GetControlledProvinces().GetCount() < other->GetOwnedProvinces().GetCount() / 4 ||
         (friendship > 0 && hostility < 1))
         return kNever;
-    const bool neighbours = country->IsNeighbour(tag);
     if (!neighbours) {
-        if (IsDistant(tag))
-            return kNever;
         if (country->GetGovernment().GetKind() != GOVERNMENT_TRIBAL && other->GetGovernment().GetKind() == GOVERNMENT_TRIBAL)
             return kNever;
         if (hostility < 1)

@@ -10,7 +10,9 @@
 #include "game/map/province.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -90,7 +92,9 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
 {
     CPairs made;
     m_imports.clear();
-    m_importsByGoods.clear();
+    // The lists stay, emptied, to be filled again without new buffers.
+    for (std::vector<size_t>& list : m_importsByGoods)
+        list.clear();
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return made;
@@ -102,10 +106,11 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     // Most valuable first; equal values keep their list order.
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     // The goods' worth to a province of the list, each weighed once per
-    // look (nothing changes while the plan chooses).
+    // look (nothing changes while the plan chooses); the tables are sized
+    // below, only when some province may pair.
     const size_t goodsCount = GetTradeGoodsDatabase().GetElements().size();
-    std::vector<int32_t> worths(ranked.size() * goodsCount);
-    std::vector<bool> weighed(worths.size(), false);
+    std::vector<int32_t> worths;
+    std::vector<bool> weighed;
     const auto worth = [&](const CTradeGoods& goods, size_t rank) {
         const size_t at = rank * goodsCount + static_cast<size_t>(goods.GetIndex());
         if (static_cast<size_t>(goods.GetIndex()) >= goodsCount)
@@ -127,7 +132,23 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
         tradeable.push_back(IsTradeable(entry.second->GetTradeGoods()) ? 1 : 0);
     }
     const auto freeRoutes = [&](size_t rank) { return freeLeft[rank]; };
-    const size_t origins = (ranked.size() + 1) / 2;
+    // The provinces that could take part in a pair at all, the last first:
+    // the free routes only fall, so no other one becomes a partner later.
+    std::vector<size_t> open;
+    open.reserve(ranked.size());
+    for (size_t from = ranked.size(); from-- > 0;)
+        if (tradeable[from] != 0 && freeRoutes(from) >= 1)
+            open.push_back(from);
+    // A province never imports its own goods: with the same goods in all
+    // of them (each origin is one of them too), none pairs.
+    const auto goodsOf = [&ranked](size_t rank) { return &ranked[rank].second->GetTradeGoods(); };
+    const bool oneGoods =
+        std::all_of(open.begin(), open.end(), [&](size_t rank) { return goodsOf(rank) == goodsOf(open.front()); });
+    const size_t origins = oneGoods ? 0 : (ranked.size() + 1) / 2;
+    if (origins > 0) {
+        worths.assign(ranked.size() * goodsCount, 0);
+        weighed.assign(worths.size(), false);
+    }
     CTradeManager& manager = GetTradeManager();
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     for (size_t at = 0; at < origins; ++at) {
@@ -136,11 +157,12 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             continue;
         int64_t best = 0;
         CProvince* partner = nullptr;
-        for (size_t from = ranked.size(); from-- > 0;) {
-            if (tradeable[from] == 0 || freeRoutes(from) < 1)
+        for (const size_t from : open) {
+            if (freeRoutes(from) < 1)
                 continue;
             CProvince& b = *ranked[from].second;
-            if (&b == &a)
+            // Of the same goods, MayImport turns the partner down at once.
+            if (&b == &a || &b.GetTradeGoods() == &a.GetTradeGoods())
                 continue;
             int64_t score = 0;
             if (MayImport(b, a.GetTradeGoods(), made)) {
@@ -167,13 +189,30 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             if (ranked[rank].second == partner || ranked[rank].second == &a)
                 --freeLeft[rank];
     }
+    // MayImport for every goods: the goods a province has or gets already,
+    // gathered once for it.
+    const auto& allGoods = GetTradeGoodsDatabase().GetElements();
+    std::vector<char> tradeableGoods;
+    tradeableGoods.reserve(allGoods.size());
+    for (const CTradeGoods* goods : allGoods)
+        tradeableGoods.push_back(goods != nullptr && IsTradeable(*goods) ? 1 : 0);
+    std::vector<const CTradeGoods*> brought;
     for (size_t rank = 0; rank < ranked.size(); ++rank) {
         const CProvince* province = ranked[rank].second;
         if (freeRoutes(rank) < 1)
             continue;
-        for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
-            if (goods != nullptr && MayImport(*province, *goods, made))
-                m_imports.push_back({province, goods});
+        brought.assign(1, &province->GetTradeGoods());
+        for (const CTradeRoute* route : province->GetTradeRoutes())
+            if (const CProvince* other = route->GetOtherEnd(*province))
+                brought.push_back(&other->GetTradeGoods());
+        for (const auto& pair : made)
+            if (const CProvince* other = pair.first == province    ? pair.second
+                                         : pair.second == province ? pair.first
+                                                                   : nullptr)
+                brought.push_back(&other->GetTradeGoods());
+        for (size_t at = 0; at < allGoods.size(); ++at)
+            if (tradeableGoods[at] != 0 && std::find(brought.begin(), brought.end(), allGoods[at]) == brought.end())
+                m_imports.push_back({province, allGoods[at]});
     }
     for (size_t at = 0; at < m_imports.size(); ++at) {
         const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -147,6 +148,78 @@ TEST_F(TradeRoutePlanTest, AnOccupiedProvinceIsNeitherOriginNorPartnerAndALonePr
     m_poster.posted.clear();
     EXPECT_TRUE(plan.ChooseRoutes().empty());
     EXPECT_TRUE(m_poster.posted.empty());
+}
+
+TEST_F(TradeRoutePlanTest, TheImportCandidatesAreWhatMayImportAllowsToEachProvinceWithARouteLeft)
+{
+    // Three routes each: after one look with routes made and a second with
+    // pairs of its own, the ends of both bar goods from the candidates.
+    CAITradeRoutePlan& plan = Plan("NOR", 3);
+    const std::vector<int32_t> ranked = Ranked("NOR");
+    ASSERT_GE(ranked.size(), 3U);
+    const auto expected = [&ranked](const CAITradeRoutePlan::CPairs& made) {
+        std::vector<std::pair<const CProvince*, const CTradeGoods*>> list;
+        for (const int32_t id : ranked) {
+            const CProvince& province = *FindProvince(id);
+            if (CAITradeRoutePlan::FreeRoutes(province, made) < 1)
+                continue;
+            for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
+                if (goods != nullptr && CAITradeRoutePlan::MayImport(province, *goods, made))
+                    list.emplace_back(&province, goods);
+        }
+        return list;
+    };
+    const auto candidates = [&plan]() {
+        std::vector<std::pair<const CProvince*, const CTradeGoods*>> list;
+        for (const SAIImportCandidate& candidate : plan.GetImportCandidates())
+            list.emplace_back(candidate.province, candidate.goods);
+        return list;
+    };
+    CAITradeRoutePlan::CPairs made = plan.ChooseRoutes();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(candidates(), expected(made));
+    for (const CCreateTradeRouteCommand* route : Routes())
+        route->Clone("create_traderoute")->Execute();
+    ASSERT_FALSE(GetTradeManager().GetRoutes().empty());
+    m_poster.posted.clear();
+    made = plan.ChooseRoutes();
+    EXPECT_EQ(candidates(), expected(made));
+    // Each goods' entries, in the same order.
+    for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements()) {
+        if (goods == nullptr)
+            continue;
+        std::vector<size_t> of;
+        for (size_t at = 0; at < plan.GetImportCandidates().size(); ++at)
+            if (plan.GetImportCandidates()[at].goods == goods)
+                of.push_back(at);
+        EXPECT_EQ(plan.GetImportCandidatesOf(*goods), of) << goods->GetKey();
+    }
+}
+
+TEST_F(TradeRoutePlanTest, ProvincesOfOneGoodsPairWithNoneAndOneOfOtherGoodsStillPairs)
+{
+    CAITradeRoutePlan& plan = Plan("NOR", 2);
+    const std::vector<int32_t> ranked = Ranked("NOR");
+    ASSERT_GE(ranked.size(), 3U);
+    const CAITradeRoutePlan::CPairs first = plan.ChooseRoutes();
+    ASSERT_FALSE(first.empty());
+    const CProvince* partner = first.front().first;
+    const CProvince* origin = first.front().second;
+    // Every province but the partner takes the origin's goods: the partner
+    // still pairs, and every pair has it at one end.
+    for (const int32_t id : ranked)
+        if (id != partner->GetId())
+            FindProvince(id)->SetTradeGoods(origin->GetTradeGoods());
+    m_poster.posted.clear();
+    const CAITradeRoutePlan::CPairs mixed = plan.ChooseRoutes();
+    ASSERT_FALSE(mixed.empty());
+    for (const auto& [source, destination] : mixed)
+        EXPECT_TRUE(source == partner || destination == partner) << source->GetId() << " to " << destination->GetId();
+    // With the partner's goods the same too, nothing pairs.
+    FindProvince(partner->GetId())->SetTradeGoods(origin->GetTradeGoods());
+    m_poster.posted.clear();
+    EXPECT_TRUE(plan.ChooseRoutes().empty());
+    EXPECT_TRUE(Routes().empty());
 }
 
 TEST_F(TradeRoutePlanTest, WithoutFreeRoutesNothingIsPostedAndTheNextLookComesInTwentyToTwentyNineTicks)
