@@ -233,6 +233,7 @@ CCountryTag CProvince::GetControllerOrBesieger() const
 void CProvince::CreatePort(int32_t seaZone)
 {
     m_port = std::make_unique<CPort>(seaZone);
+    NoteEconomyChanged();
 }
 
 void CProvince::SetBattle(const std::shared_ptr<CCombat>& battle)
