@@ -550,6 +550,9 @@ private:
     // `arrivalSent` is set when an embarking army told the local player it
     // arrived.
     bool CompleteStep(CProvince& next, bool& arrivalSent);
+    // GetStepCost of the step to `next`, the neighbour of the given index
+    // (-1: none) in the template of the unit's province.
+    CFixedPoint GetStepCostTo(const CProvince* next, int32_t index) const;
 
     bool m_navy;
     CCountryTag m_owner;
