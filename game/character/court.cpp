@@ -1265,7 +1265,8 @@ void CCourt::UpdateCharacters(CCountry& country)
             court.erase(std::find_if(court.begin(), court.end(), isMember));
             continue;
         }
-        if (character->GetDeathDate().GetYear() > 1 && !character->IsAlive(today)) {
+        // A death date of year 2 or later.
+        if (character->GetDeathDate() >= kHistoryBoundaryDate && !character->IsAlive(today)) {
             character->Die(today);
             continue;
         }

@@ -294,7 +294,7 @@ void CUnit::DailyUpdate()
     }
     const CDate today = GetToday();
     for (const auto& held : m_subunits) {
-        if (held->IsRegiment() && held->IsMercenary() && held->GetStrength().GetThousandths() < MERCENARY_BREAKING_STRENGTH &&
+        if (held->IsMercenary() && held->IsRegiment() && held->GetStrength().GetThousandths() < MERCENARY_BREAKING_STRENGTH &&
             master && !(IsPlayerCountry(GetOwner()) && IsSelected()))
             orders->PostDisbandRegiment(*held);
         if (const CCharacter* follows = held->GetLoyalCharacter()) {
