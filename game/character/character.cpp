@@ -759,15 +759,30 @@ bool CCharacter::IsLiving(const CDate& today) const
 
 void CCharacter::UpdateAge(const CDate& today)
 {
+    SetAgeOn(today, DateYear(today), today.GetDayOfYear());
+}
+
+void CCharacter::UpdateAge(const SCharacterDay& day)
+{
+    SetAgeOn(day.today, day.year, day.dayOfYear);
+}
+
+void CCharacter::SetAgeOn(const CDate& today, int32_t year, int32_t dayOfYear)
+{
     if (DateYear(m_deathDate) >= 2 && !IsAlive(today)) {
         m_age = DateYear(m_deathDate) - DateYear(m_birthDate);
         return;
     }
-    int32_t age = DateYear(today) - DateYear(m_birthDate);
+    int32_t age = year - DateYear(m_birthDate);
     // One year less before this year's birthday.
-    if (m_birthDate.GetDayOfYear() > today.GetDayOfYear())
+    if (m_birthDate.GetDayOfYear() > dayOfYear)
         --age;
     m_age = std::max(age, 0);
+}
+
+SCharacterDay::SCharacterDay(const CDate& date)
+    : today(date), month(date.GetMonth()), day(date.GetDay()), year(DateYear(date)), dayOfYear(date.GetDayOfYear())
+{
 }
 
 // --- Values ---

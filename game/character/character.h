@@ -63,15 +63,17 @@ CCharacter& CreateRandomCharacter(const CCountryTag& tag, bool female);
 // The country of a tag that names one; null for "---" and unknown tags.
 CCountry* CountryOf(const CCountryTag& tag);
 
-// A day with its month and its day of the month, split once for all the
-// characters who live through it.
+// A day with its month, its day of the month, its year and its day of the
+// year, split once for all the characters who live through it.
 struct SCharacterDay
 {
     explicit SCharacterDay(const CDate& date);
 
     CDate today;
-    int month; // 0 (January) to 11
-    int day;   // 0-based
+    int month;     // 0 (January) to 11
+    int day;       // 0-based
+    int year;      // in whole years of days from year 0, as an age counts them
+    int dayOfYear; // CDate::GetDayOfYear
 };
 
 class CCharacter : public CCharacterView
@@ -242,6 +244,8 @@ public:
     // No death date (its year 1 or less), or alive.
     bool IsLiving(const CDate& today) const override;
     void UpdateAge(const CDate& today);
+    // The same for the day split beforehand.
+    void UpdateAge(const SCharacterDay& day);
     // The age of majority in whole years: character define 0 / 1000, read
     // once.
     static int32_t GetAdultAge();
@@ -574,6 +578,8 @@ public:
     void RemoveActiveObjective(const CDate& today);
 
 private:
+    // The age on today, of the given year (DateYear) and day of the year.
+    void SetAgeOn(const CDate& today, int32_t year, int32_t dayOfYear);
     static int32_t AddWrapping(int32_t a, int32_t b)
     {
         return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));

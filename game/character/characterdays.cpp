@@ -90,8 +90,6 @@ void PostBirthMessage(CCharacter& child, const CCharacter* mother, const CCharac
 }
 } // namespace
 
-SCharacterDay::SCharacterDay(const CDate& date) : today(date), month(date.GetMonth()), day(date.GetDay()) {}
-
 bool CCharacter::IsMonthlyDay(const SCharacterDay& day) const
 {
     const auto month = static_cast<size_t>(day.month);
@@ -102,7 +100,7 @@ bool CCharacter::IsMonthlyDay(const SCharacterDay& day) const
 void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
 {
     const CDate today = day.today;
-    UpdateAge(today);
+    UpdateAge(day);
     const bool monthly = IsMonthlyDay(day);
     const CCountryTag& employerTag = GetEmployerTag();
     CCountry* employer = CountryOf(employerTag);
@@ -127,14 +125,15 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
         CheckObjective();
     if (m_female)
         UpdateConception(today);
-    const bool adult = m_age >= GetAdultAge();
+    const int32_t adultAge = GetAdultAge();
+    const bool adult = m_age >= adultAge;
     if (!adult) {
         m_popularity = CFixedPoint::FromThousandths(CHILD_POPULARITY);
         m_loyalty = CFixedPoint::FromThousandths(CHILD_LOYALTY);
     }
 
     // Births: the children due today or earlier, in order.
-    {
+    if (!m_unborn.IsEmpty()) {
         CListWalk walk(m_unborn);
         for (auto* node = m_unborn.GetHead(); node != nullptr; node = node->GetNext()) {
             if (node->IsRemoved() || today < node->GetValue().GetDate())
@@ -149,7 +148,7 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
 
     const bool living = IsLiving(today);
     // Children grow on their birthdays.
-    if (living && m_age >= 1 && m_age <= GetAdultAge() && day.month == m_birthDate.GetMonth() &&
+    if (living && m_age >= 1 && m_age <= adultAge && day.month == m_birthDate.GetMonth() &&
         day.day == m_birthDate.GetDay()) {
         const int32_t d = Draw(scope, 10);
         const int32_t amount = d == 9 ? 2 : (d >= 2 ? 1 : 0);
@@ -165,7 +164,7 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
                     break;
                 }
         }
-        if (m_age == GetAdultAge())
+        if (m_age == adultAge)
             InitPartyAffinities(today);
     }
 
@@ -200,7 +199,7 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
     }
 
     // Conquests: a province his country now owns may become his holdings.
-    {
+    if (!m_conquered.IsEmpty()) {
         CListWalk walk(m_conquered);
         for (auto* node = m_conquered.GetHead(); node != nullptr; node = node->GetNext()) {
             if (node->IsRemoved())

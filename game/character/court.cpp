@@ -1247,7 +1247,11 @@ void CCourt::UpdateCharacters(CCountry& country)
     // following her husband): the members of the morning are walked, each
     // only while he is still listed.
     std::vector<CIdRef>& court = country.GetCharacterList();
-    std::vector<CId> members(court.size());
+    // Their ids go to a buffer kept from walk to walk; a walk started
+    // inside this one finds it taken and makes its own.
+    static std::vector<CId> s_morning;
+    std::vector<CId> members = std::move(s_morning);
+    members.resize(court.size());
     std::transform(court.begin(), court.end(), members.begin(), [](const CIdRef& entry) { return entry.GetId(); });
     for (size_t i = 0; i < members.size(); ++i) {
         const CId& member = members[i];
@@ -1261,13 +1265,15 @@ void CCourt::UpdateCharacters(CCountry& country)
             court.erase(std::find_if(court.begin(), court.end(), isMember));
             continue;
         }
-        if (character->GetDeathDate().GetYear() > 1 && !character->IsAlive(today)) {
+        // A death date of year 2 or later.
+        if (character->GetDeathDate() >= kHistoryBoundaryDate && !character->IsAlive(today)) {
             character->Die(today);
             continue;
         }
         character->DailyUpdate(scope, day);
         EndMemberDay(country, *character);
     }
+    s_morning = std::move(members);
 }
 
 void CCourt::ChangeRulingParty(CCountry& country, int32_t party)

@@ -127,6 +127,8 @@ CCountry::~CCountry()
     m_history->Reset();
     m_rulersByDate.clear();
     m_baseForceLimitRevision = 0;
+    m_ownedPorts.clear();
+    m_ownedPortsRevision = 0;
     m_hardAIStrategy.Clear();
     m_aiStrategy.Clear();
     m_territoryGroups.Clear();
@@ -187,6 +189,8 @@ void CCountry::Reset()
     m_clanChiefs.clear();
     m_rulersByDate.clear();
     m_baseForceLimitRevision = 0;
+    m_ownedPorts.clear();
+    m_ownedPortsRevision = 0;
     std::fill(m_techLeaders.begin(), m_techLeaders.end(), CIdRef());
     std::fill(m_techLeaderModifiers.begin(), m_techLeaderModifiers.end(), CNamedModifier());
     m_hardAIStrategy.Clear();

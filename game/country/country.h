@@ -532,7 +532,7 @@ public:
     // Each id is listed once; removing an id not listed does nothing.
     void AddOwnedProvince(int32_t provinceId);
     void AddControlledProvince(int32_t provinceId);
-    void RemoveOwnedProvince(int32_t provinceId) { m_ownedProvinces.RemoveItem(provinceId); }
+    void RemoveOwnedProvince(int32_t provinceId);
     void RemoveControlledProvince(int32_t provinceId);
     // The first capital the history names; the present one when none.
     int32_t GetHistoricalCapital() const;
@@ -1325,6 +1325,12 @@ private:
     // was summed at (0: none yet).
     mutable CFixedPoint m_baseForceLimit;
     mutable uint64_t m_baseForceLimitRevision = 0;
+    // The owned provinces with a port, in the owned list's order, with the
+    // province economy revision they were listed at (0: none yet): every
+    // change of the owned list moves the revision, and a province's port
+    // comes with the map.
+    mutable std::vector<int32_t> m_ownedPorts;
+    mutable uint64_t m_ownedPortsRevision = 0;
     CList<int32_t> m_coreProvinces;
     CList<CTerritory*> m_territories;
     CList<CTerritoryGroup*> m_territoryGroups;

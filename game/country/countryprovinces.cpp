@@ -36,6 +36,13 @@ void AddOnce(CList<int32_t>& list, int32_t id)
 void CCountry::AddOwnedProvince(int32_t provinceId)
 {
     AddOnce(m_ownedProvinces, provinceId);
+    CProvince::NoteEconomyChanged();
+}
+
+void CCountry::RemoveOwnedProvince(int32_t provinceId)
+{
+    m_ownedProvinces.RemoveItem(provinceId);
+    CProvince::NoteEconomyChanged();
 }
 
 void CCountry::AddControlledProvince(int32_t provinceId)
@@ -151,7 +158,16 @@ bool CCountry::HasAnyPort() const
 
 bool CCountry::CanBuildShips() const
 {
-    for (const int32_t id : m_ownedProvinces)
+    // Only a province with a port can pass: those of the owned list are
+    // kept while the provinces' economy revision stays.
+    if (const uint64_t revision = CProvince::GetEconomyRevision(); m_ownedPortsRevision != revision) {
+        m_ownedPorts.clear();
+        for (const int32_t id : m_ownedProvinces)
+            if (const CProvince* province = FindProvince(id); province != nullptr && province->GetPort() != nullptr)
+                m_ownedPorts.push_back(id);
+        m_ownedPortsRevision = revision;
+    }
+    for (const int32_t id : m_ownedPorts)
         if (const CProvince* province = FindProvince(id);
             province != nullptr && province->HasOwnedPort() && province->GetController() == m_tag &&
             !province->HasSiege() && province->CanRecruitUnitType(SUBUNIT_TRIREME))

@@ -224,6 +224,7 @@ CCountryTag CProvince::GetLeadingBesieger() const
 void CProvince::CreatePort(int32_t seaZone)
 {
     m_port = std::make_unique<CPort>(seaZone);
+    NoteEconomyChanged();
 }
 
 void CProvince::SetBattle(const std::shared_ptr<CCombat>& battle)

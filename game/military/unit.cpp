@@ -348,11 +348,6 @@ const CNavy* CUnit::AsNavy() const
     return IsNavy() ? static_cast<const CNavy*>(this) : nullptr;
 }
 
-CCountry* CUnit::GetOwnerCountry() const
-{
-    return m_owner.IsValid() ? m_owner.GetCountry() : nullptr;
-}
-
 bool CUnit::SetOwner(const CCountryTag& owner)
 {
     const bool changed = !(m_owner == owner);
@@ -360,11 +355,6 @@ bool CUnit::SetOwner(const CCountryTag& owner)
         subunit->SetOwnerTag(owner);
     m_owner = owner;
     return changed;
-}
-
-CProvince* CUnit::GetLocationProvince() const
-{
-    return m_location != 0 ? FindProvince(m_location) : nullptr;
 }
 
 const CCharacter* CUnit::GetCommander() const

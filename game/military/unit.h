@@ -278,7 +278,7 @@ public:
     bool SetOwner(const CCountryTag& owner);
     // The id of the province it stands in; 0 for none.
     int32_t GetLocation() const { return m_location; }
-    CProvince* GetLocationProvince() const;
+    CProvince* GetLocationProvince() const { return m_location != 0 ? FindProvince(m_location) : nullptr; }
     // Leaves the old province's unit list and joins the new one's. A navy
     // takes its armies along; in a port with no path left it lands them,
     // and each is reported to the combat manager as arrived.
@@ -541,7 +541,7 @@ protected:
 
     void LogSaveError(const std::string& what) const;
     // The country of the owner; null for none.
-    CCountry* GetOwnerCountry() const;
+    CCountry* GetOwnerCountry() const { return m_owner.IsValid() ? m_owner.GetCountry() : nullptr; }
 
 private:
     void LeaveLocation();
@@ -550,6 +550,9 @@ private:
     // `arrivalSent` is set when an embarking army told the local player it
     // arrived.
     bool CompleteStep(CProvince& next, bool& arrivalSent);
+    // GetStepCost of the step to `next`, the neighbour of the given index
+    // (-1: none) in the template of the unit's province.
+    CFixedPoint GetStepCostTo(const CProvince* next, int32_t index) const;
 
     bool m_navy;
     CCountryTag m_owner;

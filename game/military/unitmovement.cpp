@@ -164,8 +164,11 @@ void CUnit::UpdateMovement()
     if (m_path.empty())
         return;
     CProvince* next = FindProvince(m_path.front());
+    // The neighbour's index serves the step's cost and its crossing.
+    const CProvinceTemplate* place = TemplateOf(m_location);
+    const int32_t index = place != nullptr && next != nullptr ? place->FindNeighbourIndex(next->GetId()) : -1;
     const int64_t speed = GetSpeed().GetThousandths();
-    const int64_t cost = GetStepCost().GetThousandths();
+    const int64_t cost = GetStepCostTo(next, index).GetThousandths();
     m_progress = FixedFromThousandths(int64_t{m_progress.GetThousandths()} + speed);
     if (IsSyncTraceEnabled()) {
         TARN_LOG(LOG_RANDOM) << "Progress movement for " << GetId().GetNumber() << " " << GetId().GetType() << " at "
@@ -180,8 +183,6 @@ void CUnit::UpdateMovement()
         m_animationPercent += static_cast<int32_t>(speed * 100 / cost);
     m_stepPercent = cost > 0 ? static_cast<int32_t>(std::min<int64_t>(progress * 100 / cost, 100)) : 0;
 
-    const CProvinceTemplate* place = TemplateOf(m_location);
-    const int32_t index = place != nullptr && next != nullptr ? place->FindNeighbourIndex(next->GetId()) : -1;
     if (index < 0) {
         StopMoving();
         return;
@@ -293,7 +294,7 @@ void CUnit::DailyUpdate()
     }
     const CDate today = GetToday();
     for (const auto& held : m_subunits) {
-        if (held->IsRegiment() && held->IsMercenary() && held->GetStrength().GetThousandths() < MERCENARY_BREAKING_STRENGTH &&
+        if (held->IsMercenary() && held->IsRegiment() && held->GetStrength().GetThousandths() < MERCENARY_BREAKING_STRENGTH &&
             master && !(IsPlayerCountry(GetOwner()) && IsSelected()))
             orders->PostDisbandRegiment(*held);
         if (const CCharacter* follows = held->GetLoyalCharacter()) {

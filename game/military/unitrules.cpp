@@ -215,10 +215,14 @@ CFixedPoint CUnit::GetSpeed() const
 
 CFixedPoint CUnit::GetStepCost() const
 {
-    const CProvince* here = GetLocationProvince();
     const CProvince* next = GetNextProvince();
     const CProvinceTemplate* place = TemplateOf(m_location);
-    const int32_t index = place != nullptr && next != nullptr ? place->FindNeighbourIndex(next->GetId()) : -1;
+    return GetStepCostTo(next, place != nullptr && next != nullptr ? place->FindNeighbourIndex(next->GetId()) : -1);
+}
+
+CFixedPoint CUnit::GetStepCostTo(const CProvince* next, int32_t index) const
+{
+    const CProvince* here = GetLocationProvince();
     if (here == nullptr || index < 0)
         return CFixedPoint::FromThousandths(1000);
     int64_t cost = here->GetMovementCost(index);

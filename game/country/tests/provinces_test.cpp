@@ -166,6 +166,33 @@ TEST_F(ProvincesTest, PortsAndBlockades)
     EXPECT_TRUE(country.CanRecruitAnywhere(Type("levy_spearmen")));
 }
 
+// The ports a country may build ships in follow every change of its owned
+// list at once, asked between the changes or not.
+TEST_F(ProvincesTest, ShipBuildingFollowsTheOwnedPorts)
+{
+    CCountry& country = Country("ALD");
+    CCountry& west = Country("WES");
+    Province(4).SetTradeGoods(*GetTradeGoodsDatabase().GetTradeGoods("timber"));
+    EXPECT_TRUE(country.CanBuildShips());
+    EXPECT_FALSE(west.CanBuildShips());
+
+    Province(4).SetOwner(Tag("WES"), CDate(), false, false);
+    Province(4).SetController(Tag("WES"), CDate(), false);
+    EXPECT_FALSE(country.CanBuildShips());
+    EXPECT_TRUE(west.CanBuildShips());
+
+    Province(4).SetOwner(Tag("ALD"), CDate(), false, false);
+    Province(4).SetController(Tag("ALD"), CDate(), false);
+    EXPECT_TRUE(country.CanBuildShips());
+    EXPECT_FALSE(west.CanBuildShips());
+
+    // The lists alone, the province's owner kept.
+    country.RemoveOwnedProvince(4);
+    EXPECT_FALSE(country.CanBuildShips());
+    country.AddOwnedProvince(4);
+    EXPECT_TRUE(country.CanBuildShips());
+}
+
 TEST_F(ProvincesTest, TheCapitalsNeighboursAreNearByLand)
 {
     CCountry& country = Country("ALD");
