@@ -106,18 +106,22 @@ class CAppointments
 {
 public:
     // The envoys available are given, or counted by the diplomacy agent (0
-    // without one) when first asked for.
-    CAppointments(CCountry& country, const CCountryTag& tag, int32_t envoys)
-        : CAppointments(country, tag, nullptr)
+    // without one) when first asked for. The free characters are listed in
+    // the buffer, emptied first.
+    CAppointments(CCountry& country, const CCountryTag& tag, int32_t envoys, std::vector<CCharacter*>& characters)
+        : CAppointments(country, tag, nullptr, characters)
     {
         m_envoys = envoys;
         m_envoysKnown = true;
     }
-    CAppointments(CCountry& country, const CCountryTag& tag, const CAIDiplomacyAgent* diplomacy)
+    CAppointments(CCountry& country, const CCountryTag& tag, const CAIDiplomacyAgent* diplomacy,
+                  std::vector<CCharacter*>& characters)
         : m_country(country), m_tag(tag), m_diplomacy(diplomacy),
           m_kind(country.GetGovernment().IsValid() ? country.GetGovernment().GetKind() : GOVERNMENT_MONARCHY),
-          m_contested(country.IsSuccessionContested()), m_primaryHeir(country.GetPrimaryHeirId())
+          m_contested(country.IsSuccessionContested()), m_primaryHeir(country.GetPrimaryHeirId()),
+          m_characters(characters)
     {
+        m_characters.clear();
         // Every post goes only to a character free at the start of the run.
         for (const CIdRef& reference : country.GetCharacters())
             if (CCharacter* character = FindCharacter(reference); Counts(character) && IsFree(*character))
@@ -208,7 +212,7 @@ private:
     int32_t m_kind;
     bool m_contested;
     CId m_primaryHeir;
-    std::vector<CCharacter*> m_characters;
+    std::vector<CCharacter*>& m_characters;
     std::vector<const CCharacter*> m_appointed;
     mutable std::vector<std::pair<const CCharacter*, bool>> m_heirLoyal;
     mutable std::vector<std::pair<const CCharacter*, bool>> m_envoy;
@@ -461,7 +465,7 @@ void CAIKing::AppointOfficials(int32_t envoysAvailable)
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     if (country == nullptr || poster == nullptr)
         return;
-    CAppointments run(*country, GetCountryTag(), envoysAvailable);
+    CAppointments run(*country, GetCountryTag(), envoysAvailable, m_freeCharacters);
     FillPosts(run, *poster);
 }
 
@@ -471,6 +475,6 @@ void CAIKing::AppointOfficials()
     IDiplomacyPoster* poster = GetDiplomacyPoster();
     if (country == nullptr || poster == nullptr)
         return;
-    CAppointments run(*country, GetCountryTag(), m_diplomacy);
+    CAppointments run(*country, GetCountryTag(), m_diplomacy, m_freeCharacters);
     FillPosts(run, *poster);
 }

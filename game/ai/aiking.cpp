@@ -240,11 +240,14 @@ void CAIKing::RebuildHostileCountries()
     if (country == nullptr)
         return;
     const CCountryDatabase& countries = GetCountryDatabase();
+    // Without a human player no country is asked who plays it.
+    const bool humans = !IsEveryCountryAIControlled();
     for (int32_t index = 1; index < countries.GetCount(); ++index) {
         const CCountry& other = *countries.GetCountry(index);
         const CCountryTag& tag = other.GetTag();
         // At war, a war target, or a human player beyond his badboy limit.
-        if (country->IsAtWarWith(tag) || IsWarTarget(index) || (!IsAIControlled(tag) && other.IsOverBadboyLimit()))
+        if (country->IsAtWarWith(tag) || IsWarTarget(index) ||
+            (humans && !IsAIControlled(tag) && other.IsOverBadboyLimit()))
             hostile.Add(tag);
         // A stronger neighbour of the same region on bad terms that is not
         // the overlord.

@@ -32,6 +32,7 @@ class CAIEconomyAgent;
 class CAIOmenPlan;
 class CAITradeRoutePlan;
 class CAIPlan;
+class CCharacter;
 class CSubunit;
 class CTerritory;
 
@@ -307,6 +308,11 @@ private:
     CList<CProvince*> m_provinces;
     CList<CAIArmy*> m_armyAgents;
     CList<CId> m_pendingUnits;
+    // The free characters of an appointments run, refilled by each run.
+    std::vector<CCharacter*> m_freeCharacters;
+    // DistributeArmies' working lists, kept to be refilled day after day.
+    std::vector<CUnit*> m_distributedArmies;
+    std::vector<const CTerritory*> m_distributedTerritories;
     CAIConquerPlan* m_conquest = nullptr;
     // A unit's id (type, number) to the province reserved for it.
     std::map<std::pair<uint32_t, uint32_t>, int32_t> m_reservedDestinations;

@@ -274,7 +274,9 @@ void CAIKing::DistributeArmies()
         if (unit->IsArmy())
             regiments += WorkingRegiments(*unit);
     const float share = static_cast<float>(regiments) / static_cast<float>(m_armyAgents.GetCount());
-    const std::vector<CUnit*> held(m_armies.begin(), m_armies.end());
+    // The plans take armies off the list: walk a copy.
+    std::vector<CUnit*>& held = m_distributedArmies;
+    held.assign(m_armies.begin(), m_armies.end());
     std::vector<CUnit*> aside;
     for (CUnit* army : held) {
         if (army->HasRegion())
@@ -320,7 +322,8 @@ void CAIKing::DistributeArmies()
         }
     }
 
-    std::vector<const CTerritory*> territories;
+    std::vector<const CTerritory*>& territories = m_distributedTerritories;
+    territories.clear();
     for (CAIArmy* agent : m_armyAgents)
         if (const CTerritory* territory = agent->GetMainArmyTerritory())
             if (std::find(territories.begin(), territories.end(), territory) == territories.end())

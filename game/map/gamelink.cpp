@@ -85,6 +85,11 @@ bool IsAIControlled(const CCountryTag& tag)
     return g_link == nullptr || g_link->IsAIControlled(tag);
 }
 
+bool IsEveryCountryAIControlled()
+{
+    return g_link == nullptr || !g_link->MayHaveHumanPlayers();
+}
+
 void RequestInGameUpdate(int32_t flags)
 {
     if (g_screen != nullptr && IsInGame())

@@ -42,6 +42,9 @@ public:
     // Whether the computer plays the country: every country but the
     // player's.
     virtual bool IsAIControlled(const CCountryTag& tag) const;
+    // False only when IsAIControlled holds for every country; a link that
+    // cannot tell cheaply answers true.
+    virtual bool MayHaveHumanPlayers() const { return true; }
     // The difficulty index of the game, 0 (very easy) to 4 (very hard), the
     // same on every machine of the game; a stand-in answers the user
     // settings' choice.
@@ -134,6 +137,10 @@ bool IsPlayerCountry(const CCountryTag& tag);
 // Whether the computer plays the country of the tag; true while no game is
 // linked.
 bool IsAIControlled(const CCountryTag& tag);
+// Whether the computer plays every country (so IsAIControlled holds for
+// each tag); true while no game is linked. One call in place of asking
+// every country.
+bool IsEveryCountryAIControlled();
 // The difficulty index of the running game (what every rule and condition
 // of the world reads, never the user settings of one machine); the user
 // settings' choice while no game is linked.

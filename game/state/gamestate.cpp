@@ -166,6 +166,12 @@ bool CGameState::IsAIControlled(const CCountryTag& tag) const
     return index >= m_controllers.size() || m_controllers[index] == CONTROLLER_COMPUTER;
 }
 
+bool CGameState::MayHaveHumanPlayers() const
+{
+    return std::any_of(m_controllers.begin(), m_controllers.end(),
+                       [](int32_t controller) { return controller != CONTROLLER_COMPUTER; });
+}
+
 void CGameState::WriteDifficulty(CScriptWriter& writer) const
 {
     writer.WriteInt(KEYWORD_DIFFICULTY, m_difficulty);

@@ -134,6 +134,8 @@ public:
     // True when no human controls the country: its index lies past the
     // controller table or its entry is the computer.
     bool IsAIControlled(const CCountryTag& tag) const override;
+    // Some entry of the controller table is not the computer.
+    bool MayHaveHumanPlayers() const override;
     // The game's difficulty: the user settings' choice (kept to 0 to 4)
     // when the game state was made or last reset (a new game starts with a
     // reset), or what a game's block read since carried.

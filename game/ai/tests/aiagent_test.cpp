@@ -9,9 +9,11 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/war.h"
+#include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -433,6 +435,42 @@ TEST_F(AIAgentTest, EachUpdateListsTheHostileCountriesAfreshInTheDatabaseOrder)
     m_king->RemoveWarTarget(east.GetIndex());
     m_king->Update();
     EXPECT_EQ(listed(), atPeace);
+}
+
+TEST_F(AIAgentTest, AHumanPlayerBeyondHisBadboyLimitIsHostileWhileAHumanPlaysHim)
+{
+    CGameState& game = *GetGameState();
+    const CCountryTag north = Tag("NOR");
+    ASSERT_FALSE(Country("ALD").IsAtWarWith(north));
+    const CFixedPoint beyond = CFixedPoint::FromThousandths(Country("NOR").GetBadboyLimit().GetThousandths() + 5000);
+    Country("NOR").SetBadboy(beyond);
+    m_king->Update();
+    ASSERT_FALSE(m_king->GetThreats().Contains(north));
+    EXPECT_TRUE(IsEveryCountryAIControlled());
+    EXPECT_FALSE(m_king->GetHostileCountries().Contains(north));
+
+    // Each change of who plays him, or of his badboy, shows in the next
+    // update.
+    struct SStep
+    {
+        int32_t controller;
+        bool beyondLimit;
+        bool hostile;
+    };
+    const SStep steps[] = {
+        {CGameState::CONTROLLER_REMOTE_HUMAN, true, true},
+        {CGameState::CONTROLLER_REMOTE_HUMAN, false, false},
+        {CGameState::CONTROLLER_LOCAL_HUMAN, true, true},
+        {CGameState::CONTROLLER_COMPUTER, true, false},
+    };
+    for (const SStep& step : steps) {
+        game.SetController(north, step.controller);
+        Country("NOR").SetBadboy(step.beyondLimit ? beyond : CFixedPoint());
+        m_king->Update();
+        EXPECT_EQ(IsEveryCountryAIControlled(), step.controller == CGameState::CONTROLLER_COMPUTER);
+        EXPECT_EQ(m_king->GetHostileCountries().Contains(north), step.hostile)
+            << "controller " << step.controller << ", beyond the limit " << step.beyondLimit;
+    }
 }
 
 TEST_F(AIAgentTest, AWarTargetIsHostileUntilTheWarBegins)
