@@ -189,8 +189,9 @@ public:
     }
     const CModifier& GetModifiers() const { return m_modifiers; }
 
-    // A count that grows whenever any province's owner, summed modifiers or
-    // population change, or a country's list of controlled provinces does:
+    // A count that grows whenever any province's owner, controller, summed
+    // modifiers or population change, or a country's list of controlled
+    // provinces does:
     // a figure summed from these over a country's provinces holds while the
     // count stays the same.
     static uint64_t GetEconomyRevision();
