@@ -141,12 +141,11 @@ bool ProvinceBorders(const CProvince* province, const CCountryTag& tag)
     return province != nullptr && province->BordersCountry(tag);
 }
 
-// A country a recalculation weighs: real, normal, existing, and not the
-// owner.
+// A country a recalculation weighs: real, normal (which "XXX" is not),
+// existing, and not the owner.
 bool IsCandidate(const CCountry& country, const CCountryTag& owner)
 {
-    return country.GetTag().IsNormalCountry() && country.GetTag().GetLetters() != "XXX" &&
-           !(country.GetTag() == owner) && country.Exists();
+    return country.GetTag().IsNormalCountry() && !(country.GetTag() == owner) && country.Exists();
 }
 
 // The countries a recalculation weighs, in database order.
@@ -664,6 +663,9 @@ void CAIStrategy::ComputeHostilityAndRivals()
     const int64_t ourProv = Provinces(*owner);
     const CTerritory* home = owner->GetCapitalTerritory();
     const CProvince* capital = owner->GetCapitalProvince();
+    // The two old enemies, each the other's rival always.
+    const std::string own = m_owner.GetLetters();
+    const char* const oldEnemy = own == "CAR" ? "TRN" : own == "TRN" ? "CAR" : nullptr;
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();
         int64_t a = 0;
@@ -709,9 +711,7 @@ void CAIStrategy::ComputeHostilityAndRivals()
 
         // Rivals: the two old enemies always, else only of comparable power.
         int64_t b = 0;
-        const std::string& own = m_owner.GetLetters();
-        const std::string& their = tag.GetLetters();
-        if ((own == "CAR" && their == "TRN") || (own == "TRN" && their == "CAR"))
+        if (oldEnemy != nullptr && tag.GetLetters() == oldEnemy)
             b = 400000;
         else if (!comparable)
             continue;
