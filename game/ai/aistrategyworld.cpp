@@ -308,13 +308,17 @@ int32_t CAIStrategy::GetWantedShips() const
         return 1;
     int64_t x = Div(ports * 1000, std::max<int64_t>(Provinces(*country), 1) * 1000) +
                 100 * static_cast<int64_t>(portTerritories.size());
-    // Whether any country weighed borders this one: the border test first,
-    // since it rules out most.
+    // Whether any country weighed borders this one: the neighbours' list
+    // holds the tags that IsNeighbour answers for, and the database keeps
+    // each country at its tag's index.
     bool hasNeighbour = false;
     const CCountryDatabase& countries = GetCountryDatabase();
-    for (int32_t i = 1; i < countries.GetCount() && !hasNeighbour; ++i) {
-        const CCountry* other = countries.GetCountry(i);
-        hasNeighbour = other != nullptr && country->IsNeighbour(other->GetTag()) && IsCandidate(*other, m_owner);
+    for (const CCountryTag& tag : country->GetNeighbours()) {
+        const CCountry* other = countries.GetCountry(tag);
+        if (other != nullptr && other->GetTag() == tag && IsCandidate(*other, m_owner)) {
+            hasNeighbour = true;
+            break;
+        }
     }
     const CTerritory* home = country->GetCapitalTerritory();
     if (!hasNeighbour && ports > 0) {
@@ -666,13 +670,20 @@ void CAIStrategy::ComputeHostilityAndRivals()
     // The two old enemies, each the other's rival always.
     const std::string own = m_owner.GetLetters();
     const char* const oldEnemy = own == "CAR" ? "TRN" : own == "TRN" ? "CAR" : nullptr;
+    // The conquest values by the index of the provinces' owners.
+    std::vector<int64_t> wanted;
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+        if (const CProvince* province = FindProvince(entry.GetProvince());
+            province != nullptr && province->GetOwner().GetIndex() >= 0) {
+            const auto index = static_cast<size_t>(province->GetOwner().GetIndex());
+            if (index >= wanted.size())
+                wanted.resize(index + 1, 0);
+            wanted[index] += int64_t{entry.GetValue()} * 1000;
+        }
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();
-        int64_t a = 0;
-        for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
-            if (const CProvince* province = FindProvince(entry.GetProvince());
-                province != nullptr && province->IsOwnedBy(tag))
-                a += int64_t{entry.GetValue()} * 1000;
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        int64_t a = index < wanted.size() ? wanted[index] : 0;
         if (Provinces(*c) < 6)
             a = a * 6 / Provinces(*c);
         a = std::min<int64_t>(a, 800000);
