@@ -564,7 +564,7 @@ void CAIStrategy::ComputeConquestProvinces()
         if (province == nullptr || place == nullptr || !place->IsLand() || !province->HasOwner() ||
             (marks[static_cast<size_t>(id)] & kOwned) != 0)
             continue;
-        int64_t score = province->IsCore(m_owner) ? 50000 : 0;
+        int64_t score = 0;
         const bool sameGroup = SameCultureGroup(province->GetCulture(), primary);
         if (borders(id, *place)) {
             score += 5000;
@@ -583,6 +583,8 @@ void CAIStrategy::ComputeConquestProvinces()
         } else if (sameGroup) {
             score += 25000;
         }
+        if (province->IsCore(m_owner))
+            score += 50000;
         if (score > 0)
             add(id, Round(score + province->GetTotalPopulation().GetThousandths()),
                 (marks[static_cast<size_t>(id)] & kListed) != 0);
