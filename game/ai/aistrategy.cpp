@@ -206,14 +206,24 @@ void CAIStrategy::AddCountryEntry(EList list, const CCountryTag& country, int32_
     if (amount == 0 || country == m_owner)
         return;
     std::vector<CAIStrategyEntry>& entries = m_lists[list];
-    const auto [entry, held] = TakeOrMake(
-        list, [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; },
-        CAIStrategyEntry::ForCountry(country, amount), amount);
-    if (!held && amount < 1)
+    const auto held = std::find_if(entries.begin(), entries.end(),
+                                   [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; });
+    if (held != entries.end()) {
+        CAIStrategyEntry taken = std::move(*held);
+        entries.erase(held);
+        taken.AddValue(amount);
+        if (taken.GetValue() < 1)
+            return;
+        Place(list, std::move(taken));
+    } else if (amount < 1) {
         return;
-    if (entry.GetValue() < 1)
-        return;
-    Place(list, entry);
+    } else if (!entries.empty() && entries.size() >= cap && amount <= entries.back().GetValue()) {
+        // As for provinces: placed last and cut off at once, it only uses
+        // up its age.
+        ++m_nextAge;
+    } else {
+        Place(list, CAIStrategyEntry::ForCountry(country, amount));
+    }
     if (entries.size() > cap)
         entries.resize(cap, CAIStrategyEntry(CAIStrategyEntry::COUNTRY));
 }

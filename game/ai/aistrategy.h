@@ -190,6 +190,13 @@ public:
     bool HoldsBackFleet() const;
     bool HoldsBackBuilding() const;
 
+    // Sums over the provinces that the country of this strategy owns, which
+    // the recalculations of every strategy weigh: the manpower of those it
+    // also controls, in thousandths, and their whole people. Kept while the
+    // provinces' economy revision (CProvince::GetEconomyRevision) stays.
+    int64_t GetHeldManpower(const CCountry& country) const { return KeepOwnedSums(country).manpower; }
+    int64_t GetWholePeople(const CCountry& country) const { return KeepOwnedSums(country).people; }
+
     // Every entry of every list goes; the flags and the date stay.
     void Clear();
 
@@ -236,6 +243,16 @@ private:
     // tests but the capital's.
     bool IsConquestAgainst(const CAIStrategyEntry& entry, const CCountryTag& target, bool coresOnly) const;
 
+    struct SOwnedSums
+    {
+        const CCountry* country = nullptr;
+        int32_t tagIndex = 0;
+        uint64_t revision = 0;
+        int64_t manpower = 0;
+        int64_t people = 0;
+    };
+    const SOwnedSums& KeepOwnedSums(const CCountry& country) const;
+
     CCountryTag m_owner;
     CDate m_date;
     bool m_initialized = false;
@@ -244,4 +261,5 @@ private:
     std::array<std::vector<CAIStrategyEntry>, LIST_COUNT> m_lists;
     // The age the next entry gets.
     uint64_t m_nextAge = 0;
+    mutable SOwnedSums m_ownedSums;
 };

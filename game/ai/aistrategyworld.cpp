@@ -67,22 +67,14 @@ int64_t Provinces(const CCountry& country)
 // Regiments x 1000 plus the manpower of the provinces it owns and controls.
 int64_t MilitaryPower(const CCountry& country)
 {
-    int64_t power = Regiments(country) * 1000;
-    for (const int32_t id : country.GetOwnedProvinces())
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetController() == country.GetTag())
-            power += province->GetManpower().GetThousandths();
-    return power;
+    return Regiments(country) * 1000 + country.GetAIStrategy().GetHeldManpower(country);
 }
 
 // The size of a country as its population: the whole people of its owned
 // provinces; its class 1 (largest) to 6 by how many countries outweigh it.
 int64_t SizeScore(const CCountry& country)
 {
-    int64_t score = 0;
-    for (const int32_t id : country.GetOwnedProvinces())
-        if (const CProvince* province = FindProvince(id))
-            score += province->GetTotalPopulation().GetThousandths() / 1000;
-    return score;
+    return country.GetAIStrategy().GetWholePeople(country);
 }
 
 // The scores of every existing country are taken once for a pass that
@@ -149,12 +141,11 @@ bool ProvinceBorders(const CProvince* province, const CCountryTag& tag)
     return province != nullptr && province->BordersCountry(tag);
 }
 
-// A country a recalculation weighs: real, normal, existing, and not the
-// owner.
+// A country a recalculation weighs: real, normal (which "XXX" is not),
+// existing, and not the owner.
 bool IsCandidate(const CCountry& country, const CCountryTag& owner)
 {
-    return country.GetTag().IsNormalCountry() && country.GetTag().GetLetters() != "XXX" &&
-           !(country.GetTag() == owner) && country.Exists();
+    return country.GetTag().IsNormalCountry() && !(country.GetTag() == owner) && country.Exists();
 }
 
 // The countries a recalculation weighs, in database order.
@@ -189,6 +180,23 @@ int64_t Reach(const CCountry& country)
     return std::min<int64_t>((Provinces(country) + 2) * 50, 1200) * 1000;
 }
 } // namespace
+
+const CAIStrategy::SOwnedSums& CAIStrategy::KeepOwnedSums(const CCountry& country) const
+{
+    const uint64_t revision = CProvince::GetEconomyRevision();
+    if (m_ownedSums.country == &country && m_ownedSums.tagIndex == country.GetTag().GetIndex() &&
+        m_ownedSums.revision == revision)
+        return m_ownedSums;
+    SOwnedSums sums{&country, country.GetTag().GetIndex(), revision, 0, 0};
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id)) {
+            if (province->GetController() == country.GetTag())
+                sums.manpower += province->GetManpower().GetThousandths();
+            sums.people += province->GetTotalPopulation().GetThousandths() / 1000;
+        }
+    m_ownedSums = sums;
+    return m_ownedSums;
+}
 
 CCountry* CAIStrategy::GetOwnerCountry() const
 {
@@ -300,13 +308,17 @@ int32_t CAIStrategy::GetWantedShips() const
         return 1;
     int64_t x = Div(ports * 1000, std::max<int64_t>(Provinces(*country), 1) * 1000) +
                 100 * static_cast<int64_t>(portTerritories.size());
-    // Whether any country weighed borders this one: the border test first,
-    // since it rules out most.
+    // Whether any country weighed borders this one: the neighbours' list
+    // holds the tags that IsNeighbour answers for, and the database keeps
+    // each country at its tag's index.
     bool hasNeighbour = false;
     const CCountryDatabase& countries = GetCountryDatabase();
-    for (int32_t i = 1; i < countries.GetCount() && !hasNeighbour; ++i) {
-        const CCountry* other = countries.GetCountry(i);
-        hasNeighbour = other != nullptr && country->IsNeighbour(other->GetTag()) && IsCandidate(*other, m_owner);
+    for (const CCountryTag& tag : country->GetNeighbours()) {
+        const CCountry* other = countries.GetCountry(tag);
+        if (other != nullptr && other->GetTag() == tag && IsCandidate(*other, m_owner)) {
+            hasNeighbour = true;
+            break;
+        }
     }
     const CTerritory* home = country->GetCapitalTerritory();
     if (!hasNeighbour && ports > 0) {
@@ -455,23 +467,39 @@ void CAIStrategy::ComputeConquestProvinces()
     const CCulture& primary = owner->GetPrimaryCulture();
     const CProvince* capital = owner->GetCapitalProvince();
     const bool primaryCapital = capital != nullptr && &capital->GetCulture() == &primary;
-    // By id: whether the owner holds the province, and whether the list held
-    // it before the pass. Each province is added once, in rising order: only
-    // one listed before the pass can be met in the list again.
+    // By id: whether the owner holds the province, whether the list held it
+    // before the pass, and whether it borders the owner. Each province is
+    // added once, in rising order: only one listed before the pass can be
+    // met in the list again.
     constexpr uint8_t kOwned = 1;
     constexpr uint8_t kListed = 2;
+    constexpr uint8_t kBorder = 4;
     const int32_t count = std::max(map->GetProvinceCount(), 0);
     std::vector<uint8_t> marks(static_cast<size_t>(count), 0);
+    std::vector<int32_t> owned;
     for (int32_t id = 0; id < count; ++id)
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_owner))
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_owner)) {
             marks[static_cast<size_t>(id)] = kOwned;
+            owned.push_back(id);
+        }
     for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
         if (entry.GetProvince() >= 0 && entry.GetProvince() < count)
             marks[static_cast<size_t>(entry.GetProvince())] |= kListed;
-    // CProvince::BordersCountry of the province with this template, asked
-    // of the marks: a neighbour across a border that is not impassable is
-    // the owner's.
-    const auto borders = [&](const CProvinceTemplate& place) {
+    // Where every adjacency has its way back of the same kind, the provinces
+    // that border the owner (CProvince::BordersCountry: a neighbour across a
+    // border that is not impassable is the owner's) are the ones the owned
+    // provinces' passable adjacencies name; no adjacency names province 0.
+    const bool symmetric = map->HasSymmetricAdjacencies();
+    if (symmetric)
+        for (const int32_t id : owned)
+            if (const CProvinceTemplate* place = id > 0 ? map->GetProvinceTemplate(id) : nullptr)
+                for (const CAdjacency& adjacency : place->GetAdjacencies())
+                    if (adjacency.kind != ADJACENCY_IMPASSABLE)
+                        marks[static_cast<size_t>(adjacency.neighbour)] |= kBorder;
+    // Otherwise BordersCountry is asked of the marks.
+    const auto borders = [&](int32_t id, const CProvinceTemplate& place) {
+        if (symmetric)
+            return (marks[static_cast<size_t>(id)] & kBorder) != 0;
         for (const CAdjacency& adjacency : place.GetAdjacencies()) {
             if (adjacency.kind == ADJACENCY_IMPASSABLE)
                 continue;
@@ -486,15 +514,59 @@ void CAIStrategy::ComputeConquestProvinces()
         }
         return false;
     };
+    // The list as plain records while the pass adds to them the way
+    // AddProvinceEntry adds (AddConquestProvince, whose test of the owner the
+    // pass has made): a conquest entry carries only its province, value and
+    // age, and a record moves at little cost.
+    struct SRecord
+    {
+        int32_t province;
+        int32_t value;
+        uint64_t age;
+    };
+    std::vector<SRecord> records;
+    records.reserve(std::max(m_lists[CONQUEST].size(), CONQUEST_CAP) + 1);
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+        records.push_back({entry.GetProvince(), entry.GetValue(), entry.GetAge()});
+    const auto placeRecord = [&](SRecord record) {
+        if (record.age == 0)
+            record.age = ++m_nextAge;
+        const auto after = std::upper_bound(records.begin(), records.end(), record.value,
+                                            [](int32_t value, const SRecord& held) { return value > held.value; });
+        records.insert(after, record);
+    };
+    const auto add = [&](int32_t id, int32_t amount, bool mayBeListed) {
+        if (amount == 0)
+            return;
+        const auto held = mayBeListed ? std::find_if(records.begin(), records.end(),
+                                                     [&](const SRecord& record) { return record.province == id; })
+                                      : records.end();
+        if (held != records.end()) {
+            SRecord taken = *held;
+            records.erase(held);
+            taken.value += amount;
+            if (taken.value < 1)
+                return;
+            placeRecord(taken);
+        } else if (amount < 1) {
+            return;
+        } else if (!records.empty() && records.size() >= CONQUEST_CAP && amount <= records.back().value) {
+            ++m_nextAge;
+        } else {
+            placeRecord({id, amount, 0});
+        }
+        if (records.size() > CONQUEST_CAP)
+            records.resize(CONQUEST_CAP);
+    };
     for (int32_t id = 1; id < count; ++id) {
         const CProvince* province = FindProvince(id);
         const CProvinceTemplate* place = map->GetProvinceTemplate(id);
         if (province == nullptr || place == nullptr || !place->IsLand() || !province->HasOwner() ||
             (marks[static_cast<size_t>(id)] & kOwned) != 0)
             continue;
-        int64_t score = province->IsCore(m_owner) ? 50000 : 0;
+        int64_t score = 0;
         const bool sameGroup = SameCultureGroup(province->GetCulture(), primary);
-        if (borders(*place)) {
+        if (borders(id, *place)) {
             score += 5000;
             if (&province->GetReligion() == &owner->GetReligion())
                 score += 4000;
@@ -511,10 +583,18 @@ void CAIStrategy::ComputeConquestProvinces()
         } else if (sameGroup) {
             score += 25000;
         }
-        // AddConquestProvince, whose test of the owner the pass has made.
+        if (province->IsCore(m_owner))
+            score += 50000;
         if (score > 0)
-            AddProvinceEntry(CONQUEST, id, Round(score + province->GetTotalPopulation().GetThousandths()), CONQUEST_CAP,
-                             (marks[static_cast<size_t>(id)] & kListed) != 0);
+            add(id, Round(score + province->GetTotalPopulation().GetThousandths()),
+                (marks[static_cast<size_t>(id)] & kListed) != 0);
+    }
+    std::vector<CAIStrategyEntry>& entries = m_lists[CONQUEST];
+    entries.clear();
+    for (const SRecord& record : records) {
+        CAIStrategyEntry entry = CAIStrategyEntry::ForProvince(record.province, record.value);
+        entry.SetAge(record.age);
+        entries.push_back(std::move(entry));
     }
 }
 
@@ -589,13 +669,23 @@ void CAIStrategy::ComputeHostilityAndRivals()
     const int64_t ourProv = Provinces(*owner);
     const CTerritory* home = owner->GetCapitalTerritory();
     const CProvince* capital = owner->GetCapitalProvince();
+    // The two old enemies, each the other's rival always.
+    const std::string own = m_owner.GetLetters();
+    const char* const oldEnemy = own == "CAR" ? "TRN" : own == "TRN" ? "CAR" : nullptr;
+    // The conquest values by the index of the provinces' owners.
+    std::vector<int64_t> wanted;
+    for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+        if (const CProvince* province = FindProvince(entry.GetProvince());
+            province != nullptr && province->GetOwner().GetIndex() >= 0) {
+            const auto index = static_cast<size_t>(province->GetOwner().GetIndex());
+            if (index >= wanted.size())
+                wanted.resize(index + 1, 0);
+            wanted[index] += int64_t{entry.GetValue()} * 1000;
+        }
     for (const CCountry* c : Candidates(m_owner)) {
         const CCountryTag& tag = c->GetTag();
-        int64_t a = 0;
-        for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
-            if (const CProvince* province = FindProvince(entry.GetProvince());
-                province != nullptr && province->IsOwnedBy(tag))
-                a += int64_t{entry.GetValue()} * 1000;
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        int64_t a = index < wanted.size() ? wanted[index] : 0;
         if (Provinces(*c) < 6)
             a = a * 6 / Provinces(*c);
         a = std::min<int64_t>(a, 800000);
@@ -634,9 +724,7 @@ void CAIStrategy::ComputeHostilityAndRivals()
 
         // Rivals: the two old enemies always, else only of comparable power.
         int64_t b = 0;
-        const std::string& own = m_owner.GetLetters();
-        const std::string& their = tag.GetLetters();
-        if ((own == "CAR" && their == "TRN") || (own == "TRN" && their == "CAR"))
+        if (oldEnemy != nullptr && tag.GetLetters() == oldEnemy)
             b = 400000;
         else if (!comparable)
             continue;

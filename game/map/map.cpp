@@ -168,6 +168,7 @@ void CMap::OnReadEnd()
 
     BuildAdjacencies();
     ReadAdjacencies();
+    m_symmetricAdjacencies = CheckSymmetricAdjacencies();
     MarkCoasts();
     CheckContinents();
     AssignRegions();

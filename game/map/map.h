@@ -181,6 +181,11 @@ public:
     // past the int32 range). Without such a step a unit search finds a path
     // whenever the passage rules leave one open.
     bool HasNegativeMovementCost() const { return m_negativeMovementCost; }
+    // Every adjacency names a province of the map, and that province holds
+    // the way back, of the same kind: a province borders a set of provinces
+    // exactly when one of the set lists it among its adjacencies. False
+    // until the map is loaded.
+    bool HasSymmetricAdjacencies() const { return m_symmetricAdjacencies; }
 
     // Writes the positions file anew through the safe file writer; throws
     // CFileException when it cannot be written, the old file then kept.
@@ -216,6 +221,7 @@ private:
     // such land neighbour is coastal; known from the map alone, so that a
     // game with a graphical world and one without read the same coasts.
     void MarkCoasts();
+    bool CheckSymmetricAdjacencies() const;
     void CheckContinents();
     void AssignRegions();
     void CalculateCentres();
@@ -234,6 +240,7 @@ private:
     std::vector<uint8_t> m_scratch;
     bool m_cacheOutdated = false;
     bool m_negativeMovementCost = false;
+    bool m_symmetricAdjacencies = false;
     std::array<std::vector<int32_t>, 512> m_colorHash;
     std::string m_adjacenciesFile;
     std::string m_positionsFile;

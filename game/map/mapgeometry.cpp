@@ -212,6 +212,21 @@ void CMap::BuildAdjacencies()
     }
 }
 
+bool CMap::CheckSymmetricAdjacencies() const
+{
+    for (int32_t id = 1; id < m_provinceCount; ++id)
+        for (const CAdjacency& adjacency : m_templates[static_cast<size_t>(id)]->GetAdjacencies()) {
+            if (adjacency.neighbour < 1 || adjacency.neighbour >= m_provinceCount)
+                return false;
+            const std::vector<CAdjacency>& back = m_templates[static_cast<size_t>(adjacency.neighbour)]->GetAdjacencies();
+            if (std::none_of(back.begin(), back.end(), [&](const CAdjacency& other) {
+                    return other.neighbour == id && other.kind == adjacency.kind;
+                }))
+                return false;
+        }
+    return true;
+}
+
 void CMap::MarkCoasts()
 {
     for (int32_t id = 1; id < m_provinceCount; ++id) {

@@ -196,11 +196,10 @@ public:
     }
     const CModifier& GetModifiers() const { return m_modifiers; }
 
-    // A count that grows whenever any province's owner, summed modifiers,
-    // population or port change, or a country's list of owned or controlled
-    // provinces does:
-    // a figure summed from these over a country's provinces holds while the
-    // count stays the same.
+    // A count that grows whenever any province's owner, controller, summed
+    // modifiers, population or port change, or a country's list of owned or
+    // controlled provinces does: a figure summed from these over a country's
+    // provinces holds while the count stays the same.
     static uint64_t GetEconomyRevision();
     static void NoteEconomyChanged();
 

@@ -133,6 +133,10 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
         if (CCountry* country = PeekCountry(m_controller))
             country->RemoveControlledProvince(m_id);
     m_controller = controller;
+    // Also when the countries' lists are kept: sums over the provinces a
+    // country owns and controls follow the revision.
+    if (changed)
+        NoteEconomyChanged();
     if (controller.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(controller))
             country->AddControlledProvince(m_id);

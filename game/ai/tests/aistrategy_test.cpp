@@ -31,6 +31,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -233,6 +235,56 @@ TEST_F(AIStrategyWorldTest, TheAgentsQuestionsFollowStabilityWarAndIncome)
         EXPECT_EQ(strategy.HoldsBackBuilding(), entry.due || country.IsAtWar());
         EXPECT_EQ(strategy.HoldsBackArmy(), entry.due && !country.IsAtWar() && !strategy.IsUpkeepLow());
     }
+}
+
+// The kept sums over a country's provinces follow each of their inputs at
+// once: a controller changed while the countries' lists are kept, the
+// people, and the owner.
+TEST_F(AIStrategyWorldTest, TheKeptProvinceSumsFollowControllerPeopleAndOwner)
+{
+    CCountryDatabase& countries = GetCountryDatabase();
+    CCountry& country = *countries.GetCountry(countries.FindTag("ALD"));
+    const CCountryTag other = countries.FindTag("EAS");
+    const CAIStrategy& strategy = country.GetAIStrategy();
+    const auto summed = [&] {
+        int64_t manpower = 0;
+        int64_t people = 0;
+        for (const int32_t id : country.GetOwnedProvinces()) {
+            const CProvince& province = *FindProvince(id);
+            if (province.GetController() == country.GetTag())
+                manpower += province.GetManpower().GetThousandths();
+            people += province.GetTotalPopulation().GetThousandths() / 1000;
+        }
+        return std::pair{manpower, people};
+    };
+    const auto expectSums = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(strategy.GetHeldManpower(country), summed().first);
+        EXPECT_EQ(strategy.GetWholePeople(country), summed().second);
+    };
+    const std::vector<int32_t> owned(country.GetOwnedProvinces().begin(), country.GetOwnedProvinces().end());
+    ASSERT_GE(owned.size(), 2u);
+    CProvince& first = *FindProvince(owned[0]);
+    CProvince& second = *FindProvince(owned[1]);
+    ASSERT_GT(first.GetManpower().GetThousandths(), 0);
+    expectSums("at the start");
+    const int64_t manpower = strategy.GetHeldManpower(country);
+
+    first.SetController(other, GetToday(), false, true);
+    EXPECT_EQ(strategy.GetHeldManpower(country), manpower - first.GetManpower().GetThousandths());
+    expectSums("controller");
+    first.SetController(country.GetTag(), GetToday(), false, true);
+    expectSums("controller back");
+
+    second.SetPopulation(1, CFixedPoint::FromThousandths(second.GetPopulation(1).GetThousandths() + 5000));
+    expectSums("people");
+
+    second.SetOwner(other, GetToday(), false, false);
+    expectSums("owner");
+    // Another country's sums are its own.
+    const CCountry& eas = *countries.GetCountry(other);
+    EXPECT_EQ(strategy.GetWholePeople(eas), eas.GetAIStrategy().GetWholePeople(eas));
+    EXPECT_EQ(strategy.GetWholePeople(country), summed().second);
 }
 } // namespace
 

@@ -118,6 +118,7 @@ TEST_F(MapTest, AdjacencyWrapsEastWestOnlyAndTakesTheAdjacenciesFile)
             EXPECT_NE(province.GetPath(province.GetAdjacencyCount() - 1), nullptr);
         }
     }
+    EXPECT_TRUE(map.HasSymmetricAdjacencies());
 }
 
 TEST_F(MapTest, PortsAndNavalNodes)
