@@ -157,32 +157,46 @@ std::pair<CAIStrategyEntry, bool> CAIStrategy::TakeOrMake(EList list, TMatch mat
     return {taken, true};
 }
 
-void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap, bool mayBeListed)
+namespace
 {
-    if (amount == 0)
-        return;
-    std::vector<CAIStrategyEntry>& entries = m_lists[list];
-    const auto held = mayBeListed ? std::find_if(entries.begin(), entries.end(),
-                                                 [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; })
-                                  : entries.end();
+// How a list of provinces or countries takes an amount: the entry that
+// `matches` finds (looked for only where it may be listed) is taken out,
+// summed and placed again unless it falls below 1; otherwise a new entry
+// from `make` is placed unless the amount is below 1. A new entry no larger
+// than the last of a full list would be placed last and cut off at once: it
+// only uses up its age. The list is cut to `cap`.
+template <typename TMatch, typename TMake, typename TPlace>
+void AddToList(std::vector<CAIStrategyEntry>& entries, int32_t amount, size_t cap, bool mayBeListed, TMatch matches,
+               TMake make, TPlace place, uint64_t& nextAge, CAIStrategyEntry::EKind kind)
+{
+    const auto held = mayBeListed ? std::find_if(entries.begin(), entries.end(), matches) : entries.end();
     if (held != entries.end()) {
         CAIStrategyEntry taken = std::move(*held);
         entries.erase(held);
         taken.AddValue(amount);
         if (taken.GetValue() < 1)
             return;
-        Place(list, std::move(taken));
+        place(std::move(taken));
     } else if (amount < 1) {
         return;
     } else if (!entries.empty() && entries.size() >= cap && amount <= entries.back().GetValue()) {
-        // A new entry no larger than the last of a full list would be placed
-        // last and cut off at once: it only uses up its age.
-        ++m_nextAge;
+        ++nextAge;
     } else {
-        Place(list, CAIStrategyEntry::ForProvince(provinceId, amount));
+        place(make());
     }
     if (entries.size() > cap)
-        entries.resize(cap, CAIStrategyEntry(CAIStrategyEntry::PROVINCE));
+        entries.resize(cap, CAIStrategyEntry(kind));
+}
+} // namespace
+
+void CAIStrategy::AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap, bool mayBeListed)
+{
+    if (amount == 0)
+        return;
+    AddToList(
+        m_lists[list], amount, cap, mayBeListed, [&](const CAIStrategyEntry& e) { return e.GetProvince() == provinceId; },
+        [&] { return CAIStrategyEntry::ForProvince(provinceId, amount); },
+        [&](CAIStrategyEntry entry) { Place(list, std::move(entry)); }, m_nextAge, CAIStrategyEntry::PROVINCE);
 }
 
 void CAIStrategy::AddConquestProvince(int32_t provinceId, int32_t amount)
@@ -205,27 +219,10 @@ void CAIStrategy::AddCountryEntry(EList list, const CCountryTag& country, int32_
 {
     if (amount == 0 || country == m_owner)
         return;
-    std::vector<CAIStrategyEntry>& entries = m_lists[list];
-    const auto held = std::find_if(entries.begin(), entries.end(),
-                                   [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; });
-    if (held != entries.end()) {
-        CAIStrategyEntry taken = std::move(*held);
-        entries.erase(held);
-        taken.AddValue(amount);
-        if (taken.GetValue() < 1)
-            return;
-        Place(list, std::move(taken));
-    } else if (amount < 1) {
-        return;
-    } else if (!entries.empty() && entries.size() >= cap && amount <= entries.back().GetValue()) {
-        // As for provinces: placed last and cut off at once, it only uses
-        // up its age.
-        ++m_nextAge;
-    } else {
-        Place(list, CAIStrategyEntry::ForCountry(country, amount));
-    }
-    if (entries.size() > cap)
-        entries.resize(cap, CAIStrategyEntry(CAIStrategyEntry::COUNTRY));
+    AddToList(
+        m_lists[list], amount, cap, true, [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; },
+        [&] { return CAIStrategyEntry::ForCountry(country, amount); },
+        [&](CAIStrategyEntry entry) { Place(list, std::move(entry)); }, m_nextAge, CAIStrategyEntry::COUNTRY);
 }
 
 void CAIStrategy::AddThreat(const CCountryTag& country, int32_t amount)
