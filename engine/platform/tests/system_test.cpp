@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -223,7 +225,12 @@ TEST_F(SystemTest, HardwareInfoIsBuiltOnceAndKept)
     EXPECT_EQ(first->GetFixedDriveName(0), "/");
     EXPECT_EQ(first->GetFixedDriveName(1), "");
     EXPECT_GT(first->GetDriveFreeSpace(0), 0u);
-    EXPECT_EQ(first->GetDriveTotalFreeSpace(0), first->GetDriveFreeSpace(0));
+    // With one fixed drive the whole free space is that drive's. Each call
+    // reads the volume at its own moment, and other processes may write in
+    // between, so the two agree only within a margin.
+    const uint64_t driveFree = first->GetDriveFreeSpace(0);
+    const uint64_t totalFree = first->GetDriveTotalFreeSpace(0);
+    EXPECT_LT(std::max(driveFree, totalFree) - std::min(driveFree, totalFree), uint64_t{1} << 30);
     EXPECT_EQ(first->GetDriveFreeSpace(5), 0u);
     EXPECT_EQ(first->GetCdDriveCount(), 0);
     EXPECT_EQ(first->GetCdDriveName(0), "");
