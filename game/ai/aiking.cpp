@@ -246,8 +246,8 @@ void CAIKing::RebuildHostileCountries()
         const CCountry& other = *countries.GetCountry(index);
         const CCountryTag& tag = other.GetTag();
         // At war, a war target, or a human player beyond his badboy limit.
-        if (country->IsAtWarWith(tag) || IsWarTarget(index) ||
-            (humans && !IsAIControlled(tag) && other.IsOverBadboyLimit()))
+        // (IsOverBadboyLimit asks who plays the country itself.)
+        if (country->IsAtWarWith(tag) || IsWarTarget(index) || (humans && other.IsOverBadboyLimit()))
             hostile.Add(tag);
         // A stronger neighbour of the same region on bad terms that is not
         // the overlord.

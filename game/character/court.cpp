@@ -1247,11 +1247,7 @@ void CCourt::UpdateCharacters(CCountry& country)
     // following her husband): the members of the morning are walked, each
     // only while he is still listed.
     std::vector<CIdRef>& court = country.GetCharacterList();
-    // Their ids go to a buffer kept from walk to walk; a walk started
-    // inside this one finds it taken and makes its own.
-    static std::vector<CId> s_morning;
-    std::vector<CId> members = std::move(s_morning);
-    members.resize(court.size());
+    std::vector<CId> members(court.size());
     std::transform(court.begin(), court.end(), members.begin(), [](const CIdRef& entry) { return entry.GetId(); });
     for (size_t i = 0; i < members.size(); ++i) {
         const CId& member = members[i];
@@ -1273,7 +1269,6 @@ void CCourt::UpdateCharacters(CCountry& country)
         character->DailyUpdate(scope, day);
         EndMemberDay(country, *character);
     }
-    s_morning = std::move(members);
 }
 
 void CCourt::ChangeRulingParty(CCountry& country, int32_t party)
