@@ -4,7 +4,7 @@
 #include "engine/gui/icon.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
-#include "game/interface/ingame/minimap.h"
+#include "game/interface/minimap.h"
 
 std::unique_ptr<CGuiType> CGameGuiManager::CreateGuiType(CScriptReader& reader, int32_t keyId)
 {

@@ -27,8 +27,8 @@
 // Thread use: the main thread only.
 #pragma once
 
-#include "game/interface/ingame/idler.h"
-#include "game/interface/ingameidler.h"
+#include "game/interface/idler.h"
+#include "game/interface/ingame/ingameidler.h"
 #include "game/render/mapcamera.h"
 #include "game/state/gameidler.h"
 

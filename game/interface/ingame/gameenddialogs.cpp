@@ -3,7 +3,7 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/platform/localisation.h"
 #include "game/definitions/gamesettings.h"
-#include "game/interface/ingame/idler.h"
+#include "game/interface/idler.h"
 
 namespace
 {

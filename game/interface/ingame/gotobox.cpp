@@ -7,7 +7,7 @@
 #include "engine/gui/widget.h"
 #include "engine/platform/log.h"
 #include "engine/platform/strings.h"
-#include "game/interface/ingame/idler.h"
+#include "game/interface/idler.h"
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
 

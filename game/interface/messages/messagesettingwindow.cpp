@@ -7,7 +7,7 @@
 #include "engine/gui/widget.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/log.h"
-#include "game/interface/ingame/idler.h"
+#include "game/interface/idler.h"
 #include "game/state/messagehandler.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
 #include "game/interface/gameguimanager.h"
-#include "game/interface/ingame/minimap.h"
+#include "game/interface/minimap.h"
 #include "game/interface/portrait.h"
 
 #include <gtest/gtest.h>

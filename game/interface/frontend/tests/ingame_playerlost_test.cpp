@@ -14,7 +14,7 @@
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/gameenddialogs.h"
-#include "game/interface/playerlostwindow.h"
+#include "game/interface/ingame/playerlostwindow.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
-#include "game/interface/ingame/minimap.h"
+#include "game/interface/minimap.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"

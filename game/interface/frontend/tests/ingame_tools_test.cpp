@@ -12,7 +12,7 @@
 #include "engine/platform/log.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/gotobox.h"
-#include "game/interface/ingame/minimap.h"
+#include "game/interface/minimap.h"
 #include "game/interface/ingame/stabilityblinker.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"

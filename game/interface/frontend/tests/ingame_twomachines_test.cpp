@@ -20,7 +20,7 @@
 #include "engine/session/transport.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/chat.h"
-#include "game/interface/playerlostwindow.h"
+#include "game/interface/ingame/playerlostwindow.h"
 
 #include <gtest/gtest.h>
 

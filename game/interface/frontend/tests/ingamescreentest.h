@@ -24,7 +24,7 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/gamescreens.h"
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"

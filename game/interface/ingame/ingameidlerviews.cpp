@@ -1,6 +1,6 @@
 // The in-game screen's go-to box, tooltips, toolpane placement, side panels,
 // domestic view switching and the commands that select on the map.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/graphics/viewport.h"
 #include "engine/gui/fixedwindow.h"
@@ -16,7 +16,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/ingame/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
-#include "game/interface/ingame/minimap.h"
+#include "game/interface/minimap.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"

@@ -1,4 +1,4 @@
-#include "game/interface/eventwindow.h"
+#include "game/interface/ingame/eventwindow.h"
 
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -16,7 +16,7 @@
 #include "game/country/countrytag.h"
 #include "game/events/event.h"
 #include "game/events/selecteventoptioncommand.h"
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 #include "game/interface/portrait.h"
 #include "game/script/eventtext.h"
 #include "game/state/gamestate.h"

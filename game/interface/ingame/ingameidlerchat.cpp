@@ -1,7 +1,7 @@
 // The in-game screen's side of the chat (CInGameChat): the players, the
 // local player, his country's relations, and the chat line as a game
 // message.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/gui/fixedwindow.h"
 #include "engine/platform/log.h"

@@ -47,7 +47,7 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/interface/ingame/ambientsounds.h"
 #include "game/interface/ingame/chat.h"
-#include "game/interface/ingame/idler.h"
+#include "game/interface/idler.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
 #include "game/interface/messages/messagesettingwindow.h"
@@ -305,7 +305,7 @@ public:
     // The frame of the speed strip: 1 while paused, else the speed + 2.
     static int32_t SpeedStripFrame(bool paused, int32_t speed);
 
-    // --- The selection (ingameselection.cpp) ---
+    // --- The selection (ingameidlerselection.cpp) ---
     // The mouse on the map, for each event of the frame not taken by a
     // window: a left press starts a click or a box, its release selects, a
     // right release orders the selection to the province under the mouse
@@ -383,7 +383,7 @@ public:
     void OpenMenu();
     void CloseMenu();
 
-    // --- Saves (ingamesave.cpp) ---
+    // --- Saves (ingameidlersave.cpp) ---
     // The menu on its save page: the saves of the folder, oldest first, and
     // the default name in "game_name".
     void OpenSaveDialog();
@@ -414,7 +414,7 @@ public:
     int32_t GetSavesWritten() const { return m_savesWritten; }
     int32_t GetSaveFailures() const { return m_saveFailures; }
 
-    // --- Chat (ingamechat.cpp) ---
+    // --- Chat (ingameidlerchat.cpp) ---
     // Null before Enter and after Leave.
     CInGameChat* GetChat() const { return m_chat.get(); }
     CSession* GetChatSession() override;
@@ -428,7 +428,7 @@ public:
     double GetChatTime() const override;
     void ReportMissingChatElement(const std::string& what) override;
 
-    // --- The message log (ingamemessages.cpp) ---
+    // --- The message log (ingameidlermessages.cpp) ---
     // The message's rows at the end of the log (none before the display
     // exists).
     void AddMessageLogEntry(const CMessage& message);
@@ -450,7 +450,7 @@ public:
     // owns does nothing.
     void OnMessageLogRightClick(CWidget* element);
 
-    // --- Message settings (ingamemessagesettings.cpp) ---
+    // --- Message settings (ingameidlermessagesettings.cpp) ---
     // The menu's "menu_message_button": the page "menu_message_settings"
     // with a row for every message type, in the message handler's order.
     void OpenMessageSettingsMenu();
@@ -481,7 +481,7 @@ public:
     CListBox* GetMessageSettingsList() const;
     // The window the page opened; null when none is open.
     CMessageSettingWindow* GetMessageTypeSettingWindow() const { return m_messageSettingWindow.get(); }
-    // --- Pictures (ingamepictures.cpp) ---
+    // --- Pictures (ingameidlerpictures.cpp) ---
     // F11 and F12: a request that the frame's step serves.
     void RequestScreenshot();
     void RequestMapLook();
@@ -504,7 +504,7 @@ public:
     // volume is not negative).
     void UpdateAmbientSounds();
 
-    // The day's fog of war (ingamemaptasks.cpp).
+    // The day's fog of war (ingameidlermaptasks.cpp).
     void OnNewDay() override;
     // Hides every province the player cannot see (maptasks.h), shows the
     // others; each change asks for a visibility redraw of its province.

@@ -1,6 +1,6 @@
 // The in-game screen's message log (CMessageLog): the game's posted messages
 // are shown once per frame as their types say, the logged ones as rows.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/platform/input.h"
 #include "engine/platform/localisation.h"

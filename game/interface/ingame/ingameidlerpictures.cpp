@@ -1,7 +1,7 @@
 // The in-game screen's pictures: the screenshot of the last frame (F11) and
 // the map look (F12), each once per frame when asked for; and the notices
 // over the map that tell of them and of an autosave.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/device/device.h"

@@ -1,4 +1,4 @@
-#include "game/interface/ingame/idler.h"
+#include "game/interface/idler.h"
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicssettings.h"

@@ -1,6 +1,6 @@
 // The in-game screen's saves: the menu's save page, the overwrite question,
 // the writing of a save and the autosave with its schedule.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/graphics/graphics.h"
 #include "engine/gui/checkbox.h"

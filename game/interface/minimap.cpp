@@ -1,4 +1,4 @@
-#include "game/interface/ingame/minimap.h"
+#include "game/interface/minimap.h"
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/linestrip.h"

@@ -1,6 +1,6 @@
 // The in-game screen's map tasks: the day's fog of war, the month's income
 // texts, and the frame's background sounds around the camera.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/graphics/textformat.h"
 #include "game/country/country.h"

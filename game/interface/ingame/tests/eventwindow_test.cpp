@@ -8,7 +8,7 @@
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
 #include "game/events/tests/eventsupport.h"
-#include "game/interface/tests/eventwindowtest.h"
+#include "game/interface/ingame/tests/eventwindowtest.h"
 #include "game/script/eventtext.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // message type with its four switches, the settings window of one type
 // (opened from the page or from a log row), the reset to the defaults and
 // the switches' tooltips.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guimanager.h"

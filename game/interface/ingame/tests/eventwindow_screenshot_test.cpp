@@ -4,7 +4,7 @@
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "game/events/tests/eventsupport.h"
-#include "game/interface/tests/eventwindowtest.h"
+#include "game/interface/ingame/tests/eventwindowtest.h"
 
 #include <gtest/gtest.h>
 

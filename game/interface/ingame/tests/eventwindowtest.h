@@ -16,9 +16,9 @@
 #include "engine/session/session.h"
 #include "game/events/event.h"
 #include "game/events/selecteventoptioncommand.h"
-#include "game/interface/eventwindow.h"
+#include "game/interface/ingame/eventwindow.h"
 #include "game/interface/gameguimanager.h"
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 #include "game/script/tests/effectsupport.h"
 #include "game/state/gamestate.h"
 

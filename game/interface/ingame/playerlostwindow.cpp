@@ -1,4 +1,4 @@
-#include "game/interface/playerlostwindow.h"
+#include "game/interface/ingame/playerlostwindow.h"
 
 #include "engine/gui/guimanager.h"
 #include "engine/gui/widget.h"
@@ -11,7 +11,7 @@
 #include "engine/session/pausegamecommand.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/ingame/chat.h"
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 #include "game/state/controlcommands.h"
 
 namespace

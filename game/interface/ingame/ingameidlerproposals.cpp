@@ -1,6 +1,6 @@
 // The in-game screen's incoming proposals: the local player's inbox, shown
 // once a frame, and the dialogs it opens.
-#include "game/interface/ingameidler.h"
+#include "game/interface/ingame/ingameidler.h"
 
 #include "engine/session/command.h"
 #include "engine/session/session.h"
