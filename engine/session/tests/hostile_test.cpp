@@ -203,6 +203,77 @@ TEST_F(CHostileTest, HandshakesThatNeverFinishCannotKeepAMachineOut)
     Join(client);
 }
 
+// Connectors at the address that open `count` connections to the host and
+// never answer it.
+std::vector<std::unique_ptr<CRawPeer>> SilentHandshakes(const char* from, int count, uint16_t port)
+{
+    std::vector<std::unique_ptr<CRawPeer>> silent;
+    for (int opened = 0; opened < count; opened += 8) {
+        silent.push_back(CRawPeer::Connector(inet_addr(from)));
+        for (int c = opened; c < std::min(count, opened + 8); ++c)
+            silent.back()->Connect(port);
+        silent.back()->Host().Flush();
+    }
+    return silent;
+}
+
+// 24 handshakes from 127.0.0.3 that are never finished, on a host of 32
+// slots: a machine at 127.0.0.1 is admitted well within 8 s, whether it asks
+// while the handshakes still hold their slots or once they have been given
+// up. Five times over, each with a fresh host.
+TEST_F(CHostileTest, SilentHandshakesFromAnotherAddressDoNotHoldAJoinBack)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        MakeHost(CGameVersion("Tarn 1.0"), 32);
+        m_host->GetTransport().SetServiceTimeout(CTransport::kDefaultServiceTimeoutMs);
+        const auto silent = SilentHandshakes("127.0.0.3", 24, m_host->GetPort());
+        const auto asking = std::chrono::steady_clock::now() +
+                            (attempt % 2 == 0 ? std::chrono::milliseconds(50)
+                                              : CEnetHost::kHandshakeTimeout + std::chrono::milliseconds(500));
+        while (std::chrono::steady_clock::now() < asking)
+            Pump();
+
+        CSession& client = MakeClient("Client");
+        SClientWaits waits;
+        waits.connectWindowMs = 8000;
+        waits.admissionWindowMs = 8000;
+        waits.pause = [this, &client](int32_t) { PumpAllBut(&client); };
+        ClientTransport(client).SetWaits(std::move(waits));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(client.Connect(0));
+        EXPECT_EQ(client.GetState(), SESSION_STATE_GAME_STATE_RECEIVED);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        EXPECT_EQ(m_host->GetMachines(), (std::vector<int32_t>{1, 2}));
+        m_clients.clear();
+        m_host.reset();
+    }
+}
+
+// A machine at 127.0.0.1 has asked to connect and not yet answered the
+// host's reply when handshakes from 127.0.0.2 and 127.0.0.3 take every other
+// slot. The host makes room by dropping one of theirs, never the machine's:
+// once it answers, it is connected and admitted.
+TEST_F(CHostileTest, AFloodFromOtherAddressesCannotPushOutAJoiningMachine)
+{
+    constexpr int kSlots = 32;
+    MakeHost(CGameVersion("Tarn 1.0"), kSlots);
+    std::unique_ptr<CRawPeer> joiner = CRawPeer::Connector();
+    joiner->Connect(m_host->GetPort());
+    joiner->Host().Flush();
+    Pump(5);
+
+    auto flood = SilentHandshakes("127.0.0.2", kSlots / 2, m_host->GetPort());
+    auto more = SilentHandshakes("127.0.0.3", kSlots / 2, m_host->GetPort());
+    Pump(20);
+
+    CRawPeer& machine = AddRaw(std::move(joiner));
+    ASSERT_TRUE(PumpUntil([&machine] { return machine.connects == 1; }));
+    machine.SendControl(machine.lastConnected, REQUEST_MACHINE_ID, 0);
+    EXPECT_TRUE(PumpUntil([&machine] { return machine.CountControl(ASSIGN_MACHINE_ID) == 1; }));
+    EXPECT_EQ(m_host->GetMachines(), (std::vector<int32_t>{1, 2}));
+}
+
 TEST_F(CHostileTest, MachinesJoiningAndLeavingInALoopLeaveABoundedTrace)
 {
     MakeHost();
