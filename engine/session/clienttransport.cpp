@@ -50,10 +50,12 @@ uint32_t ResolveServer(const std::string& hostName)
     return address.host;
 }
 
+// The host's answer to a request for a machine id: the game state, a ban, a
+// refusal (a game whose history is too long to replay) or another version.
 bool IsAdmissionOver(int32_t state)
 {
     return state == SESSION_STATE_GAME_STATE_RECEIVED || state == SESSION_STATE_BANNED ||
-           state == SESSION_STATE_VERSION_MISMATCH;
+           state == SESSION_STATE_REFUSED || state == SESSION_STATE_VERSION_MISMATCH;
 }
 
 } // namespace

@@ -74,8 +74,8 @@ public:
     ~CClientTransport() override;
 
     // Joins the server. True when the machine was admitted (state 6 or 4),
-    // but also when it was banned (9) or runs another version (10): the
-    // caller reads the session's state.
+    // but also when it was refused (7), banned (9) or runs another version
+    // (10): the caller reads the session's state.
     bool Connect(int32_t) override;
     // Asks the server to close the connection and waits up to the time-out
     // for it to do so; the connection is forgotten either way.

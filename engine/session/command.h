@@ -43,6 +43,11 @@ public:
     // True when the session keeps a clone of the command once it has run, so
     // that a machine joining later replays it.
     virtual bool KeepsCopy() const = 0;
+    // Asked once the command has run, of the last kept command: true when
+    // this one has undone exactly what that one did (a player lifting the
+    // pause he has just made), so that the session drops it and keeps
+    // neither. The base answers false.
+    virtual bool Undoes(const CCommand& /*lastKept*/) const { return false; }
     // A new command of the same class with the same field values; whether
     // the clone takes `name` is each class's rule.
     virtual std::unique_ptr<CCommand> Clone(const std::string& name) const = 0;

@@ -9,6 +9,7 @@
 #include "engine/session/transfercommands.h"
 #include "engine/session/writetochatbuffercommand.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -196,6 +197,29 @@ void SetCommandAuthority(int32_t typeId, ECommandAuthority authority)
 void ResetCommandAuthorities()
 {
     AuthorityOverrides().clear();
+}
+
+bool ChangesNoGameState(int32_t typeId)
+{
+    return GetCommandAuthority(typeId) == ECommandAuthority::SPEAKER;
+}
+
+bool CChatterAllowance::Allow(const CCommand& command, int32_t senderMachineId,
+                              std::chrono::steady_clock::time_point now)
+{
+    if (!ChangesNoGameState(command.GetType()))
+        return true;
+    if (m_refilled.has_value()) {
+        const std::chrono::duration<double> elapsed = now - *m_refilled;
+        m_tokens = std::min(kBurst, m_tokens + std::max(elapsed.count(), 0.0) * kPerSecond);
+    }
+    m_refilled = now;
+    if (m_tokens < 1.0) {
+        LogRefusal(command, senderMachineId, "too many commands that change no game state");
+        return false;
+    }
+    m_tokens -= 1.0;
+    return true;
 }
 
 bool AuthoriseCommand(std::unique_ptr<CCommand>& command, int32_t senderMachineId)

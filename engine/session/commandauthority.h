@@ -32,9 +32,11 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CCommand;
@@ -111,6 +113,30 @@ ECommandAuthority GetCommandAuthority(int32_t typeId);
 void SetCommandAuthority(int32_t typeId, ECommandAuthority authority);
 // Drops every rule SetCommandAuthority set.
 void ResetCommandAuthorities();
+
+// Whether commands of the type change no game state: chat lines and pauses
+// (the SPEAKER rule). A joined machine may send only so many of them.
+bool ChangesNoGameState(int32_t typeId);
+
+// How many commands that change no game state one joined machine may send:
+// a burst of kBurst, then kPerSecond a second. Players chat and pause far
+// below it; a machine that floods the host beyond it is refused, so that
+// nothing it sends this way grows the host's memory or the game's history.
+class CChatterAllowance
+{
+public:
+    static constexpr double kBurst = 20.0;
+    static constexpr double kPerSecond = 2.0;
+
+    // True when the machine may send the command at `now`, and always for a
+    // command that changes the game; false, after a log line naming the
+    // machine, when it has used up its allowance.
+    bool Allow(const CCommand& command, int32_t senderMachineId, std::chrono::steady_clock::time_point now);
+
+private:
+    double m_tokens = kBurst;
+    std::optional<std::chrono::steady_clock::time_point> m_refilled;
+};
 
 // Checks a command that the machine sent to the host. True when it may be
 // numbered; a SPEAKER command is then replaced by one that carries the

@@ -1,6 +1,7 @@
 #include "engine/session/enethost.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -38,7 +39,7 @@ std::unique_ptr<CEnetHost> CEnetHost::Create(const ENetAddress* address, size_t 
 }
 
 CEnetHost::CEnetHost(ENetHost* host)
-    : m_host(host), m_peerNumbers(host->peerCount), m_handshakeSince(host->peerCount)
+    : m_host(host), m_peerNumbers(host->peerCount), m_handshakes(host->peerCount)
 {
     m_host->duplicatePeers = kPeersPerAddress;
 }
@@ -69,36 +70,50 @@ void CEnetHost::DropStalledHandshakes()
 {
     const auto now = std::chrono::steady_clock::now();
     bool anyFree = false;
-    int32_t handshakes = 0;
-    std::optional<size_t> oldest;
-    for (size_t i = 0; i < m_handshakeSince.size(); ++i) {
+    // The handshakes still within their time, by the address they come from.
+    std::map<uint32_t, std::vector<size_t>> byAddress;
+    for (size_t i = 0; i < m_handshakes.size(); ++i) {
         ENetPeer& peer = m_host->peers[i];
-        auto& since = m_handshakeSince[i];
+        std::optional<SHandshake>& handshake = m_handshakes[i];
         // A connection from outside waits in this state for the answer to
         // the host's reply; our own connections never do.
         if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
-            since.reset();
+            handshake.reset();
             anyFree = anyFree || peer.state == ENET_PEER_STATE_DISCONNECTED;
             continue;
         }
-        if (!since.has_value())
-            since = now;
-        if (now - *since >= kHandshakeTimeout) {
+        // A slot that ENet freed and gave to a new connection between two
+        // looks holds a new handshake, with its own time.
+        if (!handshake.has_value() || handshake->connectId != peer.connectID)
+            handshake = SHandshake{peer.connectID, now};
+        if (now - handshake->since >= kHandshakeTimeout) {
             enet_peer_reset(&peer);
-            since.reset();
+            handshake.reset();
             anyFree = true;
             continue;
         }
-        ++handshakes;
-        if (!oldest.has_value() || *since < *m_handshakeSince[*oldest])
-            oldest = i;
+        byAddress[peer.address.host].push_back(i);
     }
-    // One newcomer in the last slot of a full game is let be; handshakes
-    // that crowd out every other newcomer are not.
-    if (!anyFree && handshakes >= 2) {
-        enet_peer_reset(&m_host->peers[*oldest]);
-        m_handshakeSince[*oldest].reset();
+    if (anyFree || byAddress.empty())
+        return;
+    // Every slot is taken. The address with the most handshakes gives up its
+    // oldest, so that a flood from one address pushes out its own and never
+    // the one machine that is joining from elsewhere.
+    const std::vector<size_t>* crowded = nullptr;
+    size_t handshakes = 0;
+    for (const auto& [address, slots] : byAddress) {
+        handshakes += slots.size();
+        if (crowded == nullptr || slots.size() > crowded->size())
+            crowded = &slots;
     }
+    // One newcomer in the last slot of a full game is let be.
+    if (handshakes < 2)
+        return;
+    const size_t oldest = *std::min_element(crowded->begin(), crowded->end(), [this](size_t a, size_t b) {
+        return m_handshakes[a]->since < m_handshakes[b]->since;
+    });
+    enet_peer_reset(&m_host->peers[oldest]);
+    m_handshakes[oldest].reset();
 }
 
 void CEnetHost::Flush()

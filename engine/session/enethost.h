@@ -13,9 +13,10 @@
 //
 // A machine that asks to connect must finish the handshake within
 // kHandshakeTimeout, or its slot is freed; and while every slot is taken,
-// the oldest unfinished handshake gives way, so that a machine that answers
-// always finds a slot (a flood of handshakes then only slows it down by
-// making it try again).
+// the oldest unfinished handshake of the address that holds the most gives
+// way, so that a machine that answers always finds a slot (a flood of
+// handshakes then only slows it down by making it try again) and a flood
+// from other addresses never pushes out its own handshake.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -109,12 +110,20 @@ private:
     explicit CEnetHost(ENetHost* host);
     ENetPeer* PeerAt(int32_t peer) const;
     // Frees the slots whose handshakes took too long and, when no slot is
-    // free, the slot of the oldest handshake.
+    // free, the slot of the oldest handshake of the most crowded address.
     void DropStalledHandshakes();
+
+    // An incoming connection that has not finished its handshake: ENet's
+    // number for it, and when it was first seen.
+    struct SHandshake
+    {
+        uint32_t connectId;
+        std::chrono::steady_clock::time_point since;
+    };
 
     ENetHost* m_host;
     std::vector<std::optional<int32_t>> m_peerNumbers;
-    // When each slot's incoming handshake was first seen; unset for a slot
-    // that is not shaking hands.
-    std::vector<std::optional<std::chrono::steady_clock::time_point>> m_handshakeSince;
+    // Each slot's incoming handshake; unset for a slot that is not shaking
+    // hands.
+    std::vector<std::optional<SHandshake>> m_handshakes;
 };

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 
+#include <chrono>
 #include <iterator>
 
 CHostTransport::CHostTransport(CSession& session, const std::string& hostName, int32_t port, int32_t peerCount,
@@ -172,7 +173,8 @@ void CHostTransport::OnCommandPacket(int32_t peer, const uint8_t* data, size_t s
     TARN_LOG(LOG_MESSAGING_DEBUG) << "COMMAND RECEIVED" << std::endl;
     CSession& session = GetSession();
     std::unique_ptr<CCommand> command = DecodeCommand(data, size, session.GetName());
-    if (command == nullptr || !AuthoriseCommand(command, *machine))
+    if (command == nullptr || !record->chatter.Allow(*command, *machine, std::chrono::steady_clock::now()) ||
+        !AuthoriseCommand(command, *machine))
         return;
     if (!command->IsValid()) {
         TARN_LOG(LOG_MESSAGING_DEBUG) << "COMMAND LOST! " << command->GetType() << "; Sent: "
@@ -206,12 +208,24 @@ void CHostTransport::Admit(int32_t peer)
 {
     CSession& session = GetSession();
     CEnetHost& host = *GetEnetHost();
+    // A machine that could not replay the whole game would play another
+    // one: it is refused rather than sent a game state it cannot read whole.
+    const CCommandList& kept = session.GetKeptCommands();
+    CByteBuffer gameState;
+    if (session.IsKeptHistoryComplete() && !kept.empty())
+        gameState = WriteCommandListBytes(kept);
+    if (!session.IsKeptHistoryComplete() || static_cast<size_t>(gameState.GetSize()) > kMaxGameStateSize) {
+        LogPeer("Game history too long to replay; joining machine refused: ", peer);
+        SendControl(peer, REJOIN_REFUSED, 0);
+        DisconnectAfterGrace(peer);
+        return;
+    }
     const int32_t machineId = session.NextMachineId();
     const uint32_t address = host.GetPeerAddress(peer);
     SendControl(peer, ASSIGN_MACHINE_ID, machineId);
     for (const int32_t present : session.GetMachines())
         SendControl(peer, MACHINE_ADDED, present);
-    AddMachineRecord({address, host.GetPeerPort(peer), 0, machineId});
+    AddMachineRecord({address, host.GetPeerPort(peer), 0, machineId, false, {}});
     session.AddMachine(machineId);
     SendControl(-1, MACHINE_ADDED, machineId);
     // The first machine to join becomes the backup host.
@@ -220,7 +234,7 @@ void CHostTransport::Admit(int32_t peer)
     else
         AnnounceBackupHost(m_backupHost, session.GetBackupHostAddress());
     SendControl(peer, TICK_RESET, session.GetSessionTick());
-    CompleteAdmission(peer, machineId);
+    CompleteAdmission(peer, machineId, &gameState);
 }
 
 void CHostTransport::AnnounceBackupHost(int32_t machineId, uint32_t address)

@@ -12,9 +12,14 @@
 // Joined machines are not trusted: a command packet from a peer that was
 // never admitted, or from a kicked machine, is dropped, and every command a
 // machine sends must pass the rule of its type (commandauthority.h) before
-// it is numbered. Asynchronous commands go from the host to one machine
-// only: one that a joined machine sends is dropped. A banned address gets BANNED and no machine id; banned and
-// kicked peers are disconnected once they have had time to read why.
+// it is numbered. Chat lines and pauses, which change no game state, are
+// taken from one machine only within its allowance (CChatterAllowance).
+// Asynchronous commands go from the host to one machine only: one that a
+// joined machine sends is dropped. A banned address gets BANNED and no
+// machine id; banned and kicked peers are disconnected once they have had
+// time to read why. A machine that asks to join a game whose kept history
+// is too long to replay (CSession::IsKeptHistoryComplete, or a game state
+// above kMaxGameStateSize) gets REJOIN_REFUSED and no machine id.
 //
 // Thread use: the main thread only, inside the session's update.
 #pragma once

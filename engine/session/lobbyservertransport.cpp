@@ -104,7 +104,7 @@ void CMetaserverTransport::Admit(int32_t peer)
     const int32_t machineId = session.NextMachineId();
     SendControl(FindPeer(host.GetPeerAddress(peer), host.GetPeerPort(peer)), ASSIGN_MACHINE_ID, machineId);
     TARN_LOG(LOG_MESSAGING_DEBUG) << "Assigning machine id " << machineId << std::endl;
-    AddMachineRecord({host.GetPeerAddress(peer), host.GetPeerPort(peer), 0, machineId});
+    AddMachineRecord({host.GetPeerAddress(peer), host.GetPeerPort(peer), 0, machineId, false, {}});
     session.AddMachine(machineId);
     CompleteAdmission(peer, machineId);
 }

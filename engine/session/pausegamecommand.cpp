@@ -42,12 +42,27 @@ void CPauseGameCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CPauseGameCommand::Execute()
 {
+    m_changed = false;
     CSessionScreen* screen = GetSessionScreen();
     if (screen == nullptr)
         return;
     if (m_option && screen->IsHardPaused())
         return;
-    screen->TogglePause(m_pause, m_playerName);
+    m_pausedBefore = screen->IsPaused();
+    m_changed = screen->TogglePause(m_pause, m_playerName);
+    m_pausedAfter = screen->IsPaused();
+}
+
+bool CPauseGameCommand::Undoes(const CCommand& lastKept) const
+{
+    const auto* last = dynamic_cast<const CPauseGameCommand*>(&lastKept);
+    if (last == nullptr || !m_changed || !last->m_changed || m_pause != last->m_pause)
+        return false;
+    // A player's own pause carries his name; whose a forced one is does not
+    // matter.
+    if (!m_pause && m_playerName != last->m_playerName)
+        return false;
+    return m_pausedBefore == last->m_pausedAfter && m_pausedAfter == last->m_pausedBefore;
 }
 
 std::unique_ptr<CCommand> CPauseGameCommand::Clone(const std::string&) const

@@ -217,12 +217,28 @@ void CSession::ExecuteReceivedCommands()
             TARN_LOG(LOG_RANDOM) << "Executing command " << command->GetType() << std::endl;
         RunCommand(*command);
         RememberIdentity(identity);
-        if (command->KeepsCopy())
-            m_keptCommands.push_back(command->Clone(m_name));
+        if (!m_keptCommands.empty() && command->Undoes(*m_keptCommands.back()))
+            m_keptCommands.pop_back();
+        else if (command->KeepsCopy())
+            KeepCommand(command->Clone(m_name));
     }
     // Commands that reached the received list while these ran stay there for
     // the next pass: destroying them would lose their identities for good.
     m_executionList.clear();
+}
+
+void CSession::KeepCommand(std::unique_ptr<CCommand> command)
+{
+    if (m_keptCommands.size() >= kMaxKeptCommands) {
+        // A joining machine could not replay more; from now on the history
+        // is incomplete and no machine can join (CHostTransport refuses).
+        if (m_keptHistoryComplete)
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Kept commands full at " << kMaxKeptCommands << "; command "
+                                          << command->GetType() << " and those after it are not kept" << std::endl;
+        m_keptHistoryComplete = false;
+        return;
+    }
+    m_keptCommands.push_back(std::move(command));
 }
 
 void CSession::ExecuteImmediateCommands()

@@ -17,7 +17,11 @@
 //
 // Kept commands. Classes that set up a game keep a clone in the session once
 // they have run; a machine that joins later receives the host's kept
-// commands as the game state and replays them (Synchronise).
+// commands as the game state and replays them (Synchronise). A command that
+// undoes the last kept one takes it away, and neither is kept. The list never holds more than a joining machine
+// reads (kMaxKeptCommands); a command beyond that is not kept, the history
+// is then incomplete and the host admits no machine any more, as it could
+// not replay the game.
 //
 // Re-entry. A command's Execute must not run the session's update again: a
 // nested ExecuteCommands only updates the transport.
@@ -111,6 +115,8 @@ public:
     // Departed machines' addresses kept at most; the oldest go first, so
     // that peers joining and leaving in a loop cannot grow the list.
     static constexpr size_t kMaxDepartedAddresses = 64;
+    // Kept commands at most: what a joining machine reads of a game state.
+    static constexpr size_t kMaxKeptCommands = kMaxCommandListCount;
 
     // A session from explicit arguments; the last argument is not used.
     CSession(std::string name, std::string hostAddress, int32_t mode, int32_t port, int32_t peerCount,
@@ -210,6 +216,9 @@ public:
     uint32_t GetLastIdentity() const { return m_lastIdentity; }
     const std::deque<uint32_t>& GetProcessedIdentities() const { return m_processedIdentities; }
     const CCommandList& GetKeptCommands() const { return m_keptCommands; }
+    // False once a command that should have been kept was not, the list
+    // being full: the kept commands no longer replay this game.
+    bool IsKeptHistoryComplete() const { return m_keptHistoryComplete; }
 
     // Written by the client transport.
     void SetBackupHost(bool isBackupHost) { m_isBackupHost = isBackupHost; }
@@ -251,6 +260,8 @@ private:
     // Runs the command with the re-entry guard set.
     void RunCommand(CCommand& command);
     void RememberIdentity(uint32_t identity);
+    // Appends to the kept commands while they have room.
+    void KeepCommand(std::unique_ptr<CCommand> command);
     void HandleServerLost();
 
     std::string m_name;
@@ -276,6 +287,7 @@ private:
     int32_t m_incomingBandwidth = 0;
     int32_t m_outgoingBandwidth = 0;
     CCommandList m_keptCommands;
+    bool m_keptHistoryComplete = true;
     std::vector<uint32_t> m_banList;
     std::deque<CByteBuffer> m_applicationMessages;
     int32_t m_gameStateReceiver = -1;

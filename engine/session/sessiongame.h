@@ -38,8 +38,12 @@ class CSessionScreen
 public:
     virtual ~CSessionScreen() = default;
 
-    virtual void TogglePause(bool pause, const std::string& playerName) = 0;
+    // The pause command of the named player (forced for pause true);
+    // answers whether the screen's pause changed.
+    virtual bool TogglePause(bool pause, const std::string& playerName) = 0;
     virtual bool IsHardPaused() const = 0;
+    // Whether the game stands paused, by anybody's pause.
+    virtual bool IsPaused() const = 0;
     virtual void SetAutosaveRequest(bool request) = 0;
 
 protected:

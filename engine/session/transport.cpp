@@ -145,11 +145,14 @@ bool CTransport::ServicePeerEvents()
     return result >= 0;
 }
 
-void CTransport::CompleteAdmission(int32_t peer, int32_t machineId)
+void CTransport::CompleteAdmission(int32_t peer, int32_t machineId, const CByteBuffer* gameState)
 {
     m_host->SetPeerNumber(peer, machineId);
     m_host->Flush();
-    SendGameState(peer);
+    if (gameState != nullptr)
+        SendGameState(peer, *gameState);
+    else
+        SendGameState(peer);
     m_session.SetGameStateReceiver(peer);
     m_session.NotifyListeners(SESSION_NOTIFY_MACHINE_SYNCHRONISED);
     m_host->Flush();
@@ -205,10 +208,12 @@ bool CTransport::SendControl(int32_t peer, int32_t kind, int32_t value)
 void CTransport::SendGameState(int32_t peer)
 {
     const CCommandList& kept = m_session.GetKeptCommands();
-    CByteBuffer block;
-    if (!kept.empty())
-        block = WriteCommandListBytes(kept);
-    const CByteBuffer message = EncodeControlMessage(GAME_STATE, 0, kept.empty() ? nullptr : &block);
+    SendGameState(peer, kept.empty() ? CByteBuffer() : WriteCommandListBytes(kept));
+}
+
+void CTransport::SendGameState(int32_t peer, const CByteBuffer& block)
+{
+    const CByteBuffer message = EncodeControlMessage(GAME_STATE, 0, block.GetSize() == 0 ? nullptr : &block);
     if (!SendPacket(peer, CEnetHost::kControlChannel, message))
         LogPeer("Failed to send gamestate to ", peer);
 }

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "engine/platform/bytebuffer.h"
+#include "engine/session/commandauthority.h"
 #include "engine/session/commandlist.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/receivedmessage.h"
@@ -53,6 +54,8 @@ struct SMachineRecord
     int32_t machineId = 0;
     // Kicked: nothing it sends is taken any more.
     bool kicked = false;
+    // What is left of its allowance for chat lines and pauses.
+    CChatterAllowance chatter;
 };
 
 class CTransport
@@ -113,6 +116,9 @@ public:
     uint16_t GetPort() const { return m_port; }
     // The session's kept commands as a GAME_STATE message to the peer slot.
     void SendGameState(int32_t peer);
+    // The same with the commandlist block already written (empty: no kept
+    // commands).
+    void SendGameState(int32_t peer, const CByteBuffer& block);
     // Broadcasts every serialised command of the outgoing list on channel 0
     // to the admitted machines, then empties the list. Not flushed.
     virtual void SendQueuedCommands();
@@ -176,7 +182,7 @@ protected:
     // The end of an admission: the peer takes the machine id, receives the
     // game state and becomes the session's game-state receiver, and the
     // session's listeners hear that the machine is synchronised.
-    void CompleteAdmission(int32_t peer, int32_t machineId);
+    void CompleteAdmission(int32_t peer, int32_t machineId, const CByteBuffer* gameState = nullptr);
     // The end of a departure: the machine's address and port join the
     // session's departed addresses and its record leaves the machine table.
     void ForgetMachine(int32_t machineId);

@@ -130,8 +130,8 @@ public:
     virtual bool IsTutorialRunning() const { return false; }
     virtual bool CurrentViewBlocksMap() const { return false; }
     // The pause command of the named player; forced pauses come from the
-    // messages that pause the game.
-    virtual void TogglePause(bool /*forced*/, const std::string& /*playerName*/) {}
+    // messages that pause the game. Answers whether the pause changed.
+    virtual bool TogglePause(bool /*forced*/, const std::string& /*playerName*/) { return false; }
     virtual void RequestQuit() {}
     virtual void RequestReturnToFrontEnd() {}
     // The named command of a tutorial script with its argument, an unused

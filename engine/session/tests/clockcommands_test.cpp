@@ -63,7 +63,8 @@ TEST_F(CClockCommandTest, OnlyTheSetUpCommandsKeepACopy)
     EXPECT_FALSE(CIncreaseGameSpeedCommand().KeepsCopy());
     EXPECT_FALSE(CDecreaseGameSpeedCommand().KeepsCopy());
     EXPECT_FALSE(CDoAutosaveCommand().KeepsCopy());
-    EXPECT_TRUE(CPauseGameCommand().KeepsCopy());
+    // A pause keeps a copy only once it has changed the screen's pause (below).
+    EXPECT_FALSE(CPauseGameCommand().KeepsCopy());
     EXPECT_TRUE(CSetRandomCommand().KeepsCopy());
 }
 
@@ -90,8 +91,13 @@ TEST_F(CClockCommandTest, TheClockCommandsReachTheSessionGame)
 class CFakeScreen final : public CSessionScreen
 {
 public:
-    void TogglePause(bool pause, const std::string& playerName) override { pauses.emplace_back(pause, playerName); }
+    bool TogglePause(bool pause, const std::string& playerName) override
+    {
+        pauses.emplace_back(pause, playerName);
+        return true;
+    }
     bool IsHardPaused() const override { return hardPaused; }
+    bool IsPaused() const override { return hardPaused; }
     void SetAutosaveRequest(bool request) override { autosaveRequests.push_back(request); }
 
     std::vector<std::pair<bool, std::string>> pauses;
@@ -115,6 +121,87 @@ TEST_F(CClockCommandTest, PauseAndAutosaveReachTheCurrentScreen)
 
     EXPECT_EQ(screen.pauses, (std::vector<std::pair<bool, std::string>>{{true, "Livia"}, {false, "Marcus"}}));
     EXPECT_EQ(screen.autosaveRequests, (std::vector<bool>{true, false}));
+}
+
+// A screen whose pause every toggle flips, as one player's pause does,
+// unless it is locked (a pause that may not be lifted yet): then nothing
+// changes.
+class CTogglingScreen final : public CSessionScreen
+{
+public:
+    bool TogglePause(bool, const std::string&) override
+    {
+        if (locked)
+            return false;
+        paused = !paused;
+        return true;
+    }
+    bool IsHardPaused() const override { return paused; }
+    bool IsPaused() const override { return paused; }
+    void SetAutosaveRequest(bool) override {}
+
+    bool paused = false;
+    bool locked = false;
+};
+
+std::vector<int32_t> KeptTypes(const CSession& session)
+{
+    std::vector<int32_t> types;
+    for (const std::unique_ptr<CCommand>& kept : session.GetKeptCommands())
+        types.push_back(kept->GetType());
+    return types;
+}
+
+TEST_F(CClockCommandTest, APauseThatChangesNothingIsNotKept)
+{
+    for (int i = 0; i < 100; ++i)
+        Run(std::make_unique<CPauseGameCommand>("Livia", false, false)); // no screen
+    CTogglingScreen screen;
+    screen.locked = true;
+    SetSessionScreen(&screen);
+    for (int i = 0; i < 1000; ++i)
+        Run(std::make_unique<CPauseGameCommand>("Livia", false, false));
+    screen.locked = false;
+    screen.paused = true;
+    for (int i = 0; i < 100; ++i)
+        Run(std::make_unique<CPauseGameCommand>("Livia", false, true)); // gives way to the pause
+    EXPECT_TRUE(m_session->GetKeptCommands().empty());
+}
+
+// A player pausing and resuming by the thousand leaves nothing kept: each
+// resumption takes away the pause kept just before it. What does not cancel
+// stays, in its order with the other kept commands, and a machine that
+// replays the kept commands stands as this one does.
+TEST_F(CClockCommandTest, APauseUndoneAtOnceIsNotKept)
+{
+    CTogglingScreen screen;
+    SetSessionScreen(&screen);
+    Run(std::make_unique<CSetRandomCommand>(7, 0));
+    for (int i = 0; i < 2000; ++i)
+        Run(std::make_unique<CPauseGameCommand>("Livia", false, false));
+    EXPECT_FALSE(screen.paused);
+    EXPECT_EQ(KeptTypes(*m_session), (std::vector<int32_t>{KEYWORD_SETRANDOM}));
+
+    // Another player's resumption, or one after another kept command, does
+    // not cancel: either could leave the game otherwise than before.
+    Run(std::make_unique<CPauseGameCommand>("Livia", false, false));
+    Run(std::make_unique<CPauseGameCommand>("Marcus", false, false));
+    Run(std::make_unique<CPauseGameCommand>("Livia", false, false));
+    Run(std::make_unique<CSetRandomCommand>(8, 0));
+    Run(std::make_unique<CPauseGameCommand>("Livia", false, false));
+    // A forced pause and the forced toggle that lifts it cancel.
+    Run(std::make_unique<CPauseGameCommand>("", true, false));
+    Run(std::make_unique<CPauseGameCommand>("", true, false));
+    EXPECT_EQ(KeptTypes(*m_session), (std::vector<int32_t>{KEYWORD_SETRANDOM, KEYWORD_PAUSEGAME, KEYWORD_PAUSEGAME,
+                                                           KEYWORD_PAUSEGAME, KEYWORD_SETRANDOM,
+                                                           KEYWORD_PAUSEGAME}));
+    EXPECT_FALSE(screen.paused);
+
+    CTogglingScreen joining;
+    SetSessionScreen(&joining);
+    for (const std::unique_ptr<CCommand>& kept : m_session->GetKeptCommands())
+        kept->Execute();
+    EXPECT_EQ(joining.paused, screen.paused);
 }
 
 } // namespace

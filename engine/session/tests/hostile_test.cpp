@@ -6,6 +6,8 @@
 #include "engine/session/tests/nettest.h"
 
 #include "engine/session/dailytickcommand.h"
+#include "engine/session/pausegamecommand.h"
+#include "engine/session/sessiongame.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,184 @@ TEST_F(CHostileTest, HandshakesThatNeverFinishCannotKeepAMachineOut)
 
     CSession& client = MakeClient("Client");
     Join(client);
+}
+
+// Connectors at the address that open `count` connections to the host and
+// never answer it.
+std::vector<std::unique_ptr<CRawPeer>> SilentHandshakes(const char* from, int count, uint16_t port)
+{
+    std::vector<std::unique_ptr<CRawPeer>> silent;
+    for (int opened = 0; opened < count; opened += 8) {
+        silent.push_back(CRawPeer::Connector(inet_addr(from)));
+        for (int c = opened; c < std::min(count, opened + 8); ++c)
+            silent.back()->Connect(port);
+        silent.back()->Host().Flush();
+    }
+    return silent;
+}
+
+// 24 handshakes from 127.0.0.3 that are never finished, on a host of 32
+// slots: a machine at 127.0.0.1 is admitted well within 8 s, whether it asks
+// while the handshakes still hold their slots or once they have been given
+// up. Five times over, each with a fresh host.
+TEST_F(CHostileTest, SilentHandshakesFromAnotherAddressDoNotHoldAJoinBack)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        MakeHost(CGameVersion("Tarn 1.0"), 32);
+        m_host->GetTransport().SetServiceTimeout(CTransport::kDefaultServiceTimeoutMs);
+        const auto silent = SilentHandshakes("127.0.0.3", 24, m_host->GetPort());
+        const auto asking = std::chrono::steady_clock::now() +
+                            (attempt % 2 == 0 ? std::chrono::milliseconds(50)
+                                              : CEnetHost::kHandshakeTimeout + std::chrono::milliseconds(500));
+        while (std::chrono::steady_clock::now() < asking)
+            Pump();
+
+        CSession& client = MakeClient("Client");
+        SClientWaits waits;
+        waits.connectWindowMs = 8000;
+        waits.admissionWindowMs = 8000;
+        waits.pause = [this, &client](int32_t) { PumpAllBut(&client); };
+        ClientTransport(client).SetWaits(std::move(waits));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(client.Connect(0));
+        EXPECT_EQ(client.GetState(), SESSION_STATE_GAME_STATE_RECEIVED);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        EXPECT_EQ(m_host->GetMachines(), (std::vector<int32_t>{1, 2}));
+        m_clients.clear();
+        m_host.reset();
+    }
+}
+
+// A machine at 127.0.0.1 has asked to connect and not yet answered the
+// host's reply when handshakes from 127.0.0.2 and 127.0.0.3 take every other
+// slot. The host makes room by dropping one of theirs, never the machine's:
+// once it answers, it is connected and admitted.
+TEST_F(CHostileTest, AFloodFromOtherAddressesCannotPushOutAJoiningMachine)
+{
+    constexpr int kSlots = 32;
+    MakeHost(CGameVersion("Tarn 1.0"), kSlots);
+    std::unique_ptr<CRawPeer> joiner = CRawPeer::Connector();
+    joiner->Connect(m_host->GetPort());
+    joiner->Host().Flush();
+    Pump(5);
+
+    auto flood = SilentHandshakes("127.0.0.2", kSlots / 2, m_host->GetPort());
+    auto more = SilentHandshakes("127.0.0.3", kSlots / 2, m_host->GetPort());
+    Pump(20);
+
+    CRawPeer& machine = AddRaw(std::move(joiner));
+    ASSERT_TRUE(PumpUntil([&machine] { return machine.connects == 1; }));
+    machine.SendControl(machine.lastConnected, REQUEST_MACHINE_ID, 0);
+    EXPECT_TRUE(PumpUntil([&machine] { return machine.CountControl(ASSIGN_MACHINE_ID) == 1; }));
+    EXPECT_EQ(m_host->GetMachines(), (std::vector<int32_t>{1, 2}));
+}
+
+// A screen whose pause every toggle flips. The machines of a test share it.
+class CTogglingScreen final : public CSessionScreen
+{
+public:
+    bool TogglePause(bool, const std::string&) override
+    {
+        paused = !paused;
+        return true;
+    }
+    bool IsHardPaused() const override { return paused; }
+    bool IsPaused() const override { return paused; }
+    void SetAutosaveRequest(bool) override {}
+
+    bool paused = false;
+};
+
+// The kept pauses of a session: identity and player name, in order.
+std::vector<std::pair<uint32_t, std::string>> KeptPauses(const CSession& session)
+{
+    std::vector<std::pair<uint32_t, std::string>> pauses;
+    for (const std::unique_ptr<CCommand>& kept : session.GetKeptCommands())
+        if (const auto* pause = dynamic_cast<const CPauseGameCommand*>(kept.get()))
+            pauses.emplace_back(pause->GetIdentity(), pause->GetPlayerName());
+    return pauses;
+}
+
+// A joined machine that posts pauses as fast as it can is refused beyond
+// its allowance, one line naming it per refusal, and what passes keeps the
+// host's history short; another machine's few pauses all pass; a machine
+// joining afterwards replays exactly the host's kept commands.
+TEST_F(CHostileTest, AFloodOfPausesIsRefusedAndAJoiningMachineReplaysTheHostsHistory)
+{
+    CTogglingScreen screen;
+    SetSessionScreen(&screen);
+    CTestPlayers players;
+    players.names = {{2, "Livia"}, {3, "Marcus"}, {4, "Cato"}};
+    SetPlayerDirectory(&players);
+    MakeHost();
+    CSession& flooder = MakeClient("Flooder");
+    Join(flooder);
+    CSession& player = MakeClient("Player");
+    Join(player);
+    const auto logged = [this](const std::string& text) {
+        return static_cast<int>(
+            std::count_if(m_log->GetLines().begin(), m_log->GetLines().end(),
+                          [&text](const platformtest::SLogLine& line) { return line.text.find(text) == 0; }));
+    };
+    const auto refusals = [&logged](const std::string& machine) {
+        return logged("Refused command 873 from machine " + machine + ": too many");
+    };
+    // Every command the host takes from a machine goes out to all.
+    const auto taken = [&logged] { return logged("New Command to all"); };
+
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kFlood = 2000;
+    for (int i = 0; i < kFlood; ++i) {
+        flooder.PostCommand(std::make_unique<CPauseGameCommand>("Livia", false, false));
+        if (i % 50 == 0)
+            Pump();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return refusals("2") + taken() == kFlood; }));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto accepted = static_cast<double>(kFlood - refusals("2"));
+    EXPECT_GE(accepted, CChatterAllowance::kBurst);
+    EXPECT_LE(accepted, CChatterAllowance::kBurst + CChatterAllowance::kPerSecond * seconds + 1.0);
+    // One player's pauses and resumptions fold away.
+    EXPECT_LE(KeptPauses(*m_host).size(), 1u);
+
+    // Normal play from another machine: every pause passes.
+    const int before = taken();
+    for (int i = 0; i < 5; ++i) {
+        player.PostCommand(std::make_unique<CPauseGameCommand>("Marcus", false, false));
+        Pump(3);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return taken() == before + 5; }));
+    EXPECT_EQ(refusals("3"), 0);
+
+    CSession& late = MakeClient("Late");
+    Join(late);
+    EXPECT_EQ(KeptPauses(late), KeptPauses(*m_host));
+    EXPECT_EQ(late.GetKeptCommands().size(), m_host->GetKeptCommands().size());
+    SetSessionScreen(nullptr);
+}
+
+// A history longer than a joining machine reads is never kept in part and
+// sent as the game: the host keeps no more, and refuses the machine.
+TEST_F(CHostileTest, AHistoryTooLongToReplayIsBoundedAndRefusesNewMachines)
+{
+    MakeHost();
+    constexpr size_t kPosted = CSession::kMaxKeptCommands + 3;
+    for (size_t posted = 0; posted < kPosted;) {
+        for (size_t batch = 0; batch < 4096 && posted < kPosted; ++batch, ++posted)
+            m_host->PostCommand(std::make_unique<CTestCommand>(static_cast<int32_t>(posted), 0, false, true, true));
+        m_host->ExecuteCommands();
+    }
+    m_host->ExecuteCommands();
+    EXPECT_EQ(CountExecutions("Host", static_cast<int32_t>(kPosted - 1)), 1u);
+    EXPECT_EQ(m_host->GetKeptCommands().size(), CSession::kMaxKeptCommands);
+    EXPECT_FALSE(m_host->IsKeptHistoryComplete());
+    EXPECT_TRUE(LoggedContaining("Kept commands full"));
+
+    CSession& client = MakeClient("Client");
+    EXPECT_TRUE(client.Connect(0));
+    EXPECT_EQ(client.GetState(), SESSION_STATE_REFUSED);
+    EXPECT_EQ(m_host->GetMachines(), (std::vector<int32_t>{1}));
 }
 
 TEST_F(CHostileTest, MachinesJoiningAndLeavingInALoopLeaveABoundedTrace)

@@ -4,6 +4,7 @@
 #include "engine/session/dailytickcommand.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/pausegamecommand.h"
+#include "engine/session/setrandomcommand.h"
 #include "engine/session/transport.h"
 
 #include <gtest/gtest.h>
@@ -245,12 +246,14 @@ TEST_F(CSessionOrderTest, ClassesThatKeepACopyAreKeptUnderTheSessionsName)
 {
     std::vector<std::unique_ptr<CCommand>> commands;
     commands.push_back(std::make_unique<CDailyTickCommand>(1, 2));
+    commands.push_back(std::make_unique<CSetRandomCommand>(5, 0));
+    // Without a screen a pause changes nothing, and so is not kept.
     commands.push_back(std::make_unique<CPauseGameCommand>("Livia", true, false));
     commands.push_back(std::make_unique<CTestCommand>(3, 0, true, false, true)); // invalid: not kept
     Receive(std::move(commands));
 
     ASSERT_EQ(m_session->GetKeptCommands().size(), 1u);
-    EXPECT_EQ(m_session->GetKeptCommands()[0]->GetType(), KEYWORD_PAUSEGAME);
+    EXPECT_EQ(m_session->GetKeptCommands()[0]->GetType(), KEYWORD_SETRANDOM);
     EXPECT_TRUE(m_session->GetTransport().GetReceivedCommands().empty());
 }
 

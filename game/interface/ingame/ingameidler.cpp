@@ -632,7 +632,15 @@ void CInGameIdler::RequestPauseToggle()
     m_paused = !m_paused;
 }
 
-void CInGameIdler::TogglePause(bool forced, const std::string& playerName)
+bool CInGameIdler::TogglePause(bool forced, const std::string& playerName)
+{
+    const bool paused = m_paused;
+    const bool forcedPause = m_forcedPause;
+    ApplyPauseToggle(forced, playerName);
+    return m_paused != paused || m_forcedPause != forcedPause;
+}
+
+void CInGameIdler::ApplyPauseToggle(bool forced, const std::string& playerName)
 {
     if (!m_paused) {
         m_pausePlayerName = playerName;

@@ -196,9 +196,10 @@ public:
     void AddUnitToPanel(CUnit& unit) override;
     void RemoveUnitFromPanel(const CUnit& unit) override;
 
-    // CSessionScreen: the pause command's toggle; a pause-only command gives
-    // way while the game is paused.
-    void TogglePause(bool forced, const std::string& playerName) override;
+    // CSessionScreen: the pause command's toggle, answering whether the
+    // pause changed; a pause-only command gives way while the game is
+    // paused.
+    bool TogglePause(bool forced, const std::string& playerName) override;
     bool IsHardPaused() const override { return m_paused; }
     // Sets the autosave-due flag; clearing it also ends the "AUTOSAVING"
     // notice.
@@ -614,6 +615,8 @@ private:
     void SetText(CFixedWindow* window, const std::string& name, const std::string& text);
     void UpdatePauseDisplay();
     void ShowPauseSprite(const std::string& sprite);
+    // The pause toggle's rules (TogglePause).
+    void ApplyPauseToggle(bool forced, const std::string& playerName);
     void HandleMapKeys();
     // Makes the unit panel and binds its "mergebutton".
     void BuildUnitPanel();

@@ -50,8 +50,13 @@ public:
 class CPauseScreen final : public CSessionScreen
 {
 public:
-    void TogglePause(bool pause, const std::string& playerName) override { pauses.emplace_back(pause, playerName); }
+    bool TogglePause(bool pause, const std::string& playerName) override
+    {
+        pauses.emplace_back(pause, playerName);
+        return true;
+    }
     bool IsHardPaused() const override { return false; }
+    bool IsPaused() const override { return false; }
     void SetAutosaveRequest(bool) override {}
 
     std::vector<std::pair<bool, std::string>> pauses;

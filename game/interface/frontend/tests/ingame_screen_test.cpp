@@ -199,18 +199,19 @@ TEST_F(InGameScreenTest, ThePauseKeepsItsRulesForSeveralPlayers)
         double now;
         bool paused;
         bool forcedPause;
+        bool changed; // what the toggle answers
     };
     // One game's pauses, one after the other (the screen's clock started at
     // 0 when it was entered).
     const SStep steps[] = {
-        {"Cato pauses", false, "Cato", 0.0, true, false},
-        {"Scipio may not lift it in its first seconds", false, "Scipio", 10.0, true, false},
-        {"Cato lifts his own pause", false, "Cato", 12.0, false, false},
-        {"a message forces a pause", true, "", 13.0, true, true},
-        {"no ordinary toggle lifts it", false, "", 50.0, true, true},
-        {"the next forced toggle does", true, "", 51.0, false, false},
-        {"a forced toggle of a running game pauses it", true, "", 52.0, true, true},
-        {"and the next lifts it", true, "", 53.0, false, false},
+        {"Cato pauses", false, "Cato", 0.0, true, false, true},
+        {"Scipio may not lift it in its first seconds", false, "Scipio", 10.0, true, false, false},
+        {"Cato lifts his own pause", false, "Cato", 12.0, false, false, true},
+        {"a message forces a pause", true, "", 13.0, true, true, true},
+        {"no ordinary toggle lifts it", false, "", 50.0, true, true, false},
+        {"the next forced toggle does", true, "", 51.0, false, false, true},
+        {"a forced toggle of a running game pauses it", true, "", 52.0, true, true, true},
+        {"and the next lifts it", true, "", 53.0, false, false, true},
     };
     screen.beforeFrame = [&](int32_t frame) {
         if (frame > 0) {
@@ -223,7 +224,7 @@ TEST_F(InGameScreenTest, ThePauseKeepsItsRulesForSeveralPlayers)
         ASSERT_FALSE(screen.IsPaused());
         for (const SStep& step : steps) {
             m_now = step.now;
-            screen.TogglePause(step.forced, step.player);
+            EXPECT_EQ(screen.TogglePause(step.forced, step.player), step.changed) << step.what;
             EXPECT_EQ(screen.IsPaused(), step.paused) << step.what;
             EXPECT_EQ(screen.IsForcedPause(), step.forcedPause) << step.what;
         }
