@@ -105,9 +105,9 @@ bool CClientTransport::IsFromServer(const ENetEvent& event)
     const int32_t peer = host.GetPeerIndex(event.peer);
     if (peer >= 0 && peer == m_serverPeer)
         return true;
-    if (event.type == ENET_EVENT_TYPE_RECEIVE)
-        enet_packet_destroy(event.packet);
-    else if (event.type == ENET_EVENT_TYPE_CONNECT) {
+    // A stranger's packet stays the caller's to destroy: every caller
+    // destroys what it received, from the server or not.
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
         TARN_LOG(LOG_MESSAGING_DEBUG) << "Refused connection from " << host.GetPeerAddress(peer) << " "
                                       << host.GetPeerPort(peer) << std::endl;
         host.ResetPeer(peer);
@@ -386,8 +386,11 @@ void CClientTransport::Update()
                 enet_packet_destroy(event.packet);
             break;
         }
-        if (!IsFromServer(event))
+        if (!IsFromServer(event)) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
             continue;
+        }
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             TARN_LOG(LOG_MESSAGING_DEBUG) << "Server lost!" << std::endl;
             session.SetServerLost();

@@ -108,7 +108,7 @@ public:
 private:
     void CreateClientHost(int32_t incomingBandwidth, int32_t outgoingBandwidth);
     // Whether the event comes from the server; a stranger's connection is
-    // refused.
+    // refused. A received packet is left to the caller, whoever sent it.
     bool IsFromServer(const ENetEvent& event);
     void HandleControlMessage(const uint8_t* data, size_t size);
     void RouteCommand(const uint8_t* data, size_t size);
