@@ -389,6 +389,11 @@ CInternationalizedText GetText(const CSourceLocation& location, std::string_view
     return CInternationalizedText(entry);
 }
 
+bool HasText(std::string_view key)
+{
+    return GetTextDatabase().FindEntry(key) != nullptr;
+}
+
 CByteBuffer ReadLocalisationTables(const std::string& baseFolder, const std::string& modFolder, int32_t modMode)
 {
     std::vector<std::string> modTables;

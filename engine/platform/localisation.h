@@ -198,6 +198,11 @@ void CreateTextDatabase(const CByteBuffer& tables, int32_t language);
 // in ".gui", ".cpp" or ".txt". Later lookups find the key and report nothing.
 CInternationalizedText GetText(const CSourceLocation& location, std::string_view key);
 
+// Whether a table defines `key`. Code that tries keys in turn and falls back
+// to another text asks this first, so that a key it only tries is neither
+// entered, reported nor noted as missing.
+bool HasText(std::string_view key);
+
 // Mode of a mod for the localisation folder.
 constexpr int32_t LOCALISATION_MOD_NONE = 0;    // base tables only
 constexpr int32_t LOCALISATION_MOD_REPLACE = 1; // mod tables only
