@@ -149,6 +149,8 @@ bool MakeFont(FT_Library library, const SFontSpec& spec, const std::string& font
         rowHeight = std::max(rowHeight, height);
     }
 
+    // Kerning pairs come from the face's "kern" table; the OpenType faces
+    // keep theirs in tables FreeType does not read this way, and get none.
     std::string kerning;
     if (FT_HAS_KERNING(face))
         for (const auto& [first, firstIndex] : indices)
