@@ -1,7 +1,9 @@
 // Writes the sample bitmap fonts of data/gfx/fonts/: for each font a ".fnt"
 // metrics file and its ".tga" page (32-bit, white, the glyph's coverage as
-// alpha, rows top first), rasterised through FreeType from a DejaVu face of
-// Debian's fonts-dejavu-core (free licence; see data/README.md).
+// alpha, rows top first), rasterised through FreeType from free faces of
+// Debian's packages: DejaVu Sans of fonts-dejavu-core for the body text and
+// the map's names, Linux Libertine of fonts-linuxlibertine for the serif
+// texts (their licences are in data/gfx/fonts/FONTS-LICENSE.txt).
 //
 // Built and run by scripts/make_sample_fonts.
 #include <ft2build.h>
@@ -18,6 +20,7 @@ namespace
 struct SFontSpec
 {
     const char* name;
+    // The face's file, from the system's font folder.
     const char* face;
     int pixelSize;
     // The side of the square page; pages above 256 pixels are written
@@ -146,6 +149,8 @@ bool MakeFont(FT_Library library, const SFontSpec& spec, const std::string& font
         rowHeight = std::max(rowHeight, height);
     }
 
+    // Kerning pairs come from the face's "kern" table; the OpenType faces
+    // keep theirs in tables FreeType does not read this way, and get none.
     std::string kerning;
     if (FT_HAS_KERNING(face))
         for (const auto& [first, firstIndex] : indices)
@@ -176,17 +181,19 @@ bool MakeFont(FT_Library library, const SFontSpec& spec, const std::string& font
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_sample_fonts <font folder> <output folder>\n");
+        std::fprintf(stderr, "usage: make_sample_fonts <system font folder> <output folder>\n");
         return 2;
     }
     const SFontSpec fonts[] = {
-        {"sans_14", "DejaVuSans.ttf", 14, 256},
-        {"serif_18", "DejaVuSerif.ttf", 18, 256},
+        // The interface's text: every button, label and log row.
+        {"sans_14", "truetype/dejavu/DejaVuSans.ttf", 14, 256},
+        // The map's animated texts.
+        {"serif_18", "opentype/linux-libertine/LinLibertine_R.otf", 18, 256},
         // The loading screen's text.
-        {"serif_bold_22", "DejaVuSerif-Bold.ttf", 22, 512},
+        {"serif_bold_22", "opentype/linux-libertine/LinLibertine_RB.otf", 22, 512},
         // The province names, drawn large on the map and scaled down with
         // the zoom.
-        {"sans_60", "DejaVuSans.ttf", 60, 1024},
+        {"sans_60", "truetype/dejavu/DejaVuSans.ttf", 60, 1024},
     };
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)

@@ -328,6 +328,14 @@ CTextEntry& CTextDatabase::FindOrCreateEntry(std::string_view key)
     return *chain.front().second;
 }
 
+bool CTextDatabase::NoteMissingKey(std::string_view key)
+{
+    if (key.empty() || !m_missingSet.emplace(key).second)
+        return false;
+    m_missingKeys.emplace_back(key);
+    return true;
+}
+
 CInternationalizedText CTextDatabase::GetTextForKey(std::string_view key)
 {
     return CInternationalizedText(FindOrCreateEntry(key));
@@ -369,12 +377,21 @@ CInternationalizedText GetText(const CSourceLocation& location, std::string_view
     if (key.empty() && !entry.GetVariants().empty())
         return CInternationalizedText(entry);
 
+    database.NoteMissingKey(key);
     const std::string& lastFile = LastOpenedFileName();
     if (IsReportedSource(lastFile))
         TARN_LOG(LOG_TEXT_WARNINGS) << "Missing text-key \"" << key << "\" added to database [last file: " << lastFile
                                     << ", sourcefile: " << location.m_file << "(" << location.m_line << ")].\n";
+    else
+        TARN_LOG(LOG_TEXT_WARNINGS) << "Missing text-key \"" << key << "\" added to database [sourcefile: "
+                                    << location.m_file << "(" << location.m_line << ")].\n";
     entry.AddVariant(key, {});
     return CInternationalizedText(entry);
+}
+
+bool HasText(std::string_view key)
+{
+    return GetTextDatabase().FindEntry(key) != nullptr;
 }
 
 CByteBuffer ReadLocalisationTables(const std::string& baseFolder, const std::string& modFolder, int32_t modMode)

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -163,6 +164,13 @@ public:
     // What an entry without variants renders.
     const CTextTemplate& GetEmptyText() const { return *m_emptyText; }
 
+    // Notes a key that was asked for while no table defines it; true the
+    // first time the key is noted. The empty key is never noted.
+    bool NoteMissingKey(std::string_view key);
+    // The keys asked for that no table defines, in the order first asked;
+    // a test of the screens asks it for the raw keys they would show.
+    const std::vector<std::string>& GetMissingKeys() const { return m_missingKeys; }
+
 private:
     using CChain = std::forward_list<std::pair<std::string, std::unique_ptr<CTextEntry>>>;
 
@@ -172,6 +180,8 @@ private:
     std::array<CChain, BUCKET_COUNT> m_buckets;
     std::unique_ptr<CTextEntry> m_defaultEntry;
     std::unique_ptr<CTextTemplate> m_emptyText;
+    std::vector<std::string> m_missingKeys;
+    std::unordered_set<std::string> m_missingSet;
 };
 
 // The installed database; installs an empty one when there is none.
@@ -182,11 +192,16 @@ void SetTextDatabase(std::unique_ptr<CTextDatabase> database);
 // The table text ends at the buffer's first zero byte.
 void CreateTextDatabase(const CByteBuffer& tables, int32_t language);
 
-// The text of `key`. A missing key is entered with the key itself as its text
-// and returned; when the last opened file ends in ".gui", ".cpp" or ".txt"
-// the "Text warnings" channel names the key, that file and `location`. Later
-// lookups find the key and report nothing.
+// The text of `key`. A missing key is entered with the key itself as its text,
+// noted (CTextDatabase::GetMissingKeys) and returned; the "Text warnings"
+// channel names the key and `location`, and the last opened file when it ends
+// in ".gui", ".cpp" or ".txt". Later lookups find the key and report nothing.
 CInternationalizedText GetText(const CSourceLocation& location, std::string_view key);
+
+// Whether a table defines `key`. Code that tries keys in turn and falls back
+// to another text asks this first, so that a key it only tries is neither
+// entered, reported nor noted as missing.
+bool HasText(std::string_view key);
 
 // Mode of a mod for the localisation folder.
 constexpr int32_t LOCALISATION_MOD_NONE = 0;    // base tables only

@@ -10,6 +10,7 @@
 #include "game/country/country.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/databasefile.h"
+#include "engine/platform/localisation.h"
 #include "game/definitions/localise.h"
 
 #include <array>
@@ -54,6 +55,8 @@ bool CTitle::IsOfficeTitle() const
 std::string CTitle::GetNameForCulture(const std::string& culture) const
 {
     const std::string key = GetKey() + "_" + culture;
+    if (!HasText(key))
+        return GetLocalisedName();
     const std::string text = Localise(key);
     return text != key ? text : GetLocalisedName();
 }

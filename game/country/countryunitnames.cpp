@@ -27,7 +27,9 @@ constexpr int32_t kShipNameTries = 10;
 std::string NumberedName(const std::string& key, int32_t number, const char* variable, const std::string& value)
 {
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
-    text.AddVariable("NUM", Localise(std::to_string(number)));
+    // A number shows as it is unless a table gives it a text.
+    const std::string digits = std::to_string(number);
+    text.AddVariable("NUM", HasText(digits) ? Localise(digits) : digits);
     text.AddVariable("ORDER", Localise(CCountry::GetOrdinalSuffixKey(number)));
     if (variable != nullptr)
         text.AddVariable(variable, value);

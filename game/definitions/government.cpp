@@ -72,11 +72,12 @@ int32_t RoundToInt(int64_t thousandths)
 // The text of the first key that has a text of its own, if any.
 std::optional<std::string> FirstTitle(const std::vector<std::string>& keys)
 {
-    for (const std::string& key : keys) {
-        std::string title = TextOf(key);
-        if (title != key)
-            return title;
-    }
+    for (const std::string& key : keys)
+        if (HasText(key)) {
+            std::string title = TextOf(key);
+            if (title != key)
+                return title;
+        }
     return std::nullopt;
 }
 } // namespace

@@ -30,10 +30,15 @@ CInternationalizedText Lookup(const std::string& key, int32_t line = __builtin_L
     return GetText(CSourceLocation{"eventwindow", line}, key);
 }
 
+// A name or number that no table gives a text shows as it is, unreported:
+// only the keys of texts are missing when they have none.
 void AddLocalised(CInternationalizedText& text, const char* name, const std::string& key,
                   int32_t line = __builtin_LINE())
 {
-    text.AddVariable(name, Lookup(key, line));
+    if (HasText(key))
+        text.AddVariable(name, Lookup(key, line));
+    else
+        text.AddVariable(name, key);
 }
 
 int32_t YearOf(const CDate& date)

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -120,7 +121,11 @@ TEST(FontFileTest, RefusesIdsOutsideTheTableAndKerningItCannotHold)
 
 TEST(FontFileTest, ReadsTheSampleFonts)
 {
-    for (const char* name : {"sans_14", "serif_18"}) {
+    // The serif faces' kerning lies in tables the font maker does not read,
+    // so their pages come without pairs.
+    const std::pair<const char*, bool> fonts[] = {
+        {"sans_14", true}, {"serif_18", false}, {"serif_bold_22", false}, {"sans_60", true}};
+    for (const auto& [name, kerned] : fonts) {
         CFontFile file;
         file.Read(std::string(TARN_DATA_DIR) + "/gfx/fonts/" + name + ".fnt");
         EXPECT_GT(file.GetGlyphCount(), 200) << name;
@@ -128,7 +133,8 @@ TEST(FontFileTest, ReadsTheSampleFonts)
         ASSERT_NE(file.GetGlyph(' '), nullptr) << name;
         EXPECT_TRUE(file.GetGlyph(' ')->IsBlank()) << name;
         ASSERT_NE(file.GetGlyph(0xE9), nullptr) << name; // e acute
-        EXPECT_FALSE(file.GetGlyph('A')->kerning.empty()) << name;
+        ASSERT_NE(file.GetGlyph(0xA4), nullptr) << name; // the currency sign, the plain icon
+        EXPECT_EQ(file.GetGlyph('A')->kerning.empty(), !kerned) << name;
     }
 }
 

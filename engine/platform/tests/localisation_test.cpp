@@ -377,7 +377,7 @@ TEST_F(LocalisationTest, MissingKeyShowsItselfAndIsReportedOnce)
                                                  At("window.gui") + ", sourcefile: caller.cpp(42)].\n"});
 }
 
-TEST_F(LocalisationTest, MissingKeyIsReportedOnlyAfterInterfaceAndScriptFiles)
+TEST_F(LocalisationTest, MissingKeyNamesTheLastFileOnlyAfterInterfaceAndScriptFiles)
 {
     const std::vector<std::pair<std::string, bool>> lastFiles = {
         {"a.gui", true}, {"a.cpp", true}, {"a.txt", true}, {"a.csv", false}, {"a.TXT", false}, {"gui", false}};
@@ -387,9 +387,29 @@ TEST_F(LocalisationTest, MissingKeyIsReportedOnlyAfterInterfaceAndScriptFiles)
         OpenFileNamed(name);
         m_log.Clear();
         const std::string missing = "MISSING_" + std::to_string(key++);
-        EXPECT_EQ(GetText(TARN_SOURCE_LOCATION, missing).GetString({EN}), missing);
-        EXPECT_EQ(m_log.GetTexts(LOG_TEXT_WARNINGS).size(), reported ? 1u : 0u) << name;
+        EXPECT_EQ(GetText({"caller.cpp", 7}, missing).GetString({EN}), missing);
+        const std::vector<std::string> warnings = m_log.GetTexts(LOG_TEXT_WARNINGS);
+        ASSERT_EQ(warnings.size(), 1u) << name;
+        EXPECT_EQ(warnings[0], "Missing text-key \"" + missing + "\" added to database [" +
+                                   (reported ? "last file: " + At(name) + ", " : std::string()) +
+                                   "sourcefile: caller.cpp(7)].\n")
+            << name;
     }
+}
+
+TEST_F(LocalisationTest, MissingKeysAreNotedOnceInTheOrderAsked)
+{
+    Build("present;Here;\n");
+    CTextDatabase& database = GetTextDatabase();
+    EXPECT_TRUE(database.GetMissingKeys().empty());
+
+    GetText(TARN_SOURCE_LOCATION, "FIRST");
+    GetText(TARN_SOURCE_LOCATION, "present");
+    GetText(TARN_SOURCE_LOCATION, "SECOND");
+    GetText(TARN_SOURCE_LOCATION, "FIRST");
+    GetText(TARN_SOURCE_LOCATION, "");
+    GetText(TARN_SOURCE_LOCATION, "");
+    EXPECT_EQ(database.GetMissingKeys(), (std::vector<std::string>{"FIRST", "SECOND"}));
 }
 
 TEST_F(LocalisationTest, FirstLookupBeforeTheTablesMakesAnEmptyDatabase)

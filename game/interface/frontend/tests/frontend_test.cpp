@@ -7,6 +7,7 @@
 // screen is current and stops the loop after the frames asked for.
 
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/font.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
@@ -229,6 +230,24 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
         EXPECT_FALSE(menu->GetButton("nudge_button")->IsShown());
         EXPECT_FALSE(Player().IsValid());
 
+        // Every label of the menu and the set-up fits inside its button's
+        // frame, clear of the frame's border on either side.
+        constexpr int32_t FRAME_BORDER = 8;
+        for (CFixedWindow* panel : {menu, lobby})
+            for (const char* name : {"single_player_button", "multi_player_button", "tutorial_button",
+                                     "settings_button", "credits_button", "exit_button", "back_button",
+                                     "play_button"}) {
+                auto* button = dynamic_cast<CGuiButton*>(panel->GetButton(name));
+                if (button == nullptr || button->GetText().empty())
+                    continue;
+                auto* font = dynamic_cast<CFont*>(m_application->GetGraphics()->FindObjectType(button->GetFontName()));
+                ASSERT_NE(font, nullptr) << name;
+                ASSERT_NE(button->GetVisual(), nullptr) << name;
+                EXPECT_LE(font->GetTextWidth(button->GetText()),
+                          static_cast<int32_t>(button->GetVisual()->GetSize().width) - 2 * FRAME_BORDER)
+                    << name << ": \"" << button->GetText() << "\"";
+            }
+
         // The panels that do not exist yet are logged and passed over.
         Click(menu, "settings_button");
         Click(menu, "credits_button");
@@ -329,6 +348,9 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
     });
     Run();
     EXPECT_GE(m_driver.frames, 19);
+    // Nothing the player passed through showed a raw key.
+    const std::vector<std::string>& missing = GetTextDatabase().GetMissingKeys();
+    EXPECT_TRUE(missing.empty()) << missing.size() << " keys without a text, the first " << missing.front();
 }
 
 TEST_F(FrontEndTest, AProvinceClickReachesOnlyTheGameSetup)
