@@ -27,6 +27,11 @@ struct SMalformedNumber
     }
 };
 
+// The reader's work for a mesh grows with its bones times its vertices and
+// with its materials times its faces; a model may ask for this much of
+// either (the game's largest ask for a few thousand).
+constexpr uint64_t MAX_MESH_WORK = uint64_t{1} << 26;
+
 enum class EBlock { Frame, Mesh, MaterialList, Material, AnimationSet, Animation };
 
 struct SBlock
@@ -35,6 +40,8 @@ struct SBlock
     // Meshes only.
     uint32_t vertices = 0;
     uint32_t faces = 0;
+    uint64_t bones = 0;
+    uint64_t materials = 0;
 };
 
 // Walks the text token by token as the model reader does (the same
@@ -87,7 +94,8 @@ private:
     bool ReadVertexColours(const SBlock& mesh);
     bool ReadMaterialList(const SBlock& mesh);
     bool ReadMaterial();
-    bool ReadSkinWeights(const SBlock& mesh);
+    bool ReadSkinWeights(SBlock& mesh);
+    bool CheckWork(uint64_t items, uint32_t elements, const char* what, const char* of);
     bool ReadAnimationKey();
     bool ReadSmallObject(int ints, int floats);
 
@@ -425,9 +433,17 @@ bool CXTextCheck::ReadMaterial()
     return true;
 }
 
-bool CXTextCheck::ReadSkinWeights(const SBlock& mesh)
+bool CXTextCheck::CheckWork(uint64_t items, uint32_t elements, const char* what, const char* of)
 {
-    if (!Head() || !ReadString())
+    if (items * elements > MAX_MESH_WORK)
+        return Fail("its mesh has " + std::to_string(items) + " " + what + " for " + std::to_string(elements) + " " +
+                    of + ", more than a model may ask");
+    return true;
+}
+
+bool CXTextCheck::ReadSkinWeights(SBlock& mesh)
+{
+    if (!Head() || !ReadString() || !CheckWork(++mesh.bones, mesh.vertices, "bones", "vertices"))
         return false;
     uint32_t weights = 0;
     if (!ReadInt(weights) || !CheckCount(weights, WEIGHT_BYTES, "skin weights"))
@@ -543,7 +559,7 @@ bool CXTextCheck::Run()
             m_blocks.pop_back();
             continue;
         }
-        const SBlock block = m_blocks.back();
+        SBlock& block = m_blocks.back();
         bool read = true;
         switch (block.kind) {
         case EBlock::Frame:
@@ -576,9 +592,11 @@ bool CXTextCheck::Run()
             if (token == "{")
                 // A material by reference: its name and the closing brace.
                 read = !NextToken().empty() && Expect("}", "a closing brace");
-            else if (token == "Material")
-                read = ReadMaterial();
-            else if (token != ";")
+            else if (token == "Material") {
+                // The list's mesh is the block around it.
+                SBlock& mesh = m_blocks[m_blocks.size() - 2];
+                read = CheckWork(++mesh.materials, mesh.faces, "materials", "faces") && ReadMaterial();
+            } else if (token != ";")
                 read = SkipUnknown();
             break;
         case EBlock::Material:

@@ -10,12 +10,14 @@
 // compressed models are refused: the game's models are text.
 #pragma once
 
+#include "engine/script/scriptreader.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 // The deepest nesting of blocks a model may have, as for the script files.
-constexpr size_t XFILE_MAX_DEPTH = 1024;
+constexpr size_t XFILE_MAX_DEPTH = CScriptReader::MaxBlockDepth;
 
 // True when the reader may be given the bytes; otherwise false with the
 // reason, and the line it was found on, in `error`.

@@ -1,5 +1,7 @@
 // ".x" models from outside: hostile counts, indices and depths are refused
-// before the model reader sees them, and honest models still read.
+// before the model reader sees them (the reader would crash, exhaust the
+// stack or memory, or leak what it made before failing), and honest models
+// still read.
 #include "engine/graphics/device/xfile.h"
 #include "engine/graphics/device/xfilecheck.h"
 #include "engine/platform/tests/logcapture.h"
@@ -64,6 +66,25 @@ std::string MeshWithCounts(const std::string& vertexCount, const std::string& re
            ";\n    0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n    " + rest + "\n  }\n}\n";
 }
 
+// A mesh of 65,536 vertices and faces with so many bones and materials: the
+// reader's work grows with their products.
+std::string WideMesh(int bones, int materials)
+{
+    std::string text = HEADER + "Mesh M {\n65536;\n";
+    for (int v = 0; v < 65536; ++v)
+        text += "0;0;0;,";
+    text += "\n65536;\n";
+    for (int f = 0; f < 65536; ++f)
+        text += "3;0,0,0;,";
+    text += "\nMeshMaterialList { " + std::to_string(materials) + "; 1; 0;;\n";
+    for (int m = 0; m < materials; ++m)
+        text += "Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n";
+    text += "}\n";
+    for (int b = 0; b < bones; ++b)
+        text += "SkinWeights { \"b" + std::to_string(b) + "\"; 0; " + IDENTITY + " }\n";
+    return text + "}\n";
+}
+
 class XFileTest : public ::testing::Test
 {
 protected:
@@ -124,6 +145,18 @@ TEST_F(XFileTest, HostileModelsAreRefusedWithTheirFileAndReason)
         {"colour_index_out_of_range",
          MeshWithCounts("3", "1; 3;0,1,2;; MeshVertexColors { 3; 0;1;1;1;1;;, 1;1;1;1;1;;, 9;1;1;1;1;;; }"),
          "names vertex 9"},
+        // Files the reader would refuse part-way, leaving what it had made
+        // unfreed.
+        {"cut_inside_a_mesh", HEADER + "Frame A { Frame B { Mesh M { 3; 0.0;0.0;", "declares 3 vertices"},
+        {"texture_coordinates_for_other_vertices",
+         MeshWithCounts("3", "1; 3;0,1,2;; MeshTextureCoords { 2; 0.0;0.0;, 1.0;1.0;; }"), "2 texture coordinates"},
+        {"material_list_for_other_faces", MeshWithCounts("3", "1; 3;0,1,2;; MeshMaterialList { 1; 5; 0;; }"),
+         "material list has 5 faces"},
+        {"animation_key_of_no_type",
+         HEADER + "AnimationSet S { Animation A { AnimationKey { 7; 1; 0;3;1.0;1.0;1.0;;; } } }\n", "unknown type 7"},
+        {"weight_not_a_number", SkinnedTriangle("1; 0; x; " + IDENTITY), "number is malformed"},
+        {"bones_times_vertices", WideMesh(1025, 1), "1025 bones for 65536 vertices"},
+        {"materials_times_faces", WideMesh(0, 1025), "1025 materials for 65536 faces"},
         {"binary", "xof 0303bin 0032\n" + std::string(64, '\x01'), "only text models"},
         {"compressed", "xof 0303tzip0032\n" + std::string(64, '\x01'), "only text models"},
         {"not_a_model", "hello", "not a model file"},
@@ -163,6 +196,10 @@ TEST_F(XFileTest, HonestModelsReadAtTheLimits)
 
     data = SXFileData{};
     EXPECT_EQ(ReadXFile(Write("deep_blocks.x", NestedUnknownBlocks(1023)), data, error), D3D_OK) << error;
+    std::string text = WideMesh(1024, 1);
+    EXPECT_TRUE(CheckXFileText(text, error)) << error;
+    text = WideMesh(1, 1024);
+    EXPECT_TRUE(CheckXFileText(text, error)) << error;
 }
 
 TEST_F(XFileTest, EveryModelOfTheGamePassesTheCheck)
