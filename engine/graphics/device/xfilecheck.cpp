@@ -2,6 +2,7 @@
 
 #include <assimp/fast_atof.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,10 @@ struct SBlock
     uint32_t faces = 0;
     uint64_t bones = 0;
     uint64_t materials = 0;
+    // Material lists only: the largest material a face names, and how many
+    // materials the list gives (in full or by reference).
+    uint32_t largestIndex = 0;
+    uint32_t given = 0;
 };
 
 // Walks the text token by token as the model reader does (the same
@@ -301,6 +306,10 @@ bool CXTextCheck::ReadMesh()
         uint32_t corners = 0;
         if (!ReadInt(corners) || !CheckCount(corners, INDEX_BYTES, "corners of a face"))
             return false;
+        // The reader's triangulation fails on a face of no corners; a face of
+        // fewer than three draws nothing.
+        if (corners < 3)
+            return Fail("a face has " + std::to_string(corners) + " corners, fewer than three");
         for (uint32_t c = 0; c < corners; ++c) {
             uint32_t index = 0;
             if (!ReadInt(index))
@@ -403,15 +412,17 @@ bool CXTextCheck::ReadMaterialList(const SBlock& mesh)
     if (indices != mesh.faces && indices != 1)
         return Fail("its material list has " + std::to_string(indices) + " faces for a mesh of " +
                     std::to_string(mesh.faces));
+    SBlock list{EBlock::MaterialList};
     for (uint32_t i = 0; i < indices; ++i) {
         uint32_t index = 0;
         if (!ReadInt(index))
             return false;
+        list.largestIndex = std::max(list.largestIndex, index);
     }
     // Some exporters end the indices with a second semicolon.
     if (m_p < m_end && *m_p == ';')
         ++m_p;
-    m_blocks.push_back({EBlock::MaterialList});
+    m_blocks.push_back(list);
     return true;
 }
 
@@ -556,6 +567,12 @@ bool CXTextCheck::Run()
         if (token.empty())
             return Fail("the file ends inside a block");
         if (token == "}") {
+            // The reader fails on faces of materials a list does not give
+            // (one material is assumed when it gives none).
+            const SBlock& closed = m_blocks.back();
+            if (closed.kind == EBlock::MaterialList && closed.largestIndex >= std::max(closed.given, 1u))
+                return Fail("a face names material " + std::to_string(closed.largestIndex) + " of a list of " +
+                            std::to_string(closed.given));
             m_blocks.pop_back();
             continue;
         }
@@ -589,10 +606,12 @@ bool CXTextCheck::Run()
                 read = SkipUnknown();
             break;
         case EBlock::MaterialList:
-            if (token == "{")
+            if (token == "{") {
                 // A material by reference: its name and the closing brace.
+                ++block.given;
                 read = !NextToken().empty() && Expect("}", "a closing brace");
-            else if (token == "Material") {
+            } else if (token == "Material") {
+                ++block.given;
                 // The list's mesh is the block around it.
                 SBlock& mesh = m_blocks[m_blocks.size() - 2];
                 read = CheckWork(++mesh.materials, mesh.faces, "materials", "faces") && ReadMaterial();

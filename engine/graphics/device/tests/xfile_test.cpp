@@ -140,6 +140,11 @@ TEST_F(XFileTest, HostileModelsAreRefusedWithTheirFileAndReason)
          "face names vertex 3"},
         {"faces_huge", MeshWithCounts("3", "4000000000; 3;0,1,2;;"), "declares 4000000000 faces"},
         {"face_corners_huge", MeshWithCounts("3", "1; 4000000000;0,1,2;;"), "declares 4000000000 corners"},
+        // The reader's triangulation stops the program on a face of none.
+        {"face_of_no_corners", MeshWithCounts("3", "2; 3;0,1,2;, 0;;"), "a face has 0 corners"},
+        // The reader crashes on faces of two materials where the list gives none.
+        {"faces_of_materials_not_given", MeshWithCounts("3", "2; 3;0,1,2;, 3;0,2,1;; MeshMaterialList { 2; 2; 0,1;; }"),
+         "a face names material 1 of a list of 0"},
         {"normal_index_out_of_range",
          MeshWithCounts("3", "1; 3;0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,7;; }"), "names normal 7"},
         {"colour_index_out_of_range",
