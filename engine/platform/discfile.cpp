@@ -2,12 +2,14 @@
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/exception.h"
+#include "engine/platform/fileerror.h"
 #include "engine/platform/path.h"
 #include "engine/platform/strings.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -104,8 +106,10 @@ void CDiscFile::Open(bool write, const std::string& systemPath, const std::strin
     else
         mode = std::string(write ? (kind == FILE_KIND_BINARY ? "wb" : "w") : "rb") + suffix;
     m_handle = std::fopen(systemPath.c_str(), mode.c_str());
-    if (m_handle == nullptr)
-        TARN_THROW(CFileException, "Could not open file: " + m_path);
+    if (m_handle == nullptr) {
+        const int error = errno;
+        TARN_THROW_REFUSED("Could not open file: " + m_path, m_path, DescribeSystemError(error));
+    }
     if (kind == FILE_KIND_WIDE_TEXT) {
         // The marker 0xFFFE, least significant byte first.
         const unsigned char marker[2] = {0xFE, 0xFF};
@@ -142,8 +146,10 @@ bool CDiscFile::CloseHandle()
 
 void CDiscFile::ThrowWriteError(const std::string& description)
 {
+    // The reason of the write that failed, before anything else can change it.
+    const int error = errno;
     m_writeFailed = true;
-    TARN_THROW(CFileException, description);
+    TARN_THROW_REFUSED(description, m_path, m_handle == nullptr ? "the file is not open" : DescribeSystemError(error));
 }
 
 char CDiscFile::ReadChar()

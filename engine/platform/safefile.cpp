@@ -1,11 +1,13 @@
 #include "engine/platform/safefile.h"
 
 #include "engine/platform/exception.h"
+#include "engine/platform/fileerror.h"
 #include "engine/platform/path.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -63,15 +65,22 @@ void CSafeFile::Commit()
     if (m_state == EState::Committed)
         return;
     bool written = m_state == EState::Open && !HasWriteFailed();
+    std::string cause = written ? std::string() : "an earlier write to it failed";
+    // The reason of the first step that fails.
+    const auto step = [&cause](bool done) {
+        if (!done && cause.empty())
+            cause = DescribeSystemError(errno);
+        return done;
+    };
     if (written) {
         // The data must be on disc before the rename makes it the target.
-        written = Flush() && ::fsync(::fileno(GetHandle())) == 0;
-        written = CloseHandle() && written;
-        written = written && std::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) == 0;
+        written = step(Flush()) && step(::fsync(::fileno(GetHandle())) == 0);
+        written = step(CloseHandle()) && written;
+        written = written && step(std::rename(m_temporaryPath.c_str(), m_targetPath.c_str()) == 0);
     }
     if (!written) {
         Discard();
-        TARN_THROW(CFileException, "Could not replace file: " + GetName());
+        TARN_THROW_REFUSED("Could not replace file: " + GetName(), GetName(), cause);
     }
     m_state = EState::Committed;
     SyncFolderOf(m_targetPath);

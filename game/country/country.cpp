@@ -3,6 +3,7 @@
 #include "engine/platform/log.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
@@ -10,6 +11,7 @@
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/countrylimits.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -718,15 +720,24 @@ void CCountry::HandleToken(CScriptReader& reader, int32_t keyId)
             if (const CReligion* religion = GetReligionDatabase().GetReligion(text))
                 m_religion = religion;
         break;
-    case KEYWORD_STABILITY: reader.ReadFixedPoint(m_stability); break;
-    case KEYWORD_TREASURY: reader.ReadFixedPoint(m_treasury); break;
+    case KEYWORD_STABILITY:
+        ReadFixedPointInRange(reader, "stability", m_stability, -countrylimits::STABILITY_LIMIT,
+                              countrylimits::STABILITY_LIMIT);
+        break;
+    case KEYWORD_TREASURY:
+        ReadFixedPointInRange(reader, "treasury", m_treasury, -countrylimits::TREASURY_LIMIT,
+                              countrylimits::TREASURY_LIMIT);
+        break;
     case KEYWORD_CURRENT_INCOME: reader.ReadFixedPoint(m_currentIncome); break;
     case KEYWORD_MANPOWER:
         if (reader.ReadFixedPoint(value))
             SetManpower(value);
         break;
-    case KEYWORD_LAND_MAINTENANCE: reader.ReadFixedPoint(m_landMaintenance); break;
-    case KEYWORD_NAVAL_MAINTENANCE: reader.ReadFixedPoint(m_navalMaintenance); break;
+    // Maintenance levels run from 0 to 1.
+    case KEYWORD_LAND_MAINTENANCE: ReadFixedPointInRange(reader, "land maintenance", m_landMaintenance, 0, 1000); break;
+    case KEYWORD_NAVAL_MAINTENANCE:
+        ReadFixedPointInRange(reader, "naval maintenance", m_navalMaintenance, 0, 1000);
+        break;
     case KEYWORD_BADBOY:
         if (reader.ReadFixedPoint(value))
             SetBadboy(value);

@@ -1,5 +1,6 @@
 #include "engine/platform/localisation.h"
 #include "game/country/country.h"
+#include "game/country/countrylimits.h"
 #include "game/history/countryhistory.h"
 
 #include "engine/platform/audio/sound.h"
@@ -28,7 +29,7 @@ namespace
 constexpr int32_t ALL_PARTIES = PARTY_COUNT;
 // The country define that gives the number of senate seats.
 constexpr int32_t DEFINE_SENATE_SEATS = 23;
-constexpr int32_t STABILITY_LIMIT = 3000;
+using countrylimits::STABILITY_LIMIT;
 // The popularity of every party when a republic is founded.
 constexpr int32_t REPUBLIC_START_POPULARITY = 20;
 
@@ -41,11 +42,12 @@ bool CanMoveBy(const CParty& party, int32_t step)
 void CCountry::ChangePartyPopularity(int32_t party, int32_t amount, int32_t start)
 {
     CParty& changed = GetParty(party);
-    const int32_t popularity = changed.GetStrength();
+    // In 64 bits: neither the strength nor the amount is bounded here.
+    const int64_t popularity = changed.GetStrength();
     if (popularity + amount > CParty::MAX_STRENGTH)
-        amount = CParty::MAX_STRENGTH - popularity;
+        amount = static_cast<int32_t>(std::max<int64_t>(CParty::MAX_STRENGTH - popularity, INT32_MIN));
     else if (popularity + amount < CParty::MIN_STRENGTH)
-        amount = CParty::MIN_STRENGTH - popularity;
+        amount = static_cast<int32_t>(std::min<int64_t>(CParty::MIN_STRENGTH - popularity, INT32_MAX));
     if (amount == 0)
         return;
     changed.AddStrength(amount);
@@ -64,7 +66,8 @@ void CCountry::ChangePartyPopularity(int32_t party, int32_t amount, int32_t star
         }
         return c;
     };
-    for (int32_t round = 0; round < std::abs(amount) && remaining != 0; ++round) {
+    const int64_t rounds = amount < 0 ? -int64_t{amount} : int64_t{amount};
+    for (int64_t round = 0; round < rounds && remaining != 0; ++round) {
         int32_t c = start == ALL_PARTIES ? GetToday().GetMonth() % PARTY_COUNT : start;
         for (int32_t visit = 0; visit < PARTY_COUNT && remaining != 0; ++visit) {
             c = advancePastChanged(c);
@@ -76,16 +79,16 @@ void CCountry::ChangePartyPopularity(int32_t party, int32_t amount, int32_t star
         }
     }
 
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const CParty& each : m_parties)
         sum += each.GetStrength();
-    const int32_t difference = 100 - sum;
+    const int64_t difference = 100 - sum;
     if (difference == 0)
         return;
     for (int32_t i = PARTY_COUNT - 1; i >= 0; --i) {
-        const int32_t repaired = GetParty(i).GetStrength() + difference;
+        const int64_t repaired = GetParty(i).GetStrength() + difference;
         if (repaired >= CParty::MIN_STRENGTH && repaired <= CParty::MAX_STRENGTH) {
-            GetParty(i).AddStrength(difference);
+            GetParty(i).SetStrength(static_cast<int32_t>(repaired));
             return;
         }
     }

@@ -1,5 +1,6 @@
 // The country's money and the other running values it keeps within bounds.
 #include "game/country/country.h"
+#include "game/country/countrylimits.h"
 
 #include "engine/platform/audio/sound.h"
 #include "game/definitions/fixedpointmath.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr int64_t kTreasuryLimit = 99999000;
+constexpr int64_t kTreasuryLimit = countrylimits::TREASURY_LIMIT;
 // Income of these ledger categories is this month's income as well.
 constexpr int32_t kMonthlyIncomeCategories = 3;
 

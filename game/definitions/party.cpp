@@ -3,6 +3,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
@@ -172,8 +173,7 @@ void CParty::HandleToken(CScriptReader& reader, int32_t keyId)
         m_country = FindCountryTag(reader.GetValue().GetTextView());
         break;
     case KEYWORD_STRENGTH:
-        // As written; the country keeps the strengths within their range.
-        reader.ReadInt(m_strength);
+        ReadIntInRange(reader, "party strength", m_strength, MIN_STRENGTH, MAX_STRENGTH);
         break;
     case KEYWORD_LEADER:
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE))

@@ -6,6 +6,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/script/idtables.h"
+#include "engine/script/rangedread.h"
 #include "game/ai/aiagent.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
@@ -280,9 +281,9 @@ void CSubunit::HandleToken(CScriptReader& reader, int32_t keyId)
                 m_type = &GetNullSubunitType();
         }
         break;
-    case KEYWORD_MORALE: reader.ReadFixedPoint(m_morale); break;
-    case KEYWORD_EXPERIENCE: reader.ReadFixedPoint(m_experience); break;
-    case KEYWORD_STRENGTH: reader.ReadFixedPoint(m_strength); break;
+    case KEYWORD_MORALE: ReadFixedPointInRange(reader, "morale", m_morale, 0, INT32_MAX); break;
+    case KEYWORD_EXPERIENCE: ReadFixedPointInRange(reader, "experience", m_experience, 0, MAX_EXPERIENCE); break;
+    case KEYWORD_STRENGTH: ReadFixedPointInRange(reader, "strength", m_strength, 0, FULL_STRENGTH); break;
     case KEYWORD_MERCENARY: m_mercenary = reader.GetValue().Is(KEYWORD_YES); break;
     case KEYWORD_LOYALTY: m_loyaltyRead = reader.ReadId(); break;
     default: CIdHolder::HandleToken(reader, keyId); break;

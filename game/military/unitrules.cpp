@@ -624,7 +624,7 @@ CFixedPoint CArmy::Reinforce(bool apply)
         country->ChangeManpower(FixedFromThousandths(-amount));
         manpower = country->GetManpower().GetThousandths();
         held->DiluteExperience(FixedFromThousandths(amount));
-        held->SetStrength(FixedFromThousandths(held->GetStrength().GetThousandths() + amount));
+        held->SetStrength(ClampedFixedFromThousandths(int64_t{held->GetStrength().GetThousandths()} + amount));
     }
     return FixedFromThousandths(used);
 }
@@ -637,9 +637,11 @@ CFixedPoint CNavy::Reinforce(bool)
         return CFixedPoint();
     const int64_t repair = Mul(GetDefines().GetMilitary(29).GetThousandths(), country->GetNavalMaintenance().GetThousandths());
     for (const auto& held : GetSubunits()) {
-        const int64_t amount = std::max<int64_t>(std::min<int64_t>(repair, 1000 - held->GetStrength().GetThousandths()), 0);
+        // In 64 bits: the strength is not bounded here.
+        const int64_t strength = held->GetStrength().GetThousandths();
+        const int64_t amount = std::max<int64_t>(std::min<int64_t>(repair, 1000 - strength), 0);
         held->DiluteExperience(FixedFromThousandths(amount));
-        held->SetStrength(FixedFromThousandths(held->GetStrength().GetThousandths() + amount));
+        held->SetStrength(ClampedFixedFromThousandths(strength + amount));
     }
     return CFixedPoint();
 }

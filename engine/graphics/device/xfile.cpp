@@ -3,6 +3,8 @@
 #include "engine/graphics/device/buffers.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/vertexformat.h"
+#include "engine/graphics/device/xfilecheck.h"
+#include "engine/platform/log.h"
 #include "engine/platform/path.h"
 
 #include <assimp/Importer.hpp>
@@ -121,15 +123,24 @@ SXMeshData JoinNodeMeshes(const aiScene& scene, const aiNode& node)
     return mesh;
 }
 
-void ReadFrame(const aiScene& scene, const aiNode& node, SXFrameData& frame)
+// The node tree into frames, a level at a time (the file's depth is bounded,
+// but the walk does not rest on it).
+void ReadFrames(const aiScene& scene, const aiNode& root, SXFrameData& rootFrame)
 {
-    frame.name = node.mName.C_Str();
-    frame.transform = ToMatrix(node.mTransformation);
-    if (node.mNumMeshes > 0)
-        frame.meshes.push_back(JoinNodeMeshes(scene, node));
-    frame.children.resize(node.mNumChildren);
-    for (unsigned i = 0; i < node.mNumChildren; ++i)
-        ReadFrame(scene, *node.mChildren[i], frame.children[i]);
+    std::vector<std::pair<const aiNode*, SXFrameData*>> pending{{&root, &rootFrame}};
+    while (!pending.empty()) {
+        const auto [node, frame] = pending.back();
+        pending.pop_back();
+        frame->name = node->mName.C_Str();
+        frame->transform = ToMatrix(node->mTransformation);
+        if (node->mNumMeshes > 0)
+            frame->meshes.push_back(JoinNodeMeshes(scene, *node));
+        frame->children.resize(node->mNumChildren);
+        // The children's vectors are sized before any is filled, so the
+        // pointers stay valid.
+        for (unsigned i = node->mNumChildren; i-- > 0;)
+            pending.emplace_back(node->mChildren[i], &frame->children[i]);
+    }
 }
 
 void ReadAnimations(const aiScene& scene, std::vector<SXAnimationSetData>& sets)
@@ -163,27 +174,35 @@ void ReadAnimations(const aiScene& scene, std::vector<SXAnimationSetData>& sets)
     }
 }
 
-void MergeFrame(const SXFrameData& frame, const CMatrix4& parent, SXMeshData& merged)
+// A frame's own meshes, then its children's in order, each in the space of
+// the root; walked with a stack of its own, so a deep tree cannot exhaust
+// the thread's.
+void MergeFrames(const SXFrameData& root, SXMeshData& merged)
 {
-    const CMatrix4 combined = frame.transform * parent;
-    CMatrix4 normalMatrix = combined;
-    normalMatrix.m[3][0] = normalMatrix.m[3][1] = normalMatrix.m[3][2] = 0.0f;
-    for (const SXMeshData& mesh : frame.meshes) {
-        const auto base = static_cast<uint32_t>(merged.vertices.size());
-        const auto materialBase = static_cast<uint32_t>(merged.materials.size());
-        for (SXVertex vertex : mesh.vertices) {
-            vertex.position = Vec3TransformCoord(vertex.position, combined);
-            vertex.normal = Vec3Normalize(Vec3TransformCoord(vertex.normal, normalMatrix));
-            merged.vertices.push_back(vertex);
+    std::vector<std::pair<const SXFrameData*, CMatrix4>> pending{{&root, CMatrix4{}}};
+    while (!pending.empty()) {
+        const auto [frame, parent] = pending.back();
+        pending.pop_back();
+        const CMatrix4 combined = frame->transform * parent;
+        CMatrix4 normalMatrix = combined;
+        normalMatrix.m[3][0] = normalMatrix.m[3][1] = normalMatrix.m[3][2] = 0.0f;
+        for (const SXMeshData& mesh : frame->meshes) {
+            const auto base = static_cast<uint32_t>(merged.vertices.size());
+            const auto materialBase = static_cast<uint32_t>(merged.materials.size());
+            for (SXVertex vertex : mesh.vertices) {
+                vertex.position = Vec3TransformCoord(vertex.position, combined);
+                vertex.normal = Vec3Normalize(Vec3TransformCoord(vertex.normal, normalMatrix));
+                merged.vertices.push_back(vertex);
+            }
+            for (const uint32_t index : mesh.indices)
+                merged.indices.push_back(base + index);
+            for (const uint32_t material : mesh.faceMaterials)
+                merged.faceMaterials.push_back(materialBase + material);
+            merged.materials.insert(merged.materials.end(), mesh.materials.begin(), mesh.materials.end());
         }
-        for (const uint32_t index : mesh.indices)
-            merged.indices.push_back(base + index);
-        for (const uint32_t material : mesh.faceMaterials)
-            merged.faceMaterials.push_back(materialBase + material);
-        merged.materials.insert(merged.materials.end(), mesh.materials.begin(), mesh.materials.end());
+        for (size_t i = frame->children.size(); i-- > 0;)
+            pending.emplace_back(&frame->children[i], combined);
     }
-    for (const SXFrameData& child : frame.children)
-        MergeFrame(child, combined, merged);
 }
 
 const CVector3& PointAt(const void* points, uint32_t index, uint32_t stride)
@@ -200,7 +219,18 @@ HRESULT ReadXFile(const std::string& path, SXFileData& data, std::string& error)
         error = "cannot open the file";
         return D3DERR_NOTFOUND;
     }
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return ReadXFileText(bytes, path, data, error);
+}
+
+HRESULT ReadXFileText(std::string_view bytes, const std::string& path, SXFileData& data, std::string& error)
+{
+    // The reader trusts the counts, indices and depth of the text; a file
+    // that would mislead it is refused here.
+    if (!CheckXFileText(bytes, error)) {
+        TARN_LOG(LOG_ERROR) << "Refused the model " << path << ": " << error << "\n";
+        return D3DXERR_INVALIDDATA;
+    }
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), READ_STEPS, "x");
     if (scene == nullptr || scene->mRootNode == nullptr) {
@@ -208,7 +238,7 @@ HRESULT ReadXFile(const std::string& path, SXFileData& data, std::string& error)
         return D3DXERR_INVALIDDATA;
     }
     data = SXFileData{};
-    ReadFrame(*scene, *scene->mRootNode, data.root);
+    ReadFrames(*scene, *scene->mRootNode, data.root);
     ReadAnimations(*scene, data.animationSets);
     return D3D_OK;
 }
@@ -216,7 +246,7 @@ HRESULT ReadXFile(const std::string& path, SXFileData& data, std::string& error)
 SXMeshData MergeMeshes(const SXFrameData& root)
 {
     SXMeshData merged;
-    MergeFrame(root, CMatrix4{}, merged);
+    MergeFrames(root, merged);
     return merged;
 }
 

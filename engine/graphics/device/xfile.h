@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDevice;
@@ -147,6 +148,10 @@ struct SXFileData
 // be opened, D3DXERR_INVALIDDATA (with the reader's message) when it is not
 // a model.
 HRESULT ReadXFile(const std::string& path, SXFileData& data, std::string& error);
+// The same for a file's bytes; the path names it in the log. A text that
+// would mislead the reader (see xfilecheck.h) is refused and logged with
+// the path and the reason.
+HRESULT ReadXFileText(std::string_view bytes, const std::string& path, SXFileData& data, std::string& error);
 
 // Every mesh of the tree in one, each taken into the space of the root by
 // its frames' transforms, with the materials one after the other in the

@@ -220,6 +220,30 @@ TEST_F(MeshTypeTest, AMissingFileLeavesNoMeshAndLogsItsPath)
     EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Error opeing file: gfx/models/none.x ["));
 }
 
+TEST_F(MeshTypeTest, ARefusedModelIsLoggedWithItsFileAndTheOtherTypesLoad)
+{
+    // A skin weight of a vertex the mesh does not have.
+    const std::filesystem::path hostile =
+        std::filesystem::temp_directory_path() /
+        ("meshtype_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_hostile.x");
+    std::ofstream(hostile, std::ios::binary)
+        << "xof 0303txt 0032\nMesh M {\n3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n1; 3;0,1,2;;\n"
+           "SkinWeights { \"b\"; 1; 99999999; 1.0; 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, "
+           "0.0,0.0,0.0,1.0;; }\n}\n";
+    CLogCapture log;
+    ReadGfx("objectTypes = {\n"
+            "  meshType = { name = \"hostile\" xFile = \"" + hostile.string() + "\" }\n"
+            "  meshType = { name = \"cube\" xFile = \"gfx/models/cube.x\" }\n"
+            "}\n");
+    m_graphics->LoadAllObjectTypes();
+    std::filesystem::remove(hostile);
+    EXPECT_EQ(Mesh("hostile")->GetMesh(), nullptr);
+    EXPECT_TRUE(log.Contains(LOG_ERROR, "Refused the model " + hostile.string() + ": a skin weight names vertex 99999999"))
+        << ::testing::PrintToString(log.GetLines());
+    EXPECT_TRUE(log.Contains(LOG_KESTROWIND_ERROR, "Error opeing file: " + hostile.string() + " ["));
+    EXPECT_NE(Mesh("cube")->GetMesh(), nullptr);
+}
+
 TEST_F(MeshTypeTest, EffectsRegisterUnderTheirNameOrTheirPathWithSlashes)
 {
     CLogCapture log;

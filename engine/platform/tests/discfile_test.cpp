@@ -2,10 +2,13 @@
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/exception.h"
+#include "engine/platform/fileerror.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -240,6 +243,28 @@ TEST_F(DiscFileTest, WriteFailuresHaveExactTexts)
     ExpectFileException([&] { full.WriteLong(1); }, "Error while writing long");
     ExpectFileException([&] { full.WriteByte('x'); }, "Error while writing byte");
     ExpectFileException([&] { full.WriteData("x", 1); }, "Error while writing data");
+}
+
+TEST_F(DiscFileTest, RefusedWritesAndOpensNameTheFileAndTheSystemsReason)
+{
+    CDiscFile full("/dev/full", FILE_KIND_BINARY, true, "");
+    ::setvbuf(full.GetHandle(), nullptr, _IONBF, 0);
+    try {
+        full.WriteString("culture");
+        ADD_FAILURE() << "no exception";
+    } catch (const CRefusedFileException& e) {
+        EXPECT_EQ(e.GetFile(), "/dev/full");
+        EXPECT_EQ(e.GetCause(), std::strerror(ENOSPC));
+    }
+    // A folder in the way of the file's folder.
+    WriteBytes("blocked", "a file");
+    try {
+        CDiscFile(At("blocked/out.txt"), true);
+        ADD_FAILURE() << "no exception";
+    } catch (const CRefusedFileException& e) {
+        EXPECT_EQ(e.GetFile(), At("blocked/out.txt"));
+        EXPECT_EQ(e.GetCause(), std::strerror(ENOTDIR));
+    }
 }
 
 TEST_F(DiscFileTest, ReadErrorHasExactText)

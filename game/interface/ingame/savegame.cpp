@@ -4,6 +4,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/discfile.h"
 #include "engine/platform/exception.h"
+#include "engine/platform/fileerror.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -89,10 +90,15 @@ bool WriteGameFile(const std::string& path, const CPersistent& game, std::string
         writer.Commit();
         return true;
     } catch (const CFileException& exception) {
+        // The player is told the file and why the system refused it (the
+        // description names only what was being written).
+        const auto* refused = dynamic_cast<const CRefusedFileException*>(&exception);
+        const std::string reason = refused != nullptr ? refused->GetCause() : exception.GetDescription();
         TARN_LOG(LOG_ERROR) << "Failed to write save file "
-                            << "File exception: " << exception.GetDescription() << std::endl;
+                            << "File exception: " << exception.GetDescription() << " (" << path << ": " << reason
+                            << ")" << std::endl;
         if (error != nullptr)
-            *error = exception.GetDescription();
+            *error = path + ": " + reason;
         return false;
     }
 }

@@ -65,8 +65,10 @@ std::vector<std::string> ListSaveFiles(const std::string& folder);
 
 // Writes the object's top-level block to the path, replacing the old file
 // only once the new one is whole. On a failure the line "Failed to write
-// save file File exception: <text>" goes to the error log, the old file is
-// kept, the text is put in `error` (when given) and false is answered.
+// save file File exception: <text> (<path>: <reason>)" goes to the error
+// log, the old file is kept, "<path>: <reason>" is put in `error` (when
+// given) and false is answered. The reason is the system's (as "No space
+// left on device") when it refused a step, else the exception's text.
 bool WriteGameFile(const std::string& path, const CPersistent& game, std::string* error = nullptr);
 
 // Copies the autosave byte for byte to the backup (safely). A missing or

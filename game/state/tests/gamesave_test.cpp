@@ -20,6 +20,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/party.h"
 #include "game/definitions/unitcounters.h"
 #include "game/events/eventmanager.h"
 #include "game/map/province.h"
@@ -313,6 +314,65 @@ TEST_F(GameSaveTest, HostileBlocksLoadOrFailWithAnErrorLine)
             EXPECT_TRUE(LoggedErrorContaining(entry.errorPart));
         }
     }
+}
+
+// The first value written after `key` within `span` bytes of each `marker` of
+// the text replaced by `value`; the number of values replaced.
+int32_t ReplaceValues(std::string& text, const std::string& marker, const std::string& key, const std::string& value,
+                      size_t span)
+{
+    int32_t replaced = 0;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t found = text.find(key, at);
+        if (found == std::string::npos || found > at + span)
+            continue;
+        const size_t start = found + key.size();
+        const size_t end = text.find_first_of(" \t\r\n}", start);
+        text.replace(start, end - start, value);
+        ++replaced;
+    }
+    return replaced;
+}
+
+TEST_F(GameSaveTest, ValuesOutOfTheirRangeAreHeldToItAndLoggedAndTheMonthRunsOn)
+{
+    RunGame(30);
+    std::string saved = Text(WriteGame(false));
+    // The largest party strengths, the most negative ship strengths and
+    // stabilities, and maintenance above the full level.
+    int32_t parties = 0;
+    for (const char* party :
+         {"military_party={", "mercantile_party={", "religious_party={", "civic_party={", "populist_party={"})
+        parties += ReplaceValues(saved, party, "strength=", "2147483647", 80);
+    const int32_t ships = ReplaceValues(saved, "ship={", "strength=", "-2147483.648", 400);
+    const int32_t stabilities = ReplaceValues(saved, "\n    stability=", "stability=", "-2147483.648", 20);
+    const int32_t maintenance = ReplaceValues(saved, "\n    land_maintenance=", "land_maintenance=", "2147483.647", 30);
+    ASSERT_GT(parties, 0);
+    ASSERT_GT(ships, 0);
+    ASSERT_GT(stabilities, 0);
+    ASSERT_GT(maintenance, 0);
+
+    UnloadWorld();
+    LoadWorld();
+    m_log->lines.clear();
+    ASSERT_TRUE(ReadText(saved));
+    EXPECT_TRUE(LoggedErrorContaining("party strength 2147483647 is out of range; read as 96"));
+    EXPECT_TRUE(LoggedErrorContaining("strength -2147483.648 is out of range; read as 0.000"));
+    EXPECT_TRUE(LoggedErrorContaining("stability -2147483.648 is out of range; read as -3.000"));
+    EXPECT_TRUE(LoggedErrorContaining("land maintenance 2147483.647 is out of range; read as 1.000"));
+    for (int32_t index = 0; index < GetCountryDatabase().GetCount(); ++index) {
+        const CCountry* country = GetCountryDatabase().GetCountry(index);
+        if (country == nullptr)
+            continue;
+        for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+            EXPECT_GE(country->GetParty(party).GetStrength(), CParty::MIN_STRENGTH);
+            EXPECT_LE(country->GetParty(party).GetStrength(), CParty::MAX_STRENGTH);
+        }
+        EXPECT_GE(country->GetStability().GetThousandths(), -3000);
+    }
+    // A month and its processing: the party shifts, the ships' repairs.
+    for (int32_t day = 0; day < 40; ++day)
+        GetGameState()->AdvanceDay();
 }
 
 TEST_F(GameSaveTest, OnlyThisMachinesIdStatementMovesItsCounter)

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -150,13 +155,46 @@ TEST_F(SaveGameFolderTest, AWriterFailingHalfWayKeepsTheOldSaveWhole)
     std::string error;
     EXPECT_FALSE(WriteGameFile(GetSavesFolder("") + "kept.tarn", game, &error));
     EXPECT_EQ(ReadBytes("save games/kept.tarn"), "first=\"old\"\nsecond=\"old\"\n");
-    EXPECT_EQ(error, "Error while writing data");
+    EXPECT_EQ(error, "save games\\kept.tarn: Error while writing data");
     EXPECT_TRUE(m_log.Contains(LOG_ERROR, "Failed to write save file File exception: Error while writing data"));
     // Nothing else is left beside it.
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_root / "save games"))
         ++files;
     EXPECT_EQ(files, 1u);
+}
+
+TEST_F(SaveGameFolderTest, ARefusedWriteNamesTheFileAndTheSystemsReasonAndKeepsTheOldSave)
+{
+    std::filesystem::create_directories(m_root / "save games");
+    const std::string old = "first=\"old\"\nsecond=\"old\"\n";
+    WriteBytes("save games/kept.tarn", old);
+    CFakeGame game;
+    // More than the writer holds back, so that a write of a value fails.
+    game.value = std::string(64 * 1024, 'x');
+    std::string error;
+    {
+        // A disc that takes no more than 100 bytes of a file: the write fails
+        // as on a full one (with "File too large" in place of "No space left
+        // on device").
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{100, limit.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        EXPECT_FALSE(WriteGameFile(GetSavesFolder("") + "kept.tarn", game, &error));
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(error, "save games\\kept.tarn: " + std::string(std::strerror(EFBIG)));
+    EXPECT_EQ(ReadBytes("save games/kept.tarn"), old);
+
+    // A saves folder that cannot be made: a file stands in its place.
+    std::filesystem::remove_all(m_root / "save games");
+    WriteBytes("save games", "not a folder");
+    EXPECT_FALSE(WriteGameFile(GetSavesFolder("") + "new.tarn", game, &error));
+    EXPECT_EQ(error, "save games\\new.tarn: " + std::string(std::strerror(ENOTDIR)));
+    EXPECT_TRUE(m_log.Contains(LOG_ERROR, "(save games\\new.tarn: " + std::string(std::strerror(ENOTDIR)) + ")"));
 }
 
 TEST_F(SaveGameFolderTest, ListsOldestFirstAndOnlySaves)

@@ -1,0 +1,51 @@
+#include "engine/script/rangedread.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/scriptreader.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::string Thousandths(int32_t value)
+{
+    const int64_t wide = value;
+    const int64_t magnitude = wide < 0 ? -wide : wide;
+    std::string fraction = std::to_string(magnitude % 1000);
+    fraction.insert(0, 3 - fraction.size(), '0');
+    return (wide < 0 ? "-" : "") + std::to_string(magnitude / 1000) + "." + fraction;
+}
+
+void LogClamped(const CScriptReader& reader, std::string_view field, const std::string& read,
+                const std::string& kept)
+{
+    TARN_LOG(LOG_ERROR) << reader.GetFileName() << " line " << reader.GetLine() << ": " << field << " " << read
+                        << " is out of range; read as " << kept << "\n";
+}
+
+} // namespace
+
+bool ReadIntInRange(CScriptReader& reader, std::string_view field, int32_t& target, int32_t low, int32_t high)
+{
+    int32_t value = 0;
+    if (!reader.ReadInt(value))
+        return false;
+    target = std::clamp(value, low, high);
+    if (target != value)
+        LogClamped(reader, field, std::to_string(value), std::to_string(target));
+    return true;
+}
+
+bool ReadFixedPointInRange(CScriptReader& reader, std::string_view field, CFixedPoint& target, int32_t low,
+                           int32_t high)
+{
+    CFixedPoint value;
+    if (!reader.ReadFixedPoint(value))
+        return false;
+    const int32_t kept = std::clamp(value.GetThousandths(), low, high);
+    target = CFixedPoint::FromThousandths(kept);
+    if (kept != value.GetThousandths())
+        LogClamped(reader, field, Thousandths(value.GetThousandths()), Thousandths(kept));
+    return true;
+}
