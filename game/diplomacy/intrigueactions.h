@@ -191,6 +191,8 @@ public:
     void CopyMembersInto(CDiplomaticAction& copy) const override;
     // A real agent, and a province with an owner other than "XXX".
     bool IsPossible() const override;
+    // A province the recipient owns.
+    bool IsSoundRequest(std::string& fault) const override;
 
 protected:
     // Character define 12 plus the agent's intrigue skill, less the
