@@ -252,6 +252,9 @@ void SampleDiplomaticYear(SWorkloadContext& context)
             envoys.push_back(
                 std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 913100 + static_cast<uint32_t>(envoys.size()))));
             envoys.back()->SetCountry(Tag(row.actor), false);
+            // Of age, as envoys are.
+            envoys.back()->SetBirthDate(CDate::FromHours(game->GetDate().GetHours() - 30 * 8760 - 24));
+            envoys.back()->UpdateAge(game->GetDate());
             std::unique_ptr<CDiplomaticAction> action =
                 row.make(CIdRef(envoys.back()->GetId(), "envoy"), Tag(row.actor), Tag(row.recipient), game->GetDate());
             std::string line = "day " + std::to_string(row.day) + " " + action->GetTextKey() + " " + row.actor + "-" +

@@ -170,6 +170,9 @@ void SampleIntrigueYear(SWorkloadContext& context)
             game->SetDate(CDate::FromHours(start.GetHours() + (plot.day - 1) * CDate::kHoursPerDay));
             CCharacter& agent = person(plot.actor);
             agent.SetFinesse(plot.finesse);
+            // Of age, as agents are.
+            agent.SetBirthDate(CDate::FromHours(game->GetDate().GetHours() - 30 * 8760 - 24));
+            agent.UpdateAge(game->GetDate());
             const CIdRef agentRef(agent.GetId(), "agent");
             const CCountryTag actorTag = Tag(plot.actor);
             const CCountryTag recipientTag = Tag(plot.recipient);

@@ -93,8 +93,12 @@ void SampleWarAndPeace(SWorkloadContext& context)
         // Two envoys of Northreach's court.
         CCharacter herald(CId(CCharacter::ID_TYPE, 912201));
         CCharacter legate(CId(CCharacter::ID_TYPE, 912202));
-        for (CCharacter* envoy : {&herald, &legate})
+        for (CCharacter* envoy : {&herald, &legate}) {
             envoy->SetCountry(Tag("NOR"), false);
+            // Of age, as envoys are.
+            envoy->SetBirthDate(CDate::FromHours(game->GetDate().GetHours() - 30 * 8760 - 24));
+            envoy->UpdateAge(game->GetDate());
+        }
 
         CWarAction declaration(CIdRef(herald.GetId(), "herald"), Tag("NOR"), Tag("EAS"), false, game->GetDate());
         Run(declaration.CreateCommand(), "declaration");

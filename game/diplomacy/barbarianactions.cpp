@@ -379,6 +379,11 @@ void CBarbarianPayoffAction::SetAmount(CFixedPoint amount)
     m_amount = NotNegative(amount);
 }
 
+bool CBarbarianPayoffAction::IsSoundRequest(std::string& fault) const
+{
+    return TBarbarianAction::IsSoundRequest(fault) && IsAffordableAmount(m_amount, fault);
+}
+
 void CBarbarianPayoffAction::Write(CScriptWriter& writer) const
 {
     CDiplomaticAction::Write(writer);

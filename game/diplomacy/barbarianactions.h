@@ -102,6 +102,17 @@ public:
     }
     // A real envoy and the horde's army still there.
     bool IsPossible() const override { return CDiplomaticAction::IsPossible() && this->GetArmy() != nullptr; }
+    // The army is a horde's.
+    bool IsSoundRequest(std::string& fault) const override
+    {
+        if (!CDiplomaticAction::IsSoundRequest(fault))
+            return false;
+        if (this->GetHorde() == nullptr) {
+            fault = "names no horde's army (id " + std::to_string(this->GetHordeArmy().GetId().GetNumber()) + ")";
+            return false;
+        }
+        return true;
+    }
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }
     bool NeedsAnswer() const override { return true; }
@@ -160,6 +171,8 @@ public:
     std::string GetStatusText() const override;
     std::string GetRequestText() const override;
     int32_t GetAcceptChance() const override;
+    // Money the actor's treasury holds.
+    bool IsSoundRequest(std::string& fault) const override;
     void GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
                           const CCountryTag& other) const override;
 

@@ -142,6 +142,19 @@ bool CRansomAction::IsPossible() const
     return prisoner != nullptr && prisoner->IsPrisoner() && prisoner->GetPrisonerHome() == GetActor();
 }
 
+bool CRansomAction::IsSoundRequest(std::string& fault) const
+{
+    if (!CDiplomaticAction::IsSoundRequest(fault) || !IsAffordableAmount(m_amount, fault))
+        return false;
+    const CCharacter* prisoner = GetPrisoner();
+    if (prisoner == nullptr || !prisoner->IsPrisoner() || prisoner->GetCountryTag().GetIndex() != GetRecipient().GetIndex()) {
+        fault = "ransoms character " + std::to_string(m_prisoner.GetId().GetNumber()) + ", whom " +
+                GetRecipient().GetLetters() + " does not hold";
+        return false;
+    }
+    return true;
+}
+
 bool CRansomAction::CanSend() const
 {
     return CDiplomaticAction::CanSend() && !offers::RecordAtWar(*this);
@@ -303,6 +316,22 @@ std::string CReleaseAction::GetRequestText() const
 bool CReleaseAction::IsPossible() const
 {
     return CDiplomaticAction::IsPossible() && GetPrisoner() != nullptr;
+}
+
+bool CReleaseAction::IsSoundRequest(std::string& fault) const
+{
+    const CCharacter* prisoner = GetPrisoner();
+    if (prisoner == nullptr || !prisoner->IsPrisoner() || prisoner->GetCountryTag().GetIndex() != GetActor().GetIndex() ||
+        prisoner->GetPrisonerHome().GetIndex() != GetRecipient().GetIndex()) {
+        fault = "releases character " + std::to_string(m_prisoner.GetId().GetNumber()) + ", no prisoner of " +
+                GetActor().GetLetters() + " from " + GetRecipient().GetLetters();
+        return false;
+    }
+    // The prisoner may carry his own release home.
+    if (GetCharacterRef().GetId() == prisoner->GetId())
+        return CountryOf(GetActor()) != nullptr && CountryOf(GetRecipient()) != nullptr &&
+               GetActor().GetIndex() != GetRecipient().GetIndex();
+    return CDiplomaticAction::IsSoundRequest(fault);
 }
 
 void CReleaseAction::GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,

@@ -52,6 +52,9 @@ public:
     // A real envoy, the two at peace, and the prisoner still held for the
     // actor.
     bool IsPossible() const override;
+    // A price the actor's treasury holds, for a prisoner the recipient
+    // holds.
+    bool IsSoundRequest(std::string& fault) const override;
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }
@@ -92,6 +95,9 @@ public:
     std::string GetRequestText() const override;
     // A real envoy, and the prisoner found as a character.
     bool IsPossible() const override;
+    // A prisoner of the actor's from the recipient, who may be the envoy
+    // himself.
+    bool IsSoundRequest(std::string& fault) const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }
     int32_t GetAcceptChance() const override { return 100; }
@@ -160,6 +166,9 @@ public:
     std::string GetStatusText() const override;
     // The general found, living, acting for the actor, with a victory.
     bool IsPossible() const override;
+    // Held by the actor for itself.
+    bool IsSoundRequest(std::string& fault) const override;
+    bool MayAddressActor() const override { return true; }
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }
@@ -206,6 +215,9 @@ public:
     std::string GetStatusText() const override;
     // The character found, living, and of the actor's own country.
     bool IsPossible() const override;
+    // Given by the actor to itself.
+    bool IsSoundRequest(std::string& fault) const override;
+    bool MayAddressActor() const override { return true; }
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }

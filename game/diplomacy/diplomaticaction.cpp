@@ -9,6 +9,7 @@
 #include "engine/script/scriptwriter.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
+#include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -20,6 +21,7 @@
 #include "game/military/unitlist.h"
 #include "game/state/messagehandler.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -203,6 +205,58 @@ bool CDiplomaticAction::IsPossible() const
 {
     const CCharacter* envoy = GetCharacter();
     return envoy != nullptr && envoy->IsValid();
+}
+
+bool CDiplomaticAction::IsSoundRequest(std::string& fault) const
+{
+    if (CountryOf(m_actor) == nullptr || CountryOf(m_recipient) == nullptr) {
+        fault = "names no country as its actor or recipient";
+        return false;
+    }
+    if (m_actor.GetIndex() == m_recipient.GetIndex() && !MayAddressActor()) {
+        fault = "is addressed by " + m_actor.GetLetters() + " to itself";
+        return false;
+    }
+    return IsSoundEnvoy(fault);
+}
+
+bool CDiplomaticAction::IsSoundEnvoy(std::string& fault) const
+{
+    if (m_character.GetId().IsNull())
+        return true;
+    const CCharacter* envoy = m_character.Get<CCharacter>();
+    if (envoy == nullptr) {
+        fault = "names no character as its envoy (id " + std::to_string(m_character.GetId().GetNumber()) +
+                " type " + std::to_string(m_character.GetId().GetType()) + ")";
+        return false;
+    }
+    if (!envoy->IsValid())
+        return true;
+    const std::string who = "envoy " + std::to_string(envoy->GetId().GetNumber()) + " (" + envoy->GetName() + ")";
+    if (m_actor.GetIndex() == m_recipient.GetIndex()) {
+        if (!envoy->IsLiving(GetToday()) || envoy->IsPrisoner() || envoy->GetEmployerTag().GetIndex() != m_actor.GetIndex()) {
+            fault = who + " is no living free character of " + m_actor.GetLetters();
+            return false;
+        }
+        return true;
+    }
+    if (!CanActAsEnvoy(*envoy, m_actor)) {
+        fault = who + " is no free man of " + m_actor.GetLetters() + " who may go as envoy";
+        return false;
+    }
+    return true;
+}
+
+bool CDiplomaticAction::IsAffordableAmount(CFixedPoint amount, std::string& fault) const
+{
+    const CCountry* actor = CountryOf(m_actor);
+    if (amount.GetThousandths() < 0 || actor == nullptr ||
+        amount.GetThousandths() > std::max<int64_t>(0, actor->GetTreasury().GetThousandths())) {
+        fault = "offers " + std::to_string(amount.GetThousandths()) + " thousandths, not within the treasury of " +
+                m_actor.GetLetters();
+        return false;
+    }
+    return true;
 }
 
 bool CDiplomaticAction::CanSend() const

@@ -143,6 +143,16 @@ public:
     virtual std::string GetRequestText() const = 0;
     // The envoy exists and is a real character.
     virtual bool IsPossible() const;
+    // The request names only what its actor may send: the actor and the
+    // recipient are two real countries (one, for the actions a country
+    // takes on itself), the envoy is one the actor may send (IsSoundEnvoy)
+    // and every character, province, country and amount of the class's own
+    // is one the actor may name. False with the reason in `fault`. Asked of
+    // every request on every machine before it runs, whoever sent it; it
+    // reads only the shared game state.
+    virtual bool IsSoundRequest(std::string& fault) const;
+    // The actor may address the action to itself.
+    virtual bool MayAddressActor() const { return false; }
     // A republic's senate must support the action by country define 24.
     virtual bool CanSend() const;
     // The keyword the action is known by ("declarewar" ...); 0 for the null
@@ -253,6 +263,14 @@ public:
     virtual void CopyMembersInto(CDiplomaticAction& /*copy*/) const {}
 
 protected:
+    // No envoy at all (IsPossible judges whether the action needs one), or
+    // a man the actor may send as envoy (CanActAsEnvoy) when he travels to
+    // another country or plots for the actor; for an action of a country on
+    // itself, a living free character acting for it.
+    bool IsSoundEnvoy(std::string& fault) const;
+    // The amount lies between 0 and the actor's treasury.
+    bool IsAffordableAmount(CFixedPoint amount, std::string& fault) const;
+
     // The senate support of the country for the action taken against the
     // other; false when the country is no republic.
     bool GetSenateSupport(const CCountryTag& self, const CCountryTag& other, int32_t& support) const;

@@ -1,5 +1,6 @@
 #include "game/diplomacy/diplomaticactioncommand.h"
 
+#include "engine/platform/log.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandregistry.h"
@@ -87,6 +88,14 @@ bool CDiplomaticActionCommand::IsValid() const
     if (actor == nullptr || recipient == nullptr)
         return false;
     if (action.IsRequest()) {
+        // Whoever sent it, the request may name only what its actor may.
+        std::string fault;
+        if (!action.IsSoundRequest(fault)) {
+            TARN_LOG(LOG_ERROR) << "Diplomatic request " << action.GetTextKey() << " of "
+                                << action.GetActor().GetLetters() << " to " << action.GetRecipient().GetLetters()
+                                << " refused: it " << fault << std::endl;
+            return false;
+        }
         if (actor->HasDiplomatCooldown(action.GetRecipient().GetIndex()) || !action.CanSend())
             return false;
     } else {

@@ -138,6 +138,10 @@ public:
     void Execute() override;
     std::string GetStatusText() const override;
     bool IsPossible() const override;
+    // Terms the giving side may give: ceded provinces and cores and released
+    // tributaries of the lists of what may be demanded, money within the
+    // giver's treasury.
+    bool IsSoundRequest(std::string& fault) const override;
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }
@@ -188,6 +192,10 @@ public:
     // Both ends set, each held by its owner, the two countries at peace,
     // and a real envoy.
     bool IsPossible() const override;
+    // Ends held by the actor and the recipient, one each (both the actor's
+    // for a route inside it), for an opening.
+    bool IsSoundRequest(std::string& fault) const override;
+    bool MayAddressActor() const override { return true; }
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }

@@ -191,6 +191,10 @@ public:
     void CopyMembersInto(CDiplomaticAction& copy) const override;
     // A real agent, and a province with an owner other than "XXX".
     bool IsPossible() const override;
+    // A province the recipient owns.
+    bool IsSoundRequest(std::string& fault) const override;
+    // A country may plot against a province of its own.
+    bool MayAddressActor() const override { return true; }
 
 protected:
     // Character define 12 plus the agent's intrigue skill, less the

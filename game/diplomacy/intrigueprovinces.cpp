@@ -96,6 +96,19 @@ bool CProvinceIntrigueAction::IsPossible() const
            GetTargetProvince()->GetOwner().IsValid();
 }
 
+bool CProvinceIntrigueAction::IsSoundRequest(std::string& fault) const
+{
+    if (!CDiplomaticAction::IsSoundRequest(fault))
+        return false;
+    const CProvince* province = GetTargetProvince();
+    if (province == nullptr || province->GetOwner().GetIndex() != GetRecipient().GetIndex()) {
+        fault = "plots against province " + std::to_string(province != nullptr ? province->GetId() : -1) +
+                ", which " + GetRecipient().GetLetters() + " does not own";
+        return false;
+    }
+    return true;
+}
+
 CCharacter* CProvinceIntrigueAction::GetGovernor() const
 {
     const CProvince* province = GetTargetProvince();

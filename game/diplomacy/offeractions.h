@@ -162,6 +162,9 @@ public:
     std::string GetStatusText() const override;
     std::string GetRequestText() const override;
     bool IsPossible() const override;
+    // Each enemy named once, a country at war with the actor, not the
+    // recipient.
+    bool IsSoundRequest(std::string& fault) const override;
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }

@@ -226,6 +226,59 @@ bool CPeaceAction::IsPossible() const
     return CDiplomaticAction::IsPossible() && AreWarLeaders();
 }
 
+bool CPeaceAction::IsSoundRequest(std::string& fault) const
+{
+    if (!CDiplomaticAction::IsSoundRequest(fault))
+        return false;
+    // The lists of what may be demanded are drawn on a copy: they set up
+    // the offer's sides.
+    CPeaceOffer lists(m_terms);
+    std::vector<CProvince*> provinces;
+    lists.GetDemandableProvinces(GetActor(), GetRecipient(), provinces);
+    std::vector<CProvince*> cores;
+    lists.GetDemandableCores(GetActor(), GetRecipient(), cores);
+    std::vector<CCountryTag> vassals;
+    lists.GetReleasableVassals(GetActor(), GetRecipient(), vassals);
+    const auto named = [](const auto& list, const auto& item, size_t at) {
+        return std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(at), item) !=
+               list.begin() + static_cast<std::ptrdiff_t>(at);
+    };
+    const std::vector<CProvince*>& ceded = m_terms.GetProvinces();
+    for (size_t at = 0; at < ceded.size(); ++at)
+        if (ceded[at] == nullptr || named(ceded, ceded[at], at) ||
+            std::find(provinces.begin(), provinces.end(), ceded[at]) == provinces.end()) {
+            fault = "cedes province " + std::to_string(ceded[at] != nullptr ? ceded[at]->GetId() : -1) +
+                    ", which the giving side may not give";
+            return false;
+        }
+    const std::vector<CProvince*>& given = m_terms.GetCoreProvinces();
+    for (size_t at = 0; at < given.size(); ++at)
+        if (given[at] == nullptr || named(given, given[at], at) ||
+            std::find(cores.begin(), cores.end(), given[at]) == cores.end()) {
+            fault = "gives up the core of province " +
+                    std::to_string(given[at] != nullptr ? given[at]->GetId() : -1) +
+                    ", which the giving side may not give up";
+            return false;
+        }
+    const std::vector<CCountryTag>& released = m_terms.GetReleasedVassals();
+    for (size_t at = 0; at < released.size(); ++at) {
+        const int32_t index = released[at].GetIndex();
+        const auto same = [index](const CCountryTag& tag) { return tag.GetIndex() == index; };
+        if (std::any_of(released.begin(), released.begin() + static_cast<std::ptrdiff_t>(at), same) ||
+            std::none_of(vassals.begin(), vassals.end(), same)) {
+            fault = "releases " + released[at].GetLetters() + ", no tributary of the giving side";
+            return false;
+        }
+    }
+    const CCountry* giver = CountryOf(m_terms.IsDemand() ? GetRecipient() : GetActor());
+    const int64_t treasury = giver != nullptr ? std::max<int64_t>(0, giver->GetTreasury().GetThousandths() / 1000) : 0;
+    if (m_terms.GetTreasury() > treasury) {
+        fault = "asks " + std::to_string(m_terms.GetTreasury()) + " in money, beyond the giver's treasury";
+        return false;
+    }
+    return true;
+}
+
 bool CPeaceAction::CanSend() const
 {
     const CCountry* actor = CountryOf(GetActor());

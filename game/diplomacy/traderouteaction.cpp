@@ -103,6 +103,31 @@ bool CTradeRouteAction::IsPossible() const
     return CDiplomaticAction::IsPossible();
 }
 
+bool CTradeRouteAction::IsSoundRequest(std::string& fault) const
+{
+    if (!CDiplomaticAction::IsSoundRequest(fault))
+        return false;
+    if (m_from == nullptr || m_to == nullptr) {
+        fault = "names no province at an end of the route";
+        return false;
+    }
+    // A closing only removes a route of the actor's; an opening joins a
+    // province of each of the two.
+    if (!GetValue())
+        return true;
+    const int32_t actor = GetActor().GetIndex();
+    const int32_t recipient = GetRecipient().GetIndex();
+    const int32_t from = m_from->GetOwner().GetIndex();
+    const int32_t to = m_to->GetOwner().GetIndex();
+    if (!((from == actor && to == recipient) || (from == recipient && to == actor))) {
+        fault = "joins provinces " + std::to_string(m_from->GetId()) + " of " + m_from->GetOwner().GetLetters() +
+                " and " + std::to_string(m_to->GetId()) + " of " + m_to->GetOwner().GetLetters() +
+                ", not one of each party";
+        return false;
+    }
+    return true;
+}
+
 bool CTradeRouteAction::CanSend() const
 {
     const CCountry* actor = CountryOf(GetActor());

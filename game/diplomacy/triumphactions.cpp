@@ -153,6 +153,15 @@ bool CHoldTriumphAction::IsPossible() const
            CDate() < general->GetLastVictory();
 }
 
+bool CHoldTriumphAction::IsSoundRequest(std::string& fault) const
+{
+    if (GetRecipient().GetIndex() != GetActor().GetIndex()) {
+        fault = "is addressed to " + GetRecipient().GetLetters() + ", not to its actor";
+        return false;
+    }
+    return CDiplomaticAction::IsSoundRequest(fault);
+}
+
 bool CHoldTriumphAction::CanSend() const
 {
     if (!CDiplomaticAction::CanSend() || GetToday() < GetNextTriumphDate())
@@ -267,6 +276,15 @@ bool CGiveFreeHandsAction::IsPossible() const
 {
     const CCharacter* character = GetGivenCharacter();
     return character != nullptr && character->IsLiving(GetToday()) && character->GetCountryTag() == GetActor();
+}
+
+bool CGiveFreeHandsAction::IsSoundRequest(std::string& fault) const
+{
+    if (GetRecipient().GetIndex() != GetActor().GetIndex()) {
+        fault = "is addressed to " + GetRecipient().GetLetters() + ", not to its actor";
+        return false;
+    }
+    return CDiplomaticAction::IsSoundRequest(fault);
 }
 
 bool CGiveFreeHandsAction::CanSend() const

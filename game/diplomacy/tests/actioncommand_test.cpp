@@ -48,11 +48,12 @@ public:
 };
 
 // An action of the kind that asks for an answer, and is accepted by every
-// computer recipient or by none.
+// computer recipient or by none. A country may address it to itself.
 class CAskingAction final : public TDiplomaticActionOfKind<KEYWORD_ALLIANCEACTION>
 {
 public:
     bool NeedsAnswer() const override { return IsRequest(); }
+    bool MayAddressActor() const override { return true; }
     int32_t GetAcceptChance() const override { return chance; }
     int32_t GetImprisonChance() const override { return imprison; }
     int32_t GetKillChance() const override { return kill; }
@@ -105,6 +106,9 @@ protected:
         const auto number = static_cast<uint32_t>(m_characters.size() + 1);
         m_characters.push_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, number)));
         scripttest::ReadText(*m_characters.back(), std::string("country = \"") + country + "\"");
+        // Of age, as envoys are.
+        m_characters.back()->SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
+        m_characters.back()->UpdateAge(GetToday());
         m_characters.back()->SetLoyalty(CFixedPoint::FromThousandths(loyalty * 1000));
         return *m_characters.back();
     }
@@ -247,6 +251,9 @@ TEST_F(ActionCommandTest, AnUnknownKeywordLeavesTheNullActionWhichIsNeverValid)
 TEST_F(ActionCommandTest, ASecondRequestOnTheSameDayWaitsForTheDiplomat)
 {
     const std::unique_ptr<CDiplomaticActionCommand> first = Request("NOR", "EAS");
+    // The second goes with another envoy: the first is abroad by then.
+    CCharacter* sent = m_envoy;
+    m_envoy = &Envoy("NOR", 50);
     const std::unique_ptr<CDiplomaticActionCommand> second = Request("NOR", "EAS");
     ASSERT_TRUE(first->IsValid());
     first->Execute();
@@ -258,7 +265,7 @@ TEST_F(ActionCommandTest, ASecondRequestOnTheSameDayWaitsForTheDiplomat)
     m_game.date = Date("480.2.16");
     EXPECT_TRUE(second->IsValid());
     // The envoy went to the recipient; its copy of the request waits there.
-    EXPECT_EQ(m_envoy->GetCountryTag(), Tag("EAS"));
+    EXPECT_EQ(sent->GetCountryTag(), Tag("EAS"));
     ASSERT_EQ(Country("EAS").GetProposalInbox().size(), 1u);
     EXPECT_EQ(Country("EAS").GetProposalInbox()[0]->GetLastCommandDate(), Date("480.1.15"));
 }
@@ -339,6 +346,7 @@ TEST_F(ActionCommandTest, TheInboxHoldsTheNewestFirst)
 {
     for (const char* date : {"480.1.15", "480.3.1"}) {
         m_game.date = Date(date);
+        m_envoy = &Envoy("NOR", 50);
         const std::unique_ptr<CDiplomaticActionCommand> command = Request("NOR", "EAS");
         ASSERT_TRUE(command->IsValid());
         command->Execute();

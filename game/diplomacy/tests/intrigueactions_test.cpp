@@ -112,8 +112,8 @@ protected:
         FAIL() << "no seed gives the draws";
     }
 
-    // A character of the country's court, loyalty 50.000, popularity
-    // 50.000, every attribute 0.
+    // A character of the country's court, thirty years old, loyalty 50.000,
+    // popularity 50.000, every attribute 0.
     CCharacter& NewCharacter(const char* country)
     {
         const auto number = static_cast<uint32_t>(m_characters.size() + 1);
@@ -127,6 +127,9 @@ protected:
         character.SetFinesse(0);
         character.SetLoyalty(Fixed(50000));
         character.SetPopularity(Fixed(50000));
+        // Of age, as agents are.
+        character.SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
+        character.UpdateAge(GetToday());
         return character;
     }
     void Ruler(const char* country)

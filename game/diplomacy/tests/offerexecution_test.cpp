@@ -99,6 +99,9 @@ public:
         const auto number = static_cast<uint32_t>(m_characters.size() + 1);
         m_characters.push_back(std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, number)));
         scripttest::ReadText(*m_characters.back(), std::string("country = \"") + country + "\"");
+        // Of age, as envoys are.
+        m_characters.back()->SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
+        m_characters.back()->UpdateAge(GetToday());
         m_characters.back()->SetCharisma(charisma);
         m_characters.back()->SetLoyalty(Fixed(50000));
         m_characters.back()->SetPopularity(Fixed(10000));

@@ -46,6 +46,9 @@ protected:
         m_envoys.push_back(
             std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 991000 + static_cast<uint32_t>(m_envoys.size()))));
         m_envoys.back()->SetCountry(Tag(country), false);
+        // Of age, as envoys are.
+        m_envoys.back()->SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
+        m_envoys.back()->UpdateAge(GetToday());
         return CIdRef(m_envoys.back()->GetId(), "envoy");
     }
     static void Run(std::unique_ptr<CDiplomaticActionCommand> command)

@@ -57,11 +57,28 @@ protected:
         SetDiplomacyPoster(nullptr);
         Country("BAR").ClearProposalInbox();
         Country("ALD").ClearProposalInbox();
+        m_men.clear();
         WorldTest::TearDown();
+    }
+
+    // A new man of the country, thirty years old, who may go as its envoy:
+    // the republic's own men stand for its elections.
+    CCharacter& Man(const char* country)
+    {
+        m_men.push_back(
+            std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 992000 + static_cast<uint32_t>(m_men.size()))));
+        CCharacter& man = *m_men.back();
+        man.SetName("Legate");
+        man.SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
+        man.UpdateAge(GetToday());
+        man.SetCountry(Tag(country), false);
+        man.SetCharisma(6);
+        return man;
     }
 
     CGameState* m_game = nullptr;
     CRecordingPoster m_poster;
+    std::vector<std::unique_ptr<CCharacter>> m_men;
 };
 
 TEST_F(BarbarianDealingsTest, AHordeSurrendersToAPlayersArmyAndIsDefeatedTwice)
@@ -95,15 +112,9 @@ TEST_F(BarbarianDealingsTest, AHordeSurrendersToAPlayersArmyAndIsDefeatedTwice)
     aldmoor.AddUnit(std::move(army));
     ours.SetLocation(border->GetId());
 
-    CCharacter* envoy = nullptr;
     const CCharacter* ruler = aldmoor.GetMonarch().Get<CCharacter>();
     ASSERT_NE(ruler, nullptr);
-    for (const CIdRef& member : aldmoor.GetCharacters())
-        if (CCharacter* character = member.Get<CCharacter>(); character != nullptr && character != ruler) {
-            envoy = character;
-            break;
-        }
-    ASSERT_NE(envoy, nullptr);
+    CCharacter* envoy = &Man("ALD");
 
     std::vector<std::unique_ptr<CDiplomaticAction>> offers;
     aldmoor.GetDiplomaticActions(offers, Tag("BAR"), &steppe);
@@ -166,18 +177,20 @@ TEST_F(BarbarianDealingsTest, ARansomBringsACaptiveHomeThroughTheCommand)
     for (const CIdRef& member : aldmoor.GetCharacters())
         if (CCharacter* character = member.Get<CCharacter>(); character != nullptr && character != ruler)
             court.push_back(character);
-    ASSERT_GE(court.size(), 2u);
-    CCharacter& envoy = *court[0];
-    CCharacter& captive = *court[1];
+    ASSERT_GE(court.size(), 1u);
+    CCharacter& envoy = Man("ALD");
+    CCharacter& captive = *court[0];
     captive.Imprison(Tag("EAS"));
     ASSERT_TRUE(captive.IsPrisoner());
     ASSERT_EQ(captive.GetCountryTag(), Tag("EAS"));
     ASSERT_EQ(captive.GetPrisonerHome(), Tag("ALD"));
+    // The treasury holds the price.
+    aldmoor.SetTreasury(CFixedPoint::FromThousandths(20000));
 
     CRansomAction ransom(CIdRef(envoy.GetId(), envoy.GetName()), Tag("ALD"), Tag("EAS"), m_game->GetDate(),
                          CFixedPoint::FromThousandths(12500), CIdRef(captive.GetId(), captive.GetName()));
     const std::unique_ptr<CDiplomaticActionCommand> offer = ransom.CreateCommand();
-    ASSERT_TRUE(offer->IsValid());
+    ASSERT_TRUE(offer->IsValid()) << ::testing::PrintToString(m_log->ErrorLines());
     offer->Execute();
     ASSERT_EQ(Country("EAS").GetProposalInbox().size(), 1u);
     Country("EAS").GetProposalInbox()[0]->Answer(ANSWER_ACCEPT);

@@ -186,7 +186,7 @@ TEST_F(TradeRoutesTest, AnAcceptedProposalOpensTheRouteWhichIsSetUpPaysAndCloses
     const CCountry& ald = Country("ALD");
     const CCountry& eas = Country("EAS");
     ASSERT_FALSE(eas.GetCharacters().empty());
-    CTradeRouteAction proposal(eas.GetCharacters().front(), eas.GetTag(), ald.GetTag(), GetToday(), to, from);
+    CTradeRouteAction proposal(statetest::FirstEnvoy(eas), eas.GetTag(), ald.GetTag(), GetToday(), to, from);
     ASSERT_TRUE(proposal.CanSend()) << proposal.GetStatusText();
     std::unique_ptr<CDiplomaticActionCommand> request = proposal.CreateCommand();
     ASSERT_TRUE(request->IsValid());

@@ -71,7 +71,7 @@ protected:
     void Send(const char* recipient)
     {
         const CCountry& player = Country("EAS");
-        T action(player.GetCharacters().front(), player.GetTag(), Tag(recipient), GetToday());
+        T action(statetest::FirstEnvoy(player), player.GetTag(), Tag(recipient), GetToday());
         std::unique_ptr<CDiplomaticActionCommand> command = action.CreateCommand();
         ASSERT_TRUE(command->IsValid());
         command->Execute();

@@ -12,7 +12,9 @@
 #include "engine/platform/tests/randomtrace.h"
 #include "engine/script/idtables.h"
 #include "engine/session/commandregistry.h"
+#include "game/character/character.h"
 #include "game/character/family.h"
+#include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/directorysettings.h"
@@ -99,6 +101,18 @@ inline CCountryTag Tag(const char* letters)
 inline CCountry& Country(const char* letters)
 {
     return *Tag(letters).GetCountry();
+}
+
+// The first of the country's characters who may go as its envoy; the null
+// reference for none.
+inline CIdRef FirstEnvoy(const CCountry& country)
+{
+    for (const CIdRef& member : country.GetCharacters())
+        if (const CCharacter* character = member.Get<CCharacter>();
+            character != nullptr && CanActAsEnvoy(*character, country.GetTag()))
+            return member;
+    ADD_FAILURE() << country.GetTag().GetLetters() << " has no man who may go as envoy";
+    return CIdRef();
 }
 
 class WorldTest : public ::testing::Test

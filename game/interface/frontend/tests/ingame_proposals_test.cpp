@@ -9,6 +9,8 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/textbox.h"
 #include "engine/session/session.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countryrelation.h"
 #include "game/diplomacy/allianceactions.h"
@@ -26,6 +28,17 @@ using ingametest::InGameScreenTest;
 
 // The computer country that offers the alliance.
 constexpr const char* OFFERING = "WES";
+
+// The first of the country's characters who may go as its envoy.
+CIdRef FirstEnvoy(const CCountry& country)
+{
+    for (const CIdRef& member : country.GetCharacters())
+        if (const CCharacter* character = member.Get<CCharacter>();
+            character != nullptr && CanActAsEnvoy(*character, country.GetTag()))
+            return member;
+    ADD_FAILURE() << country.GetTag().GetLetters() << " has no man who may go as envoy";
+    return CIdRef();
+}
 
 class InGameProposalsTest : public InGameScreenTest
 {
@@ -49,7 +62,7 @@ protected:
                 EXPECT_TRUE(GetGameState()->IsAIControlled(offering.GetTag()));
                 EXPECT_FALSE(offering.GetRelation(PlayerTag()).HasAlliance());
                 ASSERT_FALSE(offering.GetCharacters().empty());
-                CAllianceAction offer(offering.GetCharacters().front(), offering.GetTag(), PlayerTag(), GetToday());
+                CAllianceAction offer(FirstEnvoy(offering), offering.GetTag(), PlayerTag(), GetToday());
                 EXPECT_TRUE(offer.CanSend());
                 screen.GetSession()->PostCommand(offer.CreateCommand());
             } else if (frame > OFFER_FRAME) {

@@ -1,0 +1,320 @@
+// Diplomatic requests on the sample world as a hostile machine might forge
+// them: an envoy who is no free man of the actor (another country's ruler,
+// the actor's own ruler, a prisoner, a dead man, a diplomat already on his
+// way, an id of no character), a country addressing itself, and members of
+// the actions' own that name provinces, characters, countries and money
+// the actor may not name. Each is refused by the command's validity, which
+// every machine asks before it runs a command, with a line in the error
+// log; the honest form of each is taken.
+#include "game/state/tests/worldsupport.h"
+
+#include "game/character/character.h"
+#include "game/character/family.h"
+#include "game/character/job.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/map/province.h"
+#include "game/military/war.h"
+#include "game/state/headlessgame.h"
+#include "game/state/messagehandler.h"
+
+#include <functional>
+
+namespace
+{
+using statetest::Country;
+using statetest::Tag;
+using statetest::WorldTest;
+
+class ForgedRequestTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), 7);
+        GetActiveWars().Clear();
+        GetPreviousWars().Clear();
+        CMessageHandler::GetInstance().TakePosted();
+    }
+    void TearDown() override
+    {
+        GetActiveWars().Clear();
+        m_men.clear();
+        WorldTest::TearDown();
+    }
+
+    // A new man of the country's court, thirty years old.
+    CCharacter& Man(const char* country)
+    {
+        m_men.push_back(
+            std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 991000 + static_cast<uint32_t>(m_men.size()))));
+        CCharacter& man = *m_men.back();
+        man.SetName("Envoy " + std::to_string(m_men.size()));
+        man.SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
+        man.UpdateAge(GetToday());
+        man.SetCountry(Tag(country), false);
+        return man;
+    }
+    static CIdRef Ref(const CCharacter& character) { return CIdRef(character.GetId(), character.GetName()); }
+    static CCharacter& Ruler(const char* country)
+    {
+        CCharacter* ruler = Country(country).GetMonarch().Get<CCharacter>();
+        EXPECT_NE(ruler, nullptr) << country;
+        return ruler != nullptr ? *ruler : CCharacter::GetNullCharacter();
+    }
+    // A province the country owns and holds, other than its capital when it
+    // has more.
+    static CProvince& ProvinceOf(const char* country)
+    {
+        const CCountry& owner = Country(country);
+        for (const int32_t id : owner.GetOwnedProvinces())
+            if (id != owner.GetCapital() || owner.GetOwnedProvinces().GetCount() == 1)
+                return *FindProvince(id);
+        ADD_FAILURE() << country << " owns no province";
+        return *FindProvince(owner.GetCapital());
+    }
+    // The command's validity, and the error lines it logged.
+    bool Valid(CDiplomaticAction& action, std::vector<std::string>& logged)
+    {
+        const size_t before = m_log->ErrorLines().size();
+        const bool valid = action.CreateCommand()->IsValid();
+        const std::vector<std::string> errors = m_log->ErrorLines();
+        logged.assign(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end());
+        return valid;
+    }
+    void StartWar(const char* attacker, const char* defender)
+    {
+        CWarAction declaration(Ref(Man(attacker)), Tag(attacker), Tag(defender), false, GetToday());
+        std::unique_ptr<CDiplomaticActionCommand> command = declaration.CreateCommand();
+        ASSERT_TRUE(command->IsValid());
+        command->Execute();
+        ASSERT_TRUE(Country(attacker).IsAtWarWith(Tag(defender)));
+    }
+
+    std::vector<std::unique_ptr<CCharacter>> m_men;
+};
+
+struct SForgery
+{
+    const char* name;
+    // The reason the log gives.
+    const char* reason;
+    std::function<std::unique_ptr<CDiplomaticAction>()> make;
+};
+
+TEST_F(ForgedRequestTest, AWarDeclarationTravelsOnlyWithAFreeManOfTheActor)
+{
+    const CDate today = GetToday();
+    CCharacter& honest = Man("NOR");
+    ASSERT_TRUE(CanActAsEnvoy(honest, Tag("NOR")));
+    CCharacter& prisoner = Man("NOR");
+    prisoner.Imprison(Tag("EAS"));
+    CCharacter& dead = Man("NOR");
+    dead.SetDeathDate(CDate::FromHours(today.GetHours() - 24 * 10));
+    CCharacter& travelling = Man("NOR");
+    CFamilyDatabase::SendEnvoy(travelling, Tag("WES"));
+    CCharacter& young = Man("NOR");
+    young.SetBirthDate(CDate::FromHours(today.GetHours() - 5 * 8760));
+    young.UpdateAge(today);
+    CCharacter& eastern = Ruler("EAS");
+
+    const auto war = [today](const CIdRef& envoy, const char* actor, const char* recipient) {
+        return std::make_unique<CWarAction>(envoy, Tag(actor), Tag(recipient), false, today);
+    };
+    const std::vector<SForgery> forgeries = {
+        {"another country's ruler", "who may go as envoy", [&] { return war(Ref(eastern), "NOR", "WES"); }},
+        {"the actor's own ruler", "who may go as envoy", [&] { return war(Ref(eastern), "EAS", "WES"); }},
+        {"a man held prisoner", "who may go as envoy", [&] { return war(Ref(prisoner), "NOR", "WES"); }},
+        {"a dead man", "who may go as envoy", [&] { return war(Ref(dead), "NOR", "WES"); }},
+        {"a diplomat already abroad", "who may go as envoy", [&] { return war(Ref(travelling), "NOR", "WES"); }},
+        {"a child", "who may go as envoy", [&] { return war(Ref(young), "NOR", "WES"); }},
+        {"an id of no character", "names no character",
+         [&] { return war(CIdRef(CId(CCharacter::ID_TYPE + 1, honest.GetId().GetNumber()), "x"), "NOR", "WES"); }},
+        {"a war on itself", "to itself", [&] { return war(Ref(honest), "NOR", "NOR"); }},
+    };
+    for (const SForgery& forgery : forgeries) {
+        SCOPED_TRACE(forgery.name);
+        std::unique_ptr<CDiplomaticAction> action = forgery.make();
+        std::string fault;
+        EXPECT_FALSE(action->IsSoundRequest(fault));
+        EXPECT_NE(fault.find(forgery.reason), std::string::npos) << fault;
+        std::vector<std::string> logged;
+        EXPECT_FALSE(Valid(*action, logged));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("Diplomatic request WAR of "), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find(forgery.reason), std::string::npos) << logged[0];
+    }
+    // Nothing of them happened: the envoy stays at home, no war began.
+    EXPECT_EQ(eastern.GetCountryTag(), Tag("EAS"));
+    EXPECT_FALSE(eastern.HasJob());
+    EXPECT_EQ(GetActiveWars().GetCount(), 0);
+
+    // The honest declaration is taken, and sends its envoy.
+    std::unique_ptr<CDiplomaticAction> declaration = war(Ref(honest), "NOR", "WES");
+    std::string fault;
+    EXPECT_TRUE(declaration->IsSoundRequest(fault)) << fault;
+    std::unique_ptr<CDiplomaticActionCommand> command = declaration->CreateCommand();
+    ASSERT_TRUE(command->IsValid());
+    command->Execute();
+    EXPECT_TRUE(Country("NOR").IsAtWarWith(Tag("WES")));
+    EXPECT_EQ(honest.GetCountryTag(), Tag("WES"));
+}
+
+TEST_F(ForgedRequestTest, TheReportedForgeryOfAldmoorIsRefused)
+{
+    // Aldmoor declares war on Northreach and names Eastfold's ruler as its
+    // envoy.
+    CCharacter& eastern = Ruler("EAS");
+    CWarAction declaration(Ref(eastern), Tag("ALD"), Tag("NOR"), false, GetToday());
+    std::string fault;
+    EXPECT_FALSE(declaration.IsSoundRequest(fault));
+    EXPECT_NE(fault.find("is no free man of ALD"), std::string::npos) << fault;
+    std::unique_ptr<CDiplomaticActionCommand> command = declaration.CreateCommand();
+    EXPECT_FALSE(command->IsValid());
+    EXPECT_FALSE(Country("ALD").IsAtWarWith(Tag("NOR")));
+    EXPECT_EQ(eastern.GetCountryTag(), Tag("EAS"));
+    EXPECT_FALSE(eastern.HasJob());
+
+    // With a man of Aldmoor's own the request is sound.
+    CWarAction honest(Ref(Man("ALD")), Tag("ALD"), Tag("NOR"), false, GetToday());
+    EXPECT_TRUE(honest.IsSoundRequest(fault)) << fault;
+}
+
+TEST_F(ForgedRequestTest, TheMembersOfEachRequestNameOnlyWhatTheActorMay)
+{
+    const CDate today = GetToday();
+    CCharacter& envoy = Man("NOR");
+    CCharacter& eastern = Ruler("EAS");
+    Country("NOR").SetTreasury(CFixedPoint::FromThousandths(50000));
+    // Westmere holds a man of Northreach; Northreach holds one of Eastfold.
+    CCharacter& captive = Man("NOR");
+    captive.Imprison(Tag("WES"));
+    CCharacter& held = Man("EAS");
+    held.Imprison(Tag("NOR"));
+    CCharacter& heldElsewhere = Man("EAS");
+    heldElsewhere.Imprison(Tag("RED"));
+    CProvince& northern = ProvinceOf("NOR");
+    CProvince& western = ProvinceOf("WES");
+    CProvince& red = ProvinceOf("RED");
+    CCharacter& general = Man("NOR");
+    general.SetLastVictory(CDate::FromHours(today.GetHours() - 24 * 30));
+    // Northreach at war with Eastfold holds one of Eastfold's provinces.
+    StartWar("NOR", "EAS");
+    CProvince& occupied = ProvinceOf("EAS");
+    occupied.SetController(Tag("NOR"), today, true);
+    const auto peace = [&](CProvince* ceded, int32_t money) {
+        CPeaceOffer terms;
+        terms.SetDemand(true);
+        if (ceded != nullptr)
+            terms.AddProvince(*ceded);
+        terms.SetTreasury(money);
+        return std::make_unique<CPeaceAction>(Ref(envoy), Tag("NOR"), Tag("EAS"), today, terms);
+    };
+    const CCharacter* easternMan = nullptr;
+    for (const CIdRef& reference : Country("EAS").GetCharacters())
+        if (const CCharacter* character = reference.Get<CCharacter>();
+            character != nullptr && character->GetId() != eastern.GetId() && character->IsLiving(today))
+            easternMan = character;
+    ASSERT_NE(easternMan, nullptr);
+
+    struct SCase
+    {
+        const char* name;
+        bool sound;
+        std::function<std::unique_ptr<CDiplomaticAction>()> make;
+    };
+    const std::vector<SCase> cases = {
+        {"a route between the two", true,
+         [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &northern, &western); }},
+        {"a route the other way round", true,
+         [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &western, &northern); }},
+        {"a route from a third country's province", false,
+         [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &red, &western); }},
+        {"a route with an end missing", false,
+         [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &northern, nullptr); }},
+        {"rebels stirred in the recipient's province", true,
+         [&] { return std::make_unique<CSupportRebelsAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &western); }},
+        {"rebels stirred in a third country's province", false,
+         [&] { return std::make_unique<CSupportRebelsAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &red); }},
+        {"an intrigue run by another country's ruler", false,
+         [&] {
+             return std::make_unique<CAssassinateAction>(Ref(eastern), Tag("NOR"), Tag("EAS"), today, Ref(*easternMan));
+         }},
+        {"a ransom the treasury holds", true,
+         [&] {
+             return std::make_unique<CRansomAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today,
+                                                    CFixedPoint::FromThousandths(50000), Ref(captive));
+         }},
+        {"a ransom beyond the treasury", false,
+         [&] {
+             return std::make_unique<CRansomAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today,
+                                                    CFixedPoint::FromThousandths(50001), Ref(captive));
+         }},
+        {"a ransom paid to a country that holds nobody", false,
+         [&] {
+             return std::make_unique<CRansomAction>(Ref(envoy), Tag("NOR"), Tag("RED"), today,
+                                                    CFixedPoint::FromThousandths(1000), Ref(captive));
+         }},
+        {"a release of the actor's prisoner, carried by himself", true,
+         [&] { return std::make_unique<CReleaseAction>(Ref(held), Tag("NOR"), Tag("EAS"), today, Ref(held)); }},
+        {"a release of another country's prisoner", false,
+         [&] { return std::make_unique<CReleaseAction>(Ref(envoy), Tag("NOR"), Tag("EAS"), today, Ref(heldElsewhere)); }},
+        {"a release carried by another prisoner", false,
+         [&] { return std::make_unique<CReleaseAction>(Ref(heldElsewhere), Tag("NOR"), Tag("EAS"), today, Ref(held)); }},
+        {"a peace demanding an occupied province", true, [&] { return peace(&occupied, 0); }},
+        {"a peace demanding a third country's province", false, [&] { return peace(&red, 0); }},
+        {"a peace demanding the actor's own province", false, [&] { return peace(&northern, 0); }},
+        {"a peace demanding more money than the loser has", false,
+         [&] { return peace(nullptr, Country("EAS").GetTreasury().GetThousandths() / 1000 + 1); }},
+        {"a call to arms against a country at peace with the actor", false,
+         [&] {
+             return std::make_unique<CCallAction>(Ref(envoy), Tag("NOR"), Tag("WES"), std::vector<CCountryTag>{Tag("RED")},
+                                                  today);
+         }},
+        {"a call to arms naming the enemy twice", false,
+         [&] {
+             return std::make_unique<CCallAction>(Ref(envoy), Tag("NOR"), Tag("WES"),
+                                                  std::vector<CCountryTag>{Tag("EAS"), Tag("EAS")}, today);
+         }},
+        {"a call to arms against the enemy", true,
+         [&] {
+             return std::make_unique<CCallAction>(Ref(envoy), Tag("NOR"), Tag("WES"), std::vector<CCountryTag>{Tag("EAS")},
+                                                  today);
+         }},
+        {"a triumph held at home", true,
+         [&] {
+             auto triumph = std::make_unique<CHoldTriumphAction>(Ref(general), Tag("NOR"), Tag("NOR"), today);
+             triumph->SetTargetCharacter(general);
+             return triumph;
+         }},
+        {"a triumph sent abroad", false,
+         [&] {
+             auto triumph = std::make_unique<CHoldTriumphAction>(Ref(general), Tag("NOR"), Tag("WES"), today);
+             triumph->SetTargetCharacter(general);
+             return triumph;
+         }},
+        {"a payoff of no horde's army", false,
+         [&] {
+             return std::make_unique<CBarbarianPayoffAction>(Ref(envoy), Tag("NOR"), Tag("REB"), today,
+                                                             CFixedPoint::FromThousandths(1000));
+         }},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CDiplomaticAction> action = row.make();
+        std::string fault;
+        EXPECT_EQ(action->IsSoundRequest(fault), row.sound) << fault;
+        if (!row.sound) {
+            EXPECT_FALSE(fault.empty());
+            std::vector<std::string> logged;
+            EXPECT_FALSE(Valid(*action, logged));
+            EXPECT_EQ(logged.size(), 1u);
+        }
+    }
+}
+} // namespace
