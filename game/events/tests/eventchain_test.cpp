@@ -135,7 +135,7 @@ protected:
 TEST_F(EventChainTest, AnEventFiringItselfThroughItsChoicesStopsAtTheChainsCap)
 {
     const size_t historyBefore = CountEntries(Country("ALD").GetHistory());
-    FireAndRun(kItself, 90, 20'000);
+    FireAndRun(kItself, 90, 1500);
     EXPECT_EQ(Fired(), CEventManager::kMaxChainEvents);
     // One choice per firing, each run once; the last days had none left.
     EXPECT_EQ(executed, CEventManager::kMaxChainEvents);
