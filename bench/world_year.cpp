@@ -396,6 +396,45 @@ void BM_LargeWorldWarYear(benchmark::State& state)
 }
 BENCHMARK(BM_LargeWorldWarYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The crowded province: 10,000 armies of one regiment each, of one country,
+// standing in one of its provinces on the large world, for thirty days.
+// Every day each of them looks for a fight there. Reported: the average
+// day, and the opponent checks of a day (owner groups and units examined),
+// which grow with the armies, not with their square. Goal: the average day
+// within twice the large world's 0.8 ms.
+void BM_LargeWorldCrowdedProvince(benchmark::State& state)
+{
+    constexpr int32_t kArmies = 10'000;
+    constexpr int32_t kDays = 30;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<benchworld::CWorldRun> run(std::in_place, fs::path(TARN_LARGE_WORLD) / "map", true, kSeed);
+        const std::string owner = benchworld::LargeTag(0);
+        for (int32_t i = 0; i < kArmies; ++i)
+            RaiseAt(owner, false, 1, "hoplites", 1);
+        const int64_t checksBefore = CCombatManager::GetInstance().GetOpponentChecks();
+        state.ResumeTiming();
+        double total = 0.0;
+        double slowest = 0.0;
+        for (int32_t day = 0; day < kDays; ++day) {
+            const SDay spent = RunDay();
+            total += spent.Total();
+            slowest = std::max(slowest, spent.Total());
+        }
+        state.PauseTiming();
+        const double checksPerDay =
+            static_cast<double>(CCombatManager::GetInstance().GetOpponentChecks() - checksBefore) / kDays;
+        state.counters["average_day_ms"] = total / kDays;
+        state.counters["opponent_checks_per_day"] = checksPerDay;
+        std::printf("crowded province: %d armies in one province, average day %.3f ms (goal below 1.6 ms), slowest "
+                    "%.3f ms, %.0f opponent checks a day\n",
+                    kArmies, total / kDays, slowest, checksPerDay);
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LargeWorldCrowdedProvince)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_SampleWorldTwentyYears(benchmark::State& state)
 {
     RunWorld(state, fs::path(TARN_DATA_DIR) / "map", false, 20);

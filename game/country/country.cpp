@@ -36,6 +36,7 @@
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/definitions/graphicalculturetype.h"
+#include "game/state/gamestate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -647,6 +648,9 @@ void CCountry::ReadHistoricalUnits(CScriptReader& reader)
 
 void CCountry::ReadUnit(CScriptReader& reader, bool navy)
 {
+    // A save places a bounded number of units.
+    if (CGameState* game = PeekGameState(); game != nullptr && !game->AdmitReadUnit(reader))
+        return;
     std::unique_ptr<CUnit> unit = navy ? std::unique_ptr<CUnit>(std::make_unique<CNavy>())
                                        : std::unique_ptr<CUnit>(std::make_unique<CArmy>());
     unit->SetOwner(m_tag);

@@ -30,6 +30,8 @@ uint32_t NumberOf(const CEvent& event)
     return event.IsRegistered() ? event.GetId().GetNumber() : 0;
 }
 
+static_assert(CEventManager::kMaxChainEvents == CSelectEventOptionCommand::kFreshChainAllowance);
+
 // The synchronised generator's trace tag of the events' draws.
 constexpr int32_t kEventRandomTag = 32;
 // Mixed into the game's seed for the computer's choices (DrawChoice).
@@ -446,7 +448,80 @@ void CEventManager::FireEvent(const CEvent& event, CScope& scope)
         }
     }
     const int32_t choice = ChooseOption(event, scope, DrawChoice());
-    poster.PostCommand(std::make_unique<CSelectEventOptionCommand>(event, scope, choice));
+    auto command = std::make_unique<CSelectEventOptionCommand>(event, scope, choice);
+    if (m_chain.open)
+        m_chain.choices.push_back(std::move(command));
+    else
+        poster.PostCommand(std::move(command));
+}
+
+void CEventManager::OpenChain(int32_t limit, bool continued)
+{
+    m_chain = SChain();
+    m_chain.open = true;
+    m_chain.continued = continued;
+    m_chain.limit = std::clamp(limit, 0, kMaxChainEvents);
+}
+
+void CEventManager::CloseChain()
+{
+    std::vector<std::unique_ptr<CCommand>> choices = std::move(m_chain.choices);
+    const int32_t left = std::max(0, m_chain.limit - m_chain.fired);
+    m_chain = SChain();
+    if (choices.empty())
+        return;
+    // What the chain may still fire, shared alike, the first shares taking
+    // what does not divide.
+    const auto count = static_cast<int32_t>(choices.size());
+    for (int32_t i = 0; i < count; ++i)
+        static_cast<CSelectEventOptionCommand&>(*choices[static_cast<size_t>(i)])
+            .SetChainAllowance(left / count + (i < left % count ? 1 : 0));
+    CEventPoster& poster = GetPoster();
+    for (std::unique_ptr<CCommand>& choice : choices)
+        poster.PostCommand(std::move(choice));
+}
+
+bool CEventManager::EnterChain(int32_t eventNumber)
+{
+    if (!m_chain.open)
+        OpenChain(kMaxChainEvents, false);
+    if (m_chain.depth >= kMaxChainDepth || m_chain.fired >= m_chain.limit) {
+        // A share of nothing is what is left of a chain that was cut, or
+        // that used up all it might fire: no further line for it.
+        if (!m_chain.reported && m_chain.limit > 0)
+            TARN_LOG(LOG_ERROR) << "Event #" << eventNumber << " would go past " << kMaxChainDepth
+                                << " events deep or " << kMaxChainEvents
+                                << " events in all fired from effects; the chain stops here\n";
+        m_chain.reported = true;
+        // A chain that this refusal opened ends with it.
+        if (m_chain.depth == 0 && !m_chain.continued)
+            CloseChain();
+        return false;
+    }
+    ++m_chain.depth;
+    ++m_chain.fired;
+    return true;
+}
+
+void CEventManager::LeaveChain()
+{
+    if (m_chain.depth > 0)
+        --m_chain.depth;
+    if (m_chain.depth == 0 && !m_chain.continued)
+        CloseChain();
+}
+
+CEventManager::CChainContinuation::CChainContinuation(CEventManager& manager, int32_t allowance)
+    : m_manager(manager), m_nested(manager.m_chain.open)
+{
+    if (!m_nested)
+        m_manager.OpenChain(allowance, true);
+}
+
+CEventManager::CChainContinuation::~CChainContinuation()
+{
+    if (!m_nested)
+        m_manager.CloseChain();
 }
 
 

@@ -21,6 +21,7 @@
 #include "engine/script/globals.h"
 #include "game/country/countrytag.h"
 #include "game/events/event.h"
+#include "engine/session/command.h"
 
 #include <cstdint>
 #include <functional>
@@ -105,8 +106,49 @@ public:
     // replacement asked for by what the pass fires is refused and logged.
     void CheckEvents();
     // Runs the immediate block in the scope, then lets the player choose or
-    // the computer (ChooseOption).
+    // the computer (ChooseOption). While a chain runs (below) the computer's
+    // choice waits for the chain's end.
     void FireEvent(const CEvent& event, CScope& scope);
+
+    // --- Chains of events fired from effects ---
+    // Events fired from effects form a chain from the first effect that
+    // fires one, and the chain goes on through the options chosen for its
+    // events: an event that fires itself, at once or round a ring of
+    // events, would recurse until the stack ran out, and one that fires
+    // itself from its option would fire again at every choice for ever. So a
+    // chain goes at most kMaxChainDepth events inside one another and fires
+    // at most kMaxChainEvents events in all, the events its options fire
+    // included, and stops there with an error.
+    //
+    // The choices the computer makes during a chain are posted at its end,
+    // in the order made, each with an equal share of what the chain may
+    // still fire (the command's chain allowance); running the option carries
+    // the chain on within that share (SChainContinuation). Between two
+    // commands no chain is open, so a save never lands inside one.
+    static constexpr int32_t kMaxChainDepth = 64;
+    static constexpr int32_t kMaxChainEvents = 1000;
+    // One more event on the chain, which begins when none runs; false, with
+    // an error the first time, when the chain may go no further (the event
+    // is then not fired). Every true answer is followed by LeaveChain.
+    bool EnterChain(int32_t eventNumber);
+    void LeaveChain();
+    // The chain an option command carries on while it lives: at most
+    // `allowance` more events may be fired from effects.
+    class CChainContinuation
+    {
+    public:
+        CChainContinuation(CEventManager& manager, int32_t allowance);
+        ~CChainContinuation();
+        CChainContinuation(const CChainContinuation&) = delete;
+        CChainContinuation& operator=(const CChainContinuation&) = delete;
+
+    private:
+        CEventManager& m_manager;
+        // Inside a chain already: that chain goes on.
+        bool m_nested = false;
+    };
+    // Whether a chain runs now (tests).
+    bool IsChainOpen() const { return m_chain.open; }
 
     // The computer's choice for a draw of 0 to 99: the options' weights
     // scaled to 100 and summed in order; the first option whose running sum
@@ -152,6 +194,25 @@ private:
     bool m_choiceRandomSeeded = false;
     bool m_checking = false;
     std::unique_ptr<CEventPoster> m_defaultPoster;
+
+    // The chain that runs now: its depth, the events it fired against its
+    // limit, whether its cut was reported, and the choices waiting for its
+    // end.
+    struct SChain
+    {
+        bool open = false;
+        bool continued = false;
+        bool reported = false;
+        int32_t depth = 0;
+        int32_t fired = 0;
+        int32_t limit = kMaxChainEvents;
+        // Every one a CSelectEventOptionCommand.
+        std::vector<std::unique_ptr<CCommand>> choices;
+    };
+    void OpenChain(int32_t limit, bool continued);
+    // Posts the waiting choices with their shares and closes the chain.
+    void CloseChain();
+    SChain m_chain;
 
     TEventList m_countryEvents;
     TEventList m_provinceEvents;

@@ -17,6 +17,8 @@
 #include "game/script/eventtext.h"
 #include "game/state/messagehandler.h"
 
+#include <algorithm>
+
 namespace
 {
 std::unique_ptr<CCommand> MakePrototype()
@@ -87,9 +89,15 @@ CSelectEventOptionCommand::CSelectEventOptionCommand(const CEvent& event, const 
 }
 
 CSelectEventOptionCommand::CSelectEventOptionCommand(const CSelectEventOptionCommand& other)
-    : CCommand(other), CCountryActor(other), m_event(other.m_event), m_option(other.m_option), m_scope(other.m_scope)
+    : CCommand(other), CCountryActor(other), m_event(other.m_event), m_option(other.m_option), m_scope(other.m_scope),
+      m_chainAllowance(other.m_chainAllowance)
 {
     m_scope.MakeOwnRoot();
+}
+
+void CSelectEventOptionCommand::SetChainAllowance(int32_t allowance)
+{
+    m_chainAllowance = std::clamp(allowance, 0, kFreshChainAllowance);
 }
 
 std::string CSelectEventOptionCommand::GetActingCountry() const
@@ -103,6 +111,8 @@ void CSelectEventOptionCommand::Write(CScriptWriter& writer) const
     writer.WriteKeyedId(KEYWORD_EVENT, m_event.GetId());
     writer.WriteInt(KEYWORD_OPTION, m_option);
     m_scope.WriteBlock(writer, KEYWORD_SCOPE);
+    if (m_chainAllowance != kFreshChainAllowance)
+        writer.WriteInt(KEYWORD_LIMIT, m_chainAllowance);
 }
 
 void CSelectEventOptionCommand::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -114,6 +124,12 @@ void CSelectEventOptionCommand::HandleToken(CScriptReader& reader, int32_t keyId
         m_scope.ReadBlock(reader);
         m_scope.MakeOwnRoot();
         break;
+    case KEYWORD_LIMIT: {
+        int32_t allowance = kFreshChainAllowance;
+        reader.ReadInt(allowance);
+        SetChainAllowance(allowance);
+        break;
+    }
     default: CCommand::HandleToken(reader, keyId); break;
     }
 }
@@ -207,6 +223,9 @@ void CSelectEventOptionCommand::Execute()
     }
 
     m_scope.ResetRandom();
-    if (hasOption)
+    if (hasOption) {
+        // The option goes on with the chain that made the choice, if any.
+        const CEventManager::CChainContinuation chain(GetEventManager(), m_chainAllowance);
         event->ExecuteOption(m_scope, m_option);
+    }
 }

@@ -6,7 +6,8 @@
 //         event = { id = 1001 type = 40 }
 //         option = 1
 //         scope = { ... }          the scope the event fired in, seed included
-//     }
+//         limit = 14               only when a chain of events made the
+//     }                            choice: what the chain may still fire
 //
 // Executing it tells the players (a game message of the event's country,
 // or of another country that exists) and runs the option in the carried
@@ -40,6 +41,11 @@ void InstallEventCommandTypes();
 class CSelectEventOptionCommand final : public CCommand, public CCountryActor
 {
 public:
+    // How many events fired from effects the option may set off, those
+    // their own options fire included, when its event began no chain
+    // (CEventManager::kMaxChainEvents).
+    static constexpr int32_t kFreshChainAllowance = 1000;
+
     // The registry's prototype: no event, option 0, a scope of seed 0.
     CSelectEventOptionCommand();
     CSelectEventOptionCommand(const CEvent& event, const CScope& scope, int32_t option);
@@ -48,6 +54,11 @@ public:
     const CIdRef& GetEvent() const { return m_event; }
     int32_t GetOption() const { return m_option; }
     const CScope& GetScope() const { return m_scope; }
+    // What the chain of events the command's event belongs to may still
+    // fire from the option on (0 to kFreshChainAllowance); the share the
+    // event manager gave it when a chain made the choice.
+    int32_t GetChainAllowance() const { return m_chainAllowance; }
+    void SetChainAllowance(int32_t allowance);
 
     // The country the event concerns (CEventManager::FindConcernedCountry).
     std::string GetActingCountry() const override;
@@ -71,4 +82,5 @@ private:
     mutable CIdRef m_event;
     int32_t m_option = 0;
     CScope m_scope{0};
+    int32_t m_chainAllowance = kFreshChainAllowance;
 };

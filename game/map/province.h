@@ -378,6 +378,19 @@ public:
     void AddUnit(CUnit& unit);
     void RemoveUnit(CUnit& unit);
     const std::vector<CUnit*>& GetUnits() const { return m_units; }
+    // The same units grouped by owner: within a group in arrival order,
+    // each with its place in the arrival order (increasing, not dense), so
+    // that the first unit of several groups can be found without walking
+    // the units of the others. Groups come in no particular order.
+    struct SOwnerUnits
+    {
+        int32_t owner = 0;
+        std::vector<std::pair<uint64_t, CUnit*>> units;
+    };
+    const std::vector<SOwnerUnits>& GetUnitsByOwner() const { return m_unitsByOwner; }
+    // A unit here changed hands (CUnit::SetOwner): it moves to its new
+    // owner's group, keeping its place in the arrival order.
+    void OnUnitOwnerChanged(CUnit& unit, int32_t previousOwner);
     const std::vector<CUnit*>& GetDisplayUnits() const { return m_displayUnits; }
     // The unit of the player's selection last selected here, which the map
     // shows for the units standing with it; null for none. Only the screen
@@ -669,6 +682,8 @@ private:
     static constexpr size_t kScaledCopies = 7;
     std::array<CStaticModifier, kScaledCopies> m_scaledModifiers;
     std::vector<CUnit*> m_units;
+    std::vector<SOwnerUnits> m_unitsByOwner;
+    uint64_t m_nextUnitPlace = 0;
     const CUnit* m_selectedUnit = nullptr;
     std::vector<CUnit*> m_displayUnits;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;

@@ -8,8 +8,51 @@
 
 #include <algorithm>
 
+namespace
+{
+std::vector<CProvince::SOwnerUnits>::iterator FindOwnerGroup(std::vector<CProvince::SOwnerUnits>& groups,
+                                                             int32_t owner)
+{
+    return std::find_if(groups.begin(), groups.end(),
+                        [owner](const CProvince::SOwnerUnits& group) { return group.owner == owner; });
+}
+
+// Puts the unit into its owner's group at its place in the arrival order.
+void InsertIntoGroup(std::vector<CProvince::SOwnerUnits>& groups, CUnit& unit, uint64_t place)
+{
+    const int32_t owner = unit.GetOwner().GetIndex();
+    auto group = FindOwnerGroup(groups, owner);
+    if (group == groups.end()) {
+        groups.push_back({owner, {}});
+        group = groups.end() - 1;
+    }
+    auto& units = group->units;
+    const auto at = std::upper_bound(units.begin(), units.end(), place,
+                                     [](uint64_t value, const auto& held) { return value < held.first; });
+    units.insert(at, {place, &unit});
+}
+
+// Takes every entry of the unit out of the group; drops an emptied group.
+// The places the entries had, in order.
+std::vector<uint64_t> EraseFromGroup(std::vector<CProvince::SOwnerUnits>& groups,
+                                     std::vector<CProvince::SOwnerUnits>::iterator group, const CUnit& unit)
+{
+    std::vector<uint64_t> places;
+    std::erase_if(group->units, [&](const auto& held) {
+        if (held.second != &unit)
+            return false;
+        places.push_back(held.first);
+        return true;
+    });
+    if (group->units.empty())
+        groups.erase(group);
+    return places;
+}
+} // namespace
+
 void CProvince::AddUnit(CUnit& unit)
 {
+    InsertIntoGroup(m_unitsByOwner, unit, m_nextUnitPlace++);
     if (unit.IsNavy() == m_land) {
         // A fleet in a harbour, or an army carried at sea.
         m_units.push_back(&unit);
@@ -28,9 +71,28 @@ void CProvince::RemoveUnit(CUnit& unit)
 {
     std::erase(m_units, &unit);
     std::erase(m_displayUnits, &unit);
+    for (auto group = m_unitsByOwner.begin(); group != m_unitsByOwner.end(); ++group)
+        if (std::any_of(group->units.begin(), group->units.end(), [&](const auto& held) { return held.second == &unit; })) {
+            EraseFromGroup(m_unitsByOwner, group, unit);
+            break;
+        }
     if (m_selectedUnit == &unit)
         m_selectedUnit = nullptr;
     UpdateNeighbourBlockades();
+}
+
+void CProvince::OnUnitOwnerChanged(CUnit& unit, int32_t previousOwner)
+{
+    const auto holds = [&](const SOwnerUnits& group) {
+        return std::any_of(group.units.begin(), group.units.end(), [&](const auto& held) { return held.second == &unit; });
+    };
+    auto group = FindOwnerGroup(m_unitsByOwner, previousOwner);
+    if (group == m_unitsByOwner.end() || !holds(*group))
+        group = std::find_if(m_unitsByOwner.begin(), m_unitsByOwner.end(), holds);
+    if (group == m_unitsByOwner.end())
+        return;
+    for (const uint64_t place : EraseFromGroup(m_unitsByOwner, group, unit))
+        InsertIntoGroup(m_unitsByOwner, unit, place);
 }
 
 int32_t CProvince::CountBlockadingShips() const

@@ -26,6 +26,12 @@ namespace
 {
 constinit CSingletonOwner<CCombatManager> g_combatManager;
 
+// The test of CUnit::IsValidOpponent on the other unit's owner.
+bool IsEnemy(const CCountry* country, const CCountryTag& other)
+{
+    return country != nullptr && other.IsValid() && country->IsAtWarWith(other);
+}
+
 void TraceUnit(const CUnit& unit, const char* what)
 {
     TARN_LOG(LOG_RANDOM) << "Unit " << unit.GetId().GetNumber() << " " << unit.GetId().GetType() << " " << what
@@ -95,12 +101,7 @@ int32_t CCombatManager::CreateCombat(CProvince& province, CUnit& unit)
     }
     if (unit.IsInCombat())
         return 0;
-    CUnit* opponent = nullptr;
-    for (CUnit* other : province.GetUnits())
-        if (unit.IsValidOpponent(*other)) {
-            opponent = other;
-            break;
-        }
+    CUnit* opponent = FindOpponent(province, unit);
     int32_t kind = 0;
     if (opponent != nullptr) {
         if (trace)
@@ -123,6 +124,36 @@ int32_t CCombatManager::CreateCombat(CProvince& province, CUnit& unit)
         TARN_LOG(LOG_RANDOM) << "Create COMBAT\n";
     StartCombat(province, kind, unit, opponent);
     return kind;
+}
+
+CUnit* CCombatManager::FindOpponent(const CProvince& province, const CUnit& unit)
+{
+    // The first valid opponent in the province's unit order, found group by
+    // group: a unit of the same owner, or of one the unit's country is not
+    // at war with, is never an opponent, so such a group is passed over
+    // whole. Of the other groups each gives its first valid unit; the one
+    // that came first wins.
+    const CCountryTag& own = unit.GetOwner();
+    const CCountry* country = own.IsValid() ? own.GetCountry() : nullptr;
+    CUnit* opponent = nullptr;
+    uint64_t opponentPlace = 0;
+    for (const CProvince::SOwnerUnits& group : province.GetUnitsByOwner()) {
+        ++m_opponentChecks;
+        if (group.owner == own.GetIndex() || group.units.empty() ||
+            !IsEnemy(country, group.units.front().second->GetOwner()))
+            continue;
+        for (const auto& [place, other] : group.units) {
+            if (opponent != nullptr && place > opponentPlace)
+                break;
+            ++m_opponentChecks;
+            if (unit.IsValidOpponent(*other)) {
+                opponent = other;
+                opponentPlace = place;
+                break;
+            }
+        }
+    }
+    return opponent;
 }
 
 int32_t CCombatManager::CreateSiege(CProvince& province, CUnit& unit) const

@@ -60,6 +60,13 @@ public:
     // else a siege; the kind started (1 land, 2 naval, 3 siege) or 0. The
     // kind is given without a new battle when the province has one.
     int32_t CreateCombat(CProvince& province, CUnit& unit);
+    // The first unit in the province's unit order that is a valid opponent
+    // of the unit (CUnit::IsValidOpponent), or null; the units of its own
+    // owner and of countries it is not at war with are not walked.
+    CUnit* FindOpponent(const CProvince& province, const CUnit& unit);
+    // The owner groups and units the opponent searches examined so far: a
+    // measure of their work for the tests and benchmarks.
+    int64_t GetOpponentChecks() const { return m_opponentChecks; }
     // 3 when the unit may besiege the province, else 0; creates nothing.
     int32_t CreateSiege(CProvince& province, CUnit& unit) const;
     // Creates and starts the combat of the kind; the defender may be null
@@ -114,4 +121,5 @@ public:
 
 private:
     std::vector<std::shared_ptr<CCombat>> m_combats;
+    int64_t m_opponentChecks = 0;
 };

@@ -21,6 +21,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
 #include "game/military/unitrules.h"
+#include "game/state/gamestate.h"
 
 #include <algorithm>
 
@@ -354,7 +355,11 @@ bool CUnit::SetOwner(const CCountryTag& owner)
     const bool changed = !(m_owner == owner);
     for (const auto& subunit : m_subunits)
         subunit->SetOwnerTag(owner);
+    const int32_t previous = m_owner.GetIndex();
     m_owner = owner;
+    if (changed)
+        if (CProvince* here = GetLocationProvince())
+            here->OnUnitOwnerChanged(*this, previous);
     return changed;
 }
 
@@ -941,6 +946,8 @@ void CNavy::HandleToken(CScriptReader& reader, int32_t keyId)
         CUnit::HandleToken(reader, keyId);
         return;
     }
+    if (CGameState* game = PeekGameState(); game != nullptr && !game->AdmitReadUnit(reader))
+        return;
     auto army = std::make_unique<CArmy>();
     army->SetOwner(GetOwner());
     if (!ReadObjectBlock(reader, *army))

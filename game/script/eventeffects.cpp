@@ -26,24 +26,9 @@ std::unique_ptr<CEffect> CreateEventEffect(int32_t keyId)
 
 namespace
 {
-// Events fired from effects form a chain from the first effect that fires
-// one. An event that fires itself, at once or round a ring of events, would
-// recurse until the stack ran out, and one that fires itself twice would
-// double the work at every level; so a chain goes at most this deep and
-// fires at most this many events in all, and stops there with an error.
-constexpr int32_t kMaxEventChainDepth = 64;
-constexpr int32_t kMaxEventChainEvents = 1000;
-
-struct SEventChain
-{
-    int32_t depth = 0;
-    int32_t fired = 0;
-    bool reported = false;
-};
-SEventChain g_eventChain;
-
-// One more event on the chain while it lives; false from Enter when the
-// chain may go no further (the event is then not followed).
+// One more event on the event manager's chain while it lives (see
+// CEventManager::EnterChain); false from Enter when the chain may go no
+// further (the event is then not followed).
 class CEventChainLink
 {
 public:
@@ -51,27 +36,15 @@ public:
     ~CEventChainLink()
     {
         if (m_entered)
-            --g_eventChain.depth;
+            GetEventManager().LeaveChain();
     }
     CEventChainLink(const CEventChainLink&) = delete;
     CEventChainLink& operator=(const CEventChainLink&) = delete;
 
     bool Enter(int32_t eventNumber)
     {
-        if (g_eventChain.depth == 0)
-            g_eventChain = SEventChain();
-        if (g_eventChain.depth >= kMaxEventChainDepth || g_eventChain.fired >= kMaxEventChainEvents) {
-            if (!g_eventChain.reported)
-                TARN_LOG(LOG_ERROR) << "Event #" << eventNumber << " would go past " << kMaxEventChainDepth
-                                    << " events deep or " << kMaxEventChainEvents
-                                    << " events in all fired from effects; the chain stops here\n";
-            g_eventChain.reported = true;
-            return false;
-        }
-        ++g_eventChain.depth;
-        ++g_eventChain.fired;
-        m_entered = true;
-        return true;
+        m_entered = GetEventManager().EnterChain(eventNumber);
+        return m_entered;
     }
 
 private:

@@ -51,6 +51,20 @@ void RefuseOverBound(CScriptReader& reader, const char* what, int32_t bound, int
     reader.SkipBlock();
 }
 
+} // namespace
+
+bool CGameState::AdmitReadUnit(CScriptReader& reader)
+{
+    if (m_readUnits < MAX_SAVED_UNITS) {
+        ++m_readUnits;
+        return true;
+    }
+    RefuseOverBound(reader, "armies and fleets", MAX_SAVED_UNITS, m_readUnits);
+    return false;
+}
+
+namespace
+{
 // Whether the character's objectives are saved: he lives today, or has no
 // death date yet (an unset date lies in year 1).
 bool KeepsObjectives(const CCharacter& character, const CDate& today)

@@ -121,6 +121,7 @@ void CGameState::PrepareLoad()
     m_readWars = 0;
     m_readObjectives = 0;
     m_readIds = 0;
+    m_readUnits = 0;
     m_loadedGame = true;
 }
 

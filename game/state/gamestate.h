@@ -436,6 +436,12 @@ public:
     static constexpr int32_t MAX_SAVED_WARS = 100'000;
     static constexpr int32_t MAX_SAVED_OBJECTIVES = 1'000'000;
     static constexpr int32_t MAX_SAVED_ID_STATEMENTS = 4711;
+    // Armies and fleets, those carried aboard fleets included.
+    static constexpr int32_t MAX_SAVED_UNITS = 20'000;
+    // Counts a unit block of the game being read: true while the block is
+    // within MAX_SAVED_UNITS; beyond it the block is skipped, with the bound
+    // logged once.
+    bool AdmitReadUnit(CScriptReader& reader);
 
     // The statements of the game's block, in their fixed order: the date,
     // the player, the rebel, horde and unit counters, the characters and
@@ -655,6 +661,7 @@ private:
     int32_t m_readWars = 0;
     int32_t m_readObjectives = 0;
     int32_t m_readIds = 0;
+    int32_t m_readUnits = 0;
 };
 
 // The countries' names as one text: "A", "A AND B", "A ,B AND C" (with the

@@ -29,6 +29,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <cstddef>
 #include <vector>
 
 class CScriptReader;
@@ -125,11 +126,17 @@ public:
     // While posting is disabled (the front end, a tutorial), a posted
     // message is dropped. The handler starts enabled; entering the in-game
     // screen enables it again.
+    // Without a screen to take them (a game run headless) the oldest
+    // beyond MAX_POSTED go, a quarter of the bound at a time.
     void PostMessage(CMessage message)
     {
-        if (m_enabled)
-            m_posted.push_back(std::move(message));
+        if (!m_enabled)
+            return;
+        if (m_posted.size() >= MAX_POSTED)
+            m_posted.erase(m_posted.begin(), m_posted.begin() + static_cast<std::ptrdiff_t>(MAX_POSTED / 4));
+        m_posted.push_back(std::move(message));
     }
+    static constexpr size_t MAX_POSTED = 10'000;
     void Enable() { m_enabled = true; }
     void Disable() { m_enabled = false; }
     bool IsEnabled() const { return m_enabled; }

@@ -595,5 +595,84 @@ TEST(BattleResultTest, HistoryLossesArePercentagesOfTheCountsBeforeThem)
         EXPECT_EQ(result.AttackerWon(), c.won) << c.text;
     }
 }
+// The opponent search gives what a walk of the province's units in arrival
+// order gives: the first valid opponent, whatever the owners' order, a unit
+// that changed hands, one that retreats or one that left.
+TEST_F(CombatTest, TheOpponentIsTheFirstValidOneInArrivalOrder)
+{
+    War("ALD", "EAS");
+    const int32_t here = 6;
+    CUnit& friendOne = Unit("ALD", false, here, 1, "hoplites");
+    CUnit& enemyLate = Unit("EAS", false, here, 1, "hoplites");
+    CUnit& neutral = Unit("NOR", false, here, 1, "hoplites");
+    CUnit& enemyRetreating = Unit("EAS", false, here, 1, "hoplites");
+    CUnit& turned = Unit("NOR", false, here, 1, "hoplites");
+    CUnit& friendTwo = Unit("ALD", false, here, 1, "hoplites");
+    CUnit& enemyLast = Unit("EAS", false, here, 1, "hoplites");
+    const auto walk = [&](const CUnit& unit) -> CUnit* {
+        for (CUnit* other : Province(here).GetUnits())
+            if (unit.IsValidOpponent(*other))
+                return other;
+        return nullptr;
+    };
+    const auto expectAsWalked = [&](const char* step) {
+        for (CUnit* unit : Province(here).GetUnits())
+            EXPECT_EQ(Manager().FindOpponent(Province(here), *unit), walk(*unit))
+                << step << ": unit " << unit->GetId().GetNumber();
+    };
+    expectAsWalked("as placed");
+    EXPECT_EQ(Manager().FindOpponent(Province(here), friendOne), &enemyLate);
+    EXPECT_EQ(Manager().FindOpponent(Province(here), enemyLate), &friendOne);
+
+    enemyRetreating.SetRetreating(true);
+    expectAsWalked("one retreats");
+    // A unit that changes hands keeps its place: the one placed fifth is now
+    // ALD's enemy before the last.
+    enemyLate.SetLocation(0);
+    turned.SetOwner(Tag("EAS"));
+    expectAsWalked("one left, one changed hands");
+    EXPECT_EQ(Manager().FindOpponent(Province(here), friendTwo), &turned);
+    friendOne.SetLocation(0);
+    EXPECT_EQ(Manager().FindOpponent(Province(here), enemyLast), &friendTwo);
+    EXPECT_EQ(Manager().FindOpponent(Province(here), neutral), nullptr);
+    expectAsWalked("the first left");
+}
+
+// Many armies of one country in one province, each looking for a fight as
+// on every day: the search passes over its own country's armies as one
+// group, so the checks grow with the number of armies, not its square.
+TEST_F(CombatTest, ManyArmiesOfOneCountryInAProvinceAreCheckedLinearly)
+{
+    War("ALD", "EAS");
+    const int32_t here = 6;
+    const auto checksOfADay = [&](int32_t armies) {
+        std::vector<CUnit*> placed;
+        for (int32_t i = 0; i < armies; ++i)
+            placed.push_back(&Unit("ALD", false, here, 1, "hoplites"));
+        const int64_t before = Manager().GetOpponentChecks();
+        for (CUnit* unit : placed)
+            Manager().UnitArrived(*unit, Province(here));
+        const int64_t checks = Manager().GetOpponentChecks() - before;
+        for (CUnit* unit : placed)
+            EXPECT_FALSE(unit->IsInCombat());
+        // They leave the province for the next count.
+        for (CUnit* unit : placed)
+            unit->SetLocation(0);
+        return checks;
+    };
+    const int64_t few = checksOfADay(100);
+    const int64_t many = checksOfADay(1600);
+    EXPECT_GT(few, 0);
+    EXPECT_LE(many, 16 * few + 16) << few;
+
+    // An enemy arriving among them meets the first of them at once.
+    std::vector<CUnit*> placed;
+    for (int32_t i = 0; i < 1000; ++i)
+        placed.push_back(&Unit("ALD", false, here, 1, "hoplites"));
+    CUnit& enemy = Unit("EAS", false, here, 1, "hoplites");
+    const int64_t before = Manager().GetOpponentChecks();
+    EXPECT_EQ(Manager().FindOpponent(Province(here), enemy), placed.front());
+    EXPECT_LE(Manager().GetOpponentChecks() - before, 3);
+}
 } // namespace
 

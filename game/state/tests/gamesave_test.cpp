@@ -23,6 +23,7 @@
 #include "game/definitions/party.h"
 #include "game/definitions/unitcounters.h"
 #include "game/events/eventmanager.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/military/hordes.h"
 #include "game/military/unit.h"
@@ -373,6 +374,44 @@ TEST_F(GameSaveTest, ValuesOutOfTheirRangeAreHeldToItAndLoggedAndTheMonthRunsOn)
     // A month and its processing: the party shifts, the ships' repairs.
     for (int32_t day = 0; day < 40; ++day)
         GetGameState()->AdvanceDay();
+}
+
+// A save placing more armies than a game reads loads the first
+// MAX_SAVED_UNITS of them, counting those the save had already, and says
+// where the rest began. (They stand in twenty provinces, so that the test
+// does not spend its time on one crowded province.)
+TEST_F(GameSaveTest, ASaveOfMoreArmiesThanTheBoundLoadsTheBoundAndLogsTheRest)
+{
+    RunGame(1);
+    const auto countUnits = [] {
+        int32_t units = 0;
+        const CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            units += countries.GetCountry(index)->GetUnits().GetCount();
+        return units;
+    };
+    const int32_t saved = countUnits();
+    std::string text = Text(WriteGame(false));
+    const size_t country = text.find("\nALD=");
+    ASSERT_NE(country, std::string::npos);
+    const size_t inside = text.find('{', country) + 1;
+    std::string armies;
+    const int32_t extra = CGameState::MAX_SAVED_UNITS - saved + 50;
+    const int32_t lands = std::min(20, GetMap()->GetSeaStart() - 1);
+    ASSERT_GT(lands, 0);
+    for (int32_t i = 0; i < extra; ++i)
+        armies += "army={ id={ id=" + std::to_string(500'000 + i) + " type=43 } name=\"Horde " + std::to_string(i) +
+                  "\" location=" + std::to_string(1 + i % lands) + " }\n";
+    text.insert(inside, "\n" + armies);
+    m_log->lines.clear();
+    ASSERT_TRUE(ReadText(text));
+    EXPECT_EQ(countUnits(), CGameState::MAX_SAVED_UNITS);
+    EXPECT_TRUE(LoggedErrorContaining("more than 20000 armies and fleets"));
+    // A second load counts afresh.
+    m_log->lines.clear();
+    ASSERT_TRUE(ReadText(Text(WriteGame(false))));
+    EXPECT_EQ(countUnits(), CGameState::MAX_SAVED_UNITS);
+    EXPECT_FALSE(LoggedErrorContaining("armies and fleets"));
 }
 
 TEST_F(GameSaveTest, OnlyThisMachinesIdStatementMovesItsCounter)
