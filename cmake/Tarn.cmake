@@ -1,14 +1,22 @@
-# Helpers that give every source folder the same shape: one static library
-# from the folder's sources, and one test program per file of its tests/
+# Helpers that give every source folder the same shape: one library from the
+# folder's sources (static, or shared where TARN_SHARED_LIBS asks for it), and one test program per file of its tests/
 # folder, labelled with the folder's name so that `ctest -L <name>` runs one
 # subsystem's tests.
 
 # tarn_library(<target> [DEPS <targets...>] [PACKAGES <pkg-config targets...>])
+# The test programs, hundreds of them, each link the libraries they test: as
+# static libraries every program would carry its own copy of the world.
+if(TARN_SHARED_LIBS)
+  set(TARN_LIBRARY_TYPE SHARED)
+else()
+  set(TARN_LIBRARY_TYPE STATIC)
+endif()
+
 function(tarn_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${target} STATIC ${sources} ${headers})
+  add_library(${target} ${TARN_LIBRARY_TYPE} ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
@@ -19,11 +27,12 @@ endfunction()
 # layer with no order inside it.
 function(tarn_world_library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_library(world STATIC)
+  add_library(world ${TARN_LIBRARY_TYPE})
   target_include_directories(world PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(world PUBLIC ${ARG_DEPS})
   # The condition factory installs itself when the program starts: keep its
-  # file in every program, whether or not the program calls it.
+  # file in every program, whether or not the program calls it. (A shared
+  # world keeps every file; the option then only makes the program need it.)
   target_link_options(world INTERFACE "LINKER:--undefined=tarn_conditions_installed")
 endfunction()
 

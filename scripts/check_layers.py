@@ -5,7 +5,7 @@ Usage: check_layers.py <graphviz file> [<source root>]
 
 The graphviz file is CMake's `--graphviz` output for a configured build tree.
 Fails (exit status 1, one line per fault) when
-- the static libraries link each other in a cycle,
+- the libraries link each other in a cycle,
 - a library links a library that is not below it in the layer order,
 - a file under engine/ includes a header under game/, or
 - a library's source (a file outside the tests/ folders) includes a header of
@@ -95,12 +95,13 @@ def may_use(user, used):
 
 
 def read_links(graph_file):
-    """The static libraries and the links between them."""
+    """The libraries (static, or shared in a tree built with shared libraries)
+    and the links between them."""
     names = {}
     links = {}
     for line in graph_file.read_text().splitlines():
         node = NODE.match(line)
-        if node and node.group(3) == "octagon":
+        if node and node.group(3) in ("octagon", "doubleoctagon"):
             names[node.group(1)] = node.group(2)
             continue
         edge = EDGE.match(line)

@@ -89,7 +89,10 @@ void CSizedSprite::SetSize(uint32_t packedSize)
 
 float CSizedSprite::HitTestAt(float x, float y, const CPoint& corner) const
 {
-    return m_sizedType.HitTest(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<int16_t>(corner.x),
+    // A point left of or above the sprite wraps to a far coordinate, which
+    // misses it (a negative float has no unsigned value of its own).
+    return m_sizedType.HitTest(static_cast<uint16_t>(static_cast<int32_t>(x)), static_cast<uint16_t>(static_cast<int32_t>(y)),
+                               static_cast<int16_t>(corner.x),
                                static_cast<int16_t>(corner.y), 1.0f)
                ? 1.0f
                : 0.0f;

@@ -271,7 +271,16 @@ TEST_F(CountryTest, CountriesBeyondTheLimitAreCountedAndSkipped)
     EXPECT_EQ(database.GetCountry(CCountryDatabase::MAX_COUNTRIES)->GetRelationCount(), database.GetCount());
 }
 
+// g++ names the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TARN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TARN_ADDRESS_SANITIZER)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 // The bytes the database holds with the countries of the text loaded.
@@ -289,7 +298,7 @@ int64_t HeldWith(const std::string& text)
 
 TEST_F(CountryTest, ACountryPairCostsItsRelationRecordAndLittleMore)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TARN_ADDRESS_SANITIZER)
     // Memory as a·n² + b·n + c for n countries: what each country holds
     // of its own cancels out of f(2n) - 2 f(n) + f(0) = 2 a n², and a is
     // what one country holds about another.

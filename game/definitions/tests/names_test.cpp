@@ -187,8 +187,11 @@ TEST_F(NamesTest, WithoutAFatherOneDrawPicksTheName)
     const int32_t start = DrawCount();
     EXPECT_EQ(m_latin->GenerateCharacterName(false, nullptr, nullptr),
               m_latin->GetMaleNames()[static_cast<size_t>(draw) % 5]);
+    // The next draw is read before the name is made (the two sides of a
+    // comparison are evaluated in no fixed order).
+    const int32_t femaleDraw = NextDraws(1)[0];
     EXPECT_EQ(m_hellenic->GenerateCharacterName(true, nullptr, nullptr),
-              m_hellenic->GetFemaleNames()[static_cast<size_t>(NextDraws(1)[0]) % 2]);
+              m_hellenic->GetFemaleNames()[static_cast<size_t>(femaleDraw) % 2]);
     // The null character is no father.
     EXPECT_EQ(m_latin->GenerateCharacterName(true, &CFakeCharacter::GetNullCharacter(), nullptr).size(), 1u);
     EXPECT_EQ(DrawCount(), start + 3);

@@ -196,7 +196,7 @@ TEST_F(GameBitmapFontTest, FrameIconsShowTheirFrameOfTheGoldStrip)
     std::vector<uint32_t> pixels;
     ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
 
-    const auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu; };
+    const auto at = [&, width = width](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu; };
     // The discs' middles are gold; the notch of frame 7 stands eight pixels
     // into its frame, that of frame 0 one pixel in. The half-pixel shift
     // puts the icons' top row one row below the pen (y runs up).

@@ -78,7 +78,7 @@ TEST_F(LoadingScreenTest, ScreenShowsThePictureAndTheText)
     // The square picture spans the width, its top and bottom eighths cut
     // off: its sun (centred at 70 % across and 35 % down) lands at
     // y = 768 * (0.35 - 0.125) / 0.75.
-    const auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu; };
+    const auto at = [&, width = width](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu; };
     EXPECT_EQ(at(717, 230), 0xFADC78u);
     EXPECT_NE(at(717, 400), 0xFADC78u);
     // The text centred in the box above the bottom of the screen.

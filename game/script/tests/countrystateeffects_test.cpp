@@ -288,7 +288,7 @@ TEST_F(CountryStateEffectsTest, IdeasFillTheFirstFreeSlotAndNeverAFullSet)
     const std::vector<historytest::SStatement> entries =
         EntriesFiledBy(aldmoor.GetHistory(), [&] { add->Execute(scope); });
     EXPECT_EQ(Ideas(aldmoor), "free_markets ");
-    EXPECT_EQ(entries.back(), historytest::SStatement(GetKeywordId("free_markets"), std::string("yes")));
+    EXPECT_EQ(entries.back(), (historytest::SStatement{GetKeywordId("free_markets"), "yes"}));
     // Every slot taken: a new idea stays out.
     for (const CIdea* idea : AllIdeas())
         if (aldmoor.GetFreeIdeaSlots() > 0)

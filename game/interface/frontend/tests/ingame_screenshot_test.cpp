@@ -81,7 +81,7 @@ TEST_F(InGameScreenTest, ADraggedBoxAndTheScreenshotNotice)
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 640, 1024, 128}, "ingame_screenshot_notice", 8, 40);
     // The line runs along the box's four sides; inside and outside it is
     // dark.
-    const auto bright = [&](uint32_t x, uint32_t y) {
+    const auto bright = [&, width = width](uint32_t x, uint32_t y) {
         return (pixels[static_cast<size_t>(y) * static_cast<uint32_t>(width) + x] & 0xFFu) > 0xC0u;
     };
     EXPECT_TRUE(bright(400, 200));
