@@ -93,6 +93,20 @@ def grain(image, name, strength):
     return image
 
 
+def speckle(image, name, strength):
+    """Lightens and darkens each pixel on its own: a fine texture without
+    structure, so that pieces tiled side by side show no seam."""
+    width, height = image.size
+    random_source = rng(name)
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            red, green, blue, alpha = pixels[x, y]
+            delta = random_source.uniform(-strength, strength)
+            pixels[x, y] = (clamp(red + delta), clamp(green + delta), clamp(blue + delta), alpha)
+    return image
+
+
 def clamp(value):
     return max(0, min(255, int(round(value))))
 
@@ -269,10 +283,11 @@ def row_frames(width, height, name):
 # Panels
 
 def panel(width, height, border, name, rim=BRONZE, double=False, alpha=255, corner_studs=True):
-    """A nine-part panel: walnut inside, a bronze rim of `border` pixels."""
-    image = gradient(width, height, WALNUT, WALNUT_DARK)
-    # Faint: the centre is stretched over the whole window.
-    grain(image, name, 3)
+    """A nine-part panel: walnut inside, a bronze rim of `border` pixels. The
+    engine tiles the centre and the edges, so they are of one colour with a
+    fine speckle."""
+    image = Image.new("RGBA", (width, height), rgba(mix(WALNUT, WALNUT_DARK, 0.4)))
+    speckle(image, name, 4)
     draw = ImageDraw.Draw(image)
     draw.rectangle([0, 0, width - 1, height - 1], outline=rgba(INK))
     band = max(border - 4, 2)
@@ -298,7 +313,7 @@ def panel(width, height, border, name, rim=BRONZE, double=False, alpha=255, corn
 def edit_field(width, height, name):
     """An inset field: darker than the panels, lit from below."""
     image = gradient(width, height, INK, WALNUT_DARK)
-    grain(image, name, 4)
+    speckle(image, name, 3)
     draw = ImageDraw.Draw(image)
     draw.rectangle([0, 0, width - 1, height - 1], outline=rgba(BRONZE_DARK))
     draw.line([(1, 1), (width - 2, 1)], fill=rgba(INK))
@@ -501,6 +516,9 @@ def draw_all():
     sprite("textSpriteType", "GFX_button_text", text_button(100, 28, "text"), clicksound='"click"')
     sprite("textSpriteType", "GFX_button_text_small", text_button(84, 28, "text_small"), clicksound='"click"')
     sprite("textSpriteType", "GFX_button_text_wide", text_button(160, 28, "text_wide"), clicksound='"click"')
+    # The options of events and of the missions' dialog: room for two lines.
+    sprite("textSpriteType", "GFX_button_text_event", text_button(260, 40, "text_event"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_option", text_button(150, 40, "text_option"), clicksound='"click"')
 
     comment("List rows, four frames: up, picked, over, disabled.")
     sprite("textSpriteType", "GFX_row_save_game", row_frames(180, 18, "save_row"), frames=4,

@@ -228,6 +228,8 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
         EXPECT_FALSE(lobby->IsShown());
         EXPECT_FALSE(menu->GetButton("nudge_button")->IsShown());
         EXPECT_FALSE(Player().IsValid());
+        // What the player sees first: the main menu's window and buttons.
+        ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {392, 200, 240, 330}, "frontend_main_menu", 8, 40);
 
         // The panels that do not exist yet are logged and passed over.
         Click(menu, "settings_button");
@@ -266,6 +268,8 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
         EXPECT_TRUE(m_log->Contains(LOG_GAME, "Local player will control " + chosen.GetLetters() + "\n"));
         CFixedWindow* lobby = SubWindow("lobby");
         EXPECT_EQ(lobby->GetTextBox("selected_country")->GetText(), chosen.GetName());
+        // The set-up with the chosen country, in the corner beside the map.
+        ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {16, 16, 300, 150}, "frontend_setup", 8, 40);
         // Play: the launch is logged and the in-game screen takes over.
         Click(lobby, "play_button");
     });
