@@ -21,11 +21,36 @@ import make_interface_art  # noqa: E402
 # The engine's own samples, read by the engine's tests: they keep the flat
 # placeholder pictures of scripts/make_sample_gfx.py.
 SAMPLE_FILES = {"sample.gui", "widgets.gui"}
+# The sample dialogs and minimap at the head of dialogs.gui, read by the
+# popup tests over the same placeholders; the game shows none of them.
+SAMPLE_TYPES = ("sample_popup", "notice_popup", "sample_minimap")
 
 
 def read(path):
     with open(path, "rb") as source:
         return source.read()
+
+
+def game_text(path):
+    """The file's text without the engine's sample types."""
+    text = read(path).decode("latin-1")
+    for name in SAMPLE_TYPES:
+        start = text.find('name = "%s"' % name)
+        if start < 0:
+            continue
+        start = text.rfind("\n", 0, start)
+        start = text.rfind("\n", 0, start)
+        depth, end = 0, start
+        while True:
+            end += 1
+            if text[end] == "{":
+                depth += 1
+            elif text[end] == "}":
+                depth -= 1
+                if depth == 0:
+                    break
+        text = text[:start] + text[end + 1:]
+    return text
 
 
 def game_gui_files():
@@ -78,14 +103,14 @@ class InterfaceFilesTest(unittest.TestCase):
     def test_the_game_windows_name_only_defined_sprites(self):
         sprites = defined_sprites()
         for path in game_gui_files():
-            text = read(path).decode("latin-1")
+            text = game_text(path)
             for name in re.findall(r'(?:quadTextureSprite|spriteType) = "([^"]+)"', text):
                 with self.subTest(file=os.path.basename(path), sprite=name):
                     self.assertIn(name, sprites)
 
     def test_the_game_windows_use_no_placeholder_art(self):
         for path in game_gui_files():
-            text = read(path).decode("latin-1")
+            text = game_text(path)
             with self.subTest(file=os.path.basename(path)):
                 self.assertNotRegex(text, r'"(GFX_button|GFX_frame|GFX_text_frame)"')
                 self.assertNotIn("gfx\\interface\\frame.tga", text)
@@ -104,7 +129,7 @@ class InterfaceFilesTest(unittest.TestCase):
 
     def test_every_game_button_has_a_tooltip(self):
         for path in game_gui_files():
-            text = read(path).decode("latin-1")
+            text = game_text(path)
             for block in re.findall(r'guiButtonType = \{[^{}]*\}', text):
                 name = re.search(r'name = "([^"]+)"', block).group(1)
                 # Window backgrounds, list rows and the parts of scroll bars
