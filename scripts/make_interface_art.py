@@ -394,11 +394,22 @@ def emblem(icons, glyph, size, name):
     return image
 
 
-def figure_icon(icons, glyph, size):
-    """A top-bar figure's icon: the glyph alone, gold with a shadow."""
+def figure_icon(icons, glyph, size, blinks=False):
+    """A top-bar figure's icon: the glyph alone, gold with a shadow. One that
+    blinks has three frames: plain, the glyph white on a red glow, plain (the
+    blink shows frames 0 and 2, and frame 0 wraps round to the first of
+    three)."""
+    mask = icons.mask(glyph, size - 2, size - 1)
     image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    draw_icon(image, icons.mask(glyph, size - 2, size - 1), (0, 0), GOLD_LIGHT, GOLD)
-    return image
+    draw_icon(image, mask, (0, 0), GOLD_LIGHT, GOLD)
+    if not blinks:
+        return image
+    lit = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    glow = Image.new("RGBA", mask.size, rgba(RED, 0))
+    glow.putalpha(mask.filter(ImageFilter.MaxFilter(3)).filter(ImageFilter.GaussianBlur(1.2)))
+    lit.alpha_composite(glow)
+    draw_icon(lit, mask, (0, 0), (255, 255, 255), GOLD_LIGHT, shadow=False)
+    return side_by_side([image, lit, image])
 
 
 # ---------------------------------------------------------------------------
@@ -464,6 +475,7 @@ FIGURES = [
     ("GFX_topbar_research", "school"),
     ("GFX_topbar_tyranny", "gavel"),
     ("GFX_topbar_badboy", "fire"),
+    # Stability blinks (frames 0 and 2) when it changes.
     ("GFX_topbar_stability", "scale-balance"),
 ]
 
@@ -518,7 +530,7 @@ def draw_all():
     sprite("textSpriteType", "GFX_button_text_wide", text_button(160, 28, "text_wide"), clicksound='"click"')
     # The options of events and of the missions' dialog: room for two lines.
     sprite("textSpriteType", "GFX_button_text_event", text_button(260, 40, "text_event"), clicksound='"click"')
-    sprite("textSpriteType", "GFX_button_text_option", text_button(150, 40, "text_option"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_option", text_button(136, 40, "text_option"), clicksound='"click"')
 
     comment("List rows, four frames: up, picked, over, disabled.")
     sprite("textSpriteType", "GFX_row_save_game", row_frames(180, 18, "save_row"), frames=4,
@@ -536,7 +548,8 @@ def draw_all():
 
     comment("The top bar's figures.")
     for name, glyph in FIGURES:
-        sprite("spriteType", name, figure_icon(icons, glyph, 16))
+        blinks = name == "GFX_topbar_stability"
+        sprite("spriteType", name, figure_icon(icons, glyph, 16, blinks), frames=3 if blinks else 1)
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

@@ -91,6 +91,7 @@ class CommittedArtTest(unittest.TestCase):
         text = read(os.path.join(DATA, "interface", "art.gfx")).decode("ascii")
         blocks = re.findall(r'name = "([^"]+)"\s+textureFile = "([^"]+)"\s+noOfFrames = (\d+)', text)
         self.assertTrue(blocks)
+        blocks = [block for block in blocks if re.match(r"GFX_(button|checkbox|mapmode|row)_", block[0])]
         for name, texture, frames in blocks:
             with self.subTest(sprite=name):
                 self.assertEqual(int(frames), 4)
