@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the textures of the sample interface graphics (data/gfx/interface).
 
-Every picture is made here from flat colours, so that a screenshot test can
-tell each part apart:
+These are the engine's samples (interface/core.gfx, sample.gui, widgets.gui);
+the game's own windows use the art of scripts/make_interface_art.py. Every
+picture is made here from flat colours, so that a screenshot test can tell
+each part apart:
 
   button.tga      4 frames of 32 x 16 side by side (128 x 16): red, green,
                   blue and grey, each with a white 8 x 8 square in its upper-

@@ -12,7 +12,7 @@ TARN_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick
-  python3
+  python3 python3-pil fonts-materialdesignicons-webfont
 )
 
 # tarn_install_packages <package...>: installs what is missing, or, without

@@ -229,6 +229,8 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
         EXPECT_FALSE(lobby->IsShown());
         EXPECT_FALSE(menu->GetButton("nudge_button")->IsShown());
         EXPECT_FALSE(Player().IsValid());
+        // What the player sees first: the main menu's window and buttons.
+        ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {392, 200, 240, 330}, "frontend_main_menu", 8, 40);
 
         // Every label of the menu and the set-up fits inside its button's
         // frame, clear of the frame's border on either side.
@@ -285,6 +287,8 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
         EXPECT_TRUE(m_log->Contains(LOG_GAME, "Local player will control " + chosen.GetLetters() + "\n"));
         CFixedWindow* lobby = SubWindow("lobby");
         EXPECT_EQ(lobby->GetTextBox("selected_country")->GetText(), chosen.GetName());
+        // The set-up with the chosen country, in the corner beside the map.
+        ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {16, 16, 300, 150}, "frontend_setup", 8, 40);
         // Play: the launch is logged and the in-game screen takes over.
         Click(lobby, "play_button");
     });

@@ -1,14 +1,19 @@
 // What the entered in-game screen shows on the sample world: the map over
 // the player's capital with the top bar, the folded toolpane's buttons, the
-// map-mode buttons and the minimap; and what it draws over the map: a
-// dragged selection box and the notice of a screenshot.
+// map-mode buttons and the minimap; what it draws over the map: a dragged
+// selection box and the notice of a screenshot; and the windows a player
+// opens: the menu, its message settings page and the unfolded message log.
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/linestrip.h"
 #include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/widget.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/selection.h"
+#include "game/state/messagehandler.h"
 
 #include <gtest/gtest.h>
 
@@ -92,5 +97,48 @@ TEST_F(InGameScreenTest, ADraggedBoxAndTheScreenshotNotice)
     EXPECT_FALSE(bright(400, 190));
     ASSERT_NE(screen.GetMapLine(), nullptr);
     EXPECT_EQ(screen.GetMapLine()->GetPointCount(), 5u);
+}
+
+CMessage LogLine(const std::string& text)
+{
+    CTextVariables variables;
+    variables.Add("TEXT", text);
+    return CMessage("CHATMESSAGE", std::move(variables), CCountryTag(), CCountryTag(), 0, text);
+}
+
+// Over a black screen: the menu with its buttons, then its message settings
+// page, and the unfolded toolpane's message log with a few rows and its bar.
+TEST_F(InGameScreenTest, TheMenuItsMessageSettingsAndTheMessageLog)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame != 1)
+            return;
+        for (CMessageType* type : CMessageHandler::GetInstance().GetMessageTypes())
+            type->SetLog(type->GetName() == "CHATMESSAGE");
+        for (const char* text : {"Aldmoor sends greetings", "A trade route was made", "The harvest is in",
+                                 "Westmere passed a law", "The envoy has returned", "A fair in the capital",
+                                 "Rain along the coast", "The treasury is counted", "A new month begins",
+                                 "The roads are mended"})
+            screen.AddMessageLogEntry(LogLine(text));
+        screen.ToggleToolpane();
+        screen.OpenMenu();
+    };
+    RunFrames(4);
+    ASSERT_TRUE(screen.IsToolpaneExpanded());
+    ASSERT_NE(screen.GetMenuWindow(), nullptr);
+    ASSERT_TRUE(screen.GetMenuWindow()->IsShown());
+    const std::vector<uint32_t> menu = ReadInterfaceOverBlack(true);
+    ExpectScreenshot(menu, 1024, {412, 250, 200, 200}, "ingame_menu", 8, 40);
+    ExpectScreenshot(menu, 1024, {0, 440, 280, 170}, "ingame_message_log", 8, 40);
+
+    screen.beforeFrame = nullptr;
+    screen.OpenMessageSettingsMenu();
+    RunFrames(1);
+    CFixedWindow* settings = screen.GetMenuWindow()->GetWindow("menu_message_settings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->IsShown());
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {312, 250, 400, 200}, "ingame_message_settings", 8, 40);
 }
 } // namespace

@@ -69,7 +69,7 @@ protected:
         m_worldFolder = std::filesystem::current_path();
         std::filesystem::current_path(TARN_DATA_DIR);
         m_graphics = std::make_unique<CTestGraphics>(m_window.get(), &m_settings);
-        for (const char* file : {"interface\\core.gfx", "interface\\portraits.gfx"})
+        for (const char* file : {"interface\\core.gfx", "interface\\art.gfx", "interface\\portraits.gfx"})
             m_graphics->ReadDefinitionFile(file);
         m_graphics->LoadAllObjectTypes();
         m_gui = std::make_unique<CTestGameGuiManager>(m_graphics.get());

@@ -1,0 +1,637 @@
+#!/usr/bin/python3
+"""Draws the game's interface art: every texture the game's interface files
+name (data/gfx/interface/art/) and the sprite types over them
+(data/interface/art.gfx).
+
+One look for everything: dark walnut panels with a faint grain, rimmed in
+bronze with a gold highlight, cream text and gold icons. The icons are the
+glyphs of the Material Design Icons font that Debian packages
+(fonts-materialdesignicons-webfont); its licence is kept beside the art in
+ICONS-LICENSE.txt.
+
+Buttons keep one frame per state, side by side: 1 up, 2 down, 3 over,
+4 disabled. A check box shows its icon struck through in its second
+(checked) frame.
+
+Everything is drawn from fixed seeds: the same script writes the same bytes.
+scripts/tests/test_interface_art.py (run by CTest) checks that the committed files are its output.
+
+Usage: scripts/make_interface_art.py [data folder]
+(default: data/ beside scripts/)
+"""
+
+import math
+import os
+import random
+import re
+import struct
+import sys
+import zlib
+
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+
+ICON_FONT = "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"
+ICON_NAMES = "/usr/share/fonts/svg/materialdesignicons-webfont/materialdesignicons-webfont.svg"
+ICON_LICENSE = "/usr/share/doc/fonts-materialdesignicons-webfont/copyright"
+
+# The palette.
+INK = (18, 14, 10)
+WALNUT_DARK = (34, 27, 20)
+WALNUT = (52, 41, 30)
+WALNUT_LIGHT = (78, 62, 44)
+BRONZE_DARK = (96, 66, 32)
+BRONZE = (164, 118, 56)
+GOLD = (226, 186, 100)
+GOLD_LIGHT = (250, 226, 160)
+CREAM = (244, 232, 200)
+SLATE_GREY = (92, 88, 82)
+ASH = (140, 134, 124)
+RED = (204, 54, 40)
+
+SEED = 7331
+
+
+def rng(name):
+    return random.Random(SEED * 1000003 + zlib.crc32(name.encode("ascii")))
+
+
+def mix(a, b, t):
+    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
+
+
+def rgba(colour, alpha=255):
+    return (colour[0], colour[1], colour[2], alpha)
+
+
+# ---------------------------------------------------------------------------
+# Drawing helpers
+
+def gradient(width, height, top, bottom):
+    image = Image.new("RGBA", (width, height))
+    draw = ImageDraw.Draw(image)
+    for y in range(height):
+        t = y / max(height - 1, 1)
+        draw.line([(0, y), (width - 1, y)], fill=rgba(mix(top, bottom, t)))
+    return image
+
+
+def grain(image, name, strength):
+    """Darkens and lightens the picture by a soft noise: a little wood grain,
+    stretched along x."""
+    width, height = image.size
+    random_source = rng(name)
+    small = Image.new("L", (max(width // 4, 1), max(height, 1)))
+    small.putdata([random_source.randrange(256) for _ in range(small.size[0] * small.size[1])])
+    noise = small.resize((width, height), Image.BILINEAR).filter(ImageFilter.GaussianBlur(0.6))
+    pixels = image.load()
+    values = noise.load()
+    for y in range(height):
+        for x in range(width):
+            red, green, blue, alpha = pixels[x, y]
+            delta = (values[x, y] - 128) * strength / 128.0
+            pixels[x, y] = (clamp(red + delta), clamp(green + delta), clamp(blue + delta), alpha)
+    return image
+
+
+def speckle(image, name, strength):
+    """Lightens and darkens each pixel on its own: a fine texture without
+    structure, so that pieces tiled side by side show no seam."""
+    width, height = image.size
+    random_source = rng(name)
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            red, green, blue, alpha = pixels[x, y]
+            delta = random_source.uniform(-strength, strength)
+            pixels[x, y] = (clamp(red + delta), clamp(green + delta), clamp(blue + delta), alpha)
+    return image
+
+
+def clamp(value):
+    return max(0, min(255, int(round(value))))
+
+
+def rounded_mask(width, height, radius):
+    mask = Image.new("L", (width * 4, height * 4), 0)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, width * 4 - 1, height * 4 - 1], radius=radius * 4, fill=255)
+    return mask.resize((width, height), Image.LANCZOS)
+
+
+def bevel_rim(image, radius, outer, light, dark, width=1):
+    """A rounded rim: an outer dark line, then a bevel lit from the upper left."""
+    w, h = image.size
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle([0, 0, w - 1, h - 1], radius=radius, outline=rgba(outer), width=1)
+    for i in range(width):
+        inset = 1 + i
+        box = [inset, inset, w - 1 - inset, h - 1 - inset]
+        # The lit top and left edges, the shaded bottom and right ones.
+        draw.line([(box[0] + radius // 2, box[1]), (box[2] - radius // 2, box[1])], fill=rgba(light))
+        draw.line([(box[0], box[1] + radius // 2), (box[0], box[3] - radius // 2)], fill=rgba(light))
+        draw.line([(box[0] + radius // 2, box[3]), (box[2] - radius // 2, box[3])], fill=rgba(dark))
+        draw.line([(box[2], box[1] + radius // 2), (box[2], box[3] - radius // 2)], fill=rgba(dark))
+    return image
+
+
+def apply_mask(image, mask):
+    alpha = ImageChops.multiply(image.getchannel("A"), mask)
+    image.putalpha(alpha)
+    return image
+
+
+def side_by_side(frames):
+    width = sum(frame.size[0] for frame in frames)
+    height = max(frame.size[1] for frame in frames)
+    strip = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    x = 0
+    for frame in frames:
+        strip.paste(frame, (x, 0))
+        x += frame.size[0]
+    return strip
+
+
+# ---------------------------------------------------------------------------
+# Icons
+
+class Icons:
+    def __init__(self):
+        with open(ICON_NAMES, encoding="utf-8") as source:
+            text = source.read()
+        self.codes = {name: int(code, 16) for name, code in
+                      re.findall(r'<glyph glyph-name="([^"]+)"\s+unicode="&#x([0-9A-Fa-f]+);"', text)}
+        self.fonts = {}
+
+    def mask(self, name, size, box):
+        """The glyph as a coverage mask of box x box pixels, centred."""
+        if name not in self.codes:
+            raise SystemExit("no icon named " + name)
+        font = self.fonts.get(size)
+        if font is None:
+            font = self.fonts[size] = ImageFont.truetype(ICON_FONT, size)
+        scale = 4
+        big = ImageFont.truetype(ICON_FONT, size * scale)
+        glyph = chr(self.codes[name])
+        canvas = Image.new("L", (box * scale * 2, box * scale * 2), 0)
+        ImageDraw.Draw(canvas).text((box * scale // 2, box * scale // 2), glyph, font=big, fill=255)
+        bounds = canvas.getbbox()
+        if bounds is None:
+            raise SystemExit("icon " + name + " draws nothing")
+        glyph_image = canvas.crop(bounds)
+        gw, gh = glyph_image.size
+        # Fit the glyph's ink into the box, keeping its proportions.
+        fit = min(size * scale / max(gw, gh), 1e9)
+        glyph_image = glyph_image.resize((max(1, round(gw * fit)), max(1, round(gh * fit))), Image.LANCZOS)
+        out = Image.new("L", (box * scale, box * scale), 0)
+        out.paste(glyph_image, ((box * scale - glyph_image.size[0]) // 2, (box * scale - glyph_image.size[1]) // 2))
+        return out.resize((box, box), Image.LANCZOS)
+
+
+def draw_icon(target, mask, offset, top, bottom, shadow=True, alpha=255):
+    """Paints the glyph mask onto the target with a vertical gradient and a
+    dark drop shadow below and right of it."""
+    w, h = mask.size
+    x, y = offset
+    if shadow:
+        dark = Image.new("RGBA", (w, h), rgba(INK, 0))
+        dark.putalpha(mask.point(lambda v: v * 200 // 255 * alpha // 255))
+        target.alpha_composite(dark, (x + 1, y + 1))
+    fill = gradient(w, h, top, bottom)
+    fill.putalpha(mask.point(lambda v: v * alpha // 255))
+    target.alpha_composite(fill, (x, y))
+
+
+def strike(target):
+    """A red stroke from the upper right to the lower left: the thing is off."""
+    w, h = target.size
+    big = Image.new("RGBA", (w * 4, h * 4), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(big)
+    draw.line([(w * 4 * 0.8, h * 4 * 0.18), (w * 4 * 0.2, h * 4 * 0.82)], fill=rgba(INK), width=max(4, w // 3 * 2))
+    draw.line([(w * 4 * 0.8, h * 4 * 0.18), (w * 4 * 0.2, h * 4 * 0.82)], fill=rgba(RED), width=max(3, w // 4 * 2))
+    target.alpha_composite(big.resize((w, h), Image.LANCZOS))
+
+
+# ---------------------------------------------------------------------------
+# Buttons
+
+STATE_UP, STATE_DOWN, STATE_OVER, STATE_DISABLED = range(4)
+
+
+def button_base(width, height, state, name, radius=4):
+    if state == STATE_UP:
+        top, bottom, light, dark, outer = WALNUT_LIGHT, WALNUT_DARK, GOLD, BRONZE_DARK, INK
+    elif state == STATE_DOWN:
+        top, bottom, light, dark, outer = WALNUT_DARK, WALNUT, BRONZE_DARK, GOLD, INK
+    elif state == STATE_OVER:
+        top, bottom, light, dark, outer = mix(WALNUT_LIGHT, BRONZE, 0.45), WALNUT, GOLD_LIGHT, BRONZE, BRONZE_DARK
+    else:
+        top, bottom, light, dark, outer = mix(SLATE_GREY, WALNUT, 0.5), mix(SLATE_GREY, INK, 0.6), ASH, INK, INK
+    image = gradient(width, height, top, bottom)
+    grain(image, name + str(state), 6)
+    bevel_rim(image, radius, outer, light, dark)
+    return apply_mask(image, rounded_mask(width, height, radius))
+
+
+def icon_button(icons, glyph, width, height, name, check=False, glyph_size=None):
+    size = glyph_size or (min(width, height) - 6)
+    mask = icons.mask(glyph, size, size)
+    frames = []
+    for state in range(4):
+        frame = button_base(width, height, state, name, radius=3 if min(width, height) < 20 else 4)
+        x = (width - size) // 2
+        y = (height - size) // 2
+        if state == STATE_DOWN:
+            x, y = x + 1, y + 1
+        if state == STATE_DISABLED:
+            draw_icon(frame, mask, (x, y), ASH, SLATE_GREY, shadow=False)
+        elif state == STATE_OVER:
+            draw_icon(frame, mask, (x, y), (255, 244, 214), GOLD_LIGHT)
+        elif state == STATE_DOWN and check:
+            # A checked box: its icon dimmed and struck through.
+            draw_icon(frame, mask, (x - 1, y - 1), ASH, SLATE_GREY)
+            strike(frame)
+        else:
+            draw_icon(frame, mask, (x, y), GOLD_LIGHT, GOLD)
+        frames.append(frame)
+    return side_by_side(frames)
+
+
+def text_button(width, height, name):
+    """The background of a text button: a raised plate, its text drawn over it."""
+    image = button_base(width, height, STATE_UP, name, radius=5)
+    draw = ImageDraw.Draw(image)
+    # A thin inner gold line, inset, for a finished edge.
+    draw.rounded_rectangle([3, 3, width - 4, height - 4], radius=3, outline=rgba(BRONZE, 110))
+    return image
+
+
+def row_frames(width, height, name):
+    """The rows of lists: a flat dark band, brighter when picked or hovered."""
+    frames = []
+    fills = [(WALNUT, WALNUT_DARK), (mix(BRONZE, WALNUT, 0.55), mix(BRONZE_DARK, WALNUT, 0.6)),
+             (WALNUT_LIGHT, WALNUT), (mix(SLATE_GREY, INK, 0.5), mix(SLATE_GREY, INK, 0.7))]
+    for state, (top, bottom) in enumerate(fills):
+        frame = gradient(width, height, top, bottom)
+        grain(frame, name + str(state), 4)
+        draw = ImageDraw.Draw(frame)
+        draw.line([(0, height - 1), (width - 1, height - 1)], fill=rgba(INK))
+        draw.line([(0, 0), (width - 1, 0)], fill=rgba(GOLD if state == STATE_DOWN else BRONZE_DARK))
+        frames.append(frame)
+    return side_by_side(frames)
+
+
+# ---------------------------------------------------------------------------
+# Panels
+
+def panel(width, height, border, name, rim=BRONZE, double=False, alpha=255, corner_studs=True):
+    """A nine-part panel: walnut inside, a bronze rim of `border` pixels. The
+    engine tiles the centre and the edges, so they are of one colour with a
+    fine speckle."""
+    image = Image.new("RGBA", (width, height), rgba(mix(WALNUT, WALNUT_DARK, 0.4)))
+    speckle(image, name, 4)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle([0, 0, width - 1, height - 1], outline=rgba(INK))
+    band = max(border - 4, 2)
+    for i in range(band):
+        t = i / max(band - 1, 1)
+        colour = mix(mix(rim, GOLD, 0.35), BRONZE_DARK, t)
+        draw.rectangle([1 + i, 1 + i, width - 2 - i, height - 2 - i], outline=rgba(colour))
+    draw.rectangle([1 + band, 1 + band, width - 2 - band, height - 2 - band], outline=rgba(INK))
+    if double:
+        inset = band + 3
+        draw.rectangle([inset, inset, width - 1 - inset, height - 1 - inset], outline=rgba(GOLD, 160))
+    if corner_studs and border >= 10:
+        for cx, cy in ((border // 2, border // 2), (width - 1 - border // 2, border // 2),
+                       (border // 2, height - 1 - border // 2), (width - 1 - border // 2, height - 1 - border // 2)):
+            r = max(border // 4, 2)
+            draw.ellipse([cx - r, cy - r, cx + r, cy + r], fill=rgba(GOLD), outline=rgba(INK))
+            draw.point((cx - 1, cy - 1), fill=rgba(GOLD_LIGHT))
+    if alpha != 255:
+        image.putalpha(image.getchannel("A").point(lambda v: v * alpha // 255))
+    return image
+
+
+def edit_field(width, height, name):
+    """An inset field: darker than the panels, lit from below."""
+    image = gradient(width, height, INK, WALNUT_DARK)
+    speckle(image, name, 3)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle([0, 0, width - 1, height - 1], outline=rgba(BRONZE_DARK))
+    draw.line([(1, 1), (width - 2, 1)], fill=rgba(INK))
+    draw.line([(1, height - 1), (width - 1, height - 1)], fill=rgba(BRONZE))
+    return image
+
+
+def band(width, height, name, edge_top, edge_bottom):
+    """The top bar's and the toolpane's band: uniform along x so that pieces
+    side by side join, with a bronze edge along the map side."""
+    image = gradient(width, height, WALNUT_LIGHT if edge_bottom else WALNUT, WALNUT_DARK if edge_bottom else WALNUT)
+    random_source = rng(name)
+    # Grain repeats every 64 pixels so that every piece joins its neighbour.
+    small = Image.new("L", (16, height))
+    small.putdata([random_source.randrange(256) for _ in range(16 * height)])
+    tile = small.resize((64, height), Image.BILINEAR)
+    pixels = image.load()
+    values = tile.load()
+    for y in range(height):
+        for x in range(width):
+            red, green, blue, alpha = pixels[x, y]
+            delta = (values[x % 64, y] - 128) * 6 / 128.0
+            pixels[x, y] = (clamp(red + delta), clamp(green + delta), clamp(blue + delta), alpha)
+    draw = ImageDraw.Draw(image)
+    rows = []
+    if edge_top:
+        rows = [(0, INK), (1, BRONZE_DARK), (2, GOLD), (3, BRONZE), (4, BRONZE_DARK), (5, INK)]
+    if edge_bottom:
+        rows = [(height - 1 - i, colour) for i, colour in
+                ((0, INK), (1, BRONZE_DARK), (2, BRONZE), (3, GOLD), (4, BRONZE_DARK), (5, INK))]
+    for y, colour in rows:
+        draw.line([(0, y), (width - 1, y)], fill=rgba(colour))
+    return image
+
+
+def speed_strip(width, height):
+    """Frame 1 paused (two red bars), frames 2 to 6 one to five marks lit."""
+    frames = []
+    for frame_number in range(6):
+        frame = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(frame)
+        draw.rounded_rectangle([0, 0, width - 1, height - 1], radius=3, fill=rgba(INK, 200), outline=rgba(BRONZE_DARK))
+        if frame_number == 0:
+            for x in (width // 2 - 5, width // 2 + 2):
+                draw.rectangle([x, 3, x + 2, height - 4], fill=rgba(RED), outline=rgba(INK))
+        else:
+            for mark in range(5):
+                x = 4 + mark * 7
+                mark_height = 4 + mark * 2
+                lit = mark < frame_number
+                draw.rectangle([x, height - 3 - mark_height, x + 4, height - 3],
+                               fill=rgba(GOLD if lit else SLATE_GREY), outline=rgba(GOLD_LIGHT if lit else INK))
+        frames.append(frame)
+    return side_by_side(frames)
+
+
+def scroll_knob(width, height, name):
+    frames = [button_base(width, height, state, name, radius=3) for state in range(4)]
+    for frame in frames:
+        draw = ImageDraw.Draw(frame)
+        for y in (height // 2 - 3, height // 2, height // 2 + 3):
+            draw.line([(3, y), (width - 4, y)], fill=rgba(BRONZE_DARK))
+    return side_by_side(frames)
+
+
+def emblem(icons, glyph, size, name):
+    """A single icon on a round bronze plate."""
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    plate = gradient(size, size, WALNUT_LIGHT, WALNUT_DARK)
+    grain(plate, name, 5)
+    ImageDraw.Draw(plate).ellipse([0, 0, size - 1, size - 1], outline=rgba(BRONZE), width=2)
+    mask = Image.new("L", (size * 4, size * 4), 0)
+    ImageDraw.Draw(mask).ellipse([0, 0, size * 4 - 1, size * 4 - 1], fill=255)
+    plate.putalpha(mask.resize((size, size), Image.LANCZOS))
+    image.alpha_composite(plate)
+    glyph_size = size - 8
+    draw_icon(image, icons.mask(glyph, glyph_size, glyph_size), (4, 4), GOLD_LIGHT, GOLD)
+    return image
+
+
+def figure_icon(icons, glyph, size, blinks=False):
+    """A top-bar figure's icon: the glyph alone, gold with a shadow. One that
+    blinks has three frames: plain, the glyph white on a red glow, plain (the
+    blink shows frames 0 and 2, and frame 0 wraps round to the first of
+    three)."""
+    mask = icons.mask(glyph, size - 2, size - 1)
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw_icon(image, mask, (0, 0), GOLD_LIGHT, GOLD)
+    if not blinks:
+        return image
+    lit = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    glow = Image.new("RGBA", mask.size, rgba(RED, 0))
+    glow.putalpha(mask.filter(ImageFilter.MaxFilter(3)).filter(ImageFilter.GaussianBlur(1.2)))
+    lit.alpha_composite(glow)
+    draw_icon(lit, mask, (0, 0), (255, 255, 255), GOLD_LIGHT, shadow=False)
+    return side_by_side([image, lit, image])
+
+
+# ---------------------------------------------------------------------------
+# What is drawn: (file, sprite definitions). The sprite types are written to
+# interface/art.gfx.
+
+# Icon buttons: sprite name, icon, width, height, whether a check box.
+ICON_BUTTONS = [
+    # The top bar.
+    ("GFX_button_speed_down", "rewind", 24, 20, False),
+    ("GFX_button_speed_up", "fast-forward", 24, 20, False),
+    # The toolpane.
+    ("GFX_button_capital", "castle", 28, 24, False),
+    ("GFX_button_menu", "menu", 28, 24, False),
+    ("GFX_button_toolpane_fold", "unfold-less", 28, 24, False),
+    ("GFX_button_goto", "magnify", 28, 24, False),
+    # The map modes.
+    ("GFX_mapmode_terrain", "terrain", 30, 18, False),
+    ("GFX_mapmode_political", "flag", 30, 18, False),
+    ("GFX_mapmode_religion", "church", 30, 18, False),
+    ("GFX_mapmode_trade", "cart", 30, 18, False),
+    ("GFX_mapmode_diplomacy", "forum", 30, 18, False),
+    ("GFX_mapmode_region", "map", 30, 18, False),
+    # The in-game menu and its pages.
+    ("GFX_button_close", "close", 32, 28, False),
+    ("GFX_button_quit", "exit-to-app", 32, 28, False),
+    ("GFX_button_save", "content-save", 32, 28, False),
+    ("GFX_button_message_settings", "message-text", 32, 28, False),
+    ("GFX_button_cancel", "undo", 32, 28, False),
+    ("GFX_button_reset", "backup-restore", 32, 28, False),
+    # Dialogs: yes and no.
+    ("GFX_button_agree", "check", 32, 24, False),
+    ("GFX_button_decline", "close", 32, 24, False),
+    # The chat window.
+    ("GFX_button_chat_close", "close", 28, 24, False),
+    ("GFX_button_chat_all", "account-multiple-plus", 32, 24, False),
+    ("GFX_button_chat_none", "account-multiple-minus", 32, 24, False),
+    ("GFX_button_chat_allies", "shield", 32, 24, False),
+    ("GFX_button_chat_enemies", "sword", 32, 24, False),
+    ("GFX_checkbox_chat_player", "shield-outline", 20, 20, True),
+    # The units: merge the selected ones.
+    ("GFX_button_merge", "call-merge", 32, 24, False),
+    # The front end: the placement editor's button.
+    ("GFX_button_editor", "crosshairs", 24, 24, False),
+    # The message log's bar.
+    ("GFX_button_scroll_up", "chevron-up", 12, 12, False),
+    ("GFX_button_scroll_down", "chevron-down", 12, 12, False),
+    # The message kinds' switches: checked means the way is off.
+    ("GFX_checkbox_message_log", "format-list-bulleted", 16, 16, True),
+    ("GFX_checkbox_message_popup", "message-alert", 16, 16, True),
+    ("GFX_checkbox_message_map", "map-marker", 16, 16, True),
+    ("GFX_checkbox_message_pause", "pause", 16, 16, True),
+    ("GFX_checkbox_message_log_big", "format-list-bulleted", 20, 20, True),
+    ("GFX_checkbox_message_popup_big", "message-alert", 20, 20, True),
+    ("GFX_checkbox_message_map_big", "map-marker", 20, 20, True),
+    ("GFX_checkbox_message_pause_big", "pause", 20, 20, True),
+]
+
+# The top bar's figures: sprite name, icon.
+FIGURES = [
+    ("GFX_topbar_gold", "coin"),
+    ("GFX_topbar_manpower", "account-multiple"),
+    ("GFX_topbar_research", "school"),
+    ("GFX_topbar_tyranny", "gavel"),
+    ("GFX_topbar_badboy", "fire"),
+    # Stability blinks (frames 0 and 2) when it changes.
+    ("GFX_topbar_stability", "scale-balance"),
+]
+
+# Single pictures: sprite name, icon, size.
+EMBLEMS = [
+    ("GFX_menu_emblem", "settings", 32),
+    ("GFX_dialog_shield", "shield-outline", 32),
+    ("GFX_character_dead", "close-octagon", 24),
+]
+
+
+def file_name(sprite):
+    return sprite[len("GFX_"):].lower() + ".tga"
+
+
+def texture_path(name):
+    return "gfx\\interface\\art\\" + name
+
+
+def draw_all():
+    """Answers the pictures by file name and the text of art.gfx."""
+    icons = Icons()
+    pictures = {}
+    sprites = []
+
+    def sprite(kind, name, picture, frames=1, **fields):
+        texture = file_name(name)
+        pictures[texture] = picture
+        lines = ["    %s = {" % kind, '        name = "%s"' % name,
+                 '        textureFile = "%s"' % texture_path(texture)]
+        if frames > 1:
+            lines.append("        noOfFrames = %d" % frames)
+        for key, value in fields.items():
+            lines.append("        %s = %s" % (key, value))
+        lines.append("    }")
+        sprites.append("\n".join(lines))
+
+    def comment(text):
+        sprites.append("    # " + text)
+
+    comment("Windows, dialogs and popups: nine-part panels.")
+    sprite("corneredTileSpriteType", "GFX_window", panel(128, 128, 12, "window"),
+           size="{ x = 300 y = 200 }", borderSize="{ x = 12 y = 12 }")
+    sprite("corneredTileSpriteType", "GFX_popup", panel(128, 128, 14, "popup", double=True),
+           size="{ x = 300 y = 160 }", borderSize="{ x = 14 y = 14 }")
+    sprite("corneredTileSpriteType", "GFX_scroll_groove", edit_field(12, 32, "groove"),
+           size="{ x = 12 y = 146 }", borderSize="{ x = 2 y = 2 }")
+
+    comment("Text buttons: the text is drawn over the plate, cut to its size.")
+    sprite("textSpriteType", "GFX_button_text", text_button(100, 28, "text"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_small", text_button(84, 28, "text_small"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_wide", text_button(160, 28, "text_wide"), clicksound='"click"')
+    # The options of events and of the missions' dialog: room for two lines.
+    sprite("textSpriteType", "GFX_button_text_event", text_button(260, 40, "text_event"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_option", text_button(136, 40, "text_option"), clicksound='"click"')
+
+    comment("List rows, four frames: up, picked, over, disabled.")
+    sprite("textSpriteType", "GFX_row_save_game", row_frames(180, 18, "save_row"), frames=4,
+           clicksound='"click"')
+    sprite("spriteType", "GFX_row_message_type", row_frames(240, 18, "message_row"), frames=4)
+    sprite("textSpriteType", "GFX_row_log", row_frames(240, 16, "log_row").crop((0, 0, 240, 16)))
+    sprite("textSpriteType", "GFX_row_player_name", row_frames(90, 18, "name_row").crop((0, 0, 90, 18)))
+
+    comment("Icon buttons, four frames: up, down, over, disabled. A check box")
+    comment("shows its icon struck through when checked.")
+    for name, glyph, width, height, check in ICON_BUTTONS:
+        sprite("spriteType", name, icon_button(icons, glyph, width, height, name, check=check), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    sprite("spriteType", "GFX_button_scroll_knob", scroll_knob(12, 24, "knob"), frames=4)
+
+    comment("The top bar's figures.")
+    for name, glyph in FIGURES:
+        blinks = name == "GFX_topbar_stability"
+        sprite("spriteType", name, figure_icon(icons, glyph, 16, blinks), frames=3 if blinks else 1)
+
+    comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
+    comment("a dead character's mark, the strike over a player not addressed.")
+    for name, glyph, size in EMBLEMS:
+        sprite("spriteType", name, emblem(icons, glyph, size, name))
+    strikeout = Image.new("RGBA", (20, 20), (0, 0, 0, 0))
+    strike(strikeout)
+    sprite("spriteType", "GFX_chat_strikeout", strikeout)
+
+    text = ("# The game's interface art, written by scripts/make_interface_art.py:\n"
+            "# do not edit by hand, change the script and run it again.\n\n"
+            "spriteTypes = {\n" + "\n".join(sprites) + "\n}\n")
+    return pictures, text
+
+
+def ingame_pictures(icons=None):
+    """The pictures that interface/ingame.gfx and the .gui files name
+    themselves: the bands, the pause button, the speed strip, the minimap's
+    frame, the tooltip box and the edit field."""
+    icons = icons or Icons()
+    pause_mask = icons.mask("pause", 16, 16)
+    pause = []
+    paused = []
+    for state in range(4):
+        frame = button_base(24, 20, state, "pause")
+        lit = button_base(24, 20, state, "pause_lit")
+        offset = (5, 3) if state != STATE_DOWN else (6, 4)
+        if state == STATE_DISABLED:
+            draw_icon(frame, pause_mask, offset, ASH, SLATE_GREY, shadow=False)
+            draw_icon(lit, pause_mask, offset, ASH, SLATE_GREY, shadow=False)
+        else:
+            draw_icon(frame, pause_mask, offset, GOLD_LIGHT, GOLD)
+            draw_icon(lit, pause_mask, offset, (255, 150, 120), RED)
+        pause.append(frame)
+        paused.append(lit)
+    return {
+        "topbar.tga": band(256, 32, "topbar", False, True),
+        "toolpane.tga": band(256, 48, "toolpane", True, False),
+        "pause.tga": side_by_side(pause),
+        "pause_lit.tga": side_by_side(paused),
+        "speed.tga": speed_strip(40, 16),
+        "tooltip.tga": panel(64, 32, 4, "tooltip", alpha=240, corner_studs=False),
+        "edit.tga": edit_field(64, 24, "edit"),
+        "minimap_frame.tga": panel(64, 64, 8, "minimap", corner_studs=False),
+    }
+
+
+def tga_bytes(image):
+    """Uncompressed 32-bit TGA, rows stored top first."""
+    image = image.convert("RGBA")
+    width, height = image.size
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 0x28)
+    red, green, blue, alpha = image.split()
+    return header + Image.merge("RGBA", (blue, green, red, alpha)).tobytes()
+
+
+def write_all(data_folder):
+    art = os.path.join(data_folder, "gfx", "interface", "art")
+    os.makedirs(art, exist_ok=True)
+    pictures, gfx = draw_all()
+    pictures.update(ingame_pictures())
+    for name, image in sorted(pictures.items()):
+        with open(os.path.join(art, name), "wb") as out:
+            out.write(tga_bytes(image))
+    os.makedirs(os.path.join(data_folder, "interface"), exist_ok=True)
+    with open(os.path.join(data_folder, "interface", "art.gfx"), "w", encoding="ascii", newline="\n") as out:
+        out.write(gfx)
+    with open(ICON_LICENSE, encoding="utf-8") as source:
+        licence = source.read()
+    with open(os.path.join(art, "ICONS-LICENSE.txt"), "w", encoding="utf-8", newline="\n") as out:
+        out.write("The icons of these pictures are glyphs of the Material Design Icons font\n"
+                  "(Debian package fonts-materialdesignicons-webfont), drawn by\n"
+                  "scripts/make_interface_art.py. The package's copyright file follows.\n\n")
+        out.write(licence)
+    return sorted(pictures) + ["ICONS-LICENSE.txt"]
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data")
+    write_all(folder)
+
+
+if __name__ == "__main__":
+    main()
