@@ -159,6 +159,11 @@ public:
     // The text the tooltip window shows; empty while it is hidden.
     const std::string& GetTooltipText() const { return m_tooltipText; }
     CTextBox* GetTooltipWindow() const { return m_tooltipWindow; }
+    // The tooltip window's upper-left corner for a box of the size: its
+    // lower-left corner at the tooltip's place when the flag is clear, else
+    // its upper-left corner; turned to the anchor's other side where the
+    // screen's top or bottom edge would cut it, then kept inside the screen.
+    static CPoint PlaceTooltip(const CTooltipText& tip, const CPoint& size, const CPoint& screen);
 
 protected:
     // The tooltip window ("ToolTip"), made hidden; a second call keeps the
