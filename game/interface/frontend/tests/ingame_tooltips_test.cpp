@@ -318,10 +318,10 @@ TEST_F(InGameScreenTest, TheOpenMessageLogShowsItsRowsWithTheBarBeside)
         if (frame == 0) {
             for (CMessageType* type : CMessageHandler::GetInstance().GetMessageTypes())
                 type->SetLog(type->GetName() == "CHATMESSAGE");
+            screen.ToggleToolpane();
+        } else if (frame == 1) {
             for (int32_t i = 1; i <= 12; ++i)
                 screen.AddMessageLogEntry(ChatMessage("Message " + std::to_string(i)));
-        } else if (frame == 1) {
-            screen.ToggleToolpane();
         }
     };
     RunFrames(3);
@@ -348,9 +348,40 @@ TEST_F(InGameScreenTest, TheOpenMessageLogShowsItsRowsWithTheBarBeside)
 
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     const CPoint windowAt = window->GetScreenPosition();
-    ExpectScreenshot(pixels, static_cast<uint32_t>(width),
-                     {0, static_cast<uint32_t>(std::max(windowAt.y - 4, 0)), 420,
-                      static_cast<uint32_t>(height - std::max(windowAt.y - 4, 0))},
-                     "ingame_messagelog", 8, 60);
+    // The lower left corner: the rows over the toolpane, the bar beside
+    // them.
+    (void)windowAt;
     (void)listAt;
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, static_cast<uint32_t>(height) - 340, 300, 240},
+                     "ingame_messagelog", 8, 60);
+}
+
+TEST_F(InGameScreenTest, TabShowsTheChatLineOverTheToolpane)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.SetMultiplayer(true);
+    GetGameState()->AddPlayer({"Cato", 2, GetCountryDatabase().FindTag("EAS")});
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame == 1)
+            m_application->GetMessageQueue().PostMessage({WM_KEYDOWN, VK_TAB, 0});
+    };
+    RunFrames(4);
+    CInGameChat* chat = screen.GetChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->IsChatOpen());
+    CFixedWindow* window = chat->GetChatWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    // Inside the screen, over the toolpane's band.
+    const auto [width, height] = m_application->GetGuiManager()->GetResolution();
+    CFixedWindow* toolpane = screen.GetHudWindow()->GetWindow("toolpane");
+    EXPECT_GT(DrawIndex(toolpane->GetVisual(), window->GetVisual()),
+              DrawIndex(toolpane->GetVisual(), toolpane->GetIcon("toolpane_4")->GetVisual()));
+
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    // The lower edge: the line being typed, the players' entries and the
+    // toolpane with the country's shield and name.
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, static_cast<uint32_t>(height) - 180, 700, 180},
+                     "ingame_chat_line", 8, 60);
 }
