@@ -269,11 +269,14 @@ TEST_F(InGameScreenTest, TheMapTooltipShowsItsTextSizedAndInsideTheScreen)
     EXPECT_GE(corner.y, 0);
     EXPECT_LE(corner.y + size.y, height);
 
-    // The picture: the framed text over a black screen.
+    // The picture of a fixed text (the province under the mouse depends on
+    // where the camera came to rest): the framed lines over a black screen.
+    box->SetTooltipText("Aldmoor (Aldmoor)\nNormal winter\nFort level: 1");
+    box->SetPosition(PackPoint(100, 100));
+    const CPoint fixed = box->GetSize();
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width),
-                     {static_cast<uint32_t>(corner.x), static_cast<uint32_t>(corner.y),
-                      static_cast<uint32_t>(size.x), static_cast<uint32_t>(size.y)},
+                     {90, 90, static_cast<uint32_t>(fixed.x) + 20, static_cast<uint32_t>(fixed.y) + 20},
                      "ingame_tooltip", 8, 40);
 }
 
