@@ -176,6 +176,8 @@ TEST_F(InGameScreenTest, TheTopBarFiguresHaveTheirTooltips)
         // Every key has its text.
         EXPECT_NE(tooltip.GetHeader(), c.header) << c.name;
         EXPECT_NE(tooltip.GetBody(), c.body) << c.name;
+        // The whole sentence, not cut at a column's end.
+        EXPECT_EQ(tooltip.GetBody().back(), '.') << c.name << ": " << tooltip.GetBody();
         // Below the icon, at its left edge.
         EXPECT_EQ(tooltip.GetFirstValue(), icon->GetScreenPosition().x) << c.name;
         EXPECT_EQ(tooltip.GetSecondValue(), icon->GetScreenPosition().y + 64) << c.name;
@@ -321,13 +323,17 @@ TEST_F(InGameScreenTest, TheOpenMessageLogShowsItsRowsWithTheBarBeside)
         if (frame == 0) {
             for (CMessageType* type : CMessageHandler::GetInstance().GetMessageTypes())
                 type->SetLog(type->GetName() == "CHATMESSAGE");
-            screen.ToggleToolpane();
-        } else if (frame == 1) {
-            for (int32_t i = 1; i <= 12; ++i)
+            for (int32_t i = 1; i <= 6; ++i)
                 screen.AddMessageLogEntry(ChatMessage("Message " + std::to_string(i)));
+        } else if (frame == 1) {
+            screen.ToggleToolpane();
         }
     };
     RunFrames(3);
+    // Rows made while the log was folded in and rows made while it is open;
+    // the last after the frames, so that nothing the world logs follows them.
+    for (int32_t i = 7; i <= 12; ++i)
+        screen.AddMessageLogEntry(ChatMessage("Message " + std::to_string(i)));
     CMessageLog& log = *screen.GetMessageLog();
     ASSERT_NE(log.GetList(), nullptr);
     const std::string date = GetGameState()->GetDate().ToString();
@@ -363,13 +369,16 @@ TEST_F(InGameScreenTest, TabShowsTheChatLineOverTheToolpane)
 {
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
-    screen.SetMultiplayer(true);
-    GetGameState()->AddPlayer({"Cato", 2, GetCountryDatabase().FindTag("EAS")});
     screen.beforeFrame = [&](int32_t frame) {
-        if (frame == 1)
+        // A game of two players, once the screen is entered.
+        if (frame == 1) {
+            screen.SetMultiplayer(true);
+            GetGameState()->AddPlayer({"Cato", 2, GetCountryDatabase().FindTag("EAS")});
+        } else if (frame == 2) {
             m_application->GetMessageQueue().PostMessage({WM_KEYDOWN, VK_TAB, 0});
+        }
     };
-    RunFrames(4);
+    RunFrames(5);
     CInGameChat* chat = screen.GetChat();
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(chat->IsChatOpen());
