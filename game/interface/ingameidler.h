@@ -526,7 +526,8 @@ public:
     CGoToBox* GetGoToBox() const { return m_goToBox.get(); }
 
     // --- Tooltips ---
-    // A widget's tooltip: the tooltips of the views come with the views.
+    // A widget's tooltip: the shown views' answer, else the message settings'
+    // switches', else the element's own (trimmed); placed at the widget.
     CTooltipText BuildTooltip(CWidget& widget);
     // The tooltip of an element that no window explains: the top bar's
     // icons, figures and date, by the element's type name; empty for any

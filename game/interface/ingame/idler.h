@@ -172,7 +172,9 @@ protected:
     // Hides and closes the tooltip window.
     void CloseTooltipWindow();
     // The frame's tooltip step: asks BuildMapTooltip again when the mouse,
-    // the camera or the widget under the mouse changed; after the mouse has
+    // the camera or the widget under the mouse changed (and once more after
+    // the camera came to rest); the window is as large as its text (at most
+    // its maximum height); after the mouse has
     // rested for more than a second the body follows the header; the window
     // is shown with the text at the tooltip's place (kept inside the screen)
     // or hidden when there is none.
