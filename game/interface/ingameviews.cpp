@@ -19,6 +19,9 @@
 #include "game/interface/ingame/minimap.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/render/provincemapnode.h"
+#include "game/map/map.h"
 #include "game/military/unit.h"
 #include "game/country/ledger.h"
 #include "engine/platform/strings.h"
@@ -267,7 +270,15 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     tooltip.SetFlag(false);
     bool noProvince = false;
     const CMapItem* item = objects->PickObject(&mouse, *viewport, noProvince);
-    if (item != nullptr) {
+    if (item != nullptr && item->GetItemKind() == MAP_ITEM_PROVINCE) {
+        // A province tells its map text: its name, its owner's and what the
+        // map mode shows of it.
+        const CProvinceMapNode* node = objects->PickProvince(&mouse, *viewport, noProvince);
+        const CMap* map = GetMap();
+        const CProvince* province =
+            node != nullptr && map != nullptr ? map->GetProvince(node->GetTemplate().GetId()) : nullptr;
+        tooltip.SetHeader(province != nullptr ? province->GetMapText().GetHeader() : item->GetTooltipText());
+    } else if (item != nullptr) {
         tooltip.SetHeader(item->GetTooltipText());
     } else if (noProvince) {
         tooltip.SetHeader(LocalisedText("PTI"));

@@ -10,7 +10,6 @@
 #include "engine/platform/exception.h"
 #include "engine/platform/log.h"
 #include "engine/platform/point.h"
-#include "engine/gui/tooltiptext.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
@@ -268,9 +267,7 @@ public:
 
     int32_t GetItemKind() const override { return MAP_ITEM_PROVINCE; }
     bool Test() const override { return true; }
-    // The province's map text: its name, its owner's and what the map mode
-    // shows of it.
-    std::string GetTooltipText() const override { return m_province.GetMapText().GetHeader(); }
+    std::string GetTooltipText() const override { return m_province.GetName(); }
     void Select(CMapSelection&) override {}
     std::string GetItemName() const override { return m_province.GetName(); }
 
