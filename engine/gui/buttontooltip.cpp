@@ -5,9 +5,12 @@
 #include "engine/gui/textbox.h"
 #include "engine/platform/clock.h"
 
+#include <algorithm>
+
 CButtonTooltip::CButtonTooltip(CGuiManager* manager, const std::string& typeName, std::string text,
                                std::string delayedText, const CPoint& position)
-    : m_clock(manager->CreateClock()), m_text(std::move(text)), m_delayedText(std::move(delayedText))
+    : m_manager(manager), m_clock(manager->CreateClock()), m_text(std::move(text)),
+      m_delayedText(std::move(delayedText))
 {
     if (typeName.empty() || typeName == CGuiButtonType::NO_TOOLTIP)
         return;
@@ -16,7 +19,7 @@ CButtonTooltip::CButtonTooltip(CGuiManager* manager, const std::string& typeName
         return;
     m_box->Hide();
     MoveTo(position);
-    m_box->SetText(m_text);
+    m_box->SetTooltipText(m_text);
 }
 
 CButtonTooltip::~CButtonTooltip() = default;
@@ -35,11 +38,12 @@ void CButtonTooltip::Hover(const CPoint& position, bool keepFirstText)
     if (m_box == nullptr)
         return;
     if (t > SHOW_AFTER && t < DELAYED_AFTER) {
-        m_box->SetText(m_text);
-        MoveTo(position);
+        m_box->SetTooltipText(m_text);
         m_box->ShowTooltipBox();
-    } else if (t > DELAYED_AFTER && !keepFirstText) {
-        m_box->SetText(m_delayedText);
+        MoveTo(position);
+    } else if (t > DELAYED_AFTER && !keepFirstText && !m_delayedText.empty()) {
+        // Without a delayed text the first one stays.
+        m_box->SetTooltipText(m_delayedText);
         MoveTo(position);
     }
 }
@@ -61,8 +65,19 @@ void CButtonTooltip::Close()
 
 void CButtonTooltip::MoveTo(const CPoint& position)
 {
-    if (m_box != nullptr)
-        m_box->SetPosition(PackPoint(position.x + OFFSET.x, position.y + OFFSET.y));
+    if (m_box == nullptr)
+        return;
+    // Kept inside the screen: a button near the right or lower edge has its
+    // tooltip moved in.
+    int32_t x = position.x + OFFSET.x;
+    int32_t y = position.y + OFFSET.y;
+    if (m_box->IsTooltipShown() || m_box->IsShown()) {
+        const auto [width, height] = m_manager->GetResolution();
+        const CPoint size = m_box->GetSize();
+        x = std::max(0, std::min(x, width - size.x));
+        y = std::max(0, std::min(y, height - size.y));
+    }
+    m_box->SetPosition(PackPoint(x, y));
 }
 
 void CButtonTooltip::BringToTop()

@@ -2,7 +2,9 @@
 // through the GUI manager, which owns it; none for an empty type name or
 // "NOTOOLTIP"), the localised texts and the clock that times the hover.
 // Under the mouse the tooltip shows its text after 0.5 s and switches to the
-// delayed text after 2 s, at the button's position plus (30, 10).
+// delayed text after 2 s (keeping the first without one), at the button's
+// position plus (30, 10). The box is laid out as a tooltip: as large as its
+// text.
 #pragma once
 
 #include "engine/platform/point.h"
@@ -41,7 +43,7 @@ public:
     // a window that was brought to the front.
     void BringToTop();
     // The box's position on the screen: the button's screen position plus
-    // the offset.
+    // the offset, kept inside the screen while the box is shown.
     void MoveTo(const CPoint& position);
     void SetDepth(float depth);
 
@@ -49,6 +51,7 @@ public:
     CClock& GetClock() const { return *m_clock; }
 
 private:
+    CGuiManager* m_manager;
     CTextBox* m_box = nullptr;
     std::unique_ptr<CClock> m_clock;
     std::string m_text;

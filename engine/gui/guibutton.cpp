@@ -301,7 +301,12 @@ void CGuiButton::SetText(const std::string& text, const std::string* font)
     m_text = text;
     const std::string& fontName = font != nullptr ? *font : m_fontName;
     if (m_visual != nullptr && m_label == nullptr && IsTextSpriteType(m_spriteType) && !fontName.empty()) {
-        m_visual->SetFormattedText(*m_graphics, text, fontName, m_buttonType->GetFormat());
+        // A button given a size renders its text in a box of that size (a
+        // row of a list, say); otherwise the background image gives the box.
+        if (m_size.x > 0 && m_size.y > 0)
+            m_visual->SetTextAndFont(text, fontName, "", m_size.x, m_size.y, 0, 0, m_buttonType->GetFormat(), true);
+        else
+            m_visual->SetFormattedText(*m_graphics, text, fontName, m_buttonType->GetFormat());
         m_visual->Rebuild();
     }
     if (m_label != nullptr && !fontName.empty()) {

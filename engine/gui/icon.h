@@ -94,7 +94,8 @@ public:
     const std::array<float, 3>& GetPosition3D() const { return m_position3D; }
 
     // A sprite type of that name becomes the visual (frames, scale and
-    // position kept); an unknown name changes nothing.
+    // position and its place in the drawing kept); an unknown name changes
+    // nothing.
     void SetSprite(const std::string& spriteType);
     void SetScale(float scale);
     float GetScale() const { return m_scale; }

@@ -13,6 +13,8 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
+#include <algorithm>
+
 CTextBox::CTextBox(CGuiType* type, CGraphics* graphics, CGuiManager* manager, const SArguments& arguments)
     : CWidget(type, manager), m_graphics(graphics), m_spriteTypeName(arguments.textureFile),
       m_fontName(arguments.font), m_maxWidth(static_cast<uint16_t>(arguments.maxWidth)),
@@ -108,11 +110,51 @@ void CTextBox::Render(const std::string& text, int32_t format, int32_t height)
 
 int32_t CTextBox::SetText(const std::string& text)
 {
-    if (text == m_text)
+    if (text == m_text && !m_fitted)
         return 0;
     m_text = text;
+    m_fitted = false;
     Render(m_text, m_format, m_maxHeight);
     return 1;
+}
+
+int32_t CTextBox::SetTooltipText(const std::string& text)
+{
+    if (text == m_text && m_fitted)
+        return 0;
+    m_text = text;
+    m_fitted = true;
+    FitTooltip();
+    return 1;
+}
+
+void CTextBox::FitTooltip()
+{
+    if (m_visual == nullptr)
+        return;
+    // Three borders: the frame's two and a margin for the last glyph.
+    const int32_t wrap = std::max(m_maxWidth - 3 * m_borderX, 1);
+    if (m_font != nullptr)
+        m_font->PushColor(m_textColour);
+    m_visual->SetTextAndFont(m_text, m_fontName, m_spriteTypeName, wrap, 0, m_borderX, m_borderY, m_format, false);
+    if (m_font != nullptr)
+        m_font->PopColor();
+    LimitTooltipHeight();
+}
+
+void CTextBox::LimitTooltipHeight()
+{
+    // A hidden sprite lays its text out when it is shown: the size is known
+    // only then.
+    if (m_visual == nullptr || !m_visual->IsShown() || m_maxHeight == 0 || GetSize().y <= m_maxHeight)
+        return;
+    const int32_t wrap = std::max(m_maxWidth - 3 * m_borderX, 1);
+    if (m_font != nullptr)
+        m_font->PushColor(m_textColour);
+    m_visual->SetTextAndFont(m_text, m_fontName, m_spriteTypeName, wrap, m_maxHeight, m_borderX, m_borderY,
+                             m_format, true);
+    if (m_font != nullptr)
+        m_font->PopColor();
 }
 
 // The orientations as ApplyOrientation places them, except that a centred
@@ -131,9 +173,10 @@ void CTextBox::SetPosition(uint32_t packed)
 
 void CTextBox::SetTextWithFormat(const std::string& text, int32_t format, bool wrapOnly)
 {
-    if (text == m_text)
+    if (text == m_text && !m_fitted)
         return;
     m_text = text;
+    m_fitted = false;
     Render(m_text, format, wrapOnly ? 0 : m_maxHeight);
 }
 
@@ -148,7 +191,10 @@ void CTextBox::SetBorders(int16_t width, int16_t height, int16_t width2, int16_t
 void CTextBox::SetTextColour(const CColor& colour)
 {
     m_textColour = colour;
-    Render(m_text, m_format, m_maxHeight);
+    if (m_fitted)
+        FitTooltip();
+    else
+        Render(m_text, m_format, m_maxHeight);
 }
 
 void CTextBox::Unregister()
@@ -171,6 +217,8 @@ void CTextBox::ShowTooltipBox()
         return;
     if (m_visual != nullptr)
         m_visual->Show();
+    if (m_fitted)
+        LimitTooltipHeight();
     ShowBlockTexts(true);
     m_tooltipShown = true;
 }
@@ -201,6 +249,8 @@ void CTextBox::Show()
     m_shown = true;
     if (m_visual != nullptr)
         m_visual->Show();
+    if (m_fitted)
+        LimitTooltipHeight();
     ShowBlockTexts(true);
 }
 

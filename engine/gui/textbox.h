@@ -56,6 +56,11 @@ public:
     // A new text laid out with the alignment given for it (the box keeps
     // its own for later texts); with `wrapOnly` its height is not limited.
     void SetTextWithFormat(const std::string& text, int32_t format, bool wrapOnly);
+    // A tooltip's text: wrapped at the box's maximum width less three
+    // borders, the box as wide as its widest line and as high as its lines
+    // (each border added), at most its maximum height (a longer text is cut
+    // to fit, ending in " ..."). Answers 0 for the text shown already.
+    int32_t SetTooltipText(const std::string& text);
     // The corner sizes of a textured box.
     void SetBorders(int16_t width, int16_t height, int16_t width2, int16_t height2);
     // The colour the text is rendered in from now on (the text shown is
@@ -95,6 +100,12 @@ private:
     // Renders the text in the text colour with the alignment and the height
     // given.
     void Render(const std::string& text, int32_t format, int32_t height);
+    // The tooltip layout of the text shown; a hidden box lays it out when it
+    // is shown.
+    void FitTooltip();
+    // A shown tooltip higher than the maximum height is laid out again in a
+    // box of that height, its text cut to fit.
+    void LimitTooltipHeight();
     // The texts of the text blocks, made once.
     void BuildBlockTexts();
     // Links the block texts into the visual's sibling chain right after it
@@ -116,6 +127,8 @@ private:
     CPoint m_basePosition;
     CPoint m_position;
     bool m_tooltipShown = false;
+    // The text is laid out as a tooltip (SetTooltipText).
+    bool m_fitted = false;
     int32_t m_format;
     bool m_fixedSize;
     int32_t m_orientation;

@@ -191,6 +191,7 @@ struct STooltipInputs
     CVector3 camera;
     const CWidget* widget = nullptr;
     bool built = false;
+    bool builtMoving = false;
     CTooltipText result;
     double restStart = 0.0;
 };
@@ -225,9 +226,13 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     CWidget* widget = m_gui.GetHovered();
     const bool mouseMoved = mouse != g_tooltip.mouse;
-    if (!g_tooltip.built || mouseMoved || !(camera == g_tooltip.camera) || widget != g_tooltip.widget) {
+    const bool cameraMoved = !(camera == g_tooltip.camera);
+    // A tooltip built while the map moved (none, while it scrolls) is built
+    // again once it stands.
+    if (!g_tooltip.built || mouseMoved || cameraMoved || g_tooltip.builtMoving || widget != g_tooltip.widget) {
         g_tooltip.result = BuildMapTooltip(mouse, widget);
         g_tooltip.built = true;
+        g_tooltip.builtMoving = cameraMoved;
     }
     g_tooltip.mouse = mouse;
     g_tooltip.camera = camera;
@@ -250,20 +255,32 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
         if (text.empty()) {
             m_tooltipWindow->Hide();
         } else {
-            m_tooltipWindow->SetText(text);
+            m_tooltipWindow->SetTooltipText(text);
             m_tooltipWindow->Show();
         }
     }
     if (text.empty())
         return;
-    const CPoint size = m_tooltipWindow->GetSize();
     const auto [screenWidth, screenHeight] = m_gui.GetResolution();
+    const CPoint at = PlaceTooltip(tip, m_tooltipWindow->GetSize(), {screenWidth, screenHeight});
+    m_tooltipWindow->SetPosition(PackPoint(at.x, at.y));
+}
+
+CPoint CIdler::PlaceTooltip(const CTooltipText& tip, const CPoint& size, const CPoint& screen)
+{
+    const int32_t anchorY = tip.GetSecondValue();
     int32_t x = tip.GetFirstValue();
-    int32_t y = tip.GetSecondValue();
-    if (!tip.GetFlag())
-        y -= size.y;
-    x = std::max(0, std::min(x, screenWidth - size.x));
-    y = std::max(0, std::min(y, screenHeight - size.y));
-    m_tooltipWindow->SetPosition(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
-                                 (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+    int32_t y = anchorY;
+    if (!tip.GetFlag()) {
+        // Above the anchor; below it when the top edge would cut it.
+        y = anchorY - size.y;
+        if (y < 0 && anchorY + size.y <= screen.y)
+            y = anchorY;
+    } else if (y + size.y > screen.y && anchorY - size.y >= 0) {
+        // Below the anchor; above it when the bottom edge would cut it.
+        y = anchorY - size.y;
+    }
+    x = std::max(0, std::min(x, screen.x - size.x));
+    y = std::max(0, std::min(y, screen.y - size.y));
+    return {x, y};
 }

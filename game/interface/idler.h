@@ -159,6 +159,11 @@ public:
     // The text the tooltip window shows; empty while it is hidden.
     const std::string& GetTooltipText() const { return m_tooltipText; }
     CTextBox* GetTooltipWindow() const { return m_tooltipWindow; }
+    // The tooltip window's upper-left corner for a box of the size: its
+    // lower-left corner at the tooltip's place when the flag is clear, else
+    // its upper-left corner; turned to the anchor's other side where the
+    // screen's top or bottom edge would cut it, then kept inside the screen.
+    static CPoint PlaceTooltip(const CTooltipText& tip, const CPoint& size, const CPoint& screen);
 
 protected:
     // The tooltip window ("ToolTip"), made hidden; a second call keeps the
@@ -167,7 +172,9 @@ protected:
     // Hides and closes the tooltip window.
     void CloseTooltipWindow();
     // The frame's tooltip step: asks BuildMapTooltip again when the mouse,
-    // the camera or the widget under the mouse changed; after the mouse has
+    // the camera or the widget under the mouse changed (and once more after
+    // the camera came to rest); the window is as large as its text (at most
+    // its maximum height); after the mouse has
     // rested for more than a second the body follows the header; the window
     // is shown with the text at the tooltip's place (kept inside the screen)
     // or hidden when there is none.

@@ -527,8 +527,19 @@ public:
     CGoToBox* GetGoToBox() const { return m_goToBox.get(); }
 
     // --- Tooltips ---
-    // A widget's tooltip: the tooltips of the views come with the views.
+    // A widget's tooltip: the shown views' answer, else the message settings'
+    // switches', else the element's own (trimmed); placed at the widget.
     CTooltipText BuildTooltip(CWidget& widget);
+    // The tooltip of an element that no window explains: the top bar's
+    // icons, figures and date, by the element's type name; empty for any
+    // other. Header and body untrimmed.
+    CTooltipText GetElementTooltip(const CWidget& element) const;
+    // Moves the tooltip's place to the element on the screen: 64 pixels
+    // below it, or its lower edge there when the element lies in the
+    // screen's lowest fifth.
+    void AnchorTooltip(CTooltipText& tooltip, const CWidget& widget) const;
+    // Line feeds, tabs and spaces removed from both ends.
+    static std::string TrimTooltip(const std::string& text);
     // What the tooltip window says under the mouse: the widget's tooltip,
     // else the map's (nothing while the camera moves; the map object under
     // the mouse; "PTI" with "PTI_DESC" over map without a province;
@@ -623,6 +634,11 @@ private:
     // The cursor of the situation, and the selected province highlighted.
     void UpdateMapCursor(const CPoint& mouse);
     CCountry* GetPlayerCountry() const;
+    // The top bar figures' explanations.
+    std::string ResearchTooltip(const CCountry& country) const;
+    std::string ManpowerTooltip(const CCountry& country) const;
+    std::string GoldTooltip(const CCountry& country) const;
+    static std::string TooltipText(const char* key);
     double GetSystemSeconds() const;
     CFixedWindow* GetSavePage();
     void CreateChat();

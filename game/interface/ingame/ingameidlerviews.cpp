@@ -19,9 +19,17 @@
 #include "game/interface/minimap.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/render/provincemapnode.h"
+#include "game/map/map.h"
 #include "game/military/unit.h"
+#include "game/country/ledger.h"
+#include "engine/platform/strings.h"
 #include "game/render/mapobjects.h"
 #include "game/state/gamestate.h"
+
+#include <array>
+#include <utility>
 
 namespace
 {
@@ -32,6 +40,10 @@ constexpr const char* VIEW_NAMES[CDomesticView::COUNT] = {
 // Where a map tooltip stands against the minimap.
 constexpr int32_t TOOLTIP_OFFSET_X = -60;
 constexpr int32_t TOOLTIP_OFFSET_Y = -20;
+// An element's tooltip stands this far below it, or above it when the
+// element lies in the screen's lowest fifth.
+constexpr int32_t TOOLTIP_BELOW = 64;
+constexpr float TOOLTIP_LOW_SHARE = 0.8f;
 
 std::string LocalisedText(const char* key)
 {
@@ -58,7 +70,184 @@ CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
     CTooltipText tooltip = GetDomesticViewTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
         tooltip = BuildMessageSettingTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty()) {
+        tooltip = GetElementTooltip(widget);
+        tooltip.SetHeader(TrimTooltip(tooltip.GetHeader()));
+        tooltip.SetBody(TrimTooltip(tooltip.GetBody()));
+    }
+    AnchorTooltip(tooltip, widget);
     return tooltip;
+}
+
+void CInGameIdler::AnchorTooltip(CTooltipText& tooltip, const CWidget& widget) const
+{
+    // At the element: below it, or above it in the screen's lowest fifth.
+    const CPoint at = widget.GetScreenPosition();
+    const auto x = static_cast<int16_t>(tooltip.GetFirstValue() + at.x);
+    auto y = static_cast<int16_t>(tooltip.GetSecondValue() + at.y);
+    const int32_t height = GetGui().GetResolution().second;
+    if (y > TOOLTIP_LOW_SHARE * static_cast<float>(height))
+        tooltip.SetFlag(false);
+    else
+        y = static_cast<int16_t>(y + TOOLTIP_BELOW);
+    tooltip.SetFirstValue(x);
+    tooltip.SetSecondValue(y);
+}
+
+std::string CInGameIdler::TrimTooltip(const std::string& text)
+{
+    const size_t first = text.find_first_not_of("\n\t ");
+    if (first == std::string::npos)
+        return {};
+    const size_t last = text.find_last_not_of("\n\t ");
+    return text.substr(first, last - first + 1);
+}
+
+CTooltipText CInGameIdler::GetElementTooltip(const CWidget& element) const
+{
+    CTooltipText tooltip;
+    const std::string& name = element.GetTypeName();
+    // The top bar's icons: a title and what the figure means.
+    static constexpr std::array<std::array<const char*, 3>, 6> ICONS = {{
+        {"icon_topbar_stability", "STABILITY", "STABILITY_DESC"},
+        {"icon_topbar_research", "RESEARCH_MONTHLY", "RESEARCH_DESC"},
+        {"icon_topbar_manpower", "MANPOWER", "MANPOWER_DESC"},
+        {"icon_topbar_gold", "GOLD", "GOLD_DESC"},
+        {"icon_topbar_tyranny", "TYRANNY", "TYRANNY_DESC"},
+        {"icon_topbar_badboy", "BADBOY", "BADBOY_DESC"},
+    }};
+    for (const auto& [icon, header, body] : ICONS)
+        if (name == icon) {
+            tooltip.SetHeader(TooltipText(header));
+            tooltip.SetBody(TooltipText(body));
+            return tooltip;
+        }
+    if (name == "topbar_date") {
+        tooltip.SetHeader(GetGameState()->GetDate().ToEraText(false, GetSettings().GetTextFormat()));
+        tooltip.SetFlag(false);
+        return tooltip;
+    }
+    const CCountry* country = GetPlayerCountry();
+    if (country == nullptr)
+        return tooltip;
+    if (name == "stability") {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "STAB_BOOST_IRO");
+        text.AddVariable("AMOUNT", FixedPointToStringFixed(country->GetStabilityCost().GetThousandths(), 1));
+        tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
+    } else if (name == "research") {
+        tooltip.SetHeader(ResearchTooltip(*country));
+    } else if (name == "manpower") {
+        tooltip.SetHeader(ManpowerTooltip(*country));
+    } else if (name == "gold") {
+        tooltip.SetHeader(GoldTooltip(*country));
+    } else if (name == "tyranny") {
+        tooltip.SetHeader(country->GetTyrannyText());
+    } else if (name == "badboy") {
+        tooltip.SetHeader(country->GetBadboyText());
+    }
+    return tooltip;
+}
+
+namespace
+{
+// Citizens (population index 0) or freedmen (1) of the country's provinces,
+// their sum and the whole population's.
+std::pair<CFixedPoint, CFixedPoint> PopulationShare(const CCountry& country, int32_t index)
+{
+    int64_t part = 0;
+    int64_t total = 0;
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = GetGameState()->GetProvince(id)) {
+            part += province->GetPopulation(index).GetThousandths();
+            total += province->GetTotalPopulation().GetThousandths();
+        }
+    return {CFixedPoint::FromThousandths(static_cast<int32_t>(part)),
+            CFixedPoint::FromThousandths(static_cast<int32_t>(total))};
+}
+
+// The share in per cent, one decimal; -0.1 without a population.
+std::string PercentText(CFixedPoint part, CFixedPoint total)
+{
+    const int64_t share = total.GetThousandths() > 0
+                              ? static_cast<int64_t>(part.GetThousandths()) * 1000 / total.GetThousandths()
+                              : -1;
+    return FixedPointToStringFixed(static_cast<int32_t>(share * 100), 1);
+}
+
+// A value bound as a text: looked up as a key, so that a missing one shows
+// as it is.
+CInternationalizedText ValueText(const std::string& value)
+{
+    return GetText(TARN_SOURCE_LOCATION, value.c_str());
+}
+} // namespace
+
+std::string CInGameIdler::ResearchTooltip(const CCountry& country) const
+{
+    const auto [citizens, total] = PopulationShare(country, 0);
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "RESEARCH_DRO_CITIZENS");
+    text.AddVariable("CITIZENS", ValueText(FixedPointToStringFixed(citizens.GetThousandths(), 1)));
+    text.AddVariable("PERCENT", ValueText(PercentText(citizens, total)));
+    text.AddVariable("POP", ValueText(FixedPointToStringFixed(total.GetThousandths(), 1)));
+    return text.GetString(GetSettings().GetTextFormat());
+}
+
+std::string CInGameIdler::ManpowerTooltip(const CCountry& country) const
+{
+    // What the regiments lack of their full strength.
+    int64_t need = 0;
+    for (const CUnit* unit : country.GetUnits())
+        if (unit != nullptr)
+            need += unit->GetMissingStrength().GetThousandths();
+    CInternationalizedText pool = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO");
+    pool.AddVariable("CURRENT", ValueText(FormatAmount(country.GetManpower())));
+    pool.AddVariable("MAX", ValueText(FormatAmount(country.GetMaxManpower())));
+    pool.AddVariable("NEED", ValueText(FormatAmount(CFixedPoint::FromThousandths(static_cast<int32_t>(need)))));
+    const auto [freedmen, total] = PopulationShare(country, 1);
+    CInternationalizedText share = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO_FREEMEN");
+    share.AddVariable("FREEMEN", ValueText(FixedPointToStringFixed(freedmen.GetThousandths(), 1)));
+    share.AddVariable("PERCENT", ValueText(PercentText(freedmen, total)));
+    share.AddVariable("POP", ValueText(FixedPointToStringFixed(total.GetThousandths(), 1)));
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    return pool.GetString(format) + "\n" + share.GetString(format) + "\n";
+}
+
+std::string CInGameIdler::GoldTooltip(const CCountry& country) const
+{
+    const CLedger& ledger = country.GetLedger();
+    const auto amount = [](const std::vector<CFixedPoint>& table, size_t category) {
+        return category < table.size() ? static_cast<float>(table[category].GetThousandths()) / 1000.0f : 0.0f;
+    };
+    const std::vector<CFixedPoint>& income = ledger.GetLastMonthIncome();
+    const std::vector<CFixedPoint>& expenses = ledger.GetLastMonthExpenses();
+    const float tax = amount(income, 0);
+    const float trade = amount(income, 1);
+    const float tributeIn = amount(income, 2);
+    const float armies = amount(expenses, 0);
+    const float navies = amount(expenses, 1);
+    const float tributeOut = amount(expenses, 7);
+    const float balance = ((trade + tax) + tributeIn) - ((navies + armies) + tributeOut);
+    const auto money = [](float value) { return FloatToStringFixed(value, 2); };
+    std::string text = TooltipText("MONTHLY_BALANCE") + ": \xA7Y" + money(balance) + "\xA7W\n";
+    text += "\xA7Y" + TooltipText("INCOME") + "\xA7W:\n";
+    text += TooltipText("INCOMETAX") + ": \xA7G+" + money(tax) + "\xA7W\n";
+    if (trade > 0.0f)
+        text += TooltipText("INCOMETRADE") + ": \xA7G+" + money(trade) + "\xA7W\n";
+    if (tributeIn > 0.0f)
+        text += TooltipText("INCOMETRIBUTE") + ": \xA7G+" + money(tributeIn) + "\xA7W\n";
+    text += "\xA7Y" + TooltipText("EXPENSES") + "\xA7W:\n";
+    if (armies > 0.0f)
+        text += TooltipText("ARMIES") + ": \xA7R-" + money(armies) + "\xA7W\n";
+    if (navies > 0.0f)
+        text += TooltipText("NAVIES") + ": \xA7R-" + money(navies) + "\xA7W\n";
+    if (tributeOut > 0.0f)
+        text += TooltipText("EXPENSETRIBUTE") + ": \xA7R-" + money(tributeOut) + "\xA7W\n";
+    return text;
+}
+
+std::string CInGameIdler::TooltipText(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
@@ -81,7 +270,15 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     tooltip.SetFlag(false);
     bool noProvince = false;
     const CMapItem* item = objects->PickObject(&mouse, *viewport, noProvince);
-    if (item != nullptr) {
+    if (item != nullptr && item->GetItemKind() == MAP_ITEM_PROVINCE) {
+        // A province tells its map text: its name, its owner's and what the
+        // map mode shows of it.
+        const CProvinceMapNode* node = objects->PickProvince(&mouse, *viewport, noProvince);
+        const CMap* map = GetMap();
+        const CProvince* province =
+            node != nullptr && map != nullptr ? map->GetProvince(node->GetTemplate().GetId()) : nullptr;
+        tooltip.SetHeader(province != nullptr ? province->GetMapText().GetHeader() : item->GetTooltipText());
+    } else if (item != nullptr) {
         tooltip.SetHeader(item->GetTooltipText());
     } else if (noProvince) {
         tooltip.SetHeader(LocalisedText("PTI"));

@@ -142,10 +142,12 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
     const auto [width, height] = m_application->GetGuiManager()->GetResolution();
     const std::string offMap = GetText(TARN_SOURCE_LOCATION, "TERRA_INCOGNITA").GetString(GetSettings().GetTextFormat());
 
-    // The names of the provinces, for the map's own answer.
+    // The provinces' map texts (the name, the owner's in brackets, what the
+    // map mode shows), for the map's own answer.
     std::vector<std::string> names;
     for (int32_t i = 1; i < GetGameState()->GetProvinceCount(); ++i)
-        names.push_back(GetGameState()->GetProvince(i)->GetName());
+        names.push_back(GetGameState()->GetProvince(i)->GetMapText().GetHeader());
+    int32_t ownersNamed = 0;
 
     // Across the screen: each point answers a province's name (a province
     // as a map item), "PTI" with its description (map without a province)
@@ -161,6 +163,13 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
             const std::string at = std::to_string(x) + "," + std::to_string(y) + ": " + tooltip.GetHeader();
             const bool province = std::find(names.begin(), names.end(), tooltip.GetHeader()) != names.end();
             provincesSeen += province ? 1 : 0;
+            if (province)
+                for (int32_t i = 1; i < GetGameState()->GetProvinceCount(); ++i) {
+                    const CProvince& shown = *GetGameState()->GetProvince(i);
+                    if (shown.HasOwner() && tooltip.GetHeader().starts_with(
+                                                shown.GetName() + " (" + shown.GetOwnerCountry()->GetName() + ")"))
+                        ++ownersNamed;
+                }
             if (tooltip.GetHeader() == pti)
                 EXPECT_EQ(tooltip.GetBody(), ptiBody) << at;
             else
@@ -172,6 +181,7 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
             EXPECT_FALSE(tooltip.GetFlag()) << at;
         }
     EXPECT_GT(provincesSeen, 0);
+    EXPECT_GT(ownersNamed, 0);
     EXPECT_EQ(screen.BuildMapTooltip({1, 1}, nullptr).GetHeader(), offMap);
 
     // While the camera moves there is no map tooltip; over a widget it is

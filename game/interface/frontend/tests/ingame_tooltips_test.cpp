@@ -1,0 +1,399 @@
+// The in-game screen's tooltips and what its toolpane draws, on the sample
+// world: the tooltip window as large as its text (and no higher than its
+// maximum), placed inside the screen; the top bar's figures explained; the
+// toolpane's shield, name, message log and chat line drawn over its band,
+// with stored pictures of a tooltip and of the open message log.
+#include "ingamescreentest.h"
+
+#include "engine/graphics/bitmapfont.h"
+#include "engine/graphics/graphicalobject.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
+#include "engine/gui/textbox.h"
+#include "engine/platform/strings.h"
+#include "game/country/country.h"
+#include "game/military/unit.h"
+#include "game/interface/ingame/chat.h"
+#include "game/interface/ingame/messagelog.h"
+#include "game/state/messagehandler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ingametest;
+
+namespace
+{
+std::string Lines(int32_t count)
+{
+    std::string text;
+    for (int32_t i = 1; i <= count; ++i)
+        text += (i > 1 ? "\n" : "") + std::string("Line ") + std::to_string(i);
+    return text;
+}
+
+std::string Localised(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+// The place of the object among its parent's children: the later, the
+// later it is drawn, over the earlier ones. -1 when it is no child.
+int32_t DrawIndex(const CGraphicalObject* parent, const CGraphicalObject* object)
+{
+    int32_t index = 0;
+    for (const CGraphicalObject* child = parent->GetFirstChild(); child != nullptr; child = child->GetNext(), ++index)
+        if (child == object)
+            return index;
+    return -1;
+}
+
+CMessage ChatMessage(const std::string& text)
+{
+    CTextVariables variables;
+    variables.Add("TEXT", text);
+    return CMessage("CHATMESSAGE", std::move(variables), CCountryTag(), CCountryTag(), 0, text);
+}
+} // namespace
+
+TEST_F(InGameScreenTest, TheTooltipWindowIsAsHighAsItsLinesUpToItsMaximum)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CTextBox* box = screen.GetTooltipWindow();
+    ASSERT_NE(box, nullptr);
+    const auto* font = dynamic_cast<CBitmapFont*>(m_application->GetGraphics()->FindObjectType(box->GetFontName()));
+    ASSERT_NE(font, nullptr);
+    const int32_t line = font->GetLineHeight();
+    const CPoint border = box->GetBorderSize();
+    const int32_t maxHeight = 600;
+    ASSERT_GT(20 * line + 2 * border.y, 0);
+    ASSERT_LT(20 * line + 2 * border.y, maxHeight) << "twenty lines fit the sample's tooltip";
+
+    box->Show();
+    struct SCase
+    {
+        int32_t lines;
+        int32_t height;
+    };
+    for (const SCase& c : {SCase{1, line + 2 * border.y}, SCase{3, 3 * line + 2 * border.y},
+                           SCase{20, 20 * line + 2 * border.y}}) {
+        box->SetTooltipText(Lines(c.lines));
+        EXPECT_EQ(box->GetSize().y, c.height) << c.lines << " lines";
+        EXPECT_GT(box->GetSize().x, 0) << c.lines << " lines";
+        EXPECT_LE(box->GetSize().x, box->GetMaxWidth()) << c.lines << " lines";
+    }
+    // A short line gives a narrow box; a long text wraps inside the width.
+    box->SetTooltipText("Gold");
+    const int32_t narrow = box->GetSize().x;
+    EXPECT_LT(narrow, box->GetMaxWidth() / 2);
+    std::string words;
+    for (int32_t i = 0; i < 30; ++i)
+        words += "gold and manpower ";
+    box->SetTooltipText(words);
+    EXPECT_GT(box->GetSize().y, line + 2 * border.y);
+    EXPECT_LE(box->GetSize().x, box->GetMaxWidth());
+
+    // Forty lines pass the maximum: the box stops there.
+    box->SetTooltipText(Lines(40));
+    EXPECT_LE(box->GetSize().y, maxHeight);
+    EXPECT_GT(box->GetSize().y, maxHeight - 2 * line);
+
+    // A hidden box lays its text out when it is shown.
+    box->Hide();
+    box->SetTooltipText(Lines(3));
+    box->Show();
+    EXPECT_EQ(box->GetSize().y, 3 * line + 2 * border.y);
+}
+
+TEST_F(InGameScreenTest, TheTooltipStaysInsideTheScreen)
+{
+    const CPoint screen{1024, 768};
+    const CPoint size{200, 100};
+    struct SCase
+    {
+        const char* what;
+        int32_t x;
+        int32_t y;
+        bool flag;
+        CPoint at;
+    };
+    const SCase cases[] = {
+        {"below the anchor", 300, 200, true, {300, 200}},
+        {"above the anchor", 300, 200, false, {300, 100}},
+        {"above, turned below at the top edge", 300, 40, false, {300, 40}},
+        {"below, turned above at the bottom edge", 300, 700, true, {300, 600}},
+        {"at the right edge", 900, 200, true, {824, 200}},
+        {"left of the screen", -50, 200, true, {0, 200}},
+        {"above, in the lower right corner", 1020, 766, false, {824, 666}},
+    };
+    for (const SCase& c : cases) {
+        CTooltipText tip;
+        tip.SetFirstValue(static_cast<int16_t>(c.x));
+        tip.SetSecondValue(static_cast<int16_t>(c.y));
+        tip.SetFlag(c.flag);
+        const CPoint at = CIdler::PlaceTooltip(tip, size, screen);
+        EXPECT_EQ(at.x, c.at.x) << c.what;
+        EXPECT_EQ(at.y, c.at.y) << c.what;
+    }
+    // A box higher than the screen starts at its top.
+    CTooltipText tip;
+    tip.SetSecondValue(300);
+    EXPECT_EQ(CIdler::PlaceTooltip(tip, {200, 900}, screen).y, 0);
+}
+
+TEST_F(InGameScreenTest, TheTopBarFiguresHaveTheirTooltips)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    CFixedWindow* main = screen.GetHudWindow();
+    ASSERT_NE(main, nullptr);
+
+    struct SIcon
+    {
+        const char* name;
+        const char* header;
+        const char* body;
+    };
+    for (const SIcon& c : {SIcon{"icon_topbar_stability", "STABILITY", "STABILITY_DESC"},
+                           SIcon{"icon_topbar_research", "RESEARCH_MONTHLY", "RESEARCH_DESC"},
+                           SIcon{"icon_topbar_manpower", "MANPOWER", "MANPOWER_DESC"},
+                           SIcon{"icon_topbar_gold", "GOLD", "GOLD_DESC"},
+                           SIcon{"icon_topbar_tyranny", "TYRANNY", "TYRANNY_DESC"},
+                           SIcon{"icon_topbar_badboy", "BADBOY", "BADBOY_DESC"}}) {
+        CIcon* icon = main->GetIcon(c.name);
+        ASSERT_NE(icon, nullptr) << c.name;
+        const CTooltipText tooltip = screen.BuildTooltip(*icon);
+        EXPECT_EQ(tooltip.GetHeader(), Localised(c.header)) << c.name;
+        EXPECT_EQ(tooltip.GetBody(), Localised(c.body)) << c.name;
+        // Every key has its text.
+        EXPECT_NE(tooltip.GetHeader(), c.header) << c.name;
+        EXPECT_NE(tooltip.GetBody(), c.body) << c.name;
+        // The whole sentence, not cut at a column's end.
+        EXPECT_EQ(tooltip.GetBody().back(), '.') << c.name << ": " << tooltip.GetBody();
+        // Below the icon, at its left edge.
+        EXPECT_EQ(tooltip.GetFirstValue(), icon->GetScreenPosition().x) << c.name;
+        EXPECT_EQ(tooltip.GetSecondValue(), icon->GetScreenPosition().y + 64) << c.name;
+        EXPECT_TRUE(tooltip.GetFlag()) << c.name;
+    }
+
+    // The figures explain their values; no variable is left unfilled.
+    const CCountry& country = *GetCountryDatabase().GetCountry(PlayerTag().GetIndex());
+    const auto figure = [&](const char* name) {
+        CTextBox* box = main->GetTextBox(name);
+        EXPECT_NE(box, nullptr) << name;
+        return box != nullptr ? screen.BuildTooltip(*box) : CTooltipText();
+    };
+    for (const char* name : {"stability", "research", "manpower", "gold", "tyranny", "badboy", "topbar_date"}) {
+        const CTooltipText tooltip = figure(name);
+        EXPECT_FALSE(tooltip.GetHeader().empty()) << name;
+        EXPECT_EQ(tooltip.GetHeader().find('$'), std::string::npos) << name << ": " << tooltip.GetHeader();
+        EXPECT_NE(tooltip.GetHeader().back(), '\n') << name;
+    }
+    EXPECT_NE(figure("stability").GetHeader().find(
+                  FixedPointToStringFixed(country.GetStabilityCost().GetThousandths(), 1)),
+              std::string::npos);
+    EXPECT_EQ(figure("gold").GetHeader().rfind(Localised("MONTHLY_BALANCE") + ": ", 0), 0u)
+        << figure("gold").GetHeader();
+    EXPECT_NE(figure("manpower").GetHeader().find(FormatAmount(country.GetManpower())), std::string::npos);
+    EXPECT_EQ(figure("tyranny").GetHeader(), CInGameIdler::TrimTooltip(country.GetTyrannyText()));
+    EXPECT_EQ(figure("badboy").GetHeader(), CInGameIdler::TrimTooltip(country.GetBadboyText()));
+    EXPECT_FALSE(figure("topbar_date").GetFlag());
+    // An element nothing explains has none.
+    ASSERT_NE(main->GetIcon("topbar_1"), nullptr);
+    EXPECT_TRUE(screen.BuildTooltip(*main->GetIcon("topbar_1")).GetHeader().empty());
+}
+
+TEST_F(InGameScreenTest, AnElementTooltipInTheWindowNearTheBottomStandsAboveIt)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    CFixedWindow* main = screen.GetHudWindow();
+    ASSERT_NE(main, nullptr);
+    CIcon* icon = main->GetIcon("icon_topbar_gold");
+    ASSERT_NE(icon, nullptr);
+    // The anchor rule by itself, at a low place.
+    CTooltipText tooltip;
+    tooltip.SetHeader("x");
+    tooltip.SetSecondValue(static_cast<int16_t>(700 - icon->GetScreenPosition().y));
+    screen.AnchorTooltip(tooltip, *icon);
+    EXPECT_EQ(tooltip.GetSecondValue(), 700);
+    EXPECT_FALSE(tooltip.GetFlag());
+}
+
+TEST_F(InGameScreenTest, TheMapTooltipShowsItsTextSizedAndInsideTheScreen)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    const auto [width, height] = m_application->GetGuiManager()->GetResolution();
+    guitest::CFakeMouse mouse;
+    CPoint over{-1, -1};
+    CTooltipText expected;
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame < 2)
+            return;
+        if (frame == 2) {
+            // A point over a province that has an owner.
+            for (int32_t y = height / 8; y < height && over.x < 0; y += height / 24)
+                for (int32_t x = width / 8; x < width && over.x < 0; x += width / 32) {
+                    const CTooltipText tip = screen.BuildMapTooltip({x, y}, nullptr);
+                    if (tip.GetHeader().find(" (") != std::string::npos) {
+                        over = {x, y};
+                        expected = tip;
+                    }
+                }
+            mouse.cursor = over;
+        }
+        // The mouse rests there.
+        screen.SetContext(&mouse, nullptr);
+    };
+    RunFrames(5);
+    ASSERT_GE(over.x, 0) << "no owned province on the screen";
+    CTextBox* box = screen.GetTooltipWindow();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(screen.GetTooltipText(), expected.GetHeader());
+    EXPECT_TRUE(box->IsShown());
+    const CPoint size = box->GetSize();
+    EXPECT_GT(size.y, 0);
+    EXPECT_LT(size.y, height / 4);
+    const CPoint corner = box->GetScreenPosition();
+    EXPECT_EQ(corner, CIdler::PlaceTooltip(expected, size, {width, height}));
+    EXPECT_GE(corner.x, 0);
+    EXPECT_LE(corner.x + size.x, width);
+    EXPECT_GE(corner.y, 0);
+    EXPECT_LE(corner.y + size.y, height);
+
+    // The picture of a fixed text (the province under the mouse depends on
+    // where the camera came to rest): the framed lines over a black screen.
+    box->SetTooltipText("Aldmoor (Aldmoor)\nNormal winter\nFort level: 1");
+    box->SetPosition(PackPoint(100, 100));
+    const CPoint fixed = box->GetSize();
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width),
+                     {90, 90, static_cast<uint32_t>(fixed.x) + 20, static_cast<uint32_t>(fixed.y) + 20},
+                     "ingame_tooltip", 8, 40);
+}
+
+TEST_F(InGameScreenTest, TheToolpaneDrawsItsContentOverItsBand)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    CFixedWindow* toolpane = screen.GetHudWindow()->GetWindow("toolpane");
+    ASSERT_NE(toolpane, nullptr);
+    const CGraphicalObject* parent = toolpane->GetVisual();
+    int32_t band = -1;
+    for (const char* name : {"toolpane_1", "toolpane_2", "toolpane_3", "toolpane_4"}) {
+        ASSERT_NE(toolpane->GetIcon(name), nullptr) << name;
+        band = std::max(band, DrawIndex(parent, toolpane->GetIcon(name)->GetVisual()));
+    }
+    ASSERT_GE(band, 0);
+    ASSERT_NE(toolpane->GetIcon("shield"), nullptr);
+    ASSERT_NE(toolpane->GetTextBox("nation"), nullptr);
+    ASSERT_NE(toolpane->GetWindow("messagelog_window"), nullptr);
+    ASSERT_NE(toolpane->GetWindow("chat_window"), nullptr);
+    EXPECT_GT(DrawIndex(parent, toolpane->GetIcon("shield")->GetVisual()), band);
+    EXPECT_GT(DrawIndex(parent, toolpane->GetTextBox("nation")->GetVisual()), band);
+    EXPECT_GT(DrawIndex(parent, toolpane->GetWindow("messagelog_window")->GetVisual()), band);
+    EXPECT_GT(DrawIndex(parent, toolpane->GetWindow("chat_window")->GetVisual()), band);
+    // The top bar's band lies under its figures too.
+    CFixedWindow* main = screen.GetHudWindow();
+    const int32_t topBand = DrawIndex(main->GetVisual(), main->GetIcon("topbar_4")->GetVisual());
+    ASSERT_GE(topBand, 0);
+    EXPECT_GT(DrawIndex(main->GetVisual(), main->GetIcon("icon_topbar_gold")->GetVisual()), topBand);
+    EXPECT_GT(DrawIndex(main->GetVisual(), main->GetTextBox("topbar_date")->GetVisual()), topBand);
+    EXPECT_GT(DrawIndex(main->GetVisual(), toolpane->GetVisual()), topBand);
+    // The name is the player's country's.
+    EXPECT_EQ(toolpane->GetTextBox("nation")->GetText(), PlayerTag().GetName());
+}
+
+TEST_F(InGameScreenTest, TheOpenMessageLogShowsItsRowsWithTheBarBeside)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame == 0) {
+            for (CMessageType* type : CMessageHandler::GetInstance().GetMessageTypes())
+                type->SetLog(type->GetName() == "CHATMESSAGE");
+            for (int32_t i = 1; i <= 6; ++i)
+                screen.AddMessageLogEntry(ChatMessage("Message " + std::to_string(i)));
+        } else if (frame == 1) {
+            screen.ToggleToolpane();
+        }
+    };
+    RunFrames(3);
+    // Rows made while the log was folded in and rows made while it is open;
+    // the last after the frames, so that nothing the world logs follows them.
+    for (int32_t i = 7; i <= 12; ++i)
+        screen.AddMessageLogEntry(ChatMessage("Message " + std::to_string(i)));
+    CMessageLog& log = *screen.GetMessageLog();
+    ASSERT_NE(log.GetList(), nullptr);
+    const std::string date = GetGameState()->GetDate().ToString();
+    // The rows hold the messages, in order (among what the world logs).
+    std::vector<std::string> ours;
+    for (const std::string& text : log.GetRowTexts())
+        if (text.find(" Message ") != std::string::npos)
+            ours.push_back(text);
+    ASSERT_EQ(ours.size(), 12u);
+    for (size_t i = 0; i < ours.size(); ++i)
+        EXPECT_EQ(ours[i], date + " Message " + std::to_string(i + 1));
+    CFixedWindow* window = screen.GetHudWindow()->GetWindow("toolpane")->GetWindow("messagelog_window");
+    ASSERT_TRUE(window->IsShown());
+    // The list follows its newest row; the bar stands at the list's right.
+    CListBox* list = log.GetList();
+    const CScrollbar* bar = list->GetScrollbar();
+    ASSERT_NE(bar, nullptr);
+    const CPoint listAt = list->GetPosition();
+    EXPECT_TRUE(bar->IsShown());
+    const auto [width, height] = m_application->GetGuiManager()->GetResolution();
+
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    const CPoint windowAt = window->GetScreenPosition();
+    // The lower left corner: the rows over the toolpane, the bar beside
+    // them.
+    (void)windowAt;
+    (void)listAt;
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, static_cast<uint32_t>(height) - 340, 300, 240},
+                     "ingame_messagelog", 8, 60);
+}
+
+TEST_F(InGameScreenTest, TabShowsTheChatLineOverTheToolpane)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.beforeFrame = [&](int32_t frame) {
+        // A game of two players, once the screen is entered.
+        if (frame == 1) {
+            screen.SetMultiplayer(true);
+            GetGameState()->AddPlayer({"Cato", 2, GetCountryDatabase().FindTag("EAS")});
+        } else if (frame == 2) {
+            m_application->GetMessageQueue().PostMessage({WM_KEYDOWN, VK_TAB, 0});
+        }
+    };
+    RunFrames(5);
+    CInGameChat* chat = screen.GetChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(chat->IsChatOpen());
+    CFixedWindow* window = chat->GetChatWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    // Inside the screen, over the toolpane's band.
+    const auto [width, height] = m_application->GetGuiManager()->GetResolution();
+    CFixedWindow* toolpane = screen.GetHudWindow()->GetWindow("toolpane");
+    EXPECT_GT(DrawIndex(toolpane->GetVisual(), window->GetVisual()),
+              DrawIndex(toolpane->GetVisual(), toolpane->GetIcon("toolpane_4")->GetVisual()));
+
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    // The lower edge: the line being typed, the players' entries and the
+    // toolpane with the country's shield and name.
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, static_cast<uint32_t>(height) - 180, 700, 180},
+                     "ingame_chat_line", 8, 60);
+}
