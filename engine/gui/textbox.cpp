@@ -120,6 +120,9 @@ int32_t CTextBox::SetText(const std::string& text)
 
 int32_t CTextBox::SetTooltipText(const std::string& text)
 {
+    // A box of fixed size keeps its maximum size instead of fitting its text.
+    if (m_fixedSize)
+        return SetText(text);
     if (text == m_text && m_fitted)
         return 0;
     m_text = text;

@@ -59,7 +59,8 @@ public:
     // A tooltip's text: wrapped at the box's maximum width less three
     // borders, the box as wide as its widest line and as high as its lines
     // (each border added), at most its maximum height (a longer text is cut
-    // to fit, ending in " ..."). Answers 0 for the text shown already.
+    // to fit, ending in " ..."); a box of fixed size keeps its maximum size.
+    // Answers 0 for the text shown already.
     int32_t SetTooltipText(const std::string& text);
     // The corner sizes of a textured box.
     void SetBorders(int16_t width, int16_t height, int16_t width2, int16_t height2);

@@ -233,7 +233,10 @@ TEST_F(InGameScreenTest, TheMapTooltipShowsItsTextSizedAndInsideTheScreen)
 {
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
-    const auto [width, height] = m_application->GetGuiManager()->GetResolution();
+    // Plain copies: the frame's lambda below captures them.
+    const auto resolution = m_application->GetGuiManager()->GetResolution();
+    const int32_t width = resolution.first;
+    const int32_t height = resolution.second;
     guitest::CFakeMouse mouse;
     CPoint over{-1, -1};
     CTooltipText expected;
