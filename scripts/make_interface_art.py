@@ -586,7 +586,7 @@ def ingame_pictures(icons=None):
         pause.append(frame)
         paused.append(lit)
     return {
-        "topbar.tga": band(256, 32, "topbar", False, True),
+        "topbar.tga": band(256, 48, "topbar", False, True),
         "toolpane.tga": band(256, 48, "toolpane", True, False),
         "pause.tga": side_by_side(pause),
         "pause_lit.tga": side_by_side(paused),

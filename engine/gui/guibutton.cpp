@@ -183,6 +183,12 @@ void CGuiButton::OnOver(CInputHandler*)
         m_listeners.NotifyMouseEnter();
     }
     SetFrame(3);
+    // A sticky button held in this state by its owner (a folded toolpane's
+    // button) shows its tooltip only while the mouse is on it.
+    if (m_sticky && !IsHovered()) {
+        m_tooltip->Reset();
+        return;
+    }
     // The stored position is relative to the draw parent; the tooltip is a
     // box of the screen.
     m_tooltip->Hover(GetScreenPosition());
@@ -319,8 +325,7 @@ void CGuiButton::SetSprite(const std::string& spriteType)
 {
     if (m_graphics->FindSpriteType(spriteType) == nullptr || m_visual == nullptr || m_visual == m_label)
         return;
-    CGraphicalObject* previous = m_visual->GetPrevious();
-    const bool first = previous != nullptr && previous->GetFirstChild() == m_visual;
+    const SDrawingPlace place = DrawingPlaceOf(m_visual);
     const bool shown = m_visual->IsShown();
     ReleaseWidgetVisual(*m_graphics, this, m_visual);
     m_visual = !m_text.empty() && !m_fontName.empty() && IsTextSpriteType(spriteType)
@@ -329,13 +334,7 @@ void CGuiButton::SetSprite(const std::string& spriteType)
     if (m_visual == nullptr)
         return;
     m_spriteType = spriteType;
-    if (previous != nullptr) {
-        m_visual->Detach();
-        if (first)
-            m_visual->AttachAsFirstChild(previous);
-        else
-            m_visual->InsertAfter(previous);
-    }
+    PutInDrawingPlace(*m_visual, place);
     m_visual->SetFrame(m_frame);
     m_visual->SetTag(m_secondFrame);
     if (shown)

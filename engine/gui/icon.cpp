@@ -224,20 +224,13 @@ void CIcon::SetSprite(const std::string& spriteType)
     const bool shown = m_visual != nullptr && m_visual->IsShown();
     // The new picture takes the old one's place in the drawing: an icon
     // drawn under the elements after it stays under them.
-    CGraphicalObject* previous = m_visual != nullptr && !m_3D ? m_visual->GetPrevious() : nullptr;
-    const bool first = previous != nullptr && previous->GetFirstChild() == m_visual;
+    const SDrawingPlace place = DrawingPlaceOf(!m_3D ? m_visual : nullptr);
     ReleaseVisual();
     m_3D = false;
     m_visual = CreateWidgetSprite(*m_graphics, this, spriteType, m_drawParent);
     if (m_visual == nullptr)
         return;
-    if (previous != nullptr) {
-        m_visual->Detach();
-        if (first)
-            m_visual->AttachAsFirstChild(previous);
-        else
-            m_visual->InsertAfter(previous);
-    }
+    PutInDrawingPlace(*m_visual, place);
     m_visual->SetFrame(m_secondFrame);
     PlaceVisual();
     if (shown)

@@ -8,6 +8,25 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/input.h"
 
+SDrawingPlace DrawingPlaceOf(CGraphicalObject* visual)
+{
+    SDrawingPlace place;
+    place.previous = visual != nullptr ? visual->GetPrevious() : nullptr;
+    place.first = place.previous != nullptr && place.previous->GetFirstChild() == visual;
+    return place;
+}
+
+void PutInDrawingPlace(CGraphicalObject& visual, const SDrawingPlace& place)
+{
+    if (place.previous == nullptr)
+        return;
+    visual.Detach();
+    if (place.first)
+        visual.AttachAsFirstChild(place.previous);
+    else
+        visual.InsertAfter(place.previous);
+}
+
 CGraphicalObject* CreateWidgetSprite(CGraphics& graphics, CWidget* widget, const std::string& spriteType,
                                      CGraphicalObject* drawParent)
 {

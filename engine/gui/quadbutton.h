@@ -86,6 +86,17 @@ CGraphicalObject* CreateWidgetSprite(CGraphics& graphics, CWidget* widget, const
 // Unregisters and releases a widget's visual made by CreateWidgetSprite (or
 // any object the graphics engine made for it).
 void ReleaseWidgetVisual(CGraphics& graphics, CWidget* widget, CGraphicalObject*& visual);
+// Where a visual stands in the drawing: the object it follows (null for none)
+// and whether it is that object's first child. A widget that swaps its
+// visual puts the new one in the old one's place, so that it stays under the
+// elements drawn after it.
+struct SDrawingPlace
+{
+    CGraphicalObject* previous = nullptr;
+    bool first = false;
+};
+SDrawingPlace DrawingPlaceOf(CGraphicalObject* visual);
+void PutInDrawingPlace(CGraphicalObject& visual, const SDrawingPlace& place);
 // Detaches the visual and attaches it under the parent, the interface's root
 // for null.
 void ReattachVisual(CGraphics& graphics, CGraphicalObject* visual, CGraphicalObject* parent);

@@ -47,6 +47,7 @@ struct SBlock
     // materials the list gives (in full or by reference).
     uint32_t largestIndex = 0;
     uint32_t given = 0;
+    uint32_t indices = 0;
 };
 
 // Walks the text token by token as the model reader does (the same
@@ -413,6 +414,7 @@ bool CXTextCheck::ReadMaterialList(const SBlock& mesh)
         return Fail("its material list has " + std::to_string(indices) + " faces for a mesh of " +
                     std::to_string(mesh.faces));
     SBlock list{EBlock::MaterialList};
+    list.indices = indices;
     for (uint32_t i = 0; i < indices; ++i) {
         uint32_t index = 0;
         if (!ReadInt(index))
@@ -567,10 +569,10 @@ bool CXTextCheck::Run()
         if (token.empty())
             return Fail("the file ends inside a block");
         if (token == "}") {
-            // The reader fails on faces of materials a list does not give
-            // (one material is assumed when it gives none).
+            // The reader fails on faces of materials a list does not give,
+            // also when the list gives none at all.
             const SBlock& closed = m_blocks.back();
-            if (closed.kind == EBlock::MaterialList && closed.largestIndex >= std::max(closed.given, 1u))
+            if (closed.kind == EBlock::MaterialList && closed.indices > 0 && closed.largestIndex >= closed.given)
                 return Fail("a face names material " + std::to_string(closed.largestIndex) + " of a list of " +
                             std::to_string(closed.given));
             m_blocks.pop_back();

@@ -270,6 +270,32 @@ TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
     EXPECT_FALSE(tooltip->IsTooltipShown());
 }
 
+// A sticky button its owner holds in the over state (a folded toolpane's
+// button) shows its tooltip only while the mouse is on it.
+TEST_F(WindowTest, AStickyButtonHeldOverShowsItsTooltipOnlyUnderTheMouse)
+{
+    CGuiButton* button = m_gui->CreateButton("standard_button");
+    ASSERT_NE(button, nullptr);
+    button->Show();
+    CTextBox* tooltip = button->GetTooltip().GetBox();
+    ASSERT_NE(tooltip, nullptr);
+    button->SetSticky(true);
+    button->SetState(CButton::STATE_OVER);
+    m_gui->picked = std::vector<CWidget*>{};
+    for (const double now : {0.0, 1.0, 3.0}) {
+        m_gui->now = now;
+        Input();
+        EXPECT_FALSE(tooltip->IsTooltipShown()) << now;
+    }
+    EXPECT_EQ(button->GetState(), CButton::STATE_OVER);
+    m_gui->picked = std::vector<CWidget*>{button};
+    m_gui->now = 3.1;
+    Input();
+    m_gui->now = 4.0;
+    Input();
+    EXPECT_TRUE(tooltip->IsTooltipShown());
+}
+
 TEST_F(WindowTest, AHoverButtonHeldDownTellsItsListenersEveryFrame)
 {
     auto* type = dynamic_cast<CGuiButtonType*>(m_gui->FindType("standard_button"));

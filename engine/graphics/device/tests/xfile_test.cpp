@@ -145,6 +145,9 @@ TEST_F(XFileTest, HostileModelsAreRefusedWithTheirFileAndReason)
         // The reader crashes on faces of two materials where the list gives none.
         {"faces_of_materials_not_given", MeshWithCounts("3", "2; 3;0,1,2;, 3;0,2,1;; MeshMaterialList { 2; 2; 0,1;; }"),
          "a face names material 1 of a list of 0"},
+        {"faces_of_a_list_that_gives_no_material",
+         MeshWithCounts("3", "1; 3;0,1,2;; MeshMaterialList { 1; 1; 0;; Unknown { } }"),
+         "a face names material 0 of a list of 0"},
         {"normal_index_out_of_range",
          MeshWithCounts("3", "1; 3;0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,7;; }"), "names normal 7"},
         {"colour_index_out_of_range",
