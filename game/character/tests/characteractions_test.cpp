@@ -481,16 +481,16 @@ TEST_F(CharacterActionsTest, IntriguePreviewsRefuseTheRulersFamilyAndShowCostAnd
     Parent(son, m_ruler, nullptr);
     Country("NOR").RecalculateHeirs();
     Country("NOR").SetTreasury(Fixed(100000));
-    EXPECT_EQ(CAssassinateCharacterCommand(m_ruler, Tag("NOR")).GetPreviewText(), "INTRIGUE_NOT_AGAINST_RULER");
-    EXPECT_EQ(CSmearCharacterCommand(&son, Tag("NOR")).GetPreviewText(), "INTRIGUE_NOT_AGAINST_HEIR");
+    EXPECT_EQ(CAssassinateCharacterCommand(m_ruler, Tag("NOR")).GetPreviewText(), "Not against our own ruler.");
+    EXPECT_EQ(CSmearCharacterCommand(&son, Tag("NOR")).GetPreviewText(), "Not against our own heir.");
     CCharacter& foreigner = Member(131, "RED", false, 30);
-    EXPECT_EQ(CSmearCharacterCommand(&foreigner, Tag("NOR")).GetPreviewText(), "INTRIGUE_USE_DIPLO_ACTION");
+    EXPECT_EQ(CSmearCharacterCommand(&foreigner, Tag("NOR")).GetPreviewText(), "Use the diplomatic action against a foreign ruler.");
     const std::string smear = CSmearCharacterCommand(m_target, Tag("NOR")).GetPreviewText();
-    EXPECT_EQ(smear.substr(0, smear.find('\n', 30)), "INTRIGUE_COST: \xA7" "Y5.0\xA4\xA7" "W\nSUCCESS_CHANCE: \xA7" "Y50.0%\xA7" "W")
+    EXPECT_EQ(smear.substr(0, smear.find('\n', 30)), "Cost: \xA7" "Y5.0\xA4\xA7" "W\nChance of success: \xA7" "Y50.0%\xA7" "W")
         << smear;
     Country("NOR").SetTreasury(Fixed(0));
     EXPECT_EQ(CAssassinateCharacterCommand(m_target, Tag("NOR")).GetPreviewText(),
-              "INTRIGUE_NOT_AFFORD\xA7" "Y50.0\xA4\xA7" "W");
+              "We cannot afford this intrigue. Cost: \xA7" "Y50.0\xA4\xA7" "W");
 }
 
 // --- Appointments ---

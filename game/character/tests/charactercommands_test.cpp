@@ -273,13 +273,13 @@ TEST_F(CourtReactionsTest, InARepublicThePartyLeadersFallChangesTheCommonShareFr
     EXPECT_EQ(court[1]->GetLoyalty().GetThousandths(), 45000);
     EXPECT_EQ(court[2]->GetLoyalty().GetThousandths(), 45000);
     // Those who take only the common change have no line of their own.
-    EXPECT_EQ(text, GetPartyName(PARTY_CIVIC) + " CHAR_MEMBERS (\xA7" "R-30\xA7" "W)");
+    EXPECT_EQ(text, GetPartyName(PARTY_CIVIC) + " members (\xA7" "R-30\xA7" "W)");
 
     CCharacter& free = Make(21, "Free");
     free.SetCountryTag(m_rome);
     free.SetParty(PARTY_CIVIC);
     EXPECT_EQ(CSmearCharacterCommand(&free, m_rome).ApplyCourtReactions(true, ""),
-              GetPartyName(PARTY_CIVIC) + " CHAR_MEMBERS (\xA7" "R-1\xA7" "W)");
+              GetPartyName(PARTY_CIVIC) + " members (\xA7" "R-1\xA7" "W)");
 }
 
 TEST_F(CourtReactionsTest, ABribeCostsItsPriceAndGivesFiveToThirtyFourPoints)
@@ -292,12 +292,12 @@ TEST_F(CourtReactionsTest, ABribeCostsItsPriceAndGivesFiveToThirtyFourPoints)
     const CBribeCharacterCommand bribe(m_marcus, m_rome);
     const CFixedPoint cost = GetDefines().GetCharacter(19);
     Rome().SetTreasury(CFixedPoint::FromThousandths(cost.GetThousandths() - 1));
-    EXPECT_EQ(bribe.GetPreviewText(), "CANT_AFFORD_BRIBE");
+    EXPECT_EQ(bribe.GetPreviewText(), "We cannot afford the bribe.");
     Rome().SetTreasury(CFixedPoint::FromThousandths(cost.GetThousandths() + 1000));
     m_marcus->SetLoyalty(CFixedPoint::FromThousandths(95001));
-    EXPECT_EQ(bribe.GetPreviewText(), "ALREADY_LOYAL");
+    EXPECT_EQ(bribe.GetPreviewText(), "This character is loyal already.");
     m_marcus->SetLoyalty(CFixedPoint::FromThousandths(95000));
-    EXPECT_NE(bribe.GetPreviewText().find("STAT_LOYALTY: \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W"), std::string::npos) << bribe.GetPreviewText();
+    EXPECT_NE(bribe.GetPreviewText().find("Loyalty: \xA7" "Y5\xA7" "W - \xA7" "Y35\xA7" "W"), std::string::npos) << bribe.GetPreviewText();
 
     m_marcus->SetLoyalty(CFixedPoint::FromThousandths(10000));
     CBribeCharacterCommand(m_marcus, m_rome).Execute();
@@ -313,22 +313,22 @@ TEST_F(CourtReactionsTest, PreviewsOfExecutionBanishmentAndPrisonListWhatChanges
     m_marcus->SetWealth(CFixedPoint::FromThousandths(1234500));
     m_marcus->SetHoldings(7);
     const std::string execution = CExecuteCharacterCommand(m_marcus, m_rome).GetPreviewText();
-    EXPECT_EQ(execution, "LEDGER_COUNTRY:\n   Tyranny: \xA7" "Y4\xA7" "W\nMarcus:\n   CHAR_HOLDINGS_LOST\n"
-                         "   CHAR_GOLD_CONFISCATED: \xA7" "Y12.3\xA7" "W\n   STAT_FAMILY_PRESTIGE: \xA7" "Y-10\xA7" "W\n"
-                         "CHAR_ACTION_EXTRA_DESC   Courtier0 (\xA7" "G40\xA7" "W)");
+    EXPECT_EQ(execution, "Country:\n   Tyranny: \xA7" "Y4\xA7" "W\nMarcus:\n   The character loses every holding.\n"
+                         "   Gold confiscated: \xA7" "Y12.3\xA7" "W\n   STAT_FAMILY_PRESTIGE: \xA7" "Y-10\xA7" "W\n"
+                         "The court reacts:   Courtier0 (\xA7" "G40\xA7" "W)");
     EXPECT_NE(CBanishCharacterCommand(m_marcus, m_rome).GetPreviewText().find("Y6.2\xA7"), std::string::npos);
 
     const CTogglePrisonCommand prison(m_marcus, m_rome);
-    EXPECT_EQ(prison.GetPreviewText().substr(0, 15), "LEDGER_COUNTRY:");
+    EXPECT_EQ(prison.GetPreviewText().substr(0, 8), "Country:");
     Rome().GetHeirList() = {MakeCharacterRef(*court[0]), MakeCharacterRef(*court[0]), MakeCharacterRef(*m_marcus)};
     EXPECT_EQ(prison.GetPreviewText().substr(0, 26), "CHAR_IMPRISON_HEIR_WARNING");
     Rome().GetHeirList() = {MakeCharacterRef(*court[0]), MakeCharacterRef(*court[0]), MakeCharacterRef(*court[0]),
                             MakeCharacterRef(*m_marcus)};
-    EXPECT_EQ(prison.GetPreviewText().substr(0, 15), "LEDGER_COUNTRY:");
+    EXPECT_EQ(prison.GetPreviewText().substr(0, 8), "Country:");
 
     m_marcus->Imprison(m_rome);
-    EXPECT_EQ(prison.GetPreviewText(), "LEDGER_COUNTRY:\nMarcus:\n   STAT_LOYALTY: \xA7" "Y10\xA7" "W\n"
-                                       "CHAR_ACTION_EXTRA_DESC   Courtier0 (\xA7" "R-10\xA7" "W)");
+    EXPECT_EQ(prison.GetPreviewText(), "Country:\nMarcus:\n   Loyalty: \xA7" "Y10\xA7" "W\n"
+                                       "The court reacts:   Courtier0 (\xA7" "R-10\xA7" "W)");
     m_hanno->Imprison(m_rome);
     EXPECT_EQ(CTogglePrisonCommand(m_hanno, m_rome).GetPreviewText().substr(0, 18), "Relations between ");
 }

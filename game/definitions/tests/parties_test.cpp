@@ -223,12 +223,13 @@ TEST_F(PartiesTest, ARecordWritesItsLeaderOnlyWhileHeExists)
 
     m_characters.clear(); // the leader is gone
     EXPECT_EQ(scripttest::WriteText(party).find("leader"), std::string::npos);
-    // The strength is read as written; unknown keys are passed over.
+    // A strength beyond its range of 1 to 96 is read as the nearest end and
+    // logged; unknown keys are passed over.
     ClearLog();
     CParty other;
     scripttest::ReadText(other, "strength = 120 mood = { happy }");
-    EXPECT_EQ(other.GetStrength(), 120);
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(other.GetStrength(), 96);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{" line 1: party strength 120 is out of range; read as 96\n"});
 }
 
 namespace
