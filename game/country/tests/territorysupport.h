@@ -37,9 +37,7 @@ protected:
     {
         DiplomacyTest::SetUp();
         m_workingDirectory.reset();
-        std::filesystem::create_directories(m_root / "map");
-        std::filesystem::copy(std::string(TARN_DATA_DIR) + "/map", m_root / "map",
-                              std::filesystem::copy_options::recursive);
+        maptest::CopySampleMap(m_root / "map");
         m_workingDirectory.emplace(m_root);
         ASSERT_NE(CreateMap(&m_graphics), nullptr);
         m_game.RenewProvinceTable();

@@ -31,6 +31,21 @@ inline const std::string DATA_DIR = TARN_DATA_DIR;
 
 using typestest::InstallSampleTexts;
 
+// Copies the sample map's own files to the folder `to`, leaving out what a
+// game run in the data folder writes there: the caches (which other tests may
+// be writing while this copies) and the colour map's stamp.
+inline void CopySampleMap(const std::filesystem::path& to)
+{
+    std::filesystem::create_directories(to);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(DATA_DIR + "/map"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "cache" || name == "colormap_time")
+            continue;
+        std::filesystem::copy(entry.path(), to / name, std::filesystem::copy_options::recursive);
+    }
+}
+
 // Records what the map asks of the graphics system.
 class CRecordingGraphics final : public IMapGraphics
 {
@@ -54,10 +69,8 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_previous = std::filesystem::current_path();
-        // The sample map without the caches a played game leaves in it: each
-        // test starts from the map files alone.
-        std::filesystem::copy(DATA_DIR + "/map", m_root / "map", std::filesystem::copy_options::recursive);
-        std::filesystem::remove_all(m_root / "map" / "cache");
+        // Each test starts from the map files alone.
+        CopySampleMap(m_root / "map");
         std::filesystem::current_path(m_root);
         SetSystem(std::make_unique<CWinSystem>());
         m_log.emplace();

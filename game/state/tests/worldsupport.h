@@ -19,6 +19,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/directorysettings.h"
 #include "game/map/mapservices.h"
+#include "game/map/tests/mapsupport.h"
 #include "game/military/combatmanager.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
@@ -124,8 +125,9 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_previous = std::filesystem::current_path();
-        for (const char* folder : {"common", "events", "map", "localisation", "history", "missions", "decisions"})
+        for (const char* folder : {"common", "events", "localisation", "history", "missions", "decisions"})
             std::filesystem::copy(DATA_DIR + "/" + folder, m_root / folder, std::filesystem::copy_options::recursive);
+        maptest::CopySampleMap(m_root / "map");
         std::filesystem::current_path(m_root);
         SetSystem(std::make_unique<CWinSystem>());
         auto logger = std::make_unique<CTraceLogger>();
