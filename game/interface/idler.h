@@ -121,7 +121,8 @@ public:
     // The country the open diplomacy view shows; none in the base.
     virtual CCountryTag GetDiplomacyViewTag() const { return {}; }
     virtual int32_t GetSelectionCount() const { return -1; }
-    // The control group (0 to 9) that holds the unit, -1 for none.
+    // The control group (0 to 9) that holds the unit, -1 for none; 0 on a
+    // screen that keeps no groups.
     virtual int32_t GetControlGroup(const CUnit&) const { return 0; }
     virtual bool SelectionHasArmy() const { return false; }
     virtual int32_t GetMapMode() const { return 0; }

@@ -327,6 +327,8 @@ public:
     void UseControlGroup(int32_t index, bool control);
     // The ids of the group's units, in the order they were selected.
     const std::vector<CId>& GetControlGroup(int32_t index) const;
+    // The first group (0 to 9) that holds the unit; -1 for none.
+    int32_t GetControlGroup(const CUnit& unit) const override;
     // While a box is dragged, its outline on the map (in the open scene):
     // the corners of the box from the press to the mouse, taken onto the
     // map and seen through the camera, as a white line 2 pixels wide.

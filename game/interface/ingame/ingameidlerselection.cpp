@@ -26,6 +26,7 @@
 #include "game/render/provincemapnode.h"
 #include "game/render/unitmapview.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -234,6 +235,16 @@ void CInGameIdler::UseControlGroup(int32_t index, bool control)
 const std::vector<CId>& CInGameIdler::GetControlGroup(int32_t index) const
 {
     return m_selection->control.GetGroupIds(index);
+}
+
+int32_t CInGameIdler::GetControlGroup(const CUnit& unit) const
+{
+    for (int32_t index = 0; index < CMapSelectionControl::CONTROL_GROUP_COUNT; ++index) {
+        const std::vector<CId>& ids = GetControlGroup(index);
+        if (std::find(ids.begin(), ids.end(), unit.GetId()) != ids.end())
+            return index;
+    }
+    return -1;
 }
 
 void CInGameIdler::DrawSelectionBox(const CPoint& mouse)

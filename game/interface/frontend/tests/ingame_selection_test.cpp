@@ -371,6 +371,13 @@ TEST_F(InGameSelectionTest, ControlGroupsStoreWithControlSelectAndThenCentreOnTh
     control.Click(&second, true);
     screen.UseControlGroup(3, true);
     control.Click(nullptr, false);
+    // A unit answers the first group that holds it.
+    control.Click(&second, false);
+    screen.UseControlGroup(5, true);
+    control.Click(nullptr, false);
+    EXPECT_EQ(screen.GetControlGroup(static_cast<const CUnit&>(second)), 1);
+    EXPECT_EQ(screen.GetControlGroup(static_cast<const CUnit&>(*m_navies[0])), 2);
+    EXPECT_EQ(screen.GetControlGroup(static_cast<const CUnit&>(*m_navies[1])), -1);
     CGameState::DeleteUnit(&first);
     EXPECT_EQ(screen.GetControlGroup(3).size(), 2u);
     screen.UseControlGroup(3, false);
