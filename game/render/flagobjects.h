@@ -94,6 +94,7 @@ public:
     void AddToValue(float amount) override { Animate(amount); }
     // The state grows by dt x (1 + the sine of the next speed's angle).
     void Animate(float dt);
+    using C3DInstance::Animate;
     // The whole degree of a step with a speed: 360 dt / s reduced into 0
     // to 359.
     static int32_t SineIndex(float dt, float speed);
