@@ -590,34 +590,33 @@ def build_politics(rng, w):
                     part[r] = part[p]
                     members.append(r)
         parts.append(members)
-    big = sorted((i for i, m in enumerate(parts) if len(m) >= 40), key=lambda i: -len(parts[i]))
+    # The continents: the land of each quarter of the map's width; the
+    # parts of fewer than forty provinces are the isles. Each quarter has
+    # its two cultures, one north and one south of the equator.
+    isles = sorted(p for p in land if len(parts[part[p]]) < 40)
+    continent_names = ["Westland", "Eastmark", "Southreach", "Farholm"]
+    members = [[] for _ in continent_names]
     w.continent_of = {}
-    continent_names = ["Westland", "Eastmark", "Southreach", "Farholm", "Midlands", "Northmark"]
+    for p in land:
+        quarter = w.centre[p][0] * 4 // GW
+        w.continent_of[p] = quarter
+        if p not in isles:
+            members[quarter].append(p)
     w.continents = {}
-    for rank, i in enumerate(big):
-        key = continent_names[rank % len(continent_names)].lower()
-        w.continents[key] = (continent_names[rank % len(continent_names)], sorted(parts[i]))
-        for p in parts[i]:
-            w.continent_of[p] = rank
-    isles = sorted(p for p in land if p not in w.continent_of)
+    for name, ids in zip(continent_names, members):
+        if ids:
+            w.continents[name.lower()] = (name, ids)
     if isles:
         w.continents["isles"] = ("The Isles", isles)
-        for p in isles:
-            # An isle takes the culture of the continent nearest its centre.
-            cx, cy = w.centre[p]
-            nearest = min(big, key=lambda i: min((min(abs(cx - w.centre[q][0]), GW - abs(cx - w.centre[q][0])) ** 2 +
-                                                  (cy - w.centre[q][1]) ** 2) for q in parts[i][::7]))
-            w.continent_of[p] = big.index(nearest)
-    culture_sets = [("roman", "etruscan"), ("greek", "macedonian"), ("samnite", "etruscan"), ("macedonian", "greek"),
-                    ("roman", "samnite"), ("greek", "roman")]
+    culture_sets = [("roman", "etruscan"), ("greek", "macedonian"), ("samnite", "etruscan"), ("macedonian", "greek")]
     w.culture = {}
     for p in land:
-        pair = culture_sets[w.continent_of[p] % len(culture_sets)]
-        w.culture[p] = pair[0] if w.centre[p][0] % 200 < 120 else pair[1]
+        pair = culture_sets[w.continent_of[p]]
+        w.culture[p] = pair[0] if w.centre[p][1] < GH // 2 else pair[1]
 
     # Capitals far apart on the continents, then each country grows over
     # its neighbours to its size; a third of the land stays free.
-    candidates = [p for p in land if w.continent_of[p] < len(big) and p not in isles]
+    candidates = [p for p in land if p not in isles]
     # The first capital lies nearest the middle of the map, where the game
     # set-up's view opens.
     middle = w.pid[GH // 2][GW // 2]
