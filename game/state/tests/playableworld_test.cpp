@@ -110,7 +110,12 @@ TEST_F(PlayableWorldTest, TheMapCachesTheFirstLoadWritesAreReadBackUnchanged)
                 distances.push_back(map.GetProvince(a)->GetNavalDistanceTo(b).GetThousandths());
             }
     };
-    measure(LoadWorld());
+    {
+        const CMap& map = LoadWorld();
+        measure(map);
+        // As the map display does once it has built its own caches.
+        map.CheckCacheVersion();
+    }
     const std::vector<int64_t> first = distances;
     const std::map<std::string, std::string> written = ReadCache(m_root / "map" / "cache");
     ASSERT_TRUE(written.count("navaldist.bin") == 1 && written.count("time") == 1);
@@ -119,6 +124,7 @@ TEST_F(PlayableWorldTest, TheMapCachesTheFirstLoadWritesAreReadBackUnchanged)
         times[name] = fs::last_write_time(m_root / "map" / "cache" / name);
 
     UnloadWorld();
+    m_log->lines.clear();
     measure(LoadWorld());
     EXPECT_EQ(m_log->ErrorLines(), SHARED_ERRORS);
     EXPECT_EQ(distances, first);
