@@ -41,7 +41,7 @@ LANGUAGES = 13
 PLAINS, PLAINS2, PLAINS3, FOREST, FOREST2, HILLS, HILLS2, MOUNTAINS, DESERT, DESERT2, OCEAN, LAKE = range(12)
 
 # The data/ folders and files the world shares; the rest it writes.
-SHARED_FOLDERS = ("decisions", "events", "interface", "missions", "music", "sound")
+SHARED_FOLDERS = ("decisions", "events", "interface", "missions", "mod", "music", "sound")
 OWN_COMMON = ("countries", "countries.txt", "country_colors.txt", "bookmarks.txt", "region_colors.txt")
 OWN_TEXTS = ("countries.csv", "map.csv")
 OWN_GFX = ("flags",)
@@ -1011,7 +1011,7 @@ def write_world(w, out):
                  f"    date = {date_text(*START)}"]
     bookmarks += [f"    country = {c['tag']}" for c in by_size[:8]]
     bookmarks += ["}", "", "bm_world_frontier = {", "    name = \"BM_WORLD_FRONTIER\"",
-                  "    desc = \"BM_WORLD_FRONTIER_DESC\"", f"    date = {START[0] + 3}.1.1"]
+                  "    desc = \"BM_WORLD_FRONTIER_DESC\"", f"    date = {START[0] + 1}.1.1"]
     bookmarks += [f"    country = {c['tag']}" for c in by_size[8:14]]
     bookmarks += ["}"]
     write_bytes(common, "bookmarks.txt", "\n".join(bookmarks) + "\n")
@@ -1073,7 +1073,7 @@ def write_world(w, out):
         texts_row("BM_WORLD_DAWN", "The age of kings"),
         texts_row("BM_WORLD_DAWN_DESC", f"{len(w.countries)} countries share four continents at the start of the game."),
         texts_row("BM_WORLD_FRONTIER", "The frontier war"),
-        texts_row("BM_WORLD_FRONTIER_DESC", "The old kings are gone and a war burns along a frontier."),
+        texts_row("BM_WORLD_FRONTIER_DESC", "A year into the war along the frontier."),
     ]) + "\n")
 
 
