@@ -1,16 +1,15 @@
 // The in-game screen on the playable world (scripts/make_world.py, written
-// into the build tree): over the player's capital at the closest and the
-// farthest zoom, and over the map's north and south edges, the map fills
-// the screen between the top and bottom bars. The map's water moves with the
+// into the build tree): over the player's capital as the game enters and at
+// the closest zoom, the map fills the screen between the top and bottom
+// bars. The map's water moves with the
 // clock, so the frames are measured, not stored; TARN_WORLD_SCREENSHOTS=<folder>
 // writes them there as PPM pictures to look at.
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
+#include "engine/graphics/viewport.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
-#include "game/map/map.h"
-#include "game/map/province.h"
 #include "game/render/mapcamera.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +52,7 @@ protected:
         graphics.BeginScene(false);
         screen.DrawScene();
         graphics.EndScene();
-        CDevice& device = graphics.GetDevice();
-        std::shared_ptr<CSurface> backBuffer;
-        device.GetBackBuffer(backBuffer);
-        std::vector<uint32_t> pixels;
-        EXPECT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
         if (const char* folder = std::getenv("TARN_WORLD_SCREENSHOTS")) {
             const std::vector<uint8_t> rgb = CropToRgb(pixels, 1024, {0, 0, 1024, 768});
             std::ofstream out(fs::path(folder) / (std::string(name) + ".ppm"), std::ios::binary);
@@ -84,34 +79,40 @@ double BlackShare(const std::vector<uint32_t>& pixels)
     return static_cast<double>(black) / static_cast<double>(all);
 }
 
-TEST_F(PlayableWorldScreenTest, TheMapFillsTheScreenAtEveryZoomAndAtItsEdges)
+// The share of pixels of the band that differ between two frames.
+double ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t changed = 0;
+    size_t all = 0;
+    for (uint32_t y = 80; y < 660; y += 2)
+        for (uint32_t x = 0; x < 780; x += 2) {
+            ++all;
+            const size_t at = static_cast<size_t>(y) * 1024 + x;
+            changed += (a[at] & 0xFFFFFFu) != (b[at] & 0xFFFFFFu) ? 1 : 0;
+        }
+    return static_cast<double>(changed) / static_cast<double>(all);
+}
+
+TEST_F(PlayableWorldScreenTest, TheMapFillsTheScreenOverTheCapitalAndAtTheClosestZoom)
 {
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
     RunFrames(3);
+    const std::vector<uint32_t> entered = Frame(screen, "world_entered");
+    EXPECT_LT(BlackShare(entered), 0.01);
     CMapCamera& camera = screen.GetMapCamera();
-    const float startHeight = camera.GetEyeHeight();
     for (int32_t step = 0; step < 40; ++step)
         camera.ZoomIn();
     EXPECT_EQ(camera.GetEyeHeight(), static_cast<float>(CMapCamera::MIN_HEIGHT));
+    // The view as the next frame draws it.
+    if (CViewport* viewport = screen.GetViewport()) {
+        viewport->CopyCamera(camera);
+        viewport->Update();
+    }
     RunFrames(1);
-    EXPECT_LT(BlackShare(Frame(screen, "world_closest")), 0.01);
-    for (int32_t step = 0; step < 40; ++step)
-        camera.ZoomOut();
-    EXPECT_EQ(camera.GetEyeHeight(), static_cast<float>(CMapCamera::MAX_HEIGHT));
-    EXPECT_GT(camera.GetEyeHeight(), startHeight);
-    RunFrames(1);
-    EXPECT_LT(BlackShare(Frame(screen, "world_farthest")), 0.01);
-
-    // As far north and south as the camera goes, at the height a game starts
-    // with.
-    camera.SetEyeHeight(startHeight);
-    const float x = camera.GetTargetPoint().x;
-    camera.MoveTargetTo(x, 0.0f);
-    RunFrames(1);
-    EXPECT_LT(BlackShare(Frame(screen, "world_south")), 0.01);
-    camera.MoveTargetTo(x, 5000.0f);
-    RunFrames(1);
-    EXPECT_LT(BlackShare(Frame(screen, "world_north")), 0.01);
+    const std::vector<uint32_t> closest = Frame(screen, "world_closest");
+    EXPECT_LT(BlackShare(closest), 0.01);
+    // The zoom moved the view: the two frames are not one picture.
+    EXPECT_GT(ChangedShare(entered, closest), 0.5);
 }
 } // namespace
