@@ -7,6 +7,8 @@ TARN_BUILD_PACKAGES=(
   libsquish-dev libepoxy-dev libglm-dev libstb-dev libsqlite3-dev
   libfreetype-dev fonts-dejavu-core libassimp-dev
   libgl1-mesa-dri
+  # scripts/make_world.py writes the playable world on the first start.
+  python3
 )
 TARN_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev

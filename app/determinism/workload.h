@@ -47,6 +47,8 @@ struct SWorkloadContext
     std::string largeFolder;
     std::string scratchFolder;
     CDigest digest;
+    // The playable world's folder (scripts/make_world.py writes it).
+    std::string playableFolder;
 };
 
 struct SWorkloadStep
@@ -93,6 +95,9 @@ void SampleComputerPlayersYear(SWorkloadContext& context);
 // Two months of a game launched through the set-up as the screen plays it,
 // against the same game started without one (screenmonthsstep.cpp).
 void SampleScreenMonths(SWorkloadContext& context);
+// A year of the playable world run by its computer players
+// (playableworldstep.cpp).
+void PlayableWorldYear(SWorkloadContext& context);
 // Twenty years of a new game on the sample world (twentyyearsstep.cpp).
 void SampleTwentyYears(SWorkloadContext& context);
 // Every sample condition in the world the twenty years left; runs right

@@ -38,14 +38,21 @@ std::unique_ptr<CScriptReader> OpenCommon(const std::string& file)
         "UNNAMED_SESSION");
 }
 
-CSampleWorld::CSampleWorld(const SWorkloadContext& context, const char* name) : m_previous(std::filesystem::current_path())
+CSampleWorld::CSampleWorld(const SWorkloadContext& context, const char* name)
+    : CSampleWorld(context.dataFolder, context, name)
+{
+}
+
+CSampleWorld::CSampleWorld(const std::string& source, const SWorkloadContext& context, const char* name)
+    : m_previous(std::filesystem::current_path())
 {
     namespace fs = std::filesystem;
     const fs::path work = fs::path(context.scratchFolder) / name;
     fs::remove_all(work);
     fs::create_directories(work);
+    // The links of a generated world are copied as the files they name.
     for (const char* folder : {"common", "events", "map", "localisation", "history", "missions", "decisions"})
-        fs::copy(fs::path(context.dataFolder) / folder, work / folder, fs::copy_options::recursive);
+        fs::copy(fs::path(source) / folder, work / folder, fs::copy_options::recursive);
     fs::current_path(work);
     CreateDirectorySettings();
     InitIdTables(0, 0);

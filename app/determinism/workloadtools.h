@@ -91,7 +91,9 @@ std::unique_ptr<CScriptReader> OpenCommon(const std::string& file);
 class CSampleWorld
 {
 public:
+    // The world of the context's data folder, or of another data folder.
     CSampleWorld(const SWorkloadContext& context, const char* name);
+    CSampleWorld(const std::string& source, const SWorkloadContext& context, const char* name);
     ~CSampleWorld();
 
     CSampleWorld(const CSampleWorld&) = delete;

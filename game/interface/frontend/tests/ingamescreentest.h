@@ -207,7 +207,13 @@ protected:
             graphics.DrawDefaultTree(false);
         graphics.DrawGui(false);
         graphics.EndScene();
-        CDevice& device = graphics.GetDevice();
+        return ReadBackBuffer();
+    }
+
+    // The back buffer's pixels as the last scene left them.
+    std::vector<uint32_t> ReadBackBuffer()
+    {
+        CDevice& device = m_application->GetGraphics()->GetDevice();
         std::shared_ptr<CSurface> backBuffer;
         device.GetBackBuffer(backBuffer);
         std::vector<uint32_t> pixels;

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""Checks scripts/make_world.py: a seed gives the same files on every run
+(another seed another world), the world's files agree with each other
+(every province has its history, every country its capital, court and
+texts), and a second run leaves what the game wrote beside the world."""
+
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+
+import make_world  # noqa: E402
+
+
+def tree(folder):
+    """Every file and link under the folder: a file by its bytes, a link by
+    its target (not followed)."""
+    found = {}
+    for base, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(base, name)
+            key = os.path.relpath(path, folder)
+            if os.path.islink(path):
+                found[key] = "-> " + os.readlink(path)
+                if name in folders:
+                    folders.remove(name)
+            elif os.path.isfile(path):
+                with open(path, "rb") as f:
+                    found[key] = f.read()
+    return found
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252")
+
+
+class WorldTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.folder = os.path.join(cls.scratch.name, "world")
+        cls.world = make_world.generate(cls.folder, 84)
+        cls.files = tree(cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_the_same_seed_writes_the_same_files_and_another_seed_another_map(self):
+        again = os.path.join(self.scratch.name, "again")
+        make_world.generate(again, 84)
+        self.assertEqual(tree(again), self.files)
+        other = os.path.join(self.scratch.name, "other")
+        make_world.generate(other, 85)
+        with open(os.path.join(other, "map", "provinces.bmp"), "rb") as f:
+            self.assertNotEqual(f.read(), self.files[os.path.join("map", "provinces.bmp")])
+
+    def test_a_second_run_keeps_the_games_own_files_and_drops_its_old_ones(self):
+        folder = os.path.join(self.scratch.name, "rerun")
+        make_world.generate(folder, 84)
+        for name in ("settings.txt", os.path.join("map", "cache", "time"), os.path.join("history", "old.txt")):
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            with open(os.path.join(folder, name), "w") as f:
+                f.write("x")
+        make_world.generate(folder, 84)
+        self.assertTrue(os.path.exists(os.path.join(folder, "settings.txt")))
+        # The map's caches belong to the map written before.
+        self.assertFalse(os.path.exists(os.path.join(folder, "map", "cache")))
+        self.assertFalse(os.path.exists(os.path.join(folder, "history", "old.txt")))
+
+    def test_the_world_is_of_real_size(self):
+        w = self.world
+        self.assertGreaterEqual(w.land_count, 300)
+        self.assertGreaterEqual(w.sea_count, 50)
+        self.assertGreaterEqual(w.lake_count, 1)
+        self.assertTrue(15 <= len(w.countries) <= 30)
+        self.assertGreaterEqual(len(w.continents), 3)
+        default = read(os.path.join(self.folder, "map", "default.map"))
+        self.assertIn(f"max_provinces = {w.count}\n", default)
+        self.assertIn(f"sea_starts = {w.land_count + 1}\n", default)
+        # Several cultures, religions and governments, and varied goods.
+        self.assertGreaterEqual(len({c["culture"] for c in w.countries}), 4)
+        self.assertGreaterEqual(len({c["religion"] for c in w.countries}), 3)
+        self.assertEqual(len({c["government"] for c in w.countries}), 3)
+        goods = list(w.goods.values())
+        for name in ("grain", "wine", "iron", "horses", "timber", "papyrus"):
+            self.assertGreaterEqual(goods.count(name), len(goods) // 40, name)
+
+    def test_the_files_agree_with_each_other(self):
+        w = self.world
+        provinces = {int(name.split(" - ")[0]): name for name in os.listdir(os.path.join(self.folder, "history",
+                                                                                          "provinces"))}
+        self.assertEqual(sorted(provinces), list(range(1, w.land_count + 1)))
+        texts = read(os.path.join(self.folder, "localisation", "map.csv"))
+        countries = read(os.path.join(self.folder, "localisation", "countries.csv"))
+        characters = set(int(n[:-4]) for n in os.listdir(os.path.join(self.folder, "history", "characters")))
+        for p in range(1, w.count):
+            self.assertIn(f"\nPROV{p};", texts)
+        for c in w.countries:
+            with self.subTest(c["tag"]):
+                self.assertIn(f"\n{c['tag']};", countries)
+                self.assertIn(f"\n{c['tag']}_ADJ;", countries)
+                history = read(os.path.join(self.folder, "history", "provinces", provinces[c["capital"]]))
+                self.assertIn(f"owner = {c['tag']}\n", history)
+                self.assertIn("forum = yes\n", history)
+                self.assertTrue(os.path.exists(os.path.join(self.folder, "gfx", "flags", c["tag"] + ".tga")))
+                self.assertEqual(w.goods[c["capital"]] == "grain" or
+                                 any(w.goods[p] == "grain" for p in c["provinces"]), True)
+                country = read(os.path.join(self.folder, "history", "countries", f"{c['tag']} - {c['name']}.txt"))
+                for number in re.findall(r"(?:ruler|_region) = (\d+)", country):
+                    self.assertIn(int(number), characters)
+        # Every port lies in a sea zone beside its province.
+        for p, sea in w.ports.items():
+            self.assertGreater(sea, w.land_count)
+            self.assertIn(sea, w.neighbours[p])
+        # The bookmarks name only the world's countries.
+        tags = {c["tag"] for c in w.countries}
+        bookmarks = read(os.path.join(self.folder, "common", "bookmarks.txt"))
+        self.assertEqual(bookmarks.count("date = "), 2)
+        self.assertTrue(set(re.findall(r"country = (\w+)", bookmarks)) <= tags)
+        # A child's parents and a spouse are characters of the world.
+        for person in w.court.people:
+            for other in (person["father"], person["mother"], person["spouse"]):
+                if other:
+                    self.assertIn(other, characters)
+
+
+if __name__ == "__main__":
+    unittest.main()
