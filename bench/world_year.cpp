@@ -63,9 +63,11 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,6 +156,40 @@ uint64_t StateDigest()
     return value;
 }
 
+// The large world a run uses: the generated world of 3,008 provinces with
+// sixty countries, or, when TARN_WORLD_PROVINCES says 1504 or 6016, the one
+// of that size beside it with as many countries to the province.
+struct SLargeWorld
+{
+    fs::path map;
+    int32_t countries = benchworld::kLargeCountries;
+    int32_t provinces = 3008;
+};
+
+SLargeWorld SelectedLargeWorld()
+{
+    SLargeWorld world{fs::path(TARN_LARGE_WORLD) / "map"};
+    if (const char* wanted = std::getenv("TARN_WORLD_PROVINCES"); wanted != nullptr) {
+        const std::string size = wanted;
+        if (size == "1504" || size == "6016") {
+            world.provinces = std::stoi(size);
+            world.map = fs::path(std::string(TARN_LARGE_WORLD) + "-" + size) / "map";
+            world.countries = benchworld::kLargeCountries * world.provinces / 3008;
+        }
+    }
+    return world;
+}
+
+// The provinces the countries own.
+int32_t OwnedProvinces()
+{
+    int32_t owned = 0;
+    const CMap& map = *GetMap();
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        owned += map.GetProvince(id)->GetOwner().GetIndex() != 0 ? 1 : 0;
+    return owned;
+}
+
 // Runs the steps one by one, as the game state's processing does, and gives
 // the time of each.
 std::vector<double> RunSteps(CGameState& game, std::span<const CGameState::SStep> steps)
@@ -206,11 +242,16 @@ SDay RunDay()
     return day;
 }
 
-void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, int32_t years)
+void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, int32_t years,
+              int32_t countries = benchworld::kLargeCountries)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<benchworld::CWorldRun> run(std::in_place, mapFolder, large, kSeed);
+        std::optional<benchworld::CWorldRun> run(std::in_place, mapFolder, large, kSeed,
+                                                 std::function<void(const fs::path&)>(), countries);
+        const int32_t owned = OwnedProvinces();
+        const double newGame = run->GetNewGameSeconds();
+        const double loaded = run->GetLoadSeconds();
         state.ResumeTiming();
         const int32_t days = years * kDaysPerYear;
         double total = 0.0;
@@ -259,6 +300,9 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
                 std::printf(", %s", text.c_str());
         std::printf("\n%s on the processor: average day %.4f ms, slowest day %.3f ms\n",
                     large ? "large world" : "sample world", processor / days, slowestProcessor);
+        std::printf("%s: %d owned provinces, %lld owned province-days; the databases loaded in %.3f s, "
+                    "the new game took %.3f s\n",
+                    large ? "large world" : "sample world", owned, static_cast<long long>(owned) * days, loaded, newGame);
         std::printf("%s state digest %016llx\n", large ? "large world" : "sample world",
                     static_cast<unsigned long long>(digest));
         state.ResumeTiming();
@@ -443,7 +487,9 @@ BENCHMARK(BM_SampleWorldTwentyYears)->Iterations(1)->Unit(benchmark::kMillisecon
 
 void BM_LargeWorldYear(benchmark::State& state)
 {
-    RunWorld(state, fs::path(TARN_LARGE_WORLD) / "map", true, 1);
+    const SLargeWorld world = SelectedLargeWorld();
+    std::printf("the large world of %d provinces, %d countries\n", world.provinces, world.countries);
+    RunWorld(state, world.map, true, 1, world.countries);
 }
 BENCHMARK(BM_LargeWorldYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -464,7 +510,12 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
     const size_t monthAI = FindStep(monthSteps, "computer players");
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<benchworld::CWorldRun> run(std::in_place, fs::path(TARN_LARGE_WORLD) / "map", true, kSeed);
+        const SLargeWorld world = SelectedLargeWorld();
+        std::optional<benchworld::CWorldRun> run(std::in_place, world.map, true, kSeed,
+                                                 std::function<void(const fs::path&)>(), world.countries);
+        const int32_t owned = OwnedProvinces();
+        const double newGame = run->GetNewGameSeconds();
+        const double loaded = run->GetLoadSeconds();
         // The program's commands, so that what goes through the session, such
         // as the computer players' event choices, is carried out.
         InstallGameCommandTypes();
@@ -482,6 +533,10 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         double slowestTotal = 0.0;
         int32_t slowestDay = 0;
         int32_t overFrame = 0;
+        double firstDay = 0.0;
+        double firstDayProcessor = 0.0;
+        double slowestLaterProcessor = 0.0;
+        int32_t laterOverFrame = 0;
         size_t posted = 0;
         size_t refused = 0;
         // The refused commands by type.
@@ -510,6 +565,13 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
             for (size_t i = 0; i < spent.month.size() && i < monthTotals.size(); ++i)
                 monthTotals[i] += spent.month[i];
             overFrame += whole > kFrameMs ? 1 : 0;
+            if (day == 0) {
+                firstDay = whole;
+                firstDayProcessor = spent.processor;
+            } else {
+                slowestLaterProcessor = std::max(slowestLaterProcessor, spent.processor);
+                laterOverFrame += spent.processor > kFrameMs ? 1 : 0;
+            }
             if (whole > slowestTotal) {
                 slowestTotal = whole;
                 slowest = std::move(spent);
@@ -550,7 +612,14 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
                                         StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
             if (!text.empty())
                 std::printf(", %s", text.c_str());
-        std::printf("\nlarge world run by the computer players: state digest %016llx\n",
+        std::printf("\nthe large world of %d provinces and %d countries: %d owned provinces, %lld owned "
+                    "province-days; the databases loaded in %.3f s, the new game took %.3f s (goal within 5 s at 3,008 "
+                    "provinces); day 1 %.3f ms, "
+                    "%.3f ms on the processor (goal within three frames, %.1f ms); after it the slowest day "
+                    "%.3f ms on the processor, %d days above a frame on the processor (goal none)\n",
+                    world.provinces, world.countries, owned, static_cast<long long>(owned) * kDaysPerYear, loaded, newGame,
+                    firstDay, firstDayProcessor, 3.0 * kFrameMs, slowestLaterProcessor, laterOverFrame);
+        std::printf("large world run by the computer players: state digest %016llx\n",
                     static_cast<unsigned long long>(digest));
         game.SetAIReplay(false);
         game.SetIdler(nullptr);

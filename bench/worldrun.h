@@ -17,6 +17,7 @@
 #include "game/state/worlddatabases.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -56,22 +57,23 @@ inline std::string LargeTag(int32_t number)
     return std::string{'K', static_cast<char>('A' + number / 26), static_cast<char>('A' + number % 26)};
 }
 
-// Writes the large world's countries, provinces and characters into the
-// scratch folder's copy of the sample world's common and history folders.
-inline void WriteLargeWorld(const fs::path& root)
+// Writes the large world's countries (so many of them, forty provinces
+// each), provinces and characters into the scratch folder's copy of the
+// sample world's common and history folders.
+inline void WriteLargeWorld(const fs::path& root, int32_t countries = kLargeCountries)
 {
     fs::remove_all(root / "history");
     fs::create_directories(root / "history/provinces");
     fs::create_directories(root / "history/characters");
     std::ofstream list(root / "common/countries.txt", std::ios::app);
     uint32_t character = 0;
-    for (int32_t number = 0; number < kLargeCountries; ++number) {
+    for (int32_t number = 0; number < countries; ++number) {
         const std::string tag = LargeTag(number);
         const SCountryKind& kind = kKinds[static_cast<size_t>(number) % kKinds.size()];
         const int32_t first = 1 + number * kProvincesPerCountry;
         list << tag << " = \"countries/" << tag << ".txt\"\n";
         std::ofstream(root / ("common/countries/" + tag + ".txt"))
-            << "color = { " << 40 + number * 3 << " 90 120 }\ngraphical_culture = greekgfx\nprimary_culture = "
+            << "color = { " << (40 + number * 3) % 256 << " 90 120 }\ngraphical_culture = greekgfx\nprimary_culture = "
             << kind.culture << "\nreligion = " << kind.religion << "\ngovernment = " << kind.government
             << "\ntechnology_group = mediterranean\ncapital = " << first << "\n";
         for (int32_t id = first; id < first + kProvincesPerCountry; ++id)
@@ -107,9 +109,9 @@ class CWorldRun
 {
 public:
     // `prepare`, when given, adds to the scratch folder before the world
-    // loads (an "events" folder, say).
+    // loads (an "events" folder, say); a large world has so many countries.
     CWorldRun(const fs::path& mapFolder, bool large, int32_t seed,
-              const std::function<void(const fs::path&)>& prepare = {})
+              const std::function<void(const fs::path&)>& prepare = {}, int32_t countries = kLargeCountries)
         : m_previous(fs::current_path())
     {
         // A folder of this process's own, so that runs side by side do not
@@ -123,7 +125,7 @@ public:
             fs::copy(data / folder, m_root / folder, fs::copy_options::recursive);
         fs::copy(mapFolder, m_root / "map", fs::copy_options::recursive);
         if (large)
-            WriteLargeWorld(m_root);
+            WriteLargeWorld(m_root, countries);
         if (prepare)
             prepare(m_root);
         fs::current_path(m_root);
@@ -131,8 +133,12 @@ public:
         CreateDirectorySettings();
         InitIdTables(0, 0);
         CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        const auto loading = std::chrono::steady_clock::now();
         LoadWorldDatabases(nullptr);
+        const auto started = std::chrono::steady_clock::now();
+        m_loadSeconds = std::chrono::duration<double>(started - loading).count();
         StartHeadlessGame(GetDefines().GetStartDate(), seed);
+        m_newGameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     ~CWorldRun()
     {
@@ -148,11 +154,18 @@ public:
         fs::remove_all(m_root);
     }
 
+    // The seconds the new game took from the loaded databases.
+    double GetNewGameSeconds() const { return m_newGameSeconds; }
+    // The seconds the databases took to load from the files.
+    double GetLoadSeconds() const { return m_loadSeconds; }
+
     CWorldRun(const CWorldRun&) = delete;
     CWorldRun& operator=(const CWorldRun&) = delete;
 
 private:
     fs::path m_root;
     fs::path m_previous;
+    double m_newGameSeconds = 0.0;
+    double m_loadSeconds = 0.0;
 };
 } // namespace benchworld

@@ -7,6 +7,11 @@ by hand and copied beside them for the large world).
   scripts/make_map.py                  the sample world into data/map/
   scripts/make_map.py --large FOLDER   the large world (about 3,000
                                        provinces on 4096 x 2048) into FOLDER
+  scripts/make_map.py --large FOLDER PROVINCES
+                                       the same kind of world of so many
+                                       provinces (a multiple of its 47
+                                       rows: 1504, 3008, 6016), the picture
+                                       as much wider or narrower
 
 Everything is computed from fixed tables and a fixed linear congruential
 generator, so that two runs write the same bytes.
@@ -303,6 +308,10 @@ def large(folder, width=4096, height=2048, cell_width=64, cell_height=44):
 def main(argv):
     if len(argv) == 3 and argv[1] == "--large":
         large(argv[2])
+    elif len(argv) == 4 and argv[1] == "--large" and argv[3].isdigit() and int(argv[3]) % 47 == 0 \
+            and 8 <= int(argv[3]) // 47 <= 512:
+        # 47 rows of cells on 2048 pixels; so many columns of 64 pixels.
+        large(argv[2], width=64 * (int(argv[3]) // 47))
     elif len(argv) == 1:
         sample(os.path.join(ROOT, "data", "map"))
     else:

@@ -242,7 +242,7 @@ void CAIKing::RebuildHostileCountries()
     const CCountryDatabase& countries = GetCountryDatabase();
     // Without a human player no country is asked who plays it.
     const bool humans = !IsEveryCountryAIControlled();
-    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+    const auto consider = [&](int32_t index) {
         const CCountry& other = *countries.GetCountry(index);
         const CCountryTag& tag = other.GetTag();
         // At war, a war target, or a human player beyond his badboy limit.
@@ -257,11 +257,48 @@ void CAIKing::RebuildHostileCountries()
                             country->GetRelationValue(tag).GetThousandths() < kThreatBelowRelation &&
                             !(country->GetOverlord() == tag);
         if (!threat)
-            continue;
+            return;
         threats.Add(tag);
         if (!hostile.EndsWith(tag))
             hostile.Add(tag);
+    };
+    const CCountryTag& own = country->GetTag();
+    const int32_t count = countries.GetCount();
+    // Every country is a candidate where a human may be over his limit, where
+    // ours is at war with all, or where a record is missing.
+    if (humans || own.IsRebel() || own.IsBarbarian() || own.IsPirate() || country->GetRelationCount() < count) {
+        for (int32_t index = 1; index < count; ++index)
+            consider(index);
+        return;
     }
+    // Otherwise only a country at war with ours (by its record, or as a
+    // rebel, barbarian, pirate or the civil war's opponent), a war target
+    // or a neighbour can be hostile: those are asked, in the database's
+    // order, each once.
+    if (m_atWarCountries != count || m_atWarRecords != country->GetRelationCount() ||
+        m_atWarChanges != CCountryRelation::GetWarChanges()) {
+        m_atWarIndices.clear();
+        for (int32_t index = 1; index < count; ++index) {
+            const CCountryTag& tag = countries.GetCountry(index)->GetTag();
+            if (country->GetRelation(index).IsAtWar() || tag.IsRebel() || tag.IsBarbarian() || tag.IsPirate())
+                m_atWarIndices.push_back(index);
+        }
+        m_atWarCountries = count;
+        m_atWarRecords = country->GetRelationCount();
+        m_atWarChanges = CCountryRelation::GetWarChanges();
+    }
+    std::vector<int32_t>& candidates = m_hostileCandidates;
+    candidates.assign(m_atWarIndices.begin(), m_atWarIndices.end());
+    candidates.push_back(country->GetCivilWarOpponent().GetIndex());
+    for (const SAIWarTarget& target : m_warTargets)
+        candidates.push_back(target.country.GetIndex());
+    for (const CCountryTag& tag : country->GetNeighbours())
+        candidates.push_back(tag.GetIndex());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const int32_t index : candidates)
+        if (index >= 1 && index < count)
+            consider(index);
 }
 
 void CAIKing::DeleteFinishedAgents()

@@ -290,6 +290,15 @@ private:
     void TakePendingUnits();
 
     std::vector<SAIWarTarget> m_warTargets;
+    // The indices of the countries whose records are at war with ours, and
+    // of the rebels, barbarians and pirates: found again when a record's
+    // war or the number of countries or records changed since.
+    std::vector<int32_t> m_atWarIndices;
+    uint64_t m_atWarChanges = 0;
+    int32_t m_atWarCountries = -1;
+    int32_t m_atWarRecords = -1;
+    // The day's countries to ask, kept for its memory.
+    std::vector<int32_t> m_hostileCandidates;
     CList<CCountryTag> m_hostile;
     CList<CCountryTag> m_threats;
     CAIAdmiral* m_admiral = nullptr;

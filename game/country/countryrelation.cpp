@@ -32,6 +32,7 @@ void CCountryRelation::Reset()
     m_guarantee = nullptr;
     m_warning = nullptr;
     m_war = nullptr;
+    ++s_warChanges;
     m_value = CFixedPoint();
     m_casusBelli.Clear();
     m_coreClaim = false;

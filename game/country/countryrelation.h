@@ -60,7 +60,14 @@ public:
     void SetRoyalMarriage(CDiplomaticRelation* relation) { m_royalMarriage = relation; }
     void SetGuarantee(CDiplomaticRelation* relation) { m_guarantee = relation; }
     void SetWarning(CDiplomaticRelation* relation) { m_warning = relation; }
-    void SetWar(CWar* war) { m_war = war; }
+    void SetWar(CWar* war)
+    {
+        m_war = war;
+        ++s_warChanges;
+    }
+    // Counts every setting of any record's war, and every reset, over the
+    // whole run: a list of the records at war stays true while it holds.
+    static uint64_t GetWarChanges() { return s_warChanges; }
     void AddCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.PushBack(relation); }
     void RemoveCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.RemoveItem(relation); }
     void ClearCasusBelli() { m_casusBelli.Clear(); }
@@ -131,6 +138,7 @@ private:
     CDiplomaticRelation* m_guarantee = nullptr;
     CDiplomaticRelation* m_warning = nullptr;
     CWar* m_war = nullptr;
+    inline static uint64_t s_warChanges = 0;
     CFixedPoint m_value;
     CList<CCasusBelliRelation*> m_casusBelli;
     bool m_coreClaim = false;

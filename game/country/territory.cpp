@@ -13,12 +13,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace
 {
 // Every territory and group there is; destroying one is taking it from here.
+// Nothing reads the groups in an order, so they are held by address and one
+// goes in constant time.
 std::vector<std::unique_ptr<CTerritory>> g_territories;
-std::vector<std::unique_ptr<CTerritoryGroup>> g_groups;
+std::unordered_map<const CTerritoryGroup*, std::unique_ptr<CTerritoryGroup>> g_groups;
 // Numbers territories for the whole run.
 int32_t g_nextTerritoryId = 0;
 
@@ -36,12 +39,18 @@ void DestroyTerritory(CTerritory& territory)
         g_territories.erase(held);
 }
 
+CTerritoryGroup& CreateGroup()
+{
+    auto group = std::make_unique<CTerritoryGroup>();
+    CTerritoryGroup& created = *group;
+    g_groups.emplace(&created, std::move(group));
+    return created;
+}
+
 void DestroyGroup(CTerritoryGroup& group)
 {
-    const auto held =
-        std::find_if(g_groups.begin(), g_groups.end(), [&](const auto& owned) { return owned.get() == &group; });
-    if (held != g_groups.end())
-        g_groups.erase(held);
+    // Taken out first, destroyed when the node goes.
+    auto held = g_groups.extract(&group);
 }
 
 // A holder that names a country: a non-zero index, not "XXX".
@@ -636,8 +645,7 @@ void RebuildTerritoryGroups()
         for (CTerritory* territory : database.GetCountry(i)->GetTerritories()) {
             if (territory->GetGroup() != nullptr)
                 continue;
-            g_groups.push_back(std::make_unique<CTerritoryGroup>());
-            g_groups.back()->AddTerritory(*territory);
+            CreateGroup().AddTerritory(*territory);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,71 @@ TEST_F(AIAgentTest, EachUpdateListsTheHostileCountriesAfreshInTheDatabaseOrder)
     m_king->RemoveWarTarget(east.GetIndex());
     m_king->Update();
     EXPECT_EQ(listed(), atPeace);
+}
+
+TEST_F(AIAgentTest, TheHostileListFollowsAtOnceEveryChangeOfTheWarsItKeeps)
+{
+    // The countries a record at war names are kept between updates; after
+    // each change, the next update lists what a walk of every country
+    // finds, in the database's order.
+    const auto walked = [this] {
+        std::vector<int32_t> indices;
+        const CCountryDatabase& database = GetCountryDatabase();
+        for (int32_t index = 1; index < database.GetCount(); ++index) {
+            const CCountryTag tag = database.GetCountry(index)->GetTag();
+            if (Country("ALD").IsAtWarWith(tag) || m_king->IsWarTarget(index) || m_king->GetThreats().Contains(tag))
+                indices.push_back(index);
+        }
+        return indices;
+    };
+    const auto listed = [this] {
+        std::vector<int32_t> indices;
+        for (const CCountryTag& tag : m_king->GetHostileCountries())
+            indices.push_back(tag.GetIndex());
+        return indices;
+    };
+    // A neighbour is asked on every update; the kept list is what finds a
+    // country beyond the borders at war.
+    const char* far = nullptr;
+    const char* other = nullptr;
+    for (const char* letters : {"EAS", "NOR", "RED", "WES"})
+        (Country("ALD").IsNeighbour(Tag(letters)) ? other : far) = letters;
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(other, nullptr);
+    CWar war;
+    const auto atWar = [&war](const char* a, const char* b, bool fighting) {
+        Country(a).GetRelation(Tag(b)).SetWar(fighting ? &war : nullptr);
+        Country(b).GetRelation(Tag(a)).SetWar(fighting ? &war : nullptr);
+    };
+    struct SStep
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* hostile;
+        bool listed;
+    };
+    const SStep steps[] = {
+        {"a war beyond the borders", [&] { atWar("ALD", far, true); }, far, true},
+        {"a war with a neighbour", [&] { atWar("ALD", other, true); }, other, true},
+        {"peace beyond the borders", [&] { atWar("ALD", far, false); }, far, false},
+        {"a war beyond the borders again", [&] { atWar("ALD", far, true); }, far, true},
+        {"its record started again", [&] { Country("ALD").GetRelation(Tag(far)).Reset(); }, far, false},
+        {"a war between two others", [&] { atWar(other, far, true); }, far, false},
+        {"the civil war's opponent", [&] { Country("ALD").SetCivilWarOpponent(Tag(far)); }, far, true},
+        {"no civil war", [] { Country("ALD").SetCivilWarOpponent(CCountryTag()); }, far, false},
+        {"a war target", [&] { m_king->SetWarTarget(Tag(far), 10.0f); }, far, true},
+        {"the target dropped", [&] { m_king->RemoveWarTarget(Tag(far).GetIndex()); }, far, false},
+    };
+    m_king->Update();
+    EXPECT_EQ(listed(), walked());
+    for (const SStep& step : steps) {
+        step.change();
+        m_king->Update();
+        EXPECT_EQ(listed(), walked()) << step.what;
+        EXPECT_EQ(m_king->GetHostileCountries().Contains(Tag(step.hostile)), step.listed) << step.what;
+    }
+    atWar(other, far, false);
+    atWar("ALD", other, false);
 }
 
 TEST_F(AIAgentTest, AHumanPlayerBeyondHisBadboyLimitIsHostileWhileAHumanPlaysHim)

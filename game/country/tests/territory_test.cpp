@@ -223,6 +223,53 @@ TEST_F(TerritoryTest, EachTerritoryGetsAGroupThatGoesWithIt)
     EXPECT_EQ(Country("NOR").GetTerritoryGroups().GetCount(), 2);
 }
 
+// Each territory of every country that has a group (every one, when
+// `all`; one founded since the last rebuild has none) is the only member of
+// a group of its own, and the country lists exactly those groups.
+void ExpectOneGroupPerTerritory(bool all = true)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 0; i < countries.GetCount(); ++i) {
+        const CCountry& country = *countries.GetCountry(i);
+        int32_t grouped = 0;
+        for (CTerritory* territory : country.GetTerritories()) {
+            CTerritoryGroup* group = territory->GetGroup();
+            if (group == nullptr) {
+                EXPECT_FALSE(all) << country.GetTag().GetLetters();
+                continue;
+            }
+            ++grouped;
+            EXPECT_THAT(group->GetTerritories(), ElementsAre(territory));
+            EXPECT_TRUE(country.GetTerritoryGroups().Contains(group));
+        }
+        EXPECT_EQ(country.GetTerritoryGroups().GetCount(), grouped) << country.GetTag().GetLetters();
+    }
+}
+
+TEST_F(TerritoryTest, GroupsGoneOutOfTheirOrderLeaveTheOthersWhole)
+{
+    // Groups are destroyed in the middle of those made (merges), after the
+    // later ones were made, and all at once by a rebuild; the ones left
+    // stay whole each time.
+    RebuildTerritories();
+    ExpectOneGroupPerTerritory();
+    TakeControl(12, "EAS");
+    ExpectOneGroupPerTerritory();
+    RebuildTerritories();
+    ExpectOneGroupPerTerritory();
+    for (int32_t id : {1, 7, 12, 23})
+        if (id < GetMap()->GetSeaStart()) {
+            TakeControl(id, "NOR");
+            ExpectOneGroupPerTerritory(false);
+        }
+    ClearTerritoryGroups();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 0; i < countries.GetCount(); ++i)
+        EXPECT_TRUE(countries.GetCountry(i)->GetTerritoryGroups().IsEmpty());
+    RebuildTerritoryGroups();
+    ExpectOneGroupPerTerritory();
+}
+
 // The army, listed by no country and standing nowhere until a province
 // takes it in, serves the country with some full regiments.
 void Muster(CArmy& army, const CCountryTag& tag, int32_t regiments)
