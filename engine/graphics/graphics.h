@@ -386,6 +386,9 @@ private:
     void Forget(CGraphicalObject* object);
     void ReadTypeBlock(CScriptReader& reader, EObjectTypeTable table);
     void CollectGuiTree(CGraphicalObject* node, const CMatrix4& parent);
+    // The hit list of both trees for the mouse at (x, y), the objects placed
+    // as the next picture will place them.
+    void HitTestGuiTree(CGraphicalObject* node, const CMatrix4& parent, float x, float y);
     void DrawGuiList();
 
     static CGraphics*& Instance()

@@ -163,6 +163,9 @@ struct CGraphics::SScene
     std::vector<std::unique_ptr<CGraphicalObject>> deferred;
     std::vector<CGraphicalObject*> drawList;
     std::vector<CGraphicalObject*> hitList;
+    // The mouse position the hit list was made for.
+    float hitX = 0.0f;
+    float hitY = 0.0f;
     std::vector<std::unique_ptr<CViewport>> viewports;
     // Kept until the manager goes.
     std::vector<std::unique_ptr<CLight>> lights;
@@ -773,19 +776,43 @@ void CGraphics::Setup2D()
                         MatrixOrthoRH(static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f));
 }
 
+namespace {
+
+// The node's place on the screen: its parent's moved by its own translation.
+CMatrix4 PlaceInTree(CGraphicalObject& node, const CMatrix4& parent)
+{
+    CMatrix4 matrix = parent;
+    const CVector4 translation =
+        CVector4{parent.m[3][0], parent.m[3][1], parent.m[3][2], parent.m[3][3]}.TransformedBy(
+            node.GetLocalTransform());
+    matrix.m[3][0] = translation.x;
+    matrix.m[3][1] = translation.y;
+    matrix.m[3][2] = -1.0f;
+    matrix.m[3][3] = translation.w;
+    node.SetWorldTransform(matrix);
+    return matrix;
+}
+
+} // namespace
+
+void CGraphics::HitTestGuiTree(CGraphicalObject* node, const CMatrix4& parent, float x, float y)
+{
+    static CVector3 scratch;
+    for (; node != nullptr; node = node->GetNext()) {
+        const CMatrix4 matrix = PlaceInTree(*node, parent);
+        if (node->IsShown() &&
+            (node->HitTest(x, y, CMatrix4{}, CVector3{}, &scratch, false) != 0.0f || node->IsBlocking()))
+            m_scene->hitList.push_back(node);
+        if (node->GetFirstChild() != nullptr)
+            HitTestGuiTree(node->GetFirstChild(), matrix, x, y);
+    }
+}
+
 void CGraphics::CollectGuiTree(CGraphicalObject* node, const CMatrix4& parent)
 {
     static CVector3 scratch;
     for (; node != nullptr; node = node->GetNext()) {
-        CMatrix4 matrix = parent;
-        const CVector4 translation =
-            CVector4{parent.m[3][0], parent.m[3][1], parent.m[3][2], parent.m[3][3]}.TransformedBy(
-                node->GetLocalTransform());
-        matrix.m[3][0] = translation.x;
-        matrix.m[3][1] = translation.y;
-        matrix.m[3][2] = -1.0f;
-        matrix.m[3][3] = translation.w;
-        node->SetWorldTransform(matrix);
+        const CMatrix4 matrix = PlaceInTree(*node, parent);
         if (node->IsShown()) {
             ++m_scene->statistics.objects2D;
             node->Refresh();
@@ -864,6 +891,8 @@ void CGraphics::DrawDefaultTree(bool beginEnd)
     }
     Setup2D();
     m_scene->hitList.clear();
+    m_scene->hitX = m_scene->mouseX;
+    m_scene->hitY = m_scene->mouseY;
     m_scene->drawList.clear();
     CollectGuiTree(&m_scene->defaultTree, CMatrix4{});
     DrawGuiList();
@@ -937,6 +966,16 @@ const std::vector<std::pair<CPickListener*, CGraphicalObject*>>& CGraphics::Pick
     scene.picked.clear();
     while (!scene.deferred.empty())
         scene.deferred.pop_back();
+    // The last picture's hit list tells what lay under the mouse when it was
+    // drawn; the mouse may have moved since (and clicked in the same frame),
+    // so the objects are tested again where it is now.
+    if (x != scene.hitX || y != scene.hitY) {
+        scene.hitList.clear();
+        HitTestGuiTree(&scene.defaultTree, CMatrix4{}, x, y);
+        HitTestGuiTree(&scene.guiTree, CMatrix4{}, x, y);
+        scene.hitX = x;
+        scene.hitY = y;
+    }
     scene.mouseX = x;
     scene.mouseY = y;
     if (scene.viewports.empty())

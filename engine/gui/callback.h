@@ -26,24 +26,34 @@ public:
     virtual void OnMouseEnter() {}
 };
 
-// A listener whose handlers are functions of its owner; an unset handler
-// does nothing.
+// A listener whose handlers are functions of its owner, one place per
+// operation: click, press, release, hold, mouse enter, double click, and the
+// click, right click and double click that name the widget. An unset place
+// does nothing. The owner sets the places it needs (usually the click) and
+// keeps the listener as a member, taken off its buttons (or their window
+// released) before it goes.
 class CMemberCallback : public CMemberCallbackBase
 {
 public:
     std::function<void()> onClick;
     std::function<void()> onPress;
     std::function<void()> onRelease;
+    std::function<void()> onHold;
+    std::function<void()> onMouseEnter;
+    std::function<void()> onDoubleClick;
     std::function<void(CWidget*)> onClicked;
-    std::function<void(CWidget*)> onDoubleClicked;
     std::function<void(CWidget*)> onRightClicked;
+    std::function<void(CWidget*)> onDoubleClicked;
 
     void OnClicked(CWidget* widget) override { Call(onClicked, widget); }
     void OnClick() override { Call(onClick); }
     void OnPress() override { Call(onPress); }
     void OnRelease() override { Call(onRelease); }
     void OnDoubleClicked(CWidget* widget) override { Call(onDoubleClicked, widget); }
+    void OnDoubleClick() override { Call(onDoubleClick); }
     void OnRightClicked(CWidget* widget) override { Call(onRightClicked, widget); }
+    void OnHeld() override { Call(onHold); }
+    void OnMouseEnter() override { Call(onMouseEnter); }
 
     // Drops every handler, so that the owner may go.
     void Reset() { *this = CMemberCallback(); }

@@ -126,9 +126,22 @@ void CButton::Update(CInputHandler* handler)
     }
     const bool leftDown = handler != nullptr && handler->IsLeftButtonDown();
     const bool rightDown = handler != nullptr && handler->IsRightButtonDown();
-    if (m_hovered) {
-        if (m_state != STATE_DOWN && !m_sticky)
+    if (m_hovered && !m_sticky) {
+        // Held over the button it is pressed, whether the press began on it
+        // or not; let go over it while still pressed (its release went to
+        // another widget) it is clicked.
+        if (leftDown) {
+            m_state = STATE_DOWN;
+            m_listeners.NotifyPress();
+        } else if (m_state == STATE_DOWN) {
             m_state = STATE_OVER;
+            m_listeners.NotifyClick();
+        } else {
+            m_state = STATE_OVER;
+        }
+    } else if (m_hovered) {
+        if (m_state == STATE_DOWN)
+            m_listeners.NotifyPress();
     } else {
         if (m_state == STATE_OVER && !m_sticky)
             m_state = STATE_UP;
@@ -137,8 +150,6 @@ void CButton::Update(CInputHandler* handler)
         if (m_rightPressed == 1 && !rightDown && !m_sticky)
             m_rightPressed = 0;
     }
-    if (m_state == STATE_DOWN && m_hovered)
-        m_listeners.NotifyPress();
     UpdateVisual(handler);
 }
 

@@ -6,8 +6,6 @@ namespace
 {
 CCallbackMessage::Handler g_handler = nullptr;
 std::vector<std::unique_ptr<CCallbackMessage>> g_popups;
-constexpr int32_t SETTINGS_ABOVE_MOUSE = 150;
-CMessagePopup::SettingsOpener g_settingsOpener;
 } // namespace
 
 CCallbackMessage::CCallbackMessage(int32_t owner, Handler handler, std::string type, CTextVariables variables,
@@ -37,25 +35,4 @@ void PostCharacterMessage(const CCallbackMessage& message)
 std::vector<std::unique_ptr<CCallbackMessage>> TakeCharacterPopups()
 {
     return std::exchange(g_popups, {});
-}
-
-CMessagePopup::SPoint CMessagePopup::PlaceSettingWindow(SPoint mouse, SPoint windowSize, SPoint screenSize)
-{
-    SPoint position{mouse.x, mouse.y - SETTINGS_ABOVE_MOUSE};
-    if (position.y + windowSize.y > screenSize.y)
-        position.y = screenSize.y - windowSize.y;
-    if (position.x + windowSize.x > screenSize.x)
-        position.x = screenSize.x - windowSize.x;
-    return position;
-}
-
-void CMessagePopup::SetSettingsOpener(SettingsOpener opener)
-{
-    g_settingsOpener = std::move(opener);
-}
-
-void CMessagePopup::OpenMessageSettings() const
-{
-    if (g_settingsOpener)
-        g_settingsOpener(*m_message);
 }

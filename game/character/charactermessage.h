@@ -2,9 +2,8 @@
 // carry the character they are about (the owner, his id number) and the
 // handler called when the player acts on the message (the interface opens
 // the dynastic view on him). Posting one passes the message to the message
-// handler as any other and keeps the answerable form for the screen, which
-// shows it as a popup; the popup's settings button opens the window that
-// sets how this type of message is shown.
+// handler as any other (whose type decides whether a popup shows it) and
+// keeps the answerable form for the screen.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -12,7 +11,6 @@
 #include "game/state/messagehandler.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,36 +45,3 @@ CCallbackMessage::Handler GetCharacterMessageHandler();
 void PostCharacterMessage(const CCallbackMessage& message);
 // The answerable messages posted since the screen last took them, in order.
 std::vector<std::unique_ptr<CCallbackMessage>> TakeCharacterPopups();
-
-// The popup of one answerable message: a copy of the message, answered
-// through its handler, and a settings button.
-class CMessagePopup
-{
-public:
-    struct SPoint
-    {
-        int32_t x = 0;
-        int32_t y = 0;
-        bool operator==(const SPoint&) const = default;
-    };
-
-    explicit CMessagePopup(const CCallbackMessage& message) : m_message(message.Clone()) {}
-
-    // Opens how the message's type is shown (the popup's settings button),
-    // through the opener of the screen that shows the popups; without one
-    // nothing opens.
-    using SettingsOpener = std::function<void(const CMessage& message)>;
-    static void SetSettingsOpener(SettingsOpener opener);
-
-    const CCallbackMessage& GetMessage() const { return *m_message; }
-    void OnAnswer() const { m_message->Answer(); }
-    void OpenMessageSettings() const;
-    // Where the settings window of the message's type opens for a mouse
-    // click at `mouse`: 150 above the mouse, moved left and up so that it
-    // does not leave the screen on the right or at the bottom; nothing keeps
-    // it from leaving at the top or on the left.
-    static SPoint PlaceSettingWindow(SPoint mouse, SPoint windowSize, SPoint screenSize);
-
-private:
-    std::unique_ptr<CCallbackMessage> m_message;
-};

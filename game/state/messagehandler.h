@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/script/globals.h"
+#include "engine/script/id.h"
 #include "game/country/countrytag.h"
 #include "game/state/messagetype.h"
 
@@ -75,6 +76,10 @@ public:
     const std::string& GetText() const { return m_text; }
     int32_t GetValue1() const { return m_value1; }
     int32_t GetValue2() const { return m_value2; }
+    // The game object the message is about (a unit, a character); both
+    // words 0 for none.
+    const CId& GetObjectId() const { return m_objectId; }
+    void SetObjectId(const CId& id) { m_objectId = id; }
 
     // What the player's answer to the message does (a click on its log
     // row, a popup's button): the handler hears of its owner (a country's
@@ -105,7 +110,20 @@ private:
     int32_t m_value2;
     int32_t m_answerOwner = 0;
     AnswerHandler m_answerHandler = nullptr;
+    CId m_objectId;
 };
+
+// The texts of a message: the type's key of the suffix ("_HEADER", "_1",
+// "_MAP" ...) with the message's variables, in the settings' language.
+std::string RenderMessageText(const CMessage& message, const std::string& suffix);
+// The line of a message in the game log and the message log: today's long
+// date, a blank and the "_LOG" text.
+std::string GetMessageLogText(const CMessage& message);
+// Where a message shows on the map: its province; without one the capital of
+// the first country when that tag is valid (none when that country has no
+// capital), else the capital of the second when that tag is valid. 0 for no
+// place. The answers that go to a message's place use the same rule.
+int32_t FindMessagePlace(const CMessage& message);
 
 class CMessageHandler
 {
@@ -166,6 +184,28 @@ public:
     // cannot be written.
     void WriteCustomFile() const;
 
+    // The offset of the next message popup, in steps of 10 pixels: 1, 2 ...
+    // 10, then 0 and round again.
+    static constexpr int32_t MAX_POPUP_STEP = 10;
+    int32_t NextPopupStep()
+    {
+        m_popupStep = m_popupStep >= MAX_POPUP_STEP ? 0 : m_popupStep + 1;
+        return m_popupStep;
+    }
+
+    // Answers a message may carry (the owner word is not used); each
+    // resolves what the message names when the player answers, so a
+    // message kept long in the log names nothing that is gone.
+    // GoToPlace: the map looks at the message's province; without one at
+    // the capital of its first country when that tag is valid, else of its
+    // second country.
+    static void GoToPlace(int32_t owner, const CMessage& message);
+    // SelectUnit: the unit of the message's object id becomes the selection
+    // alone and the map looks at it; no id (0, 0), an id of type 0xFFFE and
+    // an id that names no unit do nothing.
+    static void SelectUnit(int32_t owner, const CMessage& message);
+    static constexpr uint32_t NO_OBJECT_TYPE = 0xFFFE;
+
     // The key's text in the settings' language.
     static std::string GetText(const std::string& key);
     // The text of the type's "<name>_SETUP" key: its label in the settings.
@@ -177,6 +217,7 @@ private:
     std::unordered_map<std::string, CMessageType*> m_byName;
     std::vector<CMessage> m_posted;
     bool m_enabled = true;
+    int32_t m_popupStep = 0;
 };
 
 inline constinit CSingletonOwner<CMessageHandler> g_messageHandler;

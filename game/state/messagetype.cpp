@@ -11,7 +11,13 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
 #include "engine/script/tokensource.h"
+#include "game/country/country.h"
 #include "game/definitions/gamesettings.h"
+#include "engine/script/idtables.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/military/unit.h"
+#include "game/state/gamestate.h"
 #include "game/state/messagehandler.h"
 
 #include <functional>
@@ -206,4 +212,63 @@ std::string CMessageHandler::GetText(const std::string& key)
 std::string CMessageHandler::GetSetupText(const CMessageType& type)
 {
     return GetText(type.GetName() + "_SETUP");
+}
+
+std::string RenderMessageText(const CMessage& message, const std::string& suffix)
+{
+    CInternationalizedText text = ::GetText(TARN_SOURCE_LOCATION, message.GetType() + suffix);
+    for (const auto& [key, value] : message.GetVariables().GetAll())
+        text.AddVariable(key, value);
+    return text.GetString(GetSettings().GetTextFormat());
+}
+
+std::string GetMessageLogText(const CMessage& message)
+{
+    const CGameState* game = GetGameState();
+    const std::string date = game != nullptr ? game->GetDate().ToLongText(false, GetSettings().GetTextFormat()) : "";
+    return date + " " + RenderMessageText(message, "_LOG");
+}
+
+namespace
+{
+int32_t CapitalOf(const CCountryTag& tag)
+{
+    const CCountry* country = tag.GetCountry();
+    return country != nullptr ? country->GetCapital() : 0;
+}
+} // namespace
+
+int32_t FindMessagePlace(const CMessage& message)
+{
+    if (message.GetProvince() > 0)
+        return message.GetProvince();
+    const CGameState* game = GetGameState();
+    if (game == nullptr || game->GetProvinceCount() == 0)
+        return 0;
+    const int32_t capital = message.GetFirstTag().IsValid()    ? CapitalOf(message.GetFirstTag())
+                            : message.GetSecondTag().IsValid() ? CapitalOf(message.GetSecondTag())
+                                                               : 0;
+    return game->GetProvince(capital) != nullptr ? capital : 0;
+}
+
+void CMessageHandler::GoToPlace(int32_t, const CMessage& message)
+{
+    IGameScreen* screen = GetGameScreen();
+    if (screen == nullptr)
+        return;
+    if (message.GetProvince() > 0)
+        screen->CenterOnProvince(message.GetProvince());
+    else
+        screen->CenterOnProvince(CapitalOf(message.GetFirstTag().IsValid() ? message.GetFirstTag()
+                                                                           : message.GetSecondTag()));
+}
+
+void CMessageHandler::SelectUnit(int32_t, const CMessage& message)
+{
+    const CId& id = message.GetObjectId();
+    IGameScreen* screen = GetGameScreen();
+    if (screen == nullptr || id.IsNull() || id.GetType() == NO_OBJECT_TYPE)
+        return;
+    if (CUnit* unit = FindObjectById<CUnit>(id))
+        screen->GoToUnit(*unit);
 }

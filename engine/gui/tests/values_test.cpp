@@ -21,7 +21,7 @@ TEST(ScrollRangeTest, RealsBecomeThousandthsAndRangesCountTheirStepPositions)
     {
         int32_t minimum, maximum, step, count;
     };
-    for (const SCase& c : {SCase{0, 1000, 100, 11}, SCase{0, 1000, 300, 4}, SCase{0, 1000, 0, 1},
+    for (const SCase& c : {SCase{0, 1000, 100, 11}, SCase{0, 1000, 10, 101}, SCase{0, 1000, 300, 4}, SCase{0, 1000, 0, 1},
                            SCase{0, 0, 1000, 1}, SCase{0, 1000, 1, 1001}, SCase{0, 2'000'000'000, 1000, 2'000'001}})
         EXPECT_EQ(CScrollRange::Make(c.minimum, c.maximum, c.step).count, c.count)
             << c.minimum << ".." << c.maximum << " step " << c.step;

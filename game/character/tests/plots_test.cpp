@@ -461,7 +461,7 @@ TEST_F(PlotsTest, AParentWithoutGenesTakesThemFromAChildAndANewbornGetsHis)
 int32_t g_answeredOwner = 0;
 std::string g_answeredType;
 
-TEST(CharacterMessageTest, AClonedMessageAnswersTheSameOwnerAndTheSettingsWindowStaysOnScreen)
+TEST(CharacterMessageTest, AClonedMessageAnswersTheSameOwner)
 {
     const CCallbackMessage message(
         42,
@@ -470,24 +470,10 @@ TEST(CharacterMessageTest, AClonedMessageAnswersTheSameOwnerAndTheSettingsWindow
             g_answeredType = answered.GetType();
         },
         "OBJECTIVEACQUIRED", CTextVariables(), CCountryTag(), CCountryTag(), 0);
-    const CMessagePopup popup(message);
-    popup.OnAnswer();
+    message.Clone()->Answer();
     EXPECT_EQ(g_answeredOwner, 42);
     EXPECT_EQ(g_answeredType, "OBJECTIVEACQUIRED");
     EXPECT_EQ(message.Clone()->GetHandler(), message.GetHandler());
-
-    using SPoint = CMessagePopup::SPoint;
-    EXPECT_EQ(CMessagePopup::PlaceSettingWindow({1000, 700}, {300, 200}, {1024, 768}), (SPoint{724, 550}));
-    EXPECT_EQ(CMessagePopup::PlaceSettingWindow({100, 100}, {300, 200}, {1024, 768}), (SPoint{100, -50}));
-
-    // The settings button goes through the screen's opener, when there is one.
-    popup.OpenMessageSettings();
-    std::vector<std::string> opened;
-    CMessagePopup::SetSettingsOpener([&](const CMessage& shown) { opened.push_back(shown.GetType()); });
-    popup.OpenMessageSettings();
-    CMessagePopup::SetSettingsOpener(nullptr);
-    popup.OpenMessageSettings();
-    EXPECT_EQ(opened, (std::vector<std::string>{"OBJECTIVEACQUIRED"}));
 }
 } // namespace
 

@@ -25,7 +25,7 @@
 #include "engine/session/increasegamespeedcommand.h"
 #include "engine/session/pausegamecommand.h"
 #include "engine/session/session.h"
-#include "game/character/charactermessage.h"
+#include "game/interface/messages/messagepopup.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/gamesettings.h"

@@ -436,17 +436,27 @@ public:
     // The message's rows at the end of the log (none before the display
     // exists).
     void AddMessageLogEntry(const CMessage& message);
-    // The game date, a space and the type's log text ("<type>_LOG") with
-    // the message's variables.
+    // The game's long date, a space and the type's log text ("<type>_LOG")
+    // with the message's variables.
     static std::string GetLogText(const CMessage& message);
     // Every message posted since the last frame, each as its type says
     // (ShowPostedMessage).
-    void ShowPostedMessages();
-    // One posted message: a type that pauses the game pauses a game of one
-    // machine that runs ("pausegame", forced and pause-only); a type with
-    // the log flag gets its rows; every message writes its log text to the
-    // game channel. Popups and map texts are not made yet.
     void ShowPostedMessage(const CMessage& message);
+    void ShowPostedMessages();
+    // A type with the popup or pause-popup flag opens a message popup
+    // (ShowMessagePopup); a pause-popup type also pauses a game of one
+    // machine that runs ("pausegame", forced and pause-only), a game of
+    // several is never paused by a message; a type with the map flag
+    // floats its "_MAP" text over the message's place (none without a
+    // place); a type with the log flag gets its row; every message writes
+    // its log text to the game channel, whatever its flags.
+    // The popup of the message, cascaded, in the popup list; none before
+    // the display exists, and none (reported once) without the popup's
+    // window type.
+    void ShowMessagePopup(const CMessage& message, const CMessageType& type);
+    // The text floating over the province (type "MessageMapText"); nothing
+    // for no province.
+    void AddMessageMapText(int32_t provinceId, const std::string& text);
     // Null before Enter and after Leave.
     CMessageLog* GetMessageLog() const { return m_messageLog.get(); }
     // A right click on a log row: the settings window of its message's type

@@ -1,13 +1,22 @@
-// The in-game screen's message log (CMessageLog): the game's posted messages
-// are shown once per frame as their types say, the logged ones as rows.
+// The in-game screen's messages: the game's posted messages are shown once
+// per frame as their types say: popups, map texts and the rows of the
+// message log (CMessageLog).
 #include "game/interface/ingame/ingameidler.h"
 
+#include "engine/graphics/textformat.h"
+#include "engine/gui/guimanager.h"
 #include "engine/platform/input.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/session/pausegamecommand.h"
 #include "game/definitions/gamesettings.h"
+#include "game/interface/messages/messagepopup.h"
+#include "game/render/mapmodelset.h"
+#include "game/render/mapobjects.h"
+#include "game/render/provincemanager.h"
 #include "game/state/gamestate.h"
+
+#include <utility>
 
 void CInGameIdler::CreateMessageLog()
 {
@@ -19,10 +28,7 @@ void CInGameIdler::CreateMessageLog()
 
 std::string CInGameIdler::GetLogText(const CMessage& message)
 {
-    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, message.GetType() + "_LOG");
-    for (const auto& [key, value] : message.GetVariables().GetAll())
-        text.AddVariable(key, value);
-    return GetGameState()->GetDate().ToString() + " " + text.GetString(GetSettings().GetTextFormat());
+    return GetMessageLogText(message);
 }
 
 void CInGameIdler::AddMessageLogEntry(const CMessage& message)
@@ -42,15 +48,45 @@ void CInGameIdler::ShowPostedMessages()
 void CInGameIdler::ShowPostedMessage(const CMessage& message)
 {
     const CMessageType& type = *CMessageHandler::GetInstance().FindMessageType(message.GetType());
-    // The popups and the map texts come with the message popup and the
-    // map's texts; the pause does not wait for them. Only a game of one
-    // machine pauses, whose player hosts it: no machine of a game of
-    // several may force a pause.
-    if (type.IsPausePopup() && !IsMultiplayer() && !IsPaused())
-        PostCommand(std::make_unique<CPauseGameCommand>(GetLocalPlayerName(), true, true));
+    if (type.IsPopup() || type.IsPausePopup()) {
+        ShowMessagePopup(message, type);
+        // Only a game of one machine pauses, whose player hosts it: no
+        // machine of a game of several may force a pause.
+        if (type.IsPausePopup() && !IsMultiplayer() && !IsPaused())
+            PostCommand(std::make_unique<CPauseGameCommand>(GetLocalPlayerName(), true, true));
+    }
+    if (type.IsOnMap())
+        AddMessageMapText(FindMessagePlace(message), RenderMessageText(message, "_MAP"));
     if (type.IsLog())
         AddMessageLogEntry(message);
     TARN_LOG(LOG_GAME) << GetLogText(message) << "\n";
+}
+
+void CInGameIdler::ShowMessagePopup(const CMessage& message, const CMessageType& type)
+{
+    if (m_mainWindow == nullptr)
+        return;
+    if (GetGui().FindType(CMessagePopup::TEMPLATE) == nullptr) {
+        static bool reported = false;
+        if (!std::exchange(reported, true))
+            TARN_LOG(LOG_ERROR) << "No window type " << CMessagePopup::TEMPLATE << ": messages open no popups\n";
+        return;
+    }
+    AddPopup(std::make_unique<CMessagePopup>(*this, message, type, CMessageHandler::GetInstance().NextPopupStep()));
+}
+
+void CInGameIdler::AddMessageMapText(int32_t provinceId, const std::string& text)
+{
+    static constexpr const char* TEXT_TYPE = "MessageMapText";
+    CMapObjects* objects = GetMapObjects();
+    if (provinceId < 1 || objects == nullptr || objects->GetProvinceManager() == nullptr)
+        return;
+    CMapModelSet* models = objects->GetProvinceManager()->FindModelSet(provinceId);
+    if (models == nullptr)
+        return;
+    CTextFormat format;
+    format.text = text;
+    models->CreateModel(TEXT_TYPE, *objects, false, format);
 }
 
 void CInGameIdler::OnMessageLogRightClick(CWidget* element)

@@ -13,7 +13,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
-#include "game/character/charactermessage.h"
+#include "game/interface/messages/messagepopup.h"
 #include "game/definitions/gamesettings.h"
 #include "game/state/messagehandler.h"
 

@@ -40,10 +40,6 @@ constexpr const char* VIEW_NAMES[CDomesticView::COUNT] = {
 // Where a map tooltip stands against the minimap.
 constexpr int32_t TOOLTIP_OFFSET_X = -60;
 constexpr int32_t TOOLTIP_OFFSET_Y = -20;
-// An element's tooltip stands this far below it, or above it when the
-// element lies in the screen's lowest fifth.
-constexpr int32_t TOOLTIP_BELOW = 64;
-constexpr float TOOLTIP_LOW_SHARE = 0.8f;
 
 std::string LocalisedText(const char* key)
 {
@@ -83,15 +79,8 @@ void CInGameIdler::AnchorTooltip(CTooltipText& tooltip, const CWidget& widget) c
 {
     // At the element: below it, or above it in the screen's lowest fifth.
     const CPoint at = widget.GetScreenPosition();
-    const auto x = static_cast<int16_t>(tooltip.GetFirstValue() + at.x);
-    auto y = static_cast<int16_t>(tooltip.GetSecondValue() + at.y);
-    const int32_t height = GetGui().GetResolution().second;
-    if (y > TOOLTIP_LOW_SHARE * static_cast<float>(height))
-        tooltip.SetFlag(false);
-    else
-        y = static_cast<int16_t>(y + TOOLTIP_BELOW);
-    tooltip.SetFirstValue(x);
-    tooltip.SetSecondValue(y);
+    tooltip.AnchorAtElement(static_cast<int16_t>(tooltip.GetFirstValue() + at.x),
+                            static_cast<int16_t>(tooltip.GetSecondValue() + at.y), GetGui().GetResolution().second);
 }
 
 std::string CInGameIdler::TrimTooltip(const std::string& text)

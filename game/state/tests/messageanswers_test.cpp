@@ -150,3 +150,42 @@ TEST_F(MessageAnswerTest, ABattlesAnswerGoesToTheFirstUnitThereThatTheScreenTake
     EXPECT_TRUE(screen.offered.empty());
 }
 } // namespace
+
+namespace
+{
+// The message handler's own answers find what the message names when they
+// run: the place, or the unit of the object id.
+TEST_F(MessageAnswerTest, TheHandlersAnswersGoToThePlaceOrTheUnitOfTheId)
+{
+    CAnswerScreen screen;
+    CCountry& redmarsh = Country("RED");
+    const int32_t capital = redmarsh.GetCapital();
+    ASSERT_GT(capital, 0);
+    CMessage withProvince = Message("PEACEACCEPT", redmarsh.GetTag(), 5);
+    CMessage withCountry = Message("PEACEACCEPT", redmarsh.GetTag());
+    CMessage withSecond("PEACEACCEPT", CTextVariables(), CCountryTag("XXX", 0), redmarsh.GetTag(), 0, "");
+    for (CMessage* message : {&withProvince, &withCountry, &withSecond}) {
+        message->SetAnswer(0, &CMessageHandler::GoToPlace);
+        message->Answer();
+    }
+    EXPECT_EQ(screen.centred, (std::vector<int32_t>{5, capital, capital}));
+
+    CArmy& army = Raise<CArmy>("Wanted", "RED", capital);
+    struct SCase
+    {
+        const char* name;
+        CId id;
+        std::vector<std::string> offered;
+    };
+    for (const SCase& c : {SCase{"the unit's id", army.GetId(), {"Wanted"}}, SCase{"no id", CId(), {}},
+                           SCase{"the id type of none", CId(CMessageHandler::NO_OBJECT_TYPE, army.GetId().GetNumber()), {}},
+                           SCase{"an id of nothing", CId(army.GetId().GetType(), army.GetId().GetNumber() + 1000), {}}}) {
+        screen.offered.clear();
+        CMessage message = Message("UNITARRIVED", redmarsh.GetTag());
+        message.SetObjectId(c.id);
+        message.SetAnswer(0, &CMessageHandler::SelectUnit);
+        message.Answer();
+        EXPECT_EQ(screen.offered, c.offered) << c.name;
+    }
+}
+} // namespace

@@ -263,3 +263,14 @@ TEST_F(MessageTypesTest, PostingIsDroppedWhileDisabled)
         posted.push_back(message.GetType());
     EXPECT_EQ(posted, (std::vector<std::string>{"TECH", "STABDROP"}));
 }
+
+// Each new popup stands one step further right and down: ten steps, then
+// back to the start.
+TEST(MessagePopupStepTest, TheStepCountsOneToTenThenStartsAgainAtZero)
+{
+    CMessageHandler handler;
+    std::vector<int32_t> steps;
+    for (int i = 0; i < 12; ++i)
+        steps.push_back(handler.NextPopupStep());
+    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1}));
+}

@@ -11,9 +11,13 @@
 #include "engine/gui/popupdialog.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/widget.h"
+#include "game/country/country.h"
+#include "engine/script/tokensource.h"
+#include "engine/script/scriptreader.h"
 #include "game/character/charactermessage.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
+#include "game/interface/messages/messagepopup.h"
 #include "game/interface/messages/messagesettingwindow.h"
 #include "game/state/messagehandler.h"
 
@@ -122,6 +126,134 @@ TEST_F(InGameMessageSettingsTest, PostedMessagesGoWhereTheirTypesSay)
     PostAndShow("NO_SUCH_TYPE", "unknown");
     EXPECT_TRUE(m_log->Contains(LOG_ERROR, "Failed to find message type: NO_SUCH_TYPE"));
     EXPECT_EQ(screen.GetMessageLog()->GetRowCount(), before + 2);
+}
+
+// A type that pops up opens a popup of the message's texts (a pausing one
+// too, without the popup flag); a pausing one pauses only a running game,
+// once; CenterOK closes it and the next frame deletes it.
+TEST_F(InGameMessageSettingsTest, APoppingTypeOpensAPopupThatPausesARunningGameOnce)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    screen.RequestPauseToggle();
+    Frame();
+    ASSERT_FALSE(screen.IsPaused());
+    CMessageType& chat = Type("CHATMESSAGE");
+    chat.SetPausePopup(true);
+    ASSERT_FALSE(chat.IsPopup());
+    const size_t before = screen.GetPopupCount();
+
+    CMessageHandler::GetInstance().PostMessage(Message("CHATMESSAGE", "pops"));
+    CMessageHandler::GetInstance().PostMessage(Message("CHATMESSAGE", "pops again"));
+    Frame();
+    ASSERT_EQ(screen.GetPopupCount(), before + 2);
+    auto* first = dynamic_cast<CMessagePopup*>(screen.GetPopups()[before].get());
+    auto* second = dynamic_cast<CMessagePopup*>(screen.GetPopups()[before + 1].get());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->GetWindow(), nullptr);
+    // Each stands one step (10 pixels) further right and down.
+    EXPECT_EQ(second->GetPosition().x - first->GetPosition().x, CMessagePopup::CASCADE_PIXELS);
+    EXPECT_EQ(second->GetPosition().y - first->GetPosition().y, CMessagePopup::CASCADE_PIXELS);
+    // Every text starts white.
+    EXPECT_EQ(first->GetWindow()->GetTextBox("Header")->GetText().rfind("\xA7W", 0), 0u);
+    EXPECT_FALSE(first->GetWindow()->GetButton("AgreeButton")->IsShown());
+    EXPECT_FALSE(first->GetWindow()->GetButton("DeclineButton")->IsShown());
+    CButton* ok = first->GetWindow()->GetButton("CenterOK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->IsShown());
+    // Two pausing messages of one frame pause the running game once: the
+    // second sees the first's pause still on its way.
+    Frame();
+    EXPECT_TRUE(screen.IsPaused());
+
+    Click(ok);
+    EXPECT_FALSE(first->IsOpen());
+    Frame();
+    EXPECT_EQ(screen.GetPopupCount(), before + 1);
+
+    // Paused, a pausing message only pops up.
+    CMessageHandler::GetInstance().PostMessage(Message("CHATMESSAGE", "paused"));
+    Frame();
+    EXPECT_EQ(screen.GetPopupCount(), before + 2);
+    EXPECT_TRUE(screen.IsPaused());
+}
+
+// A type of two answers: "AgreeButton" only closes, "DeclineButton" answers
+// the message once and closes; without an answer both only close.
+TEST_F(InGameMessageSettingsTest, AnOptionTypesDeclineAnswersOnceAndAgreeOnlyCloses)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    static int answers = 0;
+    answers = 0;
+    std::ofstream(m_root / "asking.txt") << "ASKING = { option = yes popup = yes }\n";
+    CScriptReader reader(std::make_unique<CTextTokenSource>("asking.txt"), "UNNAMED_SESSION");
+    CMessageHandler::GetInstance().ReadMessageTypes(reader);
+    const CMessageType& asking = Type("ASKING");
+    ASSERT_TRUE(asking.HasOption());
+    CMessage message = Message("ASKING");
+    message.SetAnswer(7, [](int32_t owner, const CMessage&) { answers += owner == 7 ? 1 : 100; });
+
+    CMessagePopup declined(screen, message, asking, 0);
+    ASSERT_NE(declined.GetWindow(), nullptr);
+    EXPECT_FALSE(declined.GetWindow()->GetButton("CenterOK")->IsShown());
+    Click(declined.GetWindow()->GetButton("DeclineButton"));
+    Click(declined.GetWindow()->GetButton("DeclineButton"));
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(declined.IsOpen());
+
+    CMessagePopup agreed(screen, message, asking, 0);
+    Click(agreed.GetWindow()->GetButton("AgreeButton"));
+    EXPECT_FALSE(agreed.IsOpen());
+    EXPECT_EQ(answers, 1);
+
+    CMessagePopup unanswered(screen, Message("ASKING"), asking, 0);
+    Click(unanswered.GetWindow()->GetButton("DeclineButton"));
+    EXPECT_FALSE(unanswered.IsOpen());
+    EXPECT_EQ(answers, 1);
+}
+
+// A message's place: its province; else the first country's capital when
+// that tag is valid (none when that country has none, whatever the second
+// has); else the second's. A type shown on the map floats its text there
+// and is logged all the same without a place.
+TEST_F(InGameMessageSettingsTest, AMessagesPlaceAndItsMapText)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    const CCountryTag player = screen.GetPlayerTag();
+    ASSERT_TRUE(player.IsValid());
+    CCountry* country = player.GetCountry();
+    ASSERT_NE(country, nullptr);
+    const int32_t capital = country->GetCapital();
+    ASSERT_GT(capital, 0);
+    const CCountryTag none;
+    const CCountryTag noCountry("XXX", 0);
+    struct SCase
+    {
+        const char* name;
+        CCountryTag first;
+        CCountryTag second;
+        int32_t province;
+        int32_t place;
+    };
+    for (const SCase& c : {SCase{"its province", player, player, 3, 3}, SCase{"the first's capital", player, none, 0, capital},
+                           SCase{"the second's capital", noCountry, player, 0, capital},
+                           SCase{"no tag and no province", none, none, 0, 0}}) {
+        const CMessage message("CHATMESSAGE", CTextVariables(), c.first, c.second, c.province, "");
+        EXPECT_EQ(FindMessagePlace(message), c.place) << c.name;
+    }
+
+    CMessageType& chat = Type("CHATMESSAGE");
+    chat.SetOnMap(true);
+    const int32_t rows = screen.GetMessageLog()->GetRowCount();
+    CMessageHandler::GetInstance().PostMessage(CMessage("CHATMESSAGE", CTextVariables(), none, none, 0, ""));
+    Frame();
+    EXPECT_EQ(screen.GetMessageLog()->GetRowCount(), rows + 1);
 }
 
 // The page lists every type in the handler's order with its label and its
@@ -326,8 +458,8 @@ TEST_F(InGameMessageSettingsTest, ALogRowsRightClickOpensItsTypeInsideTheScreen)
     screen.OnMessageLogRightClick(Page());
     EXPECT_EQ(screen.GetPopupCount(), 4u);
     // So does a message popup's settings button.
-    const CMessagePopup popup(CCallbackMessage(0, nullptr, "STABDROP", CTextVariables(), CCountryTag(), CCountryTag(), 0));
-    popup.OpenMessageSettings();
+    const CMessagePopup popup(screen, Message("STABDROP"), Type("STABDROP"), 0);
+    popup.OpenSettings();
     ASSERT_EQ(screen.GetPopupCount(), 5u);
     auto* fromPopup = dynamic_cast<CMessageSettingWindow*>(screen.GetPopups().back().get());
     ASSERT_NE(fromPopup, nullptr);
