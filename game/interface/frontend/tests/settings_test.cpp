@@ -16,6 +16,8 @@
 #include "game/interface/frontend/creditswindow.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendsettings.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/staticmodifier.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +366,38 @@ TEST_F(FrontEndSettingsTest, TheVideoTabAndTheRestartRule)
     Frames(1);
     ExpectScreenshot(ReadInterfaceOverBlack(true), static_cast<uint32_t>(width), {362, 300, 300, 140},
                      "settings_restart_dialog", 8, 40);
+}
+
+TEST_F(FrontEndSettingsTest, TheDifficultyTooltipLeavesOutEmptyParts)
+{
+    Install();
+    Frames(1);
+    const CStaticModifier empty;
+    const CModifier* player = GetModifierDatabase().GetModifier("hard_player");
+    const CModifier* computer = GetModifierDatabase().GetModifier("hard_ai");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(computer, nullptr);
+    const std::string p = player->GetDescription();
+    const std::string a = computer->GetDescription();
+    ASSERT_FALSE(p.empty());
+    struct SCase
+    {
+        const CModifier* player;
+        const CModifier* computer;
+        std::string expected;
+    };
+    const SCase cases[] = {
+        {player, computer, "For you:\n" + p + "\n\nFor the computer players:\n" + a},
+        {&empty, computer, "For the computer players:\n" + a},
+        {player, &empty, "For you:\n" + p + "\n"},
+        {&empty, &empty, ""},
+        {nullptr, nullptr, ""},
+    };
+    for (const SCase& c : cases) {
+        const CTooltipText tooltip = m_frontEnd->GetDifficultyTooltip(c.player, c.computer);
+        EXPECT_EQ(tooltip.GetHeader(), c.expected);
+        EXPECT_EQ(tooltip.GetBody(), "");
+    }
 }
 
 TEST_F(FrontEndSettingsTest, AnUnwritableFileKeepsTheMenuOpen)
