@@ -231,7 +231,7 @@ def button_base(width, height, state, name, radius=4):
     return apply_mask(image, rounded_mask(width, height, radius))
 
 
-def icon_button(icons, glyph, width, height, name, check=False, glyph_size=None):
+def icon_button(icons, glyph, width, height, name, check=False, glyph_size=None, lit=False):
     size = glyph_size or (min(width, height) - 6)
     mask = icons.mask(glyph, size, size)
     frames = []
@@ -245,6 +245,9 @@ def icon_button(icons, glyph, width, height, name, check=False, glyph_size=None)
             draw_icon(frame, mask, (x, y), ASH, SLATE_GREY, shadow=False)
         elif state == STATE_OVER:
             draw_icon(frame, mask, (x, y), (255, 244, 214), GOLD_LIGHT)
+        elif lit and state in (STATE_UP, STATE_OVER):
+            # A switch that is off: its icon dimmed until checked.
+            draw_icon(frame, mask, (x, y), ASH, SLATE_GREY)
         elif state == STATE_DOWN and check:
             # A checked box: its icon dimmed and struck through.
             draw_icon(frame, mask, (x - 1, y - 1), ASH, SLATE_GREY)
@@ -438,6 +441,7 @@ ICON_BUTTONS = [
     ("GFX_button_quit", "exit-to-app", 32, 28, False),
     ("GFX_button_save", "content-save", 32, 28, False),
     ("GFX_button_message_settings", "message-text", 32, 28, False),
+    ("GFX_button_options", "tune", 32, 28, False),
     ("GFX_button_cancel", "undo", 32, 28, False),
     ("GFX_button_reset", "backup-restore", 32, 28, False),
     # Dialogs: yes and no.
@@ -466,6 +470,17 @@ ICON_BUTTONS = [
     ("GFX_checkbox_message_popup_big", "message-alert", 20, 20, True),
     ("GFX_checkbox_message_map_big", "map-marker", 20, 20, True),
     ("GFX_checkbox_message_pause_big", "pause", 20, 20, True),
+    # The settings menu: the steppers and the sliders' ends.
+    ("GFX_button_step_left", "chevron-left", 24, 20, False),
+    ("GFX_button_step_right", "chevron-right", 24, 20, False),
+    ("GFX_button_slider_less", "minus", 16, 16, False),
+    ("GFX_button_slider_more", "plus", 16, 16, False),
+]
+
+# Switches whose icon lights up when checked (the thing is on): sprite
+# name, icon, width, height.
+LIT_CHECKBOXES = [
+    ("GFX_checkbox_trees", "pine-tree", 24, 24),
 ]
 
 # The top bar's figures: sprite name, icon.
@@ -523,6 +538,11 @@ def draw_all():
            size="{ x = 300 y = 160 }", borderSize="{ x = 14 y = 14 }")
     sprite("corneredTileSpriteType", "GFX_scroll_groove", edit_field(12, 32, "groove"),
            size="{ x = 12 y = 146 }", borderSize="{ x = 2 y = 2 }")
+    sprite("corneredTileSpriteType", "GFX_slider_groove", edit_field(32, 12, "slider_groove"),
+           size="{ x = 168 y = 8 }", borderSize="{ x = 2 y = 2 }")
+    # The credits' frame: a panel that lets the map show through its middle.
+    sprite("corneredTileSpriteType", "GFX_credits_frame", panel(128, 128, 12, "credits", alpha=230),
+           size="{ x = 440 y = 380 }", borderSize="{ x = 12 y = 12 }")
 
     comment("Text buttons: the text is drawn over the plate, cut to its size.")
     sprite("textSpriteType", "GFX_button_text", text_button(100, 28, "text"), clicksound='"click"')
@@ -544,7 +564,11 @@ def draw_all():
     for name, glyph, width, height, check in ICON_BUTTONS:
         sprite("spriteType", name, icon_button(icons, glyph, width, height, name, check=check), frames=4,
                transparencecheck="yes", clicksound='"click"')
+    for name, glyph, width, height in LIT_CHECKBOXES:
+        sprite("spriteType", name, icon_button(icons, glyph, width, height, name, lit=True), frames=4,
+               transparencecheck="yes", clicksound='"click"')
     sprite("spriteType", "GFX_button_scroll_knob", scroll_knob(12, 24, "knob"), frames=4)
+    sprite("spriteType", "GFX_button_slider_knob", scroll_knob(12, 16, "slider_knob"), frames=4)
 
     comment("The top bar's figures.")
     for name, glyph in FIGURES:

@@ -66,6 +66,7 @@ public:
     bool IsDebugMonitor() const { return m_debugMonitor; }
     int32_t GetAnisotropicFiltering() const { return m_anisotropicFiltering; }
     int32_t GetMultisampling() const { return m_multisampling; }
+    void SetMultisampling(int32_t samples) { m_multisampling = samples; }
     bool HasShadows() const { return m_shadows; }
     void SetShadows(bool shadows) { m_shadows = shadows; }
     int32_t GetShadowSize() const { return m_shadowSize; }

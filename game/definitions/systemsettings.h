@@ -64,6 +64,13 @@ public:
     float GetCameraRotationSpeed() const { return m_cameraRotationSpeed; }
     float GetZoomSpeed() const { return m_zoomSpeed; }
     float GetMouseSpeed() const override { return m_mouseSpeed; }
+    // The settings menu's choices.
+    void SetMasterVolume(float volume) { m_masterVolume = volume; }
+    void SetSoundFxVolume(float volume) { m_soundFxVolume = volume; }
+    void SetMusicVolume(float volume) { m_musicVolume = volume; }
+    void SetAmbientVolume(float volume) { m_ambientVolume = volume; }
+    void SetScrollSpeed(float speed) { m_scrollSpeed = speed; }
+    void SetZoomSpeed(float speed) { m_zoomSpeed = speed; }
 
     // The running mod; empty for the base game.
     std::string GetModName() const { return m_modName; }

@@ -18,7 +18,12 @@
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/definitions/gamesettings.h"
+#include "engine/platform/entry.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/staticmodifier.h"
+#include "game/interface/frontend/creditswindow.h"
 #include "game/interface/frontend/frontendpanel.h"
+#include "game/interface/frontend/frontendsettings.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
 #include "game/map/map.h"
@@ -32,6 +37,10 @@
 #include "game/state/gamestate.h"
 #include "game/state/messagehandler.h"
 #include "game/state/tarnapplication.h"
+
+#include <fstream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -48,7 +57,52 @@ constexpr const char* QUIT_DISABLES[] = {"exit_button",         "settings_button
 constexpr const char* SLOT_NAMES[CFrontEnd::PANEL_COUNT] = {
     "main menu", "", "settings", "game set-up", "multiplayer", "lobby client", "tutorial", "credits",
 };
+// The makers of the panels other libraries bring, by slot.
+std::array<CFrontEnd::PanelMaker, CFrontEnd::PANEL_COUNT> g_panelMakers;
+
+constexpr const char* MEMORY_SEPARATOR = "     --------------------======================------------------";
+// Where the front end's tooltip window waits while it shows nothing.
+constexpr int32_t TOOLTIP_REST_X = 10;
+constexpr int32_t TOOLTIP_REST_Y = 10;
+constexpr const char* TOOLTIP_SEPARATOR = "\n--------------\n";
+// The anchor: this far below the element, or above it in the screen's
+// lowest fifth.
+constexpr int32_t TOOLTIP_BELOW = 64;
+constexpr float TOOLTIP_LOW_SHARE = 0.8f;
+// The difficulty modifiers by level (none at normal).
+constexpr std::array<std::array<const char*, 2>, 5> DIFFICULTY_MODIFIERS = {{
+    {"very_easy_player", "very_easy_ai"},
+    {"easy_player", "easy_ai"},
+    {nullptr, nullptr},
+    {"hard_player", "hard_ai"},
+    {"very_hard_player", "very_hard_ai"},
+}};
+
+// The process's working set in KB: its resident pages.
+int64_t WorkingSetKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0;
+    int64_t resident = 0;
+    if (!(statm >> size >> resident))
+        return 0;
+    return resident * static_cast<int64_t>(::sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+// A tooltip's text by key, as the front end's tooltips render it; "*"
+// stands for no text.
+std::string TooltipText(const char* key)
+{
+    std::string text = GetText({"tooltips", 0}, key).GetString(GetSettings().GetTextFormat());
+    return text == "*" ? std::string() : text;
+}
 } // namespace
+
+void CFrontEnd::SetPanelMaker(int32_t index, PanelMaker maker)
+{
+    if (index >= 0 && index < PANEL_COUNT)
+        g_panelMakers[static_cast<size_t>(index)] = std::move(maker);
+}
 
 CFrontEnd::CFrontEnd(CGraphics& graphics, CGuiManager& gui, CTarnApplication& application)
     : CIdler(graphics, gui), m_application(application), m_camera(graphics, this)
@@ -103,6 +157,7 @@ void CFrontEnd::Enter()
     GetGraphics().UnloadObjectTypeSet(2);
     GetGraphics().LoadObjectTypeSet(1);
     m_application.BuildGraphicalMap();
+    LogMemory("Used RAM Map before Flags [", "Used video memory  before Flags: ");
     // The set-up's view: the middle of the map, from the camera's height.
     if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
         m_camera.CenterOn(static_cast<float>(objects->GetMapWidth()) / 2.0f,
@@ -112,6 +167,15 @@ void CFrontEnd::Enter()
     if (CViewport* viewport = GetViewport()) {
         viewport->CopyCamera(m_camera);
         viewport->Update();
+    }
+    LogMemory("Used RAM after flags [", "Used video memory after flags: ");
+    LogMemory("Used RAM Map before first restore device [", "Used video memory  before first restore device: ");
+    CreateTooltipWindow();
+    LogMemory("Used RAM after first restore device [", "Used video memory after first restore device: ");
+    m_elementTooltip = GetGui().CreateTextBox("ToolTip");
+    if (m_elementTooltip != nullptr) {
+        m_elementTooltip->Hide();
+        m_elementTooltip->SetPosition(PackPoint(TOOLTIP_REST_X, TOOLTIP_REST_Y));
     }
 
     m_mainWindow = GetGui().CreateWindow(MAIN_WINDOW);
@@ -141,6 +205,8 @@ void CFrontEnd::Enter()
     }
     if (m_inputHandler != nullptr)
         m_inputHandler->SetCursor(0);
+    TARN_LOG(LOG_TIMING) << "\n\n\nTotal loadtime was " << static_cast<float>(GetSystem()->GetTime() - ProgramStartTime)
+                         << " seconds.\n\n\n";
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     options.SetMask(FRONT_END_MAP_MASK);
     options.SetMapMode(FRONT_END_MAP_MODE);
@@ -149,12 +215,22 @@ void CFrontEnd::Enter()
     CMessageHandler::GetInstance().Disable();
     RequestUpdate(REFRESH_PROVINCES, 0);
     game->SetTutorialNumber(0);
-    CreateTooltipWindow();
     if (GetGraphics().IsDeviceUsable()) {
         CMusicPlayer& music = GetMusicPlayer();
         music.Stop();
         music.PlayFile(MUSIC_FILE);
     }
+    TARN_LOG(LOG_MEMORY) << MEMORY_SEPARATOR << "\n";
+    TARN_LOG(LOG_MEMORY) << "Used RAM after second restore device [" << WorkingSetKilobytes() << " KB]\n";
+    TARN_LOG(LOG_MEMORY) << "Used video memory after secon restore device: " << GetGraphics().GetVideoMemoryReport()
+                         << "\n";
+}
+
+void CFrontEnd::LogMemory(const char* ramText, const char* videoText) const
+{
+    TARN_LOG(LOG_MEMORY) << MEMORY_SEPARATOR << "\n";
+    TARN_LOG(LOG_MEMORY) << ramText << WorkingSetKilobytes() << " KB]\n";
+    TARN_LOG(LOG_MEMORY) << videoText << GetGraphics().GetVideoMemoryReport() << "\n";
 }
 
 void CFrontEnd::BuildPanels()
@@ -166,6 +242,15 @@ void CFrontEnd::BuildPanels()
     m_panels[PANEL_MAIN_MENU] = std::make_unique<CMainMenuPanel>(*this, menu);
     m_current = PANEL_MAIN_MENU;
     m_panels[PANEL_MAIN_MENU]->Show();
+    m_panels[PANEL_SETTINGS] = std::make_unique<CFrontEndSettingsMenu>(*this);
+    m_panels[PANEL_SETTINGS]->Hide();
+    // The slots other libraries fill (the lobby client, 5).
+    for (int32_t index = 0; index < PANEL_COUNT; ++index)
+        if (m_panels[static_cast<size_t>(index)] == nullptr && g_panelMakers[static_cast<size_t>(index)])
+            if ((m_panels[static_cast<size_t>(index)] = g_panelMakers[static_cast<size_t>(index)](*this)) != nullptr)
+                m_panels[static_cast<size_t>(index)]->Hide();
+    m_panels[PANEL_CREDITS] = std::make_unique<CCreditsWindow>(*this, GetGui());
+    m_panels[PANEL_CREDITS]->Hide();
 }
 
 void CFrontEnd::Leave()
@@ -175,6 +260,12 @@ void CFrontEnd::Leave()
     m_entered = false;
     DeleteAllPopups();
     CloseTooltipWindow();
+    if (m_elementTooltip != nullptr && GetGui().Contains(m_elementTooltip)) {
+        m_elementTooltip->Hide();
+        m_elementTooltip->Close();
+    }
+    m_elementTooltip = nullptr;
+    m_tooltipElement = nullptr;
     if (CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetCamera() == &m_camera)
         objects->SetCamera(nullptr);
     DeleteViewport();
@@ -296,6 +387,8 @@ void CFrontEnd::LaunchGame()
         game->DropMissingHumans();
         std::unique_ptr<CInGameIdler> screen = CreateGameScreen();
         screen->SetFrontEndFactory(CreateReturnFactory());
+        screen->SetSettingsMenuFactory(
+            [](CInGameIdler& game) { return std::make_unique<CInGameSettingsMenu>(game); });
         m_application.SetIdler(std::move(screen));
         if (CFrontEndPanel* current = GetPanel(m_current))
             current->Hide();
@@ -377,6 +470,7 @@ void CFrontEnd::Update()
     events.emplace_back(CInputEvent{});
     GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
     UpdateTooltip(now, m_camera.GetEyePoint());
+    UpdateElementTooltip(now);
     m_tooltipEye = m_camera.GetEyePoint();
 
     LaunchGame();
@@ -489,4 +583,95 @@ CTooltipText CFrontEnd::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     tooltip.SetFirstValue(static_cast<int16_t>(mouse.x));
     tooltip.SetSecondValue(static_cast<int16_t>(y));
     return tooltip;
+}
+
+CTooltipText CFrontEnd::GetTooltip(const CWidget& element) const
+{
+    CTooltipText tooltip;
+    const auto* setup = dynamic_cast<const CGameSetup*>(GetPanel(PANEL_GAME_SETUP));
+    if (setup != nullptr && setup->OwnsElement(element)) {
+        tooltip = setup->GetTooltip(element);
+    } else if (element.GetTypeName() == "difficulty_value") {
+        const auto* menu = dynamic_cast<const CSettingsMenu*>(GetPanel(PANEL_SETTINGS));
+        const int32_t difficulty = menu != nullptr ? menu->GetSelectedDifficulty() : DIFFICULTY_NORMAL;
+        if (difficulty == DIFFICULTY_NORMAL) {
+            tooltip.SetHeader(TooltipText("NO_EFFECT"));
+        } else if (difficulty >= 0 && difficulty < static_cast<int32_t>(DIFFICULTY_MODIFIERS.size())) {
+            const auto& [player, computer] = DIFFICULTY_MODIFIERS[static_cast<size_t>(difficulty)];
+            const CModifierDatabase& modifiers = GetModifierDatabase();
+            tooltip.SetHeader(GetDifficultyTooltip(modifiers.GetModifier(player), modifiers.GetModifier(computer))
+                                  .GetHeader());
+        }
+    }
+    AnchorTooltip(tooltip, element.GetScreenPosition(), GetGui().GetResolution().second);
+    return tooltip;
+}
+
+CTooltipText CFrontEnd::GetDifficultyTooltip(const CModifier* player, const CModifier* computer) const
+{
+    const std::string forPlayer = player != nullptr ? player->GetDescription() : std::string();
+    const std::string forComputer = computer != nullptr ? computer->GetDescription() : std::string();
+    std::string header;
+    if (!forPlayer.empty())
+        header = TooltipText("FOR_PLAYER") + "\n" + forPlayer + "\n";
+    if (!forComputer.empty()) {
+        if (!forPlayer.empty())
+            header += "\n";
+        header += TooltipText("FOR_AI") + "\n" + forComputer;
+    }
+    CTooltipText tooltip;
+    tooltip.SetHeader(header);
+    return tooltip;
+}
+
+void CFrontEnd::AnchorTooltip(CTooltipText& tooltip, const CPoint& at, int32_t screenHeight)
+{
+    int32_t y = at.y;
+    if (static_cast<float>(y) > TOOLTIP_LOW_SHARE * static_cast<float>(screenHeight))
+        tooltip.SetFlag(false);
+    else
+        y += TOOLTIP_BELOW;
+    tooltip.SetFirstValue(static_cast<int16_t>(at.x));
+    tooltip.SetSecondValue(static_cast<int16_t>(y));
+}
+
+void CFrontEnd::UpdateElementTooltip(double now)
+{
+    if (m_elementTooltip == nullptr)
+        return;
+    const CWidget* element = GetGui().GetHovered();
+    // A text box lets the mouse through to what it covers: the difficulty's
+    // value is found by its own mark.
+    if (const auto* menu = dynamic_cast<const CSettingsMenu*>(GetPanel(PANEL_SETTINGS));
+        menu != nullptr && menu->IsShown() && menu->GetCurrentTab() != nullptr)
+        if (const CTextBox* value = menu->GetCurrentTab()->GetTextBox("difficulty_value");
+            value != nullptr && value->WasHovered())
+            element = value;
+    const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
+    if (mouse != m_elementMouse)
+        m_elementRestStart = now;
+    m_elementMouse = mouse;
+    if (element != m_tooltipElement) {
+        m_tooltipElement = element;
+        m_elementTip = element != nullptr ? GetTooltip(*element) : CTooltipText();
+    }
+    std::string text = m_elementTip.GetHeader();
+    if (now - m_elementRestStart > TOOLTIP_REST_SECONDS && !m_elementTip.GetBody().empty())
+        text += TOOLTIP_SEPARATOR + m_elementTip.GetBody();
+    if (text != m_elementText) {
+        m_elementText = text;
+        if (text.empty()) {
+            m_elementTooltip->Hide();
+            m_elementTooltip->SetPosition(PackPoint(TOOLTIP_REST_X, TOOLTIP_REST_Y));
+        } else {
+            m_elementTooltip->SetTooltipText(text);
+            m_elementTooltip->Show();
+        }
+    }
+    if (text.empty())
+        return;
+    const auto [width, height] = GetGui().GetResolution();
+    const CPoint at = PlaceTooltip(m_elementTip, m_elementTooltip->GetSize(), {width, height});
+    m_elementTooltip->SetPosition(PackPoint(at.x, at.y));
+    m_elementTooltip->BringVisualToTop();
 }

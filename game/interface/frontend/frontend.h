@@ -3,9 +3,16 @@
 // country, builds the graphical map (once per run), the root window
 // "country_selection_panel" with the version label, and the panels, of which
 // one shows at a time: 0 the main menu (CMainMenuPanel), 3 the game set-up
-// (CGameSetup on "lobby"). Slots 2 (settings), 4 (multiplayer), 5 (lobby
-// client), 6 (tutorials) and 7 (credits) stay empty until their screens
-// exist: opening one is logged and changes nothing; slot 1 is never used.
+// (CGameSetup on "lobby"), 2 the settings menu (CFrontEndSettingsMenu), 7
+// the credits (CCreditsWindow). Slots 4 (multiplayer), 5 (lobby client) and
+// 6 (tutorials) stay empty until their screens exist: opening one is logged
+// and changes nothing; slot 1 is never used. A library that brings a panel
+// for an empty slot installs its maker (SetPanelMaker): every front end
+// entered from then on builds the panel in the slot.
+//
+// Entering writes the process's working set and the video memory in use to
+// the memory log around its steps, and the time since the program started
+// to the timing log.
 //
 // Every frame: the popups, the redraw requests, the application's sessions
 // (so that the set-up's commands run), the interface's events, the tooltip,
@@ -24,15 +31,24 @@
 // and installs it; the main loop then leaves and deletes the front end. The
 // in-game screen gets a way back: a new front end on the same application.
 //
+// Tooltips: over an element of the game set-up's window, the set-up's
+// tooltip; over the settings menu's "difficulty_value", what the chosen
+// difficulty does to the player and to the computer players; each at the
+// element: 64 pixels below it, or above it in the screen's lowest fifth.
+// The front end's own tooltip window shows them; the map's tooltip, behind
+// the game set-up, shows in the screen's.
+//
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/gui/popupdialog.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/ingameidler.h"
 #include "game/render/mapcamera.h"
 #include "game/state/gameidler.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,10 +56,12 @@ class CFixedWindow;
 class CFrontEndPanel;
 class CMapObjects;
 class CMemberCallback;
+class CModifier;
 class CProvince;
 class CTarnApplication;
+class CTextBox;
 
-class CFrontEnd : public CIdler, public IGameIdler, public IMapCameraOwner
+class CFrontEnd : public CIdler, public IGameIdler, public IMapCameraOwner, public CPopupOwner
 {
 public:
     // The panel slots.
@@ -77,15 +95,36 @@ public:
                       const std::string& description) override;
     // IMapCameraOwner.
     const IMapGround* GetMapGround() const override;
+    // CPopupOwner: the popups of the panels (the settings menu's notices).
+    CGuiManager& GetDialogManager() override { return GetGui(); }
+    void* GetDialogOwner() override { return this; }
+
+    // What builds the panel of an empty slot (a panel of another library);
+    // null takes the maker away.
+    using PanelMaker = std::function<std::unique_ptr<CFrontEndPanel>(CFrontEnd&)>;
+    static void SetPanelMaker(int32_t index, PanelMaker maker);
 
     // The front end's track, started by Enter.
     static constexpr const char* MUSIC_FILE = "music\\legionsoftarn.mp3";
     // What the tooltip says at the mouse. Behind the game set-up, while the
     // camera rests: the province's name, with a line in yellow for each
-    // human player whose country owns it; nothing elsewhere (the front end's
-    // windows carry no tooltips yet). It stands 64 pixels below the mouse,
-    // or above it in the lowest fifth of the screen.
+    // human player whose country owns it; nothing over an element (the
+    // element's tooltip has a window of its own) or elsewhere. It stands 64
+    // pixels below the mouse, or above it in the lowest fifth of the
+    // screen.
     CTooltipText BuildMapTooltip(const CPoint& mouse, CWidget* widget) override;
+    // The tooltip of an element (see above); texts untrimmed.
+    CTooltipText GetTooltip(const CWidget& element) const;
+    // "FOR_PLAYER" and the player modifier's description, a blank line,
+    // "FOR_AI" and the computer's; a part whose description is empty is
+    // left out. The header alone.
+    virtual CTooltipText GetDifficultyTooltip(const CModifier* player, const CModifier* computer) const;
+    // The tooltip placed at the element's point y on a screen of the height:
+    // y + 64, or y with the flag cleared below 0.8 of the height.
+    static void AnchorTooltip(CTooltipText& tooltip, const CPoint& at, int32_t screenHeight);
+    // The front end's tooltip window of the elements; null outside
+    // Enter ... Leave.
+    CTextBox* GetElementTooltipWindow() const { return m_elementTooltip; }
 
     // --- Panels ---
     // Hides the current panel, then prepares and shows panel i; an empty
@@ -137,6 +176,10 @@ protected:
 
 private:
     void BuildPanels();
+    // The working set and the video memory on the memory log.
+    void LogMemory(const char* ramText, const char* videoText) const;
+    // The frame's element tooltip in the front end's own window.
+    void UpdateElementTooltip(double now);
     void ServeRefreshRequests();
     void HandleMapInput(std::vector<CGuiEvent>& events);
     void Draw();
@@ -165,4 +208,12 @@ private:
     // The camera's eye at the last frame: the map tooltip waits while it
     // moves.
     CVector3 m_tooltipEye;
+    // The element tooltip's window, the element it was built for, when the
+    // mouse came to rest, and what it shows.
+    CTextBox* m_elementTooltip = nullptr;
+    const CWidget* m_tooltipElement = nullptr;
+    CPoint m_elementMouse{-1, -1};
+    double m_elementRestStart = 0.0;
+    CTooltipText m_elementTip;
+    std::string m_elementText;
 };

@@ -1,7 +1,8 @@
 // One panel of the front end (the main menu, the game set-up, ...): the
 // front end keeps eight slots and shows one panel at a time; the current one
 // is prepared and shown when it is opened, updated every frame and told of
-// the provinces the player clicks on the map.
+// the provinces the player clicks on the map. The start dates and the saved
+// game of a game of several machines reach the game set-up (slot 3) only.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -10,7 +11,10 @@
 
 #include <string>
 
+class CBookmark;
+class CByteBuffer;
 class CProvince;
+class CWidget;
 
 class CFrontEndPanel
 {
@@ -30,10 +34,17 @@ public:
     // A province with an owner was clicked on the map while the panel is
     // the current one.
     virtual void OnProvinceClicked(CProvince&) {}
-    virtual CTooltipText GetTooltip() const { return {}; }
-    // Empties what the player chose so far.
-    virtual void Reset() {}
+    // The tooltip of one of the panel's elements; empty here.
+    virtual CTooltipText GetTooltip(const CWidget&) const { return {}; }
+    // The start date chosen (the "selectbookmark" command).
+    virtual void SelectBookmark(const CBookmark&) {}
     // The start date chosen by name; empty for none.
     virtual std::string GetSelectedBookmarkName() const { return {}; }
     virtual void ClearBookmark() {}
+    // The host's saved game arrived ("loadgame"), and the host began to
+    // load it ("loadgamestart").
+    virtual void OnSaveGameReceived(const CByteBuffer&) {}
+    virtual void OnLoadGameStart() {}
+    // Empties what the player chose so far.
+    virtual void Reset() {}
 };

@@ -70,6 +70,25 @@ int32_t CGameSetup::GetSeed() const
         static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
 }
 
+namespace
+{
+bool WindowHolds(const CFixedWindow& window, const CWidget& element)
+{
+    for (const CWidget* child : window.GetOrderedChildren()) {
+        if (child == &element)
+            return true;
+        if (const auto* nested = dynamic_cast<const CFixedWindow*>(child); nested != nullptr && WindowHolds(*nested, element))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool CGameSetup::OwnsElement(const CWidget& element) const
+{
+    return m_window != nullptr && (&element == m_window || WindowHolds(*m_window, element));
+}
+
 void CGameSetup::Show()
 {
     if (m_window != nullptr)

@@ -28,6 +28,7 @@
 class CFixedWindow;
 class CFrontEnd;
 class CMemberCallback;
+class CWidget;
 
 class CGameSetup final : public CFrontEndPanel
 {
@@ -55,6 +56,10 @@ public:
     // "play_button": a start is asked for.
     void RequestStart() { m_startRequested = true; }
     const CDate& GetStartDate() const { return m_startDate; }
+    // Whether the element is one of the set-up window's (its tooltips are
+    // the set-up's).
+    bool OwnsElement(const CWidget& element) const;
+
     // The country the player holds in the game state.
     CCountryTag GetChosenCountry() const;
     // The seed of the new game's generator; a number of the clock unless

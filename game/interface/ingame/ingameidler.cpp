@@ -208,6 +208,12 @@ void CInGameIdler::Enter()
         TARN_LOG(LOG_GAME) << "In-game screen: no " << window << " yet; passed over.\n";
 
     BuildDisplay();
+    if (m_settingsMenuFactory)
+        m_settingsMenu = m_settingsMenuFactory(*this);
+    if (m_settingsMenu != nullptr) {
+        m_settingsMenu->Hide();
+        m_settingsMenu->UpdateVolumes();
+    }
     CreateChat();
     CreateMessageLog();
     BuildUnitPanel();
@@ -328,6 +334,7 @@ void CInGameIdler::BuildDisplay()
             BindButton(panel, "menu_save_button", [this] { OpenSaveDialog(); });
             BindButton(panel, "menu_resign_button", [this] { OpenResignDialog(); });
             BindButton(panel, "menu_message_button", [this] { OpenMessageSettingsMenu(); });
+            BindButton(panel, "menu_options_button", [this] { OpenSettingsMenu(); });
         }
         if (CFixedWindow* page = FindSubWindow(m_menuWindow, "menu_save")) {
             BindButton(page, "save", [this] { OnSaveButton(); });
@@ -403,6 +410,7 @@ void CInGameIdler::Leave()
     m_worldOrders.reset();
     CMessagePopup::SetSettingsOpener(nullptr);
     m_chat.reset();
+    m_settingsMenu.reset();
     m_messageLog.reset();
     // The settings page's rows and window let go of the menu's widgets
     // while these still stand.
@@ -459,6 +467,8 @@ void CInGameIdler::Update()
     }
     CIdler::Update();
     ShowProposals();
+    if (m_settingsMenu != nullptr && m_settingsMenu->IsShown())
+        m_settingsMenu->UpdateVolumes();
 
     // The calendar ends: the game stays paused, and the player is asked
     // whether to leave.
@@ -1105,9 +1115,22 @@ void CInGameIdler::CloseMenu()
             reopen = true;
     if (m_messageSettingWindow != nullptr)
         reopen = true;
+    if (m_settingsMenu != nullptr && m_settingsMenu->IsShown()) {
+        reopen = true;
+        m_settingsMenu->Hide();
+    }
     m_menuWindow->Hide();
     if (reopen)
         OpenMenu();
+}
+
+void CInGameIdler::OpenSettingsMenu()
+{
+    if (m_settingsMenu == nullptr)
+        return;
+    m_settingsMenu->Show();
+    if (m_menuWindow != nullptr)
+        m_menuWindow->HideWindows();
 }
 
 void CInGameIdler::OpenQuitDialog()

@@ -47,6 +47,7 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/interface/ingame/ambientsounds.h"
 #include "game/interface/ingame/chat.h"
+#include "game/interface/ingame/gamesettingsmenu.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
@@ -385,7 +386,19 @@ public:
     // --- The menu ---
     // Shows the menu window, or hides it when shown.
     void OpenMenu();
+    // Hides the menu and the settings menu; when a page of the menu or the
+    // settings menu was open, the menu's main panel opens again.
     void CloseMenu();
+
+    // --- The settings menu ---
+    // What Enter makes the settings menu with (the front end gives it);
+    // without one the screen has none.
+    void SetSettingsMenuFactory(GameSettingsMenuFactory factory) { m_settingsMenuFactory = std::move(factory); }
+    // Null before Enter, after Leave and without a factory.
+    IGameSettingsMenu* GetSettingsMenu() const { return m_settingsMenu.get(); }
+    // "menu_options_button": the settings menu, the menu's pages hidden
+    // (the menu window stays, so that closing returns to its main panel).
+    void OpenSettingsMenu();
 
     // --- Saves (ingameidlersave.cpp) ---
     // The menu on its save page: the saves of the folder, oldest first, and
@@ -743,4 +756,8 @@ private:
     // entered, but for a tutorial.
     std::unique_ptr<CWorldOrderPoster> m_worldOrders;
     bool m_musicPausedByLoss = false;
+
+    // The settings menu and its maker.
+    GameSettingsMenuFactory m_settingsMenuFactory;
+    std::unique_ptr<IGameSettingsMenu> m_settingsMenu;
 };

@@ -251,11 +251,11 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
             }
 
         // The panels that do not exist yet are logged and passed over.
-        Click(menu, "settings_button");
-        Click(menu, "credits_button");
+        Click(menu, "tutorial_button");
+        Click(menu, "multi_player_button");
         EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
-        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no settings panel yet; passed over.\n"));
-        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no credits panel yet; passed over.\n"));
+        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no tutorial panel yet; passed over.\n"));
+        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no multiplayer panel yet; passed over.\n"));
 
         // Single player: the set-up at the defines' start date.
         dynamic_cast<CGameSetup*>(frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP))->SetSeed(SEED);
