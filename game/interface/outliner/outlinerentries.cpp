@@ -136,11 +136,14 @@ void SelectBattle(IOutlinerScreen& screen, const CProvince& province, const CCou
 COutlinerEntry::COutlinerEntry(IOutlinerScreen& screen, const std::string& templateName)
     : CListEntry(screen.GetWindowFactory(), screen.GetWindowParent(), templateName), m_screen(screen)
 {
+    // Hidden until its list lays it out.
+    if (GetWindow() != nullptr)
+        GetWindow()->Hide();
 }
 
 COutlinerEntry::~COutlinerEntry()
 {
-    if (m_clickButton != nullptr && GetWindow() != nullptr)
+    if (m_clickButton != nullptr && m_screen.GetWindowFactory().Contains(m_clickButton))
         m_clickButton->RemoveListener(&m_click);
 }
 
