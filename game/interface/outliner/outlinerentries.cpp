@@ -619,7 +619,7 @@ void COutlinerUnitEntry::Update()
     const float strength = static_cast<float>(unit->GetTotalStrength().GetThousandths()) / 1000.0f;
     if (strength != m_shownStrength) {
         m_shownStrength = strength;
-        SetText("info_text", FormatAmount(CFixedPoint::FromThousandths(ToThousandths(strength))));
+        SetText("info_text", FormatAmount(CFixedPoint::FromThousandths(AmountToThousandths(strength))));
     }
     UpdateMovement(*unit);
 }

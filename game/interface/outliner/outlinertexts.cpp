@@ -26,7 +26,7 @@ const char* SiegeStateKey(int32_t progress)
     return progress <= 5 ? keys[progress - 3] : "CRBSIEGE6";
 }
 
-int32_t ToThousandths(float value)
+int32_t AmountToThousandths(float value)
 {
     return static_cast<int32_t>(std::floor((value + 0.0005f) * 1000.0f));
 }
@@ -43,8 +43,8 @@ std::string SidesText(const std::string& attacker, const std::string& defender, 
 
 std::string LandCombatText(float attacker, float defender, bool playerAttacks)
 {
-    return SidesText(FormatAmount(CFixedPoint::FromThousandths(ToThousandths(attacker))),
-                     FormatAmount(CFixedPoint::FromThousandths(ToThousandths(defender))), playerAttacks);
+    return SidesText(FormatAmount(CFixedPoint::FromThousandths(AmountToThousandths(attacker))),
+                     FormatAmount(CFixedPoint::FromThousandths(AmountToThousandths(defender))), playerAttacks);
 }
 
 std::string NavalCombatText(float attacker, float defender, bool playerAttacks)

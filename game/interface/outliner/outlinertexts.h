@@ -23,7 +23,7 @@ std::string LandCombatText(float attacker, float defender, bool playerAttacks);
 std::string NavalCombatText(float attacker, float defender, bool playerAttacks);
 // An amount given as a float of full units, in thousandths rounded to a
 // whole number: floor((value + 0.0005) × 1000) in single precision.
-int32_t ToThousandths(float value);
+int32_t AmountToThousandths(float value);
 // "12d".
 std::string DaysText(int32_t days);
 // "(§Y3§W) " after the name of a unit in the screen's group 3; nothing for

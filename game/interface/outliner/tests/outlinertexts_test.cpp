@@ -46,7 +46,7 @@ TEST(OutlinerTextsTest, AmountsAndBattleSides)
     for (const auto& [thousandths, text] : amounts) {
         // A strength shown as full regiments comes back to the same figure.
         const float regiments = static_cast<float>(thousandths) / 1000.0f;
-        EXPECT_EQ(FormatAmount(CFixedPoint::FromThousandths(ToThousandths(regiments))), text) << thousandths;
+        EXPECT_EQ(FormatAmount(CFixedPoint::FromThousandths(AmountToThousandths(regiments))), text) << thousandths;
     }
     EXPECT_EQ(LandCombatText(12.345f, 2.0f, true), " \xA7G" "12,345\xA7W - \xA7R" "2,000\xA7W");
     EXPECT_EQ(LandCombatText(12.345f, 2.0f, false), " \xA7R" "12,345\xA7W - \xA7G" "2,000\xA7W");
