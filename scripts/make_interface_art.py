@@ -424,6 +424,8 @@ ICON_BUTTONS = [
     # The top bar.
     ("GFX_button_speed_down", "rewind", 24, 20, False),
     ("GFX_button_speed_up", "fast-forward", 24, 20, False),
+    ("GFX_button_outliner", "format-list-bulleted", 24, 20, False),
+    ("GFX_button_outliner_configuration", "tune", 24, 20, False),
     # The toolpane.
     ("GFX_button_capital", "castle", 28, 24, False),
     ("GFX_button_menu", "menu", 28, 24, False),
@@ -502,6 +504,53 @@ EMBLEMS = [
 ]
 
 
+# The outliner's small pictures: sprite name, icon.
+OUTLINER_ICONS = [
+    ("GFX_outliner_siege", "castle"),
+    ("GFX_outliner_siege_status", "timer-sand"),
+    ("GFX_outliner_movement", "run"),
+]
+# The unit categories' pictures, in category order (militia ... ships).
+UNIT_CATEGORY_ICONS = ["account", "shield", "flag", "target", "paw", "arrow-right-bold", "ferry"]
+
+
+def header_frames(width, height, name):
+    """A group's heading in a list: a bronze band with a gold edge."""
+    frames = []
+    for state in range(4):
+        top, bottom = (mix(BRONZE, WALNUT_LIGHT, 0.35), BRONZE_DARK) if state != STATE_DISABLED else (ASH, SLATE_GREY)
+        frame = gradient(width, height, top, bottom)
+        grain(frame, name + str(state), 4)
+        draw = ImageDraw.Draw(frame)
+        draw.line([(0, 0), (width - 1, 0)], fill=rgba(GOLD))
+        draw.line([(0, height - 1), (width - 1, height - 1)], fill=rgba(INK))
+        frames.append(frame)
+    return side_by_side(frames)
+
+
+def check_box(icons, size, name):
+    """A check box, four frames: unchecked, checked, unchecked under the
+    mouse, disabled."""
+    blank = icons.mask("checkbox-blank-outline", size, size)
+    marked = icons.mask("checkbox-marked", size, size)
+    frames = []
+    for mask, top, bottom in [(blank, GOLD_LIGHT, GOLD), (marked, GOLD_LIGHT, GOLD),
+                              (blank, (255, 244, 214), GOLD_LIGHT), (blank, ASH, SLATE_GREY)]:
+        frame = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+        draw_icon(frame, mask, (0, 0), top, bottom, shadow=False)
+        frames.append(frame)
+    return side_by_side(frames)
+
+
+def bottom_edge(width, height, name):
+    """The lower edge of a list: a bronze rim."""
+    image = gradient(width, height, mix(BRONZE, GOLD, 0.3), BRONZE_DARK)
+    grain(image, name, 4)
+    draw = ImageDraw.Draw(image)
+    draw.line([(0, height - 1), (width - 1, height - 1)], fill=rgba(INK))
+    return image
+
+
 def file_name(sprite):
     return sprite[len("GFX_"):].lower() + ".tga"
 
@@ -558,6 +607,8 @@ def draw_all():
     sprite("spriteType", "GFX_row_message_type", row_frames(240, 18, "message_row"), frames=4)
     sprite("textSpriteType", "GFX_row_log", row_frames(240, 16, "log_row").crop((0, 0, 240, 16)))
     sprite("textSpriteType", "GFX_row_player_name", row_frames(90, 18, "name_row").crop((0, 0, 90, 18)))
+    sprite("spriteType", "GFX_row_outliner", row_frames(180, 18, "outliner_row"), frames=4)
+    sprite("spriteType", "GFX_row_outliner_header", header_frames(180, 18, "outliner_header"), frames=4)
 
     comment("Icon buttons, four frames: up, down, over, disabled. A check box")
     comment("shows its icon struck through when checked.")
@@ -574,6 +625,16 @@ def draw_all():
     for name, glyph in FIGURES:
         blinks = name == "GFX_topbar_stability"
         sprite("spriteType", name, figure_icon(icons, glyph, 16, blinks), frames=3 if blinks else 1)
+
+    comment("The outliner: its check boxes, row pictures and lower edge.")
+    sprite("spriteType", "GFX_checkbox_outliner", check_box(icons, 16, "outliner_check"), frames=4,
+           clicksound='"click"')
+    for name, glyph in OUTLINER_ICONS:
+        sprite("spriteType", name, figure_icon(icons, glyph, 16))
+    sprite("spriteType", "GFX_outliner_unit_type",
+           side_by_side([figure_icon(icons, glyph, 16) for glyph in UNIT_CATEGORY_ICONS]),
+           frames=len(UNIT_CATEGORY_ICONS))
+    sprite("spriteType", "GFX_outliner_bottom", bottom_edge(180, 6, "outliner_bottom"))
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

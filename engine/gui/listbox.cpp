@@ -232,6 +232,32 @@ void CListBox::SetPosition(uint32_t packed)
     m_container->SetPosition({m_position.x + m_anchorWidth / 2, m_position.y + m_anchorHeight / 2});
 }
 
+CPoint CListBox::GetContentSize() const
+{
+    if (m_rows.empty())
+        return {};
+    // The rows stack downwards.
+    int32_t sum = 0;
+    for (const CListEntry* row : m_rows)
+        sum += m_spacing + row->GetSize().y;
+    return {static_cast<int16_t>(m_rows.front()->GetSize().x), static_cast<int16_t>(sum)};
+}
+
+void CListBox::SetSize(const CPoint& size)
+{
+    m_boxSize = size;
+    m_container->SetOwnSize(static_cast<int16_t>(size.x), static_cast<int16_t>(size.y));
+    if (m_background != nullptr)
+        m_background->SetSize(PackPoint(size.x, size.y));
+    if (m_scrollbar != nullptr)
+        m_scrollbar->SetSize(-1, size.y);
+    m_rowCount = static_cast<int32_t>(m_rows.size());
+    // The bound drops (and deletes) the oldest row as adding one does.
+    if (!m_rows.empty())
+        ApplyLimitOrRange(m_rows.front());
+    Layout();
+}
+
 void CListBox::Show()
 {
     m_shown = true;

@@ -66,6 +66,15 @@ public:
     void RefreshRows() {}
 
     void SetPosition(uint32_t packed);
+    // The stacked rows' extent: the first row's width by the sum of the
+    // spacing and each row's height; (0, 0) without rows.
+    CPoint GetContentSize() const;
+    // The box's new size: the background and the scroll bar follow, the
+    // visible rows and the scroll range (in thousandths of a row) are worked
+    // out anew and the list is laid out; the bar shows when there is
+    // something to scroll.
+    void SetSize(const CPoint& size);
+    CPoint GetSize() const { return m_boxSize; }
     CScrollbar* GetScrollbar() const { return m_scrollbar; }
     int32_t GetVisibleRows() const { return m_visibleRows; }
     int32_t GetCounted() const { return m_rowCount; }

@@ -147,8 +147,9 @@ public:
     // forgets it.
     void CloseWindow();
     CPoint GetSize() const;
-    void Show();
-    void Hide();
+    // A row may refresh what it shows whenever it is shown.
+    virtual void Show();
+    virtual void Hide();
     bool IsShown() const { return m_shown; }
     CPoint GetPosition() const;
     void SetDrawParent(CGraphicalObject* parent);

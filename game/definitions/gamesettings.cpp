@@ -126,9 +126,16 @@ void CGameSettings::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_AUTOSAVE:
         ReadIndexName(reader, AUTOSAVE_NAMES, m_autosave);
         break;
-    case KEYWORD_OUTLINER:
-        ReadIntList(reader, m_outliner);
+    case KEYWORD_OUTLINER: {
+        // The outliner's groups 0 to 10 and its open mark 11, each once: an
+        // edited file cannot make a group's box and the list disagree.
+        CList<int32_t> read;
+        ReadIntList(reader, read);
+        for (const CListNode<int32_t>* node = read.GetHead(); node != nullptr; node = node->GetNext())
+            if (node->GetValue() >= 0 && node->GetValue() <= OUTLINER_LAST_VALUE && !m_outliner.Contains(node->GetValue()))
+                m_outliner.PushBack(node->GetValue());
         break;
+    }
     default:
         CSystemSettings::HandleToken(reader, keyId);
         break;

@@ -67,7 +67,9 @@ public:
     // "difficulty": an index into the difficulty levels, normal by default.
     int32_t GetDifficulty() const { return m_difficulty; }
     void SetDifficulty(int32_t difficulty) { m_difficulty = difficulty; }
-    // "outliner"
+    // "outliner": the outliner's groups (0 to 10) and its open mark (11);
+    // other values and repeats are dropped when read.
+    static constexpr int32_t OUTLINER_LAST_VALUE = 11;
     CList<int32_t>& GetOutliner() { return m_outliner; }
     const CList<int32_t>& GetOutliner() const { return m_outliner; }
     // Not saved; tested by the province and city views.

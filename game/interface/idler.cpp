@@ -257,6 +257,8 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
         } else {
             m_tooltipWindow->SetTooltipText(text);
             m_tooltipWindow->Show();
+            // Over the windows and rows made since it was.
+            m_tooltipWindow->BringVisualToTop();
         }
     }
     if (text.empty())

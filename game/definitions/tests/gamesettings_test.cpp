@@ -334,3 +334,26 @@ TEST(GameSettings, GetSettingsAnswersOneObject)
 }
 
 } // namespace
+
+TEST(GameSettings, TheOutlinerListKeepsItsGroupsAndOpenMarkOnce)
+{
+    struct SCase
+    {
+        const char* file;
+        std::vector<int32_t> kept;
+    };
+    const SCase cases[] = {
+        {"outliner = { 11 1 9 }", {11, 1, 9}},
+        {"outliner = { }", {}},
+        // An edited file: out-of-range values and repeats go.
+        {"outliner = { 12 -1 3 3 }", {3}},
+        {"outliner = { 0 10 11 11 }", {0, 10, 11}},
+        // A second statement adds only what the first lacked.
+        {"outliner = { 5 }\noutliner = { 5 6 }", {5, 6}},
+    };
+    for (const SCase& c : cases) {
+        CGameSettings settings;
+        ReadText(settings, c.file);
+        EXPECT_EQ(Values(settings.GetOutliner()), c.kept) << c.file;
+    }
+}

@@ -37,6 +37,7 @@
 #include "game/interface/ingame/stabilityblinker.h"
 #include "game/interface/minimap.h"
 #include "game/interface/ingame/playerlostwindow.h"
+#include "game/interface/outliner/outliner.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -66,7 +67,7 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
-    "outliner",        "ledger",            "console",      "in-game lobby",          "diplomatic message icons",
+    "ledger",            "console",      "in-game lobby",          "diplomatic message icons",
     "city view",       "alerts",
 };
 
@@ -218,6 +219,7 @@ void CInGameIdler::Enter()
     CreateMessageLog();
     BuildUnitPanel();
     m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
+    m_outliner = std::make_unique<COutliner>(*this);
 
     GetSoundManager().SetEnabled(true);
     m_ambientSounds = std::make_unique<CAmbientSounds>();
@@ -306,6 +308,8 @@ void CInGameIdler::BuildDisplay()
         BindButton(m_mainWindow, "icon_topbar_diplomacy", [this] { OpenDiplomacyViewOn(GetPlayerTag()); });
     if (m_mainWindow->GetButton("icon_topbar_dynastic") != nullptr)
         BindButton(m_mainWindow, "icon_topbar_dynastic", [this] { OpenRulerView(); });
+    BindButton(m_mainWindow, "icon_topbar_outliner", [this] { ToggleOutliner(); });
+    BindButton(m_mainWindow, "icon_topbar_outliner_configuration", [this] { ShowOutlinerConfiguration(); });
     // The chat list's home: its place in the interface files, its height
     // from the bottom of the screen.
     if (CListBox* chat = m_mainWindow->GetListBox("chat_list")) {
@@ -412,6 +416,7 @@ void CInGameIdler::Leave()
     m_chat.reset();
     m_settingsMenu.reset();
     m_messageLog.reset();
+    m_outliner.reset();
     // The settings page's rows and window let go of the menu's widgets
     // while these still stand.
     m_messageSettingWindow.reset();
@@ -520,6 +525,8 @@ void CInGameIdler::Update()
     ShowPostedMessages();
     if (m_messageLog != nullptr)
         m_messageLog->TrimMessageLog();
+    if (m_outliner != nullptr)
+        m_outliner->Refresh();
     TakeScreenshot();
     SaveMapLook();
     RunAutosave();
@@ -1054,7 +1061,12 @@ void CInGameIdler::HandleCommand(const std::string& command, const std::string& 
         m_camera.SetEyeHeight(static_cast<float>(index));
     } else if (command == "message_log") {
         ToggleToolpane();
+    } else if (command == "outliner") {
+        if (m_outliner != nullptr)
+            m_outliner->Open();
     } else if (command == "close_all") {
+        if (m_outliner != nullptr && m_outliner->IsOpen())
+            m_outliner->Close();
         ClearSelection();
         CloseSidePanels();
         ClosePeaceView();

@@ -53,6 +53,7 @@
 #include "game/interface/ingame/messagesettings.h"
 #include "game/interface/messages/messagesettingwindow.h"
 #include "game/interface/ingame/notices.h"
+#include "game/interface/outliner/outlinerentries.h"
 #include "game/interface/ingame/savegame.h"
 #include "game/map/gamelink.h"
 #include "game/render/mapcamera.h"
@@ -84,6 +85,7 @@ class CFixedWindow;
 class CGraphicalObject;
 class CMapObjects;
 class CMinimap;
+class COutliner;
 class CPlayerLostWindow;
 class CProvince;
 class CTarnApplication;
@@ -141,7 +143,8 @@ class CInGameIdler : public CIdler,
                      public CDeviceListener,
                      public ISaveGameScreen,
                      public IChatScreen,
-                     public IProposalScreen
+                     public IProposalScreen,
+                     public IOutlinerScreen
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -618,6 +621,27 @@ public:
     // selected (the "units" and "province" commands).
     virtual void SelectUnit(CMapItem& item);
 
+    // --- The outliner (ingameidleroutliner.cpp) ---
+    // Made by Enter, gone at Leave; null outside.
+    COutliner* GetOutliner() const { return m_outliner.get(); }
+    // The top bar's "icon_topbar_outliner": closes the open outliner, else
+    // opens it while a game runs.
+    void ToggleOutliner();
+    // "icon_topbar_outliner_configuration": the outliner's configuration.
+    void ShowOutlinerConfiguration();
+    // IOutlinerScreen.
+    CGuiManager& GetWindowFactory() override { return GetGui(); }
+    CGraphicalObject* GetWindowParent() override { return GetMainWindow(); }
+    CCountryTag GetPlayerTag() const override { return CIdler::GetPlayerTag(); }
+    void GoToProvince(int32_t provinceId) override { GoToProvinceByIndex(provinceId); }
+    void CentreOnProvince(const CProvince& province) override { CenterMapOn(province); }
+    void Select(CMapItem& item) override;
+    void SelectProvince(const CProvince& province) override;
+    bool IsProvinceSelected(const CProvince& province) override;
+    void Deselect(CMapItem& item) override;
+    void CloseOpenViews() override;
+    int32_t FindUnitGroup(const CUnit& unit) const override;
+
 protected:
     // The screen's clock of the game's frames; tests set a clock of their
     // own through the GUI manager.
@@ -756,6 +780,7 @@ private:
     // entered, but for a tutorial.
     std::unique_ptr<CWorldOrderPoster> m_worldOrders;
     bool m_musicPausedByLoss = false;
+    std::unique_ptr<COutliner> m_outliner;
 
     // The settings menu and its maker.
     GameSettingsMenuFactory m_settingsMenuFactory;

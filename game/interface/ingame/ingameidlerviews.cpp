@@ -1,6 +1,7 @@
 // The in-game screen's go-to box, tooltips, toolpane placement, side panels,
 // domestic view switching and the commands that select on the map.
 #include "game/interface/ingame/ingameidler.h"
+#include "game/interface/outliner/outliner.h"
 
 #include "engine/graphics/viewport.h"
 #include "engine/gui/fixedwindow.h"
@@ -63,7 +64,11 @@ void CInGameIdler::ToggleGoToBox()
 
 CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
 {
-    CTooltipText tooltip = GetDomesticViewTooltip(widget);
+    CTooltipText tooltip;
+    if (m_outliner != nullptr && m_outliner->OwnsElement(widget))
+        tooltip = m_outliner->GetTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
+        tooltip = GetDomesticViewTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
         tooltip = BuildMessageSettingTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty()) {
