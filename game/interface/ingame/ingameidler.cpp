@@ -36,6 +36,9 @@
 #include "game/interface/ingame/stabilityblinker.h"
 #include "game/interface/minimap.h"
 #include "game/interface/ingame/playerlostwindow.h"
+#include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/panels/colonizedprovinceview.h"
+#include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -64,7 +67,7 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
+    "domestic views",  "build panels", "unit and battle panels", "peace view",
     "outliner",        "ledger",            "console",      "in-game lobby",          "diplomatic message icons",
     "city view",       "alerts",
 };
@@ -210,6 +213,7 @@ void CInGameIdler::Enter()
     CreateChat();
     CreateMessageLog();
     BuildUnitPanel();
+    BuildProvincePanels();
     m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
 
     GetSoundManager().SetEnabled(true);
@@ -392,6 +396,7 @@ void CInGameIdler::Leave()
         return;
     m_entered = false;
     CMessagePopup::SetSettingsOpener(nullptr);
+    DestroyProvincePanels();
     m_chat.reset();
     m_messageLog.reset();
     // The settings page's rows and window let go of the menu's widgets
@@ -493,6 +498,7 @@ void CInGameIdler::Update()
     m_tooltipEye = m_camera.GetEyePoint();
     if (m_goToBox != nullptr)
         m_goToBox->Update();
+    UpdateProvincePanel();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)

@@ -67,7 +67,9 @@ void CInGameIdler::ToggleGoToBox()
 
 CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
 {
-    CTooltipText tooltip = GetDomesticViewTooltip(widget);
+    CTooltipText tooltip = GetProvincePanelTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
+        tooltip = GetDomesticViewTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
         tooltip = BuildMessageSettingTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty()) {
@@ -382,7 +384,7 @@ void CInGameIdler::PlaceDiplomaticMessageIcons()
 
 void CInGameIdler::CloseProvincePanels()
 {
-    // The province panels come with their own screens.
+    HideProvincePanels();
     PlaceDiplomaticMessageIcons();
 }
 
@@ -570,6 +572,8 @@ void CInGameIdler::HandleProvinceOpenCommand(int32_t index)
         return;
     ClearSelection();
     SelectUnit(*item);
+    if (CProvince* province = game->GetProvince(index))
+        ShowProvincePanel(*province);
 }
 
 void CInGameIdler::HandlePeaceCommand()
