@@ -53,7 +53,7 @@ CTradeRouteProvinceEntry::CTradeRouteProvinceEntry(CTradeRouteDialog& dialog, CL
     SetRowText(window, "province_name", province.GetName());
     SetRowText(window, "province_value", FixedPointToStringFixed(income.GetThousandths(), 2) + "\xA4");
     if (CIcon* goods = window->GetIcon("province_tradegoods"))
-        goods->SetIndex(province.GetTradeGoods().GetIndex());
+        goods->SetSecondFrame(static_cast<int16_t>(province.GetTradeGoods().GetIndex() + 1));
     if (CButton* select = window->GetButton("province_select_button"))
         select->AddListener(&m_selectCallback);
 }
