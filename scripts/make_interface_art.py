@@ -496,6 +496,24 @@ FIGURES = [
     ("GFX_topbar_stability", "scale-balance"),
 ]
 
+# The province panel's strips, one frame an entry in the order of the data
+# files (keep them in step with data/common/buildings.txt and
+# tradegoods.txt). Buildings: frame 1 the empty slot, then one frame a
+# building by its index (frame index + 1), for each graphical culture.
+BUILDING_GLYPHS = [
+    ("forum", "bank"), ("temple", "church"), ("harbour", "anchor"), ("granary", "barley"),
+    ("palace", "crown"), ("barracks", "sword"), ("academy", "school"),
+]
+GRAPHICAL_CULTURES = ["greekgfx", "romangfx"]
+# Trade goods: frame 1 no goods, then one frame a good by its index; the
+# frame after the last is a free trade-route slot.
+GOODS_GLYPHS = [
+    ("grain", "barley"), ("wine", "glass-tulip"), ("iron", "gavel"), ("horses", "paw"),
+    ("elephants", "paw-off"), ("timber", "tree"), ("papyrus", "file-document"),
+]
+# Timed modifiers by their "icon" number (frame 1 for none).
+TIMED_MODIFIER_GLYPHS = ["star-outline", "star", "flag", "leaf", "gavel", "food", "timer-sand", "account-multiple"]
+
 # Single pictures: sprite name, icon, size.
 EMBLEMS = [
     ("GFX_menu_emblem", "settings", 32),
@@ -548,6 +566,33 @@ def bottom_edge(width, height, name):
     grain(image, name, 4)
     draw = ImageDraw.Draw(image)
     draw.line([(0, height - 1), (width - 1, height - 1)], fill=rgba(INK))
+    return image
+
+
+def tile(icons, glyph, size, name, colour=None):
+    """A square slot of a strip: a dark sunken plate with the glyph in gold,
+    or empty for no glyph."""
+    image = gradient(size, size, WALNUT_DARK, INK)
+    grain(image, name, 4)
+    bevel_rim(image, 3, INK, BRONZE_DARK, BRONZE)
+    image = apply_mask(image, rounded_mask(size, size, 3))
+    if glyph is not None:
+        glyph_size = size - 8
+        top, bottom = colour or (GOLD_LIGHT, GOLD)
+        draw_icon(image, icons.mask(glyph, glyph_size, glyph_size), (4, 4), top, bottom)
+    return image
+
+
+def strip(icons, glyphs, size, name, colour=None):
+    return side_by_side([tile(icons, glyph, size, "%s%d" % (name, i), colour) for i, glyph in enumerate(glyphs)])
+
+
+def province_background(width, height):
+    """The province panel's background: a window panel of the panel's size
+    with a darker band under the header."""
+    image = panel(width, height, 12, "province")
+    draw = ImageDraw.Draw(image)
+    draw.rectangle([12, 58, width - 13, 59], fill=rgba(BRONZE_DARK))
     return image
 
 
@@ -635,6 +680,26 @@ def draw_all():
            side_by_side([figure_icon(icons, glyph, 16) for glyph in UNIT_CATEGORY_ICONS]),
            frames=len(UNIT_CATEGORY_ICONS))
     sprite("spriteType", "GFX_outliner_bottom", bottom_edge(180, 6, "outliner_bottom"))
+    comment("The province panel: its background, the city view and colonize")
+    comment("buttons, and the strips of buildings, trade goods and timed modifiers.")
+    sprite("spriteType", "GFX_bg_province", province_background(300, 540))
+    for name, glyph in [("GFX_button_view_city", "city"), ("GFX_button_colonize", "home-map-marker"),
+                        ("GFX_button_sort", "swap-vertical"), ("GFX_button_fire", "account-remove")]:
+        sprite("spriteType", name, icon_button(icons, glyph, 28, 24, name), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    buildings = [None] + [glyph for _, glyph in BUILDING_GLYPHS]
+    for culture in GRAPHICAL_CULTURES:
+        name = "GFX_smallbuilding_" + culture
+        sprite("spriteType", name, strip(icons, buildings, 28, name), frames=len(buildings))
+    goods = [None] + [glyph for _, glyph in GOODS_GLYPHS] + ["plus"]
+    sprite("spriteType", "GFX_strip_tradegoods", strip(icons, goods, 28, "tradegoods"), frames=len(goods))
+    sprite("spriteType", "GFX_strip_traderoute", strip(icons, goods, 24, "traderoute"), frames=len(goods),
+           clicksound='"click"')
+    sprite("spriteType", "GFX_strip_temp_mods", strip(icons, TIMED_MODIFIER_GLYPHS, 20, "temp_mods"),
+           frames=len(TIMED_MODIFIER_GLYPHS))
+    sprite("spriteType", "GFX_icon_not_done", emblem(icons, "timer-sand", 14, "not_done"))
+    sprite("spriteType", "GFX_icon_strait", emblem(icons, "ferry", 20, "strait"))
+    sprite("spriteType", "GFX_icon_core", emblem(icons, "flag-variant", 20, "core"))
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

@@ -92,8 +92,11 @@ void CListBox::SetBounded()
 
 void CListBox::UpdateRowRange(const CListEntry* row)
 {
-    const int16_t rowHeight = static_cast<int16_t>(row->GetSize().y);
-    m_visibleRows = rowHeight != 0 ? static_cast<int16_t>(m_boxSize.y) / rowHeight : 0;
+    // A horizontal list lays its rows side by side.
+    const bool horizontal = m_listType != nullptr && m_listType->IsHorizontal();
+    const int16_t rowHeight = static_cast<int16_t>(horizontal ? row->GetSize().x : row->GetSize().y);
+    const int16_t boxHeight = static_cast<int16_t>(horizontal ? m_boxSize.x : m_boxSize.y);
+    m_visibleRows = rowHeight != 0 ? boxHeight / rowHeight : 0;
     if (m_scrollbar != nullptr) {
         const int32_t maximum = std::max(0, m_rowCount - m_visibleRows) * 1000;
         const CScrollRange range = CScrollRange::Make(0, maximum, 1000);
@@ -331,7 +334,8 @@ void CListBox::LayoutRows()
         barShown = m_scrollbar->IsShown();
     }
     const int32_t first = barShown ? static_cast<int32_t>(m_scrollbar->GetValue()) : 0;
-    const int32_t h = m_rows.front()->GetSize().y;
+    const bool horizontal = m_listType != nullptr && m_listType->IsHorizontal();
+    const int32_t h = horizontal ? m_rows.front()->GetSize().x : m_rows.front()->GetSize().y;
     if (m_shown) {
         int32_t y = m_margin;
         for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -340,7 +344,7 @@ void CListBox::LayoutRows()
             if (index < first || index >= first + m_visibleRows) {
                 row->Hide();
             } else {
-                row->SetPosition({m_margin, y});
+                row->SetPosition(horizontal ? CPoint{y, m_margin} : CPoint{m_margin, y});
                 row->Show();
                 y += h;
             }

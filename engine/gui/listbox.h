@@ -6,7 +6,8 @@
 //
 // Row mode (the default): every row is taken to be as high as the first,
 // the vertical scroll bar counts whole rows (its value is the first visible
-// row). Bounded mode (logs, chat): rows may differ in height, the scroll bar
+// row); a list of type "horizontal = yes" lays them side by side, each as
+// wide as the first. Bounded mode (logs, chat): rows may differ in height, the scroll bar
 // moves a pixel window over the stacked rows (0 to 1 in steps of 0.01), and
 // the list may hold a bounded number of rows, dropping the oldest (which is
 // deleted: the list owns it). The mouse wheel over the list scrolls it.

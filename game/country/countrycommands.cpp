@@ -380,9 +380,12 @@ std::unique_ptr<CCommand> CSendColonistCommand::Clone(const std::string&) const
 bool CSendColonistCommand::IsValid() const
 {
     const CProvince* province = m_location >= 0 ? FindProvince(m_location) : nullptr;
-    if (province == nullptr || province->HasNonMilitaryConstruction() || FindCountry(GetCountry()) == nullptr)
+    const CCountry* country = FindCountry(GetCountry());
+    if (province == nullptr || province->HasNonMilitaryConstruction() || country == nullptr)
         return false;
-    return !province->HasOwner() || province->GetOwner().GetIndex() == GetCountry().GetIndex();
+    // The colonisation rules of the country, but for the dangers of the day,
+    // which the colony faces when it lands.
+    return country->CanColonize(*province, true);
 }
 
 void CSendColonistCommand::Execute()

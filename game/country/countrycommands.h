@@ -142,8 +142,8 @@ private:
     int32_t m_province = -1;
 };
 
-// Sends a colonist to a province no one owns (or the country's own): a
-// colony item of one day goes into the province's queue.
+// Sends a colonist to a province no one owns: a colony item of one day goes
+// into the province's queue.
 class CSendColonistCommand final : public CCountryCommand
 {
 public:
@@ -155,8 +155,9 @@ public:
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    // A real country of the game and a province the game holds, free of
-    // buildings and colonies in progress, unowned or the country's own.
+    // A real country of the game and a province the game holds that the
+    // country may colonise (CCountry::CanColonize, the dangers of the day
+    // aside).
     bool IsValid() const override;
     void Execute() override;
 

@@ -995,7 +995,15 @@ bool CGovernorCommand::IsValid() const
     if (character != nullptr && character->IsValid() && !IsLivingOrTimeless(*character))
         return false;
     const CMap* map = GetMap();
-    return map != nullptr && map->FindRegion(m_region) != nullptr;
+    if (map == nullptr || map->FindRegion(m_region) == nullptr)
+        return false;
+    // Only a country with a province in the region governs it.
+    for (const int32_t id : m_country.GetCountry()->GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id))
+            for (const CRegion* region : province->GetRegions())
+                if (region != nullptr && region->GetName() == m_region)
+                    return true;
+    return false;
 }
 
 void CGovernorCommand::Execute()

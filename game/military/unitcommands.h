@@ -369,7 +369,7 @@ private:
 };
 
 // The character governs the region of the country (none: the governor is
-// removed).
+// removed). Valid for a country that owns a province of the region.
 class CGovernorCommand final : public CUnitCommand
 {
 public:

@@ -12,6 +12,8 @@
 #include "game/ai/aiagent.h"
 #include "game/definitions/omen.h"
 #include "game/military/combat.h"
+#include "game/map/map.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/constructionrules.h"
 #include "game/state/messagehandler.h"
 
@@ -389,31 +391,55 @@ TEST_F(CountryCommandsTest, ABuildingIsQueuedAndPaidByTheProvincesOwner)
     }
 }
 
-TEST_F(CountryCommandsTest, AColonistGoesOnlyToAFreeProvinceOrTheCountrysOwn)
+TEST_F(CountryCommandsTest, AColonistGoesOnlyWhereTheCountryMayColonise)
 {
-    // Province 2 is ALD's; province 4 loses its owner.
+    // Province 4 loses its owner; ALD's neighbours of it could send settlers
+    // (10 people, a civilization of 50), EAS's not (49.999).
     Province(4).SetOwner(CCountryTag(), CDate(), false, false);
     ASSERT_FALSE(Province(4).HasOwner());
+    const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(4);
+    std::vector<CProvince*> ours;
+    for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i) {
+        CProvince* neighbour = FindProvince(place.GetNeighbourId(i));
+        if (neighbour == nullptr || !neighbour->HasOwner())
+            continue;
+        const bool ald = neighbour->GetOwner() == Tag("ALD");
+        neighbour->SetCivilizationValue(Fixed(ald ? 50000 : 49999));
+        neighbour->SetPopulation(0, Fixed(10000));
+        neighbour->SetPopulation(1, Fixed(0));
+        neighbour->SetPopulation(2, Fixed(0));
+        if (ald)
+            ours.push_back(neighbour);
+    }
+    ASSERT_FALSE(ours.empty()) << "the fixture's province 4 borders on ALD";
     struct SCase
     {
         const char* country;
         int32_t location;
         bool valid;
     };
+    // A province of its own is no colony.
     const SCase cases[] = {
-        {"ALD", 4, true},  {"EAS", 4, true},   {"ALD", 2, true},     {"EAS", 2, false},
+        {"ALD", 4, true},  {"EAS", 4, false},  {"ALD", 2, false},     {"EAS", 2, false},
         {"---", 4, false}, {"ALD", -1, false}, {"ALD", 99999, false},
     };
     for (const SCase& entry : cases)
         EXPECT_EQ(CSendColonistCommand(Tag(entry.country), entry.location).IsValid(), entry.valid)
             << entry.country << " " << entry.location;
+    // One person too few in each of ALD's neighbours, and none may go.
+    for (CProvince* neighbour : ours)
+        neighbour->SetPopulation(0, Fixed(9999));
+    EXPECT_FALSE(CSendColonistCommand(Tag("ALD"), 4).IsValid());
+    for (CProvince* neighbour : ours)
+        neighbour->SetPopulation(0, Fixed(10000));
 
-    CSendColonistCommand command(Tag("EAS"), 4);
+    CSendColonistCommand command(Tag("ALD"), 4);
+    ASSERT_TRUE(command.IsValid());
     command.Execute();
     ASSERT_EQ(Province(4).GetConstructions().size(), 1u);
     const CConstruction& item = *Province(4).GetConstructions()[0];
     EXPECT_EQ(item.GetType(), KEYWORD_COLONY_CONSTRUCTION);
-    EXPECT_EQ(item.GetCountry(), Tag("EAS"));
+    EXPECT_EQ(item.GetCountry(), Tag("ALD"));
     EXPECT_EQ(item.GetCompletionDate().GetHours() - item.GetStartDate().GetHours(), 24);
     // The colony in progress holds the province for now.
     EXPECT_FALSE(CSendColonistCommand(Tag("ALD"), 4).IsValid());

@@ -38,6 +38,9 @@
 #include "game/interface/minimap.h"
 #include "game/interface/ingame/playerlostwindow.h"
 #include "game/interface/outliner/outliner.h"
+#include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/panels/colonizedprovinceview.h"
+#include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -66,8 +69,8 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "domestic views",  "province panels",   "build panels", "unit and battle panels", "peace view",
-    "ledger",            "console",      "in-game lobby",          "diplomatic message icons",
+    "domestic views",  "build panels", "unit and battle panels", "peace view",
+    "ledger",          "console",      "in-game lobby",          "diplomatic message icons",
     "city view",       "alerts",
 };
 
@@ -218,6 +221,7 @@ void CInGameIdler::Enter()
     CreateChat();
     CreateMessageLog();
     BuildUnitPanel();
+    BuildProvincePanels();
     m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
     m_outliner = std::make_unique<COutliner>(*this);
 
@@ -413,6 +417,7 @@ void CInGameIdler::Leave()
         game->SetWorldOrderPoster(nullptr);
     m_worldOrders.reset();
     CMessagePopup::SetSettingsOpener(nullptr);
+    DestroyProvincePanels();
     m_chat.reset();
     m_settingsMenu.reset();
     m_messageLog.reset();
@@ -518,6 +523,7 @@ void CInGameIdler::Update()
     m_tooltipEye = m_camera.GetEyePoint();
     if (m_goToBox != nullptr)
         m_goToBox->Update();
+    UpdateProvincePanel();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)

@@ -10,8 +10,9 @@
 // interface files ("main": the top bar, the toolpane and the minimap with
 // its map-mode buttons; "menu") and binds its buttons, and asks for a whole
 // redraw. The game starts paused. A window of the display that the
-// interface files lack is logged once and its binding skipped. The panels
-// and views that later screens bring (domestic views, province, build, unit
+// interface files lack is logged once and its binding skipped. A click on a
+// province opens its panel beside the toolpane (ingameidlerpanels.cpp). The
+// panels and views that later screens bring (domestic views, build, unit
 // and battle panels, peace view, outliner, ledger, console, in-game lobby,
 // chat, diplomatic message icons, city view, alerts) are not made yet:
 // Enter logs once that it passes over each.
@@ -69,6 +70,7 @@
 #include <vector>
 
 class CCharacter;
+class CColonizedProvinceView;
 class CCountry;
 class CDomesticView;
 class CWorldOrderPoster;
@@ -88,7 +90,9 @@ class CMinimap;
 class COutliner;
 class CPlayerLostWindow;
 class CProvince;
+class CProvinceView;
 class CTarnApplication;
+class CUncolonizedProvinceView;
 class CTextBox;
 
 // What a game was launched with: the player's name, the game of the session
@@ -590,11 +594,30 @@ public:
     void PostCommand(std::unique_ptr<CCommand> command) override;
 
     // --- Side panels ---
-    // The panel shown at the side of the map; none yet.
-    CFixedWindow* GetActiveSidePanel() const { return nullptr; }
+    // The window of the province panel shown at the side of the map; null
+    // while none is shown.
+    CFixedWindow* GetActiveSidePanel() const;
     // Re-places "diplomessageicons_window" by the toolpane and the panels.
     void PlaceDiplomaticMessageIcons();
     void CloseProvincePanels();
+
+    // --- Province panels (ingameidlerpanels.cpp) ---
+    // The panel of the province beside the toolpane: the uncolonised
+    // panel for a province no one owns, else the owned one.
+    void ShowProvincePanel(CProvince& province);
+    void HideProvincePanels();
+    // The uncolonised panel while it is shown, else the owned one; null
+    // outside Enter and Leave.
+    CProvinceView* GetProvincePanel() const;
+    CColonizedProvinceView* GetColonizedPanel() const { return m_colonizedPanel.get(); }
+    CUncolonizedProvinceView* GetUncolonizedPanel() const { return m_uncolonizedPanel.get(); }
+    void CloseSidePanels() override;
+    // The city view the panels open; it comes with its own window, and
+    // until then only its province and shown state are kept.
+    void SetCityViewProvince(CProvince* province) { m_cityViewProvince = province; }
+    void CloseCityView() { m_cityViewShown = false; }
+    void ToggleCityView();
+    bool IsCityViewShown() const { return m_cityViewShown; }
 
     // --- Domestic views ---
     // Shows the view of the index, or hides it when it is the one shown.
@@ -785,4 +808,18 @@ private:
     // The settings menu and its maker.
     GameSettingsMenuFactory m_settingsMenuFactory;
     std::unique_ptr<IGameSettingsMenu> m_settingsMenu;
+
+    // The province panels, built on Enter (ingameidlerpanels.cpp).
+    class CProvincePanelHost;
+    void BuildProvincePanels();
+    void DestroyProvincePanels();
+    // The shown panel's refresh of the frame.
+    void UpdateProvincePanel();
+    // The shown panel's tooltip of one of its elements; empty for others.
+    CTooltipText GetProvincePanelTooltip(const CWidget& widget) const;
+    std::unique_ptr<CProvincePanelHost> m_panelHost;
+    std::unique_ptr<CUncolonizedProvinceView> m_uncolonizedPanel;
+    std::unique_ptr<CColonizedProvinceView> m_colonizedPanel;
+    CProvince* m_cityViewProvince = nullptr;
+    bool m_cityViewShown = false;
 };

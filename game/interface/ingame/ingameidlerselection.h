@@ -39,7 +39,8 @@ public:
 
     void OnNewSelection() override;
     void HideBuildViews() override {}
-    void OnProvinceClicked(const CMapItem&) override {}
+    // Opens the province's panel (ingameidlerpanels.cpp).
+    void OnProvinceClicked(const CMapItem& item) override;
 
     CInGameIdler& screen;
     CMapSelection selection;

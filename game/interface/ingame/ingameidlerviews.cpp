@@ -64,8 +64,9 @@ void CInGameIdler::ToggleGoToBox()
 
 CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
 {
-    CTooltipText tooltip;
-    if (m_outliner != nullptr && m_outliner->OwnsElement(widget))
+    CTooltipText tooltip = GetProvincePanelTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_outliner != nullptr &&
+        m_outliner->OwnsElement(widget))
         tooltip = m_outliner->GetTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
         tooltip = GetDomesticViewTooltip(widget);
@@ -376,7 +377,7 @@ void CInGameIdler::PlaceDiplomaticMessageIcons()
 
 void CInGameIdler::CloseProvincePanels()
 {
-    // The province panels come with their own screens.
+    HideProvincePanels();
     PlaceDiplomaticMessageIcons();
 }
 
@@ -564,6 +565,8 @@ void CInGameIdler::HandleProvinceOpenCommand(int32_t index)
         return;
     ClearSelection();
     SelectUnit(*item);
+    if (CProvince* province = game->GetProvince(index))
+        ShowProvincePanel(*province);
 }
 
 void CInGameIdler::HandlePeaceCommand()

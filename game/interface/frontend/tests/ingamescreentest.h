@@ -18,6 +18,7 @@
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/idtables.h"
+#include "engine/session/command.h"
 #include "engine/session/commandregistry.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -73,6 +74,15 @@ public:
     {
         selected.clear();
         CInGameIdler::ClearSelection();
+    }
+
+    // The commands the screen posted, copies kept in order.
+    std::vector<std::unique_ptr<CCommand>> posted;
+    void PostCommand(std::unique_ptr<CCommand> command) override
+    {
+        if (command != nullptr)
+            posted.push_back(command->Clone(""));
+        CInGameIdler::PostCommand(std::move(command));
     }
 
     void Leave() override

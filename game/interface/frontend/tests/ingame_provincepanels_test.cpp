@@ -1,0 +1,338 @@
+// The province panels on the in-game screen of the sample world: a click on
+// a province opens the owned or the unowned panel beside the toolpane, and
+// what the player chooses there goes out through the session and changes
+// the game on the next frame: a colonist, a trade route opened and
+// cancelled, a governor; the city view button toggles.
+
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/textbox.h"
+#include "engine/gui/windowtype.h"
+#include "engine/session/session.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/country/country.h"
+#include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/panels/characterselectionview.h"
+#include "game/interface/panels/colonizedprovinceview.h"
+#include "game/interface/panels/traderoutedialog.h"
+#include "game/interface/panels/uncolonizedprovinceview.h"
+#include "game/map/construction.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/map/region.h"
+#include "game/military/unitcommands.h"
+#include "game/country/countrycommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::InGameScreenTest;
+
+class InGameProvincePanelsTest : public InGameScreenTest
+{
+protected:
+    CTestInGameIdler& Enter()
+    {
+        PrepareGame();
+        CTestInGameIdler& screen = InstallScreen();
+        RunFrames(1);
+        return screen;
+    }
+    CCountry& Player() const { return *PlayerTag().GetCountry(); }
+    // The first province of the player's that lies outside his capital's
+    // region; null when all lie in it.
+    CProvince* OutsideTheCapitalsRegion() const
+    {
+        const CProvince* capital = Player().GetCapitalProvince();
+        for (const int32_t id : Player().GetOwnedProvinces())
+            if (CProvince* province = FindProvince(id);
+                province != nullptr && !province->GetRegions().empty() &&
+                province->GetRegions().front() != capital->GetRegions().front())
+                return province;
+        return nullptr;
+    }
+    static std::string TextOf(CFixedWindow* window, const char* name)
+    {
+        const CTextBox* box = window != nullptr ? window->GetTextBox(name) : nullptr;
+        return box != nullptr ? box->GetText() : std::string("<none>");
+    }
+};
+
+TEST_F(InGameProvincePanelsTest, AClickOnAProvinceOpensItsPanelBesideTheToolpane)
+{
+    CTestInGameIdler& screen = Enter();
+    ASSERT_NE(screen.GetColonizedPanel(), nullptr);
+    EXPECT_EQ(screen.GetActiveSidePanel(), nullptr) << "no panel before a click";
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& owned = *screen.GetColonizedPanel();
+    ASSERT_TRUE(owned.IsShown());
+    CFixedWindow* window = owned.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetWindowType()->GetName(), "province");
+    EXPECT_EQ(screen.GetActiveSidePanel(), window);
+    EXPECT_EQ(TextOf(window, "province_name"), capital.GetName());
+    EXPECT_EQ(TextOf(window, "country_name"), Player().GetName());
+    // Between the top bar and the toolpane, at the left edge.
+    const CPoint at = window->GetPosition();
+    const CPoint size = window->GetSize();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    EXPECT_EQ(at.x, 0);
+    EXPECT_GE(at.y, 48);
+    EXPECT_LE(at.y + size.y, height - 48);
+    EXPECT_LE(size.x, width / 3);
+    // The capital has a row a building slot and the route slots.
+    EXPECT_GT(window->GetListBox("buildings_box1")->GetRowCount(), 0);
+    EXPECT_EQ(window->GetListBox("traderoutes_box")->GetRowCount(),
+              static_cast<int32_t>(capital.GetTradeRoutes().size()) + capital.GetFreeTradeRoutes());
+
+    // A province no one owns takes the other panel; the first one hides.
+    CProvince* free = nullptr;
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount() && free == nullptr; ++id)
+        if (CProvince* province = GetGameState()->GetProvince(id); province != nullptr && province->IsLand() &&
+                                                                   !province->HasOwner())
+            free = province;
+    ASSERT_NE(free, nullptr) << "the sample world has a free land province";
+    screen.ShowProvincePanel(*free);
+    EXPECT_FALSE(owned.IsShown());
+    ASSERT_TRUE(screen.GetUncolonizedPanel()->IsShown());
+    EXPECT_EQ(screen.GetActiveSidePanel()->GetWindowType()->GetName(), "empty_province");
+    EXPECT_EQ(TextOf(screen.GetActiveSidePanel(), "horde_chance"),
+              std::to_string(CUncolonizedProvinceView::GetHordeChance(*free)) + "%");
+    // "province close" closes it.
+    screen.HandleCommand("province", "close", "", 0);
+    EXPECT_EQ(screen.GetActiveSidePanel(), nullptr);
+}
+
+TEST_F(InGameProvincePanelsTest, ColonizeSendsAColonistThatTheGameAccepts)
+{
+    CTestInGameIdler& screen = Enter();
+    // One of the player's provinces other than his capital loses its owner;
+    // his neighbours of it may send settlers, no one else's.
+    CProvince* colony = nullptr;
+    for (const int32_t id : Player().GetOwnedProvinces())
+        if (id != Player().GetCapital() && colony == nullptr)
+            colony = FindProvince(id);
+    ASSERT_NE(colony, nullptr);
+    colony->SetOwner(CCountryTag(), CDate(), false, false);
+    colony->SetController(CCountryTag(), CDate(), false);
+    // The days recompute the neighbours' figures: they are set again before
+    // every frame.
+    const auto settlers = [this, colony](int32_t) {
+        const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(colony->GetId());
+        for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i)
+            if (CProvince* there = FindProvince(place.GetNeighbourId(i)); there != nullptr && there->HasOwner()) {
+                const bool ours = there->GetOwner() == PlayerTag();
+                there->SetCivilizationValue(CFixedPoint::FromThousandths(ours ? 60000 : 0));
+                there->SetPopulation(0, CFixedPoint::FromThousandths(20000));
+            }
+    };
+    settlers(0);
+    screen.beforeFrame = settlers;
+    colony->SetBarbarianPower(CFixedPoint());
+    ASSERT_TRUE(Player().CanColonize(*colony, false));
+    screen.ShowProvincePanel(*colony);
+    CUncolonizedProvinceView& panel = *screen.GetUncolonizedPanel();
+    RunFrames(1);
+    EXPECT_FALSE(panel.GetWindow()->GetButton("colonize")->IsDisabled());
+    settlers(0);
+    panel.OnColonizeClicked();
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* sent = dynamic_cast<const CSendColonistCommand*>(screen.posted.back().get());
+    ASSERT_NE(sent, nullptr) << "send_colonist";
+    EXPECT_EQ(sent->GetCountry(), PlayerTag());
+    EXPECT_EQ(sent->GetLocation(), colony->GetId());
+    // Every machine takes it: it is valid where it runs.
+    ASSERT_TRUE(screen.posted.back()->IsValid());
+    screen.posted.back()->Execute();
+    ASSERT_EQ(colony->GetConstructions().size(), 1u);
+    EXPECT_EQ(colony->GetConstructions()[0]->GetCountry(), PlayerTag());
+    // Now a colony is on its way: the button turns off.
+    panel.Update(0.0f, false);
+    EXPECT_TRUE(panel.GetWindow()->GetButton("colonize")->IsDisabled());
+}
+
+TEST_F(InGameProvincePanelsTest, ATradeRouteOpensFromAFreeSlotAndTheCancelPopupClosesItOnce)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    CListBox& routes = *panel.GetWindow()->GetListBox("traderoutes_box");
+    ASSERT_GT(routes.GetRowCount(), 0);
+    auto* slot = dynamic_cast<CProvinceTradeRouteEntry*>(routes.GetRows().back());
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->FindActiveRoute(), nullptr) << "the last row is a free slot";
+    const std::vector<CProvince*> targets = CTradeRouteDialog::FindTargets(capital, PlayerTag());
+    ASSERT_FALSE(targets.empty()) << "the capital has a partner among the player's provinces";
+    ASSERT_TRUE(slot->IsEnabled());
+    // The slot's click opens the dialog with exactly those partners; a
+    // second click replaces it.
+    slot->OnClick();
+    ASSERT_NE(slot->GetDialog(), nullptr);
+    slot->OnClick();
+    ASSERT_NE(slot->GetDialog(), nullptr);
+    EXPECT_TRUE(slot->GetDialog()->IsShown());
+    EXPECT_EQ(slot->GetDialog()->GetEntries().size(), targets.size());
+    // Sorted by income first, highest first; the same key again reverses.
+    CTradeRouteDialog& dialog = *slot->GetDialog();
+    EXPECT_EQ(dialog.GetSortKey(), CTradeRouteDialog::SORT_INCOME);
+    for (size_t i = 1; i < dialog.GetEntries().size(); ++i)
+        EXPECT_GE(dialog.GetEntries()[i - 1]->GetIncome().GetThousandths(),
+                  dialog.GetEntries()[i]->GetIncome().GetThousandths());
+    CProvince& partner = dialog.GetEntries().front()->GetProvince();
+    dialog.GetEntries().front()->OnSelect();
+    EXPECT_FALSE(dialog.IsShown());
+    const size_t before = capital.GetTradeRoutes().size();
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* create = dynamic_cast<const CCreateTradeRouteCommand*>(screen.posted.back().get());
+    ASSERT_NE(create, nullptr) << "create_traderoute";
+    EXPECT_EQ(create->GetSource(), capital.GetId());
+    EXPECT_EQ(create->GetDestination(), partner.GetId());
+    EXPECT_EQ(create->GetTradeGoods(), &capital.GetTradeGoods());
+    ASSERT_TRUE(screen.posted.back()->IsValid());
+    screen.posted.back()->Execute();
+    ASSERT_EQ(capital.GetTradeRoutes().size(), before + 1);
+    const CTradeRoute& route = *capital.GetTradeRoutes().back();
+    EXPECT_EQ(route.GetSource(), &capital);
+    EXPECT_EQ(route.GetDestination(), &partner);
+
+    // The panel's next refresh shows the route; its row asks before the
+    // route closes.
+    panel.Update(0.0f, false);
+    CProvinceTradeRouteEntry* row = nullptr;
+    for (CListEntry* entry : panel.GetWindow()->GetListBox("traderoutes_box")->GetRows())
+        if (auto* candidate = dynamic_cast<CProvinceTradeRouteEntry*>(entry);
+            candidate != nullptr && candidate->FindRoute() == &route)
+            row = candidate;
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->FindActiveRoute(), nullptr);
+    const size_t popups = screen.GetPopupCount();
+    row->OnClick();
+    ASSERT_EQ(screen.GetPopupCount(), popups + 1);
+    auto* popup = dynamic_cast<CCancelTradeRoutePopup*>(screen.GetPopups().back().get());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsStillValid());
+    popup->Agree();
+    ASSERT_EQ(screen.posted.size(), 2u);
+    const auto* remove = dynamic_cast<const CRemoveTradeRouteCommand*>(screen.posted.back().get());
+    ASSERT_NE(remove, nullptr) << "remove_traderoute";
+    EXPECT_EQ(remove->GetCountry(), PlayerTag());
+    ASSERT_TRUE(screen.posted.back()->IsValid());
+    screen.posted.back()->Execute();
+    EXPECT_EQ(capital.GetTradeRoutes().size(), before);
+
+    // A popup whose route went meanwhile posts nothing and closes.
+    screen.ShowProvincePanel(capital);
+    const std::vector<CProvince*> again = CTradeRouteDialog::FindTargets(capital, PlayerTag());
+    ASSERT_FALSE(again.empty());
+    GetTradeManager().CreateRoute(capital, *again.front(), true);
+    ASSERT_EQ(capital.GetTradeRoutes().size(), before + 1);
+    CTradeRoute& doomed = *capital.GetTradeRoutes().back();
+    CCancelTradeRoutePopup late(screen, screen.GetColonizedPanel()->GetScreen(), doomed);
+    GetTradeManager().RemoveRoute(doomed);
+    EXPECT_FALSE(late.IsStillValid());
+    EXPECT_FALSE(late.IsOpen());
+    late.Agree();
+    EXPECT_EQ(screen.posted.size(), 2u) << "nothing more posted";
+}
+
+TEST_F(InGameProvincePanelsTest, TheGovernorWindowListsWhoMayGovernAndHandsOverTheChoice)
+{
+    CTestInGameIdler& screen = Enter();
+    // The capital's region is the ruler's: its button does nothing.
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    EXPECT_FALSE(panel.IsGovernorButtonEnabled());
+    panel.OnGovernorClicked();
+    EXPECT_EQ(panel.GetSelectionWindow(), nullptr);
+    EXPECT_TRUE(screen.posted.empty());
+
+    // The window of the governor kind, sorted by finesse, largest first.
+    std::vector<const CCharacter*> chosen;
+    CGovernorSelectionView window(
+        screen, [&chosen](const CCharacter* character) { chosen.push_back(character); }, nullptr, capital.GetId());
+    window.UpdateFilterButtons();
+    ASSERT_TRUE(window.IsShown());
+    EXPECT_EQ(window.GetSortKey(), CGovernorSelectionView::SORT_FINESSE);
+    ASSERT_FALSE(window.GetEntries().empty()) << "the player has characters who may govern";
+    const std::string region = capital.GetRegions().front()->GetName();
+    for (const auto& entry : window.GetEntries())
+        EXPECT_TRUE(CanAppointGovernor(*entry->GetCharacter(), PlayerTag(), region)) << entry->GetValues().name;
+    for (size_t i = 1; i < window.GetEntries().size(); ++i)
+        EXPECT_GE(window.GetEntries()[i - 1]->GetValues().attributes[2], window.GetEntries()[i]->GetValues().attributes[2]);
+    // The same sort again reverses; a filter sorts afresh.
+    const std::string first = window.GetEntries().front()->GetValues().name;
+    window.SetSortKey(CGovernorSelectionView::SORT_FINESSE, false);
+    EXPECT_EQ(window.GetEntries().back()->GetValues().name, first);
+    window.OnFilter(0);
+    EXPECT_EQ(window.GetEntries().front()->GetValues().name, first);
+    // Women are never men; the men's filter keeps only men.
+    window.OnFilter(7);
+    for (const auto& entry : window.GetEntries())
+        EXPECT_FALSE(entry->GetCharacter()->IsFemale());
+    window.OnFilter(0);
+    // A choice goes to the opener and the window hides; the fire button
+    // hands over none.
+    const CCharacter* picked = window.GetEntries().front()->GetCharacter();
+    window.GetEntries().front()->OnSelect();
+    EXPECT_FALSE(window.IsShown());
+    window.OnFire();
+    EXPECT_EQ(chosen, (std::vector<const CCharacter*>{picked, nullptr}));
+}
+
+TEST_F(InGameProvincePanelsTest, AGovernorOfAnotherCountrysRegionIsNotValid)
+{
+    Enter();
+    // The player owns nothing in a region of another country's alone.
+    for (const int32_t id : GetCountryDatabase().FindTag("EAS").GetCountry()->GetOwnedProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr || province->GetRegions().empty())
+            continue;
+        const std::string region = province->GetRegions().front()->GetName();
+        bool shared = false;
+        for (const int32_t mine : Player().GetOwnedProvinces())
+            for (const CRegion* other : FindProvince(mine)->GetRegions())
+                shared = shared || other->GetName() == region;
+        if (shared)
+            continue;
+        EXPECT_FALSE(CGovernorCommand(region, PlayerTag(), nullptr).IsValid()) << region;
+        EXPECT_TRUE(CGovernorCommand(region, GetCountryDatabase().FindTag("EAS"), nullptr).IsValid()) << region;
+        return;
+    }
+    GTEST_SKIP() << "no region of EAS alone";
+}
+
+TEST_F(InGameProvincePanelsTest, ViewCityTwiceOpensAndClosesTheCityView)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowProvincePanel(*Player().GetCapitalProvince());
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    CButton* city = panel.GetWindow()->GetButton("view_city");
+    ASSERT_NE(city, nullptr);
+    EXPECT_FALSE(city->IsDisabled()) << "the player's own province";
+    panel.ViewCity();
+    EXPECT_TRUE(screen.IsCityViewShown());
+    EXPECT_EQ(city->GetIndex(), 2);
+    panel.ViewCity();
+    EXPECT_FALSE(screen.IsCityViewShown());
+    EXPECT_EQ(city->GetIndex(), 1);
+    // Closing the panel closes the city view.
+    panel.ViewCity();
+    panel.Close();
+    EXPECT_FALSE(screen.IsCityViewShown());
+    EXPECT_FALSE(panel.IsShown());
+}
+} // namespace

@@ -1,0 +1,124 @@
+// The in-game screen's province panels: built on Enter, shown beside the
+// toolpane by a click on a province, refreshed every frame while shown.
+#include "game/interface/ingame/ingameidler.h"
+
+#include "engine/gui/fixedwindow.h"
+#include "game/interface/ingame/ingameidlerselection.h"
+#include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/panels/characterselectionview.h"
+#include "game/interface/panels/colonizedprovinceview.h"
+#include "game/interface/panels/uncolonizedprovinceview.h"
+#include "game/map/province.h"
+#include "game/render/mapobjects.h"
+#include "game/state/gamestate.h"
+
+void CInGameIdler::BuildProvincePanels()
+{
+    m_panelHost = std::make_unique<CProvincePanelHost>(*this);
+    m_uncolonizedPanel = std::make_unique<CUncolonizedProvinceView>(*m_panelHost);
+    m_colonizedPanel = std::make_unique<CColonizedProvinceView>(*m_panelHost);
+}
+
+void CInGameIdler::DestroyProvincePanels()
+{
+    m_colonizedPanel.reset();
+    m_uncolonizedPanel.reset();
+    m_panelHost.reset();
+    m_cityViewProvince = nullptr;
+    m_cityViewShown = false;
+}
+
+CProvinceView* CInGameIdler::GetProvincePanel() const
+{
+    if (m_uncolonizedPanel != nullptr && m_uncolonizedPanel->IsShown())
+        return m_uncolonizedPanel.get();
+    return m_colonizedPanel.get();
+}
+
+CFixedWindow* CInGameIdler::GetActiveSidePanel() const
+{
+    const CProvinceView* panel = GetProvincePanel();
+    return panel != nullptr && panel->IsShown() ? panel->GetWindow() : nullptr;
+}
+
+void CInGameIdler::ShowProvincePanel(CProvince& province)
+{
+    if (m_colonizedPanel == nullptr || m_uncolonizedPanel == nullptr)
+        return;
+    // The build panels come with their own screens.
+    const CCountryTag owner = province.GetOwner();
+    CProvinceView* chosen = owner.GetIndex() == 0 || owner.GetLetters() == "XXX"
+                                ? static_cast<CProvinceView*>(m_uncolonizedPanel.get())
+                                : static_cast<CProvinceView*>(m_colonizedPanel.get());
+    chosen->SetProvince(&province);
+    if (m_colonizedPanel->IsShown())
+        m_colonizedPanel->Hide();
+    else if (m_uncolonizedPanel->IsShown())
+        m_uncolonizedPanel->Hide();
+    CFixedWindow* toolpane = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane") : nullptr;
+    CFixedWindow* log = toolpane != nullptr ? toolpane->GetWindow("messagelog_window") : nullptr;
+    SetWindowAt(chosen->GetWindow(), log != nullptr && log->IsShown() ? "pv_toolbar_maximized" : "pv_toolbar_minimized",
+                false);
+    chosen->Show();
+    chosen->Update(static_cast<float>(m_clock->GetTime()), false);
+    PlaceDiplomaticMessageIcons();
+}
+
+void CInGameIdler::HideProvincePanels()
+{
+    if (m_colonizedPanel != nullptr && m_colonizedPanel->IsShown())
+        m_colonizedPanel->Hide();
+    else if (m_uncolonizedPanel != nullptr && m_uncolonizedPanel->IsShown())
+        m_uncolonizedPanel->Hide();
+}
+
+void CInGameIdler::CloseSidePanels()
+{
+    HideProvincePanels();
+}
+
+void CInGameIdler::ToggleCityView()
+{
+    // The city view's window comes with the town's 3D view; until then the
+    // state is kept for the panel's button.
+    if (!m_cityViewShown)
+        ReportMissing("city view");
+    m_cityViewShown = !m_cityViewShown;
+}
+
+void CInGameIdler::UpdateProvincePanel()
+{
+    CProvinceView* panel = GetProvincePanel();
+    if (panel != nullptr && panel->IsShown())
+        panel->Update(static_cast<float>(m_clock->GetTime()), false);
+}
+
+CTooltipText CInGameIdler::GetProvincePanelTooltip(const CWidget& widget) const
+{
+    CProvinceView* panel = GetProvincePanel();
+    if (panel == nullptr || !panel->IsShown())
+        return {};
+    if (auto* owned = dynamic_cast<CColonizedProvinceView*>(panel))
+        if (const CCharacterSelectionView* selection = owned->GetSelectionWindow();
+            selection != nullptr && selection->IsShown() && selection->OwnsElement(widget))
+            return panel->GetTooltip(widget);
+    if (widget.GetName() != PROVINCE_VIEW_NAME && !panel->OwnsElement(widget))
+        return {};
+    return panel->GetTooltip(widget);
+}
+
+void CInGameSelection::OnProvinceClicked(const CMapItem& item)
+{
+    // The map keeps one item a province: the province is the one whose
+    // item was clicked.
+    CMapObjects* objects = screen.GetMapObjects();
+    const CGameState* game = GetGameState();
+    if (objects == nullptr)
+        return;
+    for (int32_t id = 1; id < game->GetProvinceCount(); ++id)
+        if (objects->GetProvinceItem(id) == &item) {
+            if (CProvince* province = game->GetProvince(id))
+                screen.ShowProvincePanel(*province);
+            return;
+        }
+}

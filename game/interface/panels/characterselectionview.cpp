@@ -1,0 +1,652 @@
+#include "game/interface/panels/characterselectionview.h"
+
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/textbox.h"
+#include "engine/gui/widget.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
+#include "engine/platform/strings.h"
+#include "engine/script/keywordids.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
+#include "game/character/job.h"
+#include "game/character/objective.h"
+#include "game/character/title.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/government.h"
+#include "game/interface/idler.h"
+#include "game/interface/portrait.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+#include "game/map/region.h"
+#include "game/military/unit.h"
+#include "game/state/gamestate.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* SORT_BUTTONS[10] = {
+    "sortbutton_name",       "sortbutton_military", "sortbutton_charisma",   "sortbutton_finesse",
+    "sortbutton_popularity", "sortbutton_loyalty",  "sortbutton_corruption", "sortbutton_prominence",
+    "sortbutton_family",     "sortbutton_objective",
+};
+// The filter buttons and their kinds; kinds 4, 5 and 9 have no button.
+struct SFilterButton
+{
+    const char* window;
+    const char* button;
+    int32_t kind;
+};
+constexpr SFilterButton FILTER_BUTTONS[] = {
+    {"filter_buttons", "filterbutton_free", 0},
+    {"filter_buttons", "filterbutton_employed", 1},
+    {"filter_buttons", "filterbutton_unemployed", 2},
+    {"filter_buttons", "filterbutton_imprisoned", 3},
+    {"filter_buttons", "filterbutton_men", 7},
+    {"filter_buttons", "filterbutton_women", 8},
+    {"filter_buttons", "filterbutton_ruler_family", 6},
+    {"filter_buttons_republics", "filterbutton_military", 10},
+    {"filter_buttons_republics", "filterbutton_mercantile", 11},
+    {"filter_buttons_republics", "filterbutton_religious", 12},
+    {"filter_buttons_republics", "filterbutton_civic", 13},
+    {"filter_buttons_republics", "filterbutton_populist", 14},
+};
+constexpr int32_t TITLE_GENERAL = 7;
+constexpr int32_t TITLE_ADMIRAL = 8;
+constexpr int32_t TITLE_GOVERNOR = 6;
+
+int32_t Whole(int32_t thousandths)
+{
+    return thousandths / 1000;
+}
+
+bool IsAdult(const CCharacter& character)
+{
+    return character.GetAge() >= Whole(GetDefines().GetCharacter(0).GetThousandths());
+}
+
+const CCharacter* RulerOf(const CCountry* country)
+{
+    if (country == nullptr)
+        return nullptr;
+    const CCharacter* ruler = FindObjectById<CCharacter>(country->GetMonarch().GetId());
+    return ruler != nullptr && ruler->IsValid() ? ruler : nullptr;
+}
+
+bool IsRuler(const CCharacter& character)
+{
+    const CCountry* country = character.GetEmployerTag().GetCountry();
+    return country != nullptr && country->GetMonarch().GetId() == character.GetId();
+}
+
+CCountry* PlayerCountryOf(const CCountryTag& tag)
+{
+    return tag.GetIndex() > 0 ? tag.GetCountry() : nullptr;
+}
+
+void SetRowText(CFixedWindow* window, const char* name, const std::string& text)
+{
+    if (window == nullptr)
+        return;
+    if (CInstantTextBox* box = window->GetInstantTextBox(name))
+        box->SetText(text);
+    else if (CTextBox* plain = window->GetTextBox(name))
+        plain->SetText(text);
+}
+
+CButton* SubButton(CFixedWindow* window, const char* sub, const char* name)
+{
+    CFixedWindow* inner = window != nullptr ? window->GetWindow(sub) : nullptr;
+    return inner != nullptr ? inner->GetButton(name) : nullptr;
+}
+} // namespace
+
+// --- The rules ------------------------------------------------------------------
+
+int32_t GetEffectiveAttribute(const CCharacter& character, int32_t attribute)
+{
+    static constexpr int32_t KEYWORDS[3] = {KEYWORD_MARTIAL, KEYWORD_CHARISMA, KEYWORD_FINESSE};
+    if (attribute < 0 || attribute > 2)
+        return 0;
+    const int32_t base = attribute == 0 ? character.GetMartial()
+                         : attribute == 1 ? character.GetCharisma()
+                                          : character.GetFinesse();
+    const int32_t modifier = Whole(character.GetModifier().GetKeywordValue(KEYWORDS[attribute]).GetThousandths());
+    return std::max(0, base + modifier);
+}
+
+SCharacterSortValues SCharacterSortValues::Of(const CCharacter& character, const std::string& rulerFamily)
+{
+    SCharacterSortValues values;
+    values.name = character.GetName();
+    for (int32_t i = 0; i < 3; ++i)
+        values.attributes[static_cast<size_t>(i)] = GetEffectiveAttribute(character, i);
+    values.popularity = character.GetPopularity().GetThousandths();
+    values.loyalty = character.GetEffectiveLoyalty().GetThousandths();
+    values.corruption = character.GetCorruption().GetThousandths();
+    values.prominence = character.GetProminence().GetThousandths();
+    values.family = character.GetFamily().GetMarkedName(rulerFamily);
+    values.objective = character.GetObjectives().empty() || character.GetObjectives().front() == nullptr
+                           ? std::string()
+                           : character.GetObjectives().front()->GetTitleText();
+    return values;
+}
+
+bool CharacterSortsBefore(const SCharacterSortValues& a, const SCharacterSortValues& b, int32_t key)
+{
+    const auto units = [](int32_t thousandths) { return static_cast<float>(thousandths) / 1000.0f; };
+    switch (key) {
+    case 2:
+        return a.name < b.name;
+    case 3:
+    case 4:
+    case 5:
+        return a.attributes[static_cast<size_t>(key - 3)] > b.attributes[static_cast<size_t>(key - 3)];
+    case 6:
+        return static_cast<int32_t>(units(a.popularity)) > static_cast<int32_t>(units(b.popularity));
+    case 7:
+        return units(a.loyalty) > units(b.loyalty);
+    case 8:
+        return units(a.corruption) > units(b.corruption);
+    case 9:
+        return units(a.prominence) > units(b.prominence);
+    case 10:
+        return a.family < b.family;
+    case 11:
+        return a.objective < b.objective;
+    default:
+        return false;
+    }
+}
+
+bool MatchesSelectionFilter(const CCharacter& character, int32_t kind, const CCountry* playerCountry)
+{
+    const CCharacter* ruler = RulerOf(playerCountry);
+    switch (kind) {
+    case 0:
+        return true;
+    case 1:
+        return character.HasJob() || IsRuler(character) || character.HasCourtierOrSenatorialTitle();
+    case 2:
+        return !character.HasJob() && !IsRuler(character) && !character.HasCourtierOrSenatorialTitle() &&
+               !character.IsPrisoner() && !character.IsFemale() && IsAdult(character);
+    case 3:
+        return character.IsPrisoner();
+    case 4:
+        return ruler != nullptr && character.IsFriend(CCharacterRef(ruler->GetId(), ruler->GetName()));
+    case 5:
+        return ruler != nullptr && character.IsRival(CCharacterRef(ruler->GetId(), ruler->GetName()));
+    case 6: {
+        if (ruler == nullptr)
+            return false;
+        const std::string& family = character.GetFamily().GetName();
+        return !family.empty() && family == ruler->GetFamily().GetName();
+    }
+    case 7:
+        return !character.IsFemale();
+    case 8:
+        return character.IsFemale();
+    case 9: {
+        const CCountry* employer = character.GetEmployerTag().GetCountry();
+        return employer == nullptr || !(character.GetEmployerTag() == character.GetCountryTag());
+    }
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        return IsAdult(character) && character.GetParty() == kind - 10;
+    default:
+        return false;
+    }
+}
+
+// --- Rows ---------------------------------------------------------------------
+
+CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject* parent, const CCharacter* character)
+    : CListEntry(view.GetOwner().GetGui(), parent, "character_entry"), m_view(&view),
+      m_character(character != nullptr ? character->GetId() : CId())
+{
+    m_selectCallback.onClick = [this] { OnSelect(); };
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    CIcon* portrait = window->GetIcon("portrait_button");
+    SetCharacterPortrait(portrait, character);
+    if (character == nullptr || !character->IsValid()) {
+        SetRowText(window, "character_name", "");
+        return;
+    }
+    const CCharacter* ruler = RulerOf(PlayerCountryOf(view.GetPlayerTag()));
+    m_values = SCharacterSortValues::Of(*character, ruler != nullptr ? ruler->GetFamily().GetName() : "");
+    SetRowText(window, "character_name", m_values.name);
+    SetRowText(window, "character_military", IntToString(m_values.attributes[0]));
+    SetRowText(window, "character_charisma", IntToString(m_values.attributes[1]));
+    SetRowText(window, "character_finesse", IntToString(m_values.attributes[2]));
+    SetRowText(window, "character_popularity", IntToString(Whole(m_values.popularity)));
+    SetRowText(window, "character_loyalty", IntToString(Whole(m_values.loyalty)));
+    SetRowText(window, "character_corruption", IntToString(Whole(m_values.corruption)));
+    SetRowText(window, "character_prominence", IntToString(Whole(m_values.prominence)));
+    SetRowText(window, "character_family", m_values.family);
+    SetRowText(window, "character_objective", m_values.objective);
+    if (portrait != nullptr) {
+        portrait->AddListener(&m_selectCallback);
+        if (view.CanChoose(*character))
+            portrait->Enable();
+        else
+            portrait->Disable();
+    }
+}
+
+CCharacterEntry::~CCharacterEntry()
+{
+    if (CFixedWindow* window = GetWindow(); window != nullptr && m_view->GetOwner().GetGui().Contains(window))
+        if (CIcon* portrait = window->GetIcon("portrait_button"))
+            portrait->RemoveListener(&m_selectCallback);
+    m_selectCallback.Reset();
+}
+
+const CCharacter* CCharacterEntry::GetCharacter() const
+{
+    if (m_character.IsNull())
+        return nullptr;
+    const CCharacter* character = FindObjectById<CCharacter>(m_character);
+    return character != nullptr && character->IsValid() ? character : nullptr;
+}
+
+void CCharacterEntry::OnSelect()
+{
+    // A character gone since the list was filled is not chosen.
+    const CCharacter* character = GetCharacter();
+    if (character == nullptr)
+        return;
+    CCharacterSelectionView& view = *m_view;
+    view.Choose(character);
+    view.Hide();
+}
+
+// --- The window -----------------------------------------------------------------
+
+CCharacterSelectionView::CCharacterSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
+                                                 const CCountryTag& country, std::string tooltipContext,
+                                                 int32_t sortKey)
+    : m_owner(owner), m_handler(std::move(handler)),
+      m_presentHolder(presentHolder != nullptr && presentHolder->IsValid() ? presentHolder->GetId() : CId()),
+      m_country(country.GetIndex() == 0 || country.GetLetters() == "XXX" ? owner.GetPlayerTag() : country),
+      m_tooltipContext(std::move(tooltipContext)), m_sortKey(sortKey)
+{
+    m_cancelCallback.onClick = [this] { Hide(); };
+    m_fireCallback.onClick = [this] { OnFire(); };
+    for (size_t i = 0; i < m_sortCallbacks.size(); ++i) {
+        const auto key = static_cast<int32_t>(i) + 2;
+        m_sortCallbacks[i].onClick = [this, key] { SetSortKey(key, false); };
+    }
+    for (size_t i = 0; i < m_filterCallbacks.size(); ++i) {
+        const auto kind = static_cast<int32_t>(i);
+        m_filterCallbacks[i].onClick = [this, kind] { OnFilter(kind); };
+    }
+    m_window = owner.GetGui().CreateWindow("character_selection");
+    if (m_window == nullptr) {
+        TARN_LOG(LOG_ERROR) << "No window type character_selection for the character selection\n";
+        return;
+    }
+    m_list = m_window->GetListBox("character_list");
+    if (CButton* cancel = m_window->GetButton("cancel_button"))
+        cancel->AddListener(&m_cancelCallback);
+    if (m_list != nullptr)
+        m_list->DestroyAllRows();
+    for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
+        if (CButton* button = SubButton(m_window, "sort_buttons", SORT_BUTTONS[i]))
+            button->AddListener(&m_sortCallbacks[i]);
+    for (const SFilterButton& filter : FILTER_BUTTONS)
+        if (CButton* button = SubButton(m_window, filter.window, filter.button))
+            button->AddListener(&m_filterCallbacks[static_cast<size_t>(filter.kind)]);
+    m_window->Hide();
+    m_window->BringToFront();
+    m_window->SetName(m_tooltipContext);
+}
+
+CCharacterSelectionView::~CCharacterSelectionView()
+{
+    const bool alive = m_window != nullptr && m_owner.GetGui().Contains(m_window);
+    if (alive && m_list != nullptr)
+        m_list->RemoveAllRows();
+    m_entries.clear();
+    if (alive) {
+        if (CButton* cancel = m_window->GetButton("cancel_button"))
+            cancel->RemoveListener(&m_cancelCallback);
+        if (CButton* fire = SubButton(m_window, "previous_character", "character_fire_button"))
+            fire->RemoveListener(&m_fireCallback);
+        for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
+            if (CButton* button = SubButton(m_window, "sort_buttons", SORT_BUTTONS[i]))
+                button->RemoveListener(&m_sortCallbacks[i]);
+        for (const SFilterButton& filter : FILTER_BUTTONS)
+            if (CButton* button = SubButton(m_window, filter.window, filter.button))
+                button->RemoveListener(&m_filterCallbacks[static_cast<size_t>(filter.kind)]);
+    }
+    m_presentHolderRow.reset();
+    if (alive)
+        m_window->CloseAll();
+    for (CMemberCallback& callback : m_sortCallbacks)
+        callback.Reset();
+    for (CMemberCallback& callback : m_filterCallbacks)
+        callback.Reset();
+    m_cancelCallback.Reset();
+    m_fireCallback.Reset();
+}
+
+CCountryTag CCharacterSelectionView::GetPlayerTag() const
+{
+    return m_owner.GetPlayerTag();
+}
+
+void CCharacterSelectionView::UpdateFilterButtons()
+{
+    if (m_window == nullptr)
+        return;
+    BuildPresentHolderRow();
+    m_sorted = false;
+    Refresh(false);
+    m_window->Show();
+    const CCountry* player = PlayerCountryOf(GetPlayerTag());
+    if (CFixedWindow* republics = m_window->GetWindow("filter_buttons_republics")) {
+        if (player != nullptr && player->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC)
+            republics->Show();
+        else
+            republics->Hide();
+    }
+    if (m_presentHolderRow != nullptr)
+        m_presentHolderRow->Show();
+}
+
+void CCharacterSelectionView::BuildPresentHolderRow()
+{
+    CFixedWindow* previous = m_window->GetWindow("previous_character");
+    if (previous == nullptr)
+        return;
+    const CCharacter* holder = m_presentHolder.IsNull() ? nullptr : FindObjectById<CCharacter>(m_presentHolder);
+    if (holder != nullptr && !holder->IsValid())
+        holder = nullptr;
+    m_presentHolderRow = std::make_unique<CCharacterEntry>(*this, previous->GetVisual(), holder);
+    if (CFixedWindow* row = m_presentHolderRow->GetWindow()) {
+        const CPoint at = previous->GetPosition();
+        row->SetPosition(at);
+    }
+    if (CButton* fire = previous->GetButton("character_fire_button")) {
+        if (holder != nullptr) {
+            fire->AddListener(&m_fireCallback);
+            fire->Enable();
+        } else {
+            fire->Disable();
+        }
+    }
+}
+
+void CCharacterSelectionView::Hide()
+{
+    if (m_window != nullptr)
+        m_window->Hide();
+    if (m_presentHolderRow != nullptr)
+        m_presentHolderRow->Hide();
+}
+
+bool CCharacterSelectionView::IsShown() const
+{
+    return m_window != nullptr && m_window->IsShown();
+}
+
+bool CCharacterSelectionView::OwnsElement(const CWidget& element) const
+{
+    if (m_window == nullptr)
+        return false;
+    if (m_window->FindElement(element.GetTypeName()) == &element)
+        return true;
+    for (const auto& entry : m_entries)
+        if (entry->OwnsWidget(&element))
+            return true;
+    return m_presentHolderRow != nullptr && m_presentHolderRow->OwnsWidget(&element);
+}
+
+CTooltipText CCharacterSelectionView::GetTooltip(const CWidget& element) const
+{
+    CTooltipText tooltip;
+    const std::string& name = element.GetTypeName();
+    static constexpr std::array<std::array<const char*, 3>, 7> VALUES = {{
+        {"character_military", "STAT_MARTIAL", "STAT_MARTIAL_DESC"},
+        {"character_charisma", "STAT_CHARISMA", "STAT_CHARISMA_DESC"},
+        {"character_finesse", "STAT_FINESSE", "STAT_FINESSE_DESC"},
+        {"character_popularity", "STAT_POPULARITY", "STAT_POPULARITY_DESC"},
+        {"character_loyalty", "STAT_LOYALTY", "STAT_LOYALTY_DESC"},
+        {"character_corruption", "STAT_CORRUPT", "STAT_CORRUPT_DESC"},
+        {"character_prominence", "STAT_PROMINENCE", "STAT_PROMINENCE_DESC"},
+    }};
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    for (const auto& [element_name, header, body] : VALUES)
+        if (name == element_name) {
+            tooltip.SetHeader(GetText(TARN_SOURCE_LOCATION, header).GetString(format));
+            tooltip.SetBody(GetText(TARN_SOURCE_LOCATION, body).GetString(format));
+            return tooltip;
+        }
+    return tooltip;
+}
+
+void CCharacterSelectionView::Choose(const CCharacter* character)
+{
+    if (m_handler)
+        m_handler(character);
+}
+
+bool CCharacterSelectionView::PassesBaseRule(const CCharacter& character) const
+{
+    const CDate today = GetGameState()->GetDate();
+    if (character.GetDeathDate().GetYear() > 1 && !character.IsAlive(today))
+        return false;
+    return MatchesSelectionFilter(character, m_filter, PlayerCountryOf(GetPlayerTag()));
+}
+
+bool CCharacterSelectionView::IsEligible(const CCharacter& character) const
+{
+    return PassesBaseRule(character);
+}
+
+void CCharacterSelectionView::Refresh(bool resort)
+{
+    if (m_list != nullptr) {
+        m_list->Hide();
+        m_list->RemoveAllRows();
+    }
+    m_entries.clear();
+    const CCountry* country = m_country.GetCountry();
+    if (country != nullptr && m_list != nullptr) {
+        m_entries.reserve(country->GetCharacters().size());
+        for (const CIdRef& reference : country->GetCharacters()) {
+            const CCharacter* character = FindObjectById<CCharacter>(reference.GetId());
+            if (character == nullptr || !character->IsValid())
+                continue;
+            if (IsEligible(*character) && MatchesSelectionFilter(*character, m_filter, PlayerCountryOf(GetPlayerTag())))
+                m_entries.push_back(std::make_unique<CCharacterEntry>(*this, m_list->GetContainer(), character));
+        }
+    }
+    const int32_t key = m_sortKey == 0 ? 1 : m_sortKey;
+    if (resort)
+        m_sortKey = 0;
+    SetSortKey(key, resort);
+    if (m_list != nullptr)
+        m_list->Show();
+}
+
+void CCharacterSelectionView::SetSortKey(int32_t key, bool resort)
+{
+    if (key == m_sortKey && m_sorted && !resort) {
+        std::reverse(m_entries.begin(), m_entries.end());
+    } else {
+        std::stable_sort(m_entries.begin(), m_entries.end(),
+                         [key](const std::unique_ptr<CCharacterEntry>& a, const std::unique_ptr<CCharacterEntry>& b) {
+                             return CharacterSortsBefore(a->GetValues(), b->GetValues(), key);
+                         });
+        m_sorted = true;
+        m_sortKey = key;
+    }
+    FillList();
+}
+
+void CCharacterSelectionView::FillList()
+{
+    if (m_list == nullptr)
+        return;
+    m_list->Hide();
+    m_list->RemoveAllRows();
+    std::vector<CListEntry*> rows;
+    rows.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        rows.push_back(entry.get());
+    m_list->AddRows(rows);
+    if (m_window != nullptr)
+        m_window->SetName(m_tooltipContext);
+    m_list->Show();
+}
+
+void CCharacterSelectionView::OnFilter(int32_t kind)
+{
+    m_filter = kind;
+    Refresh(true);
+}
+
+void CCharacterSelectionView::OnFire()
+{
+    Choose(nullptr);
+    Hide();
+}
+
+// --- The purposes ---------------------------------------------------------------
+
+CGovernorSelectionView::CGovernorSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
+                                               int32_t province)
+    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "character_select_province",
+                              SORT_FINESSE),
+      m_province(province)
+{
+}
+
+bool CGovernorSelectionView::IsEligibleGovernor(const CCharacter& character, const CCountryTag& player,
+                                                int32_t province, bool baseRule)
+{
+    const CProvince* place = FindProvince(province);
+    const std::string region =
+        place != nullptr && !place->GetRegions().empty() && place->GetRegions().front() != nullptr
+            ? place->GetRegions().front()->GetName()
+            : std::string();
+    return CanAppointGovernor(character, player, region) && baseRule;
+}
+
+bool CGovernorSelectionView::IsEligible(const CCharacter& character) const
+{
+    return IsEligibleGovernor(character, GetPlayerTag(), m_province, PassesBaseRule(character));
+}
+
+CCommanderSelectionView::CCommanderSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
+                                                 bool navy)
+    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "commander_selection", 1),
+      m_navy(navy)
+{
+}
+
+bool CCommanderSelectionView::IsEligible(const CCharacter& character) const
+{
+    return CanCommandUnit(character, GetPlayerTag(), m_navy);
+}
+
+COfficeSelectionView::COfficeSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
+                                           const CTechnology& technology)
+    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "character_select", 1),
+      m_technology(&technology)
+{
+}
+
+bool COfficeSelectionView::IsEligible(const CCharacter& character) const
+{
+    return CanHoldTechOffice(character, GetPlayerTag(), *m_technology);
+}
+
+CTitleSelectionView::CTitleSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
+                                         std::string title)
+    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "government_view", 1),
+      m_title(std::move(title))
+{
+}
+
+bool CTitleSelectionView::IsEligibleReceiver(const CCharacter& character, const CCountryTag& player,
+                                             const std::string& title)
+{
+    const CTitle& granted = CTitleDatabase::GetInstance().GetTitle(title);
+    return granted.IsValid() && IsAvailableForPost(character, player) && character.CanBeGrantedTitle(granted, false);
+}
+
+bool CTitleSelectionView::IsEligible(const CCharacter& character) const
+{
+    return IsEligibleReceiver(character, GetPlayerTag(), m_title) && PassesBaseRule(character);
+}
+
+CAssassinationSelectionView::CAssassinationSelectionView(CIdler& owner, SelectHandler handler,
+                                                         const CCountryTag& country, const CId& target)
+    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1), m_target(target)
+{
+}
+
+bool CAssassinationSelectionView::IsEligibleAgent(const CCharacter& character, const CCountry* player,
+                                                  const CId& target)
+{
+    if (player != nullptr && player->GetMonarch().GetId() == character.GetId())
+        return false;
+    if (character.HasJob() && character.GetJob().IsUnitJob()) {
+        const CProvince* location = character.GetLocation();
+        if (location != nullptr && !location->IsLand())
+            return false;
+    }
+    return !(character.GetId() == target);
+}
+
+bool CAssassinationSelectionView::IsEligible(const CCharacter& character) const
+{
+    return IsEligibleAgent(character, PlayerCountryOf(GetPlayerTag()), m_target) && PassesBaseRule(character);
+}
+
+CVictorSelectionView::CVictorSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country)
+    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1)
+{
+}
+
+bool CVictorSelectionView::HasRecentVictory(const CCharacter& character, const CDate& today)
+{
+    const CDate& victory = character.GetLastVictory();
+    if (victory.GetYear() <= 1)
+        return false;
+    CDate until = victory;
+    until.SetMonth(until.GetMonth() + Whole(GetDefines().GetCharacter(14).GetThousandths()));
+    return !(today > until);
+}
+
+bool CVictorSelectionView::IsEligible(const CCharacter& character) const
+{
+    return HasRecentVictory(character, GetGameState()->GetDate()) && PassesBaseRule(character);
+}
+
+CFreeHandSelectionView::CFreeHandSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country)
+    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1)
+{
+}
+
+bool CFreeHandSelectionView::IsEligible(const CCharacter& character) const
+{
+    if (character.HasJob() && character.GetJob().IsProvinceJob())
+        return true;
+    return PassesBaseRule(character);
+}

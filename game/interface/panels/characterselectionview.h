@@ -1,0 +1,232 @@
+// The character selection window ("character_selection"): one row a
+// character of a country ("character_list", rows "character_entry"), to
+// pick one for a post chosen by the window that opened it. The rows sort by
+// name, each attribute, family and objective ("sort_buttons": numbers
+// largest first, texts alphabetically, a second click reverses), and the
+// filter buttons narrow them ("filter_buttons", and for a republic
+// "filter_buttons_republics"). The present holder of the post stands in
+// "previous_character"; its "character_fire_button" removes him. The choice
+// (or none, for the removal) goes to the opener's handler and the window
+// hides; the opener posts the command.
+//
+// Each purpose is a subclass with its own rule of who may be listed:
+// commander, office, title, governor, assassination target, victor and
+// free hand.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/gui/callback.h"
+#include "engine/gui/popupdialog.h"
+#include "engine/gui/tooltiptext.h"
+#include "engine/script/date.h"
+#include "engine/script/id.h"
+#include "game/country/countrytag.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCharacter;
+class CCountry;
+class CFixedWindow;
+class CIdler;
+class CListBox;
+class CTechnology;
+class CWidget;
+
+class CCharacterSelectionView;
+
+// The values a row sorts by, read once from the character.
+struct SCharacterSortValues
+{
+    std::string name;
+    std::array<int32_t, 3> attributes{};
+    int32_t popularity = 0;
+    int32_t loyalty = 0;
+    int32_t corruption = 0;
+    int32_t prominence = 0;
+    std::string family;
+    std::string objective;
+
+    static SCharacterSortValues Of(const CCharacter& character, const std::string& rulerFamily);
+};
+
+// Whether a comes before b under the sort key (2 to 11); false for any
+// other key.
+bool CharacterSortsBefore(const SCharacterSortValues& a, const SCharacterSortValues& b, int32_t key);
+// The filter kinds 0 to 14 of the filter buttons, for a character of the
+// player's country's view; any other kind passes no one.
+bool MatchesSelectionFilter(const CCharacter& character, int32_t kind, const CCountry* playerCountry);
+// Martial (0), charisma (1) or finesse (2) with the character's modifier,
+// 0 when negative.
+int32_t GetEffectiveAttribute(const CCharacter& character, int32_t attribute);
+
+// A row: the character's portrait (a click chooses him), name and values.
+class CCharacterEntry final : public CListEntry
+{
+public:
+    CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject* parent, const CCharacter* character);
+    ~CCharacterEntry() override;
+
+    void OnSelect();
+    const CCharacter* GetCharacter() const;
+    const SCharacterSortValues& GetValues() const { return m_values; }
+
+private:
+    CCharacterSelectionView* m_view;
+    CId m_character;
+    SCharacterSortValues m_values;
+    CMemberCallback m_selectCallback;
+};
+
+class CCharacterSelectionView
+{
+public:
+    using SelectHandler = std::function<void(const CCharacter*)>;
+
+    static constexpr int32_t FILTER_KINDS = 15;
+
+    // The country of index 0 or "XXX" is the player's.
+    CCharacterSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
+                            const CCountryTag& country, std::string tooltipContext, int32_t sortKey);
+    virtual ~CCharacterSelectionView();
+
+    CCharacterSelectionView(const CCharacterSelectionView&) = delete;
+    CCharacterSelectionView& operator=(const CCharacterSelectionView&) = delete;
+
+    // Opens the window: the present holder's row, the list, the republic
+    // filters for a republic.
+    void UpdateFilterButtons();
+    virtual void Hide();
+    virtual CTooltipText GetTooltip(const CWidget& element) const;
+    // Hands the character (or none) to the opener.
+    virtual void Choose(const CCharacter* character);
+    virtual bool CanChoose(const CCharacter&) const { return true; }
+    // Alive when a death date is set, and through the filter.
+    virtual bool IsEligible(const CCharacter& character) const;
+
+    bool IsShown() const;
+    bool OwnsElement(const CWidget& element) const;
+    void Refresh(bool resort);
+    void SetSortKey(int32_t key, bool resort);
+    void OnFilter(int32_t kind);
+    void OnFire();
+
+    int32_t GetSortKey() const { return m_sortKey; }
+    int32_t GetFilter() const { return m_filter; }
+    const std::vector<std::unique_ptr<CCharacterEntry>>& GetEntries() const { return m_entries; }
+    CFixedWindow* GetWindow() const { return m_window; }
+    CIdler& GetOwner() const { return m_owner; }
+    const CCountryTag& GetCountry() const { return m_country; }
+    CCountryTag GetPlayerTag() const;
+
+protected:
+    // The base rule: alive when a death date is set, and through the filter.
+    bool PassesBaseRule(const CCharacter& character) const;
+
+private:
+    void FillList();
+    void BuildPresentHolderRow();
+
+    CIdler& m_owner;
+    SelectHandler m_handler;
+    CId m_presentHolder;
+    CCountryTag m_country;
+    std::string m_tooltipContext;
+    int32_t m_sortKey;
+    int32_t m_filter = 0;
+    bool m_sorted = false;
+    CFixedWindow* m_window = nullptr;
+    CListBox* m_list = nullptr;
+    std::vector<std::unique_ptr<CCharacterEntry>> m_entries;
+    std::unique_ptr<CCharacterEntry> m_presentHolderRow;
+    std::array<CMemberCallback, 10> m_sortCallbacks;
+    std::array<CMemberCallback, FILTER_KINDS> m_filterCallbacks;
+    CMemberCallback m_cancelCallback;
+    CMemberCallback m_fireCallback;
+};
+
+// A governor for the province's region: CanAppointGovernor and the base
+// rule. Opens sorted by finesse.
+class CGovernorSelectionView final : public CCharacterSelectionView
+{
+public:
+    static constexpr int32_t SORT_FINESSE = 5;
+    CGovernorSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder, int32_t province);
+    bool IsEligible(const CCharacter& character) const override;
+    static bool IsEligibleGovernor(const CCharacter& character, const CCountryTag& player, int32_t province,
+                                   bool baseRule);
+
+private:
+    int32_t m_province;
+};
+
+// The commander of an army or a navy: able to be granted its title.
+class CCommanderSelectionView final : public CCharacterSelectionView
+{
+public:
+    CCommanderSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder, bool navy);
+    bool IsEligible(const CCharacter& character) const override;
+
+private:
+    bool m_navy;
+};
+
+// The holder of a technology's office.
+class COfficeSelectionView final : public CCharacterSelectionView
+{
+public:
+    COfficeSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
+                         const CTechnology& technology);
+    bool IsEligible(const CCharacter& character) const override;
+
+private:
+    const CTechnology* m_technology;
+};
+
+// The receiver of a title: able to be granted it, and the base rule.
+class CTitleSelectionView final : public CCharacterSelectionView
+{
+public:
+    CTitleSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder, std::string title);
+    bool IsEligible(const CCharacter& character) const override;
+    static bool IsEligibleReceiver(const CCharacter& character, const CCountryTag& player, const std::string& title);
+
+private:
+    std::string m_title;
+};
+
+// The agent of an assassination: not the ruler, not commanding at sea, not
+// the target.
+class CAssassinationSelectionView final : public CCharacterSelectionView
+{
+public:
+    CAssassinationSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country, const CId& target);
+    bool IsEligible(const CCharacter& character) const override;
+    static bool IsEligibleAgent(const CCharacter& character, const CCountry* player, const CId& target);
+
+private:
+    CId m_target;
+};
+
+// The victor of a triumph: a victory within the months of character
+// define 14.
+class CVictorSelectionView final : public CCharacterSelectionView
+{
+public:
+    CVictorSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country);
+    bool IsEligible(const CCharacter& character) const override;
+    static bool HasRecentVictory(const CCharacter& character, const CDate& today);
+};
+
+// A governor to give free hands: anyone with a province job, else the base
+// rule.
+class CFreeHandSelectionView final : public CCharacterSelectionView
+{
+public:
+    CFreeHandSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country);
+    bool IsEligible(const CCharacter& character) const override;
+};
