@@ -14,6 +14,7 @@
 #include "engine/session/commandregistry.h"
 #include "game/lobby/protocol/md5.h"
 #include "game/lobby/protocol/metaserverregistration.h"
+#include "game/lobby/protocol/offlineaccount.h"
 #include "game/lobby/server/database.h"
 #include "game/lobby/server/metaserverhost.h"
 #include "game/lobby/server/metaserversettings.h"
@@ -61,8 +62,9 @@ bool IsAcceptableName(const std::string& name)
 
 int AddUser(CDatabase& database, const CMetaserverSettings& settings, const std::string& name)
 {
-    if (!IsAcceptableName(name)) {
-        std::cerr << "A user name has 1 to 32 characters and no control characters." << std::endl;
+    if (!IsAcceptableName(name) || name == kOfflineAccountWord) {
+        std::cerr << "A user name has 1 to 32 characters and no control characters, and is not \""
+                  << kOfflineAccountWord << "\"." << std::endl;
         return 2;
     }
     std::string password;

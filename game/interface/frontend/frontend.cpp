@@ -157,8 +157,29 @@ void CFrontEnd::Enter()
     }
 }
 
+namespace
+{
+std::array<CFrontEnd::PanelMaker, CFrontEnd::PANEL_COUNT>& PanelMakers()
+{
+    static std::array<CFrontEnd::PanelMaker, CFrontEnd::PANEL_COUNT> makers;
+    return makers;
+}
+} // namespace
+
+void CFrontEnd::SetPanelMaker(int32_t index, PanelMaker maker)
+{
+    if (index >= 0 && index < PANEL_COUNT)
+        PanelMakers()[static_cast<size_t>(index)] = std::move(maker);
+}
+
 void CFrontEnd::BuildPanels()
 {
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        if (m_panels[i] == nullptr && PanelMakers()[i]) {
+            m_panels[i] = PanelMakers()[i](*this);
+            m_panels[i]->Hide();
+        }
+    }
     CFixedWindow* setup = m_mainWindow != nullptr ? m_mainWindow->GetWindow("lobby") : nullptr;
     m_panels[PANEL_GAME_SETUP] = std::make_unique<CGameSetup>(*this, setup);
     m_panels[PANEL_GAME_SETUP]->Hide();

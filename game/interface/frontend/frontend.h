@@ -3,9 +3,10 @@
 // country, builds the graphical map (once per run), the root window
 // "country_selection_panel" with the version label, and the panels, of which
 // one shows at a time: 0 the main menu (CMainMenuPanel), 3 the game set-up
-// (CGameSetup on "lobby"). Slots 2 (settings), 4 (multiplayer), 5 (lobby
-// client), 6 (tutorials) and 7 (credits) stay empty until their screens
-// exist: opening one is logged and changes nothing; slot 1 is never used.
+// (CGameSetup on "lobby"), and 5 the lobby client when the program installs
+// its maker (SetPanelMaker). Slots 2 (settings), 4 (multiplayer), 6
+// (tutorials) and 7 (credits) stay empty until their screens exist: opening
+// one is logged and changes nothing; slot 1 is never used.
 //
 // Every frame: the popups, the redraw requests, the application's sessions
 // (so that the set-up's commands run), the interface's events, the tooltip,
@@ -33,6 +34,7 @@
 #include "game/state/gameidler.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -91,6 +93,11 @@ public:
     // Hides the current panel, then prepares and shows panel i; an empty
     // slot is logged and the current panel stays.
     void ShowPanel(int32_t index);
+    // What makes the panel of a slot whose screen lives above the front end
+    // (the lobby client's, slot 5): the program installs it before the front
+    // end is built. An empty maker leaves the slot empty.
+    using PanelMaker = std::function<std::unique_ptr<CFrontEndPanel>(CFrontEnd&)>;
+    static void SetPanelMaker(int32_t index, PanelMaker maker);
     // The panel's reset.
     void RunPanelSlot(int32_t index);
     int32_t GetCurrentPanel() const { return m_current; }

@@ -8,6 +8,7 @@
 #include "game/lobby/protocol/gamemessages.h"
 #include "game/lobby/protocol/loginmessages.h"
 #include "game/lobby/protocol/md5.h"
+#include "game/lobby/protocol/offlineaccount.h"
 #include "game/lobby/server/lobbychannel.h"
 #include "game/lobby/server/metaserveruser.h"
 #include "game/lobby/server/passwordhash.h"
@@ -292,7 +293,8 @@ SLoginCheck CMetaserverApplication::CheckLogin(const std::string& name, const st
         TARN_LOG(LOG_METASERVER) << "Login of " << name << " from " << from << " held off" << std::endl;
         return check;
     }
-    if (name.empty() || name.size() > kMaxNameLength) {
+    // The client's offline word is never an account.
+    if (name.empty() || name.size() > kMaxNameLength || name == kOfflineAccountWord) {
         m_throttle.RecordFailure("", address, m_time);
         check.result = LOGIN_UNKNOWN_USER;
         return check;

@@ -19,6 +19,7 @@ protected:
         AddAccount("staff", "quill", "vellmar");
         AddAccount("banned", "gone", "player", "ban");
         AddAccount("online", "here");
+        AddAccount("solo", "solo");
         StartServer();
         // Marked logged in by hand after the start, which clears the marks.
         m_database->Query("UPDATE users SET idletime = '1' WHERE username = 'online';");
@@ -47,6 +48,7 @@ TEST_F(CLoginTest, TheAnswersOfTheLoginCheck)
         {"banned", "wrong", LOGIN_BANNED, 0},
         {"online", "wrong", LOGIN_ALREADY_LOGGED_IN, 0},
         {"", "x", LOGIN_UNKNOWN_USER, 0},
+        {"solo", "solo", LOGIN_UNKNOWN_USER, 0}, // the offline word, even as an account
         {"a-name-of-thirty-three-characters", "x", LOGIN_UNKNOWN_USER, 0},
     };
     for (const SCase& test : cases) {
