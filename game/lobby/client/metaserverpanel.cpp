@@ -168,7 +168,9 @@ void CMetaserverPanel::OnLoginClicked()
     DropSession();
     CTarnApplication& application = m_frontEnd.GetApplication();
     m_session = std::make_unique<CSession>("METASERVER_CLIENTSESSION", GetSettings().GetServerAddress(),
-                                           SESSION_MODE_CLIENT, kLobbyPort, 1, 0, 0, application.GetGameVersion());
+                                           SESSION_MODE_CLIENT, m_serverPort, 1, 0, 0, application.GetGameVersion());
+    if (m_sessionHook)
+        m_sessionHook(*m_session);
     application.SetLobbySession(m_session.get());
     m_connection = std::make_unique<CConnectionNoticeHandler>(*this);
     m_session->DisableRehosting();

@@ -19,6 +19,7 @@
 #include "game/lobby/client/channelhandler.h"
 #include "game/lobby/client/metaserverlogin.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,10 @@ public:
     // The time the keep-alives are measured on, in seconds; the panel's
     // clock unless set (the tests).
     void SetTimeSource(std::function<double()> source) { m_timeSource = std::move(source); }
+    // The tests' server: its port, and what is done to a new lobby session
+    // before it connects (the connection's waits).
+    void SetServerPort(int32_t port) { m_serverPort = port; }
+    void SetSessionHook(std::function<void(CSession&)> hook) { m_sessionHook = std::move(hook); }
 
 private:
     void SetResultText(const std::string& text);
@@ -93,6 +98,8 @@ private:
     bool m_offline = false;
     std::unique_ptr<CClock> m_clock;
     std::function<double()> m_timeSource;
+    int32_t m_serverPort = kLobbyPort;
+    std::function<void(CSession&)> m_sessionHook;
     double m_lastKeepAlive = 0.0;
     SLobbyUser m_user;
     CMemberCallback m_back;
