@@ -261,7 +261,9 @@ void CMetaserverPanel::OnBackClicked()
         m_login->RemoveListener(this);
     m_login.reset();
     m_offline = false;
-    m_frontEnd.ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
+    // Back to the multiplayer menu; to the main menu while there is none.
+    const bool menu = m_frontEnd.GetPanel(CFrontEnd::PANEL_MULTIPLAYER) != nullptr;
+    m_frontEnd.ShowPanel(menu ? CFrontEnd::PANEL_MULTIPLAYER : CFrontEnd::PANEL_MAIN_MENU);
 }
 
 void CMetaserverPanel::ShowLoginView(const std::string& result)

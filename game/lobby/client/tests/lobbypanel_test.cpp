@@ -287,6 +287,9 @@ TEST_F(CLobbyPanelTest, LogInJoinGeneralAndChat)
             EXPECT_EQ(Panel()->GetLobbySession(), nullptr);
             EXPECT_EQ(m_application->GetLobbySession(), nullptr);
             EXPECT_EQ(m_application->GetLobbyUserName(), "");
+            // No multiplayer menu yet: back to the main menu.
+            EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+            EXPECT_FALSE(Panel()->GetMainWindow()->IsShown());
         },
         [this] { return m_server->GetApplication().GetUserCount() == 0; });
     Run();
@@ -302,6 +305,7 @@ TEST_F(CLobbyPanelTest, AWrongPasswordIsToldAndTheLoginViewStays)
             EXPECT_EQ(ResultText(), "Wrong password.");
             EXPECT_TRUE(Panel()->GetLoginWindow()->IsShown());
             EXPECT_FALSE(Panel()->GetMainWindow()->IsShown());
+            ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {362, 200, 300, 240}, "lobby_login", 8, 100);
         },
         [this] { return Panel()->GetLogin() != nullptr && Panel()->GetLogin()->GetResult() != 0; });
     Run();

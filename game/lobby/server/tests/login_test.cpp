@@ -52,6 +52,8 @@ TEST_F(CLoginTest, TheAnswersOfTheLoginCheck)
         {"a-name-of-thirty-three-characters", "x", LOGIN_UNKNOWN_USER, 0},
     };
     for (const SCase& test : cases) {
+        // The failures of the cases before are not held against this one.
+        App().GetThrottle() = CLoginThrottle();
         CScriptedClient& client = Connect();
         EXPECT_EQ(Login(client, test.name, test.password), test.result) << test.name << "/" << test.password;
         const CLoginResponceCommand* answer = client.All<CLoginResponceCommand>(KEYWORD_LOGINRESPONCE).back();
