@@ -21,6 +21,8 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/gamescreens.h"
+#include "game/lobby/client/metaserverpanel.h"
+#include "game/lobby/protocol/metaserverregistration.h"
 #include "game/state/controlcommands.h"
 #include "game/state/tarnapplication.h"
 
@@ -130,6 +132,8 @@ int CProgram::StartAndRun()
     }
 
     m_application->Init();
+    InstallMetaserverCommandTypes();
+    InstallMetaserverPanel();
     InstallGameCommandTypes();
     m_application->Run();
 

@@ -4,7 +4,7 @@
 TARN_BUILD_PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   libbz2-dev libsdl2-dev libx11-dev libsdl2-mixer-dev libenet-dev liblua5.1-0-dev
-  libsquish-dev libepoxy-dev libglm-dev libstb-dev libsqlite3-dev
+  libsquish-dev libepoxy-dev libglm-dev libstb-dev libsqlite3-dev libsodium-dev
   libfreetype-dev fonts-dejavu-core libassimp-dev
   libgl1-mesa-dri
   # scripts/make_world.py writes the playable world on the first start.

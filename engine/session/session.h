@@ -39,6 +39,7 @@
 #include "engine/session/commandlist.h"
 #include "engine/session/gameinfo.h"
 #include "engine/session/gameversion.h"
+#include "engine/session/metaservergame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -190,8 +191,8 @@ public:
     const CGameVersion& GetHostVersion() const { return m_hostVersion; }
     void SetOwnVersion(const CGameVersion& version) { m_ownVersion = version; }
     void SetHostVersion(const CGameVersion& version) { m_hostVersion = version; }
-    void SetLobbyGame(std::unique_ptr<CGameInfo> game) { m_lobbyGame = std::move(game); }
-    const CGameInfo* GetLobbyGame() const { return m_lobbyGame.get(); }
+    void SetLobbyGame(std::unique_ptr<CMetaserverGame> game) { m_lobbyGame = std::move(game); }
+    const CMetaserverGame* GetLobbyGame() const { return m_lobbyGame.get(); }
     void DisableRehosting() { m_rehostingPermitted = false; }
     // True for the host and for a game on one machine: this machine drives
     // the game clock (it alone posts daily ticks).
@@ -293,7 +294,7 @@ private:
     int32_t m_gameStateReceiver = -1;
     std::unique_ptr<CByteBuffer> m_receivedGameState;
     CGameInfo m_gameInfo;
-    std::unique_ptr<CGameInfo> m_lobbyGame;
+    std::unique_ptr<CMetaserverGame> m_lobbyGame;
     bool m_rehostingPermitted = false;
     CGameVersion m_ownVersion;
     CGameVersion m_hostVersion;

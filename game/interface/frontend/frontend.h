@@ -4,11 +4,12 @@
 // "country_selection_panel" with the version label, and the panels, of which
 // one shows at a time: 0 the main menu (CMainMenuPanel), 3 the game set-up
 // (CGameSetup on "lobby"), 2 the settings menu (CFrontEndSettingsMenu), 7
-// the credits (CCreditsWindow). Slots 4 (multiplayer), 5 (lobby client) and
-// 6 (tutorials) stay empty until their screens exist: opening one is logged
-// and changes nothing; slot 1 is never used. A library that brings a panel
-// for an empty slot installs its maker (SetPanelMaker): every front end
-// entered from then on builds the panel in the slot.
+// the credits (CCreditsWindow), and 5 the lobby client when the program
+// installs its maker. Slots 4 (multiplayer) and 6 (tutorials) stay empty
+// until their screens exist: opening one is logged and changes nothing; slot
+// 1 is never used. A library that brings a panel for an empty slot installs
+// its maker (SetPanelMaker): every front end entered from then on builds the
+// panel in the slot.
 //
 // Entering writes the process's working set and the video memory in use to
 // the memory log around its steps, and the time since the program started
@@ -99,8 +100,9 @@ public:
     CGuiManager& GetDialogManager() override { return GetGui(); }
     void* GetDialogOwner() override { return this; }
 
-    // What builds the panel of an empty slot (a panel of another library);
-    // null takes the maker away.
+    // What builds the panel of an empty slot whose screen lives above the
+    // front end (the lobby client's, slot 5): the program installs it before
+    // the front end is built; null takes the maker away.
     using PanelMaker = std::function<std::unique_ptr<CFrontEndPanel>(CFrontEnd&)>;
     static void SetPanelMaker(int32_t index, PanelMaker maker);
 

@@ -1,0 +1,104 @@
+// Where a lobby message goes when it runs. On the lobby server a request is
+// handed to the server registered under the fixed id (23, 25); on the lobby
+// client an answer is handed to the receiver registered under its fixed id
+// (or under the id the answer names). A message whose receiver is not
+// registered, or is of another kind, is dropped.
+#pragma once
+
+#include "engine/script/id.h"
+#include "engine/script/idholder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CChatMessage;
+class CMetaserverChannel;
+class CMetaserverCommand;
+class CMetaserverGame;
+class CRequestLoginCommand;
+class CLogoutCommand;
+class CRequestCommand;
+class CJoinChannelCommand;
+class CMessageCommand;
+
+// The fixed ids of the lobby's receivers.
+inline constexpr CId kMetaserverServerId{23, 25};
+inline constexpr CId kChatReceiverId{27, 28};
+inline constexpr CId kChannelReceiverId{28, 29};
+inline constexpr CId kGameListReceiverId{28, 30};
+inline constexpr CId kAnnounceDoneReceiverId{28, 31};
+inline constexpr CId kGameLaunchedReceiverId{28, 32};
+inline constexpr CId kConnectionReceiverId{28, 34};
+inline constexpr CId kLoginReceiverId{43, 39};
+
+// The lobby server's request handling.
+class CMetaserverServer : public CIdHolder
+{
+public:
+    CMetaserverServer() : CIdHolder(kMetaserverServerId) {}
+    // The sender check of every request but the logins.
+    virtual bool Authenticate(const CMetaserverCommand& command) = 0;
+    virtual void OnRequestLogin(const CRequestLoginCommand& command) = 0;
+    virtual void OnLogout(const CLogoutCommand& command) = 0;
+    virtual void OnRequest(const CRequestCommand& command) = 0;
+    virtual void OnJoinChannel(const CJoinChannelCommand& command) = 0;
+    virtual void OnMessage(const CMessageCommand& command) = 0;
+    // The requests this server does not handle yet: checked, then left.
+    virtual void OnOtherRequest(const CMetaserverCommand& command);
+};
+CMetaserverServer* FindMetaserverServer();
+
+class CLoginReceiver : public CIdHolder
+{
+public:
+    explicit CLoginReceiver(const CId& id) : CIdHolder(id) {}
+    virtual void OnLoginResponce(int32_t result, uint32_t user, int32_t type) = 0;
+};
+
+class CChatReceiver : public CIdHolder
+{
+public:
+    CChatReceiver() : CIdHolder(kChatReceiverId) {}
+    // A line of channel chat (notice false) or a notice to this user alone.
+    virtual void OnChatMessage(const CChatMessage& message, bool notice) = 0;
+};
+
+class CChannelReceiver : public CIdHolder
+{
+public:
+    CChannelReceiver() : CIdHolder(kChannelReceiverId) {}
+    virtual void OnChannelList(const std::vector<std::unique_ptr<CMetaserverChannel>>& channels) = 0;
+    virtual void OnChannelUsers(const std::vector<std::string>& users, const std::string& channel) = 0;
+    virtual void OnUserChange(const std::string& user, const std::string& channel, bool joined) = 0;
+};
+
+class CGameListReceiver : public CIdHolder
+{
+public:
+    CGameListReceiver() : CIdHolder(kGameListReceiverId) {}
+    virtual void OnGameList(const std::vector<std::unique_ptr<CMetaserverGame>>& games) = 0;
+};
+
+class CAnnounceDoneReceiver : public CIdHolder
+{
+public:
+    CAnnounceDoneReceiver() : CIdHolder(kAnnounceDoneReceiverId) {}
+    virtual void OnAnnounceDone(const CMetaserverGame& game) = 0;
+};
+
+class CGameLaunchedReceiver : public CIdHolder
+{
+public:
+    CGameLaunchedReceiver() : CIdHolder(kGameLaunchedReceiverId) {}
+    virtual void OnStartGame() = 0;
+};
+
+class CConnectionNoticeReceiver : public CIdHolder
+{
+public:
+    CConnectionNoticeReceiver() : CIdHolder(kConnectionReceiverId) {}
+    virtual void OnNotConnected() = 0;
+    virtual void OnMotd(const std::string& text) = 0;
+};

@@ -1,0 +1,604 @@
+#include "game/lobby/server/metaserverapplication.h"
+
+#include "engine/platform/log.h"
+#include "engine/script/idtables.h"
+#include "engine/session/metaservergame.h"
+#include "engine/session/session.h"
+#include "game/lobby/protocol/channelmessages.h"
+#include "game/lobby/protocol/gamemessages.h"
+#include "game/lobby/protocol/loginmessages.h"
+#include "game/lobby/protocol/md5.h"
+#include "game/lobby/protocol/offlineaccount.h"
+#include "game/lobby/server/lobbychannel.h"
+#include "game/lobby/server/metaserveruser.h"
+#include "game/lobby/server/passwordhash.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+// Column positions of an account row ("SELECT *") in the two layouts.
+struct SAccountColumns
+{
+    int32_t id, username, password, idletime, type, status, salt;
+};
+constexpr SAccountColumns kDefaultColumns{0, 1, 2, 3, 4, 5, -1};
+constexpr SAccountColumns kOtherColumns{0, 5, 6, 9, 7, 8, 10};
+
+std::string AddressText(uint32_t address)
+{
+    // ENet holds the address in network order.
+    return std::to_string(address & 0xFF) + "." + std::to_string((address >> 8) & 0xFF) + "." +
+           std::to_string((address >> 16) & 0xFF) + "." + std::to_string(address >> 24);
+}
+
+int32_t UserTypeOf(const std::string& accountType)
+{
+    if (IsAdministrator(accountType))
+        return 2;
+    return accountType == "vellmar" ? 1 : 0;
+}
+} // namespace
+
+bool IsAdministrator(const std::string& accountType)
+{
+    return accountType == "admin" || accountType == "administrator";
+}
+
+CMetaserverApplication::CMetaserverApplication(CDatabase& database, const CMetaserverSettings& settings,
+                                               std::string messageOfTheDay)
+    : m_database(database), m_settings(settings), m_messageOfTheDay(std::move(messageOfTheDay))
+{
+    for (const auto& channel : settings.GetChannels())
+        m_channels.push_back(std::make_unique<CLobbyChannel>(*channel));
+}
+
+CMetaserverApplication::~CMetaserverApplication()
+{
+    // Users leave their channels as they go.
+    m_usersByName.clear();
+    m_users.clear();
+}
+
+void CMetaserverApplication::Start()
+{
+    m_database.Execute("CREATE TABLE IF NOT EXISTS lobby_credentials (username TEXT PRIMARY KEY, hash TEXT NOT NULL);");
+    // Nobody is logged in while the server is not running.
+    m_database.Query("UPDATE " + AccountTable() + " SET idletime = '0';");
+}
+
+std::string CMetaserverApplication::AccountTable() const
+{
+    return m_settings.IsDefaultConfiguration() ? "users" : m_settings.GetGameName() + "_users";
+}
+
+void CMetaserverApplication::Post(std::unique_ptr<CCommand> command)
+{
+    if (auto* session = dynamic_cast<CSession*>(FindNamedObject("METASESSION")))
+        session->PostCommand(std::move(command));
+}
+
+// Users, channels and games.
+
+CMetaserverUser* CMetaserverApplication::FindUserByName(const std::string& name) const
+{
+    const auto found = m_usersByName.find(name);
+    return found != m_usersByName.end() ? found->second : nullptr;
+}
+
+CMetaserverUser* CMetaserverApplication::FindUserById(int32_t id) const
+{
+    for (const auto& user : m_users)
+        if (user->GetId() == id)
+            return user.get();
+    return nullptr;
+}
+
+void CMetaserverApplication::AddUser(std::unique_ptr<CMetaserverUser> user)
+{
+    if (FindUserByName(user->GetName()) != nullptr)
+        return;
+    user->SetLastActive(m_time);
+    m_usersByName[user->GetName()] = user.get();
+    m_users.push_back(std::move(user));
+}
+
+void CMetaserverApplication::Logout(CMetaserverUser* user)
+{
+    if (user == nullptr)
+        return;
+    const std::string name = user->GetName();
+    CDatabaseTransaction transaction(m_database);
+    try {
+        m_database.Query("UPDATE " + AccountTable() + " SET idletime = '0' WHERE username = ?;", {name});
+    } catch (const CDatabaseException& exception) {
+        TARN_LOG(LOG_METASERVER) << "Failed to mark " << name << " logged out: " << exception.GetDescription()
+                                 << std::endl;
+    }
+    std::cout << "User " << name << " logged out." << std::endl;
+    RemoveGamesOf(name);
+    CleanUpGamesOf(*user);
+    try {
+        transaction.Commit();
+    } catch (const CDatabaseException& exception) {
+        TARN_LOG(LOG_METASERVER) << "Failed to store the logout of " << name << ": " << exception.GetDescription()
+                                 << std::endl;
+    }
+    m_usersByName.erase(name);
+    const auto found = std::find_if(m_users.begin(), m_users.end(),
+                                    [user](const std::unique_ptr<CMetaserverUser>& held) { return held.get() == user; });
+    if (found != m_users.end()) {
+        std::unique_ptr<CMetaserverUser> gone = std::move(*found);
+        m_users.erase(found);
+    }
+}
+
+void CMetaserverApplication::LogoutById(int32_t id)
+{
+    Logout(FindUserById(id));
+}
+
+void CMetaserverApplication::LogoutConnection(uint32_t address, uint16_t port)
+{
+    std::vector<CMetaserverUser*> gone;
+    for (const auto& user : m_users)
+        if (user->GetAddress() == address && user->GetPort() == port)
+            gone.push_back(user.get());
+    for (CMetaserverUser* user : gone)
+        Logout(user);
+}
+
+void CMetaserverApplication::LogoutIdleUsers()
+{
+    std::vector<CMetaserverUser*> idle;
+    for (const auto& user : m_users)
+        if (m_time - user->GetLastActive() >= kIdleTimeout)
+            idle.push_back(user.get());
+    for (CMetaserverUser* user : idle) {
+        TARN_LOG(LOG_METASERVER) << "User " << user->GetName() << " idle, logged out" << std::endl;
+        Logout(user);
+    }
+}
+
+void CMetaserverApplication::CleanUpGamesOf(const CMetaserverUser& user)
+{
+    const std::string& name = user.GetName();
+    const auto logFailure = [&name] {
+        TARN_LOG(LOG_METASERVER) << "failed to set games for user " << name << std::endl;
+    };
+    CQueryResult created;
+    try {
+        created = m_database.Query(
+            "SELECT * FROM created_quorvane_games WHERE creator = ? AND status = 'created' ORDER BY id;", {name});
+    } catch (const CDatabaseException&) {
+        logFailure();
+    }
+    for (int32_t row = 0; row < created.GetRowCount(); ++row) {
+        const std::string id = created.GetValue(row, 0);
+        try {
+            m_database.Query("DELETE FROM created_quorvane_games WHERE id = ?;", {id});
+            m_database.Query("DELETE FROM quorvane_stored_games WHERE id = ?;", {id});
+        } catch (const CDatabaseException&) {
+            logFailure();
+        }
+    }
+    const char* const changes[][2] = {{"RUNNING", "SAVED"}, {"RUNNING_LOBBY", "RUNNING"}, {"SAVED_LOBBY", "SAVED"}};
+    for (const auto& change : changes) {
+        try {
+            m_database.Query("UPDATE created_quorvane_games SET status = ? WHERE creator = ? AND status = ?;",
+                             {change[1], name, change[0]});
+        } catch (const CDatabaseException&) {
+            logFailure();
+        }
+    }
+}
+
+CLobbyChannel* CMetaserverApplication::FindChannel(const std::string& name) const
+{
+    for (const auto& channel : m_channels)
+        if (channel->GetName() == name)
+            return channel.get();
+    return nullptr;
+}
+
+CLobbyChannel& CMetaserverApplication::AddChannel(std::unique_ptr<CLobbyChannel> channel)
+{
+    m_channels.push_back(std::move(channel));
+    return *m_channels.back();
+}
+
+CLobbyChannel* CMetaserverApplication::CreateUserChannel(const std::string& name)
+{
+    if (name.empty() || name.size() > kMaxNameLength)
+        return nullptr;
+    const auto made = std::count_if(m_channels.begin(), m_channels.end(),
+                                    [](const std::unique_ptr<CLobbyChannel>& channel) { return channel->GetType() == 0; });
+    if (static_cast<size_t>(made) >= kMaxUserChannels)
+        return nullptr;
+    return &AddChannel(std::make_unique<CLobbyChannel>(name, 0));
+}
+
+void CMetaserverApplication::RemoveChannelIfEmpty(CLobbyChannel* channel)
+{
+    if (channel == nullptr || channel->GetType() != 0 || !channel->GetMembers().empty())
+        return;
+    std::erase_if(m_channels, [channel](const std::unique_ptr<CLobbyChannel>& held) { return held.get() == channel; });
+}
+
+std::vector<const CMetaserverChannel*> CMetaserverApplication::GetChannels() const
+{
+    std::vector<const CMetaserverChannel*> channels;
+    for (const auto& channel : m_channels)
+        channels.push_back(channel.get());
+    return channels;
+}
+
+CMetaserverGame* CMetaserverApplication::FindGameByCreator(const std::string& creator) const
+{
+    for (const auto& [name, game] : m_games)
+        if (name == creator)
+            return game.get();
+    return nullptr;
+}
+
+void CMetaserverApplication::AddGame(std::unique_ptr<CMetaserverGame> game)
+{
+    const std::string creator = game->GetCreator();
+    std::erase_if(m_games, [&creator](const auto& pair) { return pair.first == creator; });
+    m_games.emplace_back(creator, std::move(game));
+}
+
+void CMetaserverApplication::RemoveGamesOf(const std::string& creator)
+{
+    if (FindGameByCreator(creator) == nullptr)
+        return;
+    try {
+        m_database.Query("DELETE FROM created_" + m_settings.GetGameName() +
+                             "_games WHERE creator = ? AND status = 'created';",
+                         {creator});
+    } catch (const CDatabaseException&) {
+        TARN_LOG(LOG_METASERVER) << "Failed to remove games created by " << creator << std::endl;
+    }
+    std::erase_if(m_games, [&creator](const auto& pair) { return pair.first == creator; });
+}
+
+// The sender check.
+
+bool CMetaserverApplication::Authenticate(const CMetaserverCommand& command)
+{
+    CMetaserverUser* user = FindUserByName(command.GetVerifiedUser());
+    if (user == nullptr)
+        return false;
+    if (PasswordDigestsEqual(user->GetDigest(), command.GetVerifiedPass()) &&
+        user->GetAddress() == command.GetTargetAddress() && user->GetPort() == command.GetTargetPort()) {
+        user->SetLastActive(m_time);
+        return true;
+    }
+    TARN_LOG(LOG_METASERVER) << "Request of " << user->GetName() << " from " << AddressText(command.GetTargetAddress())
+                             << " refused" << std::endl;
+    Post(std::make_unique<CNotConnectedCommand>(command.GetTargetAddress(), command.GetTargetPort()));
+    return false;
+}
+
+// Logins.
+
+SLoginCheck CMetaserverApplication::CheckLogin(const std::string& name, const std::string& digest, uint32_t address,
+                                               uint16_t port)
+{
+    SLoginCheck check;
+    const std::string from = AddressText(address);
+    if (m_throttle.IsClosed(name, address, m_time)) {
+        TARN_LOG(LOG_METASERVER) << "Login of " << name << " from " << from << " held off" << std::endl;
+        return check;
+    }
+    // The client's offline word is never an account.
+    if (name.empty() || name.size() > kMaxNameLength || name == kOfflineAccountWord) {
+        m_throttle.RecordFailure("", address, m_time);
+        check.result = LOGIN_UNKNOWN_USER;
+        return check;
+    }
+    const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
+    const std::string lookup = "SELECT * FROM " + AccountTable() + " WHERE username = ?;";
+    CQueryResult account;
+    try {
+        account = m_database.Query(lookup, {name});
+    } catch (const CDatabaseException& exception) {
+        TARN_LOG(LOG_METASERVER) << "Executing exception: " << exception.GetText() << std::endl;
+        TARN_LOG(LOG_METASERVER) << "Query was: " << lookup << std::endl;
+        return check;
+    }
+    if (account.IsEmpty() || account.GetValue(0, columns.username) != name) {
+        TARN_LOG(LOG_METASERVER) << "Login of unknown user " << name << " from " << from << std::endl;
+        m_throttle.RecordFailure("", address, m_time);
+        check.result = LOGIN_UNKNOWN_USER;
+        return check;
+    }
+    if (account.GetValue(0, columns.idletime) == "1") {
+        check.result = LOGIN_ALREADY_LOGGED_IN;
+        return check;
+    }
+    const bool right = CheckPassword(account, name, digest);
+    const bool banned = account.GetValue(0, columns.status) == "ban";
+    if (!right) {
+        TARN_LOG(LOG_METASERVER) << "Wrong password for " << name << " from " << from << std::endl;
+        m_throttle.RecordFailure(name, address, m_time);
+    }
+    if (banned) {
+        check.result = LOGIN_BANNED;
+        return check;
+    }
+    if (!right) {
+        check.result = LOGIN_WRONG_PASSWORD;
+        return check;
+    }
+    m_database.Query("UPDATE " + AccountTable() + " SET idletime = '1' WHERE username = ?;", {name});
+    CQueryResult id;
+    try {
+        id = m_database.Query("SELECT id FROM " + AccountTable() + " WHERE username = ?;", {name});
+    } catch (const CDatabaseException& exception) {
+        TARN_LOG(LOG_METASERVER) << "Executing exception: " << exception.GetText() << std::endl;
+        m_database.Query("UPDATE " + AccountTable() + " SET idletime = '0' WHERE username = ?;", {name});
+        return check;
+    }
+    check.userId = std::atoi(id.GetValue(0, 0).c_str());
+    AddUser(std::make_unique<CMetaserverUser>(*this, name, digest, check.userId, address, port,
+                                              columns.salt >= 0 ? account.GetValue(0, columns.salt) : ""));
+    m_throttle.RecordSuccess(name);
+    TARN_LOG(LOG_METASERVER) << "User " << name << " logged in." << std::endl;
+    check.result = LOGIN_SUCCESS;
+    return check;
+}
+
+bool CMetaserverApplication::CheckPassword(const CQueryResult& account, const std::string& name,
+                                           const std::string& digest)
+{
+    if (digest.size() != 32)
+        return false; // not a digest: nothing to hash
+    const CQueryResult stored = m_database.Query("SELECT hash FROM lobby_credentials WHERE username = ?;", {name});
+    if (!stored.IsEmpty())
+        return VerifyPasswordHash(stored.GetValue(0, 0), digest);
+    // An account in the old forms: its password column holds the password,
+    // or the digest (salted in the other configuration).
+    const bool defaultLayout = m_settings.IsDefaultConfiguration();
+    const std::string old = account.GetValue(0, defaultLayout ? kDefaultColumns.password : kOtherColumns.password);
+    if (old.empty())
+        return false;
+    bool right = PasswordDigestsEqual(MD5HexDigest(old), digest);
+    if (defaultLayout)
+        right = right || PasswordDigestsEqual(old, digest);
+    else
+        right = right || PasswordDigestsEqual(MD5HexDigest(digest + account.GetValue(0, kOtherColumns.salt)), old);
+    if (right) {
+        StoreCredentials(name, digest);
+        m_database.Query("UPDATE " + AccountTable() + " SET password = '' WHERE username = ?;", {name});
+        TARN_LOG(LOG_METASERVER) << "Password of " << name << " moved to the credentials table" << std::endl;
+    }
+    return right;
+}
+
+void CMetaserverApplication::StoreCredentials(const std::string& name, const std::string& digest)
+{
+    m_database.Query("INSERT OR REPLACE INTO lobby_credentials (username, hash) VALUES (?, ?);",
+                     {name, MakePasswordHash(digest)});
+}
+
+std::string CMetaserverApplication::AccountType(const std::string& name)
+{
+    const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
+    const CQueryResult account = m_database.Query("SELECT * FROM " + AccountTable() + " WHERE username = ?;", {name});
+    return account.GetValue(0, columns.type);
+}
+
+void CMetaserverApplication::OnRequestLogin(const CRequestLoginCommand& command)
+{
+    const uint32_t address = command.GetTargetAddress();
+    const uint16_t port = command.GetTargetPort();
+    CDatabaseTransaction transaction(m_database);
+    const SLoginCheck check = CheckLogin(command.GetUserName(), command.GetPasswordDigest(), address, port);
+    int32_t type = 0;
+    if (check.result == LOGIN_SUCCESS) {
+        try {
+            const CQueryResult row =
+                m_database.Query("SELECT type FROM " + AccountTable() + " WHERE id = ?;", {std::to_string(check.userId)});
+            type = UserTypeOf(row.GetValue(0, 0));
+        } catch (const CDatabaseException&) {
+            TARN_LOG(LOG_METASERVER) << "Error: failed to get usertype for user id: " << check.userId << std::endl;
+        }
+        try {
+            m_database.Query("UPDATE " + m_settings.GetGameName() + "_users SET loggedin = loggedin + 1 WHERE id = ?;",
+                             {std::to_string(check.userId)});
+        } catch (const CDatabaseException& exception) {
+            TARN_LOG(LOG_METASERVER) << "Failed to count the login of " << command.GetUserName() << ": "
+                                     << exception.GetDescription() << std::endl;
+        }
+    }
+    transaction.Commit();
+    Post(std::make_unique<CLoginResponceCommand>(command.GetLoginClient(), check.result,
+                                                 static_cast<uint32_t>(check.userId), type, address, port));
+    if (check.result == LOGIN_SUCCESS)
+        Post(std::make_unique<CMotdCommand>(m_messageOfTheDay, address, port));
+}
+
+void CMetaserverApplication::OnLogout(const CLogoutCommand& command)
+{
+    if (!command.Authenticate() || command.GetUserName() != command.GetVerifiedUser())
+        return;
+    const CQueryResult id = m_database.Query("SELECT id FROM " + AccountTable() + " WHERE username = ?;",
+                                             {command.GetUserName()});
+    LogoutById(std::atoi(id.GetValue(0, 0).c_str()));
+}
+
+// Channels and chat.
+
+void CMetaserverApplication::OnJoinChannel(const CJoinChannelCommand& command)
+{
+    if (!command.Authenticate())
+        return;
+    CLobbyChannel* channel = FindChannel(command.GetChannel());
+    CMetaserverUser* user = FindUserById(static_cast<int32_t>(command.GetUser()));
+    if (channel != nullptr && user != nullptr && user->GetName() == command.GetVerifiedUser())
+        user->JoinChannel(*channel, command.GetChannelPassword());
+}
+
+void CMetaserverApplication::OnMessage(const CMessageCommand& command)
+{
+    if (!command.Authenticate())
+        return;
+    if (command.GetText().size() > kMaxChatLength) {
+        TARN_LOG(LOG_METASERVER) << "Chat text of " << command.GetVerifiedUser() << " too long, dropped" << std::endl;
+        return;
+    }
+    CMetaserverUser* user = FindUserById(static_cast<int32_t>(command.GetUser()));
+    if (user != nullptr && user->GetName() == command.GetVerifiedUser())
+        user->HandleText(command.GetText());
+}
+
+// List requests.
+
+void CMetaserverApplication::OnRequest(const CRequestCommand& command)
+{
+    if (!command.Authenticate())
+        return;
+    CMetaserverUser* sender = FindUserByName(command.GetVerifiedUser());
+    const uint32_t address = command.GetTargetAddress();
+    const uint16_t port = command.GetTargetPort();
+    switch (command.GetRequestType()) {
+    case 1:
+        Post(std::make_unique<CChannelListReplyCommand>(address, port, GetChannels()));
+        return;
+    case 2: {
+        // A game's password is for its creator: others learn only that it has one.
+        std::vector<std::unique_ptr<CMetaserverGame>> copies;
+        std::vector<const CMetaserverGame*> games;
+        for (const auto& [creator, game] : m_games) {
+            copies.push_back(std::make_unique<CMetaserverGame>(*game));
+            if (!game->GetPassword().empty() && creator != sender->GetName())
+                copies.back()->SetPassword("*");
+            games.push_back(copies.back().get());
+        }
+        Post(std::make_unique<CGameListCommand>(address, port, games, 1));
+        return;
+    }
+    case 3:
+        SendUserList(command, *sender);
+        return;
+    case 4:
+        SendOwnGames(command);
+        return;
+    case 5:
+        SendEnteredGames(command, *sender);
+        return;
+    case 6:
+        SendLadder(command);
+        return;
+    default:
+        return;
+    }
+}
+
+void CMetaserverApplication::SendUserList(const CRequestCommand& command, const CMetaserverUser& sender)
+{
+    const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
+    try {
+        if (!IsAdministrator(AccountType(sender.GetName()))) {
+            TARN_LOG(LOG_METASERVER) << "User list refused to " << sender.GetName() << std::endl;
+            return;
+        }
+        const CQueryResult rows = m_database.Query("SELECT * FROM " + AccountTable() + " ORDER BY id;");
+        std::vector<std::unique_ptr<CMetaserverUserInfo>> users;
+        for (int32_t row = 0; row < rows.GetRowCount(); ++row) {
+            users.push_back(std::make_unique<CMetaserverUserInfo>());
+            *users.back() = CMetaserverUserInfo(std::atoi(rows.GetValue(row, columns.id).c_str()),
+                                                rows.GetValue(row, columns.username),
+                                                UserTypeOf(rows.GetValue(row, columns.type)),
+                                                std::atoi(rows.GetValue(row, columns.idletime).c_str()) == 1,
+                                                rows.GetValue(row, columns.status) == "ban" ? 1 : 0);
+            users.back()->SetLadder(-1, -1, -1, -1, -1, -1, -1);
+        }
+        Post(std::make_unique<CAllUserListCommand>(command.GetTargetAddress(), command.GetTargetPort(),
+                                                   std::move(users), 0));
+    } catch (const CDatabaseException&) {
+        TARN_LOG(LOG_METASERVER) << "Failed to get userlist" << std::endl;
+    }
+}
+
+void CMetaserverApplication::SendOwnGames(const CRequestCommand& command)
+{
+    const bool eightColumns = m_settings.IsDefaultConfiguration();
+    const std::string saved = "SELECT * FROM created_" + m_settings.GetGameName() +
+                              "_games WHERE creator = ? AND status = 'SAVED' ORDER BY id;";
+    std::vector<std::unique_ptr<CMetaserverGame>> records;
+    const auto addRows = [&records, eightColumns](const CQueryResult& rows, int32_t status) {
+        for (int32_t row = 0; row < rows.GetRowCount(); ++row) {
+            CMetaserverGame game(eightColumns ? GetGameTypeFromName(rows.GetValue(row, 7)) : 1, 0, 0,
+                                 rows.GetValue(row, 1), rows.GetValue(row, 2),
+                                 eightColumns && std::atoi(rows.GetValue(row, 4).c_str()) != 0,
+                                 rows.GetValue(row, eightColumns ? 5 : 4),
+                                 ParseMetaserverDate(rows.GetValue(row, eightColumns ? 6 : 5)));
+            game.SetIdentity(std::atoi(rows.GetValue(row, 0).c_str()));
+            game.SetStatus(status);
+            records.push_back(std::make_unique<CMetaserverGame>(game));
+        }
+    };
+    try {
+        addRows(m_database.Query(saved, {command.GetVerifiedUser()}), 3);
+        if (eightColumns)
+            addRows(m_database.Query("SELECT * FROM created_quorvane_games WHERE creator = ? AND status = 'FINNISHED' "
+                                     "AND type = 'QUORVANE_TOURNY' ORDER BY id;",
+                                     {command.GetVerifiedUser()}),
+                    2);
+    } catch (const CDatabaseException&) {
+        TARN_LOG(LOG_METASERVER) << "Failed own games request. Query " << saved << std::endl;
+        return;
+    }
+    std::vector<const CMetaserverGame*> games;
+    for (const auto& record : records)
+        games.push_back(record.get());
+    Post(std::make_unique<CGameListCommand>(command.GetTargetAddress(), command.GetTargetPort(), games, 0));
+}
+
+void CMetaserverApplication::SendEnteredGames(const CRequestCommand& command, const CMetaserverUser& sender)
+{
+    CQueryResult rows;
+    try {
+        rows = m_database.Query(
+            "SELECT creator, id FROM created_quorvane_games, users_in_quorvanegames WHERE "
+            "users_in_quorvanegames.game = created_quorvane_games.id AND users_in_quorvanegames.user = ? ORDER BY id;",
+            {std::to_string(sender.GetId())});
+    } catch (const CDatabaseException&) {
+        TARN_LOG(LOG_METASERVER) << "Failed to find users games" << std::endl;
+        return;
+    }
+    std::vector<const CMetaserverGame*> games;
+    for (int32_t row = 0; row < rows.GetRowCount(); ++row) {
+        const CMetaserverGame* game = FindGameByCreator(rows.GetValue(row, 0));
+        if (game != nullptr && game->GetIdentity() == std::atoi(rows.GetValue(row, 1).c_str()))
+            games.push_back(game);
+    }
+    Post(std::make_unique<CGameListCommand>(command.GetTargetAddress(), command.GetTargetPort(), games, 0));
+}
+
+void CMetaserverApplication::SendLadder(const CRequestCommand& command)
+{
+    const std::string statement = "SELECT * FROM users, quorvane_ladder WHERE users.id = quorvane_ladder.user "
+                                  "ORDER BY quorvane_ladder.score DESC, users.id LIMIT 20;";
+    try {
+        const CQueryResult rows = m_database.Query(statement);
+        std::vector<std::unique_ptr<CMetaserverUserInfo>> users;
+        for (int32_t row = 0; row < rows.GetRowCount(); ++row) {
+            const auto number = [&rows, row](int32_t column) { return std::atoi(rows.GetValue(row, column).c_str()); };
+            users.push_back(std::make_unique<CMetaserverUserInfo>(
+                number(0), rows.GetValue(row, 1), UserTypeOf(rows.GetValue(row, 4)), number(3) == 1,
+                rows.GetValue(row, 5) == "ban" ? 1 : 0));
+            users.back()->SetLadder(number(7), number(8), number(10), number(9), number(11),
+                                    static_cast<int32_t>(std::atof(rows.GetValue(row, 12).c_str())), row + 1);
+        }
+        Post(std::make_unique<CAllUserListCommand>(command.GetTargetAddress(), command.GetTargetPort(),
+                                                   std::move(users), 1));
+    } catch (const CDatabaseException&) {
+        TARN_LOG(LOG_METASERVER) << "Failed to get ladder" << std::endl;
+        TARN_LOG(LOG_METASERVER) << "Query: " << statement << std::endl;
+    }
+}

@@ -1,0 +1,149 @@
+// The lobby server's registry and request handling: the logged-in users (by
+// id and by name), the chat channels, the announced games and the message of
+// the day, over the lobby database. Registered under the fixed id (23, 25),
+// where every lobby request finds it when it runs.
+//
+// Accounts: a password is checked against an Argon2id string of the wire
+// digest kept in the table "lobby_credentials" (name, hash), never against
+// the digest itself; an account that still holds its password in the old
+// forms (the text, or the digest, in its password column) logs in once with
+// it and is rewritten: the Argon2id string is stored and the old column
+// emptied. Repeated failures for one name or one address are held off
+// (CLoginThrottle) before anything is hashed.
+//
+// Every answer goes through the session "METASESSION" to the one peer it
+// names. Every handler's statements run as one transaction; values from
+// clients are always bound.
+//
+// Thread use: the lobby server's one thread.
+#pragma once
+
+#include "game/lobby/protocol/metaserverreceivers.h"
+#include "game/lobby/server/database.h"
+#include "game/lobby/server/loginthrottle.h"
+#include "game/lobby/server/metaserversettings.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CCommand;
+class CLobbyChannel;
+class CMetaserverGame;
+class CMetaserverUser;
+
+// The login check's answers.
+enum ELoginResult : int32_t
+{
+    LOGIN_LOOKUP_FAILED = 0,
+    LOGIN_SUCCESS = 1,
+    LOGIN_WRONG_PASSWORD = 2,
+    LOGIN_UNKNOWN_USER = 3,
+    LOGIN_OFFLINE = 4, // the client's own offline account; never sent
+    LOGIN_BANNED = 5,
+    LOGIN_ALREADY_LOGGED_IN = 6,
+};
+
+struct SLoginCheck
+{
+    int32_t result = LOGIN_LOOKUP_FAILED;
+    int32_t userId = 0;
+};
+
+// True for the account types with the rights of an administrator.
+bool IsAdministrator(const std::string& accountType);
+
+class CMetaserverApplication final : public CMetaserverServer
+{
+public:
+    // The longest user or channel name and chat text taken from a client.
+    static constexpr size_t kMaxNameLength = 32;
+    static constexpr size_t kMaxChatLength = 512;
+    // The most channels users may make with "/join".
+    static constexpr size_t kMaxUserChannels = 64;
+    // A user without a checked request for this long is logged out.
+    static constexpr double kIdleTimeout = 600.0;
+
+    CMetaserverApplication(CDatabase& database, const CMetaserverSettings& settings, std::string messageOfTheDay);
+    ~CMetaserverApplication() override;
+
+    // Marks every account logged out (nobody is, at the start) and makes the
+    // credentials table when the database has none.
+    void Start();
+
+    // The requests.
+    bool Authenticate(const CMetaserverCommand& command) override;
+    void OnRequestLogin(const CRequestLoginCommand& command) override;
+    void OnLogout(const CLogoutCommand& command) override;
+    void OnRequest(const CRequestCommand& command) override;
+    void OnJoinChannel(const CJoinChannelCommand& command) override;
+    void OnMessage(const CMessageCommand& command) override;
+
+    // Name and digest against the account; on success the account is marked
+    // logged in and the user registered with the sender's address and port.
+    SLoginCheck CheckLogin(const std::string& name, const std::string& digest, uint32_t address, uint16_t port);
+
+    // The server's clock in seconds, which the host advances.
+    double GetTime() const { return m_time; }
+    void SetTime(double time) { m_time = time; }
+    // Logs out the users of a connection that has gone.
+    void LogoutConnection(uint32_t address, uint16_t port);
+    // Logs out every user idle for kIdleTimeout or longer.
+    void LogoutIdleUsers();
+
+    CMetaserverUser* FindUserByName(const std::string& name) const;
+    CMetaserverUser* FindUserById(int32_t id) const;
+    // Takes the user over; a second user of a registered name is dropped.
+    void AddUser(std::unique_ptr<CMetaserverUser> user);
+    void Logout(CMetaserverUser* user);
+    void LogoutById(int32_t id);
+    size_t GetUserCount() const { return m_users.size(); }
+
+    CLobbyChannel* FindChannel(const std::string& name) const;
+    CLobbyChannel& AddChannel(std::unique_ptr<CLobbyChannel> channel);
+    // A channel made by "/join" goes when its last member has left.
+    void RemoveChannelIfEmpty(CLobbyChannel* channel);
+    // A new channel for "/join": null when the name is empty or too long, or
+    // the users' channels are at their limit.
+    CLobbyChannel* CreateUserChannel(const std::string& name);
+    std::vector<const CMetaserverChannel*> GetChannels() const;
+
+    CMetaserverGame* FindGameByCreator(const std::string& creator) const;
+    void AddGame(std::unique_ptr<CMetaserverGame> game);
+    void RemoveGamesOf(const std::string& creator);
+
+    const std::string& GetMessageOfTheDay() const { return m_messageOfTheDay; }
+    const CMetaserverSettings& GetSettings() const { return m_settings; }
+    CDatabase& GetDatabase() { return m_database; }
+    CLoginThrottle& GetThrottle() { return m_throttle; }
+
+    // Posts a message to the session "METASESSION"; dropped when there is none.
+    static void Post(std::unique_ptr<CCommand> command);
+
+private:
+    // The account table of the configuration and its column positions.
+    std::string AccountTable() const;
+    bool CheckPassword(const CQueryResult& account, const std::string& name, const std::string& digest);
+    void StoreCredentials(const std::string& name, const std::string& digest);
+    void CleanUpGamesOf(const CMetaserverUser& user);
+    void SendUserList(const CRequestCommand& command, const CMetaserverUser& sender);
+    void SendOwnGames(const CRequestCommand& command);
+    void SendEnteredGames(const CRequestCommand& command, const CMetaserverUser& sender);
+    void SendLadder(const CRequestCommand& command);
+    std::string AccountType(const std::string& name);
+
+    CDatabase& m_database;
+    const CMetaserverSettings& m_settings;
+    std::string m_messageOfTheDay;
+    CLoginThrottle m_throttle;
+    double m_time = 0.0;
+    // Users in registration order; the name table finds them by name.
+    std::vector<std::unique_ptr<CMetaserverUser>> m_users;
+    std::unordered_map<std::string, CMetaserverUser*> m_usersByName;
+    std::vector<std::unique_ptr<CLobbyChannel>> m_channels;
+    std::vector<std::pair<std::string, std::unique_ptr<CMetaserverGame>>> m_games;
+};

@@ -1,0 +1,45 @@
+// Runs the lobby server: the session "METASESSION" on the lobby-server
+// transport at the settings' address and port, and the application that
+// handles what arrives. Each pass services the network, logs out the users
+// of connections that have gone and those idle too long, and executes the
+// received messages one at a time. A message is dropped unexecuted when its
+// packet is above kMaxPacketSize, it cannot be decoded, it is not a request,
+// or a field in it is damaged; a message whose handling throws is logged and
+// the next one runs.
+#pragma once
+
+#include "game/lobby/server/metaserverapplication.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CDatabase;
+class CMetaserverSettings;
+class CSession;
+
+class CMetaserverHost
+{
+public:
+    static constexpr size_t kMaxPacketSize = 4u * 1024u * 1024u;
+    static constexpr int32_t kPeerCount = 1024;
+
+    // Port 0 in the settings takes any free port (the tests).
+    CMetaserverHost(const CMetaserverSettings& settings, CDatabase& database, std::string messageOfTheDay);
+    ~CMetaserverHost();
+    CMetaserverHost(const CMetaserverHost&) = delete;
+    CMetaserverHost& operator=(const CMetaserverHost&) = delete;
+
+    // One pass at the server clock `now` (seconds).
+    void RunOnce(double now);
+
+    uint16_t GetPort() const;
+    CMetaserverApplication& GetApplication() { return m_application; }
+    CSession& GetSession() { return *m_session; }
+
+private:
+    void ExecuteMessage(const uint8_t* data, size_t size, uint32_t address, uint16_t port);
+
+    CMetaserverApplication m_application;
+    std::unique_ptr<CSession> m_session;
+};
