@@ -45,7 +45,7 @@ function(tarn_world_folder label)
   tarn_tests(${label} LIBS world ${ARGN})
 endfunction()
 
-# tarn_tests(<label> LIBS <targets...> [OWN_DISPLAY <stems...>])
+# tarn_tests(<label> LIBS <targets...> [OWN_DISPLAY <stems...>] [LONG <stems...>])
 # Each tests/*.cpp becomes its own test program, run through CTest. The
 # programs named by OWN_DISPLAY (file stems) read back what their window shows
 # or need the keyboard focus, which another test's window on a shared X
@@ -57,7 +57,7 @@ function(tarn_tests label)
   if(NOT TARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;OWN_DISPLAY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_DISPLAY;LONG" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   foreach(source ${test_sources})
     get_filename_component(stem ${source} NAME_WE)
@@ -71,10 +71,16 @@ function(tarn_tests label)
       # The test discovery runs every command through the target's emulator.
       set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${TARN_OWN_DISPLAY})
     endif()
+    # The programs named by LONG take minutes: CTest starts them first, so
+    # that they run beside the others rather than after them.
+    set(cost 0)
+    if(stem IN_LIST ARG_LONG)
+      set(cost 10000)
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label})
+      PROPERTIES LABELS ${label} COST ${cost})
   endforeach()
 endfunction()
 

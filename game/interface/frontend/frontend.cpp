@@ -65,10 +65,6 @@ constexpr const char* MEMORY_SEPARATOR = "     --------------------=============
 constexpr int32_t TOOLTIP_REST_X = 10;
 constexpr int32_t TOOLTIP_REST_Y = 10;
 constexpr const char* TOOLTIP_SEPARATOR = "\n--------------\n";
-// The anchor: this far below the element, or above it in the screen's
-// lowest fifth.
-constexpr int32_t TOOLTIP_BELOW = 64;
-constexpr float TOOLTIP_LOW_SHARE = 0.8f;
 // The difficulty modifiers by level (none at normal).
 constexpr std::array<std::array<const char*, 2>, 5> DIFFICULTY_MODIFIERS = {{
     {"very_easy_player", "very_easy_ai"},
@@ -626,13 +622,7 @@ CTooltipText CFrontEnd::GetDifficultyTooltip(const CModifier* player, const CMod
 
 void CFrontEnd::AnchorTooltip(CTooltipText& tooltip, const CPoint& at, int32_t screenHeight)
 {
-    int32_t y = at.y;
-    if (static_cast<float>(y) > TOOLTIP_LOW_SHARE * static_cast<float>(screenHeight))
-        tooltip.SetFlag(false);
-    else
-        y += TOOLTIP_BELOW;
-    tooltip.SetFirstValue(static_cast<int16_t>(at.x));
-    tooltip.SetSecondValue(static_cast<int16_t>(y));
+    tooltip.AnchorAtElement(at.x, at.y, screenHeight);
 }
 
 void CFrontEnd::UpdateElementTooltip(double now)
