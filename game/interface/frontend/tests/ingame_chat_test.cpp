@@ -4,6 +4,8 @@
 // its sender's country (a stored picture).
 #include "ingamescreentest.h"
 
+#include "game/definitions/gamesettings.h"
+
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/checkbox.h"
@@ -99,9 +101,12 @@ TEST_F(InGameScreenTest, ChatLinesComeBackThroughTheSessionAndExpireRowByRow)
         if (frame == 1) {
             shown.push_back(chat.GetShownLines());
             // The line is also a game message, in the message log.
-            const std::string logged = GetGameState()->GetDate().ToString() + " Tester(Aldmoor): Ave";
-            ASSERT_FALSE(screen.GetMessageLog()->GetRowTexts().empty());
-            EXPECT_EQ(screen.GetMessageLog()->GetRowTexts().back(), logged);
+            // (The long date puts the line on two rows.)
+            const std::string logged =
+                GetGameState()->GetDate().ToLongText(false, GetSettings().GetTextFormat()) + " Tester(Aldmoor): Ave";
+            const std::vector<std::string> rows = screen.GetMessageLog()->GetRowTexts();
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_EQ(rows[rows.size() - 2] + " " + rows.back(), logged);
             // A private line shows only to its sender and recipients.
             chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Brutus"}, 2, "Eastfold"));
             chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Tester"}, 2, "Eastfold"));

@@ -3,6 +3,8 @@
 // rows shrinks an overfull log back one row a frame.
 #include "ingamescreentest.h"
 
+#include "game/definitions/gamesettings.h"
+
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/widget.h"
@@ -30,7 +32,7 @@ TEST_F(InGameScreenTest, TheMessageLogKeepsItsLastHundredRows)
     std::string date;
     screen.beforeFrame = [&](int32_t frame) {
         CMessageLog& log = *screen.GetMessageLog();
-        date = GetGameState()->GetDate().ToString();
+        date = GetGameState()->GetDate().ToLongText(false, GetSettings().GetTextFormat());
         if (frame == 0) {
             ASSERT_NE(log.GetList(), nullptr);
             // Only the test's chat lines enter the log, not the messages the
@@ -108,7 +110,7 @@ TEST_F(InGameScreenTest, AScrolledReaderKeepsHisPlaceInTheMessageLog)
         log.GetList()->ScrollToEnd();
         screen.AddMessageLogEntry(ChatMessage("last"));
         EXPECT_EQ(log.GetScrollValue() + shown, log.GetRowCount());
-        EXPECT_EQ(log.GetRowTexts().back(), GetGameState()->GetDate().ToString() + " last");
+        EXPECT_EQ(log.GetRowTexts().back(), GetGameState()->GetDate().ToLongText(false, GetSettings().GetTextFormat()) + " last");
     };
     RunFrames(1);
 }

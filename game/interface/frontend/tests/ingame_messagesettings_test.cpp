@@ -81,6 +81,25 @@ protected:
         CMessageHandler::GetInstance().PostMessage(Message(type, text));
         Frame();
     }
+    // The free texts of the messages logged from the row on, each once
+    // (a long line runs on to the next rows), the game's own (of no text)
+    // left out.
+    std::vector<std::string> LoggedTexts(int32_t from) const
+    {
+        std::vector<std::string> texts;
+        const std::vector<CListEntry*>& rows = m_screen->GetMessageLog()->GetList()->GetRows();
+        const CMessage* last = nullptr;
+        for (size_t i = static_cast<size_t>(from); i < rows.size(); ++i) {
+            const auto* row = dynamic_cast<const CMessageLogEntry*>(rows[i]);
+            if (row == nullptr || row->GetMessage().GetText().empty())
+                continue;
+            if (last == nullptr || last->GetText() != row->GetMessage().GetText() ||
+                last->GetType() != row->GetMessage().GetType())
+                texts.push_back(row->GetMessage().GetText());
+            last = &row->GetMessage();
+        }
+        return texts;
+    }
     bool LogEndsWith(const std::string& text) const
     {
         const std::vector<std::string> rows = m_screen->GetMessageLog()->GetRowTexts();
@@ -125,7 +144,7 @@ TEST_F(InGameMessageSettingsTest, PostedMessagesGoWhereTheirTypesSay)
 
     PostAndShow("NO_SUCH_TYPE", "unknown");
     EXPECT_TRUE(m_log->Contains(LOG_ERROR, "Failed to find message type: NO_SUCH_TYPE"));
-    EXPECT_EQ(screen.GetMessageLog()->GetRowCount(), before + 2);
+    EXPECT_EQ(LoggedTexts(before), (std::vector<std::string>{"logged", "unknown"}));
 }
 
 // A type that pops up opens a popup of the message's texts (a pausing one
@@ -251,9 +270,9 @@ TEST_F(InGameMessageSettingsTest, AMessagesPlaceAndItsMapText)
     CMessageType& chat = Type("CHATMESSAGE");
     chat.SetOnMap(true);
     const int32_t rows = screen.GetMessageLog()->GetRowCount();
-    CMessageHandler::GetInstance().PostMessage(CMessage("CHATMESSAGE", CTextVariables(), none, none, 0, ""));
+    CMessageHandler::GetInstance().PostMessage(CMessage("CHATMESSAGE", CTextVariables(), none, none, 0, "placeless"));
     Frame();
-    EXPECT_EQ(screen.GetMessageLog()->GetRowCount(), rows + 1);
+    EXPECT_EQ(LoggedTexts(rows), (std::vector<std::string>{"placeless"}));
 }
 
 // The page lists every type in the handler's order with its label and its

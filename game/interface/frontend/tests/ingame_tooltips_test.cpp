@@ -5,6 +5,8 @@
 // with stored pictures of a tooltip and of the open message log.
 #include "ingamescreentest.h"
 
+#include "game/definitions/gamesettings.h"
+
 #include "engine/graphics/bitmapfont.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/tests/screenshot.h"
@@ -339,7 +341,7 @@ TEST_F(InGameScreenTest, TheOpenMessageLogShowsItsRowsWithTheBarBeside)
         screen.AddMessageLogEntry(ChatMessage("Message " + std::to_string(i)));
     CMessageLog& log = *screen.GetMessageLog();
     ASSERT_NE(log.GetList(), nullptr);
-    const std::string date = GetGameState()->GetDate().ToString();
+    const std::string date = GetGameState()->GetDate().ToLongText(false, GetSettings().GetTextFormat());
     // The rows hold the messages, in order (among what the world logs).
     std::vector<std::string> ours;
     for (const std::string& text : log.GetRowTexts())
