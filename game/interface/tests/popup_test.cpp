@@ -76,7 +76,7 @@ TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
               (std::vector<std::string>{"interface\\dialogs.gui", "interface\\diplomacy.gui", "interface\\frontend.gui",
                                         "interface\\gameend.gui", "interface\\ingame.gui",
                                         "interface\\ingametools.gui", "interface\\messages.gui",
-                                        "interface\\sample.gui",
+                                        "interface\\provinceview.gui", "interface\\sample.gui",
                                         "interface\\unitpanel.gui", "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
 }
