@@ -22,6 +22,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/interface/idler.h"
+#include "game/interface/panels/ownedrows.h"
 #include "game/interface/portrait.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -503,12 +504,7 @@ void CCharacterSelectionView::FillList()
     if (m_list == nullptr)
         return;
     m_list->Hide();
-    m_list->RemoveAllRows();
-    std::vector<CListEntry*> rows;
-    rows.reserve(m_entries.size());
-    for (const auto& entry : m_entries)
-        rows.push_back(entry.get());
-    m_list->AddRows(rows);
+    ShowOwnedRows(*m_list, m_entries);
     if (m_window != nullptr)
         m_window->SetName(m_tooltipContext);
     m_list->Show();

@@ -15,6 +15,7 @@
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/interface/idler.h"
+#include "game/interface/panels/ownedrows.h"
 #include "game/interface/panels/provincepanelscreen.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -215,14 +216,8 @@ void CTradeRouteDialog::SetSortKey(int32_t key)
 
 void CTradeRouteDialog::ShowRows()
 {
-    if (m_list == nullptr)
-        return;
-    m_list->RemoveAllRows();
-    std::vector<CListEntry*> rows;
-    rows.reserve(m_entries.size());
-    for (const auto& entry : m_entries)
-        rows.push_back(entry.get());
-    m_list->AddRows(rows);
+    if (m_list != nullptr)
+        ShowOwnedRows(*m_list, m_entries);
 }
 
 // --- The cancel popup -------------------------------------------------------------
