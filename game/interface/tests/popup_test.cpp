@@ -75,9 +75,9 @@ TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
               (std::vector<std::string>{"interface\\dialogs.gui", "interface\\diplomacy.gui", "interface\\frontend.gui",
                                         "interface\\gameend.gui", "interface\\ingame.gui",
-                                        "interface\ingametools.gui", "interface\lobby.gui",
-                                        "interface\messages.gui", "interface\provinceview.gui",
-                                        "interface\sample.gui", "interface\settings.gui",
+                                        "interface\\ingametools.gui", "interface\\lobby.gui",
+                                        "interface\\messages.gui", "interface\\provinceview.gui",
+                                        "interface\\sample.gui", "interface\\settings.gui",
                                         "interface\\unitpanel.gui", "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
 }
