@@ -759,6 +759,11 @@ void CCourt::SetMonarch(CCountry& country, CCharacter& ruler)
     ruler.SetRuler(true);
     ruler.SetLastRulerTerm(GetToday());
     ruler.RecalculateModifiers();
+    // The rulers the history installs while a new game is prepared are not
+    // news, and their court and tyranny are the history's: the rest is the
+    // running game's.
+    if (!IsInGame())
+        return;
 
     const bool republic = GovernmentKind(country) == GOVERNMENT_REPUBLIC;
     CTextVariables variables = country.GetTextVariables();
@@ -790,8 +795,6 @@ void CCourt::SetMonarch(CCountry& country, CCharacter& ruler)
             CMessage("NEWMONOTHER", std::move(variables), country.GetTag(), CCountryTag(), 0, std::string(), value));
     }
 
-    if (!IsInGame())
-        return;
     country.SetTyranny(FixedFromThousandths(int64_t{country.GetTyranny().GetThousandths()} * 1000 / 2000));
     if (!republic && ruler.IsLiving(GetToday()))
         for (CCharacter* member : CourtOf(country))

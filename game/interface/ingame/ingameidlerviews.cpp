@@ -84,9 +84,13 @@ CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
 void CInGameIdler::AnchorTooltip(CTooltipText& tooltip, const CWidget& widget) const
 {
     // At the element: below it, or above it in the screen's lowest fifth.
+    // A builder that cleared the flag (the date's) keeps it cleared.
     const CPoint at = widget.GetScreenPosition();
+    const bool flag = tooltip.GetFlag();
     tooltip.AnchorAtElement(static_cast<int16_t>(tooltip.GetFirstValue() + at.x),
                             static_cast<int16_t>(tooltip.GetSecondValue() + at.y), GetGui().GetResolution().second);
+    if (!flag)
+        tooltip.SetFlag(false);
 }
 
 std::string CInGameIdler::TrimTooltip(const std::string& text)

@@ -29,6 +29,8 @@
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
+#include "game/state/messagehandler.h"
+#include "game/state/messagetype.h"
 #include "game/state/tarnapplication.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +183,11 @@ protected:
         game->AddPlayer({"Tester", 1, tag});
         game->SetController(tag, CGameState::CONTROLLER_LOCAL_HUMAN);
         PrepareHeadlessGame(GetDefines().GetStartDate(), SEED);
+        // The sample republic elects its consul as the game starts: the
+        // player hears of it in the log only here, so that the popups the
+        // tests count are their own.
+        if (CMessageType* type = CMessageHandler::GetInstance().FindMessageType("NEWMON"))
+            type->SetPopup(false);
     }
 
     // The screen on the prepared game, installed for the next run.
