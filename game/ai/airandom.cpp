@@ -16,8 +16,3 @@ void SeedAIRandom(uint32_t seed)
 {
     g_state = seed;
 }
-
-uint32_t GetAIRandomState()
-{
-    return g_state;
-}

@@ -173,17 +173,14 @@ void CGameState::UpdateReligionShares(bool step)
     }
 }
 
-// Neither the pirates nor the rebels act in a tutorial.
 void CGameState::RunPirates()
 {
-    if (!m_tutorial)
-        UpdatePirates();
+    UpdatePirates();
 }
 
 void CGameState::RunRebelMoves()
 {
-    if (!m_tutorial)
-        MoveRebelArmies();
+    MoveRebelArmies();
 }
 
 void CGameState::QueueCountryAIs()
