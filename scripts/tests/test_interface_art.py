@@ -135,7 +135,7 @@ class InterfaceFilesTest(unittest.TestCase):
                 name = re.search(r'name = "([^"]+)"', block).group(1)
                 # Window backgrounds, list rows and the parts of scroll bars
                 # are no buttons to the player.
-                if name.endswith("background") or re.search(r'"GFX_(row_|scroll_groove|button_scroll_knob)', block):
+                if name.endswith("background") or re.search(r'"GFX_(row_|scroll_groove|button_scroll_knob|slider_groove|button_slider_knob)', block):
                     continue
                 if name.startswith("EventOptionButton") or name.startswith("OptionButton") or name == "name":
                     continue

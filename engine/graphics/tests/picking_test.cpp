@@ -66,6 +66,9 @@ TEST_F(PickingTest, StackedButtonsAreLookedUpFromTheTopAndNotifiedFromTheBottom)
     m_graphics->AddGuiListener(above, &aboveListener);
 
     m_graphics->PickAtMouse(110, 105); // the mouse position of the next passes
+    // That pick already tested the objects where the mouse is.
+    EXPECT_EQ(m_journal, (std::vector<std::string>{"below", "above"}));
+    m_journal.clear();
     Frame();
     EXPECT_EQ(m_graphics->GetHitList(), (std::vector<CGraphicalObject*>{below, above}));
     const auto& picked = m_graphics->PickAtMouse(110, 105);
@@ -87,6 +90,7 @@ TEST_F(PickingTest, OnlyTheFirstEnabledRegistrationOfAnObjectIsReported)
     m_graphics->AddGuiListener(button, &third);
     m_graphics->InsertGuiListenerAfter(button, &second, button); // after (second, button): absent, appended
     m_graphics->PickAtMouse(105, 105);
+    m_journal.clear();
     Frame();
     m_graphics->PickAtMouse(105, 105);
     EXPECT_EQ(m_journal, (std::vector<std::string>{"third"}));

@@ -28,6 +28,7 @@
 #include "game/interface/ingame/ingameidler.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
+#include "game/map/tests/mapsupport.h"
 #include "game/state/headlessgame.h"
 #include "game/state/messagehandler.h"
 #include "game/state/messagetype.h"
@@ -130,9 +131,13 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_previous = std::filesystem::current_path();
+        // The map without the caches another test may be writing.
         for (const auto& entry : std::filesystem::directory_iterator(TARN_DATA_DIR))
-            std::filesystem::copy(entry.path(), m_root / entry.path().filename(),
-                                  std::filesystem::copy_options::recursive);
+            if (entry.path().filename() == "map")
+                maptest::CopySampleMap(m_root / "map");
+            else
+                std::filesystem::copy(entry.path(), m_root / entry.path().filename(),
+                                      std::filesystem::copy_options::recursive);
         std::filesystem::current_path(m_root);
         std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no }\n";
         SetSystem(std::make_unique<CWinSystem>());
