@@ -16,7 +16,9 @@
 #include "game/definitions/technologygroup.h"
 #include "game/economy/decision.h"
 #include "game/economy/mission.h"
+#include "game/map/claimrevision.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/unitlist.h"
@@ -24,6 +26,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -130,6 +135,76 @@ bool SameCultureGroup(const CCulture& a, const CCulture& b)
 {
     return &a.GetCultureGroup() == &b.GetCultureGroup();
 }
+
+// The game's provinces of ids below the map's count by what the conquest
+// pass selects: their owner and the countries they are a core of (by tag
+// index) and their culture group, each list in rising id. Built anew when
+// the map, its count or any province's owner, culture or cores changed
+// since (GetClaimRevision), so that it always answers for the
+// world as it is.
+class CClaimIndex
+{
+public:
+    static const CClaimIndex& Get(const CMap& map)
+    {
+        static CClaimIndex index;
+        const int32_t count = std::max(map.GetProvinceCount(), 0);
+        if (index.m_map != &map || index.m_count != count || index.m_revision != GetClaimRevision())
+            index.Build(map, count);
+        return index;
+    }
+
+    std::span<const int32_t> GetOwned(const CCountryTag& tag) const { return ByIndex(m_owned, tag); }
+    std::span<const int32_t> GetCores(const CCountryTag& tag) const { return ByIndex(m_cores, tag); }
+    std::span<const int32_t> GetGroup(const CCultureGroup& group) const
+    {
+        const auto found = m_groups.find(&group);
+        return found != m_groups.end() ? std::span<const int32_t>(found->second) : std::span<const int32_t>();
+    }
+
+private:
+    static std::span<const int32_t> ByIndex(const std::vector<std::vector<int32_t>>& lists, const CCountryTag& tag)
+    {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        return index < lists.size() ? std::span<const int32_t>(lists[index]) : std::span<const int32_t>();
+    }
+    static void Add(std::vector<std::vector<int32_t>>& lists, const CCountryTag& tag, int32_t id)
+    {
+        const auto index = static_cast<size_t>(tag.GetIndex());
+        if (index >= lists.size())
+            lists.resize(index + 1);
+        lists[index].push_back(id);
+    }
+
+    void Build(const CMap& map, int32_t count)
+    {
+        m_map = &map;
+        m_count = count;
+        m_revision = GetClaimRevision();
+        for (std::vector<int32_t>& list : m_owned)
+            list.clear();
+        for (std::vector<int32_t>& list : m_cores)
+            list.clear();
+        for (auto& group : m_groups)
+            group.second.clear();
+        for (int32_t id = 0; id < count; ++id) {
+            const CProvince* province = FindProvince(id);
+            if (province == nullptr)
+                continue;
+            Add(m_owned, province->GetOwner(), id);
+            for (const CCountryTag& core : province->GetCores())
+                Add(m_cores, core, id);
+            m_groups[&province->GetCulture().GetCultureGroup()].push_back(id);
+        }
+    }
+
+    const CMap* m_map = nullptr;
+    int32_t m_count = 0;
+    uint64_t m_revision = 0;
+    std::vector<std::vector<int32_t>> m_owned;
+    std::vector<std::vector<int32_t>> m_cores;
+    std::unordered_map<const CCultureGroup*, std::vector<int32_t>> m_groups;
+};
 
 bool SameReligionGroup(const CReligion& a, const CReligion& b)
 {
@@ -476,12 +551,10 @@ void CAIStrategy::ComputeConquestProvinces()
     constexpr uint8_t kBorder = 4;
     const int32_t count = std::max(map->GetProvinceCount(), 0);
     std::vector<uint8_t> marks(static_cast<size_t>(count), 0);
-    std::vector<int32_t> owned;
-    for (int32_t id = 0; id < count; ++id)
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_owner)) {
-            marks[static_cast<size_t>(id)] = kOwned;
-            owned.push_back(id);
-        }
+    const CClaimIndex& claims = CClaimIndex::Get(*map);
+    const std::span<const int32_t> owned = claims.GetOwned(m_owner);
+    for (const int32_t id : owned)
+        marks[static_cast<size_t>(id)] = kOwned;
     for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
         if (entry.GetProvince() >= 0 && entry.GetProvince() < count)
             marks[static_cast<size_t>(entry.GetProvince())] |= kListed;
@@ -489,13 +562,29 @@ void CAIStrategy::ComputeConquestProvinces()
     // that border the owner (CProvince::BordersCountry: a neighbour across a
     // border that is not impassable is the owner's) are the ones the owned
     // provinces' passable adjacencies name; no adjacency names province 0.
+    // Only a province that borders the owner, is of the primary culture's
+    // group or holds the owner as a core scores, so with such adjacencies
+    // the pass walks those alone, in the same rising order.
     const bool symmetric = map->HasSymmetricAdjacencies();
-    if (symmetric)
+    std::vector<int32_t> candidates;
+    if (symmetric) {
         for (const int32_t id : owned)
             if (const CProvinceTemplate* place = id > 0 ? map->GetProvinceTemplate(id) : nullptr)
                 for (const CAdjacency& adjacency : place->GetAdjacencies())
-                    if (adjacency.kind != ADJACENCY_IMPASSABLE)
+                    if (adjacency.kind != ADJACENCY_IMPASSABLE) {
                         marks[static_cast<size_t>(adjacency.neighbour)] |= kBorder;
+                        candidates.push_back(adjacency.neighbour);
+                    }
+        const std::span<const int32_t> group = claims.GetGroup(primary.GetCultureGroup());
+        const std::span<const int32_t> cores = claims.GetCores(m_owner);
+        candidates.insert(candidates.end(), group.begin(), group.end());
+        candidates.insert(candidates.end(), cores.begin(), cores.end());
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    } else {
+        for (int32_t id = 1; id < count; ++id)
+            candidates.push_back(id);
+    }
     // Otherwise BordersCountry is asked of the marks.
     const auto borders = [&](int32_t id, const CProvinceTemplate& place) {
         if (symmetric)
@@ -558,7 +647,9 @@ void CAIStrategy::ComputeConquestProvinces()
         if (records.size() > CONQUEST_CAP)
             records.resize(CONQUEST_CAP);
     };
-    for (int32_t id = 1; id < count; ++id) {
+    for (const int32_t id : candidates) {
+        if (id < 1 || id >= count)
+            continue;
         const CProvince* province = FindProvince(id);
         const CProvinceTemplate* place = map->GetProvinceTemplate(id);
         if (province == nullptr || place == nullptr || !place->IsLand() || !province->HasOwner() ||

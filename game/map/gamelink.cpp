@@ -2,6 +2,7 @@
 
 #include "game/country/countrytag.h"
 #include "game/definitions/gamesettings.h"
+#include "game/map/claimrevision.h"
 
 #include <algorithm>
 
@@ -48,6 +49,7 @@ CDate DaysFromToday(int32_t days)
 void SetProvinceTable(std::span<CProvince* const> provinces)
 {
     gamelink_detail::g_provinceTable = provinces;
+    NoteClaimsChanged();
 }
 
 bool IsInGame()

@@ -17,6 +17,7 @@
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tradegoods.h"
+#include "game/map/claimrevision.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -98,6 +99,7 @@ bool ReadTag(CScriptReader& reader, int32_t provinceId, CCountryTag& tag)
 
 // Starts above 0, so that a figure never computed is never current.
 uint64_t g_economyRevision = 1;
+uint64_t g_claimRevision = 1;
 
 void WriteFixedIfPositive(CScriptWriter& writer, int32_t keyId, CFixedPoint value)
 {
@@ -112,7 +114,10 @@ CProvince::CProvince(int32_t id, std::string name)
     Reset();
 }
 
-CProvince::~CProvince() = default;
+CProvince::~CProvince()
+{
+    NoteClaimsChanged();
+}
 
 uint64_t CProvince::GetEconomyRevision()
 {
@@ -124,9 +129,20 @@ void CProvince::NoteEconomyChanged()
     ++g_economyRevision;
 }
 
+uint64_t GetClaimRevision()
+{
+    return g_claimRevision;
+}
+
+void NoteClaimsChanged()
+{
+    ++g_claimRevision;
+}
+
 void CProvince::Reset()
 {
     NoteEconomyChanged();
+    NoteClaimsChanged();
     m_constructions.clear();
     m_tradeRoutes.clear();
     m_populationText = "40.40.20";
@@ -197,6 +213,7 @@ void CProvince::AddCore(const CCountryTag& tag, bool record)
     if (record)
         AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(this, KEYWORD_ADD_CORE, tag), GetToday());
     m_cores.push_back(tag);
+    NoteClaimsChanged();
     if (CCountry* country = PeekCountry(tag))
         country->AddCoreProvince(m_id);
 }
@@ -211,6 +228,7 @@ void CProvince::RemoveCore(const CCountryTag& tag, bool record)
     if (record)
         AddHistoryEntry(std::make_shared<CProvinceHistoryOwner>(this, KEYWORD_REMOVE_CORE, tag), GetToday());
     std::erase(m_cores, tag);
+    NoteClaimsChanged();
     if (CCountry* country = PeekCountry(tag))
         country->RemoveCoreProvince(m_id);
 }
@@ -249,6 +267,7 @@ void CProvince::SetCulture(const CCulture& culture, bool record)
     if (record)
         AddHistoryEntry(std::make_shared<CProvinceHistoryCulture>(this, KEYWORD_CULTURE, &culture), GetToday());
     m_culture = &culture;
+    NoteClaimsChanged();
 }
 
 void CProvince::SetReligion(const CReligion& religion, bool record)
@@ -517,8 +536,10 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_FLAGS: ReadObjectBlock(reader, m_flags); break;
     case KEYWORD_VARIABLES: ReadObjectBlock(reader, m_variables); break;
     case KEYWORD_CULTURE:
-        if (const CCulture* culture = ReadCulture(reader))
+        if (const CCulture* culture = ReadCulture(reader)) {
             m_culture = culture;
+            NoteClaimsChanged();
+        }
         break;
     case KEYWORD_RELIGION:
         if (const CReligion* religion = ReadReligion(reader))

@@ -8,6 +8,7 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/history/provincehistory.h"
+#include "game/map/claimrevision.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -106,6 +107,7 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
             country->RemoveOwnedProvince(m_id);
     m_owner = owner;
     NoteEconomyChanged();
+    NoteClaimsChanged();
     if (owner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(owner))
             country->AddOwnedProvince(m_id);

@@ -18,9 +18,11 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/government.h"
 #include "game/definitions/governmentdatabase.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -235,6 +237,55 @@ TEST_F(AIStrategyWorldTest, TheAgentsQuestionsFollowStabilityWarAndIncome)
         EXPECT_EQ(strategy.HoldsBackBuilding(), entry.due || country.IsAtWar());
         EXPECT_EQ(strategy.HoldsBackArmy(), entry.due && !country.IsAtWar() && !strategy.IsUpkeepLow());
     }
+}
+
+// The conquest pass reads the provinces by owner, culture group and cores
+// from an index kept between passes: each of the three, changed, shows in
+// the next pass at once, for a province far from the country's land.
+TEST_F(AIStrategyWorldTest, TheConquestPassFollowsOwnersCulturesAndCoresAtOnce)
+{
+    CCountryDatabase& countries = GetCountryDatabase();
+    CCountry& country = *countries.GetCountry(countries.FindTag("ALD"));
+    const CCountryTag tag = country.GetTag();
+    const CCulture& primary = country.GetPrimaryCulture();
+    const auto value = [&](int32_t id) { return Recalculated(country).GetConquestValue(id); };
+    // A land province of another country's, not next to ours, of another
+    // culture group and no core of ours.
+    CProvince* far = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount() && far == nullptr; ++id) {
+        CProvince* province = FindProvince(id);
+        if (province != nullptr && province->IsLand() && province->HasOwner() && !province->IsOwnedBy(tag) &&
+            !province->BordersCountry(tag) && !province->IsCore(tag) &&
+            &province->GetCulture().GetCultureGroup() != &primary.GetCultureGroup())
+            far = province;
+    }
+    ASSERT_NE(far, nullptr);
+    const int32_t id = far->GetId();
+    const CCulture& culture = far->GetCulture();
+    ASSERT_EQ(value(id), 0);
+
+    far->SetCulture(primary);
+    EXPECT_GT(value(id), 0) << "culture";
+    far->SetCulture(culture);
+    EXPECT_EQ(value(id), 0) << "culture back";
+
+    far->AddCore(tag);
+    EXPECT_GT(value(id), 0) << "core";
+    far->RemoveCore(tag);
+    EXPECT_EQ(value(id), 0) << "core removed";
+
+    // One of our own provinces given away is wanted back (it borders us and
+    // holds our core); taken back, it is ours and no longer listed.
+    const auto owned = std::find_if(country.GetOwnedProvinces().begin(), country.GetOwnedProvinces().end(),
+                                    [&](int32_t province) { return province != country.GetCapital(); });
+    ASSERT_NE(owned, country.GetOwnedProvinces().end());
+    const int32_t ours = *owned;
+    CProvince& given = *FindProvince(ours);
+    ASSERT_EQ(value(ours), 0);
+    given.SetOwner(far->GetOwner(), GetToday(), false, false);
+    EXPECT_GT(value(ours), 0) << "owner";
+    given.SetOwner(tag, GetToday(), false, false);
+    EXPECT_EQ(value(ours), 0) << "owner back";
 }
 
 // The kept sums over a country's provinces follow each of their inputs at
