@@ -706,6 +706,8 @@ public:
             m_ours[static_cast<size_t>(id)] = 1;
         }
         m_valid = true;
+        if (m_map->HasSymmetricAdjacencies())
+            MarkReach(country);
     }
 
     bool IsValid() const { return m_valid; }
@@ -722,6 +724,8 @@ public:
     bool IsNearOurs(const CProvince& province)
     {
         const auto id = static_cast<size_t>(province.GetId());
+        if (!m_reach.empty() && id > 0)
+            return m_reach[id] != 0;
         if (m_ours[id] != 0 || NextToOurs(id))
             return true;
         for (const CAdjacency& adjacency : m_map->GetProvinceTemplate(province.GetId())->GetAdjacencies())
@@ -750,6 +754,25 @@ public:
 private:
     static constexpr int8_t kUnknown = -1;
 
+    // Where every adjacency names a province of the map and holds its way
+    // back (no adjacency names province 0), a province is next to ours
+    // exactly when one of ours lists it, so the provinces within two steps
+    // are marked outward from ours, in the time of our own borders.
+    void MarkReach(const CCountry& country)
+    {
+        m_reach = m_ours;
+        std::vector<size_t> next;
+        for (const int32_t id : country.GetOwnedProvinces())
+            if (id > 0)
+                for (const CAdjacency& adjacency : m_map->GetProvinceTemplate(id)->GetAdjacencies())
+                    next.push_back(Neighbour(adjacency));
+        for (const size_t id : next) {
+            m_reach[id] = 1;
+            for (const CAdjacency& adjacency : m_map->GetProvinceTemplate(static_cast<int32_t>(id))->GetAdjacencies())
+                m_reach[Neighbour(adjacency)] = 1;
+        }
+    }
+
     // The map answers province 0 for a neighbour outside it, as the search
     // then steps there.
     size_t Neighbour(const CAdjacency& adjacency) const
@@ -776,6 +799,9 @@ private:
     bool m_valid = false;
     std::vector<uint8_t> m_ours;
     std::vector<int8_t> m_nearOurs;
+    // The provinces within two steps of ours, marked at once where the map
+    // allows it (MarkReach); empty otherwise.
+    std::vector<uint8_t> m_reach;
 };
 } // namespace
 
