@@ -147,6 +147,9 @@ void CCountryRelation::SetMilitaryAccess(bool value)
 
 void CCountryRelation::RemoveExpiredRelations()
 {
+    // Most records of a month's walk hold none of the three.
+    if (m_casusBelli.IsEmpty() && !OtherWarned() && !OtherGuarantees())
+        return;
     CDiplomacy& diplomacy = GetDiplomacy();
     std::vector<CCasusBelliRelation*> expired;
     for (CCasusBelliRelation* relation : m_casusBelli)
