@@ -138,13 +138,19 @@ bool SameCultureGroup(const CCulture& a, const CCulture& b)
 
 // The game's provinces of ids below the map's count by what the conquest
 // pass selects: their owner and the countries they are a core of (by tag
-// index) and their culture group, each list in rising id. Built anew when
-// the map, its count or any province's owner, culture or cores changed
-// since (GetClaimRevision), so that it always answers for the
-// world as it is.
+// index), and the land provinces with an owner by their culture group, each
+// list in rising id. Built anew when the map, its count or any province's
+// owner, culture or cores changed since (GetClaimRevision), so that it
+// always answers for the world as it is.
 class CClaimIndex
 {
 public:
+    struct SHeld
+    {
+        int32_t id;
+        const CCulture* culture;
+    };
+
     static const CClaimIndex& Get(const CMap& map)
     {
         static CClaimIndex index;
@@ -156,10 +162,10 @@ public:
 
     std::span<const int32_t> GetOwned(const CCountryTag& tag) const { return ByIndex(m_owned, tag); }
     std::span<const int32_t> GetCores(const CCountryTag& tag) const { return ByIndex(m_cores, tag); }
-    std::span<const int32_t> GetGroup(const CCultureGroup& group) const
+    std::span<const SHeld> GetHeldLand(const CCultureGroup& group) const
     {
         const auto found = m_groups.find(&group);
-        return found != m_groups.end() ? std::span<const int32_t>(found->second) : std::span<const int32_t>();
+        return found != m_groups.end() ? std::span<const SHeld>(found->second) : std::span<const SHeld>();
     }
 
 private:
@@ -194,7 +200,9 @@ private:
             Add(m_owned, province->GetOwner(), id);
             for (const CCountryTag& core : province->GetCores())
                 Add(m_cores, core, id);
-            m_groups[&province->GetCulture().GetCultureGroup()].push_back(id);
+            const CProvinceTemplate* place = map.GetProvinceTemplate(id);
+            if (place != nullptr && place->IsLand() && province->HasOwner())
+                m_groups[&province->GetCulture().GetCultureGroup()].push_back({id, &province->GetCulture()});
         }
     }
 
@@ -203,7 +211,7 @@ private:
     uint64_t m_revision = 0;
     std::vector<std::vector<int32_t>> m_owned;
     std::vector<std::vector<int32_t>> m_cores;
-    std::unordered_map<const CCultureGroup*, std::vector<int32_t>> m_groups;
+    std::unordered_map<const CCultureGroup*, std::vector<SHeld>> m_groups;
 };
 
 bool SameReligionGroup(const CReligion& a, const CReligion& b)
@@ -564,9 +572,11 @@ void CAIStrategy::ComputeConquestProvinces()
     // provinces' passable adjacencies name; no adjacency names province 0.
     // Only a province that borders the owner, is of the primary culture's
     // group or holds the owner as a core scores, so with such adjacencies
-    // the pass walks those alone, in the same rising order.
+    // the pass walks those alone, in the same rising order: the border and
+    // the cores as candidates, the rest of the group's land beside them.
     const bool symmetric = map->HasSymmetricAdjacencies();
     std::vector<int32_t> candidates;
+    std::span<const CClaimIndex::SHeld> group;
     if (symmetric) {
         for (const int32_t id : owned)
             if (const CProvinceTemplate* place = id > 0 ? map->GetProvinceTemplate(id) : nullptr)
@@ -575,9 +585,8 @@ void CAIStrategy::ComputeConquestProvinces()
                         marks[static_cast<size_t>(adjacency.neighbour)] |= kBorder;
                         candidates.push_back(adjacency.neighbour);
                     }
-        const std::span<const int32_t> group = claims.GetGroup(primary.GetCultureGroup());
+        group = claims.GetHeldLand(primary.GetCultureGroup());
         const std::span<const int32_t> cores = claims.GetCores(m_owner);
-        candidates.insert(candidates.end(), group.begin(), group.end());
         candidates.insert(candidates.end(), cores.begin(), cores.end());
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -647,7 +656,24 @@ void CAIStrategy::ComputeConquestProvinces()
         if (records.size() > CONQUEST_CAP)
             records.resize(CONQUEST_CAP);
     };
+    // A province of the group's land that neither borders the owner nor
+    // holds his core scores by its culture and people alone.
+    const auto addHeld = [&](const CClaimIndex::SHeld& held) {
+        if (held.id < 1 || held.id >= count || (marks[static_cast<size_t>(held.id)] & kOwned) != 0)
+            return;
+        const CProvince* province = FindProvince(held.id);
+        if (province == nullptr)
+            return;
+        const int64_t score = held.culture == &primary ? 30000 : 25000;
+        add(held.id, Round(score + province->GetTotalPopulation().GetThousandths()),
+            (marks[static_cast<size_t>(held.id)] & kListed) != 0);
+    };
+    size_t next = 0;
     for (const int32_t id : candidates) {
+        for (; next < group.size() && group[next].id < id; ++next)
+            addHeld(group[next]);
+        if (next < group.size() && group[next].id == id)
+            ++next;
         if (id < 1 || id >= count)
             continue;
         const CProvince* province = FindProvince(id);
@@ -680,6 +706,8 @@ void CAIStrategy::ComputeConquestProvinces()
             add(id, Round(score + province->GetTotalPopulation().GetThousandths()),
                 (marks[static_cast<size_t>(id)] & kListed) != 0);
     }
+    for (; next < group.size(); ++next)
+        addHeld(group[next]);
     std::vector<CAIStrategyEntry>& entries = m_lists[CONQUEST];
     entries.clear();
     for (const SRecord& record : records) {
