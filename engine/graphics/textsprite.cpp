@@ -240,7 +240,16 @@ void CTextSprite::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& wor
         effect->SetVector("Color", CVector4{1.0f, 1.0f, 1.0f, 1.0f});
         effect->CommitChanges();
     }
+    // The text texture is a power of two larger than its box: wrapping
+    // would blend the last row (a descender touching the box's foot) into
+    // the first, a stray dot above the letter.
+    const uint32_t addressU = device.GetSamplerState(0, D3DSAMP_ADDRESSU);
+    const uint32_t addressV = device.GetSamplerState(0, D3DSAMP_ADDRESSV);
+    device.SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device.SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     m_quad.Draw(device);
+    device.SetSamplerState(0, D3DSAMP_ADDRESSU, addressU);
+    device.SetSamplerState(0, D3DSAMP_ADDRESSV, addressV);
 }
 
 void CTextSprite::Show()

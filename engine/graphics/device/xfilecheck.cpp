@@ -14,7 +14,6 @@ namespace {
 // least a digit and its separator.
 constexpr size_t VERTEX_BYTES = 6;
 constexpr size_t FACE_BYTES = 2;
-constexpr size_t COORDINATE_BYTES = 4;
 constexpr size_t COLOUR_BYTES = 10;
 constexpr size_t INDEX_BYTES = 2;
 constexpr size_t WEIGHT_BYTES = 4;

@@ -121,7 +121,7 @@ TEST(ByteBuffer, MalformedBase64IsRefusedAndChangesNothing)
 {
     const char* malformed[] = {
         "Zg=",      // not a multiple of 4
-        "Zm9v\xE9""AAA", // a byte above 127, which is negative as a char
+        ("Zm9v\xE9" "AAA"), // a byte above 127, which is negative as a char
         "Zm9v Zg=", // a blank
         "Zm=v",     // padding before the last character
         "Z===",     // three padding characters

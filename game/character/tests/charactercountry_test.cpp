@@ -23,7 +23,6 @@ namespace
 using charactertest::CDateLink;
 using charactertest::CharacterTest;
 
-constexpr int32_t KIND_MONTHLY_LOYALTY = 54;
 constexpr int32_t KIND_MONTHLY_PROMINENCE = 57;
 constexpr int32_t KIND_MILITARY_CONVICTION = 121;
 

@@ -173,7 +173,7 @@ TEST_F(PartiesTest, KeywordsTextsAndColours)
     EXPECT_EQ(GetPartyName(PARTY_NONE), "None");
     EXPECT_EQ(GetPartyShortName(PARTY_MERCANTILE), "mercantile");
     EXPECT_EQ(GetPartyShortName(9), "None");
-    const char* colours[] = {"\xA7R", "\xA7Y", "\xA7" "B", "\xA7Z", "\xA7g", "\xA7W", "\xA7W"};
+    const char* colours[] = {"\xA7R", "\xA7Y", ("\xA7" "B"), "\xA7Z", "\xA7g", "\xA7W", "\xA7W"};
     for (int32_t party = 0; party < 7; ++party)
         EXPECT_EQ(GetPartyColorCode(party), colours[party]) << party;
     EXPECT_EQ(GetIdeaCategory("military_ideas"), PARTY_MILITARY);

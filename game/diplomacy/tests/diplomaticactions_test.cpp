@@ -17,6 +17,13 @@
 
 namespace
 {
+// The dynamic type of an action (typeid of a dereferenced pointer would
+// evaluate the call inside it).
+const std::type_info& TypeOf(const CDiplomaticAction& action)
+{
+    return typeid(action);
+}
+
 using countrytest::Date;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -116,7 +123,7 @@ TEST_F(DiplomaticActionTest, TheFactoryMakesAFreshActionOfEachKeyword)
         const auto action = CreateDiplomaticActionOfKind(keyword);
         const auto second = CreateDiplomaticActionOfKind(keyword);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(typeid(*action), kind.type) << kind.keyword;
+        EXPECT_EQ(TypeOf(*action), kind.type) << kind.keyword;
         EXPECT_EQ(action->GetSaveKeyword(), keyword) << kind.keyword;
         EXPECT_NE(action.get(), second.get());
         EXPECT_EQ(action->GetActor().GetLetters(), "---");
@@ -133,7 +140,7 @@ TEST_F(DiplomaticActionTest, AnUnknownKeywordGivesANewNullActionOwnedByTheCaller
         auto first = CreateDiplomaticActionOfKind(keyword);
         auto second = CreateDiplomaticActionOfKind(keyword);
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(typeid(*first), typeid(CNullDiplomaticAction));
+        EXPECT_EQ(TypeOf(*first), typeid(CNullDiplomaticAction));
         EXPECT_EQ(first->GetSaveKeyword(), 0);
         EXPECT_NE(first.get(), second.get()) << keyword;
         // Each is the caller's to destroy.
@@ -147,7 +154,7 @@ TEST_F(DiplomaticActionTest, ACountryAddressesTheActionsItMakes)
     CProvince province(3, "P3");
     const auto action = Country("ALD").CreateDiplomaticAction(KEYWORD_ALLIANCEACTION, Tag("EAS"), false, &province);
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(typeid(*action), typeid(CAllianceAction));
+    EXPECT_EQ(TypeOf(*action), typeid(CAllianceAction));
     EXPECT_EQ(action->GetActor(), Tag("ALD"));
     EXPECT_EQ(action->GetRecipient(), Tag("EAS"));
     EXPECT_FALSE(action->GetValue());
@@ -156,7 +163,7 @@ TEST_F(DiplomaticActionTest, ACountryAddressesTheActionsItMakes)
     // A keyword of no kind still gives an action of the caller's, addressed.
     const auto unknown = Country("ALD").CreateDiplomaticAction(99999, Tag("EAS"), true, nullptr);
     ASSERT_NE(unknown, nullptr);
-    EXPECT_EQ(typeid(*unknown), typeid(CNullDiplomaticAction));
+    EXPECT_EQ(TypeOf(*unknown), typeid(CNullDiplomaticAction));
     EXPECT_EQ(unknown->GetActor(), Tag("ALD"));
     EXPECT_EQ(unknown->GetRecipient(), Tag("EAS"));
 }

@@ -33,8 +33,6 @@ using countrytest::Date;
 using economytest::Fixed;
 using ::testing::ElementsAre;
 
-constexpr int32_t NO_DRAW = -1;
-
 // Keeps what the diplomacy posts.
 class CTestPoster final : public IDiplomacyPoster
 {
