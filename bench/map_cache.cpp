@@ -7,8 +7,11 @@
 // threads the build uses (GetBuildWorkers). Each run starts in a scratch
 // folder without caches that sees the world through links, and ends with a
 // digest of every cache file but the time stamp: the same digest on one
-// thread and on many shows that the files are the same bytes. Run under a
-// display at 1280 x 1024 (xvfb-run -a -s "-screen 0 1280x1024x24").
+// thread and on many shows that the files are the same bytes. On the large
+// world the trees are thinned to one forest pixel in fifty, as in
+// bench_map_frame: at the sample densities its tree geometry takes more
+// memory than the machine holds. Run under a display at 1280 x 1024
+// (xvfb-run -a -s "-screen 0 1280x1024x24").
 //
 // Goal on the development machine: the playable world's caches within 15 s,
 // so that its first start does not keep a player waiting.
@@ -27,6 +30,8 @@
 #include "game/render/mapcache.h"
 #include "game/render/mapquad.h"
 #include "game/render/provincemanager.h"
+
+#include "bench/texts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,14 +87,19 @@ uint64_t CacheDigest(const fs::path& cache)
 class CScratchWorld
 {
 public:
-    explicit CScratchWorld(const fs::path& world) : m_previous(fs::current_path())
+    CScratchWorld(const fs::path& world, bool thinTrees) : m_previous(fs::current_path())
     {
         m_root = fs::temp_directory_path() / ("tarn_bench_map_cache." + std::to_string(::getpid()));
         fs::remove_all(m_root);
         fs::create_directories(m_root / "map");
         for (const auto& entry : fs::directory_iterator(world / "map"))
-            if (entry.path().filename() != "cache")
+            if (entry.path().filename() != "cache" && (!thinTrees || entry.path().filename() != "trees.txt"))
                 fs::create_symlink(fs::absolute(entry.path()), m_root / "map" / entry.path().filename());
+        if (thinTrees)
+            std::ofstream(m_root / "map" / "trees.txt", std::ios::binary)
+                << "textureFile = \"gfx/models/leaf_color.tga\"\n"
+                   "pine = { texture = \"pine.dds\" xFile = \"pine.x\" tree_density = 0.02 }\n"
+                   "oak = { texture = \"oak.dds\" xFile = \"oak.x\" tree_density = 0.02 }\n";
         for (const char* folder : {"common", "gfx", "interface", "localisation"})
             fs::create_directory_symlink(fs::absolute(world / folder), m_root / folder);
         fs::current_path(m_root);
@@ -109,23 +119,6 @@ private:
     fs::path m_previous;
 };
 
-// The texts of the world's localisation folder, in name order.
-void InstallTexts()
-{
-    std::vector<fs::path> tables;
-    for (const auto& entry : fs::directory_iterator("localisation"))
-        if (entry.path().extension() == ".csv")
-            tables.push_back(entry.path());
-    std::sort(tables.begin(), tables.end());
-    CByteBuffer buffer;
-    for (const fs::path& table : tables) {
-        std::ifstream in(table, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        buffer.AppendData(bytes.data(), static_cast<int>(bytes.size()));
-    }
-    CreateTextDatabase(buffer, LANGUAGE_ENGLISH);
-}
-
 const std::array<const char*, 2> kWorlds = {"playable", "3008"};
 
 // Argument 0: the world (0 the playable world, 1 the large one); argument
@@ -141,9 +134,9 @@ void BM_FirstStartCaches(benchmark::State& state)
     SetBuildWorkers(static_cast<int32_t>(state.range(1)));
     const int32_t workers = GetBuildWorkers();
     for (auto _ : state) {
-        CScratchWorld scratch(fs::path(TARN_GENERATED_WORLDS) / world);
+        CScratchWorld scratch(fs::path(TARN_GENERATED_WORLDS) / world, state.range(0) == 1);
         SetSystem(std::make_unique<CWinSystem>());
-        InstallTexts();
+        benchtexts::InstallTexts("localisation");
         CreateDirectorySettings();
         COsMessageQueue queue;
         std::string error;

@@ -131,10 +131,6 @@ class WorldTest(unittest.TestCase):
                     self.assertIn(other, characters)
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class SizedWorldTest(unittest.TestCase):
     """--provinces sizes the map and the countries for the benchmarks' worlds,
     the playable world's density kept; sizes outside its range are refused."""
@@ -161,3 +157,8 @@ class SizedWorldTest(unittest.TestCase):
         for args in (["999"], ["20001"], ["many"], []):
             with self.subTest(args=args), self.assertRaises(SystemExit):
                 make_world.main(["make_world.py", "/nonexistent/world", "--provinces"] + args)
+
+
+if __name__ == "__main__":
+    unittest.main()
+
