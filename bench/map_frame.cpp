@@ -40,6 +40,8 @@
 #include "game/render/mapquad.h"
 #include "game/render/provincemanager.h"
 
+#include "bench/texts.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -94,23 +96,6 @@ private:
     float m_height = 0.0f;
 };
 
-// Every table of the sample localisation folder, in name order.
-void InstallTexts()
-{
-    std::vector<fs::path> tables;
-    for (const auto& entry : fs::directory_iterator(fs::path(TARN_DATA_DIR) / "localisation"))
-        if (entry.path().extension() == ".csv")
-            tables.push_back(entry.path());
-    std::sort(tables.begin(), tables.end());
-    CByteBuffer buffer;
-    for (const fs::path& table : tables) {
-        std::ifstream in(table, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        buffer.AppendData(bytes.data(), static_cast<int>(bytes.size()));
-    }
-    CreateTextDatabase(buffer, LANGUAGE_ENGLISH);
-}
-
 // The window, the game's graphics, the large world's map in a scratch
 // folder (the working directory, which sees the sample graphics and terrain
 // textures through links) and its world, made once.
@@ -153,7 +138,7 @@ struct SScene
             fs::create_directory_symlink(data / folder, root / folder);
         fs::current_path(root);
         SetSystem(std::make_unique<CWinSystem>());
-        InstallTexts();
+        benchtexts::InstallTexts(fs::path(TARN_DATA_DIR) / "localisation");
         CreateDirectorySettings();
 
         COsWindow::SDescription description;

@@ -1,13 +1,19 @@
 // Game days as the game state runs them: twenty years of a new game on the
-// sample world, and one year of the large generated world (written into the
-// build tree by scripts/make_map.py --large) with sixty countries of forty
-// provinces each and six characters at each court, generated here.
+// sample world, and one year of the playable world and of its larger kin of
+// about 3,000 provinces (written into the build tree by scripts/make_world.py
+// --provinces, beside the same kind at 1,500 and 6,000), without and with
+// computer players; what each year showed (wars, battles, sieges, provinces
+// changing owner, trade routes, missions) is printed after it.
 // Reported in game days per second, with the average day, the average month
 // end, the number of days above one frame, the slowest day and that day's
 // time in each step of the day's, the month's and the year's processing.
 // Goal on the development machine: an average large-world day (month and
 // year ends included) within 0.8 ms, and no day above 16.7 ms (one frame at
 // 60 frames per second), so that the fastest speed never costs a frame.
+//
+// The war year and the crowded province run on the brick world of
+// scripts/make_map.py --large with sixty countries of forty provinces each
+// and six characters at each court, generated here.
 //
 // The war year: the large world with twenty wars under way, each with a
 // battle, a siege and (where the coast allows) a fight at sea at its start,
@@ -49,6 +55,7 @@
 #include "game/state/headlessgame.h"
 #include "game/state/worlddatabases.h"
 
+#include "app/determinism/worldtally.h"
 #include "bench/worldrun.h"
 
 #include <benchmark/benchmark.h>
@@ -156,28 +163,62 @@ uint64_t StateDigest()
     return value;
 }
 
-// The large world a run uses: the generated world of 3,008 provinces with
-// sixty countries, or, when TARN_WORLD_PROVINCES says 1504 or 6016, the one
-// of that size beside it with as many countries to the province.
-struct SLargeWorld
+// A world of scripts/make_world.py a run uses, and its name in the report.
+struct SWholeWorld
 {
-    fs::path map;
-    int32_t countries = benchworld::kLargeCountries;
-    int32_t provinces = 3008;
+    fs::path folder;
+    std::string name;
+    int32_t provinces = 0;
 };
 
-SLargeWorld SelectedLargeWorld()
+// The large world: the generated world of about 3,000 provinces, or, when
+// TARN_WORLD_PROVINCES says 1504 or 6016, the one of about that size beside
+// it.
+SWholeWorld SelectedLargeWorld()
 {
-    SLargeWorld world{fs::path(TARN_LARGE_WORLD) / "map"};
-    if (const char* wanted = std::getenv("TARN_WORLD_PROVINCES"); wanted != nullptr) {
-        const std::string size = wanted;
-        if (size == "1504" || size == "6016") {
-            world.provinces = std::stoi(size);
-            world.map = fs::path(std::string(TARN_LARGE_WORLD) + "-" + size) / "map";
-            world.countries = benchworld::kLargeCountries * world.provinces / 3008;
-        }
-    }
-    return world;
+    std::string size = "3008";
+    if (const char* wanted = std::getenv("TARN_WORLD_PROVINCES"); wanted != nullptr)
+        if (const std::string given = wanted; given == "1504" || given == "6016")
+            size = given;
+    return {fs::path(TARN_GENERATED_WORLDS) / size, "large world", std::stoi(size)};
+}
+
+SWholeWorld PlayableWorld()
+{
+    return {fs::path(TARN_GENERATED_WORLDS) / "playable", "playable world", 0};
+}
+
+std::unique_ptr<benchworld::CWorldRun> StartWholeWorld(const SWholeWorld& world)
+{
+    return std::make_unique<benchworld::CWorldRun>(benchworld::CWorldRun::SWholeWorld{world.folder}, kSeed);
+}
+
+// The countries that exist.
+int32_t LivingCountries()
+{
+    int32_t living = 0;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 1; index < countries.GetCount(); ++index)
+        living += countries.GetCountry(index)->Exists() ? 1 : 0;
+    return living;
+}
+
+// Counts the day's figures outside what callgrind counts.
+void CountDay(CWorldTally& tally)
+{
+    CALLGRIND_STOP_INSTRUMENTATION;
+    tally.CountDay();
+    CALLGRIND_START_INSTRUMENTATION;
+}
+
+// The computer players and their commands are the run's own to count.
+void PrintFigures(const char* what, CWorldTally& tally, size_t players = 0, size_t done = 0, size_t refused = 0)
+{
+    SPlayableWorldFigures figures = tally.Finish();
+    figures.computerPlayers = static_cast<int32_t>(players);
+    figures.commandsDone = static_cast<int32_t>(done);
+    figures.commandsRefused = static_cast<int32_t>(refused);
+    std::printf("%s showed:\n%s", what, FormatPlayableWorldFigures(figures).c_str());
 }
 
 // The provinces the countries own.
@@ -242,13 +283,13 @@ SDay RunDay()
     return day;
 }
 
-void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, int32_t years,
-              int32_t countries = benchworld::kLargeCountries)
+void RunWorld(benchmark::State& state, const std::function<std::unique_ptr<benchworld::CWorldRun>()>& start,
+              const char* what, int32_t years)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::optional<benchworld::CWorldRun> run(std::in_place, mapFolder, large, kSeed,
-                                                 std::function<void(const fs::path&)>(), countries);
+        std::unique_ptr<benchworld::CWorldRun> run = start();
+        CWorldTally tally;
         const int32_t owned = OwnedProvinces();
         const double newGame = run->GetNewGameSeconds();
         const double loaded = run->GetLoadSeconds();
@@ -267,6 +308,7 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         CALLGRIND_START_INSTRUMENTATION;
         for (int32_t day = 0; day < days; ++day) {
             SDay spent = RunDay();
+            CountDay(tally);
             total += spent.Total();
             processor += spent.processor;
             slowestProcessor = std::max(slowestProcessor, spent.processor);
@@ -283,6 +325,7 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         CALLGRIND_STOP_INSTRUMENTATION;
         state.PauseTiming();
         const uint64_t digest = StateDigest();
+        PrintFigures(what, tally);
         run.reset();
         state.counters["days_per_second"] = days / (total / 1000.0);
         state.counters["average_day_ms"] = total / days;
@@ -291,7 +334,7 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
         state.counters["slowest_day_processor_ms"] = slowestProcessor;
         std::printf("%s: %d days, average day %.4f ms, average month end %.3f ms, %d days above %.1f ms; "
                     "slowest day %.3f ms (day %d of the run): %s",
-                    large ? "large world" : "sample world", days, total / days,
+                    what, days, total / days,
                     months > 0 ? monthEnds / months : 0.0, overFrame, kFrameMs, slowest.Total(), slowestDay + 1,
                     StepsText("the day's", slowest.day, CGameState::GetDaySteps()).c_str());
         for (const std::string& text : {StepsText("the month's", slowest.month, CGameState::GetMonthSteps()),
@@ -299,12 +342,11 @@ void RunWorld(benchmark::State& state, const fs::path& mapFolder, bool large, in
             if (!text.empty())
                 std::printf(", %s", text.c_str());
         std::printf("\n%s on the processor: average day %.4f ms, slowest day %.3f ms\n",
-                    large ? "large world" : "sample world", processor / days, slowestProcessor);
+                    what, processor / days, slowestProcessor);
         std::printf("%s: %d owned provinces, %lld owned province-days; the databases loaded in %.3f s, "
                     "the new game took %.3f s\n",
-                    large ? "large world" : "sample world", owned, static_cast<long long>(owned) * days, loaded, newGame);
-        std::printf("%s state digest %016llx\n", large ? "large world" : "sample world",
-                    static_cast<unsigned long long>(digest));
+                    what, owned, static_cast<long long>(owned) * days, loaded, newGame);
+        std::printf("%s state digest %016llx\n", what, static_cast<unsigned long long>(digest));
         state.ResumeTiming();
     }
 }
@@ -481,15 +523,23 @@ BENCHMARK(BM_LargeWorldCrowdedProvince)->Iterations(1)->Unit(benchmark::kMillise
 
 void BM_SampleWorldTwentyYears(benchmark::State& state)
 {
-    RunWorld(state, fs::path(TARN_DATA_DIR) / "map", false, 20);
+    RunWorld(
+        state, [] { return std::make_unique<benchworld::CWorldRun>(fs::path(TARN_DATA_DIR) / "map", false, kSeed); },
+        "sample world", 20);
 }
 BENCHMARK(BM_SampleWorldTwentyYears)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void BM_PlayableWorldYear(benchmark::State& state)
+{
+    RunWorld(state, [] { return StartWholeWorld(PlayableWorld()); }, "playable world", 1);
+}
+BENCHMARK(BM_PlayableWorldYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_LargeWorldYear(benchmark::State& state)
 {
-    const SLargeWorld world = SelectedLargeWorld();
-    std::printf("the large world of %d provinces, %d countries\n", world.provinces, world.countries);
-    RunWorld(state, world.map, true, 1, world.countries);
+    const SWholeWorld world = SelectedLargeWorld();
+    std::printf("the large world of about %d provinces\n", world.provinces);
+    RunWorld(state, [&world] { return StartWholeWorld(world); }, "large world", 1);
 }
 BENCHMARK(BM_LargeWorldYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -502,7 +552,7 @@ size_t FindStep(std::span<const CGameState::SStep> steps, const char* name)
     return steps.size();
 }
 
-void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
+void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
 {
     const std::span<const CGameState::SStep> daySteps = CGameState::GetDaySteps();
     const std::span<const CGameState::SStep> monthSteps = CGameState::GetMonthSteps();
@@ -510,10 +560,9 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
     const size_t monthAI = FindStep(monthSteps, "computer players");
     for (auto _ : state) {
         state.PauseTiming();
-        const SLargeWorld world = SelectedLargeWorld();
-        std::optional<benchworld::CWorldRun> run(std::in_place, world.map, true, kSeed,
-                                                 std::function<void(const fs::path&)>(), world.countries);
+        std::unique_ptr<benchworld::CWorldRun> run = StartWholeWorld(world);
         const int32_t owned = OwnedProvinces();
+        const int32_t countries = LivingCountries();
         const double newGame = run->GetNewGameSeconds();
         const double loaded = run->GetLoadSeconds();
         // The program's commands, so that what goes through the session, such
@@ -523,6 +572,7 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         CGameState& game = *GetGameState();
         host.StartComputerPlayers(kSeed);
         const size_t players = game.GetCountryAIs().size();
+        CWorldTally tally;
         state.ResumeTiming();
         std::vector<double> dayTotals(daySteps.size(), 0.0);
         std::vector<double> monthTotals(monthSteps.size(), 0.0);
@@ -557,6 +607,7 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
             }
             posted += due.size();
             const double carried = Milliseconds(start, Clock::now());
+            CountDay(tally);
             const double whole = spent.Total() + carried;
             total += whole;
             commandsTotal += carried;
@@ -589,8 +640,8 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         state.counters["average_day_ms"] = total / days;
         state.counters["average_ai_ms"] = ai;
         state.counters["slowest_day_ms"] = slowestTotal;
-        std::printf("large world run by %zu computer players: %d days, %zu commands posted, %zu refused", players,
-                    kDaysPerYear, posted, refused);
+        std::printf("%s run by %zu computer players: %d days, %zu commands posted, %zu refused", world.name.c_str(),
+                    players, kDaysPerYear, posted, refused);
         for (const auto& [type, count] : refusedTypes)
             std::printf("%s type %d x%d", type == refusedTypes.begin()->first ? " (" : ",", type, count);
         std::printf("%s\n", refusedTypes.empty() ? "" : ")");
@@ -612,15 +663,17 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
                                         StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
             if (!text.empty())
                 std::printf(", %s", text.c_str());
-        std::printf("\nthe large world of %d provinces and %d countries: %d owned provinces, %lld owned "
+        std::printf("\nthe %s of %d provinces and %d countries: %d owned provinces, %lld owned "
                     "province-days; the databases loaded in %.3f s, the new game took %.3f s (goal within 5 s at 3,008 "
                     "provinces); day 1 %.3f ms, "
                     "%.3f ms on the processor (goal within three frames, %.1f ms); after it the slowest day "
                     "%.3f ms on the processor, %d days above a frame on the processor (goal none)\n",
-                    world.provinces, world.countries, owned, static_cast<long long>(owned) * kDaysPerYear, loaded, newGame,
+                    world.name.c_str(), GetMap()->GetProvinceCount() - 1, countries, owned,
+                    static_cast<long long>(owned) * kDaysPerYear, loaded, newGame,
                     firstDay, firstDayProcessor, 3.0 * kFrameMs, slowestLaterProcessor, laterOverFrame);
-        std::printf("large world run by the computer players: state digest %016llx\n",
+        std::printf("%s run by the computer players: state digest %016llx\n", world.name.c_str(),
                     static_cast<unsigned long long>(digest));
+        PrintFigures((world.name + " run by the computer players").c_str(), tally, players, posted - refused, refused);
         game.SetAIReplay(false);
         game.SetIdler(nullptr);
         SetDiplomacyPoster(nullptr);
@@ -629,6 +682,17 @@ void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
         ClearCommandRegistry();
         state.ResumeTiming();
     }
+}
+
+void BM_PlayableWorldComputerPlayersYear(benchmark::State& state)
+{
+    ComputerPlayersYear(state, PlayableWorld());
+}
+BENCHMARK(BM_PlayableWorldComputerPlayersYear)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LargeWorldComputerPlayersYear(benchmark::State& state)
+{
+    ComputerPlayersYear(state, SelectedLargeWorld());
 }
 BENCHMARK(BM_LargeWorldComputerPlayersYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

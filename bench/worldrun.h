@@ -1,8 +1,9 @@
-// A new game, as the benchmarks run one: the sample world, or the large
+// A new game, as the benchmarks run one: the sample world, the large
 // generated world (written into the build tree by scripts/make_map.py
 // --large) with sixty countries of forty provinces each and six characters
-// at each court, generated here; started from a seed in a scratch folder of
-// the process's own.
+// at each court, generated here, or a whole world of scripts/make_world.py
+// (the playable world and its larger kin); started from a seed in a scratch
+// folder of the process's own.
 #pragma once
 
 #include "engine/platform/localisation.h"
@@ -128,17 +129,23 @@ public:
             WriteLargeWorld(m_root, countries);
         if (prepare)
             prepare(m_root);
-        fs::current_path(m_root);
-        SetSystem(std::make_unique<CWinSystem>());
-        CreateDirectorySettings();
-        InitIdTables(0, 0);
-        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-        const auto loading = std::chrono::steady_clock::now();
-        LoadWorldDatabases(nullptr);
-        const auto started = std::chrono::steady_clock::now();
-        m_loadSeconds = std::chrono::duration<double>(started - loading).count();
-        StartHeadlessGame(GetDefines().GetStartDate(), seed);
-        m_newGameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        Start(seed);
+    }
+    // A world folder of scripts/make_world.py: its rules, texts, history,
+    // events, decisions and missions and its map, copied (the links as the
+    // files they name).
+    struct SWholeWorld
+    {
+        fs::path folder;
+    };
+    CWorldRun(const SWholeWorld& world, int32_t seed) : m_previous(fs::current_path())
+    {
+        m_root = fs::temp_directory_path() / ("tarn_bench_whole_world." + std::to_string(getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        for (const char* folder : {"common", "events", "map", "localisation", "history", "missions", "decisions"})
+            fs::copy(world.folder / folder, m_root / folder, fs::copy_options::recursive);
+        Start(seed);
     }
     ~CWorldRun()
     {
@@ -163,6 +170,21 @@ public:
     CWorldRun& operator=(const CWorldRun&) = delete;
 
 private:
+    // Loads the databases of the scratch folder and starts the new game.
+    void Start(int32_t seed)
+    {
+        fs::current_path(m_root);
+        SetSystem(std::make_unique<CWinSystem>());
+        CreateDirectorySettings();
+        InitIdTables(0, 0);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        const auto loading = std::chrono::steady_clock::now();
+        LoadWorldDatabases(nullptr);
+        const auto started = std::chrono::steady_clock::now();
+        m_loadSeconds = std::chrono::duration<double>(started - loading).count();
+        StartHeadlessGame(GetDefines().GetStartDate(), seed);
+        m_newGameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
     fs::path m_root;
     fs::path m_previous;
     double m_newGameSeconds = 0.0;

@@ -3,7 +3,11 @@
 countries, flags and texts are generated here, and whose other files (the
 rules, the interface, the pictures, the sounds) are links to data/.
 
-  scripts/make_world.py FOLDER [--seed N]
+  scripts/make_world.py FOLDER [--seed N] [--provinces N]
+
+With --provinces the same kind of world is made larger for the benchmarks:
+about so many provinces (land, sea zones and lakes; 1,000 to 20,000), on a
+map as much larger at the same density, with as many more countries.
 
 The map is 2048 x 1024 pixels: continents, islands and lakes grown from a
 height field, about five hundred land provinces and the sea zones around
@@ -76,6 +80,20 @@ TECH_GROUPS = ("mediterranean", "levantine", "barbarian")
 SAMPLE_TAGS = [("ALD", "Aldmoor", "Aldish"), ("EAS", "Eastfold", "Eastfolder"), ("NOR", "Northreach", "Northern"),
                ("RED", "Redmarsh", "Redmarsher"), ("WES", "Westmere", "Westmerian")]
 COUNTRY_COUNT = 22
+# The provinces of every kind that a larger world holds on 2048 x 1024
+# pixels, about (fewer than the playable world's 711: its land is less cut).
+PROVINCES_PER_AREA = 650
+
+
+def configure(provinces):
+    """Sizes the world for about so many provinces: the map's area and the
+    countries grow with them, the map twice as wide as high."""
+    global WIDTH, HEIGHT, GW, GH, COUNTRY_COUNT
+    scale = provinces / PROVINCES_PER_AREA
+    HEIGHT = int(round(1024 * math.sqrt(scale) / 64)) * 64
+    WIDTH = 2 * HEIGHT
+    GW, GH = WIDTH // CELL, HEIGHT // CELL
+    COUNTRY_COUNT = int(round(22 * provinces / 711))
 
 SYLLABLES_A = ["al", "bar", "cor", "dan", "el", "fen", "gar", "hal", "is", "kor", "lan", "mar", "nor", "or",
                "pel", "quin", "ros", "sar", "tor", "ul", "var", "wen", "yr", "zan", "ber", "cal", "dor", "mel"]
@@ -262,8 +280,10 @@ def build_map(rng):
 
     land_cells = [(x, y) for y in range(GH) for x in range(GW) if land[y][x]]
     sea_cells = [(x, y) for y in range(GH) for x in range(GW) if not land[y][x] and not lake[y][x]]
-    land_seeds = scatter_seeds(rng, land_cells, LAND_SPACING, 40000)
-    sea_seeds = scatter_seeds(rng, sea_cells, SEA_SPACING, 20000)
+    # As many tries to the cell on a larger map.
+    area = GW * GH / (512 * 256)
+    land_seeds = scatter_seeds(rng, land_cells, LAND_SPACING, int(40000 * area))
+    sea_seeds = scatter_seeds(rng, sea_cells, SEA_SPACING, int(20000 * area))
     # Every island gets a seed; every lake is one province.
     label, sizes = components(land)
     seeded = {label[y][x] for x, y in land_seeds}
@@ -1128,6 +1148,13 @@ def main(argv):
     if "--seed" in args:
         at = args.index("--seed")
         seed = int(args[at + 1])
+        del args[at:at + 2]
+    if "--provinces" in args:
+        at = args.index("--provinces")
+        provinces = int(args[at + 1]) if at + 1 < len(args) and args[at + 1].isdigit() else 0
+        if not 1000 <= provinces <= 20000:
+            sys.exit(__doc__)
+        configure(provinces)
         del args[at:at + 2]
     if len(args) != 1:
         sys.exit(__doc__)

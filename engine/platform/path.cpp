@@ -100,3 +100,51 @@ bool IsRelativeDataPath(std::string_view name)
         start = end + 1;
     }
 }
+
+namespace {
+
+std::string LowerCase(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = AsciiLower(c);
+    return lower;
+}
+
+} // namespace
+
+CFolderListing::CFolderListing(std::string_view engineFolder) : m_folder(ToSystemPath(engineFolder))
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(m_folder.empty() ? "." : m_folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name(entry->d_name);
+        if (name != "." && name != "..")
+            Add(name);
+    }
+}
+
+bool CFolderListing::Contains(std::string_view name) const
+{
+    return m_byLowerCase.contains(LowerCase(name));
+}
+
+std::string CFolderListing::Resolve(std::string_view name) const
+{
+    std::string found(name);
+    if (!m_names.contains(name))
+        if (const auto match = m_byLowerCase.find(LowerCase(name)); match != m_byLowerCase.end())
+            found = match->second;
+    if (m_folder.empty())
+        return found;
+    return m_folder.back() == '/' ? m_folder + found : m_folder + '/' + found;
+}
+
+void CFolderListing::Add(const std::string& name)
+{
+    m_names.insert(name);
+    auto [place, added] = m_byLowerCase.try_emplace(LowerCase(name), name);
+    if (!added && name < place->second)
+        place->second = name;
+}

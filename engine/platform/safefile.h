@@ -13,7 +13,9 @@
 
 #include "engine/platform/discfile.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class CSafeFile final : public CDiscFile
 {
@@ -40,4 +42,37 @@ private:
     std::string m_targetPath;
     std::string m_temporaryPath;
     EState m_state = EState::Open;
+};
+
+// Many small files written as safely as CSafeFile writes one, with one flush
+// to disc for all of them instead of one per file: each file's bytes go to a
+// temporary file beside its target at once; Commit brings every temporary
+// to disc with one sync of the file system, then renames each over its
+// target and syncs their folder. A batch destroyed without Commit removes
+// its temporaries, and the targets keep their old content.
+//
+// Targets are system paths (see CFolderListing::Resolve), not resolved again.
+class CSafeFileBatch
+{
+public:
+    CSafeFileBatch() = default;
+    ~CSafeFileBatch();
+    CSafeFileBatch(const CSafeFileBatch&) = delete;
+    CSafeFileBatch& operator=(const CSafeFileBatch&) = delete;
+
+    // Writes the bytes to the target's temporary file. Throws CFileException
+    // "Could not open file: " + target when it cannot be written; the
+    // batch keeps the files added before.
+    void Add(const std::string& systemTarget, const void* data, size_t size);
+    // Flushes and replaces every target. Throws CFileException "Could not
+    // replace file: " + target for the first that fails: the targets before
+    // it are replaced, the temporaries after it removed.
+    void Commit();
+    // The files added and not yet committed.
+    size_t GetCount() const { return m_targets.size(); }
+
+private:
+    void RemoveTemporaries(size_t from);
+
+    std::vector<std::string> m_targets;
 };

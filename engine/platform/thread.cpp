@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <map>
 #include <system_error>
+#include <vector>
 
 uint32_t GetCurrentThreadId()
 {
@@ -243,4 +246,49 @@ int32_t CWinCriticalSection::GetReferenceCount(const std::string& name)
         return 0;
     const auto found = tables.sections->find(name);
     return found == tables.sections->end() ? 0 : found->second.count;
+}
+
+namespace {
+int32_t g_buildWorkers = 0;
+} // namespace
+
+void RunInParallel(int32_t count, int32_t workers, const std::function<void(int32_t index, int32_t worker)>& job)
+{
+    workers = std::max(1, std::min(workers, count));
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr first;
+    std::mutex firstLock;
+    const auto work = [&](int32_t worker) {
+        for (int32_t index = next++; index < count && !failed; index = next++) {
+            try {
+                job(index, worker);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(firstLock);
+                if (!first)
+                    first = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int32_t worker = 1; worker < workers; ++worker)
+        threads.emplace_back(work, worker);
+    work(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (first)
+        std::rethrow_exception(first);
+}
+
+int32_t GetBuildWorkers()
+{
+    if (g_buildWorkers > 0)
+        return g_buildWorkers;
+    return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+void SetBuildWorkers(int32_t workers)
+{
+    g_buildWorkers = std::max(0, workers);
 }

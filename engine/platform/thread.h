@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,19 @@
 
 // The operating system's id of the calling thread.
 uint32_t GetCurrentThreadId();
+
+// Runs job(index, worker) for every index from 0 to count - 1 on so many
+// workers (the calling thread one of them), each taking the next index
+// that is left; `worker` is the worker's number, 0 to workers - 1, for
+// scratch space of its own. For work whose result does not depend on the
+// order. The first exception a job throws is thrown again once all have
+// stopped; the indices not started then are skipped.
+void RunInParallel(int32_t count, int32_t workers, const std::function<void(int32_t index, int32_t worker)>& job);
+// The workers the map's caches are built with: the machine's processors, at
+// most eight, unless SetBuildWorkers set a number (1 for a one-thread
+// build).
+int32_t GetBuildWorkers();
+void SetBuildWorkers(int32_t workers);
 
 // The work that a thread runs. The thread never owns or destroys its task.
 class CThreadTask

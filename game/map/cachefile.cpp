@@ -50,6 +50,12 @@ CCacheWriter::CCacheWriter(const std::string& path, uint32_t magic, uint32_t ver
     WriteInt(static_cast<int32_t>(version));
 }
 
+CCacheWriter::CCacheWriter(uint32_t magic, uint32_t version)
+{
+    WriteInt(static_cast<int32_t>(magic));
+    WriteInt(static_cast<int32_t>(version));
+}
+
 void CCacheWriter::WriteInt(int32_t value)
 {
     const uint32_t word = static_cast<uint32_t>(value);
@@ -69,4 +75,9 @@ void CCacheWriter::Commit()
 {
     m_file->WriteData(m_bytes.data(), static_cast<int>(m_bytes.size()));
     m_file->Commit();
+}
+
+void CCacheWriter::CommitTo(CSafeFileBatch& batch, const std::string& systemTarget) const
+{
+    batch.Add(systemTarget, m_bytes.data(), m_bytes.size());
 }

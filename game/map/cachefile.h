@@ -43,12 +43,17 @@ class CCacheWriter
 public:
     // Opens the temporary file and writes the header; throws CFileException.
     CCacheWriter(const std::string& path, uint32_t magic, uint32_t version);
+    // Writes the header of a file that CommitTo adds to a batch.
+    CCacheWriter(uint32_t magic, uint32_t version);
 
     void WriteInt(int32_t value);
     void WriteFloat(float value);
     // Writes the bytes and replaces the cache file; throws CFileException.
     // Without Commit nothing replaces the old file.
     void Commit();
+    // Adds the bytes to the batch as the file at the system path; throws
+    // CFileException.
+    void CommitTo(CSafeFileBatch& batch, const std::string& systemTarget) const;
 
 private:
     std::unique_ptr<CSafeFile> m_file;

@@ -180,9 +180,12 @@ void CMap::OnReadEnd()
         m_graphics->DrawLoadingScreen(Localise("CALC_PATHS"));
     }
     m_negativeMovementCost = false;
+    std::vector<CProvinceTemplate*> places;
+    for (int32_t id = 1; id < m_provinceCount; ++id)
+        places.push_back(m_templates[static_cast<size_t>(id)].get());
+    CProvinceTemplate::CalculatePaths(places, m_cacheOutdated);
     for (int32_t id = 1; id < m_provinceCount; ++id) {
         CProvinceTemplate& place = *m_templates[static_cast<size_t>(id)];
-        place.CalculatePaths(m_cacheOutdated);
         place.CalculatePathCosts();
         for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i)
             if (const CPixelPath* path = place.GetPath(i); path != nullptr && path->cost.GetThousandths() < 0)

@@ -5,6 +5,9 @@
 #include "engine/platform/exception.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/log.h"
+#include "engine/platform/path.h"
+#include "engine/platform/safefile.h"
+#include "engine/platform/thread.h"
 #include "game/definitions/terrain.h"
 #include "game/map/binaryheap.h"
 #include "game/map/cachefile.h"
@@ -77,16 +80,53 @@ private:
 
 std::string CProvinceTemplate::GetPathCacheFile() const
 {
-    return CMap::GetCacheFolder() + "\\cache\\" + std::to_string(m_id) + "-paths.bin";
+    return CMap::GetCacheFolder() + "\\cache\\" + GetPathCacheName();
+}
+
+std::string CProvinceTemplate::GetPathCacheName() const
+{
+    return std::to_string(m_id) + "-paths.bin";
 }
 
 void CProvinceTemplate::CalculatePaths(bool regenerate)
 {
-    const std::string file = GetPathCacheFile();
-    if (!regenerate && FileSystem::FileExists(file) && ReadPathCache(file))
-        return;
-    SearchPaths();
-    WritePathCache(file);
+    CalculatePaths(std::vector<CProvinceTemplate*>{this}, regenerate);
+}
+
+void CProvinceTemplate::CalculatePaths(const std::vector<CProvinceTemplate*>& provinces, bool regenerate)
+{
+    FileSystem::CreateDirectory(CMap::GetCacheFolder() + "\\cache\\");
+    CFolderListing cacheFiles(CMap::GetCacheFolder() + "\\cache");
+    std::vector<CProvinceTemplate*> searched;
+    for (CProvinceTemplate* province : provinces) {
+        const std::string name = province->GetPathCacheName();
+        if (regenerate || !cacheFiles.Contains(name) || !province->ReadPathCache(cacheFiles.Resolve(name)))
+            searched.push_back(province);
+    }
+    const CMap& map = *GetMap();
+    const size_t pixels = static_cast<size_t>(map.GetWidth()) * static_cast<size_t>(map.GetHeight());
+    const int32_t workers = std::min<int32_t>(GetBuildWorkers(), static_cast<int32_t>(searched.size()));
+    std::vector<std::vector<uint8_t>> scratch(static_cast<size_t>(std::max(workers, 1)));
+    std::vector<std::string> messages(searched.size());
+    RunInParallel(static_cast<int32_t>(searched.size()), workers, [&](int32_t index, int32_t worker) {
+        std::vector<uint8_t>& flags = scratch[static_cast<size_t>(worker)];
+        if (flags.size() != pixels)
+            flags.assign(pixels, 0);
+        searched[static_cast<size_t>(index)]->SearchPaths(flags, messages[static_cast<size_t>(index)]);
+    });
+    CSafeFileBatch written;
+    for (size_t i = 0; i < searched.size(); ++i) {
+        if (!messages[i].empty())
+            TARN_LOG(LOG_ERROR) << messages[i];
+        const std::string name = searched[i]->GetPathCacheName();
+        searched[i]->WritePathCache(cacheFiles.Resolve(name), written);
+        cacheFiles.Add(name);
+    }
+    try {
+        written.Commit();
+    } catch (const CFileException& exception) {
+        TARN_LOG(LOG_ERROR) << "File exception:\n" << exception.GetText() << "\n";
+    }
 }
 
 bool CProvinceTemplate::ReadPathCache(const std::string& path)
@@ -131,10 +171,10 @@ bool CProvinceTemplate::ReadPathCache(const std::string& path)
     return true;
 }
 
-void CProvinceTemplate::WritePathCache(const std::string& path) const
+void CProvinceTemplate::WritePathCache(const std::string& systemPath, CSafeFileBatch& written) const
 {
     try {
-        CCacheWriter writer(path, PATHS_MAGIC, PATHS_VERSION);
+        CCacheWriter writer(PATHS_MAGIC, PATHS_VERSION);
         writer.WriteInt(m_id);
         writer.WriteInt(GetAdjacencyCount());
         for (const CAdjacency& adjacency : m_adjacencies)
@@ -146,18 +186,17 @@ void CProvinceTemplate::WritePathCache(const std::string& path) const
                 writer.WriteInt(pixel.y);
             }
         }
-        writer.Commit();
+        writer.CommitTo(written, systemPath);
     } catch (const CFileException& exception) {
         TARN_LOG(LOG_ERROR) << "File exception:\n" << exception.GetText() << "\n";
     }
 }
 
-void CProvinceTemplate::SearchPaths()
+void CProvinceTemplate::SearchPaths(std::vector<uint8_t>& flags, std::string& messages)
 {
-    CMap& map = *GetMap();
+    const CMap& map = *GetMap();
     const int32_t width = map.GetWidth();
     const int32_t height = map.GetHeight();
-    std::vector<uint8_t>& flags = map.GetSearchScratch();
     m_paths.clear();
     std::deque<SPixelNode> nodes;
     CBinaryHeap<SPixelNode, SPixelNodeKey> open;
@@ -197,8 +236,8 @@ void CProvinceTemplate::SearchPaths()
                         continue;
                     const CTerrain* terrain = map.GetTerrainAt(pixel);
                     if (terrain == nullptr) {
-                        TARN_LOG(LOG_ERROR) << "WARNING: Pixel without terrain found at " << pixel.x << " " << pixel.y
-                                            << "\n";
+                        messages += "WARNING: Pixel without terrain found at " + std::to_string(pixel.x) + " " +
+                                    std::to_string(pixel.y) + "\n";
                         continue;
                     }
                     float cost;
@@ -225,8 +264,8 @@ void CProvinceTemplate::SearchPaths()
             }
         }
         if (reached == nullptr) {
-            TARN_LOG(LOG_ERROR) << "ERROR: Unable to create path betwen " << m_id << " & " << neighbour.GetId()
-                                << "\n";
+            messages += "ERROR: Unable to create path betwen " + std::to_string(m_id) + " & " +
+                        std::to_string(neighbour.GetId()) + "\n";
         }
         for (const SPixelNode* node = reached; node != nullptr; node = node->parent)
             path.pixels.push_back(node->pixel);

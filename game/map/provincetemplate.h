@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class CSafeFileBatch;
 class CTerrain;
 class CUnit;
 
@@ -104,6 +105,12 @@ public:
     // cache file when `regenerate` is false and the file is current, else
     // searched and written to the cache.
     void CalculatePaths(bool regenerate);
+    // The same for many provinces at once, in linear time: the cache folder
+    // is listed once, the searches run on GetBuildWorkers threads (each
+    // province's paths depend on the map alone, so the order does not
+    // matter), and the files written are flushed to disc together. The
+    // messages of the searches are logged in the provinces' order.
+    static void CalculatePaths(const std::vector<CProvinceTemplate*>& provinces, bool regenerate);
     // Each path's cost from the terrain under its pixels; a plain border
     // whose path crosses a river pixel inside the neighbour becomes a river
     // border.
@@ -215,11 +222,14 @@ public:
     void WriteBlock(CScriptWriter& writer) const override;
 
 private:
-    // The cache file of the pixel paths.
+    // The cache file of the pixel paths, and its name in the cache folder.
     std::string GetPathCacheFile() const;
+    std::string GetPathCacheName() const;
     bool ReadPathCache(const std::string& path);
-    void WritePathCache(const std::string& path) const;
-    void SearchPaths();
+    void WritePathCache(const std::string& systemPath, CSafeFileBatch& written) const;
+    // Searches every path with the scratch flags (map width x height, all
+    // clear, and left so); what goes wrong is added to `messages`.
+    void SearchPaths(std::vector<uint8_t>& flags, std::string& messages);
     // Copies each path's cost into m_pathCosts; called wherever the paths
     // or their costs change.
     void StorePathCosts();

@@ -30,6 +30,7 @@
 #include "game/render/treeset.h"
 #include "game/render/worldvertices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -332,6 +333,22 @@ void CProvinceManager::CreateMesh()
     }
     std::vector<int32_t> homeQuads;
     const std::vector<SQuadProvinces> assigned = AssignQuads(m_grid, places, homeQuads);
+
+    // The land provinces' texture files are made all at once, on the build's
+    // threads; each province then only opens its file.
+    std::vector<SProvinceTextureJob> textures;
+    for (const CProvinceMapNode* node : placed) {
+        const CProvinceTemplate& province = node->GetTemplate();
+        if (!province.IsLand())
+            continue;
+        const CPoint corner = province.GetOrigin();
+        textures.push_back({province.GetId(),
+                            GetProvinceTextureSize(province.GetBoxWidth(), province.GetBoxHeight(),
+                                                   std::max(m_colormap.GetMultiplier(), 1)),
+                            corner.x, corner.y});
+    }
+    if (PrepareProvinceTextureFiles(textures, m_rebuildTextures, m_colormap, &m_graphics) >= 0)
+        m_rebuildTextures = false;
     for (size_t i = 0; i < placed.size(); ++i)
         placed[i]->SetHomeQuad(homeQuads[i]);
     for (size_t q = 0; q < assigned.size(); ++q)

@@ -8,13 +8,16 @@
 #include "engine/platform/exception.h"
 #include "engine/platform/filesystem.h"
 #include "engine/platform/log.h"
+#include "engine/platform/path.h"
 #include "engine/platform/safefile.h"
 #include "engine/platform/strings.h"
+#include "engine/platform/thread.h"
 #include "game/map/mapservices.h"
 #include "game/render/colormap.h"
 
 #include <squish.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -87,7 +90,36 @@ std::vector<uint8_t> CutProvinceImage(const CBitmap& colormap, int32_t x0, int32
     return rgba;
 }
 
-bool WriteDxt3File(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& blocks)
+std::vector<uint8_t> CompressDxt3(const std::vector<uint8_t>& rgba, int32_t width, int32_t height)
+{
+    std::vector<uint8_t> blocks(static_cast<size_t>(squish::GetStorageRequirements(width, height, squish::kDxt3)));
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return blocks;
+    uint8_t* target = blocks.data();
+    for (int32_t y = 0; y < height; y += 4) {
+        for (int32_t x = 0; x < width; x += 4) {
+            // The block's pixels; those outside the image are masked out.
+            uint8_t source[16 * 4] = {};
+            int mask = 0;
+            for (int32_t py = 0; py < 4; ++py) {
+                for (int32_t px = 0; px < 4; ++px) {
+                    const int32_t sx = x + px;
+                    const int32_t sy = y + py;
+                    if (sx >= width || sy >= height)
+                        continue;
+                    const size_t pixel = static_cast<size_t>(sy) * static_cast<size_t>(width) + static_cast<size_t>(sx);
+                    std::copy_n(rgba.data() + pixel * 4, 4, source + (py * 4 + px) * 4);
+                    mask |= 1 << (4 * py + px);
+                }
+            }
+            squish::CompressMasked(source, mask, target, squish::kDxt3);
+            target += 16;
+        }
+    }
+    return blocks;
+}
+
+std::vector<uint8_t> Dxt3FileBytes(int32_t width, int32_t height, const std::vector<uint8_t>& blocks)
 {
     // The DDS header: capabilities, height, width, pixel format and linear
     // size are given; one level, no mip chain.
@@ -116,6 +148,12 @@ bool WriteDxt3File(const std::string& path, int32_t width, int32_t height, const
     for (int32_t i = 0; i < 4; ++i)
         PutWord(bytes, 0);
     bytes.insert(bytes.end(), blocks.begin(), blocks.end());
+    return bytes;
+}
+
+bool WriteDxt3File(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& blocks)
+{
+    const std::vector<uint8_t> bytes = Dxt3FileBytes(width, height, blocks);
     try {
         CSafeFile file(path, FILE_KIND_BINARY);
         file.WriteData(bytes.data(), static_cast<int>(bytes.size()));
@@ -176,11 +214,71 @@ bool PrepareProvinceTextureFile(int32_t provinceId, const SProvinceTextureSize& 
     const std::vector<uint8_t> rgba = CutProvinceImage(*colormap.GetBitmap(), x0, y0, multiplier, size);
     if (rgba.empty())
         return false;
-    std::vector<uint8_t> blocks(
-        static_cast<size_t>(squish::GetStorageRequirements(size.width, size.height, squish::kDxt3)));
-    squish::CompressImage(rgba.data(), size.width, size.height, blocks.data(), squish::kDxt3);
+    const std::vector<uint8_t> blocks = CompressDxt3(rgba, size.width, size.height);
     FileSystem::CreateDirectory(PROVINCE_TEXTURE_FOLDER);
     return WriteDxt3File(path, size.width, size.height, blocks);
+}
+
+int32_t PrepareProvinceTextureFiles(const std::vector<SProvinceTextureJob>& jobs, bool rebuild,
+                                    const CColormapDefinition& colormap, IMapGraphics* loadingScreen)
+{
+    const CBitmap* bitmap = colormap.GetBitmap();
+    if (bitmap == nullptr || bitmap->GetBitDepth() != COLORMAP_DEPTH || bitmap->GetPixels() == nullptr)
+        return -1;
+    if (jobs.empty())
+        return 0;
+    FileSystem::CreateDirectory(PROVINCE_TEXTURE_FOLDER);
+    CFolderListing folder(PROVINCE_TEXTURE_FOLDER);
+    const auto fileName = [](int32_t provinceId) {
+        const std::string path = GetProvinceTexturePath(provinceId);
+        return path.substr(path.rfind('/') + 1);
+    };
+    const int32_t workers = GetBuildWorkers();
+    // Which files must be built: missing ones, and those that do not read
+    // back as the texture (read here, on this thread: the file reader keeps
+    // the last name it opened for the texts).
+    std::vector<size_t> built;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const std::string name = fileName(jobs[i].provinceId);
+        if (!rebuild && folder.Contains(name)) {
+            if (IsProvinceTextureFileValid(folder.Resolve(name), jobs[i].size.width, jobs[i].size.height))
+                continue;
+            TARN_LOG(LOG_ERROR) << "Failed to open province " << jobs[i].provinceId << " with compressed texture \n";
+        }
+        built.push_back(i);
+    }
+    if (built.empty())
+        return 0;
+    if (loadingScreen != nullptr)
+        loadingScreen->DrawLoadingScreen("Creating texture for province " +
+                                         std::to_string(jobs[built.front()].provinceId));
+    const int32_t multiplier = std::max(colormap.GetMultiplier(), 1);
+    std::vector<std::vector<uint8_t>> files(built.size());
+    RunInParallel(static_cast<int32_t>(built.size()), workers, [&](int32_t index, int32_t) {
+        const SProvinceTextureJob& job = jobs[built[static_cast<size_t>(index)]];
+        const std::vector<uint8_t> rgba = CutProvinceImage(*bitmap, job.x0, job.y0, multiplier, job.size);
+        files[static_cast<size_t>(index)] =
+            Dxt3FileBytes(job.size.width, job.size.height, CompressDxt3(rgba, job.size.width, job.size.height));
+    });
+    CSafeFileBatch written;
+    int32_t count = 0;
+    for (size_t i = 0; i < built.size(); ++i) {
+        const std::string name = fileName(jobs[built[i]].provinceId);
+        try {
+            written.Add(folder.Resolve(name), files[i].data(), files[i].size());
+            folder.Add(name);
+            ++count;
+        } catch (const CFileException& exception) {
+            TARN_LOG(LOG_ERROR) << "File exception:\n" << exception.GetText() << "\n";
+        }
+    }
+    try {
+        written.Commit();
+    } catch (const CFileException& exception) {
+        TARN_LOG(LOG_ERROR) << "File exception:\n" << exception.GetText() << "\n";
+        return 0;
+    }
+    return count;
 }
 
 std::shared_ptr<CTexture> CreateProvinceTexture(CDevice& device, int32_t provinceId, int32_t areaHeight,

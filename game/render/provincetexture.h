@@ -36,6 +36,14 @@ std::string GetProvinceTexturePath(int32_t provinceId);
 std::vector<uint8_t> CutProvinceImage(const CBitmap& colormap, int32_t x0, int32_t y0, int32_t multiplier,
                                       const SProvinceTextureSize& size);
 
+// The DXT3 blocks of an RGBA image (width x height pixels, 4 bytes each), in
+// the layout and with the bytes of squish::CompressImage, compressed block
+// by block on the calling thread: the library's own loop may start a team of
+// threads for each image, which on images of a province's size costs far
+// more than it saves, and on a busy machine its waiting threads spin.
+std::vector<uint8_t> CompressDxt3(const std::vector<uint8_t>& rgba, int32_t width, int32_t height);
+// The bytes of a DDS file of one DXT3 level.
+std::vector<uint8_t> Dxt3FileBytes(int32_t width, int32_t height, const std::vector<uint8_t>& blocks);
 // A DDS file of one DXT3 level; false when it could not be written.
 bool WriteDxt3File(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& blocks);
 // Whether the file reads as a DXT3 image of the size.
@@ -47,6 +55,23 @@ bool IsProvinceTextureFileValid(const std::string& path, int32_t width, int32_t 
 // map cannot give the texture (an error line).
 bool PrepareProvinceTextureFile(int32_t provinceId, const SProvinceTextureSize& size, int32_t x0, int32_t y0,
                                 bool rebuild, const CColormapDefinition& colormap, IMapGraphics* loadingScreen);
+// What PrepareProvinceTextureFile takes for one province.
+struct SProvinceTextureJob
+{
+    int32_t provinceId = 0;
+    SProvinceTextureSize size;
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+};
+// Prepares the cache files of many provinces as PrepareProvinceTextureFile
+// prepares one, in linear time and on GetBuildWorkers threads (a texture
+// depends on the colour map alone, so the order does not matter): the
+// folder is listed once, the files written are flushed to disc together,
+// and the loading screen names the first province built. The number of
+// files written; -1, with nothing done, when the colour map cannot give
+// textures (PrepareProvinceTextureFile then says why, province by province).
+int32_t PrepareProvinceTextureFiles(const std::vector<SProvinceTextureJob>& jobs, bool rebuild,
+                                    const CColormapDefinition& colormap, IMapGraphics* loadingScreen);
 // Prepares the province's cache file as above, then opens it. Writes the
 // scales whatever happens; the texture is null when none could be opened.
 // The loading screen, when given, shows the province being built.

@@ -131,5 +131,34 @@ class WorldTest(unittest.TestCase):
                     self.assertIn(other, characters)
 
 
+class SizedWorldTest(unittest.TestCase):
+    """--provinces sizes the map and the countries for the benchmarks' worlds,
+    the playable world's density kept; sizes outside its range are refused."""
+
+    def setUp(self):
+        self.saved = (make_world.WIDTH, make_world.HEIGHT, make_world.GW, make_world.GH, make_world.COUNTRY_COUNT)
+
+    def tearDown(self):
+        (make_world.WIDTH, make_world.HEIGHT, make_world.GW, make_world.GH, make_world.COUNTRY_COUNT) = self.saved
+
+    def test_the_map_and_the_countries_grow_with_the_provinces(self):
+        sizes = {}
+        for provinces in (1504, 3008, 6016):
+            make_world.configure(provinces)
+            self.assertEqual(make_world.WIDTH, 2 * make_world.HEIGHT)
+            self.assertEqual(make_world.HEIGHT % 64, 0)
+            self.assertEqual((make_world.GW, make_world.GH), (make_world.WIDTH // 4, make_world.HEIGHT // 4))
+            sizes[provinces] = (make_world.WIDTH * make_world.HEIGHT, make_world.COUNTRY_COUNT)
+        for small, large in ((1504, 3008), (3008, 6016)):
+            self.assertAlmostEqual(sizes[large][0] / sizes[small][0], 2.0, delta=0.25)
+            self.assertAlmostEqual(sizes[large][1] / sizes[small][1], 2.0, delta=0.1)
+
+    def test_sizes_outside_the_range_are_refused(self):
+        for args in (["999"], ["20001"], ["many"], []):
+            with self.subTest(args=args), self.assertRaises(SystemExit):
+                make_world.main(["make_world.py", "/nonexistent/world", "--provinces"] + args)
+
+
 if __name__ == "__main__":
     unittest.main()
+

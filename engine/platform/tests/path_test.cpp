@@ -57,3 +57,28 @@ TEST(PathNames, DataFileNamesStayInsideTheirFolder)
                              "c:\\windows\\x.txt", "countries/a:b"})
         EXPECT_FALSE(IsRelativeDataPath(name)) << name;
 }
+
+// The listing answers each name as ToSystemPath does, from one reading of
+// the folder: the exact name, a name under another case (the first in byte
+// order), a missing name as given; names added later are found too.
+TEST_F(PathTest, FolderListingResolvesAsToSystemPath)
+{
+    std::ofstream(m_root / "Map" / "Cache" / "b.bin") << "x";
+    std::ofstream(m_root / "Map" / "Cache" / "B.bin") << "x";
+    const CFolderListing listing(Root() + "\\map\\cache");
+    EXPECT_EQ(listing.GetFolder(), Root() + "/Map/Cache");
+    for (const char* name : {"Default.map", "DEFAULT.MAP", "b.bin", "B.bin", "b.BIN", "12-paths.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(listing.Resolve(name), ToSystemPath(Root() + "\\map\\cache\\" + name));
+        EXPECT_EQ(listing.Contains(name), std::string(name) != "12-paths.bin");
+    }
+
+    CFolderListing growing(Root() + "\\Map\\Cache");
+    growing.Add("12-Paths.bin");
+    EXPECT_TRUE(growing.Contains("12-paths.bin"));
+    EXPECT_EQ(growing.Resolve("12-paths.bin"), Root() + "/Map/Cache/12-Paths.bin");
+
+    const CFolderListing missing(Root() + "\\Nowhere");
+    EXPECT_FALSE(missing.Contains("Default.map"));
+    EXPECT_EQ(missing.Resolve("a.bin"), Root() + "/Nowhere/a.bin");
+}

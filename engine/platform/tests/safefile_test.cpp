@@ -152,3 +152,67 @@ TEST_F(SafeFileTest, UnwritableFolderThrowsOnOpen)
         EXPECT_EQ(e.GetDescription(), "Could not open file: " + path);
     }
 }
+
+// A batch: nothing replaces a target before Commit, Commit replaces them all
+// and leaves no temporary, and a batch dropped without Commit leaves the old
+// files and no temporary.
+TEST_F(SafeFileTest, BatchReplacesItsTargetsOnlyOnCommit)
+{
+    WriteBytes("2-paths.bin", "old two");
+    {
+        CSafeFileBatch dropped;
+        dropped.Add(At("settings.txt"), "dropped", 7);
+        dropped.Add(At("2-paths.bin"), "dropped", 7);
+    }
+    EXPECT_EQ(ReadBytes("settings.txt"), "old = yes\n");
+    EXPECT_EQ(ReadBytes("2-paths.bin"), "old two");
+    EXPECT_FALSE(Exists("settings.txt.tmp"));
+    EXPECT_FALSE(Exists("2-paths.bin.tmp"));
+
+    CSafeFileBatch batch;
+    batch.Add(At("settings.txt"), "new = yes\n", 10);
+    batch.Add(At("1-paths.bin"), "", 0);
+    batch.Add(At("2-paths.bin"), "new two", 7);
+    EXPECT_EQ(ReadBytes("settings.txt"), "old = yes\n");
+    EXPECT_FALSE(Exists("1-paths.bin"));
+    batch.Commit();
+    EXPECT_EQ(batch.GetCount(), 0u);
+    EXPECT_EQ(ReadBytes("settings.txt"), "new = yes\n");
+    EXPECT_TRUE(Exists("1-paths.bin"));
+    EXPECT_EQ(ReadBytes("1-paths.bin"), "");
+    EXPECT_EQ(ReadBytes("2-paths.bin"), "new two");
+    for (const char* name : {"settings.txt.tmp", "1-paths.bin.tmp", "2-paths.bin.tmp"})
+        EXPECT_FALSE(Exists(name)) << name;
+}
+
+// A file that cannot be written is refused at once and the batch keeps the
+// others; a target that cannot be replaced is refused by Commit, the ones
+// before it replaced, no temporary left.
+TEST_F(SafeFileTest, BatchReportsTheFileThatFails)
+{
+    CSafeFileBatch batch;
+    batch.Add(At("a.bin"), "a", 1);
+    try {
+        batch.Add(At("settings.txt/inside"), "x", 1);
+        FAIL();
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetDescription(), "Could not open file: " + At("settings.txt/inside"));
+    }
+    EXPECT_EQ(batch.GetCount(), 1u);
+
+    std::filesystem::create_directory(m_root / "cache");
+    WriteBytes("cache/keep", "k");
+    batch.Add(At("cache"), "c", 1);
+    batch.Add(At("z.bin"), "z", 1);
+    try {
+        batch.Commit();
+        FAIL();
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.GetDescription(), "Could not replace file: " + At("cache"));
+    }
+    EXPECT_EQ(ReadBytes("a.bin"), "a");
+    EXPECT_EQ(ReadBytes("cache/keep"), "k");
+    EXPECT_FALSE(Exists("z.bin"));
+    for (const char* name : {"a.bin.tmp", "cache.tmp", "z.bin.tmp"})
+        EXPECT_FALSE(Exists(name)) << name;
+}

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -256,4 +257,32 @@ TEST(ThreadTest, DestructorLeavesAStuckWorkerRunningAndLogs)
 
     task.m_release.set_value();
     task.m_done.get_future().wait();
+}
+
+// Every index runs once, on a worker numbered within the count, for counts
+// of none, fewer than the workers and many; a job's exception reaches the
+// caller after the workers stopped.
+TEST(RunInParallelTest, EachIndexOnceAndTheFirstFailureThrown)
+{
+    for (const int32_t count : {0, 1, 3, 1000}) {
+        for (const int32_t workers : {1, 4, 16}) {
+            SCOPED_TRACE(std::to_string(count) + " jobs on " + std::to_string(workers));
+            std::vector<std::atomic<int32_t>> runs(static_cast<size_t>(count));
+            std::atomic<bool> workerInRange{true};
+            RunInParallel(count, workers, [&](int32_t index, int32_t worker) {
+                ++runs[static_cast<size_t>(index)];
+                if (worker < 0 || worker >= workers)
+                    workerInRange = false;
+            });
+            for (const std::atomic<int32_t>& run : runs)
+                EXPECT_EQ(run.load(), 1);
+            EXPECT_TRUE(workerInRange);
+        }
+    }
+    EXPECT_THROW(RunInParallel(100, 4,
+                               [](int32_t index, int32_t) {
+                                   if (index == 10)
+                                       throw std::runtime_error("job failed");
+                               }),
+                 std::runtime_error);
 }

@@ -2,10 +2,12 @@
 // when an input changes, and never trusted when damaged.
 #include "game/map/tests/mapsupport.h"
 
+#include "engine/platform/thread.h"
 #include "game/map/provincetemplate.h"
 
 #include <cstring>
 #include <limits>
+#include <map>
 
 using namespace maptest;
 
@@ -104,6 +106,53 @@ TEST_F(MapTest, DamagedCacheFilesAreComputedAgain)
     // A cache file of another province is not taken for this one's.
     WriteMapFile("cache/5-paths.bin", ReadMapFile("cache/6-paths.bin"));
     EXPECT_EQ(Collect(Load()), computed);
+}
+
+// The searches of a first start run on several threads; the files they
+// leave are byte for byte those of a one-thread build, whatever the order the
+// threads took the provinces in.
+TEST_F(MapTest, AManyThreadBuildWritesTheBytesOfAOneThreadBuild)
+{
+    const auto cacheFiles = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(MapFile("cache")))
+            files[entry.path().filename().string()] = ReadMapFile("cache/" + entry.path().filename().string());
+        return files;
+    };
+    SetBuildWorkers(1);
+    const SMapResults computed = Collect(LoadAndStamp());
+    const std::map<std::string, std::string> single = cacheFiles();
+    EXPECT_GT(single.size(), 40u);
+    for (const int32_t workers : {2, 3, 8}) {
+        SCOPED_TRACE(workers);
+        std::filesystem::remove_all(MapFile("cache"));
+        SetBuildWorkers(workers);
+        EXPECT_EQ(Collect(LoadAndStamp()), computed);
+        std::map<std::string, std::string> built = cacheFiles();
+        // The time stamp holds the moment of the build.
+        built.erase("time");
+        std::map<std::string, std::string> expected = single;
+        expected.erase("time");
+        EXPECT_EQ(built, expected);
+        EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    }
+    SetBuildWorkers(0);
+}
+
+// A cache file under another case is the province's (data copied from a
+// case-blind file system); a missing one is searched and written under the
+// exact name.
+TEST_F(MapTest, PathCacheFilesAreFoundIgnoringCase)
+{
+    const SMapResults computed = Collect(LoadAndStamp());
+    const std::string paths = ReadMapFile("cache/5-paths.bin");
+    std::filesystem::rename(MapFile("cache/5-paths.bin"), MapFile("cache/5-PATHS.BIN"));
+    std::filesystem::remove(MapFile("cache/6-paths.bin"));
+    EXPECT_EQ(Collect(Load()), computed);
+    EXPECT_EQ(ReadMapFile("cache/5-PATHS.BIN"), paths);
+    EXPECT_FALSE(std::filesystem::exists(MapFile("cache/5-paths.bin")));
+    EXPECT_TRUE(std::filesystem::exists(MapFile("cache/6-paths.bin")));
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
 }
 
 TEST_F(MapTest, NavalDistancesOutsideTheirRangeMakeTheCacheComputedAgain)

@@ -2,14 +2,18 @@
 #include "engine/graphics/device/imagefile.h"
 #include "engine/platform/exception.h"
 #include "engine/platform/tests/tempfolder.h"
+#include "engine/platform/thread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
 #include "game/render/colormap.h"
 #include "game/render/provincetexture.h"
 
 #include <gtest/gtest.h>
+#include <squish.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 TEST(ProvinceTextureSize, PowerOfTwoSidesAndTheShareUsed)
 {
@@ -32,6 +36,27 @@ TEST(ProvinceTextureSize, PowerOfTwoSidesAndTheShareUsed)
         EXPECT_EQ(size.height, c.textureHeight) << c.height;
         EXPECT_FLOAT_EQ(size.u, c.u) << c.width;
         EXPECT_FLOAT_EQ(size.v, c.v) << c.height;
+    }
+}
+
+// The province textures are compressed block by block on one thread; the
+// bytes are the library's own whole-image compression's, on full blocks and
+// on images smaller than a block or not a whole number of them.
+TEST(ProvinceTextureCompression, TheBytesOfTheWholeImageCompression)
+{
+    const int32_t sizes[][2] = {{1, 1}, {2, 2}, {1, 4}, {4, 4}, {8, 4}, {6, 10}, {16, 16}, {64, 32}};
+    uint32_t state = 84;
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        std::vector<uint8_t> rgba(static_cast<size_t>(size[0] * size[1] * 4));
+        for (uint8_t& byte : rgba) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<uint8_t>(state >> 24);
+        }
+        std::vector<uint8_t> expected(
+            static_cast<size_t>(squish::GetStorageRequirements(size[0], size[1], squish::kDxt3)));
+        squish::CompressImage(rgba.data(), size[0], size[1], expected.data(), squish::kDxt3);
+        EXPECT_EQ(CompressDxt3(rgba, size[0], size[1]), expected);
     }
 }
 
@@ -125,6 +150,45 @@ TEST_F(ProvinceTextureFile, PixelsComeFromTheBoxAndPaddingIsBlack)
         EXPECT_EQ(at(x, y)[2], 0) << x << "," << y;
         EXPECT_EQ(at(x, y)[3], 255) << x << "," << y;
     }
+}
+
+// Many provinces at once, on one thread or several: the files of the one
+// by one build, byte for byte; kept while they read back, damaged or
+// missing ones built again; nothing done without a usable colour map.
+TEST_F(ProvinceTextureFile, ManyAtOnceAreTheFilesOfOneByOne)
+{
+    std::vector<SProvinceTextureJob> jobs;
+    for (int32_t id = 1; id <= 9; ++id)
+        jobs.push_back({id, GetProvinceTextureSize(1 + id, 1 + id % 4, 1), id, id % 3});
+    for (const SProvinceTextureJob& job : jobs)
+        ASSERT_TRUE(PrepareProvinceTextureFile(job.provinceId, job.size, job.x0, job.y0, false, m_colormap, nullptr));
+    std::vector<std::string> expected;
+    for (const SProvinceTextureJob& job : jobs)
+        expected.push_back(ReadBytes(GetProvinceTexturePath(job.provinceId)));
+    for (const int32_t workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        SetBuildWorkers(workers);
+        std::filesystem::remove_all(PROVINCE_TEXTURE_FOLDER);
+        EXPECT_EQ(PrepareProvinceTextureFiles(jobs, false, m_colormap, nullptr), 9);
+        for (size_t i = 0; i < jobs.size(); ++i)
+            EXPECT_EQ(ReadBytes(GetProvinceTexturePath(jobs[i].provinceId)), expected[i]) << i;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(PROVINCE_TEXTURE_FOLDER),
+                                std::filesystem::directory_iterator()),
+                  9);
+    }
+    SetBuildWorkers(0);
+    EXPECT_EQ(PrepareProvinceTextureFiles(jobs, false, m_colormap, nullptr), 0);
+    WriteBytes(GetProvinceTexturePath(2), "damaged");
+    std::filesystem::remove(GetProvinceTexturePath(5));
+    EXPECT_EQ(PrepareProvinceTextureFiles(jobs, false, m_colormap, nullptr), 2);
+    EXPECT_EQ(ReadBytes(GetProvinceTexturePath(2)), expected[1]);
+    EXPECT_EQ(ReadBytes(GetProvinceTexturePath(5)), expected[4]);
+    EXPECT_EQ(PrepareProvinceTextureFiles(jobs, true, m_colormap, nullptr), 9);
+
+    CColormapDefinition grey;
+    grey.SetBitmap(MakeColormap(20, 12, 8), 1);
+    EXPECT_EQ(PrepareProvinceTextureFiles(jobs, true, grey, nullptr), -1);
+    EXPECT_EQ(PrepareProvinceTextureFiles(jobs, true, CColormapDefinition(), nullptr), -1);
 }
 
 TEST_F(ProvinceTextureFile, DamagedOrForeignFilesAreRebuilt)
