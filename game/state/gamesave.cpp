@@ -10,6 +10,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/character/objective.h"
@@ -89,6 +90,8 @@ void CGameState::Write(CScriptWriter& writer) const
     writer.WriteString(KEYWORD_PLAYER, player != nullptr ? player->GetTag().GetLetters() : std::string("---"));
     WriteUnitCounters(writer);
     writer.WriteInt(KEYWORD_UNIT, GetSubunitCounter());
+    // The computer players' generator goes on where it stood.
+    writer.WriteUnsigned(KEYWORD_SEED, GetAIRandomState());
 
     // The highest number of every run-time id type in use.
     std::vector<CId> highest(kSavedIdCounterCount);
@@ -172,6 +175,7 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_REBEL:
     case KEYWORD_HORDE_ID:
     case KEYWORD_UNIT:
+    case KEYWORD_SEED:
     case KEYWORD_ENABLE:
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             reader.ReportUnexpected();
@@ -202,6 +206,12 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_UNIT:
         SetSubunitCounter(reader.GetValue().ToInt());
         break;
+    case KEYWORD_SEED: {
+        uint32_t state = 0;
+        if (reader.ReadUnsigned(state))
+            SeedAIRandom(state);
+        break;
+    }
     case KEYWORD_CHARACTER:
         if (ExpectBlock(reader))
             CFamilyDatabase::GetInstance().ReadBlock(reader);
