@@ -163,9 +163,11 @@ void CGameState::ResetWorldObjects()
 bool CGameState::LoadGame(CScriptReader& reader)
 {
     PrepareLoad();
-    // The computer players' generator as the save left it; an older save
-    // that does not carry it starts it from the game's seed.
+    // The computer players' generator and the rebels' and pirates' as the
+    // save left them; an older save that does not carry them starts them
+    // from the game's seed.
     SeedAIRandom(static_cast<uint32_t>(GetSystem()->GetRandomSeed()));
+    SeedWorldOrders(GetSystem()->GetRandomSeed());
     // A save brings each object's own history; the files' stays unread.
     GetHistoryDatabase().Reset();
     try {

@@ -434,8 +434,10 @@ void CGameState::StartNewGame(const CDate& start)
     ForEachCountry(0, [](CCountry& country) { country.InitGameStart(); });
     CCourt::EnterGame();
     StoreRandomState();
-    // The computer players decide from the game's seed.
+    // The computer players, the rebels and the pirates decide from the
+    // game's seed.
     SeedAIRandom(static_cast<uint32_t>(m_randomSeedCopy));
+    SeedWorldOrders(m_randomSeedCopy);
     InstallPlayerDirectory();
 }
 

@@ -243,6 +243,49 @@ TEST_F(GameSaveTest, TheComputerPlayersGeneratorStartsFromTheGamesSeedAndGoesOnT
     EXPECT_EQ(AIRand(), firstFromSeed);
 }
 
+TEST_F(GameSaveTest, TheRebelsAndPiratesGeneratorStartsFromTheGamesSeedAndGoesOnThroughASave)
+{
+    // Two new games of one seed draw alike, another seed otherwise; nothing
+    // comes from the clock.
+    CGameState& game = *GetGameState();
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    const std::array<int32_t, 3> first = {game.DrawWorldOrders(), game.DrawWorldOrders(), game.DrawWorldOrders()};
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    EXPECT_EQ(game.GetWorldOrdersDraws(), 0);
+    EXPECT_EQ((std::array<int32_t, 3>{game.DrawWorldOrders(), game.DrawWorldOrders(), game.DrawWorldOrders()}), first);
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed + 1);
+    EXPECT_NE(game.DrawWorldOrders(), first[0]);
+
+    // The save carries its seed and draws; the loaded game draws on.
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    for (int32_t draw = 0; draw < 700; ++draw)
+        game.DrawWorldOrders();
+    for (const bool binary : {false, true}) {
+        CByteBuffer saved = WriteGame(binary);
+        const int32_t draws = game.GetWorldOrdersDraws();
+        const int32_t next = game.DrawWorldOrders();
+        game.SeedWorldOrders(kSeed + 9);
+        ASSERT_TRUE(ReadGame(saved, binary));
+        EXPECT_EQ(game.GetWorldOrdersDraws(), draws) << binary;
+        EXPECT_EQ(game.DrawWorldOrders(), next) << binary;
+    }
+
+    // A save without it, or with a count below 0, starts from the seed.
+    std::string text = Text(WriteGame(false));
+    const size_t at = text.find("\nworld_orders=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string withoutOrders = text.substr(0, at + 1) + text.substr(text.find('}', at) + 2);
+    GetSystem()->SetRandomSeed(kSeed);
+    ASSERT_TRUE(ReadText(withoutOrders));
+    EXPECT_EQ(game.GetWorldOrdersDraws(), 0);
+    EXPECT_EQ(game.DrawWorldOrders(), first[0]);
+    const std::string negative = text.substr(0, at + 1) + "world_orders={ " + std::to_string(game.GetWorldOrdersSeed()) +
+                                 " -5 }\n" + text.substr(text.find('}', at) + 2);
+    ASSERT_TRUE(ReadText(negative));
+    EXPECT_EQ(game.GetWorldOrdersDraws(), 0);
+    EXPECT_EQ(game.DrawWorldOrders(), first[0]);
+}
+
 TEST_F(GameSaveTest, ALoadedProvinceSumsItsModifiersFromTheWholeLoadedWorld)
 {
     // A province's modifiers read its territory and its owner, which the
