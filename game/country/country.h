@@ -227,7 +227,8 @@ public:
     const CList<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
     void AddCoreProvince(int32_t provinceId);
     void RemoveCoreProvince(int32_t provinceId) { m_coreProvinces.RemoveItem(provinceId); }
-    CList<int32_t>& GetControlledProvinces() { return m_controlledProvinces; }
+    // Changed only through AddControlledProvince and
+    // RemoveControlledProvince, which tell the economy.
     const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
     // The id of the capital province; 0 when there is none.
     int32_t GetCapital() const { return m_capital; }
