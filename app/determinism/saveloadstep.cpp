@@ -4,10 +4,13 @@
 
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
+#include "engine/session/command.h"
+#include "engine/session/commandregistry.h"
 #include "game/character/family.h"
 #include "game/definitions/defines.h"
 #include "game/events/eventmanager.h"
 #include "game/military/combatmanager.h"
+#include "game/state/controlcommands.h"
 #include "game/state/headlessgame.h"
 
 #include <algorithm>
@@ -18,11 +21,10 @@
 namespace
 {
 constexpr int32_t kDaysPerYear = 365;
-// Up to the next month's processing the loaded game must be the unbroken
-// one to the byte: the month then reads what the countries' blocks leave
-// out (their party shift accumulators and the fractions of their relation
-// values), and the two games part. Nor are the events' candidates, which
-// the month gathers: both games gather them afresh after the save.
+// A month on the loaded game must be the unbroken one to the byte (the
+// longer games below are followed for sixty days). The events' candidates,
+// which the month gathers, are not saved: both games gather them afresh
+// after the save.
 constexpr int32_t kDaysEqual = 30;
 constexpr int32_t kSeedAfterSave = 77;
 
@@ -51,6 +53,23 @@ void RunDays(int32_t days)
 void AddBlock(CDigest& digest, const CByteBuffer& block)
 {
     digest.Add(block.GetBytes().data(), block.GetBytes().size());
+}
+
+// The loaded game's block must be the unbroken one's to the byte; else the
+// first line that differs is told (a member the save lost).
+void ExpectSameBlock(const CByteBuffer& unbroken, const CByteBuffer& loaded, const std::string& what)
+{
+    if (loaded.GetBytes() == unbroken.GetBytes())
+        return;
+    const std::string expected(unbroken.GetBytes().begin(), unbroken.GetBytes().end());
+    const std::string actual(loaded.GetBytes().begin(), loaded.GetBytes().end());
+    const auto at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first;
+    const size_t line = static_cast<size_t>(std::count(expected.begin(), at, '\n')) + 1;
+    const size_t start = expected.rfind('\n', static_cast<size_t>(at - expected.begin()));
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    throw std::runtime_error(what + " parts from the unbroken one at line " + std::to_string(line) +
+                             " of its block (a member the save lost): \"" + expected.substr(from, 400) +
+                             "\" against \"" + actual.substr(from, 400) + "\"");
 }
 
 // The game of a world ends before the world goes, also when a check
@@ -108,21 +127,92 @@ void SampleSaveAndLoad(SWorkloadContext& context)
         GetEventManager().UpdateCandidates();
         RunDays(kDaysEqual);
         const CByteBuffer loadedMonth = WriteGameBlock(false);
-        if (loadedMonth.GetBytes() != unbrokenMonth.GetBytes()) {
-            const std::string expected(unbrokenMonth.GetBytes().begin(), unbrokenMonth.GetBytes().end());
-            const std::string actual(loadedMonth.GetBytes().begin(), loadedMonth.GetBytes().end());
-            const auto at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first;
-            const size_t line = static_cast<size_t>(std::count(expected.begin(), at, '\n')) + 1;
-            const size_t start = expected.rfind('\n', static_cast<size_t>(at - expected.begin()));
-            const size_t from = start == std::string::npos ? 0 : start + 1;
-            throw std::runtime_error("the loaded game parts from the unbroken one at line " + std::to_string(line) +
-                                     " of its block (a member the save lost): \"" + expected.substr(from, 400) +
-                                     "\" against \"" + actual.substr(from, 400) + "\"");
-        }
+        ExpectSameBlock(unbrokenMonth, loadedMonth, "the loaded game");
         AddBlock(digest, loadedMonth);
         RunDays(5 * kDaysPerYear - kDaysEqual);
         AddBlock(digest, WriteGameBlock(false));
         digest.AddInt(GetSystem()->GetRandomCount());
     }
+    DeleteSystem();
+}
+
+
+namespace
+{
+constexpr int32_t kSaveYears[] = {1, 5, 10};
+constexpr int32_t kDaysAfterLoad = 60;
+constexpr int32_t kLongGameSeed = 2031;
+
+// The host's day: the commands posted on it are carried out after it, each
+// when still valid, as every machine would.
+void RunHostDays(CHeadlessHost& host, int32_t days)
+{
+    for (int32_t day = 0; day < days; ++day) {
+        GetGameState()->AdvanceDay();
+        for (const CHeadlessHost::SPosted& posted : host.TakePosted())
+            if (posted.command->IsValid())
+                posted.command->Execute();
+    }
+}
+
+// The synchronised generator is not saved (each day's tick carries it), nor
+// are the events' candidates: at a save both games go on from the seed of
+// that save, their candidates gathered afresh.
+void GoOnAfterSave(size_t save)
+{
+    Reseed(kSeedAfterSave + static_cast<int32_t>(save));
+    GetEventManager().UpdateCandidates();
+}
+} // namespace
+
+// A new game of the sample world whose events choose for every computer
+// country through the host's session, saved after one, five and ten years;
+// each save loaded into a fresh world and run sixty days beside the unbroken
+// game, whose block it must equal to the byte. The saves, the loaded games'
+// blocks and their draws go into the digest.
+void SampleLongSaveAndLoad(SWorkloadContext& context)
+{
+    CDigest& digest = context.digest;
+    std::vector<CByteBuffer> saves;
+    std::vector<CByteBuffer> unbroken;
+    SetSystem(std::make_unique<CWinSystem>());
+    InstallGameCommandTypes();
+    {
+        CSampleWorld world(context, "long save and load");
+        const SGameOfWorld game;
+        CHeadlessHost host;
+        StartHeadlessGame(GetDefines().GetStartDate(), kLongGameSeed);
+        GetGameState()->SetIdler(&host);
+        int32_t daysRun = 0;
+        for (const int32_t years : kSaveYears) {
+            RunHostDays(host, years * kDaysPerYear - daysRun);
+            saves.push_back(WriteGameBlock(false));
+            GoOnAfterSave(saves.size());
+            RunHostDays(host, kDaysAfterLoad);
+            daysRun = years * kDaysPerYear + kDaysAfterLoad;
+            unbroken.push_back(WriteGameBlock(false));
+        }
+    }
+    for (size_t save = 0; save < saves.size(); ++save) {
+        CSampleWorld world(context, "long save and load, loaded");
+        const SGameOfWorld game;
+        CHeadlessHost host;
+        {
+            auto file = std::make_unique<CMemoryFile>(&saves[save], false, FILE_KIND_TEXT);
+            CScriptReader reader(std::make_unique<CTextTokenSource>(std::move(file)), "UNNAMED_SESSION");
+            if (!GetGameState()->LoadGame(reader))
+                throw std::runtime_error("the saved game does not load");
+        }
+        GetGameState()->SetIdler(&host);
+        GoOnAfterSave(save + 1);
+        RunHostDays(host, kDaysAfterLoad);
+        const CByteBuffer loaded = WriteGameBlock(false);
+        ExpectSameBlock(unbroken[save], loaded,
+                        "the game saved after " + std::to_string(kSaveYears[save]) + " years and loaded");
+        AddBlock(digest, saves[save]);
+        AddBlock(digest, loaded);
+        digest.AddInt(GetSystem()->GetRandomCount());
+    }
+    ClearCommandRegistry();
     DeleteSystem();
 }

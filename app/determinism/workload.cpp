@@ -519,6 +519,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"intrigue year", &SampleIntrigueYear},
         {"computer players year", &SampleComputerPlayersYear},
         {"screen months", &SampleScreenMonths},
+        {"long save and load", &SampleLongSaveAndLoad},
         {"playable world year", &PlayableWorldYear},
     };
     return steps;

@@ -119,5 +119,9 @@ void WorldGeometry(SWorkloadContext& context);
 // A game saved after five years, loaded into a fresh world and run on
 // beside the unbroken game (saveloadstep.cpp).
 void SampleSaveAndLoad(SWorkloadContext& context);
+// A game with events and computer players saved after one, five and ten
+// years, each save loaded and run on beside the unbroken game
+// (saveloadstep.cpp).
+void SampleLongSaveAndLoad(SWorkloadContext& context);
 // The sample history replayed to the start, back and forth (historystep.cpp).
 void SampleHistoryReplay(SWorkloadContext& context);

@@ -210,7 +210,9 @@ void CAIArmy::OnArmyArrived(CUnit& army)
         if (here >= 2)
             HaltUnit(army);
     }
-    MergeArmiesAt(*location, false);
+    // With the country's merge test, which the command makes again: a group
+    // it refuses is not posted.
+    MergeArmiesAt(*location, true);
 }
 
 bool CAIArmy::TakeArmy(CUnit& army)

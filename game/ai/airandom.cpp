@@ -16,3 +16,8 @@ void SeedAIRandom(uint32_t seed)
 {
     g_state = seed;
 }
+
+uint32_t GetAIRandomState()
+{
+    return g_state;
+}

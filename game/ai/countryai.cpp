@@ -196,7 +196,9 @@ void CCountryAI::BoostStability()
     CDate due = country->GetLastStabilityBoost();
     if (due != CDate())
         due.SetMonth(due.GetMonth() + GetDefines().GetCountry(20).GetThousandths() / 1000);
-    if (due == CDate() || due <= GetToday())
+    // The boost command's own test: the months are over when they end
+    // before today.
+    if (due == CDate() || due < GetToday())
         Post(std::make_unique<CBoostStabilityCommand>(m_tag));
 }
 

@@ -1,4 +1,5 @@
 #include "game/character/character.h"
+#include "game/map/valueblock.h"
 #include "game/character/characterhistory.h"
 
 #include "engine/platform/localisation.h"
@@ -47,6 +48,9 @@ constexpr int32_t KIND_FERTILITY = 113;
 constexpr int32_t KIND_HEALTH = 114;
 constexpr int32_t KIND_PROMINENCE = 120;
 constexpr int32_t KIND_FIRST_CONVICTION = 121;
+// The key of his convictions, party by party, in thousandths; older saves
+// lack it and start them at 0.
+constexpr std::string_view PARTY_CONVICTIONS_KEY = "party_convictions";
 
 // The seed of the scope in which a title's conditions are tested for a
 // grant.
@@ -293,6 +297,9 @@ void CCharacter::Write(CScriptWriter& writer) const
             value = Add32(value, 1);
         writer.WriteFixedPoint(GetPartyKeyword(i), CFixedPoint::FromThousandths(value));
     }
+    // The convictions his modifiers have added up: they weigh in his party.
+    if (std::any_of(m_convictions.begin(), m_convictions.end(), [](int32_t value) { return value != 0; }))
+        WriteNamedIntegerList(writer, std::string(PARTY_CONVICTIONS_KEY), std::vector<int32_t>(m_convictions.begin(), m_convictions.end()));
 }
 
 void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -486,6 +493,11 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
                 m_affinities[static_cast<size_t>(party)] = value.GetThousandths();
             break;
         }
+        if (reader.GetKey().GetTextView() == PARTY_CONVICTIONS_KEY) {
+            ReadIntegerBlock(reader, m_convictions);
+            m_convictionsRead = true;
+            break;
+        }
         CPersistent::HandleToken(reader, keyId);
         break;
     }
@@ -494,7 +506,12 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
 void CCharacter::OnReadEnd()
 {
     GetFamily().AddMember(*this);
-    ApplyObjectiveAndConviction();
+    // Convictions read from a save are those the game had added up already.
+    if (m_convictionsRead)
+        MarkAmbitions();
+    else
+        ApplyObjectiveAndConviction();
+    m_convictionsRead = false;
 }
 
 void CCharacter::DropUnknownReferences()
@@ -687,12 +704,17 @@ void CCharacter::AddPartyAffinity(int32_t party, int32_t amount)
     }
 }
 
-void CCharacter::ApplyObjectiveAndConviction()
+void CCharacter::MarkAmbitions()
 {
     const CDate today = GetToday();
     for (const std::unique_ptr<CObjective>& objective : m_objectives)
         if (!objective->IsFinished(today))
             objective->GetType().GetSuccess().CollectCharacterAmbitions(*this, objective->GetScope(), false, AMBITION_WEIGHT);
+}
+
+void CCharacter::ApplyObjectiveAndConviction()
+{
+    MarkAmbitions();
     if (m_partyFixed)
         return;
     for (int32_t i = 0; i < PARTY_COUNT; ++i)

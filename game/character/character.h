@@ -161,6 +161,9 @@ public:
     int32_t ComputeParty() const;
     int32_t GetPartyAffinity(int32_t party) const override;
     int32_t GetPartyConviction(int32_t party) const override;
+    // All five, as a save holds them.
+    const std::array<int32_t, PARTY_COUNT>& GetConvictions() const { return m_convictions; }
+    void SetConvictions(const std::array<int32_t, PARTY_COUNT>& convictions) { m_convictions = convictions; }
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
     bool IsPartyFixed() const { return m_partyFixed; }
     // Set by his objectives' conditions when they need him to rule or to
@@ -176,6 +179,8 @@ public:
     // (the rule, an office); then, unless his party is fixed, his
     // conviction modifiers are added to his convictions once more.
     void ApplyObjectiveAndConviction();
+    // Its first half: what his unfinished objectives seek.
+    void MarkAmbitions();
     // His leanings on coming of age: a tenth of his living father's (else
     // mother's) leaning, or a draw of 0 to 9.000, for each party; then what
     // his effective attributes add. Nothing before the age of majority.
@@ -363,6 +368,14 @@ public:
     // objectives, post, wealth, holdings, loyal units and his relation to
     // the ruler; nothing changes while he acts for another country.
     void RecalculateModifiers();
+    // The sums alone, as his employer's court gives them, also while he
+    // lives at another court: a loaded game rebuilds so the sums the save
+    // does not carry (those a character held abroad took with him too),
+    // without the objectives' and convictions' steps of a recalculation,
+    // which the game that was saved took already.
+    void RebuildModifierSums();
+    // The sums of RecalculateModifiers, without its last step.
+    void SumModifiers();
     // 100.000 for the ruler; else his loyalty less his country's tyranny,
     // at least 0.
     CFixedPoint GetEffectiveLoyalty() const;
@@ -609,6 +622,8 @@ private:
     int32_t m_age = 0;
     std::array<int32_t, PARTY_COUNT> m_affinities{};
     std::array<int32_t, PARTY_COUNT> m_convictions{};
+    // While his block is read: it held his convictions.
+    bool m_convictionsRead = false;
     std::array<bool, 5> m_combatTactics{};
     bool m_partyFixed = false;
     bool m_seeksRule = false;

@@ -107,12 +107,24 @@ void CCharacter::RecalculateModifiers()
 {
     if (!(GetEmployerTag() == m_country))
         return;
+    SumModifiers();
+    ApplyObjectiveAndConviction();
+}
+
+void CCharacter::RebuildModifierSums()
+{
+    MarkAmbitions();
+    SumModifiers();
+}
+
+void CCharacter::SumModifiers()
+{
     const CDate today = GetToday();
     CModifier& total = m_modifiers[MODIFIER_TOTAL];
 
     m_combatTactics.fill(false);
     total.Reset();
-    const CCountry* country = CountryOf(m_country);
+    const CCountry* country = CountryOf(GetEmployerTag());
     if (country != nullptr)
         total.Add(country->GetModifier());
     for (int32_t part = MODIFIER_COUNTRY; part <= MODIFIER_MARTIAL; ++part)
@@ -210,7 +222,6 @@ void CCharacter::RecalculateModifiers()
     for (const auto& [part, slot, value] : bonuses)
         if (CNamedModifier& bonus = m_modifiers[static_cast<size_t>(part)]; !AddBonus(total, bonus, slot, value - 5))
             bonus.Reset();
-    ApplyObjectiveAndConviction();
 }
 
 CFixedPoint CCharacter::GetEffectiveLoyalty() const

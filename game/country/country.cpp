@@ -69,6 +69,12 @@ CFixedPoint Thousandths(int32_t value)
     return CFixedPoint::FromThousandths(value);
 }
 
+// The key of the parties' accumulated shifts, which the month goes on adding
+// to: "party_shifts={ 12 -40 0 0 7 }", party by party. Older saves lack it
+// and start the accumulators at 0.
+constexpr const char* PARTY_SHIFTS_KEY = "party_shifts";
+
+
 // A whole count as a fixed-point number, wrapping like every 32-bit rule.
 CFixedPoint Whole(int32_t count)
 {
@@ -568,6 +574,9 @@ void CCountry::Write(CScriptWriter& writer) const
     writer.WriteObject(KEYWORD_AI, m_aiStrategy);
     for (int32_t party = 0; party < PARTY_COUNT; ++party)
         writer.WriteObject(GetPartyKeyword(party), m_parties[static_cast<size_t>(party)]);
+    if (std::any_of(m_shiftAccumulators.begin(), m_shiftAccumulators.end(), [](int32_t value) { return value != 0; }))
+        WriteNamedIntegerList(writer, PARTY_SHIFTS_KEY,
+                              std::vector<int32_t>(m_shiftAccumulators.begin(), m_shiftAccumulators.end()));
     for (const auto& governor : m_governors)
         writer.WriteObject(KEYWORD_GOVERNOR, *governor);
     if (m_government->GetKind() == GOVERNMENT_TRIBAL)
@@ -850,6 +859,10 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
         return;
     }
     const std::string key(reader.GetKey().GetTextView());
+    if (key == PARTY_SHIFTS_KEY) {
+        ReadIntegerBlock(reader, m_shiftAccumulators);
+        return;
+    }
     if (const CIdea* idea = GetIdeaDatabase().GetIdea(key); idea != nullptr && idea->IsValid()) {
         AddIdea(*idea, false);
         return;

@@ -227,7 +227,8 @@ public:
     const CList<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
     void AddCoreProvince(int32_t provinceId);
     void RemoveCoreProvince(int32_t provinceId) { m_coreProvinces.RemoveItem(provinceId); }
-    CList<int32_t>& GetControlledProvinces() { return m_controlledProvinces; }
+    // Changed only through AddControlledProvince and
+    // RemoveControlledProvince, which tell the economy.
     const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
     // The id of the capital province; 0 when there is none.
     int32_t GetCapital() const { return m_capital; }
@@ -348,11 +349,13 @@ public:
 
     // Wars and relations. Rebels, barbarians and pirates are at war with
     // every other country and every country with them; a country in a civil
-    // war is at war with its opponent. Inline: the plans ask it millions of
+    // war is at war with its opponent; the empty tag "---" is at war with
+    // none. Inline: the plans ask it millions of
     // times a year.
     bool IsAtWarWith(const CCountryTag& other) const
     {
-        if (other == m_tag)
+        // Nobody is at war with the empty tag "---", nor it with anyone.
+        if (other == m_tag || !other.IsValid() || !m_tag.IsValid())
             return false;
         if (GetRelation(other).IsAtWar() || other.IsRebel() || other.IsBarbarian())
             return true;
@@ -888,7 +891,7 @@ public:
     // record, a dated "monarch" entry enters the history.
     void InstallMonarch(const CIdRef& character, bool record);
     const CDate& GetReignStart() const { return m_reignStart; }
-    // The accumulated political shift of a party (0 to 4); not saved.
+    // The accumulated political shift of a party (0 to 4).
     int32_t GetShiftAccumulator(int32_t party) const { return m_shiftAccumulators.at(static_cast<size_t>(party)); }
     void SetShiftAccumulator(int32_t party, int32_t value) { m_shiftAccumulators.at(static_cast<size_t>(party)) = value; }
 

@@ -45,6 +45,9 @@ void CCountry::InstallMonarch(const CIdRef& character, bool record)
         auto entry = std::make_shared<CCountryHistoryRuler>(this);
         entry->SetRuler(character);
         AddHistoryEntry(entry, GetToday());
+        // The reign is dated as the history dates it, as a loaded game
+        // rebuilds the list from that entry.
+        AddRulerByDate(character, GetToday());
         if (CCharacter* ruler = character.Get<CCharacter>())
             ruler->AddHistoryEntry(std::make_shared<CCharacterHistoryRuler>(ruler, m_tag), GetToday());
     }

@@ -248,10 +248,11 @@ void CCountry::DailyUpdate()
     if (!RulerLives(*this) && Exists() && normal)
         succeed(false);
 
-    if (IsAIControlled(m_tag))
-        std::erase_if(m_pendingActions, [&today](const auto& action) {
-            return int64_t{action->GetLastCommandDate().GetHours()} + PENDING_ACTION_HOURS < int64_t{today.GetHours()};
-        });
+    // Every country's, on every machine alike: a player's own screen takes
+    // his as they come, and another machine's copy would never be emptied.
+    std::erase_if(m_pendingActions, [&today](const auto& action) {
+        return int64_t{action->GetLastCommandDate().GetHours()} + PENDING_ACTION_HOURS < int64_t{today.GetHours()};
+    });
 
     {
         CCountry* opponent = IsInCivilWar() ? m_civilWarOpponent.GetCountry() : nullptr;

@@ -33,7 +33,10 @@ void CCountry::UpdateMission()
     if (mission->IsActive()) {
         if (mission->IsSuccessful()) {
             TraceMission(m_tag, " was successful with ", *mission);
+            // A type just completed waits the five years of an aborted one,
+            // not to be assigned and completed again day after day.
             m_lastMission = mission->GetTypeName();
+            m_lastMissionCancel = GetToday();
             messages.PostMessage(CMessage(IsPlayerCountry() ? "MISSIONDONEUS" : "MISSIONDONEOTHER",
                                           variables(mission->GetEffectText()), m_tag, CCountryTag(), 0,
                                           std::string()));
@@ -54,8 +57,9 @@ void CCountry::UpdateMission()
         return;
     }
 
-    // The type last failed stays barred for five years after its abort.
-    const std::string avoid = GetToday() < GetNextMissionDate() ? m_failedMission : std::string();
+    // The type last completed or aborted stays barred for five years after
+    // it ended (the last mission and its date are saved).
+    const std::string avoid = GetToday() < GetNextMissionDate() ? m_lastMission : std::string();
     mission->Assign(m_tag, avoid);
     TraceMission(m_tag, " picked the new mission - ", *mission);
     if (mission->IsActive() && IsPlayerCountry()) {

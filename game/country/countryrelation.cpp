@@ -167,14 +167,10 @@ void CCountryRelation::RemoveExpiredRelations()
 
 void CCountryRelation::Write(CScriptWriter& writer) const
 {
-    // Whole units, the thousandths truncated toward zero; the binary form
-    // carries fixed-point values as thousandths, so it gets the whole units
-    // as such.
-    const int32_t whole = m_value.GetThousandths() / 1000;
-    if (writer.IsBinary())
-        writer.WriteFixedPoint(KEYWORD_VALUE, CFixedPoint::FromThousandths(whole * 1000));
-    else
-        writer.WriteInt(KEYWORD_VALUE, whole);
+    // The value to the thousandth, as the days read it: whole units would
+    // lose the fractions that the monthly drift adds up. Older saves wrote
+    // whole units, which read as the same value.
+    writer.WriteFixedPoint(KEYWORD_VALUE, m_value);
     if (m_militaryAccess)
         writer.WriteKeyword(KEYWORD_MILITARY_ACCESS, KEYWORD_YES);
     WriteDateAfterYearOne(writer, KEYWORD_LAST_SEND_DIPLOMAT, m_lastSendDiplomat);

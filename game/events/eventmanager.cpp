@@ -68,6 +68,14 @@ void ClearKeepingRoom(std::vector<std::vector<const CEvent*>>& lists, size_t cou
         list.clear();
 }
 
+// The lists of provinces are kept by province id, as GetCandidates reads
+// them: a table entry counts only as the province of its own id (a stand-in
+// for a missing id would be walked twice).
+bool IsListedProvince(const CProvince* province, int32_t index)
+{
+    return province != nullptr && province->GetId() == index;
+}
+
 // The day number of the date: whole days since year 0.
 int32_t DayNumber(const CDate& date)
 {
@@ -253,11 +261,11 @@ void CEventManager::UpdateCandidates()
             continue;
         for (int32_t i = 0; i < provinceCount; ++i) {
             CProvince* province = game->GetProvince(i);
-            if (province == nullptr || !province->GetOwner().IsValid())
+            if (!IsListedProvince(province, i) || !province->GetOwner().IsValid())
                 continue;
             scope.SetProvince(province);
             if (event->IsPossible(scope))
-                m_provinceCandidates[static_cast<size_t>(i)].push_back(event.get());
+                m_provinceCandidates[static_cast<size_t>(province->GetId())].push_back(event.get());
         }
     }
 }
@@ -342,7 +350,7 @@ void CEventManager::CheckEvents()
     const int32_t provinceCount = game != nullptr ? game->GetProvinceCount() : 0;
     for (int32_t i = 0; i < provinceCount; ++i) {
         CProvince* province = game->GetProvince(i);
-        if (province == nullptr || !province->GetOwner().IsValid())
+        if (!IsListedProvince(province, i) || !province->GetOwner().IsValid())
             continue;
         if (const TCandidates& candidates = GetCandidates(*province); !candidates.empty()) {
             scope.SetProvince(province);

@@ -6,6 +6,7 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/religion.h"
 
+#include <algorithm>
 #include <string>
 
 void ReadValueBlock(CScriptReader& reader, const std::function<void(const CToken&)>& visit)
@@ -55,6 +56,45 @@ void WriteFixedPointList(CScriptWriter& writer, int32_t keyId, const std::vector
 void WriteIntegerList(CScriptWriter& writer, int32_t keyId, const std::vector<int32_t>& values)
 {
     WriteList(writer, keyId, values, [](int32_t value) { return CToken(static_cast<int>(value)); });
+}
+
+namespace
+{
+// The values of a list block, each followed by a blank.
+class CIntegerValues final : public CPersistent
+{
+public:
+    explicit CIntegerValues(const std::vector<int32_t>& values) : m_values(values) {}
+    void Write(CScriptWriter& writer) const override
+    {
+        writer.WriteIndent();
+        for (const int32_t value : m_values) {
+            writer.WriteValue(CToken(static_cast<int>(value)));
+            writer.WriteToken(TOKEN_SPACE);
+        }
+    }
+
+private:
+    const std::vector<int32_t>& m_values;
+};
+} // namespace
+
+void WriteNamedIntegerList(CScriptWriter& writer, const std::string& name, const std::vector<int32_t>& values)
+{
+    if (!values.empty())
+        writer.WriteNamedObject(name, CIntegerValues(values));
+}
+
+void ReadIntegerBlock(CScriptReader& reader, std::span<int32_t> values)
+{
+    std::fill(values.begin(), values.end(), 0);
+    size_t position = 0;
+    ReadValueBlock(reader, [&](const CToken& token) {
+        int value = 0;
+        if (position < values.size() && token.ToIntAnyBase(value))
+            values[position] = value;
+        ++position;
+    });
 }
 
 bool ToFixedPoint(CScriptReader& reader, const CToken& token, CFixedPoint& target)

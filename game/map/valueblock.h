@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
 #include <vector>
 
 class CScriptReader;
@@ -24,6 +26,12 @@ void ReadValueBlock(CScriptReader& reader, const std::function<void(const CToken
 // thousandths in the binary form.
 void WriteFixedPointList(CScriptWriter& writer, int32_t keyId, const std::vector<CFixedPoint>& values);
 void WriteIntegerList(CScriptWriter& writer, int32_t keyId, const std::vector<int32_t>& values);
+// The same under a key that is not a keyword ("party_shifts").
+void WriteNamedIntegerList(CScriptWriter& writer, const std::string& name, const std::vector<int32_t>& values);
+// The whole numbers of the block into the values, by position: values past
+// the block's end become 0, words past the values' end and words that are
+// no number are passed over.
+void ReadIntegerBlock(CScriptReader& reader, std::span<int32_t> values);
 
 // The value as a fixed-point number as the reader's form carries it.
 bool ToFixedPoint(CScriptReader& reader, const CToken& token, CFixedPoint& target);

@@ -21,6 +21,10 @@ CWar::~CWar()
     for (const CCountryTag& attacker : m_attackers)
         for (const CCountryTag& defender : m_defenders)
             Unlink(attacker, defender);
+    // Their enemies lists no longer name each other.
+    for (const std::vector<CCountryTag>* side : {&m_attackers, &m_defenders})
+        for (const CCountryTag& tag : *side)
+            UpdateWarStatus(tag);
 }
 
 void CWar::End(const CDate& date)

@@ -13,7 +13,7 @@ void CMeanTimeToHappenModifier::HandleToken(CScriptReader& reader, int32_t keyId
 
 CFixedPoint CMeanTimeToHappen::GetValue(const CScope& scope) const
 {
-    int64_t value = int64_t{m_days} * 1000;
+    int64_t value = m_thousandths;
     for (const auto& modifier : m_modifiers)
         if (modifier->Evaluate(scope))
             value = value * modifier->GetFactor().GetThousandths() / 1000;
@@ -24,7 +24,9 @@ float CMeanTimeToHappen::GetChance(const CScope& scope, int32_t days) const
 {
     // Every line rounds to float; the order of the steps is part of the
     // result.
-    float median = static_cast<float>(m_days);
+    // Whole days as they are; a fraction of a day through double precision.
+    float median = m_thousandths % 1000 == 0 ? static_cast<float>(m_thousandths / 1000)
+                                             : static_cast<float>(static_cast<double>(m_thousandths) / 1000.0);
     for (const auto& modifier : m_modifiers) {
         if (!modifier->Evaluate(scope))
             continue;
@@ -58,19 +60,27 @@ float CMeanTimeToHappen::GetChance(const CScope& scope, int32_t days) const
 void CMeanTimeToHappen::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     int32_t value = 0;
+    CFixedPoint factor;
+    const auto setDays = [this](int32_t days) {
+        m_thousandths = static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(days))) * 1000;
+    };
     switch (keyId) {
     case KEYWORD_DAYS:
-    case KEYWORD_FACTOR:
         if (reader.ReadInt(value))
-            m_days = value;
+            setDays(value);
+        break;
+    case KEYWORD_FACTOR:
+        // A weight such as "factor = 0.5" of "ai_will_do": to the thousandth.
+        if (reader.ReadFixedPoint(factor))
+            m_thousandths = factor.GetThousandths();
         break;
     case KEYWORD_MONTHS:
         if (reader.ReadInt(value))
-            m_days = static_cast<int32_t>(static_cast<uint32_t>(value) * 30u);
+            setDays(static_cast<int32_t>(static_cast<uint32_t>(value) * 30u));
         break;
     case KEYWORD_YEARS:
         if (reader.ReadInt(value))
-            m_days = static_cast<int32_t>(static_cast<uint32_t>(value) * 365u);
+            setDays(static_cast<int32_t>(static_cast<uint32_t>(value) * 365u));
         break;
     case KEYWORD_MODIFIER: {
         auto modifier = std::make_unique<CMeanTimeToHappenModifier>();

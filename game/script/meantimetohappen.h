@@ -58,13 +58,15 @@ public:
     // and the result 1 - (1 - p)^days; d not above 0 gives 1.0.
     float GetChance(const CScope& scope, int32_t days) const;
 
-    // "days" and "factor" set the days, "months" thirty, "years" 365 each,
-    // the later key winning; "modifier" adds a modifier. Other keys are
+    // "days" sets the days, "months" thirty, "years" 365 each, and
+    // "factor" the days to the thousandth (0.5 is half a day), the later
+    // key winning; "modifier" adds a modifier. Other keys are
     // logged and passed over.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
-    int32_t m_days = 1;
+    // The days, in thousandths.
+    int64_t m_thousandths = 1000;
     std::vector<std::unique_ptr<CMeanTimeToHappenModifier>> m_modifiers;
     // The last chance worked out, for its median and days (a median of 0
     // never comes this far, so the first call always works it out).

@@ -173,14 +173,17 @@ void CGameState::UpdateReligionShares(bool step)
     }
 }
 
+// Neither the pirates nor the rebels act in a tutorial.
 void CGameState::RunPirates()
 {
-    UpdatePirates();
+    if (!m_tutorial)
+        UpdatePirates();
 }
 
 void CGameState::RunRebelMoves()
 {
-    MoveRebelArmies();
+    if (!m_tutorial)
+        MoveRebelArmies();
 }
 
 void CGameState::QueueCountryAIs()

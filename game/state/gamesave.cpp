@@ -10,6 +10,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/character/objective.h"
@@ -20,10 +21,12 @@
 #include "game/definitions/unitcounters.h"
 #include "game/economy/trademanager.h"
 #include "game/map/province.h"
+#include "game/map/valueblock.h"
 #include "game/military/combatmanager.h"
 #include "game/military/hordes.h"
 #include "game/military/war.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -65,6 +68,9 @@ bool CGameState::AdmitReadUnit(CScriptReader& reader)
 
 namespace
 {
+// The rebels' and pirates' generator: "world_orders={ seed draws }".
+constexpr const char* WORLD_ORDERS_KEY = "world_orders";
+
 // Whether the character's objectives are saved: he lives today, or has no
 // death date yet (an unset date lies in year 1).
 bool KeepsObjectives(const CCharacter& character, const CDate& today)
@@ -89,6 +95,10 @@ void CGameState::Write(CScriptWriter& writer) const
     writer.WriteString(KEYWORD_PLAYER, player != nullptr ? player->GetTag().GetLetters() : std::string("---"));
     WriteUnitCounters(writer);
     writer.WriteInt(KEYWORD_UNIT, GetSubunitCounter());
+    // The computer players' generator goes on where it stood, and so do
+    // the rebels' and pirates'.
+    writer.WriteUnsigned(KEYWORD_SEED, GetAIRandomState());
+    WriteNamedIntegerList(writer, WORLD_ORDERS_KEY, {m_worldOrdersSeed, m_worldOrdersDraws});
 
     // The highest number of every run-time id type in use.
     std::vector<CId> highest(kSavedIdCounterCount);
@@ -172,6 +182,7 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_REBEL:
     case KEYWORD_HORDE_ID:
     case KEYWORD_UNIT:
+    case KEYWORD_SEED:
     case KEYWORD_ENABLE:
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             reader.ReportUnexpected();
@@ -202,6 +213,12 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_UNIT:
         SetSubunitCounter(reader.GetValue().ToInt());
         break;
+    case KEYWORD_SEED: {
+        uint32_t state = 0;
+        if (reader.ReadUnsigned(state))
+            SeedAIRandom(state);
+        break;
+    }
     case KEYWORD_CHARACTER:
         if (ExpectBlock(reader))
             CFamilyDatabase::GetInstance().ReadBlock(reader);
@@ -272,10 +289,29 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
         ReadBarbarianNames(reader);
         break;
     default:
+        if (reader.GetKey().GetTextView() == WORLD_ORDERS_KEY) {
+            ReadWorldOrders(reader);
+            break;
+        }
         if (!ReadDifficulty(reader, keyId))
             ReadKeyedBlock(reader);
         break;
     }
+}
+
+void CGameState::ReadWorldOrders(CScriptReader& reader)
+{
+    if (!ExpectBlock(reader))
+        return;
+    std::array<int32_t, 2> values{};
+    ReadIntegerBlock(reader, values);
+    const auto [seed, draws] = values;
+    // The generator goes on after the draws the saved game made; a negative
+    // count is no count and starts it at the seed.
+    m_worldOrdersSeed = seed;
+    m_worldOrdersDraws = std::max(draws, 0);
+    m_worldOrdersRandom.Seed(seed);
+    m_worldOrdersRandom.Skip(m_worldOrdersDraws);
 }
 
 void CGameState::ReadActiveObjective(CScriptReader& reader)

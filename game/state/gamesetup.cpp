@@ -6,10 +6,12 @@
 #include "engine/platform/exception.h"
 #include "engine/graphics/color.h"
 #include "engine/platform/log.h"
+#include "engine/platform/system.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/court.h"
 #include "game/character/family.h"
@@ -161,6 +163,11 @@ void CGameState::ResetWorldObjects()
 bool CGameState::LoadGame(CScriptReader& reader)
 {
     PrepareLoad();
+    // The computer players' generator and the rebels' and pirates' as the
+    // save left them; an older save that does not carry them starts them
+    // from the game's seed.
+    SeedAIRandom(static_cast<uint32_t>(GetSystem()->GetRandomSeed()));
+    SeedWorldOrders(GetSystem()->GetRandomSeed());
     // A save brings each object's own history; the files' stays unread.
     GetHistoryDatabase().Reset();
     try {
@@ -180,6 +187,12 @@ bool CGameState::LoadGame(CScriptReader& reader)
     BuildTerritories();
     const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     const std::vector<CCharacter*> living(families.GetLiving().begin(), families.GetLiving().end());
+    // The rebuilds below recalculate modifiers, which would add to the
+    // convictions again: the saved ones are put back at the end.
+    std::vector<std::array<int32_t, PARTY_COUNT>> convictions;
+    convictions.reserve(living.size());
+    for (const CCharacter* character : living)
+        convictions.push_back(character->GetConvictions());
     const CCountryDatabase& countries = GetCountryDatabase();
     // Every post binds again to what it refers to: a commander's post
     // learns from its unit whether it commands a navy.
@@ -199,7 +212,7 @@ bool CGameState::LoadGame(CScriptReader& reader)
         CCourt::RecalculateHeirs(country);
     }
     for (CCharacter* character : living)
-        character->RecalculateModifiers();
+        character->RebuildModifierSums();
     // A province summed its modifiers when its block ended, before its
     // territory, its owner and its governor were read: it sums them again,
     // before the countries' manpower is taken from them.
@@ -213,7 +226,9 @@ bool CGameState::LoadGame(CScriptReader& reader)
         country.RecalculateMaxManpower();
     }
     for (CCharacter* character : living)
-        character->RecalculateModifiers();
+        character->RebuildModifierSums();
+    for (size_t index = 0; index < living.size(); ++index)
+        living[index]->SetConvictions(convictions[index]);
     m_inGame = true;
     StoreRandomState();
     InstallPlayerDirectory();

@@ -10,6 +10,7 @@
 #include "engine/script/scriptwriter.h"
 #include "game/ai/aiagent.h"
 #include "game/ai/countryai.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/court.h"
 #include "game/character/family.h"
@@ -433,6 +434,10 @@ void CGameState::StartNewGame(const CDate& start)
     ForEachCountry(0, [](CCountry& country) { country.InitGameStart(); });
     CCourt::EnterGame();
     StoreRandomState();
+    // The computer players, the rebels and the pirates decide from the
+    // game's seed.
+    SeedAIRandom(static_cast<uint32_t>(m_randomSeedCopy));
+    SeedWorldOrders(m_randomSeedCopy);
     InstallPlayerDirectory();
 }
 

@@ -22,6 +22,7 @@
 #include "engine/graphics/color.h"
 #include "engine/platform/fixedpoint.h"
 #include "engine/platform/list.h"
+#include "engine/platform/random.h"
 #include "engine/script/date.h"
 #include "engine/script/id.h"
 #include "engine/script/persistent.h"
@@ -319,6 +320,15 @@ public:
     void UpdatePirates();
     // 1.000 of navy per 20 ports, at least 1.000.
     static CFixedPoint PirateNavyWanted(int32_t ports);
+    // The rebels' and pirates' generator: a new game seeds it from the
+    // game's seed, a save carries its seed and the draws made since, and a
+    // loaded game goes on from there (an older save without them starts it
+    // from the game's seed). It is not the synchronised generator: only
+    // the host's decisions count, through the orders posted.
+    void SeedWorldOrders(int32_t gameSeed);
+    int32_t DrawWorldOrders();
+    int32_t GetWorldOrdersSeed() const { return m_worldOrdersSeed; }
+    int32_t GetWorldOrdersDraws() const { return m_worldOrdersDraws; }
     // The sea zone before the richest unwatched port: each owned port whose
     // sea zone holds no unit and was not chosen lately scores its province's
     // people, plus a draw of 0 to 9 thousand, plus its owner's pirate spawn
@@ -594,6 +604,9 @@ private:
     // The sea zones most recently chosen for pirates, the oldest first.
     std::vector<CProvince*> m_recentPirateZones;
     CWorldOrderPoster* m_orderPoster = nullptr;
+    CRandom m_worldOrdersRandom;
+    int32_t m_worldOrdersSeed = 0;
+    int32_t m_worldOrdersDraws = 0;
 
     // What the host reads of the players: the game state's own list and
     // controller table, read when it asks.
@@ -636,6 +649,7 @@ private:
     // Reading the game's block (gamesave.cpp).
     void ReadActiveObjective(CScriptReader& reader);
     void ReadWar(CScriptReader& reader, bool active);
+    void ReadWorldOrders(CScriptReader& reader);
     void ReadBarbarianNames(CScriptReader& reader);
     // The keys that are no statement: a province number, a religion, a tag.
     void ReadKeyedBlock(CScriptReader& reader);

@@ -1,8 +1,8 @@
 // The special countries' own acts: the rebels' moves, the pirates' new
 // ships, and the barbarian hordes rising and paying out when beaten.
 //
-// The rebels and the pirates decide with generators of their own, not the
-// synchronised one: what they decide takes effect only through the orders
+// The rebels and the pirates decide with a generator of their own, seeded
+// from the game's seed and saved with the game, not the synchronised one: what they decide takes effect only through the orders
 // they post (CWorldOrderPoster), which every machine then executes alike.
 #include "game/state/gamestate.h"
 
@@ -61,16 +61,9 @@ const CProvinceTemplate* TemplateOf(const CProvince& province)
     return map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr;
 }
 
-// The rebels' own generator, seeded once from the clock.
-CRandom& RebelRandom()
-{
-    static CRandom generator = [] {
-        CRandom seeded;
-        seeded.SeedWithTime();
-        return seeded;
-    }();
-    return generator;
-}
+// The rebels' and pirates' generator starts from the game's seed moved by
+// this, so that it does not repeat the synchronised generator's draws.
+constexpr uint32_t kWorldOrdersSeedOffset = 0x2F6B1D3Du;
 
 // An amount in thousandths as units with two decimals.
 std::string Units(CFixedPoint amount)
@@ -79,6 +72,22 @@ std::string Units(CFixedPoint amount)
 }
 
 } // namespace
+
+void CGameState::SeedWorldOrders(int32_t gameSeed)
+{
+    m_worldOrdersSeed = static_cast<int32_t>(static_cast<uint32_t>(gameSeed) + kWorldOrdersSeedOffset);
+    m_worldOrdersDraws = 0;
+    m_worldOrdersRandom.Seed(m_worldOrdersSeed);
+}
+
+int32_t CGameState::DrawWorldOrders()
+{
+    // A count that would overflow starts the next seed's sequence.
+    if (m_worldOrdersDraws == INT32_MAX)
+        SeedWorldOrders(static_cast<int32_t>(static_cast<uint32_t>(m_worldOrdersSeed) + 1u - kWorldOrdersSeedOffset));
+    ++m_worldOrdersDraws;
+    return m_worldOrdersRandom.Next();
+}
 
 void CGameState::MoveRebelArmies()
 {
@@ -101,7 +110,7 @@ void CGameState::MoveRebelArmies()
             if (neighbour == nullptr || !neighbour->IsLand() || !neighbour->GetOwner().IsValid() ||
                 neighbour->GetController() == rebels)
                 continue;
-            int64_t score = int64_t{RebelRandom().Next() % 4} * 1000 + 1000;
+            int64_t score = int64_t{DrawWorldOrders() % 4} * 1000 + 1000;
             for (const CCountryTag& core : neighbour->GetCores()) {
                 const CCountry* claimant = core.GetCountry();
                 if (claimant != nullptr && !claimant->Exists())
@@ -135,9 +144,7 @@ void CGameState::UpdatePirates()
     const CCountryTag pirates = UsableTag("PIR");
     if (!pirates.IsValid())
         return;
-    CRandom chance;
-    chance.SeedWithTime();
-    if (chance.Next() % 100 > kPirateChance)
+    if (DrawWorldOrders() % 100 > kPirateChance)
         return;
 
     int32_t ports = 0;
@@ -158,8 +165,6 @@ void CGameState::UpdatePirates()
 
 CProvince* CGameState::ChoosePirateSeaZone()
 {
-    CRandom generator;
-    generator.SeedWithTime();
     const int32_t spawnChance = FindModifierKindIndex(KEYWORD_PIRATE_SPAWN_CHANCE);
     int64_t bestScore = -100000000;
     CProvince* best = nullptr;
@@ -170,7 +175,7 @@ CProvince* CGameState::ChoosePirateSeaZone()
         if (zone == nullptr || !zone->GetUnits().empty() ||
             std::find(m_recentPirateZones.begin(), m_recentPirateZones.end(), zone) != m_recentPirateZones.end())
             continue;
-        int64_t score = int64_t{province->GetTotalPopulation().GetThousandths()} + (generator.Next() % 10) * 1000;
+        int64_t score = int64_t{province->GetTotalPopulation().GetThousandths()} + (DrawWorldOrders() % 10) * 1000;
         if (const CCountry* owner = province->GetOwner().GetCountry())
             score += owner->GetModifier().GetValue(spawnChance).GetThousandths();
         if (const auto fleets = static_cast<int64_t>(province->GetPort()->GetFleets().size()); fleets > 0)

@@ -533,6 +533,29 @@ TEST_F(MilitaryPlanningTest, APlanMergesTheArmiesMeetingInAProvinceIntoTheFirst)
     EXPECT_EQ(plan.GetMainArmy(), &first);
 }
 
+// An arrival merges the plan's armies standing there only as far as the
+// merge command itself lets them: one in retreat keeps the group apart,
+// rather than a merge that every machine refuses.
+TEST_F(MilitaryPlanningTest, AnArrivalMergesOnlyWhatTheMergeCommandAccepts)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIArmy& plan = **King("ALD").GetArmyAgents().begin();
+    CUnit& first = Army("ALD", capital, {1000, 1000});
+    CUnit& second = Army("ALD", capital, {1000});
+    plan.TakeArmy(first);
+    plan.TakeArmy(second);
+    for (const bool retreating : {true, false}) {
+        SCOPED_TRACE(retreating ? "one retreats" : "both idle");
+        second.SetRetreating(retreating);
+        m_poster.posted.clear();
+        plan.OnArmyArrived(first);
+        EXPECT_EQ(m_poster.Count<CMergeUnitsCommand>(), retreating ? 0 : 1);
+        for (const auto& command : m_poster.posted)
+            if (dynamic_cast<const CMergeUnitsCommand*>(command.get()) != nullptr)
+                EXPECT_TRUE(command->IsValid());
+    }
+}
+
 TEST_F(MilitaryPlanningTest, TakingRegimentsSplitsTheArmyThatHasMoreThanNeeded)
 {
     const int32_t capital = Country("ALD").GetCapital();

@@ -111,6 +111,8 @@ TEST_F(CountryAITest, StabilityIsBoostedBelowThreeInPeaceWithTwiceTheCostOnceThe
     waited.SetMonth(waited.GetMonth() - wait);
     CDate recent = waited;
     recent.SetMonth(recent.GetMonth() + 1);
+    // The wait ends with a day past the months, as the command has it.
+    const CDate longAgo = CDate::FromHours(waited.GetHours() - CDate::kHoursPerDay);
     struct SCase
     {
         const char* name;
@@ -121,7 +123,8 @@ TEST_F(CountryAITest, StabilityIsBoostedBelowThreeInPeaceWithTwiceTheCostOnceThe
     };
     for (const SCase& entry : {SCase{"stability 3", 3000, 0, CDate(), 0}, SCase{"stability 2.999", 2999, 0, CDate(), 1},
                                SCase{"short of twice the cost", 0, -1, CDate(), 0},
-                               SCase{"the wait over today", 0, 0, waited, 1},
+                               SCase{"the last day of the wait", 0, 0, waited, 0},
+                               SCase{"the wait over", 0, 0, longAgo, 1},
                                SCase{"still waiting", 0, 0, recent, 0}}) {
         SCOPED_TRACE(entry.name);
         m_poster.posted.clear();
@@ -133,6 +136,9 @@ TEST_F(CountryAITest, StabilityIsBoostedBelowThreeInPeaceWithTwiceTheCostOnceThe
         country.SetLastStabilityBoost(entry.lastBoost);
         m_ai->BoostStability();
         EXPECT_EQ(m_poster.Count<CBoostStabilityCommand>(), entry.boosts);
+        // What it asks for, the command grants.
+        for (const auto& command : m_poster.posted)
+            EXPECT_TRUE(command->IsValid());
     }
 }
 

@@ -194,6 +194,25 @@ TEST_F(CharacterRecordTest, SavingRaisesOnlyTheWrittenLeaningOfHisParty)
     EXPECT_EQ(WriteText(read), first);
 }
 
+TEST_F(CharacterRecordTest, ConvictionsGoThroughTheBlockAndDecideHisParty)
+{
+    // Leanings alone make him civic; the convictions he built up make him
+    // religious, and must do so after a save too.
+    CCharacter character;
+    character.AddPartyAffinity(PARTY_CIVIC, 12000);
+    character.SetConvictions({0, 0, 20000, 0, 0});
+    ASSERT_EQ(character.GetParty(), PARTY_RELIGIOUS);
+    const std::string first = WriteText(character);
+    EXPECT_NE(first.find("party_convictions="), std::string::npos);
+    CCharacter read;
+    ReadText(read, first);
+    EXPECT_EQ(read.GetConvictions(), character.GetConvictions());
+    EXPECT_EQ(read.GetParty(), PARTY_RELIGIOUS);
+    EXPECT_EQ(WriteText(read), first);
+    // None built up: nothing written, as older saves have it.
+    EXPECT_EQ(WriteText(CCharacter()).find("party_convictions"), std::string::npos);
+}
+
 TEST_F(CharacterRecordTest, OptionalKeysFollowTheirRules)
 {
     CCharacter character;

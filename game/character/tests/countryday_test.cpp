@@ -9,6 +9,7 @@
 #include "game/definitions/government.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/tests/typessupport.h"
+#include "game/history/countryhistory.h"
 #include "game/military/horde.h"
 #include "game/military/unit.h"
 #include "game/script/scope.h"
@@ -56,14 +57,16 @@ protected:
         CourtTest::TearDown();
     }
 
-    // The ruler of the country, a man of 40, on the throne since the date
-    // (accession record).
+    // The ruler of the country, a man of 40, on the throne since the date:
+    // crowned then, which records his accession.
     CCharacter& Ruler(uint32_t number, const char* letters, const char* since)
     {
         CCharacter& ruler = Member(number, letters, false, 40);
+        const CDate today = m_game.date;
+        m_game.date = CDate(since);
         Country(letters).SetMonarch(ruler);
+        m_game.date = today;
         ruler.SetLastRulerTerm(CDate(since));
-        Country(letters).AddRulerByDate(MakeCharacterRef(ruler), CDate(since));
         return ruler;
     }
     const std::vector<std::string>& OnActions() const { return m_recorder->onActions; }
@@ -135,10 +138,14 @@ TEST_F(CountryDayTest, ARulerFirstSeenUnderATermIsRecordedFromToday)
 
 TEST_F(CountryDayTest, WithoutRecordsTheHistoryGivesTheAccession)
 {
-    m_game.date = CDate("474.1.1");
+    // A ruler the history files crowned, as a new game's start replays
+    // them: his entry holds his accession, no record does.
     CCharacter& ruler = Member(42, "ALD", false, 40);
-    Country("ALD").SetMonarch(ruler);
-    m_game.date = CDate("480.1.1");
+    auto entry = std::make_shared<CCountryHistoryRuler>(&Country("ALD"));
+    entry->SetRuler(MakeCharacterRef(ruler));
+    Country("ALD").AddHistoryEntry(entry, CDate("474.1.1"));
+    entry->Execute(true);
+    ASSERT_EQ(Country("ALD").GetMonarch().GetId(), ruler.GetId());
     ASSERT_TRUE(Country("ALD").GetRulersByDate().empty());
     EXPECT_EQ(Country("ALD").FindRulerDate(ruler.GetId(), CDate()), CDate("474.1.1"));
     EXPECT_EQ(Country("ALD").FindRulerDate(ruler.GetId(), CDate("474.1.1")), CDate());

@@ -84,9 +84,9 @@ TEST_F(CountryBlockTest, ASampleCountryWritesItsBlock)
                                                      "succession=none\n"
                                                      "government=oligarchic_republic\n"
                                                      "manpower=0.000\n"
-                                                     "ALD={\nvalue=0\n}\n"
-                                                     "EAS={\nvalue=0\n}\n"
-                                                     "NOR={\nvalue=0\n}\n"
+                                                     "ALD={\nvalue=0.000\n}\n"
+                                                     "EAS={\nvalue=0.000\n}\n"
+                                                     "NOR={\nvalue=0.000\n}\n"
                                                      "last_mission_cancel=\"1.1.1\"\n"
                                                      "ai_hard_strategy={\ninitialized=no\nconsolidate=yes\n"
                                                      "date=\"1.1.1\"\nstatic=no\n}\n"
@@ -423,6 +423,53 @@ TEST_F(CountryBlockTest, PartiesReadBackIntoTheirSlots)
     aldmoor.Reset();
     EXPECT_EQ(aldmoor.GetParty(PARTY_CIVIC).GetStrength(), 20);
 }
+TEST_F(CountryBlockTest, ThePartiesAccumulatedShiftsGoThroughTheBlock)
+{
+    CCountry& aldmoor = Country("ALD");
+    // None accumulated: nothing written, as older saves have it.
+    EXPECT_EQ(scripttest::WriteText(aldmoor).find("party_shifts"), std::string::npos);
+    const std::array<int32_t, PARTY_COUNT> shifts = {12, -40, 0, 99, 7};
+    for (int32_t party = 0; party < PARTY_COUNT; ++party)
+        aldmoor.SetShiftAccumulator(party, shifts[static_cast<size_t>(party)]);
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCountry> copy = Fresh("ALD");
+        const auto [first, second] = WriteReadWrite(aldmoor, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        for (int32_t party = 0; party < PARTY_COUNT; ++party)
+            EXPECT_EQ(copy->GetShiftAccumulator(party), shifts[static_cast<size_t>(party)]) << party << binary;
+    }
+    // A short list leaves the rest at 0; words past the parties and words
+    // that are no number are passed over.
+    std::unique_ptr<CCountry> copy = Fresh("ALD");
+    copy->SetShiftAccumulator(4, 50);
+    Read(*copy, "party_shifts = { 3 x 5 }\n");
+    EXPECT_EQ(copy->GetShiftAccumulator(0), 3);
+    EXPECT_EQ(copy->GetShiftAccumulator(1), 0);
+    EXPECT_EQ(copy->GetShiftAccumulator(2), 5);
+    EXPECT_EQ(copy->GetShiftAccumulator(4), 0);
+    Read(*copy, "party_shifts = { 1 2 3 4 5 6 7 }\n");
+    EXPECT_EQ(copy->GetShiftAccumulator(4), 5);
+}
+
+TEST_F(CountryBlockTest, AMonarchInstalledWithARecordIsDatedByThatRecord)
+{
+    // The same date as the history's entry, from which a loaded game
+    // rebuilds the list.
+    CIdHolder ruler(CId(44, 7));
+    CCountry& aldmoor = Country("ALD");
+    m_game.date = Date("480.1.2");
+    aldmoor.InstallMonarch(CIdRef(CId(44, 7), "R"), true);
+    ASSERT_FALSE(aldmoor.GetRulersByDate().empty());
+    EXPECT_EQ(aldmoor.GetRulersByDate().back().first.GetId(), CId(44, 7));
+    EXPECT_EQ(aldmoor.GetRulersByDate().back().second, Date("480.1.2"));
+    EXPECT_EQ(aldmoor.FindRulerDate(CId(44, 7), CDate()), Date("480.1.2"));
+    // Without a record the list is left alone.
+    CIdHolder other(CId(44, 8));
+    m_game.date = Date("480.2.1");
+    aldmoor.InstallMonarch(CIdRef(CId(44, 8), "S"), false);
+    EXPECT_EQ(aldmoor.GetRulersByDate().back().first.GetId(), CId(44, 7));
+}
+
 TEST_F(CountryBlockTest, TechnologyLevelsAreSavedAndRecorded)
 {
     CCountry& aldmoor = Country("ALD");

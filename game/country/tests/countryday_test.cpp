@@ -209,7 +209,10 @@ TEST_F(CountryDayTest, ALandlessCountryLosesItsUnitsAndAComputerCountryItsEmptyO
     EXPECT_THAT(game.requests, IsEmpty());
 }
 
-TEST_F(CountryDayTest, TheComputerDropsDiplomaticActionsOlderThanThreeDays)
+// Every machine drops them alike, from the computer's countries and the
+// players' (a player's own screen takes his at once; another machine's
+// inbox of his would only grow).
+TEST_F(CountryDayTest, EveryCountryDropsDiplomaticActionsOlderThanThreeDays)
 {
     m_game.playerTagIndex = Tag("EAS").GetIndex();
     for (const char* letters : {"ALD", "EAS"})
@@ -223,11 +226,12 @@ TEST_F(CountryDayTest, TheComputerDropsDiplomaticActionsOlderThanThreeDays)
         Country(letters).DailyUpdate();
 
     // 480.1.1 less 72 hours is 479.12.29, which stays.
-    std::vector<CDate> dates;
-    for (const auto& action : Country("ALD").GetProposalInbox())
-        dates.push_back(action->GetLastCommandDate());
-    EXPECT_THAT(dates, ElementsAre(Date("479.12.31"), Date("479.12.29")));
-    EXPECT_EQ(Country("EAS").GetProposalInbox().size(), 3u);
+    for (const char* letters : {"ALD", "EAS"}) {
+        std::vector<CDate> dates;
+        for (const auto& action : Country(letters).GetProposalInbox())
+            dates.push_back(action->GetLastCommandDate());
+        EXPECT_THAT(dates, ElementsAre(Date("479.12.31"), Date("479.12.29"))) << letters;
+    }
 }
 
 TEST_F(CountryDayTest, AnOmenPastItsYearEnds)

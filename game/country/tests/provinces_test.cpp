@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <type_traits>
+
 namespace
 {
 using economytest::Fixed;
@@ -23,8 +25,13 @@ TEST_F(ProvincesTest, ListsHoldEachProvinceOnce)
     country.RemoveOwnedProvince(8);
     EXPECT_EQ(country.GetOwnedProvinces().GetCount(), 1);
     EXPECT_EQ(country.GetControlledProvinces().GetCount(), 1);
+    const uint64_t revision = CProvince::GetEconomyRevision();
     country.RemoveControlledProvince(7);
     EXPECT_TRUE(country.GetControlledProvinces().IsEmpty());
+    // The sums over the provinces a country holds follow every change of
+    // its list, which no caller edits past that count.
+    EXPECT_GT(CProvince::GetEconomyRevision(), revision);
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(country.GetControlledProvinces())>>);
 }
 
 TEST_F(ProvincesTest, ACapitalBeyondTheMapIsNone)

@@ -90,7 +90,7 @@ TEST_F(CountryTest, AShortOrLongLedgerTableKeepsItsSize)
     EXPECT_THAT(ErrorLines(), IsEmpty());
 }
 
-TEST_F(CountryTest, RelationValuesAreClampedAndSavedInWholeUnits)
+TEST_F(CountryTest, RelationValuesAreClampedAndSavedToTheThousandth)
 {
     CCountryRelation relation(CCountryTag("ALD", 1));
     relation.SetValue(Fixed(250000));
@@ -99,19 +99,24 @@ TEST_F(CountryTest, RelationValuesAreClampedAndSavedInWholeUnits)
     EXPECT_EQ(relation.GetValue(), Fixed(-200000));
 
     for (const auto& [value, text] : std::vector<std::pair<int32_t, std::string>>{
-             {57999, "value=57\n"}, {-500, "value=0\n"}, {12345, "value=12\n"}, {-200000, "value=-200\n"}}) {
+             {57999, "value=57.999\n"},
+             {-500, "value=-0.500\n"},
+             {12345, "value=12.345\n"},
+             {-200000, "value=-200.000\n"}}) {
         relation.SetValue(Fixed(value));
         EXPECT_EQ(scripttest::WriteText(relation), text);
         for (const bool binary : {false, true}) {
             CCountryRelation copy(CCountryTag("ALD", 1));
             const auto [first, second] = WriteReadWrite(relation, copy, binary);
             EXPECT_EQ(first, second);
-            EXPECT_EQ(copy.GetValue(), Fixed(value / 1000 * 1000)) << value << binary;
+            EXPECT_EQ(copy.GetValue(), Fixed(value)) << value << binary;
         }
     }
-    // Read values are clamped too.
+    // Read values are clamped too; an older save's whole units read as such.
     scripttest::ReadText(relation, "value = 400");
     EXPECT_EQ(relation.GetValue(), Fixed(200000));
+    scripttest::ReadText(relation, "value = -57");
+    EXPECT_EQ(relation.GetValue(), Fixed(-57000));
 }
 
 TEST_F(CountryTest, RelationRecordsKeepDatesAccessAndTrade)
@@ -123,7 +128,7 @@ TEST_F(CountryTest, RelationRecordsKeepDatesAccessAndTrade)
     relation.SetTradeAccess(true);
     relation.SetLastSendDiplomat(Date("1.6.1")); // year 1: not written
     EXPECT_EQ(scripttest::WriteText(relation),
-              "value=0\nmilitary_access=yes\nlast_war=\"480.3.1\"\ntrade_access=yes\ntrade=yes\n");
+              "value=0.000\nmilitary_access=yes\nlast_war=\"480.3.1\"\ntrade_access=yes\ntrade=yes\n");
     for (const bool binary : {false, true}) {
         CCountryRelation copy(CCountryTag("ALD", 1));
         const auto [first, second] = WriteReadWrite(relation, copy, binary);
@@ -236,5 +241,22 @@ TEST_F(DiplomacyTest, TheMonthlyCheckEndsExpiredRelationsOnce)
     Record("WES", "RED").RemoveExpiredRelations();
     EXPECT_TRUE(Record("WES", "RED").OtherWarned()); // ten years: still in force
     EXPECT_EQ(GetDiplomacy().GetRelations().size(), 1u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(DiplomacyTest, NobodyIsAtWarWithTheEmptyTag)
+{
+    // Rebels, pirates and barbarians fight every country, but "---" is no
+    // country; nor does it fight anyone.
+    const CCountryTag none = GetCountryDatabase().FindTag("---");
+    ASSERT_EQ(none.GetIndex(), 0);
+    for (const char* letters : {"REB", "PIR", "BAR", "ALD"}) {
+        EXPECT_FALSE(Country(letters).IsAtWarWith(none)) << letters;
+        EXPECT_FALSE(GetCountryDatabase().GetCountry(0)->IsAtWarWith(Tag(letters))) << letters;
+    }
+    EXPECT_TRUE(Country("REB").IsAtWarWith(Tag("ALD")));
+    EXPECT_TRUE(Country("ALD").IsAtWarWith(Tag("PIR")));
 }
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(WeightsTest, RevoltRiskWeighsTheRiskPerControlledProvince)
     AddModifier(country, "local_revolt_risk = 2");
     EXPECT_EQ(country.GetRevoltRiskWeight().GetThousandths(), 10); // controls nothing
     for (const int32_t id : {1, 2, 3, 4})
-        country.GetControlledProvinces().PushBack(id);
+        country.AddControlledProvince(id);
     EXPECT_EQ(country.GetRevoltRiskWeight().GetThousandths(), 60);
     EXPECT_EQ(CCountry::GetMinimumWeight().GetThousandths(), 10);
 }

@@ -229,6 +229,28 @@ TEST_F(MissionTest, ThePlayersMissionIsPickedAccomplishedAndEmptied)
     EXPECT_THAT(TakeMessageTypes(), ElementsAre("MISSIONDONEUS"));
 }
 
+TEST_F(MissionTest, ACompletedTypeIsBarredForTheFiveYearsOfAnAbortedOne)
+{
+    // It would succeed at once: without the bar it were assigned and
+    // rewarded again every other day.
+    LoadMissions("only = { duration = 10 chance = { days = 0 } success = { always = yes } }\n");
+    CCountry& aldmoor = Country("ALD");
+    aldmoor.UpdateMission();
+    ASSERT_TRUE(MissionOf("ALD").IsActive());
+    m_game.date = Date("480.1.2");
+    aldmoor.UpdateMission();
+    ASSERT_FALSE(MissionOf("ALD").IsActive());
+    EXPECT_EQ(aldmoor.GetLastMission(), "only");
+    for (const char* day : {"480.1.3", "485.1.1"}) {
+        m_game.date = Date(day);
+        aldmoor.UpdateMission();
+        EXPECT_FALSE(MissionOf("ALD").IsActive()) << day;
+    }
+    m_game.date = Date("485.1.2");
+    aldmoor.UpdateMission();
+    EXPECT_EQ(MissionOf("ALD").GetTypeName(), "only");
+}
+
 TEST_F(MissionTest, AnAbortedTypeIsBarredForFiveYears)
 {
     LoadMissions("only = { duration = 1 chance = { days = 0 } success = { land_tech = 2 } }\n");

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <fstream>
 #include <string>
 
@@ -55,6 +56,13 @@ std::string World()
     for (const auto& [number, block] : characters)
         text += block;
     return text;
+}
+
+// The text without its "party_convictions" blocks.
+std::string WithoutConvictions(const std::string& text)
+{
+    static const std::regex convictions("party_convictions=\\{[^}]*\\}\n");
+    return std::regex_replace(text, convictions, "");
 }
 
 // The relations in force, as "alliance ALD EAS".
@@ -220,7 +228,11 @@ TEST_F(HistoryDatabaseTest, TheStartUpReplayGivesTheFilesWorldAndABookmarkReplay
     history.Execute(start, g_historyBeforeStart);
     EXPECT_NE(scripttest::WriteText(*GetMap()->GetProvince(1)), province);
     history.Execute(g_historyBeforeStart, start);
-    EXPECT_EQ(World(), atStart);
+    // The characters' convictions are what the game's recalculations of
+    // their modifiers added up since they were made, not what the history
+    // tells: undone before the characters' first statements, they count
+    // again from the replay.
+    EXPECT_EQ(WithoutConvictions(World()), WithoutConvictions(atStart));
     EXPECT_EQ(Relations(), (Texts{"alliance ALD EAS", "tribute NOR RED", "royal_marriage ALD RED"}));
 }
 

@@ -1,4 +1,5 @@
 #include "game/interface/ingame/ingameidler.h"
+#include "game/interface/ingame/worldorders.h"
 #include "game/interface/ingame/ingameidlerselection.h"
 
 #include "engine/graphics/graphics.h"
@@ -231,6 +232,12 @@ void CInGameIdler::Enter()
     // tutorial's, whose script speaks for itself.
     if (!game->IsTutorial())
         CMessageHandler::GetInstance().Enable();
+    // The rebels move and the pirates raise ships through the session; a
+    // tutorial has neither.
+    if (!game->IsTutorial()) {
+        m_worldOrders = std::make_unique<CScreenWorldOrders>([this] { return GetSession(); });
+        game->SetWorldOrderPoster(m_worldOrders.get());
+    }
     // A message popup's settings button opens its type's window at the
     // mouse, as a log row's right click does.
     CMessagePopup::SetSettingsOpener([this](const CMessage& message) {
@@ -406,6 +413,9 @@ void CInGameIdler::Leave()
     if (!m_entered)
         return;
     m_entered = false;
+    if (CGameState* game = PeekGameState(); game != nullptr && game->GetWorldOrderPoster() == m_worldOrders.get())
+        game->SetWorldOrderPoster(nullptr);
+    m_worldOrders.reset();
     CMessagePopup::SetSettingsOpener(nullptr);
     DestroyProvincePanels();
     m_chat.reset();

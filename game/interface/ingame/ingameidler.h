@@ -73,6 +73,7 @@ class CCharacter;
 class CColonizedProvinceView;
 class CCountry;
 class CDomesticView;
+class CWorldOrderPoster;
 class CGoToBox;
 class CInGameSelection;
 class CLineStrip;
@@ -798,6 +799,9 @@ private:
     int32_t m_mapMode = MAP_MODE_TERRAIN;
     bool m_mapReady = true;
     std::unique_ptr<CInGameSelection> m_selection;
+    // The rebels' and pirates' orders, installed while the screen is
+    // entered, but for a tutorial.
+    std::unique_ptr<CWorldOrderPoster> m_worldOrders;
     bool m_musicPausedByLoss = false;
     std::unique_ptr<COutliner> m_outliner;
 

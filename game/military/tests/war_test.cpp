@@ -68,6 +68,9 @@ TEST_F(WarTest, WarsBetweenCountriesAndWithTheOutlaws)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Country(c.country).IsAtWarWith(Tag(c.other)), c.atWar) << c.country << " " << c.other;
+    // The empty tag "---" is at war with nobody, not even the outlaws.
+    for (const char* country : {"ALD", "REB", "PIR", "NOR"})
+        EXPECT_FALSE(Country(country).IsAtWarWith(CCountryTag())) << country;
 }
 
 TEST_F(WarTest, TheWarStatusIsRebuiltFromTheRecords)
@@ -90,11 +93,14 @@ TEST_F(WarTest, TheWarStatusIsRebuiltFromTheRecords)
     EXPECT_THAT(Enemies("ALD"), ElementsAre("EAS"));
     EXPECT_FALSE(Country("NOR").IsAtWar());
     EXPECT_TRUE(Record("NOR", "ALD").HasTruce());
+    // A war destroyed leaves neither side at war, nor either in the
+    // other's enemies, before any rebuild of the day.
     m_wars.clear();
     EXPECT_FALSE(Record("ALD", "EAS").IsAtWar());
-    Country("ALD").UpdateWarStatus();
-    EXPECT_FALSE(Country("ALD").IsAtWar());
-    EXPECT_TRUE(Country("ALD").GetEnemies().IsEmpty());
+    for (const char* side : {"ALD", "EAS"}) {
+        EXPECT_FALSE(Country(side).IsAtWar()) << side;
+        EXPECT_TRUE(Country(side).GetEnemies().IsEmpty()) << side;
+    }
 }
 
 TEST_F(WarTest, NavalSuperiorityWeighsTheEnemiesShipsAgainstItsOwn)

@@ -39,6 +39,9 @@ TEST(MeanTimeToHappenTest, TheValueIsTheLastDaysScaledByTheModifiersThatHold)
         {"months = 1 days = 5", 5000},
         {"days = 5 months = 1", 30000},
         {"factor = 7", 7000},
+        // A weight's factor is a fraction as written ("ai_will_do").
+        {"factor = 0.5", 500},
+        {"factor = 0.1 modifier = { factor = 2 }", 200},
         // Whole days only: the fraction is cut off.
         {"days = 2.5", 2000},
         {"months = 1.9", 30000},

@@ -14,6 +14,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
+#include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
@@ -177,32 +178,112 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 
 TEST_F(GameSaveTest, AGameSavedAndLoadedIntoAFreshWorldRunsOnAsTheUnbrokenGame)
 {
-    // Five years, then the days up to the next month's processing: the
-    // countries' party shift accumulators and the fractions of their
-    // relation values are not part of their blocks, and the month's
-    // political shift and relation drift read them.
-    constexpr int32_t kDaysAfter = 30;
-    RunGame(5 * 365);
-    CByteBuffer saved = WriteGame(false);
-    // Nor are the events' candidates, which the month gathers: both runs
-    // gather them afresh from the saved state.
-    Reseed(77);
-    GetEventManager().UpdateCandidates();
-    for (int32_t day = 0; day < kDaysAfter; ++day)
-        GetGameState()->AdvanceDay();
-    const std::string unbroken = Text(WriteGame(false));
-    const int32_t unbrokenDraws = GetSystem()->GetRandomCount();
+    // Sixty days take both games through a month's processing, whose
+    // relation drift and political shift read the relation values to the
+    // thousandth and the parties' accumulated shifts. Ten years in, a ruler
+    // who took the throne the day after the start reaches his term: a new
+    // game and a loaded one must date his reign alike.
+    constexpr int32_t kDaysAfter = 60;
+    for (const int32_t years : {5, 10}) {
+        SCOPED_TRACE(years);
+        RunGame(years * 365);
+        CByteBuffer saved = WriteGame(false);
+        // The events' candidates are not saved: both runs gather them
+        // afresh from the saved state.
+        Reseed(77);
+        GetEventManager().UpdateCandidates();
+        for (int32_t day = 0; day < kDaysAfter; ++day)
+            GetGameState()->AdvanceDay();
+        const std::string unbroken = Text(WriteGame(false));
+        const int32_t unbrokenDraws = GetSystem()->GetRandomCount();
 
-    UnloadWorld();
-    LoadWorld();
+        UnloadWorld();
+        LoadWorld();
+        ASSERT_TRUE(ReadGame(saved, false));
+        Reseed(77);
+        GetEventManager().UpdateCandidates();
+        for (int32_t day = 0; day < kDaysAfter; ++day)
+            GetGameState()->AdvanceDay();
+        EXPECT_EQ(GetSystem()->GetRandomCount(), unbrokenDraws);
+        const std::string loaded = Text(WriteGame(false));
+        EXPECT_TRUE(loaded == unbroken) << FirstDifference(unbroken, loaded);
+        UnloadWorld();
+        LoadWorld();
+    }
+}
+
+TEST_F(GameSaveTest, TheComputerPlayersGeneratorStartsFromTheGamesSeedAndGoesOnThroughASave)
+{
+    // A new game seeds it from the game's seed, whatever it held before.
+    SeedAIRandom(5);
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    SeedAIRandom(static_cast<uint32_t>(kSeed));
+    const int32_t firstFromSeed = AIRand();
+    SeedAIRandom(5);
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    EXPECT_EQ(AIRand(), firstFromSeed);
+
+    // The save carries where it stands; the loaded game draws on from there.
+    for (int32_t draw = 0; draw < 10; ++draw)
+        AIRand();
+    CByteBuffer saved = WriteGame(false);
+    const int32_t next = AIRand();
+    SeedAIRandom(5);
     ASSERT_TRUE(ReadGame(saved, false));
-    Reseed(77);
-    GetEventManager().UpdateCandidates();
-    for (int32_t day = 0; day < kDaysAfter; ++day)
-        GetGameState()->AdvanceDay();
-    EXPECT_EQ(GetSystem()->GetRandomCount(), unbrokenDraws);
-    const std::string loaded = Text(WriteGame(false));
-    EXPECT_TRUE(loaded == unbroken) << FirstDifference(unbroken, loaded);
+    EXPECT_EQ(AIRand(), next);
+    EXPECT_THAT(Text(saved), HasSubstr("\nseed="));
+
+    // A save without it starts it from the game's seed.
+    std::string text = Text(saved);
+    const size_t at = text.find("\nseed=");
+    text.erase(at + 1, text.find('\n', at + 1) - at);
+    GetSystem()->SetRandomSeed(kSeed);
+    SeedAIRandom(5);
+    ASSERT_TRUE(ReadText(text));
+    EXPECT_EQ(AIRand(), firstFromSeed);
+}
+
+TEST_F(GameSaveTest, TheRebelsAndPiratesGeneratorStartsFromTheGamesSeedAndGoesOnThroughASave)
+{
+    // Two new games of one seed draw alike, another seed otherwise; nothing
+    // comes from the clock.
+    CGameState& game = *GetGameState();
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    const std::array<int32_t, 3> first = {game.DrawWorldOrders(), game.DrawWorldOrders(), game.DrawWorldOrders()};
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    EXPECT_EQ(game.GetWorldOrdersDraws(), 0);
+    EXPECT_EQ((std::array<int32_t, 3>{game.DrawWorldOrders(), game.DrawWorldOrders(), game.DrawWorldOrders()}), first);
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed + 1);
+    EXPECT_NE(game.DrawWorldOrders(), first[0]);
+
+    // The save carries its seed and draws; the loaded game draws on.
+    StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+    for (int32_t draw = 0; draw < 700; ++draw)
+        game.DrawWorldOrders();
+    for (const bool binary : {false, true}) {
+        CByteBuffer saved = WriteGame(binary);
+        const int32_t draws = game.GetWorldOrdersDraws();
+        const int32_t next = game.DrawWorldOrders();
+        game.SeedWorldOrders(kSeed + 9);
+        ASSERT_TRUE(ReadGame(saved, binary));
+        EXPECT_EQ(game.GetWorldOrdersDraws(), draws) << binary;
+        EXPECT_EQ(game.DrawWorldOrders(), next) << binary;
+    }
+
+    // A save without it, or with a count below 0, starts from the seed.
+    std::string text = Text(WriteGame(false));
+    const size_t at = text.find("\nworld_orders=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string withoutOrders = text.substr(0, at + 1) + text.substr(text.find('}', at) + 2);
+    GetSystem()->SetRandomSeed(kSeed);
+    ASSERT_TRUE(ReadText(withoutOrders));
+    EXPECT_EQ(game.GetWorldOrdersDraws(), 0);
+    EXPECT_EQ(game.DrawWorldOrders(), first[0]);
+    const std::string negative = text.substr(0, at + 1) + "world_orders={ " + std::to_string(game.GetWorldOrdersSeed()) +
+                                 " -5 }\n" + text.substr(text.find('}', at) + 2);
+    ASSERT_TRUE(ReadText(negative));
+    EXPECT_EQ(game.GetWorldOrdersDraws(), 0);
+    EXPECT_EQ(game.DrawWorldOrders(), first[0]);
 }
 
 TEST_F(GameSaveTest, ALoadedProvinceSumsItsModifiersFromTheWholeLoadedWorld)

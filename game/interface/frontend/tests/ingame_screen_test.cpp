@@ -15,6 +15,7 @@
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/worldorders.h"
 #include "game/interface/minimap.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -441,6 +442,11 @@ protected:
         CSession session("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
         CHeadlessScreen screen(&session);
         game->SetIdler(&screen);
+        // The rebels and the pirates order through the started session, as
+        // the screen has them.
+        session.SetStarted(true);
+        CScreenWorldOrders orders([&session] { return &session; });
+        game->SetWorldOrderPoster(&orders);
         game->StartAI();
         game->EnterGame();
         // What the computer players post runs before the next day, as the
@@ -462,6 +468,7 @@ protected:
             executeCommands();
         }
         game->SaveGameFile(file);
+        game->SetWorldOrderPoster(nullptr);
     }
 };
 
@@ -493,16 +500,22 @@ TEST_F(InGameDigestTest, ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
     const CDate end = CDate::FromHours(GetDefines().GetStartDate().GetHours() + DAYS * CDate::kHoursPerDay);
     // Each reading 30 ms on: every job outlasts the frame's time slice.
     GetGameState()->SetAIClock([now = 0.0]() mutable { return now += 0.03; });
+    int32_t settledFrames = 0;
     screen.beforeFrame = [&](int32_t frame) {
         m_now += 0.01;
         if (frame == 1) {
             GetGameState()->SetSpeed(4);
             PostCharacter(' ');
         }
-        // Paused again on the last day, so that the screen runs no further.
-        if (GetGameState()->GetDate() == end && !screen.IsPaused()) {
-            screen.RequestPauseToggle();
-            m_application->GetMessageQueue().PostQuitMessage(0);
+        // Paused again on the last day, so that the screen runs no further;
+        // its computer-player jobs run on, as the game without a screen runs
+        // them after its last day, and what they post is carried out in the
+        // frame after the last job.
+        if (GetGameState()->GetDate() == end) {
+            if (!screen.IsPaused())
+                screen.RequestPauseToggle();
+            if (GetGameState()->GetAIJobCount() == 0 && ++settledFrames == 2)
+                m_application->GetMessageQueue().PostQuitMessage(0);
         }
     };
     RunFrames(12 * DAYS);
