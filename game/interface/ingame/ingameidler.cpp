@@ -1,4 +1,5 @@
 #include "game/interface/ingame/ingameidler.h"
+
 #include "game/interface/ingame/ingameidlerselection.h"
 
 #include "engine/graphics/graphics.h"
@@ -38,6 +39,7 @@
 #include "game/interface/ingame/playerlostwindow.h"
 #include "game/interface/outliner/outliner.h"
 #include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/map.h"
@@ -70,7 +72,7 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "build panels", "unit and battle panels", "peace view",
     "ledger",          "console",      "in-game lobby",          "diplomatic message icons",
-    "city view",       "alerts",
+    "alerts",
 };
 
 // Letter case aside, as the code page has it.
@@ -502,6 +504,7 @@ void CInGameIdler::Update()
 
     UpdatePauseDisplay();
     HandleMapKeys();
+    UpdateCityView(frameTime);
     HandleMapInput();
     if (m_inputHandler != nullptr)
         UpdateMapCursor(mouse);
@@ -584,6 +587,9 @@ void CInGameIdler::DrawScene()
     if (viewport != nullptr)
         GetGraphics().Render(*viewport, GetScene(), false);
     const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
+    // The town draws into its own viewport, inside the frame of its window.
+    if (m_cityView != nullptr && m_cityView->IsShown())
+        m_cityView->Render();
     if ((flags & FLAG_INTERFACE) != 0) {
         GetGraphics().DrawDefaultTree(false);
         GetGraphics().DrawGui(false);

@@ -11,13 +11,23 @@
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
 #include "engine/session/session.h"
+#include "engine/gui/overlappingbox.h"
 #include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/character/title.h"
+#include "game/character/trait.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/viewport.h"
+#include "game/definitions/building.h"
+#include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
+#include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/panels/traderoutedialog.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
@@ -27,6 +37,8 @@
 #include "game/map/provincetemplate.h"
 #include "game/map/region.h"
 #include "game/military/unitcommands.h"
+#include "game/render/cityview.h"
+#include "game/render/gamegraphics.h"
 #include "game/country/countrycommands.h"
 
 #include <gtest/gtest.h>
@@ -334,5 +346,262 @@ TEST_F(InGameProvincePanelsTest, ViewCityTwiceOpensAndClosesTheCityView)
     panel.Close();
     EXPECT_FALSE(screen.IsCityViewShown());
     EXPECT_FALSE(panel.IsShown());
+}
+
+TEST_F(InGameProvincePanelsTest, TheCityViewStandsRightOfThePanelAndTakesTheMouseOnlyInside)
+{
+    CTestInGameIdler& screen = Enter();
+    CCityViewWindow* city = screen.GetCityViewWindow();
+    ASSERT_NE(city, nullptr);
+    ASSERT_NE(city->GetWindow(), nullptr);
+    EXPECT_EQ(city->GetWindow()->GetWindowType()->GetName(), "cityview");
+    EXPECT_FALSE(city->IsShown()) << "built hidden";
+    CCityView* view = dynamic_cast<CGameGraphics&>(screen.GetGraphics()).GetCityView();
+    ASSERT_NE(view, nullptr) << "set up on Enter";
+    screen.ShowProvincePanel(*Player().GetCapitalProvince());
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    panel.ViewCity();
+    ASSERT_TRUE(city->IsShown());
+    EXPECT_TRUE(view->IsShown());
+    // Level with the panel's top, right of it, and inside the screen.
+    const CPoint at = city->GetPosition();
+    const CPoint size = city->GetWindow()->GetSize();
+    EXPECT_EQ(at.x, panel.GetBackgroundPosition().x + panel.GetBackgroundSize().x);
+    EXPECT_EQ(at.y, panel.GetBackgroundPosition().y);
+    const auto [width, height] = screen.GetGui().GetResolution();
+    EXPECT_LE(at.x + size.x, width);
+    EXPECT_LE(at.y + size.y, height);
+    // The town is drawn at the frame's corner plus "city_offset".
+    EXPECT_EQ(static_cast<int32_t>(view->GetViewport().GetViewport().x), at.x + 10);
+    EXPECT_EQ(static_cast<int32_t>(view->GetViewport().GetViewport().y), at.y + 10);
+    // Strictly inside: the edges are outside.
+    struct SCase
+    {
+        CPoint cursor;
+        bool inside;
+    };
+    const SCase cases[] = {
+        {{at.x, at.y + 5}, false},
+        {{at.x + 5, at.y}, false},
+        {{at.x + 1, at.y + 1}, true},
+        {{at.x + size.x - 1, at.y + size.y - 1}, true},
+        {{at.x + size.x, at.y + 5}, false},
+        {{at.x + 5, at.y + size.y}, false},
+    };
+    for (const SCase& entry : cases)
+        EXPECT_EQ(city->Contains(entry.cursor), entry.inside) << entry.cursor.x << "," << entry.cursor.y;
+    // Empty ground: the default tooltip.
+    EXPECT_TRUE(city->GetTooltip().GetHeader().empty());
+    panel.ViewCity();
+    EXPECT_FALSE(view->IsShown()) << "hiding leaves the city view";
+}
+
+TEST_F(InGameProvincePanelsTest, TheTownShowsTheProvincesBuildingsAndHousesUnderTheBlendedLight)
+{
+    CTestInGameIdler& screen = Enter();
+    CCityViewWindow& city = *screen.GetCityViewWindow();
+    CCityView& view = *dynamic_cast<CGameGraphics&>(screen.GetGraphics()).GetCityView();
+    CProvince& capital = *Player().GetCapitalProvince();
+    const CBuilding* temple = GetBuildingDatabase().GetBuilding("temple");
+    ASSERT_NE(temple, nullptr);
+    const auto shown = [&view](const char* name) {
+        const CMeshObject* model = view.FindModel(name);
+        EXPECT_NE(model, nullptr) << name;
+        return model != nullptr && model->IsShown();
+    };
+    // A building the province lacks shows its "replace_" model; building it
+    // swaps the two at the next hand-in.
+    capital.RemoveBuilding(*temple, false);
+    city.SetProvince(&capital);
+    EXPECT_FALSE(shown("temple_0"));
+    EXPECT_TRUE(shown("replace_temple_0"));
+    capital.SetBuilding(*temple, false);
+    EXPECT_FALSE(shown("temple_0")) << "not before the next hand-in";
+    city.SetProvince(&capital);
+    EXPECT_TRUE(shown("temple_0"));
+    EXPECT_FALSE(shown("replace_temple_0"));
+    // The house groups by the population in whole units.
+    struct SCase
+    {
+        int32_t thousandths;
+        bool second;
+        bool third;
+    };
+    const SCase cases[] = {{150000, false, false}, {151000, true, false}, {250000, true, false}, {251000, true, true}};
+    for (const SCase& entry : cases) {
+        capital.SetPopulation(0, CFixedPoint::FromThousandths(entry.thousandths));
+        capital.SetPopulation(1, CFixedPoint());
+        capital.SetPopulation(2, CFixedPoint());
+        city.SetProvince(&capital);
+        EXPECT_TRUE(shown("houses0_0")) << entry.thousandths;
+        EXPECT_EQ(shown("houses1_0"), entry.second) << entry.thousandths;
+        EXPECT_EQ(shown("houses2_0"), entry.third) << entry.thousandths;
+    }
+    // The owned capital without a fort modifier: fort level 1, no walls.
+    ASSERT_EQ(capital.GetFortLevel(), 1);
+    EXPECT_FALSE(shown("fort1_0"));
+    EXPECT_FALSE(shown("fort2_0"));
+
+    // The scene's light: a second "CityLight_0" with the blend of the three.
+    ASSERT_NE(city.GetLight(3), nullptr);
+    ASSERT_NE(view.GetSceneGroup(view.GetScene()), nullptr);
+    EXPECT_EQ(view.GetSceneGroup(view.GetScene())->GetLights(), std::vector<CLight*>{city.GetLight(3)});
+    const auto parts = [&city](int32_t slot) {
+        const SLight record = city.GetLight(slot)->GetD3DLight();
+        SCityLightParts result;
+        result.direction = {record.direction[0], record.direction[1], record.direction[2]};
+        result.diffuse = record.diffuse;
+        result.ambient = record.ambient;
+        return result;
+    };
+    const SCityLightParts expected = CCityViewWindow::Blend(parts(0), parts(1), parts(2));
+    const SLight scene = city.GetLight(3)->GetD3DLight();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(scene.direction[i], expected.direction[i]) << i;
+    EXPECT_FLOAT_EQ(scene.diffuse.r, expected.diffuse.r);
+    EXPECT_FLOAT_EQ(scene.diffuse.b, expected.diffuse.b);
+    EXPECT_FLOAT_EQ(scene.ambient.g, expected.ambient.g);
+    EXPECT_FLOAT_EQ(scene.specular.r, city.GetLight(0)->GetD3DLight().specular.r) << "the rest stays CityLight_0's";
+    EXPECT_NE(scene.diffuse.g, city.GetLight(0)->GetD3DLight().diffuse.g) << "the three lights differ";
+}
+TEST_F(InGameProvincePanelsTest, TheGrantTitleViewListsWhatMayBeGrantedUpToItsLimit)
+{
+    CTestInGameIdler& screen = Enter();
+    const CTitle& honour = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
+    ASSERT_TRUE(honour.IsValid());
+    ASSERT_EQ(honour.GetGrantLimit(), 2);
+    std::vector<CCharacter*> candidates;
+    for (const CIdRef& member : Player().GetCharacters())
+        if (auto* character = member.Get<CCharacter>(); character != nullptr && CGrantTitleView::CanGrant(honour, *character))
+            candidates.push_back(character);
+    ASSERT_GE(candidates.size(), 3u) << "the sample country has three who may be honoured";
+    const auto post = [&screen](std::unique_ptr<CCommand> command) { screen.PostCommand(std::move(command)); };
+    const auto listed = [](const CGrantTitleView& view) {
+        std::vector<std::string> keys;
+        for (const CListEntry* row : view.GetWindow()->GetListBox("title_listbox")->GetRows())
+            keys.push_back(dynamic_cast<const CTitleEntry&>(*row).GetTitle().GetKey());
+        return keys;
+    };
+
+    // Only the grantable honour: no office, court or senate title.
+    CGrantTitleView first(screen, *candidates[0], post);
+    ASSERT_NE(first.GetWindow(), nullptr);
+    EXPECT_TRUE(first.IsShown());
+    ASSERT_EQ(listed(first), std::vector<std::string>{"title_friend_of_the_people"});
+    auto& row = dynamic_cast<CTitleEntry&>(*first.GetWindow()->GetListBox("title_listbox")->GetRows().front());
+    // The grant button tells what granting does, without a trailing line feed.
+    const CWidget* button = row.GetWindow()->GetButton("title_entry_select_button");
+    ASSERT_NE(button, nullptr);
+    const std::string effect = row.GetTooltip(*button).GetHeader();
+    ASSERT_FALSE(effect.empty());
+    EXPECT_NE(effect.back(), '\n');
+    EXPECT_EQ(first.GetTooltip(*button).GetHeader(), effect) << "the view asks its rows";
+
+    // The grant goes out; once it has run the title leaves the list.
+    row.Select();
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* grant = dynamic_cast<const CGrantTitleCommand*>(screen.posted.back().get());
+    ASSERT_NE(grant, nullptr) << "grant_title_command";
+    EXPECT_EQ(grant->GetTitle(), "title_friend_of_the_people");
+    EXPECT_EQ(grant->GetCountry(), PlayerTag());
+    ASSERT_TRUE(grant->IsValid());
+    screen.posted.back()->Execute();
+    EXPECT_TRUE(candidates[0]->HoldsTitle(honour));
+    first.Validate();
+    EXPECT_TRUE(listed(first).empty());
+
+    // A second holder fills the limit of two: a third may not have it.
+    CGrantTitleView second(screen, *candidates[1], post);
+    ASSERT_EQ(listed(second).size(), 1u);
+    dynamic_cast<CTitleEntry&>(*second.GetWindow()->GetListBox("title_listbox")->GetRows().front()).Select();
+    screen.posted.back()->Execute();
+    CGrantTitleView third(screen, *candidates[2], post);
+    EXPECT_TRUE(listed(third).empty());
+    // "button_close" only hides.
+    third.Hide();
+    EXPECT_FALSE(third.IsShown());
+    third.Show();
+    EXPECT_TRUE(third.IsShown());
+}
+
+TEST_F(InGameProvincePanelsTest, TraitAndTitleRowsShowTheirOwnIconsAndExplainThemselves)
+{
+    CTestInGameIdler& screen = Enter();
+    CGraphicalObject* parent = nullptr;
+    const CTrait& brave = CTraitDatabase::GetInstance().GetTrait("brave");
+    ASSERT_TRUE(brave.IsValid());
+    CTraitEntry trait(brave, screen, parent);
+    ASSERT_NE(trait.GetWindow(), nullptr);
+    const CIcon* icon = trait.GetWindow()->GetIcon("trait_icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetVisual()->GetType()->GetName(), "GFX_trait_brave");
+    EXPECT_EQ(trait.GetTooltip().GetHeader(), brave.GetName());
+    EXPECT_EQ(trait.GetTooltip().GetBody(), brave.GetDescription());
+
+    const CTitle& ruler = CTitleDatabase::GetInstance().GetTitle("title_ruler");
+    CCharacterTitleEntry title(ruler, screen, parent, PlayerTag(), CId());
+    EXPECT_EQ(title.GetWindow()->GetIcon("title_icon")->GetVisual()->GetType()->GetName(), "GFX_title_ruler");
+    EXPECT_EQ(title.GetTooltip().GetHeader(), ruler.GetNameForCountry(PlayerTag()));
+    EXPECT_NE(title.GetTooltip().GetBody().find(ruler.GetEffectsText()), std::string::npos);
+
+    // A character's row in the selection window shows his traits and titles.
+    const CCharacter* ruled = nullptr;
+    for (const CIdRef& member : Player().GetCharacters())
+        if (const auto* character = member.Get<CCharacter>();
+            character != nullptr && !character->GetTraits().IsEmpty() && (ruled == nullptr || !character->GetTitles().IsEmpty()))
+            ruled = character;
+    ASSERT_NE(ruled, nullptr) << "someone of the player's has a trait";
+    CCharacterSelectionView window(screen, nullptr, nullptr, PlayerTag(), "", 2);
+    window.UpdateFilterButtons();
+    for (const auto& entry : window.GetEntries()) {
+        if (entry->GetCharacter() != ruled)
+            continue;
+        const COverlappingElementsBox* traits = entry->GetWindow()->GetOverlappingElementsBox("traits");
+        const COverlappingElementsBox* titles = entry->GetWindow()->GetOverlappingElementsBox("titles");
+        ASSERT_NE(traits, nullptr);
+        ASSERT_NE(titles, nullptr);
+        EXPECT_EQ(traits->GetCount(), ruled->GetTraits().GetCount());
+        EXPECT_EQ(titles->GetCount(), ruled->GetTitles().GetCount());
+        // Hovering a trait's icon explains the trait.
+        const auto& first = dynamic_cast<const CTraitEntry&>(*traits->GetMembers().front());
+        const CWidget& hovered = *first.GetWindow()->GetIcon("trait_icon");
+        EXPECT_TRUE(window.OwnsElement(hovered));
+        EXPECT_EQ(window.GetTooltip(hovered).GetHeader(), first.GetTrait().GetName());
+        return;
+    }
+    ADD_FAILURE() << "the character has no row";
+}
+
+TEST_F(InGameProvincePanelsTest, ShieldsShowTheirCountriesAndRowIconsTheirTooltips)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    CFixedWindow* window = panel.GetWindow();
+    EXPECT_EQ(window->GetIcon("pv_shield")->GetIndex(), PlayerTag().GetIndex());
+    CListBox* cores = window->GetListBox("core_box");
+    ASSERT_GT(cores->GetRowCount(), 0);
+    const auto& core = dynamic_cast<const CProvinceCoreEntry&>(*cores->GetRows().front());
+    const CIcon& flag = *core.GetWindow()->GetIcon("core_flag");
+    EXPECT_EQ(flag.GetIndex(), core.GetCountry().GetIndex());
+    // The icon inside the row explains the core, as the row does.
+    EXPECT_TRUE(panel.OwnsElement(flag));
+    EXPECT_NE(panel.GetTooltip(flag).GetHeader().find(core.GetCountry().GetName()), std::string::npos);
+    // A building slot's picture names its building.
+    const CListBox* buildings = window->GetListBox("buildings_box1");
+    for (const CListEntry* row : buildings->GetRows()) {
+        const auto& slot = dynamic_cast<const CProvinceBuildingEntry&>(*row);
+        const CIcon& picture = *slot.GetWindow()->GetIcon("strip_buildings");
+        EXPECT_EQ(panel.GetTooltip(picture).GetHeader(), slot.GetTooltip().GetHeader());
+    }
+    // Another country holding the province: its shield, named.
+    const CCountryTag other = GetCountryDatabase().FindTag("EAS");
+    capital.SetController(other, CDate(), false);
+    panel.SetProvince(&capital);
+    const CIcon& occupier = *window->GetIcon("pv_occupier_shield");
+    EXPECT_TRUE(occupier.IsShown());
+    EXPECT_EQ(occupier.GetIndex(), other.GetIndex());
+    EXPECT_EQ(panel.GetTooltip(occupier).GetHeader(), other.GetName());
 }
 } // namespace
