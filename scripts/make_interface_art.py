@@ -753,6 +753,7 @@ def draw_all():
         sprite("spriteType", "GFX_" + key, tile(icons, glyph, 24, key, (GOLD, BRONZE)))
     comment("The city view's frame, its middle clear for the town's 3D view.")
     sprite("spriteType", "GFX_cityview_frame", city_frame(600, 340, 10))
+    sprite("spriteType", "GFX_cityview_empty", panel(580, 320, 4, "cityview_empty", corner_studs=False))
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

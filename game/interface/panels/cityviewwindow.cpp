@@ -3,6 +3,8 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/light.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/textbox.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/layouttype.h"
 #include "engine/platform/log.h"
@@ -117,6 +119,7 @@ void CCityViewWindow::Show()
 {
     if (m_window != nullptr)
         m_window->Show();
+    ShowEmptyFrame(m_empty);
     if (CCityView* view = GetCityView()) {
         view->Show();
         view->ResetCamera();
@@ -159,10 +162,29 @@ SCityLightParts CCityViewWindow::Blend(const SCityLightParts& a, const SCityLigh
     return mixed;
 }
 
+void CCityViewWindow::ShowEmptyFrame(bool empty)
+{
+    m_empty = empty;
+    if (m_window == nullptr)
+        return;
+    for (CWidget* element : {static_cast<CWidget*>(m_window->GetIcon(EMPTY_BACKGROUND)),
+                             static_cast<CWidget*>(m_window->GetTextBox(EMPTY_TEXT))}) {
+        if (element == nullptr)
+            continue;
+        if (empty && m_window->IsShown())
+            element->Show();
+        else
+            element->Hide();
+    }
+}
+
 void CCityViewWindow::SetProvince(CProvince* province)
 {
     m_province = province;
     CCityView* view = GetCityView();
+    // Without a town to draw the frame's middle is a plain panel that says
+    // so, not the map behind it.
+    ShowEmptyFrame(true);
     if (view == nullptr || province == nullptr)
         return;
     const CCountry* player = GetCountryDatabase().GetCountry(GetPlayerTagIndex());
@@ -172,6 +194,7 @@ void CCityViewWindow::SetProvince(CProvince* province)
     if (type == nullptr || !view->HasScene(type->GetIndex()))
         return;
     view->SetScene(*type);
+    ShowEmptyFrame(false);
     for (const CBuilding* building : GetBuildingDatabase().GetElements()) {
         // The null type has no models of its own: nothing to switch.
         if (building == nullptr)

@@ -12,7 +12,9 @@
 //
 // Without a city view in the game graphics every operation but showing,
 // hiding, moving and the position queries does nothing (SetProvince only
-// keeps the province).
+// keeps the province). While there is no town to draw (no city view, or no
+// scene of the player's graphical culture) the frame's middle shows a plain
+// panel with "CITYVIEW_NONE" instead of the map behind it.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -49,6 +51,9 @@ public:
     static constexpr const char* WINDOW = "cityview";
     static constexpr const char* OFFSET = "city_offset";
     static constexpr int32_t LIGHT_COUNT = 4;
+    // What the frame shows while it has no town to draw.
+    static constexpr const char* EMPTY_BACKGROUND = "cityview_empty";
+    static constexpr const char* EMPTY_TEXT = "cityview_none";
 
     // The window "cityview", hidden; the graphics may hold no city view
     // (nor be game graphics) and never will for this window.
@@ -78,6 +83,9 @@ public:
     CTooltipText GetTooltip() const;
 
     CFixedWindow* GetWindow() const { return m_window; }
+    // True while the frame has no town to show: no city view, no province,
+    // or no scene of the player's graphical culture.
+    bool IsEmpty() const { return m_empty; }
     CLight* GetLight(int32_t slot) const { return m_lights[static_cast<size_t>(slot)]; }
 
     // The house groups shown for a total population (in thousandths): 1 up
@@ -92,10 +100,12 @@ private:
     CCityView* GetCityView() const;
     CPoint GetOffset() const;
     void PlaceViewport();
+    void ShowEmptyFrame(bool empty);
 
     CGraphics& m_graphics;
     CGuiManager& m_gui;
     CProvince* m_province = nullptr;
     CFixedWindow* m_window = nullptr;
     std::vector<CLight*> m_lights;
+    bool m_empty = true;
 };

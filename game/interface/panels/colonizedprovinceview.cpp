@@ -292,6 +292,13 @@ void CColonizedProvinceView::Show()
     CProvinceView::Show();
     if (CTextBox* unused = m_window != nullptr ? m_window->GetTextBox("country_reputation") : nullptr)
         (void)unused;
+    // Showing the window shows all of it: the occupier's shield only while
+    // another country holds the province.
+    const CProvince* province = GetProvince();
+    if (CIcon* occupier = m_window != nullptr ? m_window->GetIcon("pv_occupier_shield") : nullptr;
+        occupier != nullptr && province != nullptr &&
+        province->GetOwner().GetIndex() == province->GetController().GetIndex())
+        occupier->Hide();
 }
 
 void CColonizedProvinceView::Hide()

@@ -2,7 +2,12 @@
 // a province opens the owned or the unowned panel beside the toolpane, and
 // what the player chooses there goes out through the session and changes
 // the game on the next frame: a colonist, a trade route opened and
-// cancelled, a governor; the city view button toggles.
+// cancelled or proposed to another country, a governor, a title granted;
+// the city view button toggles the town's window beside the panel. The
+// capital's panel is compared with its stored picture, and a joined
+// machine's governor for the host's country is dropped at the host.
+
+#include "engine/platform/tests/childprocess.h"
 
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -10,7 +15,9 @@
 #include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
+#include "engine/session/gameversion.h"
 #include "engine/session/session.h"
+#include "engine/session/transport.h"
 #include "engine/gui/overlappingbox.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
@@ -18,17 +25,25 @@
 #include "game/character/trait.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/texture.h"
+#include "engine/graphics/graphics.h"
 #include "engine/graphics/light.h"
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/viewport.h"
 #include "game/definitions/building.h"
+#include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/colonizedprovinceview.h"
+#include "game/interface/panels/mapwidget.h"
 #include "game/interface/panels/traderoutedialog.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/construction.h"
@@ -43,7 +58,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -363,6 +380,9 @@ TEST_F(InGameProvincePanelsTest, TheCityViewStandsRightOfThePanelAndTakesTheMous
     panel.ViewCity();
     ASSERT_TRUE(city->IsShown());
     EXPECT_TRUE(view->IsShown());
+    // The player's roman town has its scene: the frame's middle is clear.
+    EXPECT_FALSE(city->IsEmpty());
+    EXPECT_FALSE(city->GetWindow()->GetIcon(CCityViewWindow::EMPTY_BACKGROUND)->IsShown());
     // Level with the panel's top, right of it, and inside the screen.
     const CPoint at = city->GetPosition();
     const CPoint size = city->GetWindow()->GetSize();
@@ -390,6 +410,12 @@ TEST_F(InGameProvincePanelsTest, TheCityViewStandsRightOfThePanelAndTakesTheMous
     };
     for (const SCase& entry : cases)
         EXPECT_EQ(city->Contains(entry.cursor), entry.inside) << entry.cursor.x << "," << entry.cursor.y;
+    // No province: the plain middle, which says so.
+    city->SetProvince(nullptr);
+    EXPECT_TRUE(city->IsEmpty());
+    EXPECT_TRUE(city->GetWindow()->GetIcon(CCityViewWindow::EMPTY_BACKGROUND)->IsShown());
+    EXPECT_TRUE(city->GetWindow()->GetTextBox(CCityViewWindow::EMPTY_TEXT)->IsShown());
+    city->SetProvince(Player().GetCapitalProvince());
     // Empty ground: the default tooltip.
     EXPECT_TRUE(city->GetTooltip().GetHeader().empty());
     panel.ViewCity();
@@ -603,5 +629,182 @@ TEST_F(InGameProvincePanelsTest, ShieldsShowTheirCountriesAndRowIconsTheirToolti
     EXPECT_TRUE(occupier.IsShown());
     EXPECT_EQ(occupier.GetIndex(), other.GetIndex());
     EXPECT_EQ(panel.GetTooltip(occupier).GetHeader(), other.GetName());
+}
+TEST_F(InGameProvincePanelsTest, ThePanelOfTheCapitalAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowProvincePanel(*Player().GetCapitalProvince());
+    RunFrames(1);
+    CFixedWindow* window = screen.GetColonizedPanel()->GetWindow();
+    ASSERT_TRUE(window->IsShown());
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const CPoint at = window->GetPosition();
+    const CPoint size = window->GetSize();
+    ASSERT_GE(at.y, 0);
+    ASSERT_LE(at.y + size.y, height);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_province_panel", 8, 60);
+}
+TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRouteThroughAnEnvoy)
+{
+    CTestInGameIdler& screen = Enter();
+    // A province of another country with a free slot and a partner among
+    // the player's provinces.
+    CProvince* foreign = nullptr;
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount() && foreign == nullptr; ++id)
+        if (CProvince* province = GetGameState()->GetProvince(id);
+            province != nullptr && province->HasOwner() && !(province->GetOwner() == PlayerTag()) &&
+            province->GetOwner().GetLetters() != "XXX" && province->GetFreeTradeRoutes() > 0 &&
+            !CTradeRouteDialog::FindTargets(*province, PlayerTag()).empty())
+            foreign = province;
+    ASSERT_NE(foreign, nullptr) << "the sample world has a foreign province to trade with";
+    screen.ShowProvincePanel(*foreign);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    EXPECT_EQ(panel.GetActionView().GetTarget(), foreign->GetOwner());
+    const CCharacter* envoy = panel.CheckEnvoy();
+    ASSERT_NE(envoy, nullptr) << "the player has a man who may go";
+    EXPECT_TRUE(CanActAsEnvoy(*envoy, PlayerTag()));
+    CListBox& routes = *panel.GetWindow()->GetListBox("traderoutes_box");
+    auto* slot = dynamic_cast<CProvinceTradeRouteEntry*>(routes.GetRows().back());
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->FindActiveRoute(), nullptr);
+    CTradeRouteAction probe(CIdRef(envoy->GetId(), envoy->GetName()), PlayerTag(), foreign->GetOwner(),
+                            GetGameState()->GetDate(), foreign, nullptr);
+    EXPECT_EQ(slot->IsEnabled(), probe.IsPossible());
+    // The choice of a partner goes out as the proposal, not as a route.
+    CProvince& partner = *CTradeRouteDialog::FindTargets(*foreign, PlayerTag()).front();
+    slot->OnTargetSelected(partner);
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(screen.posted.back().get());
+    ASSERT_NE(command, nullptr) << "a diplomatic action, not create_traderoute";
+    const auto* action = dynamic_cast<const CTradeRouteAction*>(&command->GetAction());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetActor(), PlayerTag());
+    EXPECT_EQ(action->GetRecipient(), foreign->GetOwner());
+    EXPECT_EQ(action->GetFrom(), foreign);
+    EXPECT_EQ(action->GetTo(), &partner);
+
+    // The barbarians holding a province of the player's are its target.
+    CProvince& capital = *Player().GetCapitalProvince();
+    const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
+    ASSERT_NE(barbarians.GetIndex(), 0);
+    EXPECT_EQ(CDiplomaticActionView::TargetFor(capital, PlayerTag()), PlayerTag());
+    capital.SetController(barbarians, CDate(), false);
+    EXPECT_EQ(CDiplomaticActionView::TargetFor(capital, PlayerTag()), barbarians);
+    EXPECT_EQ(CDiplomaticActionView::TargetFor(*foreign, PlayerTag()), foreign->GetOwner());
+}
+TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCountry)
+{
+    const CCountryTag eastfold = GetCountryDatabase().FindTag("EAS");
+    GetGameState()->AddPlayer({"Livia", 2, eastfold});
+    GetGameState()->SetController(eastfold, CGameState::CONTROLLER_REMOTE_HUMAN);
+    PrepareGame();
+    const CGameVersion version("Tarn 1.0");
+    auto hosted = std::make_unique<CSession>("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
+    hosted->GetTransport().SetServiceTimeout(1);
+    CSession& host = *hosted;
+    const int32_t port = host.GetPort();
+    ASSERT_NE(port, 0);
+    m_application->SetSession(std::move(hosted));
+    CGameLaunchRecord launch;
+    launch.name = "Tester";
+    launch.host = true;
+    auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                    *m_application, true, launch);
+    owned->application = m_application.get();
+    m_screen = owned.get();
+    m_application->SetIdler(std::move(owned));
+    CTestInGameIdler& screen = *m_screen;
+    RunFrames(2);
+    ASSERT_EQ(screen.GetSession(), &host);
+
+    // A region of the host's country outside its capital's, and a man of
+    // the host's who may govern it.
+    CProvince* province = OutsideTheCapitalsRegion();
+    ASSERT_NE(province, nullptr);
+    const std::string region = province->GetRegions().front()->GetName();
+    const CCharacter* candidate = nullptr;
+    for (const CIdRef& member : Player().GetCharacters())
+        if (const auto* character = member.Get<CCharacter>();
+            candidate == nullptr && character != nullptr && CanAppointGovernor(*character, PlayerTag(), region))
+            candidate = character;
+    ASSERT_NE(candidate, nullptr);
+    const CId before = Player().GetGovernorId(region);
+    ASSERT_FALSE(before == candidate->GetId());
+    ASSERT_TRUE(CGovernorCommand(region, PlayerTag(), candidate).IsValid()) << "valid where it runs";
+
+    // The joined machine plays Eastfold and names a governor for Aldmoor.
+    const CCountryTag aldmoor = PlayerTag();
+    const auto joinedMachine = [&]() -> std::string {
+        GetGameState()->SetIdler(nullptr);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+        client.GetTransport().SetServiceTimeout(1);
+        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+            return "not admitted";
+        client.Synchronise();
+        client.PostCommand(std::make_unique<CGovernorCommand>(region, aldmoor, candidate));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            client.ExecuteCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return "sent";
+    };
+    const auto hostTurn = [&] { screen.CInGameIdler::Update(); };
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(40));
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "sent");
+    for (int32_t frame = 0; frame < 5; ++frame)
+        hostTurn();
+    EXPECT_TRUE(Player().GetGovernorId(region) == before) << "the governor stays";
+    bool refused = false;
+    for (const platformtest::SLogLine& line : m_log->GetLines())
+        refused = refused || line.text.find("the sender does not play that country") != std::string::npos;
+    EXPECT_TRUE(refused);
+}
+TEST_F(InGameProvincePanelsTest, TheMapWidgetKeepsItsColoursOverADeviceReset)
+{
+    CTestInGameIdler& screen = Enter();
+    CGraphics& graphics = screen.GetGraphics();
+    const CMap& map = *GetMap();
+    // One colour a province id, alpha 0: every one draws opaque.
+    std::vector<uint32_t> colours(static_cast<size_t>(GetGameState()->GetProvinceCount()) + 1);
+    for (size_t id = 0; id < colours.size(); ++id)
+        colours[id] = static_cast<uint32_t>((id * 37) % 256) << 16 | static_cast<uint32_t>((id * 91) % 256) << 8 | 0x40u;
+    CMapWidget widget(graphics, 100, 100, 375, 301, map.GetWidth(), map.GetHeight(), colours);
+    EXPECT_EQ(widget.GetGridWidth(), map.GetWidth() / 10);
+    EXPECT_EQ(widget.GetGridHeight(), map.GetHeight() / 10);
+    ASSERT_NE(widget.GetTexture(), nullptr);
+    const auto read = [&graphics, &widget] {
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(graphics.GetDevice().GetRenderTargetData(*widget.GetTexture()->GetSurfaceLevel(0), pixels), D3D_OK);
+        return pixels;
+    };
+    const std::vector<uint32_t> before = read();
+    ASSERT_EQ(before.size(), static_cast<size_t>(CMapWidget::TEXTURE_SIZE * CMapWidget::TEXTURE_SIZE));
+    // Some province colour reached the texture, opaque.
+    size_t coloured = 0;
+    for (const uint32_t pixel : before)
+        coloured += (pixel & 0xFF) == 0x40u && (pixel >> 24) == 0xFFu ? 1 : 0;
+    EXPECT_GT(coloured, 0u);
+    // A new zoom renders nothing again.
+    const int32_t renders = widget.GetRenderCount();
+    widget.SetZoom(3.0f);
+    EXPECT_EQ(widget.GetRenderCount(), renders);
+    // Lost, the texture goes; reset, it comes back the same.
+    widget.OnLostDevice();
+    EXPECT_EQ(widget.GetTexture(), nullptr);
+    widget.OnResetDevice();
+    ASSERT_NE(widget.GetTexture(), nullptr);
+    EXPECT_EQ(read(), before);
+    graphics.BeginScene(false);
+    widget.Draw();
+    graphics.EndScene();
 }
 } // namespace
