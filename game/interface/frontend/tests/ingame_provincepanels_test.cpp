@@ -490,6 +490,7 @@ TEST_F(InGameProvincePanelsTest, TheTownShowsTheProvincesBuildingsAndHousesUnder
     EXPECT_FLOAT_EQ(scene.specular.r, city.GetLight(0)->GetD3DLight().specular.r) << "the rest stays CityLight_0's";
     EXPECT_NE(scene.diffuse.g, city.GetLight(0)->GetD3DLight().diffuse.g) << "the three lights differ";
 }
+
 TEST_F(InGameProvincePanelsTest, TheGrantTitleViewListsWhatMayBeGrantedUpToItsLimit)
 {
     CTestInGameIdler& screen = Enter();
@@ -630,6 +631,7 @@ TEST_F(InGameProvincePanelsTest, ShieldsShowTheirCountriesAndRowIconsTheirToolti
     EXPECT_EQ(occupier.GetIndex(), other.GetIndex());
     EXPECT_EQ(panel.GetTooltip(occupier).GetHeader(), other.GetName());
 }
+
 TEST_F(InGameProvincePanelsTest, ThePanelOfTheCapitalAsThePlayerSeesIt)
 {
     CTestInGameIdler& screen = Enter();
@@ -650,6 +652,7 @@ TEST_F(InGameProvincePanelsTest, ThePanelOfTheCapitalAsThePlayerSeesIt)
                       static_cast<uint32_t>(size.y)},
                      "ingame_province_panel", 8, 60);
 }
+
 TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRouteThroughAnEnvoy)
 {
     CTestInGameIdler& screen = Enter();
@@ -698,6 +701,7 @@ TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRo
     EXPECT_EQ(CDiplomaticActionView::TargetFor(capital, PlayerTag()), barbarians);
     EXPECT_EQ(CDiplomaticActionView::TargetFor(*foreign, PlayerTag()), foreign->GetOwner());
 }
+
 TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCountry)
 {
     const CCountryTag eastfold = GetCountryDatabase().FindTag("EAS");
@@ -705,23 +709,10 @@ TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCo
     GetGameState()->SetController(eastfold, CGameState::CONTROLLER_REMOTE_HUMAN);
     PrepareGame();
     const CGameVersion version("Tarn 1.0");
-    auto hosted = std::make_unique<CSession>("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
-    hosted->GetTransport().SetServiceTimeout(1);
-    CSession& host = *hosted;
-    const int32_t port = host.GetPort();
+    int32_t port = 0;
+    CTestInGameIdler& screen = HostGame(version, port);
     ASSERT_NE(port, 0);
-    m_application->SetSession(std::move(hosted));
-    CGameLaunchRecord launch;
-    launch.name = "Tester";
-    launch.host = true;
-    auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
-                                                    *m_application, true, launch);
-    owned->application = m_application.get();
-    m_screen = owned.get();
-    m_application->SetIdler(std::move(owned));
-    CTestInGameIdler& screen = *m_screen;
-    RunFrames(2);
-    ASSERT_EQ(screen.GetSession(), &host);
+    ASSERT_NE(screen.GetSession(), nullptr);
 
     // A region of the host's country outside its capital's, and a man of
     // the host's who may govern it.
@@ -768,6 +759,7 @@ TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCo
         refused = refused || line.text.find("the sender does not play that country") != std::string::npos;
     EXPECT_TRUE(refused);
 }
+
 TEST_F(InGameProvincePanelsTest, TheMapWidgetKeepsItsColoursOverADeviceReset)
 {
     CTestInGameIdler& screen = Enter();
