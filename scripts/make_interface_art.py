@@ -514,11 +514,28 @@ GOODS_GLYPHS = [
 # Timed modifiers by their "icon" number (frame 1 for none).
 TIMED_MODIFIER_GLYPHS = ["star-outline", "star", "flag", "leaf", "gavel", "food", "timer-sand", "account-multiple"]
 
+# Character traits (data/common/traits.txt) and titles (titles.txt) by key.
+TRAIT_GLYPHS = [
+    ("brave", "sword"), ("coward", "run"), ("tactician", "compass"), ("aggressive", "fire"),
+    ("cautious", "shield-outline"), ("clever", "lightbulb"), ("dull", "emoticon-neutral"),
+    ("charismatic", "bullhorn"), ("uncouth", "emoticon-poop"), ("greedy", "cash-multiple"),
+    ("generous", "gift"), ("pious", "church"), ("cynical", "emoticon-devil"), ("strong", "dumbbell"),
+    ("frail", "heart-broken"), ("fertile", "baby"), ("inbred", "human-male-female"),
+]
+TITLE_GLYPHS = [
+    ("title_land_tech", "sword"), ("title_naval_tech", "anchor"), ("title_construction_tech", "castle"),
+    ("title_civic_tech", "scale-balance"), ("title_religious_tech", "church"), ("title_governor", "bank"),
+    ("title_general", "flag"), ("title_admiral", "ferry"), ("title_ruler", "crown"),
+    ("title_consort", "heart"), ("title_clan_chief", "account-multiple"), ("title_high_priest", "book-open-variant"),
+    ("title_master_of_horse", "paw"), ("title_senator", "gavel"), ("title_friend_of_the_people", "trophy"),
+]
+
 # Single pictures: sprite name, icon, size.
 EMBLEMS = [
     ("GFX_menu_emblem", "settings", 32),
     ("GFX_dialog_shield", "shield-outline", 32),
     ("GFX_character_dead", "close-octagon", 24),
+    ("GFX_icon_title_info", "information-outline", 20),
 ]
 
 
@@ -583,6 +600,21 @@ def tile(icons, glyph, size, name, colour=None):
     return image
 
 
+def empty_slot(size, name):
+    """A slot with nothing in it: the sunken plate, darker, with a dashed
+    socket inside, so that it reads as room for something not there."""
+    image = tile(None, None, size, name)
+    shade = Image.new("RGBA", image.size, (0, 0, 0, 90))
+    image = Image.alpha_composite(image, apply_mask(shade, rounded_mask(size, size, 3)))
+    draw = ImageDraw.Draw(image)
+    low, high = 6, size - 7
+    for a in range(low, high + 1, 4):
+        b = min(a + 1, high)
+        for line in ([a, low, b, low], [a, high, b, high], [low, a, low, b], [high, a, high, b]):
+            draw.line(line, fill=rgba(ASH, 200))
+    return image
+
+
 def strip(icons, glyphs, size, name, colour=None):
     return side_by_side([tile(icons, glyph, size, "%s%d" % (name, i), colour) for i, glyph in enumerate(glyphs)])
 
@@ -593,6 +625,16 @@ def province_background(width, height):
     image = panel(width, height, 12, "province")
     draw = ImageDraw.Draw(image)
     draw.rectangle([12, 58, width - 13, 59], fill=rgba(BRONZE_DARK))
+    return image
+
+
+def city_frame(width, height, inset):
+    """The city view's frame: a panel's rim round a clear middle, through
+    which the town drawn before the interface shows."""
+    image = panel(width, height, inset, "cityview")
+    draw = ImageDraw.Draw(image)
+    draw.rectangle([inset, inset, width - 1 - inset, height - 1 - inset], fill=(0, 0, 0, 0))
+    draw.rectangle([inset - 1, inset - 1, width - inset, height - inset], outline=rgba(INK))
     return image
 
 
@@ -687,10 +729,12 @@ def draw_all():
                         ("GFX_button_sort", "swap-vertical"), ("GFX_button_fire", "account-remove")]:
         sprite("spriteType", name, icon_button(icons, glyph, 28, 24, name), frames=4,
                transparencecheck="yes", clicksound='"click"')
-    buildings = [None] + [glyph for _, glyph in BUILDING_GLYPHS]
+    # Frame 1 is an empty slot: a building the province lacks.
+    buildings = [glyph for _, glyph in BUILDING_GLYPHS]
     for culture in GRAPHICAL_CULTURES:
         name = "GFX_smallbuilding_" + culture
-        sprite("spriteType", name, strip(icons, buildings, 28, name), frames=len(buildings))
+        sprite("spriteType", name, side_by_side([empty_slot(28, name + "_empty"), strip(icons, buildings, 28, name)]),
+               frames=len(buildings) + 1)
     goods = [None] + [glyph for _, glyph in GOODS_GLYPHS] + ["plus"]
     sprite("spriteType", "GFX_strip_tradegoods", strip(icons, goods, 28, "tradegoods"), frames=len(goods))
     sprite("spriteType", "GFX_strip_traderoute", strip(icons, goods, 24, "traderoute"), frames=len(goods),
@@ -699,7 +743,17 @@ def draw_all():
            frames=len(TIMED_MODIFIER_GLYPHS))
     sprite("spriteType", "GFX_icon_not_done", emblem(icons, "timer-sand", 14, "not_done"))
     sprite("spriteType", "GFX_icon_strait", emblem(icons, "ferry", 20, "strait"))
-    sprite("spriteType", "GFX_icon_core", emblem(icons, "flag-variant", 20, "core"))
+    comment("A character's traits and titles, one icon a key; the templates' own")
+    comment("icons stand for a key without one.")
+    sprite("spriteType", "GFX_trait_none", tile(icons, "star-outline", 24, "trait_none"))
+    for key, glyph in TRAIT_GLYPHS:
+        sprite("spriteType", "GFX_trait_" + key, tile(icons, glyph, 24, "trait_" + key))
+    sprite("spriteType", "GFX_title_none", tile(icons, "star", 24, "title_none", (GOLD, BRONZE)))
+    for key, glyph in TITLE_GLYPHS:
+        sprite("spriteType", "GFX_" + key, tile(icons, glyph, 24, key, (GOLD, BRONZE)))
+    comment("The city view's frame, its middle clear for the town's 3D view.")
+    sprite("spriteType", "GFX_cityview_frame", city_frame(600, 340, 10))
+    sprite("spriteType", "GFX_cityview_empty", panel(580, 320, 4, "cityview_empty", corner_studs=False))
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

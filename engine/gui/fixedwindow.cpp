@@ -155,6 +155,11 @@ void CFixedWindow::BuildElements()
         AddElement(m_checkboxes, type.CreateCheckbox(manager, name, parent), false);
 }
 
+bool CFixedWindow::HoldsElement(const CWidget* element) const
+{
+    return element != nullptr && FindChild(element->GetTypeName()) == element;
+}
+
 CWidget* CFixedWindow::FindChild(const std::string& name) const
 {
     for (const CElementTable* table : {&m_scrollbars, &m_buttons, &m_textBoxes, &m_instantTextBoxes, &m_3dButtons,

@@ -103,6 +103,8 @@ public:
     // A button, 3D button, text box, edit box, nested window or window
     // added at run time.
     CWidget* FindElement(const std::string& name) const;
+    // Whether the element is one of the window's own, of any kind.
+    bool HoldsElement(const CWidget* element) const;
     // A button, else a 3D button.
     CButton* GetButton(const std::string& name) const;
     CTextBox* GetTextBox(const std::string& name) const;

@@ -255,3 +255,10 @@ bool CListEntry::OwnsWidget(const CWidget* widget) const
 {
     return m_window != nullptr && m_window == widget;
 }
+
+bool CListEntry::ContainsElement(const CWidget* widget) const
+{
+    if (widget == nullptr || m_window == nullptr)
+        return false;
+    return m_window == widget || m_window->HoldsElement(widget);
+}

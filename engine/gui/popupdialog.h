@@ -154,6 +154,8 @@ public:
     CPoint GetPosition() const;
     void SetDrawParent(CGraphicalObject* parent);
     bool OwnsWidget(const CWidget* widget) const;
+    // The row's window or one of its elements.
+    bool ContainsElement(const CWidget* widget) const;
     CFixedWindow* GetWindow() const { return m_window; }
 
 private:

@@ -1,6 +1,7 @@
 #include "game/interface/ingame/ingameidler.h"
-#include "game/interface/ingame/worldorders.h"
+
 #include "game/interface/ingame/ingameidlerselection.h"
+#include "game/interface/ingame/worldorders.h"
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/linestrip.h"
@@ -39,6 +40,7 @@
 #include "game/interface/ingame/playerlostwindow.h"
 #include "game/interface/outliner/outliner.h"
 #include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/map.h"
@@ -71,7 +73,7 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "build panels", "unit and battle panels", "peace view",
     "ledger",          "console",      "in-game lobby",          "diplomatic message icons",
-    "city view",       "alerts",
+    "alerts",
 };
 
 // Letter case aside, as the code page has it.
@@ -512,6 +514,7 @@ void CInGameIdler::Update()
 
     UpdatePauseDisplay();
     HandleMapKeys();
+    UpdateCityView(frameTime);
     HandleMapInput();
     if (m_inputHandler != nullptr)
         UpdateMapCursor(mouse);
@@ -594,6 +597,9 @@ void CInGameIdler::DrawScene()
     if (viewport != nullptr)
         GetGraphics().Render(*viewport, GetScene(), false);
     const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
+    // The town draws into its own viewport, inside the frame of its window.
+    if (m_cityView != nullptr && m_cityView->IsShown())
+        m_cityView->Render();
     if ((flags & FLAG_INTERFACE) != 0) {
         GetGraphics().DrawDefaultTree(false);
         GetGraphics().DrawGui(false);

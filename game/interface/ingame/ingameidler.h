@@ -14,7 +14,7 @@
 // province opens its panel beside the toolpane (ingameidlerpanels.cpp). The
 // panels and views that later screens bring (domestic views, build, unit
 // and battle panels, peace view, outliner, ledger, console, in-game lobby,
-// chat, diplomatic message icons, city view, alerts) are not made yet:
+// chat, diplomatic message icons, alerts) are not made yet:
 // Enter logs once that it passes over each.
 //
 // Every frame (Update): the session's commands, the popups, the redraw
@@ -70,6 +70,7 @@
 #include <vector>
 
 class CCharacter;
+class CCityViewWindow;
 class CColonizedProvinceView;
 class CCountry;
 class CDomesticView;
@@ -612,12 +613,12 @@ public:
     CColonizedProvinceView* GetColonizedPanel() const { return m_colonizedPanel.get(); }
     CUncolonizedProvinceView* GetUncolonizedPanel() const { return m_uncolonizedPanel.get(); }
     void CloseSidePanels() override;
-    // The city view the panels open; it comes with its own window, and
-    // until then only its province and shown state are kept.
-    void SetCityViewProvince(CProvince* province) { m_cityViewProvince = province; }
-    void CloseCityView() { m_cityViewShown = false; }
+    // The city view the panels open, in its window beside the panel.
+    void SetCityViewProvince(CProvince* province);
+    void CloseCityView();
     void ToggleCityView();
-    bool IsCityViewShown() const { return m_cityViewShown; }
+    bool IsCityViewShown() const;
+    CCityViewWindow* GetCityViewWindow() const { return m_cityView.get(); }
 
     // --- Domestic views ---
     // Shows the view of the index, or hides it when it is the one shown.
@@ -820,6 +821,9 @@ private:
     std::unique_ptr<CProvincePanelHost> m_panelHost;
     std::unique_ptr<CUncolonizedProvinceView> m_uncolonizedPanel;
     std::unique_ptr<CColonizedProvinceView> m_colonizedPanel;
-    CProvince* m_cityViewProvince = nullptr;
-    bool m_cityViewShown = false;
+    // The city view's window, set up on Enter; beside the shown panel.
+    std::unique_ptr<CCityViewWindow> m_cityView;
+    void PlaceCityView();
+    // While shown: the frame's update, and the mouse inside it.
+    void UpdateCityView(float seconds);
 };

@@ -3,8 +3,11 @@
 #include "game/interface/ingame/ingameidler.h"
 
 #include "engine/gui/fixedwindow.h"
+#include "engine/platform/guievent.h"
+#include "engine/platform/input.h"
 #include "game/interface/ingame/ingameidlerselection.h"
 #include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
@@ -17,6 +20,9 @@ void CInGameIdler::BuildProvincePanels()
     m_panelHost = std::make_unique<CProvincePanelHost>(*this);
     m_uncolonizedPanel = std::make_unique<CUncolonizedProvinceView>(*m_panelHost);
     m_colonizedPanel = std::make_unique<CColonizedProvinceView>(*m_panelHost);
+    ShowLoadingText("LOAD_CITY");
+    m_cityView = std::make_unique<CCityViewWindow>(GetGui(), GetGraphics());
+    m_cityView->SetUp();
 }
 
 void CInGameIdler::DestroyProvincePanels()
@@ -24,8 +30,9 @@ void CInGameIdler::DestroyProvincePanels()
     m_colonizedPanel.reset();
     m_uncolonizedPanel.reset();
     m_panelHost.reset();
-    m_cityViewProvince = nullptr;
-    m_cityViewShown = false;
+    if (m_cityView != nullptr)
+        m_cityView->Hide();
+    m_cityView.reset();
 }
 
 CProvinceView* CInGameIdler::GetProvincePanel() const
@@ -61,6 +68,7 @@ void CInGameIdler::ShowProvincePanel(CProvince& province)
                 false);
     chosen->Show();
     chosen->Update(static_cast<float>(m_clock->GetTime()), false);
+    PlaceCityView();
     PlaceDiplomaticMessageIcons();
 }
 
@@ -77,13 +85,59 @@ void CInGameIdler::CloseSidePanels()
     HideProvincePanels();
 }
 
+void CInGameIdler::SetCityViewProvince(CProvince* province)
+{
+    if (m_cityView != nullptr)
+        m_cityView->SetProvince(province);
+}
+
+void CInGameIdler::CloseCityView()
+{
+    if (m_cityView != nullptr && m_cityView->IsShown())
+        m_cityView->Hide();
+}
+
 void CInGameIdler::ToggleCityView()
 {
-    // The city view's window comes with the town's 3D view; until then the
-    // state is kept for the panel's button.
-    if (!m_cityViewShown)
-        ReportMissing("city view");
-    m_cityViewShown = !m_cityViewShown;
+    if (m_cityView == nullptr)
+        return;
+    if (m_cityView->IsShown()) {
+        m_cityView->Hide();
+        return;
+    }
+    PlaceCityView();
+    m_cityView->Show();
+}
+
+bool CInGameIdler::IsCityViewShown() const
+{
+    return m_cityView != nullptr && m_cityView->IsShown();
+}
+
+void CInGameIdler::PlaceCityView()
+{
+    // Right of the shown panel, level with its top.
+    const CProvinceView* panel = GetProvincePanel();
+    if (m_cityView == nullptr || panel == nullptr || !panel->IsShown())
+        return;
+    const CPoint at = panel->GetBackgroundPosition();
+    const CPoint size = panel->GetBackgroundSize();
+    m_cityView->SetPosition(at.x + size.x, at.y);
+}
+
+void CInGameIdler::UpdateCityView(float seconds)
+{
+    if (m_cityView == nullptr || !m_cityView->IsShown())
+        return;
+    m_cityView->Update(seconds);
+    if (m_inputHandler == nullptr || !m_cityView->Contains(m_inputHandler->GetCursorPosInWindow()))
+        return;
+    for (CGuiEvent& event : GetInputEvents())
+        if (!event.IsKeyEvent() && !event.IsConsumed()) {
+            m_cityView->HandleMouse(event, m_inputHandler);
+            // The town's picking takes the click: none reaches the map below.
+            event.Consume();
+        }
 }
 
 void CInGameIdler::UpdateProvincePanel()

@@ -1,6 +1,7 @@
 // The in-game screen's go-to box, tooltips, toolpane placement, side panels,
 // domestic view switching and the commands that select on the map.
 #include "game/interface/ingame/ingameidler.h"
+
 #include "game/interface/outliner/outliner.h"
 
 #include "engine/graphics/viewport.h"
@@ -18,6 +19,7 @@
 #include "game/interface/ingame/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/minimap.h"
+#include "game/interface/panels/cityviewwindow.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -251,6 +253,14 @@ std::string CInGameIdler::TooltipText(const char* key)
 
 CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
 {
+    // The building under the mouse in the town, at the city view's corner.
+    if (m_cityView != nullptr && m_cityView->IsShown() && m_cityView->Contains(mouse)) {
+        CTooltipText tooltip = m_cityView->GetTooltip();
+        const CPoint at = m_cityView->GetPosition();
+        tooltip.SetFirstValue(static_cast<int16_t>(at.x));
+        tooltip.SetSecondValue(static_cast<int16_t>(at.y));
+        return tooltip;
+    }
     if (widget != nullptr)
         return BuildTooltip(*widget);
     CTooltipText tooltip;
@@ -370,7 +380,7 @@ void CInGameIdler::PlaceToolpane()
     CFixedWindow* panel = GetActiveSidePanel();
     if (panel != nullptr && panel->IsShown())
         SetWindowAt(panel, expanded ? "pv_toolbar_maximized" : "pv_toolbar_minimized", false);
-    // The city view follows the side panel once the screen has one.
+    PlaceCityView();
 }
 
 void CInGameIdler::PlaceDiplomaticMessageIcons()

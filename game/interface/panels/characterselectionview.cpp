@@ -1,6 +1,7 @@
 #include "game/interface/panels/characterselectionview.h"
 
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/overlappingbox.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
@@ -15,13 +16,16 @@
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
+#include "game/character/heldtitle.h"
 #include "game/character/title.h"
+#include "game/character/trait.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
 #include "game/interface/idler.h"
+#include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/ownedrows.h"
 #include "game/interface/portrait.h"
 #include "game/map/gamelink.h"
@@ -238,6 +242,7 @@ CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject
     SetRowText(window, "character_prominence", IntToString(Whole(m_values.prominence)));
     SetRowText(window, "character_family", m_values.family);
     SetRowText(window, "character_objective", m_values.objective);
+    FillTraitsAndTitles(*character);
     if (portrait != nullptr) {
         portrait->AddListener(&m_selectCallback);
         if (view.CanChoose(*character))
@@ -245,6 +250,48 @@ CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject
         else
             portrait->Disable();
     }
+}
+
+void CCharacterEntry::FillTraitsAndTitles(const CCharacter& character)
+{
+    CIdler& owner = m_view->GetOwner();
+    if (COverlappingElementsBox* traits = GetWindow()->GetOverlappingElementsBox("traits")) {
+        traits->ClearAndDestroy();
+        for (const CTrait* trait : character.GetTraits())
+            if (trait != nullptr)
+                traits->AddMember(new CTraitEntry(*trait, owner, nullptr));
+        traits->Show();
+    }
+    if (COverlappingElementsBox* titles = GetWindow()->GetOverlappingElementsBox("titles")) {
+        titles->ClearAndDestroy();
+        for (const CHeldTitle& held : character.GetTitles())
+            titles->AddMember(new CCharacterTitleEntry(CTitleDatabase::GetInstance().GetByIndex(held.GetIndex()), owner,
+                                                       nullptr, character.GetCountryTag(), character.GetId()));
+        titles->Show();
+    }
+}
+
+const CListEntry* CCharacterEntry::FindBoxMember(const CWidget& element) const
+{
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return nullptr;
+    for (const char* name : {"traits", "titles"})
+        if (const COverlappingElementsBox* box = window->GetOverlappingElementsBox(name))
+            for (const CListEntry* member : box->GetMembers())
+                if (member->ContainsElement(&element))
+                    return member;
+    return nullptr;
+}
+
+CTooltipText CCharacterEntry::GetRowTooltip(const CWidget& element) const
+{
+    const CListEntry* member = FindBoxMember(element);
+    if (const auto* trait = dynamic_cast<const CTraitEntry*>(member))
+        return trait->GetTooltip();
+    if (const auto* title = dynamic_cast<const CCharacterTitleEntry*>(member))
+        return title->GetTooltip();
+    return {};
 }
 
 CCharacterEntry::~CCharacterEntry()
@@ -411,9 +458,10 @@ bool CCharacterSelectionView::OwnsElement(const CWidget& element) const
     if (m_window->FindElement(element.GetTypeName()) == &element)
         return true;
     for (const auto& entry : m_entries)
-        if (entry->OwnsWidget(&element))
+        if (entry->ContainsElement(&element) || entry->FindBoxMember(element) != nullptr)
             return true;
-    return m_presentHolderRow != nullptr && m_presentHolderRow->OwnsWidget(&element);
+    return m_presentHolderRow != nullptr &&
+           (m_presentHolderRow->ContainsElement(&element) || m_presentHolderRow->FindBoxMember(element) != nullptr);
 }
 
 CTooltipText CCharacterSelectionView::GetTooltip(const CWidget& element) const
@@ -436,6 +484,12 @@ CTooltipText CCharacterSelectionView::GetTooltip(const CWidget& element) const
             tooltip.SetBody(GetText(TARN_SOURCE_LOCATION, body).GetString(format));
             return tooltip;
         }
+    // A trait or title of a row.
+    for (const auto& entry : m_entries)
+        if (entry->FindBoxMember(element) != nullptr)
+            return entry->GetRowTooltip(element);
+    if (m_presentHolderRow != nullptr)
+        tooltip = m_presentHolderRow->GetRowTooltip(element);
     return tooltip;
 }
 

@@ -64,7 +64,8 @@ bool MatchesSelectionFilter(const CCharacter& character, int32_t kind, const CCo
 // 0 when negative.
 int32_t GetEffectiveAttribute(const CCharacter& character, int32_t attribute);
 
-// A row: the character's portrait (a click chooses him), name and values.
+// A row: the character's portrait (a click chooses him), name and values,
+// his traits ("traits") and the titles he holds ("titles").
 class CCharacterEntry final : public CListEntry
 {
 public:
@@ -73,9 +74,17 @@ public:
 
     void OnSelect();
     const CCharacter* GetCharacter() const;
+    // The trait or title row of the row's boxes holding the element; null
+    // for none.
+    const CListEntry* FindBoxMember(const CWidget& element) const;
+    // The tooltip of a trait or title the row shows; empty for others.
+    CTooltipText GetRowTooltip(const CWidget& element) const;
     const SCharacterSortValues& GetValues() const { return m_values; }
 
 private:
+    // The boxes "traits" and "titles": one row a trait, one a held title.
+    void FillTraitsAndTitles(const CCharacter& character);
+
     CCharacterSelectionView* m_view;
     CId m_character;
     SCharacterSortValues m_values;

@@ -17,6 +17,8 @@
 #include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
@@ -85,9 +87,16 @@ CProvinceTradeRouteEntry::CProvinceTradeRouteEntry(CColonizedProvinceView& panel
     } else {
         // The frame after the last goods.
         button->SetSecondFrame(static_cast<int16_t>(GetTradeGoodsDatabase().GetElements().size() + 1));
-        // A route with another country's province is a diplomatic proposal,
-        // which comes with the diplomacy interface.
-        m_enabled = own && province != nullptr && !CTradeRouteDialog::FindTargets(*province, player).empty();
+        m_enabled = province != nullptr && !CTradeRouteDialog::FindTargets(*province, player).empty();
+        // A route with another country's province is a proposal to its
+        // owner: possible only with an envoy who may go.
+        if (m_enabled && !own) {
+            const CCharacter* envoy = panel.CheckEnvoy();
+            m_enabled = envoy != nullptr &&
+                        CTradeRouteAction(CIdRef(envoy->GetId(), envoy->GetName()), player, province->GetOwner(),
+                                          GetGameState()->GetDate(), province, nullptr)
+                            .IsPossible();
+        }
     }
     UpdateProgressIcon();
 }
@@ -156,9 +165,16 @@ void CProvinceTradeRouteEntry::OnTargetSelected(CProvince& target)
     if (province == nullptr)
         return;
     const CCountryTag player = m_panel->GetScreen().GetPanelIdler().GetPlayerTag();
-    // A proposal to another country comes with the diplomacy interface.
-    if (province->GetOwner().GetIndex() != player.GetIndex())
+    if (province->GetOwner().GetIndex() != player.GetIndex()) {
+        // A proposal to the owner, carried by the envoy; none without one.
+        const CCharacter* envoy = m_panel->CheckEnvoy();
+        if (envoy == nullptr)
+            return;
+        CTradeRouteAction action(CIdRef(envoy->GetId(), envoy->GetName()), player, province->GetOwner(),
+                                 GetGameState()->GetDate(), province, &target);
+        m_panel->GetScreen().PostPanelCommand(action.CreateCommand());
         return;
+    }
     m_panel->GetScreen().PostPanelCommand(
         std::make_unique<CCreateTradeRouteCommand>(province->GetId(), target.GetId(), &province->GetTradeGoods()));
 }
@@ -201,7 +217,8 @@ CTooltipText CProvinceTradeRouteEntry::GetTooltip() const
 
 // --- The panel ------------------------------------------------------------------
 
-CColonizedProvinceView::CColonizedProvinceView(CProvincePanelScreen& screen) : CProvinceView(screen, TEMPLATE)
+CColonizedProvinceView::CColonizedProvinceView(CProvincePanelScreen& screen)
+    : CProvinceView(screen, TEMPLATE), m_actionView(screen.GetPanelIdler().GetPlayerTag(), nullptr)
 {
     m_governorHandler.onClick = [this] { OnGovernorClicked(); };
     if (m_window == nullptr)
@@ -263,15 +280,30 @@ const CCharacter* CColonizedProvinceView::GetGovernor() const
     return FindCharacter(m_governor);
 }
 
+const CCharacter* CColonizedProvinceView::CheckEnvoy()
+{
+    if (!m_actionView.HasValidEnvoy())
+        m_actionView.ChooseEnvoy();
+    return m_actionView.HasValidEnvoy() ? m_actionView.GetEnvoy() : nullptr;
+}
+
 void CColonizedProvinceView::Show()
 {
     CProvinceView::Show();
     if (CTextBox* unused = m_window != nullptr ? m_window->GetTextBox("country_reputation") : nullptr)
         (void)unused;
+    // Showing the window shows all of it: the occupier's shield only while
+    // another country holds the province.
+    const CProvince* province = GetProvince();
+    if (CIcon* occupier = m_window != nullptr ? m_window->GetIcon("pv_occupier_shield") : nullptr;
+        occupier != nullptr && province != nullptr &&
+        province->GetOwner().GetIndex() == province->GetController().GetIndex())
+        occupier->Hide();
 }
 
 void CColonizedProvinceView::Hide()
 {
+    m_actionView.CloseSubWindow();
     CProvinceView::Hide();
     if (m_selection != nullptr)
         m_selection->Hide();
@@ -284,6 +316,9 @@ void CColonizedProvinceView::SetProvince(CProvince* province)
     if (province == nullptr || m_window == nullptr)
         return;
     m_freeRoutes = province->GetFreeTradeRoutes();
+    m_actionView.SetActor(GetPlayerTag());
+    m_actionView.SetProvince(province);
+    m_actionView.Fill(Box(m_window, "action_list"), "prov_diplo_action_entry");
     const CCharacterView* governor = GetGovernorOrRuler(province);
     m_governor = governor != nullptr ? governor->GetId() : CId();
     const CCountry* owner = province->GetOwner().GetCountry();
@@ -301,7 +336,12 @@ void CColonizedProvinceView::SetProvince(CProvince* province)
     SetText("revoltrisk", RevoltRiskText(province->GetRevoltRisk()));
     SetText("tax", FixedPointToStringFixed(province->GetTaxIncome().GetThousandths(), 1) + "\xA4");
     SetText("research", FixedPointToStringFixed(province->GetResearchPoints().GetThousandths(), 1));
+    if (CIcon* shield = m_window->GetIcon("pv_shield")) {
+        shield->SetIndex(province->GetOwner().GetIndex());
+        shield->Show();
+    }
     if (CIcon* occupier = m_window->GetIcon("pv_occupier_shield")) {
+        occupier->SetIndex(province->GetController().GetIndex());
         if (province->GetOwner().GetIndex() != province->GetController().GetIndex())
             occupier->Show();
         else
@@ -439,6 +479,7 @@ void CColonizedProvinceView::Update(float time, bool force)
         SetProvince(province);
         return;
     }
+    m_actionView.Update(Box(m_window, "action_list"));
     if (routes != nullptr)
         for (CListEntry* row : routes->GetRows())
             if (auto* entry = dynamic_cast<CProvinceTradeRouteEntry*>(row))
@@ -520,6 +561,10 @@ CTooltipText CColonizedProvinceView::GetTooltip(const CWidget& element)
         }
         if (tooltip.GetHeader().empty())
             tooltip.SetHeader(governor != nullptr ? governor->GetName() : text("APPOINT_GOVERNOR"));
+    } else if (name == "pv_occupier_shield") {
+        // The country whose shield the element shows.
+        if (const auto* shield = dynamic_cast<const CIcon*>(&element))
+            tooltip.SetHeader(GetCountryDatabase().GetTagAt(shield->GetIndex()).GetName());
     } else if (name == "revoltrisk" || name == "label_revoltrisk") {
         tooltip.SetHeader(text("PROV_REVOLT_INSTANT"));
         tooltip.SetBody(province->GetRevoltRiskText());

@@ -5,9 +5,10 @@
 // population and the mercenaries, the governor with the button that
 // appoints one ("governor"), and the province's trade routes
 // ("traderoutes_box": one row a route or free slot). A click on a route
-// asks whether to cancel it; a click on a free slot of the player's own
-// province opens the trade-route dialog, and the chosen partner gets a
-// "create_traderoute".
+// asks whether to cancel it; a click on a free slot opens the trade-route
+// dialog, and the chosen partner gets a "create_traderoute" for the player's
+// own province, or, for another country's, a trade-route proposal to its
+// owner carried by the envoy of the panel's diplomatic action view.
 //
 // Characters the panel shows (the governor) are looked up by id each time,
 // so one gone since is none.
@@ -17,6 +18,7 @@
 
 #include "engine/script/date.h"
 #include "engine/script/id.h"
+#include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/panels/provinceview.h"
 #include "game/interface/panels/traderoutedialog.h"
 
@@ -47,7 +49,8 @@ public:
     CTooltipText GetTooltip() const;
     CTradeRouteDialog* GetDialog() const { return m_dialog.get(); }
     // False when a click does nothing: another country's route, or a free
-    // slot with no partner to offer.
+    // slot with no partner to offer (for another country's province: no
+    // envoy, or the proposal is not possible).
     bool IsEnabled() const { return m_enabled; }
     int32_t GetPartner() const { return m_partner; }
 
@@ -79,6 +82,11 @@ public:
     // The governor shown, looked up again by id; null when none or gone.
     const CCharacter* GetGovernor() const;
     CCharacterSelectionView* GetSelectionWindow() const { return m_selection.get(); }
+    // The actions toward the province's owner, with their envoy.
+    CDiplomaticActionView& GetActionView() { return m_actionView; }
+    // The envoy of the action view, chosen again when he may not go; null
+    // when the player has none.
+    const CCharacter* CheckEnvoy();
 
     // The texts of the panel's figures.
     static std::string ManpowerText(CFixedPoint manpower);
@@ -99,6 +107,7 @@ private:
 
     int32_t m_freeRoutes = 0;
     std::unique_ptr<CCharacterSelectionView> m_selection;
+    CDiplomaticActionView m_actionView;
     CMemberCallback m_governorHandler;
     CId m_governor;
 };

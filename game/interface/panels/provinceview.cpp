@@ -129,7 +129,7 @@ bool CProvinceView::OwnsElement(const CWidget& element) const
                             "action_list", "info_list"})
         if (CListBox* list = Box(m_window, box))
             for (const CListEntry* row : list->GetRows())
-                if (row != nullptr && row->OwnsWidget(&element))
+                if (row != nullptr && row->ContainsElement(&element))
                     return true;
     return false;
 }
@@ -455,5 +455,8 @@ CProvinceCoreEntry::CProvinceCoreEntry(CProvinceView& panel, CListBox& box, cons
         return;
     if (CTextBox* name = GetWindow()->GetTextBox("core_name"))
         name->SetText(country.GetLetters());
+    // The core country's shield.
+    if (CIcon* flag = GetWindow()->GetIcon("core_flag"))
+        flag->SetIndex(country.GetIndex());
 }
 

@@ -171,7 +171,7 @@ T* FindRowOf(CFixedWindow* window, const char* box, const CWidget& element)
     if (list == nullptr)
         return nullptr;
     for (CListEntry* row : list->GetRows())
-        if (row != nullptr && row->OwnsWidget(&element))
+        if (row != nullptr && row->ContainsElement(&element))
             return dynamic_cast<T*>(row);
     return nullptr;
 }

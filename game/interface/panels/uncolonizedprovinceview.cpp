@@ -89,8 +89,10 @@ void CUncolonizedProvinceView::SetProvince(CProvince* province)
         return;
     SetText("horde_chance", IntToString(GetHordeChance(*province)) + "%");
     const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
-    if (CIcon* shield = m_window->GetIcon("pv_shield"))
+    if (CIcon* shield = m_window->GetIcon("pv_shield")) {
+        shield->SetIndex(barbarians.GetIndex());
         shield->Show();
+    }
     SetText("country_name", barbarians.GetName());
 }
 

@@ -2,7 +2,12 @@
 // a province opens the owned or the unowned panel beside the toolpane, and
 // what the player chooses there goes out through the session and changes
 // the game on the next frame: a colonist, a trade route opened and
-// cancelled, a governor; the city view button toggles.
+// cancelled or proposed to another country, a governor, a title granted;
+// the city view button toggles the town's window beside the panel. The
+// capital's panel is compared with its stored picture, and a joined
+// machine's governor for the host's country is dropped at the host.
+
+#include "engine/platform/tests/childprocess.h"
 
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -10,15 +15,35 @@
 #include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
+#include "engine/session/gameversion.h"
 #include "engine/session/session.h"
+#include "engine/session/transport.h"
+#include "engine/gui/overlappingbox.h"
 #include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/character/title.h"
+#include "game/character/trait.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "engine/graphics/device/device.h"
+#include "engine/graphics/device/texture.h"
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/light.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/graphics/objectgroup.h"
+#include "engine/graphics/viewport.h"
+#include "game/definitions/building.h"
+#include "game/interface/diplomacy/diplomaticactionview.h"
+#include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
+#include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/colonizedprovinceview.h"
+#include "game/interface/panels/mapwidget.h"
 #include "game/interface/panels/traderoutedialog.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/construction.h"
@@ -27,11 +52,15 @@
 #include "game/map/provincetemplate.h"
 #include "game/map/region.h"
 #include "game/military/unitcommands.h"
+#include "game/render/cityview.h"
+#include "game/render/gamegraphics.h"
 #include "game/country/countrycommands.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -334,5 +363,440 @@ TEST_F(InGameProvincePanelsTest, ViewCityTwiceOpensAndClosesTheCityView)
     panel.Close();
     EXPECT_FALSE(screen.IsCityViewShown());
     EXPECT_FALSE(panel.IsShown());
+}
+
+TEST_F(InGameProvincePanelsTest, TheCityViewStandsRightOfThePanelAndTakesTheMouseOnlyInside)
+{
+    CTestInGameIdler& screen = Enter();
+    CCityViewWindow* city = screen.GetCityViewWindow();
+    ASSERT_NE(city, nullptr);
+    ASSERT_NE(city->GetWindow(), nullptr);
+    EXPECT_EQ(city->GetWindow()->GetWindowType()->GetName(), "cityview");
+    EXPECT_FALSE(city->IsShown()) << "built hidden";
+    CCityView* view = dynamic_cast<CGameGraphics&>(screen.GetGraphics()).GetCityView();
+    ASSERT_NE(view, nullptr) << "set up on Enter";
+    screen.ShowProvincePanel(*Player().GetCapitalProvince());
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    panel.ViewCity();
+    ASSERT_TRUE(city->IsShown());
+    EXPECT_TRUE(view->IsShown());
+    // The player's roman town has its scene: the frame's middle is clear.
+    EXPECT_FALSE(city->IsEmpty());
+    EXPECT_FALSE(city->GetWindow()->GetIcon(CCityViewWindow::EMPTY_BACKGROUND)->IsShown());
+    // Level with the panel's top, right of it, and inside the screen.
+    const CPoint at = city->GetPosition();
+    const CPoint size = city->GetWindow()->GetSize();
+    EXPECT_EQ(at.x, panel.GetBackgroundPosition().x + panel.GetBackgroundSize().x);
+    EXPECT_EQ(at.y, panel.GetBackgroundPosition().y);
+    const auto [width, height] = screen.GetGui().GetResolution();
+    EXPECT_LE(at.x + size.x, width);
+    EXPECT_LE(at.y + size.y, height);
+    // The town is drawn at the frame's corner plus "city_offset".
+    EXPECT_EQ(static_cast<int32_t>(view->GetViewport().GetViewport().x), at.x + 10);
+    EXPECT_EQ(static_cast<int32_t>(view->GetViewport().GetViewport().y), at.y + 10);
+    // Strictly inside: the edges are outside.
+    struct SCase
+    {
+        CPoint cursor;
+        bool inside;
+    };
+    const SCase cases[] = {
+        {{at.x, at.y + 5}, false},
+        {{at.x + 5, at.y}, false},
+        {{at.x + 1, at.y + 1}, true},
+        {{at.x + size.x - 1, at.y + size.y - 1}, true},
+        {{at.x + size.x, at.y + 5}, false},
+        {{at.x + 5, at.y + size.y}, false},
+    };
+    for (const SCase& entry : cases)
+        EXPECT_EQ(city->Contains(entry.cursor), entry.inside) << entry.cursor.x << "," << entry.cursor.y;
+    // No province: the plain middle, which says so.
+    city->SetProvince(nullptr);
+    EXPECT_TRUE(city->IsEmpty());
+    EXPECT_TRUE(city->GetWindow()->GetIcon(CCityViewWindow::EMPTY_BACKGROUND)->IsShown());
+    EXPECT_TRUE(city->GetWindow()->GetTextBox(CCityViewWindow::EMPTY_TEXT)->IsShown());
+    city->SetProvince(Player().GetCapitalProvince());
+    // Empty ground: the default tooltip.
+    EXPECT_TRUE(city->GetTooltip().GetHeader().empty());
+    panel.ViewCity();
+    EXPECT_FALSE(view->IsShown()) << "hiding leaves the city view";
+}
+
+TEST_F(InGameProvincePanelsTest, TheTownShowsTheProvincesBuildingsAndHousesUnderTheBlendedLight)
+{
+    CTestInGameIdler& screen = Enter();
+    CCityViewWindow& city = *screen.GetCityViewWindow();
+    CCityView& view = *dynamic_cast<CGameGraphics&>(screen.GetGraphics()).GetCityView();
+    CProvince& capital = *Player().GetCapitalProvince();
+    const CBuilding* temple = GetBuildingDatabase().GetBuilding("temple");
+    ASSERT_NE(temple, nullptr);
+    const auto shown = [&view](const char* name) {
+        const CMeshObject* model = view.FindModel(name);
+        EXPECT_NE(model, nullptr) << name;
+        return model != nullptr && model->IsShown();
+    };
+    // A building the province lacks shows its "replace_" model; building it
+    // swaps the two at the next hand-in.
+    capital.RemoveBuilding(*temple, false);
+    city.SetProvince(&capital);
+    EXPECT_FALSE(shown("temple_0"));
+    EXPECT_TRUE(shown("replace_temple_0"));
+    capital.SetBuilding(*temple, false);
+    EXPECT_FALSE(shown("temple_0")) << "not before the next hand-in";
+    city.SetProvince(&capital);
+    EXPECT_TRUE(shown("temple_0"));
+    EXPECT_FALSE(shown("replace_temple_0"));
+    // The house groups by the population in whole units.
+    struct SCase
+    {
+        int32_t thousandths;
+        bool second;
+        bool third;
+    };
+    const SCase cases[] = {{150000, false, false}, {151000, true, false}, {250000, true, false}, {251000, true, true}};
+    for (const SCase& entry : cases) {
+        capital.SetPopulation(0, CFixedPoint::FromThousandths(entry.thousandths));
+        capital.SetPopulation(1, CFixedPoint());
+        capital.SetPopulation(2, CFixedPoint());
+        city.SetProvince(&capital);
+        EXPECT_TRUE(shown("houses0_0")) << entry.thousandths;
+        EXPECT_EQ(shown("houses1_0"), entry.second) << entry.thousandths;
+        EXPECT_EQ(shown("houses2_0"), entry.third) << entry.thousandths;
+    }
+    // The owned capital without a fort modifier: fort level 1, no walls.
+    ASSERT_EQ(capital.GetFortLevel(), 1);
+    EXPECT_FALSE(shown("fort1_0"));
+    EXPECT_FALSE(shown("fort2_0"));
+
+    // The scene's light: a second "CityLight_0" with the blend of the three.
+    ASSERT_NE(city.GetLight(3), nullptr);
+    ASSERT_NE(view.GetSceneGroup(view.GetScene()), nullptr);
+    EXPECT_EQ(view.GetSceneGroup(view.GetScene())->GetLights(), std::vector<CLight*>{city.GetLight(3)});
+    const auto parts = [&city](int32_t slot) {
+        const SLight record = city.GetLight(slot)->GetD3DLight();
+        SCityLightParts result;
+        result.direction = {record.direction[0], record.direction[1], record.direction[2]};
+        result.diffuse = record.diffuse;
+        result.ambient = record.ambient;
+        return result;
+    };
+    const SCityLightParts expected = CCityViewWindow::Blend(parts(0), parts(1), parts(2));
+    const SLight scene = city.GetLight(3)->GetD3DLight();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(scene.direction[i], expected.direction[i]) << i;
+    EXPECT_FLOAT_EQ(scene.diffuse.r, expected.diffuse.r);
+    EXPECT_FLOAT_EQ(scene.diffuse.b, expected.diffuse.b);
+    EXPECT_FLOAT_EQ(scene.ambient.g, expected.ambient.g);
+    EXPECT_FLOAT_EQ(scene.specular.r, city.GetLight(0)->GetD3DLight().specular.r) << "the rest stays CityLight_0's";
+    EXPECT_NE(scene.diffuse.g, city.GetLight(0)->GetD3DLight().diffuse.g) << "the three lights differ";
+}
+
+TEST_F(InGameProvincePanelsTest, TheGrantTitleViewListsWhatMayBeGrantedUpToItsLimit)
+{
+    CTestInGameIdler& screen = Enter();
+    const CTitle& honour = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
+    ASSERT_TRUE(honour.IsValid());
+    ASSERT_EQ(honour.GetGrantLimit(), 2);
+    std::vector<CCharacter*> candidates;
+    for (const CIdRef& member : Player().GetCharacters())
+        if (auto* character = member.Get<CCharacter>(); character != nullptr && CGrantTitleView::CanGrant(honour, *character))
+            candidates.push_back(character);
+    ASSERT_GE(candidates.size(), 3u) << "the sample country has three who may be honoured";
+    const auto post = [&screen](std::unique_ptr<CCommand> command) { screen.PostCommand(std::move(command)); };
+    const auto listed = [](const CGrantTitleView& view) {
+        std::vector<std::string> keys;
+        for (const CListEntry* row : view.GetWindow()->GetListBox("title_listbox")->GetRows())
+            keys.push_back(dynamic_cast<const CTitleEntry&>(*row).GetTitle().GetKey());
+        return keys;
+    };
+
+    // Only the grantable honour: no office, court or senate title.
+    CGrantTitleView first(screen, *candidates[0], post);
+    ASSERT_NE(first.GetWindow(), nullptr);
+    EXPECT_TRUE(first.IsShown());
+    ASSERT_EQ(listed(first), std::vector<std::string>{"title_friend_of_the_people"});
+    auto& row = dynamic_cast<CTitleEntry&>(*first.GetWindow()->GetListBox("title_listbox")->GetRows().front());
+    // The grant button tells what granting does, without a trailing line feed.
+    const CWidget* button = row.GetWindow()->GetButton("title_entry_select_button");
+    ASSERT_NE(button, nullptr);
+    const std::string effect = row.GetTooltip(*button).GetHeader();
+    ASSERT_FALSE(effect.empty());
+    EXPECT_NE(effect.back(), '\n');
+    EXPECT_EQ(first.GetTooltip(*button).GetHeader(), effect) << "the view asks its rows";
+
+    // The grant goes out; once it has run the title leaves the list.
+    row.Select();
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* grant = dynamic_cast<const CGrantTitleCommand*>(screen.posted.back().get());
+    ASSERT_NE(grant, nullptr) << "grant_title_command";
+    EXPECT_EQ(grant->GetTitle(), "title_friend_of_the_people");
+    EXPECT_EQ(grant->GetCountry(), PlayerTag());
+    ASSERT_TRUE(grant->IsValid());
+    screen.posted.back()->Execute();
+    EXPECT_TRUE(candidates[0]->HoldsTitle(honour));
+    first.Validate();
+    EXPECT_TRUE(listed(first).empty());
+
+    // A second holder fills the limit of two: a third may not have it.
+    CGrantTitleView second(screen, *candidates[1], post);
+    ASSERT_EQ(listed(second).size(), 1u);
+    dynamic_cast<CTitleEntry&>(*second.GetWindow()->GetListBox("title_listbox")->GetRows().front()).Select();
+    screen.posted.back()->Execute();
+    CGrantTitleView third(screen, *candidates[2], post);
+    EXPECT_TRUE(listed(third).empty());
+    // "button_close" only hides.
+    third.Hide();
+    EXPECT_FALSE(third.IsShown());
+    third.Show();
+    EXPECT_TRUE(third.IsShown());
+}
+
+TEST_F(InGameProvincePanelsTest, TraitAndTitleRowsShowTheirOwnIconsAndExplainThemselves)
+{
+    CTestInGameIdler& screen = Enter();
+    CGraphicalObject* parent = nullptr;
+    const CTrait& brave = CTraitDatabase::GetInstance().GetTrait("brave");
+    ASSERT_TRUE(brave.IsValid());
+    CTraitEntry trait(brave, screen, parent);
+    ASSERT_NE(trait.GetWindow(), nullptr);
+    const CIcon* icon = trait.GetWindow()->GetIcon("trait_icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetVisual()->GetType()->GetName(), "GFX_trait_brave");
+    EXPECT_EQ(trait.GetTooltip().GetHeader(), brave.GetName());
+    EXPECT_EQ(trait.GetTooltip().GetBody(), brave.GetDescription());
+
+    const CTitle& ruler = CTitleDatabase::GetInstance().GetTitle("title_ruler");
+    CCharacterTitleEntry title(ruler, screen, parent, PlayerTag(), CId());
+    EXPECT_EQ(title.GetWindow()->GetIcon("title_icon")->GetVisual()->GetType()->GetName(), "GFX_title_ruler");
+    EXPECT_EQ(title.GetTooltip().GetHeader(), ruler.GetNameForCountry(PlayerTag()));
+    EXPECT_NE(title.GetTooltip().GetBody().find(ruler.GetEffectsText()), std::string::npos);
+
+    // A character's row in the selection window shows his traits and titles.
+    const CCharacter* ruled = nullptr;
+    for (const CIdRef& member : Player().GetCharacters())
+        if (const auto* character = member.Get<CCharacter>();
+            character != nullptr && !character->GetTraits().IsEmpty() && (ruled == nullptr || !character->GetTitles().IsEmpty()))
+            ruled = character;
+    ASSERT_NE(ruled, nullptr) << "someone of the player's has a trait";
+    CCharacterSelectionView window(screen, nullptr, nullptr, PlayerTag(), "", 2);
+    window.UpdateFilterButtons();
+    for (const auto& entry : window.GetEntries()) {
+        if (entry->GetCharacter() != ruled)
+            continue;
+        const COverlappingElementsBox* traits = entry->GetWindow()->GetOverlappingElementsBox("traits");
+        const COverlappingElementsBox* titles = entry->GetWindow()->GetOverlappingElementsBox("titles");
+        ASSERT_NE(traits, nullptr);
+        ASSERT_NE(titles, nullptr);
+        EXPECT_EQ(traits->GetCount(), ruled->GetTraits().GetCount());
+        EXPECT_EQ(titles->GetCount(), ruled->GetTitles().GetCount());
+        // Hovering a trait's icon explains the trait.
+        const auto& first = dynamic_cast<const CTraitEntry&>(*traits->GetMembers().front());
+        const CWidget& hovered = *first.GetWindow()->GetIcon("trait_icon");
+        EXPECT_TRUE(window.OwnsElement(hovered));
+        EXPECT_EQ(window.GetTooltip(hovered).GetHeader(), first.GetTrait().GetName());
+        return;
+    }
+    ADD_FAILURE() << "the character has no row";
+}
+
+TEST_F(InGameProvincePanelsTest, ShieldsShowTheirCountriesAndRowIconsTheirTooltips)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    CFixedWindow* window = panel.GetWindow();
+    EXPECT_EQ(window->GetIcon("pv_shield")->GetIndex(), PlayerTag().GetIndex());
+    CListBox* cores = window->GetListBox("core_box");
+    ASSERT_GT(cores->GetRowCount(), 0);
+    const auto& core = dynamic_cast<const CProvinceCoreEntry&>(*cores->GetRows().front());
+    const CIcon& flag = *core.GetWindow()->GetIcon("core_flag");
+    EXPECT_EQ(flag.GetIndex(), core.GetCountry().GetIndex());
+    // The icon inside the row explains the core, as the row does.
+    EXPECT_TRUE(panel.OwnsElement(flag));
+    EXPECT_NE(panel.GetTooltip(flag).GetHeader().find(core.GetCountry().GetName()), std::string::npos);
+    // A building slot's picture names its building.
+    const CListBox* buildings = window->GetListBox("buildings_box1");
+    for (const CListEntry* row : buildings->GetRows()) {
+        const auto& slot = dynamic_cast<const CProvinceBuildingEntry&>(*row);
+        const CIcon& picture = *slot.GetWindow()->GetIcon("strip_buildings");
+        EXPECT_EQ(panel.GetTooltip(picture).GetHeader(), slot.GetTooltip().GetHeader());
+    }
+    // Another country holding the province: its shield, named.
+    const CCountryTag other = GetCountryDatabase().FindTag("EAS");
+    capital.SetController(other, CDate(), false);
+    panel.SetProvince(&capital);
+    const CIcon& occupier = *window->GetIcon("pv_occupier_shield");
+    EXPECT_TRUE(occupier.IsShown());
+    EXPECT_EQ(occupier.GetIndex(), other.GetIndex());
+    EXPECT_EQ(panel.GetTooltip(occupier).GetHeader(), other.GetName());
+}
+
+TEST_F(InGameProvincePanelsTest, ThePanelOfTheCapitalAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowProvincePanel(*Player().GetCapitalProvince());
+    RunFrames(1);
+    CFixedWindow* window = screen.GetColonizedPanel()->GetWindow();
+    ASSERT_TRUE(window->IsShown());
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const CPoint at = window->GetPosition();
+    const CPoint size = window->GetSize();
+    ASSERT_GE(at.y, 0);
+    ASSERT_LE(at.y + size.y, height);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_province_panel", 8, 60);
+}
+
+TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRouteThroughAnEnvoy)
+{
+    CTestInGameIdler& screen = Enter();
+    // A province of another country with a free slot and a partner among
+    // the player's provinces.
+    CProvince* foreign = nullptr;
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount() && foreign == nullptr; ++id)
+        if (CProvince* province = GetGameState()->GetProvince(id);
+            province != nullptr && province->HasOwner() && !(province->GetOwner() == PlayerTag()) &&
+            province->GetOwner().GetLetters() != "XXX" && province->GetFreeTradeRoutes() > 0 &&
+            !CTradeRouteDialog::FindTargets(*province, PlayerTag()).empty())
+            foreign = province;
+    ASSERT_NE(foreign, nullptr) << "the sample world has a foreign province to trade with";
+    screen.ShowProvincePanel(*foreign);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    EXPECT_EQ(panel.GetActionView().GetTarget(), foreign->GetOwner());
+    const CCharacter* envoy = panel.CheckEnvoy();
+    ASSERT_NE(envoy, nullptr) << "the player has a man who may go";
+    EXPECT_TRUE(CanActAsEnvoy(*envoy, PlayerTag()));
+    CListBox& routes = *panel.GetWindow()->GetListBox("traderoutes_box");
+    auto* slot = dynamic_cast<CProvinceTradeRouteEntry*>(routes.GetRows().back());
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->FindActiveRoute(), nullptr);
+    CTradeRouteAction probe(CIdRef(envoy->GetId(), envoy->GetName()), PlayerTag(), foreign->GetOwner(),
+                            GetGameState()->GetDate(), foreign, nullptr);
+    EXPECT_EQ(slot->IsEnabled(), probe.IsPossible());
+    // The choice of a partner goes out as the proposal, not as a route.
+    CProvince& partner = *CTradeRouteDialog::FindTargets(*foreign, PlayerTag()).front();
+    slot->OnTargetSelected(partner);
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CDiplomaticActionCommand*>(screen.posted.back().get());
+    ASSERT_NE(command, nullptr) << "a diplomatic action, not create_traderoute";
+    const auto* action = dynamic_cast<const CTradeRouteAction*>(&command->GetAction());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetActor(), PlayerTag());
+    EXPECT_EQ(action->GetRecipient(), foreign->GetOwner());
+    EXPECT_EQ(action->GetFrom(), foreign);
+    EXPECT_EQ(action->GetTo(), &partner);
+
+    // The barbarians holding a province of the player's are its target.
+    CProvince& capital = *Player().GetCapitalProvince();
+    const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
+    ASSERT_NE(barbarians.GetIndex(), 0);
+    EXPECT_EQ(CDiplomaticActionView::TargetFor(capital, PlayerTag()), PlayerTag());
+    capital.SetController(barbarians, CDate(), false);
+    EXPECT_EQ(CDiplomaticActionView::TargetFor(capital, PlayerTag()), barbarians);
+    EXPECT_EQ(CDiplomaticActionView::TargetFor(*foreign, PlayerTag()), foreign->GetOwner());
+}
+
+TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCountry)
+{
+    const CCountryTag eastfold = GetCountryDatabase().FindTag("EAS");
+    GetGameState()->AddPlayer({"Livia", 2, eastfold});
+    GetGameState()->SetController(eastfold, CGameState::CONTROLLER_REMOTE_HUMAN);
+    PrepareGame();
+    const CGameVersion version("Tarn 1.0");
+    int32_t port = 0;
+    CTestInGameIdler& screen = HostGame(version, port);
+    ASSERT_NE(port, 0);
+    ASSERT_NE(screen.GetSession(), nullptr);
+
+    // A region of the host's country outside its capital's, and a man of
+    // the host's who may govern it.
+    CProvince* province = OutsideTheCapitalsRegion();
+    ASSERT_NE(province, nullptr);
+    const std::string region = province->GetRegions().front()->GetName();
+    const CCharacter* candidate = nullptr;
+    for (const CIdRef& member : Player().GetCharacters())
+        if (const auto* character = member.Get<CCharacter>();
+            candidate == nullptr && character != nullptr && CanAppointGovernor(*character, PlayerTag(), region))
+            candidate = character;
+    ASSERT_NE(candidate, nullptr);
+    const CId before = Player().GetGovernorId(region);
+    ASSERT_FALSE(before == candidate->GetId());
+    ASSERT_TRUE(CGovernorCommand(region, PlayerTag(), candidate).IsValid()) << "valid where it runs";
+
+    // The joined machine plays Eastfold and names a governor for Aldmoor.
+    const CCountryTag aldmoor = PlayerTag();
+    const auto joinedMachine = [&]() -> std::string {
+        GetGameState()->SetIdler(nullptr);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+        client.GetTransport().SetServiceTimeout(1);
+        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+            return "not admitted";
+        client.Synchronise();
+        client.PostCommand(std::make_unique<CGovernorCommand>(region, aldmoor, candidate));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            client.ExecuteCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return "sent";
+    };
+    const auto hostTurn = [&] { screen.CInGameIdler::Update(); };
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(40));
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "sent");
+    for (int32_t frame = 0; frame < 5; ++frame)
+        hostTurn();
+    EXPECT_TRUE(Player().GetGovernorId(region) == before) << "the governor stays";
+    bool refused = false;
+    for (const platformtest::SLogLine& line : m_log->GetLines())
+        refused = refused || line.text.find("the sender does not play that country") != std::string::npos;
+    EXPECT_TRUE(refused);
+}
+
+TEST_F(InGameProvincePanelsTest, TheMapWidgetKeepsItsColoursOverADeviceReset)
+{
+    CTestInGameIdler& screen = Enter();
+    CGraphics& graphics = screen.GetGraphics();
+    const CMap& map = *GetMap();
+    // One colour a province id, alpha 0: every one draws opaque.
+    std::vector<uint32_t> colours(static_cast<size_t>(GetGameState()->GetProvinceCount()) + 1);
+    for (size_t id = 0; id < colours.size(); ++id)
+        colours[id] = static_cast<uint32_t>((id * 37) % 256) << 16 | static_cast<uint32_t>((id * 91) % 256) << 8 | 0x40u;
+    CMapWidget widget(graphics, 100, 100, 375, 301, map.GetWidth(), map.GetHeight(), colours);
+    EXPECT_EQ(widget.GetGridWidth(), map.GetWidth() / 10);
+    EXPECT_EQ(widget.GetGridHeight(), map.GetHeight() / 10);
+    ASSERT_NE(widget.GetTexture(), nullptr);
+    const auto read = [&graphics, &widget] {
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(graphics.GetDevice().GetRenderTargetData(*widget.GetTexture()->GetSurfaceLevel(0), pixels), D3D_OK);
+        return pixels;
+    };
+    const std::vector<uint32_t> before = read();
+    ASSERT_EQ(before.size(), static_cast<size_t>(CMapWidget::TEXTURE_SIZE * CMapWidget::TEXTURE_SIZE));
+    // Some province colour reached the texture, opaque.
+    size_t coloured = 0;
+    for (const uint32_t pixel : before)
+        coloured += (pixel & 0xFF) == 0x40u && (pixel >> 24) == 0xFFu ? 1 : 0;
+    EXPECT_GT(coloured, 0u);
+    // A new zoom renders nothing again.
+    const int32_t renders = widget.GetRenderCount();
+    widget.SetZoom(3.0f);
+    EXPECT_EQ(widget.GetRenderCount(), renders);
+    // Lost, the texture goes; reset, it comes back the same.
+    widget.OnLostDevice();
+    EXPECT_EQ(widget.GetTexture(), nullptr);
+    widget.OnResetDevice();
+    ASSERT_NE(widget.GetTexture(), nullptr);
+    EXPECT_EQ(read(), before);
+    graphics.BeginScene(false);
+    widget.Draw();
+    graphics.EndScene();
 }
 } // namespace

@@ -61,24 +61,11 @@ TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
     PrepareGame();
 
     const CGameVersion version("Tarn 1.0");
-    auto hosted = std::make_unique<CSession>("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
-    hosted->GetTransport().SetServiceTimeout(1);
-    CSession& host = *hosted;
-    const int32_t port = host.GetPort();
+    int32_t port = 0;
+    CTestInGameIdler& screen = HostGame(version, port);
     ASSERT_NE(port, 0);
-    m_application->SetSession(std::move(hosted));
-
-    CGameLaunchRecord launch;
-    launch.name = "Tester";
-    launch.host = true;
-    auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
-                                                    *m_application, true, launch);
-    owned->application = m_application.get();
-    m_screen = owned.get();
-    m_application->SetIdler(std::move(owned));
-    CTestInGameIdler& screen = *m_screen;
-    RunFrames(2);
-    ASSERT_EQ(screen.GetSession(), &host);
+    ASSERT_NE(screen.GetSession(), nullptr);
+    CSession& host = *screen.GetSession();
     ASSERT_NE(screen.GetChat(), nullptr);
     screen.OpenPlayerLostDialog();
     ASSERT_NE(screen.GetPlayerLostWindow(), nullptr);

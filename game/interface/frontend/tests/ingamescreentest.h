@@ -20,6 +20,9 @@
 #include "engine/script/idtables.h"
 #include "engine/session/command.h"
 #include "engine/session/commandregistry.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
+#include "engine/session/transport.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
@@ -207,6 +210,26 @@ protected:
         screen->application = m_application.get();
         m_screen = screen.get();
         m_application->SetIdler(std::move(screen));
+        return *m_screen;
+    }
+
+    // The prepared game hosted by the screen on the loopback address and
+    // entered (two frames); `port` is where a joined machine connects.
+    CTestInGameIdler& HostGame(const CGameVersion& version, int32_t& port)
+    {
+        auto hosted = std::make_unique<CSession>("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
+        hosted->GetTransport().SetServiceTimeout(1);
+        port = hosted->GetPort();
+        m_application->SetSession(std::move(hosted));
+        CGameLaunchRecord launch;
+        launch.name = "Tester";
+        launch.host = true;
+        auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                        *m_application, true, launch);
+        owned->application = m_application.get();
+        m_screen = owned.get();
+        m_application->SetIdler(std::move(owned));
+        RunFrames(2);
         return *m_screen;
     }
 
