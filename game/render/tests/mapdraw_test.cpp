@@ -671,6 +671,29 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
 }
 
 
+TEST_F(MapDrawTest, TheMapSetsItsOwnDepthStatesWhateverTheScreenLeft)
+{
+    // The screen's 2D drawing leaves the depth test and writes off; a map
+    // frame after it is the frame of a fresh device: no water plane over
+    // the land of a coast's quads.
+    const CMap& map = *GetMap();
+    m_manager->SetClock(std::make_unique<CHandClock>());
+    Options().SetUserFlags(0xffff);
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 150.0f);
+    DrawFrame();
+    const std::vector<uint32_t> fresh = DrawFrame();
+    CDevice& device = m_game->GetDevice();
+    device.SetRenderState(D3DRS_ZENABLE, 0);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device.SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    const std::vector<uint32_t> after2D = DrawFrame();
+    ASSERT_EQ(after2D.size(), fresh.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i)
+        differing += fresh[i] != after2D[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST(MapTextNames, NamesBeyondFiftyCharactersAreCut)
 {
     struct SCase
