@@ -518,6 +518,13 @@ def write_map(w, folder, names):
                 entry.append(f"\tport = {{ x = {sx * CELL + 1}.5 y = {sy * CELL + 1}.5 }}")
                 entry.append("\tport_rotation = 1.5")
         entry.append(f"\ttext_position = {{ x = {x}.0 y = {y}.0 }}")
+        # The name's letters stand about 1.75 map units high at scale 1 and
+        # advance about 0.8 a letter: a name fills some two thirds of a land
+        # province's width, more of a sea zone's.
+        across = 32.0 if p <= w.land_count else 64.0
+        biggest = 4.5 if p <= w.land_count else 7.0
+        scale = max(2.0, min(biggest, across / max(len(names[p]), 1)))
+        entry.append(f"\ttext_scale = {scale:.2f}")
         entry.append("}")
         positions.append("\n".join(entry))
     write_bytes(folder, "positions.txt", "\n".join(positions) + "\n")

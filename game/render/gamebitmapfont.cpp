@@ -4,6 +4,8 @@
 #include "engine/graphics/objecttype.h"
 #include "engine/graphics/spritetype.h"
 #include "engine/graphics/texturehandler.h"
+#include "game/country/countrydatabase.h"
+#include "game/render/flagtexturemap.h"
 #include "game/render/gamegraphics.h"
 
 #include <algorithm>
@@ -96,11 +98,34 @@ void CGameBitmapFont::DrawQuad(const IconQuad& quad)
     device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof(SIconVertex));
 }
 
-void CGameBitmapFont::DrawFlagIcon(const std::string&, int32_t, int32_t)
+IconQuad CGameBitmapFont::BuildFlagQuad(const CFlagTextureMap& atlas, int32_t countryIndex, int32_t x, int32_t y)
+{
+    const auto [columns, rows] = atlas.GetGridSize();
+    const auto [u0, v0] = atlas.GetCellCoords(countryIndex);
+    const float u1 = u0 + 1.0f / static_cast<float>(std::max(columns, 1));
+    const float v1 = v0 + 1.0f / static_cast<float>(std::max(rows, 1));
+    const float left = static_cast<float>(x) - 0.5f;
+    const float right = static_cast<float>(x + FLAG_WIDTH) - 0.5f;
+    const float top = static_cast<float>(y) - 0.5f;
+    const float bottom = static_cast<float>(y - FLAG_HEIGHT) - 0.5f;
+    return {{{left, top, 0.0f, u0, v0}, {right, top, 0.0f, u1, v0}, {right, bottom, 0.0f, u1, v1},
+             {left, bottom, 0.0f, u0, v1}}};
+}
+
+void CGameBitmapFont::DrawFlagIcon(const std::string& code, int32_t x, int32_t y)
 {
     // The flags are cells of the flag atlas; the flag space stays empty
-    // until the atlas is built.
+    // until the atlas is built, and for letters no country has.
     LoadIcons();
+    const CFlagTextureMap& atlas = m_gameGraphics.GetFlagAtlas();
+    if (!m_gameGraphics.IsDeviceUsable() || atlas.GetTexture() == nullptr)
+        return;
+    const CCountryTag tag = GetCountryDatabase().FindTag(code);
+    if (!tag.IsValid())
+        return;
+    CDevice& device = m_gameGraphics.GetDevice();
+    device.SetTexture(0, atlas.GetTexture());
+    DrawQuad(BuildFlagQuad(atlas, tag.GetIndex(), x, y));
 }
 
 void CGameBitmapFont::DrawNumberIcon(int32_t strip, int32_t x, int32_t y, int32_t number)

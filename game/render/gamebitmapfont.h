@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class CFlagTextureMap;
 class CGameGraphics;
 
 // An icon strip: its texture, its frames side by side, and the share of the
@@ -65,6 +66,11 @@ public:
     // from (x, y) down by the frame's height, and a counter of 30 x 16.
     static IconQuad BuildFrameQuad(const CFontIcon& icon, int32_t x, int32_t y, int32_t frame);
     static IconQuad BuildCounterQuad(int32_t x, int32_t y);
+    // The flag of the country of that index: its cell of the atlas over
+    // 24 x 16 pixels from (x, y) down.
+    static constexpr int32_t FLAG_WIDTH = 24;
+    static constexpr int32_t FLAG_HEIGHT = 16;
+    static IconQuad BuildFlagQuad(const CFlagTextureMap& atlas, int32_t countryIndex, int32_t x, int32_t y);
 
 private:
     void DrawQuad(const IconQuad& quad);

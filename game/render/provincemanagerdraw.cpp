@@ -208,6 +208,11 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
         device.SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     }
     device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // The screen's 2D drawing turns the depth test off: the terrain writes
+    // the depth the water, the borders and the models test against.
+    device.SetRenderState(D3DRS_ZENABLE, 1);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    device.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
 
     DrawTerrain();
 

@@ -76,11 +76,14 @@ std::vector<uint8_t> CutProvinceImage(const CBitmap& colormap, int32_t x0, int32
         for (int32_t column = 0; column < size.width; ++column) {
             uint8_t* out = &rgba[(static_cast<size_t>(row) * width + static_cast<size_t>(column)) * 4];
             out[3] = OPAQUE;
-            const int64_t sourceRow = int64_t{y0} * multiplier + row;
+            // The map counts its rows from the bottom, the engine's bitmap
+            // keeps the top row first.
+            const int64_t mapRow = int64_t{y0} * multiplier + row;
             const int64_t sourceColumn = int64_t{x0} * multiplier + column;
-            if (sourceRow < 0 || sourceColumn < 0 || sourceRow >= colormap.GetHeight() ||
+            if (mapRow < 0 || sourceColumn < 0 || mapRow >= colormap.GetHeight() ||
                 sourceColumn >= colormap.GetWidth())
                 continue;
+            const int64_t sourceRow = colormap.GetHeight() - 1 - mapRow;
             const uint8_t* in = pixels + sourceRow * stride + sourceColumn * 3;
             out[0] = in[2];
             out[1] = in[1];

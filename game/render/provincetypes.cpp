@@ -97,6 +97,18 @@ float CProvinceObject::IntersectRay(const CMatrix4& matrix, const CVector3& dire
     return m_mesh.IntersectRay(origin, turned);
 }
 
+float CProvinceObject::HitTest(float, float, const CMatrix4& matrix, const CVector3& ray, CVector3* hitPoint, bool)
+{
+    const float distance = IntersectRay(matrix, ray);
+    if (distance >= 0.0f && hitPoint != nullptr) {
+        // The ray runs from the eye in view space: back to the map through
+        // the view's inverse.
+        if (const std::optional<CMatrix4> inverse = MatrixInverse(matrix))
+            *hitPoint = Vec3TransformCoord(ray * distance, *inverse);
+    }
+    return distance;
+}
+
 CVector3 CProvinceObject::GetWorldCentre() const
 {
     return Vec3TransformCoord(m_mesh.GetCentre(), m_worldCopy);

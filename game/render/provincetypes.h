@@ -75,6 +75,10 @@ public:
     // object is not visible. The ray's start is the translation of the
     // inverse of (world x `matrix`), its direction turned by that inverse.
     float IntersectRay(const CMatrix4& matrix, const CVector3& direction) const;
+    // The pick's ray test: the distance of IntersectRay with the view matrix
+    // and the ray in view space; the hit point on the map when asked for.
+    float HitTest(float x, float y, const CMatrix4& matrix, const CVector3& ray, CVector3* hitPoint,
+                  bool orthographic) override;
     const CProvinceCollisionMesh& GetMesh() const { return m_mesh; }
     // The centre of the mesh's bounding sphere on the map.
     CVector3 GetWorldCentre() const;

@@ -7,6 +7,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/session/session.h"
+#include "game/country/country.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/frontend.h"
@@ -61,6 +62,16 @@ void CGameSetup::Reset()
     // whom the map shows and the player picks from.
     PrepareHeadlessGame(m_startDate, GetSeed());
     m_frontEnd.RequestUpdate(CIdler::REFRESH_COLOURS, 0);
+    // The view opens over the land of the first country the first bookmark
+    // suggests, not over the middle of the map, which may be open sea.
+    if (!bookmarks.IsEmpty())
+        for (const CCountryTag& tag : bookmarks.GetBookmarks().front().GetCountries())
+            if (const CCountry* country = tag.GetCountry())
+                if (const CProvince* capital =
+                        country->GetCapital() > 0 ? game->GetProvince(country->GetCapital()) : nullptr) {
+                    m_frontEnd.CentreOnProvince(*capital);
+                    break;
+                }
     ShowTexts();
 }
 

@@ -339,6 +339,74 @@ TEST_F(MapDrawTest, AClickOnAProvinceCentrePicksItAndOffTheMapPicksNone)
     EXPECT_FALSE(noProvince);
 }
 
+TEST_F(MapDrawTest, AClickOnAHillsidePicksTheRaisedProvinceNotTheOneUnderTheFlatGroundPoint)
+{
+    // A raised pixel of one land province seen at a slant: the ray passes
+    // its surface and reaches the flat ground in a neighbour. Searched for
+    // where the ray's ground track crosses only those two provinces.
+    const CMap& map = *GetMap();
+    constexpr float SLANT = 3.0f; // map units forward per unit down
+    const CProvinceTemplate* raised = nullptr;
+    const CProvinceTemplate* below = nullptr;
+    CVector3 hill;
+    for (int32_t y = 1; y + 1 < map.GetHeight() && raised == nullptr; ++y)
+        for (int32_t x = 1; x + 1 < map.GetWidth() && raised == nullptr; ++x) {
+            const CProvinceTemplate* b = map.GetProvinceTemplateAt(CPoint(x, y));
+            const float px = static_cast<float>(x) + 0.5f;
+            const float pz = static_cast<float>(y) + 0.5f;
+            const float h = m_manager->GetHeightAt(px, pz);
+            if (b == nullptr || !b->IsLand() || h < 2.0f || m_manager->GetProvinceNode(b->GetId()) == nullptr)
+                continue;
+            const float groundZ = pz + h * SLANT;
+            if (groundZ >= static_cast<float>(map.GetHeight()) - 1.0f)
+                continue;
+            const CProvinceTemplate* a = map.GetProvinceTemplateAt(
+                CPoint(static_cast<int32_t>(px), static_cast<int32_t>(groundZ)));
+            if (a == nullptr || a == b || !a->IsLand() || m_manager->GetProvinceNode(a->GetId()) == nullptr)
+                continue;
+            bool clean = true;
+            bool adjacent = false;
+            for (int32_t n = 0; n < a->GetAdjacencyCount(); ++n)
+                adjacent = adjacent || a->GetNeighbourId(n) == b->GetId();
+            for (float z = pz; z <= groundZ + 1.0f && clean; z += 0.25f) {
+                const CProvinceTemplate* on =
+                    map.GetProvinceTemplateAt(CPoint(static_cast<int32_t>(px), static_cast<int32_t>(z)));
+                clean = on == a || on == b;
+            }
+            if (adjacent && clean) {
+                raised = b;
+                below = a;
+                hill = CVector3{px, h, pz};
+            }
+        }
+    ASSERT_NE(raised, nullptr) << "the sample world has no hillside to look at";
+
+    m_camera->Place(CVector3{hill.x, hill.y + 20.0f, hill.z - 20.0f * SLANT}, hill);
+    m_manager->Update(*m_camera, *m_viewport, false);
+    const CCamera& camera = m_viewport->GetCamera();
+    const CVector4 clip = Vec3Transform(hill, camera.GetViewMatrix() * camera.GetProjectionMatrix());
+    const CPoint point(static_cast<int32_t>(std::lround((clip.x / clip.w * 0.5f + 0.5f) * WIDTH)),
+                       static_cast<int32_t>(std::lround((0.5f - clip.y / clip.w * 0.5f) * HEIGHT)));
+    bool noProvince = false;
+    const CProvinceMapNode* picked = m_manager->PickProvince(&point, *m_viewport, noProvince);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(&picked->GetTemplate(), raised) << "the flat ground point lies in " << below->GetId();
+
+    // The province object's own hit test gives the distance to the hill and
+    // the hill's place on the map.
+    const CProvinceMapNode* node = m_manager->GetProvinceNode(raised->GetId());
+    const float x = static_cast<float>(point.x);
+    const float y = static_cast<float>(point.y);
+    const CMatrix4& projection = camera.GetProjectionMatrix();
+    const CVector3 ray{(2.0f * x / WIDTH - 1.0f) / projection.m[0][0], -(2.0f * y / HEIGHT - 1.0f) / projection.m[1][1],
+                       1.0f};
+    CVector3 at;
+    EXPECT_GT(node->GetObject()->HitTest(x, y, camera.GetViewMatrix(), ray, &at, false), 0.0f);
+    EXPECT_NEAR(at.x, hill.x, 1.0f);
+    EXPECT_NEAR(at.y, hill.y, 1.0f);
+    EXPECT_NEAR(at.z, hill.z, 1.5f);
+}
+
 TEST_F(MapDrawTest, TheMapObjectsBuildTheWorldOfTheLoadedMapPickOnItAndDrawItsTreesAndRivers)
 {
     // The map objects make their own province manager on the loaded map.
@@ -602,6 +670,29 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
     }
 }
 
+
+TEST_F(MapDrawTest, TheMapSetsItsOwnDepthStatesWhateverTheScreenLeft)
+{
+    // The screen's 2D drawing leaves the depth test and writes off; a map
+    // frame after it is the frame of a fresh device: no water plane over
+    // the land of a coast's quads.
+    const CMap& map = *GetMap();
+    m_manager->SetClock(std::make_unique<CHandClock>());
+    Options().SetUserFlags(0xffff);
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 150.0f);
+    DrawFrame();
+    const std::vector<uint32_t> fresh = DrawFrame();
+    CDevice& device = m_game->GetDevice();
+    device.SetRenderState(D3DRS_ZENABLE, 0);
+    device.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    device.SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    const std::vector<uint32_t> after2D = DrawFrame();
+    ASSERT_EQ(after2D.size(), fresh.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i)
+        differing += fresh[i] != after2D[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
 
 TEST(MapTextNames, NamesBeyondFiftyCharactersAreCut)
 {

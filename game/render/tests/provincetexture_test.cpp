@@ -5,6 +5,8 @@
 #include "engine/platform/thread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
+#include "engine/platform/discfile.h"
+#include "game/map/gamebitmap.h"
 #include "game/render/colormap.h"
 #include "game/render/provincetexture.h"
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+#include <fstream>
 
 TEST(ProvinceTextureSize, PowerOfTwoSidesAndTheShareUsed)
 {
@@ -139,9 +142,10 @@ TEST_F(ProvinceTextureFile, PixelsComeFromTheBoxAndPaddingIsBlack)
     const std::vector<uint8_t> rgba = DecompressDxt(D3DFMT_DXT3, image.width, image.height, image.levels[0]);
     const auto at = [&](int32_t x, int32_t y) { return &rgba[static_cast<size_t>((y * 16 + x) * 4)]; };
     // Inside: red 200, green from the row, blue from the column (DXT3 keeps
-    // them within its colour steps), alpha 255.
+    // them within its colour steps, coarser over a block whose rows differ),
+    // alpha 255.
     EXPECT_NEAR(at(0, 0)[0], 200, 8);
-    EXPECT_NEAR(at(0, 0)[2], 140, 12);
+    EXPECT_NEAR(at(0, 0)[2], 140, 20);
     EXPECT_EQ(at(0, 0)[3], 255);
     // Beyond the colour map: black, opaque.
     for (const auto [x, y] : {std::pair{15, 7}, std::pair{8, 0}, std::pair{0, 5}}) {
@@ -189,6 +193,50 @@ TEST_F(ProvinceTextureFile, ManyAtOnceAreTheFilesOfOneByOne)
     grey.SetBitmap(MakeColormap(20, 12, 8), 1);
     EXPECT_EQ(PrepareProvinceTextureFiles(jobs, true, grey, nullptr), -1);
     EXPECT_EQ(PrepareProvinceTextureFiles(jobs, true, CColormapDefinition(), nullptr), -1);
+TEST_F(ProvinceTextureFile, TheTextureShowsTheColourMapWhereTheMapHasTheProvince)
+{
+    // A 4 x 4 colour map file whose stored rows (bottom-up) are four greens.
+    std::string file = {'B', 'M'};
+    const auto word = [&file](uint32_t value, int32_t bytes) {
+        for (int32_t i = 0; i < bytes; ++i)
+            file.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    word(54 + 48, 4);
+    word(0, 4);
+    word(54, 4);
+    word(40, 4);
+    word(4, 4);
+    word(4, 4);
+    word(1, 2);
+    word(24, 2);
+    for (int32_t i = 0; i < 6; ++i)
+        word(0, 4);
+    for (int32_t stored = 0; stored < 4; ++stored)
+        for (int32_t x = 0; x < 4; ++x)
+            word(static_cast<uint32_t>(40 + stored * 60) << 8, 3);
+    {
+        std::ofstream out("colours.bmp", std::ios::binary);
+        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    }
+    // The map reads the same file as its bitmaps: its row y is where the
+    // province pixels of row y are.
+    CGameBitmap map;
+    {
+        CDiscFile in("colours.bmp", FILE_KIND_BINARY, false);
+        ASSERT_TRUE(map.Load(in));
+    }
+    CColormapDefinition colormap;
+    {
+        CDiscFile in("colours.bmp", FILE_KIND_BINARY, false);
+        colormap.SetBitmap(std::make_unique<CBitmap>(in), 1);
+    }
+    // The area of map rows 1 and 2.
+    const SProvinceTextureSize size = GetProvinceTextureSize(4, 2, 1);
+    ASSERT_TRUE(PrepareProvinceTextureFile(4, size, 0, 1, false, colormap, nullptr));
+    const SImage image = ReadBack(4);
+    const std::vector<uint8_t> rgba = DecompressDxt(D3DFMT_DXT3, image.width, image.height, image.levels[0]);
+    for (int32_t row = 0; row < 2; ++row)
+        EXPECT_NEAR(rgba[static_cast<size_t>(row * 4 * 4) + 1], map.GetPixel(0, 1 + row)[1], 6) << row;
 }
 
 TEST_F(ProvinceTextureFile, DamagedOrForeignFilesAreRebuilt)
