@@ -671,6 +671,12 @@ def draw_all():
         blinks = name == "GFX_topbar_stability"
         sprite("spriteType", name, figure_icon(icons, glyph, 16, blinks), frames=3 if blinks else 1)
 
+    comment("The alert row: the warning button over its red banner.")
+    sprite("spriteType", "GFX_button_alert", icon_button(icons, "alert", 28, 26, "alert"), frames=4,
+           transparencecheck="yes", clicksound='"click"')
+    sprite("spriteType", "GFX_alert_banner",
+           apply_mask(gradient(24, 4, RED, mix(RED, INK, 0.5)), rounded_mask(24, 4, 1)))
+
     comment("The outliner: its check boxes, row pictures and lower edge.")
     sprite("spriteType", "GFX_checkbox_outliner", check_box(icons, 16, "outliner_check"), frames=4,
            clicksound='"click"')
