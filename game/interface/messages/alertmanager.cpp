@@ -1,5 +1,6 @@
 #include "game/interface/messages/alertmanager.h"
 
+#include "engine/graphics/graphicalobject.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
@@ -243,7 +244,10 @@ void CAlertManager::Show(int32_t kind)
         icon->AddListener(&m_clickCallback);
     else
         ReportOnce(std::string("button ") + ICON);
-    if (alert.window->GetIcon(BANNER) == nullptr)
+    // The banner shows the kind.
+    if (CIcon* banner = alert.window->GetIcon(BANNER); banner != nullptr && banner->GetVisual() != nullptr)
+        banner->GetVisual()->SetFrame(static_cast<int16_t>(kind + 1));
+    else
         ReportOnce(std::string("icon ") + BANNER);
     alert.x = m_nextX;
     alert.y = m_startY;

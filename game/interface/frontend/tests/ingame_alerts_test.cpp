@@ -245,5 +245,5 @@ TEST_F(InGameAlertsTest, TheRowUnderTheTopBar)
     EXPECT_EQ(Alerts()->GetX(CAlertManager::DEFICITS), Alerts()->GetStartX());
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     const auto [width, height] = m_application->GetGraphics()->GetResolution();
-    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, 420, 100}, "ingame_alert_row", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, 420, 110}, "ingame_alert_row", 8, 40);
 }
