@@ -483,10 +483,14 @@ void CAlertManager::SetList(int32_t kind, std::string& field, std::string list, 
 {
     const size_t previous = field.size();
     field = std::move(list);
-    const bool condition = !field.empty();
+    SetRefreshing(kind, !field.empty(), refreshWhenLengthChanged && field.size() != previous);
+}
+
+void CAlertManager::SetRefreshing(int32_t kind, bool condition, bool refresh)
+{
     const bool wasShown = IsShown(kind);
     Set(kind, condition);
-    if (condition && wasShown && refreshWhenLengthChanged && field.size() != previous)
+    if (wasShown && condition && refresh)
         FormatBody(kind);
 }
 
@@ -512,10 +516,7 @@ void CAlertManager::EvaluateDeficits(CCountry& country)
             when.AddVariable("WHEN", runOut.ToLongText(false, GetSettings().GetTextFormat()));
             m_deficitText += " " + Render(when);
         }
-        const bool wasShown = IsShown(DEFICITS);
-        Set(DEFICITS, true);
-        if (wasShown)
-            FormatBody(DEFICITS);
+        SetRefreshing(DEFICITS, true, true);
     } else if (balance >= 0.0f) {
         Set(DEFICITS, false);
     }
@@ -674,11 +675,7 @@ void CAlertManager::EvaluateBuildings(CCountry& country)
         }
         m_buildingText += ".";
     }
-    const bool condition = !m_buildingText.empty();
-    const bool wasShown = IsShown(BUILD_PROVINCE_IMPROVEMENT);
-    Set(BUILD_PROVINCE_IMPROVEMENT, condition);
-    if (wasShown && condition && previous != 0 && previous != m_buildingText.size())
-        FormatBody(BUILD_PROVINCE_IMPROVEMENT);
+    SetRefreshing(BUILD_PROVINCE_IMPROVEMENT, !m_buildingText.empty(), previous != 0 && previous != m_buildingText.size());
 }
 
 void CAlertManager::EvaluateTroops(CCountry& country)
@@ -705,11 +702,7 @@ void CAlertManager::EvaluateTroops(CCountry& country)
     for (int32_t id : m_troopProvinces)
         provinces.push_back(FindProvince(id));
     m_sharedList = FormatProvinceList(provinces);
-    const bool condition = !m_troopProvinces.empty();
-    const bool wasShown = IsShown(TROOPS_IN_FOREIGN_TERRITORY);
-    Set(TROOPS_IN_FOREIGN_TERRITORY, condition);
-    if (wasShown && condition && changed)
-        FormatBody(TROOPS_IN_FOREIGN_TERRITORY);
+    SetRefreshing(TROOPS_IN_FOREIGN_TERRITORY, !m_troopProvinces.empty(), changed);
     m_sharedList.clear();
 }
 
@@ -736,11 +729,7 @@ void CAlertManager::EvaluateRevoltRisk(CCountry& country)
     for (size_t i = 0; i < risks.size() && i < REVOLT_LINES; ++i)
         m_sharedList += risks[i].second->GetName() + ": +" + RevoltRiskColour(risks[i].first) +
                         OneDecimal(risks[i].first) + "%\xA7W\n";
-    const bool condition = !risks.empty();
-    const bool wasShown = IsShown(REVOLTRISK_IN_PROVINCES);
-    Set(REVOLTRISK_IN_PROVINCES, condition);
-    if (wasShown && condition)
-        FormatBody(REVOLTRISK_IN_PROVINCES);
+    SetRefreshing(REVOLTRISK_IN_PROVINCES, !risks.empty(), true);
     m_sharedList.clear();
 }
 
@@ -754,10 +743,7 @@ void CAlertManager::EvaluateDecisions(CCountry& country)
             condition = true;
             m_sharedList += decision->GetName() + "\n";
         }
-    const bool wasShown = IsShown(AVAILABLE_DECISION);
-    Set(AVAILABLE_DECISION, condition);
-    if (wasShown && condition && m_sharedList.size() != m_decisionListLength)
-        FormatBody(AVAILABLE_DECISION);
+    SetRefreshing(AVAILABLE_DECISION, condition, m_sharedList.size() != m_decisionListLength);
     m_decisionListLength = m_sharedList.size();
     m_sharedList.clear();
 }
@@ -824,10 +810,7 @@ void CAlertManager::EvaluateAtWar(CCountry& country)
         if (country.IsInCivilWar())
             list.push_back(country.GetCivilWarOpponent());
     }
-    const bool wasShown = IsShown(COUNTRY_AT_WAR);
-    Set(COUNTRY_AT_WAR, condition);
-    if (wasShown && condition && !copy.empty() && copy.size() != list.size())
-        FormatBody(COUNTRY_AT_WAR);
+    SetRefreshing(COUNTRY_AT_WAR, condition, !copy.empty() && copy.size() != list.size());
 }
 
 void CAlertManager::EvaluateCasusBelli(CCountry& country)
@@ -845,11 +828,7 @@ void CAlertManager::EvaluateCasusBelli(CCountry& country)
         if (relation.GetCasusBelliEnd() <= soon)
             AddOnce(list, relation.GetOther());
     }
-    const bool condition = !list.empty();
-    const bool wasShown = IsShown(CASUS_BELLI_WILL_EXPIRE);
-    Set(CASUS_BELLI_WILL_EXPIRE, condition);
-    if (wasShown && condition && list.size() != previous)
-        FormatBody(CASUS_BELLI_WILL_EXPIRE);
+    SetRefreshing(CASUS_BELLI_WILL_EXPIRE, !list.empty(), list.size() != previous);
 }
 
 void CAlertManager::EvaluateTruces(CCountry& country)
@@ -867,11 +846,7 @@ void CAlertManager::EvaluateTruces(CCountry& country)
         if (relation.GetLastWar() < threshold)
             list.push_back(relation.GetOther());
     }
-    const bool condition = !list.empty();
-    const bool wasShown = IsShown(TRUCE_WILL_EXPIRE);
-    Set(TRUCE_WILL_EXPIRE, condition);
-    if (wasShown && condition && list.size() != previous)
-        FormatBody(TRUCE_WILL_EXPIRE);
+    SetRefreshing(TRUCE_WILL_EXPIRE, !list.empty(), list.size() != previous);
 }
 
 void CAlertManager::EvaluateAllies(CCountry& country)
@@ -908,14 +883,7 @@ void CAlertManager::EvaluateAllies(CCountry& country)
             }
         }
     }
-    if (condition) {
-        const bool wasShown = IsShown(ALLIES_NOT_CALLED_IN);
-        if (wasShown && list.size() != previous)
-            FormatBody(ALLIES_NOT_CALLED_IN);
-        Set(ALLIES_NOT_CALLED_IN, true);
-    } else {
-        Set(ALLIES_NOT_CALLED_IN, false);
-    }
+    SetRefreshing(ALLIES_NOT_CALLED_IN, condition, list.size() != previous);
 }
 
 void CAlertManager::EvaluateCensors(CCountry& country)
@@ -1013,11 +981,7 @@ void CAlertManager::EvaluateGovernorIndependence(CCountry&)
         m_sharedList += governor->GetName() + " (\xA7Y" + (region != nullptr ? region->GetDisplayName() : "") +
                         "\xA7W)\n";
     }
-    const bool condition = !m_sharedList.empty();
-    const bool wasShown = IsShown(GOVERNOR_INDEPENDENCE);
-    Set(GOVERNOR_INDEPENDENCE, condition);
-    if (wasShown && condition)
-        FormatBody(GOVERNOR_INDEPENDENCE);
+    SetRefreshing(GOVERNOR_INDEPENDENCE, !m_sharedList.empty(), true);
     m_sharedList.clear();
 }
 
@@ -1025,11 +989,7 @@ void CAlertManager::EvaluateGeneralCivilWar(CCountry&)
 {
     for (const CCharacter* general : m_generalCandidates)
         m_sharedList += general->GetDisplayName() + "\n";
-    const bool condition = !m_sharedList.empty();
-    const bool wasShown = IsShown(GENERAL_CIVIL_WAR);
-    Set(GENERAL_CIVIL_WAR, condition);
-    if (wasShown && condition)
-        FormatBody(GENERAL_CIVIL_WAR);
+    SetRefreshing(GENERAL_CIVIL_WAR, !m_sharedList.empty(), true);
     m_sharedList.clear();
 }
 

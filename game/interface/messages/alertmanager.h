@@ -178,6 +178,9 @@ private:
     void EvaluateGovernorIndependence(CCountry& country);
     void EvaluateGeneralCivilWar(CCountry& country);
     void EvaluateCivilWarEnd(CCountry& country);
+    // Set, then a kind that stays shown has its body formatted again when
+    // `refresh` says so.
+    void SetRefreshing(int32_t kind, bool condition, bool refresh);
     // A list that changed length re-formats a shown kind's body.
     void SetList(int32_t kind, std::string& field, std::string list, bool refreshWhenLengthChanged);
 
