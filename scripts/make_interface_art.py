@@ -619,6 +619,22 @@ def strip(icons, glyphs, size, name, colour=None):
     return side_by_side([tile(icons, glyph, size, "%s%d" % (name, i), colour) for i, glyph in enumerate(glyphs)])
 
 
+# The alert kinds' icons, in the order of the kinds.
+ALERT_GLYPHS = [
+    "cash", "wrench", "fire", "lightbulb", "swap-horizontal", "account-key", "sword", "file-document",
+    "calendar-clock", "account-multiple", "school", "link", "castle", "walk", "alert-octagon", "bullhorn",
+    "account-switch", "flag-outline", "eye", "account-box", "gavel", "star", "account-alert", "flag-variant",
+    "flag", "home-map-marker",
+]
+
+
+def alert_banner(icons, glyph):
+    """A small red plate under an alert's button with the kind's icon."""
+    image = apply_mask(gradient(24, 14, RED, mix(RED, INK, 0.5)), rounded_mask(24, 14, 3))
+    draw_icon(image, icons.mask(glyph, 10, 10), (7, 2), CREAM, GOLD_LIGHT)
+    return image
+
+
 def province_background(width, height):
     """The province panel's background: a window panel of the panel's size
     with a darker band under the header."""
@@ -712,6 +728,13 @@ def draw_all():
     for name, glyph in FIGURES:
         blinks = name == "GFX_topbar_stability"
         sprite("spriteType", name, figure_icon(icons, glyph, 16, blinks), frames=3 if blinks else 1)
+
+    comment("The alert row: the warning button over a red banner that shows")
+    comment("the alert's kind, one frame a kind.")
+    sprite("spriteType", "GFX_button_alert", icon_button(icons, "alert", 28, 26, "alert"), frames=4,
+           transparencecheck="yes", clicksound='"click"')
+    sprite("spriteType", "GFX_alert_banner", side_by_side([alert_banner(icons, glyph) for glyph in ALERT_GLYPHS]),
+           frames=len(ALERT_GLYPHS))
 
     comment("The outliner: its check boxes, row pictures and lower edge.")
     sprite("spriteType", "GFX_checkbox_outliner", check_box(icons, 16, "outliner_check"), frames=4,

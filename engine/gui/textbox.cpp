@@ -139,7 +139,8 @@ void CTextBox::FitTooltip()
     const int32_t wrap = std::max(m_maxWidth - 3 * m_borderX, 1);
     if (m_font != nullptr)
         m_font->PushColor(m_textColour);
-    m_visual->SetTextAndFont(m_text, m_fontName, m_spriteTypeName, wrap, 0, m_borderX, m_borderY, m_format, false);
+    m_visual->SetTextAndFont(m_text, m_fontName, m_spriteTypeName, wrap, 0, m_borderX + TOOLTIP_PADDING_X, m_borderY,
+                             m_format, false);
     if (m_font != nullptr)
         m_font->PopColor();
     LimitTooltipHeight();
@@ -154,8 +155,8 @@ void CTextBox::LimitTooltipHeight()
     const int32_t wrap = std::max(m_maxWidth - 3 * m_borderX, 1);
     if (m_font != nullptr)
         m_font->PushColor(m_textColour);
-    m_visual->SetTextAndFont(m_text, m_fontName, m_spriteTypeName, wrap, m_maxHeight, m_borderX, m_borderY,
-                             m_format, true);
+    m_visual->SetTextAndFont(m_text, m_fontName, m_spriteTypeName, wrap, m_maxHeight, m_borderX + TOOLTIP_PADDING_X,
+                             m_borderY, m_format, true);
     if (m_font != nullptr)
         m_font->PopColor();
 }

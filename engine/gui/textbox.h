@@ -62,6 +62,9 @@ public:
     // to fit, ending in " ..."); a box of fixed size keeps its maximum size.
     // Answers 0 for the text shown already.
     int32_t SetTooltipText(const std::string& text);
+    // The room a tooltip keeps between its text and each side border, so
+    // that no glyph touches the frame.
+    static constexpr int32_t TOOLTIP_PADDING_X = 3;
     // The corner sizes of a textured box.
     void SetBorders(int16_t width, int16_t height, int16_t width2, int16_t height2);
     // The colour the text is rendered in from now on (the text shown is

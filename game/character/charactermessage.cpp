@@ -1,5 +1,6 @@
 #include "game/character/charactermessage.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace
@@ -29,6 +30,11 @@ CCallbackMessage::Handler GetCharacterMessageHandler()
 void PostCharacterMessage(const CCallbackMessage& message)
 {
     CMessageHandler::GetInstance().PostMessage(message);
+    // Without a screen to take them the oldest go, as the message handler's
+    // own waiting messages do.
+    if (g_popups.size() >= MAX_CHARACTER_POPUPS)
+        g_popups.erase(g_popups.begin(),
+                       g_popups.begin() + static_cast<std::ptrdiff_t>(MAX_CHARACTER_POPUPS / 4));
     g_popups.push_back(message.Clone());
 }
 

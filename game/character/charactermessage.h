@@ -10,6 +10,7 @@
 
 #include "game/state/messagehandler.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,7 +42,9 @@ void SetCharacterMessageHandler(CCallbackMessage::Handler handler);
 CCallbackMessage::Handler GetCharacterMessageHandler();
 
 // Posts the message to the message handler and keeps its answerable form
-// for the screen's popup.
+// for the screen's popup. At most MAX_CHARACTER_POPUPS wait: beyond them the
+// oldest go, a quarter of the bound at a time.
 void PostCharacterMessage(const CCallbackMessage& message);
+constexpr size_t MAX_CHARACTER_POPUPS = CMessageHandler::MAX_POSTED;
 // The answerable messages posted since the screen last took them, in order.
 std::vector<std::unique_ptr<CCallbackMessage>> TakeCharacterPopups();

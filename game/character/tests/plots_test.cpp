@@ -475,6 +475,26 @@ TEST(CharacterMessageTest, AClonedMessageAnswersTheSameOwner)
     EXPECT_EQ(g_answeredType, "OBJECTIVEACQUIRED");
     EXPECT_EQ(message.Clone()->GetHandler(), message.GetHandler());
 }
+
+TEST(CharacterMessageTest, TheAnswerableMessagesNoScreenTakesAreBounded)
+{
+    // A long game without a screen to take them: the newest stay, the
+    // oldest go a quarter of the bound at a time.
+    TakeCharacterPopups();
+    const size_t posted = MAX_CHARACTER_POPUPS * 2 + 7;
+    for (size_t i = 0; i < posted; ++i)
+        PostCharacterMessage(CCallbackMessage(static_cast<int32_t>(i), nullptr, "OBJECTIVEACQUIRED", CTextVariables(),
+                                              CCountryTag(), CCountryTag(), 0));
+    const auto kept = TakeCharacterPopups();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), MAX_CHARACTER_POPUPS);
+    EXPECT_GE(kept.size(), MAX_CHARACTER_POPUPS * 3 / 4);
+    EXPECT_EQ(kept.back()->GetOwner(), static_cast<int32_t>(posted - 1));
+    for (size_t i = 1; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i]->GetOwner(), kept[i - 1]->GetOwner() + 1);
+    CMessageHandler::GetInstance().TakePosted();
+    EXPECT_TRUE(TakeCharacterPopups().empty());
+}
 } // namespace
 
 namespace

@@ -73,7 +73,6 @@ constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 constexpr const char* NOT_YET_MADE[] = {
     "domestic views",  "build panels", "unit and battle panels", "peace view",
     "ledger",          "console",      "in-game lobby",          "diplomatic message icons",
-    "alerts",
 };
 
 // Letter case aside, as the code page has it.
@@ -226,6 +225,7 @@ void CInGameIdler::Enter()
     BuildProvincePanels();
     m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
     m_outliner = std::make_unique<COutliner>(*this);
+    m_alertManager = std::make_unique<CAlertManager>(*this);
 
     GetSoundManager().SetEnabled(true);
     m_ambientSounds = std::make_unique<CAmbientSounds>();
@@ -424,6 +424,7 @@ void CInGameIdler::Leave()
     m_settingsMenu.reset();
     m_messageLog.reset();
     m_outliner.reset();
+    m_alertManager.reset();
     // The settings page's rows and window let go of the menu's widgets
     // while these still stand.
     m_messageSettingWindow.reset();
@@ -479,6 +480,9 @@ void CInGameIdler::Update()
     }
     CIdler::Update();
     ShowProposals();
+    // The alerts also while paused.
+    if (m_alertManager != nullptr)
+        m_alertManager->Update();
     if (m_settingsMenu != nullptr && m_settingsMenu->IsShown())
         m_settingsMenu->UpdateVolumes();
 

@@ -52,6 +52,7 @@
 #include "game/interface/idler.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
+#include "game/interface/messages/alertmanager.h"
 #include "game/interface/messages/messagesettingwindow.h"
 #include "game/interface/ingame/notices.h"
 #include "game/interface/outliner/outlinerentries.h"
@@ -149,7 +150,8 @@ class CInGameIdler : public CIdler,
                      public ISaveGameScreen,
                      public IChatScreen,
                      public IProposalScreen,
-                     public IOutlinerScreen
+                     public IOutlinerScreen,
+                     public IAlertScreen
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -645,6 +647,13 @@ public:
     // selected (the "units" and "province" commands).
     virtual void SelectUnit(CMapItem& item);
 
+    // --- The alert row (ingameidleralerts.cpp) ---
+    // Made by Enter, gone at Leave; null outside.
+    CAlertManager* GetAlertManager() const { return m_alertManager.get(); }
+    // IAlertScreen: the selection empties, then the view the alert of that
+    // name asks for opens (an empty view slot is logged once).
+    void OnAlertClicked(const std::string& name) override;
+
     // --- The outliner (ingameidleroutliner.cpp) ---
     // Made by Enter, gone at Leave; null outside.
     COutliner* GetOutliner() const { return m_outliner.get(); }
@@ -805,6 +814,7 @@ private:
     std::unique_ptr<CWorldOrderPoster> m_worldOrders;
     bool m_musicPausedByLoss = false;
     std::unique_ptr<COutliner> m_outliner;
+    std::unique_ptr<CAlertManager> m_alertManager;
 
     // The settings menu and its maker.
     GameSettingsMenuFactory m_settingsMenuFactory;

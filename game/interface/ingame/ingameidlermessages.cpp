@@ -36,7 +36,9 @@ void CInGameIdler::AddMessageLogEntry(const CMessage& message)
     // Before the display exists the message is only in the game log.
     if (m_mainWindow == nullptr || m_messageLog == nullptr)
         return;
-    m_messageLog->AddMessageLogEntry(message, GetLogText(message));
+    const std::string shortDate = GetGameState()->GetDate().ToLongText(true, GetSettings().GetTextFormat());
+    m_messageLog->AddMessageLogEntry(message, GetLogText(message),
+                                     shortDate + " " + RenderMessageText(message, "_LOG"));
 }
 
 void CInGameIdler::ShowPostedMessages()

@@ -70,6 +70,8 @@ CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_outliner != nullptr &&
         m_outliner->OwnsElement(widget))
         tooltip = m_outliner->GetTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_alertManager != nullptr)
+        tooltip = m_alertManager->GetTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
         tooltip = GetDomesticViewTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())

@@ -44,7 +44,8 @@ CMessageLog::~CMessageLog()
         m_list->DestroyAllRows();
 }
 
-void CMessageLog::AddMessageLogEntry(const CMessage& message, const std::string& logText)
+void CMessageLog::AddMessageLogEntry(const CMessage& message, const std::string& logText,
+                                     const std::string& shortText)
 {
     if (m_list == nullptr)
         return;
@@ -59,7 +60,13 @@ void CMessageLog::AddMessageLogEntry(const CMessage& message, const std::string&
         }
         measure.CloseWindow();
     }
-    for (const std::string& line : WrapChatText(font, width, logText)) {
+    std::vector<std::string> lines = WrapChatText(font, width, logText);
+    if (lines.size() > 1 && !shortText.empty()) {
+        std::vector<std::string> shorter = WrapChatText(font, width, shortText);
+        if (shorter.size() < lines.size())
+            lines = std::move(shorter);
+    }
+    for (const std::string& line : lines) {
         auto* row = new CMessageLogEntry(m_gui, m_list->GetContainer(), message);
         if (CButton* button = RowButton(*row)) {
             button->SetText(line, nullptr);

@@ -51,8 +51,11 @@ public:
     CMessageLog& operator=(const CMessageLog&) = delete;
 
     // The message's log text (`logText`) as one or more rows at the end,
-    // then one trim.
-    void AddMessageLogEntry(const CMessage& message, const std::string& logText);
+    // then one trim. When the text runs onto more rows than `shortText`
+    // (the same text with the short date) would, the short one is shown, so
+    // that the date alone does not make a message take another row.
+    void AddMessageLogEntry(const CMessage& message, const std::string& logText,
+                            const std::string& shortText = std::string());
     // Drops the oldest row while there are more than the limit; one a call.
     void TrimMessageLog();
 

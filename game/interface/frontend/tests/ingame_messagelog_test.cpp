@@ -5,7 +5,10 @@
 
 #include "game/definitions/gamesettings.h"
 
+#include "engine/graphics/font.h"
+#include "engine/graphics/graphics.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/widget.h"
 #include "game/interface/ingame/messagelog.h"
@@ -71,6 +74,41 @@ TEST_F(InGameScreenTest, TheMessageLogKeepsItsLastHundredRows)
 
 // A reader who has scrolled up keeps his place when rows arrive, and keeps
 // seeing the same rows when the oldest goes; a reader at the end follows.
+TEST_F(InGameScreenTest, TheDateAloneMakesNoMessageTakeAnotherRow)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CMessageLog& log = *screen.GetMessageLog();
+    ASSERT_NE(log.GetList(), nullptr);
+    for (CMessageType* type : CMessageHandler::GetInstance().GetMessageTypes())
+        type->SetLog(type->GetName() == "CHATMESSAGE");
+    screen.AddMessageLogEntry(ChatMessage("x"));
+    CListEntry* first = log.GetList()->GetRows().back();
+    auto* button = dynamic_cast<CGuiButton*>(first->GetWindow()->GetButton("messagelogbutton"));
+    ASSERT_NE(button, nullptr);
+    auto* font = dynamic_cast<CFont*>(m_application->GetGraphics()->FindObjectType(button->GetFontName()));
+    ASSERT_NE(font, nullptr);
+    const int32_t width = first->GetSize().x;
+    const CDate today = GetGameState()->GetDate();
+    const std::string longDate = today.ToLongText(false, GetSettings().GetTextFormat());
+    const std::string shortDate = today.ToLongText(true, GetSettings().GetTextFormat());
+    ASSERT_LT(shortDate.size(), longDate.size());
+    // A text that fits a row after the short date, well inside, but not
+    // after the long one.
+    std::string text;
+    for (std::string next = "a"; font->GetTextWidth(shortDate + " " + next) < width - 30; next += "a")
+        text = next;
+    ASSERT_GT(font->GetTextWidth(longDate + " " + text), width) << "the sample's dates differ too little";
+    const int32_t before = log.GetRowCount();
+    screen.AddMessageLogEntry(ChatMessage(text));
+    EXPECT_EQ(log.GetRowCount(), before + 1);
+    EXPECT_EQ(log.GetRowTexts().back(), shortDate + " " + text);
+    // A short text keeps the long date.
+    screen.AddMessageLogEntry(ChatMessage("short"));
+    EXPECT_EQ(log.GetRowTexts().back(), longDate + " short");
+}
+
 TEST_F(InGameScreenTest, AScrolledReaderKeepsHisPlaceInTheMessageLog)
 {
     PrepareGame();

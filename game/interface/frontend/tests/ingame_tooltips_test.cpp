@@ -91,6 +91,14 @@ TEST_F(InGameScreenTest, TheTooltipWindowIsAsHighAsItsLinesUpToItsMaximum)
         EXPECT_GT(box->GetSize().x, 0) << c.lines << " lines";
         EXPECT_LE(box->GetSize().x, box->GetMaxWidth()) << c.lines << " lines";
     }
+    // The widest line keeps its padding from both side borders, also when
+    // it ends in a tall glyph.
+    for (const char* text : {"Gold", "Aldmoor (Aldmoor)", "Fort level: 1|"}) {
+        box->SetTooltipText(text);
+        EXPECT_EQ(box->GetSize().x,
+                  const_cast<CBitmapFont*>(font)->GetTextWidth(text) + 2 * (border.x + CTextBox::TOOLTIP_PADDING_X))
+            << text;
+    }
     // A short line gives a narrow box; a long text wraps inside the width.
     box->SetTooltipText("Gold");
     const int32_t narrow = box->GetSize().x;
