@@ -13,6 +13,7 @@
 #include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
 #include "game/military/unitcommands.h"
+#include "game/state/bookmarkcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
 
@@ -206,5 +207,6 @@ void InstallGameCommandTypes()
     InstallDiplomacyCommandTypes();
     InstallEconomyCommandTypes();
     InstallControlCommandTypes();
+    InstallBookmarkCommandTypes();
     RegisterAllCommands();
 }

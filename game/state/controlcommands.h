@@ -94,6 +94,6 @@ public:
 // and "startgame".
 void InstallControlCommandTypes();
 // Gives the command registry the makers of every command of the game (the
-// characters', countries', units', events', diplomacy's, economy's and
-// "set_controller") and registers them, as the program runs with them.
+// characters', countries', units', events', diplomacy's, economy's,
+// "set_controller" and the bookmarks') and registers them, as the program runs with them.
 void InstallGameCommandTypes();

@@ -298,11 +298,7 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
             }
         };
         const SChildProcessRun run = RunChildProcess(
-            [&] {
-                return RunHost(c.hostVersion, "Alda", std::chrono::seconds(c.failure == nullptr ? 8 : 3),
-                               c.failure == nullptr);
-            },
-            join,
+            [&] { return RunHost(c.hostVersion, "Alda", std::chrono::seconds(8), c.failure == nullptr); }, join,
             std::chrono::seconds(40));
         ASSERT_TRUE(run.ended);
         ASSERT_TRUE(run.succeeded);
