@@ -6,10 +6,12 @@
 // set-up after a join, "BAD_VERSION", "NAME_TAKEN" with the host refusing a
 // forged "addplayer" of a name it seats, "GAME_NOT_FOUND" without a host;
 // and the scan, which lists the host's game once and drops it when the host
-// goes. The sessions use a port of the test's instead of the game port.
+// goes. The sessions use a port of the test's instead of the game port. The
+// connection log's window is compared with its stored picture.
 
 #include "engine/platform/tests/childprocess.h"
 
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/checkbox.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
@@ -256,6 +258,8 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     EXPECT_TRUE(Panel().GetConnectMenu()->IsShown());
     EXPECT_EQ(SessionName(), "InitialSession");
     EXPECT_EQ(GetSettings().GetLastHost(), "127.0.0.1");
+    // What the player sees: the two lines in the log's window.
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {312, 200, 400, 300}, "frontend_connection_log", 8, 40);
     Click(Panel().GetConnectMenu(), "back");
     EXPECT_TRUE(Menu()->IsShown());
     Click(Menu(), "join_direct");
