@@ -56,10 +56,8 @@ private:
 CLocalGameEntry::CLocalGameEntry(const CGameInfo& game, CGuiManager& gui, CGraphicalObject* parent)
     : CListEntry(gui, parent, "local_game_entry"), m_follower(std::make_unique<CCheckFollower>(*this)), m_game(game)
 {
-    if (CCheckbox* box = GetCheckbox()) {
+    if (CCheckbox* box = GetCheckbox())
         box->AddListener(m_follower.get());
-        box->SetText(m_game.GetGameName());
-    }
 }
 
 CLocalGameEntry::~CLocalGameEntry()
@@ -462,6 +460,7 @@ void CMultiplayerPanel::FollowScan(CListBox& games)
     std::vector<CGameInfo> found;
     for (const CGameInfo& game : m_frontEnd.GetSession()->GetFoundGames())
         found.push_back(game);
+
     std::vector<CLocalGameEntry*> gone;
     for (CListEntry* row : games.GetRows()) {
         auto* entry = dynamic_cast<CLocalGameEntry*>(row);
@@ -480,9 +479,16 @@ void CMultiplayerPanel::FollowScan(CListBox& games)
         games.RemoveRow(entry, false);
         delete entry;
     }
-    for (const CGameInfo& game : found)
-        games.AddRow(new CLocalGameEntry(game, m_frontEnd.GetGui(), games.GetContainer()), false);
+    std::vector<CLocalGameEntry*> added;
+    for (const CGameInfo& game : found) {
+        added.push_back(new CLocalGameEntry(game, m_frontEnd.GetGui(), games.GetContainer()));
+        games.AddRow(added.back(), false);
+    }
     games.Layout();
+    // The name is set on the laid out row, where its text is placed.
+    for (CLocalGameEntry* entry : added)
+        if (CCheckbox* box = entry->GetCheckbox())
+            box->SetText(entry->GetGame().GetGameName());
 }
 
 void CMultiplayerPanel::Update()
