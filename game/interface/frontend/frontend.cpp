@@ -136,26 +136,28 @@ void CFrontEnd::SetCursor(int32_t cursor)
 
 void CFrontEnd::SelectBookmark(const CBookmark& bookmark)
 {
-    if (CFrontEndPanel* setup = GetPanel(PANEL_GAME_SETUP))
-        setup->SelectBookmark(bookmark);
+    ToGameSetup([&bookmark](CFrontEndPanel& setup) { setup.SelectBookmark(bookmark); });
 }
 
 void CFrontEnd::ClearBookmark()
 {
-    if (CFrontEndPanel* setup = GetPanel(PANEL_GAME_SETUP))
-        setup->ClearBookmark();
+    ToGameSetup([](CFrontEndPanel& setup) { setup.ClearBookmark(); });
 }
 
 void CFrontEnd::OnSaveGameReceived(const CByteBuffer& save)
 {
-    if (CFrontEndPanel* setup = GetPanel(PANEL_GAME_SETUP))
-        setup->OnSaveGameReceived(save);
+    ToGameSetup([&save](CFrontEndPanel& setup) { setup.OnSaveGameReceived(save); });
 }
 
 void CFrontEnd::OnLoadGameStart()
 {
+    ToGameSetup([](CFrontEndPanel& setup) { setup.OnLoadGameStart(); });
+}
+
+void CFrontEnd::ToGameSetup(const std::function<void(CFrontEndPanel&)>& call) const
+{
     if (CFrontEndPanel* setup = GetPanel(PANEL_GAME_SETUP))
-        setup->OnLoadGameStart();
+        call(*setup);
 }
 
 void CFrontEnd::AddInfoPopup(const std::string&, const std::string& title, const std::string& description)

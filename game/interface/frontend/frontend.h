@@ -194,6 +194,8 @@ protected:
 
 private:
     void BuildPanels();
+    // The call on the game set-up, when there is one.
+    void ToGameSetup(const std::function<void(CFrontEndPanel&)>& call) const;
     // The working set and the video memory on the memory log.
     void LogMemory(const char* ramText, const char* videoText) const;
     // The frame's element tooltip in the front end's own window.
