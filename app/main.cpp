@@ -18,6 +18,7 @@
 #include "engine/script/idtables.h"
 #include "engine/script/token.h"
 #include "engine/session/commandregistry.h"
+#include "engine/session/lanfinder.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/gamescreens.h"
@@ -132,6 +133,10 @@ int CProgram::StartAndRun()
     }
 
     m_application->Init();
+    // The network the local game scan sweeps: this machine's own unless the
+    // environment names another (test machines name "127.0.0.").
+    if (const char* prefix = std::getenv("TARN_LAN_SCAN_PREFIX"); prefix != nullptr)
+        SetLanScanPrefix(prefix);
     InstallMetaserverCommandTypes();
     InstallMetaserverPanel();
     InstallGameCommandTypes();

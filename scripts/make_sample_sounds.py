@@ -93,6 +93,7 @@ EFFECTS = {
     "omen_failure.wav": lambda: sweep(660.0, 220.0, 0.15),
     "take_command.wav": lambda: sweep(330.0, 880.0, 0.1),
     "disband_unit.wav": lambda: noise_burst(0.1, seed=31, amplitude=0.4),
+    "connecting.wav": lambda: sweep(440.0, 660.0, 0.25, amplitude=0.4),
 }
 
 

@@ -13,6 +13,7 @@
 #include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
 #include "game/military/unitcommands.h"
+#include "game/state/bookmarkcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
 
@@ -125,7 +126,18 @@ void CAddPlayerCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 bool CAddPlayerCommand::IsValid() const
 {
-    return !m_name.empty() && !(m_join && m_machineId == -1);
+    if (m_name.empty())
+        return false;
+    if (!m_join)
+        return true;
+    if (m_machineId == -1)
+        return false;
+    // A name a player holds already is refused on every machine, whatever
+    // the joining machine checked.
+    for (const CPlayerEntry& player : GetGameState()->GetPlayers())
+        if (player.name == m_name)
+            return false;
+    return true;
 }
 
 void CAddPlayerCommand::Execute()
@@ -195,5 +207,6 @@ void InstallGameCommandTypes()
     InstallDiplomacyCommandTypes();
     InstallEconomyCommandTypes();
     InstallControlCommandTypes();
+    InstallBookmarkCommandTypes();
     RegisterAllCommands();
 }

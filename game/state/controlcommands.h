@@ -43,7 +43,10 @@ private:
 };
 
 // "addplayer": a player joins the game (the join flag set) or leaves it, on
-// every machine in the same order. A player who joins plays no country yet;
+// every machine in the same order. An empty name, and for a player who
+// joins a name a player of the game holds already, are refused (also at
+// the host, whatever the joining machine checked). A player who joins
+// plays no country yet;
 // one who leaves is taken out by his machine (a machine where nobody plays
 // is left as it is). Kept, so that a machine joining later knows the
 // players.
@@ -60,7 +63,7 @@ public:
     void Execute() override;
     bool KeepsCopy() const override { return true; }
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    // A name, and a machine for a player who joins.
+    // A name, and for a player who joins a machine and a name nobody holds.
     bool IsValid() const override;
 
     const std::string& GetName() const { return m_name; }
@@ -91,6 +94,6 @@ public:
 // and "startgame".
 void InstallControlCommandTypes();
 // Gives the command registry the makers of every command of the game (the
-// characters', countries', units', events', diplomacy's, economy's and
-// "set_controller") and registers them, as the program runs with them.
+// characters', countries', units', events', diplomacy's, economy's,
+// "set_controller" and the bookmarks') and registers them, as the program runs with them.
 void InstallGameCommandTypes();

@@ -10,6 +10,8 @@
 
 #include <string>
 
+class CBookmark;
+class CByteBuffer;
 class CEvent;
 class CScope;
 class CSession;
@@ -41,4 +43,11 @@ public:
     virtual void OnNewYear() {}
     // A game of several machines starts (the "startgame" command).
     virtual void StartGame() {}
+    // A game of several machines in preparation: the start date chosen
+    // ("selectbookmark") or cleared ("clearbookmark"), the host's saved
+    // game arrived ("loadgame") and began to load ("loadgamestart").
+    virtual void SelectBookmark(const CBookmark&) {}
+    virtual void ClearBookmark() {}
+    virtual void OnSaveGameReceived(const CByteBuffer&) {}
+    virtual void OnLoadGameStart() {}
 };

@@ -26,6 +26,7 @@
 #include "game/interface/frontend/frontendsettings.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
+#include "game/interface/frontend/multiplayerpanel.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
@@ -120,6 +121,43 @@ CFrontEnd::~CFrontEnd()
 CSession* CFrontEnd::GetSession()
 {
     return m_application.GetSession();
+}
+
+void CFrontEnd::SetSession(std::unique_ptr<CSession> session)
+{
+    m_application.SetSession(std::move(session));
+}
+
+void CFrontEnd::SetCursor(int32_t cursor)
+{
+    if (m_inputHandler != nullptr)
+        m_inputHandler->SetCursor(cursor);
+}
+
+void CFrontEnd::SelectBookmark(const CBookmark& bookmark)
+{
+    ToGameSetup([&bookmark](CFrontEndPanel& setup) { setup.SelectBookmark(bookmark); });
+}
+
+void CFrontEnd::ClearBookmark()
+{
+    ToGameSetup([](CFrontEndPanel& setup) { setup.ClearBookmark(); });
+}
+
+void CFrontEnd::OnSaveGameReceived(const CByteBuffer& save)
+{
+    ToGameSetup([&save](CFrontEndPanel& setup) { setup.OnSaveGameReceived(save); });
+}
+
+void CFrontEnd::OnLoadGameStart()
+{
+    ToGameSetup([](CFrontEndPanel& setup) { setup.OnLoadGameStart(); });
+}
+
+void CFrontEnd::ToGameSetup(const std::function<void(CFrontEndPanel&)>& call) const
+{
+    if (CFrontEndPanel* setup = GetPanel(PANEL_GAME_SETUP))
+        call(*setup);
 }
 
 void CFrontEnd::AddInfoPopup(const std::string&, const std::string& title, const std::string& description)
@@ -240,6 +278,10 @@ void CFrontEnd::BuildPanels()
     m_panels[PANEL_MAIN_MENU]->Show();
     m_panels[PANEL_SETTINGS] = std::make_unique<CFrontEndSettingsMenu>(*this);
     m_panels[PANEL_SETTINGS]->Hide();
+    m_panels[PANEL_MULTIPLAYER] = std::make_unique<CMultiplayerPanel>(
+        *this, m_mainWindow != nullptr ? m_mainWindow->GetWindow("multiplayer_menu") : nullptr,
+        m_mainWindow != nullptr ? m_mainWindow->GetWindow("multiplayer_connect_menu") : nullptr);
+    m_panels[PANEL_MULTIPLAYER]->Hide();
     // The slots other libraries fill (the lobby client, 5).
     for (int32_t index = 0; index < PANEL_COUNT; ++index)
         if (m_panels[static_cast<size_t>(index)] == nullptr && g_panelMakers[static_cast<size_t>(index)])

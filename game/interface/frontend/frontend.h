@@ -4,10 +4,11 @@
 // "country_selection_panel" with the version label, and the panels, of which
 // one shows at a time: 0 the main menu (CMainMenuPanel), 3 the game set-up
 // (CGameSetup on "lobby"), 2 the settings menu (CFrontEndSettingsMenu), 7
-// the credits (CCreditsWindow), and 5 the lobby client when the program
-// installs its maker. Slots 4 (multiplayer) and 6 (tutorials) stay empty
-// until their screens exist: opening one is logged and changes nothing; slot
-// 1 is never used. A library that brings a panel for an empty slot installs
+// the credits (CCreditsWindow), 4 the multiplayer panel (CMultiplayerPanel
+// on "multiplayer_menu" and "multiplayer_connect_menu"), and 5 the lobby
+// client when the program installs its maker. Slot 6 (tutorials) stays
+// empty until its screen exists: opening it is logged and changes nothing;
+// slot 1 is never used. A library that brings a panel for an empty slot installs
 // its maker (SetPanelMaker): every front end entered from then on builds the
 // panel in the slot.
 //
@@ -16,7 +17,9 @@
 // to the timing log.
 //
 // Every frame: the popups, the redraw requests, the application's sessions
-// (so that the set-up's commands run), the interface's events, the tooltip,
+// (so that the set-up's commands run: the start dates, the host's saved game
+// and the start of a game of several machines reach the game set-up), the
+// interface's events, the tooltip,
 // the current panel's update or a launch, the map camera (while the set-up
 // shows the map), a left click on a province with an owner to the current
 // panel, and the frame, whose map shows only behind the game set-up.
@@ -92,6 +95,19 @@ public:
 
     // IGameIdler: the application's session; the front end has no events.
     CSession* GetSession() override;
+    // The host started the game ("startgame"): the set-up's next update
+    // launches it.
+    void StartGame() override { RequestStart(); }
+    // The commands of a game in preparation, for the game set-up.
+    void SelectBookmark(const CBookmark& bookmark) override;
+    void ClearBookmark() override;
+    void OnSaveGameReceived(const CByteBuffer& save) override;
+    void OnLoadGameStart() override;
+    // The application's session in place of the one it holds (which goes);
+    // null leaves it without one.
+    void SetSession(std::unique_ptr<CSession> session);
+    // The input handler's cursor (0 normal, 1 busy), when there is one.
+    void SetCursor(int32_t cursor);
     void AddInfoPopup(const std::string& dialogType, const std::string& title,
                       const std::string& description) override;
     // IMapCameraOwner.
@@ -178,6 +194,8 @@ protected:
 
 private:
     void BuildPanels();
+    // The call on the game set-up, when there is one.
+    void ToGameSetup(const std::function<void(CFrontEndPanel&)>& call) const;
     // The working set and the video memory on the memory log.
     void LogMemory(const char* ramText, const char* videoText) const;
     // The frame's element tooltip in the front end's own window.

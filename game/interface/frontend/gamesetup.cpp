@@ -6,7 +6,9 @@
 #include "engine/gui/textbox.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/system.h"
 #include "engine/session/session.h"
+#include "engine/session/setrandomcommand.h"
 #include "game/country/country.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
@@ -24,7 +26,7 @@
 CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(frontEnd), m_window(window)
 {
     const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"play_button", [this] { RequestStart(); }},
+        {"play_button", [this] { OnPlay(); }},
         {"back_button", [this] { m_frontEnd.ShowPanel(CFrontEnd::PANEL_MAIN_MENU); }},
     };
     for (const auto& [name, handler] : buttons) {
@@ -57,7 +59,16 @@ void CGameSetup::Reset()
     m_startRequested = false;
     CGameState* game = GetGameState();
     game->ResetControllers();
-    game->AddPlayer({LOCAL_PLAYER_NAME, GetLocalMachineId(), CCountryTag()});
+    // In a game of several machines each player joins through the session,
+    // so that every machine knows him: the host's here, a joining
+    // machine's once its session runs.
+    const int32_t mode = GetFrontEndGameMode();
+    CSession* session = m_frontEnd.GetSession();
+    if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr)
+        game->AddPlayer({LOCAL_PLAYER_NAME, GetLocalMachineId(), CCountryTag()});
+    else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
+        session->PostCommand(
+            std::make_unique<CAddPlayerCommand>(m_frontEnd.GetLaunchInfo().name, GetLocalMachineId(), true));
     // The world as it stands at the date: its provinces get their owners,
     // whom the map shows and the player picks from.
     PrepareHeadlessGame(m_startDate, GetSeed());
@@ -161,12 +172,32 @@ void CGameSetup::Update()
         Launch();
 }
 
+void CGameSetup::OnPlay()
+{
+    const int32_t mode = GetFrontEndGameMode();
+    CSession* session = m_frontEnd.GetSession();
+    if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr) {
+        RequestStart();
+        return;
+    }
+    // The host starts the game on every machine, from one random state;
+    // a joined machine waits for it.
+    if (mode != FRONT_END_MULTIPLAYER || !session->IsHost() || !GetChosenCountry().IsValid())
+        return;
+    session->PostCommand(std::make_unique<CSetRandomCommand>(GetSeed(), 0));
+    session->PostCommand(std::make_unique<CStartGameCommand>());
+}
+
 void CGameSetup::Launch()
 {
     m_launched = true;
-    m_frontEnd.SetMultiplayer(GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER);
+    const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
+    m_frontEnd.SetMultiplayer(multiplayer);
     // The new game starts afresh at the date, as a game without a screen
-    // does; the chosen country keeps its player.
-    PrepareHeadlessGame(m_startDate, GetSeed());
+    // does; the chosen country keeps its player. Every machine of a network
+    // game starts from the seed the host's "setrandom" gave them all.
+    PrepareHeadlessGame(m_startDate, multiplayer ? GetSystem()->GetRandomSeed() : GetSeed());
+    if (CSession* session = m_frontEnd.GetSession(); multiplayer && session != nullptr)
+        session->SetStarted(true);
     m_frontEnd.RequestLaunch();
 }

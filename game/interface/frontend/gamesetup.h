@@ -6,7 +6,15 @@
 // clicks a province on the map and takes its owner's country (a
 // "set_controller" command for this machine's player, and the map looks at
 // the province); "play_button" prepares the new game at the date and asks
-// the front end to launch it; "back_button" returns to the main menu. The
+// the front end to launch it; "back_button" returns to the main menu.
+//
+// A game of several machines: each machine's player joins through the
+// session ("addplayer": the host's when the set-up is reset, a joining
+// machine's from the multiplayer panel), so every machine lists them all;
+// the host's "play_button", once his country is chosen, starts the game on
+// every machine ("setrandom" with the game's seed, then "startgame", which
+// asks each front end for the start); a joined machine's does nothing. Each
+// machine launches at the start once its player holds a country. The
 // choice among the bookmarks, the player list, the chat and the saved games
 // come with the full set-up.
 //
@@ -53,8 +61,10 @@ public:
     // player, posted to the session.
     void OnProvinceClicked(CProvince& province) override;
 
-    // "play_button": a start is asked for.
+    // A start is asked for.
     void RequestStart() { m_startRequested = true; }
+    // "play_button" (see above).
+    void OnPlay();
     const CDate& GetStartDate() const { return m_startDate; }
     // Whether the element is one of the set-up window's (its tooltips are
     // the set-up's).

@@ -1,14 +1,18 @@
 // The bookmarks on the sample world's countries and texts: what a file
 // gives (texts localised, bad tags left out, a damaged bookmark ending the
 // read), the sample file itself, and a bookmark's journey to another
-// machine.
+// machine, alone and inside "selectbookmark".
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tests/scriptroundtrip.h"
+#include "engine/session/commandregistry.h"
+#include "engine/session/tests/commandroundtrip.h"
 #include "game/definitions/defines.h"
+#include "game/state/bookmarkcommands.h"
 #include "game/state/bookmarks.h"
+#include "game/state/gameidler.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +140,59 @@ TEST_F(BookmarksTest, ABookmarkTravelsWithItsKeysAndIsLocalisedAgain)
         EXPECT_EQ(received.GetDate(), sent.GetDate());
         EXPECT_EQ(Letters(received), "WES ALD ");
     }
+}
+// A screen that keeps the bookmarks it is given.
+class CBookmarkScreen final : public IGameIdler
+{
+public:
+    CSession* GetSession() override { return nullptr; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+    void SelectBookmark(const CBookmark& bookmark) override { selected.push_back(bookmark.GetNameKey()); }
+    void ClearBookmark() override { selected.push_back("cleared"); }
+    std::vector<std::string> selected;
+};
+
+TEST_F(BookmarksTest, SelectBookmarkCarriesTheBookmarkToTheScreen)
+{
+    InstallBookmarkCommandTypes();
+    RegisterAllCommands();
+    CBookmarkList list;
+    Read(list, "a = { name = \"BM_FOUNDING\" desc = \"BM_FOUNDING_DESC\" date = 480.6.2 country = WES country = ALD }");
+    ASSERT_EQ(list.GetCount(), 1u);
+    CBookmarkScreen screen;
+    GetGameState()->SetIdler(&screen);
+    for (bool binary : {false, true}) {
+        const std::unique_ptr<CCommand> read =
+            commandtest::RoundTrip(CSelectBookmarkCommand(list.GetBookmarks()[0]), binary);
+        const auto* back = dynamic_cast<const CSelectBookmarkCommand*>(read.get());
+        ASSERT_NE(back, nullptr) << binary;
+        ASSERT_TRUE(back->IsValid());
+        EXPECT_EQ(back->GetBookmark().GetName(), "The founding years");
+        EXPECT_EQ(back->GetBookmark().GetDate().ToString(), "480.6.2");
+        EXPECT_EQ(Letters(back->GetBookmark()), "WES ALD ");
+        read->Execute();
+        const std::unique_ptr<CCommand> cleared = commandtest::RoundTrip(CClearBookmarkCommand(), binary);
+        ASSERT_NE(cleared, nullptr);
+        cleared->Execute();
+    }
+    EXPECT_EQ(screen.selected, (std::vector<std::string>{"BM_FOUNDING", "cleared", "BM_FOUNDING", "cleared"}));
+
+    // A bookmark block with a key it does not know, or a bookmark of more
+    // countries than there are: refused.
+    const std::string unknown = "selectbookmark = { bookmark = { date = 480.6.2 colour = red } }";
+    CByteBuffer buffer(std::vector<uint8_t>(unknown.begin(), unknown.end()));
+    std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, false);
+    CCommandFactory factory;
+    std::unique_ptr<CPersistent> object = reader->ReadObject(factory);
+    const auto* damaged = dynamic_cast<const CSelectBookmarkCommand*>(object.get());
+    EXPECT_TRUE(damaged == nullptr || !damaged->IsValid());
+    std::string many = "a = { date = 480.6.2";
+    for (int32_t i = 0; i <= GetCountryDatabase().GetCount(); ++i)
+        many += " country = ALD";
+    Read(list, many + " }");
+    ASSERT_EQ(list.GetCount(), 1u);
+    EXPECT_FALSE(CSelectBookmarkCommand(list.GetBookmarks()[0]).IsValid());
+    GetGameState()->SetIdler(nullptr);
+    ClearCommandRegistry();
 }
 } // namespace

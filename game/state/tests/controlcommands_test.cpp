@@ -157,6 +157,12 @@ TEST_F(ControlCommandsTest, PlayersJoinAndLeaveByTheirMachine)
         // No name, or joining at no machine: refused.
         {"", 4, true, false, {"Scipio@1", "Livia@2", "Cato@3"}},
         {"Brutus", -1, true, false, {"Scipio@1", "Livia@2", "Cato@3"}},
+        // A name a player holds, at another machine or at his own: refused
+        // (names are compared exactly).
+        {"Livia", 4, true, false, {"Scipio@1", "Livia@2", "Cato@3"}},
+        {"Cato", 3, true, false, {"Scipio@1", "Livia@2", "Cato@3"}},
+        {"livia", 4, true, true, {"Scipio@1", "Livia@2", "Cato@3", "livia@4"}},
+        {"x", 4, false, true, {"Scipio@1", "Livia@2", "Cato@3"}},
         // Leaving goes by the machine, whatever the name.
         {"Someone", 2, false, true, {"Scipio@1", "Cato@3"}},
         // Leaving a machine where nobody plays, or no machine, removes nothing.

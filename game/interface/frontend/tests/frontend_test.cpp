@@ -250,12 +250,19 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
                     << name << ": \"" << button->GetText() << "\"";
             }
 
-        // The panels that do not exist yet are logged and passed over.
+        // The tutorials do not exist yet: logged and passed over.
         Click(menu, "tutorial_button");
-        Click(menu, "multi_player_button");
         EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
         EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no tutorial panel yet; passed over.\n"));
-        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no multiplayer panel yet; passed over.\n"));
+        // Multiplayer opens its menu, whose "back" returns.
+        Click(menu, "multi_player_button");
+        EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MULTIPLAYER);
+        EXPECT_FALSE(menu->IsShown());
+        ASSERT_TRUE(SubWindow("multiplayer_menu")->IsShown());
+        Click(SubWindow("multiplayer_menu"), "back");
+        EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+        EXPECT_TRUE(menu->IsShown());
+        EXPECT_FALSE(SubWindow("multiplayer_menu")->IsShown());
 
         // Single player: the set-up at the defines' start date.
         dynamic_cast<CGameSetup*>(frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP))->SetSeed(SEED);

@@ -287,8 +287,8 @@ TEST_F(CLobbyPanelTest, LogInJoinGeneralAndChat)
             EXPECT_EQ(Panel()->GetLobbySession(), nullptr);
             EXPECT_EQ(m_application->GetLobbySession(), nullptr);
             EXPECT_EQ(m_application->GetLobbyUserName(), "");
-            // No multiplayer menu yet: back to the main menu.
-            EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+            // Back to the multiplayer menu.
+            EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MULTIPLAYER);
             EXPECT_FALSE(Panel()->GetMainWindow()->IsShown());
         },
         [this] { return m_server->GetApplication().GetUserCount() == 0; });

@@ -1,0 +1,408 @@
+// The multiplayer panel on the sample world, driven through its buttons:
+// the game-info records it builds, the naming window's confirm button after
+// "host" and after "join_direct", the address kept as the last host, and
+// joins of a host on the loopback address, which runs in a forked child (a
+// session of its own, serviced while this process blocks in the join): the
+// set-up after a join, "BAD_VERSION", "NAME_TAKEN" with the host refusing a
+// forged "addplayer" of a name it seats, "GAME_NOT_FOUND" without a host;
+// and the scan, which lists the host's game once and drops it when the host
+// goes. The sessions use a port of the test's instead of the game port. The
+// connection log's window is compared with its stored picture.
+
+#include "engine/platform/tests/childprocess.h"
+
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/checkbox.h"
+#include "engine/gui/editfield.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/textbox.h"
+#include "engine/session/lanfinder.h"
+#include "engine/session/session.h"
+#include "engine/session/transport.h"
+#include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/frontendview.h"
+#include "game/interface/frontend/multiplayerpanel.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using ingametest::InGameScreenTest;
+
+// The port of the test's host: off the game port, which a game on the
+// machine may hold.
+constexpr int32_t TEST_PORT = 17638;
+
+class CSteppedFrontEnd final : public CFrontEnd
+{
+public:
+    explicit CSteppedFrontEnd(CTarnApplication& application)
+        : CFrontEnd(*application.GetGraphics(), *application.GetGuiManager(), application), m_application(application)
+    {
+    }
+    void Update() override
+    {
+        CFrontEnd::Update();
+        m_application.GetMessageQueue().PostQuitMessage(0);
+    }
+    // The main loop's end leaves the front end entered for the test; the
+    // destructor leaves it.
+    void Leave() override
+    {
+        if (!holdLeave)
+            CFrontEnd::Leave();
+    }
+    bool holdLeave = true;
+
+protected:
+    void WaitFor(std::chrono::steady_clock::duration) override {}
+
+private:
+    CTarnApplication& m_application;
+};
+
+void Click(CFixedWindow* window, const std::string& name)
+{
+    ASSERT_NE(window, nullptr) << name;
+    CButton* button = window->GetButton(name);
+    ASSERT_NE(button, nullptr) << name;
+    button->GetListeners().NotifyClick();
+}
+
+class MultiplayerTest : public InGameScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        // The user settings are one object of the process.
+        GetSettings().SetLastHost("");
+        GetSettings().SetLastPlayer("");
+        SetLanScanPrefix("127.0.0.");
+        InGameScreenTest::SetUp();
+        auto frontEnd = std::make_unique<CSteppedFrontEnd>(*m_application);
+        m_frontEnd = frontEnd.get();
+        m_application->SetIdler(std::move(frontEnd));
+        // One pass of the main loop enters the front end.
+        m_application->Run();
+        Panel().SetPort(TEST_PORT);
+        m_frontEnd->ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
+    }
+    void TearDown() override
+    {
+        if (m_frontEnd != nullptr)
+            m_frontEnd->holdLeave = false;
+        m_frontEnd = nullptr;
+        SetLanScanPrefix("");
+        SetFrontEndGameMode(FRONT_END_SINGLE_PLAYER);
+        InGameScreenTest::TearDown();
+    }
+
+    CMultiplayerPanel& Panel() const
+    {
+        return dynamic_cast<CMultiplayerPanel&>(*m_frontEnd->GetPanel(CFrontEnd::PANEL_MULTIPLAYER));
+    }
+    CFixedWindow* Menu() const { return Panel().GetMenu(); }
+    CFixedWindow* Naming() const { return Panel().GetNamingWindow(); }
+    void Type(CFixedWindow* window, const char* box, const std::string& text)
+    {
+        ASSERT_NE(window, nullptr);
+        CEditField* edit = window->GetEditBox(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->SetText(text);
+    }
+    // The lines of the connection log.
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        CListBox* log = Panel().GetConnectMenu()->GetListBox("info_list");
+        for (CListEntry* row : log->GetRows())
+            lines.push_back(row->GetWindow()->GetTextBox("text")->GetText());
+        return lines;
+    }
+    static std::string Text(const char* key) { return GetText({"test", 0}, key).GetString(GetSettings().GetTextFormat()); }
+    std::string SessionName() const { return m_frontEnd->GetSession()->GetName(); }
+    // The player's name, then a join of the address.
+    void JoinByAddress(const std::string& player, const std::string& address)
+    {
+        Type(Menu(), "playername", player);
+        Click(Menu(), "join_direct");
+        Type(Naming(), "edit", address);
+        Click(Naming(), "ok_host_button");
+    }
+
+    CSteppedFrontEnd* m_frontEnd = nullptr;
+};
+
+// The host of a child process: a hosted game of the version with its
+// player, serviced for the time given or until a second player joins; then
+// it leaves the network and reports the players it seats.
+std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
+                    bool untilSecondPlayer)
+{
+    GetGameState()->SetIdler(nullptr);
+    GetGameState()->ResetControllers();
+    CSession host(CMultiplayerPanel::MakeHostInfo("Test", version, TEST_PORT));
+    host.SetOwnVersion(version);
+    host.GetTransport().SetServiceTimeout(1);
+    host.Connect(0);
+    host.PostCommand(std::make_unique<CAddPlayerCommand>(player, host.GetLocalPlayer(), true));
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end &&
+           !(untilSecondPlayer && GetGameState()->GetPlayers().size() >= 2)) {
+        host.ExecuteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The last commands reach the joined machine before the host leaves.
+    for (int32_t pass = 0; pass < 50; ++pass) {
+        host.ExecuteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    host.Disconnect(500);
+    std::string names;
+    for (const CPlayerEntry& seated : GetGameState()->GetPlayers())
+        names += seated.name + ";";
+    return names;
+}
+
+TEST(MultiplayerRecords, TheThreeGameInfoRecords)
+{
+    const CGameVersion version("Tarn 1.0");
+    struct SCase
+    {
+        CGameInfo info;
+        const char* hostText;
+        const char* gameName;
+        int32_t type;
+        int32_t mode;
+        bool ownVersion;
+    };
+    const SCase cases[] = {
+        {CMultiplayerPanel::MakeHostInfo("Test", version), "localhost", "Test", 6, SESSION_MODE_HOST, true},
+        {CMultiplayerPanel::MakeJoinInfo("10.0.0.2"), "10.0.0.2", "10.0.0.2", 7, SESSION_MODE_CLIENT, false},
+        {CMultiplayerPanel::MakeScanInfo(version), " ", "scaning_session", 7, SESSION_MODE_CLIENT, true},
+    };
+    for (const SCase& c : cases) {
+        EXPECT_EQ(c.info.GetSessionName(), "LobbySession") << c.gameName;
+        EXPECT_EQ(c.info.GetHostText(), c.hostText) << c.gameName;
+        EXPECT_EQ(c.info.GetPort(), 1638) << c.gameName;
+        EXPECT_EQ(c.info.GetGameName(), c.gameName);
+        EXPECT_EQ(c.info.GetAddress(), 0u) << c.gameName;
+        EXPECT_EQ(c.info.GetServerType(), c.type) << c.gameName;
+        EXPECT_EQ(c.info.GetMode(), c.mode) << c.gameName;
+        EXPECT_EQ(c.info.GetStatus(), 1) << c.gameName;
+        EXPECT_EQ(c.info.GetVersion().GetName(), c.ownVersion ? "Tarn 1.0" : "") << c.gameName;
+    }
+    const std::unique_ptr<CSession> initial = CMultiplayerPanel::MakeInitialSession();
+    EXPECT_EQ(initial->GetName(), "InitialSession");
+    EXPECT_EQ(initial->GetHostAddress(), "NoAdress");
+}
+
+TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
+{
+    EXPECT_TRUE(Menu()->IsShown());
+    EXPECT_EQ(Menu()->GetButton("scan")->GetText(), Text("SCAN"));
+
+    // "join_direct" first, then back: the naming window comes and goes.
+    Click(Menu(), "join_direct");
+    EXPECT_TRUE(Naming()->IsShown());
+    EXPECT_FALSE(Menu()->IsShown());
+    EXPECT_EQ(Naming()->GetTextBox("Title")->GetText(), Text("JOIN_IP_TITLE"));
+    EXPECT_EQ(Naming()->GetButton("ok_host_button")->GetText(), Text("JOIN_BUTTON"));
+    Click(Naming(), "back_button");
+    EXPECT_FALSE(Naming()->IsShown());
+    EXPECT_TRUE(Menu()->IsShown());
+
+    // "host" rebinds the same button: it hosts.
+    Type(Menu(), "playername", "Alda");
+    Click(Menu(), "host");
+    EXPECT_EQ(Naming()->GetTextBox("Title")->GetText(), Text("HOST_TITLE"));
+    EXPECT_EQ(Naming()->GetButton("ok_host_button")->GetText(), Text("HOST_BUTTON"));
+    Type(Naming(), "edit", "Test");
+    Click(Naming(), "ok_host_button");
+    EXPECT_EQ(GetFrontEndGameMode(), FRONT_END_MULTIPLAYER);
+    EXPECT_EQ(m_frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_GAME_SETUP);
+    EXPECT_FALSE(Naming()->IsShown());
+    CSession* hosted = m_frontEnd->GetSession();
+    ASSERT_NE(hosted, nullptr);
+    EXPECT_EQ(hosted->GetName(), "LobbySession");
+    EXPECT_TRUE(hosted->IsHost());
+    EXPECT_EQ(hosted->GetAnnouncedServerType(), CMultiplayerPanel::HOSTED_GAME);
+    EXPECT_EQ(m_frontEnd->GetLaunchInfo().name, "Alda");
+    EXPECT_TRUE(m_frontEnd->GetLaunchInfo().host);
+    EXPECT_EQ(m_frontEnd->GetLaunchInfo().gameInfo.GetGameName(), "Test");
+    // The host's player joins through the session.
+    hosted->ExecuteCommands();
+    ASSERT_EQ(GetGameState()->GetPlayers().size(), 1u);
+    EXPECT_EQ(GetGameState()->GetPlayers()[0].name, "Alda");
+
+    // Back in the panel, the hosted name is offered again at "host"; after
+    // "join_direct" the button joins.
+    m_frontEnd->ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
+    Click(Menu(), "host");
+    EXPECT_EQ(Naming()->GetEditBox("edit")->GetText(), "Test");
+    Click(Naming(), "back_button");
+    Panel().SetPort(1);
+    JoinByAddress("Bert", " 127.0.0.1\t");
+    EXPECT_EQ(GetFrontEndGameMode(), FRONT_END_CLIENT);
+    EXPECT_FALSE(m_frontEnd->GetLaunchInfo().host);
+    EXPECT_EQ(m_frontEnd->GetLaunchInfo().gameInfo.GetHostText(), "127.0.0.1");
+    // Nobody hosts at port 1: the game is not found, the join fails back
+    // to the initial session, and the address stays for the next join.
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{Text("CONNECTING"), Text("GAME_NOT_FOUND")}));
+    EXPECT_TRUE(Panel().GetConnectMenu()->IsShown());
+    EXPECT_EQ(SessionName(), "InitialSession");
+    EXPECT_EQ(GetSettings().GetLastHost(), "127.0.0.1");
+    // What the player sees: the two lines in the log's window.
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {312, 200, 400, 300}, "frontend_connection_log", 8, 40);
+    Click(Panel().GetConnectMenu(), "back");
+    EXPECT_TRUE(Menu()->IsShown());
+    Click(Menu(), "join_direct");
+    EXPECT_EQ(Naming()->GetEditBox("edit")->GetText(), "127.0.0.1");
+}
+
+TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
+{
+    const CGameVersion ours = m_application->GetGameVersion();
+    CGameVersion other("Tarn 0.9");
+    struct SCase
+    {
+        const char* title;
+        CGameVersion hostVersion;
+        const char* player;
+        // The log after "CONNECTING"; empty: the set-up shows.
+        const char* failure;
+        // What the host seats at the end.
+        const char* seated;
+    };
+    const SCase cases[] = {
+        {"a join", ours, "Bert", nullptr, "Alda;Bert;"},
+        {"another version", other, "Bert", "BAD_VERSION", "Alda;"},
+        {"a name the host seats", ours, "Alda", "NAME_TAKEN", "Alda;"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        m_frontEnd->ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
+        Click(Panel().GetConnectMenu(), "back");
+        const size_t before = LogLines().size();
+        bool joined = false;
+        const auto join = [&] {
+            if (!joined) {
+                joined = true;
+                // Time for the child's host to come up.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                JoinByAddress(c.player, "127.0.0.1");
+            } else if (CSession* session = m_frontEnd->GetSession()) {
+                session->ExecuteCommands();
+            }
+        };
+        const SChildProcessRun run = RunChildProcess(
+            [&] { return RunHost(c.hostVersion, "Alda", std::chrono::seconds(8), c.failure == nullptr); }, join,
+            std::chrono::seconds(40));
+        ASSERT_TRUE(run.ended);
+        ASSERT_TRUE(run.succeeded);
+        EXPECT_EQ(run.report, c.seated);
+        std::vector<std::string> expected = {Text("CONNECTING")};
+        if (c.failure != nullptr)
+            expected.push_back(Text(c.failure));
+        const std::vector<std::string> lines = LogLines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()), expected);
+        if (c.failure == nullptr) {
+            EXPECT_EQ(m_frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_GAME_SETUP);
+            EXPECT_EQ(SessionName(), "LobbySession");
+            continue;
+        }
+        EXPECT_EQ(m_frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MULTIPLAYER);
+        EXPECT_TRUE(Panel().GetConnectMenu()->IsShown());
+        // The log's "back": the menu, no players, the initial session.
+        Click(Panel().GetConnectMenu(), "back");
+        EXPECT_TRUE(Menu()->IsShown());
+        EXPECT_TRUE(GetGameState()->GetPlayers().empty());
+        EXPECT_EQ(SessionName(), "InitialSession");
+    }
+}
+
+TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
+{
+    // A machine that skips the panel's check and asks the host to seat the
+    // host's own player's name, then a name of its own.
+    const CGameVersion version = m_application->GetGameVersion();
+    bool sent = false;
+    std::unique_ptr<CSession> client;
+    const auto forge = [&] {
+        if (!sent) {
+            sent = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TEST_PORT, 1, 0, 0,
+                                                version);
+            client->GetTransport().SetServiceTimeout(1);
+            ASSERT_TRUE(client->Connect(0));
+            client->Synchronise();
+            client->PostCommand(std::make_unique<CAddPlayerCommand>("Alda", client->GetLocalPlayer(), true));
+            client->PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client->GetLocalPlayer(), true));
+        } else if (client != nullptr) {
+            client->ExecuteCommands();
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(
+        [&] { return RunHost(version, "Alda", std::chrono::seconds(8), true); }, forge, std::chrono::seconds(40));
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "Alda;Bert;");
+}
+
+TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
+{
+    CListBox* games = Menu()->GetListBox("games");
+    ASSERT_NE(games, nullptr);
+    // Nothing to join yet: "join" is disabled and does nothing.
+    Panel().Update();
+    EXPECT_TRUE(Menu()->GetButton("join")->IsDisabled());
+    Click(Menu(), "join");
+    EXPECT_EQ(SessionName(), "InitialSession");
+
+    Click(Menu(), "scan");
+    EXPECT_EQ(Menu()->GetButton("scan")->GetText(), Text("STOP_SCAN"));
+    ASSERT_TRUE(m_frontEnd->GetSession()->IsScanning());
+    int32_t mostRows = 0;
+    std::string shownName;
+    // Checking the row enables "join" in the next frame.
+    bool checked = false;
+    bool joinEnabled = false;
+    const auto scan = [&] {
+        Panel().Update();
+        mostRows = std::max(mostRows, games->GetRowCount());
+        if (checked && games->GetRowCount() == 1)
+            joinEnabled = joinEnabled || !Menu()->GetButton("join")->IsDisabled();
+        if (!checked && games->GetRowCount() == 1) {
+            CCheckbox* box = dynamic_cast<CLocalGameEntry&>(*games->GetRows()[0]).GetCheckbox();
+            shownName = box->GetText();
+            EXPECT_TRUE(Menu()->GetButton("join")->IsDisabled());
+            box->CheckAndNotify();
+            checked = true;
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(
+        [&] { return RunHost(m_application->GetGameVersion(), "Alda", std::chrono::seconds(4), false); }, scan,
+        std::chrono::seconds(40));
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(mostRows, 1);
+    EXPECT_EQ(shownName, "Test");
+    EXPECT_TRUE(joinEnabled);
+
+    // The host is gone: its row leaves within a few frames.
+    for (int32_t frame = 0; frame < 40 && games->GetRowCount() > 0; ++frame)
+        Panel().Update();
+    EXPECT_EQ(games->GetRowCount(), 0);
+
+    // "scan" again stops the scan: the initial session in its place.
+    Click(Menu(), "scan");
+    EXPECT_EQ(Menu()->GetButton("scan")->GetText(), Text("SCAN"));
+    EXPECT_EQ(SessionName(), "InitialSession");
+}
+} // namespace
