@@ -37,7 +37,9 @@
 #include "game/interface/minimap.h"
 #include "game/interface/ingame/playerlostwindow.h"
 #include "game/interface/outliner/outliner.h"
+#include "game/interface/ingame/buildpanelhost.h"
 #include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/panels/buildingbuildview.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/map.h"
@@ -221,6 +223,7 @@ void CInGameIdler::Enter()
     CreateMessageLog();
     BuildUnitPanel();
     BuildProvincePanels();
+    BuildBuildPanels();
     m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
     m_outliner = std::make_unique<COutliner>(*this);
 
@@ -291,6 +294,9 @@ void CInGameIdler::BuildDisplay()
     BindButton(right, "icon_toolpane_menu", [this] { OpenMenu(); });
     BindButton(right, "icon_toolpane_minimize", [this] { ToggleToolpane(); });
     BindButton(right, "icon_toolpane_search", [this] { ToggleGoToBox(); });
+    BindButton(right, "icon_toolpane_recruitarmy", [this] { ToggleArmyBuildView(); });
+    BindButton(right, "icon_toolpane_recruitnavy", [this] { ToggleNavyBuildView(); });
+    BindButton(right, "icon_toolpane_build", [this] { ToggleBuildingsView(); });
     // The top bar's views (empty until the views come: each is logged once).
     const std::pair<const char*, int32_t> views[] = {
         {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},
@@ -407,6 +413,7 @@ void CInGameIdler::Leave()
         return;
     m_entered = false;
     CMessagePopup::SetSettingsOpener(nullptr);
+    DestroyBuildPanels();
     DestroyProvincePanels();
     m_chat.reset();
     m_settingsMenu.reset();
@@ -514,6 +521,7 @@ void CInGameIdler::Update()
     if (m_goToBox != nullptr)
         m_goToBox->Update();
     UpdateProvincePanel();
+    UpdateBuildPanels();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)
