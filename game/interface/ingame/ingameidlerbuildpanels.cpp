@@ -53,6 +53,11 @@ void CInGameIdler::ToggleBuildView(CBuildView& panel)
     panel.SetProvince(shown != nullptr && shown->IsShown() ? shown->GetProvince() : panel.GetProvince());
     ClearSelection();
     HideProvincePanels();
+    // Where the province panel stands, by the toolpane's state.
+    CFixedWindow* toolpane = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane") : nullptr;
+    CFixedWindow* log = toolpane != nullptr ? toolpane->GetWindow("messagelog_window") : nullptr;
+    SetWindowAt(panel.GetWindow(), log != nullptr && log->IsShown() ? "pv_toolbar_maximized" : "pv_toolbar_minimized",
+                false);
 }
 
 void CInGameIdler::ToggleArmyBuildView()
