@@ -225,6 +225,29 @@ TEST_F(UnitCommandsTest, AnAssaultTurnsTheSiegeOnceAndRenamingNamesTheUnit)
     EXPECT_EQ(army.GetName(), "Legio X");
     army.ClearSiege();
 }
+
+// A name is saved as a quoted string: one the save could not read back is
+// refused on every machine, and the unit keeps its name.
+TEST_F(UnitCommandsTest, ARenameToANameTheSaveCannotHoldIsRefused)
+{
+    CUnit& army = Registered("ALD", false, 6, {"hoplites"});
+    army.SetName("Legio I");
+    struct SCase
+    {
+        std::string name;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"Legio \"X\"", false},           {std::string("Legio\nX"), false}, {std::string("Legio\x01"), false},
+        {std::string("Legio\x7f"), false}, {std::string(64, 'a'), true},    {std::string(65, 'a'), false},
+        {"Legio \xA7Y", true},             {"", true},
+    };
+    for (const SCase& entry : cases) {
+        CRenameUnitCommand rename(army, entry.name);
+        EXPECT_EQ(rename.IsValid(), entry.valid) << entry.name;
+    }
+    EXPECT_EQ(army.GetName(), "Legio I");
+}
 TEST_F(UnitCommandsTest, OnlyThePlayerHearsThatHisUnitWasDisbanded)
 {
     m_game.playerTagIndex = Tag("ALD").GetIndex();
