@@ -147,7 +147,6 @@ void CBuildingBuildView::SetProvince(CProvince* province)
                                                             : " " + BuildViewText("NOTHING")));
     if (m_selected != nullptr && usable)
         SelectBuilding(*m_selected);
-    StampName();
     Show();
 }
 
@@ -267,17 +266,12 @@ CTooltipText CBuildingBuildView::GetTooltip(const CWidget& element)
     CTooltipText tooltip;
     if (m_window == nullptr)
         return tooltip;
-    if (element.GetName() == "build_buildings_box") {
-        CListBox* list = m_window->GetListBox("building_list");
-        if (list != nullptr)
-            for (CListEntry* row : list->GetRows())
-                if (row != nullptr && row->OwnsWidget(&element))
-                    if (const auto* entry = dynamic_cast<const CBuildBuildingEntry*>(row))
-                        return entry->GetTooltip(element);
-        return tooltip;
-    }
-    if (element.GetName() != GetTemplateName())
-        return tooltip;
+    // A row's element: that row's say.
+    if (CListBox* list = m_window->GetListBox("building_list"))
+        for (CListEntry* row : list->GetRows())
+            if (row != nullptr && RowHoldsElement(*row, element))
+                if (const auto* entry = dynamic_cast<const CBuildBuildingEntry*>(row))
+                    return entry->GetTooltip(element);
     const CCountry* player = GetPlayerCountry();
     if (element.GetTypeName() == "current_construction" && m_current != nullptr && player != nullptr) {
         const CConstruction* current = GetCurrentConstruction();

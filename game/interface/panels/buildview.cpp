@@ -64,6 +64,14 @@ std::string BuildViewText(const char* key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
+bool RowHoldsElement(const CListEntry& row, const CWidget& element)
+{
+    if (row.OwnsWidget(&element))
+        return true;
+    const CFixedWindow* window = row.GetWindow();
+    return window != nullptr && window->FindElement(element.GetTypeName()) == &element;
+}
+
 std::string GetUnitTypeName(const CSubunitType& type, const CCountry* country)
 {
     const std::string& name = type.GetName();
@@ -245,7 +253,7 @@ bool CBuildView::OwnsElement(const CWidget& element) const
     for (const char* box : {"unit_list", "unit_queue_list", "building_list"})
         if (CListBox* list = m_window->GetListBox(box))
             for (const CListEntry* row : list->GetRows())
-                if (row != nullptr && row->OwnsWidget(&element))
+                if (row != nullptr && RowHoldsElement(*row, element))
                     return true;
     return false;
 }
@@ -350,13 +358,13 @@ void CUnitBuildView::Update()
 
 CTooltipText CUnitBuildView::GetTooltip(const CWidget& element)
 {
-    if (element.GetName() != m_unitBox || m_window == nullptr)
-        return {};
-    CListBox* units = m_window->GetListBox("unit_list");
+    // The rows of the unit list speak for their elements; the queue rows
+    // and the window's elements have nothing to say.
+    CListBox* units = m_window != nullptr ? m_window->GetListBox("unit_list") : nullptr;
     if (units == nullptr)
         return {};
     for (CListEntry* row : units->GetRows())
-        if (row != nullptr && row->OwnsWidget(&element))
+        if (row != nullptr && RowHoldsElement(*row, element))
             if (const auto* entry = dynamic_cast<const CBuildUnitEntry*>(row))
                 return entry->GetTooltip(element);
     return {};

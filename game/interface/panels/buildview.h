@@ -236,6 +236,9 @@ private:
     CMemberCallback m_cancelHandler;
 };
 
+// The element is the row's window or one of its elements.
+bool RowHoldsElement(const CListEntry& row, const CWidget& element);
+
 // The name of the unit type as the country calls it: the type's name
 // followed by the country's primary culture when that has a text.
 std::string GetUnitTypeName(const CSubunitType& type, const CCountry* country);
