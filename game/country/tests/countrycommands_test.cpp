@@ -2,7 +2,6 @@
 // do on every machine.
 #include "game/country/tests/economysupport.h"
 
-#include "engine/script/idtables.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/tests/commandroundtrip.h"
 #include "engine/session/commandregistry.h"
@@ -858,22 +857,6 @@ TEST_F(BuildUnitTest, ARegimentNeedsAnOwnProvinceTheMeansAndACoreCountrysType)
                                         entry.mercenary);
         EXPECT_EQ(command.IsValid(), entry.valid) << entry.name;
     }
-}
-
-// A new unit or regiment takes the command's ids: one an object holds
-// already is refused, so that no second object answers to it.
-TEST_F(BuildUnitTest, AnIdAnObjectHoldsAlreadyIsRefused)
-{
-    CCreateUnitCommand create(Tag("ALD"), m_border, CId(50, 1), false, false);
-    ASSERT_TRUE(create.IsValid());
-    create.Execute();
-    ASSERT_NE(FindObjectById(CId(50, 1)), nullptr);
-    EXPECT_FALSE(CCreateUnitCommand(Tag("ALD"), m_border, CId(50, 1), false, false).IsValid());
-    EXPECT_TRUE(CCreateUnitCommand(Tag("ALD"), m_border, CId(50, 5), false, false).IsValid());
-    const CSubunitType* hoplites = &Type("hoplites");
-    EXPECT_FALSE(CBuildUnitCommand(Tag("ALD"), m_border, hoplites, CId(50, 1), CId(50, 2), false).IsValid());
-    EXPECT_FALSE(CBuildUnitCommand(Tag("ALD"), m_border, hoplites, CId(50, 3), CId(50, 1), false).IsValid());
-    EXPECT_TRUE(CBuildUnitCommand(Tag("ALD"), m_border, hoplites, CId(50, 3), CId(50, 4), false).IsValid());
 }
 
 TEST_F(BuildUnitTest, ARegimentCostsMenExhaustionOrMercenariesAndIsPaidInItsLedger)

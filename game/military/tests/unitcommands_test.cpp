@@ -8,6 +8,7 @@
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/tests/commandroundtrip.h"
+#include "game/country/countrycommands.h"
 #include "game/map/pathfinder.h"
 #include "game/map/port.h"
 #include "game/military/combatmanager.h"
@@ -224,6 +225,29 @@ TEST_F(UnitCommandsTest, AnAssaultTurnsTheSiegeOnceAndRenamingNamesTheUnit)
     rename.Execute();
     EXPECT_EQ(army.GetName(), "Legio X");
     army.ClearSiege();
+}
+
+// A new unit or regiment takes the command's ids: one an object holds
+// already is refused, so that no second object answers to it.
+TEST_F(UnitCommandsTest, ANewUnitOrRegimentNeedsIdsNoObjectHolds)
+{
+    CCountry& country = Country("ALD");
+    const int32_t capital = country.GetCapital();
+    CUnit& army = Registered("ALD", false, capital, {"hoplites"});
+    EXPECT_TRUE(CCreateUnitCommand(Tag("ALD"), capital, CId::Generate(), false, false).IsValid());
+    EXPECT_FALSE(CCreateUnitCommand(Tag("ALD"), capital, army.GetId(), false, false).IsValid());
+
+    std::vector<const CSubunitType*> types;
+    FindProvince(capital)->GetRecruitableTypes(types);
+    ASSERT_FALSE(types.empty());
+    country.SetTreasury(CFixedPoint::FromThousandths(1000000));
+    country.SetManpower(CFixedPoint::FromThousandths(50000));
+    const auto build = [&](const CId& unit, const CId& regiment) {
+        return CBuildUnitCommand(Tag("ALD"), capital, types.front(), unit, regiment, false).IsValid();
+    };
+    ASSERT_TRUE(build(CId::Generate(), CId::Generate()));
+    EXPECT_FALSE(build(army.GetId(), CId::Generate()));
+    EXPECT_FALSE(build(CId::Generate(), army.GetId()));
 }
 
 // A name is saved as a quoted string: one the save could not read back is
