@@ -237,13 +237,11 @@ TEST_F(UnitCommandsTest, ANewUnitOrRegimentNeedsIdsNoObjectHolds)
     EXPECT_TRUE(CCreateUnitCommand(Tag("ALD"), capital, CId::Generate(), false, false).IsValid());
     EXPECT_FALSE(CCreateUnitCommand(Tag("ALD"), capital, army.GetId(), false, false).IsValid());
 
-    std::vector<const CSubunitType*> types;
-    FindProvince(capital)->GetRecruitableTypes(types);
-    ASSERT_FALSE(types.empty());
-    country.SetTreasury(CFixedPoint::FromThousandths(1000000));
-    country.SetManpower(CFixedPoint::FromThousandths(50000));
+    // The pirates raise anywhere: only the ids decide.
+    const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find("triremes");
+    ASSERT_NE(type, nullptr);
     const auto build = [&](const CId& unit, const CId& regiment) {
-        return CBuildUnitCommand(Tag("ALD"), capital, types.front(), unit, regiment, false).IsValid();
+        return CBuildUnitCommand(Tag("PIR"), capital, type, unit, regiment, false).IsValid();
     };
     ASSERT_TRUE(build(CId::Generate(), CId::Generate()));
     EXPECT_FALSE(build(army.GetId(), CId::Generate()));
