@@ -547,6 +547,15 @@ OUTLINER_ICONS = [
 ]
 # The unit categories' pictures, in category order (militia ... ships).
 UNIT_CATEGORY_ICONS = ["account", "shield", "flag", "target", "paw", "arrow-right-bold", "ferry"]
+# The toolpane's buttons of the build panels and the panels' province steps.
+BUILD_PANEL_BUTTONS = [
+    ("GFX_button_recruitarmy", "sword", 28, 24), ("GFX_button_recruitnavy", "anchor", 28, 24),
+    ("GFX_button_build", "wrench", 28, 24), ("GFX_button_prev_province", "chevron-left", 24, 24),
+    ("GFX_button_next_province", "chevron-right", 24, 24),
+]
+# The building statuses by their image numbers 1 to 4: can be built, built,
+# not available, under construction.
+BUILDING_STATUS_ICONS = ["check-circle", "castle", "lock", "timer-sand"]
 
 
 def header_frames(width, height, name):
@@ -613,6 +622,20 @@ def empty_slot(size, name):
         for line in ([a, low, b, low], [a, high, b, high], [low, a, low, b], [high, a, high, b]):
             draw.line(line, fill=rgba(ASH, 200))
     return image
+
+
+def merc_banner(icons, width, height):
+    """The banner of a mercenary row: a row band with a coin at its right
+    end, so that hired men stand apart from the country's own."""
+    frames = row_frames(width, height, "merc_banner")
+    mask = icons.mask("coin", 16, 16)
+    for state in range(4):
+        offset = (state * width + width - 22, height - 20)
+        if state == STATE_DISABLED:
+            draw_icon(frames, mask, offset, ASH, SLATE_GREY, shadow=False)
+        else:
+            draw_icon(frames, mask, offset, GOLD_LIGHT, GOLD)
+    return frames
 
 
 def strip(icons, glyphs, size, name, colour=None):
@@ -777,6 +800,23 @@ def draw_all():
     comment("The city view's frame, its middle clear for the town's 3D view.")
     sprite("spriteType", "GFX_cityview_frame", city_frame(600, 340, 10))
     sprite("spriteType", "GFX_cityview_empty", panel(580, 320, 4, "cityview_empty", corner_studs=False))
+    comment("The build panels: the toolpane's buttons that open them, the")
+    comment("province steps, the rows' banners, the unit categories, the")
+    comment("buildings large and the building statuses.")
+    for name, glyph, width, height in BUILD_PANEL_BUTTONS:
+        sprite("spriteType", name, icon_button(icons, glyph, width, height, name), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    for name, width, height in [("GFX_build_unit_banner", 268, 42), ("GFX_build_queue_band", 268, 26),
+                                ("GFX_build_building_banner", 268, 36)]:
+        sprite("spriteType", name, row_frames(width, height, name), frames=4, clicksound='"click"')
+    sprite("spriteType", "GFX_build_merc_banner", merc_banner(icons, 268, 42), frames=4, clicksound='"click"')
+    sprite("spriteType", "GFX_build_unit_type",
+           strip(icons, UNIT_CATEGORY_ICONS, 24, "build_unit_type"), frames=len(UNIT_CATEGORY_ICONS))
+    for culture in GRAPHICAL_CULTURES:
+        name = "GFX_building_" + culture
+        sprite("spriteType", name, strip(icons, [None] + buildings, 56, name), frames=len(buildings) + 1)
+    sprite("spriteType", "GFX_building_status",
+           strip(icons, BUILDING_STATUS_ICONS, 20, "building_status"), frames=len(BUILDING_STATUS_ICONS))
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

@@ -2,6 +2,7 @@
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -687,9 +688,11 @@ std::unique_ptr<CCommand> CBuildUnitCommand::Clone(const std::string&) const
 
 bool CBuildUnitCommand::IsValid() const
 {
-    // Even the pirates need a type and a place for their regiment.
+    // Even the pirates need a type and a place for their regiment, and ids
+    // no object holds yet.
     const CProvince* province = FindProvince(m_province);
-    if (m_type == nullptr || province == nullptr)
+    if (m_type == nullptr || province == nullptr || FindObjectById(m_unit) != nullptr ||
+        FindObjectById(m_regiment) != nullptr)
         return false;
     if (GetCountry().IsPirate())
         return FindCountry(GetCountry()) != nullptr;
@@ -779,7 +782,9 @@ std::unique_ptr<CCommand> CCreateUnitCommand::Clone(const std::string&) const
 
 bool CCreateUnitCommand::IsValid() const
 {
-    return FindCountry(GetCountry()) != nullptr && FindProvince(m_province) != nullptr;
+    // The id is the new unit's: one an object holds already is refused.
+    return FindCountry(GetCountry()) != nullptr && FindProvince(m_province) != nullptr &&
+           FindObjectById(m_unit) == nullptr;
 }
 
 void CCreateUnitCommand::Execute()

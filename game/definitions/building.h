@@ -65,6 +65,8 @@ public:
     // True when the building is not limited to certain goods or the goods
     // are among those it allows.
     bool AllowsTradeGoods(const CTradeGoods& goods) const;
+    // The goods the building is limited to, in file order; empty for none.
+    const CList<const CTradeGoods*>& GetAllowedTradeGoods() const { return m_allowedTradeGoods; }
 
     // The number of provinces that hold the building, counted by the game
     // state.

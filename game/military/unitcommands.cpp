@@ -742,9 +742,20 @@ std::unique_ptr<CCommand> CRenameUnitCommand::Clone(const std::string&) const
     return CloneOf(*this);
 }
 
+bool CRenameUnitCommand::IsAcceptableName(const std::string& name)
+{
+    if (name.size() > MAX_NAME_BYTES)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == '"' || byte < 0x20 || byte == 0x7F;
+    });
+}
+
 bool CRenameUnitCommand::IsValid() const
 {
-    return FindUnit(m_unit) != nullptr;
+    // Every machine refuses a name its save could not read back.
+    return FindUnit(m_unit) != nullptr && IsAcceptableName(m_name);
 }
 
 void CRenameUnitCommand::Execute()
@@ -785,7 +796,7 @@ std::unique_ptr<CCommand> CRenameSubunitCommand::Clone(const std::string&) const
 
 bool CRenameSubunitCommand::IsValid() const
 {
-    return FindSubunit(m_subunit) != nullptr;
+    return FindSubunit(m_subunit) != nullptr && CRenameUnitCommand::IsAcceptableName(m_name);
 }
 
 void CRenameSubunitCommand::Execute()

@@ -300,6 +300,12 @@ public:
     CRenameUnitCommand();
     CRenameUnitCommand(const CUnit& unit, std::string name);
 
+    // The longest name a unit or regiment may take, in bytes.
+    static constexpr size_t MAX_NAME_BYTES = 64;
+    // A name the save file can hold as a quoted string: no '"', no control
+    // byte, at most MAX_NAME_BYTES.
+    static bool IsAcceptableName(const std::string& name);
+
     std::string GetActingCountry() const override { return OwnerLetters(FindUnit(m_unit)); }
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;

@@ -39,8 +39,10 @@
 #include "game/interface/minimap.h"
 #include "game/interface/ingame/playerlostwindow.h"
 #include "game/interface/outliner/outliner.h"
+#include "game/interface/ingame/buildpanelhost.h"
 #include "game/interface/ingame/provincepanelhost.h"
 #include "game/interface/panels/cityviewwindow.h"
+#include "game/interface/panels/buildingbuildview.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/map.h"
@@ -71,8 +73,8 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "domestic views",  "build panels", "unit and battle panels", "peace view",
-    "ledger",          "console",      "in-game lobby",          "diplomatic message icons",
+    "domestic views", "unit and battle panels", "peace view", "ledger", "console", "in-game lobby",
+    "diplomatic message icons",
 };
 
 // Letter case aside, as the code page has it.
@@ -223,6 +225,7 @@ void CInGameIdler::Enter()
     CreateMessageLog();
     BuildUnitPanel();
     BuildProvincePanels();
+    BuildBuildPanels();
     m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
     m_outliner = std::make_unique<COutliner>(*this);
     m_alertManager = std::make_unique<CAlertManager>(*this);
@@ -300,6 +303,9 @@ void CInGameIdler::BuildDisplay()
     BindButton(right, "icon_toolpane_menu", [this] { OpenMenu(); });
     BindButton(right, "icon_toolpane_minimize", [this] { ToggleToolpane(); });
     BindButton(right, "icon_toolpane_search", [this] { ToggleGoToBox(); });
+    BindButton(right, "icon_toolpane_recruitarmy", [this] { ToggleArmyBuildView(); });
+    BindButton(right, "icon_toolpane_recruitnavy", [this] { ToggleNavyBuildView(); });
+    BindButton(right, "icon_toolpane_build", [this] { ToggleBuildingsView(); });
     // The top bar's views (empty until the views come: each is logged once).
     const std::pair<const char*, int32_t> views[] = {
         {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},
@@ -419,6 +425,7 @@ void CInGameIdler::Leave()
         game->SetWorldOrderPoster(nullptr);
     m_worldOrders.reset();
     CMessagePopup::SetSettingsOpener(nullptr);
+    DestroyBuildPanels();
     DestroyProvincePanels();
     m_chat.reset();
     m_settingsMenu.reset();
@@ -531,6 +538,7 @@ void CInGameIdler::Update()
     if (m_goToBox != nullptr)
         m_goToBox->Update();
     UpdateProvincePanel();
+    UpdateBuildPanels();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)

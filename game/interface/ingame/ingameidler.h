@@ -85,6 +85,10 @@ class CMapSelection;
 class CMapSelectionControl;
 class CUnitPanel;
 class CWidget;
+class CArmyBuildView;
+class CBuildView;
+class CBuildingBuildView;
+class CNavyBuildView;
 class CFixedWindow;
 class CGraphicalObject;
 class CMapObjects;
@@ -614,6 +618,21 @@ public:
     CProvinceView* GetProvincePanel() const;
     CColonizedProvinceView* GetColonizedPanel() const { return m_colonizedPanel.get(); }
     CUncolonizedProvinceView* GetUncolonizedPanel() const { return m_uncolonizedPanel.get(); }
+    // --- Build panels (ingameidlerbuildpanels.cpp) ---
+    // The toolpane's buttons: a shown panel hides; else the other two
+    // hide and the panel opens on the province the province panel shows
+    // (its own one without), the selection is cleared and the province
+    // panels close.
+    void ToggleArmyBuildView();
+    void ToggleNavyBuildView();
+    void ToggleBuildingsView();
+    void HideBuildPanels();
+    // The first shown panel that accepts the province moves to it.
+    bool MoveBuildPanelTo(CProvince& province);
+    // Null before Enter and after Leave.
+    CArmyBuildView* GetArmyBuildView() const { return m_armyBuildView.get(); }
+    CNavyBuildView* GetNavyBuildView() const { return m_navyBuildView.get(); }
+    CBuildingBuildView* GetBuildingsView() const { return m_buildingsView.get(); }
     void CloseSidePanels() override;
     // The city view the panels open, in its window beside the panel.
     void SetCityViewProvince(CProvince* province);
@@ -836,4 +855,17 @@ private:
     void PlaceCityView();
     // While shown: the frame's update, and the mouse inside it.
     void UpdateCityView(float seconds);
+    // The build panels, built on Enter (ingameidlerbuildpanels.cpp).
+    class CBuildPanelHost;
+    void BuildBuildPanels();
+    void DestroyBuildPanels();
+    // The shown panels' frame, and the toolpane's buttons enabled by what
+    // the panels accept.
+    void UpdateBuildPanels();
+    CTooltipText GetBuildPanelTooltip(const CWidget& widget) const;
+    void ToggleBuildView(CBuildView& panel);
+    std::unique_ptr<CBuildPanelHost> m_buildPanelHost;
+    std::unique_ptr<CArmyBuildView> m_armyBuildView;
+    std::unique_ptr<CNavyBuildView> m_navyBuildView;
+    std::unique_ptr<CBuildingBuildView> m_buildingsView;
 };

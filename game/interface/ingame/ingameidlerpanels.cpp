@@ -52,7 +52,7 @@ void CInGameIdler::ShowProvincePanel(CProvince& province)
 {
     if (m_colonizedPanel == nullptr || m_uncolonizedPanel == nullptr)
         return;
-    // The build panels come with their own screens.
+    HideBuildPanels();
     const CCountryTag owner = province.GetOwner();
     CProvinceView* chosen = owner.GetIndex() == 0 || owner.GetLetters() == "XXX"
                                 ? static_cast<CProvinceView*>(m_uncolonizedPanel.get())
@@ -171,7 +171,7 @@ void CInGameSelection::OnProvinceClicked(const CMapItem& item)
         return;
     for (int32_t id = 1; id < game->GetProvinceCount(); ++id)
         if (objects->GetProvinceItem(id) == &item) {
-            if (CProvince* province = game->GetProvince(id))
+            if (CProvince* province = game->GetProvince(id); province != nullptr && !screen.MoveBuildPanelTo(*province))
                 screen.ShowProvincePanel(*province);
             return;
         }

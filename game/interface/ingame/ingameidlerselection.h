@@ -38,7 +38,7 @@ public:
     }
 
     void OnNewSelection() override;
-    void HideBuildViews() override {}
+    void HideBuildViews() override;
     // Opens the province's panel (ingameidlerpanels.cpp).
     void OnProvinceClicked(const CMapItem& item) override;
 

@@ -67,6 +67,8 @@ void CInGameIdler::ToggleGoToBox()
 CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
 {
     CTooltipText tooltip = GetProvincePanelTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
+        tooltip = GetBuildPanelTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_outliner != nullptr &&
         m_outliner->OwnsElement(widget))
         tooltip = m_outliner->GetTooltip(widget);

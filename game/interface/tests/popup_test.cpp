@@ -73,7 +73,7 @@ protected:
 TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
 {
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
-              (std::vector<std::string>{"interface\\dialogs.gui", "interface\\diplomacy.gui", "interface\\frontend.gui",
+              (std::vector<std::string>{"interface\\buildview.gui", "interface\\dialogs.gui", "interface\\diplomacy.gui", "interface\\frontend.gui",
                                         "interface\\gameend.gui", "interface\\ingame.gui",
                                         "interface\\ingametools.gui", "interface\\lobby.gui",
                                         "interface\\messages.gui", "interface\\provinceview.gui",

@@ -8,6 +8,7 @@
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/tests/commandroundtrip.h"
+#include "game/country/countrycommands.h"
 #include "game/map/pathfinder.h"
 #include "game/map/port.h"
 #include "game/military/combatmanager.h"
@@ -224,6 +225,50 @@ TEST_F(UnitCommandsTest, AnAssaultTurnsTheSiegeOnceAndRenamingNamesTheUnit)
     rename.Execute();
     EXPECT_EQ(army.GetName(), "Legio X");
     army.ClearSiege();
+}
+
+// A new unit or regiment takes the command's ids: one an object holds
+// already is refused, so that no second object answers to it.
+TEST_F(UnitCommandsTest, ANewUnitOrRegimentNeedsIdsNoObjectHolds)
+{
+    CCountry& country = Country("ALD");
+    const int32_t capital = country.GetCapital();
+    CUnit& army = Registered("ALD", false, capital, {"hoplites"});
+    EXPECT_TRUE(CCreateUnitCommand(Tag("ALD"), capital, CId::Generate(), false, false).IsValid());
+    EXPECT_FALSE(CCreateUnitCommand(Tag("ALD"), capital, army.GetId(), false, false).IsValid());
+
+    // The pirates raise anywhere: only the ids decide.
+    const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find("triremes");
+    ASSERT_NE(type, nullptr);
+    const auto build = [&](const CId& unit, const CId& regiment) {
+        return CBuildUnitCommand(Tag("PIR"), capital, type, unit, regiment, false).IsValid();
+    };
+    ASSERT_TRUE(build(CId::Generate(), CId::Generate()));
+    EXPECT_FALSE(build(army.GetId(), CId::Generate()));
+    EXPECT_FALSE(build(CId::Generate(), army.GetId()));
+}
+
+// A name is saved as a quoted string: one the save could not read back is
+// refused on every machine, and the unit keeps its name.
+TEST_F(UnitCommandsTest, ARenameToANameTheSaveCannotHoldIsRefused)
+{
+    CUnit& army = Registered("ALD", false, 6, {"hoplites"});
+    army.SetName("Legio I");
+    struct SCase
+    {
+        std::string name;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"Legio \"X\"", false},           {std::string("Legio\nX"), false}, {std::string("Legio\x01"), false},
+        {std::string("Legio\x7f"), false}, {std::string(64, 'a'), true},    {std::string(65, 'a'), false},
+        {"Legio \xA7Y", true},             {"", true},
+    };
+    for (const SCase& entry : cases) {
+        CRenameUnitCommand rename(army, entry.name);
+        EXPECT_EQ(rename.IsValid(), entry.valid) << entry.name;
+    }
+    EXPECT_EQ(army.GetName(), "Legio I");
 }
 TEST_F(UnitCommandsTest, OnlyThePlayerHearsThatHisUnitWasDisbanded)
 {
