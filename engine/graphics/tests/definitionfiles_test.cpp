@@ -109,7 +109,8 @@ TEST_F(DefinitionFilesTest, TheSampleInterfaceReadsWithoutErrors)
     EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_sparks")->IsLoaded());
     EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_embers")->IsLoaded());
     EXPECT_TRUE(m_graphics->FindMapObjectType("moveArrow")->IsLoaded());
-    EXPECT_EQ(Count(TABLE_LIGHT_TYPES), 2);
+    // "MapSetLight", "CityLight" and the town's "CityLight_0" to "_2".
+    EXPECT_EQ(Count(TABLE_LIGHT_TYPES), 5);
     EXPECT_TRUE(m_graphics->FindSpriteType("GFX_button")->IsLoaded());
     EXPECT_FALSE(m_graphics->FindSpriteType("GFX_frontend_button")->IsLoaded());
     EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_water")->IsLoaded());

@@ -148,7 +148,7 @@ TEST_F(ProvinceTextureFile, PixelsComeFromTheBoxAndPaddingIsBlack)
     EXPECT_NEAR(at(0, 0)[2], 140, 20);
     EXPECT_EQ(at(0, 0)[3], 255);
     // Beyond the colour map: black, opaque.
-    for (const auto [x, y] : {std::pair{15, 7}, std::pair{8, 0}, std::pair{0, 5}}) {
+    for (const auto& [x, y] : {std::pair{15, 7}, std::pair{8, 0}, std::pair{0, 5}}) {
         EXPECT_EQ(at(x, y)[0], 0) << x << "," << y;
         EXPECT_EQ(at(x, y)[1], 0) << x << "," << y;
         EXPECT_EQ(at(x, y)[2], 0) << x << "," << y;
@@ -193,6 +193,8 @@ TEST_F(ProvinceTextureFile, ManyAtOnceAreTheFilesOfOneByOne)
     grey.SetBitmap(MakeColormap(20, 12, 8), 1);
     EXPECT_EQ(PrepareProvinceTextureFiles(jobs, true, grey, nullptr), -1);
     EXPECT_EQ(PrepareProvinceTextureFiles(jobs, true, CColormapDefinition(), nullptr), -1);
+}
+
 TEST_F(ProvinceTextureFile, TheTextureShowsTheColourMapWhereTheMapHasTheProvince)
 {
     // A 4 x 4 colour map file whose stored rows (bottom-up) are four greens.

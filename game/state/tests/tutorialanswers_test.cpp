@@ -106,15 +106,17 @@ TEST_F(TutorialAnswersTest, TheComputersCountryAcceptsThePlayersAllianceTheNextD
     EXPECT_TRUE(Country("EAS").GetRelation(Tag("WES")).HasAlliance());
     EXPECT_TRUE(Country("WES").GetRelation(Tag("EAS")).HasAlliance());
 
-    // The answer waits in the player's inbox for the screen (the days leave
-    // a human player's inbox alone), and through a new month no computer
-    // player posts anything.
+    // The answer waits in the player's inbox for the screen, which takes it
+    // as it comes; left there, it expires after three days like every
+    // country's on every machine. Through a new month no computer player
+    // posts anything.
     m_commands.posted.clear();
+    EXPECT_EQ(Country("EAS").GetProposalInbox().size(), 1u);
     const int32_t month = GetToday().GetMonth();
     while (GetToday().GetMonth() == month)
         GetGameState()->AdvanceDay();
     GetGameState()->AdvanceDay();
-    EXPECT_EQ(Country("EAS").GetProposalInbox().size(), 1u);
+    EXPECT_TRUE(Country("EAS").GetProposalInbox().empty());
     EXPECT_TRUE(m_commands.posted.empty());
 }
 

@@ -708,6 +708,11 @@ TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCo
     GetGameState()->AddPlayer({"Livia", 2, eastfold});
     GetGameState()->SetController(eastfold, CGameState::CONTROLLER_REMOTE_HUMAN);
     PrepareGame();
+    // The sample country holds only its capital's region: a province of
+    // another region becomes its own.
+    CProvince* redmarsh = FindProvince(18);
+    ASSERT_NE(redmarsh, nullptr);
+    redmarsh->ChangeOwner(PlayerTag(), GetToday(), false, true);
     const CGameVersion version("Tarn 1.0");
     int32_t port = 0;
     CTestInGameIdler& screen = HostGame(version, port);

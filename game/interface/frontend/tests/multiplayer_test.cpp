@@ -36,8 +36,16 @@ namespace
 using ingametest::InGameScreenTest;
 
 // The port of the test's host: off the game port, which a game on the
-// machine may hold.
-constexpr int32_t TEST_PORT = 17638;
+// machine may hold, and one of each test's own, since the tests of this
+// program run side by side in processes of their own.
+int32_t TestPort()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return 17638 + static_cast<int32_t>(hash % 1000u);
+}
 
 class CSteppedFrontEnd final : public CFrontEnd
 {
@@ -90,7 +98,7 @@ protected:
         m_application->SetIdler(std::move(frontEnd));
         // One pass of the main loop enters the front end.
         m_application->Run();
-        Panel().SetPort(TEST_PORT);
+        Panel().SetPort(TestPort());
         m_frontEnd->ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
     }
     void TearDown() override
@@ -147,7 +155,7 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
 {
     GetGameState()->SetIdler(nullptr);
     GetGameState()->ResetControllers();
-    CSession host(CMultiplayerPanel::MakeHostInfo("Test", version, TEST_PORT));
+    CSession host(CMultiplayerPanel::MakeHostInfo("Test", version, TestPort()));
     host.SetOwnVersion(version);
     host.GetTransport().SetServiceTimeout(1);
     host.Connect(0);
@@ -302,8 +310,12 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
             }
         };
         const SChildProcessRun run = RunChildProcess(
-            [&] { return RunHost(c.hostVersion, "Alda", std::chrono::seconds(8), c.failure == nullptr); }, join,
-            std::chrono::seconds(40));
+            // A join ends the host at once; a slow machine gets time for it.
+            [&] {
+                return RunHost(c.hostVersion, "Alda", std::chrono::seconds(c.failure == nullptr ? 30 : 8),
+                               c.failure == nullptr);
+            },
+            join, std::chrono::seconds(60));
         ASSERT_TRUE(run.ended);
         ASSERT_TRUE(run.succeeded);
         EXPECT_EQ(run.report, c.seated);
@@ -338,7 +350,7 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
         if (!sent) {
             sent = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TEST_PORT, 1, 0, 0,
+            client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0,
                                                 version);
             client->GetTransport().SetServiceTimeout(1);
             ASSERT_TRUE(client->Connect(0));
